@@ -127,15 +127,6 @@ struct GFX_Spark
     float fade;
 };
 
-// A spark's streak for the draw: its two ends, width and colour.
-struct GFX_SparkStreak
-{
-    MATH_Vector a;
-    MATH_Vector b;
-    float width;
-    std::uint32_t colour;
-};
-
 // Kind 9.
 struct GFX_SparkFountain
 {
@@ -160,7 +151,6 @@ struct GFX_SparkFountain
     std::int32_t live;
     float timer;
     GFX_Spark* sparks;
-    GFX_SparkStreak* streaks; // per slot: the streak the last step made
     bool capLogged;
 };
 

@@ -5,11 +5,14 @@
 #include "engine/base/fasttables.h"
 #include "engine/base/vec3.h"
 #include "engine/display/colour.h"
+#include "engine/display/geometry.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/quadbatch.h"
+#include "engine/gfx/sharedgeometry.h"
 #include "engine/world/engglobals.h"
 
+#include <bit>
 
 namespace
 {
@@ -37,6 +40,16 @@ void WholeStep(GFX_Spark* s, const GFX_SparkFountain* f)
     MATH_Vec3ScaleInPlace(&s->velocity, f->drag);
 }
 
+// Reserves the shared geometry for the live sparks' quads: its vertices, or null when there is nothing
+// to reserve or the reservation is refused.
+MATH_Vector* ReserveQuads(std::int32_t live)
+{
+    if (live <= 0 || !GFX_ReserveSharedGeometry1(4 * live, 4, 2 * live, true))
+    {
+        return nullptr;
+    }
+    return GFX_SharedGeometry()->positions;
+}
 } // namespace
 
 void* GFX_CreateSparkFountain(OBJ_GameObject*)
@@ -59,11 +72,10 @@ void* GFX_CreateSparkFountain(OBJ_GameObject*)
 void GFX_SparkFountain_Slots(GFX_SparkFountain* f)
 {
     // 9100 is a plain field: the count is checked here, where it is used.
-    const std::int32_t wanted = GFX_ClampItemCount(f->slotsWanted, GFX_ITEM_CAP, "sparks", &f->capLogged);
+    const std::int32_t wanted = GFX_ClampItemCount(f->slotsWanted, GFX_SPARK_SLOT_CAP, "sparks", &f->capLogged);
     if (wanted != f->slotsAllocated)
     {
         f->sparks = static_cast<GFX_Spark*>(GFX_ResizeItems(f->sparks, wanted, sizeof(GFX_Spark)));
-        f->streaks = static_cast<GFX_SparkStreak*>(GFX_ResizeItems(f->streaks, wanted, sizeof(GFX_SparkStreak)));
         f->slotsAllocated = wanted;
     }
     if (f->live > wanted)
@@ -149,7 +161,7 @@ GFX_StretchedStreak GFX_StretchStreak(const MATH_Vector& a, const MATH_Vector& b
 }
 
 // Flattened: the helpers it calls run once per item and frame.
-[[gnu::flatten]] void GFX_SparkFountain_Step(GFX_SparkFountain* f, float dt)
+[[gnu::flatten]] void GFX_SparkFountain_Step(GFX_SparkFountain* f, float dt, MATH_Vector* vertices)
 {
     const int mode = f->mode;
     std::int32_t n = 0;
@@ -182,12 +194,16 @@ GFX_StretchedStreak GFX_StretchStreak(const MATH_Vector& a, const MATH_Vector& b
         const MATH_Vector b = s->position;
         MATH_Vec3AddScaled(&s->velocity, &s->velocity, &f->acceleration, h);
         MATH_Vec3ScaleInPlace(&s->velocity, f->drag);
-        const GFX_StretchedStreak streak = GFX_StretchStreak(a, b, f->stretch, mode, f->streakWidth);
-        GFX_SparkStreak& out = f->streaks[n];
-        out.a = streak.a;
-        out.b = streak.b;
-        out.width = streak.width;
-        out.colour = (s->flags & kReignited) ? DISP_ColorScale(f->colour, s->life * s->fade) : f->colour;
+        if (vertices)
+        {
+            const GFX_StretchedStreak streak = GFX_StretchStreak(a, b, f->stretch, mode, f->streakWidth);
+            const std::uint32_t colour =
+                (s->flags & kReignited) ? DISP_ColorScale(f->colour, s->life * s->fade) : f->colour;
+            MATH_Vector* v = vertices + 4 * n;
+            v[0] = streak.a;
+            v[1] = {streak.width, std::bit_cast<float>(colour), 0.0f};
+            v[2] = streak.b;
+        }
         MATH_Vec3AddScaled(&s->velocity, &s->velocity, &f->acceleration, dt);
         MATH_Vec3ScaleInPlace(&s->velocity, f->drag);
         ++n;
@@ -204,50 +220,50 @@ GFX_StretchedStreak GFX_StretchStreak(const MATH_Vector& a, const MATH_Vector& b
     {
         return 1;
     }
-    if (f->mode & GFX_SPARK_NO_EMISSION)
-    {
-        GFX_SparkFountain_Step(f, dt);
-        if (f->live == 0)
-        {
-            return 0;
-        }
-    }
-    else
+    const bool emitting = !(f->mode & GFX_SPARK_NO_EMISSION);
+    if (emitting)
     {
         GFX_SparkFountain_Emit(f, dt);
         if (f->live >= f->slotsAllocated && (f->mode & GFX_SPARK_ONE_BURST))
         {
             f->mode |= GFX_SPARK_NO_EMISSION;
         }
-        GFX_SparkFountain_Step(f, dt);
     }
-    if (!GFX_OwnerShown(effect))
+    // The step writes the streaks straight into the shared vertices that the quads are built in.
+    MATH_Vector* const streaks = ReserveQuads(f->live);
+    GFX_SparkFountain_Step(f, dt, streaks);
+    if (!emitting && f->live == 0)
+    {
+        return 0;
+    }
+    if (!streaks || !GFX_OwnerShown(effect))
     {
         return 1;
     }
     const MATH_Vector eye = GFX_GetCameraAxes().position;
+    // The slots are capped so that every live spark's quad fits this one batch: the streak of spark n
+    // is read from the vertices its quad then takes.
     GFX_QuadBatch batch = GFX_QuadBatch_Begin(f->live, 0, true, GFX_QUAD_SPLIT);
-    for (std::int32_t n = 0; n < f->live; ++n)
+    for (std::int32_t n = 0; batch.ready && n < f->live; ++n)
     {
-        const GFX_SparkStreak& s = f->streaks[n];
-        MATH_Vector* v = GFX_QuadBatch_Add(&batch, s.colour);
-        if (!v)
-        {
-            continue;
-        }
+        const MATH_Vector* streak = batch.positions + 4 * n;
+        const MATH_Vector a = streak[0];
+        const MATH_Vector b = streak[2];
+        const float width = streak[1].x;
+        MATH_Vector* v = GFX_QuadBatch_Add(&batch, std::bit_cast<std::uint32_t>(streak[1].y));
         MATH_Vector along;
         MATH_Vector e;
-        MATH_Vec3Sub(&along, &s.b, &s.a);
-        MATH_Vec3Sub(&e, &s.b, &eye);
+        MATH_Vec3Sub(&along, &b, &a);
+        MATH_Vec3Sub(&e, &b, &eye);
         // Along the view ray the side is zero and stays zero: a streak of no width.
         MATH_Vector side;
         MATH_Vec3Cross(&side, &along, &e);
         MATH_Vec3Normalize(&side);
-        MATH_Vec3ScaleInPlace(&side, s.width / 2);
-        MATH_Vec3Add(&v[0], &s.a, &side);
-        MATH_Vec3Add(&v[1], &s.b, &side);
-        MATH_Vec3Sub(&v[2], &s.b, &side);
-        MATH_Vec3Sub(&v[3], &s.a, &side);
+        MATH_Vec3ScaleInPlace(&side, width / 2);
+        MATH_Vec3Add(&v[0], &a, &side);
+        MATH_Vec3Add(&v[1], &b, &side);
+        MATH_Vec3Sub(&v[2], &b, &side);
+        MATH_Vec3Sub(&v[3], &a, &side);
     }
     GFX_QuadBatch_End(&batch);
     return 1;
@@ -259,9 +275,7 @@ void GFX_FreeSparkFountain(GFX_Effect*, void* data)
     if (f->slotsAllocated)
     {
         Engine()->Free(f->sparks);
-        Engine()->Free(f->streaks);
         f->sparks = nullptr;
-        f->streaks = nullptr;
         f->slotsAllocated = 0;
     }
 }

@@ -17,12 +17,17 @@ inline constexpr std::int32_t GFX_SPARK_NO_EMISSION = 0x04;
 inline constexpr std::int32_t GFX_SPARK_ONE_BURST = 0x08;
 inline constexpr std::int32_t GFX_SPARK_REIGNITION = 0x10;
 
+// Slots a script may ask for: the quads of every live spark fit one draw of the shared object.
+inline constexpr std::int32_t GFX_SPARK_SLOT_CAP = 3750;
+
 void* GFX_CreateSparkFountain(OBJ_GameObject* owner);
 // Makes the slots match the wanted count (capped); the live count never exceeds them.
 void GFX_SparkFountain_Slots(GFX_SparkFountain* fountain);
 void GFX_SparkFountain_Emit(GFX_SparkFountain* fountain, float dt);
-// Moves the sparks by the frame time and writes each live spark's streak.
-void GFX_SparkFountain_Step(GFX_SparkFountain* fountain, float dt);
+// Moves the sparks by the frame time. Unless `vertices` is null (4 per live spark), writes each live
+// spark n's streak into them: end A into vertex 4n, the width (x) and the colour's bits (y) into vertex
+// 4n+1, end B into vertex 4n+2.
+void GFX_SparkFountain_Step(GFX_SparkFountain* fountain, float dt, MATH_Vector* vertices);
 int GFX_RenderSparkFountain(GFX_Effect* effect, void* data);
 void GFX_FreeSparkFountain(GFX_Effect* effect, void* data);
 

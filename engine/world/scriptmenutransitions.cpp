@@ -349,12 +349,15 @@ void ScriptMenu_UpdateTransitions()
         g_tables.clockStarted = true;
     }
     g_tables.now = g_tables.clock.GetElapsedTicks();
-    // A transition that ends leaves the list; the ones before it stay where they are.
-    for (std::size_t i = g_tables.running.size(); i-- > 0;)
+    // Every transition of the table, last to first: one not started does nothing, so where two drive one
+    // target the one created first writes last.
+    const std::vector<ScriptMenuTransition*>& table = g_tables.transitions;
+    for (std::size_t i = table.size(); i-- > 0;)
     {
-        if (i < g_tables.running.size() && g_tables.running[i])
+        // What a fade's targets do may empty the table under the walk.
+        if (i < table.size() && table[i])
         {
-            g_tables.running[i]->Update();
+            table[i]->Update();
         }
     }
 }

@@ -150,7 +150,8 @@ void ScriptMenu_RemoveElements(void* owner);
 // Everything removed; the clock starts again at its next use.
 void ScriptMenu_Close();
 
-// The manager step: starts the clock on first use, reads it, updates the running transitions last to first.
+// The manager step: starts the clock on first use, reads it, updates every transition of the table last to
+// first.
 void ScriptMenu_UpdateTransitions();
 bool ScriptMenu_AnyStarted(const std::vector<ScriptMenuTransition*>& list);
 // 1 when every transition of the list was running.

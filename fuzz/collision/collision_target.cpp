@@ -22,11 +22,11 @@ std::vector<std::uint8_t> Seed(std::uint8_t reader, const ColForm& form, const C
 }
 } // namespace
 
-int FUZZ_Collision(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_Collision(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
     const std::uint8_t selector = data[0];
     const bool compact = selector & kCompact;
@@ -34,28 +34,35 @@ int FUZZ_Collision(const std::uint8_t* data, std::size_t size)
     LOA_ByteSwap = (selector & kSwapped) ? 1 : 0;
     const std::uint8_t* item = data + 1;
     const auto length = static_cast<std::uint32_t>(size - 1);
+    bool read = false;
+    // Frees the record read, telling whether there was one.
+    const auto take = [&read](auto* record, auto free)
+    {
+        read = record != nullptr;
+        free(record);
+    };
     switch (selector & 0x3)
     {
     case 0:
-        COL_FreeElement(COL_ReadElement(item, length, compact));
+        take(COL_ReadElement(item, length, compact), COL_FreeElement);
         break;
     case 1:
-        COL_FreeMaterialTable(COL_ReadMaterialTable(item, length, compact));
+        take(COL_ReadMaterialTable(item, length, compact), COL_FreeMaterialTable);
         break;
     case 2:
-        COL_FreeZoneDefinition(COL_ReadZoneDefinition(item, length, compact));
+        take(COL_ReadZoneDefinition(item, length, compact), COL_FreeZoneDefinition);
         break;
     default:
-        COL_FreeZoneSet(COL_ReadZoneSet(item, length, compact));
+        take(COL_ReadZoneSet(item, length, compact), COL_FreeZoneSet);
         break;
     }
     // Keys the items named were asked for into records that are gone.
     LOA_EmptyRequestRing();
     LOA_ByteSwap = saved;
-    return 0;
+    return read ? FUZZ_Outcome::Read : FUZZ_Outcome::Refused;
 }
 
-std::vector<std::vector<std::uint8_t>> FUZZ_CollisionSeeds()
+std::vector<FUZZ_Seed> FUZZ_CollisionSeeds()
 {
     ElementDesc mesh;
     mesh.kind = 5;
@@ -78,14 +85,21 @@ std::vector<std::vector<std::uint8_t>> FUZZ_CollisionSeeds()
     zoneSet.slotIndices = {0, 0};
     zoneSet.own = {{0x1, 2, 0, 0, "own", {}, {}, 1, 0}};
     zoneSet.ownMask = 0x2;
-    std::vector<std::vector<std::uint8_t>> seeds;
+    std::vector<FUZZ_Seed> seeds;
     for (const ColForm form : {ColForm{Form::Direct, ByteOrder::Little}, ColForm{Form::Streamed, ByteOrder::Big}})
     {
-        seeds.push_back(Seed(0, form, WriteElement(mesh, form)));
-        seeds.push_back(Seed(0, form, WriteElement(box, form)));
-        seeds.push_back(Seed(1, form, WriteMaterialTable({{1, 0x10, {0.5f, 1}, 2, 0, 0}, {7}}, form)));
-        seeds.push_back(Seed(2, form, WriteZoneDefinition(definition, form)));
-        seeds.push_back(Seed(3, form, WriteZoneSet(zoneSet, form)));
+        const std::string name = form.form == Form::Direct ? " direct" : " streamed";
+        seeds.push_back({"mesh" + name, Seed(0, form, WriteElement(mesh, form)), FUZZ_Outcome::Read});
+        seeds.push_back({"box" + name, Seed(0, form, WriteElement(box, form)), FUZZ_Outcome::Read});
+        seeds.push_back({"materials" + name,
+                         Seed(1, form, WriteMaterialTable({{1, 0x10, {0.5f, 1}, 2, 0, 0}, {7}}, form)),
+                         FUZZ_Outcome::Read});
+        seeds.push_back(
+            {"zone definition" + name, Seed(2, form, WriteZoneDefinition(definition, form)), FUZZ_Outcome::Read});
+        seeds.push_back({"zone set" + name, Seed(3, form, WriteZoneSet(zoneSet, form)), FUZZ_Outcome::Read});
+        std::vector<std::uint8_t> cut = Seed(0, form, WriteElement(mesh, form));
+        cut.resize(cut.size() / 2);
+        seeds.push_back({"mesh cut short" + name, cut, FUZZ_Outcome::Refused});
     }
     return seeds;
 }

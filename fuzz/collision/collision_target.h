@@ -3,11 +3,13 @@
 // if any, is freed. Whatever the bytes, this must end without a crash, a leak or a sanitizer report.
 #pragma once
 
+#include "fuzz/targets/fuzz_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-// Always returns 0.
-int FUZZ_Collision(const std::uint8_t* data, std::size_t size);
-// The writers' items in both forms and byte orders, each behind its selector byte: the seed corpus.
-std::vector<std::vector<std::uint8_t>> FUZZ_CollisionSeeds();
+// Read when the reader gave a record, Refused when it gave none.
+FUZZ_Outcome FUZZ_Collision(const std::uint8_t* data, std::size_t size);
+// The writers' items in both forms and byte orders, each behind its selector byte, and items cut short:
+// the seed corpus.
+std::vector<FUZZ_Seed> FUZZ_CollisionSeeds();

@@ -27,17 +27,17 @@ std::vector<std::uint8_t> Seed(const GridDesc& desc, Form form, ByteOrder order)
 }
 } // namespace
 
-int FUZZ_Grid(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_Grid(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3)
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
     const std::uint8_t selector = data[0];
     const std::size_t length = data[1] | static_cast<std::size_t>(data[2]) << 8;
     if (length > size - 3)
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
     const std::uint32_t saved = LOA_ByteSwap;
     LOA_ByteSwap = (selector & kSwapped) ? 1 : 0;
@@ -53,10 +53,10 @@ int FUZZ_Grid(const std::uint8_t* data, std::size_t size)
         NAV_FreeGrid(grid);
     }
     LOA_ByteSwap = saved;
-    return 0;
+    return grid ? FUZZ_Outcome::Ran : FUZZ_Outcome::Refused;
 }
 
-std::vector<std::vector<std::uint8_t>> FUZZ_GridSeeds()
+std::vector<FUZZ_Seed> FUZZ_GridSeeds()
 {
     GridDesc small = GridFromPicture({"#..4", "1.2.", "..##", "3333"}, 2);
     small.windowBlocksX = 1;
@@ -65,14 +65,23 @@ std::vector<std::vector<std::uint8_t>> FUZZ_GridSeeds()
     runs.blockSize = 20;
     runs.cells.assign(800, 0x20);
     runs.cells[5] = 7;
-    std::vector<std::vector<std::uint8_t>> seeds;
+    std::vector<FUZZ_Seed> seeds;
     for (const Form form : {Form::Direct, Form::Streamed})
     {
         for (const ByteOrder order : {ByteOrder::Little, ByteOrder::Big})
         {
-            seeds.push_back(Seed(small, form, order));
-            seeds.push_back(Seed(runs, form, order));
+            const std::string name = std::string(form == Form::Direct ? "direct" : "streamed") +
+                                     (order == ByteOrder::Little ? " little" : " big");
+            seeds.push_back({"small " + name, Seed(small, form, order), FUZZ_Outcome::Ran});
+            seeds.push_back({"runs " + name, Seed(runs, form, order), FUZZ_Outcome::Ran});
         }
     }
+    // The small grid's item cut to its first half, its length cut to match.
+    std::vector<std::uint8_t> cut = Seed(small, Form::Direct, ByteOrder::Little);
+    const std::size_t half = (cut[1] | static_cast<std::size_t>(cut[2]) << 8) / 2;
+    cut[1] = static_cast<std::uint8_t>(half);
+    cut[2] = static_cast<std::uint8_t>(half >> 8);
+    cut.resize(3 + half);
+    seeds.push_back({"grid cut short", cut, FUZZ_Outcome::Refused});
     return seeds;
 }

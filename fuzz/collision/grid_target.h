@@ -5,11 +5,12 @@
 // the grid is freed. Whatever the bytes, this must end without a crash, a leak or a sanitizer report.
 #pragma once
 
+#include "fuzz/targets/fuzz_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-// Always returns 0.
-int FUZZ_Grid(const std::uint8_t* data, std::size_t size);
-// Grids of the writers in both forms and byte orders: the seed corpus.
-std::vector<std::vector<std::uint8_t>> FUZZ_GridSeeds();
+// Refused when the grid is, Ran when its window was walked.
+FUZZ_Outcome FUZZ_Grid(const std::uint8_t* data, std::size_t size);
+// Grids of the writers in both forms and byte orders, and grids cut short: the seed corpus.
+std::vector<FUZZ_Seed> FUZZ_GridSeeds();

@@ -65,8 +65,9 @@ std::vector<std::uint8_t> Seed(const TexHeader& header, const std::vector<std::u
     return block;
 }
 
-// The bytes as the MPEG-2 stream of a video texture, updated past the stream's end so that it wraps.
-void PlayVideo()
+// The bytes as the MPEG-2 stream of a video texture, updated past the stream's end so that it wraps; false
+// when the stream was refused at its start.
+bool PlayVideo()
 {
     const std::uint32_t words[2] = {8, kKey};
     std::uint8_t data[8];
@@ -77,19 +78,24 @@ void PlayVideo()
     texture.width = 32;
     texture.height = 16;
     texture.state = TEX_VideoInit(data, sizeof data, 32, 16);
+    if (!texture.state)
+    {
+        return false;
+    }
     for (int update = 0; update < 8; ++update)
     {
         TEX_VideoUpdate(&texture);
     }
     TEX_VideoDestroy(&texture);
+    return true;
 }
 } // namespace
 
-int FUZZ_TexBlockRead(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
-        return -1;
+        return FUZZ_Outcome::Refused;
     }
     FUZZ_StartLoader();
     const bool video = data[0] & 4;
@@ -101,12 +107,12 @@ int FUZZ_TexBlockRead(const std::uint8_t* data, std::size_t size)
     {
         if (!BIG_Open(path.c_str()))
         {
-            return -1;
+            return FUZZ_Outcome::Refused;
         }
     }
     catch (const cvn::Exception&)
     {
-        return -1;
+        return FUZZ_Outcome::Refused;
     }
     if (streamed)
     {
@@ -114,15 +120,15 @@ int FUZZ_TexBlockRead(const std::uint8_t* data, std::size_t size)
     }
     if (video)
     {
-        PlayVideo();
+        const bool played = PlayVideo();
         BIG_Close();
         LOA_ResetMaps();
-        return -1;
+        return played ? FUZZ_Outcome::Ran : FUZZ_Outcome::Refused;
     }
     LOA_ByteSwap = swapped;
     TEX_ImageInfo info{};
     info.control = TEX_CONTROL_HEADER | TEX_CONTROL_PIXELS;
-    const int read = TEX_ReadBlock(kKey, &info) ? 1 : 0;
+    const bool read = TEX_ReadBlock(kKey, &info);
     if (read && info.type == 9 && info.typeWord2)
     {
         MEM_Free(reinterpret_cast<void*>(info.typeWord2));
@@ -132,39 +138,35 @@ int FUZZ_TexBlockRead(const std::uint8_t* data, std::size_t size)
     LOA_EndSpeedMode();
     BIG_Close();
     LOA_ResetMaps();
-    return read;
+    return read ? FUZZ_Outcome::Read : FUZZ_Outcome::Refused;
 }
 
-int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
+std::vector<FUZZ_Seed> FUZZ_TexBlockSeeds()
 {
-    FUZZ_TexBlockRead(data, size);
-    return 0;
-}
-
-std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds()
-{
-    std::vector<std::vector<std::uint8_t>> seeds;
+    std::vector<FUZZ_Seed> seeds;
     for (const TexForm form : {TexForm{false, false}, TexForm{true, false}, TexForm{false, true}})
     {
+        const std::string name = form.streamed ? " streamed" : form.bigEndian ? " swapped" : " plain";
+        const auto add = [&](const char* what, std::vector<std::uint8_t> bytes)
+        { seeds.push_back({what + name, std::move(bytes), FUZZ_Outcome::Read}); };
         TgaImage tga;
         tga.width = tga.height = 2;
         tga.depth = 32;
         tga.pixels.assign(16, 7);
-        seeds.push_back(Seed(HeaderOf(1, 16, 2, 2), TgaPayload(tga, form), form));
+        add("tga", Seed(HeaderOf(1, 16, 2, 2), TgaPayload(tga, form), form));
         tga.imageType = 10;
         tga.depth = 24;
         tga.pixels = TgaRun(4, {1, 2, 3});
-        seeds.push_back(Seed(HeaderOf(1, 32, 2, 2), TgaPayload(tga, form), form));
-        seeds.push_back(
-            Seed(HeaderOf(2, 0, 0, 0), BmpPayload(2, 2, 32, std::vector<std::uint8_t>(16, 3)), form));
-        seeds.push_back(Seed(HeaderOf(6, 48, 2, 2), std::vector<std::uint8_t>(8, 5), form));
-        seeds.push_back(Seed(HeaderOf(7, 0, 0, 0), PalettizedPayload({1, 2, 3}, form), form));
+        add("run-length tga", Seed(HeaderOf(1, 32, 2, 2), TgaPayload(tga, form), form));
+        add("bmp", Seed(HeaderOf(2, 0, 0, 0), BmpPayload(2, 2, 32, std::vector<std::uint8_t>(16, 3)), form));
+        add("raw", Seed(HeaderOf(6, 48, 2, 2), std::vector<std::uint8_t>(8, 5), form));
+        add("palettized", Seed(HeaderOf(7, 0, 0, 0), PalettizedPayload({1, 2, 3}, form), form));
         DynamicTexture dynamic;
         dynamic.width = dynamic.height = 4;
-        seeds.push_back(Seed(HeaderOf(5, 0, 0, 0), DynamicPayload(dynamic, form), form));
+        add("dynamic", Seed(HeaderOf(5, 0, 0, 0), DynamicPayload(dynamic, form), form));
         AnimatedTexture animated;
         animated.frames = {{1, 2}, {3, 4}};
-        seeds.push_back(Seed(HeaderOf(9, 0, 0, 0), AnimatedPayload(animated, form), form));
+        add("animated", Seed(HeaderOf(9, 0, 0, 0), AnimatedPayload(animated, form), form));
         for (std::uint32_t code : {0u, 1u, 11u, 12u})
         {
             FormattedTexture formatted;
@@ -173,9 +175,12 @@ std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds()
             formatted.width = formatted.height = 16;
             formatted.levels = code == 0 ? 1 : 0;
             formatted.pixels.assign(code == 0 ? 1024 + 256 : 256, 9);
-            seeds.push_back(Seed(HeaderOf(10, 0, 0, 0), FormattedPayload(formatted, form), form));
+            add("formatted", Seed(HeaderOf(10, 0, 0, 0), FormattedPayload(formatted, form), form));
         }
     }
+    std::vector<std::uint8_t> cut = seeds.front().bytes;
+    cut.resize(cut.size() / 2);
+    seeds.push_back({"tga cut short", cut, FUZZ_Outcome::Refused});
     // A video texture's stream: whole, cut in its second picture, and restarted by a sequence without any.
     mpeg2w::StreamOptions options;
     options.width = 32;
@@ -194,9 +199,9 @@ std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds()
     const std::vector<std::uint8_t> headers = mpeg2w::HeadersWithoutSlices(options);
     restarted.insert(restarted.end(), headers.begin(), headers.end());
     restarted.insert(restarted.end(), stream.begin() + 1, stream.end());
-    seeds.push_back(restarted);
-    seeds.push_back(stream);
+    seeds.push_back({"video restarted", restarted, FUZZ_Outcome::Ran});
+    seeds.push_back({"video", stream, FUZZ_Outcome::Ran});
     stream.resize(stream.size() / 2);
-    seeds.push_back(stream);
+    seeds.push_back({"video cut short", stream, FUZZ_Outcome::Ran});
     return seeds;
 }

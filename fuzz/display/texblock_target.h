@@ -5,16 +5,15 @@
 #pragma once
 
 #include "fuzz/loader/loaderstart.h"
+#include "fuzz/targets/fuzz_outcome.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Selector bit 0: streamed (speed mode); bit 1: byte-swapped (plain form only); bit 2: a video stream
-// (the other bits then do nothing). Always returns 0.
-int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size);
-// The same, telling what came of it: 1 the block was read, 0 it was refused, -1 nothing was read (no input,
-// no archive, or a video stream).
-int FUZZ_TexBlockRead(const std::uint8_t* data, std::size_t size);
-// Blocks of every type from the writers, in both forms, each behind its selector byte.
-std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds();
+// (the other bits then do nothing). Read when the block was read, Ran when the video stream opened and
+// played, Refused otherwise (no input, no archive, a block or a stream refused).
+FUZZ_Outcome FUZZ_TexBlock(const std::uint8_t* data, std::size_t size);
+// Blocks of every type from the writers, in both forms, each behind its selector byte, a block cut short,
+// and video streams.
+std::vector<FUZZ_Seed> FUZZ_TexBlockSeeds();

@@ -57,7 +57,13 @@ class Reader
 public:
     Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
     bool More() const { return m_at < m_size; }
-    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    // Whether a call asked for more bytes than were left.
+    bool RanOut() const { return m_ranOut; }
+    std::uint8_t Byte()
+    {
+        m_ranOut |= m_at >= m_size;
+        return m_at < m_size ? m_data[m_at++] : 0;
+    }
     std::int32_t Word16()
     {
         const std::int32_t low = Byte();
@@ -95,6 +101,7 @@ private:
     const std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_at = 0;
+    bool m_ranOut = false;
 };
 
 // Six script numbers after the flags word.
@@ -195,7 +202,9 @@ void CheckLists(WOR_World* world)
     }
 }
 
-void Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
+// Ran when every call was read whole, Stopped when the input ran out inside a call or the calls went past
+// their limit.
+FUZZ_Outcome Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
 {
     static const float kFrameTimes[] = {0.0f, 1.0f / 60, 0.066f, 1.0f};
     for (int steps = 0; in.More() && steps < 4096; ++steps)
@@ -338,6 +347,7 @@ void Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
         }
         CheckLists(world);
     }
+    return in.RanOut() || in.More() ? FUZZ_Outcome::Stopped : FUZZ_Outcome::Ran;
 }
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
@@ -426,8 +436,12 @@ private:
 };
 } // namespace
 
-int FUZZ_EffectScript(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_EffectScript(const std::uint8_t* data, std::size_t size)
 {
+    if (size == 0)
+    {
+        return FUZZ_Outcome::Refused;
+    }
     static bool started = false;
     if (!started)
     {
@@ -453,7 +467,7 @@ int FUZZ_EffectScript(const std::uint8_t* data, std::size_t size)
     OBJ_GameObject* owners[kOwners] = {OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL),
                                        OBJ_GameObject_Create(OBJ_ID_BASE_DATA)};
     Reader in(data, size);
-    Run(in, world, owners);
+    const FUZZ_Outcome outcome = Run(in, world, owners);
     for (OBJ_GameObject* owner : owners)
     {
         OBJ_GameObject_Remove(owner, 0);
@@ -465,12 +479,12 @@ int FUZZ_EffectScript(const std::uint8_t* data, std::size_t size)
     DISP_CurrentContext = nullptr;
     MDF_LockRenderOptionBlend(-1, 0);
     TIM_Clock.frameTime = frameTime;
-    return 0;
+    return outcome;
 }
 
-std::vector<std::vector<std::uint8_t>> FUZZ_EffectScriptSeeds()
+std::vector<FUZZ_Seed> FUZZ_EffectScriptSeeds()
 {
-    return {
+    const std::vector<std::vector<std::uint8_t>> scripts = {
         // A fade at fixed id 1023, tuned and drawn through its sequence.
         Bytes({kCreate, 1, 25, 0xFF, 0x03,    0, 0, kSetFloat, 0xFF, 0x03, 0xA8,    0x61, 9,
                0,       0, 0,  0x3F, kRender, 1, 1, kRender,   1,    3,    kRender, 1,    3}),
@@ -621,4 +635,13 @@ std::vector<std::vector<std::uint8_t>> FUZZ_EffectScriptSeeds()
             .Active(10).Render(3).Vector(10, 12206, 4.0f).Render(2).Int(10, 12103, 0).Render(2, 3)
             .Take(),
     };
+    std::vector<FUZZ_Seed> seeds;
+    for (const std::vector<std::uint8_t>& script : scripts)
+    {
+        seeds.push_back({"script " + std::to_string(seeds.size()), script, FUZZ_Outcome::Ran});
+    }
+    seeds.push_back({"no calls", {}, FUZZ_Outcome::Refused});
+    // The first script's first call, a create, without its last byte.
+    seeds.push_back({"a call cut short", {scripts[0].begin(), scripts[0].begin() + 6}, FUZZ_Outcome::Stopped});
+    return seeds;
 }

@@ -6,11 +6,13 @@
 // report.
 #pragma once
 
+#include "fuzz/targets/fuzz_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-// Always returns 0.
-int FUZZ_EffectScript(const std::uint8_t* data, std::size_t size);
-// Hand-written call sequences: the seed corpus.
-std::vector<std::vector<std::uint8_t>> FUZZ_EffectScriptSeeds();
+// Ran when every call was read whole, Stopped when the input ran out inside a call (or the calls went past
+// their limit of 4096), Refused when there were none.
+FUZZ_Outcome FUZZ_EffectScript(const std::uint8_t* data, std::size_t size);
+// Hand-written call sequences, none, and one cut inside a call: the seed corpus.
+std::vector<FUZZ_Seed> FUZZ_EffectScriptSeeds();

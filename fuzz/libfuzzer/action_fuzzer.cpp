@@ -11,5 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return FUZZ_Actions(data, size);
+    FUZZ_Actions(data, size);
+    return 0;
 }

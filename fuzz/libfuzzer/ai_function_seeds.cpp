@@ -4,10 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    std::vector<std::vector<std::uint8_t>> seeds;
-    for (const FUZZ_AiSeed& seed : FUZZ_AiFunctionSeeds())
-    {
-        seeds.push_back(seed.bytes);
-    }
-    return FUZZ_SeedProgram(argc, argv, seeds, ".bin");
+    return FUZZ_SeedProgram(argc, argv, FUZZ_CorpusOf(FUZZ_AiFunctionSeeds()), ".bin");
 }

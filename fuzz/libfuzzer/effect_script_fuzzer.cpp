@@ -3,5 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return FUZZ_EffectScript(data, size);
+    FUZZ_EffectScript(data, size);
+    return 0;
 }

@@ -10,5 +10,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return FUZZ_EventTracks(data, size);
+    FUZZ_EventTracks(data, size);
+    return 0;
 }

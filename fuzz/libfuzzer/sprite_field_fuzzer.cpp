@@ -4,5 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return FUZZ_SpriteField(data, size);
+    FUZZ_SpriteField(data, size);
+    return 0;
 }

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    return FUZZ_SeedProgram(argc, argv, FUZZ_TexBlockSeeds(), ".bin");
+    return FUZZ_SeedProgram(argc, argv, FUZZ_CorpusOf(FUZZ_TexBlockSeeds()), ".bin");
 }

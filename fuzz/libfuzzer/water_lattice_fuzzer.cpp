@@ -4,5 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return FUZZ_WaterLattice(data, size);
+    FUZZ_WaterLattice(data, size);
+    return 0;
 }

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    return FUZZ_SeedProgram(argc, argv, FUZZ_WaterLatticeSeeds(), ".bin");
+    return FUZZ_SeedProgram(argc, argv, FUZZ_CorpusOf(FUZZ_WaterLatticeSeeds()), ".bin");
 }

@@ -9,5 +9,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return FUZZ_World(data, size);
+    FUZZ_World(data, size);
+    return 0;
 }

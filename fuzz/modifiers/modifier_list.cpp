@@ -249,11 +249,11 @@ void FUZZ_ModifierListStart()
     (void)started;
 }
 
-int FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
     FUZZ_ModifierListStart();
     const std::uint8_t selector = data[0];
@@ -261,6 +261,7 @@ int FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
     LOA_ByteSwap = selector & FUZZ_MODIFIER_SWAPPED;
     ENG_LoopRunning = 1;
     TIM_Clock.frameTime = kFrameTime;
+    bool loaded = false;
     {
         Scene scene;
         // The loads' requests (target objects, sector lists) are never served here: withdrawn before the
@@ -275,7 +276,8 @@ int FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
             LOA_EndSpeedMode();
             BIG_Close();
         }
-        if (length >= 0)
+        loaded = length >= 0;
+        if (loaded)
         {
             RunFrames(scene.owner);
             MDF_ReinitAll(scene.owner);
@@ -287,19 +289,19 @@ int FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
     }
     ENG_LoopRunning = 0;
     TIM_Clock.frameTime = 0.0f;
-    return 0;
+    return loaded ? FUZZ_Outcome::Ran : FUZZ_Outcome::Refused;
 }
 
-std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
+std::vector<FUZZ_Seed> FUZZ_ModifierListSeeds()
 {
-    std::vector<std::vector<std::uint8_t>> seeds;
+    std::vector<FUZZ_Seed> seeds;
     const auto add = [&](std::uint8_t selector, const std::vector<ModifierRecordDesc>& records,
                          const ModifierForm& form)
     {
         std::vector<std::uint8_t> seed{selector};
         const std::vector<std::uint8_t> list = WriteModifierList(records, form);
         seed.insert(seed.end(), list.begin(), list.end());
-        seeds.push_back(seed);
+        seeds.push_back({"list " + std::to_string(seeds.size()), seed, FUZZ_Outcome::Ran});
     };
     MusicZoneBlock zone;
     zone.enter = {{0xFFFFFFFF, 1}};
@@ -355,7 +357,8 @@ std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
         add(selector, drawing, form);
         // The transform and motion types, old and new versions side by side.
         AnimatorBlock animator;
-        animator.flags = 0x1 | 0x20;
+        // Channels 3 and 4 (bits 0x20 and 0x40) for the two ramps: one flagged channel per ramp written.
+        animator.flags = 0x1 | MDF_Animator_ChannelBit(3) | MDF_Animator_ChannelBit(4);
         animator.channels = {AnimatorRamp(0, 6.2831855f, 0, 2, 2, 0), AnimatorRamp(1, 2, 0.5f, 1, 0, 1)};
         add(selector,
             {{MDF_TYPE_WAVE, 0, 0, WriteWaveBlock({}, form)},
@@ -454,5 +457,8 @@ std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
          {MDF_TYPE_GATE, 0, 0, WriteGateBlock({})},
          {MDF_TYPE_PROXIMITY, 0, 0, WriteProximityBlock({})}},
         {});
+    std::vector<std::uint8_t> cut = seeds.front().bytes;
+    cut.resize(cut.size() / 2);
+    seeds.push_back({"list cut short", cut, FUZZ_Outcome::Refused});
     return seeds;
 }

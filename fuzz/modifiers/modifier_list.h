@@ -8,16 +8,18 @@
 // without a crash, a leak or a sanitizer report.
 #pragma once
 
+#include "fuzz/targets/fuzz_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 inline constexpr std::uint8_t FUZZ_MODIFIER_SWAPPED = 0x1;
 inline constexpr std::uint8_t FUZZ_MODIFIER_COMPACT = 0x2;
 
 // Sets up the loader, the display's graphic-object types and the modifier types once per process.
 void FUZZ_ModifierListStart();
-// Always returns 0.
-int FUZZ_ModifierList(const std::uint8_t* data, std::size_t size);
-// The writer's blocks of every type in each form, each behind its selector byte: the seed corpus.
-std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds();
+// Ran when the list loaded (and ran its frames), Refused when it did not.
+FUZZ_Outcome FUZZ_ModifierList(const std::uint8_t* data, std::size_t size);
+// The writer's blocks of every type in each form, each behind its selector byte, and a list cut short: the
+// seed corpus.
+std::vector<FUZZ_Seed> FUZZ_ModifierListSeeds();

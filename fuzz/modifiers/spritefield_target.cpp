@@ -38,7 +38,7 @@ std::vector<std::uint8_t> ListOf(const std::vector<std::uint8_t>& block)
 constexpr std::uint32_t kScriptFlags = 0xFFF;
 } // namespace
 
-int FUZZ_SpriteField(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_SpriteField(const std::uint8_t* data, std::size_t size)
 {
     MATH_Init();
     if (!MDF_GetTypeEntry(MDF_TYPE_SPRITE_FIELD))
@@ -95,11 +95,13 @@ int FUZZ_SpriteField(const std::uint8_t* data, std::size_t size)
     const float frameTime = TIM_Clock.frameTime;
     TIM_Clock.frameTime = 1.0f / 60.0f;
     MDF_Modifier* field = object->extended->modifiers;
+    bool scripted = false;
     for (int build = 0; build < kBuilds && field; ++build)
     {
         auto* d = static_cast<MDF_SpriteFieldData*>(field->data);
         if (build > 0 && in.Left() >= 16)
         {
+            scripted = true;
             // What the field's natives can change: any mode and counts, the low flag bits.
             d->mode = in.Word();
             d->flags = (d->flags & ~kScriptFlags) | (in.Word() & kScriptFlags);
@@ -117,18 +119,19 @@ int FUZZ_SpriteField(const std::uint8_t* data, std::size_t size)
     OBJ_GameObject_Remove(object, 0);
     DISP_Geometry_FreeContents(geometry);
     DISP_FreeGraphicObject(&geometry->header);
-    return 0;
+    return !field ? FUZZ_Outcome::Refused : scripted ? FUZZ_Outcome::Ran : FUZZ_Outcome::Read;
 }
 
-std::vector<std::vector<std::uint8_t>> FUZZ_SpriteFieldSeeds()
+std::vector<FUZZ_Seed> FUZZ_SpriteFieldSeeds()
 {
-    std::vector<std::vector<std::uint8_t>> seeds;
+    std::vector<FUZZ_Seed> seeds;
     for (std::uint32_t mode = 0; mode < kModes; ++mode)
     {
         for (const std::uint32_t flags : {0u, MDF_SF_BASE_QUADS | MDF_SF_EDGE_FADE | MDF_SF_SIZE_MOVES,
                                           MDF_SF_BASE_QUADS | MDF_SF_ONE_BASE | MDF_SF_OPACITY_MOVES})
         {
             std::vector<std::uint8_t> seed;
+            const std::string name = "mode " + std::to_string(mode) + " flags " + std::to_string(flags);
             // A unit square with its tips one unit above it, and a few more points.
             const float square[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
                                         {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
@@ -159,6 +162,10 @@ std::vector<std::vector<std::uint8_t>> FUZZ_SpriteFieldSeeds()
             {
                 FUZZ_PutFloat(seed, f);
             }
+            if (mode == 0 && flags == 0)
+            {
+                seeds.push_back({name + " without a script", seed, FUZZ_Outcome::Read});
+            }
             // The script: every mode in turn with counts that grow, fall and turn negative.
             for (std::uint32_t step = 0; step < 12; ++step)
             {
@@ -167,7 +174,7 @@ std::vector<std::vector<std::uint8_t>> FUZZ_SpriteFieldSeeds()
                 FUZZ_PutWord(seed, step == 7 ? 0xFFFFFFFFu : 2 + step * 3);
                 FUZZ_PutWord(seed, step == 9 ? 0x7FFFFFFFu : 5 - step % 5);
             }
-            seeds.push_back(seed);
+            seeds.push_back({name, seed, FUZZ_Outcome::Ran});
         }
     }
     return seeds;

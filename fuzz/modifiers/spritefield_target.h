@@ -7,11 +7,14 @@
 // leak or a sanitizer report.
 #pragma once
 
+#include "fuzz/targets/fuzz_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-// Always returns 0.
-int FUZZ_SpriteField(const std::uint8_t* data, std::size_t size);
-// The writer's fields of every mode, with a script that walks the modes and flags: the seed corpus.
-std::vector<std::vector<std::uint8_t>> FUZZ_SpriteFieldSeeds();
+// Ran when the field was built under at least one script step, Read when it was built without any,
+// Refused when it did not load.
+FUZZ_Outcome FUZZ_SpriteField(const std::uint8_t* data, std::size_t size);
+// The writer's fields of every mode, with a script that walks the modes and flags, and one without a
+// script: the seed corpus.
+std::vector<FUZZ_Seed> FUZZ_SpriteFieldSeeds();

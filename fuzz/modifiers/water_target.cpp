@@ -19,7 +19,7 @@ constexpr int kFrames = 30;
 constexpr std::uint32_t kMaxPoints = 4096;
 } // namespace
 
-int FUZZ_WaterLattice(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_WaterLattice(const std::uint8_t* data, std::size_t size)
 {
     MATH_Init();
     if (!MDF_GetTypeEntry(MDF_TYPE_WATER))
@@ -70,17 +70,22 @@ int FUZZ_WaterLattice(const std::uint8_t* data, std::size_t size)
         MDF_Water_Draw(object);
     }
     TIM_Clock.frameDelta = delta;
+    bool built = false;
+    for (std::int32_t i = 0; water->patches && i < water->rows * water->columns; ++i)
+    {
+        built |= water->patches[i] != nullptr;
+    }
 
     object->base->visual->graphicObject = nullptr;
     OBJ_GameObject_Remove(object, 0);
     DISP_Geometry_FreeContents(geometry);
     DISP_FreeGraphicObject(&geometry->header);
-    return 0;
+    return built ? FUZZ_Outcome::Ran : FUZZ_Outcome::Read;
 }
 
-std::vector<std::vector<std::uint8_t>> FUZZ_WaterLatticeSeeds()
+std::vector<FUZZ_Seed> FUZZ_WaterLatticeSeeds()
 {
-    std::vector<std::vector<std::uint8_t>> seeds;
+    std::vector<FUZZ_Seed> seeds;
     for (int n = 2; n <= 5; ++n)
     {
         for (const bool withColours : {false, true})
@@ -103,8 +108,13 @@ std::vector<std::vector<std::uint8_t>> FUZZ_WaterLatticeSeeds()
                 // Every third point's alpha is 0: the patch that starts before it is left out.
                 FUZZ_PutWord(seed, i % 3 == 2 ? 0x00808080u : 0xFF808080u);
             }
-            seeds.push_back(seed);
+            seeds.push_back({std::to_string(n) + " x " + std::to_string(n) + (withColours ? " coloured" : ""), seed,
+                             FUZZ_Outcome::Ran});
         }
     }
+    std::vector<std::uint8_t> none;
+    FUZZ_PutWord(none, 0);
+    FUZZ_PutWord(none, 0);
+    seeds.push_back({"no points", none, FUZZ_Outcome::Read});
     return seeds;
 }

@@ -4,11 +4,13 @@
 // points and a draw. Whatever the bytes, this must end without a crash, a leak or a sanitizer report.
 #pragma once
 
+#include "fuzz/targets/fuzz_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-// Always returns 0.
-int FUZZ_WaterLattice(const std::uint8_t* data, std::size_t size);
-// Regular lattices of 2 x 2 to 5 x 5 patches, with and without colours: the seed corpus.
-std::vector<std::vector<std::uint8_t>> FUZZ_WaterLatticeSeeds();
+// Ran when a surface of patches was built from the geometry, Read when the geometry gave none.
+FUZZ_Outcome FUZZ_WaterLattice(const std::uint8_t* data, std::size_t size);
+// Regular lattices of 2 x 2 to 5 x 5 patches, with and without colours, and a geometry without points: the
+// seed corpus.
+std::vector<FUZZ_Seed> FUZZ_WaterLatticeSeeds();

@@ -55,13 +55,13 @@ AI_Instance* InstanceOf(AI_Function* function)
 }
 
 // Runs from the start, resuming after a yield; Stopped as soon as a run ends with code 1.
-FUZZ_AiOutcome Run(AI_Function* function, AI_Instance* instance, int mode)
+FUZZ_Outcome Run(AI_Function* function, AI_Instance* instance, int mode)
 {
     AI_ResetInterpreter();
     AI_StackCacheOn = mode != 0;
     AI_CodeOn = mode >= 2;
     AI_Word cursor = AI_NodeWord(function->nodes);
-    FUZZ_AiOutcome outcome = FUZZ_AiOutcome::Ran;
+    FUZZ_Outcome outcome = FUZZ_Outcome::Ran;
     for (int run = 0; run < kRuns && cursor != 0; ++run)
     {
         AI_CurInstance = AI_CallInstance = instance;
@@ -69,7 +69,7 @@ FUZZ_AiOutcome Run(AI_Function* function, AI_Instance* instance, int mode)
         const AI_Word result = AI_RunFunction(function, &cursor, 0, 0, false);
         if (result == 1)
         {
-            outcome = FUZZ_AiOutcome::Stopped;
+            outcome = FUZZ_Outcome::Stopped;
             break;
         }
         if (result != 0)
@@ -87,15 +87,15 @@ std::vector<std::uint8_t> Seed(int mode, const AiNodes& nodes)
     AiFunctionFile file;
     file.frameSize = 64;
     file.nodes = nodes;
-    return FUZZ_AiSeedBytes(static_cast<std::uint8_t>(mode), LayOutAiFunction(file, AiLayout::Full).bytes);
+    return FUZZ_SeedBytes(static_cast<std::uint8_t>(mode), LayOutAiFunction(file, AiLayout::Full).bytes);
 }
 } // namespace
 
-FUZZ_AiOutcome FUZZ_AiFunction(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_AiFunction(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
-        return FUZZ_AiOutcome::Refused;
+        return FUZZ_Outcome::Refused;
     }
     FUZZ_StartLoader();
     AI_InitGlobals();
@@ -103,25 +103,25 @@ FUZZ_AiOutcome FUZZ_AiFunction(const std::uint8_t* data, std::size_t size)
     AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
                              static_cast<std::uint32_t>(table.size()));
     AI_Function* function = AI_ReadFunction(data + 1, static_cast<std::uint32_t>(size - 1), kFunctionKey);
-    FUZZ_AiOutcome outcome = FUZZ_AiOutcome::Refused;
+    FUZZ_Outcome outcome = FUZZ_Outcome::Refused;
     if (function && !function->nodes)
     {
         AI_FreeFunction(function);
-        outcome = FUZZ_AiOutcome::Read;
+        outcome = FUZZ_Outcome::Read;
     }
     else if (function)
     {
         const bool runnable = FUZZ_AiRunnable(function->nodes, function->nodeCount);
         AI_Instance* instance = InstanceOf(function);
         AI_FixDynFunctions();
-        outcome = runnable ? Run(function, instance, data[0] & 3) : FUZZ_AiOutcome::Read;
+        outcome = runnable ? Run(function, instance, data[0] & 3) : FUZZ_Outcome::Read;
         AI_FreeInstance(instance);
     }
     AI_CloseGlobals();
     return outcome;
 }
 
-std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds()
+std::vector<FUZZ_Seed> FUZZ_AiFunctionSeeds()
 {
     const auto map = AiVariableMap(Variables());
     using Build = std::function<void(AiAssembler&)>;
@@ -129,7 +129,7 @@ std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds()
     {
         const char* name;
         Build build;
-        FUZZ_AiOutcome expected;
+        FUZZ_Outcome expected;
     };
     const Row rows[] = {
         {"number assignments",
@@ -143,7 +143,7 @@ std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds()
              a.Var("i").Int(6).Op(2219);
              a.Var("i").Var("f").Op("/").Op(2229);
          },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"comparisons and tests",
          [](AiAssembler& a)
          {
@@ -151,7 +151,7 @@ std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds()
              a.Var("f").Int(1).Op(">=").Jump(2301, "kept").Op(2207).Label("kept");
              a.Op(2208).Jump(2306, "end").Int(4).Label("end");
          },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"vector assignments",
          [](AiAssembler& a)
          {
@@ -162,7 +162,7 @@ std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds()
              a.Var("v").Var("v").Op(2406).Float(0.5f).Op(2407);
              a.Var("v").Op(2410).Int(2).Var("v").Op(2412).Op(2409);
          },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"message, text and reference assignments",
          [](AiAssembler& a)
          {
@@ -170,10 +170,10 @@ std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds()
              a.Var("t").Text(0x23, 4).Op(2550);
              a.Var("o").Constant(40, 1).Op(2600);
          },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"text plus and object equality",
          [](AiAssembler& a) { a.Var("t").Int(2).Op(2551).Constant(40, 1).Constant(40, 2).Op(2230); },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"locals, an array and a list",
          [](AiAssembler& a)
          {
@@ -182,21 +182,21 @@ std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds()
              a.Int(1).Int(2).Int(2).List(16);
              a.Local(16, 33).Local(20, 33).Op("-");
          },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"parameter moves",
          [](AiAssembler& a)
          {
              a.Int(4).Op(2102).Float(1).Op(2108);
              a.Int(1).Op(2104).Op(2103).Int(1).Op(2105);
          },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"member access and variables of no instance",
          [](AiAssembler& a)
          {
              a.Constant(40, 0).Op(2054).Var("i").Int(3).Op("=");
              a.Float(0.25f).Op(2056).Op(2055);
          },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"a dynamic call",
          [](AiAssembler& a)
          {
@@ -211,26 +211,26 @@ std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds()
                  .Label("over");
              a.Call(kDynId).Int(41).Op(2102).ArgsEnd().Op(2103);
          },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"a yield, then a stop", [](AiAssembler& a) { a.Jump(2053, "next").Label("next").Int(1).Op(2106); },
-         FUZZ_AiOutcome::Stopped},
+         FUZZ_Outcome::Stopped},
         {"a loop", [](AiAssembler& a) { a.Label("top").Var("i").Op(2203).Jump(2300, "top"); },
-         FUZZ_AiOutcome::Read},
-        {"a native", [](AiAssembler& a) { a.Int(1).Native(6016); }, FUZZ_AiOutcome::Read},
+         FUZZ_Outcome::Read},
+        {"a native", [](AiAssembler& a) { a.Int(1).Native(6016); }, FUZZ_Outcome::Read},
         {"vector into the last int", [](AiAssembler& a) { a.Var("last").Var("v").Op(2400); },
-         FUZZ_AiOutcome::Stopped},
+         FUZZ_Outcome::Stopped},
         {"message into the last int", [](AiAssembler& a) { a.Var("last").Var("m").Op(2500); },
-         FUZZ_AiOutcome::Stopped},
+         FUZZ_Outcome::Stopped},
         {"text into the last local",
          [](AiAssembler& a) { a.Local(AI_kLocalsBytes - 4, 33).Text(1, 2).Op(2550); },
-         FUZZ_AiOutcome::Stopped},
-        {"unregistered operator", [](AiAssembler& a) { a.Raw(0, 2999, 0, 2); }, FUZZ_AiOutcome::Refused},
-        {"jump past the end", [](AiAssembler& a) { a.Raw(0x40000000, 2300, 0, 2); }, FUZZ_AiOutcome::Refused},
+         FUZZ_Outcome::Stopped},
+        {"unregistered operator", [](AiAssembler& a) { a.Raw(0, 2999, 0, 2); }, FUZZ_Outcome::Refused},
+        {"jump past the end", [](AiAssembler& a) { a.Raw(0x40000000, 2300, 0, 2); }, FUZZ_Outcome::Refused},
         {"a jump over an end node before the last",
          [](AiAssembler& a) { a.Jump(2300, "past").Raw(0, 0, 0, 31).Label("past").Int(1).Native(6016); },
-         FUZZ_AiOutcome::Refused},
+         FUZZ_Outcome::Refused},
     };
-    std::vector<FUZZ_AiSeed> seeds;
+    std::vector<FUZZ_Seed> seeds;
     for (const Row& row : rows)
     {
         AiAssembler nodes(map);

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-FUZZ_AiOutcome FUZZ_AiFunction(const std::uint8_t* data, std::size_t size);
+FUZZ_Outcome FUZZ_AiFunction(const std::uint8_t* data, std::size_t size);
 // Functions of operators over the instance's variables, locals, parameters, jumps and a dynamic call, good
 // and refused, in every run mode, each with its fate.
-std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds();
+std::vector<FUZZ_Seed> FUZZ_AiFunctionSeeds();

@@ -1,35 +1,10 @@
-// What the AI fuzzing targets share: the fate of an input, so that a replay can check each seed's fate and
-// not only that it ended cleanly, and the rule for which node arrays a target runs.
+// What the AI fuzzing targets share: the rule for which node arrays a target runs.
 #pragma once
 
 #include "engine/ai/aitypes.h"
+#include "fuzz/targets/fuzz_outcome.h"
 
 #include <cstdint>
-#include <vector>
-
-enum class FUZZ_AiOutcome : std::uint8_t
-{
-    Refused, // its reader refused it
-    Read,    // read, not run: it names natives or jumps backwards (below)
-    Ran,     // run to its end (or until it yielded or returned)
-    Stopped, // a run ended with code 1: a stop, or a refusal of the interpreter
-};
-
-struct FUZZ_AiSeed
-{
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    FUZZ_AiOutcome expected;
-};
-
-// A seed: the selector byte, then the bytes.
-inline std::vector<std::uint8_t> FUZZ_AiSeedBytes(std::uint8_t selector,
-                                                  const std::vector<std::uint8_t>& bytes)
-{
-    std::vector<std::uint8_t> seed{selector};
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
-    return seed;
-}
 
 // Whether a target runs the nodes (in their stored form, all of them): not when one names a
 // function or field native, which act on the whole engine and have their own tests, nor when a jump goes

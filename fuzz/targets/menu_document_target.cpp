@@ -91,7 +91,7 @@ void WalkChildren(XmlDocument& document, std::size_t& total)
 
 } // namespace
 
-void FUZZ_WithMenuPackage(const std::string& text, const std::function<void(MenuPackage&)>& visit)
+bool FUZZ_WithMenuPackage(const std::string& text, const std::function<void(MenuPackage&)>& visit)
 {
     MENU_SetInterpolation(new MenuInterpolation());
     MENU_SetElementFactory(new MenuElementFactory(nullptr, nullptr, nullptr));
@@ -99,25 +99,28 @@ void FUZZ_WithMenuPackage(const std::string& text, const std::function<void(Menu
     MENU_SetFileSystem(new SingleFileSystem(text));
     MenuSystem* system = new MenuSystem();
     MENU_SetSystem(system);
-    if (MenuPackage* package = system->LoadPackage("Menu", "Fuzz.ZKM"))
+    MenuPackage* package = system->LoadPackage("Menu", "Fuzz.ZKM");
+    if (package)
         visit(*package);
     MENU_ReleaseSystem();
     MENU_SetFileSystem(nullptr);
     MENU_SetFontManager(nullptr);
     MENU_SetElementFactory(nullptr);
     MENU_SetInterpolation(nullptr);
+    return package != nullptr;
 }
 
-int FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     XmlDocument document;
-    if (document.SetDocument(text.c_str()))
+    const bool parsed = document.SetDocument(text.c_str());
+    if (parsed)
     {
         std::size_t total = 0;
         WalkChildren(document, total);
     }
-    FUZZ_WithMenuPackage(text,
+    const bool loaded = FUZZ_WithMenuPackage(text,
                          [](MenuPackage& package)
                          {
                              for (const auto& area : package.Areas())
@@ -127,10 +130,10 @@ int FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size)
                                  area->Draw();
                              }
                          });
-    return 0;
+    return loaded ? FUZZ_Outcome::Ran : parsed ? FUZZ_Outcome::Read : FUZZ_Outcome::Refused;
 }
 
-std::vector<std::string> FUZZ_MenuDocumentSeeds()
+std::vector<FUZZ_Seed> FUZZ_MenuDocumentSeeds()
 {
     const std::string package = R"(
 package Seed 5.0
@@ -236,18 +239,31 @@ keyframe 0 None
 lastactive Main
 defaultmaterial Back
 )";
-    std::vector<std::string> seeds = {
-        tvm_tools::WriteMenuDocument(package),
-        tvm_tools::WriteMenuDocument("package Old 4.0\nfont Pixmap Small\narea PAGE P 10\n"),
-        tvm_tools::WriteMenuDocument("package Late 5.0\narea PAGE P 10\nlayer AREAINST I\nlink LINK Seed Row\n"),
-        "<A><B>x</B></A>",
-        "<A>a &lt; b &gt; c &amp; d &#65;</A>",
-        "<A>  <![CDATA[ <x> ]]> word</A>",
-        "<?xml version=\"1.0\"?><!-- c --><A/>",
-        "<A><B></A>",
-        "<A><B/>",
-        "<A/><B/>",
-        "<A x=\"1>2\">rest</A>",
+    const struct
+    {
+        std::string text;
+        FUZZ_Outcome expected;
+    } rows[] = {
+        {tvm_tools::WriteMenuDocument(package), FUZZ_Outcome::Ran},
+        {tvm_tools::WriteMenuDocument("package Old 4.0\nfont Pixmap Small\narea PAGE P 10\n"), FUZZ_Outcome::Ran},
+        {tvm_tools::WriteMenuDocument("package Late 5.0\narea PAGE P 10\nlayer AREAINST I\nlink LINK Seed Row\n"),
+         FUZZ_Outcome::Ran},
+        // Sound XML that the package reader refuses.
+        {tvm_tools::WriteMenuDocument("package P 5.0\narea PAGE Page 0\n"), FUZZ_Outcome::Read},
+        // Documents that are no package: a well-formed one loads as a package of nothing.
+        {"<A><B>x</B></A>", FUZZ_Outcome::Ran},
+        {"<A>a &lt; b &gt; c &amp; d &#65;</A>", FUZZ_Outcome::Ran},
+        {"<A>  <![CDATA[ <x> ]]> word</A>", FUZZ_Outcome::Ran},
+        {"<?xml version=\"1.0\"?><!-- c --><A/>", FUZZ_Outcome::Ran},
+        {"<A><B></A>", FUZZ_Outcome::Refused},
+        {"<A><B/>", FUZZ_Outcome::Refused},
+        {"<A/><B/>", FUZZ_Outcome::Ran},
+        {"<A x=\"1>2\">rest</A>", FUZZ_Outcome::Ran},
     };
+    std::vector<FUZZ_Seed> seeds;
+    for (const auto& row : rows)
+    {
+        seeds.push_back({row.text.substr(0, row.text.find('\n')), {row.text.begin(), row.text.end()}, row.expected});
+    }
     return seeds;
 }

@@ -4,6 +4,8 @@
 // without a crash or a sanitizer report.
 #pragma once
 
+#include "fuzz/targets/fuzz_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,10 +15,11 @@
 class MenuPackage;
 
 // Sets the framework up with in-memory fonts and the text as the only file, loads it as a package, runs
-// `visit` on the package when it loads, and tears the framework down.
-void FUZZ_WithMenuPackage(const std::string& text, const std::function<void(MenuPackage&)>& visit);
-// Always returns 0.
-int FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size);
+// `visit` on the package when it loads, and tears the framework down; whether it loaded.
+bool FUZZ_WithMenuPackage(const std::string& text, const std::function<void(MenuPackage&)>& visit);
+// Ran when the text loaded as a package (and its areas were run), Read when it parsed as XML only,
+// Refused when the XML reader refused it.
+FUZZ_Outcome FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size);
 // Packages of every element kind, both font forms, substitutions, every action and event, links, and the
 // XML reader's edge documents: the seed corpus.
-std::vector<std::string> FUZZ_MenuDocumentSeeds();
+std::vector<FUZZ_Seed> FUZZ_MenuDocumentSeeds();

@@ -66,11 +66,11 @@ std::vector<std::vector<ChannelMapEntry>> Maps()
 
 } // namespace
 
-int FUZZ_Actions(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_Actions(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
     FUZZ_WorldStart();
     const bool speed = data[0] & kSpeed;
@@ -95,12 +95,14 @@ int FUZZ_Actions(const std::uint8_t* data, std::size_t size)
     archive.AddWorldBin(root);
     if (!FUZZ_OpenArchive(LayOutBig(archive.Build()).bytes, "tvm-actions-fuzz-"))
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
+    bool loaded = false;
     if (map)
     {
-        auto* loaded = static_cast<ANI_ChannelMap*>(FUZZ_Request(kMap, ANI_LoadChannelMap, speed));
-        ACT_ReleaseSharedBlock(&loaded);
+        auto* channels = static_cast<ANI_ChannelMap*>(FUZZ_Request(kMap, ANI_LoadChannelMap, speed));
+        loaded = channels != nullptr;
+        ACT_ReleaseSharedBlock(&channels);
     }
     else if (auto* kit = static_cast<ACT_ActionKit*>(FUZZ_Request(kKit, ACT_LoadActionKit, speed)))
     {
@@ -115,32 +117,33 @@ int FUZZ_Actions(const std::uint8_t* data, std::size_t size)
         }
         ACT_SaveInitActions(kit);
         ACT_FreeActionKit(&kit, 0);
+        loaded = true;
     }
     BIG_Close();
     LOA_ResetMaps();
-    return 0;
+    return loaded ? FUZZ_Outcome::Ran : FUZZ_Outcome::Refused;
 }
 
-std::vector<std::vector<std::uint8_t>> FUZZ_ActionSeeds()
+std::vector<FUZZ_Seed> FUZZ_ActionSeeds()
 {
-    std::vector<std::vector<std::uint8_t>> seeds;
-    const auto add = [&](std::uint8_t selector, const std::vector<std::uint8_t>& bytes)
-    {
-        std::vector<std::uint8_t> seed{selector};
-        seed.insert(seed.end(), bytes.begin(), bytes.end());
-        seeds.push_back(std::move(seed));
-    };
+    std::vector<FUZZ_Seed> seeds;
     for (const Form form : {Form::Direct, Form::Streamed})
     {
         const std::uint8_t speed = form == Form::Streamed ? kSpeed : 0;
+        const std::string name = speed ? " streamed" : " direct";
         for (const ActActionDesc& action : Actions())
         {
-            add(speed, WriteAction(action, form).bytes);
+            seeds.push_back({"action of " + std::to_string(action.items.size()) + " items" + name,
+                             FUZZ_SeedBytes(speed, WriteAction(action, form).bytes), FUZZ_Outcome::Ran});
         }
         for (const std::vector<ChannelMapEntry>& entries : Maps())
         {
-            add(speed | kMapInput, WriteChannelMap(entries).bytes);
+            seeds.push_back({"map of " + std::to_string(entries.size()) + name,
+                             FUZZ_SeedBytes(speed | kMapInput, WriteChannelMap(entries).bytes), FUZZ_Outcome::Ran});
         }
     }
+    std::vector<std::uint8_t> cut = WriteChannelMap(Maps().front()).bytes;
+    cut.resize(cut.size() / 2);
+    seeds.push_back({"map cut short", FUZZ_SeedBytes(kMapInput, cut), FUZZ_Outcome::Refused});
     return seeds;
 }

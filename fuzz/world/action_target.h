@@ -5,11 +5,14 @@
 // released. Whatever the bytes, this must end without a crash or a sanitizer report.
 #pragma once
 
+#include "fuzz/targets/fuzz_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Always returns 0.
-int FUZZ_Actions(const std::uint8_t* data, std::size_t size);
-// The writers' actions and maps in both forms, each behind its selector byte: the seed corpus.
-std::vector<std::vector<std::uint8_t>> FUZZ_ActionSeeds();
+// Ran when the kit or the map loaded (and was used and released), Refused when it did not.
+FUZZ_Outcome FUZZ_Actions(const std::uint8_t* data, std::size_t size);
+// The writers' actions and maps in both forms, each behind its selector byte, and a map cut short: the
+// seed corpus.
+std::vector<FUZZ_Seed> FUZZ_ActionSeeds();

@@ -71,11 +71,11 @@ void Play(EVE_TrackList* list)
 }
 } // namespace
 
-FUZZ_AiOutcome FUZZ_AiCall(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_AiCall(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
-        return FUZZ_AiOutcome::Refused;
+        return FUZZ_Outcome::Refused;
     }
     FUZZ_WorldStart();
     AI_InitGlobals();
@@ -86,12 +86,12 @@ FUZZ_AiOutcome FUZZ_AiCall(const std::uint8_t* data, std::size_t size)
     WorldArchive archive;
     archive.Add(kList, WriteEventTrackList(desc, Form::Direct), WriteEventTrackList(desc, Form::Streamed));
     archive.AddWorldBin(kList);
-    FUZZ_AiOutcome outcome = FUZZ_AiOutcome::Refused;
+    FUZZ_Outcome outcome = FUZZ_Outcome::Refused;
     if (FUZZ_OpenArchive(LayOutBig(archive.Build()).bytes, "tvm-aicall-fuzz-"))
     {
         if (auto* list = static_cast<EVE_TrackList*>(FUZZ_Request(kList, EVE_LoadTrackList, speed)))
         {
-            outcome = runnable ? FUZZ_AiOutcome::Ran : FUZZ_AiOutcome::Read;
+            outcome = runnable ? FUZZ_Outcome::Ran : FUZZ_Outcome::Read;
             if (runnable)
             {
                 Play(list);
@@ -109,46 +109,46 @@ FUZZ_AiOutcome FUZZ_AiCall(const std::uint8_t* data, std::size_t size)
     return outcome;
 }
 
-std::vector<FUZZ_AiSeed> FUZZ_AiCallSeeds()
+std::vector<FUZZ_Seed> FUZZ_AiCallSeeds()
 {
     using Build = std::function<void(AiAssembler&)>;
     struct Row
     {
         const char* name;
         Build build;
-        FUZZ_AiOutcome expected;
+        FUZZ_Outcome expected;
     };
     const Row rows[] = {
         {"arithmetic and a parameter move",
-         [](AiAssembler& a) { a.Int(3).Float(1.5f).Op("*").Op(2102).Op(2103); }, FUZZ_AiOutcome::Ran},
+         [](AiAssembler& a) { a.Int(3).Float(1.5f).Op("*").Op(2102).Op(2103); }, FUZZ_Outcome::Ran},
         {"comparisons and not", [](AiAssembler& a) { a.Int(3).Float(4).Op("<").Op(2207).Int(1).Op(2214); },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"jumps inside the call",
          [](AiAssembler& a)
          { a.Int(0).Jump(2304, "skip").Int(1).Label("skip").Int(2).Jump(2300, "end").Int(9).Label("end"); },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"member access on an unlisted object", [](AiAssembler& a) { a.Ref(40, kUnlisted).Op(2054).Int(5); },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"references of every kind",
          [](AiAssembler& a)
          { a.Ref(39, kUnlisted).Ref(42, kList).Ref(43, kList).Ref(40, 1).Ref(47, 0xF0000012); },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"event value and a wait test", [](AiAssembler& a) { a.EventValue(33).Op(2055).Op(2216); },
-         FUZZ_AiOutcome::Ran},
+         FUZZ_Outcome::Ran},
         {"a dynamic call with no table entry",
-         [](AiAssembler& a) { a.Call(9).Int(1).Op(2102).ArgsEnd().Int(4); }, FUZZ_AiOutcome::Ran},
-        {"a native", [](AiAssembler& a) { a.Constant(40, 0).Op(2054).Native(6016); }, FUZZ_AiOutcome::Read},
-        {"unregistered operator", [](AiAssembler& a) { a.Raw(0, 2999, 0, 2); }, FUZZ_AiOutcome::Refused},
+         [](AiAssembler& a) { a.Call(9).Int(1).Op(2102).ArgsEnd().Int(4); }, FUZZ_Outcome::Ran},
+        {"a native", [](AiAssembler& a) { a.Constant(40, 0).Op(2054).Native(6016); }, FUZZ_Outcome::Read},
+        {"unregistered operator", [](AiAssembler& a) { a.Raw(0, 2999, 0, 2); }, FUZZ_Outcome::Refused},
         {"jump far past the nodes", [](AiAssembler& a) { a.Raw(0x40000000, 2300, 0, 2); },
-         FUZZ_AiOutcome::Refused},
-        {"unregistered native", [](AiAssembler& a) { a.Native(5000); }, FUZZ_AiOutcome::Refused},
-        {"string constant", [](AiAssembler& a) { a.String("text"); }, FUZZ_AiOutcome::Refused},
+         FUZZ_Outcome::Refused},
+        {"unregistered native", [](AiAssembler& a) { a.Native(5000); }, FUZZ_Outcome::Refused},
+        {"string constant", [](AiAssembler& a) { a.String("text"); }, FUZZ_Outcome::Refused},
         {"yield, return and stop",
          [](AiAssembler& a) { a.Int(0).Jump(2305, "end").Op(2100).Op(2106).Raw(1, 2053, 0, 2).Label("end"); },
-         FUZZ_AiOutcome::Ran},
-        {"body without end", [](AiAssembler& a) { a.Body(9).Int(1); }, FUZZ_AiOutcome::Refused},
+         FUZZ_Outcome::Ran},
+        {"body without end", [](AiAssembler& a) { a.Body(9).Int(1); }, FUZZ_Outcome::Refused},
     };
-    std::vector<FUZZ_AiSeed> seeds;
+    std::vector<FUZZ_Seed> seeds;
     for (const Row& row : rows)
     {
         AiAssembler nodes;
@@ -158,7 +158,7 @@ std::vector<FUZZ_AiSeed> FUZZ_AiCallSeeds()
             // The streamed copy also waits while the call's result is set.
             const auto selector = static_cast<std::uint8_t>(speed ? 3 : 0);
             seeds.push_back(
-                {row.name, FUZZ_AiSeedBytes(selector, AiNodeBytes(nodes.Finish().nodes)), row.expected});
+                {row.name, FUZZ_SeedBytes(selector, AiNodeBytes(nodes.Finish().nodes)), row.expected});
         }
     }
     return seeds;

@@ -11,6 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-FUZZ_AiOutcome FUZZ_AiCall(const std::uint8_t* data, std::size_t size);
+FUZZ_Outcome FUZZ_AiCall(const std::uint8_t* data, std::size_t size);
 // Calls assembled from operators, constants, references and jumps, good and refused, each with its fate.
-std::vector<FUZZ_AiSeed> FUZZ_AiCallSeeds();
+std::vector<FUZZ_Seed> FUZZ_AiCallSeeds();

@@ -69,11 +69,11 @@ std::vector<EveListDesc> Fixtures()
 }
 } // namespace
 
-int FUZZ_EventTracks(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_EventTracks(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
     FUZZ_WorldStart();
     const bool speed = data[0] & 1;
@@ -84,30 +84,35 @@ int FUZZ_EventTracks(const std::uint8_t* data, std::size_t size)
     archive.AddWorldBin(kList);
     if (!FUZZ_OpenArchive(LayOutBig(archive.Build()).bytes, "tvm-tracks-fuzz-"))
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
-    if (auto* list = static_cast<EVE_TrackList*>(FUZZ_Request(kList, EVE_LoadTrackList, speed)))
+    auto* list = static_cast<EVE_TrackList*>(FUZZ_Request(kList, EVE_LoadTrackList, speed));
+    if (list)
     {
         EVE_ResolveListRefs(list);
         EVE_ReleaseTrackList(list);
     }
     BIG_Close();
     LOA_ResetMaps();
-    return 0;
+    return list ? FUZZ_Outcome::Ran : FUZZ_Outcome::Refused;
 }
 
-std::vector<std::vector<std::uint8_t>> FUZZ_EventTrackSeeds()
+std::vector<FUZZ_Seed> FUZZ_EventTrackSeeds()
 {
-    std::vector<std::vector<std::uint8_t>> seeds;
+    std::vector<FUZZ_Seed> seeds;
+    int n = 0;
     for (const EveListDesc& desc : Fixtures())
     {
+        ++n;
         for (const Form form : {Form::Direct, Form::Streamed})
         {
-            const WrittenItem item = WriteEventTrackList(desc, form);
-            std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(form == Form::Streamed ? 1 : 0)};
-            seed.insert(seed.end(), item.bytes.begin(), item.bytes.end());
-            seeds.push_back(std::move(seed));
+            const std::uint8_t selector = form == Form::Streamed ? 1 : 0;
+            seeds.push_back({"list " + std::to_string(n) + (selector ? " streamed" : " direct"),
+                             FUZZ_SeedBytes(selector, WriteEventTrackList(desc, form).bytes), FUZZ_Outcome::Ran});
         }
     }
+    std::vector<std::uint8_t> cut = WriteEventTrackList(Fixtures().front(), Form::Direct).bytes;
+    cut.resize(cut.size() / 2);
+    seeds.push_back({"list cut short", FUZZ_SeedBytes(0, cut), FUZZ_Outcome::Refused});
     return seeds;
 }

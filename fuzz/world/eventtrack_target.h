@@ -4,11 +4,14 @@
 // or a sanitizer report.
 #pragma once
 
+#include "fuzz/targets/fuzz_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Always returns 0.
-int FUZZ_EventTracks(const std::uint8_t* data, std::size_t size);
-// The writer's fixtures in both forms, each behind its selector byte: the seed corpus.
-std::vector<std::vector<std::uint8_t>> FUZZ_EventTrackSeeds();
+// Ran when the list loaded (and was resolved and released), Refused when it did not.
+FUZZ_Outcome FUZZ_EventTracks(const std::uint8_t* data, std::size_t size);
+// The writer's fixtures in both forms, each behind its selector byte, and a list cut short: the seed
+// corpus.
+std::vector<FUZZ_Seed> FUZZ_EventTrackSeeds();

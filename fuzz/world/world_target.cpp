@@ -93,9 +93,11 @@ WorldArchive Scenario(std::uint32_t replaced, const std::vector<std::uint8_t>& i
 
 void FUZZ_WorldStart()
 {
+    // Allows speed mode again at each call: a test sharing the process may have put the flag back, and the
+    // streamed inputs would then be read in the direct form and refused.
+    FUZZ_StartLoader();
     static const bool started = []
     {
-        FUZZ_StartLoader();
         WOR_InitVisitedTable();
         MDF_RegisterModifierTypes();
         return true;
@@ -129,11 +131,11 @@ void* FUZZ_Request(std::uint32_t key, LOA_LoaderCallback callback, bool speed)
     return loaded;
 }
 
-int FUZZ_World(const std::uint8_t* data, std::size_t size)
+FUZZ_Outcome FUZZ_World(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
     FUZZ_WorldStart();
     const std::uint8_t selector = data[0];
@@ -142,7 +144,7 @@ int FUZZ_World(const std::uint8_t* data, std::size_t size)
         LayOutBig(Scenario(kReplaced[(selector & 3) % 3], input).Build()).bytes;
     if (!FUZZ_OpenArchive(bytes, "tvm-world-fuzz-"))
     {
-        return 0;
+        return FUZZ_Outcome::Refused;
     }
     const bool speed = selector & 4;
     if (speed)
@@ -159,22 +161,24 @@ int FUZZ_World(const std::uint8_t* data, std::size_t size)
     }
     BIG_Close();
     LOA_ResetMaps();
-    return 0;
+    return world ? FUZZ_Outcome::Ran : FUZZ_Outcome::Refused;
 }
 
-std::vector<std::vector<std::uint8_t>> FUZZ_WorldSeeds()
+std::vector<FUZZ_Seed> FUZZ_WorldSeeds()
 {
-    std::vector<std::vector<std::uint8_t>> seeds;
+    static const char* const kNames[3] = {"world block", "object list", "object"};
+    std::vector<FUZZ_Seed> seeds;
     for (std::uint8_t which = 0; which < 3; ++which)
     {
         for (const Form form : {Form::Direct, Form::Streamed})
         {
-            const WrittenItem item = ItemOf(kReplaced[which], form);
-            std::vector<std::uint8_t> seed{
-                static_cast<std::uint8_t>(which | (form == Form::Streamed ? 4 : 0))};
-            seed.insert(seed.end(), item.bytes.begin(), item.bytes.end());
-            seeds.push_back(std::move(seed));
+            const std::uint8_t selector = which | (form == Form::Streamed ? 4 : 0);
+            seeds.push_back({std::string(kNames[which]) + (form == Form::Streamed ? " streamed" : " direct"),
+                             FUZZ_SeedBytes(selector, ItemOf(kReplaced[which], form).bytes), FUZZ_Outcome::Ran});
         }
     }
+    std::vector<std::uint8_t> cut = ItemOf(kWorld, Form::Direct).bytes;
+    cut.resize(cut.size() / 2);
+    seeds.push_back({"world block cut short", FUZZ_SeedBytes(0, cut), FUZZ_Outcome::Refused});
     return seeds;
 }

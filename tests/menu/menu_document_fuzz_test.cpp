@@ -1,17 +1,17 @@
 #include "fuzz/targets/menu_document_target.h"
 
+#include "tests/support/fuzz_replay.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-// The seed corpus, and every prefix of the first seed, run through the fuzzing target under the sanitizers.
-TEST(MenuDocumentFuzzTarget, SeedsAndTheirPrefixesRunClean)
+// Every seed loads as a package, parses as XML only or is refused as it was written to, and each seed cut
+// short and with bytes turned runs clean under the sanitizers.
+TEST(MenuDocumentFuzzTarget, SeedsMeetTheirFatesAndTheirDamagedCopiesRunClean)
 {
-    const std::vector<std::string> seeds = FUZZ_MenuDocumentSeeds();
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, FUZZ_MenuDocument(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
-    const std::string& full = seeds.front();
-    for (std::size_t cut = 0; cut < full.size(); cut += 97)
-        FUZZ_MenuDocument(reinterpret_cast<const std::uint8_t*>(full.data()), cut);
+    const std::set<FUZZ_Outcome> fates =
+        FUZZ_Replay(FUZZ_MenuDocumentSeeds(), FUZZ_MenuDocument, {97, 0, 61, {0xFF}});
+    EXPECT_EQ(fates, (std::set{FUZZ_Outcome::Refused, FUZZ_Outcome::Read, FUZZ_Outcome::Ran}));
 }
 } // namespace

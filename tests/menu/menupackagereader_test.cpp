@@ -431,7 +431,9 @@ namespace
 {
 TEST_F(PackageReaderTest, TheFuzzingSeedsAreValidPackages)
 {
-    const std::vector<std::string> seeds = FUZZ_MenuDocumentSeeds();
+    std::vector<std::string> seeds;
+    for (const FUZZ_Seed& fuzzSeed : FUZZ_MenuDocumentSeeds())
+        seeds.emplace_back(fuzzSeed.bytes.begin(), fuzzSeed.bytes.end());
     MenuPackage* seed = LoadDocument("Seed.ZKM", seeds[0]);
     ASSERT_NE(nullptr, seed);
     EXPECT_EQ(5u, seed->Areas().size());

@@ -13,8 +13,8 @@
 TEST(AiFunctionFuzzSeeds, ReplayToTheirFatesAndWithDamagedCopies)
 {
     const RestoreOnExit speedMode(LOA_SpeedModeEnabled);
-    std::set<FUZZ_AiOutcome> fates;
-    for (const FUZZ_AiSeed& seed : FUZZ_AiFunctionSeeds())
+    std::set<FUZZ_Outcome> fates;
+    for (const FUZZ_Seed& seed : FUZZ_AiFunctionSeeds())
     {
         SCOPED_TRACE(std::string(seed.name) + " mode " + std::to_string(seed.bytes[0]));
         EXPECT_EQ(FUZZ_AiFunction(seed.bytes.data(), seed.bytes.size()), seed.expected);
@@ -30,6 +30,6 @@ TEST(AiFunctionFuzzSeeds, ReplayToTheirFatesAndWithDamagedCopies)
             FUZZ_AiFunction(damaged.data(), damaged.size());
         }
     }
-    EXPECT_EQ(fates, (std::set{FUZZ_AiOutcome::Refused, FUZZ_AiOutcome::Read, FUZZ_AiOutcome::Ran,
-                               FUZZ_AiOutcome::Stopped}));
+    EXPECT_EQ(fates, (std::set{FUZZ_Outcome::Refused, FUZZ_Outcome::Read, FUZZ_Outcome::Ran,
+                               FUZZ_Outcome::Stopped}));
 }

@@ -1,6 +1,7 @@
 // The rewind recorder natives over a recorder installed as the engine's.
 #include "engine/ai/natives/aivcr.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
@@ -122,15 +123,36 @@ TEST_F(VcrNativeTest, RewindSpeed)
     EXPECT_EQ(m_recorder.rewindSpeed, -0.5f);
 }
 
-TEST_F(VcrNativeTest, ObjectsTheRecorderDoesNotHold)
+// Marking (15754) and removing (15792) an object the recorder does not hold leave the entry it holds for
+// another object as it was; on the held object they mark its entry and then remove it.
+TEST_F(VcrNativeTest, MarkAndRemoveActOnlyOnTheHeldObject)
 {
-    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
-    AI_CurObject = AI_CallObject = object;
+    OBJ_GameObject* held = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    OBJ_GameObject* other = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    // A "do not record" entry: it records nothing, so it needs no tracks.
+    auto* entry = static_cast<VCR_Entry*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Entry)));
+    *entry = VCR_Entry{};
+    entry->object = held;
+    entry->aspects = VCR_ASPECT_DO_NOT_RECORD;
+    ASSERT_GT(m_recorder.entryCapacity, 0);
+    m_recorder.entries[m_recorder.entryCount++] = entry;
+
+    AI_CurObject = AI_CallObject = other;
     CallWithInts(15754, {});
     CallWithInts(15792, {});
     AI_Vcr_MarkObject(nullptr);
+    ASSERT_EQ(m_recorder.entryCount, 1);
+    EXPECT_EQ(m_recorder.entries[0], entry);
+    EXPECT_EQ(entry->force, 0);
+
+    AI_CurObject = AI_CallObject = held;
+    CallWithInts(15754, {});
+    EXPECT_EQ(entry->force, 1);
+    CallWithInts(15792, {});
     EXPECT_EQ(m_recorder.entryCount, 0);
-    OBJ_GameObject_Remove(object, 0);
+    EXPECT_EQ(VCR_FindEntry(&m_recorder, held), nullptr);
+    OBJ_GameObject_Remove(other, 0);
+    OBJ_GameObject_Remove(held, 0);
 }
 
 TEST(VcrNativeWithoutRecorder, EveryCallIsHarmless)

@@ -2,28 +2,16 @@
 #include "fuzz/display/texblock_target.h"
 
 #include "tests/support/alloc_balance.h"
+#include "tests/support/fuzz_replay.h"
 
 #include <gtest/gtest.h>
 
-// The seed corpus, and each seed cut short and with its bytes turned, read or are refused cleanly.
-TEST(TexBlockFuzzSeeds, ReplayWithDamagedCopies)
+// Every seed is read, played or refused as it was written to be, and each seed cut short and with its
+// bytes turned reads or is refused cleanly.
+TEST(TexBlockFuzzSeeds, ReplayToTheirFatesAndWithDamagedCopies)
 {
-    const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_TexBlockSeeds();
-    ASSERT_EQ(seeds.size(), 36u);
-    for (const std::vector<std::uint8_t>& seed : seeds)
-    {
-        EXPECT_EQ(FUZZ_TexBlock(seed.data(), seed.size()), 0);
-        for (std::size_t size = 1; size < seed.size(); size += 11)
-        {
-            FUZZ_TexBlock(seed.data(), size);
-        }
-        for (std::size_t at = 1; at < seed.size(); at += 7)
-        {
-            std::vector<std::uint8_t> damaged = seed;
-            damaged[at] ^= 0xFF;
-            FUZZ_TexBlock(damaged.data(), damaged.size());
-        }
-    }
+    const std::set<FUZZ_Outcome> fates = FUZZ_Replay(FUZZ_TexBlockSeeds(), FUZZ_TexBlock, {11, 1, 7, {0xFF}});
+    EXPECT_EQ(fates, (std::set{FUZZ_Outcome::Refused, FUZZ_Outcome::Read, FUZZ_Outcome::Ran}));
 }
 
 // Video streams the fuzzer found: a 32 x 16 sequence whose extensions and pictures go wrong in ways the
@@ -68,7 +56,7 @@ TEST(TexBlockFuzzSeeds, VideoStreamsFoundByTheFuzzerPlayOrStopCleanly)
     AllocBalance balance;
     for (const std::vector<std::uint8_t>& input : found)
     {
-        EXPECT_EQ(FUZZ_TexBlock(input.data(), input.size()), 0);
+        EXPECT_EQ(FUZZ_TexBlock(input.data(), input.size()), FUZZ_Outcome::Ran);
     }
     EXPECT_TRUE(balance.AtStart());
 }
@@ -84,9 +72,9 @@ TEST(TexBlockFuzzSeeds, RunLengthTgaLargerThanItsBytesCanFillIsRefused)
         0x00, 0x00, 0x00, 0x34, 0x12, 0xd0, 0xca, 0xff, 0x00, 0xff, 0x00, 0xde, 0xc0, 0xde, 0xc0,
     };
     // The target's start-up, made once a process, is not what the balance counts.
-    FUZZ_TexBlockRead(found.data(), found.size());
+    FUZZ_TexBlock(found.data(), found.size());
     AllocBalance balance;
-    EXPECT_EQ(FUZZ_TexBlockRead(found.data(), found.size()), 0);
+    EXPECT_EQ(FUZZ_TexBlock(found.data(), found.size()), FUZZ_Outcome::Refused);
     EXPECT_TRUE(balance.AtStart());
 }
 

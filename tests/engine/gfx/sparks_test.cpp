@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -92,6 +93,60 @@ TEST_F(SparkFountains, TheStretchModes)
     }
     // A long streak is capped at the maximum width.
     EXPECT_EQ(GFX_StretchStreak({3, 0, 0}, {0, 0, 0}, 1, 0, 2.0f).width, 2.0f);
+}
+
+// The step writes each live spark's streak into the vertices its quad takes: A into 4n, width and colour
+// into 4n+1, B into 4n+2. A spark that expires gives its slot (and vertices) to the last live spark.
+TEST_F(SparkFountains, TheStepWritesTheStreaksIntoTheQuadVertices)
+{
+    struct Row
+    {
+        int mode;
+        float k;
+        MATH_Vector a;
+        MATH_Vector b;
+        float width;
+    };
+    // No acceleration, no drag: in 0.01 s the spark at (1, 0, 0) going (0, 0, 50) moves to (1, 0, 0.5).
+    const Row rows[] = {
+        {0, 1, {1, 0, 0}, {1, 0, 0.5f}, 0.5f},
+        {0, 3, {1, 0, 0}, {1, 0, 1.5f}, 0.866f},
+        {2, 3, {1, 0, -1}, {1, 0, 0.5f}, 0.866f},
+        {1, 3, {1, 0, -0.5f}, {1, 0, 1}, 0.866f},
+        {3, 3, {1, 0, 0}, {1, 0, 0.5f}, 0.5f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mode * 10 + row.k);
+        FountainBlock block;
+        GFX_SparkFountain* f = block.f;
+        f->slotsWanted = 2;
+        GFX_SparkFountain_Slots(f);
+        f->acceleration = {0, 0, 0};
+        f->drag = 1.0f;
+        f->mode = row.mode;
+        f->stretch = row.k;
+        f->colour = 0xFF102030;
+        f->live = 2;
+        // The first expires; the second takes its slot.
+        f->sparks[0] = {0, {5, 5, 5}, {0, 0, 1}, 0.001f, 0.0f};
+        f->sparks[1] = {0, {1, 0, 0}, {0, 0, 50}, 1.0f, 0.0f};
+        MATH_Vector vertices[8];
+        for (MATH_Vector& v : vertices)
+        {
+            v = {-7, -7, -7};
+        }
+        GFX_SparkFountain_Step(f, 0.01f, vertices);
+        ASSERT_EQ(f->live, 1);
+        EXPECT_NEAR(vertices[0].x, row.a.x, 1e-5f);
+        EXPECT_NEAR(vertices[0].z, row.a.z, 1e-5f);
+        EXPECT_NEAR(vertices[1].x, row.width, 2e-3f);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(vertices[1].y), 0xFF102030u);
+        EXPECT_NEAR(vertices[2].x, row.b.x, 1e-5f);
+        EXPECT_NEAR(vertices[2].z, row.b.z, 1e-5f);
+        EXPECT_EQ(vertices[3].x, -7.0f) << "the fourth vertex is the quad's, not the step's";
+        EXPECT_EQ(vertices[4].x, -7.0f) << "nothing for the expired spark's old place";
+    }
 }
 
 TEST_F(SparkFountains, LaunchDirectionsAcrossTheAxis)
@@ -183,14 +238,15 @@ TEST_F(SparkFountains, ReignitionGivesASecondFadingLife)
         f->colour = 0xFF8040C0;
         f->live = 1;
         f->sparks[0] = {0, {0, 0, 0}, {0, 0, 1}, 0.01f, 0.0f};
-        GFX_SparkFountain_Step(f, 0.02f);
+        MATH_Vector vertices[4] = {};
+        GFX_SparkFountain_Step(f, 0.02f, vertices);
         EXPECT_EQ(f->live, row.live);
         if (row.live)
         {
             EXPECT_FLOAT_EQ(f->sparks[0].life, 0.99f);
-            EXPECT_EQ(f->streaks[0].colour, DISP_ColorScale(0xFF8040C0, 0.99f));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(vertices[1].y), DISP_ColorScale(0xFF8040C0, 0.99f));
             // Its second expiry removes it.
-            GFX_SparkFountain_Step(f, 1.0f);
+            GFX_SparkFountain_Step(f, 1.0f, nullptr);
             EXPECT_EQ(f->live, 0);
         }
     }
@@ -222,14 +278,14 @@ TEST_F(SparkFountains, ASparkAlongTheViewRayHasNoWidth)
     }
 }
 
-TEST_F(SparkFountains, SlotCountsAreCheckedAndBatchesChunked)
+TEST_F(SparkFountains, SlotCountsAreCheckedToWhatOneDrawHolds)
 {
     struct Row
     {
         std::int32_t wanted;
         std::int32_t slots;
     };
-    for (const Row row : {Row{-5, 0}, Row{0, 0}, Row{1 << 30, GFX_ITEM_CAP}, Row{7, 7}})
+    for (const Row row : {Row{-5, 0}, Row{0, 0}, Row{1 << 30, GFX_SPARK_SLOT_CAP}, Row{7, 7}})
     {
         const std::int32_t id = Fountain(row.wanted);
         Frame();
@@ -238,13 +294,14 @@ TEST_F(SparkFountains, SlotCountsAreCheckedAndBatchesChunked)
         GFX_DestroyAllEffects(fx.automatic(), 0);
     }
     draws.Take();
+    // 5000 wanted: as many as one draw holds, all drawn at once.
     const std::int32_t id = Fountain(5000);
     Data(id)->interval = 0.0f;
     Frame();
+    EXPECT_EQ(Data(id)->live, GFX_SPARK_SLOT_CAP);
     const std::vector<EffectDraw> drawn = draws.Take();
-    ASSERT_EQ(drawn.size(), 2u);
+    ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].positions.size(), 15000u);
-    EXPECT_EQ(drawn[1].positions.size(), 5000u);
     // Fewer wanted later: the live sparks shrink with the slots.
     GFX_SetEffectIntParam(fx.automatic(), id, 9100, 10);
     Frame();

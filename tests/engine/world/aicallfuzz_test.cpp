@@ -12,8 +12,8 @@
 TEST(AiCallFuzzSeeds, ReplayToTheirFatesAndWithDamagedCopies)
 {
     const RestoreOnExit speedMode(LOA_SpeedModeEnabled);
-    std::set<FUZZ_AiOutcome> fates;
-    for (const FUZZ_AiSeed& seed : FUZZ_AiCallSeeds())
+    std::set<FUZZ_Outcome> fates;
+    for (const FUZZ_Seed& seed : FUZZ_AiCallSeeds())
     {
         SCOPED_TRACE(std::string(seed.name) + (seed.bytes[0] & 1 ? " speed" : " direct"));
         EXPECT_EQ(FUZZ_AiCall(seed.bytes.data(), seed.bytes.size()), seed.expected);
@@ -29,5 +29,5 @@ TEST(AiCallFuzzSeeds, ReplayToTheirFatesAndWithDamagedCopies)
             FUZZ_AiCall(damaged.data(), damaged.size());
         }
     }
-    EXPECT_EQ(fates, (std::set{FUZZ_AiOutcome::Refused, FUZZ_AiOutcome::Read, FUZZ_AiOutcome::Ran}));
+    EXPECT_EQ(fates, (std::set{FUZZ_Outcome::Refused, FUZZ_Outcome::Read, FUZZ_Outcome::Ran}));
 }

@@ -81,12 +81,21 @@ ScriptMenuAlphaFade* Fade(int index)
 {
     return static_cast<ScriptMenuAlphaFade*>(ScriptMenu_Transitions()[index]);
 }
+
+// A fade with its times in ticks, put in the manager's table (which the step walks and the close frees).
+ScriptMenuAlphaFade& InTable(int kind, std::uint8_t startAlpha, std::uint8_t endAlpha, std::uint64_t duration,
+                             std::uint64_t delay, std::uint64_t end)
+{
+    auto* fade = new ScriptMenuAlphaFade(nullptr, kind, startAlpha, endAlpha, duration, delay, end);
+    ScriptMenu_Transitions().push_back(fade);
+    return *fade;
+}
 } // namespace
 
 TEST_F(ScriptMenus, AFadeHoldsItsStartThroughTheDelayAndJustShortOfItsEndUntilTheEnd)
 {
     ScriptMenuNode node;
-    ScriptMenuAlphaFade fade(nullptr, 0, 0, 255, 1000, 500, 2000);
+    ScriptMenuAlphaFade& fade = InTable(0, 0, 255, 1000, 500, 2000);
     fade.AddTarget(&node);
     ASSERT_EQ(fade.Start(), 1);
     EXPECT_EQ(node.ElementAlpha(), 0);
@@ -139,9 +148,9 @@ TEST_F(ScriptMenus, StopAppliesTheEndAndAbortAppliesNothing)
 TEST_F(ScriptMenus, TransitionsThatEndDuringTheWalkLeaveTheOthersUpdated)
 {
     ScriptMenuNode a, b, c;
-    ScriptMenuAlphaFade first(nullptr, 0, 0, 100, 100, 0, 100);
-    ScriptMenuAlphaFade second(nullptr, 0, 0, 100, 1000, 0, 1000);
-    ScriptMenuAlphaFade third(nullptr, 0, 0, 100, 100, 0, 100);
+    ScriptMenuAlphaFade& first = InTable(0, 0, 100, 100, 0, 100);
+    ScriptMenuAlphaFade& second = InTable(0, 0, 100, 1000, 0, 1000);
+    ScriptMenuAlphaFade& third = InTable(0, 0, 100, 100, 0, 100);
     first.AddTarget(&a);
     second.AddTarget(&b);
     third.AddTarget(&c);
@@ -157,9 +166,30 @@ TEST_F(ScriptMenus, TransitionsThatEndDuringTheWalkLeaveTheOthersUpdated)
     EXPECT_EQ(ScriptMenu_Running()[0], &second);
 }
 
+// The step walks the whole table from its last entry to its first, whatever order the fades started in:
+// of two fades on one target, the first entry writes last. A fade outside the table is not stepped.
+TEST_F(ScriptMenus, TheStepWalksTheTableFromItsLastEntry)
+{
+    ScriptMenuNode node;
+    ScriptMenuAlphaFade& low = InTable(0, 10, 10, 100, 0, 100);
+    ScriptMenuAlphaFade& high = InTable(0, 90, 90, 100, 0, 100);
+    ScriptMenuAlphaFade outside(nullptr, 1, 0, 200, 100, 0, 100);
+    low.AddTarget(&node);
+    high.AddTarget(&node);
+    outside.AddTarget(&node);
+    high.Start();
+    low.Start();
+    outside.Start();
+    StepAt(0);
+    StepAt(50);
+    EXPECT_EQ(node.ElementAlpha(), 10);
+    EXPECT_EQ(node.AltElementAlpha(), 0) << "outside the table: left at its start";
+}
+
 TEST_F(ScriptMenus, AbortAllAnswersWhetherAllWereRunning)
 {
-    ScriptMenuAlphaFade a(nullptr, 0, 0, 100, 100, 0, 100), b(nullptr, 0, 0, 100, 100, 0, 100);
+    ScriptMenuAlphaFade& a = InTable(0, 0, 100, 100, 0, 100);
+    ScriptMenuAlphaFade& b = InTable(0, 0, 100, 100, 0, 100);
     const std::vector<ScriptMenuTransition*> list = {&a, nullptr, &b};
     EXPECT_FALSE(ScriptMenu_AnyStarted(list));
     a.Start();
