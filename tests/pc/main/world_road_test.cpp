@@ -1563,7 +1563,7 @@ TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
 // its head walks with the actor; the fan's angle is its ramp of the accumulated frame times; the bauble
 // stays in its spring's box, hanging on the actor's last channel as the bones turn; every other motion
 // record moves its object (the flag's phase while its cloth is drawn), but the card, which faces a camera
-// that stands still.
+// that stands still, and the chimes, far from the camera and the main actor.
 TEST(WorldRoad, MDF49_ThePendulumTheChainTheFanAndTheSpringFollowTheirDefinitions)
 {
     GameFolder game;
