@@ -10,6 +10,7 @@
 #include "scripts/demo/demofxprop.h"
 #include "scripts/demo/demointerface.h"
 #include "scripts/demo/demojoiner.h"
+#include "scripts/demo/demoplayerdriver.h"
 #include "scripts/demo/demoprobes.h"
 #include "scripts/demo/demoprop.h"
 #include "scripts/demo/demostagehand.h"
@@ -40,6 +41,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoTitle::kFrameKey, DemoTitle::bhv_Frame},
     {kAnyPosition, DemoStagehand::kTimelineKey, DemoStagehand::bhv_Timeline},
     {kAnyPosition, DemoJoiner::kFrameKey, DemoJoiner::bhv_Frame},
+    {kAnyPosition, DemoPlayerDriver::kFrameKey, DemoPlayerDriver::bhv_Frame},
+    {kAnyPosition, DemoPlayerDriver::kStartKey, DemoPlayerDriver::bhv_Start},
 };
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "tools/demo/demoactor.h"
 
+#include "scripts/player/talvan_model.h"
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/demo/democube.h"
 #include "tools/demo/demoeffects.h"
+#include "tools/demo/demomodelobject.h"
 #include "tools/demo/demomodifiers.h"
 
 #include <cmath>
@@ -108,7 +110,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
 
     GaoDesc actor = DemoActorObject(base);
     actor.extended.modifiers = DemoActorModifiers();
-    AddBoth(archive, kDemoActor, WriteGao(actor, Form::Direct), WriteGao(actor, Form::Streamed));
+    // The player's model with its description's start values and no tracks: the player driver runs it.
+    AddDemoModelObject(archive, kDemoActor, actor, scripts::Talvan::kModel, kDemoActorInstance, {});
 
     ActItemDesc walking = Item(walk, 1);
     walking.transitions = {{2, 2, 0, 3}};

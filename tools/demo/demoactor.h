@@ -2,7 +2,8 @@
 // to 3) and whose kit holds three actions. Action 0, which the set-up starts: "idle" (1 s, bone 1
 // swaying by 15 degrees each way, played twice), then "walk" (2 s, the root moving along x at 1 unit a
 // second, bones 1 and 2 turning 30 degrees a second), looping to idle. Action 1 is a one-shot; action 2
-// is what walk reaches through a transition of blend byte 3. Nothing in the demo plays 1 or 2.
+// is what walk reaches through a transition of blend byte 3. Nothing in the demo plays 1 or 2. It runs an
+// instance of the player's model, which the player driver (tools/demo/demoplayer.h) makes the main actor.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -13,6 +14,8 @@ namespace tvm_tools
 {
 
 inline constexpr uint32_t kDemoActor = 0x0E000180;
+// The actor's instance of the player's model, an item of the main world's bin.
+inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
 // Offset of each bone's local matrix from its father's.
 inline constexpr float kDemoBoneLength = 1.0f;
 

@@ -4,7 +4,7 @@
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
-#include "tools/ai/aimodeldesc.h"
+#include "tools/demo/demomodelobject.h"
 #include "tools/demo/demovisual.h"
 
 namespace tvm_tools
@@ -12,8 +12,6 @@ namespace tvm_tools
 namespace
 {
 constexpr uint32_t kBase = 0x1000;
-constexpr uint32_t kExtended = 0x2000;
-constexpr uint32_t kAi = 0x20;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kVisual = 0x4000;
 
@@ -24,43 +22,6 @@ constexpr uint32_t kActorManagerInstance = 0x0E001714;
 
 // Under the floor, out of the view: only its copies are moved onto the ring.
 constexpr Vec3 kTemplatePlace{0.0f, 0.0f, -5.0f};
-
-// Both layouts of a variables file.
-void AddVariables(WorldArchive& archive, uint32_t key, const AiVariablesFile& variables)
-{
-    archive.Add(key, WrittenItem{LayOutAiVariables(variables, AiLayout::Full).bytes, {}, {}},
-                WrittenItem{LayOutAiVariables(variables, AiLayout::Streamed).bytes, {}, {}});
-}
-
-// The object, then its AI items in the order the loader asks for them: the instance, the model, the
-// instance's own variables, the model's variables and functions (compiled: no nodes).
-void AddModelObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object,
-                    const scripts::ModelDescription& model, uint32_t instanceKey,
-                    const std::vector<AiOverride>& overrides)
-{
-    object.identity |= kBase | kExtended | kAi;
-    object.extended.aiKey = instanceKey;
-    archive.Add(objectKey, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
-    const uint32_t ownKey = overrides.empty() ? 0 : instanceKey + 1;
-    std::vector<uint32_t> instanceRequests = {model.key};
-    if (ownKey)
-    {
-        instanceRequests.push_back(ownKey);
-        AddVariables(archive, ownKey, AiOwnVariablesFromDescription(model, overrides));
-    }
-    archive.Add(instanceKey, WrittenItem{WriteAiInstanceFile(model.key, ownKey), {}, instanceRequests});
-    std::vector<AiModelEntry> entries = {{model.variablesKey, ".ova"}};
-    std::vector<uint32_t> parts = {model.variablesKey};
-    for (const scripts::KeyRow& row : model.keys)
-    {
-        entries.push_back({row.key, ".ofc"});
-        parts.push_back(row.key);
-        archive.Add(row.key, WrittenItem{LayOutAiFunction(AiFunctionFile{}, AiLayout::Full).bytes, {}, {}},
-                    WrittenItem{LayOutAiFunction(AiFunctionFile{}, AiLayout::Streamed).bytes, {}, {}});
-    }
-    archive.Add(model.key, WrittenItem{WriteAiModelFile(entries), {}, parts});
-    AddVariables(archive, model.variablesKey, AiVariablesFromDescription(model));
-}
 
 GaoDesc Manager(const char* name, uint32_t identity)
 {
@@ -102,13 +63,13 @@ std::vector<uint32_t> AddDemoManagers(WorldArchive& archive, uint32_t graphicKey
                 WriteGao(ProbeTemplate(graphicKey, materialKey), Form::Streamed));
     // The slot count, ring radius and spread, attack limit, start flag, turn value and debug flag start as
     // the description gives them; the probe template is the demo's.
-    AddModelObject(archive, combat::kObjectKey, Manager("Combat_Manager", kMessageQueue), combat::kModel,
+    AddDemoModelObject(archive, combat::kObjectKey, Manager("Combat_Manager", kMessageQueue), combat::kModel,
                    kCombatManagerInstance, {{"mo_ProbeTemplate", kDemoProbeTemplate}});
-    AddModelObject(archive, fight::kObjectKey, Manager("Enemies_FightManager", kMessageQueue), fight::kModel,
+    AddDemoModelObject(archive, fight::kObjectKey, Manager("Enemies_FightManager", kMessageQueue), fight::kModel,
                    kFightManagerInstance, {});
-    AddModelObject(archive, actors::kObjectKey, Manager("Actor_Manager", 0), actors::kModel,
+    AddDemoModelObject(archive, actors::kObjectKey, Manager("Actor_Manager", 0), actors::kModel,
                    kActorManagerInstance, {});
-    AddModelObject(archive, joiner::kObjectKey, Manager("Joiner", 0), joiner::kModel, joiner::kInstanceKey,
+    AddDemoModelObject(archive, joiner::kObjectKey, Manager("Joiner", 0), joiner::kModel, joiner::kInstanceKey,
                    {});
     return {kDemoProbeTemplate, combat::kObjectKey, fight::kObjectKey, actors::kObjectKey,
             joiner::kObjectKey};

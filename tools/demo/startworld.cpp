@@ -18,6 +18,7 @@
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demomotion.h"
+#include "tools/demo/demoplayer.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demoeffects.h"
@@ -224,6 +225,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), stagehand.begin(), stagehand.end());
     const std::vector<uint32_t> managers = AddDemoManagers(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), managers.begin(), managers.end());
+    keys.push_back(AddDemoPlayerDriver(archive));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -362,6 +362,14 @@ void CheckDemoPropZone(const ModifierDump& objects, const std::map<long long, st
         return !line.modifiers.empty() && line.modifiers[0].values.size() == 1 &&
                (static_cast<std::uint32_t>(line.modifiers[0].values[0]) & 0x1) != 0;
     };
+    std::map<long long, std::array<float, 3>> actorAt;
+    if (const auto actor = objects.find(Hex(kDemoActor)); actor != objects.end())
+    {
+        for (const ModifierDumpLine& line : actor->second)
+        {
+            actorAt[line.frame] = {line.translation[0], line.translation[1], line.translation[2]};
+        }
+    }
     int in = 0, out = 0, entered = 0, left = 0, checked = 0;
     for (std::size_t i = 0; i < prop->second.size(); ++i)
     {
@@ -376,13 +384,18 @@ void CheckDemoPropZone(const ModifierDump& objects, const std::map<long long, st
         }
         const ModifierDumpLine& before = prop->second[i - 1];
         const bool was = inside(before);
-        const int side = SideOfBox(was ? zone.exit : zone.zone, before, heard->second);
-        if (side < 0)
+        const MusicZoneShapeDesc& box = was ? zone.exit : zone.zone;
+        const auto stood = actorAt.find(line.frame - 1);
+        const int heardSide = SideOfBox(box, before, heard->second);
+        const int actorSide = stood == actorAt.end() ? 0 : SideOfBox(box, before, stood->second);
+        if (heardSide != 1 && actorSide != 1 && (heardSide < 0 || actorSide < 0))
         {
             continue;
         }
+        const int side = heardSide == 1 || actorSide == 1 ? 1 : 0;
         ++checked;
-        // Inside, it stays while the listener is in the exit box; outside, it enters when it is in the zone.
+        // Inside, it stays while the listener or the actor is in the exit box; outside, it enters when either
+        // is in the zone.
         EXPECT_EQ(now, side == 1) << (was ? "was inside" : "was outside");
         entered += !was && now;
         left += was && !now;

@@ -49,10 +49,10 @@ void CheckDemoBoneReach(const ModifierDump& objects);
 // its object's horizontal plane.
 void CheckDemoGustWave(const ModifierDump& objects);
 // Checks in every line of the circling prop after a line of the frame before that its music zone's inside
-// flag is what the zone made of the previous frame's prop matrix (a turn about Z) and listener position:
-// entered when the listener lay in the zone's box, left when it lay outside the exit box (the frame
-// bracket runs at the start of the update, before the prop moves). The main actor slot is empty in the
-// demo. Both states and both changes must be seen.
+// flag is what the zone made of the previous frame's prop matrix (a turn about Z) and the positions of the
+// listener and of the main actor (the demo actor): entered when either lay in the zone's box, left when
+// both lay outside the exit box (the frame bracket runs at the start of the update, before the prop
+// moves). Both states and both changes must be seen.
 void CheckDemoPropZone(const ModifierDump& objects, const std::map<long long, std::array<float, 3>>& listener);
 // The demo's simulated modifiers, checked in every line after the first of each object:
 // - the curtain lists one strand of 24 points whose tip starts within 0.05 of its bead's place and ends

@@ -16,6 +16,7 @@
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/demograss.h"
+#include "tools/demo/demomanagers.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodifiers.h"
@@ -180,7 +181,7 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
 // matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
 // without); for an animated object its action, item and repeat counter (-1 for another object) and the
 // world translations of its channels 2 and 3; for an object with a text visual the characters of its
-// string 0.
+// string 0; for a matrix with axis scales the three scales.
 struct DumpedObject
 {
     long long frame = 0, milliseconds = 0;
@@ -193,6 +194,8 @@ struct DumpedObject
     float channel2[3] = {}, channel3[3] = {};
     bool hasText = false;
     std::string text;
+    bool hasScale = false;
+    float scale[3] = {};
 };
 
 // The keys as the dump writes them.
@@ -252,6 +255,15 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
             object.text = t + 1 < f.size() ? f[t + 1] : "";
         }
     }
+    // The scales come last, so a text reading "s" is not taken for them.
+    if (f.size() >= at + 4 && f[f.size() - 4] == "s")
+    {
+        object.hasScale = true;
+        for (std::size_t c = 0; c < 3; ++c)
+        {
+            object.scale[c] = std::stof(f[f.size() - 3 + c]);
+        }
+    }
     return object;
 }
 
@@ -277,14 +289,18 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
     return DumpOf(ReadTrace(dump), keys);
 }
 
-// Runs the game with the object dump and the debug output until the dump's lines of the keys reach the
-// game time (waiting 300 s at most, for the long runs of the slow builds), then ends it; checks the exit
-// and the log.
+// Runs the game with the object dump, the debug output and the scripted input given until the dump's lines
+// of the keys reach the game time (waiting 300 s at most, for the long runs of the slow builds), then ends
+// it; checks the exit and the log.
 ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys,
-                      long long milliseconds, bool fixedFrames = false)
+                      long long milliseconds, bool fixedFrames = false, const std::string& input = {})
 {
     std::vector<std::pair<std::string, std::string>> environment = {{"TVM_OBJECT_DUMP", dump.string()},
                                                                     {"TVM_DEBUG_OUTPUT", "1"}};
+    if (!input.empty())
+    {
+        environment.emplace_back("TVM_INPUT", input);
+    }
     if (fixedFrames)
     {
         environment.emplace_back("TVM_FIXED_FRAME", "1");
@@ -1293,6 +1309,75 @@ void CheckTheFountainPrintsThreeIncreasingEntryKeys(const DemoRun& demo)
     EXPECT_GT(keys[2], keys[1]);
 }
 
+// The combat manager's ring round the actor, from the actor's centre C (its position + (0, 0, 1)): a slot's
+// raised point lies this far out, this high above the actor; a probe walk ends this near and far from C.
+constexpr float kRingRaisedOut = 2.25f;
+constexpr float kRingRaisedAbove = 4.0f;
+constexpr float kRingWalkNearest = 1.25f;
+constexpr float kRingWalkFarthest = 3.915f;
+
+// The probe lies at a slot's raised point or at the end of a probe walk round the actor.
+bool OnTheRing(const DumpedObject& probe, const DumpedObject& actor)
+{
+    constexpr float kTolerance = 1e-3f;
+    const float dx = probe.x - actor.x, dy = probe.y - actor.y;
+    const float out = std::hypot(dx, dy);
+    if (std::fabs(out - kRingRaisedOut) <= kTolerance &&
+        std::fabs(probe.z - (actor.z + kRingRaisedAbove)) <= kTolerance)
+    {
+        return true;
+    }
+    const float fromC = std::hypot(out, probe.z - (actor.z + 1.0f));
+    return fromC >= kRingWalkNearest - kTolerance && fromC <= kRingWalkFarthest + kTolerance;
+}
+
+// The combat manager's four probes (the unnamed copies of the probe template, at its scale) follow the actor
+// once it has joined: from the first frame in which all four lie on its ring (within the first second) to
+// the end, every frame's four lie there, about the actor's place in that frame or the one before (the
+// ring is built before the actor's animation moves it), while the actor walks on by more than a unit.
+void CheckTheProbesFollowTheActorOnTheRing(const DemoRun& demo)
+{
+    const std::string actorKey = KeyText(kDemoActor);
+    std::map<long long, std::vector<DumpedObject>> probes;
+    std::map<long long, DumpedObject> actor;
+    for (const DumpedObject& line : DumpOf(demo.dump, {kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == actorKey)
+        {
+            actor[line.frame] = line;
+        }
+        else if (line.hasScale && std::fabs(line.scale[0] - kDemoProbeScale) < 1e-4f)
+        {
+            probes[line.frame].push_back(line);
+        }
+    }
+    ASSERT_FALSE(actor.empty());
+    const auto onTheRing = [&](long long frame)
+    {
+        const auto now = actor.find(frame);
+        const auto before = actor.find(frame - 1);
+        const std::vector<DumpedObject>& set = probes[frame];
+        return now != actor.end() && set.size() == 4 &&
+               std::all_of(set.begin(), set.end(),
+                           [&](const DumpedObject& p)
+                           {
+                               return OnTheRing(p, now->second) ||
+                                      (before != actor.end() && OnTheRing(p, before->second));
+                           });
+    };
+    const auto joined = std::find_if(actor.begin(), actor.end(), [&](const auto& a) { return onTheRing(a.first); });
+    ASSERT_NE(joined, actor.end()) << "the probes never lie on the ring";
+    EXPECT_LE(joined->second.milliseconds, 1000);
+    float walked = 0.0f;
+    for (auto it = std::next(joined); it != actor.end(); ++it)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << it->first << " at " << it->second.milliseconds << " ms");
+        EXPECT_TRUE(onTheRing(it->first)) << probes[it->first].size() << " probes";
+        walked = std::max(walked, std::hypot(it->second.x - joined->second.x, it->second.y - joined->second.y));
+    }
+    EXPECT_GT(walked, 1.0f) << "the actor walks while the probes follow";
+}
+
 // A check of one demo object (or a few that play together) on the shared run: the objects it reads and the
 // game time their lines must reach.
 struct DemoCheck
@@ -1315,13 +1400,14 @@ const DemoCheck kDemoChecks[] = {
     {"actor and Dancer", {kDemoActor, kDemoDancer}, 6000, CheckTheActorAndTheDancerAnimate},
     {"Clock", {kDemoClock}, 4000, CheckTheClockShowsTheGameTime},
     {"Fountain", {kDemoFountain}, 3500, CheckTheFountainPrintsThreeIncreasingEntryKeys},
+    {"the combat manager's probes", {kDemoActor, 0xFFFFFFFFu}, 5000, CheckTheProbesFollowTheActorOnTheRing},
 };
 } // namespace
 
 // The demo objects of the first seven seconds in one run of the game, with the object dump and the debug
 // output, ended once the dump covers the longest time a check needs; each object's checks then read that
 // run (its exit status and log are RunDumping's).
-TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerDancerClockAndFountain)
+TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerDancerClockFountainAndTheRing)
 {
     std::vector<std::uint32_t> keys;
     long long milliseconds = 0;
@@ -1342,6 +1428,92 @@ TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerDancerClockAndFountain
         EXPECT_GE(lines.empty() ? 0 : lines.back().milliseconds, c.milliseconds);
         c.check(demo);
     }
+}
+
+namespace
+{
+// The pad's stick as the player's input reading turns it into a sight: each axis maps to two actions
+// through the built-in pad's bindings, the right one and the other, each raw / 32768 clamped to [0, 1]; the
+// move stick is (right - left, forward - back) with forward on -y, the reading negates it, and the sight is
+// its flattened direction.
+struct PadStick
+{
+    int x = 0, y = 0;
+};
+
+// A direction in the ground plane.
+struct Flat
+{
+    float x = 0, y = 0;
+};
+
+Flat SightOfStick(const PadStick& stick)
+{
+    const auto action = [](float value) { return std::clamp(value / 32768.0f, 0.0f, 1.0f); };
+    const float x = static_cast<float>(stick.x), y = static_cast<float>(stick.y);
+    const float right = action(x) - action(-x);
+    const float forward = action(-y) - action(y);
+    const float length = std::hypot(right, forward);
+    return {-right / length, -forward / length};
+}
+
+// The sight of a dumped line: the matrix's Y axis negated. An upright matrix's X axis is Y x Z with Z up, so
+// the sight is (X.y, -X.x, 0).
+Flat SightOf(const DumpedObject& line)
+{
+    return {line.ay, -line.ax};
+}
+
+bool Near(const Flat& a, const Flat& b)
+{
+    constexpr float kTolerance = 1e-3f;
+    return std::fabs(a.x - b.x) <= kTolerance && std::fabs(a.y - b.y) <= kTolerance;
+}
+} // namespace
+
+// The player driver in the running game with a scripted pad: the stick pushed from the start is held off for
+// the first second, in which the actor keeps its sight; afterwards each push, from rest, turns the actor at
+// once to the sight the input reading derives from the axes (no sight in between), and each release leaves
+// the last sight. The pushes come in input time, which runs ahead of the game time by the loading, so the
+// row follows the order of the sights rather than their times.
+TEST(WorldRoad, P1_TheDriverTurnsTheActorToThePadsStick)
+{
+    const PadStick pushes[] = {{32767, 0}, {0, 32767}, {-32768, -32768}};
+    const std::string input = "pad attach; @300 pad0 axis x 32767; @2500 pad0 axis x 0; @3000 pad0 axis y 32767;"
+                              " @3500 pad0 axis y 0; @4000 pad0 axis x -32768; @4000 pad0 axis y -32768;"
+                              " @4500 pad0 axis x 0; @4500 pad0 axis y 0";
+    std::vector<Flat> sights = {{0.0f, -1.0f}};
+    for (const PadStick& push : pushes)
+    {
+        sights.push_back(SightOfStick(push));
+    }
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 6000, false, input);
+    const std::vector<DumpedObject> lines = ReadDumpOf(dump, {kDemoActor});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GE(lines.back().milliseconds, 6000);
+    std::size_t reached = 0;
+    long long reachedAt = 0;
+    for (const DumpedObject& line : lines)
+    {
+        const Flat sight = SightOf(line);
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms, sight "
+                                        << sight.x << " " << sight.y);
+        if (line.milliseconds < 1000)
+        {
+            EXPECT_TRUE(Near(sight, sights[0])) << "held for the first second";
+            continue;
+        }
+        if (reached + 1 < std::size(sights) && Near(sight, sights[reached + 1]))
+        {
+            ++reached;
+            reachedAt = line.milliseconds;
+        }
+        EXPECT_TRUE(Near(sight, sights[reached])) << "sight " << reached << " or the next";
+    }
+    EXPECT_EQ(reached, std::size(pushes));
+    EXPECT_LE(reachedAt, 5000) << "the last sight stays after the release";
 }
 
 // The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
@@ -1391,7 +1563,7 @@ TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
 // its head walks with the actor; the fan's angle is its ramp of the accumulated frame times; the bauble
 // stays in its spring's box, hanging on the actor's last channel as the bones turn; every other motion
 // record moves its object (the flag's phase while its cloth is drawn), but the card, which faces a camera
-// that stands still.
+// that stands still, and the chimes, far from the camera and the main actor.
 TEST(WorldRoad, MDF49_ThePendulumTheChainTheFanAndTheSpringFollowTheirDefinitions)
 {
     GameFolder game;

@@ -1,0 +1,22 @@
+// An object of the demo's main world that runs a compiled script model: the object with its AI instance,
+// and the model's files written from its description. Their items go to the main world's bin.
+#pragma once
+
+#include "scripts/kit/description.h"
+#include "tools/ai/aimodeldesc.h"
+#include "tools/archive/worldwriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tvm_tools
+{
+
+// Adds the object (given the base, extended and AI flags and the instance key), then its AI items in the
+// order the loader asks for them: the instance, the model, the instance's own variables (under the next
+// key, only with overrides), the model's variables and functions (compiled: no nodes).
+void AddDemoModelObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object,
+                        const scripts::ModelDescription& model, uint32_t instanceKey,
+                        const std::vector<AiOverride>& overrides);
+
+} // namespace tvm_tools
