@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ai/natives/aiobjlifecycle.h"
+
 #include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
 
 using namespace scripts;
 using combat_manager_fixture::CombatManagerTest;
@@ -37,6 +42,31 @@ void TestFamily(ObjRef, ObjRef actor, std::int32_t)
 constexpr DispatchRow<CM::AskFn> kYesRows[] = {{fighter_models::kTestFighter.key, Yes}};
 constexpr DispatchRow<CM::InfoFn> kInfoRows[] = {{fighter_models::kTestFighter.key, TestInfo}};
 constexpr FM::FamilyRow kFamilyRows[] = {{kTestKind, TestFamily}};
+
+// The rows of the description whose bytes hold the reference somewhere in the instance's block.
+std::set<std::string> RowsNaming(const AI_Instance* instance, const ModelDescription& model, ObjRef reference)
+{
+    std::set<std::string> rows;
+    for (std::uint32_t at = 0; at + 4 <= BlockSize(instance); at += 4)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, instance->live + at, sizeof word);
+        if (word != reference)
+        {
+            continue;
+        }
+        std::string name = "byte " + std::to_string(at);
+        for (const VarRow& row : model.vars)
+        {
+            if (at >= row.offset && at < row.offset + VarExtent(row))
+            {
+                name = row.name;
+            }
+        }
+        rows.insert(name);
+    }
+    return rows;
+}
 
 class CombatSceneTest : public CombatManagerTest
 {
@@ -198,6 +228,54 @@ TEST_F(CombatSceneTest, TheFightersTakeTurnsAttackingTheMainActor)
     EXPECT_TRUE(Has(fighters[0], FM::kRequesting)) << "the first entry with 3 requests or fewer goes again";
     EXPECT_FALSE(Has(fighters[1], FM::kGranted | FM::kRequesting));
     EXPECT_FALSE(g_attacks.empty()) << "the family row of the test kind runs";
+}
+
+// The leave protocol takes a fighter out of everything the managers follow (the slow-motion owner and the
+// fighters' targets are only compared); destroyed mid-run, the frames go on without it.
+TEST_F(CombatSceneTest, AFighterThatLeftCanBeDestroyedWhileTheManagersRun)
+{
+    TestRows canAttack(CM::CanAttackTable(), kYesRows);
+    TestRows canPerform(CM::CanPerformAttackTable(), kYesRows);
+    TestRows info(CM::InfoTable(), kInfoRows);
+    TestRows families(FM::Families(), kFamilyRows);
+    Join();
+    MATH_Vector corner;
+    for (const ObjRef fighter : fighters)
+    {
+        FoundSlotOf(fighter, &corner);
+        FM::fn_RegisterActor(fightManager, fighter);
+        FM::fn_Actor_SetParamB(fightManager, fighter, kMainActor);
+        FM::fn_Actor_SetTarget(fightManager, kMainActor, fighter);
+        FM::fn_Actor_SetModeBits(fightManager, fighter, FM::kModeTurnAttack);
+    }
+    Frame(0.1f);
+    const ObjRef leaving = fighters[0];
+    ASSERT_FALSE(RowsNaming(Self(), CM::kModel, leaving).empty());
+    ASSERT_FALSE(RowsNaming(InstanceOf(fightManager), FM::kModel, leaving).empty());
+
+    FM::fn_Actor_ReleaseTarget(fightManager, kMainActor, leaving);
+    FM::fn_UnregisterActor(fightManager, leaving);
+    CM::fn_RemoveAttackerFromAll(manager, leaving);
+    CM::fn_Release(manager, CM::kAlliedEnemy, leaving);
+    AM::fn_RemoveActor(actorManager, 1, leaving);
+    const std::set<std::string> compared = {"mo_SlowMotionOwner", "mao_ActorTarget"};
+    for (const auto& [instance, model] : {std::pair{Self(), &CM::kModel},
+                                          std::pair{InstanceOf(fightManager), &FM::kModel},
+                                          std::pair{InstanceOf(actorManager), &AM::kModel}})
+    {
+        for (const std::string& row : RowsNaming(instance, *model, leaving))
+        {
+            EXPECT_TRUE(compared.count(row)) << model->name << " still holds the fighter in " << row;
+        }
+    }
+
+    AI_Obj_Destroy(ObjectOf(leaving));
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame(0.1f);
+    }
+    EXPECT_GE(FightSlot(fighters[1]), 0);
+    EXPECT_FALSE(RowsNaming(Self(), CM::kModel, fighters[1]).empty()) << "the other fighter fights on";
 }
 
 } // namespace
