@@ -8,6 +8,7 @@
 #include "engine/ai/aistackcache.h"
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/liveobjects.h"
 #include "platform/addr32.h"
 
 #include <bit>
@@ -561,8 +562,15 @@ void AI_SetCallTargetWord(std::uint32_t reference)
     }
     else
     {
-        // A key that names nothing loaded resolves to the none word: no object.
-        AI_CallObject = word == kNoneWord ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(word);
+        // A key that names nothing loaded resolves to the none word: no object. Any other word that names
+        // no object came from damaged script data.
+        OBJ_GameObject* object = word == kNoneWord ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(word);
+        if (object && !OBJ_IsLive(object))
+        {
+            AI_Diagnostic("member access on %08x, which names no object", word);
+            object = nullptr;
+        }
+        AI_CallObject = object;
         AI_CallInstance = AI_InstanceOfObject(AI_CallObject);
     }
 }

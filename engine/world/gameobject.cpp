@@ -20,6 +20,7 @@
 #include "engine/world/eventtracks.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/liveobjects.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objgroup.h"
 #include "engine/world/objlists.h"
@@ -234,6 +235,7 @@ OBJ_GameObject* OBJ_GameObject_Create(std::uint32_t identityFlags)
 {
     identityFlags = OBJ_CompleteIdentityFlags(identityFlags);
     auto* object = static_cast<OBJ_GameObject*>(OBJ_AllocZeroed(sizeof(OBJ_GameObject)));
+    OBJ_NoteLive(object);
     object->identityFlags = identityFlags;
     object->broadPhaseIndex = OBJ_NO_BROAD_PHASE_INDEX;
     object->byte16 = 16;
@@ -521,6 +523,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     ANI_ForgetChannelObject(object);
     LOA_ClearHandleAddress(object);
     LOA_ForgetAddress(object);
+    OBJ_NoteGone(object);
     MEM_Free(object);
     if (endsRemoval)
     {

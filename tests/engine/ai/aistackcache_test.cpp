@@ -747,8 +747,9 @@ namespace
 {
 // v = o.GetPosition() with each kind of value in front of operator 2054, in every way of running. A value
 // that is not an object reference ends the run (code 1) with one diagnostic line before the native could
-// read wherever its word points, and v keeps its value; null and the none word name no object (the
-// native gives the zero vector); a real object gives its position.
+// read wherever its word points, and v keeps its value; null, the none word and an object word that names
+// no object (a local written as an int, read as an object) name no object (the native gives the zero
+// vector; the last with a diagnostic line); a real object gives its position.
 TEST_F(StackCacheTest, AMemberAccessFollowsOnlyAnObjectReference)
 {
     OBJ_GameObject* placed = Object(OBJ_ID_BASE_DATA, {2, -3, 4.5f});
@@ -769,6 +770,10 @@ TEST_F(StackCacheTest, AMemberAccessFollowsOnlyAnObjectReference)
         {"a null object", [](AiAssembler& a) { a.Constant(40, 0); }, false, {0, 0, 0}},
         {"the none word", [](AiAssembler& a) { a.Constant(40, 0xFFFFFFFFu); }, false, {0, 0, 0}},
         {"a real object", [&](AiAssembler& a) { a.Constant(40, at); }, false, {2, -3, 4.5f}},
+        {"a word that names no object",
+         [&](AiAssembler& a) { a.Local(0, 33).Int(static_cast<std::int32_t>(at + 64)).Op("=").Local(0, 40); },
+         false,
+         {0, 0, 0}},
     };
     for (const auto& c : cases)
     {
@@ -784,6 +789,9 @@ TEST_F(StackCacheTest, AMemberAccessFollowsOnlyAnObjectReference)
                 std::string(c.what) + " (mode " + std::to_string(static_cast<int>(mode)) + "): " + state;
             EXPECT_EQ(state.find("code 1 ") == 0, c.refused) << where;
             EXPECT_EQ(state.find("AI: member access on a value of type") != std::string::npos, c.refused)
+                << where;
+            EXPECT_EQ(state.find("which names no object") != std::string::npos,
+                      std::string(c.what) == "a word that names no object")
                 << where;
             MATH_Vector v;
             std::memcpy(&v, m_instances.back()->live + 8, sizeof v);

@@ -1,0 +1,34 @@
+#include "engine/world/liveobjects.h"
+
+#include <mutex>
+#include <unordered_set>
+
+namespace
+{
+// The streaming loader makes objects on its own thread.
+std::mutex g_lock;
+
+std::unordered_set<const OBJ_GameObject*>& Live()
+{
+    static std::unordered_set<const OBJ_GameObject*> live;
+    return live;
+}
+} // namespace
+
+void OBJ_NoteLive(const OBJ_GameObject* object)
+{
+    const std::lock_guard lock(g_lock);
+    Live().insert(object);
+}
+
+void OBJ_NoteGone(const OBJ_GameObject* object)
+{
+    const std::lock_guard lock(g_lock);
+    Live().erase(object);
+}
+
+bool OBJ_IsLive(const OBJ_GameObject* object)
+{
+    const std::lock_guard lock(g_lock);
+    return object && Live().count(object) != 0;
+}
