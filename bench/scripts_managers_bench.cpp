@@ -55,13 +55,6 @@ void Check(bool same, const char* what)
     }
 }
 
-MATH_Vector PositionOf(ObjRef object)
-{
-    MATH_Vector at{};
-    AI_Obj_GetPosition(ObjectOf(object), &at);
-    return at;
-}
-
 // The dispatch answers both sides get: every fighter can attack and is of the test kind; the combo is
 // offered to the fighters left of x = 5, the other combo to all; the silent fighters answer no message;
 // the orders and the family's attack are counted, and logged while checking.

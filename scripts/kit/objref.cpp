@@ -1,6 +1,7 @@
 #include "scripts/kit/objref.h"
 
 #include "engine/ai/airesolve.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/aitypes.h"
 #include "engine/loading/bigread.h"
@@ -25,6 +26,13 @@ OBJ_GameObject* ObjectOf(ObjRef reference)
         return nullptr;
     }
     return AI_Ref_Resolve(reference);
+}
+
+MATH_Vector PositionOf(ObjRef reference)
+{
+    MATH_Vector at{};
+    AI_Obj_GetPosition(ObjectOf(reference), &at);
+    return at;
 }
 
 ObjRef RefOf(const OBJ_GameObject* object)

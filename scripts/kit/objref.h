@@ -2,6 +2,8 @@
 // slots 0 and 1, resolved at each use), the universe's instance, or an object's address.
 #pragma once
 
+#include "engine/base/mathtypes.h"
+
 #include <cstdint>
 
 struct AI_Instance;
@@ -21,6 +23,8 @@ inline constexpr ObjRef kNotLoaded = 0xFFFFFFFFu;
 // The game object a reference designates; null for 0, an empty slot, 0xFFFFFFFF and the universe's
 // instance (which is no game object).
 OBJ_GameObject* ObjectOf(ObjRef reference);
+// The position of the object a reference designates; (0, 0, 0) for none.
+MATH_Vector PositionOf(ObjRef reference);
 // The word that designates the object (0 for null).
 ObjRef RefOf(const OBJ_GameObject* object);
 // The AI instance of the object a reference designates (the universe's own for the universe's word); null

@@ -167,13 +167,6 @@ void TestOffGrid(const Slot& slot, bool onGrid, ObjRef before)
 }
 } // namespace
 
-MATH_Vector PositionOf(ObjRef reference)
-{
-    MATH_Vector at{};
-    AI_Obj_GetPosition(ObjectOf(reference), &at);
-    return at;
-}
-
 void fn_MatrixLayout_Build(ObjRef manager, std::int32_t targetIndex, std::int32_t slots, float radius, float spread,
                            float angle)
 {

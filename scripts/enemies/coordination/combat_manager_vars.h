@@ -107,7 +107,4 @@ inline constexpr std::int32_t kSlots32 = static_cast<std::int32_t>(kSlotsPerTarg
 // The target's ring turns by its spin over the frame, kept within one turn.
 void AdvanceLayoutAngle(AI_Instance* self, std::int32_t i);
 
-// The position of the object a reference designates; (0, 0, 0) for none.
-MATH_Vector PositionOf(ObjRef reference);
-
 } // namespace scripts::Combat_Manager

@@ -81,13 +81,6 @@ void SetFlagBits(AI_Instance* self, std::int32_t slot, std::int32_t set, std::in
     SetAt(self, mai_ActorFlags, slot, (Flags(self, slot) & ~clear) | set);
 }
 
-MATH_Vector PositionOf(ObjRef object)
-{
-    MATH_Vector at{};
-    AI_Obj_GetPosition(ObjectOf(object), &at);
-    return at;
-}
-
 void TimersUpdate(AI_Instance* self, float t)
 {
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(kTimers); ++i)
