@@ -51,13 +51,15 @@ void Mpeg2Decoder::Reset()
     pictureSinceStart_ = false;
 }
 
-// Hands the decoder its next bytes; false when nothing more will come.
+// Hands the decoder its next bytes; false when nothing more will come. At the end of the source the decoder
+// gets a sequence end code first, so that a stream cut before its own end code still gives out the pictures it
+// holds, and only then does the source start again.
 bool Mpeg2Decoder::Fill()
 {
     std::size_t got = read_(buffer_, sizeof(buffer_));
-    // A whole pass from the beginning without a picture means there is none to loop over.
-    if (got == 0 && rewind_ && !rewoundWithoutPicture_)
+    if (got == 0 && flushed_ && rewind_ && !rewoundWithoutPicture_)
     {
+        // A whole pass from the beginning without a picture means there is none to loop over.
         rewoundWithoutPicture_ = true;
         rewind_();
         mpeg2_reset(decoder_, 1);

@@ -180,22 +180,65 @@ TEST_F(TexVideoTest, ALengthWordThatDiffersGivesNoStream)
     EXPECT_EQ(texture->generator->update(texture), 0);
 }
 
-TEST_F(TexVideoTest, TruncatedOrDamagedStreamsNeverCrash)
+// A cut or damaged stream plays what it holds and never writes what it could not decode: cut before its first
+// picture the texture stays as it was; cut after its last picture, without its end code, it still plays every
+// picture and wraps; with a damaged byte the first picture still shows and comes back when the stream wraps.
+TEST_F(TexVideoTest, TruncatedOrDamagedStreamsPlayWhatTheyHold)
 {
     const std::vector<std::uint8_t> whole = ThreeColourStream(3);
-    for (const std::size_t cut : {std::size_t{1}, std::size_t{40}, whole.size() / 2, whole.size() - 3})
+    struct Case
     {
-        std::vector<std::uint8_t> stream(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
-        if (cut > 40)
+        std::size_t cut;
+        std::size_t damagedByte;  // 0: none
+        enum
         {
-            // A damaged start code as well.
-            stream[cut / 3] ^= 0xFF;
+            Nothing,
+            EveryPicture,
+            FirstPictureComesBack
+        } plays;
+    };
+    for (const Case& c : {Case{1, 0, Case::Nothing}, Case{40, 0, Case::Nothing},
+                          Case{whole.size() - 4, 0, Case::EveryPicture}, Case{whole.size() - 3, 0, Case::EveryPicture},
+                          Case{whole.size() / 2, whole.size() / 6, Case::FirstPictureComesBack},
+                          Case{whole.size() - 3, (whole.size() - 3) / 3, Case::FirstPictureComesBack}})
+    {
+        SCOPED_TRACE(testing::Message() << "cut " << c.cut << " damaged " << c.damagedByte);
+        std::vector<std::uint8_t> stream(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.cut));
+        if (c.damagedByte != 0)
+        {
+            stream[c.damagedByte] ^= 0xFF;
         }
         OpenStream(stream);
         TEX_DynamicTexture* texture = AddVideo(GeneratorData(8, kStreamKey));
+        const auto* state = static_cast<const TEX_VideoStream*>(texture->state);
+        int redUpdates = 0;
         for (int step = 0; step < 8; ++step)
         {
-            EXPECT_EQ(texture->generator->update(texture), 1) << cut;
+            ASSERT_EQ(texture->generator->update(texture), 1) << step;
+            const std::uint32_t pixel = texture->pixels[200];
+            redUpdates += Near(pixel, 0) ? 1 : 0;
+            if (c.plays == Case::Nothing)
+            {
+                EXPECT_EQ(state->picture, nullptr);
+                EXPECT_EQ(state->pictureWidth, 0u);
+                for (unsigned i = 0; i < 32 * 16; ++i)
+                {
+                    ASSERT_EQ(texture->pixels[i], 0u) << step << " pixel " << i;
+                }
+            }
+            else if (c.plays == Case::EveryPicture)
+            {
+                EXPECT_TRUE(Near(pixel, step % 3)) << step << std::hex << " 0x" << pixel;
+            }
+            else if (step == 0)
+            {
+                EXPECT_TRUE(Near(pixel, 0)) << std::hex << "0x" << pixel;
+                EXPECT_EQ(state->pictureWidth, 64u);
+            }
+        }
+        if (c.plays == Case::FirstPictureComesBack)
+        {
+            EXPECT_GE(redUpdates, 2);
         }
         TEX_CloseDynamicTextures(m_context.get());
     }
