@@ -1,0 +1,106 @@
+// The surface of the level objects that serve the enemies: spawners and cinematic links.
+#include "scripts/enemies/coordination/surface.h"
+
+#include "scripts/enemies/coordination/enemies_cinematiclink.h"
+#include "scripts/enemies/coordination/enemies_spawner.h"
+
+namespace scripts::coordination
+{
+namespace
+{
+// An object argument: the actor itself or the main actor.
+ObjRef Other(ObjRef actor, int k)
+{
+    return k % 2 ? actor : kMainActor;
+}
+template <void (*F)(ObjRef)> void Plain(ObjRef actor, int)
+{
+    F(actor);
+}
+template <void (*F)(ObjRef, std::int32_t*)> void Ask(ObjRef actor, int)
+{
+    std::int32_t out = 0;
+    F(actor, &out);
+}
+template <void (*F)(ObjRef, ObjRef)> void WithObject(ObjRef actor, int k)
+{
+    F(actor, Other(actor, k));
+}
+
+namespace S = Enemies_Spawner;
+namespace L = Enemies_CinematicLink;
+
+constexpr SurfaceRow kRows[] = {
+    {"Enemies_Spawner::fn_Generation_Start", Plain<S::fn_Generation_Start>},
+    {"Enemies_Spawner::fn_Generation_Stop", Plain<S::fn_Generation_Stop>},
+    {"Enemies_Spawner::MemSave", Plain<S::MemSave>},
+    {"Enemies_Spawner::MemLoad", Plain<S::MemLoad>},
+    {"Enemies_Spawner::fn_Reset", Plain<S::fn_Reset>},
+    {"Enemies_Spawner::fn_References_Release", Plain<S::fn_References_Release>},
+    {"Enemies_Spawner::fn_Children_Dismiss", Plain<S::fn_Children_Dismiss>},
+    {"Enemies_Spawner::fn_Children_ReleaseWaiting", Plain<S::fn_Children_ReleaseWaiting>},
+    {"Enemies_Spawner::fni_GetTemplateCount",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         S::fni_GetTemplateCount(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Enemies_Spawner::fni_IsActorEnabled",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         S::fni_IsActorEnabled(actor, &out, HostileInt(k));
+     }},
+    {"Enemies_Spawner::fno_SelectWeapon",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         S::fno_SelectWeapon(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Enemies_Spawner::fn_Child_SendArrivalOrder",
+     [](ObjRef actor, int k)
+     {
+         S::fn_Child_SendArrivalOrder(actor, Other(actor, k), HostileInt(k), Other(actor, k + 1), HostileInt(k + 1),
+                                      HostileFloat(k), HostileInt(k + 2), HostileInt(k + 3), HostileFloat(k + 1),
+                                      Other(actor, k), Other(actor, k + 1));
+     }},
+    {"Enemies_Spawner::fn_Child_SendManagerGo",
+     [](ObjRef actor, int k) { S::fn_Child_SendManagerGo(actor, Other(actor, k), Other(actor, k + 1)); }},
+    {"Enemies_Spawner::fn_Child_Add", WithObject<S::fn_Child_Add>},
+    {"Enemies_Spawner::fn_Child_AddReference", WithObject<S::fn_Child_AddReference>},
+    {"Enemies_Spawner::fn_Child_Activate", WithObject<S::fn_Child_Activate>},
+    {"Enemies_Spawner::fn_Child_Remove", WithObject<S::fn_Child_Remove>},
+    {"Enemies_Spawner::fn_Child_RemoveReference", WithObject<S::fn_Child_RemoveReference>},
+    {"Enemies_Spawner::fn_Msg_ChildActorKilled", WithObject<S::fn_Msg_ChildActorKilled>},
+    {"Enemies_Spawner::fn_KillThresholds_Check", Plain<S::fn_KillThresholds_Check>},
+    {"Enemies_Spawner::fn_NotifyAllDead", Plain<S::fn_NotifyAllDead>},
+    {"Enemies_Spawner::fni_GetDeadCount", Ask<S::fni_GetDeadCount>},
+    {"Enemies_Spawner::fni_GetChildCount", Ask<S::fni_GetChildCount>},
+    {"Enemies_Spawner::fni_HasNoChild", Ask<S::fni_HasNoChild>},
+    {"Enemies_Spawner::fn_Slot_SetFlag", WithObject<S::fn_Slot_SetFlag>},
+    {"Enemies_Spawner::fni_IsIdle", Ask<S::fni_IsIdle>},
+    {"Enemies_Spawner::fn_RequestActor",
+     [](ObjRef actor, int k) { S::fn_RequestActor(actor, HostileInt(k), HostileInt(k + 1), Other(actor, k)); }},
+    {"Enemies_Spawner::fn_Manager_Attach", Plain<S::fn_Manager_Attach>},
+    {"Enemies_Spawner::fn_Manager_RequestGeneration",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t refused = 0;
+         S::fn_Manager_RequestGeneration(actor, &refused, HostileInt(k));
+     }},
+    {"Enemies_Spawner::fni_Manager_GetAvailable", Ask<S::fni_Manager_GetAvailable>},
+    {"Enemies_Spawner::fni_IsManagerReady", Ask<S::fni_IsManagerReady>},
+    {"Enemies_CinematicLink::fn_Setup", Plain<L::fn_Setup>},
+    {"Enemies_CinematicLink::fn_Play", Plain<L::fn_Play>},
+    {"Enemies_CinematicLink::fn_End", Plain<L::fn_End>},
+    {"Enemies_CinematicLink::fn_Release", Plain<L::fn_Release>},
+    {"Enemies_CinematicLink::fni_IsEnded", Ask<L::fni_IsEnded>},
+};
+} // namespace
+
+Surface LevelObjectsSurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::coordination
