@@ -10,6 +10,7 @@
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/player/talvan_model.h"
@@ -32,6 +33,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Combat_Manager::kModel,
     &Enemies_Spawner::kModel,
     &Enemies_CinematicLink::kModel,
+    &JumpZone::kModel,
     &Talvan::kModel,
 };
 

@@ -4,6 +4,7 @@
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/jumpzone.h"
 
 namespace scripts::coordination
 {
@@ -28,6 +29,8 @@ constexpr Row kRows[] = {
     {Enemies_Spawner::kFirstPosition + 6, Enemies_Spawner::kSaveKey, Enemies_Spawner::bhv_Save},
     {kAnyPosition, Enemies_CinematicLink::kSetupKey, Enemies_CinematicLink::bhv_Setup},
     {kAnyPosition, Enemies_CinematicLink::kEndWaitKey, Enemies_CinematicLink::bhv_EndWait},
+    {kAnyPosition, JumpZone::kInitKey, JumpZone::bhv_Init},
+    {kAnyPosition, JumpZone::kTrackKey, JumpZone::bhv_Track},
 };
 } // namespace
 

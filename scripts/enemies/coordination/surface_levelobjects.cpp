@@ -1,8 +1,12 @@
-// The surface of the level objects that serve the enemies: spawners and cinematic links.
+// The surface of the level objects that serve the enemies (spawners, cinematic links, jump zones, the
+// dialog manager) and of the pursuer's two helpers they use.
 #include "scripts/enemies/coordination/surface.h"
 
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/jumpzone.h"
+#include "scripts/enemies/pursuer/curve.h"
+#include "scripts/enemies/pursuer/morvek_message.h"
 
 namespace scripts::coordination
 {
@@ -27,8 +31,19 @@ template <void (*F)(ObjRef, ObjRef)> void WithObject(ObjRef actor, int k)
     F(actor, Other(actor, k));
 }
 
+template <void (*F)(ObjRef, std::int32_t)> void AtIndex(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k));
+}
+template <class Out, void (*F)(ObjRef, Out*, std::int32_t)> void AskIndex(ObjRef actor, int k)
+{
+    Out out{};
+    F(actor, &out, HostileInt(k));
+}
+
 namespace S = Enemies_Spawner;
 namespace L = Enemies_CinematicLink;
+namespace J = JumpZone;
 
 constexpr SurfaceRow kRows[] = {
     {"Enemies_Spawner::fn_Generation_Start", Plain<S::fn_Generation_Start>},
@@ -95,6 +110,38 @@ constexpr SurfaceRow kRows[] = {
     {"Enemies_CinematicLink::fn_End", Plain<L::fn_End>},
     {"Enemies_CinematicLink::fn_Release", Plain<L::fn_Release>},
     {"Enemies_CinematicLink::fni_IsEnded", Ask<L::fni_IsEnded>},
+    {"JumpZone::fn_iSelectJumpZoneForObject",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         J::fn_iSelectJumpZoneForObject(actor, &out, Other(actor, k), Other(actor, k + 1));
+     }},
+    {"JumpZone::fni_Zone_IsFree", AskIndex<std::int32_t, J::fni_Zone_IsFree>},
+    {"JumpZone::fn_Jump_Start", AtIndex<J::fn_Jump_Start>},
+    {"JumpZone::fn_Jump_SetStartPoint",
+     [](ObjRef actor, int k) { J::fn_Jump_SetStartPoint(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"JumpZone::fn_Jump_SetTotalTime",
+     [](ObjRef actor, int k) { J::fn_Jump_SetTotalTime(actor, HostileInt(k), HostileFloat(k)); }},
+    {"JumpZone::fnf_Jump_GetTotalTime", AskIndex<float, J::fnf_Jump_GetTotalTime>},
+    {"JumpZone::fn_vJump_Update", AskIndex<MATH_Vector, J::fn_vJump_Update>},
+    {"JumpZone::fnf_Jump_GetProgress", AskIndex<float, J::fnf_Jump_GetProgress>},
+    {"JumpZone::fnv_Jump_GetDirection", AskIndex<MATH_Vector, J::fnv_Jump_GetDirection>},
+    {"JumpZone::fn_Jump_Release", AtIndex<J::fn_Jump_Release>},
+    {"JumpZone::fn_Jump_Advance", AtIndex<J::fn_Jump_Advance>},
+    {"JumpZone::fn_Track_Update", Plain<J::fn_Track_Update>},
+    {"Morvek::fn_ActorComm_MakeMessage",
+     [](ObjRef actor, int k)
+     {
+         AI_Message out{};
+         Morvek::fn_ActorComm_MakeMessage(actor, &out, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"pursuer::fnv_QuadraticBezier",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector out{};
+         const MATH_Vector p{HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)};
+         pursuer::fnv_QuadraticBezier(actor, &out, HostileFloat(k), p, p, MATH_Vector{});
+     }},
 };
 } // namespace
 
