@@ -7,6 +7,8 @@
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/dialogmanager_model.h"
+#include "scripts/enemies/coordination/dialogset_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
@@ -34,6 +36,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_Spawner::kModel,
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
+    &DialogManager::kModel,
+    &DialogSet::kModel,
     &Talvan::kModel,
 };
 

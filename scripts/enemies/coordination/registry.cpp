@@ -1,6 +1,8 @@
 #include "scripts/enemies/coordination/registry.h"
 
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/dialogmanager.h"
+#include "scripts/enemies/coordination/dialogset.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
@@ -31,6 +33,14 @@ constexpr Row kRows[] = {
     {kAnyPosition, Enemies_CinematicLink::kEndWaitKey, Enemies_CinematicLink::bhv_EndWait},
     {kAnyPosition, JumpZone::kInitKey, JumpZone::bhv_Init},
     {kAnyPosition, JumpZone::kTrackKey, JumpZone::bhv_Track},
+    {DialogManager::kFirstPosition, DialogManager::kMessagesKey, DialogManager::bhv_Messages},
+    {DialogManager::kFirstPosition + 1, DialogManager::kStartKey, DialogManager::bhv_Start},
+    {DialogManager::kFirstPosition + 2, DialogManager::kStartFrameKey, DialogManager::bhv_StartFrame},
+    {DialogManager::kFirstPosition + 3, DialogManager::kStopKey, DialogManager::bhv_Stop},
+    {DialogManager::kFirstPosition + 4, DialogManager::kIdleKey, DialogManager::bhv_Idle},
+    {DialogManager::kFirstPosition + 5, DialogManager::kFrameKey, DialogManager::bhv_Frame},
+    {kAnyPosition, DialogSet::kUploadKey, DialogSet::bhv_Upload},
+    {kAnyPosition, DialogSet::kWatchKey, DialogSet::bhv_Watch},
 };
 } // namespace
 

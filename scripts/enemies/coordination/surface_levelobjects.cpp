@@ -1,7 +1,9 @@
 // The surface of the level objects that serve the enemies (spawners, cinematic links, jump zones, the
-// dialog manager) and of the pursuer's two helpers they use.
+// dialog manager and its sets) and of the pursuer's two helpers they use.
 #include "scripts/enemies/coordination/surface.h"
 
+#include "scripts/enemies/coordination/dialogmanager.h"
+#include "scripts/enemies/coordination/dialogset.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/jumpzone.h"
@@ -44,6 +46,7 @@ template <class Out, void (*F)(ObjRef, Out*, std::int32_t)> void AskIndex(ObjRef
 namespace S = Enemies_Spawner;
 namespace L = Enemies_CinematicLink;
 namespace J = JumpZone;
+namespace D = DialogManager;
 
 constexpr SurfaceRow kRows[] = {
     {"Enemies_Spawner::fn_Generation_Start", Plain<S::fn_Generation_Start>},
@@ -129,6 +132,58 @@ constexpr SurfaceRow kRows[] = {
     {"JumpZone::fn_Jump_Release", AtIndex<J::fn_Jump_Release>},
     {"JumpZone::fn_Jump_Advance", AtIndex<J::fn_Jump_Advance>},
     {"JumpZone::fn_Track_Update", Plain<J::fn_Track_Update>},
+    {"DialogManager::fn_DialogGeneric_RandomPlay",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t ticket = 0;
+         D::fn_DialogGeneric_RandomPlay(actor, &ticket, HostileInt(k), HostileInt(k + 1), Other(actor, k));
+     }},
+    {"DialogManager::fni_DialogGeneric_SpecificPlay",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t ticket = 0;
+         D::fni_DialogGeneric_SpecificPlay(actor, &ticket, HostileInt(k), HostileInt(k + 1), Other(actor, k),
+                                           HostileInt(k + 2));
+     }},
+    {"DialogManager::fn_Dialog_Play",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t ok = 0;
+         D::fn_Dialog_Play(actor, &ok, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"DialogManager::fn_Dialog_OnSpeakerDone",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         D::fn_Dialog_OnSpeakerDone(actor, &out, HostileInt(k), Other(actor, k));
+     }},
+    {"DialogManager::fn_Dialog_CheckChance",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t ok = 0;
+         D::fn_Dialog_CheckChance(actor, &ok, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"DialogManager::fni_Dialog_MainActorAllows", Ask<D::fni_Dialog_MainActorAllows>},
+    {"DialogManager::fni_Ticket_Next", Ask<D::fni_Ticket_Next>},
+    {"DialogManager::fn_Cooldown_Start",
+     [](ObjRef actor, int k) { D::fn_Cooldown_Start(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"DialogManager::fn_Cooldown_Update", Plain<D::fn_Cooldown_Update>},
+    {"DialogManager::fn_MusicTimer_Update", Plain<D::fn_MusicTimer_Update>},
+    {"DialogManager::fn_Music_RequestRow7", Plain<D::fn_Music_RequestRow7>},
+    {"DialogManager::fn_Reset", Plain<D::fn_Reset>},
+    {"DialogManager::fn_Bank_Clear", AtIndex<D::fn_Bank_Clear>},
+    {"DialogManager::fn_Bank_SetEntry",
+     [](ObjRef actor, int k)
+     {
+         D::fn_Bank_SetEntry(actor, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2), HostileInt(k + 3),
+                             static_cast<std::uint32_t>(HostileInt(k + 4)));
+     }},
+    {"DialogManager::fn_Bank_Count", Plain<D::fn_Bank_Count>},
+    {"DialogManager::fni_HasSounds", Ask<D::fni_HasSounds>},
+    {"DialogManager::fn_ReadyFlag_Set", Plain<D::fn_ReadyFlag_Set>},
+    {"DialogManager::fn_ReadyFlag_Clear", Plain<D::fn_ReadyFlag_Clear>},
+    {"DialogManager::fni_Dialog_Row", AskIndex<std::int32_t, D::fni_Dialog_Row>},
+    {"DialogSet::fn_Upload", Plain<DialogSet::fn_Upload>},
     {"Morvek::fn_ActorComm_MakeMessage",
      [](ObjRef actor, int k)
      {
