@@ -14,7 +14,10 @@ inline constexpr std::uint32_t kWatchKey = 0x28000EAF;
 inline constexpr VarRow kVars[] = {
     {"mi_DialogSetId", type::Int, 0},
     {"mi_DialogSetBank", type::Int, 4},
-    {.name = "mas_DialogSet", .type = type::SoundEvent, .offset = 8, .storage = Storage::AiArray,
+    {.name = "mas_DialogSet",
+     .type = type::SoundEvent,
+     .offset = 8,
+     .storage = Storage::AiArray,
      .count = DialogManager::kActors * DialogManager::kTypes * DialogManager::kVariants,
      .dims = {DialogManager::kActors, DialogManager::kTypes, DialogManager::kVariants}},
     {"mi_UploadActor", type::Int, 2420},

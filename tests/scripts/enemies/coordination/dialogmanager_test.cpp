@@ -42,7 +42,8 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&D::kModel, &DS::kModel}, {D::kObjectKey});
-        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        universe =
+            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         Puppet();
         managerObject = Actor(D::kModel, false);
@@ -218,12 +219,17 @@ struct AdmissionCase
 };
 
 const AdmissionCase kAdmissionCases[] = {
-    {"soundless", 1, 0, [](AI_Instance* m) { Set(m, D::mi_HasSounds, 0); }, "Dialog Manager is marked as soundless."},
+    {"soundless", 1, 0, [](AI_Instance* m) { Set(m, D::mi_HasSounds, 0); },
+     "Dialog Manager is marked as soundless."},
     {"actor out of range", 10, 0, [](AI_Instance*) {}, "Unabel to find the specified Dialog   "},
     {"type out of range", 1, -1, [](AI_Instance*) {}, "Unabel to find the specified Dialog   "},
     {"no line of the type", 2, 0, [](AI_Instance*) {},
      "No dialogs of this type are available for this actor "},
-    {"cooling down", 1, 0, [](AI_Instance* m) { SetAt(m, D::maf_Cooldown, {0, 0}, 0.5f); }, ""},
+    {"cooling down", 1, 0,
+     [](AI_Instance* m) {
+         SetAt(m, D::maf_Cooldown, {0, 0}, 0.5f);
+     },
+     ""},
     {"the boss by chance", 7, 0,
      [](AI_Instance* m)
      {
@@ -231,10 +237,14 @@ const AdmissionCase kAdmissionCases[] = {
          Set(m, D::mi_BossChance, -1);
      },
      "Sivrenna being disallowed from speaking by random chance."},
-    {"the main actor always at 100", 0, 2, [](AI_Instance* m) { Set(m, D::mi_MainActorChance, 100); }, nullptr},
+    {"the main actor always at 100", 0, 2, [](AI_Instance* m) { Set(m, D::mi_MainActorChance, 100); },
+     nullptr},
     {"the main actor never below 0", 0, 2, [](AI_Instance* m) { Set(m, D::mi_MainActorChance, -1); },
      "Conditions not met to play the specified Dialog  "},
-    {"a counted line without sound", 1, 1, [](AI_Instance* m) { SetAt(m, D::mai_DialogCount, {1, 1}, 1); },
+    {"a counted line without sound", 1, 1,
+     [](AI_Instance* m) {
+         SetAt(m, D::mai_DialogCount, {1, 1}, 1);
+     },
      "No Sound in the Dialog Manager corresponding to: "},
     {"admitted", 1, 0, [](AI_Instance*) {}, nullptr},
 };

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/player/talvan_calllog.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +224,8 @@ constexpr ListCase kListCases[] = {
     {"activating moves nothing twice", S::fn_Child_Activate, false, 2, 1,
      "AI Error: Reference Invalide of the Child. EDITOR ONLY BUG"},
     {"a kill of a listed child", S::fn_Msg_ChildActorKilled, false, 1, 2, nullptr},
-    {"a kill of null still counts", S::fn_Msg_ChildActorKilled, true, 2, 2, "AI Error: Actor NOT founded in the spawner"},
+    {"a kill of null still counts", S::fn_Msg_ChildActorKilled, true, 2, 2,
+     "AI Error: Actor NOT founded in the spawner"},
 };
 
 TEST_F(SpawnerModel, TheListsMoveChildrenAndReportMisuse)
@@ -274,7 +276,8 @@ TEST_F(SpawnerModel, TheListsHoldFiveChildrenAndTenReferences)
     EXPECT_EQ(Get(self, S::mi_ChildCount), 5);
     EXPECT_EQ(Get(self, S::mi_ReferenceCount), 10);
     EXPECT_TRUE(Reported("AI Error: There are too many actor in the spawner. Slow down the spawning count"));
-    EXPECT_TRUE(Reported("AI Error: There are too many actor in the Rewind Buffer. Slow down the spawning count"));
+    EXPECT_TRUE(
+        Reported("AI Error: There are too many actor in the Rewind Buffer. Slow down the spawning count"));
 }
 
 // With divisor 4 the quotient counts the kills before the current one: threshold 1 fires on the fifth kill,
@@ -355,6 +358,98 @@ TEST_F(SpawnerModel, ALevelScriptsRequestIsCheckedInOrder)
             EXPECT_EQ(GetAt(self, S::mao_Locations, {c.actorIndex, c.layout}), where);
         }
     }
+}
+
+enum class Target
+{
+    Spawner,
+    Cinematic,
+    Other,
+};
+
+struct OrderCase
+{
+    const char* name;
+    Target target;
+    std::int32_t targetIsSpawner;
+    std::int32_t cinematicSlot;
+    std::int32_t orderInt;
+    bool sent;
+    float y;
+    float mode;
+    std::int32_t loggedSlot; // -1: none logged
+};
+
+// Mode A and mode B are both set: the mode is 3 with the spawner flag, 2 without.
+constexpr OrderCase kOrderCases[] = {
+    {"the spawner as the target", Target::Spawner, 1, 0, 0, true, 1.0f, 3.0f, -1},
+    {"no wait, no order", Target::Spawner, 1, 0, -1, false, 0.0f, 0.0f, -1},
+    {"a cinematic slot", Target::Cinematic, 0, 3, -1, true, 0.0f, 2.0f, 2},
+    {"a cinematic without a slot is refused slot -1", Target::Cinematic, 1, 0, 4, true, 0.0f, 3.0f, -1},
+    {"another object", Target::Other, 0, 1, -1, true, 0.0f, 2.0f, -1},
+};
+
+TEST_F(SpawnerModel, TheArrivalOrderCarriesTheActorsOrderFields)
+{
+    // Loaded before the first key resolution of the world generation, as a level's objects are.
+    const ObjRef cinematic = RefOf(Actor(kCinematic, false));
+    for (const OrderCase& c : kOrderCases)
+    {
+        SCOPED_TRACE(c.name);
+        Talvan::RecordStandIns(true);
+        OBJ_GameObject* spawner = Spawner({Template()}, {Location({3.0f, 4.0f, 0.0f})}, false);
+        AI_Instance* self = AI_InstanceOfObject(spawner);
+        const ObjRef orderObject = RefOf(Plain());
+        const ObjRef target = c.target == Target::Cinematic ? cinematic
+                              : c.target == Target::Other   ? RefOf(Plain())
+                                                            : kNoObject;
+        Set(self, S::mo_Target, target);
+        Set(self, S::mi_TargetIsSpawner, c.targetIsSpawner);
+        Set(self, S::mi_OrderModeA, 1);
+        Set(self, S::mi_OrderModeB, 1);
+        SetAt(self, S::mai_CinematicSlot, 0, c.cinematicSlot);
+        SetAt(self, S::mai_ActorOrderInt, 0, c.orderInt);
+        SetAt(self, S::mai_ActorOrderValue, 0, 6);
+        SetAt(self, S::maf_ActorOrderFloat, 0, 2.5f);
+        SetAt(self, S::maf_ActorAnimFrequency, 0, 1.25f);
+        SetAt(self, S::mao_ActorOrderObject, 0, orderObject);
+        AI_RaiseEvent(spawner, kEventInit);
+        AI_RaiseEvent(spawner, kEventStart);
+        m_diagnostics.clear();
+        AI_Msg_SendId(spawner, 110, 0);
+        Frames(2);
+        const std::vector<ObjRef> children = Children(spawner);
+        ASSERT_EQ(children.size(), 1u);
+        OBJ_GameObject* child = ObjectOf(children[0]);
+        const int at = AI_Msg_FindIndex(child, S::kMsgCommand, S::kArrivalOrder);
+        ASSERT_EQ(at >= 0, c.sent);
+        const bool refused = Reported("Cinematic::fn_SetActorSlot: the slot is out of bound");
+        EXPECT_EQ(refused, c.target == Target::Cinematic && c.loggedSlot == -1);
+        const auto& log = Talvan::StandInLog();
+        EXPECT_EQ(log.size(), c.loggedSlot >= 0 ? 1u : 0u);
+        if (c.loggedSlot >= 0 && !log.empty())
+        {
+            EXPECT_EQ(log[0].name, "Cinematic::fn_SetActorSlot");
+            EXPECT_EQ(log[0].values[1], c.loggedSlot);
+        }
+        if (!c.sent)
+        {
+            continue;
+        }
+        const AI_Message order = *AI_Msg_GetAt(child, at);
+        EXPECT_EQ(order.sender, RefOf(spawner)) << "no link: the spawner sends it";
+        EXPECT_EQ(order.object, orderObject);
+        EXPECT_EQ(order.vec1.x, 6.0f);
+        EXPECT_EQ(order.vec1.y, c.y);
+        EXPECT_EQ(order.vec1.z, c.mode);
+        const MATH_Vector arrival = c.target == Target::Spawner ? PositionOf(children[0]) : MATH_Vector{};
+        EXPECT_EQ(order.vec2.x, arrival.x);
+        EXPECT_EQ(order.vec2.y, arrival.y);
+        EXPECT_EQ(order.f1, 2.5f);
+        EXPECT_EQ(order.f2, 1.25f);
+        EXPECT_EQ(order.i2, c.orderInt);
+    }
+    Talvan::RecordStandIns(false);
 }
 
 TEST_F(SpawnerModel, TheGenerationMakesNothingForANullLocationAndGoesOn)

@@ -23,6 +23,9 @@ using namespace scripts;
 namespace S = scripts::Enemies_Spawner;
 
 inline constexpr std::int32_t kFighterType = 0x40;
+// An object of the cinematic model, whose procedures are stand-ins.
+inline constexpr ModelDescription kCinematic =
+    fighter_models::Bare("CinematicStandIn", 0x3200026E, kOwnVariablesFirst + 0xF4);
 // The instance key of the spawners the fixture makes (objects of the test world have no archive key).
 inline constexpr std::uint32_t kSpawnerKey = 0x5C00E001;
 inline std::map<ObjRef, std::int32_t>& HitPoints()
@@ -64,9 +67,12 @@ inline void FighterInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 
 inline constexpr std::uint32_t kFighter = fighter_models::kTestFighter.key;
 inline constexpr DispatchRow<Combat_Manager::OrderFn> kAlliedRows[] = {{kFighter, RecordValue<kAllied>}};
-inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kLocationRows[] = {{kFighter, RecordObject<kLocation>}};
-inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kWeaponRows[] = {{kFighter, RecordObject<kWeapon>}};
-inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kSpawnerRows[] = {{kFighter, RecordObject<kSpawnerRow>}};
+inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kLocationRows[] = {
+    {kFighter, RecordObject<kLocation>}};
+inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kWeaponRows[] = {
+    {kFighter, RecordObject<kWeapon>}};
+inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kSpawnerRows[] = {
+    {kFighter, RecordObject<kSpawnerRow>}};
 inline constexpr DispatchRow<Combat_Manager::OrderFn> kFlagsRows[] = {{kFighter, RecordValue<kFlags>}};
 inline constexpr DispatchRow<Combat_Manager::InfoFn> kInfoRows[] = {{kFighter, FighterInfo}};
 
@@ -75,7 +81,7 @@ class SpawnerTest : public combat_manager_fixture::CombatManagerTest
 protected:
     void SetUp() override
     {
-        extraModels = {&S::kModel, &Enemies_CinematicLink::kModel};
+        extraModels = {&S::kModel, &Enemies_CinematicLink::kModel, &kCinematic};
         CombatManagerTest::SetUp();
         AI_InstRec_Reset(true);
         SetupCalls().clear();
@@ -144,15 +150,23 @@ protected:
         }
         return children;
     }
-    static std::int32_t Flags(OBJ_GameObject* spawner) { return Get(AI_InstanceOfObject(spawner), S::mi_Flags); }
-    static AI_Function* Track2(OBJ_GameObject* spawner) { return AI_InstanceOfObject(spawner)->tracks[2].function; }
+    static std::int32_t Flags(OBJ_GameObject* spawner)
+    {
+        return Get(AI_InstanceOfObject(spawner), S::mi_Flags);
+    }
+    static AI_Function* Track2(OBJ_GameObject* spawner)
+    {
+        return AI_InstanceOfObject(spawner)->tracks[2].function;
+    }
 
-    TestRows<DispatchTable<Combat_Manager::OrderFn>> allied{Combat_Manager::SetupAlliedTypeTable(), kAlliedRows};
+    TestRows<DispatchTable<Combat_Manager::OrderFn>> allied{Combat_Manager::SetupAlliedTypeTable(),
+                                                            kAlliedRows};
     TestRows<DispatchTable<Combat_Manager::SetupObjectFn>> location{Combat_Manager::SetupLocationTable(),
-                                                                     kLocationRows};
-    TestRows<DispatchTable<Combat_Manager::SetupObjectFn>> weapon{Combat_Manager::SetupWeaponTable(), kWeaponRows};
+                                                                    kLocationRows};
+    TestRows<DispatchTable<Combat_Manager::SetupObjectFn>> weapon{Combat_Manager::SetupWeaponTable(),
+                                                                  kWeaponRows};
     TestRows<DispatchTable<Combat_Manager::SetupObjectFn>> spawnerRows{Combat_Manager::SetupSpawnerTable(),
-                                                                        kSpawnerRows};
+                                                                       kSpawnerRows};
     TestRows<DispatchTable<Combat_Manager::OrderFn>> flags{Combat_Manager::SetupFlagsTable(), kFlagsRows};
     TestRows<DispatchTable<Combat_Manager::InfoFn>> info{Combat_Manager::InfoTable(), kInfoRows};
 };

@@ -152,6 +152,21 @@ TEST_F(SpawnerScene, KillsPassTheThresholdsAndTheLastOneTellsTheNotifyObject)
     EXPECT_EQ(Get(self, S::mi_ChildCount), 0);
     EXPECT_EQ(SetupCalls().size(), setups);
     EXPECT_FALSE(Flags(spawner) & S::kArmed) << "the start finds as many kills as templates and does not arm";
+
+    // Armed all the same, with as many kills as templates or more (as a restore may leave it), the
+    // generation completes without making anything: no template comes back.
+    for (const std::int32_t kills : {3, 4})
+    {
+        SCOPED_TRACE(kills);
+        Set(self, S::mi_KillCount, kills);
+        Set(self, S::mi_RequestCount, 5);
+        Set(self, S::mi_Flags, S::kIdle);
+        S::fn_Generation_Start(RefOf(spawner));
+        Frames(2);
+        EXPECT_EQ(Get(self, S::mi_ChildCount), 0);
+        EXPECT_EQ(SetupCalls().size(), setups);
+        EXPECT_TRUE(Flags(spawner) & S::kComplete);
+    }
 }
 
 TEST_F(SpawnerScene, AReloadedSpawnerComesBackArmedWithItsKillsAndMakesTheLivingAgain)
@@ -201,8 +216,9 @@ TEST_F(SpawnerScene, AnExpiredRecordStartsTheSpawnerAfresh)
     EXPECT_EQ(Get(self, S::mi_KillCount), 0);
     EXPECT_EQ(Get(self, S::mi_RequestCount), 3);
     EXPECT_EQ(Get(self, S::mf_StartTime), 0.0f);
-    EXPECT_NE(std::find(m_diagnostics.begin(), m_diagnostics.end(), "Restart Spawner behavior since it expired"),
-              m_diagnostics.end());
+    EXPECT_NE(
+        std::find(m_diagnostics.begin(), m_diagnostics.end(), "Restart Spawner behavior since it expired"),
+        m_diagnostics.end());
     Frames(2);
     EXPECT_EQ(Children(after).size(), 3u);
 }
