@@ -209,6 +209,21 @@ TEST_F(DialogTest, AMissingSoundMarksTheManagerSoundlessAndTheSetUploadsAgain)
     EXPECT_EQ(GetAt(Self(), D::mas_DialogBank1, {1, 0, 1}), kSoundB);
 }
 
+TEST_F(DialogTest, WhileTheManagerIsDownTheSetOnlyReports)
+{
+    Set1();
+    StartManager();
+    Frame();
+    AI_RaiseEvent(managerObject, kEventRemoval);
+    D::fn_Bank_Clear(manager, 1);
+    m_diagnostics.clear();
+    Frames(11);
+    EXPECT_EQ(Get(Self(), D::mi_HasSounds), 0);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
+                         "DialogSet::bhv_Watch: the dialog manager is not ready"),
+              1);
+}
+
 struct AdmissionCase
 {
     const char* name;

@@ -194,6 +194,26 @@ TEST_F(JumpZoneTest, AJumpFollowsTheCurveToTheLandingAndFreesTheZone)
                                                      }));
 }
 
+// From the landing point the offsets measured from the take-off are still added, and the direction points
+// from the landing towards the take-off.
+TEST_F(JumpZoneTest, AJumpFromTheLandingPointAddsTheSameOffsets)
+{
+    const ObjRef zones = Zones();
+    J::fn_Jump_SetStartPoint(zones, 0, 1);
+    J::fn_Jump_SetTotalTime(zones, 0, 0.5f);
+    J::fn_Jump_Start(zones, 0);
+    MATH_Vector direction{};
+    J::fnv_Jump_GetDirection(zones, &direction, 0);
+    EXPECT_FLOAT_EQ(direction.x, -1.0f);
+    MATH_Vector at{};
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Frame(1.0f / 30.0f);
+        J::fn_vJump_Update(zones, &at, 0);
+    }
+    EXPECT_FLOAT_EQ(at.x, 20.0f) << "the landing point plus the take-off's offset to it";
+}
+
 TEST_F(JumpZoneTest, AZeroDurationHoldsTheJumperAtTheTakeOffAndIndicesOutsideTheZonesAreRefused)
 {
     const ObjRef zones = Zones();
