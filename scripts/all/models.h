@@ -7,7 +7,12 @@
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/dialogmanager_model.h"
+#include "scripts/enemies/coordination/dialogset_model.h"
+#include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/player/talvan_model.h"
@@ -28,6 +33,11 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,
+    &Enemies_Spawner::kModel,
+    &Enemies_CinematicLink::kModel,
+    &JumpZone::kModel,
+    &DialogManager::kModel,
+    &DialogSet::kModel,
     &Talvan::kModel,
 };
 

@@ -22,7 +22,8 @@ std::vector<Table> AllTables()
 
 std::vector<Surface> AllSurfaces()
 {
-    return {objects::SurfaceTable(), coordination::SurfaceTable(), brute::SurfaceTable(), player::SurfaceTable(),
+    return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
+            brute::SurfaceTable(), player::SurfaceTable(),
             camera::SurfaceTable()};
 }
 

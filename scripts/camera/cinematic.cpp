@@ -1,6 +1,11 @@
 // stand-in: see cinematic.h.
 #include "scripts/camera/cinematic.h"
 
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/kit/diag.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_calllog.h"
+
 namespace scripts::Cinematic
 {
 
@@ -13,6 +18,26 @@ std::int32_t& RunningAnswer()
 {
     static std::int32_t answer = 0;
     return answer;
+}
+
+void fn_SetActorSlot(ObjRef cinematic, ObjRef actor, std::int32_t slot)
+{
+    if (slot < 0 || slot >= kActorSlots)
+    {
+        Diag_Hook("Cinematic::fn_SetActorSlot: the slot is out of bound", {static_cast<float>(slot)});
+        return;
+    }
+    Talvan::LogStandIn("Cinematic::fn_SetActorSlot", cinematic, {static_cast<double>(actor), static_cast<double>(slot)});
+}
+
+void fnv_GetSlotPosition(ObjRef, MATH_Vector* out, std::int32_t)
+{
+    *out = {};
+}
+
+void fni_HasPlayed(ObjRef cinematic, std::int32_t* out)
+{
+    *out = Get(InstanceOf(cinematic), Enemies_Spawner::kCinematicHasPlayed);
 }
 
 } // namespace scripts::Cinematic

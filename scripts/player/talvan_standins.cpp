@@ -1,7 +1,9 @@
 // stand-in: see talvan_standins.h.
 #include "scripts/player/talvan_standins.h"
 
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/global.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Talvan
@@ -21,6 +23,14 @@ void fni_GetLife(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetLife", player, {});
     *out = static_cast<std::int32_t>(StandInAnswer("fni_GetLife", 1.0));
+}
+
+void fni_DifficultyThreshold(ObjRef player, std::int32_t* out)
+{
+    std::int32_t difficulty = 0;
+    Global::fni_GetDifficulty(player, &difficulty);
+    const float factor = difficulty == 0 ? 1.5f : difficulty == 2 ? 0.66f : 1.0f;
+    *out = AI_RoundToInt(25.0f * factor);
 }
 
 void fn_GetMaxLife(ObjRef player, std::int32_t* out)

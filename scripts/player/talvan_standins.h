@@ -17,6 +17,8 @@ void fn_ForgetObject(ObjRef player, ObjRef object);
 // The player stops fighting the actor, which leaves the fight.
 void fn_ForgetTarget(ObjRef player, ObjRef actor);
 void fni_GetLife(ObjRef player, std::int32_t* out);
+// 25 times the difficulty's factor (1.5 at level 0, 0.66 at level 2, 1 otherwise), rounded.
+void fni_DifficultyThreshold(ObjRef player, std::int32_t* out);
 void fn_GetMaxLife(ObjRef player, std::int32_t* out);
 // The player's weapon object of the id.
 void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -295,6 +296,8 @@ void ScriptTest::Frame(float seconds)
     ++m_frame;
     TIM_Clock.frameTime = seconds;
     TIM_Clock.gameTimeSeconds += seconds;
+    // The delayed messages fall due on the microsecond clock.
+    TIM_Clock.gameTime += std::llround(static_cast<double>(seconds) * 1e6);
     const auto step = [&](auto& entries, int start) -> decltype(&entries[0])
     {
         const std::size_t i = static_cast<std::size_t>(m_frame - start - 1);

@@ -1,7 +1,12 @@
 #include "scripts/enemies/coordination/registry.h"
 
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/dialogmanager.h"
+#include "scripts/enemies/coordination/dialogset.h"
+#include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/jumpzone.h"
 
 namespace scripts::coordination
 {
@@ -17,6 +22,25 @@ constexpr Row kRows[] = {
     {kAnyPosition, Enemies_FightManager::kRegisterMainActorKey, Enemies_FightManager::bhv_RegisterMainActor},
     {kAnyPosition, Enemies_FightManager::kStopKey, Enemies_FightManager::bhv_Stop},
     {kAnyPosition, Enemies_FightManager::kFrameKey, Enemies_FightManager::bhv_Frame},
+    {Enemies_Spawner::kFirstPosition, Enemies_Spawner::kMessagesKey, Enemies_Spawner::bhv_Messages},
+    {Enemies_Spawner::kFirstPosition + 1, Enemies_Spawner::kInitKey, Enemies_Spawner::bhv_Init},
+    {Enemies_Spawner::kFirstPosition + 2, Enemies_Spawner::kLoadKey, Enemies_Spawner::bhv_Load},
+    {Enemies_Spawner::kFirstPosition + 3, Enemies_Spawner::kReleaseKey, Enemies_Spawner::bhv_Release},
+    {Enemies_Spawner::kFirstPosition + 4, Enemies_Spawner::kGenerateKey, Enemies_Spawner::bhv_Generate},
+    {Enemies_Spawner::kFirstPosition + 5, Enemies_Spawner::kStopKey, Enemies_Spawner::bhv_Stop},
+    {Enemies_Spawner::kFirstPosition + 6, Enemies_Spawner::kSaveKey, Enemies_Spawner::bhv_Save},
+    {kAnyPosition, Enemies_CinematicLink::kSetupKey, Enemies_CinematicLink::bhv_Setup},
+    {kAnyPosition, Enemies_CinematicLink::kEndWaitKey, Enemies_CinematicLink::bhv_EndWait},
+    {kAnyPosition, JumpZone::kInitKey, JumpZone::bhv_Init},
+    {kAnyPosition, JumpZone::kTrackKey, JumpZone::bhv_Track},
+    {DialogManager::kFirstPosition, DialogManager::kMessagesKey, DialogManager::bhv_Messages},
+    {DialogManager::kFirstPosition + 1, DialogManager::kStartKey, DialogManager::bhv_Start},
+    {DialogManager::kFirstPosition + 2, DialogManager::kStartFrameKey, DialogManager::bhv_StartFrame},
+    {DialogManager::kFirstPosition + 3, DialogManager::kStopKey, DialogManager::bhv_Stop},
+    {DialogManager::kFirstPosition + 4, DialogManager::kIdleKey, DialogManager::bhv_Idle},
+    {DialogManager::kFirstPosition + 5, DialogManager::kFrameKey, DialogManager::bhv_Frame},
+    {kAnyPosition, DialogSet::kUploadKey, DialogSet::bhv_Upload},
+    {kAnyPosition, DialogSet::kWatchKey, DialogSet::bhv_Watch},
 };
 } // namespace
 

@@ -7,5 +7,7 @@ namespace scripts::coordination
 {
 
 Surface SurfaceTable();
+// The spawners', jump zones', cinematic links' and dialogs' procedures.
+Surface LevelObjectsSurfaceTable();
 
 } // namespace scripts::coordination

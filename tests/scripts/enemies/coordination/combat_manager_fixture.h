@@ -36,9 +36,14 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &Enemies_FightManager::kModel, &Actor_Manager::kModel, &fighter_models::kTestFighter,
-                   &fighter_models::kStranger, &fighter_models::kPouncer},
-                  {kObjectKey});
+        std::vector<const ModelDescription*> models = {&kModel,
+                                                       &Enemies_FightManager::kModel,
+                                                       &Actor_Manager::kModel,
+                                                       &fighter_models::kTestFighter,
+                                                       &fighter_models::kStranger,
+                                                       &fighter_models::kPouncer};
+        models.insert(models.end(), extraModels.begin(), extraModels.end());
+        OpenScene(models, {kObjectKey});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
     }
@@ -120,6 +125,8 @@ protected:
         return over != 0;
     }
 
+    // Models a derived fixture adds to the scene, set before SetUp.
+    std::vector<const ModelDescription*> extraModels;
     AI_Instance* universe = nullptr;
     OBJ_GameObject* managerObject = nullptr;
     ObjRef manager = kNoObject;

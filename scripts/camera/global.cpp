@@ -1,0 +1,18 @@
+// stand-in: see global.h.
+#include "scripts/camera/global.h"
+
+#include "scripts/enemies/coordination/dialogmanager_model.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::Global
+{
+
+void fni_GetDifficulty(ObjRef, std::int32_t* out)
+{
+    static KeyCache keys({KeySpec{type::Object, kGameStateKey}});
+    keys.Refresh();
+    *out = Get(GameStateOf(keys[0]), DialogManager::kUniverseDifficulty);
+}
+
+} // namespace scripts::Global

@@ -1,0 +1,44 @@
+#include "scripts/enemies/coordination/enemies_spawner_shared.h"
+
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::Enemies_Spawner
+{
+namespace
+{
+// The object the stop track asks the special-mode question for (the question does not read it).
+constexpr std::uint32_t kStopWaitObjectKey = 0x0A000411;
+// The cinematic model, whose objects hold up to 16 actor slots.
+constexpr std::uint32_t kCinematicModelKey = 0x3200026E;
+} // namespace
+
+KeyCache<kKeyCount>& Keys()
+{
+    static KeyCache<kKeyCount> keys(
+        {KeySpec{type::Function, kGenerateKey}, KeySpec{type::Function, kStopKey},
+         KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
+         KeySpec{type::Object, kStopWaitObjectKey}, KeySpec{type::Model, kCinematicModelKey}});
+    keys.Refresh();
+    return keys;
+}
+
+void ChangeFlags(AI_Instance* self, std::int32_t clear, std::int32_t set)
+{
+    Set(self, mi_Flags, (Get(self, mi_Flags) & ~clear) | set);
+}
+
+void MarkComplete(AI_Instance* self)
+{
+    ChangeFlags(self, kStopped | 0x40 | 0x80, kComplete);
+}
+
+std::int32_t TemplateCount(ObjRef spawner)
+{
+    std::int32_t count = 0;
+    fni_GetTemplateCount(spawner, &count, 0, static_cast<std::int32_t>(kActors));
+    return count;
+}
+
+} // namespace scripts::Enemies_Spawner
