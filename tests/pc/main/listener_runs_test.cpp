@@ -85,6 +85,7 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
                                                      {{"TVM_OBJECT_DUMP", objects.string()},
                                                       {"TVM_AUDIO_DUMP", sound},
                                                       {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_DEBUG_OUTPUT", "1"},
                                                       {"TVM_INPUT", "pad attach; pad0 axis y 32767"}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     // Until the beacon's lines pass the last burst's end.
@@ -108,6 +109,8 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    // The listener is set up and updated without a refusal of the device.
+    EXPECT_EQ(run.err.find("Sound error"), std::string::npos) << run.err;
     ASSERT_GE(reached, kHeardUntil);
     AudioWav wav;
     ASSERT_TRUE(AudioReadWav(sound, &wav));
