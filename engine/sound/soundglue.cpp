@@ -9,6 +9,7 @@
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndeventplay.h"
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndmicrophone3d.h"
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
+#include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/sound/musicmanager.h"
 #include "engine/sound/soundcallbacks.h"
@@ -362,6 +363,15 @@ void SNDG_StopObjectSounds(const OBJ_GameObject* object, int channel)
     if (SNDG_IsSoundActive())
     {
         SND_fn_vStopObject3D(ObjectValue(object), TypeOf(channel), 0.0f, 0);
+    }
+}
+
+void SNDG_ForgetListenerObject(const OBJ_GameObject* object)
+{
+    if (SoundListener* listener = SNDG_GetListener())
+    {
+        SND_M_LOCK_SOUND();
+        listener->ForgetObject(object);
     }
 }
 

@@ -62,6 +62,10 @@ int SNDG_IsSoundPlaying(std::int32_t handle);
 void SNDG_StopSound(std::int32_t handle);
 void SNDG_FadeOutSound(std::int32_t handle, float seconds);
 void SNDG_StopObjectSounds(const OBJ_GameObject* object, int channel);
+// Clears every role the object plays in the listener (it is being removed) under the library's lock, so a
+// frame update on another thread (the loading screen's) never reads the listener mid-change or the object
+// after it has gone.
+void SNDG_ForgetListenerObject(const OBJ_GameObject* object);
 void SNDG_StopChannel(int channel);
 void SNDG_FadeOutChannel(int channel, float seconds, std::int32_t curve);
 void SNDG_StopAllChannels();

@@ -28,7 +28,6 @@
 #include "engine/world/recorder.h"
 #include "engine/world/rooms.h"
 #include "engine/world/scriptmenuhooks.h"
-#include "engine/world/soundlistener.h"
 #include "engine/world/streamingyield.h"
 #include "engine/world/visualring.h"
 #include "engine/world/voicemessages.h"
@@ -453,10 +452,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     {
         WOR_BroadPhase_Remove(object, object->world);
     }
-    if (SoundListener* listener = SNDG_GetListener())
-    {
-        listener->ForgetObject(object);
-    }
+    SNDG_ForgetListenerObject(object);
     if (AI_Glob_GetObject(0) == object)
     {
         AI_Glob_ClearObject(0);

@@ -2,6 +2,7 @@
 // demo data shows what the engine and the kit do. Includes nothing of the engine.
 #pragma once
 
+#include "scripts/demo/demobeacon_model.h"
 #include "scripts/demo/demobody_model.h"
 #include "scripts/demo/democlock_model.h"
 #include "scripts/demo/demodancer_model.h"
@@ -42,6 +43,7 @@ inline constexpr const ModelDescription* kModels[] = {
     &DemoStagehand::kModel,
     &DemoJoiner::kModel,
     &DemoPlayerDriver::kModel,
+    &DemoBeacon::kModel,
 };
 
 } // namespace scripts::demo

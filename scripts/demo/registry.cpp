@@ -1,5 +1,6 @@
 #include "scripts/demo/registry.h"
 
+#include "scripts/demo/demobeacon.h"
 #include "scripts/demo/demobody.h"
 #include "scripts/demo/democlock.h"
 #include "scripts/demo/demodancer.h"
@@ -43,6 +44,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoJoiner::kFrameKey, DemoJoiner::bhv_Frame},
     {kAnyPosition, DemoPlayerDriver::kFrameKey, DemoPlayerDriver::bhv_Frame},
     {kAnyPosition, DemoPlayerDriver::kStartKey, DemoPlayerDriver::bhv_Start},
+    {kAnyPosition, DemoBeacon::kFrameKey, DemoBeacon::bhv_Frame},
 };
 } // namespace
 

@@ -76,6 +76,8 @@ sample 0x00010002 3d
 data tone 22050 1 16 660 0.5 30
 sample 0x00010003 streamed music.raw
 event 0x0014002E 1 8=0 56=1
+# hexadecimal words that end in the digit f are integers, not floats
+event 0x0014002f 1 8=0x1f 56=1.5f
 resource 0x00010004 2 here -3 40=2
 extra 0 1
 )";
@@ -152,7 +154,8 @@ TEST(TvmSound, WritesTheProjectBanksAndStreamsOfItsDescription)
     bank.descriptors = {WriteSampleDescriptor(first), WriteSampleDescriptor(second),
                         WriteSampleDescriptor(third), WriteSampleDescriptor(fourth),
                         WriteSoundDescriptor(0x00010004, 2, 0, -3 * 65536, {{40, 2}})};
-    bank.events = {WriteSoundEvent(0x0014002E, 1, {{8, 0}, {56, 1}})};
+    bank.events = {WriteSoundEvent(0x0014002E, 1, {{8, 0}, {56, 1}}),
+                   WriteSoundEvent(0x0014002F, 1, {{8, 0x1F}, {56, SoundFloatWord(1.5f)}})};
     bank.extra = WriteSoundWords({0, 1});
     std::vector<uint8_t> kind0 = tone;
     kind0.insert(kind0.end(), ima.bytes.begin(), ima.bytes.end());

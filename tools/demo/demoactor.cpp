@@ -88,7 +88,7 @@ GaoDesc DemoActorObject(uint32_t base)
 {
     GaoDesc actor;
     actor.identity = 0x1000 | 0x2000 | 0x2;
-    actor.matrix = Translation(0, -4, 0);
+    actor.matrix = Translation(kDemoActorStart.x, kDemoActorStart.y, kDemoActorStart.z);
     actor.volume = {Vec3{-0.5f, -0.5f, 0.0f}, Vec3{0.5f, 0.5f, 3.0f}};
     actor.animation.kitKey = base;
     actor.animation.channelTableKey = base + 6;

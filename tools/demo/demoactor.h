@@ -14,6 +14,8 @@ namespace tvm_tools
 {
 
 inline constexpr uint32_t kDemoActor = 0x0E000180;
+// Where the actor starts, upright, its sight along -y.
+inline constexpr Vec3 kDemoActorStart{0.0f, -4.0f, 0.0f};
 // The actor's instance of the player's model, an item of the main world's bin.
 inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
 // Offset of each bone's local matrix from its father's.

@@ -1,5 +1,6 @@
 #include "tools/demo/startworld.h"
 
+#include "tools/demo/demobeacon.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/democollision.h"
@@ -226,6 +227,7 @@ void AddMainWorld(WorldArchive& archive)
     const std::vector<uint32_t> managers = AddDemoManagers(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), managers.begin(), managers.end());
     keys.push_back(AddDemoPlayerDriver(archive));
+    keys.push_back(AddDemoBeacon(archive));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

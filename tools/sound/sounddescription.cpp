@@ -46,9 +46,16 @@ std::int64_t Integer(const Line& line, std::string_view token)
     return negative ? -magnitude : magnitude;
 }
 
+// A hexadecimal integer may end in the digit 'f'; it is never a real.
+bool IsHexadecimal(std::string_view token)
+{
+    const std::string_view digits = !token.empty() && token.front() == '-' ? token.substr(1) : token;
+    return digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+}
+
 std::uint32_t Word(const Line& line, std::string_view token)
 {
-    if (!token.empty() && (token.back() == 'r' || token.back() == 'f'))
+    if (!token.empty() && !IsHexadecimal(token) && (token.back() == 'r' || token.back() == 'f'))
     {
         const double value = Real(line, token.substr(0, token.size() - 1));
         if (token.back() == 'f')

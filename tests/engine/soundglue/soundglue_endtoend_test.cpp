@@ -10,6 +10,7 @@
 #include "engine/sound/musicmanager.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/shellhooks.h"
+#include "engine/world/soundlistener.h"
 #include "engine/world/soundobjects.h"
 #include "engine/world/voicemessages.h"
 #include "engine/world/worldlist.h"
@@ -351,6 +352,65 @@ TEST_F(SoundGlueEndToEnd, AnObjectRemovedMidSoundIsNotReadAgain)
     EXPECT_LT(heard.left + heard.right, 1.0) << "silent once the object is gone";
     OBJ_GameObject* next = At(2.0f, 0.0f, 0.0f);
     EXPECT_EQ(OBJ_GetSoundData(next), nullptr) << "a new object has no sound data of its own";
+}
+
+// Objects with sound data removed mid-sound by the game thread while a second thread runs the library's
+// frame update, as the loading screen's thread does, and the mixing ticks run: no thread reads a removed
+// object, its record or, when the object is the listener's camera and orientation, the listener's hold on
+// it (ASan and TSan watch); nothing of them is heard afterwards. The updating thread stands still while the
+// test hands the listener a new camera, as the game does that only from its own frames.
+TEST_F(SoundGlueEndToEnd, ObjectsRemovedMidSoundWhileAnotherThreadUpdatesAreNotReadAgain)
+{
+    std::atomic<bool> done{false};
+    std::atomic<bool> hold{false};
+    std::atomic<bool> held{false};
+    std::thread loading(
+        [&]
+        {
+            while (!done.load())
+            {
+                held.store(hold.load());
+                if (!held.load())
+                {
+                    SynchroSound();
+                }
+                std::this_thread::yield();
+            }
+        });
+    const auto holdLoading = [&](bool on)
+    {
+        hold.store(on);
+        while (on && !held.load())
+        {
+            std::this_thread::yield();
+        }
+    };
+    const OBJ_SoundData data{2, 1.0f, 2.0f, 3.0f, 4.0f};
+    for (int i = 0; i < 40; ++i)
+    {
+        OBJ_GameObject* object = At(static_cast<float>(i % 5) - 2.0f, 1.0f, 0.0f);
+        if (i % 2 == 1)
+        {
+            holdLoading(true);
+            SNDG_GetListener()->SetCamera(object);
+            SNDG_GetListener()->SetOrientationObject(object);
+            holdLoading(false);
+        }
+        OBJ_SetSoundData(object, &data);
+        EXPECT_NE(SNDG_PlayEventById(object, 2, kLeft3D, 0), -1);
+        EXPECT_NE(SNDG_PlayEventById(object, 1, kBySwitch, 0), -1);
+        Frame(10);
+        objects_.erase(std::find(objects_.begin(), objects_.end(), object));
+        OBJ_GameObject_Remove(object, 0);
+    }
+    for (int i = 0; i < 10; ++i)
+    {
+        Frame(10);
+    }
+    done = true;
+    loading.join();
+    const Heard heard = Listen();
+    EXPECT_LT(heard.left + heard.right, 1.0) << "silent once the objects are gone";
 }
 
 TEST_F(SoundGlueEndToEnd, EffectAndVolumeEventsReachTheLibrary)

@@ -143,8 +143,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // its 24 beads, the rope and its 8 knots, the Fountain, the nineteen objects of the motion
                 // modifiers (the chain's five links among them), Cue and Stagehand, the tint zone, the Gate,
                 // the Grass, Sparks, the Lamp and the Glower, the probe template, the three fight managers
-                // Joiner and the player driver.
-                EXPECT_EQ(TableSlotCount(world), 122u);
+                // Joiner, the player driver and the sound beacon.
+                EXPECT_EQ(TableSlotCount(world), 123u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -1,5 +1,7 @@
 #include "tests/support/sound_glue_double/sound_glue_double.h"
 
+#include "engine/world/soundlistener.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -207,6 +209,15 @@ void SNDG_FadeOutSound(std::int32_t handle, float seconds)
     {
         Record("FadeOutSound %d %g", static_cast<int>(handle), seconds);
         StopHandle(handle);
+    }
+}
+
+// Without a library there is no other thread to keep out.
+void SNDG_ForgetListenerObject(const OBJ_GameObject* object)
+{
+    if (SoundListener* listener = SNDG_GetListener())
+    {
+        listener->ForgetObject(object);
     }
 }
 

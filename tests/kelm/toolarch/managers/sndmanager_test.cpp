@@ -9,6 +9,8 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/hwsamplejob.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdcache.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
+#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "platform/sound_control.h"
 #include "tests/kelm/sndlibrary_fixture.h"
 #include "tests/support/audio_analysis.h"
 #include "tools/sound/soundadpcm.h"
@@ -71,6 +73,20 @@ TEST_F(SoundManagerTest, A3DSampleIsHeardOnTheRightAtItsDistance)
     EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 1);
     EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
     EXPECT_EQ(RendererVoices(), 0);
+    SND_fn_vRemoveMicrophoneSnd(microphone);
+}
+
+// A microphone made without data enables the device's listener with the default orientation: nothing is
+// refused and no error is reported, as at every start of the game.
+TEST_F(SoundManagerTest, AMicrophoneWithoutDataEnablesTheListenerWithItsDefaults)
+{
+    Start();
+    PLAT_SoundResetRefusals();
+    SND_ClearErrorReports();
+    SndMicrophone* microphone = SND_fn_hCreateMicrophoneSnd(nullptr);
+    ASSERT_NE(microphone, SND_C_INVALID_MICROPHONE);
+    EXPECT_EQ(PLAT_SoundRefusals("SetAllParameters"), 0);
+    EXPECT_EQ(SND_ErrorReportCount(), 0u);
     SND_fn_vRemoveMicrophoneSnd(microphone);
 }
 

@@ -133,7 +133,13 @@ SndMicrophone* SND_fn_hCreateMicrophoneSnd(const SndMicrophoneData* data)
     {
         return SND_C_INVALID_MICROPHONE;
     }
-    const SndListener listener = data != nullptr ? ToListener(*data) : SndListener{};
+    // Without data the renderer takes its default listener: a zeroed record has no orientation.
+    if (data == nullptr)
+    {
+        manager.EnableListener(nullptr);
+        return microphone;
+    }
+    const SndListener listener = ToListener(*data);
     manager.EnableListener(&listener);
     return microphone;
 }
