@@ -10,6 +10,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_manager_model.h"
 #include "scripts/player/talvan_model.h"
 
 #include <array>
@@ -22,6 +23,7 @@ namespace scripts
 
 inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CountdownTimer::kModel,
+    &IO_Manager::kModel,
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,

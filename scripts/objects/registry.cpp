@@ -1,6 +1,7 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_manager.h"
 #include "scripts/objects/objects.h"
 
 namespace scripts::objects
@@ -13,6 +14,9 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
     {kAnyPosition, IO_CountdownTimer::kStopKey, bhv_StopTrack2},
     {kAnyPosition, IO_CountdownTimer::kCountdownKey, IO_CountdownTimer::bhv_Countdown},
+    {kAnyPosition, IO_Manager::kSetupKey, IO_Manager::bhv_Setup},
+    {kAnyPosition, IO_Manager::kMessagesKey, IO_Manager::bhv_Messages},
+    {kAnyPosition, IO_Manager::kEndKey, IO_Manager::bhv_End},
 };
 } // namespace
 
