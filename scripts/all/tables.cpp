@@ -7,6 +7,7 @@
 #include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
+#include "scripts/levels/surface.h"
 #include "scripts/objects/registry.h"
 #include "scripts/objects/surface.h"
 #include "scripts/player/surface.h"
@@ -23,7 +24,7 @@ std::vector<Table> AllTables()
 std::vector<Surface> AllSurfaces()
 {
     return {objects::SurfaceTable(), coordination::SurfaceTable(), brute::SurfaceTable(), player::SurfaceTable(),
-            camera::SurfaceTable()};
+            camera::SurfaceTable(), levels::SurfaceTable()};
 }
 
 void InstallAllTables()

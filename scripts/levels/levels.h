@@ -1,0 +1,30 @@
+// The level procedures that models of other folders call: storage objects, the vector comparison, the
+// actor manager's angle limits.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::levels
+{
+
+// A storage object keeps data in the extended record of the owner key at byte 0 of its block (-1: none).
+// Kind -1 is the record's int value, kind 0 or more a word by index; other kinds store nothing, though
+// the record is still made.
+void fn_Memory_SetValue(ObjRef storage, std::int32_t kind, std::int32_t value);
+// Kind 0 the record's first vector, 1 its second; other kinds store nothing.
+void fn_Memory_SetVector(ObjRef storage, std::int32_t kind, const MATH_Vector& vector);
+// 0 or the zero vector for another kind, an owner of -1 or no record.
+void fn_Memory_GetValue(ObjRef storage, std::int32_t* out, std::int32_t kind);
+void fn_Memory_GetVector(ObjRef storage, MATH_Vector* out, std::int32_t kind);
+
+// 1 when each component difference is +0 or -0, bit for bit; the context is left alone.
+std::int32_t AI_Vec_IsEqual(const MATH_Vector& a, const MATH_Vector& b);
+
+// The actor manager's query angles: up := a and down := b, or both := a.
+void fn_SetAngleLimits(ObjRef actorManager, float a, float b);
+void fn_SetAngleLimit(ObjRef actorManager, float a);
+
+} // namespace scripts::levels
