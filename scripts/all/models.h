@@ -9,6 +9,8 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/levels/sector_manager_model.h"
+#include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/player/talvan_model.h"
@@ -24,6 +26,8 @@ namespace scripts
 inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CountdownTimer::kModel,
     &IO_Manager::kModel,
+    &Sector_Manager::kModel,
+    &Sector::kModel,
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,

@@ -7,6 +7,7 @@
 #include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
+#include "scripts/levels/registry.h"
 #include "scripts/levels/surface.h"
 #include "scripts/objects/registry.h"
 #include "scripts/objects/surface.h"
@@ -18,7 +19,7 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(), demo::Registry()};
+    return {objects::Registry(), levels::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(), demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

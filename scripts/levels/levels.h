@@ -1,5 +1,5 @@
 // The level procedures that models of other folders call: storage objects, the vector comparison, the
-// actor manager's angle limits.
+// sectors' switches, the actor manager's angle limits.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -22,6 +22,11 @@ void fn_Memory_GetVector(ObjRef storage, MATH_Vector* out, std::int32_t kind);
 
 // 1 when each component difference is +0 or -0, bit for bit; the context is left alone.
 std::int32_t AI_Vec_IsEqual(const MATH_Vector& a, const MATH_Vector& b);
+
+// Sets the sector's on flag and both memberships to 1 and adds it to the sector manager's array; off
+// sets them to 0 and removes it.
+void fn_Sector_SwitchOn(ObjRef sector);
+void fn_Sector_SwitchOff(ObjRef sector);
 
 // The actor manager's query angles: up := a and down := b, or both := a.
 void fn_SetAngleLimits(ObjRef actorManager, float a, float b);
