@@ -9,6 +9,7 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
@@ -28,6 +29,11 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Manager::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
+    &gates::kGate12Model,
+    &gates::kGate17Model,
+    &gates::kGate27Model,
+    &gates::kGate32Model,
+    &gates::kGate40Model,
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,

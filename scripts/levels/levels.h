@@ -23,6 +23,13 @@ void fn_Memory_GetVector(ObjRef storage, MATH_Vector* out, std::int32_t kind);
 // 1 when each component difference is +0 or -0, bit for bit; the context is left alone.
 std::int32_t AI_Vec_IsEqual(const MATH_Vector& a, const MATH_Vector& b);
 
+// 1 when both keys are in the world list and index(from) <= current index < index(until).
+void fn_IsCurrentWorldInRange(ObjRef object, std::int32_t* out, std::int32_t from, std::int32_t until);
+// 1 when the key is in the world list and the current index is at least its index.
+void fn_IsCurrentWorldFrom(ObjRef object, std::int32_t* out, std::int32_t world);
+// 1 when the sector's owner key is set and a record exists for it.
+void fn_Sector_HasSavedState(ObjRef sector, std::int32_t* out);
+
 // Sets the sector's on flag and both memberships to 1 and adds it to the sector manager's array; off
 // sets them to 0 and removes it.
 void fn_Sector_SwitchOn(ObjRef sector);

@@ -1,5 +1,6 @@
 #include "scripts/levels/surface.h"
 
+#include "scripts/levels/gate.h"
 #include "scripts/levels/levels.h"
 #include "scripts/levels/sector.h"
 #include "scripts/levels/sector_manager.h"
@@ -8,7 +9,65 @@ namespace scripts::levels
 {
 namespace
 {
+// A target reference: the actor, none or the main actor's slot.
+ObjRef Target(ObjRef actor, int k)
+{
+    const ObjRef targets[] = {actor, kNoObject, kMainActor};
+    return targets[static_cast<unsigned>(k) % 3];
+}
+
+template <const gates::Member& M> void Refresh(ObjRef actor, int)
+{
+    gates::fn_Gate_Refresh(M, actor);
+}
+template <const gates::Member& M> void Apply(ObjRef actor, int k)
+{
+    gates::fn_Gate_Apply(M, actor, M.base + 100 + HostileInt(k) % 16, Target(actor, k));
+    gates::fn_Gate_Apply(M, actor, HostileInt(k), Target(actor, k + 1));
+}
+template <const gates::Member& M> void Activate(ObjRef actor, int k)
+{
+    gates::fn_Gate_ActivateTarget(M, actor, Target(actor, k));
+}
+template <const gates::Member& M> void Deactivate(ObjRef actor, int k)
+{
+    gates::fn_Gate_DeactivateTarget(M, actor, Target(actor, k));
+}
+template <const gates::Member& M> void MapListed(ObjRef actor, int)
+{
+    std::int32_t out = 0;
+    gates::fn_Gate_IsCurrentMapListed(M, actor, &out);
+}
+
 constexpr SurfaceRow kRows[] = {
+    {"gates::fn_Gate_Refresh (Gate12)", Refresh<gates::kGate12>},
+    {"gates::fn_Gate_Apply (Gate12)", Apply<gates::kGate12>},
+    {"gates::fn_Gate_ActivateTarget (Gate12)", Activate<gates::kGate12>},
+    {"gates::fn_Gate_DeactivateTarget (Gate12)", Deactivate<gates::kGate12>},
+    {"gates::fn_Gate_IsCurrentMapListed (Gate12)", MapListed<gates::kGate12>},
+    {"gates::fn_Gate_Refresh (Gate27)", Refresh<gates::kGate27>},
+    {"gates::fn_Gate_Apply (Gate27)", Apply<gates::kGate27>},
+    {"gates::fn_Gate_IsCurrentMapListed (Gate27)", MapListed<gates::kGate27>},
+    {"gates::fn_Gate_Refresh (Gate32)", Refresh<gates::kGate32>},
+    {"gates::fn_Gate_Apply (Gate32)", Apply<gates::kGate32>},
+    {"levels::fn_IsCurrentWorldInRange",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         fn_IsCurrentWorldInRange(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"levels::fn_IsCurrentWorldFrom",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         fn_IsCurrentWorldFrom(actor, &out, HostileInt(k));
+     }},
+    {"levels::fn_Sector_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         fn_Sector_HasSavedState(actor, &out);
+     }},
     {"levels::fn_Memory_SetValue",
      [](ObjRef actor, int k) { fn_Memory_SetValue(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"levels::fn_Memory_SetVector",
