@@ -14,6 +14,7 @@
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_manager_model.h"
+#include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/player/talvan_model.h"
 
 #include <array>
@@ -27,6 +28,7 @@ namespace scripts
 inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CountdownTimer::kModel,
     &IO_Manager::kModel,
+    &IO_MovingDoor::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

@@ -2,6 +2,7 @@
 
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/objects.h"
 
 namespace scripts::objects
@@ -93,6 +94,17 @@ constexpr SurfaceRow kRows[] = {
          std::uint32_t out = 0;
          IO_Manager::fn_GetInteractWidth(actor, &out);
      }},
+    {"IO_MovingDoor::fn_SnapToEnd", [](ObjRef actor, int) { IO_MovingDoor::fn_SnapToEnd(actor); }},
+    {"IO_MovingDoor::fn_StartMotion", [](ObjRef actor, int) { IO_MovingDoor::fn_StartMotion(actor); }},
+    {"IO_MovingDoor::fn_Mem_Save", [](ObjRef actor, int) { IO_MovingDoor::fn_Mem_Save(actor); }},
+    {"IO_MovingDoor::fn_Mem_Load", [](ObjRef actor, int) { IO_MovingDoor::fn_Mem_Load(actor); }},
+    {"IO_MovingDoor::fn_SetGridAlongSegment",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         IO_MovingDoor::fn_SetGridAlongSegment(actor, {f, 0, 0}, {HostileFloat(k + 1), f, 0}, HostileInt(k));
+     }},
+    {"IO_MovingDoor::fn_GridOpen", [](ObjRef actor, int) { IO_MovingDoor::fn_GridOpen(actor); }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
      [](ObjRef actor, int)
