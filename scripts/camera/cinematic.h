@@ -1,5 +1,6 @@
 // stand-in: the cinematic model is not built yet. Its question whether a cinematic runs answers what a
-// test sets (0 by default).
+// test sets (0 by default); raising the running-cinematics count and the camera's take-over log what they
+// are handed in the stand-ins' log (talvan_calllog.h) while a test records.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -12,5 +13,9 @@ namespace scripts::Cinematic
 void fni_IsCinematicRunning(ObjRef cinematic, std::int32_t* out);
 // The stand-in's answer.
 std::int32_t& RunningAnswer();
+// The interface object counts one more running cinematic.
+void fn_RaiseRunningCount(ObjRef interface);
+// The camera takes over for the cinematic object with its target, in mode 2 or 3.
+void fn_TakeOver(ObjRef camera, ObjRef cinematic, ObjRef target, std::int32_t mode);
 
 } // namespace scripts::Cinematic

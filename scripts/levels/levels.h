@@ -35,6 +35,11 @@ void fn_Sector_HasSavedState(ObjRef sector, std::int32_t* out);
 void fn_Sector_SwitchOn(ObjRef sector);
 void fn_Sector_SwitchOff(ObjRef sector);
 
+// Starts the cinematic of the object: the running count is raised unless bit 0 of its int at byte 148 is
+// set, and the camera takes over with the object at byte 80, in mode 2 for a target of the marked model,
+// else 3.
+void fn_Cinematic_Begin(ObjRef cinematic);
+
 // The actor manager's query angles: up := a and down := b, or both := a.
 void fn_SetAngleLimits(ObjRef actorManager, float a, float b);
 void fn_SetAngleLimit(ObjRef actorManager, float a);

@@ -110,6 +110,7 @@ constexpr SurfaceRow kRows[] = {
          Sector::fn_Sector_FindZoneActor(actor, &out);
      }},
     {"Sector::fn_Sector_PlayMusicAndText", [](ObjRef actor, int) { Sector::fn_Sector_PlayMusicAndText(actor); }},
+    {"levels::fn_Cinematic_Begin", [](ObjRef actor, int) { fn_Cinematic_Begin(actor); }},
     {"levels::fn_SetAngleLimits",
      [](ObjRef actor, int k) { fn_SetAngleLimits(actor, HostileFloat(k), HostileFloat(k + 1)); }},
     {"levels::fn_SetAngleLimit", [](ObjRef actor, int k) { fn_SetAngleLimit(actor, HostileFloat(k)); }},

@@ -4,7 +4,10 @@
 #include "engine/ai/natives/airecord.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +20,31 @@ using namespace scripts;
 
 namespace
 {
+// A model under the key whose targets the camera takes over in mode 2.
+inline constexpr VarRow kCloseTargetVars[] = {{"unused", type::Int, 0}};
+inline constexpr ModelDescription kCloseTarget = {
+    .name = "CloseTarget",
+    .key = 0xb60024e9,
+    .variablesKey = 0x5C00E1F0,
+    .blockSize = 4,
+    .vars = kCloseTargetVars,
+    .keys = {},
+    .data = {},
+};
+
 class LevelProceduresTest : public ScriptTest
 {
 protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Actor_Manager::kModel});
+        OpenScene({&Actor_Manager::kModel, &kCloseTarget}, {Global::kObjectKey, 0xcc000403});
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        ScriptTest::TearDown();
     }
     // A storage object: its first word is the owner key.
     ObjRef Storage(std::int32_t owner)
@@ -131,6 +152,46 @@ TEST_F(LevelProceduresTest, TheAngleSettersWriteTheActorManagersQueryAngles)
     const ObjRef other = Storage(0x5C00E103);
     levels::fn_SetAngleLimits(other, 3.0f, 3.0f);
     EXPECT_EQ(Get(InstanceOf(other), Var<float>{0}), std::bit_cast<float>(0x5C00E103)) << "another model is left alone";
+}
+
+TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTargetToTheCamera)
+{
+    OBJ_GameObject* global = Plain();
+    OBJ_GameObject* camera = Plain();
+    MapObject(Global::kObjectKey, global);
+    MapObject(0xcc000403, camera);
+    OBJ_GameObject* close = Actor(kCloseTarget);
+    OBJ_GameObject* other = Plain();
+    struct Case
+    {
+        std::int32_t flags;
+        OBJ_GameObject* target;
+        bool raised;
+        double mode;
+    };
+    const Case cases[] = {{0, close, true, 2}, {1, close, false, 2}, {2, other, true, 3}, {3, nullptr, false, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        Talvan::RecordStandIns(true);
+        AI_Instance* block = Instance(
+            tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("words", type::Int, {40})}});
+        Set(block, Var<std::int32_t>{148}, c.flags);
+        Set(block, Var<std::uint32_t>{80}, RefOf(c.target));
+        const ObjRef cinematic = RefOf(Object(block));
+        levels::fn_Cinematic_Begin(cinematic);
+        const auto& log = Talvan::StandInLog();
+        ASSERT_EQ(log.size(), c.raised ? 2u : 1u);
+        if (c.raised)
+        {
+            EXPECT_EQ(log[0].name, "Cinematic::fn_RaiseRunningCount");
+            EXPECT_EQ(log[0].actor, RefOf(global));
+        }
+        EXPECT_EQ(log.back().name, "Cinematic::fn_TakeOver");
+        EXPECT_EQ(log.back().actor, RefOf(camera));
+        EXPECT_EQ(log.back().values,
+                  (std::vector<double>{static_cast<double>(cinematic), static_cast<double>(RefOf(c.target)), c.mode}));
+    }
 }
 
 } // namespace
