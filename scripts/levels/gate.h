@@ -4,7 +4,10 @@
 
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
+#include "scripts/camera/menuingame.h"
 #include "scripts/levels/gate_models.h"
+#include "scripts/levels/sector_manager_model.h"
+#include "scripts/objects/io_manager_model.h"
 
 #include <cstdint>
 
@@ -39,19 +42,19 @@ template <const Member& M> int bhv_Setup()
 }
 template <const Member& M> int bhv_Activate()
 {
-    static KeyCache keys({KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, 0x080003e2},
-                          KeySpec{type::Object, 0xb60024a9}, KeySpec{type::Function, M.mapSectorKey}});
+    static KeyCache keys({KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Sector_Manager::kObjectKey},
+                          KeySpec{type::Object, IO_Manager::kObjectKey}, KeySpec{type::Function, M.mapSectorKey}});
     return Activate(M, keys);
 }
 template <const Member& M> int bhv_Deactivate()
 {
-    static KeyCache keys({KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, 0x080003e2},
-                          KeySpec{type::Object, 0xb60024a9}});
+    static KeyCache keys({KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Sector_Manager::kObjectKey},
+                          KeySpec{type::Object, IO_Manager::kObjectKey}});
     return Deactivate(keys);
 }
 template <const Member& M> int bhv_MapSector()
 {
-    static KeyCache keys({KeySpec{type::Object, 0x0e0001f6}});
+    static KeyCache keys({KeySpec{type::Object, MenuInGame::kObjectKey}});
     return MapSector(keys);
 }
 
