@@ -14,7 +14,12 @@
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/levels/gate_models.h"
+#include "scripts/levels/sector_manager_model.h"
+#include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_manager_model.h"
+#include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/player/talvan_model.h"
 
 #include <array>
@@ -27,6 +32,15 @@ namespace scripts
 
 inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CountdownTimer::kModel,
+    &IO_Manager::kModel,
+    &IO_MovingDoor::kModel,
+    &Sector_Manager::kModel,
+    &Sector::kModel,
+    &gates::kGate12Model,
+    &gates::kGate17Model,
+    &gates::kGate27Model,
+    &gates::kGate32Model,
+    &gates::kGate40Model,
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,

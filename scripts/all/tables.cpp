@@ -7,6 +7,8 @@
 #include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
+#include "scripts/levels/registry.h"
+#include "scripts/levels/surface.h"
 #include "scripts/objects/registry.h"
 #include "scripts/objects/surface.h"
 #include "scripts/player/surface.h"
@@ -17,14 +19,13 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(), demo::Registry()};
+    return {objects::Registry(), levels::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(), demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()
 {
     return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
-            brute::SurfaceTable(), player::SurfaceTable(),
-            camera::SurfaceTable()};
+            brute::SurfaceTable(), player::SurfaceTable(), camera::SurfaceTable(), levels::SurfaceTable()};
 }
 
 void InstallAllTables()

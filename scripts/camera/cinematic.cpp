@@ -40,4 +40,15 @@ void fni_HasPlayed(ObjRef cinematic, std::int32_t* out)
     *out = Get(InstanceOf(cinematic), Enemies_Spawner::kCinematicHasPlayed);
 }
 
+void fn_RaiseRunningCount(ObjRef interface)
+{
+    Talvan::LogStandIn("Cinematic::fn_RaiseRunningCount", interface, {});
+}
+
+void fn_TakeOver(ObjRef camera, ObjRef cinematic, ObjRef target, std::int32_t mode)
+{
+    Talvan::LogStandIn("Cinematic::fn_TakeOver", camera,
+                       {static_cast<double>(cinematic), static_cast<double>(target), static_cast<double>(mode)});
+}
+
 } // namespace scripts::Cinematic

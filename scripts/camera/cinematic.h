@@ -1,7 +1,8 @@
 // stand-in: the cinematic model is not built yet. Its question whether a cinematic runs answers what a
-// test sets (0 by default); the actor-slot store logs its calls in the player stand-ins' log
-// (talvan_calllog.h) and refuses a slot outside 0 to 15 with a diagnostic; a slot's marker stands at the
-// origin; whether the cinematic has played is its int at byte 1172.
+// test sets (0 by default); raising the running-cinematics count and the camera's take-over log what they
+// are handed in the stand-ins' log (talvan_calllog.h) while a test records; the actor-slot store logs its calls
+// there too and refuses a slot outside 0 to 15 with a diagnostic; a slot's marker stands at the origin; whether
+// the cinematic has played is its int at byte 1172.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -15,6 +16,10 @@ namespace scripts::Cinematic
 void fni_IsCinematicRunning(ObjRef cinematic, std::int32_t* out);
 // The stand-in's answer.
 std::int32_t& RunningAnswer();
+// The interface object counts one more running cinematic.
+void fn_RaiseRunningCount(ObjRef interface);
+// The camera takes over for the cinematic object with its target, in mode 2 or 3.
+void fn_TakeOver(ObjRef camera, ObjRef cinematic, ObjRef target, std::int32_t mode);
 
 inline constexpr std::int32_t kActorSlots = 16;
 void fn_SetActorSlot(ObjRef cinematic, ObjRef actor, std::int32_t slot);

@@ -4,6 +4,7 @@
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Global
 {
@@ -13,6 +14,11 @@ void fni_GetDifficulty(ObjRef, std::int32_t* out)
     static KeyCache keys({KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
     *out = Get(GameStateOf(keys[0]), DialogManager::kUniverseDifficulty);
+}
+
+void fn_EnterArea(ObjRef global, std::int32_t stage)
+{
+    Talvan::LogStandIn("Global::fn_EnterArea", global, {static_cast<double>(stage)});
 }
 
 } // namespace scripts::Global

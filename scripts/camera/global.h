@@ -1,4 +1,6 @@
-// stand-in: the global script is not built yet. Its difficulty level is the game state's int at byte 196.
+// stand-in: the interface object's model is not built yet. Its difficulty level is the game state's int at
+// byte 196; its procedures that the level and object models call log what they are handed in the stand-ins'
+// log (talvan_calllog.h) while a test records.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -8,7 +10,13 @@
 namespace scripts::Global
 {
 
+// The interface object's key.
+inline constexpr std::uint32_t kObjectKey = 0x4e000254;
+
 // The difficulty level, 0 to 3; the object is not read.
 void fni_GetDifficulty(ObjRef object, std::int32_t* out);
+
+// Enters the game stage of the code.
+void fn_EnterArea(ObjRef global, std::int32_t stage);
 
 } // namespace scripts::Global

@@ -1,6 +1,8 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/objects.h"
 
 namespace scripts::objects
@@ -13,6 +15,16 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
     {kAnyPosition, IO_CountdownTimer::kStopKey, bhv_StopTrack2},
     {kAnyPosition, IO_CountdownTimer::kCountdownKey, IO_CountdownTimer::bhv_Countdown},
+    {kAnyPosition, IO_Manager::kSetupKey, IO_Manager::bhv_Setup},
+    {kAnyPosition, IO_Manager::kMessagesKey, IO_Manager::bhv_Messages},
+    {kAnyPosition, IO_Manager::kEndKey, IO_Manager::bhv_End},
+    {kAnyPosition, IO_MovingDoor::kInitKey, IO_MovingDoor::bhv_Init},
+    {kAnyPosition, IO_MovingDoor::kStartKey, IO_MovingDoor::bhv_Start},
+    {kAnyPosition, IO_MovingDoor::kMessagesKey, IO_MovingDoor::bhv_Messages},
+    {kAnyPosition, IO_MovingDoor::kMotionKey, IO_MovingDoor::bhv_Motion},
+    {kAnyPosition, IO_MovingDoor::kRefreshKey, IO_MovingDoor::bhv_Refresh},
+    {kAnyPosition, IO_MovingDoor::kUnregisterKey, IO_MovingDoor::bhv_Unregister},
+    {kAnyPosition, IO_MovingDoor::kSaveKey, IO_MovingDoor::bhv_Save},
 };
 } // namespace
 

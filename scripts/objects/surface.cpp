@@ -1,6 +1,8 @@
 #include "scripts/objects/surface.h"
 
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/objects.h"
 
 namespace scripts::objects
@@ -11,6 +13,98 @@ constexpr SurfaceRow kRows[] = {
     {"IO_CountdownTimer::fn_SendTimeUp", [](ObjRef actor, int) { IO_CountdownTimer::fn_SendTimeUp(actor); }},
     {"IO_CountdownTimer::fn_PublishTime",
      [](ObjRef actor, int) { IO_CountdownTimer::fn_PublishTime(actor); }},
+    {"IO_Manager::fn_RegisterIO", [](ObjRef actor, int k) { IO_Manager::fn_RegisterIO(actor, actor, HostileInt(k)); }},
+    {"IO_Manager::fn_UnregisterIO", [](ObjRef actor, int k) { IO_Manager::fn_UnregisterIO(actor, HostileInt(k)); }},
+    {"IO_Manager::fn_GetIO",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         IO_Manager::fn_GetIO(actor, &out, HostileInt(k));
+     }},
+    {"IO_Manager::fn_RegisterGP", [](ObjRef actor, int) { IO_Manager::fn_RegisterGP(actor, actor); }},
+    {"IO_Manager::fn_UnregisterGP", [](ObjRef actor, int k) { IO_Manager::fn_UnregisterGP(actor, HostileInt(k)); }},
+    {"IO_Manager::fn_SendToGPs",
+     [](ObjRef actor, int k)
+     {
+         AI_Message message{};
+         message.id = HostileInt(k);
+         message.i1 = HostileInt(k + 1);
+         IO_Manager::fn_SendToGPs(actor, message);
+     }},
+    {"IO_Manager::fn_AddTypedIO", [](ObjRef actor, int k) { IO_Manager::fn_AddTypedIO(actor, HostileInt(k), actor); }},
+    {"IO_Manager::fn_RemoveTypedIO",
+     [](ObjRef actor, int k) { IO_Manager::fn_RemoveTypedIO(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_Manager::fn_GetIOType",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_Manager::fn_GetIOType(actor, &out, HostileInt(k));
+     }},
+    {"IO_Manager::fn_GetTypedIOCount",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_Manager::fn_GetTypedIOCount(actor, &out, HostileInt(k));
+     }},
+    {"IO_Manager::fn_GetTypedIO",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         IO_Manager::fn_GetTypedIO(actor, &out, HostileInt(k), HostileInt(k + 2));
+     }},
+    {"IO_Manager::fn_FindNearestIO",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         const float f = HostileFloat(k);
+         IO_Manager::fn_FindNearestIO(actor, &out, HostileInt(k), HostileInt(k + 1), {f, f, f}, {f, 0.0f, 0.0f}, f,
+                                      HostileFloat(k + 1), HostileFloat(k + 2), HostileFloat(k + 3));
+     }},
+    {"IO_Manager::fn_FindThrowTarget",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         const float f = HostileFloat(k);
+         IO_Manager::fn_FindThrowTarget(actor, &out, {f, f, f}, {HostileFloat(k + 1), f, 0.0f}, HostileInt(k),
+                                        HostileInt(k + 1));
+     }},
+    {"IO_Manager::fn_BreakIOsAlongSegment",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         IO_Manager::fn_BreakIOsAlongSegment(actor, {f, f, f}, {HostileFloat(k + 1), 0.0f, f});
+     }},
+    {"IO_Manager::fn_SetTypedIOGridCells",
+     [](ObjRef actor, int k) { IO_Manager::fn_SetTypedIOGridCells(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_Manager::fn_GetInteractGrabPoint",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         IO_Manager::fn_GetInteractGrabPoint(actor, &out);
+     }},
+    {"IO_Manager::fn_GetInteractNormal",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         IO_Manager::fn_GetInteractNormal(actor, &out);
+     }},
+    {"IO_Manager::fn_GetInteractWidth",
+     [](ObjRef actor, int)
+     {
+         std::uint32_t out = 0;
+         IO_Manager::fn_GetInteractWidth(actor, &out);
+     }},
+    {"IO_MovingDoor::fn_SnapToEnd", [](ObjRef actor, int) { IO_MovingDoor::fn_SnapToEnd(actor); }},
+    {"IO_MovingDoor::fn_StartMotion", [](ObjRef actor, int) { IO_MovingDoor::fn_StartMotion(actor); }},
+    {"IO_MovingDoor::fn_Mem_Save", [](ObjRef actor, int) { IO_MovingDoor::fn_Mem_Save(actor); }},
+    {"IO_MovingDoor::fn_Mem_Load", [](ObjRef actor, int) { IO_MovingDoor::fn_Mem_Load(actor); }},
+    {"IO_MovingDoor::fn_SetGridAlongSegment",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         IO_MovingDoor::fn_SetGridAlongSegment(actor, {f, 0, 0}, {HostileFloat(k + 1), f, 0}, HostileInt(k));
+     }},
+    {"IO_MovingDoor::fn_GridOpen", [](ObjRef actor, int) { IO_MovingDoor::fn_GridOpen(actor); }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
      [](ObjRef actor, int)

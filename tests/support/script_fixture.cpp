@@ -154,6 +154,11 @@ void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> mod
             {key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
         archive.items.push_back({std::vector<std::uint8_t>(4, 0), false});
     }
+    for (const auto& [key, bytes] : m_archiveItems)
+    {
+        archive.fatBlocks.back().push_back({key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
+        archive.items.push_back({bytes, false});
+    }
     ASSERT_TRUE(Open(archive));
 }
 
@@ -297,7 +302,7 @@ void ScriptTest::Frame(float seconds)
     TIM_Clock.frameTime = seconds;
     TIM_Clock.gameTimeSeconds += seconds;
     // The delayed messages fall due on the microsecond clock.
-    TIM_Clock.gameTime += std::llround(static_cast<double>(seconds) * 1e6);
+    TIM_Clock.gameTime += static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6));
     const auto step = [&](auto& entries, int start) -> decltype(&entries[0])
     {
         const std::size_t i = static_cast<std::size_t>(m_frame - start - 1);

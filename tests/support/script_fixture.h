@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ReceivedMessage
@@ -109,6 +110,9 @@ protected:
     // Rows of test functions installed beside the game's, when set before SetUp: a scene that holds a
     // described model with their keys links its instances to them.
     std::vector<scripts::Row> m_testRows;
+    // Items of the track level's archive beside the models' (a world-list table), by key, when set before
+    // OpenScene.
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> m_archiveItems;
     std::vector<std::string> m_diagnostics;
     int m_frame = 0;
 

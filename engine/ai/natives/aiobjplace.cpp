@@ -663,6 +663,14 @@ void AI_Obj_GetSight(OBJ_GameObject* object, MATH_Vector* out)
     *out = Negated(Row(object->matrices[0], 1));
 }
 
+void AI_Obj_GetExtraSight(OBJ_GameObject* object, MATH_Vector* out)
+{
+    if (const MATH_Matrix* extra = object ? OBJ_GetReferenceMatrix(object) : nullptr)
+    {
+        *out = Negated(Row(*extra, 1));
+    }
+}
+
 void AI_Obj_GetWorldAxisX(OBJ_GameObject* object, MATH_Vector* out)
 {
     WorldAxis(object, 0, out);

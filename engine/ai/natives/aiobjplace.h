@@ -56,6 +56,8 @@ void AI_Obj_SetUpAndSightRaw(OBJ_GameObject* object, const MATH_Vector& sight, c
 void AI_Obj_LookAtObject(OBJ_GameObject* object, OBJ_GameObject* other);
 
 void AI_Obj_GetSight(OBJ_GameObject* object, MATH_Vector* out);
+// The negated Y row of the object's reference (extra) matrix; out is left as it is without one.
+void AI_Obj_GetExtraSight(OBJ_GameObject* object, MATH_Vector* out);
 void AI_Obj_GetWorldAxisX(OBJ_GameObject* object, MATH_Vector* out);
 void AI_Obj_GetWorldAxisZ(OBJ_GameObject* object, MATH_Vector* out);
 

@@ -9,12 +9,20 @@ namespace
 {
 // Byte 0 of any model's block.
 constexpr Var<std::uint32_t> kHolder{0};
+// The second word of any block: a throw target's order.
+constexpr Var<std::int32_t> kWordA{4};
 } // namespace
 
 void fn_SetHolder(ObjRef object, std::uint32_t value)
 {
     Procedure frame(object);
     Set(frame.instance(), kHolder, value);
+}
+
+void fni_GetWordA(ObjRef object, std::int32_t* out)
+{
+    Procedure frame(object);
+    *out = Get(frame.instance(), kWordA);
 }
 
 } // namespace scripts::Enemies

@@ -11,5 +11,7 @@ namespace scripts::Enemies
 // Stores the 32-bit word in the first variable (byte 0) of the object's block: an enemy's holder, or
 // the bit pattern of a float the caller publishes there.
 void fn_SetHolder(ObjRef object, std::uint32_t value);
+// The 32-bit word at byte 4 of the object's block, whatever its model; 0 without one.
+void fni_GetWordA(ObjRef object, std::int32_t* out);
 
 } // namespace scripts::Enemies

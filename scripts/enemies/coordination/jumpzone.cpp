@@ -10,7 +10,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/levels/vectors.h"
+#include "scripts/levels/levels.h"
 
 namespace scripts::JumpZone
 {

@@ -488,3 +488,32 @@ TEST_F(ObjNativeTest, LocalPlacementNeedsAFather)
     ExpectVector(RowOf(child->base->hierarchy->local, 1), 0, 1, 0); // minus the sight
 }
 } // namespace
+
+namespace
+{
+TEST_F(ObjNativeTest, TheExtraSightIsTheReferenceMatrixsNegatedYRow)
+{
+    OBJ_GameObject* with = New(OBJ_ID_INITIAL_MATRIX | OBJ_ID_REFERENCE_MATRIX);
+    OBJ_GameObject* without = New(OBJ_ID_INITIAL_MATRIX);
+    MATH_Matrix* extra = OBJ_GetReferenceMatrix(with);
+    ASSERT_NE(extra, nullptr);
+    ASSERT_EQ(extra, with->matrices + 2) << "after the current and the initial matrix";
+    extra->m[1][0] = 0.0f;
+    extra->m[1][1] = -0.6f;
+    extra->m[1][2] = 0.8f;
+    with->matrices[0].m[1][1] = 1.0f; // the current matrix plays no part
+    struct Case
+    {
+        OBJ_GameObject* object;
+        MATH_Vector expected;
+    };
+    for (const Case& c : {Case{with, {-0.0f, 0.6f, -0.8f}}, Case{without, {7, 7, 7}}, Case{nullptr, {7, 7, 7}}})
+    {
+        MATH_Vector out{7, 7, 7};
+        AI_Obj_GetExtraSight(c.object, &out);
+        EXPECT_EQ(out.x, c.expected.x);
+        EXPECT_EQ(out.y, c.expected.y);
+        EXPECT_EQ(out.z, c.expected.z);
+    }
+}
+} // namespace

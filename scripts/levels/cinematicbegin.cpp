@@ -1,0 +1,41 @@
+#include "engine/ai/natives/aiflow.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/levels/levels.h"
+
+namespace scripts::levels
+{
+namespace
+{
+// The camera object and the model whose targets the camera takes in mode 2.
+constexpr std::uint32_t kCameraKey = 0xcc000403;
+constexpr std::uint32_t kCloseTargetModelKey = 0xb60024e9;
+// Words of the cinematic object's block, whatever its model: its flags and its target.
+constexpr Var<std::int32_t> kFlags{148};
+constexpr Var<std::uint32_t> kTarget{80};
+constexpr std::int32_t kCountedElsewhere = 1;
+constexpr std::int32_t kModeClose = 2;
+constexpr std::int32_t kModeOther = 3;
+} // namespace
+
+void fn_Cinematic_Begin(ObjRef cinematic)
+{
+    static KeyCache keys({KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Model, kCloseTargetModelKey},
+                          KeySpec{type::Object, kCameraKey}});
+    keys.Refresh();
+    Procedure frame(cinematic);
+    const AI_Instance* self = frame.instance();
+    if (!(Get(self, kFlags) & kCountedElsewhere))
+    {
+        Cinematic::fn_RaiseRunningCount(keys[0]);
+    }
+    const ObjRef target = Get(self, kTarget);
+    const AI_Model* model = ADDR32_ToPtrAs<AI_Model>(keys[1]);
+    const bool close = model && AI_Inst_IsModel(ObjectOf(target), model);
+    Cinematic::fn_TakeOver(keys[2], frame.self(), target, close ? kModeClose : kModeOther);
+}
+
+} // namespace scripts::levels

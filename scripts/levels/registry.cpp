@@ -1,0 +1,52 @@
+#include "scripts/levels/registry.h"
+
+#include "scripts/levels/gate.h"
+#include "scripts/levels/sector.h"
+#include "scripts/levels/sector_manager.h"
+
+namespace scripts::levels
+{
+namespace
+{
+// A gate's four frame functions at its fixed positions, in key order.
+#define GATE_ROWS(m)                                                                                       \
+    {m.firstPosition, m.messageKey, gates::bhv_Messages<m>},                                               \
+        {m.firstPosition + 1, gates::SetupKey(m), gates::bhv_Setup<m>},                                    \
+        {m.firstPosition + 2, gates::ActivateKey(m), gates::bhv_Activate<m>},                              \
+        {m.firstPosition + 3, gates::DeactivateKey(m), gates::bhv_Deactivate<m>}
+
+constexpr Row kRows[] = {
+    {kAnyPosition, Sector_Manager::kMessagesKey, Sector_Manager::bhv_Messages},
+    {kAnyPosition, Sector_Manager::kDetectStartKey, Sector_Manager::bhv_DetectStart},
+    {kAnyPosition, Sector_Manager::kDetectKey, Sector_Manager::bhv_Detect},
+    {kAnyPosition, Sector_Manager::kSetupKey, Sector_Manager::bhv_Setup},
+    {kAnyPosition, Sector_Manager::kStartKey, Sector_Manager::bhv_Start},
+    {kAnyPosition, Sector_Manager::kRemoveKey, Sector_Manager::bhv_Remove},
+    {kAnyPosition, Sector::kMessagesKey, Sector::bhv_Messages},
+    {kAnyPosition, Sector::kEnterKey, Sector::bhv_Enter},
+    {kAnyPosition, Sector::kLeaveKey, Sector::bhv_Leave},
+    {kAnyPosition, Sector::kSyncKey, Sector::bhv_SyncMembership},
+    {kAnyPosition, Sector::kSetupKey, Sector::bhv_Setup},
+    {kAnyPosition, Sector::kStartKey, Sector::bhv_Start},
+    {kAnyPosition, Sector::kRemoveKey, Sector::bhv_Remove},
+    {kAnyPosition, Sector::kReannounceStartKey, Sector::bhv_ReannounceStart},
+    {kAnyPosition, Sector::kNotifyKey, Sector::bhv_Notify},
+    GATE_ROWS(gates::kGate12),
+    {gates::kGate12.firstPosition + 4, gates::kGate12.mapSectorKey, gates::bhv_MapSector<gates::kGate12>},
+    GATE_ROWS(gates::kGate17),
+    {gates::kGate17.firstPosition + 4, gates::kGate17.mapSectorKey, gates::bhv_MapSector<gates::kGate17>},
+    GATE_ROWS(gates::kGate27),
+    {gates::kGate27.firstPosition + 4, gates::kGate27.mapSectorKey, gates::bhv_MapSector<gates::kGate27>},
+    GATE_ROWS(gates::kGate32),
+    GATE_ROWS(gates::kGate40),
+    {gates::kGate40.firstPosition + 4, gates::kGate40.mapSectorKey, gates::bhv_MapSector<gates::kGate40>},
+};
+#undef GATE_ROWS
+} // namespace
+
+Table Registry()
+{
+    return kRows;
+}
+
+} // namespace scripts::levels

@@ -1,0 +1,20 @@
+#include "scripts/objects/protocol.h"
+
+namespace scripts::objects
+{
+
+bool MatchesPair(std::int32_t pair, std::int32_t id, std::int32_t parameter)
+{
+    if (pair == kPairUnset)
+    {
+        return false;
+    }
+    const std::uint32_t bits = static_cast<std::uint32_t>(pair);
+    if (static_cast<std::int32_t>(bits & 0xFFFFu) != id)
+    {
+        return false;
+    }
+    return bits < 0x10000u || static_cast<std::int32_t>(bits >> 16) == parameter;
+}
+
+} // namespace scripts::objects

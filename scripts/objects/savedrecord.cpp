@@ -1,0 +1,83 @@
+#include "scripts/objects/savedrecord.h"
+
+#include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/airecord.h"
+#include "scripts/kit/diag.h"
+#include "scripts/objects/protocol.h"
+
+namespace scripts::objects
+{
+namespace
+{
+// The record's flags for a stored int value and a stored vector.
+constexpr std::int32_t kHoldsValue = 32;
+constexpr std::int32_t kHoldsVector = 8;
+} // namespace
+
+void SaveRecord(std::int32_t owner, const char* noOwnerText, const SavedState& state)
+{
+    if (owner == kNone)
+    {
+        Diag_Hook(noOwnerText);
+        return;
+    }
+    if (!AI_InstRec_Find(owner))
+    {
+        if (state.hasVector)
+        {
+            AI_InstRec_AttachExtended(owner);
+        }
+        else
+        {
+            AI_InstRec_Attach(owner);
+        }
+    }
+    if (state.hasValue)
+    {
+        AI_InstRec_SetValue(state.value);
+    }
+    if (state.hasVector)
+    {
+        AI_InstRec_SetVector(state.vector);
+    }
+}
+
+LoadResult LoadRecord(std::int32_t owner, const char* noOwnerText, SavedState* state)
+{
+    if (owner == kNone)
+    {
+        Diag_Hook(noOwnerText);
+        return LoadResult::NoOwner;
+    }
+    if (!AI_InstRec_Find(owner))
+    {
+        return LoadResult::NoRecord;
+    }
+    state->hasValue = AI_InstRec_TestFlags(kHoldsValue) != 0;
+    if (state->hasValue)
+    {
+        state->value = AI_InstRec_GetValue();
+    }
+    state->hasVector = AI_InstRec_TestFlags(kHoldsVector) != 0;
+    if (state->hasVector)
+    {
+        AI_InstRec_GetVector(&state->vector);
+    }
+    return state->hasValue || state->hasVector ? LoadResult::Restored : LoadResult::Empty;
+}
+
+bool HasRecord(std::int32_t owner)
+{
+    return owner != kNone && AI_InstRec_Find(owner) != 0;
+}
+
+void CheckOwnerKey(std::int32_t owner, const char* text)
+{
+    if (owner != AI_Obj_GetKey(AI_CurObject))
+    {
+        Diag_Hook(text);
+    }
+}
+
+} // namespace scripts::objects

@@ -1,0 +1,174 @@
+// Scenes of a level's hub loaded as a world: the two managers, a gate, a door and a sector placed by the
+// world loader, and objects duplicated and destroyed while the level runs.
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/airun.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/world/engglobals.h"
+#include "scripts/camera/global.h"
+#include "scripts/kit/vars.h"
+#include "scripts/levels/gate.h"
+#include "scripts/levels/levels.h"
+#include "scripts/levels/sector.h"
+#include "scripts/levels/sector_manager.h"
+#include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/protocol.h"
+#include "scripts/player/talvan_calllog.h"
+#include "tests/support/script_fixture.h"
+#include "tests/support/script_test_models.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+using namespace scripts;
+
+namespace
+{
+constexpr float kFrame = 0.05f;
+constexpr std::int32_t kOn = 0x40000;
+constexpr std::uint32_t kDoorKey = 0x5C00E401;
+constexpr std::uint32_t kSectorKey = 0x5C00E402;
+constexpr std::uint32_t kGateKey = 0x5C00E403;
+constexpr std::uint32_t kGpKey = 0x5C00E404;
+
+class LevelSceneTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        ENG_UniverseInstance = universe;
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        ENG_UniverseInstance = nullptr;
+        ScriptTest::TearDown();
+    }
+    void Load()
+    {
+        LoadScene({{.key = IO_Manager::kObjectKey, .model = &IO_Manager::kModel, .messageQueue = true},
+                   {.key = Sector_Manager::kObjectKey, .model = &Sector_Manager::kModel, .messageQueue = true},
+                   {.key = Global::kObjectKey},
+                   {.key = kGpKey, .model = &scene_models::kReceiver, .messageQueue = true},
+                   {.key = kGateKey, .model = &gates::kGate12Model, .messageQueue = true},
+                   {.key = kDoorKey,
+                    .model = &IO_MovingDoor::kModel,
+                    .overrides = {{"mi_IOId", 8},
+                                  {"mk_owner", kDoorKey},
+                                  {"mf_OpenDuration", std::bit_cast<std::uint32_t>(1.0f)},
+                                  {"mf_CloseDuration", std::bit_cast<std::uint32_t>(1.0f)},
+                                  {"mf_OpenWait", std::bit_cast<std::uint32_t>(2.0f)}},
+                    .messageQueue = true},
+                   {.key = kSectorKey,
+                    .model = &Sector::kModel,
+                    .overrides = {{"mi_IOId", 77}, {"mi_Type", 10}, {"mk_owner", kSectorKey}},
+                    .messageQueue = true}});
+        manager = RefOf(Placed(IO_Manager::kObjectKey));
+        sectors = RefOf(Placed(Sector_Manager::kObjectKey));
+        gp = Placed(kGpKey);
+        AI_Obj_ChangeControlFlags(gp, kOn, 0);
+        IO_Manager::fn_RegisterGP(manager, RefOf(gp));
+    }
+    // What the gate got with the parameter, from the sender when one is given.
+    std::vector<AI_Message> GpGot(std::int32_t parameter, ObjRef sender = kNoObject) const
+    {
+        std::vector<AI_Message> got;
+        for (const ReceivedMessage& r : Received())
+        {
+            if (r.receiver == gp && r.message.i1 == parameter && (sender == kNoObject || r.message.sender == sender))
+            {
+                got.push_back(r.message);
+            }
+        }
+        return got;
+    }
+    bool InSectorArray(ObjRef sector)
+    {
+        const std::int32_t count = var<std::int32_t>(ObjectOf(sectors), "mi_SectorCount");
+        for (std::int32_t i = 0; i < count && i < 85; ++i)
+        {
+            if (Get(InstanceOf(sectors), Var<std::uint32_t>{Offset(ObjectOf(sectors), "mao_Sectors") + 4u * i}) == sector)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    AI_Instance* universe = nullptr;
+    ObjRef manager = kNoObject;
+    ObjRef sectors = kNoObject;
+    OBJ_GameObject* gp = nullptr;
+};
+
+TEST_F(LevelSceneTest, TheDoorRegistersAndItsRequestReachesTheGatesWhileTheStageCodeGoesToTheInterface)
+{
+    Load();
+    OBJ_GameObject* door = Placed(kDoorKey);
+    AI_Obj_ChangeControlFlags(door, kOn, 0);
+    ObjRef found = kNoObject;
+    IO_Manager::fn_GetIO(manager, &found, 8);
+    EXPECT_EQ(found, RefOf(door));
+    Frames(4, kFrame);
+    const auto requests = GpGot(objects::kEventRequest, RefOf(door));
+    ASSERT_EQ(requests.size(), 1u) << "relayed once, 0.1 s after the start";
+    EXPECT_EQ(requests[0].i2, 8);
+    EXPECT_EQ(requests[0].sender, RefOf(door));
+    AI_Msg_SendFull(ObjectOf(manager), objects::kMsgEvent, door, nullptr, {}, {}, 0, 0, objects::kEventGameStage, 5);
+    Frames(2, kFrame);
+    EXPECT_TRUE(GpGot(objects::kEventGameStage).empty());
+    std::vector<std::vector<double>> stages;
+    for (const auto& call : Talvan::StandInLog())
+    {
+        if (call.name == "Global::fn_EnterArea")
+        {
+            EXPECT_EQ(call.actor, RefOf(Placed(Global::kObjectKey)));
+            stages.push_back(call.values);
+        }
+    }
+    EXPECT_EQ(stages, std::vector<std::vector<double>>{{5}});
+}
+
+TEST_F(LevelSceneTest, ObjectsDuplicatedAndRemovedMidRunLeaveEveryList)
+{
+    Load();
+    OBJ_GameObject* sector = AI_Obj_Duplicate(Placed(kSectorKey), {0, 0, 0}, nullptr);
+    OBJ_GameObject* door = AI_Obj_Duplicate(Placed(kDoorKey), {5, 0, 0}, nullptr);
+    ASSERT_NE(sector, nullptr);
+    ASSERT_NE(door, nullptr);
+    for (OBJ_GameObject* copy : {sector, door})
+    {
+        AI_RaiseEvent(copy, kEventInit);
+        AI_RaiseEvent(copy, kEventStart);
+        AI_Obj_ChangeControlFlags(copy, kOn, 0);
+    }
+    IO_Manager::fn_AddTypedIO(manager, objects::kTypeBox, RefOf(door));
+    levels::fn_Sector_SwitchOn(RefOf(sector));
+    Sector_Manager::fn_AddIO(sectors, RefOf(Placed(kGpKey)));
+    Frames(3, kFrame);
+    ASSERT_TRUE(InSectorArray(RefOf(sector)));
+    AI_Obj_Destroy(sector);
+    AI_Obj_Destroy(door);
+    AI_Obj_ClearDestroyedList();
+    IO_Manager::fn_RemoveTypedIO(manager, objects::kTypeBox, RefOf(door));
+    EXPECT_FALSE(InSectorArray(RefOf(sector)));
+    for (std::int32_t id : {8, 77})
+    {
+        ObjRef found = 0xDEAD;
+        IO_Manager::fn_GetIO(manager, &found, id);
+        EXPECT_NE(found, RefOf(sector));
+        EXPECT_NE(found, RefOf(door));
+    }
+    ObjRef nearest = 0xDEAD;
+    IO_Manager::fn_FindNearestIO(manager, &nearest, 0x20, objects::kTypeBox, {1, 1, 1}, {1, 0, 0}, 3, 0.5f, -1, 1);
+    EXPECT_EQ(nearest, kNoObject);
+    AI_Msg_SendFull(Placed(kGateKey), objects::kMsgNotify, gp, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
+    Frames(3, kFrame);
+}
+
+} // namespace
