@@ -6,7 +6,6 @@
 #include "tools/demo/demovisual.h"
 #include "tools/display/gobjwriter.h"
 
-#include <cmath>
 #include <iterator>
 
 namespace tvm_tools
@@ -17,8 +16,6 @@ constexpr uint32_t kBase = 0x1000;
 constexpr uint32_t kAnimated = 0x2;
 constexpr uint32_t kVisual = 0x4000;
 constexpr uint32_t kAttached = 0x400000;
-constexpr uint32_t kMatrixTranslation = 0x02;
-constexpr uint32_t kMatrixRotation = 0x04;
 
 constexpr uint32_t kTotemMap = kDemoTotem + 1;
 constexpr uint32_t kTotemSkeleton = kDemoTotem + 2;
@@ -89,14 +86,7 @@ void AddBeacon(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
     GaoDesc beacon;
     beacon.identity = kBase | kVisual;
     beacon.name = "Beacon";
-    beacon.matrix = Translation(kDemoBeaconAt.x, kDemoBeaconAt.y, kDemoBeaconAt.z);
-    const float c = std::cos(kDemoBeaconTurn);
-    const float s = std::sin(kDemoBeaconTurn);
-    beacon.matrix.m[0] = c;
-    beacon.matrix.m[1] = s;
-    beacon.matrix.m[4] = -s;
-    beacon.matrix.m[5] = c;
-    beacon.matrix.flags = kMatrixTranslation | kMatrixRotation;
+    beacon.matrix = TurnedAboutZ(kDemoBeaconAt.x, kDemoBeaconAt.y, kDemoBeaconAt.z, kDemoBeaconTurn);
     beacon.visual.graphicKey = kBeaconSelector;
     beacon.visual.materialKey = materialKey;
     beacon.visual.flags = kDemoVisualFlags;
