@@ -1,6 +1,7 @@
 #include "engine/world/objectdump.h"
 
 #include "engine/base/engclock.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/display/textvisual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
@@ -27,11 +28,16 @@ namespace
 {
 constexpr std::uint32_t kDumped = OBJ_ID_EVENT_TRACKS | OBJ_ID_ANIMATED | OBJ_ID_GENERATED;
 
-// Objects with event tracks, animation, an AI instance or modifiers, made at run time, or attached at run
-// time (a hierarchy part without an initial father).
+bool ShowsDetailSelector(const OBJ_GameObject* object)
+{
+    return DISP_GraphicObjectTypeIndex(OBJ_GetGraphicObject(object)) == DISP_TYPE_LEVEL_OF_DETAIL;
+}
+
+// Objects with event tracks, animation, an AI instance, modifiers or a level-of-detail visual, made at run
+// time, or attached at run time (a hierarchy part without an initial father).
 bool Dumped(const OBJ_GameObject* object)
 {
-    if ((object->identityFlags & kDumped) ||
+    if ((object->identityFlags & kDumped) || ShowsDetailSelector(object) ||
         (object->extended && (object->extended->ai || object->extended->modifiers)))
     {
         return true;
@@ -107,6 +113,19 @@ void DumpText(OBJ_GameObject* object, LineBuffer& line)
     line.Advance(std::snprintf(line.End(), line.Left(), "\tt\t%.*s", static_cast<int>(count), text));
 }
 
+// An animated object or one with a level-of-detail visual: "v" and the six words of its bounding volume
+// (as floats: a box's corners; a sphere's or cylinder's centre, radius, half-height and kind word).
+void DumpVolume(const OBJ_GameObject* object, LineBuffer& line)
+{
+    const OBJ_BoundingVolume* v = object->volume;
+    if (!v || !((object->identityFlags & OBJ_ID_ANIMATED) || ShowsDetailSelector(object)))
+    {
+        return;
+    }
+    line.Advance(std::snprintf(line.End(), line.Left(), "\tv\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f", v->min.x,
+                               v->min.y, v->min.z, v->max.x, v->max.y, v->max.z));
+}
+
 // A matrix that carries axis scales: "s" and the scales of the X, Y and Z axes.
 void DumpScale(const MATH_Matrix& m, LineBuffer& line)
 {
@@ -139,6 +158,7 @@ void DumpObject(OBJ_GameObject* object, std::string& lines)
     DumpAnimation(object, line);
     line.used += MDF_DumpModifiers(object, line.End(), line.Left());
     DumpText(object, line);
+    DumpVolume(object, line);
     DumpScale(m, line);
     lines.append(text, line.used);
     lines += '\n';

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aimdfswitch.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "scripts/kit/keycache.h"
@@ -17,10 +18,12 @@ namespace scripts::DemoStagehand
 {
 namespace
 {
-KeyCache<4> g_keys({{type::Object, kCueKey},
+KeyCache<6> g_keys({{type::Object, kCueKey},
                     {type::Object, kKnotKey},
                     {type::Object, kBaubleKey},
-                    {type::Object, kActorKey}});
+                    {type::Object, kActorKey},
+                    {type::Object, kTotemKey},
+                    {type::Object, kObeliskKey}});
 
 void PrintInt(std::int32_t value)
 {
@@ -40,6 +43,10 @@ void Run(StepOp op)
     {
     case StepOp::HangBauble:
         AI_Obj_AttachToFather(g_keys.Object(2), AI_Ani_GetChannelObject(g_keys.Object(3), kLastChannel));
+        break;
+    case StepOp::ResetVolumeProps:
+        AI_Obj_Reinit(g_keys.Object(4), kResetReason);
+        AI_Obj_Reinit(g_keys.Object(5), kResetReason);
         break;
     case StepOp::Trigger:
         AI_Mdf_TriggerType47Entry(cue, kSequence);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <cstdio>
@@ -15,6 +16,7 @@ namespace tvm_tools
 namespace
 {
 constexpr uint32_t kMatrixFlagTranslation = 2;
+constexpr uint32_t kMatrixFlagRotation = 4;
 constexpr uint32_t kBoneNameSize = 64;
 constexpr uint32_t kElementSize = 24;
 
@@ -341,6 +343,22 @@ Matrix68 Translation(float x, float y, float z)
     matrix.m[13] = y;
     matrix.m[14] = z;
     matrix.flags = kMatrixFlagTranslation;
+    return matrix;
+}
+
+Matrix68 TurnedAboutZ(float x, float y, float z, float turn)
+{
+    Matrix68 matrix = Translation(x, y, z);
+    const float c = std::cos(turn);
+    const float s = std::sin(turn);
+    matrix.m[0] = c;
+    matrix.m[1] = s;
+    matrix.m[4] = -s;
+    matrix.m[5] = c;
+    if (turn != 0.0f)
+    {
+        matrix.flags |= kMatrixFlagRotation;
+    }
     return matrix;
 }
 

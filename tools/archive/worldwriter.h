@@ -50,6 +50,8 @@ struct Matrix68
     uint32_t flags = 0;
 };
 Matrix68 Translation(float x, float y, float z);
+// The translation turned by the angle (radians) about Z; the rotation flag is set unless the angle is 0.
+Matrix68 TurnedAboutZ(float x, float y, float z, float turn);
 
 struct Vec3
 {

@@ -6,7 +6,6 @@
 #include "tools/demo/demovisual.h"
 
 #include <bit>
-#include <cmath>
 
 namespace tvm_tools
 {
@@ -16,8 +15,6 @@ namespace echo = scripts::Enemies_FXCopy;
 
 constexpr uint32_t kInstance = 0x0E000512;
 constexpr uint32_t kOwnVariables = 0x0E000513;
-constexpr uint32_t kMatrixRotation = 0x04;
-constexpr uint32_t kMatrixTranslation = 0x02;
 
 void AddVariables(WorldArchive& archive, uint32_t key, const AiVariablesFile& variables,
                   const std::vector<uint32_t>& requests)
@@ -31,14 +28,7 @@ GaoDesc Placed(const char* name, float x, float y, float turn)
     GaoDesc d;
     d.identity = 0x1000 | 0x4000;
     d.name = name;
-    d.matrix = Translation(x, y, 0);
-    const float c = std::cos(turn);
-    const float s = std::sin(turn);
-    d.matrix.m[0] = c;
-    d.matrix.m[1] = s;
-    d.matrix.m[4] = -s;
-    d.matrix.m[5] = c;
-    d.matrix.flags = kMatrixTranslation | (turn != 0.0f ? kMatrixRotation : 0);
+    d.matrix = TurnedAboutZ(x, y, 0, turn);
     d.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
     return d;
 }

@@ -9,6 +9,7 @@
 #include "tools/demo/demomotion.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostrands.h"
+#include "tools/demo/demovolumes.h"
 
 #include <cstring>
 #include <string>
@@ -21,6 +22,7 @@ namespace stagehand = scripts::DemoStagehand;
 
 static_assert(stagehand::kKnotKey == kDemoFirstKnot + 2, "the rope's third knot");
 static_assert(stagehand::kBaubleKey == kDemoBauble && stagehand::kActorKey == kDemoActor);
+static_assert(stagehand::kTotemKey == kDemoTotem && stagehand::kObeliskKey == kDemoObelisk);
 
 constexpr uint32_t kBase = 0x1000;
 constexpr uint32_t kVisual = 0x4000;
@@ -31,7 +33,7 @@ constexpr float kCueSeconds = 1.0f;
 
 constexpr uint16_t kObjectType = 40;
 constexpr uint16_t kCallOnObject = 2054;
-constexpr uint16_t kDebugWorld = 8005, kSetDisabled = 8173;
+constexpr uint16_t kDebugWorld = 8005, kSetDisabled = 8173, kReset = 8114;
 constexpr uint16_t kTrigger = 15869, kIsActive = 15874;
 constexpr uint16_t kGrab = 15712, kSetGrabDistance = 15784, kGetGrabDistance = 15783, kLength = 15719;
 constexpr uint16_t kChannelObject = 13014, kAttach = 8156;
@@ -56,6 +58,12 @@ void WriteStep(AiAssembler& a, stagehand::StepOp op)
         // pushes stays on the stack, which the function's end drops.
         On(a, stagehand::kActorKey).Int(stagehand::kLastChannel).Native(kChannelObject);
         On(a, stagehand::kBaubleKey).Native(kAttach);
+        break;
+    case stagehand::StepOp::ResetVolumeProps:
+        for (const uint32_t key : {stagehand::kTotemKey, stagehand::kObeliskKey})
+        {
+            On(a, key).Int(stagehand::kResetReason).Native(kReset);
+        }
         break;
     case stagehand::StepOp::Trigger:
         On(a, stagehand::kCueKey).Int(stagehand::kSequence).Native(kTrigger);

@@ -29,6 +29,7 @@
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demovisual.h"
+#include "tools/demo/demovolumes.h"
 #include "tools/demo/demowater.h"
 #include "tools/demo/demowaypoints.h"
 #include "tools/demo/demozones.h"
@@ -228,6 +229,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), managers.begin(), managers.end());
     keys.push_back(AddDemoPlayerDriver(archive));
     keys.push_back(AddDemoBeacon(archive));
+    const std::vector<uint32_t> volumes = AddDemoVolumes(archive, w, kGraphic, kMaterial);
+    keys.insert(keys.end(), volumes.begin(), volumes.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

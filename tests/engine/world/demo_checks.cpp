@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aimdfrope.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
+#include "engine/collision/volume.h"
 #include "engine/display/partgenentries.h"
 #include "engine/display/textvisual.h"
 #include "engine/display/material.h"
@@ -35,6 +36,7 @@
 #include "scripts/demo/demofountain_model.h"
 #include "scripts/demo/demointerface_model.h"
 #include "scripts/demo/demostagehand_model.h"
+#include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/printedlines.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/dialog_script.h"
@@ -43,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -584,7 +587,21 @@ void ExpectTheFountainAddsItsEntries(OBJ_GameObject* fountain, const AI_Instance
     EXPECT_EQ(keys[2], keys[1] + 1);
 }
 
+namespace
+{
+void ExpectVolume(const OBJ_GameObject* object, const std::array<float, 6>& box)
+{
+    const OBJ_BoundingVolume* v = object->volume;
+    const float words[6] = {v->min.x, v->min.y, v->min.z, v->max.x, v->max.y, v->max.z};
+    for (int c = 0; c < 6; ++c)
+    {
+        EXPECT_NEAR(words[c], box[c], 1e-5f) << "word " << c;
+    }
+}
+} // namespace
+
 void ExpectTheStagehandsTimeline(OBJ_GameObject* cue, OBJ_GameObject* knot, const OBJ_GameObject* bauble,
+                                 const OBJ_GameObject* totem, const OBJ_GameObject* obelisk,
                                  const AI_Instance* instance)
 {
     namespace hand = scripts::DemoStagehand;
@@ -598,6 +615,9 @@ void ExpectTheStagehandsTimeline(OBJ_GameObject* cue, OBJ_GameObject* knot, cons
     ASSERT_NE(sequence, nullptr);
     const MDF_RopeData* rope = AI_Mdf_FatherRope(knot);
     ASSERT_NE(rope, nullptr) << "the knot reaches the rope through its initial father";
+    ASSERT_TRUE(totem && totem->volume && obelisk && obelisk->volume);
+    EXPECT_TRUE(COL_IsVolumeEmpty(totem));
+    EXPECT_TRUE(COL_IsVolumeEmpty(obelisk));
     // The steps done once the rope is grabbed, and once Cue's modifier is disabled.
     const auto stepsThrough = [](hand::StepOp op)
     {
@@ -627,6 +647,9 @@ void ExpectTheStagehandsTimeline(OBJ_GameObject* cue, OBJ_GameObject* knot, cons
             EXPECT_EQ(rope->grabDistance, hand::kGrabDistance);
         }
         EXPECT_EQ((sequence->flags & MDF_FLAG_DISABLED) != 0, done >= stepsThrough(hand::StepOp::Disable));
+        ASSERT_GE(done, stepsThrough(hand::StepOp::ResetVolumeProps));
+        ExpectVolume(totem, DemoTotemVolume());
+        ExpectVolume(obelisk, DemoObeliskVolume());
     }
     ENG_LoopRunning = loopRunning;
     EXPECT_TRUE(grabbed);

@@ -53,8 +53,10 @@ void ExpectTheClockShowsTheGameTime(OBJ_GameObject* clock);
 void ExpectTheFountainAddsItsEntries(OBJ_GameObject* fountain, const AI_Instance* instance);
 // Steps the engine at 60 Hz through 7.6 s of game time, applying Cue's display-pass records after each
 // update as the world display does: from the first frame on, the bauble hangs on the last channel of the
-// actor it was loaded on; Stagehand prints what StagehandPrints lists; once it has grabbed the rope through
-// its knot, the knot's rope holds its segment 1 at the grab distance 1.0; Cue's effect sequence modifier is
-// disabled from Stagehand's disabling step on, and never before.
+// actor it was loaded on, and the Totem and the Obelisk, loaded with empty bounding volumes, have the
+// volumes their reset gives them (demovolumeboxes.h); Stagehand prints what StagehandPrints lists; once it
+// has grabbed the rope through its knot, the knot's rope holds its segment 1 at the grab distance 1.0; Cue's
+// effect sequence modifier is disabled from Stagehand's disabling step on, and never before.
 void ExpectTheStagehandsTimeline(OBJ_GameObject* cue, OBJ_GameObject* knot, const OBJ_GameObject* bauble,
+                                 const OBJ_GameObject* totem, const OBJ_GameObject* obelisk,
                                  const AI_Instance* instance);

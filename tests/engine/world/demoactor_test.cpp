@@ -79,8 +79,8 @@ class DemoActorTest : public DemoTest
 
 TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
 {
-    // The actor and the Dancer.
-    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 2u);
+    // The actor, the Dancer and the Totem.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 3u);
     constexpr int kFrames = 540;
     const std::filesystem::path dump = Play(kFrames);
     char key[16];

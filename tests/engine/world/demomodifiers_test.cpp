@@ -13,7 +13,8 @@
 
 TEST_F(DemoTest, TheCoreModifiersListTheirRecordsTheLastBoneBendsWithinItsReachAndGustBlows)
 {
-    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 2u);
+    // The actor, the Dancer and the Totem.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 3u);
     OBJ_GameObject* gust = MainWorldObject(tvm_tools::kDemoGust);
     ASSERT_NE(gust, nullptr);
     const auto objects = ReadModifierDump(Play(540,

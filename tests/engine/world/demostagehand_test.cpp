@@ -5,6 +5,7 @@
 #include "tests/engine/world/demo_checks.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tools/demo/demostagehand.h"
+#include "tools/demo/demovolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,5 +15,6 @@ TEST_F(DemoTest, TheStagehandsNodesPlayCuesSequenceAndGrabTheRope)
     ASSERT_NE(stagehand, nullptr);
     ExpectTheStagehandsTimeline(
         SuperWorldObject(tvm_tools::kDemoCue), SuperWorldObject(scripts::DemoStagehand::kKnotKey),
-        SuperWorldObject(scripts::DemoStagehand::kBaubleKey), stagehand->extended->ai);
+        SuperWorldObject(scripts::DemoStagehand::kBaubleKey), SuperWorldObject(tvm_tools::kDemoTotem),
+        SuperWorldObject(tvm_tools::kDemoObelisk), stagehand->extended->ai);
 }

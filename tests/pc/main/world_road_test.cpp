@@ -3,6 +3,7 @@
 #include "tests/engine/world/modifierdump.h"
 #include "tests/engine/world/motiondump.h"
 #include "tests/engine/world/printedlines.h"
+#include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/line_follower.h"
@@ -25,12 +26,14 @@
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demotracks.h"
+#include "tools/demo/demovolumes.h"
 #include "tools/demo/demowaypoints.h"
 #include "tools/demo/demozones.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -181,7 +184,8 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
 // matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
 // without); for an animated object its action, item and repeat counter (-1 for another object) and the
 // world translations of its channels 2 and 3; for an object with a text visual the characters of its
-// string 0; for a matrix with axis scales the three scales.
+// string 0; for an animated object or one with a level-of-detail visual the six words of its bounding
+// volume; for a matrix with axis scales the three scales.
 struct DumpedObject
 {
     long long frame = 0, milliseconds = 0;
@@ -194,6 +198,8 @@ struct DumpedObject
     float channel2[3] = {}, channel3[3] = {};
     bool hasText = false;
     std::string text;
+    bool hasVolume = false;
+    float volume[6] = {};
     bool hasScale = false;
     float scale[3] = {};
 };
@@ -228,9 +234,9 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
     object.az = std::stof(f[9]);
     object.flags = static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16));
     // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers, "t" and the
-    // text (the split drops an empty last field), "s" and the axis scales.
+    // text (the split drops an empty last field), "v" and the bounding volume, "s" and the axis scales.
     std::size_t at = 11;
-    if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t" && f[at] != "s")
+    if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t" && f[at] != "v" && f[at] != "s")
     {
         object.event = std::stoi(f[at]);
         object.time = std::stof(f[at + 1]);
@@ -262,6 +268,16 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
         for (std::size_t c = 0; c < 3; ++c)
         {
             object.scale[c] = std::stof(f[f.size() - 3 + c]);
+        }
+    }
+    // The volume comes right before the scales.
+    const std::size_t volumeEnd = object.hasScale ? f.size() - 4 : f.size();
+    if (volumeEnd >= at + 7 && f[volumeEnd - 7] == "v")
+    {
+        object.hasVolume = true;
+        for (std::size_t c = 0; c < 6; ++c)
+        {
+            object.volume[c] = std::stof(f[volumeEnd - 6 + c]);
         }
     }
     return object;
@@ -1555,6 +1571,44 @@ TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
     EXPECT_TRUE(idled);
     EXPECT_TRUE(walked);
     EXPECT_TRUE(turned) << "the last channel's direction changes as the bones turn";
+}
+
+// The Totem and the Obelisk are stored with empty bounding volumes, and Stagehand resets both in its first
+// frame: the reset gives the Totem the union of its channel objects' boxes, each moved by its place from the
+// Totem (the union starts from the Totem's origin), and the Obelisk the box of its selector's first child, the
+// demo cube, turned with the Obelisk's matrix. Both show them from the first dumped frame on; the Totem's
+// dumped channels stand where their steps put them.
+TEST(WorldRoad, COL81_TheTotemAndTheObeliskGetTheirVolumesFromTheirChannelsAndTheirDetailVisual)
+{
+    const std::map<std::string, std::array<float, 6>> expected = {{KeyText(kDemoTotem), DemoTotemVolume()},
+                                                                  {KeyText(kDemoObelisk), DemoObeliskVolume()}};
+    const std::vector<DumpedObject> lines = DumpedLinesOf({kDemoTotem, kDemoObelisk}, 500);
+    std::set<std::string> seen;
+    for (const DumpedObject& line : lines)
+    {
+        SCOPED_TRACE(testing::Message() << line.key << " frame " << line.frame);
+        seen.insert(line.key);
+        ASSERT_TRUE(line.hasVolume);
+        const std::array<float, 6>& box = expected.at(line.key);
+        for (int c = 0; c < 6; ++c)
+        {
+            EXPECT_NEAR(line.volume[c], box[c], 1e-4f) << "word " << c;
+        }
+        if (line.key == KeyText(kDemoTotem))
+        {
+            // Channels 2 and 3 are the second and third channel objects.
+            const Vec3& second = kDemoTotemSteps[1];
+            const Vec3 third{second.x + kDemoTotemSteps[2].x, second.y + kDemoTotemSteps[2].y,
+                             second.z + kDemoTotemSteps[2].z};
+            EXPECT_NEAR(line.channel2[0] - line.x, second.x, 1e-4f);
+            EXPECT_NEAR(line.channel2[1] - line.y, second.y, 1e-4f);
+            EXPECT_NEAR(line.channel2[2] - line.z, second.z, 1e-4f);
+            EXPECT_NEAR(line.channel3[0] - line.x, third.x, 1e-4f);
+            EXPECT_NEAR(line.channel3[1] - line.y, third.y, 1e-4f);
+            EXPECT_NEAR(line.channel3[2] - line.z, third.z, 1e-4f);
+        }
+    }
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 // The transform and motion modifiers in the running game with fixed 1/60 s frames, over 12 s of game time

@@ -52,6 +52,7 @@
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostagehand.h"
+#include "tools/demo/demovolumes.h"
 #include "tools/demo/demotracks.h"
 #include <gtest/gtest.h>
 
@@ -243,7 +244,8 @@ TEST_F(DemoObjectsTest, TheStagehandsCompiledTwinPlaysCuesSequenceAndGrabsTheRop
     ExpectCompiledTracks(stagehand);
     ExpectTheStagehandsTimeline(
         SuperWorldObject(tvm_tools::kDemoCue), SuperWorldObject(scripts::DemoStagehand::kKnotKey),
-        SuperWorldObject(scripts::DemoStagehand::kBaubleKey), stagehand->extended->ai);
+        SuperWorldObject(scripts::DemoStagehand::kBaubleKey), SuperWorldObject(tvm_tools::kDemoTotem),
+        SuperWorldObject(tvm_tools::kDemoObelisk), stagehand->extended->ai);
 }
 
 // Closes the start list's worlds; the next load steps at 1/60 s again.
