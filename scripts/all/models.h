@@ -2,6 +2,12 @@
 // Includes nothing of the engine: the data builders and the tests read it without linking the scripts.
 #pragma once
 
+#include "scripts/camera/cam_inserttrigger_model.h"
+#include "scripts/camera/cam_manager_model.h"
+#include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/cinematic_model.h"
+#include "scripts/camera/universe_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
@@ -29,6 +35,12 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,
     &Talvan::kModel,
+    &Universe::kModel,
+    &Camera::kModel,
+    &CAM_Manager::kModel,
+    &Cam_Zone::kModel,
+    &Cinematic::kModel,
+    &Cam_InsertTrigger::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

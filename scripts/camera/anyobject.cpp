@@ -1,9 +1,15 @@
 #include "scripts/camera/anyobject.h"
 
+#include "scripts/kit/trackend.h"
 #include "scripts/objects/objects.h"
 
 namespace scripts::camera
 {
+
+int bhv_Empty()
+{
+    return kGoOn;
+}
 
 void fnb_IsOff(ObjRef object, std::int32_t* out)
 {
