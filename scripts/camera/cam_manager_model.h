@@ -12,6 +12,17 @@ namespace scripts::CAM_Manager
 // The manager's object.
 inline constexpr std::uint32_t kObjectKey = 0xB60024ED;
 
+// Registered functions.
+inline constexpr std::uint32_t kInitKey = 0x32000454;
+inline constexpr std::uint32_t kStartKey = 0x32000455;
+inline constexpr std::uint32_t kOnRemovedKey = 0x32002F96;
+inline constexpr std::uint32_t kWaitCinematicKey = 0x320002ED;
+inline constexpr std::uint32_t kWaitReturnDelayKey = 0x55000124;
+inline constexpr std::uint32_t kMessagesKey = 0xB60024F7;
+inline constexpr std::uint32_t kEndTrack2Key = 0xB60024F8;
+inline constexpr std::uint32_t kZoneModeKey = 0xB6002509;
+inline constexpr std::uint32_t kIdleModeKey = 0x08000398;
+
 inline constexpr std::uint32_t kSlots = 200;
 inline constexpr std::uint32_t kRows = 2;
 
@@ -41,13 +52,26 @@ inline constexpr std::uint32_t kBlockSize = 4104;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 static_assert(FindVar(kVars, "mi_RequestedMode").offset == 12);
 
+inline constexpr KeyRow kKeys[] = {
+    {kInitKey, "clears the registry, raises the universe's flag (event 5)"},
+    {kStartKey, "removal listener, tracks 0 and 2 (event 4)"},
+    {kOnRemovedKey, "lowers the universe's flag (event 6 of the manager)"},
+    {kWaitCinematicKey, "track 2 while a cinematic owns the camera"},
+    {kWaitReturnDelayKey, "track 2 until the zone mode resumes"},
+    {kMessagesKey, "mode requests (track 0)"},
+    {kEndTrack2Key, "stops track 2 unless held"},
+    {kZoneModeKey, "track 2 of the zone mode"},
+    {kIdleModeKey, "track 2 of the other modes"},
+};
+
 inline constexpr ModelDescription kModel = {
     .name = "CAM_Manager",
     .key = kOwnKeyFirst + 0x21,
     .variablesKey = kOwnVariablesFirst + 0x21,
     .blockSize = kBlockSize,
     .vars = kVars,
-    .keys = {},
+    .keys = kKeys,
+    .data = {.events = {0, 0, 0, 0, kStartKey, kInitKey, 0}},
 };
 
 } // namespace scripts::CAM_Manager

@@ -9,6 +9,14 @@ namespace scripts::Cam_Zone
 {
 
 inline constexpr std::uint32_t kModelKey = 0xB60024E9;
+
+// Registered functions.
+inline constexpr std::uint32_t kCheckTypeKey = 0xB60024E6;
+inline constexpr std::uint32_t kMessagesKey = 0xB60024E7;
+inline constexpr std::uint32_t kInitVolumeKey = 0x3200000F;
+inline constexpr std::uint32_t kRegisterKey = 0x32000010;
+inline constexpr std::uint32_t kOnRemovedKey = 0x32000F3F;
+inline constexpr std::uint32_t kUnregisterKey = 0x32001F8A;
 // Entries of the relation tables and of the alternate list.
 inline constexpr std::uint32_t kEntries = 8;
 
@@ -83,13 +91,23 @@ inline constexpr std::uint32_t kBlockSize = 508;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 static_assert(FindVar(kVars, "mi_Priority").offset == 220 && FindVar(kVars, "mb_Active").offset == 0);
 
+inline constexpr KeyRow kKeys[] = {
+    {kCheckTypeKey, "type check, then the message handler on track 0 (track 0 at start)"},
+    {kMessagesKey, "message handler"},
+    {kInitVolumeKey, "message reception, alternate check, box (event 5)"},
+    {kRegisterKey, "key, registration, removal listener (event 4)"},
+    {kOnRemovedKey, "unregisters the removed zone (event 6)"},
+    {kUnregisterKey, "unregisters on demand"},
+};
+
 inline constexpr ModelDescription kModel = {
     .name = "Cam_Zone",
     .key = kModelKey,
     .variablesKey = kOwnVariablesFirst + 0x22,
     .blockSize = kBlockSize,
     .vars = kVars,
-    .keys = {},
+    .keys = kKeys,
+    .data = {.tracks = {kCheckTypeKey}, .events = {0, 0, 0, 0, kRegisterKey, kInitVolumeKey, 0}},
 };
 
 } // namespace scripts::Cam_Zone

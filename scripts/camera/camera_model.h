@@ -372,6 +372,16 @@ inline constexpr KeyRow kKeys[] = {
     {kModeDrivenKey, "placed from outside this frame"},
     {kFrameExtrasKey, "shake, roll wobble and line-of-sight escape"},
     {kEndOfFrameKey, "end-of-frame flags (track 4)"},
+    {kFrameHeadKey, "the main update, then the frame extras (track 1)"},
+    {kMainUpdateKey, "the per-frame main update"},
+    {kMessagesKey, "message handler (track 0 after the initialisation)"},
+    {kStartKey, "binds the camera to view 0 (event 4)"},
+    {kInitKey, "initialisation (track 0 at start)"},
+    {kListenerLostKey, "the sound listener loses the camera (event 6 of the camera)"},
+    {kStopSideTracksKey, "stops tracks 2 and 3"},
+    {kIdleAKey, "diagnostics only"},
+    {kIdleBKey, "diagnostics only"},
+    {kSelectZoneKey, "zone selection (track 3)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -381,7 +391,8 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {0, 0, 0, 0, kEndOfFrameKey}},
+    .data = {.tracks = {kInitKey, kFrameHeadKey, 0, 0, kEndOfFrameKey},
+             .events = {0, 0, 0, 0, kStartKey, 0, 0}},
 };
 
 } // namespace scripts::Camera
