@@ -206,7 +206,7 @@ int bhv_ProcessMessages()
             Set(self, mi_ActivationState, kActivationOn);
         }
     }
-    AI_Obj_ChangeExtendedFlags(object, 0, AI_kWaitForMessage);
+    AI_Obj_ChangeExtendedBits(object, 0, AI_kWaitForMessage);
     return kGoOn;
 }
 
