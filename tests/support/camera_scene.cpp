@@ -49,10 +49,9 @@ void CameraScene::TearDown()
     ScriptTest::TearDown();
 }
 
-void CameraScene::LoadCameraScene(const MATH_Vector& actorAt, const Options& options)
+void CameraScene::LoadCameraScene(const MATH_Vector& actorAt, const Options& options, std::vector<SceneObject> extra)
 {
-    LoadScene(
-        {
+    std::vector<SceneObject> objects{
             {.key = kInnerKey},
             {.key = kOuterKey},
             {.key = kSlaveKey},
@@ -75,8 +74,9 @@ void CameraScene::LoadCameraScene(const MATH_Vector& actorAt, const Options& opt
             Zone(kZoneAKey, kAtA, 1, options.holdA, 0.0f),
             Zone(kZoneBKey, kAtB, 2, options.holdB, options.returnHoldB),
             Zone(kZoneCKey, {-5.0f, 0.0f, 0.0f}, 0, 0.0f, 0.0f, 2),
-        },
-        &Universe::kModel);
+    };
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    LoadScene(objects, &Universe::kModel);
     camera = Placed(Camera::kObjectKey);
     manager = Placed(CAM_Manager::kObjectKey);
     inner = Placed(kInnerKey);

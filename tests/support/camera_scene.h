@@ -38,7 +38,8 @@ protected:
     void TearDown() override;
     // Loads the scene with the main actor at the position; B is A's related zone at entry 5 (relation 3,
     // rates 0.05 and 0.8), so that the manager's refresh still offers it.
-    void LoadCameraScene(const MATH_Vector& actorAt, const Options& options);
+    // Further objects of the test come after the scene's own.
+    void LoadCameraScene(const MATH_Vector& actorAt, const Options& options, std::vector<SceneObject> extra = {});
     void MoveActor(const MATH_Vector& at);
 
     OBJ_GameObject* camera = nullptr;

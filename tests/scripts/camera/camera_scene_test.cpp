@@ -5,7 +5,13 @@
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/airesolve.h"
+#include "platform/addr32.h"
+#include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager.h"
+#include "scripts/camera/cinematic_model.h"
+#include "scripts/player/talvan_calllog.h"
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/universe_model.h"
@@ -13,6 +19,8 @@
 #include "tests/support/camera_scene.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 using namespace scripts;
 
@@ -30,6 +38,11 @@ protected:
     std::int32_t KeyAt(std::int32_t slot, std::int32_t row)
     {
         return GetAt(AI_InstanceOfObject(manager), CAM_Manager::mai_ZoneKeys, {slot, row});
+    }
+    bool ManagerTrack2Runs(std::uint32_t functionKey)
+    {
+        return ADDR32_FromPtr(AI_InstanceOfObject(manager)->tracks[2].function) ==
+               AI_ResolveKey(type::Function, functionKey);
     }
     std::int32_t CountOf(std::int32_t row)
     {
@@ -156,6 +169,58 @@ TEST_F(CameraSceneTest, ARemovedZoneLeavesNoReferenceBehind)
     EXPECT_EQ(Obj(camera, "mo_LastChosenAltZone"), kNoObject);
     Frames(10);
     EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+}
+
+} // namespace
+
+namespace
+{
+TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
+{
+    constexpr std::uint32_t kCinematicKey = 0x5C001030;
+    constexpr std::uint32_t kTriggerKey = 0x5C001031;
+    LoadCameraScene(kAtA, {},
+                    {{.key = kCinematicKey,
+                      .model = &Cinematic::kModel,
+                      .overrides = {{"mb_Play", 1}},
+                      .messageQueue = true},
+                     {.key = kTriggerKey,
+                      .model = &Cam_InsertTrigger::kModel,
+                      .overrides = {{"mi_State", 6}, {"mf_OutTime", std::bit_cast<std::uint32_t>(0.5f)}}}});
+    OBJ_GameObject* cinematic = Placed(kCinematicKey);
+    Frames(10);
+    ASSERT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
+    Talvan::RecordStandIns(true);
+    CAM_Manager::fn_RequestCinematic(Ref(manager), Ref(cinematic));
+    Frames(3);
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 4);
+    EXPECT_TRUE(ManagerTrack2Runs(CAM_Manager::kWaitCinematicKey));
+    EXPECT_EQ(Int(camera, "mi_CurrentMode"), 4);
+    EXPECT_TRUE(Track2Runs(Camera::kResumeModeKey));
+    const std::size_t queued = AI_Msg_GetCount(cinematic);
+    EXPECT_GE(queued, 1u);
+    Frame();
+    EXPECT_EQ(AI_Msg_GetCount(cinematic), queued + 1) << "110 each frame while ready";
+    bool inputOff = false;
+    for (const Talvan::StandInCall& call : Talvan::StandInLog())
+    {
+        inputOff |= call.name == "fn_SetInputOn" && call.actor == Ref(actor) && call.values == std::vector<double>{0};
+    }
+    EXPECT_TRUE(inputOff);
+
+    setVar<std::int32_t>(cinematic, "mb_Ended", 1);
+    setVar<ObjRef>(cinematic, "mo_Requester", Ref(Placed(kTriggerKey)));
+    Frame();
+    EXPECT_EQ(Int(camera, "mi_CurrentMode"), 1);
+    EXPECT_EQ(Int(camera, "mi_RequestedMode"), 1);
+    EXPECT_EQ(var<ObjRef>(manager, "mo_Cinematic"), kNoObject);
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 4) << "the return delay runs";
+    Frames(3, 0.1f);
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 4);
+    Frames(3, 0.1f);
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
+    EXPECT_TRUE(ManagerTrack2Runs(CAM_Manager::kZoneModeKey));
+    Talvan::RecordStandIns(false);
 }
 
 } // namespace
