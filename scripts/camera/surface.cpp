@@ -55,6 +55,11 @@ void IsActiveForRow(ObjRef actor, int k)
     std::int32_t out = 0;
     Cam_Zone::fnb_IsActiveFor(actor, &out, Other(actor, k), HostileInt(k));
 }
+void PlacementRow(ObjRef actor, int k)
+{
+    ObjRef out = kNoObject;
+    fno_GetPlacementForActor(actor, &out, Other(actor, k));
+}
 void SetFovRow(ObjRef actor, int k)
 {
     Camera::fn_SetFOV(actor, HostileFloat(k));
@@ -64,6 +69,8 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
     {"Camera::fnb_MainActor_Query4", AskRow<Camera::fnb_MainActor_Query4>},
     {"camera::fnb_IsOff", AskRow<fnb_IsOff>},
+    {"camera::fno_GetPlacementForActor", PlacementRow},
+    {"camera::fnb_HasStoredRecord", AskRow<fnb_HasStoredRecord>},
     {"CAM_Manager::fn_RegisterZone", ObjectRow<CAM_Manager::fn_RegisterZone>},
     {"CAM_Manager::fn_UnregisterZone", ObjectValueRow<CAM_Manager::fn_UnregisterZone>},
     {"CAM_Manager::fn_SetSelectedZone", ObjectRow<CAM_Manager::fn_SetSelectedZone>},
