@@ -55,6 +55,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = {},
+    .data = {},
 };
 
 } // namespace scripts::Cam_InsertTrigger

@@ -74,6 +74,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = {},
+    .data = {},
 };
 
 } // namespace scripts::Cinematic

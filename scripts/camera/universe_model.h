@@ -23,6 +23,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = {},
+    .data = {},
 };
 
 inline constexpr auto kCamManagerPresent = VarOf<std::int32_t>(kVars, "Univ_CamManagerPresent");
