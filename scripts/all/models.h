@@ -2,6 +2,12 @@
 // Includes nothing of the engine: the data builders and the tests read it without linking the scripts.
 #pragma once
 
+#include "scripts/camera/cam_inserttrigger_model.h"
+#include "scripts/camera/cam_manager_model.h"
+#include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/cinematic_model.h"
+#include "scripts/camera/universe_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
@@ -53,6 +59,12 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &DialogManager::kModel,
     &DialogSet::kModel,
     &Talvan::kModel,
+    &Universe::kModel,
+    &Camera::kModel,
+    &CAM_Manager::kModel,
+    &Cam_Zone::kModel,
+    &Cinematic::kModel,
+    &Cam_InsertTrigger::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

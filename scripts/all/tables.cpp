@@ -1,5 +1,6 @@
 #include "scripts/all/tables.h"
 
+#include "scripts/camera/registry.h"
 #include "scripts/camera/surface.h"
 #include "scripts/demo/registry.h"
 #include "scripts/enemies/brute/registry.h"
@@ -19,7 +20,8 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(), levels::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(), demo::Registry()};
+    return {objects::Registry(), levels::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(),
+            camera::Registry(), demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

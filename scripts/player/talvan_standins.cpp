@@ -9,6 +9,11 @@
 namespace scripts::Talvan
 {
 
+void fn_SetInputOn(ObjRef player, std::int32_t on)
+{
+    LogStandIn("fn_SetInputOn", player, {static_cast<double>(on)});
+}
+
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});

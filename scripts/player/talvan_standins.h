@@ -1,4 +1,4 @@
-// stand-in: the player's procedures that the coordination models call are not built yet. They log what
+// stand-in: the player's procedures that the coordination and camera models call are not built yet. They log what
 // they are handed in the player stand-ins' log while a test records, and answer what the test sets
 // (talvan_calllog.h): life and maximum life 1, weapon none, no catch.
 #pragma once
@@ -12,6 +12,8 @@
 namespace scripts::Talvan
 {
 
+// Switches the player's control on (1) or off (0).
+void fn_SetInputOn(ObjRef player, std::int32_t on);
 // The player drops every reference it keeps to the object.
 void fn_ForgetObject(ObjRef player, ObjRef object);
 // The player stops fighting the actor, which leaves the fight.

@@ -162,10 +162,21 @@ void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> mod
     ASSERT_TRUE(Open(archive));
 }
 
-void ScriptTest::LoadScene(const std::vector<SceneObject>& objects)
+void ScriptTest::LoadScene(const std::vector<SceneObject>& objects, const scripts::ModelDescription* universe)
 {
     ASSERT_EQ(m_scene, nullptr) << "one scene per test";
-    ASSERT_TRUE(Open(SceneArchive(objects).Build()));
+    tvm_tools::BigArchive archive = SceneArchive(objects, universe).Build();
+    if (universe)
+    {
+        archive.universeKey = scripts::kGameStateKey;
+    }
+    ASSERT_TRUE(Open(archive));
+    if (universe)
+    {
+        // The world reset at the end of the test frees it.
+        ENG_UniverseInstance = AI_LoadInstanceByKey(scripts::kGameStateKey);
+        ASSERT_NE(ENG_UniverseInstance, nullptr) << "the scene's universe";
+    }
     WOR_InitVisitedTable();
     MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
     g_SuperWorld = WOR_CreateSuperWorld();

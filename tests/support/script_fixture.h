@@ -63,8 +63,9 @@ protected:
     // The scene level: the objects written as a world (script_scene.h), the world loaded by the world
     // loader and merged into a super world as the game loads the worlds of a list, then events 5 and 4
     // raised on its AI objects as the engine raises them after a load. From then on frames run the super
-    // world's AI, in object-list order.
-    void LoadScene(const std::vector<SceneObject>& objects);
+    // world's AI, in object-list order. With a universe model, an instance of it is the engine's universe
+    // (the game state's key resolves to it) until the test ends.
+    void LoadScene(const std::vector<SceneObject>& objects, const scripts::ModelDescription* universe = nullptr);
     // The loaded scene's object under the key.
     OBJ_GameObject* Placed(std::uint32_t key);
     // Makes the key resolve, as an object, to the object.

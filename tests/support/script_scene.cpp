@@ -1,5 +1,7 @@
 #include "tests/support/script_scene.h"
 
+#include "scripts/kit/objref.h"
+
 #include <stdexcept>
 
 namespace
@@ -63,9 +65,13 @@ AiFileSet InstanceFiles(const SceneObject& object, std::uint32_t instanceKey)
 }
 } // namespace
 
-WorldArchive SceneArchive(std::span<const SceneObject> objects)
+WorldArchive SceneArchive(std::span<const SceneObject> objects, const scripts::ModelDescription* universe)
 {
     WorldArchive archive;
+    if (universe)
+    {
+        AddFiles(archive, AiFilesFromDescription(*universe, scripts::kGameStateKey));
+    }
     std::vector<std::uint32_t> keys;
     std::uint32_t nextFileKey = kSceneFilesFirstKey;
     for (const SceneObject& object : objects)

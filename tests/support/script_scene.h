@@ -36,6 +36,8 @@ inline constexpr std::uint32_t kSceneObjectListKey = 0x5C00F001;
 inline constexpr std::uint32_t kSceneFilesFirstKey = 0x5C00C000;
 
 // The archive of the scene's world: the objects in list order (the world's AI table keeps that order),
-// the models' files once each. Throws std::invalid_argument for an object with both a model and a
-// driver, and for an override the model lacks; the archive's Build throws for two items under one key.
-tvm_tools::WorldArchive SceneArchive(std::span<const SceneObject> objects);
+// the models' files once each, and with a universe model an instance of it under the game state's key.
+// Throws std::invalid_argument for an object with both a model and a driver, and for an override the
+// model lacks; the archive's Build throws for two items under one key.
+tvm_tools::WorldArchive SceneArchive(std::span<const SceneObject> objects,
+                                     const scripts::ModelDescription* universe = nullptr);

@@ -86,8 +86,8 @@ inline constexpr CrossRow kWrites[] = {
 
 inline constexpr ModelDescription kModel = {
     .name = "DialogManager",
-    .key = kOwnKeyFirst + 0x23,
-    .variablesKey = kOwnVariablesFirst + 0x23,
+    .key = kOwnKeyFirst + 0x33,
+    .variablesKey = kOwnVariablesFirst + 0x33,
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,

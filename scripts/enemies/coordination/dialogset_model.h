@@ -34,8 +34,8 @@ inline constexpr KeyRow kKeys[] = {
 
 inline constexpr ModelDescription kModel = {
     .name = "DialogSet",
-    .key = kOwnKeyFirst + 0x24,
-    .variablesKey = kOwnVariablesFirst + 0x24,
+    .key = kOwnKeyFirst + 0x34,
+    .variablesKey = kOwnVariablesFirst + 0x34,
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,

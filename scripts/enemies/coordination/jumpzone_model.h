@@ -67,8 +67,8 @@ inline constexpr KeyRow kKeys[] = {
 
 inline constexpr ModelDescription kModel = {
     .name = "JumpZone",
-    .key = kOwnKeyFirst + 0x22,
-    .variablesKey = kOwnVariablesFirst + 0x22,
+    .key = kOwnKeyFirst + 0x32,
+    .variablesKey = kOwnVariablesFirst + 0x32,
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,

@@ -2,6 +2,10 @@
 #include "scripts/camera/camera_mainactor.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/aiinstrec.h"
+#include "scripts/camera/cam_inserttrigger_model.h"
+#include "scripts/camera/cinematic_model.h"
+#include "scripts/kit/vars.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/objects/objects.h"
 #include "tests/support/fighter_models.h"
@@ -94,6 +98,84 @@ TEST_F(CameraHelpersTest, AnObjectIsOffWhenItsFirstVariableIs0)
         std::int32_t off = -7;
         camera::fnb_IsOff(RefOf(c.object), &off);
         EXPECT_EQ(off, c.off);
+    }
+}
+
+// The cinematic's two lists of 16 and the record keys of the cinematic and the insert trigger; an object
+// of another model keeps neither.
+class CameraListHelpersTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenScene({&Cinematic::kModel, &Cam_InsertTrigger::kModel, &fighter_models::kTestFighter});
+        AI_InstRec_Reset(true);
+    }
+    void TearDown() override
+    {
+        AI_InstRec_Reset(true);
+        ScriptTest::TearDown();
+    }
+};
+
+TEST_F(CameraListHelpersTest, TheActorsPlacementIsTheEntryAtItsPlaceInTheOtherList)
+{
+    OBJ_GameObject* cinematic = Actor(Cinematic::kModel, false);
+    OBJ_GameObject* stranger = Actor(fighter_models::kTestFighter, false);
+    AI_Instance* self = AI_InstanceOfObject(cinematic);
+    const ObjRef actor = RefOf(Plain());
+    const ObjRef place = RefOf(Plain());
+    constexpr auto actors = ArrayOf<ObjRef>(Cinematic::kVars, "mao_Actors");
+    constexpr auto places = ArrayOf<ObjRef>(Cinematic::kVars, "mao_PlaceRef");
+    SetAt(self, actors, 15, actor);
+    SetAt(self, places, 15, place);
+    const struct
+    {
+        OBJ_GameObject* object;
+        ObjRef actor;
+        ObjRef placement;
+    } cases[] = {
+        {cinematic, actor, place},
+        {cinematic, RefOf(Plain()), kNoObject},
+        {cinematic, kNoObject, kNoObject},
+        {stranger, actor, kNoObject},
+        {nullptr, actor, kNoObject},
+    };
+    for (const auto& c : cases)
+    {
+        ObjRef out = 7;
+        camera::fno_GetPlacementForActor(RefOf(c.object), &out, c.actor);
+        EXPECT_EQ(out, c.placement);
+    }
+}
+
+TEST_F(CameraListHelpersTest, AStoredRecordIsFoundUnderTheObjectsRecordKey)
+{
+    OBJ_GameObject* cinematic = Actor(Cinematic::kModel, false);
+    OBJ_GameObject* trigger = Actor(Cam_InsertTrigger::kModel, false);
+    OBJ_GameObject* stranger = Actor(fighter_models::kTestFighter, false);
+    AI_InstRecord* record = nullptr;
+    ASSERT_EQ(AI_InstRec_Lookup(0x5C00A001, &record, true, false), 0);
+    const struct
+    {
+        OBJ_GameObject* object;
+        std::int32_t key;
+        std::int32_t stored;
+    } cases[] = {
+        {cinematic, 0x5C00A001, 1}, {cinematic, 0x5C00A002, 0}, {cinematic, -1, 0},
+        {trigger, 0x5C00A001, 1},   {stranger, 0x5C00A001, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        if (c.object != stranger)
+        {
+            setVar<std::int32_t>(c.object, "mi_OwnerKey", c.key);
+        }
+        std::int32_t out = 7;
+        camera::fnb_HasStoredRecord(RefOf(c.object), &out);
+        EXPECT_EQ(out, c.stored);
     }
 }
 

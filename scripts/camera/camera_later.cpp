@@ -1,0 +1,354 @@
+// stand-in: see camera_later.h.
+#include "scripts/camera/camera_later.h"
+
+#include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/camera_vars.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_calllog.h"
+
+#include <string>
+
+namespace scripts::Camera
+{
+namespace
+{
+void Log(const char* name, ObjRef camera, std::initializer_list<double> values = {})
+{
+    Talvan::LogStandIn((std::string("Camera::") + name).c_str(), camera, values);
+}
+
+std::int32_t Ask(const char* name, ObjRef camera, double fallback = 0.0)
+{
+    Log(name, camera);
+    return static_cast<std::int32_t>(Talvan::StandInAnswer((std::string("Camera::") + name).c_str(), fallback));
+}
+
+// A registered behaviour of the camera: logs the frame and goes on.
+int Behaviour(const char* name)
+{
+    Log(name, RefOf(AI_CurObject));
+    return kGoOn;
+}
+} // namespace
+
+void fn_UpdateMainActorInfo(ObjRef camera)
+{
+    Log("fn_UpdateMainActorInfo", camera);
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    OBJ_GameObject* actor = ObjectOf(kMainActor);
+    MATH_Vector sight{};
+    AI_Obj_GetSight(actor, &sight);
+    Set(self, mo_MainActor, RefOf(actor));
+    Set(self, mv_MainActorPrevPosition, Get(self, mv_MainActorPosition));
+    Set(self, mv_MainActorPosition, PositionOf(kMainActor));
+    Set(self, mv_MainActorSight, sight);
+}
+
+void fni_AskMainActorStateParam(ObjRef camera, std::int32_t* out, std::int32_t query, std::int32_t parameter)
+{
+    Log("fni_AskMainActorStateParam", camera, {static_cast<double>(query), static_cast<double>(parameter)});
+    *out = 0;
+}
+
+void fnb_MainActor_IsAction2(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_MainActor_IsAction2", camera);
+}
+
+void fnb_MainActor_IsAction4Sub3(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_MainActor_IsAction4Sub3", camera);
+}
+
+void fnb_MainActor_IsPosition9Sub5(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_MainActor_IsPosition9Sub5", camera);
+}
+
+void fnb_MainActor_IsPosition9Sub6(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_MainActor_IsPosition9Sub6", camera);
+}
+
+void fnb_MainActor_IsLife2(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_MainActor_IsLife2", camera);
+}
+
+void fnb_MainActor_IsFallingHigh(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_MainActor_IsFallingHigh", camera);
+}
+
+void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_FreeLook_IsAllowed", camera);
+}
+
+void fnb_Input_IsManualActive(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_Input_IsManualActive", camera);
+}
+
+void fnb_Recentre_IsAllowed(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_Recentre_IsAllowed", camera);
+}
+
+void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_Univ_GetInterfaceEnabled", camera);
+}
+
+void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_Univ_GetInverseRotation", camera);
+}
+
+void fnb_Univ_GetInverseFreeLook(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_Univ_GetInverseFreeLook", camera);
+}
+
+void fnb_IsBossFight(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_IsBossFight", camera);
+}
+
+void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out)
+{
+    *out = Ask("fnb_IsASpecialCutRunning", camera);
+}
+
+void fn_Input_ReadSticks(ObjRef camera)
+{
+    Log("fn_Input_ReadSticks", camera);
+}
+
+void fn_FreeLook_RequestEnter(ObjRef camera)
+{
+    Log("fn_FreeLook_RequestEnter", camera);
+}
+
+void fn_FreeLook_RequestExit(ObjRef camera)
+{
+    Log("fn_FreeLook_RequestExit", camera);
+}
+
+void fn_LookAtLinkedZone(ObjRef camera)
+{
+    Log("fn_LookAtLinkedZone", camera);
+}
+
+void fn_LeaveAlternate(ObjRef camera)
+{
+    Log("fn_LeaveAlternate", camera);
+}
+
+void fn_Recentre_Request(ObjRef camera)
+{
+    Log("fn_Recentre_Request", camera);
+}
+
+void fn_IdleTimer_Update(ObjRef camera)
+{
+    Log("fn_IdleTimer_Update", camera);
+}
+
+void fn_IdleLook_Update(ObjRef camera)
+{
+    Log("fn_IdleLook_Update", camera);
+}
+
+void fn_ResetVelocities(ObjRef camera)
+{
+    Log("fn_ResetVelocities", camera);
+}
+
+void fn_Transition_End(ObjRef camera)
+{
+    Log("fn_Transition_End", camera);
+}
+
+void fn_Fight_UpdateFoeLists(ObjRef camera)
+{
+    Log("fn_Fight_UpdateFoeLists", camera);
+}
+
+void fn_Fight_UpdateFramingCentre(ObjRef camera)
+{
+    Log("fn_Fight_UpdateFramingCentre", camera);
+}
+
+void fn_DelayedPlacement_Update(ObjRef camera)
+{
+    Log("fn_DelayedPlacement_Update", camera);
+}
+
+void fn_EndSpecialEvent(ObjRef camera)
+{
+    Log("fn_EndSpecialEvent", camera);
+}
+
+void fn_EnterInsertMode(ObjRef camera)
+{
+    Log("fn_EnterInsertMode", camera);
+}
+
+void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over)
+{
+    Log("fn_SlowMotion_RampStep", camera);
+    Procedure frame(camera, kModel);
+    *over = Get(frame.instance(), mb_SlowMo_Free);
+}
+
+void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
+                        float lowHeight, float highHeight)
+{
+    Log("fnb_IsTargetFramed", camera, {horizontalMargin, verticalMargin, lowHeight, highHeight});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fnb_IsTargetFramed", 1.0));
+}
+
+void fn_Blend_StopAll(ObjRef camera)
+{
+    Log("fn_Blend_StopAll", camera);
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    Set(self, mb_Trans_PositionBlending, 0);
+    Set(self, mb_Trans_SightBlending, 0);
+    Set(self, mb_Trans_FOVBlending, 0);
+}
+
+void fn_SlowMotion_Stop(ObjRef camera)
+{
+    Log("fn_SlowMotion_Stop", camera);
+    Procedure frame(camera, kModel);
+    Set(frame.instance(), mb_SlowMo_Free, 1);
+}
+
+void fn_SetAlternate(ObjRef camera, ObjRef zone)
+{
+    Log("fn_SetAlternate", camera, {static_cast<double>(zone)});
+    Procedure frame(camera, kModel);
+    Set(frame.instance(), mo_CurrentAltZone, zone);
+}
+
+void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength)
+{
+    Log("fn_PostEffect_Set", camera, {static_cast<double>(on), strength});
+}
+
+void fn_SetZoneSpecialEffects(ObjRef camera, ObjRef zone)
+{
+    Log("fn_SetZoneSpecialEffects", camera, {static_cast<double>(zone)});
+}
+
+void fn_Shake_Start(ObjRef camera, float duration, float amplitude, float factor)
+{
+    Log("fn_Shake_Start", camera, {duration, amplitude, factor});
+}
+
+void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float amplitude, std::int32_t forced,
+                      float fadeIn, float fadeOut)
+{
+    Log("fn_Shake_StartEx", camera, {duration, rollAmplitude, amplitude, static_cast<double>(forced), fadeIn, fadeOut});
+}
+
+void fn_MainActor_Show(ObjRef camera, std::int32_t show)
+{
+    Log("fn_MainActor_Show", camera, {static_cast<double>(show)});
+}
+
+void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut)
+{
+    Log("fn_ScreenFade", camera, {static_cast<double>(colour), fadeIn, hold, fadeOut});
+}
+
+int bhv_mode_zone()
+{
+    return Behaviour("bhv_mode_zone");
+}
+
+int bhv_mode_transition()
+{
+    return Behaviour("bhv_mode_transition");
+}
+
+int bhv_mode_freecam()
+{
+    return Behaviour("bhv_mode_freecam");
+}
+
+int bhv_mode_alternate()
+{
+    return Behaviour("bhv_mode_alternate");
+}
+
+int bhv_FrameExtras()
+{
+    return Behaviour("bhv_FrameExtras");
+}
+
+int bhv_mode_follow()
+{
+    return Behaviour("bhv_mode_follow");
+}
+
+int bhv_mode_specialcut()
+{
+    return Behaviour("bhv_mode_specialcut");
+}
+
+int bhv_mode_debug_free()
+{
+    return Behaviour("bhv_mode_debug_free");
+}
+
+int bhv_resume_mode()
+{
+    return Behaviour("bhv_resume_mode");
+}
+
+int bhv_mode_fixed()
+{
+    return Behaviour("bhv_mode_fixed");
+}
+
+int bhv_mode_freelook()
+{
+    return Behaviour("bhv_mode_freelook");
+}
+
+int bhv_mode_driven()
+{
+    Behaviour("bhv_mode_driven");
+    Set(AI_CurInstance, mb_ExternallyDriven, 1);
+    return kGoOn;
+}
+
+int bhv_end_of_frame()
+{
+    AI_Instance* self = AI_CurInstance;
+    Set(self, mb_FirstFrame, 0);
+    Set(self, mb_WasExternallyDriven, Get(self, mb_ExternallyDriven));
+    Set(self, mb_ExternallyDriven, 0);
+    Set(self, mb_RestartInstant, 0);
+    return kGoOn;
+}
+
+} // namespace scripts::Camera
+
+namespace scripts::Cam_Zone
+{
+
+void fno_ChooseAlternate(ObjRef zone, ObjRef* out, ObjRef actor, std::int32_t keepLast)
+{
+    Talvan::LogStandIn("Cam_Zone::fno_ChooseAlternate", zone, {static_cast<double>(actor), static_cast<double>(keepLast)});
+    *out = kNoObject;
+}
+
+} // namespace scripts::Cam_Zone

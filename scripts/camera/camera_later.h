@@ -1,0 +1,105 @@
+// stand-in: the camera's placement behaviours and the procedures around them (the main actor's sampling,
+// the sticks and the look requests, the idle look, the fight framing, the special events, the slow-motion
+// end, the alternate cameras, the shakes and screen effects, the inserts) are not built yet. Each logs
+// its call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers
+// what a test set for that name (its fallback otherwise). The registered behaviours log each frame they
+// run and go on. The few that other camera code relies on keep the least state that reliance needs:
+// the main actor's sample, the blend flags, the slow-motion switch, the alternate zone and the one-frame
+// flags of the end of the frame.
+#pragma once
+
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Camera
+{
+
+// The main actor of global slot 0 and its previous and current position and sight.
+void fn_UpdateMainActorInfo(ObjRef camera);
+// Answer 0.
+void fni_AskMainActorStateParam(ObjRef camera, std::int32_t* out, std::int32_t query, std::int32_t parameter);
+// Each answers 0.
+void fnb_MainActor_IsAction2(ObjRef camera, std::int32_t* out);
+void fnb_MainActor_IsAction4Sub3(ObjRef camera, std::int32_t* out);
+void fnb_MainActor_IsPosition9Sub5(ObjRef camera, std::int32_t* out);
+void fnb_MainActor_IsPosition9Sub6(ObjRef camera, std::int32_t* out);
+void fnb_MainActor_IsLife2(ObjRef camera, std::int32_t* out);
+void fnb_MainActor_IsFallingHigh(ObjRef camera, std::int32_t* out);
+
+void fn_Input_ReadSticks(ObjRef camera);
+void fn_FreeLook_RequestEnter(ObjRef camera);
+void fn_FreeLook_RequestExit(ObjRef camera);
+void fn_LookAtLinkedZone(ObjRef camera);
+void fn_LeaveAlternate(ObjRef camera);
+void fn_Recentre_Request(ObjRef camera);
+// Each answers 0.
+void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out);
+void fnb_Input_IsManualActive(ObjRef camera, std::int32_t* out);
+void fnb_Recentre_IsAllowed(ObjRef camera, std::int32_t* out);
+
+void fn_IdleTimer_Update(ObjRef camera);
+void fn_IdleLook_Update(ObjRef camera);
+// The three universe options the camera checks every 60 frames.
+void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out);
+void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out);
+void fnb_Univ_GetInverseFreeLook(ObjRef camera, std::int32_t* out);
+// Over when the slow-motion switch is set.
+void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over);
+// Answers 1.
+void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
+                        float lowHeight, float highHeight);
+// Clears the position, sight and field-of-view blend flags.
+void fn_Blend_StopAll(ObjRef camera);
+void fn_ResetVelocities(ObjRef camera);
+void fn_Transition_End(ObjRef camera);
+
+void fn_Fight_UpdateFoeLists(ObjRef camera);
+void fn_Fight_UpdateFramingCentre(ObjRef camera);
+// Answers 0.
+void fnb_IsBossFight(ObjRef camera, std::int32_t* out);
+void fn_DelayedPlacement_Update(ObjRef camera);
+void fn_EndSpecialEvent(ObjRef camera);
+// Answers 0.
+void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out);
+// Sets the slow-motion switch.
+void fn_SlowMotion_Stop(ObjRef camera);
+// Stores the alternate zone.
+void fn_SetAlternate(ObjRef camera, ObjRef zone);
+
+void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength);
+void fn_SetZoneSpecialEffects(ObjRef camera, ObjRef zone);
+void fn_Shake_Start(ObjRef camera, float duration, float amplitude, float factor);
+void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float amplitude, std::int32_t forced,
+                      float fadeIn, float fadeOut);
+void fn_MainActor_Show(ObjRef camera, std::int32_t show);
+void fn_EnterInsertMode(ObjRef camera);
+void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
+
+// Registered behaviours.
+int bhv_mode_zone();
+int bhv_mode_transition();
+int bhv_mode_freecam();
+int bhv_mode_alternate();
+int bhv_FrameExtras();
+int bhv_mode_follow();
+int bhv_mode_specialcut();
+int bhv_mode_debug_free();
+int bhv_resume_mode();
+int bhv_mode_fixed();
+int bhv_mode_freelook();
+// Sets mb_ExternallyDriven.
+int bhv_mode_driven();
+// Clears the one-frame flags: mb_FirstFrame, mb_ExternallyDriven (kept in mb_WasExternallyDriven) and
+// mb_RestartInstant.
+int bhv_end_of_frame();
+
+} // namespace scripts::Camera
+
+namespace scripts::Cam_Zone
+{
+
+// Answers none.
+void fno_ChooseAlternate(ObjRef zone, ObjRef* out, ObjRef actor, std::int32_t keepLast);
+
+} // namespace scripts::Cam_Zone

@@ -1,0 +1,157 @@
+#include "scripts/camera/camera_state.h"
+
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aitime.h"
+#include "scripts/camera/cam_manager.h"
+#include "scripts/camera/cam_manager_vars.h"
+#include "scripts/camera/camera_keys.h"
+#include "scripts/camera/camera_vars.h"
+#include "scripts/kit/diag.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::Camera
+{
+namespace
+{
+constexpr const char* kAssert = "===> Camera ASSERT : <===";
+
+bool ZoneInsertRuns()
+{
+    Procedure manager(camera::Resolved(camera::Key::ManagerObject), CAM_Manager::kModel);
+    return Get(manager.instance(), CAM_Manager::mb_ZoneInsert) != 0;
+}
+} // namespace
+
+void fn_UpdateRealFrameTime(ObjRef camera)
+{
+    Procedure frame(camera, kModel);
+    const float scale = AI_Time_GetTimeScale();
+    Set(frame.instance(), mf_RealFrameTime, scale != 0.0f ? AI_Time_GetFrameTime() / scale : 0.0f);
+}
+
+void fn_UpdatePlayTime(ObjRef camera)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    const float clock = AI_Time_GetCurrent();
+    if (Get(self, mf_PlayTime) < 0.0f)
+    {
+        Set(self, mf_PlayTime, clock);
+    }
+    else
+    {
+        if (!ObjectOf(kMainActor))
+        {
+            Diag_Hook("No Main Actor In TimePlay");
+            Diag_Hook(kAssert);
+        }
+        float step = clock - Get(self, mf_LastClock);
+        if (OBJ_GameObject* actor = ObjectOf(Get(self, mo_MainActor)))
+        {
+            step *= AI_Obj_GetTimeFactor(actor);
+        }
+        Set(self, mf_PlayTime, Get(self, mf_PlayTime) + step);
+    }
+    Set(self, mf_LastClock, clock);
+}
+
+void fnf_GetPlayTime(ObjRef camera, float* out)
+{
+    Procedure frame(camera, kModel);
+    *out = Get(frame.instance(), mf_PlayTime);
+}
+
+void fnb_Time_Elapsed(ObjRef camera, std::int32_t* out, float start, float duration)
+{
+    Procedure frame(camera, kModel);
+    const float now = Get(frame.instance(), mf_PlayTime);
+    if (now < start)
+    {
+        Diag_Hook("Camera :: fnb_Time_Elapsed : StartTime > CurrentTime");
+        Diag_Hook(kAssert);
+        Diag_Hook("Camera :: fnb_Time_Elapsed : StartTime > CurrentTime");
+        *out = 1;
+        return;
+    }
+    if (start <= 0.0f)
+    {
+        Diag_Hook("Camera :: fnb_Time_Elapsed : StartTime <= 0.0");
+        Diag_Hook(kAssert);
+        Diag_Hook("Camera :: fnb_Time_Elapsed : StartTime <= 0.0");
+        *out = 0;
+        return;
+    }
+    *out = now - start >= duration ? 1 : 0;
+}
+
+void fno_GetTarget(ObjRef camera, ObjRef* out)
+{
+    Procedure frame(camera, kModel);
+    const ObjRef stored = Get(frame.instance(), mo_ZoneTarget);
+    *out = ObjectOf(stored) ? stored : RefOf(ObjectOf(kMainActor));
+}
+
+void fn_SetSubMode(ObjRef camera, std::int32_t mode)
+{
+    Procedure frame(camera, kModel);
+    if (Get(frame.instance(), mi_SubMode) != mode)
+    {
+        Set(frame.instance(), mi_SubMode, mode);
+    }
+}
+
+void fnb_IsInCinematic(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    std::int32_t requested = 0;
+    CAM_Manager::fni_GetRequestedMode(camera::Resolved(camera::Key::ManagerObject), &requested);
+    *out = frame.instance() && requested == kModeResume &&
+                   (AI_Flow_IsTrackFunction(2, camera::FunctionFor(camera::Key::ModeFixed)) ||
+                    AI_Flow_IsTrackFunction(2, camera::FunctionFor(camera::Key::ModeResume)))
+               ? 1
+               : 0;
+}
+
+void fnb_IsBlendRunning(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    *out = Get(self, mb_Trans_PositionBlending) != 0 || Get(self, mb_Trans_SightBlending) != 0 ||
+                   Get(self, mb_Trans_FOVBlending) != 0
+               ? 1
+               : 0;
+}
+
+void fnb_IsInsertPlaying(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    *out = Get(frame.instance(), mb_InsertPlaying) != 0 ? 1 : 0;
+}
+
+void fnb_IsANornalInsertRunning(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    const bool insert = ZoneInsertRuns();
+    *out = insert ? 1 : 0;
+    if (insert && Get(frame.instance(), mb_InsertPlaying) == 0)
+    {
+        Diag_Hook("fnb_IsANornalInsertRunning : !mb_InsertPlaying");
+        Diag_Hook(kAssert);
+    }
+}
+
+void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    *out = frame.instance() && Get(frame.instance(), mb_SlowMo_Free) == 0 ? 1 : 0;
+}
+
+void fn_SaveTargetPoint(ObjRef camera)
+{
+    Procedure frame(camera, kModel);
+    Set(frame.instance(), mv_TargetPoint, Get(frame.instance(), mv_MainActorPosition));
+}
+
+} // namespace scripts::Camera

@@ -1,0 +1,35 @@
+// The camera's clock and the small questions every camera rule asks: the play time and the elapsed-time
+// test, the target that zones test, the sub-mode, and whether a cinematic, an insert, a blend or slow
+// motion holds the camera.
+#pragma once
+
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Camera
+{
+
+// mf_RealFrameTime: the frame time without the time scale.
+void fn_UpdateRealFrameTime(ObjRef camera);
+// The camera clock runs at the main actor's time factor.
+void fn_UpdatePlayTime(ObjRef camera);
+void fnf_GetPlayTime(ObjRef camera, float* out);
+// out 1 when duration seconds of the camera clock have passed since start; a start in the future counts
+// as passed, a start of 0 or less as not.
+void fnb_Time_Elapsed(ObjRef camera, std::int32_t* out, float start, float duration);
+
+// The actor zones are tested against: mo_ZoneTarget when it designates an object, else the main actor.
+void fno_GetTarget(ObjRef camera, ObjRef* out);
+void fn_SetSubMode(ObjRef camera, std::int32_t mode);
+// out 1 while the manager asks for the cinematic mode and track 2 runs the fixed or the resume behaviour.
+void fnb_IsInCinematic(ObjRef camera, std::int32_t* out);
+void fnb_IsBlendRunning(ObjRef camera, std::int32_t* out);
+void fnb_IsInsertPlaying(ObjRef camera, std::int32_t* out);
+// out 1 while the manager runs a zone insert.
+void fnb_IsANornalInsertRunning(ObjRef camera, std::int32_t* out);
+void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out);
+// mv_TargetPoint := mv_MainActorPosition.
+void fn_SaveTargetPoint(ObjRef camera);
+
+} // namespace scripts::Camera

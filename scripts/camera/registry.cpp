@@ -1,0 +1,65 @@
+#include "scripts/camera/registry.h"
+
+#include "scripts/camera/anyobject.h"
+#include "scripts/camera/cam_manager.h"
+#include "scripts/camera/cam_manager_model.h"
+#include "scripts/camera/cam_zone.h"
+#include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_tracks.h"
+
+namespace scripts::camera
+{
+namespace
+{
+constexpr Row kRows[] = {
+    {kAnyPosition, Camera::kEmptyKey, bhv_Empty},
+    {kAnyPosition, Camera::kEmptyKey2, bhv_Empty},
+    {Camera::kModeFollowPosition, Camera::kModeFollowKey, Camera::bhv_mode_follow},
+    {Camera::kModeZonePosition, Camera::kModeZoneKey, Camera::bhv_mode_zone},
+    {Camera::kModeFreeCamPosition, Camera::kModeFreeCamKey, Camera::bhv_mode_freecam},
+    {Camera::kModeSpecialCutPosition, Camera::kModeSpecialCutKey, Camera::bhv_mode_specialcut},
+    {kAnyPosition, Camera::kModeDebugFreeKey, Camera::bhv_mode_debug_free},
+    {kAnyPosition, Camera::kResumeModeKey, Camera::bhv_resume_mode},
+    {kAnyPosition, Camera::kModeFreeLookKey, Camera::bhv_mode_freelook},
+    {kAnyPosition, Camera::kModeFixedKey, Camera::bhv_mode_fixed},
+    {kAnyPosition, Camera::kModeTransitionKey, Camera::bhv_mode_transition},
+    {kAnyPosition, Camera::kModeAlternateKey, Camera::bhv_mode_alternate},
+    {kAnyPosition, Camera::kModeDrivenKey, Camera::bhv_mode_driven},
+    {kAnyPosition, Camera::kFrameExtrasKey, Camera::bhv_FrameExtras},
+    {kAnyPosition, Camera::kEndOfFrameKey, Camera::bhv_end_of_frame},
+    {kAnyPosition, Camera::kFrameHeadKey, Camera::bhv_frame_head},
+    {kAnyPosition, Camera::kMainUpdateKey, Camera::bhv_main_update},
+    {kAnyPosition, Camera::kMessagesKey, Camera::bhv_messages},
+    {kAnyPosition, Camera::kStartKey, Camera::bhv_start},
+    {kAnyPosition, Camera::kInitKey, Camera::bhv_init},
+    {kAnyPosition, Camera::kListenerLostKey, Camera::bhv_listener_lost},
+    {kAnyPosition, Camera::kStopSideTracksKey, Camera::bhv_stop_side_tracks},
+    {kAnyPosition, Camera::kIdleAKey, Camera::bhv_idle_a},
+    {kAnyPosition, Camera::kIdleBKey, Camera::bhv_idle_b},
+    {kAnyPosition, Camera::kSelectZoneKey, Camera::bhv_select_zone},
+    {kAnyPosition, CAM_Manager::kInitKey, CAM_Manager::bhv_Init},
+    {kAnyPosition, CAM_Manager::kStartKey, CAM_Manager::bhv_Start},
+    {kAnyPosition, CAM_Manager::kOnRemovedKey, CAM_Manager::bhv_OnRemoved},
+    {kAnyPosition, CAM_Manager::kWaitCinematicKey, CAM_Manager::bhv_WaitCinematic},
+    {kAnyPosition, CAM_Manager::kWaitReturnDelayKey, CAM_Manager::bhv_WaitReturnDelay},
+    {kAnyPosition, CAM_Manager::kMessagesKey, CAM_Manager::bhv_Messages},
+    {kAnyPosition, CAM_Manager::kEndTrack2Key, CAM_Manager::bhv_EndTrack2},
+    {kAnyPosition, CAM_Manager::kZoneModeKey, CAM_Manager::bhv_ZoneMode},
+    {kAnyPosition, CAM_Manager::kIdleModeKey, CAM_Manager::bhv_IdleMode},
+    {kAnyPosition, Cam_Zone::kCheckTypeKey, Cam_Zone::bhv_CheckType},
+    {kAnyPosition, Cam_Zone::kMessagesKey, Cam_Zone::bhv_ProcessMessages},
+    {kAnyPosition, Cam_Zone::kInitVolumeKey, Cam_Zone::bhv_InitVolume},
+    {kAnyPosition, Cam_Zone::kRegisterKey, Cam_Zone::bhv_Register},
+    {kAnyPosition, Cam_Zone::kOnRemovedKey, Cam_Zone::bhv_OnRemoved},
+    {kAnyPosition, Cam_Zone::kUnregisterKey, Cam_Zone::bhv_Unregister},
+};
+} // namespace
+
+Table Registry()
+{
+    return kRows;
+}
+
+} // namespace scripts::camera

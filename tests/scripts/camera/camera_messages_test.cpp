@@ -1,0 +1,247 @@
+// The camera's message track, one message at a time on a camera settled in zone A: each id and parameter
+// and what it does; two messages of one frame go newest first.
+#include "engine/ai/aimessages.h"
+#include "engine/ai/airesolve.h"
+#include "platform/addr32.h"
+#include "scripts/camera/camera.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_vars.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_calllog.h"
+#include "tests/support/camera_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using namespace scripts;
+
+namespace
+{
+class CameraMessagesTest : public CameraScene
+{
+protected:
+    void SetUp() override
+    {
+        CameraScene::SetUp();
+        LoadCameraScene(kAtA, {});
+        Frames(10);
+        Talvan::RecordStandIns(true);
+        Camera::RecordRequests(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        Camera::RecordRequests(false);
+        CameraScene::TearDown();
+    }
+    void SendCamera(AI_Message message)
+    {
+        AI_Msg_Send(camera, &message);
+    }
+    // The calls of the stand-in, with their arguments.
+    std::vector<std::vector<double>> Calls(const char* name) const
+    {
+        std::vector<std::vector<double>> calls;
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == name)
+            {
+                calls.push_back(call.values);
+            }
+        }
+        return calls;
+    }
+    bool Called(const char* name, const std::vector<double>& values) const
+    {
+        for (const auto& call : Calls(name))
+        {
+            if (call == values)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Track3RunsSelection()
+    {
+        return ADDR32_FromPtr(AI_InstanceOfObject(camera)->tracks[3].function) ==
+               AI_ResolveKey(type::Function, Camera::kSelectZoneKey);
+    }
+};
+
+AI_Message Message(std::int32_t id, std::int32_t parameter = 0)
+{
+    AI_Message m;
+    AI_Msg_Reset(&m);
+    m.id = id;
+    m.i1 = parameter;
+    return m;
+}
+
+TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<AI_Message()> message;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"2/206 becomes placement request 410 with every field kept",
+         []()
+         {
+             AI_Message m = Message(2, 206);
+             m.vec1 = {1, 2, 3};
+             m.f2 = 4.5f;
+             m.i2 = 9;
+             return m;
+         },
+         []()
+         {
+             ASSERT_EQ(Camera::RequestLog().size(), 1u);
+             const AI_Message& r = Camera::RequestLog()[0];
+             EXPECT_EQ(r.id, 410);
+             EXPECT_EQ(r.i1, 206);
+             EXPECT_EQ(r.i2, 9);
+             EXPECT_FLOAT_EQ(r.vec1.y, 2.0f);
+             EXPECT_FLOAT_EQ(r.f2, 4.5f);
+         }},
+        {"2/207 becomes request 411", []() { return Message(2, 207); },
+         []()
+         {
+             ASSERT_EQ(Camera::RequestLog().size(), 1u);
+             EXPECT_EQ(Camera::RequestLog()[0].id, 411);
+         }},
+        {"2 with another parameter is dropped", []() { return Message(2, 205); },
+         []() { EXPECT_TRUE(Camera::RequestLog().empty()); }},
+        {"7/2 enters the insert mode", []() { return Message(7, 2); },
+         [this]() { EXPECT_EQ(this->Calls("Camera::fn_EnterInsertMode").size(), 1u); }},
+        {"7/3 restarts the zone behaviour", []() { return Message(7, 3); },
+         [this]()
+         {
+             EXPECT_EQ(this->Calls("Camera::fn_Transition_End").size(), 1u);
+             EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_CurrentZone"), this->Ref(this->zoneA));
+         }},
+        {"7/5 resets zones and mode", []() { return Message(7, 5); },
+         [this]()
+         {
+             EXPECT_EQ(this->var<std::int32_t>(this->camera, "mi_RequestedMode"), 0);
+             EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_PreviousZone"), kNoObject);
+             EXPECT_EQ(this->var<std::int32_t>(this->camera, "mi_PreviousZoneKey"), -1);
+             EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_CurrentZone"), this->Ref(this->zoneD)) << "the main update falls back";
+         }},
+        {"7/1 is dropped", []() { return Message(7, 1); },
+         [this]() { EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_CurrentZone"), this->Ref(this->zoneA)); }},
+        {"112 enters the zone at once",
+         [this]()
+         {
+             AI_Message m = Message(112);
+             m.object = this->Ref(this->zoneB);
+             return m;
+         },
+         [this]()
+         {
+             EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_CurrentZone"), this->Ref(this->zoneB));
+             EXPECT_TRUE(this->Track2Runs(Camera::kModeZoneKey));
+         }},
+        {"112 without a zone clears the current zone", []() { return Message(112); },
+         [this]() { EXPECT_EQ(this->Diagnosed("Camera::bhv_messages"), 1); }},
+        {"113 lists the zone and starts the selection",
+         [this]()
+         {
+             AI_Message m = Message(113);
+             m.object = this->Ref(this->zoneA);
+             return m;
+         },
+         [this]() { EXPECT_TRUE(this->Track3RunsSelection()); }},
+        {"114 asks for a mode", []() { return Message(114, 4); },
+         [this]()
+         {
+             EXPECT_EQ(this->var<std::int32_t>(this->camera, "mi_RequestedMode"), 4);
+             EXPECT_EQ(this->var<std::int32_t>(this->camera, "mi_CurrentMode"), 4);
+             EXPECT_TRUE(this->Track2Runs(Camera::kResumeModeKey));
+         }},
+        {"115 starts the extended shake, B's x truncated",
+         []()
+         {
+             AI_Message m = Message(115);
+             m.vec1 = {1, 2, 3};
+             m.vec2 = {2.9f, 0.5f, 0.25f};
+             return m;
+         },
+         [this]() { EXPECT_TRUE(this->Called("Camera::fn_Shake_StartEx", {1, 2, 3, 2, 0.5, 0.25})); }},
+        {"115 with a NaN count passes 0",
+         []()
+         {
+             AI_Message m = Message(115);
+             m.vec2 = {NAN, 0, 0};
+             return m;
+         },
+         [this]() { EXPECT_TRUE(this->Called("Camera::fn_Shake_StartEx", {0, 0, 0, 0, 0, 0})); }},
+        {"118 stops a running slow motion",
+         [this]()
+         {
+             this->setVar<std::int32_t>(this->camera, "mb_SlowMo_Free", 0);
+             return Message(118);
+         },
+         [this]() { EXPECT_EQ(this->var<std::int32_t>(this->camera, "mb_SlowMo_Free"), 1); }},
+        {"122 starts the shake",
+         []()
+         {
+             AI_Message m = Message(122);
+             m.vec1 = {0.5f, 0.25f, 2};
+             return m;
+         },
+         [this]() { EXPECT_TRUE(this->Called("Camera::fn_Shake_Start", {0.5, 0.25, 2})); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each case starts from the settled camera of the scene.
+        setVar<ObjRef>(camera, "mo_CurrentZone", Ref(zoneA));
+        setVar<std::int32_t>(camera, "mi_RequestedMode", 1);
+        setVar<std::int32_t>(camera, "mi_CurrentMode", 1);
+        setVar<ObjRef>(camera, "mo_PreviousZone", Ref(zoneD));
+        Talvan::RecordStandIns(true);
+        Camera::RecordRequests(true);
+        m_diagnostics.clear();
+        SendCamera(c.message());
+        Frame();
+        c.check();
+    }
+}
+
+TEST_F(CameraMessagesTest, TheScreenEffectsStrengthFollowsTheParameter)
+{
+    const struct
+    {
+        std::int32_t parameter;
+        double strength;
+    } cases[] = {{1, 0.5}, {2, 0.7}, {0, 0.8}, {3, 0.8}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.parameter);
+        Talvan::RecordStandIns(true);
+        SendCamera(Message(128, c.parameter));
+        Frame();
+        EXPECT_TRUE(Called("Camera::fn_PostEffect_Set", {1, static_cast<double>(static_cast<float>(c.strength))}));
+    }
+}
+
+// A 114 queued after a 112 is taken first: the zone entry comes last and its behaviour stays on track 2.
+TEST_F(CameraMessagesTest, TwoMessagesOfOneFrameGoNewestFirst)
+{
+    AI_Message enter = Message(112);
+    enter.object = Ref(zoneB);
+    SendCamera(enter);
+    SendCamera(Message(114, 0));
+    Frame();
+    EXPECT_EQ(var<ObjRef>(camera, "mo_CurrentZone"), Ref(zoneB));
+    EXPECT_EQ(var<std::int32_t>(camera, "mi_RequestedMode"), 0);
+    EXPECT_TRUE(Track2Runs(Camera::kModeZoneKey));
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The camera's spine in a scene: its state after the start and every frame, the zones registering and
+// the camera choosing among them, and a zone removed while the camera holds it.
+#include "engine/ai/airun.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/base/engclock.h"
+#include "engine/world/engglobals.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/airesolve.h"
+#include "platform/addr32.h"
+#include "scripts/camera/cam_inserttrigger_model.h"
+#include "scripts/camera/cam_manager.h"
+#include "scripts/camera/cinematic_model.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/camera/cam_manager_vars.h"
+#include "scripts/camera/camera_vars.h"
+#include "scripts/camera/universe_model.h"
+#include "scripts/kit/vars.h"
+#include "tests/support/camera_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+using namespace scripts;
+
+namespace
+{
+class CameraSceneTest : public CameraScene
+{
+protected:
+    std::int32_t Int(OBJ_GameObject* object, const char* name) { return var<std::int32_t>(object, name); }
+    ObjRef Obj(OBJ_GameObject* object, const char* name) { return var<ObjRef>(object, name); }
+    ObjRef ZoneAt(std::int32_t slot, std::int32_t row)
+    {
+        return GetAt(AI_InstanceOfObject(manager), CAM_Manager::mao_Zones, {slot, row});
+    }
+    std::int32_t KeyAt(std::int32_t slot, std::int32_t row)
+    {
+        return GetAt(AI_InstanceOfObject(manager), CAM_Manager::mai_ZoneKeys, {slot, row});
+    }
+    bool ManagerTrack2Runs(std::uint32_t functionKey)
+    {
+        return ADDR32_FromPtr(AI_InstanceOfObject(manager)->tracks[2].function) ==
+               AI_ResolveKey(type::Function, functionKey);
+    }
+    std::int32_t CountOf(std::int32_t row)
+    {
+        return GetAt(AI_InstanceOfObject(manager), CAM_Manager::mai_ZoneCount, row);
+    }
+};
+
+// The camera in zone A of type 2: without mb_KeepCollision it takes type 3 and clears zone mask A of itself
+// and its two spheres; with it, type 0 and full masks.
+struct TypeCase
+{
+    std::int32_t keepCollision;
+    std::int32_t type;
+    std::int32_t mask;
+};
+
+class CameraTypeTest : public CameraSceneTest, public testing::WithParamInterface<TypeCase>
+{
+};
+
+TEST_P(CameraTypeTest, TheCameraStartsAndTypesItselfInItsZone)
+{
+    const TypeCase c = GetParam();
+    LoadCameraScene(kAtA, {.keepCollisionA = c.keepCollision});
+    Frame();
+    EXPECT_EQ(Int(camera, "mi_LoopSoundId"), -2);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
+    EXPECT_EQ(Int(camera, "mi_IdleLookState"), -1) << "the model data's value";
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_LookStickX"), 0.0f);
+    Frames(10);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    EXPECT_EQ(Int(camera, "mi_CameraType"), c.type);
+    for (OBJ_GameObject* object : {camera, inner, outer})
+    {
+        EXPECT_EQ(AI_Col_GetZoneMaskA(object) & 0xFFFF, c.mask);
+    }
+    EXPECT_EQ(Int(camera, "mi_FrameCount"), 11);
+    const float before = var<float>(camera, "mf_PlayTime");
+    Frames(6, 0.5f);
+    EXPECT_NEAR(var<float>(camera, "mf_PlayTime") - before, 3.0f, 1e-4f) << "the clock at the actor's factor";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepCollision, CameraTypeTest, testing::Values(TypeCase{0, 3, 0}, TypeCase{1, 0, 0xFFFF}));
+
+TEST_F(CameraSceneTest, ZonesRegisterAndTheCameraChooses)
+{
+    LoadCameraScene(kAtA, {});
+    EXPECT_EQ(Get(ENG_UniverseInstance, Universe::kCamManagerPresent), 1);
+    ASSERT_EQ(CountOf(0), 3);
+    EXPECT_EQ(CountOf(1), 1) << "C is used as an alternate camera";
+    EXPECT_EQ(ZoneAt(0, 0), Ref(zoneD));
+    EXPECT_EQ(ZoneAt(1, 0), Ref(zoneA));
+    EXPECT_EQ(ZoneAt(2, 0), Ref(zoneB));
+    EXPECT_EQ(ZoneAt(0, 1), Ref(zoneC));
+    EXPECT_EQ(KeyAt(1, 0), AI_Obj_GetKey(zoneA));
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_RequestedMode"), 5);
+
+    Frames(6);
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
+    EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    EXPECT_EQ(Obj(camera, "mo_PreviousZone"), Ref(zoneD));
+    EXPECT_EQ(History(), (std::vector<ObjRef>{Ref(zoneD), Ref(zoneA)}));
+    EXPECT_EQ(Int(camera, "mi_ZoneRelation"), Camera::kRelationCut);
+    EXPECT_TRUE(Track2Runs(Camera::kModeZoneKey));
+
+    // Into B after A's hold time: A's relation 3 toward B blends, with A's rates for B.
+    Frames(30);
+    MoveActor(kAtB);
+    for (int i = 0; i < 5 && Obj(camera, "mo_CurrentZone") != Ref(zoneB); ++i)
+    {
+        Frame();
+    }
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneB));
+    EXPECT_EQ(Obj(camera, "mo_PreviousZone"), Ref(zoneA));
+    EXPECT_EQ(Int(camera, "mi_ZoneRelation"), Camera::kRelationBlendA);
+    EXPECT_EQ(Int(camera, "mi_TransitionType"), Camera::kTransitionSameType);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Trans_StartRate"), 2.5f) << "0.05 is below 0.1";
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Trans_EndRate"), 0.8f);
+    for (const char* flag : {"mb_Trans_PositionBlending", "mb_Trans_SightBlending", "mb_Trans_FOVBlending"})
+    {
+        EXPECT_EQ(Int(camera, flag), 1) << flag << " in the frame of the switch";
+    }
+
+    // Back to A before B's return hold: B stays; after it, A is current again.
+    MoveActor(kAtA);
+    Frames(30);
+    EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneB));
+    Frames(120);
+    EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+}
+
+TEST_F(CameraSceneTest, ARemovedZoneLeavesNoReferenceBehind)
+{
+    LoadCameraScene(kAtA, {});
+    Frames(40);
+    MoveActor(kAtB);
+    Frames(3);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneB));
+    ASSERT_EQ(Obj(camera, "mo_PreviousZone"), Ref(zoneA));
+    setVar<ObjRef>(camera, "mo_CurrentAltZone", Ref(zoneC));
+    setVar<ObjRef>(camera, "mo_LastChosenAltZone", Ref(zoneC));
+    MoveActor(kAtA);
+    m_diagnostics.clear();
+
+    // The zone's object leaves its world: event 6.
+    AI_RaiseEvent(zoneB, kEventRemoval);
+    EXPECT_EQ(Diagnosed("Camera::fn_TargetZ_RemoveZone : CurrentZone Cleared"), 1);
+    EXPECT_EQ(Obj(camera, "mo_CurrentZone"), kNoObject);
+    EXPECT_EQ(CountOf(0), 2);
+    EXPECT_EQ(ZoneAt(2, 0), kNoObject);
+    bool keyKept = false;
+    for (int i = 0; i < static_cast<int>(Camera::kHistory); ++i)
+    {
+        EXPECT_NE(GetAt(AI_InstanceOfObject(camera), Camera::mao_History_Zones, i), Ref(zoneB));
+        keyKept |= HistoryKey(i) == AI_Obj_GetKey(zoneB);
+    }
+    EXPECT_TRUE(keyKept) << "the history keeps B's key without its object";
+    Frames(40);
+    EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+
+    AI_RaiseEvent(zoneC, kEventRemoval);
+    EXPECT_EQ(CountOf(1), 0);
+    EXPECT_EQ(Obj(camera, "mo_CurrentAltZone"), kNoObject);
+    EXPECT_EQ(Obj(camera, "mo_LastChosenAltZone"), kNoObject);
+    Frames(10);
+    EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+}
+
+} // namespace
+
+namespace
+{
+TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
+{
+    constexpr std::uint32_t kCinematicKey = 0x5C001030;
+    constexpr std::uint32_t kTriggerKey = 0x5C001031;
+    LoadCameraScene(kAtA, {},
+                    {{.key = kCinematicKey,
+                      .model = &Cinematic::kModel,
+                      .overrides = {{"mb_Play", 1}},
+                      .messageQueue = true},
+                     {.key = kTriggerKey,
+                      .model = &Cam_InsertTrigger::kModel,
+                      .overrides = {{"mi_State", 6}, {"mf_OutTime", std::bit_cast<std::uint32_t>(0.5f)}}}});
+    OBJ_GameObject* cinematic = Placed(kCinematicKey);
+    Frames(10);
+    ASSERT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
+    Talvan::RecordStandIns(true);
+    CAM_Manager::fn_RequestCinematic(Ref(manager), Ref(cinematic));
+    Frames(3);
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 4);
+    EXPECT_TRUE(ManagerTrack2Runs(CAM_Manager::kWaitCinematicKey));
+    EXPECT_EQ(Int(camera, "mi_CurrentMode"), 4);
+    EXPECT_TRUE(Track2Runs(Camera::kResumeModeKey));
+    const std::size_t queued = AI_Msg_GetCount(cinematic);
+    EXPECT_GE(queued, 1u);
+    Frame();
+    EXPECT_EQ(AI_Msg_GetCount(cinematic), queued + 1) << "110 each frame while ready";
+    bool inputOff = false;
+    for (const Talvan::StandInCall& call : Talvan::StandInLog())
+    {
+        inputOff |= call.name == "fn_SetInputOn" && call.actor == Ref(actor) && call.values == std::vector<double>{0};
+    }
+    EXPECT_TRUE(inputOff);
+
+    setVar<std::int32_t>(cinematic, "mb_Ended", 1);
+    setVar<ObjRef>(cinematic, "mo_Requester", Ref(Placed(kTriggerKey)));
+    Frame();
+    EXPECT_EQ(Int(camera, "mi_CurrentMode"), 1);
+    EXPECT_EQ(Int(camera, "mi_RequestedMode"), 1);
+    EXPECT_EQ(var<ObjRef>(manager, "mo_Cinematic"), kNoObject);
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 4) << "the return delay runs";
+    Frames(3, 0.1f);
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 4);
+    Frames(3, 0.1f);
+    EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
+    EXPECT_TRUE(ManagerTrack2Runs(CAM_Manager::kZoneModeKey));
+    Talvan::RecordStandIns(false);
+}
+
+} // namespace

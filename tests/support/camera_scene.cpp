@@ -1,0 +1,144 @@
+#include "tests/support/camera_scene.h"
+
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/airesolve.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
+#include "platform/addr32.h"
+#include "scripts/camera/cam_manager_model.h"
+#include "scripts/camera/cam_zone_vars.h"
+#include "scripts/camera/camera_vars.h"
+#include "scripts/camera/universe_model.h"
+#include "scripts/kit/vars.h"
+#include "tests/support/collision_fixture.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+
+using namespace scripts;
+
+namespace
+{
+std::uint32_t Word(float f)
+{
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+SceneObject Zone(std::uint32_t key, const MATH_Vector& at, std::int32_t priority, float hold, float returnHold,
+                 std::int32_t usedAs = 1)
+{
+    return {.key = key,
+            .model = &Cam_Zone::kModel,
+            .overrides = {{"mb_Active", 1},
+                          {"mi_TestShape", 0},
+                          {"mi_ZoneType", 2},
+                          {"mi_ZoneUsedAs", static_cast<std::uint32_t>(usedAs)},
+                          {"mi_Priority", static_cast<std::uint32_t>(priority)},
+                          {"mf_HoldTime", Word(hold)},
+                          {"mf_ReturnHoldTime", Word(returnHold)},
+                          {"mo_Reference", key}},
+            .at = at,
+            .messageQueue = true};
+}
+} // namespace
+
+void CameraScene::TearDown()
+{
+    AI_Glob_ClearObject(0);
+    ScriptTest::TearDown();
+}
+
+void CameraScene::LoadCameraScene(const MATH_Vector& actorAt, const Options& options, std::vector<SceneObject> extra)
+{
+    std::vector<SceneObject> objects{
+            {.key = kInnerKey},
+            {.key = kOuterKey},
+            {.key = kSlaveKey},
+            {.key = kRayKey},
+            {.key = kActorKey, .at = actorAt},
+            {.key = CAM_Manager::kObjectKey,
+             .model = &CAM_Manager::kModel,
+             .overrides = {{"mo_Camera", Camera::kObjectKey}},
+             .messageQueue = true},
+            {.key = Camera::kObjectKey,
+             .model = &Camera::kModel,
+             .overrides = {{"mo_CamSphereInner", kInnerKey},
+                           {"mo_CamSphereOuter", kOuterKey},
+                           {"mo_CamSlaveSphere", kSlaveKey},
+                           {"mo_RayCaster", kRayKey},
+                           {"mo_DefaultZone", kZoneDKey}},
+             .at = {0.0f, -6.0f, 2.0f},
+             .messageQueue = true},
+            Zone(kZoneDKey, {50.0f, 0.0f, 0.0f}, 0, 0.0f, 0.0f),
+            Zone(kZoneAKey, kAtA, 1, options.holdA, 0.0f),
+            Zone(kZoneBKey, kAtB, 2, options.holdB, options.returnHoldB),
+            Zone(kZoneCKey, {-5.0f, 0.0f, 0.0f}, 0, 0.0f, 0.0f, 2),
+    };
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    LoadScene(objects, &Universe::kModel);
+    camera = Placed(Camera::kObjectKey);
+    manager = Placed(CAM_Manager::kObjectKey);
+    inner = Placed(kInnerKey);
+    outer = Placed(kOuterKey);
+    actor = Placed(kActorKey);
+    zoneD = Placed(kZoneDKey);
+    zoneA = Placed(kZoneAKey);
+    zoneB = Placed(kZoneBKey);
+    zoneC = Placed(kZoneCKey);
+    for (OBJ_GameObject* object : {camera, inner, outer})
+    {
+        object->identityFlags |= OBJ_ID_ZONE_SET_A;
+        AddOwnSphereZone(object, object == outer ? 0.45f : 0.3f, object == camera ? 5 : 1);
+    }
+    AI_Glob_SetObject(actor, 0);
+    AI_Instance* a = AI_InstanceOfObject(zoneA);
+    SetAt(a, Cam_Zone::mao_RelatedZones, 5, Ref(zoneB));
+    SetAt(a, Cam_Zone::mai_Relations, 5, Camera::kRelationBlendA);
+    SetAt(a, Cam_Zone::maf_StartRates, 5, 0.05f);
+    SetAt(a, Cam_Zone::maf_EndRates, 5, 0.8f);
+    setVar<std::int32_t>(zoneA, "mb_KeepCollision", options.keepCollisionA);
+}
+
+void CameraScene::MoveActor(const MATH_Vector& at)
+{
+    OBJ_SetMatrixTranslation(actor, &at);
+}
+
+ObjRef CameraScene::Ref(OBJ_GameObject* object) const
+{
+    return RefOf(object);
+}
+
+std::vector<ObjRef> CameraScene::History()
+{
+    std::vector<ObjRef> zones;
+    AI_Instance* self = AI_InstanceOfObject(camera);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(Camera::kHistory); ++i)
+    {
+        const ObjRef zone = GetAt(self, Camera::mao_History_Zones, i);
+        if (zone == kNoObject)
+        {
+            break;
+        }
+        zones.push_back(zone);
+    }
+    return zones;
+}
+
+std::int32_t CameraScene::HistoryKey(int index)
+{
+    return GetAt(AI_InstanceOfObject(camera), Camera::mai_History_ZoneKeys, index);
+}
+
+bool CameraScene::Track2Runs(std::uint32_t functionKey)
+{
+    AI_Instance* self = AI_InstanceOfObject(camera);
+    const std::uint32_t function = AI_ResolveKey(type::Function, functionKey);
+    return self && function != 0 && ADDR32_FromPtr(self->tracks[2].function) == function;
+}
+
+int CameraScene::Diagnosed(const char* text) const
+{
+    return static_cast<int>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
+}
