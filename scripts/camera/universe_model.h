@@ -1,5 +1,5 @@
-// The description of the universe: the game-state instance that outlives the worlds. Only the presence
-// flags that the described managers raise are laid out so far, at the bytes their models state.
+// The description of the universe: the game-state instance that outlives the worlds. Only the variables
+// that the described models read or write are laid out so far, at the bytes their models state.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -9,7 +9,13 @@ namespace scripts::Universe
 
 inline constexpr VarRow kVars[] = {
     {"Univ_FightManagerReady", type::Int, 44},
+    {"Univ_DialogManagerReady", type::Int, 148},
+    {"Univ_DialogSetInUse", type::Int, 152},
+    {"Univ_LevelManagerPresent", type::Int, 188},
+    {"Univ_Difficulty", type::Int, 196},
+    {"Univ_IOManagerPresent", type::Int, 208},
     {"Univ_ActorManagerPresent", type::Int, 216},
+    {"Univ_LoadedWorld", type::Int, 220},
     {"Univ_CombatManagerPresent", type::Int, 224},
     {"Univ_CamManagerPresent", type::Int, 236},
 };

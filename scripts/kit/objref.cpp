@@ -9,6 +9,7 @@
 #include "engine/loading/sortedpairs.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/liveobjects.h"
 #include "platform/addr32.h"
 #include "scripts/kit/description.h"
 
@@ -26,6 +27,12 @@ OBJ_GameObject* ObjectOf(ObjRef reference)
         return nullptr;
     }
     return AI_Ref_Resolve(reference);
+}
+
+OBJ_GameObject* LiveObjectOf(ObjRef word)
+{
+    OBJ_GameObject* object = ObjectOf(word);
+    return OBJ_IsLive(object) ? object : nullptr;
 }
 
 MATH_Vector PositionOf(ObjRef reference)

@@ -34,7 +34,7 @@ void fn_Cinematic_Begin(ObjRef cinematic)
     }
     const ObjRef target = Get(self, kTarget);
     const AI_Model* model = ADDR32_ToPtrAs<AI_Model>(keys[1]);
-    const bool close = model && AI_Inst_IsModel(ObjectOf(target), model);
+    const bool close = model && AI_Inst_IsModel(LiveObjectOf(target), model);
     Cinematic::fn_TakeOver(keys[2], frame.self(), target, close ? kModeClose : kModeOther);
 }
 
