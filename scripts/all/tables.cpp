@@ -9,6 +9,7 @@
 #include "scripts/enemies/pursuer/registry.h"
 #include "scripts/objects/registry.h"
 #include "scripts/objects/surface.h"
+#include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/surface.h"
 
 namespace scripts
@@ -17,7 +18,8 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(), demo::Registry()};
+    return {objects::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(), player::Registry(),
+            demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

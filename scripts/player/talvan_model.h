@@ -642,6 +642,10 @@ inline constexpr VarRow kVars[] = {
 };
 
 inline constexpr std::uint32_t kBlockSize = 5872;
+
+inline constexpr KeyRow kKeys[] = {
+    {0xBB000014, "orient to object (track 2)"},
+};
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 inline constexpr ModelDescription kModel = {
@@ -650,7 +654,7 @@ inline constexpr ModelDescription kModel = {
     .variablesKey = kOwnVariablesFirst + 0x80,
     .blockSize = kBlockSize,
     .vars = kVars,
-    .keys = {},
+    .keys = kKeys,
     .data = {},
 };
 

@@ -15,6 +15,9 @@ inline constexpr auto mi_Shape = VarOf<std::int32_t>(kVars, "mi_Shape");
 inline constexpr auto mo_PelvisObject = VarOf<std::uint32_t>(kVars, "mo_PelvisObject");
 
 inline constexpr auto mi_SubState = VarOf<std::int32_t>(kVars, "mi_SubState");
+inline constexpr auto mv_WallingDir = VarOf<MATH_Vector>(kVars, "mv_WallingDir");
+inline constexpr auto mb_WallingFront = VarOf<std::int32_t>(kVars, "mb_WallingFront");
+inline constexpr auto mf_WallingSideTime = VarOf<float>(kVars, "mf_WallingSideTime");
 inline constexpr auto mb_RewindEnded = VarOf<std::int32_t>(kVars, "mb_RewindEnded");
 inline constexpr auto mb_InitDone = VarOf<std::int32_t>(kVars, "mb_InitDone");
 inline constexpr auto mi_CurrentAction = VarOf<std::int32_t>(kVars, "mi_CurrentAction");
