@@ -427,6 +427,103 @@ constexpr SurfaceRow kRows[] = {
          fn_MotionStep(a, I(k), HostileVector(k), HostileVector(k + 1), HostileVector(k + 2), F(k), F(k + 1),
                        HostileVector(k + 3), F(k + 2));
      }},
+    {"Talvan::fnb_AreSidesFree",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_AreSidesFree(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fnb_IsSplashGroundBelow",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsSplashGroundBelow(a, &out);
+     }},
+    {"Talvan::fn_ProbeFootMaterial", [](ObjRef a, int k) { fn_ProbeFootMaterial(a, HostileVector(k), I(k)); }},
+    {"Talvan::fn_ProbeGroundMaterial",
+     [](ObjRef a, int k) { fn_ProbeGroundMaterial(a, HostileVector(k), HostileVector(k + 1), I(k)); }},
+    {"Talvan::fnb_IsSpotFree",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_IsSpotFree(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fn_vFindGroundBelow",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vFindGroundBelow(a, &out, HostileVector(k), I(k));
+     }},
+    {"Talvan::fn_vGetGroundBelowPlayer",
+     [](ObjRef a, int)
+     {
+         MATH_Vector out;
+         fn_vGetGroundBelowPlayer(a, &out);
+     }},
+    {"Talvan::fn_FindJumpTargetAhead", [](ObjRef a, int) { fn_FindJumpTargetAhead(a); }},
+    {"Talvan::fn_FindJumpTargetAlong", [](ObjRef a, int k) { fn_FindJumpTargetAlong(a, HostileVector(k)); }},
+    {"Talvan::fn_DrawJumpProbes", [](ObjRef a, int) { fn_DrawJumpProbes(a); }},
+    {"Talvan::fn_FindHangTarget",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_FindHangTarget(a, &out, F(k), F(k + 1), F(k + 2), F(k + 3));
+     }},
+    {"Talvan::fn_FindEdgeBelowToHang",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_FindEdgeBelowToHang(a, &out);
+     }},
+    {"Talvan::fn_oGetObjectAtHangPoint",
+     [](ObjRef a, int)
+     {
+         ObjRef out;
+         fn_oGetObjectAtHangPoint(a, &out);
+     }},
+    {"Talvan::fn_GetDropHeight",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetDropHeight(a, &out, R(a, k), I(k), HostileVector(k), F(k + 1));
+     }},
+    {"Talvan::fn_bFindLedgeAt",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_bFindLedgeAt(a, &out, HostileVector(k), HostileVector(k + 1), F(k + 2));
+     }},
+    {"Talvan::fn_PickWallHitFacing",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_PickWallHitFacing(a, &out, I(k), HostileVector(k), I(k + 1), I(k + 2), F(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fn_vGetEdgeTransferPoint",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vGetEdgeTransferPoint(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                  HostileVector(k + 3), HostileVector(k + 4), HostileVector(k + 5), F(k));
+     }},
+    {"Talvan::fn_bOnBeamElement",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_bOnBeamElement(a, &out);
+     }},
+    {"Talvan::fn_iGetWallReportAgainst",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_iGetWallReportAgainst(a, &out, HostileVector(k), F(k));
+     }},
+    {"Talvan::fn_vGetWallNormalAgainst",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vGetWallNormalAgainst(a, &out, HostileVector(k), F(k));
+     }},
 };
 } // namespace
 

@@ -138,6 +138,41 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
                    const MATH_Vector& startSight, float angle, float distance, const MATH_Vector& direction,
                    float progress);
 
+// The surroundings: rays (the filtered one through the level's ray object), the ground below and its
+// material, room at the sides and on a spot. A ground probe runs again only after its period unless forced.
+void fnb_AreSidesFree(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
+void fnb_IsSplashGroundBelow(ObjRef actor, std::int32_t* out);
+void fn_ProbeFootMaterial(ObjRef actor, const MATH_Vector& point, std::int32_t force);
+void fn_ProbeGroundMaterial(ObjRef actor, const MATH_Vector& start, const MATH_Vector& ray, std::int32_t force);
+void fnb_IsSpotFree(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
+// The null point when nothing lies below.
+void fn_vFindGroundBelow(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, std::int32_t skipShort);
+void fn_vGetGroundBelowPlayer(ObjRef actor, MATH_Vector* out);
+// The jump target (the null point without a gap close ahead), along the sight or the given direction.
+void fn_FindJumpTargetAhead(ObjRef actor);
+void fn_FindJumpTargetAlong(ObjRef actor, const MATH_Vector& direction);
+void fn_DrawJumpProbes(ObjRef actor);
+
+// Edges, drops and walls; query slot 0 is filled by the probes that query.
+void fn_FindHangTarget(ObjRef actor, MATH_Vector* out, float minimum, float maximum, float lowest, float highest);
+// The flags of the highest edge just below the feet (0 for none); the edge point is kept.
+void fn_FindEdgeBelowToHang(ObjRef actor, std::int32_t* out);
+void fn_oGetObjectAtHangPoint(ObjRef actor, ObjRef* out);
+// Read after the caller's downward ray: 8.75 where there is no usable ground, -1 for a steep hit within
+// the maximum.
+void fn_GetDropHeight(ObjRef actor, float* out, ObjRef rayHit, std::int32_t unused, const MATH_Vector& start,
+                      float maximum);
+void fn_bFindLedgeAt(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction,
+                     float height);
+void fn_PickWallHitFacing(ObjRef actor, std::int32_t* out, std::int32_t slot, const MATH_Vector& point,
+                          std::int32_t typeMask, std::int32_t flagMask, float maximum, const MATH_Vector& direction);
+void fn_vGetEdgeTransferPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& a, const MATH_Vector& b,
+                              const MATH_Vector& c, const MATH_Vector& d, const MATH_Vector& e,
+                              const MATH_Vector& side, float offset);
+void fn_bOnBeamElement(ObjRef actor, std::int32_t* out);
+void fn_iGetWallReportAgainst(ObjRef actor, std::int32_t* out, const MATH_Vector& direction, float limit);
+void fn_vGetWallNormalAgainst(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float limit);
+
 // The input gate: every test gives 0 while AI timer 37 runs or the player's input is off. Quadrant 5
 // asks for any quadrant but 0 (released).
 void fn_IsInputAllowed(ObjRef actor, std::int32_t* out);

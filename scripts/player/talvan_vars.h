@@ -130,4 +130,21 @@ inline constexpr auto mv_CameraAxisX = VarOf<MATH_Vector>(kVars, "mv_CameraAxisX
 inline constexpr auto mv_CameraSight = VarOf<MATH_Vector>(kVars, "mv_CameraSight");
 inline constexpr auto mf_InputResetTime = VarOf<float>(kVars, "mf_InputResetTime");
 
+// The surroundings probes and the jump target search.
+inline constexpr auto mv_AutoTargetPoint = VarOf<MATH_Vector>(kVars, "mv_AutoTargetPoint");
+inline constexpr auto mf_JumpProbeLength = VarOf<float>(kVars, "mf_JumpProbeLength");
+inline constexpr auto mf_TargetJumpNear = VarOf<float>(kVars, "mf_TargetJumpNear");
+inline constexpr auto mf_TargetJumpFar = VarOf<float>(kVars, "mf_TargetJumpFar");
+inline constexpr auto mi_GroundMaterial = VarOf<std::int32_t>(kVars, "mi_GroundMaterial");
+inline constexpr auto mi_ProbeMaterial = VarOf<std::int32_t>(kVars, "mi_ProbeMaterial");
+inline constexpr auto mf_GroundMaterialTime = VarOf<float>(kVars, "mf_GroundMaterialTime");
+inline constexpr auto mb_ObjectLinked = VarOf<std::int32_t>(kVars, "mb_ObjectLinked");
+inline constexpr auto mf_FallStartTime = VarOf<float>(kVars, "mf_FallStartTime");
+
+// The edge and drop probes.
+inline constexpr auto mv_LedgePoint = VarOf<MATH_Vector>(kVars, "mv_LedgePoint");
+inline constexpr auto mv_LedgeNormal = VarOf<MATH_Vector>(kVars, "mv_LedgeNormal");
+inline constexpr auto mi_LedgeKind = VarOf<std::int32_t>(kVars, "mi_LedgeKind");
+inline constexpr auto mb_CameraFlagB = VarOf<std::int32_t>(kVars, "mb_CameraFlagB");
+
 } // namespace scripts::Talvan
