@@ -463,6 +463,20 @@ constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_FindJumpTargetAhead", [](ObjRef a, int) { fn_FindJumpTargetAhead(a); }},
     {"Talvan::fn_FindJumpTargetAlong", [](ObjRef a, int k) { fn_FindJumpTargetAlong(a, HostileVector(k)); }},
     {"Talvan::fn_DrawJumpProbes", [](ObjRef a, int) { fn_DrawJumpProbes(a); }},
+    {"Talvan::fn_SetFreeZone", [](ObjRef a, int k) { fn_SetFreeZone(a, I(k)); }},
+    {"Talvan::fn_MoveFreeZone", [](ObjRef a, int) { fn_MoveFreeZone(a); }},
+    {"Talvan::fnb_KickTouchedObjects",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_KickTouchedObjects(a, &out, I(k));
+     }},
+    {"Talvan::fnb_NotifyTouchedObjects",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_NotifyTouchedObjects(a, &out, I(k), I(k + 1));
+     }},
     {"Talvan::fn_FindHangTarget",
      [](ObjRef a, int k)
      {

@@ -152,6 +152,14 @@ void fn_vGetGroundBelowPlayer(ObjRef actor, MATH_Vector* out);
 void fn_FindJumpTargetAhead(ObjRef actor);
 void fn_FindJumpTargetAlong(ObjRef actor, const MATH_Vector& direction);
 void fn_DrawJumpProbes(ObjRef actor);
+// The player's free zone in the fight manager's: set at its position or cleared; moved along while set.
+void fn_SetFreeZone(ObjRef actor, std::int32_t on);
+void fn_MoveFreeZone(ObjRef actor);
+// The objects touched in the reports of the mask: kickable ones are kicked (one alone only while walking to
+// a target or 2 s after the take-off), listening ones are told of the hit (with need-two, only when two or
+// more were touched). Out 1 when one was.
+void fnb_KickTouchedObjects(ObjRef actor, std::int32_t* out, std::int32_t reportMask);
+void fnb_NotifyTouchedObjects(ObjRef actor, std::int32_t* out, std::int32_t reportMask, std::int32_t needTwo);
 
 // Edges, drops and walls; query slot 0 is filled by the probes that query.
 void fn_FindHangTarget(ObjRef actor, MATH_Vector* out, float minimum, float maximum, float lowest, float highest);
