@@ -477,6 +477,20 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fnb_NotifyTouchedObjects(a, &out, I(k), I(k + 1));
      }},
+    {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
+    {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
+    {"Talvan::fn_StartWallAction",
+     [](ObjRef a, int k)
+     {
+         fn_StartWallAction(a, F(k), I(k), HostileVector(k), I(k + 1), HostileVector(k + 1), HostileVector(k + 2),
+                            I(k + 2), I(k + 3));
+     }},
+    {"Talvan::fn_RunDeferredWallAction",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_RunDeferredWallAction(a, &out, I(k));
+     }},
     {"Talvan::fn_FindHangTarget",
      [](ObjRef a, int k)
      {

@@ -3,6 +3,7 @@
 // through its out-arguments.
 #pragma once
 
+#include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
@@ -181,6 +182,18 @@ void fn_bOnBeamElement(ObjRef actor, std::int32_t* out);
 void fn_iGetWallReportAgainst(ObjRef actor, std::int32_t* out, const MATH_Vector& direction, float limit);
 void fn_vGetWallNormalAgainst(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float limit);
 
+// The climb action set of the subtype (32, the pole set; any other is reported and only stored).
+void fn_SetClimbSubtype(ObjRef actor, std::int32_t subtype);
+
+// The wall action: one orient step to the target ending in the hang behaviour. The deferred one runs when
+// keyed timer 33 has just run out (or at once when forced): out's id 0 nothing deferred, 1 waiting, 1 with
+// parameter 1 started.
+void fn_StartWallAction(ObjRef actor, float height, std::int32_t flags, const MATH_Vector& target,
+                        std::int32_t onTop, const MATH_Vector& direction, const MATH_Vector& normal,
+                        std::int32_t startAction, std::int32_t endAction);
+void fn_RunDeferredWallAction(ObjRef actor, AI_Message* out, std::int32_t force);
+void fn_SetHangTypeFromFlags(ObjRef actor, std::int32_t flags);
+
 // The input gate: every test gives 0 while AI timer 37 runs or the player's input is off. Quadrant 5
 // asks for any quadrant but 0 (released).
 void fn_IsInputAllowed(ObjRef actor, std::int32_t* out);
@@ -213,7 +226,8 @@ void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
 // Stand-ins of later parts of the player (see talvan_calllog.h): weapon and trail activation, the
-// rewind recorder, the stick angle, the camera reference object and the take-off or fall entry.
+// rewind recorder, the stick angle, the camera reference object, the weapon layers, the sword, the foot
+// placement blend, the hang entry, the landing-zone announcement and the take-off or fall entry.
 void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision);
 void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on);
 void fn_UpdateRewindRecording(ObjRef actor);
@@ -221,6 +235,12 @@ void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
 // The object the stick is read against: the camera object of view 0.
 void fno_SnapFollowerToCamera(ObjRef actor, ObjRef* out);
+void fn_EndWeaponLayerPoses(ObjRef actor);
+void fn_ClearWeaponLayerPoses(ObjRef actor);
+void fn_SnapSword(ObjRef actor, std::int32_t position, std::int32_t drawType);
+void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float time, float parameter);
+void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t state, std::int32_t noSwitch);
+void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner);
 std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
                             std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
                             std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind);

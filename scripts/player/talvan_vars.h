@@ -147,4 +147,30 @@ inline constexpr auto mv_LedgeNormal = VarOf<MATH_Vector>(kVars, "mv_LedgeNormal
 inline constexpr auto mi_LedgeKind = VarOf<std::int32_t>(kVars, "mi_LedgeKind");
 inline constexpr auto mb_CameraFlagB = VarOf<std::int32_t>(kVars, "mb_CameraFlagB");
 
+// The climb action set and its subtype.
+inline constexpr auto mi_StanceActionA = VarOf<std::int32_t>(kVars, "mi_StanceActionA");
+inline constexpr auto mi_PoleClimbAction = VarOf<std::int32_t>(kVars, "mi_PoleClimbAction");
+inline constexpr auto mi_PoleSlideAction = VarOf<std::int32_t>(kVars, "mi_PoleSlideAction");
+inline constexpr auto mi_PoleTurnActionA = VarOf<std::int32_t>(kVars, "mi_PoleTurnActionA");
+inline constexpr auto mi_PoleTurnActionB = VarOf<std::int32_t>(kVars, "mi_PoleTurnActionB");
+inline constexpr auto mi_PoleAction06 = VarOf<std::int32_t>(kVars, "mi_PoleAction06");
+inline constexpr auto mi_PoleLandFastAction = VarOf<std::int32_t>(kVars, "mi_PoleLandFastAction");
+inline constexpr auto mi_PoleLandAction = VarOf<std::int32_t>(kVars, "mi_PoleLandAction");
+inline constexpr auto mi_PoleAttackAction = VarOf<std::int32_t>(kVars, "mi_PoleAttackAction");
+inline constexpr auto mi_StanceIdleAction = VarOf<std::int32_t>(kVars, "mi_StanceIdleAction");
+inline constexpr auto mi_PoleAction11 = VarOf<std::int32_t>(kVars, "mi_PoleAction11");
+inline constexpr auto mi_StanceLayerAction = VarOf<std::int32_t>(kVars, "mi_StanceLayerAction");
+inline constexpr auto mi_WeaponSet = VarOf<std::int32_t>(kVars, "mi_WeaponSet");
+
+// The deferred wall action.
+inline constexpr auto mf_DeferredWallHeight = VarOf<float>(kVars, "mf_DeferredWallHeight");
+inline constexpr auto mi_DeferredWallFlags = VarOf<std::int32_t>(kVars, "mi_DeferredWallFlags");
+inline constexpr auto mv_DeferredWallPoint = VarOf<MATH_Vector>(kVars, "mv_DeferredWallPoint");
+inline constexpr auto mi_DeferredWallOnTop = VarOf<std::int32_t>(kVars, "mi_DeferredWallOnTop");
+inline constexpr auto mv_DeferredWallDir = VarOf<MATH_Vector>(kVars, "mv_DeferredWallDir");
+inline constexpr auto mv_DeferredWallNormal = VarOf<MATH_Vector>(kVars, "mv_DeferredWallNormal");
+inline constexpr auto mi_DeferredWallKind = VarOf<std::int32_t>(kVars, "mi_DeferredWallKind");
+inline constexpr auto mi_DeferredWallAction = VarOf<std::int32_t>(kVars, "mi_DeferredWallAction");
+inline constexpr auto mf_WallActionTime = VarOf<float>(kVars, "mf_WallActionTime");
+
 } // namespace scripts::Talvan
