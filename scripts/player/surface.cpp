@@ -477,6 +477,37 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fnb_NotifyTouchedObjects(a, &out, I(k), I(k + 1));
      }},
+    {"Talvan::fn_BounceOffWall", [](ObjRef a, int k) { fn_BounceOffWall(a, HostileVector(k)); }},
+    {"Talvan::fn_vGetWallNormalAt",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vGetWallNormalAt(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_TryBounceOffWall",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryBounceOffWall(a, &out, I(k));
+     }},
+    {"Talvan::fn_TryBounceOffWallHere",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TryBounceOffWallHere(a, &out);
+     }},
+    {"Talvan::fn_TryBounceOffRepellingGround",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TryBounceOffRepellingGround(a, &out);
+     }},
+    {"Talvan::fn_bWallReaction",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_bWallReaction(a, &out);
+     }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
     {"Talvan::fn_StartWallAction",

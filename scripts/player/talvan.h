@@ -182,6 +182,17 @@ void fn_bOnBeamElement(ObjRef actor, std::int32_t* out);
 void fn_iGetWallReportAgainst(ObjRef actor, std::int32_t* out, const MATH_Vector& direction, float limit);
 void fn_vGetWallNormalAgainst(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float limit);
 
+// Bounces: the player turns away from the direction, stops, gets a rumble and falls playing the bounce
+// action. The wall normal is the null point when there is no wall or the body already touches one within
+// 60 degrees of it (except for the hang-edge kinds).
+void fn_BounceOffWall(ObjRef actor, const MATH_Vector& direction);
+void fn_vGetWallNormalAt(ObjRef actor, MATH_Vector* out, const MATH_Vector& point);
+void fn_TryBounceOffWall(ObjRef actor, std::int32_t* out, std::int32_t airborne);
+void fn_TryBounceOffWallHere(ObjRef actor, std::int32_t* out);
+void fn_TryBounceOffRepellingGround(ObjRef actor, std::int32_t* out);
+// A wall ledge at the player pushes it away by 2 units of speed.
+void fn_bWallReaction(ObjRef actor, std::int32_t* out);
+
 // The climb action set of the subtype (32, the pole set; any other is reported and only stored).
 void fn_SetClimbSubtype(ObjRef actor, std::int32_t subtype);
 

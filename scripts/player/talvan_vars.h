@@ -173,4 +173,8 @@ inline constexpr auto mi_DeferredWallKind = VarOf<std::int32_t>(kVars, "mi_Defer
 inline constexpr auto mi_DeferredWallAction = VarOf<std::int32_t>(kVars, "mi_DeferredWallAction");
 inline constexpr auto mf_WallActionTime = VarOf<float>(kVars, "mf_WallActionTime");
 
+// The bounces.
+inline constexpr auto mb_TakeOffFlagB = VarOf<std::int32_t>(kVars, "mb_TakeOffFlagB");
+inline constexpr auto mf_AirContactTime = VarOf<float>(kVars, "mf_AirContactTime");
+
 } // namespace scripts::Talvan
