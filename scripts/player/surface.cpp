@@ -508,6 +508,12 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_bWallReaction(a, &out);
      }},
+    {"Talvan::fn_vScanForNearbyAutoOrientObject",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vScanForNearbyAutoOrientObject(a, &out, HostileVector(k), F(k), F(k + 1), F(k + 2), I(k));
+     }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
     {"Talvan::fn_StartWallAction",

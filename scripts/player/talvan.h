@@ -193,6 +193,11 @@ void fn_TryBounceOffRepellingGround(ObjRef actor, std::int32_t* out);
 // A wall ledge at the player pushes it away by 2 units of speed.
 void fn_bWallReaction(ObjRef actor, std::int32_t* out);
 
+// The flat unit direction toward the element of the mask in the box ahead closest in angle to the scan
+// direction (within the maximum angle and the distance), or the zero vector.
+void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float halfWidth,
+                                       float distance, float maximumAngle, std::int32_t mask);
+
 // The climb action set of the subtype (32, the pole set; any other is reported and only stored).
 void fn_SetClimbSubtype(ObjRef actor, std::int32_t subtype);
 
