@@ -514,6 +514,31 @@ constexpr SurfaceRow kRows[] = {
          MATH_Vector out;
          fn_vScanForNearbyAutoOrientObject(a, &out, HostileVector(k), F(k), F(k + 1), F(k + 2), I(k));
      }},
+    {"Talvan::fn_ActivateCheat",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_ActivateCheat(a, &out, k % 2 ? k / 2 % 6 : I(k));
+     }},
+    {"Talvan::fnb_RestoreFromRecord",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_RestoreFromRecord(a, &out);
+     }},
+    {"Talvan::fn_RefillLifeAtObject",
+     [](ObjRef a, int)
+     {
+         float out;
+         fn_RefillLifeAtObject(a, &out);
+     }},
+    {"Talvan::fn_EndRefillWait", [](ObjRef a, int) { fn_EndRefillWait(a); }},
+    {"Talvan::fnb_IsRefillWaiting",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsRefillWaiting(a, &out);
+     }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
     {"Talvan::fn_StartWallAction",

@@ -198,6 +198,14 @@ void fn_bWallReaction(ObjRef actor, std::int32_t* out);
 void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float halfWidth,
                                        float distance, float maximumAngle, std::int32_t mask);
 
+// Life and Ash. A cheat (0 to 4) fills or raises them; out is always 1. The stats come back from the
+// player's instance record (out 1 when there was one). The refill at a refill object waits on keyed timer 34.
+void fn_ActivateCheat(ObjRef actor, std::int32_t* out, std::int32_t cheat);
+void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out);
+void fn_RefillLifeAtObject(ObjRef actor, float* out);
+void fn_EndRefillWait(ObjRef actor);
+void fnb_IsRefillWaiting(ObjRef actor, std::int32_t* out);
+
 // The climb action set of the subtype (32, the pole set; any other is reported and only stored).
 void fn_SetClimbSubtype(ObjRef actor, std::int32_t subtype);
 
@@ -243,7 +251,8 @@ void fn_UpdateButton5Held(ObjRef actor);
 
 // Stand-ins of later parts of the player (see talvan_calllog.h): weapon and trail activation, the
 // rewind recorder, the stick angle, the camera reference object, the weapon layers, the sword, the foot
-// placement blend, the hang entry, the landing-zone announcement and the take-off or fall entry.
+// placement blend, the hang entry, the landing-zone announcement, life, Ash, the weapons of the stats, the
+// time powers and the take-off or fall entry.
 void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision);
 void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on);
 void fn_UpdateRewindRecording(ObjRef actor);
@@ -251,6 +260,18 @@ void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
 // The object the stick is read against: the camera object of view 0.
 void fno_SnapFollowerToCamera(ObjRef actor, ObjRef* out);
+void fn_RestoreLife(ObjRef actor);
+void fn_RaiseMaxLife(ObjRef actor);
+void fn_RefillPower(ObjRef actor);
+void fn_StopTimeEffectsForHurt(ObjRef actor);
+void fn_SetSecondWeapon(ObjRef actor, ObjRef weapon);
+// Byte 24 of the object's block.
+void fn_SetSavedWord(ObjRef actor, ObjRef object, std::int32_t value);
+void fn_SetMainWeapon(ObjRef actor, ObjRef weapon);
+// The Ash maximum of the upgrade level.
+void fn_UpdatePowerMax(ObjRef actor);
+// The collected weapon of slot 0 to 7; none outside.
+void fn_GetCollectedWeapon(ObjRef actor, ObjRef* out, std::int32_t slot);
 void fn_EndWeaponLayerPoses(ObjRef actor);
 void fn_ClearWeaponLayerPoses(ObjRef actor);
 void fn_SnapSword(ObjRef actor, std::int32_t position, std::int32_t drawType);

@@ -648,6 +648,14 @@ inline constexpr KeyRow kKeys[] = {
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
+// The game state's weapon template key, the value the player copies and the current world's key, read when
+// the stats are restored.
+inline constexpr CrossRow kWrites[] = {
+    {"GameStateWeaponTemplate", "Universe", 24, type::Int, "Talvan::fnb_RestoreFromRecord"},
+    {"GameStateCopiedValue", "Universe", 168, type::Int, "Talvan::fnb_RestoreFromRecord"},
+    {"GameStateWorldKey", "Universe", 220, type::Int, "Talvan::fnb_RestoreFromRecord"},
+};
+
 inline constexpr ModelDescription kModel = {
     .name = "Talvan",
     .key = kModelKey,
@@ -656,6 +664,7 @@ inline constexpr ModelDescription kModel = {
     .vars = kVars,
     .keys = kKeys,
     .data = {},
+    .writes = kWrites,
 };
 
 } // namespace scripts::Talvan

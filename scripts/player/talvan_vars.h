@@ -177,4 +177,14 @@ inline constexpr auto mf_WallActionTime = VarOf<float>(kVars, "mf_WallActionTime
 inline constexpr auto mb_TakeOffFlagB = VarOf<std::int32_t>(kVars, "mb_TakeOffFlagB");
 inline constexpr auto mf_AirContactTime = VarOf<float>(kVars, "mf_AirContactTime");
 
+// Life, Ash, the refill and the stored stats.
+inline constexpr auto mi_LifeMax = VarOf<std::int32_t>(kVars, "mi_LifeMax");
+inline constexpr auto mi_Power = VarOf<std::int32_t>(kVars, "mi_Power");
+inline constexpr auto mi_PowerMax = VarOf<std::int32_t>(kVars, "mi_PowerMax");
+inline constexpr auto mi_UpgradeLevel = VarOf<std::int32_t>(kVars, "mi_UpgradeLevel");
+inline constexpr auto mi_LifeUpgradeBits = VarOf<std::int32_t>(kVars, "mi_LifeUpgradeBits");
+inline constexpr auto mi_SaveRecordId = VarOf<std::int32_t>(kVars, "mi_SaveRecordId");
+inline constexpr auto mo_HangObject = VarOf<std::uint32_t>(kVars, "mo_HangObject");
+inline constexpr auto mao_CollectedWeapons = ArrayOf<std::uint32_t>(kVars, "mao_CollectedWeapons");
+
 } // namespace scripts::Talvan
