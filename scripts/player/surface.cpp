@@ -539,6 +539,26 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fnb_IsRefillWaiting(a, &out);
      }},
+    {"Talvan::fn_LandingParticles", [](ObjRef a, int k) { fn_LandingParticles(a, HostileVector(k), F(k)); }},
+    {"Talvan::fn_PlayRateLimitedSound", [](ObjRef a, int k) { fn_PlayRateLimitedSound(a, I(k)); }},
+    {"Talvan::fn_GetContactStartSound",
+     [](ObjRef a, int k)
+     {
+         std::uint32_t out;
+         fn_GetContactStartSound(R(a, k), &out);
+     }},
+    {"Talvan::fn_GetContactLoopSound",
+     [](ObjRef a, int k)
+     {
+         std::uint32_t out;
+         fn_GetContactLoopSound(R(a, k), &out);
+     }},
+    {"Talvan::fn_GetContactStopSound",
+     [](ObjRef a, int k)
+     {
+         std::uint32_t out;
+         fn_GetContactStopSound(R(a, k), &out);
+     }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
     {"Talvan::fn_StartWallAction",

@@ -206,6 +206,15 @@ void fn_RefillLifeAtObject(ObjRef actor, float* out);
 void fn_EndRefillWait(ObjRef actor);
 void fnb_IsRefillWaiting(ObjRef actor, std::int32_t* out);
 
+// Ground feedback: landing particles of the foot material with more puffs the longer the fall (none without
+// a material), and a sound of kinds 1 to 4 (any kind then blocks it for 2 s; never in the second shape).
+void fn_LandingParticles(ObjRef actor, const MATH_Vector& point, float fallHeight);
+void fn_PlayRateLimitedSound(ObjRef actor, std::int32_t kind);
+// The contact object's start, loop and stop sounds.
+void fn_GetContactStartSound(ObjRef object, std::uint32_t* out);
+void fn_GetContactLoopSound(ObjRef object, std::uint32_t* out);
+void fn_GetContactStopSound(ObjRef object, std::uint32_t* out);
+
 // The climb action set of the subtype (32, the pole set; any other is reported and only stored).
 void fn_SetClimbSubtype(ObjRef actor, std::int32_t subtype);
 
