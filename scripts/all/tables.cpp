@@ -12,6 +12,7 @@
 #include "scripts/levels/surface.h"
 #include "scripts/objects/registry.h"
 #include "scripts/objects/surface.h"
+#include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/surface.h"
 
 namespace scripts
@@ -21,7 +22,7 @@ std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
     return {objects::Registry(), levels::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(),
-            camera::Registry(), demo::Registry()};
+            player::Registry(), camera::Registry(), demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

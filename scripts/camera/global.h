@@ -1,8 +1,9 @@
 // stand-in: the interface object's model is not built yet. Its difficulty level is the game state's int at
-// byte 196; its procedures that the level and object models call log what they are handed in the stand-ins'
-// log (talvan_calllog.h) while a test records.
+// byte 196; its procedures that the level, object and player models call log what they are handed in the
+// stand-ins' log (talvan_calllog.h) while a test records, and its environment particles spawn nothing.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -18,5 +19,9 @@ void fni_GetDifficulty(ObjRef object, std::int32_t* out);
 
 // Enters the game stage of the code.
 void fn_EnterArea(ObjRef global, std::int32_t stage);
+
+// The ground particles of the kind for the material at the point.
+void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
+                                     const MATH_Vector& point, const MATH_Vector& direction);
 
 } // namespace scripts::Global

@@ -427,6 +427,213 @@ constexpr SurfaceRow kRows[] = {
          fn_MotionStep(a, I(k), HostileVector(k), HostileVector(k + 1), HostileVector(k + 2), F(k), F(k + 1),
                        HostileVector(k + 3), F(k + 2));
      }},
+    {"Talvan::fnb_AreSidesFree",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_AreSidesFree(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fnb_IsSplashGroundBelow",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsSplashGroundBelow(a, &out);
+     }},
+    {"Talvan::fn_ProbeFootMaterial", [](ObjRef a, int k) { fn_ProbeFootMaterial(a, HostileVector(k), I(k)); }},
+    {"Talvan::fn_ProbeGroundMaterial",
+     [](ObjRef a, int k) { fn_ProbeGroundMaterial(a, HostileVector(k), HostileVector(k + 1), I(k)); }},
+    {"Talvan::fnb_IsSpotFree",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_IsSpotFree(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fn_vFindGroundBelow",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vFindGroundBelow(a, &out, HostileVector(k), I(k));
+     }},
+    {"Talvan::fn_vGetGroundBelowPlayer",
+     [](ObjRef a, int)
+     {
+         MATH_Vector out;
+         fn_vGetGroundBelowPlayer(a, &out);
+     }},
+    {"Talvan::fn_FindJumpTargetAhead", [](ObjRef a, int) { fn_FindJumpTargetAhead(a); }},
+    {"Talvan::fn_FindJumpTargetAlong", [](ObjRef a, int k) { fn_FindJumpTargetAlong(a, HostileVector(k)); }},
+    {"Talvan::fn_DrawJumpProbes", [](ObjRef a, int) { fn_DrawJumpProbes(a); }},
+    {"Talvan::fn_SetFreeZone", [](ObjRef a, int k) { fn_SetFreeZone(a, I(k)); }},
+    {"Talvan::fn_MoveFreeZone", [](ObjRef a, int) { fn_MoveFreeZone(a); }},
+    {"Talvan::fnb_KickTouchedObjects",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_KickTouchedObjects(a, &out, I(k));
+     }},
+    {"Talvan::fnb_NotifyTouchedObjects",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_NotifyTouchedObjects(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_BounceOffWall", [](ObjRef a, int k) { fn_BounceOffWall(a, HostileVector(k)); }},
+    {"Talvan::fn_vGetWallNormalAt",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vGetWallNormalAt(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_TryBounceOffWall",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryBounceOffWall(a, &out, I(k));
+     }},
+    {"Talvan::fn_TryBounceOffWallHere",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TryBounceOffWallHere(a, &out);
+     }},
+    {"Talvan::fn_TryBounceOffRepellingGround",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TryBounceOffRepellingGround(a, &out);
+     }},
+    {"Talvan::fn_bWallReaction",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_bWallReaction(a, &out);
+     }},
+    {"Talvan::fn_vScanForNearbyAutoOrientObject",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vScanForNearbyAutoOrientObject(a, &out, HostileVector(k), F(k), F(k + 1), F(k + 2), I(k));
+     }},
+    {"Talvan::fn_ActivateCheat",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_ActivateCheat(a, &out, k % 2 ? k / 2 % 6 : I(k));
+     }},
+    {"Talvan::fnb_RestoreFromRecord",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_RestoreFromRecord(a, &out);
+     }},
+    {"Talvan::fn_RefillLifeAtObject",
+     [](ObjRef a, int)
+     {
+         float out;
+         fn_RefillLifeAtObject(a, &out);
+     }},
+    {"Talvan::fn_EndRefillWait", [](ObjRef a, int) { fn_EndRefillWait(a); }},
+    {"Talvan::fnb_IsRefillWaiting",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsRefillWaiting(a, &out);
+     }},
+    {"Talvan::fn_LandingParticles", [](ObjRef a, int k) { fn_LandingParticles(a, HostileVector(k), F(k)); }},
+    {"Talvan::fn_PlayRateLimitedSound", [](ObjRef a, int k) { fn_PlayRateLimitedSound(a, I(k)); }},
+    {"Talvan::fn_GetContactStartSound",
+     [](ObjRef a, int k)
+     {
+         std::uint32_t out;
+         fn_GetContactStartSound(R(a, k), &out);
+     }},
+    {"Talvan::fn_GetContactLoopSound",
+     [](ObjRef a, int k)
+     {
+         std::uint32_t out;
+         fn_GetContactLoopSound(R(a, k), &out);
+     }},
+    {"Talvan::fn_GetContactStopSound",
+     [](ObjRef a, int k)
+     {
+         std::uint32_t out;
+         fn_GetContactStopSound(R(a, k), &out);
+     }},
+    {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
+    {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
+    {"Talvan::fn_StartWallAction",
+     [](ObjRef a, int k)
+     {
+         fn_StartWallAction(a, F(k), I(k), HostileVector(k), I(k + 1), HostileVector(k + 1), HostileVector(k + 2),
+                            I(k + 2), I(k + 3));
+     }},
+    {"Talvan::fn_RunDeferredWallAction",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_RunDeferredWallAction(a, &out, I(k));
+     }},
+    {"Talvan::fn_FindHangTarget",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_FindHangTarget(a, &out, F(k), F(k + 1), F(k + 2), F(k + 3));
+     }},
+    {"Talvan::fn_FindEdgeBelowToHang",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_FindEdgeBelowToHang(a, &out);
+     }},
+    {"Talvan::fn_oGetObjectAtHangPoint",
+     [](ObjRef a, int)
+     {
+         ObjRef out;
+         fn_oGetObjectAtHangPoint(a, &out);
+     }},
+    {"Talvan::fn_GetDropHeight",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetDropHeight(a, &out, R(a, k), I(k), HostileVector(k), F(k + 1));
+     }},
+    {"Talvan::fn_bFindLedgeAt",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_bFindLedgeAt(a, &out, HostileVector(k), HostileVector(k + 1), F(k + 2));
+     }},
+    {"Talvan::fn_PickWallHitFacing",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_PickWallHitFacing(a, &out, I(k), HostileVector(k), I(k + 1), I(k + 2), F(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fn_vGetEdgeTransferPoint",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vGetEdgeTransferPoint(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                  HostileVector(k + 3), HostileVector(k + 4), HostileVector(k + 5), F(k));
+     }},
+    {"Talvan::fn_bOnBeamElement",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_bOnBeamElement(a, &out);
+     }},
+    {"Talvan::fn_iGetWallReportAgainst",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_iGetWallReportAgainst(a, &out, HostileVector(k), F(k));
+     }},
+    {"Talvan::fn_vGetWallNormalAgainst",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vGetWallNormalAgainst(a, &out, HostileVector(k), F(k));
+     }},
 };
 } // namespace
 

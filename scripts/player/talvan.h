@@ -3,6 +3,7 @@
 // through its out-arguments.
 #pragma once
 
+#include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
@@ -138,6 +139,94 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
                    const MATH_Vector& startSight, float angle, float distance, const MATH_Vector& direction,
                    float progress);
 
+// The surroundings: rays (the filtered one through the level's ray object), the ground below and its
+// material, room at the sides and on a spot. A ground probe runs again only after its period unless forced.
+void fnb_AreSidesFree(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
+void fnb_IsSplashGroundBelow(ObjRef actor, std::int32_t* out);
+void fn_ProbeFootMaterial(ObjRef actor, const MATH_Vector& point, std::int32_t force);
+void fn_ProbeGroundMaterial(ObjRef actor, const MATH_Vector& start, const MATH_Vector& ray, std::int32_t force);
+void fnb_IsSpotFree(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
+// The null point when nothing lies below.
+void fn_vFindGroundBelow(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, std::int32_t skipShort);
+void fn_vGetGroundBelowPlayer(ObjRef actor, MATH_Vector* out);
+// The jump target (the null point without a gap close ahead), along the sight or the given direction.
+void fn_FindJumpTargetAhead(ObjRef actor);
+void fn_FindJumpTargetAlong(ObjRef actor, const MATH_Vector& direction);
+void fn_DrawJumpProbes(ObjRef actor);
+// The player's free zone in the fight manager's: set at its position or cleared; moved along while set.
+void fn_SetFreeZone(ObjRef actor, std::int32_t on);
+void fn_MoveFreeZone(ObjRef actor);
+// The objects touched in the reports of the mask: kickable ones are kicked (one alone only while walking to
+// a target or 2 s after the take-off), listening ones are told of the hit (with need-two, only when two or
+// more were touched). Out 1 when one was.
+void fnb_KickTouchedObjects(ObjRef actor, std::int32_t* out, std::int32_t reportMask);
+void fnb_NotifyTouchedObjects(ObjRef actor, std::int32_t* out, std::int32_t reportMask, std::int32_t needTwo);
+
+// Edges, drops and walls; query slot 0 is filled by the probes that query.
+void fn_FindHangTarget(ObjRef actor, MATH_Vector* out, float minimum, float maximum, float lowest, float highest);
+// The flags of the highest edge just below the feet (0 for none); the edge point is kept.
+void fn_FindEdgeBelowToHang(ObjRef actor, std::int32_t* out);
+void fn_oGetObjectAtHangPoint(ObjRef actor, ObjRef* out);
+// Read after the caller's downward ray: 8.75 where there is no usable ground, -1 for a steep hit within
+// the maximum.
+void fn_GetDropHeight(ObjRef actor, float* out, ObjRef rayHit, std::int32_t unused, const MATH_Vector& start,
+                      float maximum);
+void fn_bFindLedgeAt(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction,
+                     float height);
+void fn_PickWallHitFacing(ObjRef actor, std::int32_t* out, std::int32_t slot, const MATH_Vector& point,
+                          std::int32_t typeMask, std::int32_t flagMask, float maximum, const MATH_Vector& direction);
+void fn_vGetEdgeTransferPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& a, const MATH_Vector& b,
+                              const MATH_Vector& c, const MATH_Vector& d, const MATH_Vector& e,
+                              const MATH_Vector& side, float offset);
+void fn_bOnBeamElement(ObjRef actor, std::int32_t* out);
+void fn_iGetWallReportAgainst(ObjRef actor, std::int32_t* out, const MATH_Vector& direction, float limit);
+void fn_vGetWallNormalAgainst(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float limit);
+
+// Bounces: the player turns away from the direction, stops, gets a rumble and falls playing the bounce
+// action. The wall normal is the null point when there is no wall or the body already touches one within
+// 60 degrees of it (except for the hang-edge kinds).
+void fn_BounceOffWall(ObjRef actor, const MATH_Vector& direction);
+void fn_vGetWallNormalAt(ObjRef actor, MATH_Vector* out, const MATH_Vector& point);
+void fn_TryBounceOffWall(ObjRef actor, std::int32_t* out, std::int32_t airborne);
+void fn_TryBounceOffWallHere(ObjRef actor, std::int32_t* out);
+void fn_TryBounceOffRepellingGround(ObjRef actor, std::int32_t* out);
+// A wall ledge at the player pushes it away by 2 units of speed.
+void fn_bWallReaction(ObjRef actor, std::int32_t* out);
+
+// The flat unit direction toward the element of the mask in the box ahead closest in angle to the scan
+// direction (within the maximum angle and the distance), or the zero vector.
+void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float halfWidth,
+                                       float distance, float maximumAngle, std::int32_t mask);
+
+// Life and Ash. A cheat (0 to 4) fills or raises them; out is always 1. The stats come back from the
+// player's instance record (out 1 when there was one). The refill at a refill object waits on keyed timer 34.
+void fn_ActivateCheat(ObjRef actor, std::int32_t* out, std::int32_t cheat);
+void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out);
+void fn_RefillLifeAtObject(ObjRef actor, float* out);
+void fn_EndRefillWait(ObjRef actor);
+void fnb_IsRefillWaiting(ObjRef actor, std::int32_t* out);
+
+// Ground feedback: landing particles of the foot material with more puffs the longer the fall (none without
+// a material), and a sound of kinds 1 to 4 (any kind then blocks it for 2 s; never in the second shape).
+void fn_LandingParticles(ObjRef actor, const MATH_Vector& point, float fallHeight);
+void fn_PlayRateLimitedSound(ObjRef actor, std::int32_t kind);
+// The contact object's start, loop and stop sounds.
+void fn_GetContactStartSound(ObjRef object, std::uint32_t* out);
+void fn_GetContactLoopSound(ObjRef object, std::uint32_t* out);
+void fn_GetContactStopSound(ObjRef object, std::uint32_t* out);
+
+// The climb action set of the subtype (32, the pole set; any other is reported and only stored).
+void fn_SetClimbSubtype(ObjRef actor, std::int32_t subtype);
+
+// The wall action: one orient step to the target ending in the hang behaviour. The deferred one runs when
+// keyed timer 33 has just run out (or at once when forced): out's id 0 nothing deferred, 1 waiting, 1 with
+// parameter 1 started.
+void fn_StartWallAction(ObjRef actor, float height, std::int32_t flags, const MATH_Vector& target,
+                        std::int32_t onTop, const MATH_Vector& direction, const MATH_Vector& normal,
+                        std::int32_t startAction, std::int32_t endAction);
+void fn_RunDeferredWallAction(ObjRef actor, AI_Message* out, std::int32_t force);
+void fn_SetHangTypeFromFlags(ObjRef actor, std::int32_t flags);
+
 // The input gate: every test gives 0 while AI timer 37 runs or the player's input is off. Quadrant 5
 // asks for any quadrant but 0 (released).
 void fn_IsInputAllowed(ObjRef actor, std::int32_t* out);
@@ -170,7 +259,9 @@ void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
 // Stand-ins of later parts of the player (see talvan_calllog.h): weapon and trail activation, the
-// rewind recorder, the stick angle, the camera reference object and the take-off or fall entry.
+// rewind recorder, the stick angle, the camera reference object, the weapon layers, the sword, the foot
+// placement blend, the hang entry, the landing-zone announcement, life, Ash, the weapons of the stats, the
+// time powers and the take-off or fall entry.
 void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision);
 void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on);
 void fn_UpdateRewindRecording(ObjRef actor);
@@ -178,6 +269,24 @@ void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
 // The object the stick is read against: the camera object of view 0.
 void fno_SnapFollowerToCamera(ObjRef actor, ObjRef* out);
+void fn_RestoreLife(ObjRef actor);
+void fn_RaiseMaxLife(ObjRef actor);
+void fn_RefillPower(ObjRef actor);
+void fn_StopTimeEffectsForHurt(ObjRef actor);
+void fn_SetSecondWeapon(ObjRef actor, ObjRef weapon);
+// Byte 24 of the object's block.
+void fn_SetSavedWord(ObjRef actor, ObjRef object, std::int32_t value);
+void fn_SetMainWeapon(ObjRef actor, ObjRef weapon);
+// The Ash maximum of the upgrade level.
+void fn_UpdatePowerMax(ObjRef actor);
+// The collected weapon of slot 0 to 7; none outside.
+void fn_GetCollectedWeapon(ObjRef actor, ObjRef* out, std::int32_t slot);
+void fn_EndWeaponLayerPoses(ObjRef actor);
+void fn_ClearWeaponLayerPoses(ObjRef actor);
+void fn_SnapSword(ObjRef actor, std::int32_t position, std::int32_t drawType);
+void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float time, float parameter);
+void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t state, std::int32_t noSwitch);
+void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner);
 std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
                             std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
                             std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind);

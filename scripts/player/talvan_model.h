@@ -642,7 +642,19 @@ inline constexpr VarRow kVars[] = {
 };
 
 inline constexpr std::uint32_t kBlockSize = 5872;
+
+inline constexpr KeyRow kKeys[] = {
+    {0xBB000014, "orient to object (track 2)"},
+};
 static_assert(LayoutIsSound(kVars, kBlockSize));
+
+// The game state's weapon template key, the value the player copies and the current world's key, read when
+// the stats are restored.
+inline constexpr CrossRow kWrites[] = {
+    {"GameStateWeaponTemplate", "Universe", 24, type::Int, "Talvan::fnb_RestoreFromRecord"},
+    {"GameStateCopiedValue", "Universe", 168, type::Int, "Talvan::fnb_RestoreFromRecord"},
+    {"GameStateWorldKey", "Universe", 220, type::Int, "Talvan::fnb_RestoreFromRecord"},
+};
 
 inline constexpr ModelDescription kModel = {
     .name = "Talvan",
@@ -650,8 +662,9 @@ inline constexpr ModelDescription kModel = {
     .variablesKey = kOwnVariablesFirst + 0x80,
     .blockSize = kBlockSize,
     .vars = kVars,
-    .keys = {},
+    .keys = kKeys,
     .data = {},
+    .writes = kWrites,
 };
 
 } // namespace scripts::Talvan

@@ -22,11 +22,6 @@ namespace
 {
 constexpr std::int32_t kMaxTransitionSteps = 2;
 
-bool IsNullPoint(const MATH_Vector& v)
-{
-    return v.x == kNullPoint && v.y == kNullPoint && v.z == kNullPoint;
-}
-
 MATH_Vector Minus(const MATH_Vector& a, const MATH_Vector& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};

@@ -2,6 +2,8 @@
 // every player function reserves, and the tracks its functions run on.
 #pragma once
 
+#include "engine/base/mathtypes.h"
+
 #include <cstdint>
 
 namespace scripts::Talvan
@@ -73,6 +75,10 @@ inline constexpr std::int32_t kNoAction = -2;
 inline constexpr std::uint32_t kRestartActionBit = 0x80000000u;
 inline constexpr std::int32_t kNoSound = -2;
 inline constexpr float kNullPoint = 100000.0f; // each axis of the point that means "none found"
+inline bool IsNullPoint(const MATH_Vector& v)
+{
+    return v.x == kNullPoint && v.y == kNullPoint && v.z == kNullPoint;
+}
 
 // Tracks: 0 the per-frame upkeep, 2 the behaviour, 3 the frame update; the body and zone upkeeps run on
 // tracks 1 and 4.

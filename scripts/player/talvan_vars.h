@@ -15,6 +15,9 @@ inline constexpr auto mi_Shape = VarOf<std::int32_t>(kVars, "mi_Shape");
 inline constexpr auto mo_PelvisObject = VarOf<std::uint32_t>(kVars, "mo_PelvisObject");
 
 inline constexpr auto mi_SubState = VarOf<std::int32_t>(kVars, "mi_SubState");
+inline constexpr auto mv_WallingDir = VarOf<MATH_Vector>(kVars, "mv_WallingDir");
+inline constexpr auto mb_WallingFront = VarOf<std::int32_t>(kVars, "mb_WallingFront");
+inline constexpr auto mf_WallingSideTime = VarOf<float>(kVars, "mf_WallingSideTime");
 inline constexpr auto mb_RewindEnded = VarOf<std::int32_t>(kVars, "mb_RewindEnded");
 inline constexpr auto mb_InitDone = VarOf<std::int32_t>(kVars, "mb_InitDone");
 inline constexpr auto mi_CurrentAction = VarOf<std::int32_t>(kVars, "mi_CurrentAction");
@@ -126,5 +129,62 @@ inline constexpr auto mf_InputFactor = VarOf<float>(kVars, "mf_InputFactor");
 inline constexpr auto mv_CameraAxisX = VarOf<MATH_Vector>(kVars, "mv_CameraAxisX");
 inline constexpr auto mv_CameraSight = VarOf<MATH_Vector>(kVars, "mv_CameraSight");
 inline constexpr auto mf_InputResetTime = VarOf<float>(kVars, "mf_InputResetTime");
+
+// The surroundings probes and the jump target search.
+inline constexpr auto mv_AutoTargetPoint = VarOf<MATH_Vector>(kVars, "mv_AutoTargetPoint");
+inline constexpr auto mf_JumpProbeLength = VarOf<float>(kVars, "mf_JumpProbeLength");
+inline constexpr auto mf_TargetJumpNear = VarOf<float>(kVars, "mf_TargetJumpNear");
+inline constexpr auto mf_TargetJumpFar = VarOf<float>(kVars, "mf_TargetJumpFar");
+inline constexpr auto mi_GroundMaterial = VarOf<std::int32_t>(kVars, "mi_GroundMaterial");
+inline constexpr auto mi_ProbeMaterial = VarOf<std::int32_t>(kVars, "mi_ProbeMaterial");
+inline constexpr auto mf_GroundMaterialTime = VarOf<float>(kVars, "mf_GroundMaterialTime");
+inline constexpr auto mb_ObjectLinked = VarOf<std::int32_t>(kVars, "mb_ObjectLinked");
+inline constexpr auto mf_FallStartTime = VarOf<float>(kVars, "mf_FallStartTime");
+
+// The edge and drop probes.
+inline constexpr auto mv_LedgePoint = VarOf<MATH_Vector>(kVars, "mv_LedgePoint");
+inline constexpr auto mv_LedgeNormal = VarOf<MATH_Vector>(kVars, "mv_LedgeNormal");
+inline constexpr auto mi_LedgeKind = VarOf<std::int32_t>(kVars, "mi_LedgeKind");
+inline constexpr auto mb_CameraFlagB = VarOf<std::int32_t>(kVars, "mb_CameraFlagB");
+
+// The climb action set and its subtype.
+inline constexpr auto mi_StanceActionA = VarOf<std::int32_t>(kVars, "mi_StanceActionA");
+inline constexpr auto mi_PoleClimbAction = VarOf<std::int32_t>(kVars, "mi_PoleClimbAction");
+inline constexpr auto mi_PoleSlideAction = VarOf<std::int32_t>(kVars, "mi_PoleSlideAction");
+inline constexpr auto mi_PoleTurnActionA = VarOf<std::int32_t>(kVars, "mi_PoleTurnActionA");
+inline constexpr auto mi_PoleTurnActionB = VarOf<std::int32_t>(kVars, "mi_PoleTurnActionB");
+inline constexpr auto mi_PoleAction06 = VarOf<std::int32_t>(kVars, "mi_PoleAction06");
+inline constexpr auto mi_PoleLandFastAction = VarOf<std::int32_t>(kVars, "mi_PoleLandFastAction");
+inline constexpr auto mi_PoleLandAction = VarOf<std::int32_t>(kVars, "mi_PoleLandAction");
+inline constexpr auto mi_PoleAttackAction = VarOf<std::int32_t>(kVars, "mi_PoleAttackAction");
+inline constexpr auto mi_StanceIdleAction = VarOf<std::int32_t>(kVars, "mi_StanceIdleAction");
+inline constexpr auto mi_PoleAction11 = VarOf<std::int32_t>(kVars, "mi_PoleAction11");
+inline constexpr auto mi_StanceLayerAction = VarOf<std::int32_t>(kVars, "mi_StanceLayerAction");
+inline constexpr auto mi_WeaponSet = VarOf<std::int32_t>(kVars, "mi_WeaponSet");
+
+// The deferred wall action.
+inline constexpr auto mf_DeferredWallHeight = VarOf<float>(kVars, "mf_DeferredWallHeight");
+inline constexpr auto mi_DeferredWallFlags = VarOf<std::int32_t>(kVars, "mi_DeferredWallFlags");
+inline constexpr auto mv_DeferredWallPoint = VarOf<MATH_Vector>(kVars, "mv_DeferredWallPoint");
+inline constexpr auto mi_DeferredWallOnTop = VarOf<std::int32_t>(kVars, "mi_DeferredWallOnTop");
+inline constexpr auto mv_DeferredWallDir = VarOf<MATH_Vector>(kVars, "mv_DeferredWallDir");
+inline constexpr auto mv_DeferredWallNormal = VarOf<MATH_Vector>(kVars, "mv_DeferredWallNormal");
+inline constexpr auto mi_DeferredWallKind = VarOf<std::int32_t>(kVars, "mi_DeferredWallKind");
+inline constexpr auto mi_DeferredWallAction = VarOf<std::int32_t>(kVars, "mi_DeferredWallAction");
+inline constexpr auto mf_WallActionTime = VarOf<float>(kVars, "mf_WallActionTime");
+
+// The bounces.
+inline constexpr auto mb_TakeOffFlagB = VarOf<std::int32_t>(kVars, "mb_TakeOffFlagB");
+inline constexpr auto mf_AirContactTime = VarOf<float>(kVars, "mf_AirContactTime");
+
+// Life, Ash, the refill and the stored stats.
+inline constexpr auto mi_LifeMax = VarOf<std::int32_t>(kVars, "mi_LifeMax");
+inline constexpr auto mi_Power = VarOf<std::int32_t>(kVars, "mi_Power");
+inline constexpr auto mi_PowerMax = VarOf<std::int32_t>(kVars, "mi_PowerMax");
+inline constexpr auto mi_UpgradeLevel = VarOf<std::int32_t>(kVars, "mi_UpgradeLevel");
+inline constexpr auto mi_LifeUpgradeBits = VarOf<std::int32_t>(kVars, "mi_LifeUpgradeBits");
+inline constexpr auto mi_SaveRecordId = VarOf<std::int32_t>(kVars, "mi_SaveRecordId");
+inline constexpr auto mo_HangObject = VarOf<std::uint32_t>(kVars, "mo_HangObject");
+inline constexpr auto mao_CollectedWeapons = ArrayOf<std::uint32_t>(kVars, "mao_CollectedWeapons");
 
 } // namespace scripts::Talvan

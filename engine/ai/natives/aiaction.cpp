@@ -285,6 +285,23 @@ std::int32_t AI_Act_TestItemBits(OBJ_GameObject* object, std::int32_t mask)
     return mask & AI_Act_GetItemBits(object);
 }
 
+std::int32_t AI_Act_GetNextItemBits(OBJ_GameObject* object)
+{
+    const ANI_AnimData* animation = ANI_Get(object);
+    if (!CurrentItem(object))
+    {
+        return 0;
+    }
+    const ACT_Action* action = animation->action;
+    const std::uint32_t next = animation->item + 1u < action->itemCount ? animation->item + 1u : action->loopItem;
+    return next < action->itemCount ? action->items[next].word : 0;
+}
+
+std::int32_t AI_Act_TestNextItemBits(OBJ_GameObject* object, std::int32_t mask)
+{
+    return mask & AI_Act_GetNextItemBits(object);
+}
+
 std::int32_t AI_Act_HasActionKit(OBJ_GameObject* object)
 {
     return KitOf(object) ? 1 : 0;

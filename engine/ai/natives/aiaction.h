@@ -48,6 +48,10 @@ void AI_Act_ForceAction(OBJ_GameObject* object, std::int32_t action, std::int32_
 void AI_Act_ForceActionWithSpeed(OBJ_GameObject* object, std::int32_t action, float speed);
 std::int32_t AI_Act_GetItemBits(OBJ_GameObject* object);
 std::int32_t AI_Act_TestItemBits(OBJ_GameObject* object, std::int32_t mask);
+// The script bits of the item that plays after the current one: the next item, the loop item after the
+// last, none (0) when the action ends with the current item.
+std::int32_t AI_Act_GetNextItemBits(OBJ_GameObject* object);
+std::int32_t AI_Act_TestNextItemBits(OBJ_GameObject* object, std::int32_t mask);
 std::int32_t AI_Act_HasActionKit(OBJ_GameObject* object);
 // In frames: the sum of each item's main-animation length / speed x repeat count. An item of speed 0
 // adds nothing.

@@ -1,7 +1,9 @@
-// stand-in: the fight manager's free zones are not built yet; the manager's two calls change nothing and
-// go to the player stand-ins' log (talvan_calllog.h) while a test records.
+// stand-in: the fight manager's free zones are not built yet. The calls go to the player stand-ins' log
+// (talvan_calllog.h) while a test records; a table keeps the ids of the zones inserted and not cleared (at
+// most ten), so that a look-up answers their index or -1. Moving or retiming a zone changes nothing.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -9,6 +11,13 @@
 namespace scripts::Enemies_FightManager
 {
 
+// Inserts the zone of the id, or replaces the one with that id.
+void fn_FreeZone_Insert(ObjRef manager, ObjRef owner, ObjRef other, std::int32_t type, std::int32_t zoneId,
+                        const MATH_Vector& position, float radius, const MATH_Vector& direction,
+                        std::int32_t value, float delay, float value2);
+void fni_FreeZone_Find(ObjRef manager, std::int32_t* out, std::int32_t zoneId);
+void fn_FreeZone_SetStart(ObjRef manager, std::int32_t index, const MATH_Vector& position);
+void fn_FreeZone_SetLifetime(ObjRef manager, std::int32_t index, float value);
 // Removes the free zone of the id; -1 removes them all.
 void fn_FreeZone_Clear(ObjRef manager, std::int32_t zoneId);
 void fn_FreeZones_Update(ObjRef manager);

@@ -34,7 +34,7 @@ ActActionDesc Action(std::vector<ActItemDesc> items)
 }
 
 // 0: the slow list once; 1: the fast list once; 2: the slow list at speed 2, three times, with script flags
-// and bits, then an item of speed 0; 3: the slow list twice.
+// and bits, then an item of speed 0 with other bits; 3: the slow list twice with bits, looping on itself.
 KitDesc Kit()
 {
     ActItemDesc scripted = ItemOf(kSlow, 3);
@@ -43,8 +43,12 @@ KitDesc Kit()
     scripted.word = 0x1234;
     ActItemDesc still = ItemOf(kFast);
     still.speed = 0.0f;
-    return KitOf({Action({ItemOf(kSlow)}), Action({ItemOf(kFast)}), Action({scripted, still}),
-                  Action({ItemOf(kSlow, 2)})},
+    still.word = 0x1000;
+    ActItemDesc looping = ItemOf(kSlow, 2);
+    looping.word = 0x0800;
+    ActActionDesc loop = Action({looping});
+    loop.loopItem = 0;
+    return KitOf({Action({ItemOf(kSlow)}), Action({ItemOf(kFast)}), Action({scripted, still}), loop},
                  {{kSlow, RootTrack(60, 1.0f)}, {kFast, RootTrack(60, 2.0f)}});
 }
 
@@ -194,6 +198,19 @@ TEST_F(ActionNativeTest, DurationsAndItemData)
     EXPECT_EQ(AI_Act_GetItemBits(actor), 0x1234);
     EXPECT_EQ(AI_Act_TestItemBits(actor, 0x0F00), 0x0200);
     EXPECT_EQ(AI_Act_GetActionItem(actor), 0);
+    // The item after the current one: the next, the loop item after the last, none at the end.
+    struct Next
+    {
+        std::int32_t action;
+        std::int32_t bits;
+    };
+    for (const Next& n : {Next{2, 0x1000}, Next{3, 0x0800}, Next{0, 0}})
+    {
+        AI_Act_SetAction(actor, n.action);
+        EXPECT_EQ(AI_Act_GetNextItemBits(actor), n.bits) << n.action;
+        EXPECT_EQ(AI_Act_TestNextItemBits(actor, 0x1000), n.bits & 0x1000) << n.action;
+    }
+    AI_Act_SetAction(actor, 2);
     AI_Act_SetItemRepeatCount(actor, 0x105);
     EXPECT_EQ(Record(actor)->repeat, 5);
 }
@@ -364,6 +381,7 @@ TEST_F(ActionNativeTest, ObjectsWithoutAKitReadTheNoneValues)
         EXPECT_EQ(AI_Act_HasActionKit(object), 0);
         EXPECT_EQ(AI_Act_GetItemFlags(object), 0);
         EXPECT_EQ(AI_Act_TestItemBits(object, -1), 0);
+        EXPECT_EQ(AI_Act_TestNextItemBits(object, -1), 0);
         EXPECT_EQ(AI_Act_GetItemCount(object, 0), 0);
         EXPECT_EQ(AI_Act_GetActionDuration(object, 0), 0.0f);
         EXPECT_EQ(AI_Act_IsActionEnded(object), 0);

@@ -3,6 +3,7 @@
 // flags of the player's further parts.
 #pragma once
 
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "scripts/kit/objref.h"
@@ -69,6 +70,19 @@ protected:
         TIM_Clock.realTimeSeconds += seconds;
         TIM_Clock.unscaledFrameTime = seconds;
         Frame(seconds * AI_Time_GetTimeScale());
+    }
+
+    MATH_Vector Position() const
+    {
+        MATH_Vector p{};
+        AI_Obj_GetPosition(m_player, &p);
+        return p;
+    }
+    MATH_Vector Sight() const
+    {
+        MATH_Vector s{};
+        AI_Obj_GetSight(m_player, &s);
+        return s;
     }
 
     std::vector<const scripts::ModelDescription*> m_otherModels;

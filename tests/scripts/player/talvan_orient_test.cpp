@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/engclock.h"
 #include "platform/addr32.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_model.h"
@@ -26,18 +27,6 @@ protected:
         TalvanTest::SetUp();
         AI_Obj_SetPosition(m_player, {1.0f, 2.0f, 0.0f});
         AI_Obj_SetUpAndSight(m_player, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-    }
-    MATH_Vector Position() const
-    {
-        MATH_Vector p{};
-        AI_Obj_GetPosition(m_player, &p);
-        return p;
-    }
-    MATH_Vector Sight() const
-    {
-        MATH_Vector s{};
-        AI_Obj_GetSight(m_player, &s);
-        return s;
     }
 };
 
@@ -82,7 +71,7 @@ TEST_F(TalvanOrientTest, StepCountsOutsideOneToTwoAreReportedAndStored)
     }
 }
 
-TEST_F(TalvanOrientTest, ResetStepsAndAStartThatSwitchesNoUnknownBehaviour)
+TEST_F(TalvanOrientTest, ResetStepsAndAStartThatRunsTheOrientBehaviour)
 {
     Talvan::fn_ResetOrientSteps(m_ref);
     for (std::int32_t step : {0, 1})
@@ -93,9 +82,11 @@ TEST_F(TalvanOrientTest, ResetStepsAndAStartThatSwitchesNoUnknownBehaviour)
         EXPECT_EQ(GetAt(m_instance, Talvan::mai_BlendSlotCount, step), 0);
         EXPECT_EQ(GetAt(m_instance, Talvan::map_BlendSlotBehaviour, step), 0u) << "the movement key names nothing here";
     }
-    AI_Function* running = m_instance->tracks[2].function;
+    KeyCache<1> orient({{type::Function, Talvan::kOrientToObjectKey}});
+    orient.Refresh();
+    ASSERT_NE(orient.Function(0), nullptr);
     Talvan::fn_StartOrientStep(m_ref, 1, 0);
-    EXPECT_EQ(m_instance->tracks[2].function, running) << "a key without a row switches nothing";
+    EXPECT_EQ(m_instance->tracks[2].function, orient.Function(0)) << "the start runs the orient behaviour";
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mv_BlendFromPos).x, 1.0f) << "the world position without a father";
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mv_BlendFromSight).y, -1.0f);
 }

@@ -68,7 +68,7 @@ TEST_F(TalvanBlockScene, TheLoadedBlockIsTheDescriptionAndKeysResolveOncePerGene
     EXPECT_EQ(KeyFillCount(), fills);
 }
 
-// The functions of the shared-procedures scene: f under the orient-to-object key tries both ordinary
+// The functions of the shared-procedures scene: f under a test key tries both ordinary
 // switches on its first run, g is what it tries to switch to, and track 0's upkeep hands its own track to h.
 int g_fRuns = 0;
 int g_hRuns = 0;
@@ -99,9 +99,10 @@ int Upkeep()
     return 1000;
 }
 
-constexpr KeyRow kOrientKey[] = {{Talvan::kOrientToObjectKey, "f"}};
+constexpr std::uint32_t kFKey = kOwnKeyFirst + 0x74;
+constexpr KeyRow kFKeys[] = {{kFKey, "f"}};
 constexpr ModelDescription kSceneFunctions =
-    OneWordModel("SceneFunctions", kOwnKeyFirst + 0x73, kOwnVariablesFirst + 0x73, kOrientKey);
+    OneWordModel("SceneFunctions", kOwnKeyFirst + 0x73, kOwnVariablesFirst + 0x73, kFKeys);
 
 class TalvanSharedScene : public TalvanTest
 {
@@ -109,7 +110,7 @@ protected:
     TalvanSharedScene()
     {
         m_otherModels = {&kSceneFunctions};
-        m_testRows = {{kAnyPosition, Talvan::kOrientToObjectKey, F}};
+        m_testRows = {{kAnyPosition, kFKey, F}};
         g_fRuns = g_hRuns = 0;
     }
     void TearDown() override
@@ -124,7 +125,7 @@ TEST_F(TalvanSharedScene, TheLockKeepsTrackTwoWhileTrackZeroMovesOnAndStepThousa
 {
     AI_Glob_SetObject(m_player, 0);
     ASSERT_NE(Actor(kSceneFunctions, false), nullptr);
-    KeyCache<1> orient({{type::Function, Talvan::kOrientToObjectKey}});
+    KeyCache<1> orient({{type::Function, kFKey}});
     orient.Refresh();
     AI_Function* f = orient.Function(0);
     ASSERT_NE(f, nullptr);

@@ -1,0 +1,20 @@
+// The player's registered behaviours built in this folder, and the folder's registry rows.
+#pragma once
+
+#include "scripts/kit/registration.h"
+
+namespace scripts::Talvan
+{
+
+// Plays the prepared orient-to-object steps on track 2, then hands the track to the last step's next
+// behaviour.
+int bhv_OrientToObject();
+
+} // namespace scripts::Talvan
+
+namespace scripts::player
+{
+
+Table Registry();
+
+} // namespace scripts::player

@@ -1,0 +1,61 @@
+// The player's own free zone (id 3) in the fight manager's free zones, which keeps fighters off the spot.
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/coordination/freezones.h"
+#include "scripts/kit/description.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_model.h"
+
+namespace scripts::Talvan
+{
+namespace
+{
+constexpr std::uint32_t kFreeZoneManagerKey = 0x3207CC76;
+constexpr std::int32_t kPlayerZone = 3;
+
+ObjRef Manager()
+{
+    static KeyCache<1> cache({{type::Object, kFreeZoneManagerKey}});
+    cache.Refresh();
+    return cache[0];
+}
+
+MATH_Vector Position(OBJ_GameObject* player)
+{
+    MATH_Vector position{};
+    AI_Obj_GetPosition(player, &position);
+    return position;
+}
+} // namespace
+
+void fn_SetFreeZone(ObjRef actor, std::int32_t on)
+{
+    Procedure frame(actor, kModel);
+    if (on)
+    {
+        Enemies_FightManager::fn_FreeZone_Insert(Manager(), RefOf(AI_CurObject), kNoObject, 1, kPlayerZone,
+                                                 Position(frame.object()), 1.3125f, {}, 0, 0.2f, 0.0f);
+        return;
+    }
+    std::int32_t index = -1;
+    Enemies_FightManager::fni_FreeZone_Find(Manager(), &index, kPlayerZone);
+    if (index != -1)
+    {
+        Enemies_FightManager::fn_FreeZone_Clear(Manager(), kPlayerZone);
+    }
+}
+
+void fn_MoveFreeZone(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    std::int32_t index = -1;
+    Enemies_FightManager::fni_FreeZone_Find(Manager(), &index, kPlayerZone);
+    if (index != -1)
+    {
+        Enemies_FightManager::fn_FreeZone_SetStart(Manager(), index, Position(frame.object()));
+        Enemies_FightManager::fn_FreeZone_SetLifetime(Manager(), index, 0.2f);
+    }
+}
+
+} // namespace scripts::Talvan

@@ -1,0 +1,80 @@
+// stand-in: the weapon layers, the sword, the foot placement blend, the hang entry and the landing-zone
+// announcement are not built yet; each logs its arguments (see talvan_calllog.h). The hang type is set from
+// the element's flags, as the hang behaviours read it.
+#include "scripts/kit/diag.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_vars.h"
+
+namespace scripts::Talvan
+{
+namespace
+{
+bool HasAny(std::int32_t flags, std::int32_t group)
+{
+    return (flags & group) != 0;
+}
+} // namespace
+
+void fn_EndWeaponLayerPoses(ObjRef actor)
+{
+    LogStandIn("fn_EndWeaponLayerPoses", actor, {});
+}
+
+void fn_ClearWeaponLayerPoses(ObjRef actor)
+{
+    LogStandIn("fn_ClearWeaponLayerPoses", actor, {});
+}
+
+void fn_SnapSword(ObjRef actor, std::int32_t position, std::int32_t drawType)
+{
+    LogStandIn("fn_SnapSword", actor, {static_cast<double>(position), static_cast<double>(drawType)});
+}
+
+void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float time, float parameter)
+{
+    LogStandIn("fn_SetFootPlacementMode", actor, {static_cast<double>(mode), time, parameter});
+}
+
+void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t state, std::int32_t noSwitch)
+{
+    LogStandIn("fn_EnterState7WithoutAction", actor,
+               {static_cast<double>(state), static_cast<double>(noSwitch)});
+}
+
+void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner)
+{
+    LogStandIn("fn_AnnounceLandingZone", actor, {point.x, point.y, point.z, static_cast<double>(owner)});
+}
+
+void fn_SetHangTypeFromFlags(ObjRef actor, std::int32_t flags)
+{
+    Procedure frame(actor, kModel);
+    std::int32_t type = 0;
+    if (HasAny(flags, 0x402403))
+    {
+        type = flags == 0x400 || flags == 0x400000 ? 4 : 1;
+    }
+    else if (HasAny(flags, 0xBC00C))
+    {
+        type = flags == 0x80000 ? 8 : 2;
+    }
+    else if (HasAny(flags, 0x1000))
+    {
+        type = 16;
+    }
+    else if (HasAny(flags, 0x40000))
+    {
+        type = 32;
+    }
+    else
+    {
+        Diag_Hook("Invalid hang type", {static_cast<float>(flags)});
+        return;
+    }
+    Set(frame.instance(), mi_LedgeKind, type);
+}
+
+} // namespace scripts::Talvan

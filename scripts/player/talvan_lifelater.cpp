@@ -1,0 +1,63 @@
+// stand-in: life, Ash, weapons and the time powers of the player's later parts are not built yet. Each
+// logs its arguments (see talvan_calllog.h); the Ash maximum follows the upgrade level and the weapon of a
+// slot is the collected weapon there, as the restoring of the stats needs them.
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_vars.h"
+
+namespace scripts::Talvan
+{
+
+void fn_RestoreLife(ObjRef actor)
+{
+    LogStandIn("fn_RestoreLife", actor, {});
+}
+
+void fn_RaiseMaxLife(ObjRef actor)
+{
+    LogStandIn("fn_RaiseMaxLife", actor, {});
+}
+
+void fn_RefillPower(ObjRef actor)
+{
+    LogStandIn("fn_RefillPower", actor, {});
+}
+
+void fn_StopTimeEffectsForHurt(ObjRef actor)
+{
+    LogStandIn("fn_StopTimeEffectsForHurt", actor, {});
+}
+
+void fn_SetSecondWeapon(ObjRef actor, ObjRef weapon)
+{
+    LogStandIn("fn_SetSecondWeapon", actor, {static_cast<double>(weapon)});
+}
+
+void fn_SetSavedWord(ObjRef actor, ObjRef object, std::int32_t value)
+{
+    LogStandIn("fn_SetSavedWord", actor, {static_cast<double>(object), static_cast<double>(value)});
+}
+
+void fn_SetMainWeapon(ObjRef actor, ObjRef weapon)
+{
+    LogStandIn("fn_SetMainWeapon", actor, {static_cast<double>(weapon)});
+}
+
+void fn_UpdatePowerMax(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    const std::int32_t level = Get(instance, mi_UpgradeLevel);
+    const std::int32_t maximum = level >= 8 ? 6 : level >= 6 ? 5 : level >= 4 ? 4 : 3;
+    Set(instance, mi_PowerMax, maximum);
+}
+
+void fn_GetCollectedWeapon(ObjRef actor, ObjRef* out, std::int32_t slot)
+{
+    Procedure frame(actor, kModel);
+    *out = slot >= 0 && slot < 8 ? GetAt(frame.instance(), mao_CollectedWeapons, slot) : kNoObject;
+}
+
+} // namespace scripts::Talvan

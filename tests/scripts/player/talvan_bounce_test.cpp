@@ -1,0 +1,164 @@
+// The bounces off walls: the refusal by a wall the body already touches, the bounce action and its fall,
+// and the push out of a wall ledge.
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/reports.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_proberoom.h"
+
+#include <gtest/gtest.h>
+
+using namespace scripts;
+
+namespace
+{
+constexpr MATH_Vector kTowardPlayer{0.0f, -1.0f, 0.0f};
+constexpr std::uint32_t kPlainWall = 0x4; // an edge no hand takes
+constexpr std::uint32_t kHangWall = 0x2;  // of the kinds a hand takes
+constexpr std::uint32_t kWallLedge = 0x40000;
+
+class TalvanBounceTest : public TalvanProbeTest
+{
+protected:
+    TalvanBounceTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC; }
+    void SetUp() override
+    {
+        TalvanProbeTest::SetUp();
+        AI_Dyn_SetMass(m_player, 1.0f);
+        Talvan::RecordStandIns(true);
+        RealFrame(1.0f);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        TalvanProbeTest::TearDown();
+    }
+    void Wall(std::uint32_t flags)
+    {
+        AddEdges({Edge({-1.0f, 0.3f, 0.0f}, {1.0f, 0.3f, 0.0f}, kTowardPlayer, flags)});
+    }
+    void BodyReport(const MATH_Vector& normal)
+    {
+        WOR_World* world = m_room->world;
+        COL_Report& r = world->reports[world->reportCount++];
+        r = {};
+        r.object = m_player;
+        r.normal = normal;
+        r.flags = COL_RF_WALL;
+    }
+    MATH_Vector Speed() const
+    {
+        MATH_Vector v{};
+        AI_Dyn_GetSpeed(m_player, &v);
+        return v;
+    }
+};
+
+TEST_F(TalvanBounceTest, AWallTheBodyAlreadyTouchesGivesNoNormalUnlessAHandTakesIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t flags;
+        bool report;
+        MATH_Vector reportNormal;
+        bool found;
+    };
+    const Case cases[] = {
+        {"no body report", kPlainWall, false, {}, true},
+        {"a parallel body report", kPlainWall, true, kTowardPlayer, false},
+        {"a body report at 59 degrees", kPlainWall, true, {0.857f, -0.515f, 0.0f}, false},
+        {"a body report at 61 degrees", kPlainWall, true, {0.875f, -0.485f, 0.0f}, true},
+        {"a hang edge despite a parallel report", kHangWall, true, kTowardPlayer, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewRoom();
+        Wall(c.flags);
+        if (c.report)
+        {
+            BodyReport(c.reportNormal);
+        }
+        MATH_Vector n{};
+        Talvan::fn_vGetWallNormalAt(m_ref, &n, {0.0f, 0.0f, 0.0f});
+        if (c.found)
+        {
+            EXPECT_FLOAT_EQ(n.y, -1.0f);
+        }
+        else
+        {
+            EXPECT_TRUE(Talvan::IsNullPoint(n));
+        }
+    }
+}
+
+TEST_F(TalvanBounceTest, TheBounceTurnsAwayStopsRumblesAndFallsWithTheBounceAction)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t action;
+        std::int32_t airborne;
+        double bounceAction;
+        double parameter;
+    };
+    const Case cases[] = {
+        {"running", 428, 0, static_cast<double>(60 | static_cast<std::int32_t>(0x80000000u)), 58},
+        {"running fast", 419, 0, static_cast<double>(60 | static_cast<std::int32_t>(0x80000000u)), 58},
+        {"airborne", 0, 1, static_cast<double>(433 | static_cast<std::int32_t>(0x80000000u)), 433},
+    };
+    Wall(kPlainWall);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::RecordStandIns(true);
+        AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+        Talvan::fn_SetSpeed(m_ref, {0.0f, 5.0f, 0.0f});
+        Set(m_instance, Talvan::mi_CurrentAction, c.action);
+        std::int32_t out = -1;
+        Talvan::fn_TryBounceOffWall(m_ref, &out, c.airborne);
+        EXPECT_EQ(out, 1);
+        const auto& log = Talvan::StandInLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].name, "FX_Manager::fn_Rumble_Add");
+        EXPECT_EQ(log[0].values, (std::vector<double>{1, 0.15f, 180, 180}));
+        EXPECT_EQ(log[1].name, "fn_LeaveGround");
+        EXPECT_EQ(log[1].values[0], c.bounceAction);
+        EXPECT_EQ(log[1].values[3], c.parameter);
+        EXPECT_EQ(log[1].values[4], 16.0);
+        EXPECT_EQ(log[1].values[5], 4.0);
+        EXPECT_EQ(log[1].values[6], 1.0);
+        EXPECT_EQ(Speed().y, 0.0f);
+        MATH_Vector sight{};
+        AI_Obj_GetSight(m_player, &sight);
+        EXPECT_NEAR(sight.y, 1.0f, 1e-5f) << "facing away from the wall's normal";
+    }
+    NewRoom();
+    std::int32_t out = -1;
+    Talvan::fn_TryBounceOffWall(m_ref, &out, 0);
+    EXPECT_EQ(out, 0) << "no wall";
+}
+
+TEST_F(TalvanBounceTest, AWallLedgePushesThePlayerOutByTwoUnits)
+{
+    AddEdges({Edge({-1.0f, 0.3f, 0.0f}, {1.0f, 0.3f, 0.0f}, kTowardPlayer, kWallLedge)});
+    Talvan::fn_SetSpeed(m_ref, {1.0f, 0.0f, 0.0f});
+    std::int32_t out = -1;
+    Talvan::fn_bWallReaction(m_ref, &out);
+    EXPECT_EQ(out, 1);
+    EXPECT_NEAR(Speed().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(Speed().y, -2.0f, 1e-5f) << "away from the ledge";
+    NewRoom();
+    AddEdges({Edge({-1.0f, 0.3f, 0.0f}, {1.0f, 0.3f, 0.0f}, kTowardPlayer, kPlainWall)});
+    Talvan::fn_bWallReaction(m_ref, &out);
+    EXPECT_EQ(out, 0) << "only a wall ledge pushes";
+}
+
+} // namespace

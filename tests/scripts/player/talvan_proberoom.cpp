@@ -1,0 +1,61 @@
+#include "tests/scripts/player/talvan_proberoom.h"
+
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/reports.h"
+#include "engine/world/objparts.h"
+#include "engine/world/world.h"
+
+void TalvanProbeTest::SetUp()
+{
+    ScriptTest::SetUp();
+    OpenPlayerScene({kRayObjectKey});
+    m_previousWorld = WOR_CurrentWorld;
+    NewRoom();
+    AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+    AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+}
+
+void TalvanProbeTest::NewRoom()
+{
+    m_room.reset();
+    m_room = std::make_unique<CollisionWorld>();
+    m_rayObject = m_room->Add({}, Placement({0, 0, 0}), 0.1f);
+    m_rayObject->secondFlags |= OBJ_SF_PAIR_LIST;
+    OBJ_CreatePairList(m_rayObject);
+    MapObject(kRayObjectKey, m_rayObject);
+}
+
+void TalvanProbeTest::TearDown()
+{
+    m_room.reset();
+    WOR_CurrentWorld = m_previousWorld;
+    TalvanTest::TearDown();
+}
+
+OBJ_GameObject* TalvanProbeTest::Listed(OBJ_GameObject* object)
+{
+    object->secondFlags |= OBJ_SF_PAIR_LIST;
+    OBJ_CreatePairList(object);
+    Link(m_rayObject, object);
+    return object;
+}
+
+OBJ_GameObject* TalvanProbeTest::AddFloor(const MATH_Vector& min, const MATH_Vector& max,
+                                          std::uint32_t material)
+{
+    COL_Element* element = MakeBoxElement(min, max, material);
+    AttachTable(element, {material});
+    return Listed(m_room->Add({element}, Placement({0, 0, 0}), 50.0f));
+}
+
+OBJ_GameObject* TalvanProbeTest::AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges)
+{
+    return Listed(m_room->Add({MakeLineItemElement(edges)}, Placement({0, 0, 0}), 50.0f));
+}
+
+tvm_tools::LineEventDesc TalvanProbeTest::Edge(const MATH_Vector& a, const MATH_Vector& b,
+                                               const MATH_Vector& normal, std::uint32_t flags,
+                                               std::uint32_t extra)
+{
+    return LineItem(a, b, 1, normal, flags, extra);
+}

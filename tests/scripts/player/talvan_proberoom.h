@@ -1,0 +1,37 @@
+// The player's probe scenes: the player of the player fixture standing at the origin, facing +y, in a
+// collision world of its own (the current world while a test runs) that the test fills with floors and
+// edges, and the level's ray object whose neighbours are everything added, for the filtered rays.
+#pragma once
+
+#include "tests/engine/collision/collision_world.h"
+#include "tests/scripts/player/talvan_fixture.h"
+
+#include <memory>
+#include <vector>
+
+class TalvanProbeTest : public TalvanTest
+{
+protected:
+    static constexpr std::uint32_t kRayObjectKey = 0x330057FD;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Empties the room: a new collision world with only the ray object.
+    void NewRoom();
+    // A floor box with the material id (looked up through a one-row table: its flags are the id << 8, so
+    // that the default has none of the flags the probes test).
+    OBJ_GameObject* AddFloor(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t material = 4);
+    // An object holding the edges: each from a to b with its normal and flags (and the extra word).
+    OBJ_GameObject* AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges);
+    static tvm_tools::LineEventDesc Edge(const MATH_Vector& a, const MATH_Vector& b,
+                                         const MATH_Vector& normal, std::uint32_t flags,
+                                         std::uint32_t extra = 0);
+
+    std::unique_ptr<CollisionWorld> m_room;
+    OBJ_GameObject* m_rayObject = nullptr;
+
+private:
+    OBJ_GameObject* Listed(OBJ_GameObject* object);
+    WOR_World* m_previousWorld = nullptr;
+};

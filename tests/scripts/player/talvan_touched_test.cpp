@@ -1,0 +1,179 @@
+// The touched objects (kicks and hit notices) and the player's free zone.
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/reports.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "scripts/enemies/coordination/freezones.h"
+#include "scripts/kit/messages.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace scripts;
+
+namespace
+{
+constexpr ModelDescription kKickable = OneWordModel("Kickable", 0xB6002471, kOwnVariablesFirst + 0x76);
+constexpr ModelDescription kListener = OneWordModel("HitListener", 0x0800146E, kOwnVariablesFirst + 0x77);
+constexpr ModelDescription kOther = OneWordModel("Other", kOwnKeyFirst + 0x78, kOwnVariablesFirst + 0x78);
+constexpr std::int32_t kMask = 0x80;
+
+class TalvanTouchedTest : public TalvanTest
+{
+protected:
+    TalvanTouchedTest() { m_otherModels = {&kKickable, &kListener, &kOther}; }
+    void SetUp() override
+    {
+        TalvanTest::SetUp();
+        m_world = WOR_CurrentWorld;
+        WOR_CurrentWorld = World();
+        Talvan::RecordStandIns(true);
+        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+        Talvan::RecordStandIns(true);
+        RealFrame(10.0f);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        World()->reportCount = 0;
+        WOR_CurrentWorld = m_world;
+        ScriptTest::TearDown();
+    }
+    void Touch(OBJ_GameObject* other)
+    {
+        COL_Report& r = World()->reports[World()->reportCount++];
+        r = {};
+        r.object = m_player;
+        r.other = other;
+        r.flags = kMask;
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            names.push_back(call.name);
+        }
+        return names;
+    }
+    WOR_World* m_world = nullptr;
+};
+
+TEST_F(TalvanTouchedTest, OneTouchedObjectIsKickedOnlyWhileWalkingToATargetOrTwoSecondsAfterTheTakeOff)
+{
+    OBJ_GameObject* kickable = Actor(kKickable, false);
+    AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+    AI_Obj_SetPosition(kickable, {3.0f, 4.0f, 7.0f});
+    float now = 0.0f;
+    Talvan::fn_GetRealTime(m_ref, &now);
+    struct Case
+    {
+        const char* what;
+        std::int32_t walking;
+        float sinceTakeOff;
+        int others; // touched objects of another model besides
+        std::int32_t kicked;
+    };
+    const Case cases[] = {
+        {"alone, just took off", 0, 1.0f, 0, 0},
+        {"alone, walking to a target", 1, 1.0f, 0, 1},
+        {"alone, two seconds after the take-off", 0, 2.0f, 0, 1},
+        {"with another object", 0, 1.0f, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::RecordStandIns(true);
+        World()->reportCount = 0;
+        Touch(kickable);
+        for (int i = 0; i < c.others; ++i)
+        {
+            Touch(Actor(kOther, false));
+        }
+        Set(m_instance, Talvan::mb_ObjectLinked, c.walking);
+        Set(m_instance, Talvan::mf_FallStartTime, now - c.sinceTakeOff);
+        std::int32_t out = -1;
+        Talvan::fnb_KickTouchedObjects(m_ref, &out, kMask);
+        EXPECT_EQ(out, c.kicked);
+        ASSERT_EQ(Talvan::StandInLog().size(), static_cast<std::size_t>(c.kicked));
+        if (c.kicked)
+        {
+            const Talvan::StandInCall& kick = Talvan::StandInLog()[0];
+            EXPECT_EQ(kick.actor, RefOf(kickable));
+            EXPECT_NEAR(kick.values[0], 0.06, 1e-6) << "flat, 0.1 long";
+            EXPECT_NEAR(kick.values[1], 0.08, 1e-6);
+            EXPECT_EQ(kick.values[2], 0.0);
+        }
+    }
+}
+
+TEST_F(TalvanTouchedTest, ListenersAreToldOfTheHitWithTheNeedTwoRule)
+{
+    OBJ_GameObject* listener = Actor(kListener, false);
+    OBJ_GameObject* other = Actor(kOther, false);
+    struct Case
+    {
+        std::vector<OBJ_GameObject*> touched;
+        std::int32_t needTwo;
+        std::int32_t sent;
+    };
+    const Case cases[] = {
+        {{listener}, 0, 1},
+        {{listener}, 1, 0},
+        {{listener, other}, 1, 1},
+        {{other}, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.touched.size() * 10 + c.needTwo);
+        World()->reportCount = 0;
+        for (OBJ_GameObject* object : c.touched)
+        {
+            Touch(object);
+        }
+        AI_Msg_Clear(listener);
+        std::int32_t out = -1;
+        Talvan::fnb_NotifyTouchedObjects(m_ref, &out, kMask, c.needTwo);
+        EXPECT_EQ(out, c.sent);
+        ASSERT_EQ(AI_Msg_GetCount(listener), static_cast<std::uint32_t>(c.sent));
+        if (c.sent)
+        {
+            const AI_Message message = TakeNewest(listener);
+            EXPECT_EQ(message.id, 788);
+            EXPECT_EQ(message.f1, 1000.0f);
+            EXPECT_EQ(message.i2, 1);
+            EXPECT_EQ(message.sender, m_ref);
+        }
+    }
+}
+
+TEST_F(TalvanTouchedTest, TheFreeZoneIsClearedAndMovedOnlyWhileSet)
+{
+    AI_Obj_SetPosition(m_player, {1.0f, 2.0f, 3.0f});
+    Talvan::fn_MoveFreeZone(m_ref);
+    Talvan::fn_SetFreeZone(m_ref, 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Enemies_FightManager::fni_FreeZone_Find",
+                                                 "Enemies_FightManager::fni_FreeZone_Find"}))
+        << "nothing to move or clear";
+    Talvan::RecordStandIns(true);
+    Talvan::fn_SetFreeZone(m_ref, 1);
+    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
+    EXPECT_EQ(Talvan::StandInLog()[0].values, (std::vector<double>{static_cast<double>(m_ref), 0, 1, 3, 1, 2,
+                                                                   3, 1.3125, 0, 0, 0, 0, 0.2f, 0}));
+    Talvan::fn_MoveFreeZone(m_ref);
+    Talvan::fn_SetFreeZone(m_ref, 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Enemies_FightManager::fn_FreeZone_Insert",
+                                                 "Enemies_FightManager::fni_FreeZone_Find",
+                                                 "Enemies_FightManager::fn_FreeZone_SetStart",
+                                                 "Enemies_FightManager::fn_FreeZone_SetLifetime",
+                                                 "Enemies_FightManager::fni_FreeZone_Find",
+                                                 "Enemies_FightManager::fn_FreeZone_Clear"}));
+    EXPECT_EQ(Talvan::StandInLog()[3].values, (std::vector<double>{0, 0.2f}));
+}
+
+} // namespace
