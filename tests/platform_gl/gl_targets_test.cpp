@@ -222,6 +222,9 @@ TEST_P(GlPresentation, PresentShowsTheDrawnFrameInTheFrontBuffer)
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     Quad(0, 0, 64, 64, 0xFF336699);
     Quad(0, 56, 64, 64, 0xFFFF0000);
+    // The frame's last draw leaves wireframe filling behind; the presentation fills all the same.
+    device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    Quad(40, 40, 48, 48, 0xFFFFFFFF);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     IDirect3DSurface9* back = nullptr;
