@@ -59,6 +59,7 @@ HeadlessDevice::~HeadlessDevice()
     UnbindAll();
     backBuffer_.Set(nullptr);
     autoDepth_.Set(nullptr);
+    front_.Set(nullptr);
     shared_->device = nullptr;
     // Resources that outlive the device keep only their host copies.
     shared_->rasteriser = nullptr;
@@ -314,16 +315,26 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
             return PLAT_D3D_Refuse("IDirect3DDevice9::Present");
         }
         HeadlessSurface* back = backBuffer_.Get();
-        back->HostAccess();
+        HeadlessSurface* front = Front(*back);
+        // A rasteriser that shows the frame itself spares reading it back; the front copy is then read only
+        // when asked for.
+        const bool shown = rasteriser_ && rasteriser_->Present(back, front, gamma_);
+        if (!shown)
+        {
+            back->HostAccess();
+            std::memcpy(front->Bits(), back->Bits(), back->Size());
+            front->HostWritten();
+        }
         if (rasteriser_)
         {
             rasteriser_->EndFrame();
         }
         PLAT_FrameCapture_Take(this, presents_ + 1);
-        frontImage_.assign(back->Bits(), back->Bits() + back->Size());
-        frontWidth_ = back->Desc().Width;
-        frontHeight_ = back->Desc().Height;
-        PLAT_NativePresent(parameters_.hDeviceWindow, frontImage_.data(), frontWidth_, frontHeight_, gamma_);
+        if (!shown)
+        {
+            PLAT_NativePresent(parameters_.hDeviceWindow, front->Bits(), front->Desc().Width, front->Desc().Height,
+                               gamma_);
+        }
         // Swapped, not moved: the journal keeps its memory from frame to frame.
         lastFrame_.swap(currentFrame_);
         currentFrame_.clear();
@@ -337,6 +348,24 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
         PLAT_WaitForPresentTick();
     }
     return D3D_OK;
+}
+
+HeadlessSurface* HeadlessDevice::Front(const HeadlessSurface& back)
+{
+    HeadlessSurface* front = front_.Get();
+    const D3DSURFACE_DESC& desc = back.Desc();
+    if (!front || front->Desc().Width != desc.Width || front->Desc().Height != desc.Height ||
+        front->Desc().Format != desc.Format)
+    {
+        // In system memory: the device's own, never counted with the caller's default-pool resources.
+        D3DSURFACE_DESC frontDesc = desc;
+        frontDesc.Usage = 0;
+        frontDesc.Pool = D3DPOOL_SYSTEMMEM;
+        front = new HeadlessSurface(shared_, frontDesc, nullptr);
+        front_.Set(front);
+        front->PublicRelease(); // the device's binding is what keeps it
+    }
+    return front;
 }
 
 HRESULT HeadlessDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,

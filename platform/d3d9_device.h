@@ -158,6 +158,8 @@ private:
     void Rasterise(const PLAT_D3DDraw& draw, const DrawInput& input);
     void ApplyParameters(const D3DPRESENT_PARAMETERS& parameters);
     void CreateImplicitSurfaces();
+    // The surface the presented frame is kept in, made again when the back buffer's size or format changed.
+    HeadlessSurface* Front(const HeadlessSurface& back);
     void SetDefaultStates();
     void UnbindAll();
     bool Ignored() const { return cooperation_ != Cooperation::Ready; }
@@ -189,9 +191,7 @@ private:
 
     HeadlessBinding<HeadlessSurface> backBuffer_;
     HeadlessBinding<HeadlessSurface> autoDepth_;
-    std::vector<BYTE> frontImage_; // the last presented back buffer
-    UINT frontWidth_ = 0;
-    UINT frontHeight_ = 0;
+    HeadlessBinding<HeadlessSurface> front_; // the last presented back buffer
     D3DGAMMARAMP gamma_{};
 
     HeadlessBinding<HeadlessSurface> renderTarget_;

@@ -274,16 +274,24 @@ HRESULT HeadlessDevice::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* de
     {
         target->Bits()[i * 4 + 3] = 0xFF;
     }
+    HeadlessSurface* front = front_.Get();
+    if (!front)
+    {
+        return D3D_OK;
+    }
+    front->HostAccess();
+    const UINT frontWidth = front->Desc().Width;
+    const UINT frontHeight = front->Desc().Height;
     POINT origin{0, 0};
     ClientToScreen(parameters_.hDeviceWindow, &origin);
-    for (UINT y = 0; y < frontHeight_; ++y)
+    for (UINT y = 0; y < frontHeight; ++y)
     {
         const LONG screenY = origin.y + LONG(y);
         if (screenY < 0 || screenY >= LONG(screenHeight))
         {
             continue;
         }
-        for (UINT x = 0; x < frontWidth_; ++x)
+        for (UINT x = 0; x < frontWidth; ++x)
         {
             const LONG screenX = origin.x + LONG(x);
             if (screenX < 0 || screenX >= LONG(screenWidth))
@@ -291,7 +299,7 @@ HRESULT HeadlessDevice::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* de
                 continue;
             }
             BYTE* to = target->Bits() + (std::size_t(screenY) * screenWidth + screenX) * 4;
-            std::memcpy(to, frontImage_.data() + (std::size_t(y) * frontWidth_ + x) * 4, 3);
+            std::memcpy(to, front->Bits() + (std::size_t(y) * frontWidth + x) * 4, 3);
         }
     }
     return D3D_OK;

@@ -93,6 +93,8 @@ void Activate()
             {PLAT_SdlWindow_Show, PLAT_SdlWindow_Destroy, PLAT_SdlWindow_Pump, PLAT_SdlWindow_Present});
         return;
     }
+    // Nothing shows the frames: the devices' rasterisers present them without reading them back.
+    PLAT_Gl_SetOffscreenPresentation(true);
     Offscreen& offscreen = TheOffscreen();
     std::lock_guard<std::mutex> hold(offscreen.lock);
     offscreen.context->Bind(1, 1);

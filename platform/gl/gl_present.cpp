@@ -20,7 +20,8 @@ void main()
 
 const char kFragmentSource[] = R"(#version 330 core
 in vec2 uv;
-out vec4 colour;
+layout(location = 0) out vec4 colour;
+layout(location = 1) out vec4 unramped;
 uniform sampler2D frame;
 uniform usampler2D ramp;
 float Corrected(float value, int channel)
@@ -32,6 +33,8 @@ void main()
 {
     vec4 texel = texture(frame, uv);
     colour = vec4(Corrected(texel.r, 0), Corrected(texel.g, 1), Corrected(texel.b, 2), 1.0);
+    // The frame's rows and the framebuffer's rows count from the same end.
+    unramped = texelFetch(frame, ivec2(gl_FragCoord.xy), 0);
 }
 )";
 
@@ -63,26 +66,37 @@ PLAT_GlPresentPass::PLAT_GlPresentPass()
     glGenTextures(2, textures);
     frame_ = textures[0];
     ramp_ = textures[1];
-    for (GLuint texture : textures)
-    {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
+    // The frame's texture may be another's, with filters of its own: the pass's sampler decides.
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 PLAT_GlPresentPass::~PLAT_GlPresentPass()
 {
     const GLuint textures[2] = {frame_, ramp_};
     glDeleteTextures(2, textures);
+    glDeleteSamplers(1, &sampler_);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteProgram(program_);
 }
 
 void PLAT_GlPresentPass::Draw(const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma,
                               int viewportWidth, int viewportHeight)
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frame_);
+    // The device's colours are B, G, R, A in memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pixels);
+    Draw(frame_, gamma, viewportWidth, viewportHeight);
+}
+
+void PLAT_GlPresentPass::Draw(unsigned texture, const D3DGAMMARAMP& gamma, int viewportWidth,
+                              int viewportHeight)
 {
     std::vector<WORD> ramp(256 * 3);
     bool set = false;
@@ -100,11 +114,10 @@ void PLAT_GlPresentPass::Draw(const BYTE* pixels, UINT width, UINT height, const
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, ramp_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16UI, 256, 1, 0, GL_RGB_INTEGER, GL_UNSIGNED_SHORT, ramp.data());
+    glBindSampler(1, sampler_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frame_);
-    // The device's colours are B, G, R, A in memory.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 pixels);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindSampler(0, sampler_);
 
     glViewport(0, 0, viewportWidth, viewportHeight);
     glDisable(GL_BLEND);
@@ -112,6 +125,7 @@ void PLAT_GlPresentPass::Draw(const BYTE* pixels, UINT width, UINT height, const
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glUseProgram(program_);
     glBindVertexArray(vertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -1,5 +1,6 @@
-// The last pass of a presented frame: A8R8G8B8 rows (top row first) drawn over the whole viewport of the
-// bound draw framebuffer, each channel looked up in the gamma ramp. Needs a current OpenGL 3.3 core context.
+// The last pass of a presented frame: A8R8G8B8 rows, or a texture of the frame (top row first either way),
+// drawn over the whole viewport of the bound draw framebuffer, each channel looked up in the gamma ramp.
+// Needs a current OpenGL 3.3 core context.
 #pragma once
 
 #include "platform/d3d9types.h"
@@ -15,10 +16,14 @@ public:
     // A ramp of all zeros (never set) counts as the identity.
     void Draw(const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma, int viewportWidth,
               int viewportHeight);
+    // From the frame's texture. The framebuffer's second colour output, when one is drawn to, receives the
+    // frame without the ramp, pixel for pixel (the viewport then has the texture's size).
+    void Draw(unsigned texture, const D3DGAMMARAMP& gamma, int viewportWidth, int viewportHeight);
 
 private:
     unsigned program_ = 0;
     unsigned vertexArray_ = 0;
     unsigned frame_ = 0;
     unsigned ramp_ = 0;
+    unsigned sampler_ = 0;
 };

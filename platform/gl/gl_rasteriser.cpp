@@ -4,6 +4,7 @@
 #include "platform/gl/gl_fixed.h"
 #include "platform/gl/gl_images.h"
 #include "platform/gl/gl_offscreen.h"
+#include "platform/gl/gl_present.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_states.h"
 
@@ -15,6 +16,7 @@
 #include <bit>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 namespace
@@ -25,6 +27,8 @@ PLAT_GlOffscreen* DrawContext()
     static PLAT_GlOffscreen* const context = PLAT_GlOffscreen::Create().release();
     return context;
 }
+
+std::atomic<bool> g_offscreenPresentation{false};
 
 struct GlBuffer
 {
@@ -48,6 +52,7 @@ public:
     void EndQuery(const HeadlessQuery* query) override;
     bool QueryResult(const HeadlessQuery* query, DWORD* samples) override;
     void ForgetQuery(const HeadlessQuery* query) override;
+    bool Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP& gamma) override;
     void EndFrame() override;
     bool ReadDepth(HeadlessSurface* surface, std::vector<float>* depths) override;
 
@@ -92,7 +97,16 @@ private:
     DWORD samplerCopies_[8][PLAT_D3D_SAMPLERSTATE_COUNT] = {};
     bool samplerKnown_[8] = {};
     D3DVIEWPORT9 viewport_{};
+    // Offscreen presentation: the last pass and the target it draws into.
+    const bool presentsOffscreen_ = g_offscreenPresentation;
+    std::unique_ptr<PLAT_GlPresentPass> presentPass_;
+    GLuint presentFramebuffer_ = 0;
+    GLuint presented_ = 0;
+    UINT presentedWidth_ = 0;
+    UINT presentedHeight_ = 0;
     void ForgetBindings();
+    // Binds this rasteriser's objects again and forgets what it knew of the context's state.
+    void Rebind();
     // Makes the context current and, when another device's rasteriser drew last in it, binds this one's
     // objects again and forgets what it knew of the context's state. False when another thread holds it.
     bool Claim();
@@ -132,18 +146,23 @@ bool GlRasteriser::Claim()
     }
     if (g_claimed.exchange(this) != this)
     {
-        glBindVertexArray(vertexArray_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
-        for (GLuint unit = 0; unit < 8; ++unit)
-        {
-            glBindSampler(unit, samplers_[unit]);
-        }
-        std::fill(std::begin(boundTextures_), std::end(boundTextures_), 0u);
-        renderStates_.Forget();
-        program_ = 0;
-        viewport_ = {};
+        Rebind();
     }
     return true;
+}
+
+void GlRasteriser::Rebind()
+{
+    glBindVertexArray(vertexArray_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
+    for (GLuint unit = 0; unit < 8; ++unit)
+    {
+        glBindSampler(unit, samplers_[unit]);
+    }
+    std::fill(std::begin(boundTextures_), std::end(boundTextures_), 0u);
+    renderStates_.Forget();
+    program_ = 0;
+    viewport_ = {};
 }
 
 void GlRasteriser::ForgetBindings()
@@ -192,6 +211,9 @@ GlRasteriser::~GlRasteriser()
         glDeleteQueries(1, &query);
     }
     programs_.Clear();
+    presentPass_.reset();
+    glDeleteFramebuffers(1, &presentFramebuffer_);
+    glDeleteTextures(1, &presented_);
     glDeleteFramebuffers(1, &drawFramebuffer_);
     glDeleteFramebuffers(1, &readFramebuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
@@ -695,6 +717,50 @@ void GlRasteriser::ForgetQuery(const HeadlessQuery* query)
     }
 }
 
+bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP& gamma)
+{
+    if (!presentsOffscreen_ || !Claim())
+    {
+        return false;
+    }
+    int frameLevel = 0;
+    int copyLevel = 0;
+    PLAT_GlImage* frame = images_.Of(back, &frameLevel);
+    PLAT_GlImage* copy = images_.Of(front, &copyLevel);
+    if (!frame || !copy || frame->format.depth || frame->format.compressed)
+    {
+        return false;
+    }
+    images_.Upload(back);
+    const UINT width = back->Desc().Width;
+    const UINT height = back->Desc().Height;
+    if (!presentPass_)
+    {
+        presentPass_ = std::make_unique<PLAT_GlPresentPass>();
+        glGenFramebuffers(1, &presentFramebuffer_);
+        glGenTextures(1, &presented_);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFramebuffer_);
+    if (width != presentedWidth_ || height != presentedHeight_)
+    {
+        glActiveTexture(GL_TEXTURE0 + PLAT_GlImages::kScratchUnit);
+        glBindTexture(GL_TEXTURE_2D, presented_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presented_, 0);
+        presentedWidth_ = width;
+        presentedHeight_ = height;
+    }
+    // The front copy comes out of the same pass: the frame is read once.
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, copy->name, copyLevel);
+    const GLenum outputs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, outputs);
+    presentPass_->Draw(frame->name, gamma, int(width), int(height));
+    front->SetCopy(HeadlessSurface::Newer::Rasterised);
+    Rebind();
+    return true;
+}
+
 void GlRasteriser::EndFrame()
 {
     // Another thread (the loading-video player) may present the next frame.
@@ -702,6 +768,11 @@ void GlRasteriser::EndFrame()
     context_->Release();
 }
 } // namespace
+
+void PLAT_Gl_SetOffscreenPresentation(bool offscreen)
+{
+    g_offscreenPresentation = offscreen;
+}
 
 std::unique_ptr<PLAT_D3DRasteriser> PLAT_Gl_MakeRasteriser()
 {

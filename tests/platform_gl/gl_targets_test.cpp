@@ -2,6 +2,9 @@
 // a texture then sample it, StretchRect, an occlusion query, point sprites, indexed buffers, presentation.
 #include "tests/platform_gl/gl_scene.h"
 
+#include "platform/d3d9_resources.h"
+#include "platform/gl/gl_rasteriser.h"
+
 #include <bit>
 #include <cstring>
 #include <string>
@@ -186,21 +189,64 @@ TEST_F(GlTargets, IndexedBuffersWithBaseVertexDrawUntransformedVertices)
     ExpectPixel(Pixel(frame, 33, 33), {0, 0, 0, 255}, "outside");
 }
 
-TEST_F(GlTargets, PresentShowsTheDrawnFrameInTheFrontBuffer)
+// Presented from the back buffer's rows (read back, as for a window) or by the rasteriser from its own copy
+// (offscreen, never read back): the front buffer holds the last frame the right way up either way, without
+// the gamma ramp.
+class GlPresentation : public GlTargets, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        PLAT_Gl_SetOffscreenPresentation(GetParam());
+        GlTargets::SetUp();
+    }
+    void TearDown() override
+    {
+        GlTargets::TearDown();
+        PLAT_Gl_SetOffscreenPresentation(false);
+    }
+};
+
+TEST_P(GlPresentation, PresentShowsTheDrawnFrameInTheFrontBuffer)
 {
     Begin();
-    Quad(0, 0, 64, 64, 0xFF336699);
+    D3DGAMMARAMP darker{};
+    for (int i = 0; i < 256; ++i)
+    {
+        darker.red[i] = darker.green[i] = darker.blue[i] = WORD(i * 128);
+    }
+    device_->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &darker);
+    Quad(0, 0, 64, 64, 0xFF00FF00);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    Quad(0, 0, 64, 64, 0xFF336699);
+    Quad(0, 56, 64, 64, 0xFFFF0000);
+    // The frame's last draw leaves wireframe filling behind; the presentation fills all the same.
+    device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    Quad(40, 40, 48, 48, 0xFFFFFFFF);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const bool readBack = PLAT_HeadlessCast<HeadlessSurface>(back)->Copy() != HeadlessSurface::Newer::Rasterised;
+    back->Release();
+    EXPECT_EQ(readBack, !GetParam());
+
     IDirect3DSurface9* screen = MakeScreenSurface();
     ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
     POINT origin{0, 0};
     ClientToScreen(window_, &origin);
     const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(screen);
     const int width = GetSystemMetrics(SM_CXSCREEN);
-    ExpectPixel(Pixel(bytes, origin.x + 5, origin.y + 5, width), {0x33, 0x66, 0x99, 255}, "front buffer");
+    ExpectPixel(Pixel(bytes, origin.x + 5, origin.y + 5, width), {0x33, 0x66, 0x99, 255}, "top");
+    ExpectPixel(Pixel(bytes, origin.x + 5, origin.y + 60, width), {255, 0, 0, 255}, "bottom");
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, GlPresentation, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Offscreen" : "FromRows"; });
 } // namespace
 
 namespace
