@@ -8,9 +8,11 @@ namespace scripts::Universe
 {
 
 inline constexpr VarRow kVars[] = {
+    {"Univ_WeaponTemplateKey", type::Int, 24},
     {"Univ_FightManagerReady", type::Int, 44},
     {"Univ_DialogManagerReady", type::Int, 148},
     {"Univ_DialogSetInUse", type::Int, 152},
+    {"Univ_KeptPlayerWord", type::Int, 168},
     {"Univ_LevelManagerPresent", type::Int, 188},
     {"Univ_Difficulty", type::Int, 196},
     {"Univ_IOManagerPresent", type::Int, 208},

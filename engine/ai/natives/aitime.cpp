@@ -18,7 +18,8 @@ struct Timer
 {
     float due;
     float start;
-    float stopped; // 0 while it runs
+    float stopped;  // the clock at the stop
+    bool isStopped; // apart from the clock, so that a stop at clock 0 counts
     std::int32_t realTime;
 };
 
@@ -39,7 +40,7 @@ float NowOf(const Timer& timer)
 void Start(std::int32_t id, float duration, std::int32_t realTime)
 {
     const float now = realTime ? AI_Time_GetRealTime() : AI_Time_GetCurrent();
-    Timers()[id] = {now + duration, now, 0.0f, realTime};
+    Timers()[id] = {now + duration, now, 0.0f, false, realTime};
 }
 
 int Elapsed(float now, float start, float duration)
@@ -316,7 +317,7 @@ void AI_Time_StartRealTimer(std::int32_t id, float duration)
 float AI_Time_GetTimerLeft(std::int32_t id)
 {
     const auto found = Timers().find(id);
-    if (found == Timers().end() || found->second.stopped != 0.0f)
+    if (found == Timers().end() || found->second.isStopped)
     {
         return kTimerMissing;
     }
@@ -329,6 +330,7 @@ void AI_Time_StopTimer(std::int32_t id)
     if (found != Timers().end())
     {
         found->second.stopped = NowOf(found->second);
+        found->second.isStopped = true;
     }
 }
 
@@ -339,7 +341,7 @@ void AI_Time_UpdateTimers()
     {
         Timer& timer = it->second;
         const float now = NowOf(timer);
-        const bool stopped = timer.stopped != 0.0f;
+        const bool stopped = timer.isStopped;
         const float diff = (stopped ? timer.stopped : timer.due) - now;
         if (timer.start > now || (diff < kTimerGrace && stopped))
         {
@@ -349,10 +351,12 @@ void AI_Time_UpdateTimers()
         if (diff < kTimerGrace)
         {
             timer.stopped = now;
+            timer.isStopped = true;
         }
         else if (stopped && diff > 0.0f)
         {
             timer.stopped = 0.0f;
+            timer.isStopped = false;
         }
         ++it;
     }

@@ -157,6 +157,23 @@ TEST_F(TimeTest, ARestartOverwritesAndRewindsEraseOrRestart)
     EXPECT_EQ(AI_Time_GetTimerLeft(1), 1.0f);
 }
 
+// The clock reads 0 in the first frame, when scripts set themselves up: a stop then is a stop.
+TEST_F(TimeTest, ATimerStoppedAtClockZeroStaysStopped)
+{
+    At(0.0f);
+    AI_Time_StartTimer(2, 3.0f);
+    AI_Time_StopTimer(2);
+    EXPECT_EQ(AI_Time_GetTimerLeft(2), -10.0f);
+    AI_Time_UpdateTimers();
+    At(1.0f);
+    AI_Time_UpdateTimers();
+    EXPECT_EQ(AI_Time_GetTimerLeft(2), -10.0f);
+    At(10.5f);
+    AI_Time_UpdateTimers();
+    At(1.0f);
+    EXPECT_EQ(AI_Time_GetTimerLeft(2), -10.0f) << "erased 10.5 s after its stop";
+}
+
 TEST_F(TimeTest, RealTimersFollowTheRealClock)
 {
     At(10.0f);
