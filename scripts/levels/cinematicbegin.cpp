@@ -1,4 +1,6 @@
 #include "engine/ai/natives/aiflow.h"
+#include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/kit/keycache.h"
@@ -10,9 +12,6 @@ namespace scripts::levels
 {
 namespace
 {
-// The camera object and the model whose targets the camera takes in mode 2.
-constexpr std::uint32_t kCameraKey = 0xcc000403;
-constexpr std::uint32_t kCloseTargetModelKey = 0xb60024e9;
 // Words of the cinematic object's block, whatever its model: its flags and its target.
 constexpr Var<std::int32_t> kFlags{148};
 constexpr Var<std::uint32_t> kTarget{80};
@@ -23,8 +22,8 @@ constexpr std::int32_t kModeOther = 3;
 
 void fn_Cinematic_Begin(ObjRef cinematic)
 {
-    static KeyCache keys({KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Model, kCloseTargetModelKey},
-                          KeySpec{type::Object, kCameraKey}});
+    static KeyCache keys({KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Model, Cam_Zone::kModelKey},
+                          KeySpec{type::Object, Camera::kObjectKey}});
     keys.Refresh();
     Procedure frame(cinematic);
     const AI_Instance* self = frame.instance();
@@ -34,6 +33,7 @@ void fn_Cinematic_Begin(ObjRef cinematic)
     }
     const ObjRef target = Get(self, kTarget);
     const AI_Model* model = ADDR32_ToPtrAs<AI_Model>(keys[1]);
+    // A camera zone as the target: the camera takes it in mode 2.
     const bool close = model && AI_Inst_IsModel(LiveObjectOf(target), model);
     Cinematic::fn_TakeOver(keys[2], frame.self(), target, close ? kModeClose : kModeOther);
 }
