@@ -29,4 +29,9 @@ void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int3
                         direction.x, direction.y, direction.z});
 }
 
+void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip)
+{
+    Talvan::LogStandIn("Global::fn_RecordProfileFlag2", global, {static_cast<double>(id), static_cast<double>(skip)});
+}
+
 } // namespace scripts::Global
