@@ -19,6 +19,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
+#include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
@@ -58,6 +59,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
     &Weapon::kModel,
+    &NetManager::kModel,
     &DialogManager::kModel,
     &DialogSet::kModel,
     &Talvan::kModel,

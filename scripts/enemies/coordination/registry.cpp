@@ -7,6 +7,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/jumpzone.h"
+#include "scripts/enemies/coordination/netmanager.h"
 #include "scripts/enemies/coordination/weapon.h"
 
 namespace scripts::coordination
@@ -45,6 +46,8 @@ constexpr Row kRows[] = {
     {DialogManager::kFirstPosition + 5, DialogManager::kFrameKey, DialogManager::bhv_Frame},
     {kAnyPosition, DialogSet::kUploadKey, DialogSet::bhv_Upload},
     {kAnyPosition, DialogSet::kWatchKey, DialogSet::bhv_Watch},
+    {NetManager::kParkPosition, NetManager::kParkKey, bhv_Park},
+    {kAnyPosition, NetManager::kInitKey, NetManager::bhv_Init},
     {Weapon::kFirstPosition, Weapon::kReleaseKey, Weapon::bhv_Release},
     {Weapon::kFirstPosition + 1, Weapon::kOnGroundKey, Weapon::bhv_OnGround},
     {Weapon::kFirstPosition + 2, Weapon::kPrepareKey, Weapon::bhv_Prepare},

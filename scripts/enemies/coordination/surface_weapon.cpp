@@ -2,37 +2,14 @@
 // call on a weapon.
 #include "scripts/enemies/coordination/surface.h"
 
+#include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/coordination/weapon.h"
 
 namespace scripts::coordination
 {
 namespace
 {
-ObjRef Other(ObjRef actor, int k)
-{
-    return k % 2 ? actor : kMainActor;
-}
-template <void (*F)(ObjRef)> void Plain(ObjRef actor, int)
-{
-    F(actor);
-}
-template <class Out, void (*F)(ObjRef, Out*)> void Ask(ObjRef actor, int)
-{
-    Out out{};
-    F(actor, &out);
-}
-template <void (*F)(ObjRef, ObjRef)> void WithObject(ObjRef actor, int k)
-{
-    F(actor, Other(actor, k));
-}
-template <void (*F)(ObjRef, std::int32_t)> void WithInt(ObjRef actor, int k)
-{
-    F(actor, HostileInt(k));
-}
-MATH_Vector HostileVector(int k)
-{
-    return {HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)};
-}
+using namespace surface_rows;
 
 constexpr SurfaceRow kRows[] = {
     {"Weapon::fn_Holder_Set", WithObject<Weapon::fn_Holder_Set>},
@@ -44,7 +21,7 @@ constexpr SurfaceRow kRows[] = {
     {"Weapon::fn_Action_DropOnGround", Plain<Weapon::fn_Action_DropOnGround>},
     {"Weapon::fn_Action_Throw",
      [](ObjRef actor, int k) { Weapon::fn_Action_Throw(actor, HostileVector(k), HostileInt(k), Other(actor, k)); }},
-    {"Weapon::fn_Fall_Start", Ask<std::int32_t, Weapon::fn_Fall_Start>},
+    {"Weapon::fn_Fall_Start", Ask<Weapon::fn_Fall_Start>},
     {"Weapon::fni_Durability_Consume",
      [](ObjRef actor, int k)
      {
@@ -55,11 +32,11 @@ constexpr SurfaceRow kRows[] = {
     {"Weapon::fn_Worn_Set", WithObject<Weapon::fn_Worn_Set>},
     {"Weapon::fn_MainHold_Set", WithObject<Weapon::fn_MainHold_Set>},
     {"Weapon::fn_Spare_Set", [](ObjRef actor, int k) { Weapon::fn_Spare_Set(actor, Other(actor, k), HostileInt(k)); }},
-    {"Weapon::fn_Grip_Clear", WithInt<Weapon::fn_Grip_Clear>},
-    {"Weapon::fn_Worn_Clear", WithInt<Weapon::fn_Worn_Clear>},
-    {"Weapon::fn_MainHold_Clear", WithInt<Weapon::fn_MainHold_Clear>},
-    {"Weapon::fn_Spare_Clear", WithInt<Weapon::fn_Spare_Clear>},
-    {"Weapon::fn_SetHoldMode", WithInt<Weapon::fn_SetHoldMode>},
+    {"Weapon::fn_Grip_Clear", AtIndex<Weapon::fn_Grip_Clear>},
+    {"Weapon::fn_Worn_Clear", AtIndex<Weapon::fn_Worn_Clear>},
+    {"Weapon::fn_MainHold_Clear", AtIndex<Weapon::fn_MainHold_Clear>},
+    {"Weapon::fn_Spare_Clear", AtIndex<Weapon::fn_Spare_Clear>},
+    {"Weapon::fn_SetHoldMode", AtIndex<Weapon::fn_SetHoldMode>},
     {"Weapon::fn_SetThrowSpeed", [](ObjRef actor, int k) { Weapon::fn_SetThrowSpeed(actor, HostileFloat(k)); }},
     {"Weapon::fn_BlockSound_Play", Plain<Weapon::fn_BlockSound_Play>},
     {"Weapon::fn_Hurt",
@@ -72,34 +49,34 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Weapon::fn_Reference_UnregisterFromActor", WithObject<Weapon::fn_Reference_UnregisterFromActor>},
     {"Weapon::fn_Reference_Remove", WithObject<Weapon::fn_Reference_Remove>},
-    {"Weapon::fn_CameraMessage_Send", WithInt<Weapon::fn_CameraMessage_Send>},
-    {"Weapon::fnf_GetThrowHitDistance", Ask<float, Weapon::fnf_GetThrowHitDistance>},
+    {"Weapon::fn_CameraMessage_Send", AtIndex<Weapon::fn_CameraMessage_Send>},
+    {"Weapon::fnf_GetThrowHitDistance", AskOf<float, Weapon::fnf_GetThrowHitDistance>},
     {"Weapon::fnv_GetClosestBladePoint",
      [](ObjRef actor, int k)
      {
          MATH_Vector out{};
          Weapon::fnv_GetClosestBladePoint(actor, &out, HostileVector(k));
      }},
-    {"Weapon::fnv_GetTipPosition", Ask<MATH_Vector, Weapon::fnv_GetTipPosition>},
+    {"Weapon::fnv_GetTipPosition", AskOf<MATH_Vector, Weapon::fnv_GetTipPosition>},
     {"Weapon::fni_Throw_Damage",
      [](ObjRef actor, int k)
      {
          std::int32_t out = 0;
          Weapon::fni_Throw_Damage(actor, &out, HostileInt(k));
      }},
-    {"Weapon::fn_ProfileFlag_Set", WithInt<Weapon::fn_ProfileFlag_Set>},
-    {"Weapon::fni_GetMainHolder", Ask<ObjRef, Weapon::fni_GetMainHolder>},
-    {"Weapon::fni_GetMainValue", Ask<std::int32_t, Weapon::fni_GetMainValue>},
-    {"Weapon::fni_GetGripValue", Ask<std::int32_t, Weapon::fni_GetGripValue>},
-    {"Weapon::fni_GetDurability", Ask<std::int32_t, Weapon::fni_GetDurability>},
-    {"Weapon::fni_GetDurabilityMax", Ask<std::int32_t, Weapon::fni_GetDurabilityMax>},
-    {"Weapon::fni_GetWeaponType", Ask<std::int32_t, Weapon::fni_GetWeaponType>},
-    {"Weapon::fni_GetWeaponClass", Ask<std::int32_t, Weapon::fni_GetWeaponClass>},
-    {"Weapon::fni_GetValue216", Ask<std::int32_t, Weapon::fni_GetValue216>},
-    {"Weapon::fni_GetValue220", Ask<std::int32_t, Weapon::fni_GetValue220>},
-    {"Weapon::fni_GetValue328", Ask<std::int32_t, Weapon::fni_GetValue328>},
-    {"Weapon::fnv_GetTipOffset", Ask<MATH_Vector, Weapon::fnv_GetTipOffset>},
-    {"Weapon::fnv_GetThrowDirection", Ask<MATH_Vector, Weapon::fnv_GetThrowDirection>},
+    {"Weapon::fn_ProfileFlag_Set", AtIndex<Weapon::fn_ProfileFlag_Set>},
+    {"Weapon::fni_GetMainHolder", AskOf<ObjRef, Weapon::fni_GetMainHolder>},
+    {"Weapon::fni_GetMainValue", Ask<Weapon::fni_GetMainValue>},
+    {"Weapon::fni_GetGripValue", Ask<Weapon::fni_GetGripValue>},
+    {"Weapon::fni_GetDurability", Ask<Weapon::fni_GetDurability>},
+    {"Weapon::fni_GetDurabilityMax", Ask<Weapon::fni_GetDurabilityMax>},
+    {"Weapon::fni_GetWeaponType", Ask<Weapon::fni_GetWeaponType>},
+    {"Weapon::fni_GetWeaponClass", Ask<Weapon::fni_GetWeaponClass>},
+    {"Weapon::fni_GetValue216", Ask<Weapon::fni_GetValue216>},
+    {"Weapon::fni_GetValue220", Ask<Weapon::fni_GetValue220>},
+    {"Weapon::fni_GetValue328", Ask<Weapon::fni_GetValue328>},
+    {"Weapon::fnv_GetTipOffset", AskOf<MATH_Vector, Weapon::fnv_GetTipOffset>},
+    {"Weapon::fnv_GetThrowDirection", AskOf<MATH_Vector, Weapon::fnv_GetThrowDirection>},
 };
 } // namespace
 

@@ -19,18 +19,6 @@ namespace scripts::Weapon
 {
 namespace
 {
-// A hold kind: its held flag, the copy the holders were last told, and its holder.
-struct HoldKind
-{
-    Var<std::int32_t> held;
-    Var<std::int32_t> applied;
-    Var<std::uint32_t> holder;
-};
-constexpr HoldKind kGrip = {mi_GripHeld, mi_GripApplied, mo_GripHolder};
-constexpr HoldKind kWorn = {mi_WornHeld, mi_WornApplied, mo_WornHolder};
-constexpr HoldKind kMain = {mi_MainHeld, mi_MainApplied, mo_MainHolder};
-constexpr HoldKind kSpare = {mi_SpareHeld, mi_SpareApplied, mo_SpareHolder};
-
 void SetKind(AI_Instance* self, const HoldKind& kind, ObjRef holder)
 {
     Set(self, kind.holder, holder);

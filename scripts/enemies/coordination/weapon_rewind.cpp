@@ -22,24 +22,13 @@ namespace scripts::Weapon
 {
 namespace
 {
-struct Kind
-{
-    Var<std::int32_t> held;
-    Var<std::int32_t> applied;
-    Var<std::uint32_t> holder;
-};
-constexpr Kind kGrip = {mi_GripHeld, mi_GripApplied, mo_GripHolder};
-constexpr Kind kWorn = {mi_WornHeld, mi_WornApplied, mo_WornHolder};
-constexpr Kind kMain = {mi_MainHeld, mi_MainApplied, mo_MainHolder};
-constexpr Kind kSpare = {mi_SpareHeld, mi_SpareApplied, mo_SpareHolder};
-
 class Restore
 {
 public:
     Restore(OBJ_GameObject* weapon, AI_Instance* self) : m_weapon(weapon), m_self(self), m_me(RefOf(weapon)) {}
 
     // The holder forgets the weapon it was told about.
-    void Remove(const Kind& kind) const
+    void Remove(const HoldKind& kind) const
     {
         const ObjRef holder = Get(m_self, kind.holder);
         if (Get(m_self, kind.applied) != 0 && holder != kNoObject)
@@ -47,13 +36,13 @@ public:
             Combat_Manager::fn_Reference_RemoveFromActor(CombatManagerObject(), holder, m_me);
         }
     }
-    void RemoveAndForget(const Kind& kind) const
+    void RemoveAndForget(const HoldKind& kind) const
     {
         Remove(kind);
         Set(m_self, kind.holder, kNoObject);
     }
     // The holder takes the weapon back.
-    void Add(const Kind& kind) const
+    void Add(const HoldKind& kind) const
     {
         const ObjRef holder = Get(m_self, kind.holder);
         if (Get(m_self, kind.applied) == 0 && holder != kNoObject)
@@ -167,7 +156,7 @@ void Reconcile(OBJ_GameObject* weapon, AI_Instance* self, bool inFlight)
         r.Remove(kWorn);
         r.RemoveAndForget(kMain);
     }
-    for (const Kind& kind : {kSpare, kGrip, kWorn, kMain})
+    for (const HoldKind& kind : {kSpare, kGrip, kWorn, kMain})
     {
         Set(self, kind.applied, Get(self, kind.held));
     }

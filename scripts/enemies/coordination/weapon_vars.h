@@ -72,6 +72,18 @@ inline constexpr auto mi_Value328 = VarOf<std::int32_t>(kVars, "mi_Value328");
 inline constexpr auto mi_DurabilityMax = VarOf<std::int32_t>(kVars, "mi_DurabilityMax");
 inline constexpr auto mi_CinematicId = VarOf<std::int32_t>(kVars, "mi_CinematicId");
 
+// A hold kind: its held flag, the copy the holders were last told, and its holder.
+struct HoldKind
+{
+    Var<std::int32_t> held;
+    Var<std::int32_t> applied;
+    Var<std::uint32_t> holder;
+};
+inline constexpr HoldKind kGrip = {mi_GripHeld, mi_GripApplied, mo_GripHolder};
+inline constexpr HoldKind kWorn = {mi_WornHeld, mi_WornApplied, mo_WornHolder};
+inline constexpr HoldKind kMain = {mi_MainHeld, mi_MainApplied, mo_MainHolder};
+inline constexpr HoldKind kSpare = {mi_SpareHeld, mi_SpareApplied, mo_SpareHolder};
+
 // The game state's flag: weapons register with the interactive-object manager while it is up.
 inline constexpr auto kIOManagerPresent = VarOf<std::int32_t>(Universe::kVars, "Univ_IOManagerPresent");
 
