@@ -228,3 +228,23 @@ TEST_F(WeaponTest, TheMainActorTakingTheWeaponRecordsItsCinematicId)
 }
 
 } // namespace
+
+namespace
+{
+
+// A held weapon removed and destroyed while the frames run (the removal raises event 6): its holder is
+// told once, and the frames go on.
+TEST_F(WeaponTest, AHeldWeaponDestroyedMidRunIsForgottenByItsHolder)
+{
+    OBJ_GameObject* weapon = NewWeapon();
+    const ObjRef w = RefOf(weapon);
+    const ObjRef holder = RefOf(Holder());
+    fn_Grip_Set(w, holder);
+    Frames(2);
+    AI_RaiseEvent(weapon, kEventRemoval);
+    AI_Obj_Destroy(weapon);
+    Frames(3);
+    EXPECT_EQ(HolderCalls(), (std::vector<HolderCall>{{"forget", holder, w}}));
+}
+
+} // namespace
