@@ -136,8 +136,8 @@ float ThrowDamage(AI_Instance* self)
     return base * power;
 }
 
-// Returns the run's answer, or kGoOn to go on with the rest and the end.
-int FlightStep(OBJ_GameObject* weapon, AI_Instance* self)
+// False when a hit answered 7 stopped the flight, which ends the run.
+bool FlightStep(OBJ_GameObject* weapon, AI_Instance* self)
 {
     const ObjRef me = RefOf(weapon);
     const bool strong = Get(self, mi_StrongThrow) != 0;
@@ -158,7 +158,7 @@ int FlightStep(OBJ_GameObject* weapon, AI_Instance* self)
         fn_CameraMessage_Send(me, kSoundAnswered);
         AI_Dyn_ClearHighFlag(weapon);
         AI_Flow_StopTrack(kTrackOfBehaviours);
-        return StopTrack();
+        return false;
     case kNoDamage:
         fn_CameraMessage_Send(me, kSoundImpact);
         Set(self, mi_State, kImpact);
@@ -201,7 +201,7 @@ int FlightStep(OBJ_GameObject* weapon, AI_Instance* self)
         fn_CameraMessage_Send(me, kSoundFar);
     }
     AI_Obj_RotateLocalX(weapon, spin);
-    return kGoOn;
+    return true;
 }
 } // namespace
 
@@ -224,13 +224,9 @@ int bhv_ThrownFlight()
 {
     AI_Instance* self = AI_CurInstance;
     OBJ_GameObject* weapon = AI_CurObject;
-    if (Get(self, mi_State) == kFlying)
+    if (Get(self, mi_State) == kFlying && !FlightStep(weapon, self))
     {
-        const int answer = FlightStep(weapon, self);
-        if (answer != kGoOn)
-        {
-            return answer;
-        }
+        return kGoOn;
     }
     if (Get(self, mi_State) == kImpact)
     {

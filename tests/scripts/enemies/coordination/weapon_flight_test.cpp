@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/camera.h"
+#include "scripts/kit/procedure.h"
 #include "tests/engine/collision/collision_world.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,37 @@ TEST_F(WeaponFlightTest, AHitOnAnObjectThatTakesNoDamageEndsInTheImpactRestAndDe
 TEST_F(WeaponFlightTest, AHitOnAnObjectThatTakesDamageRestsAndIsDestroyedLater)
 {
     HitAndRest(0x80, 35, false);
+}
+
+// The fighter ahead takes the hurt through the combat manager: sent by the main holder, carrying the weapon,
+// the packed codes and the damage; its answer 7 leaves the weapon flying in state 20 with track 2 stopped.
+TEST_F(WeaponFlightTest, AFighterAheadTakesTheHurtAndItsAnswerSevenStopsTheFlight)
+{
+    OBJ_GameObject* fighter = Obstacle(0x80);
+    // The obstacle answers as a test fighter: the dispatch reads only its instance's model.
+    OBJ_GameObject* model = Holder();
+    ASSERT_NE(fighter->extended, nullptr);
+    fighter->extended->ai = AI_InstanceOfObject(model);
+    weapon_fixture::HurtAnswer() = 7;
+    fn_SetHoldMode(RefOf(weapon), 3);
+    Set(Of(weapon), mi_WeaponType, 6);
+    Set(Of(weapon), mi_HurtParam, 2);
+    Throw();
+    Frames(30);
+    fighter->extended->ai = nullptr;
+    ASSERT_EQ(weapon_fixture::Hurts().size(), 1u);
+    const AI_Message& hurt = weapon_fixture::Hurts()[0];
+    EXPECT_EQ(hurt.id, 1);
+    EXPECT_EQ(hurt.sender, thrower);
+    EXPECT_EQ(hurt.object, RefOf(weapon));
+    EXPECT_EQ(hurt.i1, ((0 + 40 + 128 + 2048 * 3) << 8) | 0x16);
+    EXPECT_EQ(hurt.i2, 1 + (6 << 16) + (2 << 21));
+    EXPECT_EQ(hurt.f1, 5.0f);
+    EXPECT_EQ(hurt.vec1.y, 1.0f);
+    EXPECT_EQ(Get(Of(weapon), mi_State), kFlying);
+    EXPECT_EQ(CameraIds(), std::vector<std::int32_t>{34});
+    Procedure frame(RefOf(weapon));
+    EXPECT_EQ(AI_Flow_GetTrackFunction(2), nullptr);
 }
 
 TEST_F(WeaponFlightTest, TheThrowerIsNeverHitByItsOwnThrow)
