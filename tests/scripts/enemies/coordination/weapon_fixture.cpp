@@ -20,7 +20,8 @@ void TakeHurt(ObjRef holder, std::int32_t* out, const AI_Message& hurt)
     Hurts().push_back(hurt);
     *out = HurtAnswer();
 }
-constexpr DispatchRow<Combat_Manager::ReferenceFn> kForgetRows[] = {{fighter_models::kTestFighter.key, Forget}};
+constexpr DispatchRow<Combat_Manager::ReferenceFn> kForgetRows[] = {
+    {fighter_models::kTestFighter.key, Forget}};
 constexpr DispatchRow<Combat_Manager::ReferenceFn> kAddRows[] = {{fighter_models::kTestFighter.key, Add}};
 constexpr DispatchRow<Combat_Manager::HurtFn> kHurtRows[] = {{fighter_models::kTestFighter.key, TakeHurt}};
 } // namespace
@@ -59,10 +60,16 @@ RecorderScope::~RecorderScope()
 void WeaponTest::SetUp()
 {
     ScriptTest::SetUp();
-    m_models = {&Weapon::kModel, &Combat_Manager::kModel, &IO_Manager::kModel, &fighter_models::kTestFighter,
-                &fighter_models::kStranger, &fighter_models::kSilhouette};
-    OpenScene(std::span<const ModelDescription* const>(m_models), {Combat_Manager::kObjectKey, IO_Manager::kObjectKey});
-    universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+    m_models = {&Weapon::kModel,
+                &Combat_Manager::kModel,
+                &IO_Manager::kModel,
+                &fighter_models::kTestFighter,
+                &fighter_models::kStranger,
+                &fighter_models::kSilhouette};
+    OpenScene(std::span<const ModelDescription* const>(m_models),
+              {Combat_Manager::kObjectKey, IO_Manager::kObjectKey});
+    universe =
+        Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
     ENG_UniverseInstance = universe;
     combatManager = Actor(Combat_Manager::kModel, false);
     MapObject(Combat_Manager::kObjectKey, combatManager);

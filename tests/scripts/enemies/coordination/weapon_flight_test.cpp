@@ -185,10 +185,12 @@ TEST_F(WeaponFlightTest, TheThrowOpensAFreeZoneAheadOfTheWeapon)
 {
     Throw();
     const auto& log = Talvan::StandInLog();
-    const auto zone = std::find_if(log.begin(), log.end(), [](const Talvan::StandInCall& call)
+    const auto zone = std::find_if(log.begin(), log.end(),
+                                   [](const Talvan::StandInCall& call)
                                    { return call.name == "Enemies_FightManager::fn_FreeZone_Insert"; });
     ASSERT_NE(zone, log.end());
-    EXPECT_EQ(zone->values, (std::vector<double>{RefOf(weapon), thrower, 2, 4, 0, 0, 1, 1.25, 0, 10, 0, 0, 1.5, 1}));
+    EXPECT_EQ(zone->values,
+              (std::vector<double>{RefOf(weapon), thrower, 2, 4, 0, 0, 1, 1.25, 0, 10, 0, 0, 1.5, 1}));
 }
 
 } // namespace

@@ -62,16 +62,60 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         Flags holdersAfter; // 1 where the kind's holder is still set
     };
     const Case cases[] = {
-        {"T", true, {0, 0, 0, 0}, {1, 1, 1, 1}, false, false,
-         {"forget spare", "forget grip", "forget worn", "forget main"}, {}, {0, 1, 1, 0}},
-        {"M", false, {1, 0, 0, 0}, {0, 1, 0, 1}, true, false, {"forget spare", "forget worn"},
-         {"fn_Weapon_Take", "fn_Weapon_ReattachHands"}, {1, 1, 1, 0}},
-        {"S", false, {0, 1, 0, 0}, {1, 0, 0, 1}, true, false, {"forget worn", "add grip", "add spare"},
-         {"fn_Weapon_Take"}, {0, 1, 1, 0}},
-        {"G", false, {0, 0, 1, 0}, {0, 1, 0, 0}, false, true, {}, {"Silhouette::fn_SpareSlot_Set"}, {1, 1, 0, 0}},
-        {"W", false, {0, 0, 0, 1}, {0, 1, 1, 0}, false, false, {"forget spare", "add worn"}, {}, {1, 1, 0, 1}},
-        {"N", false, {0, 0, 0, 0}, {1, 1, 1, 1}, false, false,
-         {"forget spare", "forget grip", "forget worn", "forget main"}, {}, {0, 1, 1, 1}},
+        {"T",
+         true,
+         {0, 0, 0, 0},
+         {1, 1, 1, 1},
+         false,
+         false,
+         {"forget spare", "forget grip", "forget worn", "forget main"},
+         {},
+         {0, 1, 1, 0}},
+        {"M",
+         false,
+         {1, 0, 0, 0},
+         {0, 1, 0, 1},
+         true,
+         false,
+         {"forget spare", "forget worn"},
+         {"fn_Weapon_Take", "fn_Weapon_ReattachHands"},
+         {1, 1, 1, 0}},
+        {"S",
+         false,
+         {0, 1, 0, 0},
+         {1, 0, 0, 1},
+         true,
+         false,
+         {"forget worn", "add grip", "add spare"},
+         {"fn_Weapon_Take"},
+         {0, 1, 1, 0}},
+        {"G",
+         false,
+         {0, 0, 1, 0},
+         {0, 1, 0, 0},
+         false,
+         true,
+         {},
+         {"Silhouette::fn_SpareSlot_Set"},
+         {1, 1, 0, 0}},
+        {"W",
+         false,
+         {0, 0, 0, 1},
+         {0, 1, 1, 0},
+         false,
+         false,
+         {"forget spare", "add worn"},
+         {},
+         {1, 1, 0, 1}},
+        {"N",
+         false,
+         {0, 0, 0, 0},
+         {1, 1, 1, 1},
+         false,
+         false,
+         {"forget spare", "forget grip", "forget worn", "forget main"},
+         {},
+         {0, 1, 1, 1}},
     };
     RecorderScope recorder(kRewindFinishing);
     for (const Case& c : cases)
@@ -84,7 +128,8 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         const ObjRef spare = RefOf(c.spareIsSilhouette ? Actor(fighter_models::kSilhouette) : Holder());
         const ObjRef grip = RefOf(Holder());
         const ObjRef worn = RefOf(Holder());
-        const std::map<ObjRef, std::string> names = {{main, "main"}, {spare, "spare"}, {grip, "grip"}, {worn, "worn"}};
+        const std::map<ObjRef, std::string> names = {
+            {main, "main"}, {spare, "spare"}, {grip, "grip"}, {worn, "worn"}};
         Set(self, mo_MainHolder, c.mainIsPlayer ? kMainActor : main);
         Set(self, mo_SpareHolder, spare);
         Set(self, mo_GripHolder, grip);
