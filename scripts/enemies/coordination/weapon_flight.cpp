@@ -36,7 +36,6 @@ namespace scripts::Weapon
 {
 namespace
 {
-constexpr std::uint32_t kSpecialModeKey = 0x0A000411;
 constexpr float kThrowReach = 15.0f;
 constexpr float kProgressScale = 10.0f;
 constexpr float kEarlyTime = 0.5f;
@@ -237,7 +236,7 @@ int bhv_ThrownFlight()
     }
     if (Get(self, mi_State) == kResting)
     {
-        static KeyCache keys({KeySpec{type::Object, kSpecialModeKey}});
+        static KeyCache keys({KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}});
         keys.Refresh();
         std::int32_t special = 0;
         camera::fnb_IsNonPlayableWorld(keys[0], &special);
