@@ -67,6 +67,21 @@ TEST_F(CombatManagerTest, RemovalLowersThePresentFlagFirstAndDestroysEachProbeOn
     EXPECT_TRUE(m_diagnostics.empty());
 }
 
+TEST_F(CombatManagerTest, StartingAgainKeepsOneListenerOfTheRemoval)
+{
+    Start();
+    AI_RaiseEvent(managerObject, kEventStart);
+    const AI_Instance* self = Self();
+    int removalListeners = 0;
+    for (std::uint32_t i = 0; i < self->listenerCount; ++i)
+    {
+        const AI_Listener& entry = AI_Listeners(self)[i];
+        removalListeners +=
+            entry.event == kEventRemoval && entry.listener == managerObject && entry.function ? 1 : 0;
+    }
+    EXPECT_EQ(removalListeners, 1);
+}
+
 TEST_F(CombatManagerTest, ATeardownWithoutProbesOnlyLowersThePresentFlag)
 {
     Start();
