@@ -259,7 +259,7 @@ void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
 // Stand-ins of later parts of the player (see talvan_calllog.h): weapon and trail activation, the
-// rewind recorder, the stick angle, the camera reference object, the weapon layers, the sword, the foot
+// rewind recorder, the stick angle, the weapon layers, the sword, the foot
 // placement blend, the hang entry, the landing-zone announcement, life, Ash, the weapons of the stats, the
 // time powers and the take-off or fall entry.
 void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision);
@@ -267,8 +267,6 @@ void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t 
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
-// The object the stick is read against: the camera object of view 0.
-void fno_SnapFollowerToCamera(ObjRef actor, ObjRef* out);
 void fn_RestoreLife(ObjRef actor);
 void fn_RaiseMaxLife(ObjRef actor);
 void fn_RefillPower(ObjRef actor);
@@ -290,5 +288,35 @@ void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner
 std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
                             std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
                             std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind);
+
+// The linked figure: its tables, a requested action (row 0 to 4) held for seconds (-1 until it ends), an
+// idle (row 0 to 8) and the idles that follow every 1 to 5 s; a row outside them plays nothing.
+void fn_InitFigureTables(ObjRef actor);
+void fn_PlayFigureAction(ObjRef actor, std::int32_t row, float hold);
+void fn_PlayFigureIdle(ObjRef actor, std::int32_t row, std::int32_t play, float nextDelay);
+void fn_UpdateFigureIdle(ObjRef actor);
+void fn_ShowLinkedFigure(ObjRef actor, std::int32_t show);
+void fn_FreezePlayer(ObjRef actor, std::int32_t freeze);
+void fn_SetChannel3Particles(ObjRef actor, std::int32_t on);
+// The rest action of the behaviour on track 2, its variation after a quiet time, and the upper layer's
+// reach ended.
+void fn_SetBehaviourRestAction(ObjRef actor);
+void fn_UpdateIdleAction(ObjRef actor);
+void fn_ResetUpperLayerAction(ObjRef actor);
+// Generic dialog lines, while the combat manager counts other attackers of the player.
+void fn_SayGenericLine(ObjRef actor, std::int32_t kind);
+void fn_EndDialogLine(ObjRef actor);
+void fn_ReleaseFromContact(ObjRef actor);
+// The camera follower moved onto view 0's camera, or that camera without a follower.
+void fno_SnapFollowerToCamera(ObjRef actor, ObjRef* out);
+void fn_UpdateWorldResources(ObjRef actor);
+// Kinds 0 to 2 set bits 0x1, 0x2 and 0x4 of the game state; others nothing.
+void fn_SetGameStateBit(ObjRef actor, std::int32_t kind);
+
+// Stand-ins of later parts of the player (see talvan_weaponlater.cpp).
+void fn_UpdateWeaponUpdateFlags(ObjRef actor);
+void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out);
+void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
+                                    std::int32_t flags, std::int32_t blend);
 
 } // namespace scripts::Talvan

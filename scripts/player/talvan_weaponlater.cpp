@@ -1,0 +1,36 @@
+// stand-in: the weapons' update flags and drawn state and the return to movement belong to later parts of
+// the player. The weapon objects follow their switches and a weapon is drawn in hand position 2, as those
+// parts have it; the return to movement logs its arguments (see talvan_calllog.h).
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_linkvars.h"
+
+namespace scripts::Talvan
+{
+
+void fn_UpdateWeaponUpdateFlags(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    AI_Obj_SetUpdateDisabled(ObjectOf(Get(instance, mo_MainWeapon)), Get(instance, mb_HasMainWeapon) == 0);
+    AI_Obj_SetUpdateDisabled(ObjectOf(Get(instance, mo_SecondWeapon)), Get(instance, mb_HasSecondWeapon) == 0);
+}
+
+void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out)
+{
+    Procedure frame(actor, kModel);
+    *out = Get(frame.instance(), mi_MainWeaponHandPos) == 2;
+}
+
+void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
+                                    std::int32_t flags, std::int32_t blend)
+{
+    LogStandIn("fn_TransitionToMovementOnSight", actor,
+               {static_cast<double>(movement), static_cast<double>(transition), static_cast<double>(flags),
+                static_cast<double>(blend)});
+}
+
+} // namespace scripts::Talvan
