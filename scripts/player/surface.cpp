@@ -581,6 +581,12 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Talvan::fn_UpdateWorldResources", [](ObjRef a, int) { fn_UpdateWorldResources(a); }},
     {"Talvan::fn_SetGameStateBit", [](ObjRef a, int k) { fn_SetGameStateBit(a, k % 2 ? k / 2 % 5 - 1 : I(k)); }},
+    {"Talvan::fn_TryStartDrinkOrPush",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryStartDrinkOrPush(a, &out, HostileVector(k));
+     }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
     {"Talvan::fn_StartWallAction",

@@ -313,9 +313,14 @@ void fn_UpdateWorldResources(ObjRef actor);
 // Kinds 0 to 2 set bits 0x1, 0x2 and 0x4 of the game state; others nothing.
 void fn_SetGameStateBit(ObjRef actor, std::int32_t kind);
 
+// Drinking in water below full life, else the push of the nearest block face in the direction: out 1
+// when either starts.
+void fn_TryStartDrinkOrPush(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+
 // Stand-ins of later parts of the player (see talvan_weaponlater.cpp).
 void fn_UpdateWeaponUpdateFlags(ObjRef actor);
 void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out);
+void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
                                     std::int32_t flags, std::int32_t blend);
 

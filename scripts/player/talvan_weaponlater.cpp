@@ -1,6 +1,6 @@
-// stand-in: the weapons' update flags and drawn state and the return to movement belong to later parts of
-// the player. The weapon objects follow their switches and a weapon is drawn in hand position 2, as those
-// parts have it; the return to movement logs its arguments (see talvan_calllog.h).
+// stand-in: the weapons' update flags, drawn state and putting away, and the return to movement belong to
+// later parts of the player. The weapon objects follow their switches and a weapon is drawn in hand
+// position 2, as those parts have it; the others log their arguments (see talvan_calllog.h).
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -23,6 +23,11 @@ void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
     *out = Get(frame.instance(), mi_MainWeaponHandPos) == 2;
+}
+
+void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side)
+{
+    LogStandIn("fn_SheatheMainWeaponBySide", actor, {static_cast<double>(side)});
 }
 
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
