@@ -587,6 +587,26 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_TryStartDrinkOrPush(a, &out, HostileVector(k));
      }},
+    {"Talvan::fn_GrabNearbyHotSpot",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GrabNearbyHotSpot(a, &out);
+     }},
+    {"Talvan::fn_bTryInteract",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_bTryInteract(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_SplashWhileActing", [](ObjRef a, int) { fn_SplashWhileActing(a); }},
+    {"Talvan::fn_DripAfterSplash", [](ObjRef a, int) { fn_DripAfterSplash(a); }},
+    {"Talvan::fn_BurstFourGenerators", [](ObjRef a, int) { fn_BurstFourGenerators(a); }},
+    {"Talvan::fn_GroundImpactEffects", [](ObjRef a, int k) { fn_GroundImpactEffects(a, F(k)); }},
+    {"Talvan::fn_StartContactSounds", [](ObjRef a, int) { fn_StartContactSounds(a); }},
+    {"Talvan::fn_StopContactSounds", [](ObjRef a, int) { fn_StopContactSounds(a); }},
+    {"Talvan::fn_PlaceChannel50Object", [](ObjRef a, int) { fn_PlaceChannel50Object(a); }},
+    {"Talvan::fn_UpdateStrandGrabPoint", [](ObjRef a, int) { fn_UpdateStrandGrabPoint(a); }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
     {"Talvan::fn_StartWallAction",

@@ -313,14 +313,31 @@ void fn_UpdateWorldResources(ObjRef actor);
 // Kinds 0 to 2 set bits 0x1, 0x2 and 0x4 of the game state; others nothing.
 void fn_SetGameStateBit(ObjRef actor, std::int32_t kind);
 
+// A hot spot of the thin hang edges at the player: one orient step hangs it there (out 1). The
+// interaction: drinking or a push in the direction (out 1 when either started).
+void fn_GrabNearbyHotSpot(ObjRef actor, std::int32_t* out);
+void fn_bTryInteract(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+// Body particles: splashes while acting on splash ground, drips after leaving it, a four-limb burst.
+void fn_SplashWhileActing(ObjRef actor);
+void fn_DripAfterSplash(ObjRef actor);
+void fn_BurstFourGenerators(ObjRef actor);
+// Particles where the player hits the ground, or a splash object on splash material.
+void fn_GroundImpactEffects(ObjRef actor, float fallHeight);
+// The contact object's start and loop sounds while pushing (once the loop no longer plays), and its stop.
+void fn_StartContactSounds(ObjRef actor);
+void fn_StopContactSounds(ObjRef actor);
+// The channel-50 object's fixed placement; the grab distance of the held strand from the hand.
+void fn_PlaceChannel50Object(ObjRef actor);
+void fn_UpdateStrandGrabPoint(ObjRef actor);
 // Drinking in water below full life, else the push of the nearest block face in the direction: out 1
 // when either starts.
 void fn_TryStartDrinkOrPush(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 
-// Stand-ins of later parts of the player (see talvan_weaponlater.cpp).
+// Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
 void fn_UpdateWeaponUpdateFlags(ObjRef actor);
 void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out);
 void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side);
+void fn_fGetFallHeight(ObjRef actor, float* out);
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
                                     std::int32_t flags, std::int32_t blend);
 

@@ -1,7 +1,9 @@
-// stand-in: the weapons' update flags, drawn state and putting away, and the return to movement belong to
-// later parts of the player. The weapon objects follow their switches and a weapon is drawn in hand
-// position 2, as those parts have it; the others log their arguments (see talvan_calllog.h).
+// stand-in: the weapons' update flags, drawn state and putting away, the return to movement and the height
+// fallen belong to later parts of the player. The weapon objects follow their switches, a weapon is drawn
+// in hand position 2 and the height fallen is the take-off height less the current one, as those parts have
+// it; the others log their arguments (see talvan_calllog.h).
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -36,6 +38,14 @@ void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::in
     LogStandIn("fn_TransitionToMovementOnSight", actor,
                {static_cast<double>(movement), static_cast<double>(transition), static_cast<double>(flags),
                 static_cast<double>(blend)});
+}
+
+void fn_fGetFallHeight(ObjRef actor, float* out)
+{
+    Procedure frame(actor, kModel);
+    MATH_Vector position{};
+    AI_Obj_GetPosition(frame.object(), &position);
+    *out = Get(frame.instance(), mf_WallingEntryZ) - position.z;
 }
 
 } // namespace scripts::Talvan

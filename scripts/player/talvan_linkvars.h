@@ -39,4 +39,31 @@ inline constexpr auto mb_ScriptHold = VarOf<std::int32_t>(kVars, "mb_ScriptHold"
 inline constexpr auto mo_CameraFollower = VarOf<std::uint32_t>(kVars, "mo_CameraFollower");
 inline constexpr auto mp_WorldResourceA = VarOf<std::uint32_t>(kVars, "mp_WorldResourceA");
 inline constexpr auto mp_WorldResourceB = VarOf<std::uint32_t>(kVars, "mp_WorldResourceB");
+
+// The splash and drip phases: their stamps and the channel objects they emit at.
+inline constexpr auto mf_StampA = VarOf<float>(kVars, "mf_StampA");
+inline constexpr auto mf_StampB = VarOf<float>(kVars, "mf_StampB");
+inline constexpr auto mf_StampC = VarOf<float>(kVars, "mf_StampC");
+inline constexpr auto mf_EventStampTime = VarOf<float>(kVars, "mf_EventStampTime");
+inline constexpr auto mo_Hand1Effector = VarOf<std::uint32_t>(kVars, "mo_Hand1Effector");
+inline constexpr auto mo_Hand2Effector = VarOf<std::uint32_t>(kVars, "mo_Hand2Effector");
+inline constexpr auto mo_Channel11Object = VarOf<std::uint32_t>(kVars, "mo_Channel11Object");
+inline constexpr auto mo_Channel12Object = VarOf<std::uint32_t>(kVars, "mo_Channel12Object");
+inline constexpr auto mo_Channel13Object = VarOf<std::uint32_t>(kVars, "mo_Channel13Object");
+inline constexpr auto mo_Channel14Object = VarOf<std::uint32_t>(kVars, "mo_Channel14Object");
+inline constexpr auto mo_BlurObject3 = VarOf<std::uint32_t>(kVars, "mo_BlurObject3");
+inline constexpr auto mo_BlurObject4 = VarOf<std::uint32_t>(kVars, "mo_BlurObject4");
+
+// The contact object's sounds and the held strand.
+inline constexpr auto mi_PushPullType = VarOf<std::int32_t>(kVars, "mi_PushPullType");
+inline constexpr auto mi_ContactLoopSound = VarOf<std::int32_t>(kVars, "mi_ContactLoopSound");
+inline constexpr auto mb_StrandCaught = VarOf<std::int32_t>(kVars, "mb_StrandCaught");
+inline constexpr auto mo_StrandSegment = VarOf<std::uint32_t>(kVars, "mo_StrandSegment");
+
+// The hot-spot grab.
+inline constexpr auto mf_WallRunSpeedBlend = VarOf<float>(kVars, "mf_WallRunSpeedBlend");
+inline constexpr auto mb_WallingWallFound = VarOf<std::int32_t>(kVars, "mb_WallingWallFound");
+inline constexpr auto mi_WallRunAction = VarOf<std::int32_t>(kVars, "mi_WallRunAction");
+// The height the player took off from.
+inline constexpr auto mf_WallingEntryZ = VarOf<float>(kVars, "mf_WallingEntryZ");
 } // namespace scripts::Talvan
