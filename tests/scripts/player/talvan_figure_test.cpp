@@ -1,6 +1,7 @@
 // The linked figure's tables, draws and idle chaining, its showing and the player's freeze, and the small
 // world links: the game state's bits, one world's resources, the contact release, the camera follower and
 // the dialog line's end.
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiview.h"
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -9,11 +10,15 @@
 #include "engine/world/world.h"
 #include "platform/addr32.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_fixture.h"
 #include "tests/support/restore_on_exit.h"
 
@@ -46,7 +51,10 @@ protected:
     {
         ScriptTest::SetUp();
         OpenPlayerScene({kFigureKey, kPartnerKey, kResourceKeyA, kResourceKeyB});
-        m_figure = Plain();
+        // An animated figure whose actions the kit records.
+        m_figure = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED);
+        m_figure->secondFlags |= OBJ_SF_PRESENT;
+        m_figureKit = std::make_unique<TestActionKit>(m_figure);
         m_partner = Plain();
         MapObject(kFigureKey, m_figure);
         MapObject(kPartnerKey, m_partner);
@@ -59,6 +67,8 @@ protected:
     void TearDown() override
     {
         Talvan::RecordStandIns(false);
+        m_figureKit.reset();
+        OBJ_GameObject_Remove(m_figure, 0);
         TalvanTest::TearDown();
     }
     std::int32_t Idle(std::int32_t column, std::int32_t row) const
@@ -72,6 +82,7 @@ protected:
 
     RestoreOnExit<AI_Instance*> m_keepUniverse{ENG_UniverseInstance};
     OBJ_GameObject* m_figure = nullptr;
+    std::unique_ptr<TestActionKit> m_figureKit;
     OBJ_GameObject* m_partner = nullptr;
     AI_Instance* m_universe = nullptr;
 };
@@ -100,6 +111,7 @@ TEST_F(TalvanFigureTest, DrawsTakeOnlyTheRowsNonEmptyCellsAndEachOfThem)
         {
             Talvan::fn_PlayFigureIdle(m_ref, row, 1, 0.0f);
             drawn.insert(Get(m_instance, Talvan::mi_FigureIdleColumn));
+            ASSERT_EQ(AI_Act_GetAction(m_figure), Idle(Get(m_instance, Talvan::mi_FigureIdleColumn), row));
         }
         std::set<std::int32_t> filled;
         for (std::int32_t c = 0; c < 4; ++c)
@@ -119,6 +131,8 @@ TEST_F(TalvanFigureTest, DrawsTakeOnlyTheRowsNonEmptyCellsAndEachOfThem)
         {
             Talvan::fn_PlayFigureAction(m_ref, row, 0.0f);
             drawn.insert(Get(m_instance, Talvan::mi_FigureActionColumn));
+            ASSERT_EQ(AI_Act_GetAction(m_figure),
+                      RequestedAction(Get(m_instance, Talvan::mi_FigureActionColumn), row));
         }
         for (std::int32_t c : drawn)
         {
@@ -131,8 +145,10 @@ TEST_F(TalvanFigureTest, DrawsTakeOnlyTheRowsNonEmptyCellsAndEachOfThem)
         SCOPED_TRACE(row);
         Set(m_instance, Talvan::mi_FigureIdleColumn, 77);
         Set(m_instance, Talvan::mi_FigureActionColumn, 77);
+        AI_Act_SetAction(m_figure, 99);
         Talvan::fn_PlayFigureIdle(m_ref, row, 1, 3.0f);
         Talvan::fn_PlayFigureAction(m_ref, row, 0.5f);
+        EXPECT_EQ(AI_Act_GetAction(m_figure), 99) << "nothing played";
         EXPECT_EQ(Get(m_instance, Talvan::mi_FigureIdleColumn), 77);
         EXPECT_EQ(Get(m_instance, Talvan::mi_FigureActionColumn), 77);
         EXPECT_EQ(Get(m_instance, Talvan::mi_FigureIdleRow), row) << "the request is kept";
@@ -165,11 +181,17 @@ TEST_F(TalvanFigureTest, IdlesFollowAHeldActionAndThenEachOtherAfterTheirDelays)
     Talvan::fn_UpdateFigureIdle(m_ref);
     EXPECT_GT(Get(m_instance, Talvan::mf_FigureActionTime), idleStart);
 
-    // Held until the figure's action ends: the figure here never plays one to its end.
+    // Held until the figure's action ends, however long that takes.
     Talvan::fn_PlayFigureAction(m_ref, 0, -1.0f);
+    m_figureKit->Play({{0, 0}}, 0);
     RealFrame(100.0f);
     Talvan::fn_UpdateFigureIdle(m_ref);
     EXPECT_EQ(Get(m_instance, Talvan::mf_FigureActionHold), -1.0f);
+    EXPECT_EQ(AI_Act_GetAction(m_figure), 7) << "the requested action of row 0";
+    m_figureKit->EndAction();
+    Talvan::fn_UpdateFigureIdle(m_ref);
+    EXPECT_EQ(Get(m_instance, Talvan::mf_FigureActionHold), 0.0f);
+    EXPECT_EQ(AI_Act_GetAction(m_figure), 22) << "the idle of row 8 follows";
 
     Set(m_instance, Talvan::mf_FigureActionHold, 0.0f);
     Set(m_instance, Talvan::mf_FigureIdleDelay, 0.0f);
@@ -331,6 +353,139 @@ TEST_F(TalvanFigureTest, NoGenericLineWithoutOtherAttackersOrInTheSecondShape)
         Talvan::fn_SayGenericLine(m_ref, 1);
         EXPECT_EQ(Get(m_instance, Talvan::mi_DialogLine), 5) << shape;
     }
+}
+
+// The behaviours the rest actions know, each registered under its key by a function of its own.
+constexpr std::uint32_t kRestKeys[] = {0xBB000019, 0x4E000910, 0xBB000024, 0x057CC71E, 0xBB00001A,
+                                       0x3E000114, 0x057CC848, 0x057CCA46, 0x330008D9, 0x057CCB4D,
+                                       0x26000046, 0x1E000078, kOwnKeyFirst + 0x84};
+template <int N> int RestBehaviour()
+{
+    return 1000;
+}
+constexpr KeyRow kRestKeyRows[] = {
+    {kRestKeys[0], "hang"},   {kRestKeys[1], "b"},  {kRestKeys[2], "c"},  {kRestKeys[3], "d"},  {kRestKeys[4], "e"},
+    {kRestKeys[5], "f"},      {kRestKeys[6], "g"},  {kRestKeys[7], "h"},  {kRestKeys[8], "i"},  {kRestKeys[9], "j"},
+    {kRestKeys[10], "k"},     {kRestKeys[11], "l"}, {kRestKeys[12], "another behaviour"}};
+constexpr ModelDescription kRestHolder =
+    OneWordModel("RestBehaviours", kOwnKeyFirst + 0x85, kOwnVariablesFirst + 0x85, kRestKeyRows);
+
+class TalvanRestTest : public TalvanTest
+{
+protected:
+    TalvanRestTest()
+    {
+        m_otherModels = {&kRestHolder};
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED;
+        m_testRows = {{kAnyPosition, kRestKeys[0], RestBehaviour<0>},   {kAnyPosition, kRestKeys[1], RestBehaviour<1>},
+                      {kAnyPosition, kRestKeys[2], RestBehaviour<2>},   {kAnyPosition, kRestKeys[3], RestBehaviour<3>},
+                      {kAnyPosition, kRestKeys[4], RestBehaviour<4>},   {kAnyPosition, kRestKeys[5], RestBehaviour<5>},
+                      {kAnyPosition, kRestKeys[6], RestBehaviour<6>},   {kAnyPosition, kRestKeys[7], RestBehaviour<7>},
+                      {kAnyPosition, kRestKeys[8], RestBehaviour<8>},   {kAnyPosition, kRestKeys[9], RestBehaviour<9>},
+                      {kAnyPosition, kRestKeys[10], RestBehaviour<10>}, {kAnyPosition, kRestKeys[11], RestBehaviour<11>},
+                      {kAnyPosition, kRestKeys[12], RestBehaviour<12>}};
+    }
+    void SetUp() override
+    {
+        TalvanTest::SetUp();
+        Actor(kRestHolder, false);
+        RealFrame(1.0f);
+        m_kit = std::make_unique<TestActionKit>(m_player);
+    }
+    void TearDown() override
+    {
+        m_kit.reset();
+        TalvanTest::TearDown();
+    }
+    void RunOnTrack2(std::uint32_t key)
+    {
+        KeyCache<1> behaviour({{type::Function, key}});
+        behaviour.Refresh();
+        ASSERT_NE(behaviour.Function(0), nullptr);
+        m_instance->tracks[Talvan::kBehaviourTrack].function = behaviour.Function(0);
+    }
+
+    std::unique_ptr<TestActionKit> m_kit;
+};
+
+TEST_F(TalvanRestTest, TheRestActionFollowsTheBehaviourOnTrackTwoAndTheWeaponInHand)
+{
+    struct Case
+    {
+        std::uint32_t key;
+        std::uint8_t itemFlags;
+        std::int32_t inHand, outOfHand;
+    };
+    const Case cases[] = {
+        {kRestKeys[0], 0, 52, 36},   {kRestKeys[1], 8, 228, 214}, {kRestKeys[1], 0, 228, 215},
+        {kRestKeys[2], 0, 255, 244}, {kRestKeys[3], 0, 293, 293}, {kRestKeys[4], 0, 293, 293},
+        {kRestKeys[5], 0, 293, 293}, {kRestKeys[6], 64, 331, 300}, {kRestKeys[6], 0, 331, 301},
+        {kRestKeys[7], 0, 361, 339}, {kRestKeys[8], 0, 470, 470}, {kRestKeys[9], 0, 522, 522},
+        {kRestKeys[10], 0, 522, 522}, {kRestKeys[11], 0, 908, 908}, {kRestKeys[12], 0, 2, 1},
+    };
+    Set(m_instance, Talvan::mi_HangAction152, 52);
+    Set(m_instance, Talvan::mi_HangAction136, 36);
+    for (const Case& c : cases)
+    {
+        for (const bool inHand : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << std::hex << c.key << " flags " << int(c.itemFlags) << " in hand "
+                                            << inHand);
+            RunOnTrack2(c.key);
+            m_kit->Play({{c.itemFlags, 0}}, 0);
+            Set(m_instance, Talvan::mi_MainWeaponHandPos, inHand ? 2 : 1);
+            Talvan::fn_SetBehaviourRestAction(m_ref);
+            EXPECT_EQ(AI_Act_GetAction(m_player), inHand ? c.inHand : c.outOfHand);
+        }
+    }
+}
+
+TEST_F(TalvanRestTest, AfterAQuietTimeThePlayerRestsByItsLifeAndShape)
+{
+    std::int32_t threshold = 0;
+    Talvan::fni_DifficultyThreshold(m_ref, &threshold);
+    struct Case
+    {
+        const char* what;
+        std::int32_t life;
+        std::int32_t shape;
+        std::int32_t action;
+    };
+    const Case cases[] = {
+        {"low life", threshold - 1, 0, 25},
+        {"life at the threshold", threshold, 0, 23},
+        {"second shape", threshold, 1, 24},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Act_SetAction(m_player, 0);
+        m_kit->Play({{0, 0}}, 0);
+        Set(m_instance, Talvan::mi_Life, (1 << 16) | c.life);
+        Set(m_instance, Talvan::mi_Shape, c.shape);
+        Set(m_instance, Talvan::mi_CurrentAction, 0);
+        Set(m_instance, Talvan::mf_ArmedMoveDelay, 2.0f);
+        float now = 0.0f;
+        Talvan::fn_GetRealTime(m_ref, &now);
+        Set(m_instance, Talvan::mf_ArmedMoveStart, now);
+        Talvan::fn_UpdateIdleAction(m_ref);
+        EXPECT_EQ(AI_Act_GetAction(m_player), 0) << "the quiet time runs";
+        RealFrame(2.0f);
+        Talvan::fn_UpdateIdleAction(m_ref);
+        EXPECT_EQ(AI_Act_GetAction(m_player), 0) << "the current action still plays";
+        m_kit->EndAction();
+        Talvan::fn_UpdateIdleAction(m_ref);
+        EXPECT_EQ(AI_Act_GetAction(m_player), c.action);
+    }
+    // With the weapon in hand the wait only starts again.
+    AI_Act_SetAction(m_player, 0);
+    Set(m_instance, Talvan::mi_MainWeaponHandPos, 2);
+    Set(m_instance, Talvan::mi_CurrentAction, 1);
+    Talvan::fn_UpdateIdleAction(m_ref);
+    EXPECT_EQ(AI_Act_GetAction(m_player), 0);
+    float now = 0.0f;
+    Talvan::fn_GetRealTime(m_ref, &now);
+    EXPECT_EQ(Get(m_instance, Talvan::mf_ArmedMoveStart), now);
 }
 
 } // namespace
