@@ -607,6 +607,12 @@ constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_StopContactSounds", [](ObjRef a, int) { fn_StopContactSounds(a); }},
     {"Talvan::fn_PlaceChannel50Object", [](ObjRef a, int) { fn_PlaceChannel50Object(a); }},
     {"Talvan::fn_UpdateStrandGrabPoint", [](ObjRef a, int) { fn_UpdateStrandGrabPoint(a); }},
+    {"Talvan::fnb_IsUsableObjectAhead",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsUsableObjectAhead(a, &out);
+     }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
     {"Talvan::fn_StartWallAction",

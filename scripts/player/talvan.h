@@ -313,6 +313,8 @@ void fn_UpdateWorldResources(ObjRef actor);
 // Kinds 0 to 2 set bits 0x1, 0x2 and 0x4 of the game state; others nothing.
 void fn_SetGameStateBit(ObjRef actor, std::int32_t kind);
 
+// Splash ground, or a reward pickup within 3 m and from half a unit below to two above the player.
+void fnb_IsUsableObjectAhead(ObjRef actor, std::int32_t* out);
 // A hot spot of the thin hang edges at the player: one orient step hangs it there (out 1). The
 // interaction: drinking or a push in the direction (out 1 when either started).
 void fn_GrabNearbyHotSpot(ObjRef actor, std::int32_t* out);
