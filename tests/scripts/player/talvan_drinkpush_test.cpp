@@ -126,6 +126,7 @@ TEST_F(TalvanDrinkPushTest, WaterBelowFullLifeDrinksAndOtherwiseTheBlockAheadIsP
         if (c.drinks)
         {
             EXPECT_FLOAT_EQ(Target().y, 0.0f) << "drinking where it stands";
+            EXPECT_NEAR(StepSight().y, 1.0f, 1e-5f) << "facing on";
         }
         else
         {
@@ -180,6 +181,18 @@ TEST_F(TalvanDrinkPushTest, AShortFaceIsPushedFromItsMiddleAndOtherEdgesAreNoFac
     EXPECT_EQ(out, 0) << "flags other than exactly a push face";
     EXPECT_EQ(Get(m_instance, Talvan::mi_LoopActionC), 7);
     EXPECT_EQ(AI_Msg_GetCount(m_camera), 0u);
+}
+
+TEST_F(TalvanDrinkPushTest, SomethingJustAheadTurnsTheDrinkerAround)
+{
+    Ground(53);
+    Set(m_instance, Talvan::mi_Life, 50);
+    AddFloor({-0.1f, 0.3f, 0.9f}, {0.1f, 0.5f, 1.1f});
+    std::int32_t out = 0;
+    Talvan::fn_TryStartDrinkOrPush(m_ref, &out, kAhead);
+    ASSERT_EQ(out, 1);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_LoopActionC), 404);
+    EXPECT_NEAR(StepSight().y, -1.0f, 1e-5f);
 }
 
 } // namespace
