@@ -29,4 +29,9 @@ void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int3
                         direction.x, direction.y, direction.z});
 }
 
+void fn_OnPlayerDeath(ObjRef global)
+{
+    Talvan::LogStandIn("Global::fn_OnPlayerDeath", global, {});
+}
+
 } // namespace scripts::Global

@@ -24,4 +24,7 @@ void fn_EnterArea(ObjRef global, std::int32_t stage);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
 
+// The player is lost; called every frame the loss holds.
+void fn_OnPlayerDeath(ObjRef global);
+
 } // namespace scripts::Global
