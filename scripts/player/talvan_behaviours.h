@@ -14,6 +14,8 @@ int bhv_GroundMove();
 // The jump's take-off, then the flight and the short wall action.
 int bhv_JumpTakeOff();
 int bhv_Air();
+// Hanging from a ledge.
+int bhv_Hang();
 
 } // namespace scripts::Talvan
 

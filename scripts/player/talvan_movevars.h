@@ -81,4 +81,8 @@ inline constexpr auto mv_HangStick = VarOf<MATH_Vector>(kVars, "mv_InputResetVec
 inline constexpr auto mi_EdgeClimbHeld = VarOf<std::int32_t>(kVars, "mi_EdgeClimbHeld");
 inline constexpr auto mv_EffectsPos = VarOf<MATH_Vector>(kVars, "mv_EffectsPos");
 inline constexpr auto mi_PrevAction = VarOf<std::int32_t>(kVars, "mi_PrevAction");
+inline constexpr auto mi_ColumnJumping = VarOf<std::int32_t>(kVars, "mb_AttackRequested");
+// The two carriers the player may hang from or ride.
+inline constexpr auto mo_CarrierA = VarOf<std::uint32_t>(kVars, "mp_WorldResourceA");
+inline constexpr auto mo_CarrierB = VarOf<std::uint32_t>(kVars, "mp_WorldResourceB");
 } // namespace scripts::Talvan
