@@ -337,10 +337,4 @@ void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out)
     *out = Answer("fn_TryWallActionAlongSpeed");
 }
 
-void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const MATH_Vector& direction)
-{
-    LogStandIn("fn_TryClimbOnto", actor, {static_cast<double>(mask), direction.x, direction.y, direction.z});
-    *out = Answer("fn_TryClimbOnto");
-}
-
 } // namespace scripts::Talvan

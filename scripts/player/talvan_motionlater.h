@@ -64,10 +64,8 @@ void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
-// The wall and edge actions along the sight or the speed, and the climb onto an obstacle: out 1 when one
-// started.
+// The wall and edge actions along the sight or the speed: out 1 when one started.
 void fn_TryWallActionAlongSight(ObjRef actor, std::int32_t* out, std::int32_t force);
 void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out);
-void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const MATH_Vector& direction);
 
 } // namespace scripts::Talvan

@@ -85,4 +85,13 @@ inline constexpr auto mi_ColumnJumping = VarOf<std::int32_t>(kVars, "mb_AttackRe
 // The two carriers the player may hang from or ride.
 inline constexpr auto mo_CarrierA = VarOf<std::uint32_t>(kVars, "mp_WorldResourceA");
 inline constexpr auto mo_CarrierB = VarOf<std::uint32_t>(kVars, "mp_WorldResourceB");
+
+// The climb onto an obstacle.
+inline constexpr auto mb_ClimbAlongNormal = VarOf<std::int32_t>(kVars, "mb_ClimbFaceTurn");
+inline constexpr auto mb_ClimbHasTarget = VarOf<std::int32_t>(kVars, "mb_ClimbVaultOver");
+inline constexpr auto mv_ClimbTarget = VarOf<MATH_Vector>(kVars, "mv_ClimbVaultPoint");
+inline constexpr auto mb_ClimbOntoWalkEdge = VarOf<std::int32_t>(kVars, "mb_ClimbToWallRun");
+inline constexpr auto mf_ClimbStartTime = VarOf<float>(kVars, "mf_ClimbStartTime");
+inline constexpr auto mo_NearEnemy = VarOf<std::uint32_t>(kVars, "mo_Target");
+inline constexpr auto mi_Int1900 = VarOf<std::int32_t>(kVars, "mi_Int1900");
 } // namespace scripts::Talvan
