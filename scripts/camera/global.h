@@ -28,4 +28,7 @@ void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int3
 // Records the bit of the id in the profile's second word of persistent flags (nothing with a skip flag).
 void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
 
+// The player is lost; called every frame the loss holds.
+void fn_OnPlayerDeath(ObjRef global);
+
 } // namespace scripts::Global

@@ -6,7 +6,11 @@ namespace scripts::player
 namespace
 {
 constexpr Row kRows[] = {
+    {946, Talvan::kGroundMoveKey, Talvan::bhv_GroundMove},
     {947, Talvan::kOrientToObjectKey, Talvan::bhv_OrientToObject},
+    {949, Talvan::kAirKey, Talvan::bhv_Air},
+    {951, Talvan::kHangKey, Talvan::bhv_Hang},
+    {957, Talvan::kJumpTakeOffKey, Talvan::bhv_JumpTakeOff},
 };
 } // namespace
 

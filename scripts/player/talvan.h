@@ -182,6 +182,11 @@ void fn_bOnBeamElement(ObjRef actor, std::int32_t* out);
 void fn_iGetWallReportAgainst(ObjRef actor, std::int32_t* out, const MATH_Vector& direction, float limit);
 void fn_vGetWallNormalAgainst(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float limit);
 
+// The climb onto a low obstacle edge ahead (0.7 to 2.5 above the feet), allowed while the climb window
+// (keyed timer 20, armed for 0.5 s) runs: out 1 when the climb started.
+void fn_ArmClimbOntoTimer(ObjRef actor, std::int32_t on);
+void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const MATH_Vector& direction);
+
 // Bounces: the player turns away from the direction, stops, gets a rumble and falls playing the bounce
 // action. The wall normal is the null point when there is no wall or the body already touches one within
 // 60 degrees of it (except for the hang-edge kinds).

@@ -9,6 +9,13 @@ namespace scripts::Talvan
 // Plays the prepared orient-to-object steps on track 2, then hands the track to the last step's next
 // behaviour.
 int bhv_OrientToObject();
+// The player on foot.
+int bhv_GroundMove();
+// The jump's take-off, then the flight and the short wall action.
+int bhv_JumpTakeOff();
+int bhv_Air();
+// Hanging from a ledge.
+int bhv_Hang();
 
 } // namespace scripts::Talvan
 

@@ -9,6 +9,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_motionlater.h"
 
 namespace scripts::Talvan
 {
@@ -38,6 +39,8 @@ void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::in
     LogStandIn("fn_TransitionToMovementOnSight", actor,
                {static_cast<double>(movement), static_cast<double>(transition), static_cast<double>(flags),
                 static_cast<double>(blend)});
+    // The least state the hang's let-go needs: back on the ground in the movement behaviour.
+    ReturnToMovement(actor);
 }
 
 void fn_fGetFallHeight(ObjRef actor, float* out)

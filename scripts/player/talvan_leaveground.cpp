@@ -1,10 +1,76 @@
-// stand-in: the take-off and fall entry is not built yet; it logs its arguments and answers what a test
-// set (0 otherwise).
+// stand-in: the take-off and fall entry logs its arguments (see talvan_calllog.h) and answers what a test
+// set (0 otherwise); a leaving action played as an attack is played plainly until the attacks are built.
+// Everything else is the entry every jump, drop and release goes through: the ground variables reset, the
+// camera told of the air, the leaving position recorded and track 2 handed to the take-off or the fall.
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aivector.h"
+#include "platform/addr32.h"
+#include "scripts/camera/camera.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_motionlater.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
 
 namespace scripts::Talvan
 {
+namespace
+{
+constexpr std::uint32_t kCameraObjectKey = 0xCC000403;
+constexpr std::int32_t kAirMessage = 50;
+constexpr std::int32_t kRollAction = 27;
+constexpr std::uint32_t kAirDynamicsFlag = 0x40000000;
+
+bool IsZero(const MATH_Vector& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+KeyCache<4>& Keys()
+{
+    static KeyCache<4> cache({{type::Function, kGroundMoveKey},
+                              {type::Function, kJumpTakeOffKey},
+                              {type::Function, kAirKey},
+                              {type::Object, kCameraObjectKey}});
+    cache.Refresh();
+    return cache;
+}
+
+} // namespace
+
+// The camera learns that the player is in the air: told by message when asked, with the sub-mode the
+// camera flags choose.
+void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    Set(instance, mi_CommAction, 2);
+    if (!notify)
+    {
+        Set(instance, mi_CameraMode, 2);
+        return;
+    }
+    AI_Message request{};
+    AI_Message answer{};
+    request.id = kAirMessage;
+    request.sender = ADDR32_FromPtr(frame.object());
+    if (OBJ_GameObject* camera = Keys().Object(3))
+    {
+        Camera::fnm_ProcessRequest(RefOf(camera), &answer, &request);
+    }
+    const bool flagged = Get(instance, mb_HangTargetSet) != 0 || Get(instance, mb_CameraFlagB) != 0;
+    Set(instance, mi_CameraMode, flagged ? 3 : 1);
+}
 
 std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
                             std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
@@ -14,7 +80,87 @@ std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t take
                {static_cast<double>(action), static_cast<double>(takeOff), static_cast<double>(jump),
                 static_cast<double>(transition), static_cast<double>(transitionFlags), static_cast<double>(blend),
                 static_cast<double>(options), static_cast<double>(notifyCamera), static_cast<double>(attackKind)});
-    return static_cast<std::int32_t>(StandInAnswer("fn_LeaveGround"));
+    const auto answer = static_cast<std::int32_t>(StandInAnswer("fn_LeaveGround"));
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    OBJ_GameObject* player = frame.object();
+    if (!instance)
+    {
+        return answer;
+    }
+    fn_SetCameraAirMode(actor, notifyCamera);
+    SetupZde(actor, 0);
+    AI_Col_ChangeZoneMaskA(player, 19, 0);
+    AI_Col_ChangeZoneMaskB(player, 0, 32);
+    Set(instance, mb_WallReach, 0);
+    if ((options & 1) == 0)
+    {
+        MATH_Vector position{};
+        AI_Obj_GetPosition(player, &position);
+        Set(instance, mv_TakeOffPos, position);
+        Set(instance, mf_TakeOffHeight, position.z);
+        Set(instance, mb_TakeOffFlag, (options >> 1) & 1);
+    }
+    Set(instance, mb_ScreamDone, 0);
+    Set(instance, mb_JumpHasTarget, jump);
+    Set(instance, mi_StillFrames, 0);
+    fn_SetState(actor, state::Air);
+    KeyCache<4>& keys = Keys();
+    if (takeOff)
+    {
+        const MATH_Vector zero{};
+        if (AI_Flow_IsTrackFunction(kBehaviourTrack, keys.Function(0)) && IsZero(Get(instance, mv_TurnTarget)))
+        {
+            MATH_Vector sight{};
+            AI_Obj_GetSight(player, &sight);
+            Set(instance, mv_TurnStart, sight);
+            MATH_Vector z{0.0f, 0.0f, 1.0f};
+            MATH_Vector turned{};
+            AI_Vec_RotateAroundAxis(&sight, &z, -Get(instance, mf_StickAngle), &turned);
+            Set(instance, mv_TurnTarget, turned);
+            float now = 0.0f;
+            fn_GetRealTime(actor, &now);
+            Set(instance, mf_TurnStartTime, now);
+            MATH_Vector found{};
+            fn_vScanForNearbyAutoOrientObject(actor, &found, turned, 3.0f, 8.0f, 0.52359f, 0x800230);
+            if (!IsZero(found))
+            {
+                Set(instance, mv_TurnTarget, found);
+            }
+        }
+        else if (!AI_Flow_IsTrackFunction(kBehaviourTrack, keys.Function(0)))
+        {
+            Set(instance, mv_TurnTarget, zero);
+        }
+        fn_SetPlayerState(actor, substate::TakeOffAndFall.first);
+        fn_SwitchBehaviour(actor, keys.Function(1));
+    }
+    else
+    {
+        float now = 0.0f;
+        fn_GetRealTime(actor, &now);
+        Set(instance, mf_FallStartTime, now);
+        AI_Obj_DetachFromFather(player);
+        AI_Dyn_SetFlags(player, 0, kAirDynamicsFlag);
+        fn_SetPlayerState(actor, substate::TakeOffAndFall.first + 1);
+        fn_SwitchBehaviour(actor, keys.Function(2));
+    }
+    if (action != kNoAction && Get(instance, mi_CurrentAction) != kRollAction)
+    {
+        if (attackKind >= 0 || transition == kNoAction)
+        {
+            fn_SetAction(actor, action);
+        }
+        else
+        {
+            fn_SetActionWithParams(actor, action, transition, transitionFlags, blend);
+        }
+    }
+    if (AI_Act_IsInTransition(player))
+    {
+        SetAt(instance, maf_JumpParams, 0, 0.1f);
+    }
+    return answer;
 }
 
 } // namespace scripts::Talvan

@@ -644,7 +644,11 @@ inline constexpr VarRow kVars[] = {
 inline constexpr std::uint32_t kBlockSize = 5872;
 
 inline constexpr KeyRow kKeys[] = {
+    {0xBB000013, "ground move (track 2)"},
     {0xBB000014, "orient to object (track 2)"},
+    {0xBB000016, "air (track 2)"},
+    {0xBB000019, "hang (track 2)"},
+    {0xBB000028, "jump take-off (track 2)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 

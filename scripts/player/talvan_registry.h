@@ -33,6 +33,9 @@ struct RegisteredFunction
 // Keys of the first half that this folder's procedures switch to.
 inline constexpr std::uint32_t kGroundMoveKey = 0xBB000013;     // Talvan::bhv_GroundMove, position 946
 inline constexpr std::uint32_t kOrientToObjectKey = 0xBB000014; // Talvan::bhv_OrientToObject, position 947
+inline constexpr std::uint32_t kAirKey = 0xBB000016;            // Talvan::bhv_Air, position 949
+inline constexpr std::uint32_t kHangKey = 0xBB000019;           // Talvan::bhv_Hang, position 951
+inline constexpr std::uint32_t kJumpTakeOffKey = 0xBB000028;    // Talvan::bhv_JumpTakeOff, position 957
 // Two functions carry the name "wall run": the one at position 953 is the walling behaviour.
 inline constexpr std::uint32_t kWallingKey = 0xBB00001C;  // Talvan::bhv_Walling, position 953
 inline constexpr std::uint32_t kWallRunKey = 0x4E000910;  // Talvan::bhv_WallRun, position 961
@@ -47,14 +50,14 @@ inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {945, 0xBB000011, "Talvan::bhv_Init", Kind::OneShot},
     {946, kGroundMoveKey, "Talvan::bhv_GroundMove", Kind::Behaviour},
     {947, kOrientToObjectKey, "Talvan::bhv_OrientToObject", Kind::Behaviour},
-    {949, 0xBB000016, "Talvan::bhv_Air", Kind::Behaviour},
+    {949, kAirKey, "Talvan::bhv_Air", Kind::Behaviour},
     {950, 0xBB000017, "Talvan::bhv_Death", Kind::Behaviour},
-    {951, 0xBB000019, "Talvan::bhv_Hang", Kind::Behaviour},
+    {951, kHangKey, "Talvan::bhv_Hang", Kind::Behaviour},
     {952, 0xBB00001A, "Talvan::bhv_RotatingLever", Kind::Behaviour},
     {953, kWallingKey, "Talvan::bhv_Walling", Kind::Behaviour},
     {955, 0x057CCADB, "Talvan::bhv_EdgeClimb", Kind::Behaviour},
     {956, 0xBB000024, "Talvan::bhv_Pole", Kind::Behaviour},
-    {957, 0xBB000028, "Talvan::bhv_JumpTakeOff", Kind::Behaviour},
+    {957, kJumpTakeOffKey, "Talvan::bhv_JumpTakeOff", Kind::Behaviour},
     {959, 0xBB00002F, "Talvan::bhv_Upkeep", Kind::Upkeep},
     {960, 0xBB000030, "Talvan::bhv_FrameUpdate", Kind::Upkeep},
     {961, kWallRunKey, "Talvan::bhv_WallRun", Kind::Behaviour},

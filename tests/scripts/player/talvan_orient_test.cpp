@@ -74,13 +74,17 @@ TEST_F(TalvanOrientTest, StepCountsOutsideOneToTwoAreReportedAndStored)
 TEST_F(TalvanOrientTest, ResetStepsAndAStartThatRunsTheOrientBehaviour)
 {
     Talvan::fn_ResetOrientSteps(m_ref);
+    KeyCache<1> ground({{type::Function, Talvan::kGroundMoveKey}});
+    ground.Refresh();
+    ASSERT_NE(ground.Function(0), nullptr);
     for (std::int32_t step : {0, 1})
     {
         EXPECT_EQ(GetAt(m_instance, Talvan::maf_JumpParams, step), 1.0f);
         EXPECT_EQ(GetAt(m_instance, Talvan::mai_BlendSlotActionA, step), -2);
         EXPECT_EQ(GetAt(m_instance, Talvan::mai_BlendSlotActionB, step), -2);
         EXPECT_EQ(GetAt(m_instance, Talvan::mai_BlendSlotCount, step), 0);
-        EXPECT_EQ(GetAt(m_instance, Talvan::map_BlendSlotBehaviour, step), 0u) << "the movement key names nothing here";
+        EXPECT_EQ(GetAt(m_instance, Talvan::map_BlendSlotBehaviour, step), ADDR32_FromPtr(ground.Function(0)))
+            << "the steps end on foot";
     }
     KeyCache<1> orient({{type::Function, Talvan::kOrientToObjectKey}});
     orient.Refresh();

@@ -1,0 +1,535 @@
+// The player hanging by the hands from a ledge, a hang edge or a bar (step 1073): the hands kept on the
+// edge found near them each frame, the shimmy along it to its end, the let-go, the jump off backwards,
+// the drop or pull-up, the jump up; the release (1071) that drops or steps away, and the short release
+// (1072) that falls after a second. An edge that is gone lets go at once.
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aicoledges.h"
+#include "engine/ai/natives/aicolreports.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivector.h"
+#include "engine/base/vecangle.h"
+#include "engine/collision/colvec.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_motionlater.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scripts::Talvan
+{
+namespace
+{
+constexpr std::int32_t kDropping = 1071;
+constexpr std::int32_t kShortRelease = 1072;
+constexpr std::int32_t kHanging = 1073;
+constexpr std::int32_t kHangEdges = 0x4ff40f;
+constexpr std::int32_t kGroundReport = 0x40;
+constexpr std::int32_t kFallAction = 44;
+constexpr std::int32_t kHangTimer = 32;
+constexpr std::int32_t kEnterEvent = 10;
+constexpr std::int32_t kLeaveEvent = 11;
+constexpr float kLatchHysteresis = 0.174533f;
+const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+
+enum Key
+{
+    kEnterHook,
+    kLeaveHook,
+    kJumpUp,
+};
+
+KeyCache<3>& Keys()
+{
+    static KeyCache<3> cache(
+        {{type::Function, 0x3D000824}, {type::Function, 0x3D000825}, {type::Function, 0x33000D26}});
+    cache.Refresh();
+    return cache;
+}
+
+struct Hang
+{
+    ObjRef actor;
+    AI_Instance* instance;
+    OBJ_GameObject* player;
+    std::int32_t action;
+    MATH_Vector hand; // H: the position plus the hand offset in world axes
+};
+
+struct Edge
+{
+    std::int32_t hit;
+    MATH_Vector a;
+    MATH_Vector b;
+    MATH_Vector normal;
+    std::int32_t flags;
+    OBJ_GameObject* object;
+};
+
+MATH_Vector Sight(OBJ_GameObject* player)
+{
+    MATH_Vector s{};
+    AI_Obj_GetSight(player, &s);
+    return s;
+}
+
+// The hand offset in world axes: x along the player's X axis, y against the sight, z up.
+MATH_Vector WorldOffset(const Hang& h)
+{
+    const MATH_Vector offset = Get(h.instance, mv_HangOffset);
+    MATH_Vector x{};
+    AI_Obj_GetWorldAxisX(h.player, &x);
+    MATH_Vector z{};
+    AI_Obj_GetWorldAxisZ(h.player, &z);
+    return COL_Add(COL_Add(COL_Mul(x, offset.x), COL_Mul(Sight(h.player), -offset.y)), COL_Mul(z, offset.z));
+}
+
+bool Elapsed(ObjRef actor, float start, float duration)
+{
+    std::int32_t out = 0;
+    fn_IsRealTimeElapsed(actor, &out, start, duration);
+    return out != 0;
+}
+
+float Now(ObjRef actor)
+{
+    float now = 0.0f;
+    fn_GetRealTime(actor, &now);
+    return now;
+}
+
+bool PressedWithin(const Hang& h, std::int32_t button, float window)
+{
+    std::int32_t out = 0;
+    fn_WasButtonPressedWithin(h.actor, &out, Get(h.instance, mi_PadIndex), button, window);
+    return out != 0;
+}
+
+bool Down(const Hang& h, std::int32_t button)
+{
+    std::int32_t out = 0;
+    fn_IsButtonDown(h.actor, &out, Get(h.instance, mi_PadIndex), button);
+    return out != 0;
+}
+
+// The behaviour's enter and leave hooks listen on the player; a hook not built yet names nothing.
+void Listen(OBJ_GameObject* player)
+{
+    KeyCache<3>& keys = Keys();
+    if (AI_Function* enter = keys.Function(kEnterHook))
+    {
+        AI_Flow_SetEventListener(player, player, kEnterEvent, enter);
+    }
+    if (AI_Function* leave = keys.Function(kLeaveHook))
+    {
+        AI_Flow_SetEventListener(player, player, kLeaveEvent, leave);
+    }
+}
+
+void LetGo(const Hang& h)
+{
+    fn_LetGoOfHang(h.actor, kNoAction);
+}
+
+// After the release action: what lies around the feet decides between a fall and stepping away.
+void Drop(const Hang& h)
+{
+    if (!AI_Act_IsActionEnded(h.player))
+    {
+        return;
+    }
+    Set(h.instance, mv_TurnStart, Sight(h.player));
+    Set(h.instance, mf_GroundSpeed, 0.0f);
+    AI_Dyn_SetFlags(h.player, 0x40000000, 0);
+    const MATH_Vector down{0.0f, 0.0f, -1.0f};
+    AI_Dyn_SetAuxVector2(h.player, &down);
+    fn_SetFootPlacementMode(h.actor, 1, -1.0f, 0.5f);
+    MATH_Vector position{};
+    AI_Obj_GetPosition(h.player, &position);
+    const std::int32_t hit = AI_Col_QuerySphere(h.player, 0, position, 1.0f)
+                                 ? AI_Col_FindNearestQueryHit(0, position, 1, kHangEdges)
+                                 : -1;
+    if (hit < 0)
+    {
+        Set(h.instance, mv_TurnTarget, MATH_Vector{});
+        fn_SetActionWithParams(h.actor, kFallAction, kFallAction, 16, 10);
+        fn_LeaveGroundDefault(h.actor, kNoAction, 0, 0, kNoAction, 0, 0, 0);
+        return;
+    }
+    const std::int32_t flags = AI_Col_GetQueryHitInfo(0, hit);
+    if (flags & 0x40000)
+    {
+        Set(h.instance, mf_ReleaseTime, Now(h.actor));
+        fn_SetPlayerState(h.actor, kShortRelease);
+        fn_SetActionWithParams(h.actor, kFallAction, 397, 24, 4);
+        return;
+    }
+    AI_Col_ChangeZoneMaskA(h.player, 0x13, 0);
+    fn_TransitionToMovementOnSight(h.actor, -1, kNoAction, 0, 0);
+}
+
+// The edge nearest the hands within reach, or none (hit -1).
+Edge FindEdge(const Hang& h)
+{
+    Edge edge{-1, {}, {}, {}, 0, nullptr};
+    if (!AI_Col_QuerySphere(h.player, 0, h.hand, 1.3f))
+    {
+        return edge;
+    }
+    edge.hit = AI_Col_FindNearestQueryHit(0, h.hand, 1, kHangEdges);
+    if (edge.hit < 0)
+    {
+        return edge;
+    }
+    AI_Col_GetQueryHitPoint(0, edge.hit, 0, &edge.a);
+    AI_Col_GetQueryHitPoint(0, edge.hit, 1, &edge.b);
+    AI_Col_GetQueryHitNormal(0, edge.hit, &edge.normal);
+    edge.flags = AI_Col_GetQueryHitInfo(0, edge.hit);
+    edge.object = AI_Col_GetQueryHitObject(0, edge.hit);
+    return edge;
+}
+
+// The hands kept on the edge: the hand point projected onto it, the player placed below it facing it.
+// False when the player let go.
+bool TrackEdge(Hang& h, bool catchFrame, Edge* held)
+{
+    AI_Col_ChangeZoneMaskA(h.player, 1, 0x12);
+    Edge edge = FindEdge(h);
+    if (edge.hit < 0)
+    {
+        LetGo(h);
+        return false;
+    }
+    OBJ_GameObject* father = AI_Obj_GetFather(h.player);
+    const bool onCarrier = father && (RefOf(father) == Get(h.instance, mo_CarrierA) ||
+                                      RefOf(father) == Get(h.instance, mo_CarrierB));
+    MATH_Vector closest{};
+    AI_Col_GetQueryHitClosestTo(0, edge.hit, h.hand, &closest);
+    if (edge.object && AI_Obj_TestExtendedBits(edge.object, 32) && COL_Length(COL_Sub(closest, h.hand)) > 0.25f)
+    {
+        LetGo(h);
+        return false;
+    }
+    if (h.action == Get(h.instance, mi_HangAction) && !onCarrier && !AI_Col_QuerySphere(h.player, 1, h.hand, 0.2f))
+    {
+        LetGo(h);
+        return false;
+    }
+    Set(h.instance, mi_EdgeFlags, edge.flags);
+    if (edge.flags & 0x1000)
+    {
+        Set(h.instance, mi_CameraMode, 2);
+    }
+    const MATH_Vector sight = Sight(h.player);
+    if ((edge.flags & 0x4c1400) && COL_Dot(edge.normal, sight) > 0.0f)
+    {
+        edge.normal = COL_Mul(edge.normal, -1.0f);
+    }
+    MATH_Vector onPlane{};
+    fn_vProjectOnPlaneAlongDir(h.actor, &onPlane, h.hand, edge.a, edge.normal, edge.normal);
+    // Then up or down onto the plane holding the edge and its normal.
+    const MATH_Vector across = COL_Cross(COL_Sub(edge.b, edge.a), edge.normal);
+    MATH_Vector point = onPlane;
+    if (std::fabs(COL_Dot(across, kUp)) > 1e-6f)
+    {
+        fn_vProjectOnPlaneAlongDir(h.actor, &point, onPlane, edge.a, across, kUp);
+    }
+    h.hand = point;
+    fn_UpdateHandEdgeData(h.actor, point);
+    if (AI_Act_TestItemFlags(h.player, 0x08))
+    {
+        MATH_Vector position{};
+        AI_Obj_GetPosition(h.player, &position);
+        position.z = point.z - WorldOffset(h).z;
+        AI_Obj_SetPosition(h.player, position);
+    }
+    else
+    {
+        float left = 0.0f;
+        fn_GetTimerLeft(h.actor, &left, kHangTimer);
+        if (h.action != Get(h.instance, mi_HangAction) || left > 0.0f || catchFrame)
+        {
+            AI_Time_StopTimer(kHangTimer);
+            const MATH_Vector facing = COL_Mul(edge.normal, -1.0f);
+            MATH_Vector turned{};
+            AI_Vec_Lerp(&sight, &facing, std::clamp(10.0f * AI_Time_GetFrameTime(), 0.0f, 1.0f), &turned);
+            turned.z = 0.0f;
+            if (COL_LengthSq(turned) > 0.0f)
+            {
+                AI_Obj_SetSightAndUp(h.player, turned, kUp);
+            }
+            AI_Obj_SetPosition(h.player, COL_Sub(point, WorldOffset(h)));
+        }
+    }
+    *held = edge;
+    return true;
+}
+
+// The buttons while hanging: let go, jump off backwards, drop or pull up, jump up. True when the frame
+// ends here.
+bool Inputs(const Hang& h, const Edge& edge, bool heightChange)
+{
+    if (PressedWithin(h, 1, 0.1f) || Get(h.instance, mb_ReleaseRequest))
+    {
+        Set(h.instance, mb_ReleaseRequest, 0);
+        LetGo(h);
+        return true;
+    }
+    const bool held = AI_Act_TestItemFlags(h.player, 0x08) != 0;
+    if (Down(h, 0) && !Get(h.instance, mb_JumpDisabled) && !heightChange && !held)
+    {
+        if (std::fabs(Get(h.instance, mf_StickAngle)) > 2.094396f && Get(h.instance, mi_HangAction) == 136 &&
+            PressedWithin(h, 0, 0.2f))
+        {
+            AI_Dyn_SetFlags(h.player, 0, 0x40000000);
+            MATH_Vector sight = Sight(h.player);
+            MATH_Vector position{};
+            AI_Obj_GetPosition(h.player, &position);
+            AI_Obj_SetPosition(h.player, COL_Sub(position, COL_Mul(sight, 0.01f)));
+            sight.z = 0.0f;
+            if (COL_LengthSq(sight) > 0.0f)
+            {
+                AI_Obj_SetSightAndUp(h.player, sight, kUp);
+            }
+            Set(h.instance, mb_JumpOffSide, 0);
+            fn_EnterFallWithAction(h.actor, 159);
+            AI_Obj_GetPosition(h.player, &position);
+            Set(h.instance, mv_TakeOffPos, position);
+            Set(h.instance, mf_TakeOffHeight, position.z);
+            Set(h.instance, mb_TakeOffFlag, 0);
+            AI_Col_ChangeZoneMaskA(h.player, 0x13, 0);
+            fn_MoveBodyZones(h.actor, {}, 0.15f);
+            return true;
+        }
+        std::int32_t free = 0;
+        if (edge.flags & 0x1000a)
+        {
+            fnb_AreSidesFree(h.actor, &free, h.hand, Sight(h.player));
+        }
+        if (free)
+        {
+            if (edge.flags & 0x40000)
+            {
+                fn_StartZonePulse(h.actor, 0, 0.5f, 0.5f, 1.2f, 0.1f);
+                Set(h.instance, mf_ReleaseTime, Now(h.actor));
+                fn_SetPlayerState(h.actor, kShortRelease);
+                fn_SetActionWithParams(h.actor, kFallAction, 160, 16, 6);
+                fn_MoveBodyZones(h.actor, {}, 0.15f);
+                return true;
+            }
+            if (!(edge.flags & 0x426000) && edge.flags != 0x1000)
+            {
+                fn_MoveBodyZones(h.actor, {}, 0.5f);
+                fn_SetAction(h.actor, Get(h.instance, mi_ReleaseAction));
+                fn_SetPlayerState(h.actor, kDropping);
+                return true;
+            }
+            if (edge.flags & 0x426000)
+            {
+                Set(h.instance, mb_JumpDisabled, 1);
+                fn_SetAction(h.actor, Get(h.instance, mi_PullUpAction));
+                return true;
+            }
+        }
+    }
+    if (PressedWithin(h, 2, 0.5f) && !held && !heightChange)
+    {
+        if (AI_Function* jumpUp = Keys().Function(kJumpUp))
+        {
+            Set(h.instance, mb_StandInterrupt, 0);
+            Set(h.instance, mi_ColumnJumping, 1);
+            Set(h.instance, mf_WalkBlend, 0.0f);
+            Set(h.instance, mi_ShimmySide, 0);
+            fn_SetAction(h.actor, Get(h.instance, mi_JumpUpAction));
+            fn_SwitchCurrentTrack(h.actor, jumpUp);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The shimmy side from the latched stick, and the move along the edge to its end.
+void Shimmy(const Hang& h, const Edge& edge)
+{
+    const bool moveItem = AI_Act_TestItemFlags(h.player, 0x10) != 0;
+    if (AI_Act_IsActionEnded(h.player) || !AI_Act_TestItemFlags(h.player, 0x01) ||
+        h.action == Get(h.instance, mi_HangAction) || moveItem)
+    {
+        const float a = Get(h.instance, mf_ShimmyStickAngle);
+        std::int32_t side = 0;
+        std::int32_t candidate = 0;
+        fn_GetHangIdleAction(h.actor, &candidate);
+        if (a > 0.5f && a < 2.6f)
+        {
+            side = 1;
+            candidate = Get(h.instance, mi_ShimmyRightAction);
+        }
+        else if (a < -0.5f && a > -2.6f)
+        {
+            side = -1;
+            candidate = Get(h.instance, mi_ShimmyLeftAction);
+        }
+        Set(h.instance, mi_ShimmySide, side);
+        if (side != 0 && !AI_Act_TestItemFlags(h.player, 0x04 | 0x08))
+        {
+            // The end the shimmy goes to: along -side times the player's X axis.
+            MATH_Vector x{};
+            AI_Obj_GetWorldAxisX(h.player, &x);
+            const MATH_Vector toward = COL_Mul(x, -static_cast<float>(side));
+            const MATH_Vector end = COL_Dot(COL_Sub(edge.b, edge.a), toward) > 0.0f ? edge.b : edge.a;
+            std::int32_t next = -1;
+            fn_FindNextHangEdge(h.actor, &next, end);
+            const float d = COL_Length(COL_Sub(end, h.hand));
+            if (next < 0 && d < 0.52f && !moveItem)
+            {
+                fn_PlayHangIdle(h.actor);
+                Set(h.instance, mi_ShimmySide, 0);
+                return;
+            }
+        }
+        std::int32_t idle = 0;
+        fn_GetHangIdleAction(h.actor, &idle);
+        if (candidate == idle)
+        {
+            if (h.action != idle)
+            {
+                fn_PlayHangIdle(h.actor);
+            }
+        }
+        else if (h.action != candidate)
+        {
+            fn_SetAction(h.actor, candidate);
+        }
+    }
+}
+
+// The stick's direction, latched until it turns by more than the hysteresis in world terms.
+void LatchStick(const Hang& h)
+{
+    if (AI_Act_TestItemFlags(h.player, 0x02))
+    {
+        return;
+    }
+    if (!(Get(h.instance, mf_StickAmount) > 0.25f))
+    {
+        Set(h.instance, mf_ShimmyStickAngle, 0.0f);
+        Set(h.instance, mf_ShimmyLatchAngle, -1000.0f);
+        return;
+    }
+    const float latched = Get(h.instance, mf_ShimmyLatchAngle);
+    const float world = Get(h.instance, mf_StickWorldAngle);
+    const float shift = 3.141593f + kLatchHysteresis;
+    const float difference = std::fabs(std::fmod(latched + shift, 6.283185f) - std::fmod(world + shift, 6.283185f));
+    if (latched < -900.0f || !(difference <= kLatchHysteresis))
+    {
+        Set(h.instance, mf_ShimmyLatchAngle, world);
+        Set(h.instance, mf_ShimmyStickAngle, Get(h.instance, mf_StickAngle));
+    }
+}
+
+int Hanging(Hang& h)
+{
+    const bool heightChange = h.action == 168 || h.action == 169 || h.action == 139 || h.action == 140;
+    LatchStick(h);
+    if (AI_Col_HasReport(h.player, kGroundReport) && h.action != 398 &&
+        Elapsed(h.actor, Get(h.instance, mf_HangStanceTime), 0.5f) &&
+        Elapsed(h.actor, Get(h.instance, mf_WallActionStamp), 0.8f))
+    {
+        LetGo(h);
+        return StopTrack();
+    }
+    const float frame = AI_Ani_GetFrame(h.player, 0);
+    const bool catchFrame = (h.action == 145 && frame > 6.0f) || (h.action == 863 && frame > 2.0f);
+    Edge edge{-1, {}, {}, {}, 0, nullptr};
+    if (!AI_Act_TestItemFlags(h.player, 0x04) || catchFrame)
+    {
+        if (!TrackEdge(h, catchFrame, &edge))
+        {
+            return StopTrack();
+        }
+    }
+    if ((!AI_Act_TestItemFlags(h.player, 0x02) || catchFrame) && edge.hit >= 0 && Inputs(h, edge, heightChange))
+    {
+        return StopTrack();
+    }
+    const MATH_Vector smooth = Get(h.instance, mv_StickDir);
+    Set(h.instance, mv_HangStick, smooth);
+    Set(h.instance, mi_EdgeClimbHeld, Get(h.instance, mb_Button5Held) ? 1 : 0);
+    if (edge.hit >= 0)
+    {
+        Shimmy(h, edge);
+    }
+    if (h.action == Get(h.instance, mi_ShimmyLeftAction) || h.action == Get(h.instance, mi_ShimmyRightAction))
+    {
+        Set(h.instance, mi_WallRunPhase, 2);
+    }
+    return kGoOn;
+}
+} // namespace
+
+int bhv_Hang()
+{
+    const ObjRef actor = RefOf(AI_CurObject);
+    Procedure procedure(actor, kModel);
+    Hang h{actor, procedure.instance(), procedure.object(), 0, {}};
+    if (!h.instance)
+    {
+        return kGoOn;
+    }
+    Listen(h.player);
+    Set(h.instance, mi_CameraMode, 3);
+    Set(h.instance, mf_HangMarker, -100000.0f);
+    Set(h.instance, mi_State7Clear1, 1);
+    h.action = Get(h.instance, mi_CurrentAction);
+    MATH_Vector position{};
+    AI_Obj_GetPosition(h.player, &position);
+    h.hand = COL_Add(position, WorldOffset(h));
+    const std::int32_t step = Get(h.instance, mi_SubState);
+    int result = kGoOn;
+    if (step == kDropping || step == kShortRelease)
+    {
+        Set(h.instance, mi_WallRunPhase, 5);
+    }
+    if (step == kShortRelease)
+    {
+        if (Elapsed(actor, Get(h.instance, mf_ReleaseTime), 1.0f))
+        {
+            fn_LeaveGroundDefault(actor, kNoAction, 0, 0, kNoAction, 0, 0, 0);
+            result = StopTrack();
+        }
+    }
+    else if (step == kDropping)
+    {
+        Drop(h);
+        result = StopTrack();
+    }
+    else if (step == kHanging)
+    {
+        result = Hanging(h);
+    }
+    OBJ_GameObject* effects = ObjectOf(Get(h.instance, mo_PelvisObject));
+    if (effects)
+    {
+        MATH_Vector at{};
+        AI_Obj_GetPosition(effects, &at);
+        Set(h.instance, mv_EffectsPos, at);
+    }
+    return result;
+}
+
+} // namespace scripts::Talvan

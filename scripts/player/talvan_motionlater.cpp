@@ -1,0 +1,321 @@
+// stand-in: see talvan_motionlater.h.
+#include "scripts/player/talvan_motionlater.h"
+
+#include "engine/ai/natives/aicolreports.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
+
+#include <cmath>
+
+namespace scripts::Talvan
+{
+namespace
+{
+constexpr std::int32_t kGroundReport = 0x40;
+constexpr float kStickDeadZone = 0.25f;
+constexpr std::int32_t kHangIdleTimer = 32;
+
+void Log(const char* name, ObjRef actor)
+{
+    LogStandIn(name, actor, {});
+}
+
+std::int32_t Answer(const char* name)
+{
+    return static_cast<std::int32_t>(StandInAnswer(name));
+}
+
+AI_Function* GroundBehaviour()
+{
+    static KeyCache<1> cache({{type::Function, kGroundMoveKey}});
+    cache.Refresh();
+    return cache.Function(0);
+}
+
+// The hang action set: the low set for hang types 1, 4 and 32, the high set for 2, 8 and 16.
+struct HangSet
+{
+    std::int32_t actions[15];
+};
+constexpr HangSet kLowSet = {{136, 137, 138, 141, 142, 143, 144, 147, 148, 149, 150, 151, 154, 152, 153}};
+constexpr HangSet kHighSet = {{165, 166, 167, 170, 171, 172, 174, 179, 180, 181, 182, 183, 186, 184, 185}};
+using IntVar = decltype(VarOf<std::int32_t>(kVars, "mi_HangAction136"));
+constexpr IntVar kHangSetVariables[15] = {
+    VarOf<std::int32_t>(kVars, "mi_HangAction136"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction137"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction138"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction141"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction142"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction143"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction144"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction147"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction148"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction149"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction150"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction151"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction154"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction152"),
+    VarOf<std::int32_t>(kVars, "mi_HangAction153"),
+};
+} // namespace
+
+void fn_ClearLandingZoneOnFloor(ObjRef actor)
+{
+    Log("fn_ClearLandingZoneOnFloor", actor);
+}
+
+void fn_ClearLandingZone(ObjRef actor)
+{
+    Log("fn_ClearLandingZone", actor);
+}
+
+void fn_AnnounceLandingZoneHere(ObjRef actor)
+{
+    Log("fn_AnnounceLandingZoneHere", actor);
+}
+
+void fn_BufferFollowUpInput(ObjRef actor, std::int32_t flag)
+{
+    LogStandIn("fn_BufferFollowUpInput", actor, {static_cast<double>(flag)});
+}
+
+void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput)
+{
+    LogStandIn("fn_HandleAirContacts", actor, {static_cast<double>(airInput)});
+    Procedure frame(actor, kModel);
+    *out = Get(frame.instance(), mb_TakeOffFlag) != 0 && AI_Col_HasReport(frame.object(), kGroundReport) ? 1 : 0;
+}
+
+void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight)
+{
+    LogStandIn("fn_Land", actor, {static_cast<double>(flag), fallHeight});
+    ReturnToMovement(actor);
+}
+
+void ReturnToMovement(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    const std::int32_t stance = Get(instance, mi_MoveStance);
+    Set(instance, mi_Movement, 0);
+    Set(instance, mi_NextMoveAction, kNoAction);
+    fn_SetState(actor, state::Ground);
+    fn_SetPlayerState(actor, substate::MovementEntries[0].first);
+    AI_Dyn_SetFlags(frame.object(), 0x40000000, 0);
+    fn_SetAction(actor, GetAt(instance, mai_MoveActions, {stance, 0}));
+    fn_SwitchBehaviour(actor, GroundBehaviour());
+}
+
+void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_TryWallAttackOnButton", actor);
+    *out = Answer("fn_TryWallAttackOnButton");
+}
+
+void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
+{
+    LogStandIn("fn_TryAirAttack", actor, {direction.x, direction.y, direction.z});
+    *out = Answer("fn_TryAirAttack");
+}
+
+void fn_StartAttackFromTable(ObjRef actor, std::int32_t action, std::int32_t entry)
+{
+    LogStandIn("fn_StartAttackFromTable", actor, {static_cast<double>(action), static_cast<double>(entry)});
+}
+
+void fn_UpdateWallingAttackBlend(ObjRef actor)
+{
+    Log("fn_UpdateWallingAttackBlend", actor);
+}
+
+void fn_SetupHangType(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    const std::int32_t type = Get(instance, mi_LedgeKind);
+    const bool low = type == 1 || type == 4 || type == 32;
+    const HangSet& set = low ? kLowSet : kHighSet;
+    for (int i = 0; i < 15; ++i)
+    {
+        Set(instance, kHangSetVariables[i], set.actions[i]);
+    }
+    MATH_Vector offset{0.0f, 0.0f, 2.6f};
+    switch (type)
+    {
+    case 1:
+    case 32:
+        offset = {0.0f, -0.5f, 1.4f};
+        break;
+    case 4:
+        offset = {0.0f, -0.65f, 1.4f};
+        break;
+    case 8:
+        offset = {0.0f, -0.15f, 2.6f};
+        break;
+    case 16:
+        offset = {0.0f, -0.05f, 2.6f};
+        break;
+    default:
+        break;
+    }
+    Set(instance, mv_HangOffset, offset);
+}
+
+void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_TryCatchEdge", actor);
+    *out = Answer("fn_TryCatchEdge");
+}
+
+void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out, std::int32_t fromWallRun)
+{
+    LogStandIn("fn_TryCatchSwingColumn", actor, {static_cast<double>(fromWallRun)});
+    *out = Answer("fn_TryCatchSwingColumn");
+}
+
+void fn_LetGoOfHang(ObjRef actor, std::int32_t action)
+{
+    LogStandIn("fn_LetGoOfHang", actor, {static_cast<double>(action)});
+    fn_LeaveGroundDefault(actor, action == kNoAction ? 44 : action, 0, 0, kNoAction, 0, 0, 0);
+}
+
+void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point)
+{
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mv_HangPoint, point);
+}
+
+void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end)
+{
+    LogStandIn("fn_FindNextHangEdge", actor, {end.x, end.y, end.z});
+    *out = -1;
+}
+
+void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out)
+{
+    std::int32_t drawn = 0;
+    fn_IsMainWeaponDrawnIdle(actor, &drawn);
+    Procedure frame(actor, kModel);
+    *out = drawn ? Get(frame.instance(), kHangSetVariables[13])
+                 : Get(frame.instance(), mi_HangAction);
+}
+
+void fn_PlayHangIdle(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mi_WallRunPhase, 1);
+    fn_StartRealTimer(actor, kHangIdleTimer, 1.0f);
+    std::int32_t idle = 0;
+    fn_GetHangIdleAction(actor, &idle);
+    fn_SetAction(actor, idle);
+}
+
+void fn_SetMoveFromStick(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    const float amount = Get(instance, mf_StickAmount);
+    const MATH_Vector stick = Get(instance, mv_StickDir);
+    const float length = std::sqrt(stick.x * stick.x + stick.y * stick.y);
+    if (!(amount > kStickDeadZone) || !(length > 0.0f))
+    {
+        Set(instance, mv_TurnTarget, MATH_Vector{});
+        Set(instance, mf_MoveRatio, 0.0f);
+        return;
+    }
+    Set(instance, mv_TurnTarget, MATH_Vector{stick.x / length, stick.y / length, 0.0f});
+    Set(instance, mf_MoveRatio, std::fmin(amount, 1.0f) * Get(instance, mf_MoveRamp));
+}
+
+void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector*, std::int32_t movement)
+{
+    LogStandIn("fn_DeflectMoveOnWall", actor, {static_cast<double>(movement), *ratio});
+    *forced = -1;
+}
+
+void fn_ApplyDeferredKnockDown(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_ApplyDeferredKnockDown", actor);
+    *out = Answer("fn_ApplyDeferredKnockDown");
+}
+
+void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_UpdateThrowCharge", actor);
+    *out = Answer("fn_UpdateThrowCharge");
+}
+
+void fn_EnterFightByAction(ObjRef actor, std::int32_t action)
+{
+    LogStandIn("fn_EnterFightByAction", actor, {static_cast<double>(action)});
+}
+
+void fn_EnterFallWithAction(ObjRef actor, std::int32_t action)
+{
+    LogStandIn("fn_EnterFallWithAction", actor, {static_cast<double>(action)});
+    fn_LeaveGroundDefault(actor, action, 0, 0, kNoAction, 0, 0, 0);
+}
+
+void fn_FindPickUpObject(ObjRef actor, std::int32_t* out)
+{
+    LogStandIn("fn_FindPickUpObject", actor, {});
+    *out = Answer("fn_FindPickUpObject");
+}
+
+void fn_StartPickUp(ObjRef actor)
+{
+    LogStandIn("fn_StartPickUp", actor, {});
+}
+
+void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
+{
+    LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});
+    *out = Answer("fn_TryStartPushPull");
+}
+
+void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag)
+{
+    LogStandIn("fn_TryWallAttackFromScript", actor, {static_cast<double>(kind), angle, static_cast<double>(flag)});
+    *out = Answer("fn_TryWallAttackFromScript");
+}
+
+void fn_IsMainWeaponInHandBase(ObjRef actor, std::int32_t* out)
+{
+    LogStandIn("fn_IsMainWeaponInHandBase", actor, {});
+    *out = Answer("fn_IsMainWeaponInHandBase");
+}
+
+void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side)
+{
+    LogStandIn("fn_DrawMainWeaponBySide", actor, {static_cast<double>(side)});
+}
+
+void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
+{
+    LogStandIn("fn_GotoWallingEntry", actor, {direction.x, direction.y, direction.z});
+    *out = Answer("fn_GotoWallingEntry");
+}
+
+void fn_TryWallActionAlongSight(ObjRef actor, std::int32_t* out, std::int32_t force)
+{
+    LogStandIn("fn_TryWallActionAlongSight", actor, {static_cast<double>(force)});
+    *out = Answer("fn_TryWallActionAlongSight");
+}
+
+void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out)
+{
+    LogStandIn("fn_TryWallActionAlongSpeed", actor, {});
+    *out = Answer("fn_TryWallActionAlongSpeed");
+}
+
+} // namespace scripts::Talvan

@@ -1,0 +1,69 @@
+// stand-in: the procedures of the player's later parts that its ground, air and hang behaviours call.
+// Each logs its arguments in the player stand-ins' log (talvan_calllog.h) and answers what a test set for
+// its name ("nothing started", 0, otherwise). Those on the main road keep the least state the road needs:
+// the landing test and the landing, the hang type's action set, the state-7 entry, the hang point record,
+// the hang idle and the stick direction.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Talvan
+{
+
+// The landing zones the fight manager keeps for the player in the air.
+void fn_ClearLandingZoneOnFloor(ObjRef actor);
+void fn_ClearLandingZone(ObjRef actor);
+void fn_AnnounceLandingZoneHere(ObjRef actor);
+// The button pressed in the air, kept for the move that follows.
+void fn_BufferFollowUpInput(ObjRef actor, std::int32_t flag);
+// Out 1 when the player touches ground after the apex of its jump.
+void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput);
+// Back on foot: the ground behaviour with the wait action of the stance.
+void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
+// The landing's least state without its log entry: on the ground in the movement behaviour.
+void ReturnToMovement(ObjRef actor);
+void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out);
+void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+void fn_StartAttackFromTable(ObjRef actor, std::int32_t action, std::int32_t entry);
+void fn_UpdateWallingAttackBlend(ObjRef actor);
+// The camera told of the air (by message when notify is set); built with the leave-ground entry.
+void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
+// The fifteen hang actions and the hand offset of the hang type (mi_LedgeKind).
+void fn_SetupHangType(ObjRef actor);
+// Out 1 when caught.
+void fn_TryCatchEdge(ObjRef actor, std::int32_t* out);
+void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out, std::int32_t fromWallRun);
+// The hang: let go into a fall, the hand point's record, the next edge (-1: none), the hang idle.
+void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
+void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
+void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
+void fn_PlayHangIdle(ObjRef actor);
+void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
+// The stick as the ground behaviour reads it: the direction in the world (zero without stick) and its
+// strength scaled by the move ramp, into mv_TurnTarget and mf_MoveRatio.
+void fn_SetMoveFromStick(ObjRef actor);
+// The move request deflected along a wall: the request unchanged and no forced move (-1).
+void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
+                          std::int32_t movement);
+// Weapons and fights: nothing drawn, nothing started.
+void fn_ApplyDeferredKnockDown(ObjRef actor, std::int32_t* out);
+void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out);
+void fn_EnterFightByAction(ObjRef actor, std::int32_t action);
+void fn_EnterFallWithAction(ObjRef actor, std::int32_t action);
+void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
+void fn_StartPickUp(ObjRef actor);
+void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag);
+void fn_IsMainWeaponInHandBase(ObjRef actor, std::int32_t* out);
+void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side);
+void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+// Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
+void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
+// The wall and edge actions along the sight or the speed: out 1 when one started.
+void fn_TryWallActionAlongSight(ObjRef actor, std::int32_t* out, std::int32_t force);
+void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out);
+
+} // namespace scripts::Talvan

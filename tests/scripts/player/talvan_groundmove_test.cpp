@@ -1,0 +1,201 @@
+// The player on foot in the probe room, driven by pad 0 through the input reading on track 0: standing,
+// walking and running by the stick, the turn-round at a run and its guard, the ground lost under the feet,
+// and the jump button's take-offs: the standing jump, the roll with nothing to jump to, and the jump at a
+// ledge ahead.
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/collision/reports.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_proberoom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace scripts;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 32.0f; // exact in binary
+
+// Track 0's stand-in for the upkeep: the input reading, once a frame before the behaviour.
+int ReadInput()
+{
+    Talvan::fn_ReadInput(RefOf(AI_CurObject));
+    return 1000;
+}
+
+class TalvanGroundTest : public TalvanProbeTest
+{
+protected:
+    TalvanGroundTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC; }
+    void SetUp() override
+    {
+        TalvanProbeTest::SetUp();
+        KeyCache<2> keys({{type::Function, Talvan::kGroundMoveKey}, {type::Function, Talvan::kJumpTakeOffKey}});
+        keys.Refresh();
+        m_ground = keys.Function(0);
+        m_takeOff = keys.Function(1);
+        ASSERT_NE(m_ground, nullptr);
+        AddFloor({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 0.0f});
+        List(m_player);
+        RealFrame(4.0f); // the clock starts past 0, where a stamp counts as never made
+        AI_Function* reader = Compiled(ReadInput);
+        m_instance->tracks[0].function = reader;
+        m_instance->tracks[0].cursor = AI_Flow_StartCursor(reader);
+        m_instance->tracks[2].function = m_ground;
+        m_instance->tracks[2].cursor = AI_Flow_StartCursor(m_ground);
+        Talvan::fn_SetState(m_ref, 3);
+        Talvan::fn_SetPlayerState(m_ref, 1031);
+        Set(m_instance, Talvan::mi_Movement, 0);
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        m_room->world->reportCount = 0;
+        TalvanProbeTest::TearDown();
+    }
+    // The player stands on the floor: a ground report every frame.
+    void OnFloor()
+    {
+        WOR_World* world = m_room->world;
+        world->reportCount = 1;
+        COL_Report& r = world->reports[0];
+        r = {};
+        r.object = m_player;
+        r.normal = {0.0f, 0.0f, 1.0f};
+        r.flags = COL_RF_GROUND;
+    }
+    // Frames of pad 0 with the stick pushed forward (toward the player's sight) by the amount.
+    void Hold(float amount, float seconds, std::uint32_t buttons = 0)
+    {
+        const int frames = static_cast<int>(std::lround(seconds / kFrame));
+        std::vector<InputFrame> input(static_cast<std::size_t>(frames));
+        for (InputFrame& in : input)
+        {
+            in.move[1] = -amount;
+            in.buttons = buttons;
+        }
+        PlayInput(input);
+        for (int i = 0; i < frames; ++i)
+        {
+            OnFloor();
+            RealFrame(kFrame);
+        }
+    }
+    void Press(std::uint32_t button)
+    {
+        InputFrame in;
+        in.buttons = 1u << button;
+        PlayInput({in});
+        OnFloor();
+        RealFrame(kFrame);
+    }
+    std::int32_t Step() const { return Get(m_instance, Talvan::mi_SubState); }
+    AI_Function* Track2() const { return m_instance->tracks[2].function; }
+    bool Logged(const char* name) const
+    {
+        const auto& log = Talvan::StandInLog();
+        return std::any_of(log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; });
+    }
+
+    AI_Function* m_ground = nullptr;
+    AI_Function* m_takeOff = nullptr;
+};
+
+TEST_F(TalvanGroundTest, TheStickWalksThenRunsAndReleasedTheWalkEndsStanding)
+{
+    Hold(0.0f, 0.25f);
+    EXPECT_EQ(Step(), 1031);
+    Hold(0.5f, 1.0f);
+    EXPECT_EQ(Step(), 1032) << "half the stick walks";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), 1);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_WallRunPhase), 2);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_MoveRamp), 1.0f) << "the ramp is full after half a second";
+    const MATH_Vector wanted = Get(m_instance, Talvan::mv_TurnTarget);
+    EXPECT_NEAR(wanted.y, 1.0f, 1e-4f) << "the stick asks for the sight";
+    Hold(1.0f, 1.0f);
+    EXPECT_EQ(Step(), 1033) << "the full stick runs";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_WallRunPhase), 3);
+    Hold(0.0f, 1.0f);
+    EXPECT_EQ(Step(), 1031) << "released, the player stands";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), 0);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_WalkBlend), 0.0f);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_IdleDelay), 4.0f);
+}
+
+TEST_F(TalvanGroundTest, AStickTurnedBackAtARunTurnsRoundOnceWithinHalfASecond)
+{
+    Hold(1.0f, 1.0f);
+    ASSERT_EQ(Step(), 1033);
+    Set(m_instance, Talvan::mf_GroundSpeed, 5.0f);
+    // The stick turned back: the wanted direction is behind the facing.
+    Set(m_instance, Talvan::mv_TurnStart, MATH_Vector{0.0f, 1.0f, 0.0f});
+    Hold(-1.0f, kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), -2) << "the movement restarts";
+    const float first = Get(m_instance, Talvan::mf_UTurnTime);
+    EXPECT_GT(first, 0.0f);
+    Set(m_instance, Talvan::mv_TurnStart, MATH_Vector{0.0f, 1.0f, 0.0f});
+    Set(m_instance, Talvan::mf_GroundSpeed, 5.0f);
+    Hold(-1.0f, kFrame);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_UTurnTime), first) << "a second within 0.5 s plays nothing";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), -2) << "but still restarts the movement";
+}
+
+TEST_F(TalvanGroundTest, GroundLostUnderTheFeetStartsTheFall)
+{
+    AI_Obj_SetPosition(m_player, {20.0f, 0.0f, 0.0f}); // off the floor, no report
+    RealFrame(kFrame);
+    EXPECT_TRUE(Logged("fn_TryWallActionAlongSpeed"));
+    EXPECT_EQ(Step(), 1042);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4);
+}
+
+TEST_F(TalvanGroundTest, TheJumpButtonTakesOffByWhatLiesAhead)
+{
+    Hold(0.0f, 0.25f);
+    Press(0);
+    EXPECT_EQ(Track2(), m_takeOff) << "standing: the standing jump";
+    EXPECT_EQ(Step(), 1041);
+    EXPECT_EQ(Get(m_instance, Talvan::mb_JumpHasTarget), 0);
+}
+
+TEST_F(TalvanGroundTest, MovingWithNothingToJumpToRollsForward)
+{
+    Hold(1.0f, 1.0f);
+    Hold(1.0f, kFrame, 1u);
+    EXPECT_EQ(Track2(), m_ground) << "the roll stays on foot";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), 2);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_MoveEntryMark3), -2);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_ZdeMode), 4);
+}
+
+TEST_F(TalvanGroundTest, ALowHangEdgeAheadIsTheJumpsTargetLessTheHandOffset)
+{
+    // A low hang edge (hang type 1) 2.8 above the floor, 1 m ahead, facing the player.
+    AddEdges({Edge({-2.0f, 1.0f, 2.8f}, {2.0f, 1.0f, 2.8f}, {0.0f, -1.0f, 0.0f}, 0x2)});
+    Hold(0.0f, 0.25f);
+    Press(0);
+    EXPECT_EQ(Track2(), m_takeOff);
+    EXPECT_EQ(Get(m_instance, Talvan::mb_HangTargetSet), 1);
+    EXPECT_EQ(Get(m_instance, Talvan::mb_JumpHasTarget), 1);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_HangAction), 136) << "the low set";
+    const MATH_Vector target = Get(m_instance, Talvan::mv_AutoTargetPoint);
+    EXPECT_NEAR(target.z, 2.8f - 1.4f, 1e-4f);
+    EXPECT_NEAR(target.y, 1.0f - 0.5f, 1e-4f) << "half a metre back from the edge";
+}
+
+} // namespace

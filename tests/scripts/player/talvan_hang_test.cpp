@@ -1,0 +1,206 @@
+// The hang on track 2 in the probe room, from a low hang edge 2.8 above the floor along x at y = 1: the
+// hands kept on the edge, the let-go when the edge is gone or on the button, the shimmy side from the
+// latched stick and its end at the edge's end, the release's fall after a second, and the behaviour's
+// two hooks listening once.
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_motionlater.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_proberoom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace scripts;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 32.0f;
+constexpr std::uint32_t kEnterKey = 0x3D000824;
+constexpr std::uint32_t kLeaveKey = 0x3D000825;
+
+int g_enters = 0;
+int Enter()
+{
+    ++g_enters;
+    return 1000;
+}
+int Leave()
+{
+    return 1000;
+}
+constexpr KeyRow kHookKeys[] = {{kEnterKey, "hang enter"}, {kLeaveKey, "hang leave"}};
+constexpr ModelDescription kHooks = OneWordModel("HangHooks", kOwnKeyFirst + 0x88, kOwnVariablesFirst + 0x88, kHookKeys);
+
+class TalvanHangTest : public TalvanProbeTest
+{
+protected:
+    TalvanHangTest()
+    {
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC;
+        m_otherModels = {&kHooks};
+        m_testRows = {{kAnyPosition, kEnterKey, Enter}, {kAnyPosition, kLeaveKey, Leave}};
+        g_enters = 0;
+    }
+    void SetUp() override
+    {
+        TalvanProbeTest::SetUp();
+        ASSERT_NE(Actor(kHooks, false), nullptr);
+        KeyCache<2> keys({{type::Function, Talvan::kHangKey}, {type::Function, Talvan::kAirKey}});
+        keys.Refresh();
+        m_hang = keys.Function(0);
+        m_air = keys.Function(1);
+        ASSERT_NE(m_hang, nullptr);
+        m_edges = AddEdges({Edge({-2.0f, 1.0f, 2.8f}, {2.0f, 1.0f, 2.8f}, {0.0f, -1.0f, 0.0f}, 0x2)});
+        List(m_player);
+        RealFrame(4.0f);
+        Set(m_instance, Talvan::mi_LedgeKind, 1);
+        Talvan::fn_SetupHangType(m_ref);
+        AI_Obj_SetPosition(m_player, {0.3f, 0.4f, 1.3f});
+        Talvan::RecordStandIns(true);
+        Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
+        ASSERT_EQ(Track2(), m_hang);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        TalvanProbeTest::TearDown();
+    }
+    AI_Function* Track2() const { return m_instance->tracks[2].function; }
+    bool Logged(const char* name) const
+    {
+        const auto& log = Talvan::StandInLog();
+        return std::any_of(log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; });
+    }
+    void Stick(float worldAngle, float angle)
+    {
+        Set(m_instance, Talvan::mf_StickAmount, 1.0f);
+        Set(m_instance, Talvan::mf_StickWorldAngle, worldAngle);
+        Set(m_instance, Talvan::mf_StickAngle, angle);
+    }
+
+    AI_Function* m_hang = nullptr;
+    AI_Function* m_air = nullptr;
+    OBJ_GameObject* m_edges = nullptr;
+};
+
+TEST_F(TalvanHangTest, TheHandsStayOnTheEdgeWithThePlayerBelowItFacingIt)
+{
+    RealFrame(kFrame);
+    RealFrame(kFrame);
+    EXPECT_NEAR(Position().x, 0.3f, 0.05f);
+    EXPECT_NEAR(Position().y, 1.0f - 0.5f, 0.05f);
+    EXPECT_NEAR(Position().z, 2.8f - 1.4f, 0.05f);
+    EXPECT_GT(Sight().y, 0.0f) << "turning toward the edge";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_EdgeFlags), 0x2);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_CameraMode), 3);
+    EXPECT_EQ(Track2(), m_hang);
+}
+
+TEST_F(TalvanHangTest, AnEdgeThatIsGoneLetsGoAtOnce)
+{
+    RealFrame(kFrame);
+    NewRoom();
+    RealFrame(kFrame);
+    EXPECT_TRUE(Logged("fn_LetGoOfHang"));
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1042);
+    EXPECT_EQ(Track2(), m_air);
+}
+
+TEST_F(TalvanHangTest, TheLetGoButtonOrARequestLetsGo)
+{
+    for (bool request : {false, true})
+    {
+        SCOPED_TRACE(request);
+        Talvan::RecordStandIns(true);
+        Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
+        if (request)
+        {
+            Set(m_instance, Talvan::mb_ReleaseRequest, 1);
+        }
+        else
+        {
+            SetAt(m_instance, Talvan::maf_ButtonPressTime, 1, static_cast<float>(AI_Time_GetRealTime()));
+        }
+        RealFrame(kFrame);
+        EXPECT_TRUE(Logged("fn_LetGoOfHang"));
+        EXPECT_EQ(Get(m_instance, Talvan::mb_ReleaseRequest), 0);
+        EXPECT_EQ(Track2(), m_air);
+        SetAt(m_instance, Talvan::maf_ButtonPressTime, 1, 0.0f);
+    }
+}
+
+TEST_F(TalvanHangTest, TheShimmyDirectionChangesOnlyPastTenDegreesOfStick)
+{
+    struct Case
+    {
+        float world;
+        bool relatches;
+    };
+    Stick(1.0f, 1.5f);
+    RealFrame(kFrame);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_ShimmyLatchAngle), 1.0f);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), 1) << "the stick to the right";
+    for (const Case& c : {Case{1.15f, false}, Case{0.85f, false}, Case{1.2f, true}})
+    {
+        SCOPED_TRACE(c.world);
+        Set(m_instance, Talvan::mf_ShimmyLatchAngle, 1.0f);
+        Stick(c.world, -1.5f);
+        RealFrame(kFrame);
+        EXPECT_EQ(Get(m_instance, Talvan::mf_ShimmyLatchAngle) == c.world, c.relatches);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), c.relatches ? -1 : 1);
+    }
+    Set(m_instance, Talvan::mf_StickAmount, 0.0f);
+    RealFrame(kFrame);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_ShimmyLatchAngle), -1000.0f) << "no stick";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), 0);
+}
+
+TEST_F(TalvanHangTest, TheShimmyEndsAtTheEndOfAnEdgeWithoutContinuation)
+{
+    // The stick to the right (side +1) shimmies against the player's X axis.
+    RealFrame(kFrame);
+    MATH_Vector x{};
+    AI_Obj_GetWorldAxisX(m_player, &x);
+    const float end = x.x < 0.0f ? 2.0f : -2.0f;
+    AI_Obj_SetPosition(m_player, {end - (end < 0.0f ? -0.3f : 0.3f), 0.5f, 1.4f});
+    Stick(1.0f, 1.5f);
+    RealFrame(kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), 0) << "the end of the edge";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_WallRunPhase), 1) << "back to the hang idle";
+    EXPECT_TRUE(Logged("fn_FindNextHangEdge"));
+}
+
+TEST_F(TalvanHangTest, TheShortReleaseFallsAfterASecond)
+{
+    Talvan::fn_SetPlayerState(m_ref, 1072);
+    Set(m_instance, Talvan::mf_ReleaseTime, static_cast<float>(AI_Time_GetRealTime()));
+    RealFrame(0.5f);
+    EXPECT_EQ(Track2(), m_hang);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_WallRunPhase), 5);
+    RealFrame(0.5f);
+    EXPECT_EQ(Track2(), m_air);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1042);
+}
+
+TEST_F(TalvanHangTest, TheHooksListenOnceHoweverOftenTheyAreRegistered)
+{
+    RealFrame(kFrame);
+    const std::uint32_t listeners = m_instance->listenerCount;
+    EXPECT_EQ(listeners, 2u);
+    RealFrame(kFrame);
+    RealFrame(kFrame);
+    EXPECT_EQ(m_instance->listenerCount, listeners);
+}
+
+} // namespace
