@@ -23,6 +23,7 @@
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
@@ -40,6 +41,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CountdownTimer::kModel,
     &IO_Manager::kModel,
     &IO_MovingDoor::kModel,
+    &IO_Box::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

@@ -19,6 +19,8 @@ int bhv_End();
 
 // The manager's object, resolved once per world generation (0 in a level without one).
 ObjRef Object();
+// Whether the manager is up (the universe's ready flag): only then do objects register with it.
+bool Ready();
 
 // Options of fn_FindNearestIO.
 inline constexpr std::int32_t kFindHeight = 0x02;

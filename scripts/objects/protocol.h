@@ -2,6 +2,8 @@
 // codes carried at byte 40 of an Event (id 2), and the configurable message pairs some models keep.
 #pragma once
 
+#include "engine/ai/aimessages.h"
+
 #include <cstdint>
 
 namespace scripts::objects
@@ -65,5 +67,8 @@ inline constexpr float kSectorRequestDelay = 0.05f;
 // any parameter of its id, and kPairUnset matches nothing.
 inline constexpr std::int32_t kPairUnset = 999999;
 bool MatchesPair(std::int32_t pair, std::int32_t id, std::int32_t parameter);
+
+// An Event (id 2) from the sender with the code at byte 40 and the value (an IO id) at byte 44.
+AI_Message EventMessage(std::uint32_t sender, std::int32_t code, std::int32_t value);
 
 } // namespace scripts::objects

@@ -1,5 +1,6 @@
 #include "scripts/objects/registry.h"
 
+#include "scripts/objects/io_box.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
@@ -10,6 +11,15 @@ namespace scripts::objects
 namespace
 {
 constexpr Row kRows[] = {
+    {607, IO_Box::kInitKey, IO_Box::bhv_Init},
+    {608, IO_Box::kMessagesKey, IO_Box::bhv_Messages},
+    {609, IO_Box::kFallKey, IO_Box::bhv_Fall},
+    {610, IO_Box::kPushedKey, IO_Box::bhv_Pushed},
+    {611, IO_Box::kRemoveKey, IO_Box::bhv_Remove},
+    {612, IO_Box::kTipKey, IO_Box::bhv_Tip},
+    {613, IO_Box::kSettleKey, IO_Box::bhv_Settle},
+    {614, IO_Box::kFallDelayKey, IO_Box::bhv_FallDelay},
+    {615, IO_Box::kSaveKey, IO_Box::bhv_Save},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},

@@ -1,5 +1,6 @@
 #include "scripts/objects/surface.h"
 
+#include "scripts/objects/io_box.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
@@ -10,6 +11,89 @@ namespace scripts::objects
 namespace
 {
 constexpr SurfaceRow kRows[] = {
+    {"IO_Box::fn_Mem_Save", [](ObjRef actor, int) { IO_Box::fn_Mem_Save(actor); }},
+    {"IO_Box::fn_Mem_Load", [](ObjRef actor, int) { IO_Box::fn_Mem_Load(actor); }},
+    {"IO_Box::fn_Announce", [](ObjRef actor, int) { IO_Box::fn_Announce(actor); }},
+    {"IO_Box::fn_NotifyMoved", [](ObjRef actor, int k) { IO_Box::fn_NotifyMoved(actor, HostileInt(k)); }},
+    {"IO_Box::fn_ClearBlockers", [](ObjRef actor, int) { IO_Box::fn_ClearBlockers(actor); }},
+    {"IO_Box::fn_Msg103", [](ObjRef actor, int) { IO_Box::fn_Msg103(actor); }},
+    {"IO_Box::fn_UpdateGrid", [](ObjRef actor, int) { IO_Box::fn_UpdateGrid(actor); }},
+    {"IO_Box::fn_FillGridRect",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         IO_Box::fn_FillGridRect(actor, {f, f, 0}, {HostileFloat(k + 1), f, 0}, HostileInt(k));
+     }},
+    {"IO_Box::fn_IsAvailable",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Box::fn_IsAvailable(actor, &out);
+     }},
+    {"IO_Box::fn_GrabFace",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         IO_Box::fn_GrabFace(actor, &out);
+     }},
+    {"IO_Box::fn_CanMove",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         const float f = HostileFloat(k);
+         IO_Box::fn_CanMove(actor, &out, {f, HostileFloat(k + 1), 0});
+     }},
+    {"IO_Box::fn_FilterDirection",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_Box::fn_FilterDirection(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"IO_Box::fn_Push",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         IO_Box::fn_Push(actor, {f, HostileFloat(k + 1), 0});
+     }},
+    {"IO_Box::fn_GetOtherLength",
+     [](ObjRef actor, int k)
+     {
+         float out = 0;
+         IO_Box::fn_GetOtherLength(actor, &out, HostileFloat(k));
+     }},
+    {"IO_Box::fn_GetPushStartSound",
+     [](ObjRef actor, int)
+     {
+         std::uint32_t out = 0;
+         IO_Box::fn_GetPushStartSound(actor, &out);
+     }},
+    {"IO_Box::fn_GetPushLoopSound",
+     [](ObjRef actor, int)
+     {
+         std::uint32_t out = 0;
+         IO_Box::fn_GetPushLoopSound(actor, &out);
+     }},
+    {"IO_Box::fn_GetPushStopSound",
+     [](ObjRef actor, int)
+     {
+         std::uint32_t out = 0;
+         IO_Box::fn_GetPushStopSound(actor, &out);
+     }},
+    {"IO_Box::fn_GetPushParam",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Box::fn_GetPushParam(actor, &out);
+     }},
+    {"IO_Box::fn_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Box::fn_HasSavedState(actor, &out);
+     }},
+    {"IO_Box::fn_Shove", [](ObjRef actor, int) { IO_Box::fn_Shove(actor); }},
+    {"IO_Box::fn_UpdateBlockers", [](ObjRef actor, int) { IO_Box::fn_UpdateBlockers(actor); }},
+    {"IO_Box::fn_UpdateDust", [](ObjRef actor, int) { IO_Box::fn_UpdateDust(actor); }},
     {"IO_CountdownTimer::fn_SendTimeUp", [](ObjRef actor, int) { IO_CountdownTimer::fn_SendTimeUp(actor); }},
     {"IO_CountdownTimer::fn_PublishTime",
      [](ObjRef actor, int) { IO_CountdownTimer::fn_PublishTime(actor); }},

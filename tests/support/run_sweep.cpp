@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "scripts/all/models.h"
 #include "scripts/kit/objref.h"
@@ -111,7 +112,8 @@ AI_Function* RunSweepScene::FunctionOf(std::uint32_t key)
 OBJ_GameObject* RunSweepScene::SweepActor(const ModelDescription& model)
 {
     OBJ_GameObject*& actor = m_actors[&model];
-    if (!actor)
+    // A hostile reference may have named the actor in a destroy: a fresh one takes its place.
+    if (!actor || (actor->secondFlags & OBJ_SF_REMOVED))
     {
         actor = Actor(model);
         GuardTail(actor);
