@@ -2,11 +2,13 @@
 
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/collision/colset.h"
+#include "engine/collision/navtable.h"
 #include "engine/collision/reports.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -20,6 +22,7 @@
 #include "scripts/objects/io_manager_vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
+#include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +338,42 @@ TEST_F(BoxTest, TheDustRisesBehindTheSlidingBoxAcrossTheFaceItMovesBy)
         EXPECT_NEAR(At(dust).x, c.behind, 1e-6f);
         EXPECT_NEAR(At(dust).z, 0.1f, 1e-6f);
     }
+}
+
+TEST_F(BoxTest, TheCellsUnderTheBoxFollowItAndAreMarkedAgainWhenChanged)
+{
+    GridPtr grid = PictureGrid(std::vector<std::string>(32, std::string(32, '.')));
+    NAV_Active.count = 1;
+    NAV_Active.slots[0] = grid.get();
+    const MATH_Vector first = Point(10.5f, 10.5f);
+    const MATH_Vector second = Point(20.5f, 20.5f);
+    const std::int32_t free = AI_Grid_GetCellAtPoint(&first);
+    OBJ_GameObject* box = Box(
+        [](OBJ_GameObject* b)
+        {
+            AI_Instance* self = AI_InstanceOfObject(b);
+            Set(self, mb_MarkGrid, 1);
+            Set(self, mi_GridShape, 3);
+            Set(self, mi_GridValue, 5);
+        },
+        first);
+    AI_Obj_ChangeExtendedBits(box, 0, AI_kWaitForMessage);
+    Frame(kStep);
+    const std::int32_t marked = AI_Grid_GetCellAtPoint(&first);
+    EXPECT_NE(marked, free);
+    const MATH_Vector corner = Point(11.1f, 9.9f);
+    EXPECT_EQ(AI_Grid_GetCellAtPoint(&corner), marked) << "the 1.5 square around the position";
+    AI_Grid_SetCellAtPoint(&first, free);
+    Frames(11, kStep);
+    EXPECT_EQ(AI_Grid_GetCellAtPoint(&first), marked) << "a resting box marks its cells again";
+    const MATH_Vector elsewhere = Point(30.5f, 2.5f);
+    AI_Grid_SetCellAtPoint(&elsewhere, -5);
+    AI_Obj_SetPosition(box, second);
+    Frame(kStep);
+    EXPECT_EQ(AI_Grid_GetCellAtPoint(&first), AI_Grid_GetCellAtPoint(&elsewhere))
+        << "the old cells take the negated value";
+    EXPECT_EQ(AI_Grid_GetCellAtPoint(&second), marked);
+    NAV_Active = {};
 }
 
 TEST_F(BoxTest, TheDirectionsTheBoxAllowsAndItsLengthsAndSounds)
