@@ -1,0 +1,21 @@
+// stand-in: see silhouette_standins.h.
+#include "scripts/enemies/silhouette/silhouette_standins.h"
+
+#include "scripts/player/talvan_calllog.h"
+
+namespace scripts::Silhouette
+{
+
+void fn_Weapon_Set(ObjRef silhouette, std::int32_t slot, ObjRef channel, ObjRef copy, std::int32_t mode)
+{
+    Talvan::LogStandIn("Silhouette::fn_Weapon_Set", silhouette,
+                       {static_cast<double>(slot), static_cast<double>(channel), static_cast<double>(copy),
+                        static_cast<double>(mode)});
+}
+
+void fn_Weapon_DropOnGround(ObjRef silhouette, std::int32_t slot)
+{
+    Talvan::LogStandIn("Silhouette::fn_Weapon_DropOnGround", silhouette, {static_cast<double>(slot)});
+}
+
+} // namespace scripts::Silhouette
