@@ -64,6 +64,11 @@ void fn_BreakIOsAlongSegment(ObjRef manager, const MATH_Vector& start, const MAT
 // Writes 32 (blocked) or 0 into the grid cell under each object of the type.
 void fn_SetTypedIOGridCells(ObjRef manager, std::int32_t type, std::int32_t blocked);
 
+// The box face or lever straight in front of the actor looking along the direction (horizontal, unit), or
+// 0; the grab point lies the distance in front of a face. Leaves its result for the three getters below.
+void fn_FindInteractionIO(ObjRef manager, ObjRef* out, ObjRef actor, const MATH_Vector& direction,
+                          float distance);
+
 // The last interaction search's result.
 void fn_GetInteractGrabPoint(ObjRef manager, MATH_Vector* out);
 void fn_GetInteractNormal(ObjRef manager, MATH_Vector* out);

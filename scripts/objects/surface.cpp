@@ -5,6 +5,7 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/objects.h"
+#include "scripts/objects/rotatingleverex.h"
 
 namespace scripts::objects
 {
@@ -160,6 +161,14 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"IO_Manager::fn_SetTypedIOGridCells",
      [](ObjRef actor, int k) { IO_Manager::fn_SetTypedIOGridCells(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_Manager::fn_FindInteractionIO",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         const float f = HostileFloat(k);
+         IO_Manager::fn_FindInteractionIO(actor, &out, HostileInt(k) == 1 ? kMainActor : actor, {f, 1, 0},
+                                          HostileFloat(k + 1));
+     }},
     {"IO_Manager::fn_GetInteractGrabPoint",
      [](ObjRef actor, int)
      {
@@ -189,6 +198,12 @@ constexpr SurfaceRow kRows[] = {
          IO_MovingDoor::fn_SetGridAlongSegment(actor, {f, 0, 0}, {HostileFloat(k + 1), f, 0}, HostileInt(k));
      }},
     {"IO_MovingDoor::fn_GridOpen", [](ObjRef actor, int) { IO_MovingDoor::fn_GridOpen(actor); }},
+    {"RotatingLeverEx::fn_GetGrabDistance",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         RotatingLeverEx::fn_GetGrabDistance(actor, &out);
+     }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
      [](ObjRef actor, int)
