@@ -27,6 +27,8 @@
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_teleportpoint_model.h"
+#include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/player/talvan_model.h"
 
 #include <array>
@@ -42,6 +44,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Manager::kModel,
     &IO_MovingDoor::kModel,
     &IO_Box::kModel,
+    &IO_ThrowTarget::kModel,
+    &IO_TeleportPoint::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

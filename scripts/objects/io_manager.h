@@ -21,6 +21,9 @@ int bhv_End();
 ObjRef Object();
 // Whether the manager is up (the universe's ready flag): only then do objects register with it.
 bool Ready();
+// The object joins or leaves the typed list under the type, when the manager is up.
+void JoinTypedList(std::int32_t type, ObjRef object);
+void LeaveTypedList(std::int32_t type, ObjRef object);
 
 // Options of fn_FindNearestIO.
 inline constexpr std::int32_t kFindHeight = 0x02;

@@ -34,6 +34,22 @@ bool Ready()
     return Get(Universe(), kUniverseReady) != 0;
 }
 
+void JoinTypedList(std::int32_t type, ObjRef object)
+{
+    if (Ready())
+    {
+        fn_AddTypedIO(Object(), type, object);
+    }
+}
+
+void LeaveTypedList(std::int32_t type, ObjRef object)
+{
+    if (Ready())
+    {
+        fn_RemoveTypedIO(Object(), type, object);
+    }
+}
+
 ObjRef Object()
 {
     static KeyCache keys({KeySpec{type::Object, kObjectKey}});

@@ -54,6 +54,7 @@ inline constexpr std::int32_t kEventGameStage = 903;
 inline constexpr std::int32_t kTypeBox = 1;
 inline constexpr std::int32_t kTypeContainer = 10;
 inline constexpr std::int32_t kTypeThrowTarget = 15;
+inline constexpr std::int32_t kTypeTeleportPoint = 17;
 inline constexpr std::int32_t kTypeWeapon = 16;
 
 // An IO id or owner key that names nothing.

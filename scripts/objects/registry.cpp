@@ -4,6 +4,8 @@
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_teleportpoint.h"
+#include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
 
 namespace scripts::objects
@@ -35,6 +37,15 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_MovingDoor::kRefreshKey, IO_MovingDoor::bhv_Refresh},
     {kAnyPosition, IO_MovingDoor::kUnregisterKey, IO_MovingDoor::bhv_Unregister},
     {kAnyPosition, IO_MovingDoor::kSaveKey, IO_MovingDoor::bhv_Save},
+    {kAnyPosition, IO_ThrowTarget::kInitKey, IO_ThrowTarget::bhv_Init},
+    {kAnyPosition, IO_ThrowTarget::kStartKey, IO_ThrowTarget::bhv_Start},
+    {kAnyPosition, IO_ThrowTarget::kMessagesKey, IO_ThrowTarget::bhv_Messages},
+    {kAnyPosition, IO_ThrowTarget::kRemoveKey, IO_ThrowTarget::bhv_Remove},
+    {kAnyPosition, IO_ThrowTarget::kSaveKey, IO_ThrowTarget::bhv_Save},
+    {kAnyPosition, IO_TeleportPoint::kInitKey, IO_TeleportPoint::bhv_Init},
+    {kAnyPosition, IO_TeleportPoint::kStartKey, IO_TeleportPoint::bhv_Start},
+    {kAnyPosition, IO_TeleportPoint::kRemoveKey, IO_TeleportPoint::bhv_Remove},
+    {kAnyPosition, IO_TeleportPoint::kSaveKey, IO_TeleportPoint::bhv_Save},
 };
 } // namespace
 

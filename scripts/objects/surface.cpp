@@ -4,6 +4,8 @@
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_teleportpoint.h"
+#include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
 #include "scripts/objects/rotatingleverex.h"
 
@@ -204,6 +206,19 @@ constexpr SurfaceRow kRows[] = {
          float out = 0;
          RotatingLeverEx::fn_GetGrabDistance(actor, &out);
      }},
+    {"IO_ThrowTarget::fn_SetActiveStatus",
+     [](ObjRef actor, int k) { IO_ThrowTarget::fn_SetActiveStatus(actor, HostileInt(k)); }},
+    {"IO_ThrowTarget::fn_IsSingleUse",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_ThrowTarget::fn_IsSingleUse(actor, &out);
+     }},
+    {"IO_ThrowTarget::fn_Mem_Save", [](ObjRef actor, int) { IO_ThrowTarget::fn_Mem_Save(actor); }},
+    {"IO_ThrowTarget::fn_Mem_Load", [](ObjRef actor, int) { IO_ThrowTarget::fn_Mem_Load(actor); }},
+    {"IO_TeleportPoint::fn_Mem_Save", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Save(actor); }},
+    {"IO_TeleportPoint::fn_Mem_Load", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Load(actor); }},
+    {"objects::fni_SetSecondInt", [](ObjRef actor, int k) { fni_SetSecondInt(actor, HostileInt(k)); }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
      [](ObjRef actor, int)
