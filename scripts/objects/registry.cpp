@@ -7,6 +7,7 @@
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
+#include "scripts/objects/swingpole.h"
 
 namespace scripts::objects
 {
@@ -22,6 +23,8 @@ constexpr Row kRows[] = {
     {613, IO_Box::kSettleKey, IO_Box::bhv_Settle},
     {614, IO_Box::kFallDelayKey, IO_Box::bhv_FallDelay},
     {615, IO_Box::kSaveKey, IO_Box::bhv_Save},
+    {654, SwingPole::kInitKey, SwingPole::bhv_Init},
+    {655, SwingPole::kSettleKey, SwingPole::bhv_Settle},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},

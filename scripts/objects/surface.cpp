@@ -8,6 +8,7 @@
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
 #include "scripts/objects/rotatingleverex.h"
+#include "scripts/objects/swingpole.h"
 
 namespace scripts::objects
 {
@@ -218,6 +219,15 @@ constexpr SurfaceRow kRows[] = {
     {"IO_ThrowTarget::fn_Mem_Load", [](ObjRef actor, int) { IO_ThrowTarget::fn_Mem_Load(actor); }},
     {"IO_TeleportPoint::fn_Mem_Save", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Save(actor); }},
     {"IO_TeleportPoint::fn_Mem_Load", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Load(actor); }},
+    {"SwingPole::fn_Grab", [](ObjRef actor, int k) { SwingPole::fn_Grab(actor, HostileInt(k)); }},
+    {"SwingPole::fn_Swing",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         SwingPole::fn_Swing(actor, {f, HostileFloat(k + 1), 0});
+     }},
+    {"SwingPole::fn_Sparks", [](ObjRef actor, int) { SwingPole::fn_Sparks(actor); }},
+    {"SwingPole::fn_Release", [](ObjRef actor, int) { SwingPole::fn_Release(actor); }},
     {"objects::fni_SetSecondInt", [](ObjRef actor, int k) { fni_SetSecondInt(actor, HostileInt(k)); }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
