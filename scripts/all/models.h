@@ -25,9 +25,13 @@
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_teleportpoint_model.h"
+#include "scripts/objects/io_throwtarget_model.h"
+#include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan_model.h"
 
 #include <array>
@@ -42,6 +46,10 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CountdownTimer::kModel,
     &IO_Manager::kModel,
     &IO_MovingDoor::kModel,
+    &IO_Box::kModel,
+    &IO_ThrowTarget::kModel,
+    &IO_TeleportPoint::kModel,
+    &SwingPole::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

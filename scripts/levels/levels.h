@@ -40,6 +40,12 @@ void fn_Sector_SwitchOff(ObjRef sector);
 // else 3.
 void fn_Cinematic_Begin(ObjRef cinematic);
 
+// For each of the Silhouette's two shape slots whose flag is clear: a copy of its weapon template at the
+// slot's channel object, taken into the slot; every slot is finished after.
+void fn_SpawnChannelShapes(ObjRef enemy);
+// The Disciple's attack from the bit fields of its action words (a direction outside 1-6 becomes 5).
+void fn_SetupAttackFromActionBits(ObjRef enemy, std::int32_t x);
+
 // The actor manager's query angles: up := a and down := b, or both := a.
 void fn_SetAngleLimits(ObjRef actorManager, float a, float b);
 void fn_SetAngleLimit(ObjRef actorManager, float a);

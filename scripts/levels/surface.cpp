@@ -114,6 +114,9 @@ constexpr SurfaceRow kRows[] = {
     {"levels::fn_SetAngleLimits",
      [](ObjRef actor, int k) { fn_SetAngleLimits(actor, HostileFloat(k), HostileFloat(k + 1)); }},
     {"levels::fn_SetAngleLimit", [](ObjRef actor, int k) { fn_SetAngleLimit(actor, HostileFloat(k)); }},
+    {"levels::fn_SpawnChannelShapes", [](ObjRef actor, int) { fn_SpawnChannelShapes(actor); }},
+    {"levels::fn_SetupAttackFromActionBits",
+     [](ObjRef actor, int k) { fn_SetupAttackFromActionBits(actor, HostileInt(k)); }},
 };
 } // namespace
 

@@ -19,6 +19,11 @@ int bhv_End();
 
 // The manager's object, resolved once per world generation (0 in a level without one).
 ObjRef Object();
+// Whether the manager is up (the universe's ready flag): only then do objects register with it.
+bool Ready();
+// The object joins or leaves the typed list under the type, when the manager is up.
+void JoinTypedList(std::int32_t type, ObjRef object);
+void LeaveTypedList(std::int32_t type, ObjRef object);
 
 // Options of fn_FindNearestIO.
 inline constexpr std::int32_t kFindHeight = 0x02;
@@ -61,6 +66,11 @@ void fn_FindThrowTarget(ObjRef manager, ObjRef* out, const MATH_Vector& position
 void fn_BreakIOsAlongSegment(ObjRef manager, const MATH_Vector& start, const MATH_Vector& end);
 // Writes 32 (blocked) or 0 into the grid cell under each object of the type.
 void fn_SetTypedIOGridCells(ObjRef manager, std::int32_t type, std::int32_t blocked);
+
+// The box face or lever straight in front of the actor looking along the direction (horizontal, unit), or
+// 0; the grab point lies the distance in front of a face. Leaves its result for the three getters below.
+void fn_FindInteractionIO(ObjRef manager, ObjRef* out, ObjRef actor, const MATH_Vector& direction,
+                          float distance);
 
 // The last interaction search's result.
 void fn_GetInteractGrabPoint(ObjRef manager, MATH_Vector* out);

@@ -16,13 +16,39 @@ namespace scripts::IO_Manager
 {
 namespace
 {
-void SetReady(std::int32_t ready)
+AI_Instance* Universe()
 {
     static KeyCache keys({KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
-    Set(GameStateOf(keys[0]), kUniverseReady, ready);
+    return GameStateOf(keys[0]);
+}
+
+void SetReady(std::int32_t ready)
+{
+    Set(Universe(), kUniverseReady, ready);
 }
 } // namespace
+
+bool Ready()
+{
+    return Get(Universe(), kUniverseReady) != 0;
+}
+
+void JoinTypedList(std::int32_t type, ObjRef object)
+{
+    if (Ready())
+    {
+        fn_AddTypedIO(Object(), type, object);
+    }
+}
+
+void LeaveTypedList(std::int32_t type, ObjRef object)
+{
+    if (Ready())
+    {
+        fn_RemoveTypedIO(Object(), type, object);
+    }
+}
 
 ObjRef Object()
 {

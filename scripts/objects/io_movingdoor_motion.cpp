@@ -66,13 +66,8 @@ void SendReport(const AI_Instance* self)
     {
         return;
     }
-    AI_Message message;
-    AI_Msg_Reset(&message);
-    message.sender = RefOf(AI_CurObject);
-    message.id = objects::kMsgEvent;
-    message.i1 = objects::kEventReport;
-    message.i2 = id;
-    IO_Manager::fn_SendToGPs(IO_Manager::Object(), message);
+    IO_Manager::fn_SendToGPs(IO_Manager::Object(),
+                             objects::EventMessage(RefOf(AI_CurObject), objects::kEventReport, id));
 }
 
 // The opening's share covered by the door's present pose.

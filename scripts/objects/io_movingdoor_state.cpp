@@ -149,12 +149,7 @@ void fn_Announce(ObjRef door)
     {
         return;
     }
-    AI_Message message;
-    AI_Msg_Reset(&message);
-    message.sender = frame.self();
-    message.id = objects::kMsgEvent;
-    message.i1 = objects::kEventRequest;
-    message.i2 = id;
+    const AI_Message message = objects::EventMessage(frame.self(), objects::kEventRequest, id);
     AI_Msg_SendDelayed(ObjectOf(IO_Manager::Object()), &message, objects::kRequestDelay);
 }
 

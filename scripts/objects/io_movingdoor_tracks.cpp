@@ -13,7 +13,6 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
-#include "scripts/objects/io_manager_vars.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_movingdoor_sounds.h"
 #include "scripts/objects/io_movingdoor_vars.h"
@@ -29,13 +28,6 @@ constexpr std::int32_t kEventSave = 8;
 constexpr std::int32_t kFlagChecked = 0x1000;
 constexpr std::int32_t kFlagSliding = 0x100;
 constexpr std::int32_t kFlagTurning = 0x200;
-
-bool IOManagerReady()
-{
-    static KeyCache keys({KeySpec{type::Object, kGameStateKey}});
-    keys.Refresh();
-    return Get(GameStateOf(keys[0]), IO_Manager::kUniverseReady) != 0;
-}
 
 void CheckFlag(std::int32_t flag)
 {
@@ -131,7 +123,7 @@ int bhv_Start()
     keys.Refresh();
     AI_Instance* self = AI_CurInstance;
     const ObjRef door = RefOf(AI_CurObject);
-    if (IOManagerReady())
+    if (IO_Manager::Ready())
     {
         IO_Manager::fn_RegisterIO(IO_Manager::Object(), door, Get(self, mi_IOId));
     }
@@ -216,7 +208,7 @@ int bhv_Unregister()
 {
     const ObjRef door = RefOf(AI_CurObject);
     fn_Mem_Save(door);
-    if (IOManagerReady())
+    if (IO_Manager::Ready())
     {
         IO_Manager::fn_UnregisterIO(IO_Manager::Object(), door);
     }

@@ -17,5 +17,7 @@ int bhv_StopTrack2();
 void fn_SetTimerVisible(ObjRef object, std::int32_t value);
 // The 32-bit word at byte 0 of the object's block, whatever its model; 0 without one.
 void fni_GetFirstInt(ObjRef object, std::int32_t* out);
+// Writes the value into the 32-bit word at byte 4 of the object's block, whatever its model.
+void fni_SetSecondInt(ObjRef object, std::int32_t value);
 
 } // namespace scripts::objects

@@ -17,4 +17,15 @@ bool MatchesPair(std::int32_t pair, std::int32_t id, std::int32_t parameter)
     return bits < 0x10000u || static_cast<std::int32_t>(bits >> 16) == parameter;
 }
 
+AI_Message EventMessage(std::uint32_t sender, std::int32_t code, std::int32_t value)
+{
+    AI_Message message;
+    AI_Msg_Reset(&message);
+    message.sender = sender;
+    message.id = kMsgEvent;
+    message.i1 = code;
+    message.i2 = value;
+    return message;
+}
+
 } // namespace scripts::objects

@@ -2,6 +2,8 @@
 // codes carried at byte 40 of an Event (id 2), and the configurable message pairs some models keep.
 #pragma once
 
+#include "engine/ai/aimessages.h"
+
 #include <cstdint>
 
 namespace scripts::objects
@@ -52,6 +54,7 @@ inline constexpr std::int32_t kEventGameStage = 903;
 inline constexpr std::int32_t kTypeBox = 1;
 inline constexpr std::int32_t kTypeContainer = 10;
 inline constexpr std::int32_t kTypeThrowTarget = 15;
+inline constexpr std::int32_t kTypeTeleportPoint = 17;
 inline constexpr std::int32_t kTypeWeapon = 16;
 
 // An IO id or owner key that names nothing.
@@ -65,5 +68,8 @@ inline constexpr float kSectorRequestDelay = 0.05f;
 // any parameter of its id, and kPairUnset matches nothing.
 inline constexpr std::int32_t kPairUnset = 999999;
 bool MatchesPair(std::int32_t pair, std::int32_t id, std::int32_t parameter);
+
+// An Event (id 2) from the sender with the code at byte 40 and the value (an IO id) at byte 44.
+AI_Message EventMessage(std::uint32_t sender, std::int32_t code, std::int32_t value);
 
 } // namespace scripts::objects

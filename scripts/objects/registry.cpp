@@ -1,15 +1,30 @@
 #include "scripts/objects/registry.h"
 
+#include "scripts/objects/io_box.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_teleportpoint.h"
+#include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
+#include "scripts/objects/swingpole.h"
 
 namespace scripts::objects
 {
 namespace
 {
 constexpr Row kRows[] = {
+    {607, IO_Box::kInitKey, IO_Box::bhv_Init},
+    {608, IO_Box::kMessagesKey, IO_Box::bhv_Messages},
+    {609, IO_Box::kFallKey, IO_Box::bhv_Fall},
+    {610, IO_Box::kPushedKey, IO_Box::bhv_Pushed},
+    {611, IO_Box::kRemoveKey, IO_Box::bhv_Remove},
+    {612, IO_Box::kTipKey, IO_Box::bhv_Tip},
+    {613, IO_Box::kSettleKey, IO_Box::bhv_Settle},
+    {614, IO_Box::kFallDelayKey, IO_Box::bhv_FallDelay},
+    {615, IO_Box::kSaveKey, IO_Box::bhv_Save},
+    {654, SwingPole::kInitKey, SwingPole::bhv_Init},
+    {655, SwingPole::kSettleKey, SwingPole::bhv_Settle},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
@@ -25,6 +40,15 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_MovingDoor::kRefreshKey, IO_MovingDoor::bhv_Refresh},
     {kAnyPosition, IO_MovingDoor::kUnregisterKey, IO_MovingDoor::bhv_Unregister},
     {kAnyPosition, IO_MovingDoor::kSaveKey, IO_MovingDoor::bhv_Save},
+    {kAnyPosition, IO_ThrowTarget::kInitKey, IO_ThrowTarget::bhv_Init},
+    {kAnyPosition, IO_ThrowTarget::kStartKey, IO_ThrowTarget::bhv_Start},
+    {kAnyPosition, IO_ThrowTarget::kMessagesKey, IO_ThrowTarget::bhv_Messages},
+    {kAnyPosition, IO_ThrowTarget::kRemoveKey, IO_ThrowTarget::bhv_Remove},
+    {kAnyPosition, IO_ThrowTarget::kSaveKey, IO_ThrowTarget::bhv_Save},
+    {kAnyPosition, IO_TeleportPoint::kInitKey, IO_TeleportPoint::bhv_Init},
+    {kAnyPosition, IO_TeleportPoint::kStartKey, IO_TeleportPoint::bhv_Start},
+    {kAnyPosition, IO_TeleportPoint::kRemoveKey, IO_TeleportPoint::bhv_Remove},
+    {kAnyPosition, IO_TeleportPoint::kSaveKey, IO_TeleportPoint::bhv_Save},
 };
 } // namespace
 

@@ -24,7 +24,7 @@ void SaveRecord(std::int32_t owner, const char* noOwnerText, const SavedState& s
     }
     if (!AI_InstRec_Find(owner))
     {
-        if (state.hasVector)
+        if (state.hasVector || state.extended)
         {
             AI_InstRec_AttachExtended(owner);
         }

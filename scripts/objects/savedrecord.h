@@ -17,6 +17,8 @@ struct SavedState
     std::int32_t value = 0;
     bool hasVector = false;
     MATH_Vector vector{};
+    // A new record is attached in its extended form even when this save stores no vector.
+    bool extended = false;
 };
 
 enum class LoadResult : std::uint8_t

@@ -1,15 +1,103 @@
 #include "scripts/objects/surface.h"
 
+#include "scripts/objects/io_box.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_teleportpoint.h"
+#include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
+#include "scripts/objects/rotatingleverex.h"
+#include "scripts/objects/swingpole.h"
 
 namespace scripts::objects
 {
 namespace
 {
 constexpr SurfaceRow kRows[] = {
+    {"IO_Box::fn_Mem_Save", [](ObjRef actor, int) { IO_Box::fn_Mem_Save(actor); }},
+    {"IO_Box::fn_Mem_Load", [](ObjRef actor, int) { IO_Box::fn_Mem_Load(actor); }},
+    {"IO_Box::fn_Announce", [](ObjRef actor, int) { IO_Box::fn_Announce(actor); }},
+    {"IO_Box::fn_NotifyMoved", [](ObjRef actor, int k) { IO_Box::fn_NotifyMoved(actor, HostileInt(k)); }},
+    {"IO_Box::fn_ClearBlockers", [](ObjRef actor, int) { IO_Box::fn_ClearBlockers(actor); }},
+    {"IO_Box::fn_Msg103", [](ObjRef actor, int) { IO_Box::fn_Msg103(actor); }},
+    {"IO_Box::fn_UpdateGrid", [](ObjRef actor, int) { IO_Box::fn_UpdateGrid(actor); }},
+    {"IO_Box::fn_FillGridRect",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         IO_Box::fn_FillGridRect(actor, {f, f, 0}, {HostileFloat(k + 1), f, 0}, HostileInt(k));
+     }},
+    {"IO_Box::fn_IsAvailable",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Box::fn_IsAvailable(actor, &out);
+     }},
+    {"IO_Box::fn_GrabFace",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         IO_Box::fn_GrabFace(actor, &out);
+     }},
+    {"IO_Box::fn_CanMove",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         const float f = HostileFloat(k);
+         IO_Box::fn_CanMove(actor, &out, {f, HostileFloat(k + 1), 0});
+     }},
+    {"IO_Box::fn_FilterDirection",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_Box::fn_FilterDirection(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"IO_Box::fn_Push",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         IO_Box::fn_Push(actor, {f, HostileFloat(k + 1), 0});
+     }},
+    {"IO_Box::fn_GetOtherLength",
+     [](ObjRef actor, int k)
+     {
+         float out = 0;
+         IO_Box::fn_GetOtherLength(actor, &out, HostileFloat(k));
+     }},
+    {"IO_Box::fn_GetPushStartSound",
+     [](ObjRef actor, int)
+     {
+         std::uint32_t out = 0;
+         IO_Box::fn_GetPushStartSound(actor, &out);
+     }},
+    {"IO_Box::fn_GetPushLoopSound",
+     [](ObjRef actor, int)
+     {
+         std::uint32_t out = 0;
+         IO_Box::fn_GetPushLoopSound(actor, &out);
+     }},
+    {"IO_Box::fn_GetPushStopSound",
+     [](ObjRef actor, int)
+     {
+         std::uint32_t out = 0;
+         IO_Box::fn_GetPushStopSound(actor, &out);
+     }},
+    {"IO_Box::fn_GetPushParam",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Box::fn_GetPushParam(actor, &out);
+     }},
+    {"IO_Box::fn_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Box::fn_HasSavedState(actor, &out);
+     }},
+    {"IO_Box::fn_Shove", [](ObjRef actor, int) { IO_Box::fn_Shove(actor); }},
+    {"IO_Box::fn_UpdateBlockers", [](ObjRef actor, int) { IO_Box::fn_UpdateBlockers(actor); }},
+    {"IO_Box::fn_UpdateDust", [](ObjRef actor, int) { IO_Box::fn_UpdateDust(actor); }},
     {"IO_CountdownTimer::fn_SendTimeUp", [](ObjRef actor, int) { IO_CountdownTimer::fn_SendTimeUp(actor); }},
     {"IO_CountdownTimer::fn_PublishTime",
      [](ObjRef actor, int) { IO_CountdownTimer::fn_PublishTime(actor); }},
@@ -76,6 +164,14 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"IO_Manager::fn_SetTypedIOGridCells",
      [](ObjRef actor, int k) { IO_Manager::fn_SetTypedIOGridCells(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_Manager::fn_FindInteractionIO",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         const float f = HostileFloat(k);
+         IO_Manager::fn_FindInteractionIO(actor, &out, HostileInt(k) == 1 ? kMainActor : actor, {f, 1, 0},
+                                          HostileFloat(k + 1));
+     }},
     {"IO_Manager::fn_GetInteractGrabPoint",
      [](ObjRef actor, int)
      {
@@ -105,6 +201,34 @@ constexpr SurfaceRow kRows[] = {
          IO_MovingDoor::fn_SetGridAlongSegment(actor, {f, 0, 0}, {HostileFloat(k + 1), f, 0}, HostileInt(k));
      }},
     {"IO_MovingDoor::fn_GridOpen", [](ObjRef actor, int) { IO_MovingDoor::fn_GridOpen(actor); }},
+    {"RotatingLeverEx::fn_GetGrabDistance",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         RotatingLeverEx::fn_GetGrabDistance(actor, &out);
+     }},
+    {"IO_ThrowTarget::fn_SetActiveStatus",
+     [](ObjRef actor, int k) { IO_ThrowTarget::fn_SetActiveStatus(actor, HostileInt(k)); }},
+    {"IO_ThrowTarget::fn_IsSingleUse",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_ThrowTarget::fn_IsSingleUse(actor, &out);
+     }},
+    {"IO_ThrowTarget::fn_Mem_Save", [](ObjRef actor, int) { IO_ThrowTarget::fn_Mem_Save(actor); }},
+    {"IO_ThrowTarget::fn_Mem_Load", [](ObjRef actor, int) { IO_ThrowTarget::fn_Mem_Load(actor); }},
+    {"IO_TeleportPoint::fn_Mem_Save", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Save(actor); }},
+    {"IO_TeleportPoint::fn_Mem_Load", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Load(actor); }},
+    {"SwingPole::fn_Grab", [](ObjRef actor, int k) { SwingPole::fn_Grab(actor, HostileInt(k)); }},
+    {"SwingPole::fn_Swing",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         SwingPole::fn_Swing(actor, {f, HostileFloat(k + 1), 0});
+     }},
+    {"SwingPole::fn_Sparks", [](ObjRef actor, int) { SwingPole::fn_Sparks(actor); }},
+    {"SwingPole::fn_Release", [](ObjRef actor, int) { SwingPole::fn_Release(actor); }},
+    {"objects::fni_SetSecondInt", [](ObjRef actor, int k) { fni_SetSecondInt(actor, HostileInt(k)); }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
      [](ObjRef actor, int)

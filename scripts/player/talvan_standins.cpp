@@ -24,6 +24,11 @@ void fn_ForgetTarget(ObjRef player, ObjRef actor)
     LogStandIn("fn_ForgetTarget", player, {static_cast<double>(actor)});
 }
 
+void fn_EndBoxHold(ObjRef player)
+{
+    LogStandIn("fn_EndBoxHold", player, {});
+}
+
 void fni_GetLife(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetLife", player, {});

@@ -18,6 +18,8 @@ void fn_SetInputOn(ObjRef player, std::int32_t on);
 void fn_ForgetObject(ObjRef player, ObjRef object);
 // The player stops fighting the actor, which leaves the fight.
 void fn_ForgetTarget(ObjRef player, ObjRef actor);
+// The player lets go of the box it holds (the box tips over an edge).
+void fn_EndBoxHold(ObjRef player);
 void fni_GetLife(ObjRef player, std::int32_t* out);
 // 25 times the difficulty's factor (1.5 at level 0, 0.66 at level 2, 1 otherwise), rounded.
 void fni_DifficultyThreshold(ObjRef player, std::int32_t* out);

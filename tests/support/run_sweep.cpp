@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "scripts/all/models.h"
 #include "scripts/kit/objref.h"

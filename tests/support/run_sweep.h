@@ -27,7 +27,7 @@ protected:
 
     // One run of the registered function on the model's actor under the filling (0: the initial values).
     void Run(const scripts::ModelDescription& model, std::uint32_t key, int filling, int frames);
-    // The model's sweep actor, made on first use with its events raised.
+    // The model's sweep actor, made on first use (and again once a run destroyed it) with its events raised.
     OBJ_GameObject* SweepActor(const scripts::ModelDescription& model);
     // Resets the model's sweep actor to its initial values, no track running and no message waiting, then
     // for a filling above 0 fills it with that filling's hostile values and messages.

@@ -11,6 +11,7 @@
 #include "scripts/levels/levels.h"
 #include "scripts/levels/sector.h"
 #include "scripts/levels/sector_manager.h"
+#include "scripts/objects/io_box.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/protocol.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <tuple>
 
 using namespace scripts;
 
@@ -32,6 +34,7 @@ constexpr std::uint32_t kDoorKey = 0x5C00E401;
 constexpr std::uint32_t kSectorKey = 0x5C00E402;
 constexpr std::uint32_t kGateKey = 0x5C00E403;
 constexpr std::uint32_t kGpKey = 0x5C00E404;
+constexpr std::uint32_t kBoxKey = 0x5C00E405;
 
 class LevelSceneTest : public ScriptTest
 {
@@ -67,6 +70,14 @@ protected:
                    {.key = kSectorKey,
                     .model = &Sector::kModel,
                     .overrides = {{"mi_IOId", 77}, {"mi_Type", 10}, {"mk_owner", kSectorKey}},
+                    .messageQueue = true},
+                   {.key = kBoxKey,
+                    .model = &IO_Box::kModel,
+                    .overrides = {{"mi_IOId", 7},
+                                  {"mk_owner", kBoxKey},
+                                  {"mf_EventObject_Length_A", std::bit_cast<std::uint32_t>(1.0f)},
+                                  {"mf_EventObject_Length_B", std::bit_cast<std::uint32_t>(1.0f)}},
+                    .at = {2, 0, 0.5f},
                     .messageQueue = true}});
         manager = RefOf(Placed(IO_Manager::kObjectKey));
         sectors = RefOf(Placed(Sector_Manager::kObjectKey));
@@ -114,6 +125,17 @@ TEST_F(LevelSceneTest, TheDoorRegistersAndItsRequestReachesTheGatesWhileTheStage
     ObjRef found = kNoObject;
     IO_Manager::fn_GetIO(manager, &found, 8);
     EXPECT_EQ(found, RefOf(door));
+    const ObjRef box = RefOf(Placed(kBoxKey));
+    IO_Manager::fn_GetIO(manager, &found, 7);
+    EXPECT_EQ(found, box);
+    IO_Manager::fn_GetTypedIO(manager, &found, objects::kTypeBox, 0);
+    EXPECT_EQ(found, box);
+    for (auto [lowest, highest, expected] : {std::tuple{-1.0f, 1.0f, box}, std::tuple{1.0f, 2.0f, kNoObject}})
+    {
+        IO_Manager::fn_FindNearestIO(manager, &found, 0x26, objects::kTypeBox, {0, 0, 0}, {1, 0, 0}, 5.0f,
+                                     0.5f, lowest, highest);
+        EXPECT_EQ(found, expected) << "the height band " << lowest << " to " << highest;
+    }
     Frames(4, kFrame);
     const auto requests = GpGot(objects::kEventRequest, RefOf(door));
     ASSERT_EQ(requests.size(), 1u) << "relayed once, 0.1 s after the start";
@@ -138,35 +160,42 @@ TEST_F(LevelSceneTest, ObjectsDuplicatedAndRemovedMidRunLeaveEveryList)
 {
     Load();
     OBJ_GameObject* sector = AI_Obj_Duplicate(Placed(kSectorKey), {0, 0, 0}, nullptr);
-    OBJ_GameObject* door = AI_Obj_Duplicate(Placed(kDoorKey), {5, 0, 0}, nullptr);
+    OBJ_GameObject* box = AI_Obj_Duplicate(Placed(kBoxKey), {1, 0, 0}, nullptr);
     ASSERT_NE(sector, nullptr);
-    ASSERT_NE(door, nullptr);
-    for (OBJ_GameObject* copy : {sector, door})
+    ASSERT_NE(box, nullptr);
+    for (OBJ_GameObject* copy : {sector, box})
     {
         AI_RaiseEvent(copy, kEventInit);
         AI_RaiseEvent(copy, kEventStart);
         AI_Obj_ChangeControlFlags(copy, kOn, 0);
     }
-    IO_Manager::fn_AddTypedIO(manager, objects::kTypeBox, RefOf(door));
     levels::fn_Sector_SwitchOn(RefOf(sector));
     Sector_Manager::fn_AddIO(sectors, RefOf(Placed(kGpKey)));
     Frames(3, kFrame);
     ASSERT_TRUE(InSectorArray(RefOf(sector)));
+    std::int32_t boxes = 0;
+    IO_Manager::fn_GetTypedIOCount(manager, &boxes, objects::kTypeBox);
+    ASSERT_EQ(boxes, 2);
+    ObjRef nearest = kNoObject;
+    IO_Manager::fn_FindNearestIO(manager, &nearest, 0x20, objects::kTypeBox, {1, 0, 0}, {1, 0, 0}, 3, 0.5f,
+                                 -1, 1);
+    ASSERT_EQ(nearest, RefOf(box));
     AI_Obj_Destroy(sector);
-    AI_Obj_Destroy(door);
+    AI_Obj_Destroy(box);
     AI_Obj_ClearDestroyedList();
-    IO_Manager::fn_RemoveTypedIO(manager, objects::kTypeBox, RefOf(door));
     EXPECT_FALSE(InSectorArray(RefOf(sector)));
-    for (std::int32_t id : {8, 77})
+    IO_Manager::fn_GetTypedIOCount(manager, &boxes, objects::kTypeBox);
+    EXPECT_EQ(boxes, 1);
+    for (std::int32_t id : {7, 77})
     {
         ObjRef found = 0xDEAD;
         IO_Manager::fn_GetIO(manager, &found, id);
         EXPECT_NE(found, RefOf(sector));
-        EXPECT_NE(found, RefOf(door));
+        EXPECT_NE(found, RefOf(box));
     }
-    ObjRef nearest = 0xDEAD;
-    IO_Manager::fn_FindNearestIO(manager, &nearest, 0x20, objects::kTypeBox, {1, 1, 1}, {1, 0, 0}, 3, 0.5f, -1, 1);
-    EXPECT_EQ(nearest, kNoObject);
+    IO_Manager::fn_FindNearestIO(manager, &nearest, 0x20, objects::kTypeBox, {1, 0, 0}, {1, 0, 0}, 3, 0.5f,
+                                 -1, 1);
+    EXPECT_EQ(nearest, RefOf(Placed(kBoxKey)));
     AI_Msg_SendFull(Placed(kGateKey), objects::kMsgNotify, gp, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
     Frames(3, kFrame);
 }

@@ -1,7 +1,10 @@
 #include "scripts/levels/levels.h"
 
 #include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
+#include "engine/world/world.h"
+#include "platform/addr32.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/camera/cinematic.h"
@@ -12,9 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace scripts;
 
@@ -32,13 +38,34 @@ inline constexpr ModelDescription kCloseTarget = {
     .data = {},
 };
 
+// Enemies whose blocks reach the words the level procedures read.
+inline constexpr ModelDescription kSilhouetteLike = {
+    .name = "Silhouette",
+    .key = 0x68001739,
+    .variablesKey = 0x5C00E1F1,
+    .blockSize = 2452,
+    .vars = kCloseTargetVars,
+    .keys = {},
+    .data = {},
+};
+inline constexpr ModelDescription kDiscipleLike = {
+    .name = "Disciple",
+    .key = 0x3207CC10,
+    .variablesKey = 0x5C00E1F2,
+    .blockSize = 1920,
+    .vars = kCloseTargetVars,
+    .keys = {},
+    .data = {},
+};
+
 class LevelProceduresTest : public ScriptTest
 {
 protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Actor_Manager::kModel, &kCloseTarget}, {Global::kObjectKey, 0xcc000403});
+        OpenScene({&Actor_Manager::kModel, &kCloseTarget, &kSilhouetteLike, &kDiscipleLike},
+                  {Global::kObjectKey, 0xcc000403});
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
@@ -191,6 +218,117 @@ TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTarg
         EXPECT_EQ(log.back().actor, RefOf(camera));
         EXPECT_EQ(log.back().values,
                   (std::vector<double>{static_cast<double>(cinematic), static_cast<double>(RefOf(c.target)), c.mode}));
+    }
+}
+
+TEST_F(LevelProceduresTest, AShapeIsSpawnedForEachClearSlotAndEverySlotIsFinished)
+{
+    WOR_World* const previous = WOR_CurrentWorld;
+    WOR_CurrentWorld = World();
+    OBJ_GameObject* shape = Plain();
+    AI_Obj_SetPosition(shape, {1, 2, 3});
+    struct Case
+    {
+        std::uint32_t flag0, flag1;
+        std::vector<std::string> calls;
+        int missingChannels;
+    };
+    const Case cases[] = {
+        {1, 1, {"Silhouette::fn_Weapon_DropOnGround", "Silhouette::fn_Weapon_DropOnGround"}, 0},
+        {0,
+         1,
+         {"Silhouette::fn_Weapon_Set", "Silhouette::fn_Weapon_DropOnGround",
+          "Silhouette::fn_Weapon_DropOnGround"},
+         1},
+        {0,
+         0,
+         {"Silhouette::fn_Weapon_Set", "Silhouette::fn_Weapon_DropOnGround", "Silhouette::fn_Weapon_Set",
+          "Silhouette::fn_Weapon_DropOnGround"},
+         2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.flag0 << c.flag1);
+        OBJ_GameObject* enemy = Actor(kSilhouetteLike);
+        AI_Instance* self = AI_InstanceOfObject(enemy);
+        Set(self, Var<std::uint32_t>{364}, c.flag0);
+        Set(self, Var<std::uint32_t>{368}, c.flag1);
+        Set(self, Var<std::uint32_t>{2448}, RefOf(shape));
+        m_diagnostics.clear();
+        Talvan::RecordStandIns(true);
+        levels::fn_SpawnChannelShapes(RefOf(enemy));
+        std::vector<std::string> calls;
+        std::vector<double> slots;
+        for (const auto& call : Talvan::StandInLog())
+        {
+            calls.push_back(call.name);
+            slots.push_back(call.values.empty() ? -1 : call.values[0]);
+            EXPECT_EQ(call.actor, RefOf(enemy));
+            if (call.name == "Silhouette::fn_Weapon_Set")
+            {
+                ASSERT_EQ(call.values.size(), 4u);
+                EXPECT_EQ(call.values[1], 0) << "no channel object";
+                OBJ_GameObject* copy = ObjectOf(static_cast<ObjRef>(call.values[2]));
+                ASSERT_NE(copy, nullptr);
+                EXPECT_NE(copy, shape);
+                EXPECT_EQ(call.values[3], 1);
+            }
+        }
+        EXPECT_EQ(calls, c.calls);
+        std::vector<double> expectedSlots;
+        for (double slot : {0.0, 1.0})
+        {
+            if ((slot == 0.0 ? c.flag0 : c.flag1) == 0)
+            {
+                expectedSlots.push_back(slot);
+            }
+            expectedSlots.push_back(slot);
+        }
+        EXPECT_EQ(slots, expectedSlots) << "each slot is taken, then finished";
+        EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Shape Channel is not set"),
+                  c.missingChannels);
+    }
+    WOR_CurrentWorld = previous;
+}
+
+TEST_F(LevelProceduresTest, AnAttackIsSetUpFromTheBitFieldsOfTheDisciplesActionWords)
+{
+    struct Case
+    {
+        std::int32_t a, b;
+        std::vector<double> fields; // b, c, d, f, g
+        bool invalid;
+    };
+    // A: b at bits 4-6, f at 7-9, g at 10-11; B: c at bits 1-2, d at 3-5.
+    const Case cases[] = {
+        {(5 << 4) | (3 << 7) | (2 << 10), (1 << 1) | (4 << 3), {5, 1, 4, 3, 2}, false},
+        {0, 6 << 3, {0, 0, 6, 0, 0}, false},
+        {0, 0, {0, 0, 5, 0, 0}, true},
+        {-1, -1, {7, 3, 5, 7, 3}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+        OBJ_GameObject* enemy = Actor(kDiscipleLike);
+        AI_Instance* self = AI_InstanceOfObject(enemy);
+        Set(self, Var<std::int32_t>{420}, c.a);
+        Set(self, Var<std::int32_t>{672}, c.b);
+        Set(self, Var<std::int32_t>{1916}, 77);
+        m_diagnostics.clear();
+        Talvan::RecordStandIns(true);
+        levels::fn_SetupAttackFromActionBits(RefOf(enemy), 9);
+        EXPECT_EQ(
+            std::count(m_diagnostics.begin(), m_diagnostics.end(), "DISCIPLE:: Invalid Attack Direction"),
+            c.invalid ? 1 : 0);
+        const auto& log = Talvan::StandInLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].name, "Disciple::fni_Weapon_GetAttackValue");
+        EXPECT_EQ(log[1].name, "Disciple::fn_Hurt_Send");
+        std::vector<double> expected = {9};
+        expected.insert(expected.end(), c.fields.begin(), c.fields.end());
+        expected.insert(expected.end(),
+                        {77, 0, 0, 0, 0, static_cast<double>(ADDR32_FromPtr(self->live + 1840)), 0});
+        EXPECT_EQ(log[1].values, expected);
     }
 }
 

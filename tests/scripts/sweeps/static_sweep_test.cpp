@@ -4,6 +4,7 @@
 #include "engine/ai/airegistry.h"
 #include "scripts/all/models.h"
 #include "scripts/all/tables.h"
+#include "scripts/levels/enemyreads.h"
 #include "tests/support/loaded_description.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/script_test_models.h"
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <span>
 
 using namespace scripts;
 
@@ -105,6 +107,33 @@ TEST(StaticSweep, TheTablesGiveEachDescribedKeyOneRowAndFitTheRegistry)
     }
 }
 
+// Each row reaches a scalar of its size in the target's description; a target not described yet is pending.
+void CheckCrossRows(std::span<const CrossRow> rows)
+{
+    for (const CrossRow& write : rows)
+    {
+        const ModelDescription* target = Described(write.targetModel);
+        if (!target)
+        {
+            std::cout << "pending: " << write.writer << " reaches " << write.targetModel << " at "
+                      << write.offset << '\n';
+            continue;
+        }
+        bool found = false;
+        for (const VarRow& v : target->vars)
+        {
+            found |= v.offset == write.offset && TypeSize(v.type) == TypeSize(write.type) &&
+                     v.storage == Storage::Scalar;
+        }
+        EXPECT_TRUE(found) << write.writer << " writes " << write.targetModel << " at " << write.offset;
+    }
+}
+
+TEST(StaticSweep, TheLevelProceduresReachTheEnemiesWordsTheirDescriptionsGive)
+{
+    CheckCrossRows(levels::kEnemyReads);
+}
+
 TEST(StaticSweep, DescriptionsKeepTheirLayoutKeysAndData)
 {
     std::set<std::uint32_t> modelKeys;
@@ -152,23 +181,7 @@ TEST(StaticSweep, DescriptionsKeepTheirLayoutKeysAndData)
         {
             EXPECT_TRUE(key == 0 || Registers(*model, key)) << "event function 0x" << std::hex << key;
         }
-        for (const CrossRow& write : model->writes)
-        {
-            const ModelDescription* target = Described(write.targetModel);
-            if (!target)
-            {
-                std::cout << "pending: " << write.writer << " reaches " << write.targetModel << " at "
-                          << write.offset << '\n';
-                continue;
-            }
-            bool found = false;
-            for (const VarRow& v : target->vars)
-            {
-                found |= v.offset == write.offset && TypeSize(v.type) == TypeSize(write.type) &&
-                         v.storage == Storage::Scalar;
-            }
-            EXPECT_TRUE(found) << write.writer << " writes " << write.targetModel << " at " << write.offset;
-        }
+        CheckCrossRows(model->writes);
     }
 }
 
