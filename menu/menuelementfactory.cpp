@@ -15,10 +15,12 @@
 #include "menu/placeholdercontent.h"
 #include "menu/slidercontent.h"
 #include "menu/textcontent.h"
+#include "platform/staticorder.h"
 
 namespace
 {
-std::unique_ptr<MenuElementFactory> g_factory;
+std::unique_ptr<MenuElementFactory> g_factory PLAT_STATIC_STEP(PLAT_kStepMenuGlue);
+PLAT_STATIC_MARK(g_factoryMark, PLAT_kStepMenuGlue);
 } // namespace
 
 ImageContent* MenuContentProvider::CreateImage()

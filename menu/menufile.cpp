@@ -1,13 +1,15 @@
 #include "menu/menufile.h"
 
 #include "platform/crtfile.h"
+#include "platform/staticorder.h"
 
 #include <cstdio>
 #include <limits>
 
 namespace
 {
-std::unique_ptr<MenuFileSystem> g_fileSystem;
+std::unique_ptr<MenuFileSystem> g_fileSystem PLAT_STATIC_STEP(PLAT_kStepMenuGlue);
+PLAT_STATIC_MARK(g_fileSystemMark, PLAT_kStepMenuGlue);
 } // namespace
 
 MenuStdioFile::~MenuStdioFile()

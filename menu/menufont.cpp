@@ -2,13 +2,15 @@
 
 #include "menu/menuvisitor.h"
 #include "platform/pathmodel.h"
+#include "platform/staticorder.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-std::unique_ptr<MenuFontManager> g_fontManager;
+std::unique_ptr<MenuFontManager> g_fontManager PLAT_STATIC_STEP(PLAT_kStepMenuGlue);
+PLAT_STATIC_MARK(g_fontManagerMark, PLAT_kStepMenuGlue);
 } // namespace
 
 void MenuFont::Accept(MenuElementVisitor& visitor)

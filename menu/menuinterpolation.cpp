@@ -1,12 +1,15 @@
 #include "menu/menuinterpolation.h"
 
+#include "platform/staticorder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace
 {
-std::unique_ptr<MenuInterpolation> g_interpolation;
+std::unique_ptr<MenuInterpolation> g_interpolation PLAT_STATIC_STEP(PLAT_kStepMenuGlue);
+PLAT_STATIC_MARK(g_interpolationMark, PLAT_kStepMenuGlue);
 constexpr double kPi = 3.14159265358979323846;
 } // namespace
 

@@ -8,13 +8,15 @@
 #include "menu/menupackage.h"
 #include "menu/menupackagereader.h"
 #include "menu/menupage.h"
+#include "platform/staticorder.h"
 
 #include <vector>
 
 namespace
 {
 MenuSystem* g_system = nullptr;
-std::unique_ptr<MenuDrawContext> g_drawContext;
+std::unique_ptr<MenuDrawContext> g_drawContext PLAT_STATIC_STEP(PLAT_kStepMenuGlue);
+PLAT_STATIC_MARK(g_drawContextMark, PLAT_kStepMenuGlue);
 
 bool LeadsInto(const AreaLink& link, const MenuPackage& target)
 {

@@ -6,6 +6,7 @@
 #include "engine/ai/aiload.h"
 #include "engine/ai/aiopmath.h"
 #include "engine/ai/airegistry.h"
+#include "platform/staticorder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +20,8 @@ namespace
 constexpr std::uint8_t kPosNative = 2;
 
 // Every built form, by the address of its nodes.
-std::vector<AI_Code*> g_codes;
+std::vector<AI_Code*> g_codes PLAT_STATIC_STEP(PLAT_kStepAiCodeList);
+PLAT_STATIC_MARK(g_codesMark, PLAT_kStepAiCodeList);
 std::uint32_t g_generation = 0;
 
 AI_HeldOp HeldOperator(const AI_Node& node)

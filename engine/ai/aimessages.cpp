@@ -10,6 +10,7 @@
 #include "engine/world/objflags.h"
 #include "engine/world/world.h"
 #include "platform/addr32.h"
+#include "platform/staticorder.h"
 
 #include <cstring>
 #include <list>
@@ -28,7 +29,8 @@ struct Delayed
 constexpr std::uint64_t kFullQueueGrace = 5000000;
 constexpr std::uint64_t kDeliveredKept = 10500000;
 
-std::list<Delayed> g_delayed;
+std::list<Delayed> g_delayed PLAT_STATIC_STEP(PLAT_kStepAiDelayedList);
+PLAT_STATIC_MARK(g_delayedMark, PLAT_kStepAiDelayedList);
 // Static, so its address fits the 32-bit field of a value tag's copy.
 AI_Message g_buffer;
 OBJ_GameObject* g_partner = nullptr;

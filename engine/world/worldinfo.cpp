@@ -9,6 +9,7 @@
 #include "engine/world/world.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "platform/staticorder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,7 +32,8 @@ int g_mapLocation = 0;
 int g_mapLocation2 = 0;
 int g_progressStage = 0;
 int g_bloodOn = 0;
-std::map<std::uint16_t, std::uint8_t> g_variants;
+std::map<std::uint16_t, std::uint8_t> g_variants PLAT_STATIC_STEP(PLAT_kStepWorldTables);
+PLAT_STATIC_MARK(g_variantsMark, PLAT_kStepWorldTables);
 
 void FreeWorldTable()
 {

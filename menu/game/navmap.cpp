@@ -14,6 +14,7 @@
 #include "pc/app/menumanager.h"
 #include "pc/app/navmapflags.h"
 #include "pc/app/video.h"
+#include "platform/staticorder.h"
 
 #include <array>
 #include <bit>
@@ -129,7 +130,8 @@ struct NavMapState
     ScreenTextGroup groups[kGroupCount];
 };
 
-NavMapState g_map;
+NavMapState g_map PLAT_STATIC_STEP(PLAT_kStepNavMapTexts);
+PLAT_STATIC_MARK(g_mapMark, PLAT_kStepNavMapTexts);
 
 float Now()
 {

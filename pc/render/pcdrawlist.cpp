@@ -4,14 +4,17 @@
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
 #include "platform/d3d9_lock.h"
+#include "platform/staticorder.h"
 
 #include <cstring>
 #include <new>
 
-PCDrawList g_PCAlphaMaskList;
+PCDrawList g_PCAlphaMaskList PLAT_STATIC_STEP(PLAT_kStepDrawList);
 
 namespace
 {
+PLAT_STATIC_MARK(g_PCAlphaMaskListMark, PLAT_kStepDrawList);
+
 constexpr std::uint32_t kBlendBits = 0xF0000;
 constexpr std::uint32_t kNoColourWrite = 0x40;
 constexpr std::uint32_t kNoDepthWrite = 0x200;

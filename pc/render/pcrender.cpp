@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/handle.h"
 #include "platform/keyboard.h"
+#include "platform/staticorder.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -26,11 +27,13 @@
 #include <cstdio>
 #include <cstring>
 
-PCRender g_PCRender;
+PCRender g_PCRender PLAT_STATIC_STEP(PLAT_kStepRenderer);
 std::uint32_t PCRenderCaps[2] = {};
 
 namespace
 {
+PLAT_STATIC_MARK(g_PCRenderMark, PLAT_kStepRenderer);
+
 constexpr DWORD kVendorNvidia = 0x10DE;
 constexpr DWORD kVendorAti = 0x1002;
 constexpr DWORD kVendorMatrox = 0x102B;

@@ -7,15 +7,18 @@
 #include "pc/render/pcposteffects.h"
 #include "pc/render/pcsettings.h"
 #include "platform/crtrand.h"
+#include "platform/staticorder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-PCTextureManager g_PCTextureManager;
+PCTextureManager g_PCTextureManager PLAT_STATIC_STEP(PLAT_kStepTextureManager);
 
 namespace
 {
+PLAT_STATIC_MARK(g_PCTextureManagerMark, PLAT_kStepTextureManager);
+
 constexpr std::uint32_t kPaletteColours = 256;
 constexpr std::uint8_t kFormatRgba = 0x10;
 constexpr std::uint8_t kFormatBump = 0x33;

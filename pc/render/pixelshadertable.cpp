@@ -5,14 +5,17 @@
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
 #include "platform/d3dx.h"
+#include "platform/staticorder.h"
 
 #include <algorithm>
 #include <cstring>
 
-PixelShaderTable g_PixelShaderTable;
+PixelShaderTable g_PixelShaderTable PLAT_STATIC_STEP(PLAT_kStepPixelShaders);
 
 namespace
 {
+PLAT_STATIC_MARK(g_PixelShaderTableMark, PLAT_kStepPixelShaders);
+
 // The device the shader objects use, set by PixelShaderTable::Create.
 IDirect3DDevice9* g_shaderDevice = nullptr;
 

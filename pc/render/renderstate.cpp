@@ -8,13 +8,16 @@
 #include "pc/render/pctexturemanager.h"
 #include "pc/render/pixelshadertable.h"
 #include "pc/render/renderstatecache.h"
+#include "platform/staticorder.h"
 
 #include <cstring>
 
-RenderState g_RenderState;
+RenderState g_RenderState PLAT_STATIC_STEP(PLAT_kStepRenderState);
 
 namespace
 {
+PLAT_STATIC_MARK(g_RenderStateMark, PLAT_kStepRenderState);
+
 constexpr BYTE kF1 = D3DDECLTYPE_FLOAT1;
 constexpr BYTE kF2 = D3DDECLTYPE_FLOAT2;
 constexpr BYTE kF3 = D3DDECLTYPE_FLOAT3;

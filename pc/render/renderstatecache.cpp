@@ -11,15 +11,18 @@
 #include "pc/render/pcsettings.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/vertexshadermgr.h"
+#include "platform/staticorder.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
 
-RenderStateCache g_RenderStateCache;
+RenderStateCache g_RenderStateCache PLAT_STATIC_STEP(PLAT_kStepRenderStateCache);
 
 namespace
 {
+PLAT_STATIC_MARK(g_RenderStateCacheMark, PLAT_kStepRenderStateCache);
+
 constexpr std::uint32_t kResetClearedBits = 0xF | 0x10000 | 0x400000 | 0x800000 | 0x20000000 | 0x40000000;
 
 D3DMATRIX Identity()

@@ -4,11 +4,14 @@
 #include "pc/render/pcsettings.h"
 #include "pc/render/shadertext.h"
 #include "platform/d3dx.h"
+#include "platform/staticorder.h"
 
-VertexShaderMgr g_VertexShaderMgr;
+VertexShaderMgr g_VertexShaderMgr PLAT_STATIC_STEP(PLAT_kStepVertexShaders);
 
 namespace
 {
+PLAT_STATIC_MARK(g_VertexShaderMgrMark, PLAT_kStepVertexShaders);
+
 constexpr int kClip = 0;
 constexpr int kEye = 4;
 constexpr int kNormal = 8;

@@ -119,13 +119,15 @@ struct KeyRow
 };
 
 // Events the engine raises on an instance: 5 (initialise) then 4 (start) when the object comes in, 6
-// when it is removed.
+// when it is removed, 8 (save) when its world is released.
 inline constexpr int kEventStart = 4;
 inline constexpr int kEventInit = 5;
 inline constexpr int kEventRemoval = 6;
-inline constexpr int kEventSlots = 7;
+inline constexpr int kEventSave = 8;
+inline constexpr int kEventSlots = 9;
 
-// The functions the model's data gives: one per track at start and one per event (0: none).
+// The functions the model's data gives: one per track at start and one per event (0: none). A shorter
+// list of events leaves the later ones empty.
 struct ModelData
 {
     std::uint32_t tracks[5] = {};

@@ -82,7 +82,7 @@ inline constexpr KeyRow kKeys[] = {
     {kTipKey, "tipping over an edge or dropping from it (track 2)"},
     {kSettleKey, "snaps a tipping box at rest"},
     {kFallDelayKey, "waits for a delayed fall (track 2)"},
-    {kSaveKey, "saves the position (event 8 listener)"},
+    {kSaveKey, "saves the position (event 8)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -92,7 +92,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {}, .events = {0, 0, 0, 0, 0, kInitKey, kRemoveKey}},
+    .data = {.tracks = {}, .events = {0, 0, 0, 0, 0, kInitKey, kRemoveKey, 0, kSaveKey}},
 };
 
 } // namespace scripts::IO_Box

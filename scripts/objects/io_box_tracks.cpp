@@ -36,7 +36,6 @@ namespace
 {
 constexpr std::uint32_t kEmitterTemplateKey = 0x2E005B8B;
 constexpr std::uint32_t kImpactTemplateKey = 0x33000D47;
-constexpr std::int32_t kEventSave = 8;
 constexpr std::int32_t kGroundReport = 64;
 constexpr std::int32_t kSoftGround = 0x10;
 constexpr std::int32_t kActorMisc = 2;
@@ -141,7 +140,7 @@ void Leave(OBJ_GameObject* box, std::int32_t value)
 
 int bhv_Init()
 {
-    static KeyCache keys({KeySpec{type::Function, kMessagesKey}, KeySpec{type::Function, kSaveKey}});
+    static KeyCache keys({KeySpec{type::Function, kMessagesKey}});
     keys.Refresh();
     AI_Instance* self = AI_CurInstance;
     OBJ_GameObject* box = AI_CurObject;
@@ -183,8 +182,6 @@ int bhv_Init()
         IO_Manager::fn_AddTypedIO(IO_Manager::Object(), objects::kTypeBox, me);
         IO_Manager::fn_RegisterIO(IO_Manager::Object(), me, Get(self, mi_IOId));
     }
-    // The save runs when the box's world is released.
-    AI_Flow_SetEventListener(box, box, kEventSave, keys.Function(1));
     fn_Mem_Load(me);
     AI_Obj_ChangeExtendedBits(box, AI_kWaitForMessage, 0);
     MATH_Vector bounds{};

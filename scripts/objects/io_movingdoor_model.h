@@ -84,7 +84,7 @@ inline constexpr KeyRow kKeys[] = {
     {kMotionKey, "the state machine (track 2)"},
     {kRefreshKey, "stops the state's sounds and sets its collision"},
     {kUnregisterKey, "saves and leaves the manager (event 6)"},
-    {kSaveKey, "saves the state (event 8 listener)"},
+    {kSaveKey, "saves the state (event 8)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -94,7 +94,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {}, .events = {0, 0, 0, 0, kStartKey, kInitKey, kUnregisterKey}},
+    .data = {.tracks = {}, .events = {0, 0, 0, 0, kStartKey, kInitKey, kUnregisterKey, 0, kSaveKey}},
 };
 
 } // namespace scripts::IO_MovingDoor

@@ -24,7 +24,6 @@ namespace scripts::IO_MovingDoor
 namespace
 {
 constexpr int kStateByte = 64;
-constexpr std::int32_t kEventSave = 8;
 constexpr std::int32_t kFlagChecked = 0x1000;
 constexpr std::int32_t kFlagSliding = 0x100;
 constexpr std::int32_t kFlagTurning = 0x200;
@@ -119,7 +118,7 @@ int bhv_Init()
 int bhv_Start()
 {
     static KeyCache keys({KeySpec{type::Function, kMotionKey}, KeySpec{type::Function, kMessagesKey},
-                          KeySpec{type::Function, kRefreshKey}, KeySpec{type::Function, kSaveKey}});
+                          KeySpec{type::Function, kRefreshKey}});
     keys.Refresh();
     AI_Instance* self = AI_CurInstance;
     const ObjRef door = RefOf(AI_CurObject);
@@ -127,8 +126,6 @@ int bhv_Start()
     {
         IO_Manager::fn_RegisterIO(IO_Manager::Object(), door, Get(self, mi_IOId));
     }
-    // The save runs when the door's world is released.
-    AI_Flow_SetEventListener(AI_CurObject, AI_CurObject, kEventSave, keys.Function(3));
     fn_Mem_Load(door);
     AI_Flow_SwitchTrack(0, keys.Function(1));
     fn_SetCollision(door, Get(self, mi_CollisionClosed));

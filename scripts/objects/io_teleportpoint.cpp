@@ -2,7 +2,6 @@
 
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/kit/diag.h"
-#include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
@@ -19,7 +18,6 @@ constexpr auto mk_owner = VarOf<std::int32_t>(kVars, "mk_owner");
 constexpr auto mi_Value = VarOf<std::int32_t>(kVars, "mi_Value");
 constexpr std::int32_t kSixBits = 0x3F;
 constexpr int kLevelShift = 6;
-constexpr std::int32_t kEventSave = 8;
 constexpr int kStateByte = 64;
 } // namespace
 
@@ -31,13 +29,9 @@ int bhv_Init()
 
 int bhv_Start()
 {
-    static KeyCache keys({KeySpec{type::Function, kSaveKey}});
-    keys.Refresh();
     const ObjRef point = RefOf(AI_CurObject);
     fn_Mem_Load(point);
     IO_Manager::JoinTypedList(objects::kTypeTeleportPoint, point);
-    // The save runs when the point's world is released.
-    AI_Flow_SetEventListener(AI_CurObject, AI_CurObject, kEventSave, keys.Function(0));
     return kGoOn;
 }
 

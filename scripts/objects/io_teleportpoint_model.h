@@ -24,7 +24,7 @@ inline constexpr KeyRow kKeys[] = {
     {kInitKey, "state byte (event 5)"},
     {kStartKey, "restores and joins the typed list (event 4)"},
     {kRemoveKey, "leaves the typed list and saves (event 6)"},
-    {kSaveKey, "saves (event 8 listener)"},
+    {kSaveKey, "saves (event 8)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -34,7 +34,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {}, .events = {0, 0, 0, 0, kStartKey, kInitKey, kRemoveKey}},
+    .data = {.tracks = {}, .events = {0, 0, 0, 0, kStartKey, kInitKey, kRemoveKey, 0, kSaveKey}},
 };
 
 } // namespace scripts::IO_TeleportPoint

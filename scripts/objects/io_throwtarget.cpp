@@ -22,7 +22,6 @@ constexpr auto mi_SingleUse = VarOf<std::int32_t>(kVars, "mi_SingleUse");
 constexpr auto mk_owner = VarOf<std::int32_t>(kVars, "mk_owner");
 constexpr std::int32_t kActiveBit = 1 << 24;
 constexpr std::int32_t kSingleUseBit = 1 << 25;
-constexpr std::int32_t kEventSave = 8;
 constexpr int kStateByte = 64;
 } // namespace
 
@@ -37,13 +36,11 @@ int bhv_Init()
 
 int bhv_Start()
 {
-    static KeyCache keys({KeySpec{type::Function, kMessagesKey}, KeySpec{type::Function, kSaveKey}});
+    static KeyCache keys({KeySpec{type::Function, kMessagesKey}});
     keys.Refresh();
     const ObjRef target = RefOf(AI_CurObject);
     fn_Mem_Load(target);
     IO_Manager::JoinTypedList(objects::kTypeThrowTarget, target);
-    // The save runs when the target's world is released.
-    AI_Flow_SetEventListener(AI_CurObject, AI_CurObject, kEventSave, keys.Function(1));
     AI_Flow_SwitchTrack(0, keys.Function(0));
     return kGoOn;
 }

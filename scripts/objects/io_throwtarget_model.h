@@ -27,7 +27,7 @@ inline constexpr KeyRow kKeys[] = {
     {kStartKey, "restores, joins the typed list, message function on track 0 (event 4)"},
     {kMessagesKey, "saves at a checkpoint (track 0)"},
     {kRemoveKey, "leaves the typed list and saves (event 6)"},
-    {kSaveKey, "saves (event 8 listener)"},
+    {kSaveKey, "saves (event 8)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -37,7 +37,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {}, .events = {0, 0, 0, 0, kStartKey, kInitKey, kRemoveKey}},
+    .data = {.tracks = {}, .events = {0, 0, 0, 0, kStartKey, kInitKey, kRemoveKey, 0, kSaveKey}},
 };
 
 } // namespace scripts::IO_ThrowTarget

@@ -68,6 +68,8 @@ protected:
     void LoadScene(const std::vector<SceneObject>& objects, const scripts::ModelDescription* universe = nullptr);
     // The loaded scene's object under the key.
     OBJ_GameObject* Placed(std::uint32_t key);
+    // The loaded scene's world (null before LoadScene).
+    WOR_World* SceneWorld() const { return m_scene; }
     // Makes the key resolve, as an object, to the object.
     void MapObject(std::uint32_t key, OBJ_GameObject* object);
     // A placed object running a freshly loaded instance of the model (events 5 then 4 raised when

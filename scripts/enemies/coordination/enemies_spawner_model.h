@@ -137,7 +137,7 @@ inline constexpr KeyRow kKeys[] = {
     {kReleaseKey, "saves and drops the children's references to the spawner (event 6)"},
     {kGenerateKey, "the generation (track 2)"},
     {kStopKey, "dismisses the children and waits (track 2)"},
-    {kSaveKey, "saves the state"},
+    {kSaveKey, "saves the state (event 8)"},
 };
 
 // The game state's combat-manager flag and special-mode key, the cinematic's played flag and a weapon
@@ -156,7 +156,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, kLoadKey, kInitKey, kReleaseKey}},
+    .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, kLoadKey, kInitKey, kReleaseKey, 0, kSaveKey}},
     .writes = kWrites,
 };
 

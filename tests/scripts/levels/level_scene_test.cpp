@@ -1,11 +1,14 @@
 // Scenes of a level's hub loaded as a world: the two managers, a gate, a door and a sector placed by the
 // world loader, and objects duplicated and destroyed while the level runs.
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/aiinstrec.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/worldtables.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/vars.h"
 #include "scripts/levels/gate.h"
 #include "scripts/levels/levels.h"
@@ -35,6 +38,7 @@ constexpr std::uint32_t kSectorKey = 0x5C00E402;
 constexpr std::uint32_t kGateKey = 0x5C00E403;
 constexpr std::uint32_t kGpKey = 0x5C00E404;
 constexpr std::uint32_t kBoxKey = 0x5C00E405;
+constexpr std::uint32_t kSpawnerKey = 0x5C00E406;
 
 class LevelSceneTest : public ScriptTest
 {
@@ -52,9 +56,9 @@ protected:
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();
     }
-    void Load()
+    void Load(const std::vector<SceneObject>& more = {})
     {
-        LoadScene({{.key = IO_Manager::kObjectKey, .model = &IO_Manager::kModel, .messageQueue = true},
+        std::vector<SceneObject> objects = {{.key = IO_Manager::kObjectKey, .model = &IO_Manager::kModel, .messageQueue = true},
                    {.key = Sector_Manager::kObjectKey, .model = &Sector_Manager::kModel, .messageQueue = true},
                    {.key = Global::kObjectKey},
                    {.key = kGpKey, .model = &scene_models::kReceiver, .messageQueue = true},
@@ -78,7 +82,9 @@ protected:
                                   {"mf_EventObject_Length_A", std::bit_cast<std::uint32_t>(1.0f)},
                                   {"mf_EventObject_Length_B", std::bit_cast<std::uint32_t>(1.0f)}},
                     .at = {2, 0, 0.5f},
-                    .messageQueue = true}});
+                    .messageQueue = true}};
+        objects.insert(objects.end(), more.begin(), more.end());
+        LoadScene(objects);
         manager = RefOf(Placed(IO_Manager::kObjectKey));
         sectors = RefOf(Placed(Sector_Manager::kObjectKey));
         gp = Placed(kGpKey);
@@ -198,6 +204,28 @@ TEST_F(LevelSceneTest, ObjectsDuplicatedAndRemovedMidRunLeaveEveryList)
     EXPECT_EQ(nearest, RefOf(Placed(kBoxKey)));
     AI_Msg_SendFull(Placed(kGateKey), objects::kMsgNotify, gp, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
     Frames(3, kFrame);
+}
+
+// A released world raises the save event on each of its objects before anything is removed: the door
+// and the spawner keep their state in their records then.
+TEST_F(LevelSceneTest, ReleasingTheWorldSavesTheDoorAndTheSpawnerThroughTheirSaveEvent)
+{
+    Load({{.key = kSpawnerKey,
+           .model = &Enemies_Spawner::kModel,
+           .overrides = {{"mi_InstanceKey", kSpawnerKey}, {"mi_Used", 1}},
+           .messageQueue = true}});
+    OBJ_GameObject* door = Placed(kDoorKey);
+    setVar<std::int32_t>(door, "mi_State", 6);
+    AI_InstRecord* record = nullptr;
+    ASSERT_EQ(AI_InstRec_Lookup(kDoorKey, &record, false, false), 0) << "nothing saved before the release";
+    ASSERT_EQ(AI_InstRec_Lookup(kSpawnerKey, &record, false, false), 0) << "nothing saved before the release";
+
+    WOR_ReleaseAbsentObjects(&SceneWorld()->allObjects);
+    ASSERT_EQ(AI_InstRec_Lookup(kDoorKey, &record, false, false), 1);
+    EXPECT_EQ(record->value & 0xFF, 6) << "the open door";
+    ASSERT_EQ(AI_InstRec_Lookup(kSpawnerKey, &record, false, false), 1);
+    EXPECT_EQ(record->byteValue, 2) << "used, not busy";
+    EXPECT_NE(Placed(kDoorKey), nullptr) << "saved, not removed";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndtoolfactory.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/ctoolsynth.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndthemetool.h"
+#include "platform/staticorder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,6 +181,14 @@ CSndManager& SND_GetManager()
     static CSndManager manager;
     return manager;
 }
+
+namespace
+{
+// Built at its step of the start-up order, not on first use, so that it outlives the objects of the later
+// steps at exit.
+const PLAT_StaticMark g_managerMark PLAT_STATIC_STEP(PLAT_kStepSoundManager){
+    (SND_GetManager(), PLAT_kStepSoundManager)};
+} // namespace
 
 std::int32_t CSndManager::UsesTool(const SndResource* resource)
 {

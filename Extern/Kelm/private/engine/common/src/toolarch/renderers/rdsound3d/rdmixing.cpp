@@ -7,6 +7,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdglobals.h"
 #include "platform/dialog.h"
 #include "platform/message.h"
+#include "platform/staticorder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,10 +21,11 @@ std::atomic<bool> g_running{false};
 std::int32_t g_software3D = 0;
 std::int32_t g_legacy = 0;
 // No virtualisation until the audio settings choose (the process starts with it, before any setting).
-GUID g_algorithm3D = DS3DALG_NO_VIRTUALIZATION;
+GUID g_algorithm3D PLAT_STATIC_STEP(PLAT_kStepAlgorithm3D) = DS3DALG_NO_VIRTUALIZATION;
 
 namespace
 {
+PLAT_STATIC_MARK(g_algorithm3DMark, PLAT_kStepAlgorithm3D);
 constexpr std::uint32_t kBlock = 1024;
 constexpr UINT kTickMilliseconds = 10;
 
