@@ -213,16 +213,6 @@ void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fnb_IsTargetFramed", 1.0));
 }
 
-void fn_Blend_StopAll(ObjRef camera)
-{
-    Log("fn_Blend_StopAll", camera);
-    Procedure frame(camera, kModel);
-    AI_Instance* self = frame.instance();
-    Set(self, mb_Trans_PositionBlending, 0);
-    Set(self, mb_Trans_SightBlending, 0);
-    Set(self, mb_Trans_FOVBlending, 0);
-}
-
 void fn_SlowMotion_Stop(ObjRef camera)
 {
     Log("fn_SlowMotion_Stop", camera);

@@ -4,7 +4,7 @@
 // its call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers
 // what a test set for that name (its fallback otherwise). The registered behaviours log each frame they
 // run and go on. The few that other camera code relies on keep the least state that reliance needs:
-// the main actor's sample, the blend flags, the slow-motion switch, the alternate zone and the one-frame
+// the main actor's sample, the slow-motion switch, the alternate zone and the one-frame
 // flags of the end of the frame.
 #pragma once
 
@@ -49,8 +49,6 @@ void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over);
 // Answers 1.
 void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
                         float lowHeight, float highHeight);
-// Clears the position, sight and field-of-view blend flags.
-void fn_Blend_StopAll(ObjRef camera);
 void fn_ResetVelocities(ObjRef camera);
 void fn_Transition_End(ObjRef camera);
 

@@ -2,7 +2,10 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airesolve.h"
+#include "engine/display/camera.h"
+#include "engine/display/displaycontext.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/world.h"
 #include "engine/world/hierarchy.h"
 #include "platform/addr32.h"
 #include "scripts/camera/cam_manager_model.h"
@@ -15,6 +18,8 @@
 #include <algorithm>
 #include <bit>
 #include <string>
+
+#include <gtest/gtest.h>
 
 using namespace scripts;
 
@@ -43,8 +48,17 @@ SceneObject Zone(std::uint32_t key, const MATH_Vector& at, std::int32_t priority
 }
 } // namespace
 
+CameraScene::CameraScene() = default;
+CameraScene::~CameraScene() = default;
+
 void CameraScene::TearDown()
 {
+    if (m_display)
+    {
+        WOR_CurrentWorld->views[0].context = nullptr;
+        DISP_CurrentContext = m_savedDisplay;
+        m_display.reset();
+    }
     AI_Glob_ClearObject(0);
     ScriptTest::TearDown();
 }
@@ -98,6 +112,21 @@ void CameraScene::LoadCameraScene(const MATH_Vector& actorAt, const Options& opt
     SetAt(a, Cam_Zone::maf_StartRates, 5, 0.05f);
     SetAt(a, Cam_Zone::maf_EndRates, 5, 0.8f);
     setVar<std::int32_t>(zoneA, "mb_KeepCollision", options.keepCollisionA);
+}
+
+void CameraScene::ShowView()
+{
+    ASSERT_NE(WOR_CurrentWorld, nullptr);
+    ASSERT_GT(WOR_CurrentWorld->viewCount, 0u);
+    m_savedDisplay = DISP_CurrentContext;
+    m_display = std::make_unique<DISP_DisplayContext>();
+    DISP_Camera_Init(&m_display->camera);
+    m_display->screenWidth = 640;
+    m_display->screenHeight = 480;
+    m_display->camera.viewWidthFraction = 1.0f;
+    m_display->camera.viewHeightFraction = 1.0f;
+    m_display->camera.fieldOfView = 1.0f;
+    WOR_CurrentWorld->views[0].context = m_display.get();
 }
 
 void CameraScene::MoveActor(const MATH_Vector& at)

@@ -6,12 +6,9 @@
 #include "engine/world/engglobals.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiview.h"
-#include "engine/display/camera.h"
-#include "engine/display/displaycontext.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/soundlistener.h"
-#include "engine/world/world.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airesolve.h"
 #include "platform/addr32.h"
@@ -93,47 +90,32 @@ TEST_P(CameraTypeTest, TheCameraStartsAndTypesItselfInItsZone)
     EXPECT_NEAR(var<float>(camera, "mf_PlayTime") - before, 3.0f, 1e-4f) << "the clock at the actor's factor";
 }
 
-// Sound on with the engine's listener and a display context for the views; both put back when the test
-// ends, however it ends.
-struct HeardRecordedAndShown
+// Sound on with the engine's listener, put back when the test ends, however it ends.
+struct Heard
 {
-    HeardRecordedAndShown()
+    Heard()
     {
         SNDG_SoundOn = 1;
         SNDG_SilentMode = 0;
         SNDG_CreateListener(nullptr);
-        DISP_Camera_Init(&context.camera);
-        context.screenWidth = 640;
-        context.screenHeight = 480;
-        context.camera.viewWidthFraction = 1.0f;
-        context.camera.viewHeightFraction = 1.0f;
-        context.camera.fieldOfView = 1.0f;
     }
-    ~HeardRecordedAndShown()
+    ~Heard()
     {
-        if (WOR_CurrentWorld && WOR_CurrentWorld->viewCount > 0)
-        {
-            WOR_CurrentWorld->views[0].context = nullptr;
-        }
-        DISP_CurrentContext = currentContext;
         SNDG_FreeListener();
         SNDG_SoundOn = soundOn;
         SNDG_SilentMode = silent;
     }
     const std::uint8_t soundOn = SNDG_SoundOn;
     const std::uint8_t silent = SNDG_SilentMode;
-    DISP_DisplayContext* const currentContext = DISP_CurrentContext;
-    DISP_DisplayContext context{};
 };
 
 // The start binds view 0 to the camera at field of view 1.4; the initialisation makes the camera the listener, held between 1.5 and 5.0 units
 // of the puppet.
 TEST_F(CameraSceneTest, TheStartShowsTheCameraAndTheInitialisationHooksTheListener)
 {
-    HeardRecordedAndShown engine;
+    Heard heard;
     LoadCameraScene(kAtA, {});
-    ASSERT_GT(WOR_CurrentWorld->viewCount, 0u);
-    WOR_CurrentWorld->views[0].context = &engine.context;
+    ShowView();
 
     AI_CurObject = AI_CallObject = camera;
     AI_CurInstance = AI_CallInstance = AI_InstanceOfObject(camera);
@@ -143,18 +125,18 @@ TEST_F(CameraSceneTest, TheStartShowsTheCameraAndTheInitialisationHooksTheListen
 
     const MATH_Vector far{0.0f, -20.0f, 0.0f};
     OBJ_SetMatrixTranslation(camera, &far);
-    MATH_Vector heard{};
-    SNDG_GetListener()->GetPosition(&heard);
-    EXPECT_FLOAT_EQ(heard.y, 0.0f) << "no listener camera before the initialisation";
+    MATH_Vector at{};
+    SNDG_GetListener()->GetPosition(&at);
+    EXPECT_FLOAT_EQ(at.y, 0.0f) << "no listener camera before the initialisation";
     Frame();
     OBJ_SetMatrixTranslation(camera, &far);
     EXPECT_EQ(SNDG_GetListener()->GetActor(), actor);
-    SNDG_GetListener()->GetPosition(&heard);
-    EXPECT_NEAR(heard.y, -5.0f, 1e-4f) << "the camera is heard at most 5.0 from the puppet";
+    SNDG_GetListener()->GetPosition(&at);
+    EXPECT_NEAR(at.y, -5.0f, 1e-4f) << "the camera is heard at most 5.0 from the puppet";
     const MATH_Vector near{0.0f, -0.5f, 0.0f};
     OBJ_SetMatrixTranslation(camera, &near);
-    SNDG_GetListener()->GetPosition(&heard);
-    EXPECT_NEAR(heard.y, -1.5f, 1e-4f) << "and at least 1.5";
+    SNDG_GetListener()->GetPosition(&at);
+    EXPECT_NEAR(at.y, -1.5f, 1e-4f) << "and at least 1.5";
 }
 
 INSTANTIATE_TEST_SUITE_P(KeepCollision, CameraTypeTest, testing::Values(TypeCase{0, 3, 0}, TypeCase{1, 0, 0xFFFF}));
