@@ -34,56 +34,6 @@ int Behaviour(const char* name)
 }
 } // namespace
 
-void fn_UpdateMainActorInfo(ObjRef camera)
-{
-    Log("fn_UpdateMainActorInfo", camera);
-    Procedure frame(camera, kModel);
-    AI_Instance* self = frame.instance();
-    OBJ_GameObject* actor = ObjectOf(kMainActor);
-    MATH_Vector sight{};
-    AI_Obj_GetSight(actor, &sight);
-    Set(self, mo_MainActor, RefOf(actor));
-    Set(self, mv_MainActorPrevPosition, Get(self, mv_MainActorPosition));
-    Set(self, mv_MainActorPosition, PositionOf(kMainActor));
-    Set(self, mv_MainActorSight, sight);
-}
-
-void fni_AskMainActorStateParam(ObjRef camera, std::int32_t* out, std::int32_t query, std::int32_t parameter)
-{
-    Log("fni_AskMainActorStateParam", camera, {static_cast<double>(query), static_cast<double>(parameter)});
-    *out = 0;
-}
-
-void fnb_MainActor_IsAction2(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsAction2", camera);
-}
-
-void fnb_MainActor_IsAction4Sub3(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsAction4Sub3", camera);
-}
-
-void fnb_MainActor_IsPosition9Sub5(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsPosition9Sub5", camera);
-}
-
-void fnb_MainActor_IsPosition9Sub6(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsPosition9Sub6", camera);
-}
-
-void fnb_MainActor_IsLife2(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsLife2", camera);
-}
-
-void fnb_MainActor_IsFallingHigh(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsFallingHigh", camera);
-}
-
 void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out)
 {
     *out = Ask("fnb_FreeLook_IsAllowed", camera);
@@ -172,6 +122,13 @@ void fn_ResetVelocities(ObjRef camera)
 void fn_Transition_End(ObjRef camera)
 {
     Log("fn_Transition_End", camera);
+}
+
+void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)
+{
+    Log("fnm_ProcessFightEvent", camera, {static_cast<double>(event->id)});
+    AI_Msg_Reset(reply);
+    reply->id = -666;
 }
 
 void fn_Fight_UpdateFoeLists(ObjRef camera)

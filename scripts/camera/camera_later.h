@@ -1,31 +1,19 @@
-// stand-in: the camera's placement behaviours and the procedures around them (the main actor's sampling,
-// the sticks and the look requests, the idle look, the fight framing, the special events, the slow-motion
-// end, the alternate cameras, the shakes and screen effects, the inserts) are not built yet. Each logs
-// its call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers
-// what a test set for that name (its fallback otherwise). The registered behaviours log each frame they
-// run and go on. The few that other camera code relies on keep the least state that reliance needs:
-// the main actor's sample, the slow-motion switch, the alternate zone and the one-frame
-// flags of the end of the frame.
+// stand-in: the camera's placement behaviours and the procedures around them (the sticks and the look
+// requests, the idle look, the fight framing and fight events, the special events, the slow-motion end,
+// the alternate cameras, the shakes and screen effects, the inserts) are not built yet. Each logs its
+// call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers what a
+// test set for that name (its fallback otherwise). The registered behaviours log each frame they run and
+// go on. The few that other camera code relies on keep the least state that reliance needs: the
+// slow-motion switch, the alternate zone and the one-frame flags of the end of the frame.
 #pragma once
 
+#include "engine/ai/aimessages.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
 
 namespace scripts::Camera
 {
-
-// The main actor of global slot 0 and its previous and current position and sight.
-void fn_UpdateMainActorInfo(ObjRef camera);
-// Answer 0.
-void fni_AskMainActorStateParam(ObjRef camera, std::int32_t* out, std::int32_t query, std::int32_t parameter);
-// Each answers 0.
-void fnb_MainActor_IsAction2(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsAction4Sub3(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsPosition9Sub5(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsPosition9Sub6(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsLife2(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsFallingHigh(ObjRef camera, std::int32_t* out);
 
 void fn_Input_ReadSticks(ObjRef camera);
 void fn_FreeLook_RequestEnter(ObjRef camera);
@@ -53,6 +41,8 @@ void fn_ResetVelocities(ObjRef camera);
 void fn_Transition_End(ObjRef camera);
 
 void fn_Fight_UpdateFoeLists(ObjRef camera);
+// The reply's id is -666, as for an event the camera does not take.
+void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event);
 void fn_Fight_UpdateFramingCentre(ObjRef camera);
 // Answers 0.
 void fnb_IsBossFight(ObjRef camera, std::int32_t* out);
