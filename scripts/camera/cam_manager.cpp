@@ -480,6 +480,13 @@ void fni_GetRequestedMode(ObjRef manager, std::int32_t* out)
     *out = Get(frame.instance(), mi_RequestedMode);
 }
 
+void fnb_IsZoneModeRequested(ObjRef manager, std::int32_t* out)
+{
+    std::int32_t requested = 0;
+    fni_GetRequestedMode(manager, &requested);
+    *out = requested == Camera::kModeZone ? 1 : 0;
+}
+
 void fn_RequestCinematic(ObjRef manager, ObjRef cinematic)
 {
     Procedure frame(manager, kModel);

@@ -114,11 +114,6 @@ void fn_IdleLook_Update(ObjRef camera)
     Log("fn_IdleLook_Update", camera);
 }
 
-void fn_ResetVelocities(ObjRef camera)
-{
-    Log("fn_ResetVelocities", camera);
-}
-
 void fn_Transition_End(ObjRef camera)
 {
     Log("fn_Transition_End", camera);
@@ -213,11 +208,6 @@ void fn_MainActor_Show(ObjRef camera, std::int32_t show)
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut)
 {
     Log("fn_ScreenFade", camera, {static_cast<double>(colour), fadeIn, hold, fadeOut});
-}
-
-int bhv_mode_zone()
-{
-    return Behaviour("bhv_mode_zone");
 }
 
 int bhv_mode_transition()

@@ -37,7 +37,6 @@ void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over);
 // Answers 1.
 void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
                         float lowHeight, float highHeight);
-void fn_ResetVelocities(ObjRef camera);
 void fn_Transition_End(ObjRef camera);
 
 void fn_Fight_UpdateFoeLists(ObjRef camera);
@@ -65,7 +64,6 @@ void fn_EnterInsertMode(ObjRef camera);
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
 
 // Registered behaviours.
-int bhv_mode_zone();
 int bhv_mode_transition();
 int bhv_mode_freecam();
 int bhv_mode_alternate();

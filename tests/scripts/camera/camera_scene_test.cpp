@@ -5,6 +5,7 @@
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/hierarchy.h"
@@ -19,6 +20,7 @@
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"
+#include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/camera_scene.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 
 using namespace scripts;
 
@@ -275,6 +278,118 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
     EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
     EXPECT_TRUE(ManagerTrack2Runs(CAM_Manager::kZoneModeKey));
     Talvan::RecordStandIns(false);
+}
+
+} // namespace
+
+namespace
+{
+// Waypoint data on zones A and B: the camera 6 behind and 3 above the target, its height taken from the
+// zone's reference along the reference's z and kept in a box whose floor is 1, looking at the target.
+class CameraZoneModeTest : public CameraSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraSceneTest::SetUp();
+        LoadCameraScene(kAtA, {});
+        ShowView();
+        for (OBJ_GameObject* zone : {zoneA, zoneB})
+        {
+            setVar<MATH_Vector>(zone, "mv_WaypointOffset", {0.0f, -6.0f, 3.0f});
+            setVar<std::int32_t>(zone, "mi_WaypointAxes", 4);
+            setVar<std::int32_t>(zone, "mb_KeepInBox", 1);
+            setVar<MATH_Vector>(zone, "mv_BoxMin", {-20.0f, -20.0f, 1.0f});
+            setVar<MATH_Vector>(zone, "mv_BoxMax", {20.0f, 20.0f, 10.0f});
+            setVar<MATH_Vector>(zone, "mv_BoxMargin", {});
+            setVar<std::int32_t>(zone, "mb_UseSighting", 1);
+            setVar<float>(zone, "mf_FOV", 1.2f);
+        }
+    }
+    MATH_Vector Position()
+    {
+        MATH_Vector at{};
+        AI_Obj_GetPosition(camera, &at);
+        return at;
+    }
+    MATH_Vector Sight()
+    {
+        MATH_Vector sight{};
+        AI_Obj_GetSight(camera, &sight);
+        return sight;
+    }
+};
+
+TEST_F(CameraZoneModeTest, TheCameraStandsWhereItsZoneSaysAndBlendsIntoTheNext)
+{
+    Frames(6);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    ASSERT_TRUE(Track2Runs(Camera::kModeZoneKey));
+    Frames(2);
+    MATH_Vector at = Position();
+    EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.y, -6.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 1.0f, 1e-4f) << "the reference's height, then the box's floor";
+    const MATH_Vector sight = Sight();
+    EXPECT_NEAR(sight.y, 1.0f, 1e-4f) << "toward the target point raised by 1";
+    EXPECT_NEAR(AI_View_GetFieldOfView(0), 1.2f, 1e-5f);
+
+    // Into B with relation 3: B stands the camera 8 behind rather than 6, and its field of view is wider;
+    // position and field of view blend together on the line from where A put the camera.
+    setVar<MATH_Vector>(zoneB, "mv_WaypointOffset", {0.0f, -8.0f, 3.0f});
+    setVar<float>(zoneB, "mf_FOV", 1.6f);
+    Frames(30);
+    MoveActor(kAtB);
+    for (int i = 0; i < 5 && Obj(camera, "mo_CurrentZone") != Ref(zoneB); ++i)
+    {
+        Frame();
+    }
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneB));
+    bool between = false;
+    for (int i = 0; i < 120 && Int(camera, "mb_Trans_PositionBlending") != 0; ++i)
+    {
+        Frame();
+        at = Position();
+        const float f = var<float>(camera, "mf_Trans_PositionProgress");
+        if (Int(camera, "mb_Trans_PositionBlending") != 0)
+        {
+            between |= at.y < -6.1f && at.y > -7.9f;
+            EXPECT_NEAR(at.x, kAtB.x, 1e-3f);
+            EXPECT_NEAR(at.y, -6.0f - 2.0f * f, 1e-3f) << "on the line from the recorded start";
+            EXPECT_NEAR(AI_View_GetFieldOfView(0), 1.2f + 0.4f * f, 1e-3f) << "the field of view arrives with it";
+        }
+    }
+    EXPECT_TRUE(between) << "the camera passed between the two placements";
+    Frame();
+    EXPECT_NEAR(Position().y, -8.0f, 1e-4f);
+    EXPECT_NEAR(AI_View_GetFieldOfView(0), 1.6f, 1e-5f);
+    EXPECT_EQ(Int(camera, "mi_TransitionType"), Camera::kTransitionNone);
+}
+
+// A zone with an orbit turns the camera about the target on a full look stick, up to the zone's limit.
+TEST_F(CameraZoneModeTest, AFullStickOrbitsUpToTheZonesLimit)
+{
+    setVar<std::int32_t>(zoneA, "mb_Orbit", 1);
+    setVar<float>(zoneA, "mf_OrbitMin", -45.0f);
+    setVar<float>(zoneA, "mf_OrbitMax", 45.0f);
+    Frames(8);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    setVar<float>(camera, "mf_LookStickX", -1.0f);
+    setVar<float>(camera, "mf_RealFrameTime", 0.1f);
+    AI_CurObject = AI_CallObject = camera;
+    AI_CurInstance = AI_CallInstance = AI_InstanceOfObject(camera);
+    Camera::fn_Orbit_Update(Ref(camera));
+    const float speed = var<float>(camera, "mf_FreeCam_OrbitSpeed");
+    EXPECT_NEAR(var<float>(camera, "mf_Orbit_Angle"), 50.0f * speed * 0.1f, 1e-4f);
+    for (int i = 0; i < 20; ++i)
+    {
+        Camera::fn_Orbit_Update(Ref(camera));
+    }
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Orbit_Angle"), 45.0f);
+    Camera::fn_Tmp_Waypoint_ComputePositionAndSight(Ref(camera), 0);
+    const MATH_Vector chosen = var<MATH_Vector>(camera, "mv_Cand_ChosenPosition");
+    EXPECT_NEAR(std::hypot(chosen.x, chosen.y), 6.0f, 1e-3f) << "still 6 from the target";
+    EXPECT_GT(std::fabs(chosen.x), 4.0f) << "turned by 45 degrees or more";
 }
 
 } // namespace
