@@ -151,20 +151,6 @@ void fn_EnterInsertMode(ObjRef camera)
     Log("fn_EnterInsertMode", camera);
 }
 
-void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over)
-{
-    Log("fn_SlowMotion_RampStep", camera);
-    Procedure frame(camera, kModel);
-    *over = Get(frame.instance(), mb_SlowMo_Free);
-}
-
-void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
-                        float lowHeight, float highHeight)
-{
-    Log("fnb_IsTargetFramed", camera, {horizontalMargin, verticalMargin, lowHeight, highHeight});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fnb_IsTargetFramed", 1.0));
-}
-
 void fn_SlowMotion_Stop(ObjRef camera)
 {
     Log("fn_SlowMotion_Stop", camera);

@@ -32,11 +32,6 @@ void fn_IdleLook_Update(ObjRef camera);
 void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out);
 void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out);
 void fnb_Univ_GetInverseFreeLook(ObjRef camera, std::int32_t* out);
-// Over when the slow-motion switch is set.
-void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over);
-// Answers 1.
-void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
-                        float lowHeight, float highHeight);
 void fn_Transition_End(ObjRef camera);
 
 void fn_Fight_UpdateFoeLists(ObjRef camera);

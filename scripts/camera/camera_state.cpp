@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aiview.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_keys.h"
@@ -10,6 +11,8 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+
+#include <cmath>
 
 namespace scripts::Camera
 {
@@ -84,6 +87,42 @@ void fnb_Time_Elapsed(ObjRef camera, std::int32_t* out, float start, float durat
         return;
     }
     *out = now - start >= duration ? 1 : 0;
+}
+
+void fnf_Time_Elapsed(ObjRef camera, float* out, float start)
+{
+    Procedure frame(camera, kModel);
+    const float now = Get(frame.instance(), mf_PlayTime);
+    *out = -1.0f;
+    if (now < start)
+    {
+        Diag_Hook("Camera :: fnf_Time_Elapsed : StartTime > CurrentTime");
+        Diag_Hook(kAssert);
+        return;
+    }
+    if (start <= 0.0f)
+    {
+        Diag_Hook("Camera :: fnf_Time_Elapsed : StartTime <= 0.0");
+        Diag_Hook(kAssert);
+        return;
+    }
+    *out = now - start;
+}
+
+void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
+                        float lowHeight, float highHeight)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    const MATH_Vector at = Get(self, mv_MainActorPosition);
+    const MATH_Vector low = AI_View_ProjectPoint(0, {at.x, at.y, at.z + lowHeight});
+    const MATH_Vector high = AI_View_ProjectPoint(0, {at.x, at.y, at.z + highHeight});
+    Set(self, mf_TargetScreenHeight, std::fabs(low.y - high.y));
+    const auto inside = [](float v, float margin) { return v >= margin && v <= 1.0f - margin; };
+    *out = inside(low.x, horizontalMargin) && inside(high.x, horizontalMargin) && inside(low.y, verticalMargin) &&
+                   inside(high.y, verticalMargin)
+               ? 1
+               : 0;
 }
 
 void fno_GetTarget(ObjRef camera, ObjRef* out)

@@ -18,6 +18,12 @@ void fnf_GetPlayTime(ObjRef camera, float* out);
 // out 1 when duration seconds of the camera clock have passed since start; a start in the future counts
 // as passed, a start of 0 or less as not.
 void fnb_Time_Elapsed(ObjRef camera, std::int32_t* out, float start, float duration);
+// Seconds of the camera clock since start; -1 for a start in the future or of 0 or less.
+void fnf_Time_Elapsed(ObjRef camera, float* out, float start);
+// Whether the main actor, from lowHeight to highHeight above its position, shows on view 0 inside the
+// margins; mf_TargetScreenHeight takes the height it spans on the screen.
+void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
+                        float lowHeight, float highHeight);
 
 // The actor zones are tested against: mo_ZoneTarget when it designates an object, else the main actor.
 void fno_GetTarget(ObjRef camera, ObjRef* out);
