@@ -392,4 +392,51 @@ TEST_F(CameraZoneModeTest, AFullStickOrbitsUpToTheZonesLimit)
     EXPECT_GT(std::fabs(chosen.x), 4.0f) << "turned by 45 degrees or more";
 }
 
+// The free look follows the look stick within the zone's yaw limits, springs back once held, and never
+// tilts the sight closer than 2 degrees to straight down.
+TEST_F(CameraZoneModeTest, TheFreeLookStaysWithinItsLimitsAndSpringsBack)
+{
+    Frames(8);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    setVar<MATH_Vector>(zoneA, "mv_YawLimits", {-0.5f, 0.5f, 1.0f});
+    setVar<MATH_Vector>(zoneA, "mv_PitchLimits", {-0.5f, 0.5f, 0.0f});
+    setVar<float>(zoneA, "mf_FreeLookSpeed", 2.0f);
+    setVar<float>(camera, "mf_RealFrameTime", 0.1f);
+    setVar<std::int32_t>(camera, "mb_LookStickXActive", 1);
+    setVar<std::int32_t>(camera, "mb_LookStickYActive", 1);
+    setVar<float>(camera, "mf_LookStickX", -1.0f);
+    setVar<float>(camera, "mf_LookStickY", -1.0f);
+    const ObjRef cam = Ref(camera);
+    Camera::fn_FreeLook_Update(cam);
+    MATH_Vector offsets = var<MATH_Vector>(camera, "mv_FreeLook_Offsets");
+    EXPECT_NEAR(offsets.x, 0.1f * 0.85f * 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(offsets.y, 0.0f) << "the zone allows no pitch";
+    for (int i = 0; i < 10; ++i)
+    {
+        Camera::fn_FreeLook_Update(cam);
+    }
+    EXPECT_FLOAT_EQ(var<MATH_Vector>(camera, "mv_FreeLook_Offsets").x, 0.5f);
+    EXPECT_EQ(Int(camera, "mb_FreeLookUsed"), 1);
+
+    setVar<std::int32_t>(camera, "mb_LookStickXActive", 0);
+    setVar<std::int32_t>(camera, "mb_FreeLook_Held", 1);
+    setVar<float>(camera, "mf_LookLimitX", 1.0f);
+    Camera::fn_FreeLook_Update(cam);
+    EXPECT_NEAR(var<MATH_Vector>(camera, "mv_FreeLook_Offsets").x, 0.5f - 0.17f, 1e-5f);
+    for (int i = 0; i < 5; ++i)
+    {
+        Camera::fn_FreeLook_Update(cam);
+    }
+    EXPECT_FLOAT_EQ(var<MATH_Vector>(camera, "mv_FreeLook_Offsets").x, 0.0f) << "stops at 0";
+    EXPECT_EQ(Int(camera, "mb_FreeLook_Held"), 0);
+
+    setVar<MATH_Vector>(camera, "mv_FreeLook_Offsets", {0.0f, -2.0f, 0.0f});
+    MATH_Vector turned{};
+    Camera::fnv_ApplyFreeLook(cam, &turned, {0.0f, 1.0f, 0.0f});
+    const float fromDown = std::acos(std::fmax(-1.0f, std::fmin(1.0f, -turned.z)));
+    EXPECT_NEAR(fromDown, 0.034906f, 1e-4f);
+    EXPECT_NEAR(var<MATH_Vector>(camera, "mv_FreeLook_Offsets").y, -(1.570796f - 0.034906f), 1e-4f)
+        << "the pitch offset is rewritten where it stops";
+}
+
 } // namespace
