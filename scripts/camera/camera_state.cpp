@@ -20,6 +20,12 @@ namespace
 {
 constexpr const char* kAssert = "===> Camera ASSERT : <===";
 
+// Whether a and b lie within the distance of each other on every axis.
+bool Within(const MATH_Vector& a, const MATH_Vector& b, float distance)
+{
+    return std::fabs(a.x - b.x) <= distance && std::fabs(a.y - b.y) <= distance && std::fabs(a.z - b.z) <= distance;
+}
+
 bool ZoneInsertRuns()
 {
     Procedure manager(camera::Resolved(camera::Key::ManagerObject), CAM_Manager::kModel);
@@ -185,6 +191,30 @@ void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
     *out = frame.instance() && Get(frame.instance(), mb_SlowMo_Free) == 0 ? 1 : 0;
+}
+
+void fnb_HasMoved(ObjRef camera, std::int32_t* out, MATH_Vector a1, MATH_Vector a2, MATH_Vector b1, MATH_Vector b2)
+{
+    Procedure frame(camera, kModel);
+    *out = Within(a1, a2, 0.3f) && Within(b1, b2, 0.3f) && Get(frame.instance(), mb_ZoneBehaviorRestarted) == 0 ? 0 : 1;
+}
+
+void fnb_IsFreeToMove(ObjRef camera, std::int32_t* out, MATH_Vector a, MATH_Vector b)
+{
+    Procedure frame(camera, kModel);
+    std::int32_t blending = 0;
+    fnb_IsBlendRunning(frame.self(), &blending);
+    *out = !Within(a, b, 0.1f) && blending == 0 ? 1 : 0;
+}
+
+void fnb_IsInCinematicOrIdleLook(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    fnb_IsInCinematic(frame.self(), out);
+    if (*out == 0)
+    {
+        *out = Get(frame.instance(), mi_IdleLookState) == 1 ? 1 : 0;
+    }
 }
 
 void fn_SaveTargetPoint(ObjRef camera)

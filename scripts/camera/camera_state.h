@@ -3,6 +3,7 @@
 // motion holds the camera.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -35,6 +36,12 @@ void fnb_IsInsertPlaying(ObjRef camera, std::int32_t* out);
 // out 1 while the manager runs a zone insert.
 void fnb_IsANornalInsertRunning(ObjRef camera, std::int32_t* out);
 void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out);
+// out 0 only when a1 and a2 are within 0.3 of each other on every axis, b1 and b2 too, and the zone
+// behaviour was not restarted; else 1.
+void fnb_HasMoved(ObjRef camera, std::int32_t* out, MATH_Vector a1, MATH_Vector a2, MATH_Vector b1, MATH_Vector b2);
+// out 1 when b differs from a by more than 0.1 on some axis while no blend runs.
+void fnb_IsFreeToMove(ObjRef camera, std::int32_t* out, MATH_Vector a, MATH_Vector b);
+void fnb_IsInCinematicOrIdleLook(ObjRef camera, std::int32_t* out);
 // mv_TargetPoint := mv_MainActorPosition.
 void fn_SaveTargetPoint(ObjRef camera);
 

@@ -3,11 +3,14 @@
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
+#include "scripts/camera/cam_zone_geometry.h"
 #include "scripts/camera/camera_mainactor.h"
 #include "scripts/camera/camera_modes.h"
+#include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_selection.h"
 #include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_startup.h"
+#include "scripts/camera/camera_state.h"
 
 namespace scripts::camera
 {
@@ -64,6 +67,55 @@ void SetFovRow(ObjRef actor, int k)
 {
     Camera::fn_SetFOV(actor, HostileFloat(k));
 }
+MATH_Vector HostileVector(int k)
+{
+    return {HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)};
+}
+template <void (*F)(ObjRef, MATH_Vector*)> void VectorAskRow(ObjRef actor, int)
+{
+    MATH_Vector out{};
+    F(actor, &out);
+}
+template <void (*F)(ObjRef, float*)> void FloatAskRow(ObjRef actor, int)
+{
+    float out = 0.0f;
+    F(actor, &out);
+}
+void SetPositionRow(ObjRef actor, int k)
+{
+    Camera::fn_SetPosition(actor, HostileVector(k));
+}
+void TeleportRow(ObjRef actor, int k)
+{
+    MATH_Vector out{};
+    Camera::fn_TeleportTo(actor, &out, HostileVector(k));
+}
+void SightAndUpRow(ObjRef actor, int k)
+{
+    MATH_Vector sight = HostileVector(k);
+    MATH_Vector up = HostileVector(k + 1);
+    Camera::fn_SetSightAndUp(actor, &sight, &up);
+}
+void TimeElapsedRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_Time_Elapsed(actor, &out, HostileFloat(k), HostileFloat(k + 1));
+}
+void ApplyTimeScaleRow(ObjRef actor, int k)
+{
+    Camera::fn_SlowMotion_ApplyTimeScale(actor, HostileFloat(k));
+}
+void HasMovedRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_HasMoved(actor, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                         HostileVector(k + 3));
+}
+void FreeToMoveRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_IsFreeToMove(actor, &out, HostileVector(k), HostileVector(k + 1));
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
@@ -96,6 +148,31 @@ constexpr SurfaceRow kRows[] = {
     {"Cam_Zone::fnb_IsActiveFor", IsActiveForRow},
     {"Cam_Zone::fni_GetRelationType", AskAboutRow<Cam_Zone::fni_GetRelationType>},
     {"Cam_Zone::fnb_IsRelatedZone", AskAboutRow<Cam_Zone::fnb_IsRelatedZone>},
+    {"Camera::fn_SetPosition", SetPositionRow},
+    {"Camera::fn_TeleportTo", TeleportRow},
+    {"Camera::fn_SetSightAndUp", SightAndUpRow},
+    {"Camera::fno_GetTarget", ObjectAskRow<Camera::fno_GetTarget>},
+    {"Camera::fnv_ReadTargetPoint", VectorAskRow<Camera::fnv_ReadTargetPoint>},
+    {"Camera::fnb_IsInCinematic", AskRow<Camera::fnb_IsInCinematic>},
+    {"Camera::fnb_Time_Elapsed", TimeElapsedRow},
+    {"Camera::fn_SlowMotion_ApplyTimeScale", ApplyTimeScaleRow},
+    {"Camera::fnb_HasMoved", HasMovedRow},
+    {"Camera::fnb_IsFreeToMove", FreeToMoveRow},
+    {"Camera::fnb_IsInCinematicOrIdleLook", AskRow<Camera::fnb_IsInCinematicOrIdleLook>},
+    {"Cam_Zone::fnf_GetEffectiveFOV", FloatAskRow<Cam_Zone::fnf_GetEffectiveFOV>},
+    {"Cam_Zone::fnv_GetWaypointOffset", VectorAskRow<Cam_Zone::fnv_GetWaypointOffset>},
+    {"Cam_Zone::fnv_GetSightOffset", VectorAskRow<Cam_Zone::fnv_GetSightOffset>},
+    {"Cam_Zone::fnv_GetSightPoint", VectorAskRow<Cam_Zone::fnv_GetSightPoint>},
+    {"Cam_Zone::fnv_GetLookOffset", VectorAskRow<Cam_Zone::fnv_GetLookOffset>},
+    {"Cam_Zone::fno_GetSightTarget", ObjectAskRow<Cam_Zone::fno_GetSightTarget>},
+    {"Cam_Zone::fnf_GetOrbitMin", FloatAskRow<Cam_Zone::fnf_GetOrbitMin>},
+    {"Cam_Zone::fnf_GetOrbitMax", FloatAskRow<Cam_Zone::fnf_GetOrbitMax>},
+    {"Cam_Zone::fnf_GetFreeLookSpeed", FloatAskRow<Cam_Zone::fnf_GetFreeLookSpeed>},
+    {"Cam_Zone::fnv_GetPitchLimits", VectorAskRow<Cam_Zone::fnv_GetPitchLimits>},
+    {"Cam_Zone::fnv_GetYawLimits", VectorAskRow<Cam_Zone::fnv_GetYawLimits>},
+    {"Cam_Zone::fnb_GetOrbit", AskRow<Cam_Zone::fnb_GetOrbit>},
+    {"Cam_Zone::fnf_GetRoll", FloatAskRow<Cam_Zone::fnf_GetRoll>},
+    {"Cam_Zone::fnb_UsesSighting", AskRow<Cam_Zone::fnb_UsesSighting>},
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_selection.h"
+#include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
@@ -256,6 +257,36 @@ TEST_F(CameraPlacementTest, TheShakesStopAndTheCandidateTestSeesAnyEntry)
     SetAt(self, Camera::mao_TargetZ_Zones, 7, Ref(zoneB));
     Camera::fnb_HasCandidateZone(cam, &has);
     EXPECT_EQ(has, 1) << "the last entry counts";
+}
+
+// What other models ask the camera before they move: whether two pairs of points moved apart, whether a
+// point is free to move while no blend runs, and whether a cinematic or the idle look holds the camera.
+TEST_F(CameraPlacementTest, TheMoveQuestionsOfOtherModels)
+{
+    const MATH_Vector o{};
+    std::int32_t out = -1;
+    Camera::fnb_HasMoved(cam, &out, o, {0.3f, -0.3f, 0.3f}, o, o);
+    EXPECT_EQ(out, 0) << "0.3 on every axis is still in place";
+    Camera::fnb_HasMoved(cam, &out, o, o, o, {0.0f, 0.0f, 0.31f});
+    EXPECT_EQ(out, 1);
+    Set(self, Camera::mb_ZoneBehaviorRestarted, 1);
+    Camera::fnb_HasMoved(cam, &out, o, o, o, o);
+    EXPECT_EQ(out, 1) << "a restarted zone behaviour counts as a move";
+
+    Camera::fnb_IsFreeToMove(cam, &out, o, {0.0f, 0.11f, 0.0f});
+    EXPECT_EQ(out, 1);
+    Camera::fnb_IsFreeToMove(cam, &out, o, {0.1f, 0.1f, 0.1f});
+    EXPECT_EQ(out, 0);
+    StartTransition(Camera::kTransitionSameType);
+    Camera::fnb_IsFreeToMove(cam, &out, o, {0.0f, 5.0f, 0.0f});
+    EXPECT_EQ(out, 0) << "not while a blend runs";
+
+    Set(self, Camera::mi_IdleLookState, -1);
+    Camera::fnb_IsInCinematicOrIdleLook(cam, &out);
+    EXPECT_EQ(out, 0);
+    Set(self, Camera::mi_IdleLookState, 1);
+    Camera::fnb_IsInCinematicOrIdleLook(cam, &out);
+    EXPECT_EQ(out, 1);
 }
 
 } // namespace
