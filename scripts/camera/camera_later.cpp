@@ -114,11 +114,6 @@ void fn_IdleLook_Update(ObjRef camera)
     Log("fn_IdleLook_Update", camera);
 }
 
-void fn_Transition_End(ObjRef camera)
-{
-    Log("fn_Transition_End", camera);
-}
-
 void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)
 {
     Log("fnm_ProcessFightEvent", camera, {static_cast<double>(event->id)});
@@ -196,9 +191,29 @@ void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold
     Log("fn_ScreenFade", camera, {static_cast<double>(colour), fadeIn, hold, fadeOut});
 }
 
-int bhv_mode_transition()
+void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut)
 {
-    return Behaviour("bhv_mode_transition");
+    Log("fn_Sound_Play", camera, {static_cast<double>(type), fadeOut});
+}
+
+void fn_FreeCam_ComputePosition(ObjRef camera, std::int32_t firstFrame)
+{
+    Log("fn_FreeCam_ComputePosition", camera, {static_cast<double>(firstFrame)});
+}
+
+void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t restart)
+{
+    Log("fn_Tmp_Alternate_ComputePositionAndSight", camera, {static_cast<double>(restart)});
+}
+
+void fn_Alternate_EnterFromZone(ObjRef camera)
+{
+    Log("fn_Alternate_EnterFromZone", camera);
+}
+
+void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone)
+{
+    Log("fn_Alternate_TakeZoomMin", camera, {static_cast<double>(zone)});
 }
 
 int bhv_mode_freecam()

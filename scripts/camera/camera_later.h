@@ -32,7 +32,6 @@ void fn_IdleLook_Update(ObjRef camera);
 void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out);
 void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out);
 void fnb_Univ_GetInverseFreeLook(ObjRef camera, std::int32_t* out);
-void fn_Transition_End(ObjRef camera);
 
 void fn_Fight_UpdateFoeLists(ObjRef camera);
 // The reply's id is -666, as for an event the camera does not take.
@@ -57,9 +56,16 @@ void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float 
 void fn_MainActor_Show(ObjRef camera, std::int32_t show);
 void fn_EnterInsertMode(ObjRef camera);
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
+void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut);
+// The free camera's placement for this frame in mv_Cand_ChosenPosition, mv_Cand_ChosenSight and
+// mv_Cand_ChosenUp; the stand-in leaves them as they are.
+void fn_FreeCam_ComputePosition(ObjRef camera, std::int32_t firstFrame);
+// The alternate's placement in the same outputs; the stand-in leaves them as they are.
+void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t restart);
+void fn_Alternate_EnterFromZone(ObjRef camera);
+void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone);
 
 // Registered behaviours.
-int bhv_mode_transition();
 int bhv_mode_freecam();
 int bhv_mode_alternate();
 int bhv_FrameExtras();

@@ -10,6 +10,7 @@
 #include "scripts/camera/camera_selection.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
+#include "scripts/camera/camera_transition.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"

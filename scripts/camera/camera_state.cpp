@@ -193,6 +193,11 @@ void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out)
     *out = frame.instance() && Get(frame.instance(), mb_SlowMo_Free) == 0 ? 1 : 0;
 }
 
+void fnb_IsSlowMotionOn(ObjRef camera, std::int32_t* out)
+{
+    fnb_SlowMotion_IsRunning(camera, out);
+}
+
 void fnb_HasMoved(ObjRef camera, std::int32_t* out, MATH_Vector a1, MATH_Vector a2, MATH_Vector b1, MATH_Vector b2)
 {
     Procedure frame(camera, kModel);

@@ -9,6 +9,7 @@
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_tracks.h"
+#include "scripts/camera/camera_transition.h"
 
 namespace scripts::camera
 {

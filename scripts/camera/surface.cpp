@@ -11,6 +11,9 @@
 #include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
+#include "scripts/camera/camera_transition.h"
+#include "scripts/camera/cam_inserttrigger.h"
+#include "scripts/camera/cinematic.h"
 
 namespace scripts::camera
 {
@@ -105,6 +108,19 @@ void ApplyTimeScaleRow(ObjRef actor, int k)
 {
     Camera::fn_SlowMotion_ApplyTimeScale(actor, HostileFloat(k));
 }
+void TransitionStepRow(ObjRef actor, int k)
+{
+    std::int32_t done = 0;
+    Camera::fn_Transition_Step(actor, &done, HostileFloat(k), HostileInt(k + 1));
+}
+void PlaySoundRow(ObjRef actor, int k)
+{
+    Camera::fn_Transition_PlaySound(actor, HostileInt(k));
+}
+void SetTriggerStateRow(ObjRef actor, int k)
+{
+    Cam_InsertTrigger::fn_SetState(actor, HostileInt(k));
+}
 void HasMovedRow(ObjRef actor, int k)
 {
     std::int32_t out = 0;
@@ -157,6 +173,24 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fnb_Time_Elapsed", TimeElapsedRow},
     {"Camera::fn_SlowMotion_ApplyTimeScale", ApplyTimeScaleRow},
     {"Camera::fnb_HasMoved", HasMovedRow},
+    {"Camera::fn_Transition_Step", TransitionStepRow},
+    {"Camera::fnf_Transition_GetSpeed", FloatAskRow<Camera::fnf_Transition_GetSpeed>},
+    {"Camera::fn_Transition_End", PlainRow<Camera::fn_Transition_End>},
+    {"Camera::fnb_Transition_IsToFreeLook", AskRow<Camera::fnb_Transition_IsToFreeLook>},
+    {"Camera::fnb_Transition_IsToAlternate", AskRow<Camera::fnb_Transition_IsToAlternate>},
+    {"Camera::fnb_Transition_IsInsert", AskRow<Camera::fnb_Transition_IsInsert>},
+    {"Camera::fnb_Transition_IsTimed", AskRow<Camera::fnb_Transition_IsTimed>},
+    {"Camera::fnb_Transition_IsInsertTarget", AskRow<Camera::fnb_Transition_IsInsertTarget>},
+    {"Camera::fnb_Transition_IsRecentre", AskRow<Camera::fnb_Transition_IsRecentre>},
+    {"Camera::fnf_Transition_GetEffectValue", FloatAskRow<Camera::fnf_Transition_GetEffectValue>},
+    {"Camera::fn_Transition_PlaySound", PlaySoundRow},
+    {"Camera::fn_Tmp_Actor_ComputePositionAndSight", PlainRow<Camera::fn_Tmp_Actor_ComputePositionAndSight>},
+    {"Camera::fn_Tmp_Object_ComputePositionAndSight", PlainRow<Camera::fn_Tmp_Object_ComputePositionAndSight>},
+    {"Camera::fnv_GetLastSight", VectorAskRow<Camera::fnv_GetLastSight>},
+    {"Cinematic::fnf_GetFieldOfView", FloatAskRow<Cinematic::fnf_GetFieldOfView>},
+    {"Cam_InsertTrigger::fn_SetState", SetTriggerStateRow},
+    {"Cam_InsertTrigger::fn_OnCameraCut", PlainRow<Cam_InsertTrigger::fn_OnCameraCut>},
+    {"Cam_InsertTrigger::fn_OnCameraBlocked", PlainRow<Cam_InsertTrigger::fn_OnCameraBlocked>},
     {"Camera::fnb_IsFreeToMove", FreeToMoveRow},
     {"Camera::fnb_IsInCinematicOrIdleLook", AskRow<Camera::fnb_IsInCinematicOrIdleLook>},
     {"Cam_Zone::fnf_GetEffectiveFOV", FloatAskRow<Cam_Zone::fnf_GetEffectiveFOV>},

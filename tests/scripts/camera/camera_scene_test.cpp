@@ -289,10 +289,11 @@ namespace
 class CameraZoneModeTest : public CameraSceneTest
 {
 protected:
+    virtual std::vector<SceneObject> Extras() { return {}; }
     void SetUp() override
     {
         CameraSceneTest::SetUp();
-        LoadCameraScene(kAtA, {});
+        LoadCameraScene(kAtA, {}, Extras());
         ShowView();
         for (OBJ_GameObject* zone : {zoneA, zoneB})
         {
@@ -437,6 +438,136 @@ TEST_F(CameraZoneModeTest, TheFreeLookStaysWithinItsLimitsAndSpringsBack)
     EXPECT_NEAR(fromDown, 0.034906f, 1e-4f);
     EXPECT_NEAR(var<MATH_Vector>(camera, "mv_FreeLook_Offsets").y, -(1.570796f - 0.034906f), 1e-4f)
         << "the pitch offset is rewritten where it stops";
+}
+
+} // namespace
+
+namespace
+{
+// Transitions started as the camera's requests start them, from the zone mode in zone A, with an insert's
+// cinematic standing beside the camera and the insert trigger waiting for its entry transition (state 4).
+class CameraTransitionTest : public CameraZoneModeTest
+{
+protected:
+    static constexpr std::uint32_t kCinematicKey = 0x5C001030;
+    static constexpr std::uint32_t kTriggerKey = 0x5C001031;
+
+    std::vector<SceneObject> Extras() override
+    {
+        return {{.key = kCinematicKey,
+                 .model = &Cinematic::kModel,
+                 .overrides = {{"mf_FieldOfView", std::bit_cast<std::uint32_t>(0.9f)}}},
+                {.key = kTriggerKey, .model = &Cam_InsertTrigger::kModel, .overrides = {{"mi_State", 4}}}};
+    }
+    void SetUp() override
+    {
+        CameraZoneModeTest::SetUp();
+        Frames(8);
+        ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+        ASSERT_NEAR(Position().y, -6.0f, 1e-4f);
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        CameraZoneModeTest::TearDown();
+    }
+    void Start(std::int32_t kind)
+    {
+        setVar<std::int32_t>(camera, "mi_Trans_Request", kind);
+        setVar<std::int32_t>(camera, "mb_Trans_RequestPending", 1);
+        AI_InstanceOfObject(camera)->tracks[2].function =
+            ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kModeTransitionKey));
+        ASSERT_TRUE(Track2Runs(Camera::kModeTransitionKey));
+    }
+};
+
+// Leaving the linked camera for zone A, which now stands the camera 10 behind and wider: position and field
+// of view move together on the straight line, a third of a second long, then the zone mode takes over.
+TEST_F(CameraTransitionTest, ABlendToTheZoneRunsAThirdOfASecondOnTheStraightLine)
+{
+    setVar<MATH_Vector>(zoneA, "mv_WaypointOffset", {0.0f, -10.0f, 3.0f});
+    setVar<float>(zoneA, "mf_FOV", 1.6f);
+    Start(13);
+    int frames = 0;
+    while (Track2Runs(Camera::kModeTransitionKey) && frames < 60)
+    {
+        Frame();
+        ++frames;
+        const float f = var<float>(camera, "mf_Trans_Fraction");
+        if (Track2Runs(Camera::kModeTransitionKey))
+        {
+            EXPECT_NEAR(f, frames * 3.0f / 60.0f, 1e-4f) << "2 x frame time x 1.5 a frame";
+            EXPECT_NEAR(Position().x, 0.0f, 1e-4f);
+            EXPECT_NEAR(Position().y, -6.0f - 4.0f * f, 1e-3f);
+            EXPECT_NEAR(AI_View_GetFieldOfView(0), 1.2f + 0.4f * f, 1e-3f);
+        }
+    }
+    EXPECT_EQ(frames, 20);
+    EXPECT_TRUE(Track2Runs(Camera::kModeZoneKey));
+    EXPECT_EQ(Int(camera, "mi_Trans_Request"), 1);
+    EXPECT_EQ(Int(camera, "mb_Trans_RequestPending"), 0);
+    EXPECT_NEAR(Position().y, -10.0f, 1e-3f);
+    const std::vector<std::vector<double>> effect = StandInCalls("Camera::fn_PostEffect_Set");
+    ASSERT_EQ(effect.size(), 2u);
+    EXPECT_EQ(effect[0], (std::vector<double>{1.0, 0.800000011920929})) << "the sight hardly turns";
+    EXPECT_EQ(effect[1], (std::vector<double>{0.0, -1.0}));
+    EXPECT_EQ(StandInCalls("Camera::fn_Sound_Play"), (std::vector<std::vector<double>>{{1.0, -1.0}}));
+}
+
+// An insert's transition to a cinematic: a sight that turns round makes it a cut that tells the insert
+// trigger its insert runs; otherwise, with no duration, it lasts 0.25 s.
+struct InsertCase
+{
+    const char* name;
+    MATH_Vector at;
+    MATH_Vector sight;
+    bool cut;
+};
+
+TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
+{
+    const InsertCase cases[] = {
+        {"sight turned round", {5.0f, -6.0f, 1.0f}, {0.0f, -1.0f, 0.0f}, true},
+        {"clear path, sight across", {5.0f, -6.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, false},
+    };
+    OBJ_GameObject* cinematic = Placed(kCinematicKey);
+    OBJ_GameObject* trigger = Placed(kTriggerKey);
+    const MATH_Vector start = Position();
+    for (const InsertCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Talvan::StandInLog().clear();
+        setVar<std::int32_t>(trigger, "mi_State", 4);
+        AI_Obj_SetPosition(cinematic, c.at);
+        AI_Obj_SetSight(cinematic, c.sight);
+        AI_Obj_SetPosition(camera, start);
+        setVar<MATH_Vector>(camera, "mv_LastSight", {0.0f, 1.0f, 0.0f});
+        setVar<ObjRef>(camera, "mo_OverrideObject", Ref(cinematic));
+        setVar<ObjRef>(camera, "mo_InsertTrigger", Ref(trigger));
+        setVar<float>(camera, "mf_Trans_Duration", 0.0f);
+        Start(10);
+        int frames = 0;
+        while (Track2Runs(Camera::kModeTransitionKey) && frames < 60)
+        {
+            Frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.cut ? 1 : 15) << "a cut ends at once; 2 x frame time x 2 a frame otherwise";
+        EXPECT_TRUE(Track2Runs(Camera::kModeFixedKey)) << "no zone insert runs";
+        EXPECT_NEAR(Position().x, c.at.x, 1e-3f);
+        EXPECT_NEAR(Position().y, c.at.y, 1e-3f);
+        EXPECT_NEAR(AI_View_GetFieldOfView(0), 0.9f, 1e-5f) << "the cinematic's field of view";
+        EXPECT_EQ(var<std::int32_t>(trigger, "mi_State"), c.cut ? 1 : 4);
+        EXPECT_EQ(var<std::int32_t>(trigger, "mi_PrevState"), c.cut ? 4 : 0);
+        const std::vector<std::vector<double>> effect = StandInCalls("Camera::fn_PostEffect_Set");
+        ASSERT_FALSE(effect.empty());
+        EXPECT_EQ(effect.front()[0], 0.0) << "a timed transition switches no post effect on";
+        EXPECT_TRUE(StandInCalls("Camera::fn_Sound_Play").empty()) << "an insert plays no sound";
+        setVar<std::int32_t>(trigger, "mi_PrevState", 0);
+        AI_InstanceOfObject(camera)->tracks[2].function =
+            ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kModeZoneKey));
+    }
 }
 
 } // namespace
