@@ -104,14 +104,25 @@ void fn_Recentre_Request(ObjRef camera)
     Log("fn_Recentre_Request", camera);
 }
 
-void fn_IdleTimer_Update(ObjRef camera)
+void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out)
 {
-    Log("fn_IdleTimer_Update", camera);
+    *out = Ask("fnb_Input_IsAnyStickActive", camera);
 }
 
-void fn_IdleLook_Update(ObjRef camera)
+void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {
-    Log("fn_IdleLook_Update", camera);
+    Log("fn_Place_BuildCandidates", camera,
+        {static_cast<double>(kind), static_cast<double>(target), static_cast<double>(excluded)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_BuildCandidates", 0.0));
+}
+
+void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
+                     float roll, float focal, float timeScale, float delay, std::int32_t isStatic)
+{
+    Log("fn_Place_Commit", camera,
+        {static_cast<double>(kind), position.x, position.y, position.z, sight.x, sight.y, sight.z, roll, focal,
+         timeScale, delay, static_cast<double>(isStatic)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_Commit", 0.0));
 }
 
 void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)

@@ -1,6 +1,7 @@
 // stand-in: the camera's placement behaviours and the procedures around them (the sticks and the look
-// requests, the idle look, the fight framing and fight events, the special events, the slow-motion end,
-// the alternate cameras, the shakes and screen effects, the inserts) are not built yet. Each logs its
+// requests, the placement candidates and their commit, the free camera, the fight framing and fight
+// events, the special events, the slow-motion end, the alternate cameras, the shakes, screen effects and
+// sounds, the inserts) are not built yet. Each logs its
 // call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers what a
 // test set for that name (its fallback otherwise). The registered behaviours log each frame they run and
 // go on. The few that other camera code relies on keep the least state that reliance needs: the
@@ -8,6 +9,7 @@
 #pragma once
 
 #include "engine/ai/aimessages.h"
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -26,8 +28,12 @@ void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out);
 void fnb_Input_IsManualActive(ObjRef camera, std::int32_t* out);
 void fnb_Recentre_IsAllowed(ObjRef camera, std::int32_t* out);
 
-void fn_IdleTimer_Update(ObjRef camera);
-void fn_IdleLook_Update(ObjRef camera);
+// Answers 0.
+void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out);
+// Each answers 0: no candidate, nothing committed.
+void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
+void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
+                     float roll, float focal, float timeScale, float delay, std::int32_t isStatic);
 // The three universe options the camera checks every 60 frames.
 void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out);
 void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out);

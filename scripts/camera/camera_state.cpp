@@ -8,6 +8,7 @@
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_vars.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -191,6 +192,13 @@ void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
     *out = frame.instance() && Get(frame.instance(), mb_SlowMo_Free) == 0 ? 1 : 0;
+}
+
+void fnb_CombatCameraLocked(ObjRef, std::int32_t* out)
+{
+    std::int32_t mode = 0;
+    Combat_Manager::fni_MainActorSpecialMode_Get(camera::Resolved(camera::Key::CombatManager), &mode);
+    *out = mode == 1 ? 1 : 0;
 }
 
 void fnb_IsSlowMotionOn(ObjRef camera, std::int32_t* out)

@@ -36,6 +36,8 @@ void fnb_IsInsertPlaying(ObjRef camera, std::int32_t* out);
 // out 1 while the manager runs a zone insert.
 void fnb_IsANornalInsertRunning(ObjRef camera, std::int32_t* out);
 void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out);
+// out 1 while the combat manager says the main actor's special mode holds the camera.
+void fnb_CombatCameraLocked(ObjRef camera, std::int32_t* out);
 // The answer of fnb_SlowMotion_IsRunning.
 void fnb_IsSlowMotionOn(ObjRef camera, std::int32_t* out);
 // out 0 only when a1 and a2 are within 0.3 of each other on every axis, b1 and b2 too, and the zone

@@ -17,6 +17,7 @@
 #include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
+#include "scripts/camera/camera_idle.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/enemies/coordination/combat_manager.h"

@@ -4,6 +4,7 @@
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_geometry.h"
+#include "scripts/camera/camera_idle.h"
 #include "scripts/camera/camera_mainactor.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"
@@ -121,6 +122,11 @@ void SetTriggerStateRow(ObjRef actor, int k)
 {
     Cam_InsertTrigger::fn_SetState(actor, HostileInt(k));
 }
+void IdleExceedsRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_IdleTimer_Exceeds(actor, &out, HostileFloat(k));
+}
 void HasMovedRow(ObjRef actor, int k)
 {
     std::int32_t out = 0;
@@ -173,6 +179,15 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fnb_Time_Elapsed", TimeElapsedRow},
     {"Camera::fn_SlowMotion_ApplyTimeScale", ApplyTimeScaleRow},
     {"Camera::fnb_HasMoved", HasMovedRow},
+    {"Camera::fn_IdleTimer_Update", PlainRow<Camera::fn_IdleTimer_Update>},
+    {"Camera::fn_IdleTimer_Start", PlainRow<Camera::fn_IdleTimer_Start>},
+    {"Camera::fnb_IdleTimer_Exceeds", IdleExceedsRow},
+    {"Camera::fnf_IdleTimer_GetElapsed", FloatAskRow<Camera::fnf_IdleTimer_GetElapsed>},
+    {"Camera::fn_IdleLook_Update", PlainRow<Camera::fn_IdleLook_Update>},
+    {"Camera::fni_IdleLook_Take", AskRow<Camera::fni_IdleLook_Take>},
+    {"Camera::fni_IdleLook_Renew", AskRow<Camera::fni_IdleLook_Renew>},
+    {"Camera::fnb_CombatCameraLocked", AskRow<Camera::fnb_CombatCameraLocked>},
+    {"Camera::fnb_IsSlowMotionOn", AskRow<Camera::fnb_IsSlowMotionOn>},
     {"Camera::fn_Transition_Step", TransitionStepRow},
     {"Camera::fnf_Transition_GetSpeed", FloatAskRow<Camera::fnf_Transition_GetSpeed>},
     {"Camera::fn_Transition_End", PlainRow<Camera::fn_Transition_End>},

@@ -131,6 +131,21 @@ void CameraScene::ShowView()
     WOR_CurrentWorld->views[0].context = m_display.get();
 }
 
+void CameraScene::LookThroughView()
+{
+    ASSERT_NE(m_display, nullptr);
+    WOR_View& view = WOR_CurrentWorld->views[0];
+    if (view.update)
+    {
+        view.update(&view);
+    }
+    m_display->projection = {0, 1.0f, 0.75f, 0};
+    DISP_Camera_ComputeProjection(&m_display->projection, &m_display->camera, m_display->screenWidth,
+                                  m_display->screenHeight);
+    DISP_Camera_SetFromMatrix(&m_display->camera, &view.camera);
+    DISP_Camera_ComputeViewMatrix(&m_display->camera);
+}
+
 void CameraScene::MoveActor(const MATH_Vector& at)
 {
     OBJ_SetMatrixTranslation(actor, &at);

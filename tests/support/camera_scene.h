@@ -49,6 +49,9 @@ protected:
     // Gives view 0 of the loaded scene a display context of its own at field of view 1.0, so that the
     // camera's field of view can be set and read; taken back when the test ends.
     void ShowView();
+    // Points the shown view's display camera where view 0 stands, with its projection, so that points can
+    // be projected onto the screen as the last drawn frame would.
+    void LookThroughView();
 
     OBJ_GameObject* camera = nullptr;
     OBJ_GameObject* manager = nullptr;

@@ -20,6 +20,8 @@
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"
+#include "scripts/camera/camera_idle.h"
+#include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
@@ -77,7 +79,8 @@ TEST_P(CameraTypeTest, TheCameraStartsAndTypesItselfInItsZone)
     LoadCameraScene(kAtA, {.keepCollisionA = c.keepCollision});
     Frame();
     EXPECT_EQ(Int(camera, "mi_LoopSoundId"), -2);
-    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), var<float>(camera, "mf_PlayTime"))
+        << "a calm scene starts the idle period at once";
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), -1) << "the model data's value";
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_LookStickX"), 0.0f);
     Frames(10);
@@ -567,6 +570,135 @@ TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
         setVar<std::int32_t>(trigger, "mi_PrevState", 0);
         AI_InstanceOfObject(camera)->tracks[2].function =
             ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kModeZoneKey));
+    }
+}
+
+} // namespace
+
+namespace
+{
+using CameraClockTest = CameraZoneModeTest;
+
+// 150 seconds of calm start the idle look, which is renewed every 35 seconds and holds back the rewind
+// recorder; a stick, a running main actor or a framed foe ends the idle period and the look.
+TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
+{
+    Frames(8);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    Talvan::RecordStandIns(true);
+    Talvan::SetStandInAnswer("Camera::fn_Place_BuildCandidates", 1.0);
+    Talvan::SetStandInAnswer("Camera::fn_Place_Commit", 1.0);
+    const float start = var<float>(camera, "mf_IdleStartTime");
+    ASSERT_GE(start, 0.0f) << "the calm scene started the idle period";
+    EXPECT_LT(start, var<float>(camera, "mf_PlayTime"));
+
+    const ObjRef cam = Ref(camera);
+    setVar<float>(camera, "mf_PlayTime", 200.0f);
+    setVar<float>(camera, "mf_IdleStartTime", 50.0f);
+    std::int32_t exceeds = 1;
+    Camera::fnb_IdleTimer_Exceeds(cam, &exceeds, 150.0f);
+    EXPECT_EQ(exceeds, 0) << "exactly 150 seconds is not more than 150";
+    setVar<float>(camera, "mf_IdleStartTime", 49.5f);
+    Camera::fnb_IdleTimer_Exceeds(cam, &exceeds, 150.0f);
+    EXPECT_EQ(exceeds, 1);
+
+    Frame();
+    EXPECT_EQ(Int(camera, "mi_IdleLookState"), 1);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleLookRenewTime"), 35.0f);
+    EXPECT_EQ(Obj(camera, "mo_Place_Subject"), Obj(camera, "mo_MainActor"));
+    const std::vector<std::vector<double>> commits = StandInCalls("Camera::fn_Place_Commit");
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0][0], 2.0) << "an idle placement";
+    EXPECT_EQ(std::vector<double>(commits[0].end() - 4, commits[0].end()),
+              (std::vector<double>{1.399999976158142, -1.0, -1.0, 0.0}));
+    EXPECT_EQ(StandInCalls("VCR_Manager::fn_RaiseRewindHold"), (std::vector<std::vector<double>>{{0.25}}));
+
+    Frames(34, 1.0f);
+    EXPECT_EQ(StandInCalls("Camera::fn_Place_Commit").size(), 1u);
+    Frames(2, 1.0f);
+    EXPECT_EQ(StandInCalls("Camera::fn_Place_Commit").size(), 2u) << "renewed after 35 seconds";
+    EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 1u) << "the old placement ends first";
+    EXPECT_EQ(Int(camera, "mi_IdleLookState"), 1);
+
+    Talvan::SetStandInAnswer("Camera::fnb_Input_IsAnyStickActive", 1.0);
+    Frame();
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
+    EXPECT_EQ(Int(camera, "mi_IdleLookState"), -1);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleLookRenewTime"), -1.0f);
+    EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 2u) << "the idle placement ends";
+    Talvan::SetStandInAnswer("Camera::fnb_Input_IsAnyStickActive", 0.0);
+
+    struct Unrest
+    {
+        const char* name;
+        float speed;
+        std::int32_t foes;
+    };
+    for (const Unrest& u : {Unrest{"a running main actor", 0.3f, 0}, Unrest{"a framed foe", 0.0f, 1}})
+    {
+        SCOPED_TRACE(u.name);
+        setVar<float>(camera, "mf_IdleStartTime", 10.0f);
+        setVar<float>(camera, "mf_MainActorSpeed", u.speed);
+        setVar<std::int32_t>(camera, "mi_Fight_FoeCount", u.foes);
+        Camera::fn_IdleTimer_Update(cam);
+        EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
+    }
+    Talvan::RecordStandIns(false);
+}
+
+// Elapsed camera time refuses a start in the future or of 0 or less, with its diagnostics.
+TEST_F(CameraClockTest, ElapsedTimeRefusesStartsInTheFutureOrAtZero)
+{
+    struct Case
+    {
+        float start;
+        float elapsed;
+        const char* diagnostic;
+    };
+    const Case cases[] = {
+        {4.0f, 6.0f, nullptr},
+        {12.0f, -1.0f, "Camera :: fnf_Time_Elapsed : StartTime > CurrentTime"},
+        {0.0f, -1.0f, "Camera :: fnf_Time_Elapsed : StartTime <= 0.0"},
+        {-3.0f, -1.0f, "Camera :: fnf_Time_Elapsed : StartTime <= 0.0"},
+    };
+    setVar<float>(camera, "mf_PlayTime", 10.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        const int before = c.diagnostic ? Diagnosed(c.diagnostic) : 0;
+        const int asserts = Diagnosed("===> Camera ASSERT : <===");
+        float elapsed = 0.0f;
+        Camera::fnf_Time_Elapsed(Ref(camera), &elapsed, c.start);
+        EXPECT_FLOAT_EQ(elapsed, c.elapsed);
+        if (c.diagnostic)
+        {
+            EXPECT_EQ(Diagnosed(c.diagnostic), before + 1);
+            EXPECT_EQ(Diagnosed("===> Camera ASSERT : <==="), asserts + 1);
+        }
+    }
+}
+
+// The main actor, 6 in front of the camera, is framed within small margins, not within margins that
+// leave no room, nor when the measured span reaches far above the screen.
+TEST_F(CameraClockTest, TheMainActorIsFramedOnlyInsideTheMargins)
+{
+    Frames(8);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    LookThroughView();
+    struct Case
+    {
+        float margin;
+        float high;
+        bool framed;
+    };
+    const Case cases[] = {{0.1f, 1.8f, true}, {0.49f, 1.8f, false}, {0.1f, 30.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.margin << " " << c.high);
+        std::int32_t framed = -1;
+        Camera::fnb_IsTargetFramed(Ref(camera), &framed, c.margin, c.margin, 0.0f, c.high);
+        EXPECT_EQ(framed, c.framed ? 1 : 0);
+        EXPECT_GT(var<float>(camera, "mf_TargetScreenHeight"), 0.0f);
     }
 }
 
