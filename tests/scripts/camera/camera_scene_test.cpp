@@ -13,6 +13,7 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airesolve.h"
 #include "platform/addr32.h"
+#include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cinematic_model.h"
@@ -484,6 +485,33 @@ protected:
         ASSERT_TRUE(Track2Runs(Camera::kModeTransitionKey));
     }
 };
+
+// A blocked way to the zone during the insert's exit move (state 6) starts the end blend when the trigger
+// has one, else ends the insert; in any other state the trigger is left alone.
+TEST_F(CameraTransitionTest, ABlockedExitMoveStartsTheEndBlendOrEndsTheInsert)
+{
+    struct Case
+    {
+        std::int32_t state;
+        float endBlend;
+        std::int32_t after;
+        bool finished;
+    };
+    const Case cases[] = {{6, 0.5f, 3, false}, {6, 0.0f, 6, true}, {4, 0.5f, 4, false}};
+    OBJ_GameObject* trigger = Placed(kTriggerKey);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.endBlend);
+        Talvan::StandInLog().clear();
+        setVar<std::int32_t>(trigger, "mi_State", c.state);
+        setVar<float>(trigger, "mf_EndBlendTime", c.endBlend);
+        setVar<float>(trigger, "mf_StateStart", -5.0f);
+        Cam_InsertTrigger::fn_OnCameraBlocked(Ref(trigger));
+        EXPECT_EQ(var<std::int32_t>(trigger, "mi_State"), c.after);
+        EXPECT_EQ(StandInCalls("Cam_InsertTrigger::fn_Finish").size(), c.finished ? 1u : 0u);
+        EXPECT_EQ(var<float>(trigger, "mf_StateStart") >= 0.0f, c.after == 3) << "the end blend starts now";
+    }
+}
 
 // Leaving the linked camera for zone A, which now stands the camera 10 behind and wider: position and field
 // of view move together on the straight line, a third of a second long, then the zone mode takes over.
