@@ -1,10 +1,12 @@
 #include "scripts/camera/cam_manager.h"
 
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/cam_zone.h"
+#include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_selection.h"
@@ -478,6 +480,13 @@ void fni_GetRequestedMode(ObjRef manager, std::int32_t* out)
     *out = Get(frame.instance(), mi_RequestedMode);
 }
 
+void fnb_IsZoneModeRequested(ObjRef manager, std::int32_t* out)
+{
+    std::int32_t requested = 0;
+    fni_GetRequestedMode(manager, &requested);
+    *out = requested == Camera::kModeZone ? 1 : 0;
+}
+
 void fn_RequestCinematic(ObjRef manager, ObjRef cinematic)
 {
     Procedure frame(manager, kModel);
@@ -618,17 +627,30 @@ void fn_RefreshZones(ObjRef manager)
     {
         return;
     }
+    // The camera is read once for the whole turn, and the zones' model once for every zone that shares
+    // the variables of a zone already checked.
+    const Cam_Zone::CameraView view = Cam_Zone::ViewOfCamera();
+    const AI_Variables* zoneVariables = nullptr;
+    OBJ_GameObject* target = ObjectOf(followed);
     const std::int32_t count = CountOf(self, 0);
     for (std::int32_t i = 0; i < count; ++i)
     {
         const ObjRef zone = GetAt(self, mao_Zones, {i, 0});
-        if (zone == kNoObject)
+        OBJ_GameObject* zoneObject = ObjectOf(zone);
+        AI_Instance* zoneSelf = AI_InstanceOfObject(zoneObject);
+        if (!zoneSelf || !zoneSelf->model || !zoneSelf->model->variables)
         {
             continue;
         }
-        std::int32_t active = 0;
-        Cam_Zone::fnb_IsActiveFor(zone, &active, followed, zone == zoneModeZone ? 1 : 0);
-        if (active == 0)
+        if (zoneSelf->model->variables != zoneVariables)
+        {
+            if (!IsOfModel(zoneSelf, Cam_Zone::kModel))
+            {
+                continue;
+            }
+            zoneVariables = zoneSelf->model->variables;
+        }
+        if (!Cam_Zone::IsActiveFor(zoneObject, zoneSelf, view, target, zone == zoneModeZone ? 1 : 0))
         {
             continue;
         }

@@ -39,6 +39,8 @@ void fn_EndZoneInsert(ObjRef manager);
 void fno_GetZoneFromKey(ObjRef manager, ObjRef* out, std::int32_t key, std::int32_t row, std::int32_t retry);
 void fno_GetCinematic(ObjRef manager, ObjRef* out);
 void fni_GetRequestedMode(ObjRef manager, std::int32_t* out);
+// 1 while the zone mode is asked for.
+void fnb_IsZoneModeRequested(ObjRef manager, std::int32_t* out);
 void fn_RequestCinematic(ObjRef manager, ObjRef cinematic);
 void fn_EndCinematicMode(ObjRef manager);
 void fn_ResetFollowedActor(ObjRef manager);

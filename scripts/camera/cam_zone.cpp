@@ -13,6 +13,7 @@
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_vars.h"
@@ -321,36 +322,47 @@ void fn_CheckAlternates(ObjRef zone)
     }
 }
 
-void fnb_IsActiveFor(ObjRef zone, std::int32_t* out, ObjRef target, std::int32_t strict)
+CameraView ViewOfCamera()
 {
-    *out = 0;
-    Procedure frame(zone, kModel);
-    AI_Instance* self = frame.instance();
-    OBJ_GameObject* targetObject = ObjectOf(target);
-    if (!self || Get(self, mb_Active) == 0 || !targetObject)
-    {
-        return;
-    }
     const ObjRef camera = camera::Resolved(camera::Key::CameraObject);
-    Procedure cameraFrame(camera, Camera::kModel);
-    AI_Instance* cam = cameraFrame.instance();
-    if (Designates(Get(cam, Camera::mo_DefaultZone), frame.self()) ||
-        Get(self, mi_ZoneUsedAs) == kUsedAsNeverSelected || Get(cam, Camera::mb_ZoneTestsAllowed) == 0)
+    Procedure frame(camera, Camera::kModel);
+    AI_Instance* cam = frame.instance();
+    return {.camera = camera,
+            .defaultZone = ObjectOf(Get(cam, Camera::mo_DefaultZone)),
+            .testsAllowed = Get(cam, Camera::mb_ZoneTestsAllowed) != 0,
+            .foes = Get(cam, Camera::mi_Fight_FoeCount),
+            .countA = Get(cam, Camera::mi_Fight_CountA),
+            .countB = Get(cam, Camera::mi_Fight_CountB)};
+}
+
+bool IsActiveFor(OBJ_GameObject* zone, AI_Instance* self, const CameraView& view, OBJ_GameObject* target,
+                 std::int32_t strict)
+{
+    if (!self || Get(self, mb_Active) == 0 || !target)
     {
-        return;
+        return false;
+    }
+    if (zone == view.defaultZone || Get(self, mi_ZoneUsedAs) == kUsedAsNeverSelected || !view.testsAllowed)
+    {
+        return false;
     }
     const std::int32_t flags = Get(self, mi_Flags);
-    if (((flags & kFlagFoes) != 0 && Get(cam, Camera::mi_Fight_FoeCount) <= 0) ||
-        ((flags & kFlagCountA) != 0 && Get(cam, Camera::mi_Fight_CountA) <= 0) ||
-        ((flags & kFlagCountB) != 0 && Get(cam, Camera::mi_Fight_CountB) <= 0))
+    if (((flags & kFlagFoes) != 0 && view.foes <= 0) || ((flags & kFlagCountA) != 0 && view.countA <= 0) ||
+        ((flags & kFlagCountB) != 0 && view.countB <= 0))
     {
-        return;
+        return false;
     }
-    if ((flags & kFlagNeedsClimb) != 0 && !MainActorAllows(camera, strict))
+    if ((flags & kFlagNeedsClimb) != 0 && !MainActorAllows(view.camera, strict))
     {
-        return;
+        return false;
     }
-    *out = TargetInside(targetObject, frame.object(), Get(self, mi_TestShape)) ? 1 : 0;
+    return TargetInside(target, zone, Get(self, mi_TestShape));
+}
+
+void fnb_IsActiveFor(ObjRef zone, std::int32_t* out, ObjRef target, std::int32_t strict)
+{
+    Procedure frame(zone, kModel);
+    *out = IsActiveFor(frame.object(), frame.instance(), ViewOfCamera(), ObjectOf(target), strict) ? 1 : 0;
 }
 
 void fni_GetRelationType(ObjRef zone, std::int32_t* out, ObjRef entered)
@@ -435,6 +447,61 @@ void fnb_GetAllowManual(ObjRef zone, std::int32_t* out)
 void fni_GetFlags(ObjRef zone, std::int32_t* out)
 {
     *out = Read(zone, mi_Flags);
+}
+
+void fnb_UsesSighting(ObjRef zone, std::int32_t* out)
+{
+    *out = Read(zone, mb_UseSighting) != 0 ? 1 : 0;
+}
+
+void fnv_GetWaypointOffset(ObjRef zone, MATH_Vector* out)
+{
+    *out = Read(zone, mv_WaypointOffset);
+}
+
+void fnv_GetSightOffset(ObjRef zone, MATH_Vector* out)
+{
+    *out = Read(zone, mv_SightOffset);
+}
+
+void fno_GetSightTarget(ObjRef zone, ObjRef* out)
+{
+    *out = Read(zone, mo_SightTarget);
+}
+
+void fnf_GetOrbitMin(ObjRef zone, float* out)
+{
+    *out = Read(zone, mf_OrbitMin);
+}
+
+void fnf_GetOrbitMax(ObjRef zone, float* out)
+{
+    *out = Read(zone, mf_OrbitMax);
+}
+
+void fnf_GetFreeLookSpeed(ObjRef zone, float* out)
+{
+    *out = Read(zone, mf_FreeLookSpeed);
+}
+
+void fnv_GetPitchLimits(ObjRef zone, MATH_Vector* out)
+{
+    *out = Read(zone, mv_PitchLimits);
+}
+
+void fnv_GetYawLimits(ObjRef zone, MATH_Vector* out)
+{
+    *out = Read(zone, mv_YawLimits);
+}
+
+void fnb_GetOrbit(ObjRef zone, std::int32_t* out)
+{
+    *out = Read(zone, mb_Orbit);
+}
+
+void fnf_GetRoll(ObjRef zone, float* out)
+{
+    *out = Read(zone, mf_Roll);
 }
 
 } // namespace scripts::Cam_Zone

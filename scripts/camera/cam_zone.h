@@ -3,6 +3,7 @@
 // takes the zone first; an object that is not a zone answers zeros.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -27,6 +28,21 @@ void fn_CheckAlternates(ObjRef zone);
 // Whether the target is inside the zone and the zone may take the camera now; strict asks the hanging or
 // jumping main actor of zones with flag 0x2 more.
 void fnb_IsActiveFor(ObjRef zone, std::int32_t* out, ObjRef target, std::int32_t strict);
+// What the activity test reads of the camera, read once for as many zones as a caller tests.
+struct CameraView
+{
+    ObjRef camera;
+    OBJ_GameObject* defaultZone;
+    bool testsAllowed;
+    std::int32_t foes;
+    std::int32_t countA;
+    std::int32_t countB;
+};
+CameraView ViewOfCamera();
+// The same test for a caller that has checked the zone's block (self) and read the camera once: the
+// camera manager's refresh does so once a turn rather than once a zone.
+bool IsActiveFor(OBJ_GameObject* zone, AI_Instance* self, const CameraView& view, OBJ_GameObject* target,
+                 std::int32_t strict);
 void fni_GetRelationType(ObjRef zone, std::int32_t* out, ObjRef entered);
 void fnf_GetTransitionStartRate(ObjRef zone, float* out, ObjRef entered);
 void fnf_GetTransitionEndRate(ObjRef zone, float* out, ObjRef entered);
@@ -44,5 +60,17 @@ void fnb_GetCameraType3(ObjRef zone, std::int32_t* out);
 void fnb_GetKeepCollision(ObjRef zone, std::int32_t* out);
 void fnb_GetAllowManual(ObjRef zone, std::int32_t* out);
 void fni_GetFlags(ObjRef zone, std::int32_t* out);
+void fnb_UsesSighting(ObjRef zone, std::int32_t* out);
+void fnv_GetWaypointOffset(ObjRef zone, MATH_Vector* out);
+void fnv_GetSightOffset(ObjRef zone, MATH_Vector* out);
+// Unresolved.
+void fno_GetSightTarget(ObjRef zone, ObjRef* out);
+void fnf_GetOrbitMin(ObjRef zone, float* out);
+void fnf_GetOrbitMax(ObjRef zone, float* out);
+void fnf_GetFreeLookSpeed(ObjRef zone, float* out);
+void fnv_GetPitchLimits(ObjRef zone, MATH_Vector* out);
+void fnv_GetYawLimits(ObjRef zone, MATH_Vector* out);
+void fnb_GetOrbit(ObjRef zone, std::int32_t* out);
+void fnf_GetRoll(ObjRef zone, float* out);
 
 } // namespace scripts::Cam_Zone

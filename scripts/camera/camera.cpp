@@ -1,8 +1,6 @@
 // stand-in: see camera.h.
 #include "scripts/camera/camera.h"
 
-#include "scripts/player/talvan_calllog.h"
-
 namespace scripts::Camera
 {
 namespace
@@ -17,11 +15,6 @@ void fnm_ProcessRequest(ObjRef, AI_Message* answer, AI_Message* request)
         RequestLog().push_back(*request);
     }
     answer->id = kUnhandledAnswer;
-}
-
-void fn_SlowMotion_ApplyTimeScale(ObjRef camera, float scale)
-{
-    Talvan::LogStandIn("Camera::fn_SlowMotion_ApplyTimeScale", camera, {scale});
 }
 
 std::vector<AI_Message>& RequestLog()

@@ -3,6 +3,7 @@
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/vcr_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/keycache.h"
 
@@ -17,6 +18,7 @@ KeyCache<static_cast<std::size_t>(Key::Count)>& Cache()
         {type::Object, CAM_Manager::kObjectKey},
         {type::Object, kGameStateKey},
         {type::Object, Combat_Manager::kObjectKey},
+        {type::Object, VCR_Manager::kObjectKey},
         {type::Function, Camera::kMessagesKey},
         {type::Function, Camera::kListenerLostKey},
         {type::Function, Camera::kSelectZoneKey},

@@ -18,6 +18,7 @@ enum class Key
     ManagerObject,
     Universe,
     CombatManager,
+    RewindManager,
     Messages,
     ListenerLost,
     SelectZone,

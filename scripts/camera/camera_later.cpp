@@ -34,56 +34,6 @@ int Behaviour(const char* name)
 }
 } // namespace
 
-void fn_UpdateMainActorInfo(ObjRef camera)
-{
-    Log("fn_UpdateMainActorInfo", camera);
-    Procedure frame(camera, kModel);
-    AI_Instance* self = frame.instance();
-    OBJ_GameObject* actor = ObjectOf(kMainActor);
-    MATH_Vector sight{};
-    AI_Obj_GetSight(actor, &sight);
-    Set(self, mo_MainActor, RefOf(actor));
-    Set(self, mv_MainActorPrevPosition, Get(self, mv_MainActorPosition));
-    Set(self, mv_MainActorPosition, PositionOf(kMainActor));
-    Set(self, mv_MainActorSight, sight);
-}
-
-void fni_AskMainActorStateParam(ObjRef camera, std::int32_t* out, std::int32_t query, std::int32_t parameter)
-{
-    Log("fni_AskMainActorStateParam", camera, {static_cast<double>(query), static_cast<double>(parameter)});
-    *out = 0;
-}
-
-void fnb_MainActor_IsAction2(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsAction2", camera);
-}
-
-void fnb_MainActor_IsAction4Sub3(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsAction4Sub3", camera);
-}
-
-void fnb_MainActor_IsPosition9Sub5(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsPosition9Sub5", camera);
-}
-
-void fnb_MainActor_IsPosition9Sub6(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsPosition9Sub6", camera);
-}
-
-void fnb_MainActor_IsLife2(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsLife2", camera);
-}
-
-void fnb_MainActor_IsFallingHigh(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_MainActor_IsFallingHigh", camera);
-}
-
 void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out)
 {
     *out = Ask("fnb_FreeLook_IsAllowed", camera);
@@ -154,24 +104,32 @@ void fn_Recentre_Request(ObjRef camera)
     Log("fn_Recentre_Request", camera);
 }
 
-void fn_IdleTimer_Update(ObjRef camera)
+void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out)
 {
-    Log("fn_IdleTimer_Update", camera);
+    *out = Ask("fnb_Input_IsAnyStickActive", camera);
 }
 
-void fn_IdleLook_Update(ObjRef camera)
+void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {
-    Log("fn_IdleLook_Update", camera);
+    Log("fn_Place_BuildCandidates", camera,
+        {static_cast<double>(kind), static_cast<double>(target), static_cast<double>(excluded)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_BuildCandidates", 0.0));
 }
 
-void fn_ResetVelocities(ObjRef camera)
+void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
+                     float roll, float focal, float timeScale, float delay, std::int32_t isStatic)
 {
-    Log("fn_ResetVelocities", camera);
+    Log("fn_Place_Commit", camera,
+        {static_cast<double>(kind), position.x, position.y, position.z, sight.x, sight.y, sight.z, roll, focal,
+         timeScale, delay, static_cast<double>(isStatic)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_Commit", 0.0));
 }
 
-void fn_Transition_End(ObjRef camera)
+void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)
 {
-    Log("fn_Transition_End", camera);
+    Log("fnm_ProcessFightEvent", camera, {static_cast<double>(event->id)});
+    AI_Msg_Reset(reply);
+    reply->id = -666;
 }
 
 void fn_Fight_UpdateFoeLists(ObjRef camera)
@@ -197,30 +155,6 @@ void fn_EndSpecialEvent(ObjRef camera)
 void fn_EnterInsertMode(ObjRef camera)
 {
     Log("fn_EnterInsertMode", camera);
-}
-
-void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over)
-{
-    Log("fn_SlowMotion_RampStep", camera);
-    Procedure frame(camera, kModel);
-    *over = Get(frame.instance(), mb_SlowMo_Free);
-}
-
-void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
-                        float lowHeight, float highHeight)
-{
-    Log("fnb_IsTargetFramed", camera, {horizontalMargin, verticalMargin, lowHeight, highHeight});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fnb_IsTargetFramed", 1.0));
-}
-
-void fn_Blend_StopAll(ObjRef camera)
-{
-    Log("fn_Blend_StopAll", camera);
-    Procedure frame(camera, kModel);
-    AI_Instance* self = frame.instance();
-    Set(self, mb_Trans_PositionBlending, 0);
-    Set(self, mb_Trans_SightBlending, 0);
-    Set(self, mb_Trans_FOVBlending, 0);
 }
 
 void fn_SlowMotion_Stop(ObjRef camera)
@@ -268,14 +202,29 @@ void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold
     Log("fn_ScreenFade", camera, {static_cast<double>(colour), fadeIn, hold, fadeOut});
 }
 
-int bhv_mode_zone()
+void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut)
 {
-    return Behaviour("bhv_mode_zone");
+    Log("fn_Sound_Play", camera, {static_cast<double>(type), fadeOut});
 }
 
-int bhv_mode_transition()
+void fn_FreeCam_ComputePosition(ObjRef camera, std::int32_t firstFrame)
 {
-    return Behaviour("bhv_mode_transition");
+    Log("fn_FreeCam_ComputePosition", camera, {static_cast<double>(firstFrame)});
+}
+
+void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t restart)
+{
+    Log("fn_Tmp_Alternate_ComputePositionAndSight", camera, {static_cast<double>(restart)});
+}
+
+void fn_Alternate_EnterFromZone(ObjRef camera)
+{
+    Log("fn_Alternate_EnterFromZone", camera);
+}
+
+void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone)
+{
+    Log("fn_Alternate_TakeZoomMin", camera, {static_cast<double>(zone)});
 }
 
 int bhv_mode_freecam()

@@ -1,31 +1,21 @@
-// stand-in: the camera's placement behaviours and the procedures around them (the main actor's sampling,
-// the sticks and the look requests, the idle look, the fight framing, the special events, the slow-motion
-// end, the alternate cameras, the shakes and screen effects, the inserts) are not built yet. Each logs
-// its call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers
-// what a test set for that name (its fallback otherwise). The registered behaviours log each frame they
-// run and go on. The few that other camera code relies on keep the least state that reliance needs:
-// the main actor's sample, the blend flags, the slow-motion switch, the alternate zone and the one-frame
-// flags of the end of the frame.
+// stand-in: the camera's placement behaviours and the procedures around them (the sticks and the look
+// requests, the placement candidates and their commit, the free camera, the fight framing and fight
+// events, the special events, the slow-motion end, the alternate cameras, the shakes, screen effects and
+// sounds, the inserts) are not built yet. Each logs its
+// call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers what a
+// test set for that name (its fallback otherwise). The registered behaviours log each frame they run and
+// go on. The few that other camera code relies on keep the least state that reliance needs: the
+// slow-motion switch, the alternate zone and the one-frame flags of the end of the frame.
 #pragma once
 
+#include "engine/ai/aimessages.h"
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
 
 namespace scripts::Camera
 {
-
-// The main actor of global slot 0 and its previous and current position and sight.
-void fn_UpdateMainActorInfo(ObjRef camera);
-// Answer 0.
-void fni_AskMainActorStateParam(ObjRef camera, std::int32_t* out, std::int32_t query, std::int32_t parameter);
-// Each answers 0.
-void fnb_MainActor_IsAction2(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsAction4Sub3(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsPosition9Sub5(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsPosition9Sub6(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsLife2(ObjRef camera, std::int32_t* out);
-void fnb_MainActor_IsFallingHigh(ObjRef camera, std::int32_t* out);
 
 void fn_Input_ReadSticks(ObjRef camera);
 void fn_FreeLook_RequestEnter(ObjRef camera);
@@ -38,23 +28,20 @@ void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out);
 void fnb_Input_IsManualActive(ObjRef camera, std::int32_t* out);
 void fnb_Recentre_IsAllowed(ObjRef camera, std::int32_t* out);
 
-void fn_IdleTimer_Update(ObjRef camera);
-void fn_IdleLook_Update(ObjRef camera);
+// Answers 0.
+void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out);
+// Each answers 0: no candidate, nothing committed.
+void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
+void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
+                     float roll, float focal, float timeScale, float delay, std::int32_t isStatic);
 // The three universe options the camera checks every 60 frames.
 void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out);
 void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out);
 void fnb_Univ_GetInverseFreeLook(ObjRef camera, std::int32_t* out);
-// Over when the slow-motion switch is set.
-void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over);
-// Answers 1.
-void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
-                        float lowHeight, float highHeight);
-// Clears the position, sight and field-of-view blend flags.
-void fn_Blend_StopAll(ObjRef camera);
-void fn_ResetVelocities(ObjRef camera);
-void fn_Transition_End(ObjRef camera);
 
 void fn_Fight_UpdateFoeLists(ObjRef camera);
+// The reply's id is -666, as for an event the camera does not take.
+void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event);
 void fn_Fight_UpdateFramingCentre(ObjRef camera);
 // Answers 0.
 void fnb_IsBossFight(ObjRef camera, std::int32_t* out);
@@ -75,10 +62,16 @@ void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float 
 void fn_MainActor_Show(ObjRef camera, std::int32_t show);
 void fn_EnterInsertMode(ObjRef camera);
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
+void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut);
+// The free camera's placement for this frame in mv_Cand_ChosenPosition, mv_Cand_ChosenSight and
+// mv_Cand_ChosenUp; the stand-in leaves them as they are.
+void fn_FreeCam_ComputePosition(ObjRef camera, std::int32_t firstFrame);
+// The alternate's placement in the same outputs; the stand-in leaves them as they are.
+void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t restart);
+void fn_Alternate_EnterFromZone(ObjRef camera);
+void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone);
 
 // Registered behaviours.
-int bhv_mode_zone();
-int bhv_mode_transition();
 int bhv_mode_freecam();
 int bhv_mode_alternate();
 int bhv_FrameExtras();

@@ -1,5 +1,5 @@
-// The camera's request for the slow motion: it asks the combat manager for the ownership and, once
-// granted, applies its own time scale.
+// The camera's slow motion: its request to the combat manager for the ownership, the time scale it
+// applies while it owns it, and the ramp that brings the scale back to 1.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -12,5 +12,10 @@ namespace scripts::Camera
 // out 0 while the camera's slow motion is free (its switch at byte 112 set) or when the manager refuses;
 // out 1 when granted, the camera's time scale (byte 264) then applied.
 void fni_SlowMotion_Request(ObjRef camera, std::int32_t* out);
+// Only a scale above 0 and at most 1, and only while the combat manager's slow-motion owner is the camera.
+void fn_SlowMotion_ApplyTimeScale(ObjRef camera, float scale);
+// While the ramp runs the scale rises by the ramp rate a real second, never lower; at 1 the slow motion
+// stops. over = the slow motion is free.
+void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over);
 
 } // namespace scripts::Camera

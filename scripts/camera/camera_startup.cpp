@@ -14,11 +14,11 @@
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"
-#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -367,15 +367,7 @@ void fnb_MainActor_IsFreeMoving(ObjRef camera, std::int32_t* out)
 
 void fni_AskMainActor(ObjRef camera, std::int32_t* out, std::int32_t id)
 {
-    Procedure frame(camera, kModel);
-    AI_Message request;
-    AI_Msg_Reset(&request);
-    request.sender = frame.self();
-    request.id = id;
-    AI_Message answer;
-    AI_Msg_Reset(&answer);
-    Combat_Manager::fnm_ActorComm(&answer, Get(frame.instance(), mo_MainActor), &request);
-    *out = answer.id;
+    fni_AskMainActorStateParam(camera, out, id, 0);
 }
 
 void fn_ResetZoneState(ObjRef camera)

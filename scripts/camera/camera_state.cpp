@@ -3,19 +3,29 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aiview.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_vars.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+
+#include <cmath>
 
 namespace scripts::Camera
 {
 namespace
 {
 constexpr const char* kAssert = "===> Camera ASSERT : <===";
+
+// Whether a and b lie within the distance of each other on every axis.
+bool Within(const MATH_Vector& a, const MATH_Vector& b, float distance)
+{
+    return std::fabs(a.x - b.x) <= distance && std::fabs(a.y - b.y) <= distance && std::fabs(a.z - b.z) <= distance;
+}
 
 bool ZoneInsertRuns()
 {
@@ -86,6 +96,42 @@ void fnb_Time_Elapsed(ObjRef camera, std::int32_t* out, float start, float durat
     *out = now - start >= duration ? 1 : 0;
 }
 
+void fnf_Time_Elapsed(ObjRef camera, float* out, float start)
+{
+    Procedure frame(camera, kModel);
+    const float now = Get(frame.instance(), mf_PlayTime);
+    *out = -1.0f;
+    if (now < start)
+    {
+        Diag_Hook("Camera :: fnf_Time_Elapsed : StartTime > CurrentTime");
+        Diag_Hook(kAssert);
+        return;
+    }
+    if (start <= 0.0f)
+    {
+        Diag_Hook("Camera :: fnf_Time_Elapsed : StartTime <= 0.0");
+        Diag_Hook(kAssert);
+        return;
+    }
+    *out = now - start;
+}
+
+void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
+                        float lowHeight, float highHeight)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    const MATH_Vector at = Get(self, mv_MainActorPosition);
+    const MATH_Vector low = AI_View_ProjectPoint(0, {at.x, at.y, at.z + lowHeight});
+    const MATH_Vector high = AI_View_ProjectPoint(0, {at.x, at.y, at.z + highHeight});
+    Set(self, mf_TargetScreenHeight, std::fabs(low.y - high.y));
+    const auto inside = [](float v, float margin) { return v >= margin && v <= 1.0f - margin; };
+    *out = inside(low.x, horizontalMargin) && inside(high.x, horizontalMargin) && inside(low.y, verticalMargin) &&
+                   inside(high.y, verticalMargin)
+               ? 1
+               : 0;
+}
+
 void fno_GetTarget(ObjRef camera, ObjRef* out)
 {
     Procedure frame(camera, kModel);
@@ -146,6 +192,42 @@ void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
     *out = frame.instance() && Get(frame.instance(), mb_SlowMo_Free) == 0 ? 1 : 0;
+}
+
+void fnb_CombatCameraLocked(ObjRef, std::int32_t* out)
+{
+    std::int32_t mode = 0;
+    Combat_Manager::fni_MainActorSpecialMode_Get(camera::Resolved(camera::Key::CombatManager), &mode);
+    *out = mode == 1 ? 1 : 0;
+}
+
+void fnb_IsSlowMotionOn(ObjRef camera, std::int32_t* out)
+{
+    fnb_SlowMotion_IsRunning(camera, out);
+}
+
+void fnb_HasMoved(ObjRef camera, std::int32_t* out, MATH_Vector a1, MATH_Vector a2, MATH_Vector b1, MATH_Vector b2)
+{
+    Procedure frame(camera, kModel);
+    *out = Within(a1, a2, 0.3f) && Within(b1, b2, 0.3f) && Get(frame.instance(), mb_ZoneBehaviorRestarted) == 0 ? 0 : 1;
+}
+
+void fnb_IsFreeToMove(ObjRef camera, std::int32_t* out, MATH_Vector a, MATH_Vector b)
+{
+    Procedure frame(camera, kModel);
+    std::int32_t blending = 0;
+    fnb_IsBlendRunning(frame.self(), &blending);
+    *out = !Within(a, b, 0.1f) && blending == 0 ? 1 : 0;
+}
+
+void fnb_IsInCinematicOrIdleLook(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    fnb_IsInCinematic(frame.self(), out);
+    if (*out == 0)
+    {
+        *out = Get(frame.instance(), mi_IdleLookState) == 1 ? 1 : 0;
+    }
 }
 
 void fn_SaveTargetPoint(ObjRef camera)

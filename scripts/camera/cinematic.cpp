@@ -1,8 +1,10 @@
 // stand-in: see cinematic.h.
 #include "scripts/camera/cinematic.h"
 
+#include "scripts/camera/cinematic_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/kit/diag.h"
+#include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 
@@ -38,6 +40,13 @@ void fnv_GetSlotPosition(ObjRef, MATH_Vector* out, std::int32_t)
 void fni_HasPlayed(ObjRef cinematic, std::int32_t* out)
 {
     *out = Get(InstanceOf(cinematic), Enemies_Spawner::kCinematicHasPlayed);
+}
+
+void fnf_GetFieldOfView(ObjRef cinematic, float* out)
+{
+    static constexpr auto mf_FieldOfView = VarOf<float>(kVars, "mf_FieldOfView");
+    Procedure frame(cinematic, kModel);
+    *out = Get(frame.instance(), mf_FieldOfView);
 }
 
 void fn_RaiseRunningCount(ObjRef interface)

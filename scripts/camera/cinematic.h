@@ -25,5 +25,6 @@ inline constexpr std::int32_t kActorSlots = 16;
 void fn_SetActorSlot(ObjRef cinematic, ObjRef actor, std::int32_t slot);
 void fnv_GetSlotPosition(ObjRef cinematic, MATH_Vector* out, std::int32_t slot);
 void fni_HasPlayed(ObjRef cinematic, std::int32_t* out);
+void fnf_GetFieldOfView(ObjRef cinematic, float* out);
 
 } // namespace scripts::Cinematic

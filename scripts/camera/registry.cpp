@@ -6,8 +6,10 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_tracks.h"
+#include "scripts/camera/camera_transition.h"
 
 namespace scripts::camera
 {

@@ -3,11 +3,18 @@
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
+#include "scripts/camera/cam_zone_geometry.h"
+#include "scripts/camera/camera_idle.h"
 #include "scripts/camera/camera_mainactor.h"
 #include "scripts/camera/camera_modes.h"
+#include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_selection.h"
 #include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_startup.h"
+#include "scripts/camera/camera_state.h"
+#include "scripts/camera/camera_transition.h"
+#include "scripts/camera/cam_inserttrigger.h"
+#include "scripts/camera/cinematic.h"
 
 namespace scripts::camera
 {
@@ -64,6 +71,73 @@ void SetFovRow(ObjRef actor, int k)
 {
     Camera::fn_SetFOV(actor, HostileFloat(k));
 }
+MATH_Vector HostileVector(int k)
+{
+    return {HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)};
+}
+template <void (*F)(ObjRef, MATH_Vector*)> void VectorAskRow(ObjRef actor, int)
+{
+    MATH_Vector out{};
+    F(actor, &out);
+}
+template <void (*F)(ObjRef, float*)> void FloatAskRow(ObjRef actor, int)
+{
+    float out = 0.0f;
+    F(actor, &out);
+}
+void SetPositionRow(ObjRef actor, int k)
+{
+    Camera::fn_SetPosition(actor, HostileVector(k));
+}
+void TeleportRow(ObjRef actor, int k)
+{
+    MATH_Vector out{};
+    Camera::fn_TeleportTo(actor, &out, HostileVector(k));
+}
+void SightAndUpRow(ObjRef actor, int k)
+{
+    MATH_Vector sight = HostileVector(k);
+    MATH_Vector up = HostileVector(k + 1);
+    Camera::fn_SetSightAndUp(actor, &sight, &up);
+}
+void TimeElapsedRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_Time_Elapsed(actor, &out, HostileFloat(k), HostileFloat(k + 1));
+}
+void ApplyTimeScaleRow(ObjRef actor, int k)
+{
+    Camera::fn_SlowMotion_ApplyTimeScale(actor, HostileFloat(k));
+}
+void TransitionStepRow(ObjRef actor, int k)
+{
+    std::int32_t done = 0;
+    Camera::fn_Transition_Step(actor, &done, HostileFloat(k), HostileInt(k + 1));
+}
+void PlaySoundRow(ObjRef actor, int k)
+{
+    Camera::fn_Transition_PlaySound(actor, HostileInt(k));
+}
+void SetTriggerStateRow(ObjRef actor, int k)
+{
+    Cam_InsertTrigger::fn_SetState(actor, HostileInt(k));
+}
+void IdleExceedsRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_IdleTimer_Exceeds(actor, &out, HostileFloat(k));
+}
+void HasMovedRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_HasMoved(actor, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                         HostileVector(k + 3));
+}
+void FreeToMoveRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_IsFreeToMove(actor, &out, HostileVector(k), HostileVector(k + 1));
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
@@ -96,6 +170,58 @@ constexpr SurfaceRow kRows[] = {
     {"Cam_Zone::fnb_IsActiveFor", IsActiveForRow},
     {"Cam_Zone::fni_GetRelationType", AskAboutRow<Cam_Zone::fni_GetRelationType>},
     {"Cam_Zone::fnb_IsRelatedZone", AskAboutRow<Cam_Zone::fnb_IsRelatedZone>},
+    {"Camera::fn_SetPosition", SetPositionRow},
+    {"Camera::fn_TeleportTo", TeleportRow},
+    {"Camera::fn_SetSightAndUp", SightAndUpRow},
+    {"Camera::fno_GetTarget", ObjectAskRow<Camera::fno_GetTarget>},
+    {"Camera::fnv_ReadTargetPoint", VectorAskRow<Camera::fnv_ReadTargetPoint>},
+    {"Camera::fnb_IsInCinematic", AskRow<Camera::fnb_IsInCinematic>},
+    {"Camera::fnb_Time_Elapsed", TimeElapsedRow},
+    {"Camera::fn_SlowMotion_ApplyTimeScale", ApplyTimeScaleRow},
+    {"Camera::fnb_HasMoved", HasMovedRow},
+    {"Camera::fn_IdleTimer_Update", PlainRow<Camera::fn_IdleTimer_Update>},
+    {"Camera::fn_IdleTimer_Start", PlainRow<Camera::fn_IdleTimer_Start>},
+    {"Camera::fnb_IdleTimer_Exceeds", IdleExceedsRow},
+    {"Camera::fnf_IdleTimer_GetElapsed", FloatAskRow<Camera::fnf_IdleTimer_GetElapsed>},
+    {"Camera::fn_IdleLook_Update", PlainRow<Camera::fn_IdleLook_Update>},
+    {"Camera::fni_IdleLook_Take", AskRow<Camera::fni_IdleLook_Take>},
+    {"Camera::fni_IdleLook_Renew", AskRow<Camera::fni_IdleLook_Renew>},
+    {"Camera::fnb_CombatCameraLocked", AskRow<Camera::fnb_CombatCameraLocked>},
+    {"Camera::fnb_IsSlowMotionOn", AskRow<Camera::fnb_IsSlowMotionOn>},
+    {"Camera::fn_Transition_Step", TransitionStepRow},
+    {"Camera::fnf_Transition_GetSpeed", FloatAskRow<Camera::fnf_Transition_GetSpeed>},
+    {"Camera::fn_Transition_End", PlainRow<Camera::fn_Transition_End>},
+    {"Camera::fnb_Transition_IsToFreeLook", AskRow<Camera::fnb_Transition_IsToFreeLook>},
+    {"Camera::fnb_Transition_IsToAlternate", AskRow<Camera::fnb_Transition_IsToAlternate>},
+    {"Camera::fnb_Transition_IsInsert", AskRow<Camera::fnb_Transition_IsInsert>},
+    {"Camera::fnb_Transition_IsTimed", AskRow<Camera::fnb_Transition_IsTimed>},
+    {"Camera::fnb_Transition_IsInsertTarget", AskRow<Camera::fnb_Transition_IsInsertTarget>},
+    {"Camera::fnb_Transition_IsRecentre", AskRow<Camera::fnb_Transition_IsRecentre>},
+    {"Camera::fnf_Transition_GetEffectValue", FloatAskRow<Camera::fnf_Transition_GetEffectValue>},
+    {"Camera::fn_Transition_PlaySound", PlaySoundRow},
+    {"Camera::fn_Tmp_Actor_ComputePositionAndSight", PlainRow<Camera::fn_Tmp_Actor_ComputePositionAndSight>},
+    {"Camera::fn_Tmp_Object_ComputePositionAndSight", PlainRow<Camera::fn_Tmp_Object_ComputePositionAndSight>},
+    {"Camera::fnv_GetLastSight", VectorAskRow<Camera::fnv_GetLastSight>},
+    {"Cinematic::fnf_GetFieldOfView", FloatAskRow<Cinematic::fnf_GetFieldOfView>},
+    {"Cam_InsertTrigger::fn_SetState", SetTriggerStateRow},
+    {"Cam_InsertTrigger::fn_OnCameraCut", PlainRow<Cam_InsertTrigger::fn_OnCameraCut>},
+    {"Cam_InsertTrigger::fn_OnCameraBlocked", PlainRow<Cam_InsertTrigger::fn_OnCameraBlocked>},
+    {"Camera::fnb_IsFreeToMove", FreeToMoveRow},
+    {"Camera::fnb_IsInCinematicOrIdleLook", AskRow<Camera::fnb_IsInCinematicOrIdleLook>},
+    {"Cam_Zone::fnf_GetEffectiveFOV", FloatAskRow<Cam_Zone::fnf_GetEffectiveFOV>},
+    {"Cam_Zone::fnv_GetWaypointOffset", VectorAskRow<Cam_Zone::fnv_GetWaypointOffset>},
+    {"Cam_Zone::fnv_GetSightOffset", VectorAskRow<Cam_Zone::fnv_GetSightOffset>},
+    {"Cam_Zone::fnv_GetSightPoint", VectorAskRow<Cam_Zone::fnv_GetSightPoint>},
+    {"Cam_Zone::fnv_GetLookOffset", VectorAskRow<Cam_Zone::fnv_GetLookOffset>},
+    {"Cam_Zone::fno_GetSightTarget", ObjectAskRow<Cam_Zone::fno_GetSightTarget>},
+    {"Cam_Zone::fnf_GetOrbitMin", FloatAskRow<Cam_Zone::fnf_GetOrbitMin>},
+    {"Cam_Zone::fnf_GetOrbitMax", FloatAskRow<Cam_Zone::fnf_GetOrbitMax>},
+    {"Cam_Zone::fnf_GetFreeLookSpeed", FloatAskRow<Cam_Zone::fnf_GetFreeLookSpeed>},
+    {"Cam_Zone::fnv_GetPitchLimits", VectorAskRow<Cam_Zone::fnv_GetPitchLimits>},
+    {"Cam_Zone::fnv_GetYawLimits", VectorAskRow<Cam_Zone::fnv_GetYawLimits>},
+    {"Cam_Zone::fnb_GetOrbit", AskRow<Cam_Zone::fnb_GetOrbit>},
+    {"Cam_Zone::fnf_GetRoll", FloatAskRow<Cam_Zone::fnf_GetRoll>},
+    {"Cam_Zone::fnb_UsesSighting", AskRow<Cam_Zone::fnb_UsesSighting>},
 };
 } // namespace
 

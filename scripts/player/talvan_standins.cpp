@@ -35,6 +35,18 @@ void fni_GetLife(ObjRef player, std::int32_t* out)
     *out = static_cast<std::int32_t>(StandInAnswer("fni_GetLife", 1.0));
 }
 
+void fni_GetMoveState(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fni_GetMoveState", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetMoveState", 0.0));
+}
+
+void fnf_GetFallDistance(ObjRef player, float* out)
+{
+    LogStandIn("fnf_GetFallDistance", player, {});
+    *out = static_cast<float>(StandInAnswer("fnf_GetFallDistance", 0.0));
+}
+
 void fni_DifficultyThreshold(ObjRef player, std::int32_t* out)
 {
     std::int32_t difficulty = 0;

@@ -28,6 +28,10 @@ void fn_GetMaxLife(ObjRef player, std::int32_t* out);
 void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId);
 // The stand-in gives the player's position.
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
+// The player's movement sub-action code; the stand-in's is 0.
+void fni_GetMoveState(ObjRef player, std::int32_t* out);
+// How far the player has fallen below its fall reference height; the stand-in's is 0.
+void fnf_GetFallDistance(ObjRef player, float* out);
 // The player's answer to another actor's request; the stand-in's is empty.
 void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
 // The player's catch searches on the edges of the query slot (or the given mode): a column, then a pole

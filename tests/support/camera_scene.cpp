@@ -1,8 +1,13 @@
 #include "tests/support/camera_scene.h"
 
+#include "scripts/player/talvan_calllog.h"
+
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airesolve.h"
+#include "engine/display/camera.h"
+#include "engine/display/displaycontext.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/world.h"
 #include "engine/world/hierarchy.h"
 #include "platform/addr32.h"
 #include "scripts/camera/cam_manager_model.h"
@@ -15,6 +20,8 @@
 #include <algorithm>
 #include <bit>
 #include <string>
+
+#include <gtest/gtest.h>
 
 using namespace scripts;
 
@@ -43,8 +50,17 @@ SceneObject Zone(std::uint32_t key, const MATH_Vector& at, std::int32_t priority
 }
 } // namespace
 
+CameraScene::CameraScene() = default;
+CameraScene::~CameraScene() = default;
+
 void CameraScene::TearDown()
 {
+    if (m_display)
+    {
+        WOR_CurrentWorld->views[0].context = nullptr;
+        DISP_CurrentContext = m_savedDisplay;
+        m_display.reset();
+    }
     AI_Glob_ClearObject(0);
     ScriptTest::TearDown();
 }
@@ -100,6 +116,36 @@ void CameraScene::LoadCameraScene(const MATH_Vector& actorAt, const Options& opt
     setVar<std::int32_t>(zoneA, "mb_KeepCollision", options.keepCollisionA);
 }
 
+void CameraScene::ShowView()
+{
+    ASSERT_NE(WOR_CurrentWorld, nullptr);
+    ASSERT_GT(WOR_CurrentWorld->viewCount, 0u);
+    m_savedDisplay = DISP_CurrentContext;
+    m_display = std::make_unique<DISP_DisplayContext>();
+    DISP_Camera_Init(&m_display->camera);
+    m_display->screenWidth = 640;
+    m_display->screenHeight = 480;
+    m_display->camera.viewWidthFraction = 1.0f;
+    m_display->camera.viewHeightFraction = 1.0f;
+    m_display->camera.fieldOfView = 1.0f;
+    WOR_CurrentWorld->views[0].context = m_display.get();
+}
+
+void CameraScene::LookThroughView()
+{
+    ASSERT_NE(m_display, nullptr);
+    WOR_View& view = WOR_CurrentWorld->views[0];
+    if (view.update)
+    {
+        view.update(&view);
+    }
+    m_display->projection = {0, 1.0f, 0.75f, 0};
+    DISP_Camera_ComputeProjection(&m_display->projection, &m_display->camera, m_display->screenWidth,
+                                  m_display->screenHeight);
+    DISP_Camera_SetFromMatrix(&m_display->camera, &view.camera);
+    DISP_Camera_ComputeViewMatrix(&m_display->camera);
+}
+
 void CameraScene::MoveActor(const MATH_Vector& at)
 {
     OBJ_SetMatrixTranslation(actor, &at);
@@ -136,6 +182,19 @@ bool CameraScene::Track2Runs(std::uint32_t functionKey)
     AI_Instance* self = AI_InstanceOfObject(camera);
     const std::uint32_t function = AI_ResolveKey(type::Function, functionKey);
     return self && function != 0 && ADDR32_FromPtr(self->tracks[2].function) == function;
+}
+
+std::vector<std::vector<double>> CameraScene::StandInCalls(const char* name) const
+{
+    std::vector<std::vector<double>> calls;
+    for (const scripts::Talvan::StandInCall& call : scripts::Talvan::StandInLog())
+    {
+        if (call.name == name)
+        {
+            calls.push_back(call.values);
+        }
+    }
+    return calls;
 }
 
 int CameraScene::Diagnosed(const char* text) const

@@ -9,7 +9,10 @@
 #include "tests/support/script_fixture.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct DISP_DisplayContext;
 
 class CameraScene : public ScriptTest
 {
@@ -35,12 +38,20 @@ protected:
         float returnHoldB = 2.0f;
     };
 
+    CameraScene();
+    ~CameraScene() override;
     void TearDown() override;
     // Loads the scene with the main actor at the position; B is A's related zone at entry 5 (relation 3,
     // rates 0.05 and 0.8), so that the manager's refresh still offers it.
     // Further objects of the test come after the scene's own.
     void LoadCameraScene(const MATH_Vector& actorAt, const Options& options, std::vector<SceneObject> extra = {});
     void MoveActor(const MATH_Vector& at);
+    // Gives view 0 of the loaded scene a display context of its own at field of view 1.0, so that the
+    // camera's field of view can be set and read; taken back when the test ends.
+    void ShowView();
+    // Points the shown view's display camera where view 0 stands, with its projection, so that points can
+    // be projected onto the screen as the last drawn frame would.
+    void LookThroughView();
 
     OBJ_GameObject* camera = nullptr;
     OBJ_GameObject* manager = nullptr;
@@ -59,4 +70,10 @@ protected:
     bool Track2Runs(std::uint32_t functionKey);
     // The diagnostics that are the text.
     int Diagnosed(const char* text) const;
+    // The recorded calls of the named stand-in, with their arguments.
+    std::vector<std::vector<double>> StandInCalls(const char* name) const;
+
+private:
+    std::unique_ptr<DISP_DisplayContext> m_display;
+    DISP_DisplayContext* m_savedDisplay = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/vec3.h"
+#include "scripts/camera/global.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
@@ -105,7 +106,7 @@ void fnv_CryForHelp_GetZonePosition(ObjRef manager, MATH_Vector* out, std::int32
 
 void fn_CryForHelp_Update(ObjRef manager)
 {
-    static KeyCache keys({KeySpec{type::Object, kCinematicKey}});
+    static KeyCache keys({KeySpec{type::Object, Global::kObjectKey}});
     keys.Refresh();
     std::int32_t cinematic = 0;
     Cinematic::fni_IsCinematicRunning(keys[0], &cinematic);

@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/camera/global.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
@@ -216,7 +217,7 @@ int bhv_Messages()
 
 int bhv_Main()
 {
-    static KeyCache keys({KeySpec{type::Object, kCinematicKey}});
+    static KeyCache keys({KeySpec{type::Object, Global::kObjectKey}});
     keys.Refresh();
     AI_Instance* self = AI_CurInstance;
     const ObjRef manager = RefOf(AI_CurObject);

@@ -97,9 +97,6 @@ inline constexpr auto kUniversePresent = CrossOf<std::int32_t>(kWrites, "CombatM
 static_assert(VarOf<std::int32_t>(kVars, "mb_Scan_FreeBehind").offset == 5236);
 static_assert(VarOf<std::int32_t>(kVars, "mb_Scan_WallHit").offset == 5892);
 
-// The cinematic object that tells whether a cinematic runs.
-inline constexpr std::uint32_t kCinematicKey = 0x4E000254;
-
 // The table sizes as loop bounds.
 inline constexpr std::int32_t kTargets32 = static_cast<std::int32_t>(kTargets);
 inline constexpr std::int32_t kSlots32 = static_cast<std::int32_t>(kSlotsPerTarget);

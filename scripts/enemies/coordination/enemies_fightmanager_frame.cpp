@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "platform/addr32.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_slots.h"
 #include "scripts/enemies/coordination/freezones.h"
@@ -26,7 +27,6 @@ namespace scripts::Enemies_FightManager
 {
 namespace
 {
-constexpr std::uint32_t kCinematicKey = 0x4E000254;
 constexpr std::int32_t kAllZones = -1;
 constexpr std::int32_t kCloseTimer = 12;
 constexpr float kCloseHold = 2.0f;
@@ -47,7 +47,7 @@ struct Keys
 
 Keys Resolved()
 {
-    static KeyCache keys({KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, kCinematicKey},
+    static KeyCache keys({KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
                           KeySpec{type::Model, model_keys::kTalvan}});
     keys.Refresh();
     return {keys[0], keys.Object(1), ADDR32_ToPtrAs<AI_Model>(keys[2])};

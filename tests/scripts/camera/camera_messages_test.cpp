@@ -41,22 +41,9 @@ protected:
     {
         AI_Msg_Send(camera, &message);
     }
-    // The calls of the stand-in, with their arguments.
-    std::vector<std::vector<double>> Calls(const char* name) const
-    {
-        std::vector<std::vector<double>> calls;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == name)
-            {
-                calls.push_back(call.values);
-            }
-        }
-        return calls;
-    }
     bool Called(const char* name, const std::vector<double>& values) const
     {
-        for (const auto& call : Calls(name))
+        for (const auto& call : StandInCalls(name))
         {
             if (call == values)
             {
@@ -118,11 +105,12 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
         {"2 with another parameter is dropped", []() { return Message(2, 205); },
          []() { EXPECT_TRUE(Camera::RequestLog().empty()); }},
         {"7/2 enters the insert mode", []() { return Message(7, 2); },
-         [this]() { EXPECT_EQ(this->Calls("Camera::fn_EnterInsertMode").size(), 1u); }},
+         [this]() { EXPECT_EQ(this->StandInCalls("Camera::fn_EnterInsertMode").size(), 1u); }},
         {"7/3 restarts the zone behaviour", []() { return Message(7, 3); },
          [this]()
          {
-             EXPECT_EQ(this->Calls("Camera::fn_Transition_End").size(), 1u);
+             EXPECT_TRUE(this->Called("Camera::fn_PostEffect_Set", {0.0, -1.0})) << "the transition ends";
+             EXPECT_EQ(this->template var<std::int32_t>(this->camera, "mi_Trans_Request"), 1);
              EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_CurrentZone"), this->Ref(this->zoneA));
          }},
         {"7/5 resets zones and mode", []() { return Message(7, 5); },

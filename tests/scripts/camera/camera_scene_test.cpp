@@ -5,15 +5,25 @@
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aiview.h"
+#include "engine/sound/soundglue.h"
+#include "engine/world/hierarchy.h"
+#include "engine/world/soundlistener.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airesolve.h"
 #include "platform/addr32.h"
+#include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/camera/cam_manager_vars.h"
+#include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"
+#include "scripts/camera/camera_idle.h"
+#include "scripts/camera/camera_state.h"
+#include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/camera_scene.h"
@@ -21,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 
 using namespace scripts;
 
@@ -69,7 +80,8 @@ TEST_P(CameraTypeTest, TheCameraStartsAndTypesItselfInItsZone)
     LoadCameraScene(kAtA, {.keepCollisionA = c.keepCollision});
     Frame();
     EXPECT_EQ(Int(camera, "mi_LoopSoundId"), -2);
-    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), var<float>(camera, "mf_PlayTime"))
+        << "a calm scene starts the idle period at once";
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), -1) << "the model data's value";
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_LookStickX"), 0.0f);
     Frames(10);
@@ -83,6 +95,55 @@ TEST_P(CameraTypeTest, TheCameraStartsAndTypesItselfInItsZone)
     const float before = var<float>(camera, "mf_PlayTime");
     Frames(6, 0.5f);
     EXPECT_NEAR(var<float>(camera, "mf_PlayTime") - before, 3.0f, 1e-4f) << "the clock at the actor's factor";
+}
+
+// Sound on with the engine's listener, put back when the test ends, however it ends.
+struct Heard
+{
+    Heard()
+    {
+        SNDG_SoundOn = 1;
+        SNDG_SilentMode = 0;
+        SNDG_CreateListener(nullptr);
+    }
+    ~Heard()
+    {
+        SNDG_FreeListener();
+        SNDG_SoundOn = soundOn;
+        SNDG_SilentMode = silent;
+    }
+    const std::uint8_t soundOn = SNDG_SoundOn;
+    const std::uint8_t silent = SNDG_SilentMode;
+};
+
+// The start binds view 0 to the camera at field of view 1.4; the initialisation makes the camera the listener, held between 1.5 and 5.0 units
+// of the puppet.
+TEST_F(CameraSceneTest, TheStartShowsTheCameraAndTheInitialisationHooksTheListener)
+{
+    Heard heard;
+    LoadCameraScene(kAtA, {});
+    ShowView();
+
+    AI_CurObject = AI_CallObject = camera;
+    AI_CurInstance = AI_CallInstance = AI_InstanceOfObject(camera);
+    Camera::bhv_start();
+    EXPECT_EQ(AI_View_GetCameraObject(0), camera);
+    EXPECT_FLOAT_EQ(AI_View_GetFieldOfView(0), 1.4f);
+
+    const MATH_Vector far{0.0f, -20.0f, 0.0f};
+    OBJ_SetMatrixTranslation(camera, &far);
+    MATH_Vector at{};
+    SNDG_GetListener()->GetPosition(&at);
+    EXPECT_FLOAT_EQ(at.y, 0.0f) << "no listener camera before the initialisation";
+    Frame();
+    OBJ_SetMatrixTranslation(camera, &far);
+    EXPECT_EQ(SNDG_GetListener()->GetActor(), actor);
+    SNDG_GetListener()->GetPosition(&at);
+    EXPECT_NEAR(at.y, -5.0f, 1e-4f) << "the camera is heard at most 5.0 from the puppet";
+    const MATH_Vector near{0.0f, -0.5f, 0.0f};
+    OBJ_SetMatrixTranslation(camera, &near);
+    SNDG_GetListener()->GetPosition(&at);
+    EXPECT_NEAR(at.y, -1.5f, 1e-4f) << "and at least 1.5";
 }
 
 INSTANTIATE_TEST_SUITE_P(KeepCollision, CameraTypeTest, testing::Values(TypeCase{0, 3, 0}, TypeCase{1, 0, 0xFFFF}));
@@ -221,6 +282,452 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
     EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
     EXPECT_TRUE(ManagerTrack2Runs(CAM_Manager::kZoneModeKey));
     Talvan::RecordStandIns(false);
+}
+
+} // namespace
+
+namespace
+{
+// Waypoint data on zones A and B: the camera 6 behind and 3 above the target, its height taken from the
+// zone's reference along the reference's z and kept in a box whose floor is 1, looking at the target.
+class CameraZoneModeTest : public CameraSceneTest
+{
+protected:
+    virtual std::vector<SceneObject> Extras() { return {}; }
+    void SetUp() override
+    {
+        CameraSceneTest::SetUp();
+        LoadCameraScene(kAtA, {}, Extras());
+        ShowView();
+        for (OBJ_GameObject* zone : {zoneA, zoneB})
+        {
+            setVar<MATH_Vector>(zone, "mv_WaypointOffset", {0.0f, -6.0f, 3.0f});
+            setVar<std::int32_t>(zone, "mi_WaypointAxes", 4);
+            setVar<std::int32_t>(zone, "mb_KeepInBox", 1);
+            setVar<MATH_Vector>(zone, "mv_BoxMin", {-20.0f, -20.0f, 1.0f});
+            setVar<MATH_Vector>(zone, "mv_BoxMax", {20.0f, 20.0f, 10.0f});
+            setVar<MATH_Vector>(zone, "mv_BoxMargin", {});
+            setVar<std::int32_t>(zone, "mb_UseSighting", 1);
+            setVar<float>(zone, "mf_FOV", 1.2f);
+        }
+    }
+    MATH_Vector Position()
+    {
+        MATH_Vector at{};
+        AI_Obj_GetPosition(camera, &at);
+        return at;
+    }
+    MATH_Vector Sight()
+    {
+        MATH_Vector sight{};
+        AI_Obj_GetSight(camera, &sight);
+        return sight;
+    }
+};
+
+TEST_F(CameraZoneModeTest, TheCameraStandsWhereItsZoneSaysAndBlendsIntoTheNext)
+{
+    Frames(6);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    ASSERT_TRUE(Track2Runs(Camera::kModeZoneKey));
+    Frames(2);
+    MATH_Vector at = Position();
+    EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.y, -6.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 1.0f, 1e-4f) << "the reference's height, then the box's floor";
+    const MATH_Vector sight = Sight();
+    EXPECT_NEAR(sight.y, 1.0f, 1e-4f) << "toward the target point raised by 1";
+    EXPECT_NEAR(AI_View_GetFieldOfView(0), 1.2f, 1e-5f);
+
+    // Into B with relation 3: B stands the camera 8 behind rather than 6, and its field of view is wider;
+    // position and field of view blend together on the line from where A put the camera.
+    setVar<MATH_Vector>(zoneB, "mv_WaypointOffset", {0.0f, -8.0f, 3.0f});
+    setVar<float>(zoneB, "mf_FOV", 1.6f);
+    Frames(30);
+    MoveActor(kAtB);
+    for (int i = 0; i < 5 && Obj(camera, "mo_CurrentZone") != Ref(zoneB); ++i)
+    {
+        Frame();
+    }
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneB));
+    bool between = false;
+    for (int i = 0; i < 120 && Int(camera, "mb_Trans_PositionBlending") != 0; ++i)
+    {
+        Frame();
+        at = Position();
+        const float f = var<float>(camera, "mf_Trans_PositionProgress");
+        if (Int(camera, "mb_Trans_PositionBlending") != 0)
+        {
+            between |= at.y < -6.1f && at.y > -7.9f;
+            EXPECT_NEAR(at.x, kAtB.x, 1e-3f);
+            EXPECT_NEAR(at.y, -6.0f - 2.0f * f, 1e-3f) << "on the line from the recorded start";
+            EXPECT_NEAR(AI_View_GetFieldOfView(0), 1.2f + 0.4f * f, 1e-3f) << "the field of view arrives with it";
+        }
+    }
+    EXPECT_TRUE(between) << "the camera passed between the two placements";
+    Frame();
+    EXPECT_NEAR(Position().y, -8.0f, 1e-4f);
+    EXPECT_NEAR(AI_View_GetFieldOfView(0), 1.6f, 1e-5f);
+    EXPECT_EQ(Int(camera, "mi_TransitionType"), Camera::kTransitionNone);
+}
+
+// A zone with an orbit turns the camera about the target on a full look stick, up to the zone's limit.
+TEST_F(CameraZoneModeTest, AFullStickOrbitsUpToTheZonesLimit)
+{
+    setVar<std::int32_t>(zoneA, "mb_Orbit", 1);
+    setVar<float>(zoneA, "mf_OrbitMin", -45.0f);
+    setVar<float>(zoneA, "mf_OrbitMax", 45.0f);
+    Frames(8);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    setVar<float>(camera, "mf_LookStickX", -1.0f);
+    setVar<float>(camera, "mf_RealFrameTime", 0.1f);
+    AI_CurObject = AI_CallObject = camera;
+    AI_CurInstance = AI_CallInstance = AI_InstanceOfObject(camera);
+    Camera::fn_Orbit_Update(Ref(camera));
+    const float speed = var<float>(camera, "mf_FreeCam_OrbitSpeed");
+    EXPECT_NEAR(var<float>(camera, "mf_Orbit_Angle"), 50.0f * speed * 0.1f, 1e-4f);
+    for (int i = 0; i < 20; ++i)
+    {
+        Camera::fn_Orbit_Update(Ref(camera));
+    }
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Orbit_Angle"), 45.0f);
+    Camera::fn_Tmp_Waypoint_ComputePositionAndSight(Ref(camera), 0);
+    const MATH_Vector chosen = var<MATH_Vector>(camera, "mv_Cand_ChosenPosition");
+    EXPECT_NEAR(std::hypot(chosen.x, chosen.y), 6.0f, 1e-3f) << "still 6 from the target";
+    EXPECT_GT(std::fabs(chosen.x), 4.0f) << "turned by 45 degrees or more";
+}
+
+// The free look follows the look stick within the zone's yaw limits, springs back once held, and never
+// tilts the sight closer than 2 degrees to straight down.
+TEST_F(CameraZoneModeTest, TheFreeLookStaysWithinItsLimitsAndSpringsBack)
+{
+    Frames(8);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    setVar<MATH_Vector>(zoneA, "mv_YawLimits", {-0.5f, 0.5f, 1.0f});
+    setVar<MATH_Vector>(zoneA, "mv_PitchLimits", {-0.5f, 0.5f, 0.0f});
+    setVar<float>(zoneA, "mf_FreeLookSpeed", 2.0f);
+    setVar<float>(camera, "mf_RealFrameTime", 0.1f);
+    setVar<std::int32_t>(camera, "mb_LookStickXActive", 1);
+    setVar<std::int32_t>(camera, "mb_LookStickYActive", 1);
+    setVar<float>(camera, "mf_LookStickX", -1.0f);
+    setVar<float>(camera, "mf_LookStickY", -1.0f);
+    const ObjRef cam = Ref(camera);
+    Camera::fn_FreeLook_Update(cam);
+    MATH_Vector offsets = var<MATH_Vector>(camera, "mv_FreeLook_Offsets");
+    EXPECT_NEAR(offsets.x, 0.1f * 0.85f * 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(offsets.y, 0.0f) << "the zone allows no pitch";
+    for (int i = 0; i < 10; ++i)
+    {
+        Camera::fn_FreeLook_Update(cam);
+    }
+    EXPECT_FLOAT_EQ(var<MATH_Vector>(camera, "mv_FreeLook_Offsets").x, 0.5f);
+    EXPECT_EQ(Int(camera, "mb_FreeLookUsed"), 1);
+
+    setVar<std::int32_t>(camera, "mb_LookStickXActive", 0);
+    setVar<std::int32_t>(camera, "mb_FreeLook_Held", 1);
+    setVar<float>(camera, "mf_LookLimitX", 1.0f);
+    Camera::fn_FreeLook_Update(cam);
+    EXPECT_NEAR(var<MATH_Vector>(camera, "mv_FreeLook_Offsets").x, 0.5f - 0.17f, 1e-5f);
+    for (int i = 0; i < 5; ++i)
+    {
+        Camera::fn_FreeLook_Update(cam);
+    }
+    EXPECT_FLOAT_EQ(var<MATH_Vector>(camera, "mv_FreeLook_Offsets").x, 0.0f) << "stops at 0";
+    EXPECT_EQ(Int(camera, "mb_FreeLook_Held"), 0);
+
+    setVar<MATH_Vector>(camera, "mv_FreeLook_Offsets", {0.0f, -2.0f, 0.0f});
+    MATH_Vector turned{};
+    Camera::fnv_ApplyFreeLook(cam, &turned, {0.0f, 1.0f, 0.0f});
+    const float fromDown = std::acos(std::fmax(-1.0f, std::fmin(1.0f, -turned.z)));
+    EXPECT_NEAR(fromDown, 0.034906f, 1e-4f);
+    EXPECT_NEAR(var<MATH_Vector>(camera, "mv_FreeLook_Offsets").y, -(1.570796f - 0.034906f), 1e-4f)
+        << "the pitch offset is rewritten where it stops";
+}
+
+} // namespace
+
+namespace
+{
+// Transitions started as the camera's requests start them, from the zone mode in zone A, with an insert's
+// cinematic standing beside the camera and the insert trigger waiting for its entry transition (state 4).
+class CameraTransitionTest : public CameraZoneModeTest
+{
+protected:
+    static constexpr std::uint32_t kCinematicKey = 0x5C001030;
+    static constexpr std::uint32_t kTriggerKey = 0x5C001031;
+
+    std::vector<SceneObject> Extras() override
+    {
+        return {{.key = kCinematicKey,
+                 .model = &Cinematic::kModel,
+                 .overrides = {{"mf_FieldOfView", std::bit_cast<std::uint32_t>(0.9f)}}},
+                {.key = kTriggerKey, .model = &Cam_InsertTrigger::kModel, .overrides = {{"mi_State", 4}}}};
+    }
+    void SetUp() override
+    {
+        CameraZoneModeTest::SetUp();
+        Frames(8);
+        ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+        ASSERT_NEAR(Position().y, -6.0f, 1e-4f);
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        CameraZoneModeTest::TearDown();
+    }
+    void Start(std::int32_t kind)
+    {
+        setVar<std::int32_t>(camera, "mi_Trans_Request", kind);
+        setVar<std::int32_t>(camera, "mb_Trans_RequestPending", 1);
+        AI_InstanceOfObject(camera)->tracks[2].function =
+            ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kModeTransitionKey));
+        ASSERT_TRUE(Track2Runs(Camera::kModeTransitionKey));
+    }
+};
+
+// A blocked way to the zone during the insert's exit move (state 6) starts the end blend when the trigger
+// has one, else ends the insert; in any other state the trigger is left alone.
+TEST_F(CameraTransitionTest, ABlockedExitMoveStartsTheEndBlendOrEndsTheInsert)
+{
+    struct Case
+    {
+        std::int32_t state;
+        float endBlend;
+        std::int32_t after;
+        bool finished;
+    };
+    const Case cases[] = {{6, 0.5f, 3, false}, {6, 0.0f, 6, true}, {4, 0.5f, 4, false}};
+    OBJ_GameObject* trigger = Placed(kTriggerKey);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.endBlend);
+        Talvan::StandInLog().clear();
+        setVar<std::int32_t>(trigger, "mi_State", c.state);
+        setVar<float>(trigger, "mf_EndBlendTime", c.endBlend);
+        setVar<float>(trigger, "mf_StateStart", -5.0f);
+        Cam_InsertTrigger::fn_OnCameraBlocked(Ref(trigger));
+        EXPECT_EQ(var<std::int32_t>(trigger, "mi_State"), c.after);
+        EXPECT_EQ(StandInCalls("Cam_InsertTrigger::fn_Finish").size(), c.finished ? 1u : 0u);
+        EXPECT_EQ(var<float>(trigger, "mf_StateStart") >= 0.0f, c.after == 3) << "the end blend starts now";
+    }
+}
+
+// Leaving the linked camera for zone A, which now stands the camera 10 behind and wider: position and field
+// of view move together on the straight line, a third of a second long, then the zone mode takes over.
+TEST_F(CameraTransitionTest, ABlendToTheZoneRunsAThirdOfASecondOnTheStraightLine)
+{
+    setVar<MATH_Vector>(zoneA, "mv_WaypointOffset", {0.0f, -10.0f, 3.0f});
+    setVar<float>(zoneA, "mf_FOV", 1.6f);
+    Start(13);
+    int frames = 0;
+    while (Track2Runs(Camera::kModeTransitionKey) && frames < 60)
+    {
+        Frame();
+        ++frames;
+        const float f = var<float>(camera, "mf_Trans_Fraction");
+        if (Track2Runs(Camera::kModeTransitionKey))
+        {
+            EXPECT_NEAR(f, frames * 3.0f / 60.0f, 1e-4f) << "2 x frame time x 1.5 a frame";
+            EXPECT_NEAR(Position().x, 0.0f, 1e-4f);
+            EXPECT_NEAR(Position().y, -6.0f - 4.0f * f, 1e-3f);
+            EXPECT_NEAR(AI_View_GetFieldOfView(0), 1.2f + 0.4f * f, 1e-3f);
+        }
+    }
+    EXPECT_EQ(frames, 20);
+    EXPECT_TRUE(Track2Runs(Camera::kModeZoneKey));
+    EXPECT_EQ(Int(camera, "mi_Trans_Request"), 1);
+    EXPECT_EQ(Int(camera, "mb_Trans_RequestPending"), 0);
+    EXPECT_NEAR(Position().y, -10.0f, 1e-3f);
+    const std::vector<std::vector<double>> effect = StandInCalls("Camera::fn_PostEffect_Set");
+    ASSERT_EQ(effect.size(), 2u);
+    EXPECT_EQ(effect[0], (std::vector<double>{1.0, 0.800000011920929})) << "the sight hardly turns";
+    EXPECT_EQ(effect[1], (std::vector<double>{0.0, -1.0}));
+    EXPECT_EQ(StandInCalls("Camera::fn_Sound_Play"), (std::vector<std::vector<double>>{{1.0, -1.0}}));
+}
+
+// An insert's transition to a cinematic: a sight that turns round makes it a cut that tells the insert
+// trigger its insert runs; otherwise, with no duration, it lasts 0.25 s.
+struct InsertCase
+{
+    const char* name;
+    MATH_Vector at;
+    MATH_Vector sight;
+    bool cut;
+};
+
+TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
+{
+    const InsertCase cases[] = {
+        {"sight turned round", {5.0f, -6.0f, 1.0f}, {0.0f, -1.0f, 0.0f}, true},
+        {"clear path, sight across", {5.0f, -6.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, false},
+    };
+    OBJ_GameObject* cinematic = Placed(kCinematicKey);
+    OBJ_GameObject* trigger = Placed(kTriggerKey);
+    const MATH_Vector start = Position();
+    for (const InsertCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Talvan::StandInLog().clear();
+        setVar<std::int32_t>(trigger, "mi_State", 4);
+        AI_Obj_SetPosition(cinematic, c.at);
+        AI_Obj_SetSight(cinematic, c.sight);
+        AI_Obj_SetPosition(camera, start);
+        setVar<MATH_Vector>(camera, "mv_LastSight", {0.0f, 1.0f, 0.0f});
+        setVar<ObjRef>(camera, "mo_OverrideObject", Ref(cinematic));
+        setVar<ObjRef>(camera, "mo_InsertTrigger", Ref(trigger));
+        setVar<float>(camera, "mf_Trans_Duration", 0.0f);
+        Start(10);
+        int frames = 0;
+        while (Track2Runs(Camera::kModeTransitionKey) && frames < 60)
+        {
+            Frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.cut ? 1 : 15) << "a cut ends at once; 2 x frame time x 2 a frame otherwise";
+        EXPECT_TRUE(Track2Runs(Camera::kModeFixedKey)) << "no zone insert runs";
+        EXPECT_NEAR(Position().x, c.at.x, 1e-3f);
+        EXPECT_NEAR(Position().y, c.at.y, 1e-3f);
+        EXPECT_NEAR(AI_View_GetFieldOfView(0), 0.9f, 1e-5f) << "the cinematic's field of view";
+        EXPECT_EQ(var<std::int32_t>(trigger, "mi_State"), c.cut ? 1 : 4);
+        EXPECT_EQ(var<std::int32_t>(trigger, "mi_PrevState"), c.cut ? 4 : 0);
+        const std::vector<std::vector<double>> effect = StandInCalls("Camera::fn_PostEffect_Set");
+        ASSERT_FALSE(effect.empty());
+        EXPECT_EQ(effect.front()[0], 0.0) << "a timed transition switches no post effect on";
+        EXPECT_TRUE(StandInCalls("Camera::fn_Sound_Play").empty()) << "an insert plays no sound";
+        setVar<std::int32_t>(trigger, "mi_PrevState", 0);
+        AI_InstanceOfObject(camera)->tracks[2].function =
+            ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kModeZoneKey));
+    }
+}
+
+} // namespace
+
+namespace
+{
+using CameraClockTest = CameraZoneModeTest;
+
+// 150 seconds of calm start the idle look, which is renewed every 35 seconds and holds back the rewind
+// recorder; a stick, a running main actor or a framed foe ends the idle period and the look.
+TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
+{
+    Frames(8);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    Talvan::RecordStandIns(true);
+    Talvan::SetStandInAnswer("Camera::fn_Place_BuildCandidates", 1.0);
+    Talvan::SetStandInAnswer("Camera::fn_Place_Commit", 1.0);
+    const float start = var<float>(camera, "mf_IdleStartTime");
+    ASSERT_GE(start, 0.0f) << "the calm scene started the idle period";
+    EXPECT_LT(start, var<float>(camera, "mf_PlayTime"));
+
+    const ObjRef cam = Ref(camera);
+    setVar<float>(camera, "mf_PlayTime", 200.0f);
+    setVar<float>(camera, "mf_IdleStartTime", 50.0f);
+    std::int32_t exceeds = 1;
+    Camera::fnb_IdleTimer_Exceeds(cam, &exceeds, 150.0f);
+    EXPECT_EQ(exceeds, 0) << "exactly 150 seconds is not more than 150";
+    setVar<float>(camera, "mf_IdleStartTime", 49.5f);
+    Camera::fnb_IdleTimer_Exceeds(cam, &exceeds, 150.0f);
+    EXPECT_EQ(exceeds, 1);
+
+    Frame();
+    EXPECT_EQ(Int(camera, "mi_IdleLookState"), 1);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleLookRenewTime"), 35.0f);
+    EXPECT_EQ(Obj(camera, "mo_Place_Subject"), Obj(camera, "mo_MainActor"));
+    const std::vector<std::vector<double>> commits = StandInCalls("Camera::fn_Place_Commit");
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0][0], 2.0) << "an idle placement";
+    EXPECT_EQ(std::vector<double>(commits[0].end() - 4, commits[0].end()),
+              (std::vector<double>{1.399999976158142, -1.0, -1.0, 0.0}));
+    EXPECT_EQ(StandInCalls("VCR_Manager::fn_RaiseRewindHold"), (std::vector<std::vector<double>>{{0.25}}));
+
+    Frames(34, 1.0f);
+    EXPECT_EQ(StandInCalls("Camera::fn_Place_Commit").size(), 1u);
+    Frames(2, 1.0f);
+    EXPECT_EQ(StandInCalls("Camera::fn_Place_Commit").size(), 2u) << "renewed after 35 seconds";
+    EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 1u) << "the old placement ends first";
+    EXPECT_EQ(Int(camera, "mi_IdleLookState"), 1);
+
+    Talvan::SetStandInAnswer("Camera::fnb_Input_IsAnyStickActive", 1.0);
+    Frame();
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
+    EXPECT_EQ(Int(camera, "mi_IdleLookState"), -1);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleLookRenewTime"), -1.0f);
+    EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 2u) << "the idle placement ends";
+    Talvan::SetStandInAnswer("Camera::fnb_Input_IsAnyStickActive", 0.0);
+
+    struct Unrest
+    {
+        const char* name;
+        float speed;
+        std::int32_t foes;
+    };
+    for (const Unrest& u : {Unrest{"a running main actor", 0.3f, 0}, Unrest{"a framed foe", 0.0f, 1}})
+    {
+        SCOPED_TRACE(u.name);
+        setVar<float>(camera, "mf_IdleStartTime", 10.0f);
+        setVar<float>(camera, "mf_MainActorSpeed", u.speed);
+        setVar<std::int32_t>(camera, "mi_Fight_FoeCount", u.foes);
+        Camera::fn_IdleTimer_Update(cam);
+        EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
+    }
+    Talvan::RecordStandIns(false);
+}
+
+// Elapsed camera time refuses a start in the future or of 0 or less, with its diagnostics.
+TEST_F(CameraClockTest, ElapsedTimeRefusesStartsInTheFutureOrAtZero)
+{
+    struct Case
+    {
+        float start;
+        float elapsed;
+        const char* diagnostic;
+    };
+    const Case cases[] = {
+        {4.0f, 6.0f, nullptr},
+        {12.0f, -1.0f, "Camera :: fnf_Time_Elapsed : StartTime > CurrentTime"},
+        {0.0f, -1.0f, "Camera :: fnf_Time_Elapsed : StartTime <= 0.0"},
+        {-3.0f, -1.0f, "Camera :: fnf_Time_Elapsed : StartTime <= 0.0"},
+    };
+    setVar<float>(camera, "mf_PlayTime", 10.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        const int before = c.diagnostic ? Diagnosed(c.diagnostic) : 0;
+        const int asserts = Diagnosed("===> Camera ASSERT : <===");
+        float elapsed = 0.0f;
+        Camera::fnf_Time_Elapsed(Ref(camera), &elapsed, c.start);
+        EXPECT_FLOAT_EQ(elapsed, c.elapsed);
+        if (c.diagnostic)
+        {
+            EXPECT_EQ(Diagnosed(c.diagnostic), before + 1);
+            EXPECT_EQ(Diagnosed("===> Camera ASSERT : <==="), asserts + 1);
+        }
+    }
+}
+
+// The main actor, 6 in front of the camera, is framed within small margins, not within margins that
+// leave no room, nor when the measured span reaches far above the screen.
+TEST_F(CameraClockTest, TheMainActorIsFramedOnlyInsideTheMargins)
+{
+    Frames(8);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    LookThroughView();
+    struct Case
+    {
+        float margin;
+        float high;
+        bool framed;
+    };
+    const Case cases[] = {{0.1f, 1.8f, true}, {0.49f, 1.8f, false}, {0.1f, 30.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.margin << " " << c.high);
+        std::int32_t framed = -1;
+        Camera::fnb_IsTargetFramed(Ref(camera), &framed, c.margin, c.margin, 0.0f, c.high);
+        EXPECT_EQ(framed, c.framed ? 1 : 0);
+        EXPECT_GT(var<float>(camera, "mf_TargetScreenHeight"), 0.0f);
+    }
 }
 
 } // namespace

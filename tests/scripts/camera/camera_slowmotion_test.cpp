@@ -1,6 +1,9 @@
 #include "scripts/camera/camera_slowmotion.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aitime.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_vars.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
@@ -48,7 +51,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Combat_Manager::kModel, &kCamera}, {Combat_Manager::kObjectKey});
+        OpenScene({&Combat_Manager::kModel, &kCamera, &Camera::kModel}, {Combat_Manager::kObjectKey});
         OBJ_GameObject* managerObject = Actor(Combat_Manager::kModel, false);
         manager = RefOf(managerObject);
         MapObject(Combat_Manager::kObjectKey, managerObject);
@@ -95,24 +98,14 @@ TEST_F(CameraSlowMotionTest, TheCameraTakesTheSlowMotionUnlessItIsFreeOrOwned)
         SCOPED_TRACE(c.name);
         Set(InstanceOf(manager), Combat_Manager::mo_SlowMotionOwner, c.owner);
         setVar<std::int32_t>(camera, "mb_SlowMo_Free", c.free);
-        Talvan::RecordStandIns(true);
+        AI_Time_SetTimeScale(1.0f);
         std::int32_t out = -7;
         Camera::fni_SlowMotion_Request(RefOf(camera), &out);
         EXPECT_EQ(out, c.out);
         EXPECT_EQ(Owner(), c.applied ? RefOf(camera) : c.owner);
-        const auto& log = Talvan::StandInLog();
-        if (c.applied)
-        {
-            ASSERT_EQ(log.size(), 1u);
-            EXPECT_EQ(log[0].name, "Camera::fn_SlowMotion_ApplyTimeScale");
-            EXPECT_EQ(log[0].actor, RefOf(camera));
-            EXPECT_EQ(log[0].values, std::vector<double>{0.25});
-        }
-        else
-        {
-            EXPECT_TRUE(log.empty());
-        }
+        EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), c.applied ? 0.25f : 1.0f) << "the camera's scale, once granted";
     }
+    AI_Time_SetTimeScale(1.0f);
 }
 
 // The refusal names the requester after its first text and the owner after its second.
@@ -130,6 +123,48 @@ TEST_F(CameraSlowMotionTest, ARefusalReportsTheRequesterAndTheOwner)
     EXPECT_EQ(reports[1].values, std::vector<float>{static_cast<float>(owner)});
     EXPECT_EQ(reports[2].text, " already owns it");
     EXPECT_TRUE(reports[2].values.empty());
+}
+
+// The camera applies only scales in (0, 1] and only while it owns the slow motion; its ramp raises the
+// scale at its rate, never lowers it, and frees the slow motion at 1.
+TEST_F(CameraSlowMotionTest, TheRampBringsTheScaleBackToOneWithoutEverLoweringIt)
+{
+    OBJ_GameObject* real = Actor(Camera::kModel, false);
+    const ObjRef cam = RefOf(real);
+    AI_Instance* self = AI_InstanceOfObject(real);
+    Set(InstanceOf(manager), Combat_Manager::mo_SlowMotionOwner, cam);
+    for (const float scale : {0.0f, 1.5f, -0.5f})
+    {
+        AI_Time_SetTimeScale(0.5f);
+        Camera::fn_SlowMotion_ApplyTimeScale(cam, scale);
+        EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), 0.5f) << scale;
+    }
+    Camera::fn_SlowMotion_ApplyTimeScale(cam, 1.0f);
+    EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), 1.0f);
+    Set(InstanceOf(manager), Combat_Manager::mo_SlowMotionOwner, RefOf(Plain()));
+    Camera::fn_SlowMotion_ApplyTimeScale(cam, 0.5f);
+    EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), 1.0f) << "another owner";
+
+    Set(InstanceOf(manager), Combat_Manager::mo_SlowMotionOwner, cam);
+    Set(self, Camera::mb_SlowMo_Ramping, 1);
+    Set(self, Camera::mb_SlowMo_Free, 0);
+    Set(self, Camera::mf_SlowMo_TimeScale, 0.4f);
+    Set(self, Camera::mf_RealFrameTime, 0.1f);
+    Set(self, Camera::mf_SlowMo_RampRate, 0.0f);
+    std::int32_t over = -1;
+    Camera::fn_SlowMotion_RampStep(cam, &over);
+    EXPECT_FLOAT_EQ(Get(self, Camera::mf_SlowMo_TimeScale), 0.4f) << "a rate of 0 keeps the scale";
+    Set(self, Camera::mf_SlowMo_RampRate, -1.0f);
+    Camera::fn_SlowMotion_RampStep(cam, &over);
+    EXPECT_FLOAT_EQ(Get(self, Camera::mf_SlowMo_TimeScale), 0.4f) << "never lower";
+    EXPECT_EQ(over, 0);
+    Set(self, Camera::mf_SlowMo_RampRate, 3.0f);
+    Camera::fn_SlowMotion_RampStep(cam, &over);
+    EXPECT_FLOAT_EQ(Get(self, Camera::mf_SlowMo_TimeScale), 0.7f);
+    EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), 0.7f);
+    Camera::fn_SlowMotion_RampStep(cam, &over);
+    EXPECT_EQ(over, 1) << "at 1 the slow motion is over";
+    AI_Time_SetTimeScale(1.0f);
 }
 
 } // namespace
