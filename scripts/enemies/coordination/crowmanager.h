@@ -2,6 +2,7 @@
 // answers the crows' and the combat managers' questions. Every procedure takes the manager first.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/enemies/coordination/crowmanager_model.h"
 #include "scripts/kit/objref.h"
 
@@ -26,6 +27,10 @@ int bhv_End();
 int bhv_FreeRunEnd();
 int bhv_Frame();
 int bhv_SaveState();
+int bhv_Spawn();
+int bhv_Messages();
+int bhv_LoadState();
+int bhv_Escape();
 
 // The flock (entry 0 leads), the free crows and the rewind buffer stay compact: a removed entry is
 // replaced by the last one.
@@ -54,6 +59,32 @@ void fnb_AskActor(ObjRef manager, std::int32_t* out, ObjRef actor, std::int32_t 
 void fni_CanAttack(ObjRef manager, std::int32_t* out);
 void fni_HasTarget(ObjRef manager, std::int32_t* out);
 void fn_SetAttackActive(ObjRef manager, std::int32_t value);
+
+// Engages the flock and starts a spawn (from the master: 1), or a free run on the master's five-position
+// order.
+void fn_Launch(ObjRef manager, std::int32_t fromMaster);
+void fn_StartPathMode(ObjRef manager);
+// Every crow not falling takes off: the leader to attack, the others to follow.
+void fn_Children_StartPath(ObjRef manager);
+// The crows fly through the camera's position and 10 units on.
+void fn_SendEscapeEvent(ObjRef manager);
+// The mean position of the flock (list 0) or of the free crows (list 1); zero for an empty list.
+void fnv_GetFlockCentre(ObjRef manager, MATH_Vector* out, std::int32_t list);
+void fn_SpawnCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position,
+                  ObjRef master, std::int32_t command, std::int32_t spawnMode,
+                  const MATH_Vector& destination);
+void fn_SpawnFreeCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position,
+                      ObjRef master, std::int32_t command, std::int32_t spawnMode,
+                      const MATH_Vector& destination);
+void fn_Slot_SendCinematicSettings(ObjRef manager, ObjRef actor, std::int32_t useSelf, ObjRef crow,
+                                   std::int32_t index, float delay, std::int32_t action,
+                                   std::int32_t parameter, float frequency, ObjRef source, ObjRef link);
+void fn_Slot_Hold(ObjRef manager, ObjRef crow, ObjRef link);
+void fn_Slot_Release(ObjRef manager, ObjRef crow);
+void fni_AllSlotsReleased(ObjRef manager, std::int32_t* out);
+void fn_Slots_ReleaseAll(ObjRef manager);
+// Takes the saved words back: an engaged flock of its own spawns its crows again, any other ends.
+void fn_LoadState(ObjRef manager);
 
 void fn_End(ObjRef manager, float wait);
 void fn_EndIfEngaged(ObjRef manager, float wait);

@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/nonplayableworld.h"
 #include "scripts/camera/universe_model.h"
@@ -14,6 +15,7 @@
 #include "scripts/enemies/coordination/crowmanager_shared.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -28,7 +30,6 @@ namespace
 {
 constexpr std::int32_t kNoKey = -1;
 constexpr std::int32_t kEngagedWord = 0x10000000;
-constexpr std::int32_t kMessageQueueIdentity = 0x8000;
 constexpr std::uint32_t kPlacedFlag = 0x1000;
 constexpr std::int32_t kMainActorAlone = 0x200;
 constexpr auto kFightManagerReady = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
@@ -62,8 +63,10 @@ KeyCache<kKeyCount>& Keys()
         {KeySpec{type::Function, kPathFollowKey}, KeySpec{type::Function, kEndKey},
          KeySpec{type::Function, kFreeRunEndKey}, KeySpec{type::Function, kFrameKey},
          KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
-         KeySpec{type::Object, camera::kNonPlayableWorldObjectKey},
-         KeySpec{type::Object, Global::kObjectKey}});
+         KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}, KeySpec{type::Object, Global::kObjectKey},
+         KeySpec{type::Function, kSpawnKey}, KeySpec{type::Function, kPathRunKey},
+         KeySpec{type::Function, kAfterSpawnKey}, KeySpec{type::Function, kEscapeKey},
+         KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::Model, model_keys::kCrowMaster}});
     keys.Refresh();
     return keys;
 }
@@ -81,7 +84,7 @@ bool FightManagerRunning()
 int bhv_Init()
 {
     AI_Instance* self = AI_CurInstance;
-    AI_Obj_ChangeIdentityFlags(AI_CurObject, 0, kMessageQueueIdentity);
+    AI_Msg_EnableReceive(AI_CurObject);
     ClearPathNodes(self);
     Set(self, mi_PathRunning, 0);
     Set(self, mi_PathStartSent, 0);

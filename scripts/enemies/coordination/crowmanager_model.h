@@ -15,6 +15,10 @@ inline constexpr std::uint32_t kEndKey = 0x26000178;
 inline constexpr std::uint32_t kFreeRunEndKey = 0x26000180;
 inline constexpr std::uint32_t kFrameKey = 0x2600094F;
 inline constexpr std::uint32_t kSaveStateKey = 0x1301918B;
+inline constexpr std::uint32_t kSpawnKey = 0x26000107;
+inline constexpr std::uint32_t kMessagesKey = 0x26000108;
+inline constexpr std::uint32_t kLoadStateKey = 0x2600017C;
+inline constexpr std::uint32_t kEscapeKey = 0x1A009E61;
 
 inline constexpr std::uint32_t kSlots = 10;
 inline constexpr std::uint32_t kFreeCrows = 5;
@@ -106,6 +110,10 @@ inline constexpr KeyRow kKeys[] = {
     {kFreeRunEndKey, "the ending wait of a free-crow run (track 2)"},
     {kFrameKey, "fight registration, crow poses, round robin (track 0)"},
     {kSaveStateKey, "saves the flock's words"},
+    {kSpawnKey, "creates the crows of the next spawn (track 2)"},
+    {kMessagesKey, "the flock's orders and the crows' reports (track 1)"},
+    {kLoadStateKey, "takes the saved words back, spawns again or ends (event 4)"},
+    {kEscapeKey, "watches the flock fly past the camera (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -115,7 +123,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.events = {0, 0, 0, 0, 0, kInitKey, kTeardownKey}},
+    .data = {.tracks = {0, kMessagesKey}, .events = {0, 0, 0, 0, kLoadStateKey, kInitKey, kTeardownKey}},
 };
 
 } // namespace scripts::CrowManager

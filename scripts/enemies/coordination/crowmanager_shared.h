@@ -2,6 +2,7 @@
 // cache, and the state changes of the flags word.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/keycache.h"
 
 #include <cstdint>
@@ -11,8 +12,14 @@ struct AI_Instance;
 namespace scripts::CrowManager
 {
 
-// The grid-path behaviour, which a kill hands track 2 to.
+// The grid-path behaviour, which a kill and the path order hand track 2 to.
 inline constexpr std::uint32_t kPathFollowKey = 0x2600099A;
+// The free-crow run along a node path.
+inline constexpr std::uint32_t kPathRunKey = 0x2600017E;
+// The interpreted function a spawn hands track 2 to: data, no compiled body.
+inline constexpr std::uint32_t kAfterSpawnKey = 0x2600012F;
+// The crow command message: id 2, parameter 550, the code at byte 32.
+inline constexpr std::int32_t kCrowCommand = 550;
 
 enum KeyIndex
 {
@@ -24,12 +31,22 @@ enum KeyIndex
     kGameState,
     kSpecialModeObject,
     kGlobal,
+    kSpawnFn,
+    kPathRunFn,
+    kAfterSpawnFn,
+    kEscapeFn,
+    kCamera,
+    kCrowMasterModel,
     kKeyCount,
 };
 // The cache, refreshed.
 KeyCache<kKeyCount>& Keys();
 
 void ChangeFlags(AI_Instance* self, std::int32_t clear, std::int32_t set);
+// Sends the crow command with the code, the flock's launch pattern and spawn mode, and the point.
+void SendCommand(AI_Instance* self, ObjRef manager, ObjRef crow, float code, const MATH_Vector& point);
+// The escape point: the camera's position raised 0.35, then 10 units on past it as seen from the crow.
+MATH_Vector EscapePoint(AI_Instance* self, ObjRef from);
 // Whether the fight manager runs (it raises the game state's flag while it does).
 bool FightManagerRunning();
 

@@ -69,6 +69,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, CrowManager::kFreeRunEndKey, CrowManager::bhv_FreeRunEnd},
     {kAnyPosition, CrowManager::kFrameKey, CrowManager::bhv_Frame},
     {kAnyPosition, CrowManager::kSaveStateKey, CrowManager::bhv_SaveState},
+    {kAnyPosition, CrowManager::kSpawnKey, CrowManager::bhv_Spawn},
+    {kAnyPosition, CrowManager::kMessagesKey, CrowManager::bhv_Messages},
+    {kAnyPosition, CrowManager::kLoadStateKey, CrowManager::bhv_LoadState},
+    {kAnyPosition, CrowManager::kEscapeKey, CrowManager::bhv_Escape},
 };
 } // namespace
 

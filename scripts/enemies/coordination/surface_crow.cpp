@@ -48,6 +48,14 @@ constexpr SurfaceRow kRows[] = {
     {"CrowManager::fni_GetAttackActive", Ask<CrowManager::fni_GetAttackActive>},
     {"CrowManager::fni_GetActorInfo", Ask<CrowManager::fni_GetActorInfo>},
     {"CrowManager::fn_Reset", Plain<CrowManager::fn_Reset>},
+    {"CrowManager::fn_Slot_Release", WithObject<CrowManager::fn_Slot_Release>},
+    {"CrowManager::fni_AllSlotsReleased", Ask<CrowManager::fni_AllSlotsReleased>},
+    {"CrowManager::fnv_GetFlockCentre",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector out{};
+         CrowManager::fnv_GetFlockCentre(actor, &out, HostileInt(k));
+     }},
     {"CrowManager::fni_CanAttack", Ask<CrowManager::fni_CanAttack>},
     {"CrowManager::fni_HasTarget", Ask<CrowManager::fni_HasTarget>},
     {"CrowManager::fn_SetAttackActive", AtIndex<CrowManager::fn_SetAttackActive>},
