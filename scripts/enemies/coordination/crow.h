@@ -2,6 +2,7 @@
 // procedure takes the crow first; a crow of another model reads zero and writes nowhere.
 #pragma once
 
+#include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/enemies/coordination/crow_model.h"
 #include "scripts/kit/objref.h"
@@ -23,6 +24,19 @@ inline constexpr std::int32_t kRemoved = 5;
 int bhv_Frame();
 int bhv_Remove();
 int bhv_Dead();
+int bhv_Init();
+int bhv_Messages();
+int bhv_Perch();
+int bhv_Fall();
+int bhv_HitRecover();
+
+// The manager's command (id 2, parameter 550): the code at byte 32 (1 take off to attack, 2 free flight,
+// 3 take off, 4 perch, 5 fly to the point), the launch pattern at byte 36, the spawn mode second.
+void fn_Msg_Command(ObjRef crow, const AI_Message& command);
+void fn_TakeOff(ObjRef crow);
+void fn_FlockFlight(ObjRef crow);
+void fn_Attack(ObjRef crow);
+void fn_Die(ObjRef crow);
 
 void fn_SetManager(ObjRef crow, ObjRef manager);
 void fn_SetMaster(ObjRef crow, ObjRef master);

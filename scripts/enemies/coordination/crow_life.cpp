@@ -124,7 +124,10 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Function, kInactiveKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
          KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Actor_Manager::kObjectKey},
          KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Global::kObjectKey},
-         KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}});
+         KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}, KeySpec{type::Function, kPerchKey},
+         KeySpec{type::Function, kFallKey}, KeySpec{type::Function, kFlyKey},
+         KeySpec{type::Function, kFlockFlightKey}, KeySpec{type::Function, kApproachKey},
+         KeySpec{type::Function, kStrikeFlightKey}});
     keys.Refresh();
     return keys;
 }

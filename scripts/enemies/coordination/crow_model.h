@@ -12,6 +12,11 @@ inline constexpr std::uint32_t kModelKey = 0x2600007A;
 inline constexpr std::uint32_t kFrameKey = 0x2600012C;
 inline constexpr std::uint32_t kRemoveKey = 0x26000075;
 inline constexpr std::uint32_t kDeadKey = 0x26000173;
+inline constexpr std::uint32_t kMessagesKey = 0x2600006D;
+inline constexpr std::uint32_t kInitKey = 0x26000077;
+inline constexpr std::uint32_t kPerchKey = 0x26000121;
+inline constexpr std::uint32_t kFallKey = 0x2600011F;
+inline constexpr std::uint32_t kHitRecoverKey = 0x26000137;
 
 inline constexpr VarRow kVars[] = {
     {"mi_WasHit", type::Int, 0},
@@ -92,6 +97,11 @@ inline constexpr KeyRow kKeys[] = {
     {kFrameKey, "pose, target and strike cooldown (track 0)"},
     {kRemoveKey, "removes the crow: it leaves its flock and its managers (event 6)"},
     {kDeadKey, "destroys the dead crow after 10.6 s (track 2)"},
+    {kMessagesKey, "the manager's commands, the strike grant and the kill order (track 1)"},
+    {kInitKey, "the crow's initialisation, inactive (event 5)"},
+    {kPerchKey, "perched idling and pecking (track 2)"},
+    {kFallKey, "falls, then dies (track 2)"},
+    {kHitRecoverKey, "recovers from a hit, then strikes again (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -101,7 +111,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.events = {0, 0, 0, 0, 0, 0, kRemoveKey}},
+    .data = {.tracks = {0, kMessagesKey}, .events = {0, 0, 0, 0, 0, kInitKey, kRemoveKey}},
 };
 
 } // namespace scripts::Crow

@@ -9,6 +9,7 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/world.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crow_vars.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
 #include "scripts/kit/vars.h"
@@ -24,9 +25,6 @@ using namespace scripts::CrowManager;
 
 namespace
 {
-
-constexpr std::int32_t kCommandId = 2;
-constexpr std::int32_t kCommand = 550;
 
 // A flock with a crow template and three slot locations, engaged by 110; the camera under its key.
 class CrowFlockTest : public ScriptTest
@@ -67,20 +65,6 @@ protected:
     }
     AI_Instance* Self() { return AI_InstanceOfObject(managerObject); }
     OBJ_GameObject* Child(int i) { return ObjectOf(GetAt(Self(), mao_Children, i)); }
-    // The crow commands a crow was sent, in order.
-    std::vector<float> Commands(OBJ_GameObject* crow)
-    {
-        std::vector<float> codes;
-        for (std::uint32_t i = 0; i < AI_Msg_GetCount(crow); ++i)
-        {
-            const AI_Message* m = AI_Msg_GetAt(crow, static_cast<int>(i));
-            if (m->id == kCommandId && m->i1 == kCommand)
-            {
-                codes.push_back(m->f1);
-            }
-        }
-        return codes;
-    }
     void Engage()
     {
         Send(managerObject, sender, 110);
@@ -118,7 +102,8 @@ TEST_F(CrowFlockTest, AnEngagementSpawnsACrowAtEachSlotLocationWithTheFirstLeadi
         EXPECT_EQ(Get(block, Crow::mi_Slot), i);
         EXPECT_EQ(Get(block, Crow::mi_IsLeader), i == 0 ? 1 : 0);
         EXPECT_EQ(Get(block, Crow::mo_Manager), manager);
-        EXPECT_EQ(Commands(crow).size(), 1u);
+        // The first crow's command came before the spawn mode set the perch command for the next.
+        EXPECT_EQ(Get(block, Crow::mi_Mode), i == 0 ? 0 : 1);
     }
     EXPECT_EQ(Get(Self(), mi_Flags) & (kIdle | kEngaged | kSpawned), kEngaged | kSpawned);
     EXPECT_EQ(Get(Self(), mi_SpawnedTotal), 3);
@@ -145,9 +130,12 @@ TEST_F(CrowFlockTest, TheEscapeSendsTheCrowsThroughTheCameraAndEndsWhenTheirCent
     EXPECT_NEAR(target.x, expected.x, 1e-4f);
     EXPECT_NEAR(target.y, expected.y, 1e-4f);
     EXPECT_NEAR(target.z, expected.z, 1e-4f);
+    Frame();
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(Commands(Child(i)).back(), 5.0f);
+        AI_Instance* block = AI_InstanceOfObject(Child(i));
+        EXPECT_EQ(Get(block, Crow::mi_SubState), 305);
+        EXPECT_EQ(Get(block, Crow::mv_Destination).y, target.y);
     }
     Frames(3);
     EXPECT_EQ(Get(Self(), mi_Flags) & kEnding, 0);
