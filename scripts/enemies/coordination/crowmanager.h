@@ -31,6 +31,8 @@ int bhv_Spawn();
 int bhv_Messages();
 int bhv_LoadState();
 int bhv_Escape();
+int bhv_Attack();
+int bhv_AttackWait();
 
 // The flock (entry 0 leads), the free crows and the rewind buffer stay compact: a removed entry is
 // replaced by the last one.

@@ -66,7 +66,8 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}, KeySpec{type::Object, Global::kObjectKey},
          KeySpec{type::Function, kSpawnKey}, KeySpec{type::Function, kPathRunKey},
          KeySpec{type::Function, kAfterSpawnKey}, KeySpec{type::Function, kEscapeKey},
-         KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::Model, model_keys::kCrowMaster}});
+         KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::Model, model_keys::kCrowMaster},
+         KeySpec{type::Function, kAttackKey}, KeySpec{type::Function, kAttackWaitKey}});
     keys.Refresh();
     return keys;
 }

@@ -19,6 +19,8 @@ inline constexpr std::uint32_t kSpawnKey = 0x26000107;
 inline constexpr std::uint32_t kMessagesKey = 0x26000108;
 inline constexpr std::uint32_t kLoadStateKey = 0x2600017C;
 inline constexpr std::uint32_t kEscapeKey = 0x1A009E61;
+inline constexpr std::uint32_t kAttackKey = 0x26000129;
+inline constexpr std::uint32_t kAttackWaitKey = 0x26000B43;
 
 inline constexpr std::uint32_t kSlots = 10;
 inline constexpr std::uint32_t kFreeCrows = 5;
@@ -114,6 +116,8 @@ inline constexpr KeyRow kKeys[] = {
     {kMessagesKey, "the flock's orders and the crows' reports (track 1)"},
     {kLoadStateKey, "takes the saved words back, spawns again or ends (event 4)"},
     {kEscapeKey, "watches the flock fly past the camera (track 2)"},
+    {kAttackKey, "sends the leader to strike while no other flock attacks the target (track 2)"},
+    {kAttackWaitKey, "the flock circles while another flock attacks (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {

@@ -37,6 +37,8 @@ enum KeyIndex
     kEscapeFn,
     kCamera,
     kCrowMasterModel,
+    kAttackFn,
+    kAttackWaitFn,
     kKeyCount,
 };
 // The cache, refreshed.

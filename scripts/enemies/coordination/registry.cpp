@@ -78,6 +78,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, CrowManager::kMessagesKey, CrowManager::bhv_Messages},
     {kAnyPosition, CrowManager::kLoadStateKey, CrowManager::bhv_LoadState},
     {kAnyPosition, CrowManager::kEscapeKey, CrowManager::bhv_Escape},
+    {kAnyPosition, CrowManager::kAttackKey, CrowManager::bhv_Attack},
+    {kAnyPosition, CrowManager::kAttackWaitKey, CrowManager::bhv_AttackWait},
 };
 } // namespace
 

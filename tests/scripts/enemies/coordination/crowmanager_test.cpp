@@ -368,3 +368,33 @@ TEST_F(CrowManagerTest, OnlyTheFirstArrivalOfAFreeRunEndsIt)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CrowManagerTest, TheAttackSendsTheLeaderToStrikeAndTheOthersIntoTheFlockOnce)
+{
+    Flock(3);
+    Set(Self(), mi_ChildrenLaunched, 1);
+    AI_ProcedureScope scope(managerObject, Self());
+
+    EXPECT_EQ(bhv_Attack(), kGoOn);
+
+    EXPECT_EQ(Get(Self(), mi_Flags) & 0xF000, kAttackStarted);
+    EXPECT_EQ(Get(Self(), mi_ChildrenLaunched), 0);
+    const std::int32_t expected[][2] = {{3, 301}, {2, 204}, {2, 204}};
+    for (int i = 0; i < 3; ++i)
+    {
+        AI_Instance* crow = AI_InstanceOfObject(crows[i]);
+        EXPECT_EQ(Get(crow, Crow::mi_Mode), expected[i][0]) << i;
+        EXPECT_EQ(Get(crow, Crow::mi_SubState), expected[i][1]) << i;
+    }
+    EXPECT_EQ(Get(AI_InstanceOfObject(crows[0]), Crow::mi_Attacker), 1);
+
+    // Once started, the attack sends no one again.
+    Set(AI_InstanceOfObject(crows[1]), Crow::mi_Mode, 5);
+    bhv_Attack();
+    EXPECT_EQ(Get(AI_InstanceOfObject(crows[1]), Crow::mi_Mode), 5);
+}
+
+} // namespace
