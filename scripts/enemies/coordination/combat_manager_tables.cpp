@@ -161,6 +161,10 @@ constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
 };
 constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kTalvan, Talvan::fnv_GetHeadPosition},
+    {kCrow, Crow::fnv_GetChannelPosition},
+};
+constexpr DispatchRow<HurtFn> kHurtRows[] = {
+    {kCrow, Crow::fn_Msg_Hit},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -285,7 +289,7 @@ DispatchTable<GiveWeaponFn>& GiveWeaponTable()
 
 DispatchTable<HurtFn>& HurtTable()
 {
-    static DispatchTable<HurtFn> table("HurtTable", {});
+    static DispatchTable<HurtFn> table("HurtTable", kHurtRows);
     return table;
 }
 

@@ -37,6 +37,15 @@ void fn_TakeOff(ObjRef crow);
 void fn_FlockFlight(ObjRef crow);
 void fn_Attack(ObjRef crow);
 void fn_Die(ObjRef crow);
+// A hit from the target while active and no cinematic runs: out 1 when taken. A first level-4 hit is
+// survived once; any other kills.
+void fn_Msg_Hit(ObjRef crow, std::int32_t* out, const AI_Message& hit);
+void fn_StoreHitInfo(ObjRef crow, const AI_Message& hit);
+// The keyed effects of the crow's body (a null body does nothing).
+void fn_BodyFx_Entry2(ObjRef body);
+void fn_BodyFx_Entry4(ObjRef body);
+void fn_BodyFx_Entry5(ObjRef body);
+void fn_BodyFx_Death(ObjRef body);
 
 void fn_SetManager(ObjRef crow, ObjRef manager);
 void fn_SetMaster(ObjRef crow, ObjRef master);

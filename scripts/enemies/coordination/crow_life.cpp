@@ -6,7 +6,6 @@
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -38,7 +37,6 @@ constexpr std::int32_t kZoneMaskBSetUp = 0x1C40;
 constexpr std::int32_t kMiscFlagSetUp = 2;
 constexpr std::int32_t kUserZone = 2;
 constexpr std::int32_t kUserZoneValue = 2;
-constexpr std::int32_t kEntryActive = 4;
 constexpr float kRemoveAfterDeath = 10.6f;
 constexpr auto kActorManagerPresent = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
 constexpr auto kCombatManagerPresent = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
@@ -71,7 +69,7 @@ void LifeSetup(OBJ_GameObject* object, AI_Instance* self)
     Set(self, mi_ZoneUserMode, 1);
     AI_Col_ChangeZoneMaskB(object, kZoneMaskBSetUp, 0);
     AI_Col_SetZoneUserByte(object, kUserZone, kUserZoneValue);
-    AI_Mdf_TriggerType47Entry(ObjectOf(Get(self, mo_Body)), kEntryActive);
+    fn_BodyFx_Entry4(Get(self, mo_Body));
     AI_Obj_SetUpdateDisabled(object, 1);
     AI_Obj_ChangeMiscFlags(object, kMiscFlagSetUp, 0);
     MATH_Vector position{};
@@ -88,7 +86,7 @@ void LifeActivate(ObjRef crow, OBJ_GameObject* object, AI_Instance* self)
 {
     AI_Col_ChangeZoneMaskA(object, 0, 0x2);
     AI_Obj_SetUpdateDisabled(object, 0);
-    AI_Mdf_TriggerType47Entry(ObjectOf(Get(self, mo_Body)), kEntryActive);
+    fn_BodyFx_Entry4(Get(self, mo_Body));
     fn_Combat_JoinLeave(crow, 1);
 }
 
@@ -127,7 +125,7 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}, KeySpec{type::Function, kPerchKey},
          KeySpec{type::Function, kFallKey}, KeySpec{type::Function, kFlyKey},
          KeySpec{type::Function, kFlockFlightKey}, KeySpec{type::Function, kApproachKey},
-         KeySpec{type::Function, kStrikeFlightKey}});
+         KeySpec{type::Function, kStrikeFlightKey}, KeySpec{type::Function, kHitRecoverKey}});
     keys.Refresh();
     return keys;
 }

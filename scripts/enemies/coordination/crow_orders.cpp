@@ -9,7 +9,6 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimaterial.h"
 #include "engine/ai/natives/aimath.h"
-#include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjframe.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
@@ -33,8 +32,6 @@ constexpr std::int32_t kActionPeck = 4;
 constexpr std::int32_t kActionFly = 7;
 constexpr std::int32_t kActionRecover = 23;
 constexpr std::int32_t kStrikeZoneBit = 0x20;
-constexpr std::int32_t kEntryTakeOff = 5;
-constexpr std::int32_t kEntryActive = 4;
 constexpr float kStrikeCooldown = 1.5f;
 constexpr float kRandomRadiusSpread = 0.785398f;
 
@@ -76,7 +73,12 @@ void TakeOffFromPerch(ObjRef crow, AI_Instance* self, const AI_Message& m, std::
 
 void Handle(ObjRef crow, AI_Instance* self, const AI_Message& m)
 {
-    if (m.id == 2 && m.i1 == 550)
+    if (m.id == 1)
+    {
+        std::int32_t taken = 0;
+        fn_Msg_Hit(crow, &taken, m);
+    }
+    else if (m.id == 2 && m.i1 == 550)
     {
         fn_Msg_Command(crow, m);
     }
@@ -115,7 +117,7 @@ int bhv_Init()
     if (OBJ_GameObject* body = ObjectOf(Get(self, mo_Body)))
     {
         AI_Vis_MakeUnique(body);
-        AI_Mdf_TriggerType47Entry(body, kEntryActive);
+        fn_BodyFx_Entry4(RefOf(body));
     }
     return kGoOn;
 }
@@ -180,7 +182,7 @@ void fn_TakeOff(ObjRef crow)
         return;
     }
     AI_Col_ChangeZoneMaskB(frame.object(), kStrikeZoneBit, 0);
-    AI_Mdf_TriggerType47Entry(ObjectOf(Get(self, mo_Body)), kEntryTakeOff);
+    fn_BodyFx_Entry5(Get(self, mo_Body));
     const std::int32_t mode = Get(self, mi_Mode);
     const std::int32_t sub = Get(self, mi_SubState);
     if (mode == kPerched)

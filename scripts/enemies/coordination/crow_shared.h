@@ -30,6 +30,7 @@ enum KeyIndex
     kFlockFlightFn,
     kApproachFn,
     kStrikeFlightFn,
+    kHitRecoverFn,
     kKeyCount,
 };
 // The cache, refreshed.

@@ -35,6 +35,16 @@ constexpr SurfaceRow kRows[] = {
     {"Crow::fn_FlockFlight", Plain<Crow::fn_FlockFlight>},
     {"Crow::fn_Attack", Plain<Crow::fn_Attack>},
     {"Crow::fn_Die", Plain<Crow::fn_Die>},
+    {"Crow::fn_Msg_Hit",
+     [](ObjRef actor, int k)
+     {
+         AI_Message hit{};
+         hit.sender = Other(actor, k);
+         hit.i1 = HostileInt(k);
+         hit.i2 = HostileInt(k + 1);
+         std::int32_t out = 0;
+         Crow::fn_Msg_Hit(actor, &out, hit);
+     }},
     {"Crow::fn_SetTarget", WithObject<Crow::fn_SetTarget>},
     {"CrowManager::fn_Child_Remove", WithObject<CrowManager::fn_Child_Remove>},
     {"CrowManager::fn_Msg_ChildActorKilled", WithObject<CrowManager::fn_Msg_ChildActorKilled>},

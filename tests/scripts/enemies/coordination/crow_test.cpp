@@ -151,3 +151,82 @@ TEST_F(CrowTest, AReferenceRemovedForgetsTheManagerOrTheTarget)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CrowTest, AHitFromTheTargetKillsUnlessItIsTheFirstOfLevelFour)
+{
+    OBJ_GameObject* attacker = Plain();
+    struct Case
+    {
+        const char* name;
+        std::int32_t kind;
+        std::int32_t level;
+        std::int32_t wasHit;
+        std::int32_t life;
+        std::int32_t mode;
+    };
+    const Case cases[] = {
+        {"level 1", 1, 1, 0, 0, kFalling},         {"first level 4", 1, 4, 0, 10, 5},
+        {"second level 4", 1, 4, 1, 0, kFalling},  {"kind 6, first level 4", 6, 4, 0, 10, 5},
+        {"kind 2, level 3", 2, 3, 0, 0, kFalling},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Set(Self(), mi_LifeState, kActive);
+        Set(Self(), mo_Target, RefOf(attacker));
+        Set(Self(), mi_WasHit, c.wasHit);
+        Set(Self(), mi_Life, 3);
+        Set(Self(), mi_Mode, 2);
+        AI_Message hit{};
+        hit.id = 1;
+        hit.sender = RefOf(attacker);
+        hit.i1 = 0x56810 | c.kind;
+        hit.i2 = c.level << 16;
+        std::int32_t taken = 0;
+        fn_Msg_Hit(crow, &taken, hit);
+        EXPECT_EQ(taken, 1);
+        EXPECT_EQ(Get(Self(), mi_HitKind), c.kind);
+        EXPECT_EQ(Get(Self(), mi_HitLevel), c.level);
+        EXPECT_EQ(Get(Self(), mi_Life), c.life);
+        EXPECT_EQ(Get(Self(), mi_Mode), c.mode);
+    }
+}
+
+TEST_F(CrowTest, AHitIsRefusedFromAnotherSenderWhileInactiveOrOnAFreeRun)
+{
+    OBJ_GameObject* attacker = Plain();
+    struct Case
+    {
+        const char* name;
+        std::int32_t lifeState;
+        ObjRef sender;
+        std::int32_t spawnMode;
+        std::int32_t pattern;
+    };
+    const Case cases[] = {
+        {"another sender", kActive, RefOf(Plain()), 0, 0},
+        {"inactive", kInactive, RefOf(attacker), 0, 0},
+        {"free run", kActive, RefOf(attacker), 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Set(Self(), mi_LifeState, c.lifeState);
+        Set(Self(), mo_Target, RefOf(attacker));
+        Set(Self(), mi_SpawnMode, c.spawnMode);
+        Set(Self(), mi_LaunchPattern, c.pattern);
+        Set(Self(), mi_Life, 3);
+        AI_Message hit{};
+        hit.id = 1;
+        hit.sender = c.sender;
+        std::int32_t taken = 5;
+        fn_Msg_Hit(crow, &taken, hit);
+        EXPECT_EQ(taken, 0);
+        EXPECT_EQ(Get(Self(), mi_Life), 3);
+    }
+}
+
+} // namespace
