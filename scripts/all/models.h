@@ -13,6 +13,8 @@
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/crow_model.h"
+#include "scripts/enemies/coordination/crowmanager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/dialogset_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
@@ -68,6 +70,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &JumpZone::kModel,
     &Weapon::kModel,
     &NetManager::kModel,
+    &Crow::kModel,
+    &CrowManager::kModel,
     &DialogManager::kModel,
     &DialogSet::kModel,
     &Talvan::kModel,

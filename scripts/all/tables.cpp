@@ -29,6 +29,7 @@ std::vector<Surface> AllSurfaces()
 {
     return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
             coordination::WeaponSurfaceTable(),
+            coordination::CrowSurfaceTable(),
             brute::SurfaceTable(), player::SurfaceTable(), camera::SurfaceTable(), levels::SurfaceTable()};
 }
 

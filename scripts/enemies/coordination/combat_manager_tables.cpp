@@ -3,6 +3,8 @@
 // models built so far.
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/crow.h"
+#include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -70,6 +72,29 @@ void CrowTakeWeapon(ObjRef, ObjRef* out, std::int32_t)
     *out = kNoObject;
 }
 
+void CrowInfo(ObjRef crow, std::int32_t selector, std::int32_t* out)
+{
+    Crow::fni_GetInfo(crow, out, selector);
+}
+
+void CrowManagerInfo(ObjRef manager, std::int32_t, std::int32_t* out)
+{
+    CrowManager::fni_GetActorInfo(manager, out);
+}
+
+// A crow takes its grid mark off on 0 and puts it back on 1.
+void CrowGridStatus(ObjRef crow, std::int32_t on)
+{
+    if (on == 0)
+    {
+        Crow::fn_Grid_MarkCell(crow);
+    }
+    else
+    {
+        Crow::fn_Grid_ClearCell(crow);
+    }
+}
+
 void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
 {
     *out = kNoObject;
@@ -101,36 +126,45 @@ constexpr std::uint32_t kTalvanInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPo
 constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kTalvan, TalvanInfo, kTalvanInfo},
     {Actor_Manager::kModel.key, NoActorType, kInfoType},
+    {kCrow, CrowInfo},
+    {kCrowManager, CrowManagerInfo, kInfoType},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHordeBossBody, AnswerOne},
+    {kCrowManager, CrowManager::fni_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHordeBossBody, AnswerOne},
+    {kCrowManager, CrowManager::fni_HasTarget},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kAssassin, Ignore},
     {kHordeBossBody, Ignore},
+    {kCrowManager, CrowManager::fn_SetAttackActive},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
-    {kDisciple, Ignore}, {kHorde, Ignore},          {kSivrena, Ignore},    {kAssassin, Ignore},
+    {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
     {kPouncer, Ignore},  {kHordeBossBody, Ignore}, {kCrowMaster, Ignore}, {kCrowManager, Ignore},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackWithValueRows[] = {
-    {kHorde, Ignore},  {kSivrena, Ignore},       {kAssassin, Ignore},
+    {kHorde, Ignore},   {kSivrena, Ignore},       {kAssassin, Ignore},
     {kPouncer, Ignore}, {kHordeBossBody, Ignore}, {kCrowMaster, Ignore},
 };
 constexpr DispatchRow<AskFn> kCanPerformComboAttackRows[] = {
-    {kDisciple, AnswerNo},      {kHorde, AnswerNo},      {kSivrena, AnswerNo},
-    {kAssassin, AnswerNo},      {kPouncer, AnswerNo},    {kHordeBossBody, AnswerNo},
-    {kCrowMaster, AnswerNo},    {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
+    {kDisciple, AnswerNo},   {kHorde, AnswerNo},       {kSivrena, AnswerNo},
+    {kAssassin, AnswerNo},   {kPouncer, AnswerNo},     {kHordeBossBody, AnswerNo},
+    {kCrowMaster, AnswerNo}, {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
 };
 constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
-    {kHorde, AnswerNo},         {kSivrena, AnswerNo},     {kAssassin, AnswerNo}, {kPouncer, AnswerNo},
+    {kHorde, AnswerNo},         {kSivrena, AnswerNo},     {kAssassin, AnswerNo},   {kPouncer, AnswerNo},
     {kHordeBossBody, AnswerNo}, {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
 };
 constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kTalvan, Talvan::fnv_GetHeadPosition},
+    {kCrow, Crow::fnv_GetChannelPosition},
+};
+constexpr DispatchRow<HurtFn> kHurtRows[] = {
+    {kCrow, Crow::fn_Msg_Hit},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -147,6 +181,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHordeBossBody, IgnoreObject},
+    {kCrow, Crow::fn_SetManager},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},
@@ -156,6 +191,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, StoreSetupObject},
     {kHordeBossBody, IgnoreObject},
+    {kCrow, Crow::fn_SetLocation},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kBrute, Ignore},
@@ -174,6 +210,7 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kAssassin, Ignore, kGridListEnemies},
     {kPouncer, Ignore, kGridListEnemies},
     {kHordeBossBody, Ignore, kGridListEnemies},
+    {kCrow, CrowGridStatus, kGridListEnemies},
 };
 } // namespace
 
@@ -221,7 +258,8 @@ DispatchTable<AskFn>& CanPerformComboAttackTable()
 
 DispatchTable<AskFn>& CanPerformComboAttackWithValueTable()
 {
-    static DispatchTable<AskFn> table("CanPerformComboAttackWithValueTable", kCanPerformComboAttackWithValueRows);
+    static DispatchTable<AskFn> table("CanPerformComboAttackWithValueTable",
+                                      kCanPerformComboAttackWithValueRows);
     return table;
 }
 
@@ -251,7 +289,7 @@ DispatchTable<GiveWeaponFn>& GiveWeaponTable()
 
 DispatchTable<HurtFn>& HurtTable()
 {
-    static DispatchTable<HurtFn> table("HurtTable", {});
+    static DispatchTable<HurtFn> table("HurtTable", kHurtRows);
     return table;
 }
 

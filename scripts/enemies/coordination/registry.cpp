@@ -1,6 +1,8 @@
 #include "scripts/enemies/coordination/registry.h"
 
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/crow.h"
+#include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/dialogset.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
@@ -19,9 +21,11 @@ constexpr Row kRows[] = {
     {kAnyPosition, Combat_Manager::kMessagesKey, Combat_Manager::bhv_Messages},
     {kAnyPosition, Combat_Manager::kMainKey, Combat_Manager::bhv_Main},
     {Combat_Manager::kStartUpPosition, Combat_Manager::kStartUpKey, Combat_Manager::bhv_StartUp},
-    {Combat_Manager::kStartUpPosition + 1, Combat_Manager::kTeardownRegisterKey, Combat_Manager::bhv_TeardownRegister},
+    {Combat_Manager::kStartUpPosition + 1, Combat_Manager::kTeardownRegisterKey,
+     Combat_Manager::bhv_TeardownRegister},
     {Combat_Manager::kStartUpPosition + 2, Combat_Manager::kTeardownKey, Combat_Manager::bhv_Teardown},
-    {Combat_Manager::kStartUpPosition + 3, Combat_Manager::kRewindRestoreKey, Combat_Manager::bhv_RewindRestore},
+    {Combat_Manager::kStartUpPosition + 3, Combat_Manager::kRewindRestoreKey,
+     Combat_Manager::bhv_RewindRestore},
     {kAnyPosition, Enemies_FightManager::kFlushMessagesKey, Enemies_FightManager::bhv_FlushMessages},
     {kAnyPosition, Enemies_FightManager::kInitKey, Enemies_FightManager::bhv_Init},
     {kAnyPosition, Enemies_FightManager::kRegisterMainActorKey, Enemies_FightManager::bhv_RegisterMainActor},
@@ -56,6 +60,26 @@ constexpr Row kRows[] = {
     {Weapon::kFirstPosition + 5, Weapon::kFloatAndFallKey, Weapon::bhv_FloatAndFall},
     {Weapon::kFirstPosition + 6, Weapon::kThrownFlightKey, Weapon::bhv_ThrownFlight},
     {Weapon::kFirstPosition + 7, Weapon::kRewindRestoreKey, Weapon::bhv_RewindRestore},
+    {kAnyPosition, Crow::kFrameKey, Crow::bhv_Frame},
+    {kAnyPosition, Crow::kRemoveKey, Crow::bhv_Remove},
+    {kAnyPosition, Crow::kDeadKey, Crow::bhv_Dead},
+    {kAnyPosition, Crow::kMessagesKey, Crow::bhv_Messages},
+    {kAnyPosition, Crow::kInitKey, Crow::bhv_Init},
+    {kAnyPosition, Crow::kPerchKey, Crow::bhv_Perch},
+    {kAnyPosition, Crow::kFallKey, Crow::bhv_Fall},
+    {kAnyPosition, Crow::kHitRecoverKey, Crow::bhv_HitRecover},
+    {kAnyPosition, CrowManager::kTeardownKey, CrowManager::bhv_Teardown},
+    {kAnyPosition, CrowManager::kInitKey, CrowManager::bhv_Init},
+    {kAnyPosition, CrowManager::kEndKey, CrowManager::bhv_End},
+    {kAnyPosition, CrowManager::kFreeRunEndKey, CrowManager::bhv_FreeRunEnd},
+    {kAnyPosition, CrowManager::kFrameKey, CrowManager::bhv_Frame},
+    {kAnyPosition, CrowManager::kSaveStateKey, CrowManager::bhv_SaveState},
+    {kAnyPosition, CrowManager::kSpawnKey, CrowManager::bhv_Spawn},
+    {kAnyPosition, CrowManager::kMessagesKey, CrowManager::bhv_Messages},
+    {kAnyPosition, CrowManager::kLoadStateKey, CrowManager::bhv_LoadState},
+    {kAnyPosition, CrowManager::kEscapeKey, CrowManager::bhv_Escape},
+    {kAnyPosition, CrowManager::kAttackKey, CrowManager::bhv_Attack},
+    {kAnyPosition, CrowManager::kAttackWaitKey, CrowManager::bhv_AttackWait},
 };
 } // namespace
 

@@ -11,5 +11,7 @@ Surface SurfaceTable();
 Surface LevelObjectsSurfaceTable();
 // The loose weapon's procedures.
 Surface WeaponSurfaceTable();
+// The crows' and their flock manager's procedures.
+Surface CrowSurfaceTable();
 
 } // namespace scripts::coordination

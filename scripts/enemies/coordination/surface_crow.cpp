@@ -1,0 +1,84 @@
+// The surface of the crows and their flock manager: the procedures the crows call on their manager, the
+// manager and the combat managers call on a crow, and the crows' master calls on the manager.
+#include "scripts/enemies/coordination/surface.h"
+
+#include "scripts/enemies/coordination/crow.h"
+#include "scripts/enemies/coordination/crowmanager.h"
+#include "scripts/enemies/coordination/surface_rows.h"
+
+namespace scripts::coordination
+{
+namespace
+{
+using namespace surface_rows;
+
+template <void (*F)(ObjRef, const MATH_Vector&)> void WithVector(ObjRef actor, int k)
+{
+    F(actor, HostileVector(k));
+}
+
+constexpr SurfaceRow kRows[] = {
+    {"Crow::fn_SetManager", WithObject<Crow::fn_SetManager>},
+    {"Crow::fn_SetMaster", WithObject<Crow::fn_SetMaster>},
+    {"Crow::fn_SetLeader", AtIndex<Crow::fn_SetLeader>},
+    {"Crow::fn_SetSpawnPosition", WithVector<Crow::fn_SetSpawnPosition>},
+    {"Crow::fn_SetDestination", WithVector<Crow::fn_SetDestination>},
+    {"Crow::fn_SetLocation", WithObject<Crow::fn_SetLocation>},
+    {"Crow::fn_Attack_Done", AtIndex<Crow::fn_Attack_Done>},
+    {"Crow::fn_Reference_Remove", WithObject<Crow::fn_Reference_Remove>},
+    {"Crow::fnv_GetChannelPosition", AskOf<MATH_Vector, Crow::fnv_GetChannelPosition>},
+    {"Crow::fni_GetInfo", AskIndex<std::int32_t, Crow::fni_GetInfo>},
+    {"Crow::fn_Grid_MarkCell", Plain<Crow::fn_Grid_MarkCell>},
+    {"Crow::fn_Grid_ClearCell", Plain<Crow::fn_Grid_ClearCell>},
+    {"Crow::fn_StorePose", Plain<Crow::fn_StorePose>},
+    {"Crow::fn_TakeOff", Plain<Crow::fn_TakeOff>},
+    {"Crow::fn_FlockFlight", Plain<Crow::fn_FlockFlight>},
+    {"Crow::fn_Attack", Plain<Crow::fn_Attack>},
+    {"Crow::fn_Die", Plain<Crow::fn_Die>},
+    {"Crow::fn_Msg_Hit",
+     [](ObjRef actor, int k)
+     {
+         AI_Message hit{};
+         hit.sender = Other(actor, k);
+         hit.i1 = HostileInt(k);
+         hit.i2 = HostileInt(k + 1);
+         std::int32_t out = 0;
+         Crow::fn_Msg_Hit(actor, &out, hit);
+     }},
+    {"Crow::fn_SetTarget", WithObject<Crow::fn_SetTarget>},
+    {"CrowManager::fn_Child_Remove", WithObject<CrowManager::fn_Child_Remove>},
+    {"CrowManager::fn_Msg_ChildActorKilled", WithObject<CrowManager::fn_Msg_ChildActorKilled>},
+    {"CrowManager::fn_Child_RemoveReference", WithObject<CrowManager::fn_Child_RemoveReference>},
+    {"CrowManager::fn_Child_Activate", WithObject<CrowManager::fn_Child_Activate>},
+    {"CrowManager::fn_Child_Am_I_Leader",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         CrowManager::fn_Child_Am_I_Leader(actor, &out, Other(actor, k));
+     }},
+    {"CrowManager::fn_FreeCrow_Remove", WithObject<CrowManager::fn_FreeCrow_Remove>},
+    {"CrowManager::fn_FreeCrow_Arrived", WithObject<CrowManager::fn_FreeCrow_Arrived>},
+    {"CrowManager::fni_GetChildrenLaunched", Ask<CrowManager::fni_GetChildrenLaunched>},
+    {"CrowManager::fni_GetAttackActive", Ask<CrowManager::fni_GetAttackActive>},
+    {"CrowManager::fni_GetActorInfo", Ask<CrowManager::fni_GetActorInfo>},
+    {"CrowManager::fn_Reset", Plain<CrowManager::fn_Reset>},
+    {"CrowManager::fn_Slot_Release", WithObject<CrowManager::fn_Slot_Release>},
+    {"CrowManager::fni_AllSlotsReleased", Ask<CrowManager::fni_AllSlotsReleased>},
+    {"CrowManager::fnv_GetFlockCentre",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector out{};
+         CrowManager::fnv_GetFlockCentre(actor, &out, HostileInt(k));
+     }},
+    {"CrowManager::fni_CanAttack", Ask<CrowManager::fni_CanAttack>},
+    {"CrowManager::fni_HasTarget", Ask<CrowManager::fni_HasTarget>},
+    {"CrowManager::fn_SetAttackActive", AtIndex<CrowManager::fn_SetAttackActive>},
+};
+} // namespace
+
+Surface CrowSurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::coordination
