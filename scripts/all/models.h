@@ -29,6 +29,7 @@
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
+#include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan_model.h"
 
@@ -48,6 +49,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_ThrowTarget::kModel,
     &IO_TeleportPoint::kModel,
     &SwingPole::kModel,
+    &RotatingLeverEx::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,
