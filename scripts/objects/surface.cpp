@@ -4,6 +4,7 @@
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
@@ -260,6 +261,20 @@ constexpr SurfaceRow kRows[] = {
      { RotatingLeverEx::fn_SendLimitMessages(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"RotatingLeverEx::fn_SendEventValue",
      [](ObjRef actor, int k) { RotatingLeverEx::fn_SendEventValue(actor, HostileInt(k)); }},
+    {"IO_RotatingLever::fn_GetGrabDistance",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         IO_RotatingLever::fn_GetGrabDistance(actor, &out);
+     }},
+    {"IO_RotatingLever::fn_PlaceActor",
+     [](ObjRef actor, int k) { IO_RotatingLever::fn_PlaceActor(actor, actor, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"IO_RotatingLever::fn_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_RotatingLever::fn_HasSavedState(actor, &out);
+     }},
     {"IO_ThrowTarget::fn_SetActiveStatus",
      [](ObjRef actor, int k) { IO_ThrowTarget::fn_SetActiveStatus(actor, HostileInt(k)); }},
     {"IO_ThrowTarget::fn_IsSingleUse",
