@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -480,4 +481,77 @@ TEST_F(LeverTest, ARefreshOpensItsDoorAtOnceAndATurnOpensItThroughItsRequest)
     EXPECT_FLOAT_EQ(PositionOf(RefOf(door2)).z, 3.0f) << "the turned lever opened the door";
 }
 
+} // namespace
+
+namespace
+{
+constexpr std::uint32_t kLeverKey = 0x5C00E3C1;
+constexpr std::uint32_t kGateDoorKey = 0x5C00E3C2;
+
+class LeverSceneTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        universe =
+            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        ENG_UniverseInstance = universe;
+    }
+    void TearDown() override
+    {
+        ENG_UniverseInstance = nullptr;
+        ScriptTest::TearDown();
+    }
+    AI_Instance* universe = nullptr;
+};
+
+TEST_F(LeverSceneTest, ALeverTurnedInALoadedLevelOpensTheDoorItsStepTableNames)
+{
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    LoadScene({{.key = IO_Manager::kObjectKey, .model = &IO_Manager::kModel, .messageQueue = true},
+               {.key = kGateDoorKey,
+                .model = &IO_MovingDoor::kModel,
+                .overrides = {{"mv_Translation", bits(3.0f)},
+                              {"mf_OpenDuration", bits(1.0f)},
+                              {"mf_CloseDuration", bits(1.0f)},
+                              {"mi_StayOpen", 1}},
+                .messageQueue = true},
+               {.key = kLeverKey,
+                .model = &kModel,
+                .overrides = {{"mf_MaxAngle", bits(90.0f)},
+                              {"mf_MinAngle", bits(-90.0f)},
+                              {"mi_IOId", 5},
+                              {"mi_Interactive", 1},
+                              {"mk_owner", kLeverKey},
+                              {"mi_StepMessagesOn", 1},
+                              {"mi_Direction", 1},
+                              {"mi_Quarter", 1}},
+                .messageQueue = true}});
+    OBJ_GameObject* lever = Placed(kLeverKey);
+    OBJ_GameObject* door = Placed(kGateDoorKey);
+    ASSERT_NE(lever, nullptr);
+    ASSERT_NE(door, nullptr);
+    // The first step of a positive turn from quarter 1 runs quarter 0's entries.
+    SetAt(AI_InstanceOfObject(lever), kTableA.target, {0, 0, 0}, RefOf(door));
+    SetAt(AI_InstanceOfObject(lever), kTableA.action, {0, 0, 0}, 1);
+    EXPECT_NEAR(var<float>(lever, "mf_MaxAngle"), 1.570777f, 1e-5f) << "init ran";
+    std::int32_t type = 0;
+    IO_Manager::fn_GetIOType(RefOf(Placed(IO_Manager::kObjectKey)), &type, RefOf(lever));
+    EXPECT_EQ(type, 3) << "start registered it";
+    const float closed = PositionOf(RefOf(door)).x;
+    std::int32_t held = 0;
+    fn_Activate(RefOf(lever), &held);
+    ASSERT_EQ(held, 1);
+    for (int f = 0; f < 10; ++f)
+    {
+        float applied = 0.0f;
+        fn_Rotate(RefOf(lever), &applied, 0.075f, 1);
+        Frame(kStep);
+    }
+    fn_Release(RefOf(lever), &held);
+    Frames(15, kStep);
+    EXPECT_NEAR(var<float>(lever, "mf_Angle"), 0.75f, 1e-5f);
+    EXPECT_FLOAT_EQ(PositionOf(RefOf(door)).x, closed + 3.0f) << "the door stands open";
+}
 } // namespace
