@@ -31,8 +31,10 @@
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
+#include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan_model.h"
 
@@ -52,6 +54,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_ThrowTarget::kModel,
     &IO_TeleportPoint::kModel,
     &SwingPole::kModel,
+    &RotatingLeverEx::kModel,
+    &IO_RotatingLever::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

@@ -7,6 +7,7 @@
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
+#include "scripts/objects/rotatingleverex.h"
 #include "scripts/objects/swingpole.h"
 
 namespace scripts::objects
@@ -40,6 +41,13 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_MovingDoor::kRefreshKey, IO_MovingDoor::bhv_Refresh},
     {kAnyPosition, IO_MovingDoor::kUnregisterKey, IO_MovingDoor::bhv_Unregister},
     {kAnyPosition, IO_MovingDoor::kSaveKey, IO_MovingDoor::bhv_Save},
+    {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
+    {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
+    {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},
+    {kAnyPosition, RotatingLeverEx::kWatchKey, RotatingLeverEx::bhv_Watch},
+    {kAnyPosition, RotatingLeverEx::kActivationKey, RotatingLeverEx::bhv_ActivationTimer},
+    {kAnyPosition, RotatingLeverEx::kRemovalKey, RotatingLeverEx::bhv_Removal},
+    {kAnyPosition, RotatingLeverEx::kSaveKey, RotatingLeverEx::bhv_Save},
     {kAnyPosition, IO_ThrowTarget::kInitKey, IO_ThrowTarget::bhv_Init},
     {kAnyPosition, IO_ThrowTarget::kStartKey, IO_ThrowTarget::bhv_Start},
     {kAnyPosition, IO_ThrowTarget::kMessagesKey, IO_ThrowTarget::bhv_Messages},

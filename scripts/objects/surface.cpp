@@ -4,6 +4,7 @@
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
@@ -206,6 +207,73 @@ constexpr SurfaceRow kRows[] = {
      {
          float out = 0;
          RotatingLeverEx::fn_GetGrabDistance(actor, &out);
+     }},
+    {"RotatingLeverEx::fn_Activate",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         RotatingLeverEx::fn_Activate(actor, &out);
+     }},
+    {"RotatingLeverEx::fn_GetTurnSpeed",
+     [](ObjRef actor, int k)
+     {
+         float out = 0;
+         RotatingLeverEx::fn_GetTurnSpeed(actor, &out, actor, HostileFloat(k), HostileInt(k));
+     }},
+    {"RotatingLeverEx::fn_Rotate",
+     [](ObjRef actor, int k)
+     {
+         float out = 0;
+         RotatingLeverEx::fn_Rotate(actor, &out, HostileFloat(k), HostileInt(k));
+     }},
+    {"RotatingLeverEx::fn_IsAtStop",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         RotatingLeverEx::fn_IsAtStop(actor, &out);
+     }},
+    {"RotatingLeverEx::fn_CanTurn",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         RotatingLeverEx::fn_CanTurn(actor, &out, {HostileFloat(k), HostileFloat(k + 1), 0});
+     }},
+    {"RotatingLeverEx::fn_Release",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         RotatingLeverEx::fn_Release(actor, &out);
+     }},
+    {"RotatingLeverEx::fn_SetAngle",
+     [](ObjRef actor, int k) { RotatingLeverEx::fn_SetAngle(actor, HostileFloat(k)); }},
+    {"RotatingLeverEx::fn_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         RotatingLeverEx::fn_HasSavedState(actor, &out);
+     }},
+    {"RotatingLeverEx::fn_Mem_Save", [](ObjRef actor, int) { RotatingLeverEx::fn_Mem_Save(actor); }},
+    {"RotatingLeverEx::fn_Mem_Load", [](ObjRef actor, int) { RotatingLeverEx::fn_Mem_Load(actor); }},
+    {"RotatingLeverEx::fn_Announce", [](ObjRef actor, int) { RotatingLeverEx::fn_Announce(actor); }},
+    {"RotatingLeverEx::fn_SendStepMessages", [](ObjRef actor, int k)
+     { RotatingLeverEx::fn_SendStepMessages(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"RotatingLeverEx::fn_SendLimitMessages", [](ObjRef actor, int k)
+     { RotatingLeverEx::fn_SendLimitMessages(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"RotatingLeverEx::fn_SendEventValue",
+     [](ObjRef actor, int k) { RotatingLeverEx::fn_SendEventValue(actor, HostileInt(k)); }},
+    {"IO_RotatingLever::fn_GetGrabDistance",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         IO_RotatingLever::fn_GetGrabDistance(actor, &out);
+     }},
+    {"IO_RotatingLever::fn_PlaceActor",
+     [](ObjRef actor, int k) { IO_RotatingLever::fn_PlaceActor(actor, actor, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"IO_RotatingLever::fn_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_RotatingLever::fn_HasSavedState(actor, &out);
      }},
     {"IO_ThrowTarget::fn_SetActiveStatus",
      [](ObjRef actor, int k) { IO_ThrowTarget::fn_SetActiveStatus(actor, HostileInt(k)); }},
