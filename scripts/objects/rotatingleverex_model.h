@@ -92,7 +92,7 @@ inline constexpr KeyRow kKeys[] = {
     {kWatchKey, "ends a movement in the first frame nobody turned the lever (track 2)"},
     {kActivationKey, "sends the delayed activation value (track 3)"},
     {kRemovalKey, "leaves the manager and saves (event 6 listener)"},
-    {kSaveKey, "saves the state (event 8 listener)"},
+    {kSaveKey, "saves the state (event 8)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -102,7 +102,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, kStartKey, kInitKey, 0}},
+    .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, kStartKey, kInitKey, 0, 0, kSaveKey}},
 };
 
 } // namespace scripts::RotatingLeverEx

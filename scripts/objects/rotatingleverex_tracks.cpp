@@ -24,7 +24,6 @@ namespace scripts::RotatingLeverEx
 namespace
 {
 constexpr float kDegrees = 0.017453f;
-constexpr std::int32_t kEventSave = 8;
 constexpr std::int32_t kTypeLever = 3;
 constexpr std::int32_t kStepMessagesOn = 712;
 constexpr std::int32_t kStepMessagesOff = 713;
@@ -112,8 +111,6 @@ int bhv_Init()
 
 int bhv_Start()
 {
-    static KeyCache keys({KeySpec{type::Function, kSaveKey}});
-    keys.Refresh();
     AI_Instance* self = AI_CurInstance;
     OBJ_GameObject* lever = AI_CurObject;
     const ObjRef ref = RefOf(lever);
@@ -139,8 +136,6 @@ int bhv_Start()
     }
     Orient(lever, self);
     ListenForRemoval(lever);
-    // The save runs when the lever's world is released.
-    AI_Flow_SetEventListener(lever, lever, kEventSave, keys.Function(0));
     return kGoOn;
 }
 

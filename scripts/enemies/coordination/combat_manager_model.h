@@ -174,7 +174,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kMessagesKey, 0, kStartKey}, .events = {0, 0, 0, 0, kTeardownRegisterKey, kStartUpKey, 0}},
+    .data = {.tracks = {kMessagesKey, 0, kStartKey}, .events = {0, 0, 0, 0, kTeardownRegisterKey, kStartUpKey, 0, kRewindRestoreKey}},
     .writes = kWrites,
 };
 

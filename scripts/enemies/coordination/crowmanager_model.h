@@ -111,7 +111,7 @@ inline constexpr KeyRow kKeys[] = {
     {kEndKey, "the ending wait, then every crow destroyed (track 2)"},
     {kFreeRunEndKey, "the ending wait of a free-crow run (track 2)"},
     {kFrameKey, "fight registration, crow poses, round robin (track 0)"},
-    {kSaveStateKey, "saves the flock's words"},
+    {kSaveStateKey, "saves the flock's words (event 8)"},
     {kSpawnKey, "creates the crows of the next spawn (track 2)"},
     {kMessagesKey, "the flock's orders and the crows' reports (track 1)"},
     {kLoadStateKey, "takes the saved words back, spawns again or ends (event 4)"},
@@ -127,7 +127,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {0, kMessagesKey}, .events = {0, 0, 0, 0, kLoadStateKey, kInitKey, kTeardownKey}},
+    .data = {.tracks = {0, kMessagesKey}, .events = {0, 0, 0, 0, kLoadStateKey, kInitKey, kTeardownKey, 0, kSaveStateKey}},
 };
 
 } // namespace scripts::CrowManager

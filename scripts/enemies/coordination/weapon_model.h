@@ -114,7 +114,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.events = {0, 0, 0, 0, kInitKey, kPrepareKey, kForgetHoldersKey}},
+    .data = {.events = {0, 0, 0, 0, kInitKey, kPrepareKey, kForgetHoldersKey, kRewindRestoreKey}},
 };
 
 } // namespace scripts::Weapon
