@@ -19,6 +19,8 @@
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
+#include "scripts/enemies/coordination/netmanager_model.h"
+#include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
@@ -56,6 +58,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_Spawner::kModel,
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
+    &Weapon::kModel,
+    &NetManager::kModel,
     &DialogManager::kModel,
     &DialogSet::kModel,
     &Talvan::kModel,

@@ -28,6 +28,7 @@ std::vector<Table> AllTables()
 std::vector<Surface> AllSurfaces()
 {
     return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
+            coordination::WeaponSurfaceTable(),
             brute::SurfaceTable(), player::SurfaceTable(), camera::SurfaceTable(), levels::SurfaceTable()};
 }
 

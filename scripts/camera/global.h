@@ -1,6 +1,7 @@
 // stand-in: the interface object's model is not built yet. Its difficulty level is the game state's int at
 // byte 196; its procedures that the level, object and player models call log what they are handed in the
-// stand-ins' log (talvan_calllog.h) while a test records, and its environment particles spawn nothing.
+// stand-ins' log (talvan_calllog.h) while a test records, and its environment particles spawn nothing and
+// its profile flags are only logged.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -26,5 +27,8 @@ void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int3
 
 // The player is lost; called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
+
+// Records the bit of the id in the profile's second word of persistent flags (nothing with a skip flag).
+void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
 
 } // namespace scripts::Global

@@ -12,6 +12,7 @@ inline constexpr VarRow kVars[] = {
     {"Univ_FightManagerReady", type::Int, 44},
     {"Univ_DialogManagerReady", type::Int, 148},
     {"Univ_DialogSetInUse", type::Int, 152},
+    {"Univ_GameStateBits", type::Int, 132},
     {"Univ_KeptPlayerWord", type::Int, 168},
     {"Univ_LevelManagerPresent", type::Int, 188},
     {"Univ_Difficulty", type::Int, 196},

@@ -107,7 +107,7 @@ void fn_FindNearestIO(ObjRef manager, ObjRef* out, std::int32_t options, std::in
         MATH_Vector at = PositionOf(object);
         if (entryType == objects::kTypeWeapon)
         {
-            Weapon::fni_GetClosestPoint(object, &at, position);
+            Weapon::fnv_GetClosestBladePoint(object, &at, position);
         }
         if (Passes(options, at, position, sight, maxDistance, minCosine, lowest, highest))
         {

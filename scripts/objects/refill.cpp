@@ -34,4 +34,9 @@ void fn_FinishUse(ObjRef object)
     Talvan::LogStandIn("Refill::fn_FinishUse", object, {});
 }
 
+void fn_GetPickupMode(ObjRef object, float* out)
+{
+    *out = static_cast<float>(Get(InstanceOf(object), kState));
+}
+
 } // namespace scripts::Refill

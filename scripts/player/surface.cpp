@@ -559,6 +559,60 @@ constexpr SurfaceRow kRows[] = {
          std::uint32_t out;
          fn_GetContactStopSound(R(a, k), &out);
      }},
+    {"Talvan::fn_InitFigureTables", [](ObjRef a, int) { fn_InitFigureTables(a); }},
+    {"Talvan::fn_PlayFigureAction", [](ObjRef a, int k) { fn_PlayFigureAction(a, k % 2 ? k / 2 % 6 : I(k), F(k)); }},
+    {"Talvan::fn_PlayFigureIdle",
+     [](ObjRef a, int k) { fn_PlayFigureIdle(a, k % 2 ? k / 2 % 10 : I(k), I(k + 1), F(k)); }},
+    {"Talvan::fn_UpdateFigureIdle", [](ObjRef a, int) { fn_UpdateFigureIdle(a); }},
+    {"Talvan::fn_ShowLinkedFigure", [](ObjRef a, int k) { fn_ShowLinkedFigure(a, I(k)); }},
+    {"Talvan::fn_FreezePlayer", [](ObjRef a, int k) { fn_FreezePlayer(a, I(k)); }},
+    {"Talvan::fn_SetChannel3Particles", [](ObjRef a, int k) { fn_SetChannel3Particles(a, I(k)); }},
+    {"Talvan::fn_SetBehaviourRestAction", [](ObjRef a, int) { fn_SetBehaviourRestAction(a); }},
+    {"Talvan::fn_UpdateIdleAction", [](ObjRef a, int) { fn_UpdateIdleAction(a); }},
+    {"Talvan::fn_ResetUpperLayerAction", [](ObjRef a, int) { fn_ResetUpperLayerAction(a); }},
+    {"Talvan::fn_SayGenericLine", [](ObjRef a, int k) { fn_SayGenericLine(a, I(k)); }},
+    {"Talvan::fn_EndDialogLine", [](ObjRef a, int) { fn_EndDialogLine(a); }},
+    {"Talvan::fn_ReleaseFromContact", [](ObjRef a, int) { fn_ReleaseFromContact(a); }},
+    {"Talvan::fno_SnapFollowerToCamera",
+     [](ObjRef a, int)
+     {
+         ObjRef out;
+         fno_SnapFollowerToCamera(a, &out);
+     }},
+    {"Talvan::fn_UpdateWorldResources", [](ObjRef a, int) { fn_UpdateWorldResources(a); }},
+    {"Talvan::fn_SetGameStateBit", [](ObjRef a, int k) { fn_SetGameStateBit(a, k % 2 ? k / 2 % 5 - 1 : I(k)); }},
+    {"Talvan::fn_TryStartDrinkOrPush",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryStartDrinkOrPush(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_GrabNearbyHotSpot",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GrabNearbyHotSpot(a, &out);
+     }},
+    {"Talvan::fn_bTryInteract",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_bTryInteract(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_SplashWhileActing", [](ObjRef a, int) { fn_SplashWhileActing(a); }},
+    {"Talvan::fn_DripAfterSplash", [](ObjRef a, int) { fn_DripAfterSplash(a); }},
+    {"Talvan::fn_BurstFourGenerators", [](ObjRef a, int) { fn_BurstFourGenerators(a); }},
+    {"Talvan::fn_GroundImpactEffects", [](ObjRef a, int k) { fn_GroundImpactEffects(a, F(k)); }},
+    {"Talvan::fn_StartContactSounds", [](ObjRef a, int) { fn_StartContactSounds(a); }},
+    {"Talvan::fn_StopContactSounds", [](ObjRef a, int) { fn_StopContactSounds(a); }},
+    {"Talvan::fn_PlaceChannel50Object", [](ObjRef a, int) { fn_PlaceChannel50Object(a); }},
+    {"Talvan::fn_UpdateStrandGrabPoint", [](ObjRef a, int) { fn_UpdateStrandGrabPoint(a); }},
+    {"Talvan::fnb_IsUsableObjectAhead",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsUsableObjectAhead(a, &out);
+     }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
     {"Talvan::fn_StartWallAction",

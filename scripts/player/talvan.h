@@ -264,7 +264,7 @@ void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
 // Stand-ins of later parts of the player (see talvan_calllog.h): weapon and trail activation, the
-// rewind recorder, the stick angle, the camera reference object, the weapon layers, the sword, the foot
+// rewind recorder, the stick angle, the weapon layers, the sword, the foot
 // placement blend, the hang entry, the landing-zone announcement, life, Ash, the weapons of the stats, the
 // time powers and the take-off or fall entry.
 void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision);
@@ -272,8 +272,6 @@ void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t 
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
-// The object the stick is read against: the camera object of view 0.
-void fno_SnapFollowerToCamera(ObjRef actor, ObjRef* out);
 void fn_RestoreLife(ObjRef actor);
 void fn_RaiseMaxLife(ObjRef actor);
 void fn_RefillPower(ObjRef actor);
@@ -295,5 +293,59 @@ void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner
 std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
                             std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
                             std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind);
+
+// The linked figure: its tables, a requested action (row 0 to 4) held for seconds (-1 until it ends), an
+// idle (row 0 to 8) and the idles that follow every 1 to 5 s; a row outside them plays nothing.
+void fn_InitFigureTables(ObjRef actor);
+void fn_PlayFigureAction(ObjRef actor, std::int32_t row, float hold);
+void fn_PlayFigureIdle(ObjRef actor, std::int32_t row, std::int32_t play, float nextDelay);
+void fn_UpdateFigureIdle(ObjRef actor);
+void fn_ShowLinkedFigure(ObjRef actor, std::int32_t show);
+void fn_FreezePlayer(ObjRef actor, std::int32_t freeze);
+void fn_SetChannel3Particles(ObjRef actor, std::int32_t on);
+// The rest action of the behaviour on track 2, its variation after a quiet time, and the upper layer's
+// reach ended.
+void fn_SetBehaviourRestAction(ObjRef actor);
+void fn_UpdateIdleAction(ObjRef actor);
+void fn_ResetUpperLayerAction(ObjRef actor);
+// Generic dialog lines, while the combat manager counts other attackers of the player.
+void fn_SayGenericLine(ObjRef actor, std::int32_t kind);
+void fn_EndDialogLine(ObjRef actor);
+void fn_ReleaseFromContact(ObjRef actor);
+// The camera follower moved onto view 0's camera, or that camera without a follower.
+void fno_SnapFollowerToCamera(ObjRef actor, ObjRef* out);
+void fn_UpdateWorldResources(ObjRef actor);
+// Kinds 0 to 2 set bits 0x1, 0x2 and 0x4 of the game state; others nothing.
+void fn_SetGameStateBit(ObjRef actor, std::int32_t kind);
+
+// Splash ground, or a reward pickup within 3 m and from half a unit below to two above the player.
+void fnb_IsUsableObjectAhead(ObjRef actor, std::int32_t* out);
+// A hot spot of the thin hang edges at the player: one orient step hangs it there (out 1). The
+// interaction: drinking or a push in the direction (out 1 when either started).
+void fn_GrabNearbyHotSpot(ObjRef actor, std::int32_t* out);
+void fn_bTryInteract(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+// Body particles: splashes while acting on splash ground, drips after leaving it, a four-limb burst.
+void fn_SplashWhileActing(ObjRef actor);
+void fn_DripAfterSplash(ObjRef actor);
+void fn_BurstFourGenerators(ObjRef actor);
+// Particles where the player hits the ground, or a splash object on splash material.
+void fn_GroundImpactEffects(ObjRef actor, float fallHeight);
+// The contact object's start and loop sounds while pushing (once the loop no longer plays), and its stop.
+void fn_StartContactSounds(ObjRef actor);
+void fn_StopContactSounds(ObjRef actor);
+// The channel-50 object's fixed placement; the grab distance of the held strand from the hand.
+void fn_PlaceChannel50Object(ObjRef actor);
+void fn_UpdateStrandGrabPoint(ObjRef actor);
+// Drinking in water below full life, else the push of the nearest block face in the direction: out 1
+// when either starts.
+void fn_TryStartDrinkOrPush(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+
+// Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
+void fn_UpdateWeaponUpdateFlags(ObjRef actor);
+void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out);
+void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side);
+void fn_fGetFallHeight(ObjRef actor, float* out);
+void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
+                                    std::int32_t flags, std::int32_t blend);
 
 } // namespace scripts::Talvan

@@ -21,7 +21,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_figurelater.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"

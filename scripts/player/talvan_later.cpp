@@ -1,7 +1,5 @@
-// stand-in: weapon and trail activation, the rewind recorder, the stick angle and the camera follower
-// are not built yet; each logs its arguments (see talvan_calllog.h), the stick angle answers what a test
-// set (0 otherwise) and the camera follower the camera object of view 0 unless a test set another.
-#include "engine/ai/natives/aiview.h"
+// stand-in: weapon and trail activation, the rewind recorder and the stick angle are not built yet; each
+// logs its arguments (see talvan_calllog.h) and the stick angle answers what a test set (0 otherwise).
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 
@@ -33,13 +31,6 @@ void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode)
 {
     LogStandIn("fn_GetStickAngle", actor, {static_cast<double>(mode)});
     *out = static_cast<float>(StandInAnswer("fn_GetStickAngle"));
-}
-
-void fno_SnapFollowerToCamera(ObjRef actor, ObjRef* out)
-{
-    LogStandIn("fno_SnapFollowerToCamera", actor, {});
-    *out = static_cast<ObjRef>(
-        StandInAnswer("fno_SnapFollowerToCamera", static_cast<double>(RefOf(AI_View_GetCameraObject(0)))));
 }
 
 } // namespace scripts::Talvan

@@ -653,11 +653,13 @@ inline constexpr KeyRow kKeys[] = {
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 // The game state's weapon template key, the value the player copies and the current world's key, read when
-// the stats are restored.
+// the stats are restored (the key also where the player leaves a contact and takes a world's resources),
+// and the game state's bits that the player sets.
 inline constexpr CrossRow kWrites[] = {
     {"GameStateWeaponTemplate", "Universe", 24, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateCopiedValue", "Universe", 168, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateWorldKey", "Universe", 220, type::Int, "Talvan::fnb_RestoreFromRecord"},
+    {"GameStateBits", "Universe", 132, type::Int, "Talvan::fn_SetGameStateBit"},
 };
 
 inline constexpr ModelDescription kModel = {

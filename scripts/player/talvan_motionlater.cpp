@@ -250,17 +250,6 @@ void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out)
     *out = Answer("fn_UpdateThrowCharge");
 }
 
-void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_IsMainWeaponDrawnIdle", actor);
-    *out = Answer("fn_IsMainWeaponDrawnIdle");
-}
-
-void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side)
-{
-    LogStandIn("fn_SheatheMainWeaponBySide", actor, {static_cast<double>(side)});
-}
-
 void fn_EnterFightByAction(ObjRef actor, std::int32_t action)
 {
     LogStandIn("fn_EnterFightByAction", actor, {static_cast<double>(action)});
@@ -294,12 +283,6 @@ void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
 {
     LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});
     *out = Answer("fn_TryStartPushPull");
-}
-
-void fn_bTryInteract(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
-{
-    LogStandIn("fn_bTryInteract", actor, {direction.x, direction.y, direction.z});
-    *out = Answer("fn_bTryInteract");
 }
 
 void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag)

@@ -49,15 +49,12 @@ void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH
 // Weapons and fights: nothing drawn, nothing started.
 void fn_ApplyDeferredKnockDown(ObjRef actor, std::int32_t* out);
 void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out);
-void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out);
-void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_EnterFightByAction(ObjRef actor, std::int32_t action);
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition);
 void fn_EnterFallWithAction(ObjRef actor, std::int32_t action);
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
-void fn_bTryInteract(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag);
 void fn_IsMainWeaponInHandBase(ObjRef actor, std::int32_t* out);
 void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 
 namespace scripts::Talvan
@@ -93,5 +94,5 @@ inline constexpr auto mv_ClimbTarget = VarOf<MATH_Vector>(kVars, "mv_ClimbVaultP
 inline constexpr auto mb_ClimbOntoWalkEdge = VarOf<std::int32_t>(kVars, "mb_ClimbToWallRun");
 inline constexpr auto mf_ClimbStartTime = VarOf<float>(kVars, "mf_ClimbStartTime");
 inline constexpr auto mo_NearEnemy = VarOf<std::uint32_t>(kVars, "mo_Target");
-inline constexpr auto mi_Int1900 = VarOf<std::int32_t>(kVars, "mi_Int1900");
+
 } // namespace scripts::Talvan

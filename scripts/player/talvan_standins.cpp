@@ -75,4 +75,20 @@ void fn_TryCatchPoleOrRope(ObjRef player, std::int32_t* out, std::int32_t mode, 
     *out = static_cast<std::int32_t>(StandInAnswer("fn_TryCatchPoleOrRope"));
 }
 
+void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind)
+{
+    LogStandIn("fnf_GetAttackPower", player, {static_cast<double>(kind)});
+    *out = static_cast<float>(StandInAnswer("fnf_GetAttackPower", 1.0));
+}
+
+void fn_Weapon_Take(ObjRef player, ObjRef weapon, std::int32_t held)
+{
+    LogStandIn("fn_Weapon_Take", player, {static_cast<double>(weapon), static_cast<double>(held)});
+}
+
+void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b)
+{
+    LogStandIn("fn_Weapon_ReattachHands", player, {static_cast<double>(a), static_cast<double>(b)});
+}
+
 } // namespace scripts::Talvan

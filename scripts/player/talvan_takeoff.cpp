@@ -12,7 +12,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_figurelater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"

@@ -111,7 +111,8 @@ AI_Function* RunSweepScene::FunctionOf(std::uint32_t key)
 OBJ_GameObject* RunSweepScene::SweepActor(const ModelDescription& model)
 {
     OBJ_GameObject*& actor = m_actors[&model];
-    if (!actor)
+    // A function that destroys its own object (a teardown given itself in a filling) leaves a new one.
+    if (!actor || (actor->secondFlags & OBJ_SF_REMOVED) != 0)
     {
         actor = Actor(model);
         GuardTail(actor);

@@ -182,6 +182,17 @@ MDF_RopeData* AI_Mdf_FatherRope(const OBJ_GameObject* object)
     return AI_Mdf_FindRope(father);
 }
 
+OBJ_GameObject* AI_Mdf_GetStrandOwner(OBJ_GameObject* object)
+{
+    const MDF_RopeData* rope = RopeWithFallback(object);
+    return rope ? rope->owner : nullptr;
+}
+
+std::int32_t AI_Mdf_IsStrandGrabbable(OBJ_GameObject* object)
+{
+    return RopeWithFallback(object) ? 1 : 0;
+}
+
 void AI_Mdf_GrabRope(OBJ_GameObject* object, MATH_Vector direction)
 {
     WithObject<Grab>(object, direction);

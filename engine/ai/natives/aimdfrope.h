@@ -30,6 +30,11 @@ float AI_Mdf_GetStrandLength(OBJ_GameObject* object);
 void AI_Mdf_SetRopeSegmentKindBits(OBJ_GameObject* object, std::int32_t index, std::int32_t bits,
                                    std::int32_t on);
 void AI_Mdf_SetRopeSegmentPosition(OBJ_GameObject* object, std::int32_t index, MATH_Vector position);
+// The owner of the rope that the object reaches (its father's, else its own); null without one. No native
+// id is given to them: compiled scripts call them directly.
+OBJ_GameObject* AI_Mdf_GetStrandOwner(OBJ_GameObject* object);
+// 1 when the object reaches a rope that way, else 0.
+std::int32_t AI_Mdf_IsStrandGrabbable(OBJ_GameObject* object);
 // v / (r x a) below a ramp of 1, else v / a, by the sign rule; 0 when the divisor is 0.
 float AI_Mdf_GetRopeSwingRatio(OBJ_GameObject* object);
 

@@ -6,6 +6,7 @@
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/actor_manager_lists.h"
 #include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -17,7 +18,6 @@ namespace scripts::Actor_Manager
 {
 namespace
 {
-constexpr std::uint32_t kCombatManagerKey = 0x08002717;
 constexpr std::int32_t kQueryMask = 0x4000;
 constexpr float kEyeHeight = 1.2f;
 constexpr float kRayCache = 0.25f;
@@ -58,7 +58,7 @@ void fn_QueryAroundPosition(ObjRef manager, ObjRef* out, std::int32_t type, ObjR
                             ObjRef excluded, const MATH_Vector& direction, float largestAngle, float largestDistance,
                             const AI_Message& query, std::int32_t noCache, std::int32_t noDirection)
 {
-    static KeyCache keys({KeySpec{type::Object, kCombatManagerKey}});
+    static KeyCache keys({KeySpec{type::Object, Combat_Manager::kObjectKey}});
     keys.Refresh();
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();

@@ -26,6 +26,13 @@ int bhv_Start();
 int bhv_Messages();
 int bhv_Main();
 int bhv_StartUp();
+// The teardown listens to the removal of the manager's object (event 6); it lowers the game state's
+// present flag before it destroys the four probes, and answers a destroy's code other than 1000 at once.
+int bhv_TeardownRegister();
+int bhv_Teardown();
+// After a rewind the slots' attack kinds and readiness start clean and the next main frame runs its
+// periodic block; at the rewind's end the probes go back to the main actor's row.
+int bhv_RewindRestore();
 
 // The countdown counts runs of the main function, not seconds: 5 at start, down by one each run.
 void fn_Countdown_Start(ObjRef manager);

@@ -15,7 +15,11 @@ inline constexpr std::uint32_t kStartKey = 0x08001E23;
 inline constexpr std::uint32_t kMessagesKey = 0x08001E24;
 inline constexpr std::uint32_t kMainKey = 0x08001E25;
 inline constexpr std::uint32_t kStartUpKey = 0x0800277E;
-// The start-up's place in the registry, which the game fixes.
+inline constexpr std::uint32_t kTeardownRegisterKey = 0x0800277F;
+inline constexpr std::uint32_t kTeardownKey = 0x32002FA5;
+inline constexpr std::uint32_t kRewindRestoreKey = 0x320116F4;
+// The places in the registry that the game fixes: the start-up, then the teardown's registration, the
+// teardown and the rewind restore.
 inline constexpr std::uint32_t kStartUpPosition = 798;
 // The manager's object.
 inline constexpr std::uint32_t kObjectKey = 0x08002717;
@@ -147,6 +151,9 @@ inline constexpr KeyRow kKeys[] = {
     {kMessagesKey, "starts the main behaviour on message 110, records a stop on 111 (track 0)"},
     {kMainKey, "the per-frame coordination"},
     {kStartUpKey, "clears the tables, raises the present flag (event 5)"},
+    {kTeardownRegisterKey, "listens to the manager's removal with the teardown (event 4)"},
+    {kTeardownKey, "lowers the present flag, destroys the probes (listener of event 6)"},
+    {kRewindRestoreKey, "clears the slots' attack data after a rewind (event 7)"},
 };
 
 // The game state's present flag; the fighters' set-up value that the manager's set-up dispatch stores
@@ -167,7 +174,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kMessagesKey, 0, kStartKey}, .events = {0, 0, 0, 0, 0, kStartUpKey, 0}},
+    .data = {.tracks = {kMessagesKey, 0, kStartKey}, .events = {0, 0, 0, 0, kTeardownRegisterKey, kStartUpKey, 0}},
     .writes = kWrites,
 };
 

@@ -19,7 +19,6 @@ namespace scripts::Enemies_FightManager
 namespace
 {
 constexpr std::int32_t kControlActive = 0x40000;
-constexpr std::uint32_t kCombatManagerKey = 0x08002717;
 constexpr float kTimerDisabled = 1e12f;
 constexpr float kAloneAttackTime = 5.0f;
 constexpr float kUnderAttackTime = 20.0f;
@@ -59,7 +58,7 @@ bool RunsModel(ObjRef object, std::uint32_t modelKey)
 
 ObjRef CombatManager()
 {
-    static KeyCache keys({KeySpec{type::Object, kCombatManagerKey}});
+    static KeyCache keys({KeySpec{type::Object, Combat_Manager::kObjectKey}});
     keys.Refresh();
     return keys[0];
 }

@@ -26,7 +26,6 @@ namespace scripts::Enemies_FightManager
 {
 namespace
 {
-constexpr std::uint32_t kCombatManagerKey = 0x08002717;
 constexpr std::uint32_t kCinematicKey = 0x4E000254;
 constexpr std::int32_t kAllZones = -1;
 constexpr std::int32_t kCloseTimer = 12;
@@ -48,7 +47,7 @@ struct Keys
 
 Keys Resolved()
 {
-    static KeyCache keys({KeySpec{type::Object, kCombatManagerKey}, KeySpec{type::Object, kCinematicKey},
+    static KeyCache keys({KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, kCinematicKey},
                           KeySpec{type::Model, model_keys::kTalvan}});
     keys.Refresh();
     return {keys[0], keys.Object(1), ADDR32_ToPtrAs<AI_Model>(keys[2])};

@@ -1,5 +1,6 @@
 #include "scripts/enemies/coordination/enemies_spawner_shared.h"
 
+#include "scripts/camera/nonplayableworld.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/vars.h"
@@ -8,8 +9,6 @@ namespace scripts::Enemies_Spawner
 {
 namespace
 {
-// The object the stop track asks the special-mode question for (the question does not read it).
-constexpr std::uint32_t kStopWaitObjectKey = 0x0A000411;
 // The cinematic model, whose objects hold up to 16 actor slots.
 constexpr std::uint32_t kCinematicModelKey = 0x3200026E;
 } // namespace
@@ -19,7 +18,7 @@ KeyCache<kKeyCount>& Keys()
     static KeyCache<kKeyCount> keys(
         {KeySpec{type::Function, kGenerateKey}, KeySpec{type::Function, kStopKey},
          KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
-         KeySpec{type::Object, kStopWaitObjectKey}, KeySpec{type::Model, kCinematicModelKey}});
+         KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}, KeySpec{type::Model, kCinematicModelKey}});
     keys.Refresh();
     return keys;
 }

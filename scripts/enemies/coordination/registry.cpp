@@ -7,6 +7,8 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/jumpzone.h"
+#include "scripts/enemies/coordination/netmanager.h"
+#include "scripts/enemies/coordination/weapon.h"
 
 namespace scripts::coordination
 {
@@ -17,6 +19,9 @@ constexpr Row kRows[] = {
     {kAnyPosition, Combat_Manager::kMessagesKey, Combat_Manager::bhv_Messages},
     {kAnyPosition, Combat_Manager::kMainKey, Combat_Manager::bhv_Main},
     {Combat_Manager::kStartUpPosition, Combat_Manager::kStartUpKey, Combat_Manager::bhv_StartUp},
+    {Combat_Manager::kStartUpPosition + 1, Combat_Manager::kTeardownRegisterKey, Combat_Manager::bhv_TeardownRegister},
+    {Combat_Manager::kStartUpPosition + 2, Combat_Manager::kTeardownKey, Combat_Manager::bhv_Teardown},
+    {Combat_Manager::kStartUpPosition + 3, Combat_Manager::kRewindRestoreKey, Combat_Manager::bhv_RewindRestore},
     {kAnyPosition, Enemies_FightManager::kFlushMessagesKey, Enemies_FightManager::bhv_FlushMessages},
     {kAnyPosition, Enemies_FightManager::kInitKey, Enemies_FightManager::bhv_Init},
     {kAnyPosition, Enemies_FightManager::kRegisterMainActorKey, Enemies_FightManager::bhv_RegisterMainActor},
@@ -41,6 +46,16 @@ constexpr Row kRows[] = {
     {DialogManager::kFirstPosition + 5, DialogManager::kFrameKey, DialogManager::bhv_Frame},
     {kAnyPosition, DialogSet::kUploadKey, DialogSet::bhv_Upload},
     {kAnyPosition, DialogSet::kWatchKey, DialogSet::bhv_Watch},
+    {NetManager::kParkPosition, NetManager::kParkKey, bhv_Park},
+    {kAnyPosition, NetManager::kInitKey, NetManager::bhv_Init},
+    {Weapon::kFirstPosition, Weapon::kReleaseKey, Weapon::bhv_Release},
+    {Weapon::kFirstPosition + 1, Weapon::kOnGroundKey, Weapon::bhv_OnGround},
+    {Weapon::kFirstPosition + 2, Weapon::kPrepareKey, Weapon::bhv_Prepare},
+    {Weapon::kFirstPosition + 3, Weapon::kInitKey, Weapon::bhv_Init},
+    {Weapon::kFirstPosition + 4, Weapon::kForgetHoldersKey, Weapon::bhv_ForgetHolders},
+    {Weapon::kFirstPosition + 5, Weapon::kFloatAndFallKey, Weapon::bhv_FloatAndFall},
+    {Weapon::kFirstPosition + 6, Weapon::kThrownFlightKey, Weapon::bhv_ThrownFlight},
+    {Weapon::kFirstPosition + 7, Weapon::kRewindRestoreKey, Weapon::bhv_RewindRestore},
 };
 } // namespace
 

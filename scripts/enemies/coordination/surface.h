@@ -9,5 +9,7 @@ namespace scripts::coordination
 Surface SurfaceTable();
 // The spawners', jump zones', cinematic links' and dialogs' procedures.
 Surface LevelObjectsSurfaceTable();
+// The loose weapon's procedures.
+Surface WeaponSurfaceTable();
 
 } // namespace scripts::coordination

@@ -1,5 +1,5 @@
 // The surface of the level objects that serve the enemies (spawners, cinematic links, jump zones, the
-// dialog manager and its sets) and of the pursuer's two helpers they use.
+// dialog manager and its sets, the network holders) and of the pursuer's two helpers they use.
 #include "scripts/enemies/coordination/surface.h"
 
 #include "scripts/enemies/coordination/dialogmanager.h"
@@ -7,6 +7,8 @@
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/jumpzone.h"
+#include "scripts/enemies/coordination/netmanager.h"
+#include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/pursuer/curve.h"
 #include "scripts/enemies/pursuer/morvek_message.h"
 
@@ -14,34 +16,7 @@ namespace scripts::coordination
 {
 namespace
 {
-// An object argument: the actor itself or the main actor.
-ObjRef Other(ObjRef actor, int k)
-{
-    return k % 2 ? actor : kMainActor;
-}
-template <void (*F)(ObjRef)> void Plain(ObjRef actor, int)
-{
-    F(actor);
-}
-template <void (*F)(ObjRef, std::int32_t*)> void Ask(ObjRef actor, int)
-{
-    std::int32_t out = 0;
-    F(actor, &out);
-}
-template <void (*F)(ObjRef, ObjRef)> void WithObject(ObjRef actor, int k)
-{
-    F(actor, Other(actor, k));
-}
-
-template <void (*F)(ObjRef, std::int32_t)> void AtIndex(ObjRef actor, int k)
-{
-    F(actor, HostileInt(k));
-}
-template <class Out, void (*F)(ObjRef, Out*, std::int32_t)> void AskIndex(ObjRef actor, int k)
-{
-    Out out{};
-    F(actor, &out, HostileInt(k));
-}
+using namespace surface_rows;
 
 namespace S = Enemies_Spawner;
 namespace L = Enemies_CinematicLink;
@@ -196,6 +171,36 @@ constexpr SurfaceRow kRows[] = {
          MATH_Vector out{};
          const MATH_Vector p{HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)};
          pursuer::fnv_QuadraticBezier(actor, &out, HostileFloat(k), p, p, MATH_Vector{});
+     }},
+    {"NetManager::fni_Network_GetLinkCount",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         NetManager::fni_Network_GetLinkCount(actor, &out, Other(actor, k));
+     }},
+    {"NetManager::fno_GetNextNode",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         NetManager::fno_GetNextNode(actor, &out, Other(actor, k), HostileInt(k));
+     }},
+    {"NetManager::fno_GetPreviousNode",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         NetManager::fno_GetPreviousNode(actor, &out, Other(actor, k));
+     }},
+    {"NetManager::fno_GetFarthestLinkedNode",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         NetManager::fno_GetFarthestLinkedNode(actor, &out, Other(actor, k), HostileVector(k));
+     }},
+    {"NetManager::fni_Network_GetLinkValue",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         NetManager::fni_Network_GetLinkValue(actor, &out, Other(actor, k), Other(actor, k + 1));
      }},
 };
 } // namespace

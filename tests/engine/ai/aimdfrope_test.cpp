@@ -148,6 +148,24 @@ TEST_F(MdfRope, LengthOfTheOwnersRopeOrTheObjectsOwn)
     OBJ_GameObject_Remove(plain, 0);
 }
 
+// The owner and the grab test follow the same lookup as the length: the father's rope, else the object's.
+TEST_F(MdfRope, TheStrandOwnerAndWhetherItCanBeGrabbed)
+{
+    OBJ_GameObject* plain = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
+    struct Case
+    {
+        OBJ_GameObject* object;
+        OBJ_GameObject* owner;
+    };
+    for (const Case& c : {Case{m_segments[5], m_owner}, Case{m_segments[0], m_owner}, Case{m_owner, m_owner},
+                          Case{plain, nullptr}, Case{nullptr, nullptr}})
+    {
+        EXPECT_EQ(AI_Mdf_GetStrandOwner(c.object), c.owner);
+        EXPECT_EQ(AI_Mdf_IsStrandGrabbable(c.object), c.owner ? 1 : 0);
+    }
+    OBJ_GameObject_Remove(plain, 0);
+}
+
 TEST_F(MdfRope, SegmentsAreTouchedOnlyForIndicesOfTheRope)
 {
     struct Case

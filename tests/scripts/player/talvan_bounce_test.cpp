@@ -10,6 +10,7 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,52 @@ TEST_F(TalvanBounceTest, AWallLedgePushesThePlayerOutByTwoUnits)
     AddEdges({Edge({-1.0f, 0.3f, 0.0f}, {1.0f, 0.3f, 0.0f}, kTowardPlayer, kPlainWall)});
     Talvan::fn_bWallReaction(m_ref, &out);
     EXPECT_EQ(out, 0) << "only a wall ledge pushes";
+}
+
+class TalvanBounceKitTest : public TalvanBounceTest
+{
+protected:
+    TalvanBounceKitTest() { m_playerFlags |= OBJ_ID_ANIMATED; }
+};
+
+// Standing or walking, the bounce takes parameter 59 when the item that plays next asks for it (bit 0x1000):
+// the next item, or the loop item after the last; running never does.
+TEST_F(TalvanBounceKitTest, TheNextItemsBitChoosesTheStandingBounceUnlessRunning)
+{
+    TestActionKit kit(m_player);
+    struct Case
+    {
+        const char* what;
+        std::int32_t action;
+        std::uint8_t item;
+        std::uint8_t loopItem;
+        std::uint16_t nextBits;
+        double parameter;
+    };
+    const Case cases[] = {
+        {"standing, the next item asks", 1, 0, 255, 0x1000, 59},
+        {"standing, the loop item after the last asks", 1, 1, 0, 0x1000, 59},
+        {"standing, the action ends after this item", 1, 1, 255, 0x1000, 58},
+        {"standing, other bits", 1, 0, 255, 0x0800, 58},
+        {"running", 428, 0, 255, 0x1000, 58},
+    };
+    Wall(kPlainWall);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Item 1 is the one after item 0; with a loop item 0, item 0 comes after item 1.
+        kit.Play({{0, c.item == 0 ? std::uint16_t{0} : c.nextBits}, {0, c.item == 0 ? c.nextBits : std::uint16_t{0}}},
+                 c.item, c.loopItem);
+        Talvan::RecordStandIns(true);
+        AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+        Set(m_instance, Talvan::mi_CurrentAction, c.action);
+        std::int32_t out = -1;
+        Talvan::fn_TryBounceOffWall(m_ref, &out, 0);
+        ASSERT_EQ(out, 1);
+        const auto& log = Talvan::StandInLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].values[3], c.parameter);
+    }
 }
 
 } // namespace

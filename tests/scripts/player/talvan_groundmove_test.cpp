@@ -135,7 +135,6 @@ TEST_F(TalvanGroundTest, TheStickWalksThenRunsAndReleasedTheWalkEndsStanding)
     EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), 0);
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_WalkBlend), 0.0f);
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_IdleDelay), 4.0f);
-    EXPECT_TRUE(Logged("fn_UpdateIdleAction"));
 }
 
 TEST_F(TalvanGroundTest, AStickTurnedBackAtARunTurnsRoundOnceWithinHalfASecond)

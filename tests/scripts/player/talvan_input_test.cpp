@@ -438,6 +438,9 @@ TEST_F(TalvanInputTest, TimerThirtyFiveKeepsButtonZerosLatch)
 
 TEST_F(TalvanInputTest, InputSwitchedOffResetsEveryFrameAndKeepsTheRewindAlone)
 {
+    OBJ_GameObject* follower = Plain();
+    AI_Obj_SetSightAndUp(follower, MATH_Vector{1.0f, 0.0f, 0.0f}, MATH_Vector{0.0f, 0.0f, 1.0f});
+    setVar<std::uint32_t>(m_player, "mo_CameraFollower", RefOf(follower));
     setVar<std::int32_t>(m_player, "mb_InputOn", 0);
     InputFrame pushed;
     pushed.move[1] = 1.0f;
@@ -450,7 +453,8 @@ TEST_F(TalvanInputTest, InputSwitchedOffResetsEveryFrameAndKeepsTheRewindAlone)
     EXPECT_EQ(PressTime(2), 0.0f);
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_Button2Used"), 0) << "the gate reports every button up";
     EXPECT_EQ(Logged("fn_RequestRewindBudget"), 0);
-    EXPECT_EQ(Logged("fno_SnapFollowerToCamera"), 3);
+    // The reset read the camera follower.
+    ExpectVectorEq(var<MATH_Vector>(m_player, "mv_CameraSight"), MATH_Vector{1.0f, 0.0f, 0.0f});
 }
 
 TEST_F(TalvanInputTest, TheLockTimersEndCountsOnceWhateverTheInputSwitch)
@@ -499,7 +503,7 @@ TEST_F(TalvanInputTest, TheResetTakesTheCameraReferenceAxes)
 {
     OBJ_GameObject* camera = Plain();
     AI_Obj_SetSightAndUp(camera, MATH_Vector{1.0f, 0.0f, 0.0f}, MATH_Vector{0.0f, 0.0f, 1.0f});
-    Talvan::SetStandInAnswer("fno_SnapFollowerToCamera", RefOf(camera));
+    setVar<std::uint32_t>(m_player, "mo_CameraFollower", RefOf(camera));
     setVar<float>(m_player, "mf_InputFactor", 0.5f);
     setVar<std::int32_t>(m_player, "mb_StandInterrupt", 1);
     Talvan::fn_ResetInputState(m_ref);
@@ -512,7 +516,7 @@ TEST_F(TalvanInputTest, TheResetTakesTheCameraReferenceAxes)
     EXPECT_EQ(var<float>(m_player, "mf_InputFactor"), 1.0f);
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_StandInterrupt"), 0);
 
-    Talvan::SetStandInAnswer("fno_SnapFollowerToCamera", kNoObject);
+    setVar<std::uint32_t>(m_player, "mo_CameraFollower", kNoObject);
     Talvan::fn_ResetInputState(m_ref);
     ExpectVectorEq(var<MATH_Vector>(m_player, "mv_CameraSight"), MATH_Vector{});
 }

@@ -1,0 +1,49 @@
+// The description of a navigation network holder: the waypoint network its object refers to, and whether
+// the holder may be asked (mode 2 refuses the node queries).
+#pragma once
+
+#include "scripts/kit/description.h"
+
+namespace scripts::NetManager
+{
+
+inline constexpr std::uint32_t kParkKey = 0x3207CBFD;
+inline constexpr std::uint32_t kInitKey = 0x3207CBFE;
+// The park's place in the registry, fixed by the game: one function that the spawn point shares.
+inline constexpr std::uint32_t kParkPosition = 424;
+
+// The language's 12-byte handle type; the network's address is its first word.
+inline constexpr std::uint16_t kNetworkType = 124;
+struct NetworkHandle
+{
+    std::uint32_t network;
+    std::uint32_t unused[2];
+};
+static_assert(sizeof(NetworkHandle) == 12);
+
+inline constexpr VarRow kVars[] = {
+    {"mn_Network", kNetworkType, 0},
+    {"mi_NetMode", type::Int, 12},
+};
+inline constexpr std::uint32_t kBlockSize = 16;
+static_assert(LayoutIsSound(kVars, kBlockSize));
+
+inline constexpr KeyRow kKeys[] = {
+    {kParkKey, "parks the holder (event 4)"},
+    {kInitKey, "takes the object's network (event 5)"},
+};
+
+inline constexpr ModelDescription kModel = {
+    .name = "NetManager",
+    .key = kOwnKeyFirst + 0x36,
+    .variablesKey = kOwnVariablesFirst + 0x36,
+    .blockSize = kBlockSize,
+    .vars = kVars,
+    .keys = kKeys,
+    .data = {.events = {0, 0, 0, 0, kParkKey, kInitKey, 0}},
+};
+
+inline constexpr auto mn_Network = VarOf<NetworkHandle>(kVars, "mn_Network");
+inline constexpr auto mi_NetMode = VarOf<std::int32_t>(kVars, "mi_NetMode");
+
+} // namespace scripts::NetManager

@@ -1,0 +1,187 @@
+#include "tests/scripts/enemies/coordination/weapon_fixture.h"
+
+#include "engine/ai/natives/aiflow.h"
+#include "scripts/kit/procedure.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace scripts;
+using namespace scripts::Weapon;
+using weapon_fixture::HolderCall;
+using weapon_fixture::HolderCalls;
+using weapon_fixture::RecorderScope;
+using weapon_fixture::WeaponTest;
+
+namespace
+{
+constexpr int kRewindFinishing = 5;
+
+// Held flags and applied copies in the order main, spare, grip, worn.
+struct Flags
+{
+    std::int32_t main, spare, grip, worn;
+};
+
+class WeaponRewindTest : public WeaponTest
+{
+protected:
+    void SetFlags(AI_Instance* self, const Flags& held, const Flags& applied)
+    {
+        Set(self, mi_MainHeld, held.main);
+        Set(self, mi_SpareHeld, held.spare);
+        Set(self, mi_GripHeld, held.grip);
+        Set(self, mi_WornHeld, held.worn);
+        Set(self, mi_MainApplied, applied.main);
+        Set(self, mi_SpareApplied, applied.spare);
+        Set(self, mi_GripApplied, applied.grip);
+        Set(self, mi_WornApplied, applied.worn);
+    }
+    void Restore(OBJ_GameObject* weapon)
+    {
+        Procedure frame(RefOf(weapon));
+        EXPECT_EQ(bhv_RewindRestore(), 1000);
+    }
+};
+
+// One case per branch, each chosen by what the rewind restored; the holders told are the test fighters
+// (a, b) and the main actor, whose calls go to the player's log.
+TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowTheFlags)
+{
+    struct Case
+    {
+        const char* branch;
+        bool inFlight;
+        Flags held;
+        Flags applied;
+        bool mainIsPlayer;
+        bool spareIsSilhouette;
+        std::vector<std::string> calls; // "forget a", "add b", ...
+        std::vector<std::string> player;
+        Flags holdersAfter; // 1 where the kind's holder is still set
+    };
+    const Case cases[] = {
+        {"T",
+         true,
+         {0, 0, 0, 0},
+         {1, 1, 1, 1},
+         false,
+         false,
+         {"forget spare", "forget grip", "forget worn", "forget main"},
+         {},
+         {0, 1, 1, 0}},
+        {"M",
+         false,
+         {1, 0, 0, 0},
+         {0, 1, 0, 1},
+         true,
+         false,
+         {"forget spare", "forget worn"},
+         {"fn_Weapon_Take", "fn_Weapon_ReattachHands"},
+         {1, 1, 1, 0}},
+        {"S",
+         false,
+         {0, 1, 0, 0},
+         {1, 0, 0, 1},
+         true,
+         false,
+         {"forget worn", "add grip", "add spare"},
+         {"fn_Weapon_Take"},
+         {0, 1, 1, 0}},
+        {"G",
+         false,
+         {0, 0, 1, 0},
+         {0, 1, 0, 0},
+         false,
+         true,
+         {},
+         {"Silhouette::fn_SpareSlot_Set"},
+         {1, 1, 0, 0}},
+        {"W",
+         false,
+         {0, 0, 0, 1},
+         {0, 1, 1, 0},
+         false,
+         false,
+         {"forget spare", "add worn"},
+         {},
+         {1, 1, 0, 1}},
+        {"N",
+         false,
+         {0, 0, 0, 0},
+         {1, 1, 1, 1},
+         false,
+         false,
+         {"forget spare", "forget grip", "forget worn", "forget main"},
+         {},
+         {0, 1, 1, 1}},
+    };
+    RecorderScope recorder(kRewindFinishing);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.branch);
+        OBJ_GameObject* weapon = NewWeapon();
+        AI_Instance* self = Of(weapon);
+        const ObjRef w = RefOf(weapon);
+        const ObjRef main = c.mainIsPlayer ? RefOf(Puppet()) : RefOf(Holder());
+        const ObjRef spare = RefOf(c.spareIsSilhouette ? Actor(fighter_models::kSilhouette) : Holder());
+        const ObjRef grip = RefOf(Holder());
+        const ObjRef worn = RefOf(Holder());
+        const std::map<ObjRef, std::string> names = {
+            {main, "main"}, {spare, "spare"}, {grip, "grip"}, {worn, "worn"}};
+        Set(self, mo_MainHolder, c.mainIsPlayer ? kMainActor : main);
+        Set(self, mo_SpareHolder, spare);
+        Set(self, mo_GripHolder, grip);
+        Set(self, mo_WornHolder, worn);
+        SetFlags(self, c.held, c.applied);
+        if (c.inFlight)
+        {
+            Procedure frame(w);
+            AI_Flow_SwitchTrack(2, ThrownFlightFunction());
+        }
+        HolderCalls().clear();
+        Talvan::RecordStandIns(true);
+        Restore(weapon);
+
+        std::vector<std::string> calls;
+        for (const HolderCall& call : HolderCalls())
+        {
+            EXPECT_EQ(call.object, w);
+            calls.push_back(call.what + " " + names.at(call.holder));
+        }
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(StandInNames(), c.player);
+        EXPECT_EQ(Get(self, mi_MainApplied), c.held.main);
+        EXPECT_EQ(Get(self, mi_SpareApplied), c.held.spare);
+        EXPECT_EQ(Get(self, mi_GripApplied), c.held.grip);
+        EXPECT_EQ(Get(self, mi_WornApplied), c.held.worn);
+        EXPECT_EQ(Get(self, mo_MainHolder) != kNoObject, c.holdersAfter.main != 0);
+        EXPECT_EQ(Get(self, mo_SpareHolder) != kNoObject, c.holdersAfter.spare != 0);
+        EXPECT_EQ(Get(self, mo_GripHolder) != kNoObject, c.holdersAfter.grip != 0);
+        EXPECT_EQ(Get(self, mo_WornHolder) != kNoObject, c.holdersAfter.worn != 0);
+    }
+}
+
+TEST_F(WeaponRewindTest, TheRegistrationFollowsTheRestoredFlagOnlyAtTheRewindsEnd)
+{
+    OBJ_GameObject* weapon = NewWeapon();
+    ASSERT_EQ(TypedCount(), 1);
+    Set(Of(weapon), mi_Registered, 0);
+    SetFlags(Of(weapon), {0, 0, 0, 0}, {1, 1, 1, 1});
+    Set(Of(weapon), mo_MainHolder, RefOf(Holder()));
+    Restore(weapon);
+    EXPECT_EQ(TypedCount(), 1) << "outside a rewind's end nothing is reconciled";
+    EXPECT_TRUE(HolderCalls().empty());
+    EXPECT_EQ(Get(Of(weapon), mi_MainApplied), 1);
+
+    RecorderScope recorder(kRewindFinishing);
+    Restore(weapon);
+    EXPECT_EQ(TypedCount(), 0);
+    EXPECT_EQ(Get(Of(weapon), mi_RegisteredApplied), 0);
+    Set(Of(weapon), mi_Registered, 1);
+    Restore(weapon);
+    EXPECT_EQ(TypedCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#include "tests/scripts/player/talvan_actionkit.h"
+
+#include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
+
+TestActionKit::TestActionKit(OBJ_GameObject* object) : m_object(object)
+{
+    m_kit = {kSlots, kUses, nullptr, m_slots.data()};
+    ANI_Get(m_object)->actionKit = &m_kit;
+}
+
+TestActionKit::~TestActionKit()
+{
+    ANI_AnimData* animation = ANI_Get(m_object);
+    animation->action = nullptr;
+    animation->actionKit = nullptr;
+}
+
+void TestActionKit::Play(const std::vector<std::pair<std::uint8_t, std::uint16_t>>& items, std::uint8_t item,
+                         std::uint8_t loopItem)
+{
+    m_items.assign(items.size(), ACT_ActionItem{});
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        m_items[i].repeat = 1;
+        m_items[i].flags = items[i].first;
+        m_items[i].word = items[i].second;
+    }
+    m_action = {static_cast<std::uint8_t>(m_items.size()), loopItem, kUses, m_items.data()};
+    ANI_AnimData* animation = ANI_Get(m_object);
+    animation->action = &m_action;
+    animation->item = item;
+    if (ANI_HasPlayer(animation->players[0]))
+    {
+        animation->players[0]->flags &= static_cast<std::uint8_t>(~ANI_PF_FINISHED);
+    }
+}
+
+void TestActionKit::EndAction()
+{
+    ANI_AnimData* animation = ANI_Get(m_object);
+    if (!ANI_HasPlayer(animation->players[0]))
+    {
+        animation->players[0] = ANI_CreatePlayer(m_object);
+    }
+    animation->players[0]->flags |= ANI_PF_FINISHED;
+}
