@@ -29,14 +29,20 @@ void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int3
                         direction.x, direction.y, direction.z});
 }
 
-void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip)
-{
-    Talvan::LogStandIn("Global::fn_RecordProfileFlag2", global, {static_cast<double>(id), static_cast<double>(skip)});
-}
-
 void fn_OnPlayerDeath(ObjRef global)
 {
     Talvan::LogStandIn("Global::fn_OnPlayerDeath", global, {});
+}
+
+void fnb_GetFlag(ObjRef global, std::int32_t* out)
+{
+    Talvan::LogStandIn("Global::fnb_GetFlag", global, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Global::fnb_GetFlag"));
+}
+
+void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip)
+{
+    Talvan::LogStandIn("Global::fn_RecordProfileFlag2", global, {static_cast<double>(id), static_cast<double>(skip)});
 }
 
 } // namespace scripts::Global

@@ -1,7 +1,8 @@
 // stand-in: the interface object's model is not built yet. Its difficulty level is the game state's int at
 // byte 196; its procedures that the level, object and player models call log what they are handed in the
 // stand-ins' log (talvan_calllog.h) while a test records, and its environment particles spawn nothing and
-// its profile flags are only logged.
+// its profile flags are only logged; its flag answers 0 (unless a test set another), so the player's upkeep
+// runs whole.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -25,10 +26,13 @@ void fn_EnterArea(ObjRef global, std::int32_t stage);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
 
-// Records the bit of the id in the profile's second word of persistent flags (nothing with a skip flag).
-void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
-
 // The player is lost; called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
+
+// The interface object's flag that holds back the upkeep's second step; 0 unless a test set another.
+void fnb_GetFlag(ObjRef global, std::int32_t* out);
+
+// Records the bit of the id in the profile's second word of persistent flags (nothing with a skip flag).
+void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
 
 } // namespace scripts::Global

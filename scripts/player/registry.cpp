@@ -11,6 +11,8 @@ constexpr Row kRows[] = {
     {949, Talvan::kAirKey, Talvan::bhv_Air},
     {951, Talvan::kHangKey, Talvan::bhv_Hang},
     {957, Talvan::kJumpTakeOffKey, Talvan::bhv_JumpTakeOff},
+    {959, Talvan::kUpkeepKey, Talvan::bhv_Upkeep},
+    {960, Talvan::kFrameUpdateKey, Talvan::bhv_FrameUpdate},
 };
 } // namespace
 

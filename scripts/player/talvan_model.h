@@ -102,6 +102,7 @@ inline constexpr VarRow kVars[] = {
     {"mv_PelvisOffset", type::Vector, 248},
     {"mv_Foot2OffsetStart", type::Vector, 260},
     {"mv_PelvisOffsetStart", type::Vector, 272},
+    {"mv_PushVector", type::Vector, 284},
     {"mf_FigureActionTime", type::Float, 324},
     {"mf_PulseRatio", type::Float, 328},
     {"mf_PulseBigSize", type::Float, 332},
@@ -649,6 +650,8 @@ inline constexpr KeyRow kKeys[] = {
     {0xBB000016, "air (track 2)"},
     {0xBB000019, "hang (track 2)"},
     {0xBB000028, "jump take-off (track 2)"},
+    {0xBB00002F, "upkeep (track 0)"},
+    {0xBB000030, "frame update (track 3)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 

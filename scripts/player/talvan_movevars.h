@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 
 namespace scripts::Talvan
@@ -93,5 +94,19 @@ inline constexpr auto mv_ClimbTarget = VarOf<MATH_Vector>(kVars, "mv_ClimbVaultP
 inline constexpr auto mb_ClimbOntoWalkEdge = VarOf<std::int32_t>(kVars, "mb_ClimbToWallRun");
 inline constexpr auto mf_ClimbStartTime = VarOf<float>(kVars, "mf_ClimbStartTime");
 inline constexpr auto mo_NearEnemy = VarOf<std::uint32_t>(kVars, "mo_Target");
-inline constexpr auto mi_Int1900 = VarOf<std::int32_t>(kVars, "mi_Int1900");
+// The frame update's and the upkeep's records.
+inline constexpr auto mi_ActionItem = VarOf<std::int32_t>(kVars, "mi_ActionItem");
+inline constexpr auto mv_LastPos = VarOf<MATH_Vector>(kVars, "mv_FightWallRef");
+inline constexpr auto mf_IdleSince = VarOf<float>(kVars, "mf_FightZoneTime");
+inline constexpr auto mv_CarrierPos = VarOf<MATH_Vector>(kVars, "mv_CarrierPos");
+inline constexpr auto mv_CarrierPrevPos = VarOf<MATH_Vector>(kVars, "mv_CarrierPrevPos");
+inline constexpr auto mf_LastGroundedTime = VarOf<float>(kVars, "mf_LastGroundedTime");
+inline constexpr auto mi_PushMode = VarOf<std::int32_t>(kVars, "mi_EventMode255");
+inline constexpr auto mv_PushVector = VarOf<MATH_Vector>(kVars, "mv_PushVector");
+inline constexpr auto mf_PushStrength = VarOf<float>(kVars, "mf_PushStrength");
+inline constexpr auto mi_AnimSpeedSteps = VarOf<std::int32_t>(kVars, "mi_AnimSpeedSteps");
+inline constexpr auto mi_Int5160 = VarOf<std::int32_t>(kVars, "mi_FootprintRequest");
+inline constexpr auto mi_Int3124 = VarOf<std::int32_t>(kVars, "mb_MessagesOff");
+inline constexpr auto mi_TouchNotified = VarOf<std::int32_t>(kVars, "mb_NoAirPushOff");
+
 } // namespace scripts::Talvan

@@ -36,6 +36,8 @@ inline constexpr std::uint32_t kOrientToObjectKey = 0xBB000014; // Talvan::bhv_O
 inline constexpr std::uint32_t kAirKey = 0xBB000016;            // Talvan::bhv_Air, position 949
 inline constexpr std::uint32_t kHangKey = 0xBB000019;           // Talvan::bhv_Hang, position 951
 inline constexpr std::uint32_t kJumpTakeOffKey = 0xBB000028;    // Talvan::bhv_JumpTakeOff, position 957
+inline constexpr std::uint32_t kUpkeepKey = 0xBB00002F;         // Talvan::bhv_Upkeep, position 959
+inline constexpr std::uint32_t kFrameUpdateKey = 0xBB000030;    // Talvan::bhv_FrameUpdate, position 960
 // Two functions carry the name "wall run": the one at position 953 is the walling behaviour.
 inline constexpr std::uint32_t kWallingKey = 0xBB00001C;  // Talvan::bhv_Walling, position 953
 inline constexpr std::uint32_t kWallRunKey = 0x4E000910;  // Talvan::bhv_WallRun, position 961
@@ -58,8 +60,8 @@ inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {955, 0x057CCADB, "Talvan::bhv_EdgeClimb", Kind::Behaviour},
     {956, 0xBB000024, "Talvan::bhv_Pole", Kind::Behaviour},
     {957, kJumpTakeOffKey, "Talvan::bhv_JumpTakeOff", Kind::Behaviour},
-    {959, 0xBB00002F, "Talvan::bhv_Upkeep", Kind::Upkeep},
-    {960, 0xBB000030, "Talvan::bhv_FrameUpdate", Kind::Upkeep},
+    {959, kUpkeepKey, "Talvan::bhv_Upkeep", Kind::Upkeep},
+    {960, kFrameUpdateKey, "Talvan::bhv_FrameUpdate", Kind::Upkeep},
     {961, kWallRunKey, "Talvan::bhv_WallRun", Kind::Behaviour},
     {962, 0x057CC71E, "Talvan::bhv_PushPull", Kind::Behaviour},
     {963, 0x057CC848, "Talvan::bhv_ColumnClimb", Kind::Behaviour},

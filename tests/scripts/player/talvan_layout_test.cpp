@@ -133,8 +133,9 @@ TEST(TalvanLayout, EveryListedSlotHasOneRow)
         ++(v.alias ? aliases : rows);
     }
     // The 565 offsets the two halves list, less the stick's y axis (an alias), plus the three ramp slots
-    // whose first offsets start another half's row and the combo actions' two far sections.
-    EXPECT_EQ(rows, 565u - 1 + 3 + 2);
+    // whose first offsets start another half's row, the combo actions' two far sections and the push
+    // vector that the frame update reads at byte 284.
+    EXPECT_EQ(rows, 565u - 1 + 3 + 2 + 1);
     EXPECT_EQ(aliases, 11u);
 }
 

@@ -1,0 +1,30 @@
+// stand-in: the per-frame services of the player's later parts that its frame update and upkeep run are not
+// built yet. Each logs its arguments in the player stand-ins' log (talvan_calllog.h) and changes nothing.
+#pragma once
+
+#include "engine/ai/aimessages.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Talvan
+{
+
+void fn_UpdateWeaponContacts(ObjRef actor);
+void fn_UpdateBodyModifiers(ObjRef actor);
+void fn_UpdateOncePerSecond(ObjRef actor);
+void fn_UpdateWeaponZones(ObjRef actor);
+void fn_UpdateCameraState(ObjRef actor);
+void fn_UpdateActionMessage(ObjRef actor);
+void fn_FrameUpkeepA(ObjRef actor);
+void fn_FrameUpkeepB(ObjRef actor);
+void fn_FrameUpkeepC(ObjRef actor);
+void fn_FrameUpkeepD(ObjRef actor);
+void fn_UpdateTimePowerGravity(ObjRef actor);
+void fn_UpdateTimePowerInput(ObjRef actor);
+void fn_UpdateLifeTimers(ObjRef actor);
+void fn_Weapon_ActiveGlowOnTrail(ObjRef actor, std::int32_t glow, std::int32_t drawType, std::int32_t third);
+// Logs the message's id, integer, point, push direction and force.
+void fn_ApplyTrapHit(ObjRef actor, std::int32_t* out, const AI_Message& message);
+
+} // namespace scripts::Talvan

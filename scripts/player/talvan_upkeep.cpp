@@ -1,0 +1,190 @@
+// The player's upkeep: the bookkeeping every behaviour relies on, once a frame beside track 2 (the
+// behaviour lock, the rewind recorder, the splash ground, the still frames, the later parts' per-frame
+// procedures, the end of the weapon glow) and the reaction to a trap the player touches.
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aicolreports.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivector.h"
+#include "scripts/camera/global.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_framelater.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_vars.h"
+
+namespace scripts::Talvan
+{
+namespace
+{
+constexpr std::int32_t kGroundReport = 0x40;
+constexpr std::int32_t kWallReport = 0x80;
+constexpr std::int32_t kTrapReport = 0x100000;
+constexpr std::int32_t kWaterMaterial = 53;
+constexpr std::int32_t kTrapMaterial = 15;
+constexpr std::uint32_t kTrapModelKey = 0x080013DC;
+constexpr float kStillBox = 0.01f;
+constexpr std::int32_t kGlowTimer = 11;
+constexpr float kTimerNotRunning = -10.0f;
+constexpr std::int32_t kTouchItemBit = 2048;
+constexpr std::int32_t kTouchReportMask = 192;
+constexpr std::uint32_t kTrapHitFlag = 0x800000;
+constexpr std::int32_t kTrapMessageId = 1;
+constexpr std::int32_t kTrapMessageParameter = 26855;
+constexpr float kTrapForce = 20.0f;
+
+enum Key : std::size_t
+{
+    kGlobal,
+    kTrapModel,
+    kKeyCount
+};
+
+KeyCache<kKeyCount>& Keys()
+{
+    static KeyCache<kKeyCount> cache({{type::Object, Global::kObjectKey}, {type::Model, kTrapModelKey}});
+    cache.Refresh();
+    return cache;
+}
+
+MATH_Vector Position(OBJ_GameObject* object)
+{
+    MATH_Vector p{};
+    AI_Obj_GetPosition(object, &p);
+    return p;
+}
+
+// The point the trap hit and the direction it pushes the player: a material-15 wall wins over a trap
+// object. False when neither touches the player.
+bool FindTrap(OBJ_GameObject* player, const AI_Model* trapModel, MATH_Vector* point, MATH_Vector* push)
+{
+    bool found = false;
+    OBJ_GameObject* trap = AI_Col_HasReport(player, kTrapReport) ? AI_Col_GetReportOtherObject(player, kTrapReport)
+                                                                  : nullptr;
+    if (trap && trapModel && AI_Inst_IsModel(trap, trapModel))
+    {
+        AI_Col_GetReportPoint(player, kTrapReport, point);
+        const MATH_Vector from = Position(player);
+        const MATH_Vector to = Position(trap);
+        MATH_Vector axis{};
+        AI_Obj_GetAxisX(trap, &axis);
+        MATH_Vector d{to.x - from.x, to.y - from.y, 0.0f};
+        if (d.x == 0.0f && d.y == 0.0f)
+        {
+            d = axis;
+        }
+        else
+        {
+            AI_Vec_NormalizeXY(&d);
+        }
+        const float sign = AI_Math_SignFloat(-(axis.x * d.x + axis.y * d.y + axis.z * d.z));
+        *push = {axis.x * sign, axis.y * sign, axis.z * sign};
+        found = true;
+    }
+    if (AI_Col_HasReport(player, kWallReport) &&
+        AI_Col_GetReportMaterialIndex(player, kWallReport) == kTrapMaterial)
+    {
+        AI_Col_GetReportPoint(player, kWallReport, point);
+        AI_Col_GetReportNormal(player, kWallReport, push);
+        found = true;
+    }
+    return found;
+}
+
+void ReactToTrap(ObjRef actor, OBJ_GameObject* player, const AI_Model* trapModel)
+{
+    MATH_Vector point{};
+    MATH_Vector push{};
+    if (FindTrap(player, trapModel, &point, &push))
+    {
+        AI_Message message{};
+        AI_Msg_Reset(&message);
+        message.id = kTrapMessageId;
+        message.i1 = kTrapMessageParameter;
+        message.vec1 = point;
+        message.vec2 = push;
+        message.f1 = kTrapForce;
+        message.sender = actor;
+        std::int32_t out = 0;
+        fn_ApplyTrapHit(actor, &out, message);
+    }
+    AI_Dyn_SetFlags(player, kTrapHitFlag, 0);
+}
+} // namespace
+
+int bhv_Upkeep()
+{
+    const ObjRef actor = RefOf(AI_CurObject);
+    Procedure procedure(actor, kModel);
+    AI_Instance* instance = procedure.instance();
+    OBJ_GameObject* player = procedure.object();
+    if (!instance)
+    {
+        return kGoOn;
+    }
+    const KeyCache<kKeyCount>& keys = Keys();
+    fn_FrameUpkeepA(actor);
+    fn_UpdateBehaviourLock(actor);
+    fn_UpdateRewindRecording(actor);
+    std::int32_t held = 0;
+    Global::fnb_GetFlag(keys[kGlobal], &held);
+    if (held == 0)
+    {
+        fn_FrameUpkeepB(actor);
+    }
+    if (AI_Flow_EveryFifthFrame(player))
+    {
+        fn_UpdateWorldResources(actor);
+    }
+
+    Set(instance, mb_MoveSetSpecial, 0);
+    if (AI_Col_HasReport(player, kGroundReport) &&
+        AI_Col_GetReportMaterialIndex(player, kGroundReport) == kWaterMaterial)
+    {
+        Set(instance, mb_MoveSetSpecial, 1);
+        Set(instance, mf_EventStampTime, AI_Time_GetRealTime());
+    }
+    const MATH_Vector position = Position(player);
+    const MATH_Vector last = Get(instance, mv_LastPos);
+    Set(instance, mi_StillFrames, AI_Vec_IsInBox(&position, &last, kStillBox) ? Get(instance, mi_StillFrames) + 1 : 0);
+
+    Set(instance, mi_Int5160, 0);
+    if (Get(instance, mi_Int3124) == 0)
+    {
+        fn_FrameUpkeepC(actor);
+    }
+    fn_FrameUpkeepD(actor);
+    if (Get(instance, mi_Life) > 0)
+    {
+        fn_UpdateTimePowerGravity(actor);
+        fn_UpdateTimePowerInput(actor);
+        fn_UpdateLifeTimers(actor);
+    }
+
+    const float glowLeft = AI_Time_GetTimerLeft(kGlowTimer);
+    if (glowLeft != kTimerNotRunning && glowLeft <= 0.0f)
+    {
+        fn_Weapon_ActiveGlowOnTrail(actor, 0, 2, 1);
+        AI_Time_StopTimer(kGlowTimer);
+    }
+
+    Set(instance, mi_TouchNotified, 0);
+    if (AI_Act_TestNextItemBits(player, kTouchItemBit))
+    {
+        std::int32_t notified = 0;
+        fnb_NotifyTouchedObjects(actor, &notified, kTouchReportMask, 0);
+        Set(instance, mi_TouchNotified, notified);
+    }
+    ReactToTrap(actor, player, ADDR32_ToPtrAs<AI_Model>(keys[kTrapModel]));
+    return kGoOn;
+}
+
+} // namespace scripts::Talvan

@@ -1,0 +1,408 @@
+// The player's frame update (track 3) and upkeep (track 0) run every frame in the probe room: the records
+// of last frame, the idle clock, the carrier, the fall timeout, the services' order, the pushes, the
+// still frames, the splash ground, the weapon glow's end and the trap reaction.
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/collision/reports.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/scripts/player/talvan_proberoom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace scripts;
+
+namespace
+{
+constexpr float kFrame = 0.125f; // exact in binary, as the clock's sums are
+constexpr ModelDescription kTrap = OneWordModel("Trap", 0x080013DC, kOwnVariablesFirst + 0x88);
+
+class TalvanFrameTest : public TalvanProbeTest
+{
+protected:
+    TalvanFrameTest()
+    {
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
+        m_otherModels = {&kTrap};
+    }
+    void SetUp() override
+    {
+        TalvanProbeTest::SetUp();
+        KeyCache<4> keys({{type::Function, Talvan::kUpkeepKey},
+                          {type::Function, Talvan::kFrameUpdateKey},
+                          {type::Function, Talvan::kGroundMoveKey},
+                          {type::Function, Talvan::kHangKey}});
+        keys.Refresh();
+        m_upkeep = keys.Function(0);
+        m_update = keys.Function(1);
+        m_ground = keys.Function(2);
+        m_hang = keys.Function(3);
+        ASSERT_NE(m_upkeep, nullptr);
+        ASSERT_NE(m_update, nullptr);
+        List(m_player);
+        for (int track = 0; track < AI_kTrackCount; ++track)
+        {
+            Install(track, nullptr);
+        }
+        m_kit = std::make_unique<TestActionKit>(m_player);
+        RealFrame(4.0f); // past the input delay of the player's start
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        m_room->world->reportCount = 0;
+        m_kit.reset();
+        TalvanProbeTest::TearDown();
+    }
+    void Install(int track, AI_Function* function)
+    {
+        m_instance->tracks[track].function = function;
+        m_instance->tracks[track].cursor = function ? AI_Flow_StartCursor(function) : 0;
+        m_instance->tracks[track].wait = 0.0f;
+    }
+    // The track holds the function without running it, as a behaviour the frame update asks about.
+    void Asleep(int track, AI_Function* function)
+    {
+        Install(track, function);
+        m_instance->tracks[track].wait = 1000.0f;
+    }
+    COL_Report& Report(std::uint32_t flags, std::uint16_t material = 0, OBJ_GameObject* other = nullptr)
+    {
+        WOR_World* world = m_room->world;
+        m_materials.push_back(std::make_unique<COL_SurfaceMaterial>());
+        m_materials.back()->id = material;
+        COL_Report& r = world->reports[world->reportCount++];
+        r = {};
+        r.object = m_player;
+        r.other = other;
+        r.flags = flags;
+        r.material = m_materials.back().get();
+        return r;
+    }
+    std::vector<std::string> Calls() const
+    {
+        std::vector<std::string> names;
+        for (const Talvan::StandInCall& c : Talvan::StandInLog())
+        {
+            names.push_back(c.name);
+        }
+        return names;
+    }
+    std::size_t Count(const char* name) const
+    {
+        const auto& log = Talvan::StandInLog();
+        return static_cast<std::size_t>(
+            std::count_if(log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; }));
+    }
+    MATH_Vector Speed() const
+    {
+        MATH_Vector v{};
+        AI_Dyn_GetSpeed(m_player, &v);
+        return v;
+    }
+
+    AI_Function* m_upkeep = nullptr;
+    AI_Function* m_update = nullptr;
+    AI_Function* m_ground = nullptr;
+    AI_Function* m_hang = nullptr;
+    std::unique_ptr<TestActionKit> m_kit;
+    std::vector<std::unique_ptr<COL_SurfaceMaterial>> m_materials;
+};
+
+TEST_F(TalvanFrameTest, TheFrameUpdateKeepsLastFramesValuesForTheNextFrame)
+{
+    Install(3, m_update);
+    Set(m_instance, Talvan::mf_StickStrength, 0.75f);
+    Set(m_instance, Talvan::mv_StickDir, MATH_Vector{0.0f, 1.0f, 0.0f});
+    Set(m_instance, Talvan::mf_StickAmount, 0.5f);
+    const MATH_Vector speed{1.0f, 2.0f, 0.0f};
+    AI_Dyn_SetSpeed(m_player, &speed);
+    AI_Act_SetAction(m_player, 9);
+    RealFrame(kFrame);
+    AI_Act_SetAction(m_player, 10);
+    RealFrame(kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_CurrentAction), 10);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_PrevAction), 9);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_PrevStickStrength), 0.75f);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mv_PrevStickDir).y, 1.0f);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_PrevStickAmount), 0.5f);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mv_AirLeaveSpeed).y, Speed().y);
+}
+
+// The idle clock starts on the first frame the player moves less than 0.05 and keeps that start; a move of
+// 0.05 or more stops it.
+TEST_F(TalvanFrameTest, TheIdleClockRunsWhileThePlayerMovesLessThanFiveCentimetresAFrame)
+{
+    Install(3, m_update);
+    struct Case
+    {
+        const char* what;
+        float move;
+        float idleBefore; // relative to now; 0 for not idle
+        bool idle;
+        bool keepsStart;
+    };
+    const Case cases[] = {
+        {"a small move starts the clock", 0.04f, 0.0f, true, false},
+        {"an idle clock keeps its start", 0.0f, -2.0f, true, true},
+        {"exactly 0.05 resets it", 0.05f, -2.0f, false, false},
+        {"a larger move resets it", 0.5f, -2.0f, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const MATH_Vector start{0.0f, 1.0f, 0.0f};
+        Set(m_instance, Talvan::mv_LastPos, start);
+        Set(m_instance, Talvan::mf_IdleSince,
+            c.idleBefore == 0.0f ? 0.0f : static_cast<float>(AI_Time_GetRealTime()) + c.idleBefore);
+        const float stamped = Get(m_instance, Talvan::mf_IdleSince);
+        AI_Obj_SetPosition(m_player, {start.x + c.move, start.y, start.z});
+        RealFrame(kFrame);
+        const float idle = Get(m_instance, Talvan::mf_IdleSince);
+        EXPECT_EQ(idle != 0.0f, c.idle);
+        if (c.keepsStart)
+        {
+            EXPECT_FLOAT_EQ(idle, stamped);
+        }
+        else if (c.idle)
+        {
+            EXPECT_FLOAT_EQ(idle, static_cast<float>(AI_Time_GetRealTime()));
+        }
+        EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mv_LastPos).x, start.x + c.move);
+    }
+}
+
+TEST_F(TalvanFrameTest, OnACarrierTheUpdateKeepsItsPositionsOfThisAndLastFrame)
+{
+    Install(3, m_update);
+    OBJ_GameObject* carrier = Actor(kTrap);
+    AI_Obj_ChangeExtendedBits(carrier, 0x1, 0);
+    AI_Obj_SetPosition(carrier, {0.0f, 0.0f, 1.0f});
+    AI_Obj_AttachToFather(m_player, carrier);
+    RealFrame(kFrame);
+    AI_Obj_SetPosition(carrier, {0.0f, 0.0f, 2.0f});
+    RealFrame(kFrame);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mv_CarrierPos).z, 2.0f);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mv_CarrierPrevPos).z, 1.0f);
+
+    AI_Obj_ChangeExtendedBits(carrier, 0, 0x1);
+    RealFrame(kFrame);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mv_CarrierPos).z, 0.0f) << "a father that carries nothing";
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mv_CarrierPrevPos).z, 0.0f);
+}
+
+// Falling (action 44 or 433) for 15 s loses the player every frame, and nothing after runs then.
+TEST_F(TalvanFrameTest, AfterFifteenSecondsOfFallingThePlayerIsLostEveryFrame)
+{
+    Install(3, m_update);
+    for (const std::int32_t action : {44, 433})
+    {
+        SCOPED_TRACE(action);
+        AI_Act_SetAction(m_player, 9);
+        RealFrame(kFrame);
+        AI_Act_SetAction(m_player, action);
+        Talvan::RecordStandIns(true);
+        RealFrame(14.875f);
+        EXPECT_EQ(Count("Global::fn_OnPlayerDeath"), 0u) << "short of 15 s";
+        EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 1u);
+        Talvan::RecordStandIns(true);
+        RealFrame(kFrame);
+        RealFrame(kFrame);
+        EXPECT_EQ(Count("Global::fn_OnPlayerDeath"), 2u);
+        EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 0u) << "the frame ends at the loss";
+    }
+}
+
+TEST_F(TalvanFrameTest, TheFrameUpdateRunsItsServicesInTheirOrder)
+{
+    Install(3, m_update);
+    RealFrame(kFrame);
+    const std::vector<std::string> expected = {"fn_UpdateWeaponContacts", "fn_UpdateBodyModifiers",
+                                               "fn_UpdateOncePerSecond", "fn_UpdateWeaponZones",
+                                               "fn_UpdateCameraState", "fn_UpdateActionMessage",
+                                               "Enemies_FightManager::fni_FreeZone_Find"};
+    EXPECT_EQ(Calls(), expected);
+}
+
+// A push adds the strength times the push (per second while animation player 0 plays) on the four behaviours
+// that take it; on any other, or with the input locked, the speed stays.
+TEST_F(TalvanFrameTest, APushMovesThePlayerOnlyOnTheBehavioursThatTakeIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool ground; // track 2 runs the ground behaviour, else the hang
+        std::int32_t inputOn;
+        float addedX;
+    };
+    const Case cases[] = {
+        {"on the ground", true, 1, 2.0f},
+        {"while hanging", false, 1, 0.0f},
+        {"with the input locked", true, 0, 0.0f},
+    };
+    Install(3, m_update);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Asleep(2, c.ground ? m_ground : m_hang);
+        Set(m_instance, Talvan::mb_InputOn, c.inputOn);
+        Set(m_instance, Talvan::mi_PushMode, 1);
+        Set(m_instance, Talvan::mv_PushVector, MATH_Vector{1.0f, 0.0f, 0.0f});
+        Set(m_instance, Talvan::mf_PushStrength, 2.0f);
+        const MATH_Vector zero{};
+        AI_Dyn_SetSpeed(m_player, &zero);
+        RealFrame(kFrame);
+        EXPECT_FLOAT_EQ(Speed().x, c.addedX);
+    }
+}
+
+TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
+{
+    struct Case
+    {
+        const char* what;
+        double flag;
+        std::int32_t int3124;
+        std::int32_t life;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"all of them",
+         0.0,
+         0,
+         100,
+         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "Global::fnb_GetFlag", "fn_FrameUpkeepB", "fn_FrameUpkeepC",
+          "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity", "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
+        {"the interface object's flag holds back B, 3124 C and no life the time powers",
+         1.0,
+         1,
+         0,
+         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "Global::fnb_GetFlag", "fn_FrameUpkeepD"}},
+    };
+    Install(0, m_upkeep);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::RecordStandIns(true);
+        Talvan::SetStandInAnswer("Global::fnb_GetFlag", c.flag);
+        Set(m_instance, Talvan::mi_Int3124, c.int3124);
+        Set(m_instance, Talvan::mi_Life, c.life);
+        Set(m_instance, Talvan::mi_Int5160, 7);
+        RealFrame(kFrame);
+        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Int5160), 0);
+    }
+}
+
+TEST_F(TalvanFrameTest, TheUpkeepCountsStillFramesAndMarksSplashGround)
+{
+    Install(0, m_upkeep);
+    Set(m_instance, Talvan::mv_LastPos, MATH_Vector{0.005f, 0.0f, 0.0f});
+    Set(m_instance, Talvan::mi_StillFrames, 3);
+    Report(0x40, 53);
+    RealFrame(kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_StillFrames), 4);
+    EXPECT_EQ(Get(m_instance, Talvan::mb_MoveSetSpecial), 1);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_EventStampTime), static_cast<float>(AI_Time_GetRealTime()));
+
+    m_room->world->reportCount = 0;
+    Report(0x40, 4);
+    Set(m_instance, Talvan::mv_LastPos, MATH_Vector{0.02f, 0.0f, 0.0f});
+    const float left = Get(m_instance, Talvan::mf_EventStampTime);
+    RealFrame(kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_StillFrames), 0);
+    EXPECT_EQ(Get(m_instance, Talvan::mb_MoveSetSpecial), 0);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_EventStampTime), left) << "the time it was left";
+}
+
+TEST_F(TalvanFrameTest, TheWeaponGlowEndsOnceItsTimerRunsOut)
+{
+    Install(0, m_upkeep);
+    RealFrame(kFrame);
+    EXPECT_EQ(Count("fn_Weapon_ActiveGlowOnTrail"), 0u) << "a timer never started";
+    AI_Time_StartRealTimer(11, 0.25f);
+    RealFrame(kFrame);
+    EXPECT_EQ(Count("fn_Weapon_ActiveGlowOnTrail"), 0u) << "time left";
+    RealFrame(0.25f);
+    EXPECT_EQ(Count("fn_Weapon_ActiveGlowOnTrail"), 1u);
+    EXPECT_FLOAT_EQ(AI_Time_GetTimerLeft(11), -10.0f) << "stopped";
+    RealFrame(kFrame);
+    EXPECT_EQ(Count("fn_Weapon_ActiveGlowOnTrail"), 1u);
+}
+
+// A trap object pushes along its X axis away from the player's side; a material-15 wall wins with its point
+// and normal; without either nothing is applied. The hit flag is set every frame.
+TEST_F(TalvanFrameTest, TouchingATrapSendsTheTrapHitWithTheWallFirst)
+{
+    OBJ_GameObject* trap = Actor(kTrap);
+    AI_Obj_SetPosition(trap, {2.0f, 0.0f, 0.0f});
+    struct Case
+    {
+        const char* what;
+        bool object;
+        bool wall;
+        bool hit;
+        MATH_Vector point;
+        MATH_Vector push;
+    };
+    const Case cases[] = {
+        {"the trap object", true, false, true, {1.0f, 0.0f, 0.5f}, {-1.0f, 0.0f, 0.0f}},
+        {"a trap wall", false, true, true, {0.0f, 1.0f, 0.5f}, {0.0f, -1.0f, 0.0f}},
+        {"both: the wall", true, true, true, {0.0f, 1.0f, 0.5f}, {0.0f, -1.0f, 0.0f}},
+        {"neither", false, false, false, {}, {}},
+    };
+    Install(0, m_upkeep);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_room->world->reportCount = 0;
+        if (c.object)
+        {
+            Report(0x100000, 0, trap).point = {1.0f, 0.0f, 0.5f};
+        }
+        if (c.wall)
+        {
+            COL_Report& r = Report(0x80, 15);
+            r.point = {0.0f, 1.0f, 0.5f};
+            r.normal = {0.0f, -1.0f, 0.0f};
+        }
+        AI_Dyn_SetFlags(m_player, 0, 0x800000);
+        Talvan::RecordStandIns(true);
+        RealFrame(kFrame);
+        const auto& log = Talvan::StandInLog();
+        const auto hit = std::find_if(log.begin(), log.end(),
+                                      [](const Talvan::StandInCall& call) { return call.name == "fn_ApplyTrapHit"; });
+        ASSERT_EQ(hit != log.end(), c.hit);
+        EXPECT_NE(AI_Dyn_SetFlags(m_player, 0, 0) & 0x800000, 0);
+        if (!c.hit)
+        {
+            continue;
+        }
+        const std::vector<double> expected = {1.0,         26855.0,     c.point.x, c.point.y, c.point.z,
+                                              c.push.x,    c.push.y,    c.push.z,  20.0,
+                                              static_cast<double>(m_ref)};
+        EXPECT_EQ(hit->values, expected);
+    }
+}
+
+} // namespace
