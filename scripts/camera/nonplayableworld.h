@@ -9,9 +9,6 @@
 namespace scripts::camera
 {
 
-// The object the enemies ask the question for (the question does not read it).
-inline constexpr std::uint32_t kNonPlayableWorldObjectKey = 0x0A000411;
-
 // out 1 when the game state's mode key is one of the special modes; the object is not read.
 void fnb_IsNonPlayableWorld(ObjRef object, std::int32_t* out);
 

@@ -12,6 +12,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/nonplayableworld.h"
+#include "scripts/camera/vcr_manager.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -122,7 +123,7 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Function, kInactiveKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
          KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Actor_Manager::kObjectKey},
          KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Global::kObjectKey},
-         KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}, KeySpec{type::Function, kPerchKey},
+         KeySpec{type::Object, VCR_Manager::kObjectKey}, KeySpec{type::Function, kPerchKey},
          KeySpec{type::Function, kFallKey}, KeySpec{type::Function, kFlyKey},
          KeySpec{type::Function, kFlockFlightKey}, KeySpec{type::Function, kApproachKey},
          KeySpec{type::Function, kStrikeFlightKey}, KeySpec{type::Function, kHitRecoverKey}});

@@ -10,6 +10,7 @@
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/nonplayableworld.h"
+#include "scripts/camera/vcr_manager.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager_shared.h"
@@ -63,7 +64,7 @@ KeyCache<kKeyCount>& Keys()
         {KeySpec{type::Function, kPathFollowKey}, KeySpec{type::Function, kEndKey},
          KeySpec{type::Function, kFreeRunEndKey}, KeySpec{type::Function, kFrameKey},
          KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
-         KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}, KeySpec{type::Object, Global::kObjectKey},
+         KeySpec{type::Object, VCR_Manager::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
          KeySpec{type::Function, kSpawnKey}, KeySpec{type::Function, kPathRunKey},
          KeySpec{type::Function, kAfterSpawnKey}, KeySpec{type::Function, kEscapeKey},
          KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::Model, model_keys::kCrowMaster},

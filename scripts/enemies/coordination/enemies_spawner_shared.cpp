@@ -1,6 +1,7 @@
 #include "scripts/enemies/coordination/enemies_spawner_shared.h"
 
 #include "scripts/camera/nonplayableworld.h"
+#include "scripts/camera/vcr_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/vars.h"
@@ -18,7 +19,7 @@ KeyCache<kKeyCount>& Keys()
     static KeyCache<kKeyCount> keys(
         {KeySpec{type::Function, kGenerateKey}, KeySpec{type::Function, kStopKey},
          KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
-         KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}, KeySpec{type::Model, kCinematicModelKey}});
+         KeySpec{type::Object, VCR_Manager::kObjectKey}, KeySpec{type::Model, kCinematicModelKey}});
     keys.Refresh();
     return keys;
 }

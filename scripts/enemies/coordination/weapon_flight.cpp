@@ -22,6 +22,7 @@
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/nonplayableworld.h"
+#include "scripts/camera/vcr_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/freezones.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
@@ -236,7 +237,7 @@ int bhv_ThrownFlight()
     }
     if (Get(self, mi_State) == kResting)
     {
-        static KeyCache keys({KeySpec{type::Object, camera::kNonPlayableWorldObjectKey}});
+        static KeyCache keys({KeySpec{type::Object, VCR_Manager::kObjectKey}});
         keys.Refresh();
         std::int32_t special = 0;
         camera::fnb_IsNonPlayableWorld(keys[0], &special);
