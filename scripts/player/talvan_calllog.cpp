@@ -1,6 +1,7 @@
 // stand-in: see talvan_calllog.h.
 #include "scripts/player/talvan_calllog.h"
 
+#include <algorithm>
 #include <map>
 
 namespace scripts::Talvan
@@ -35,6 +36,12 @@ void LogStandIn(const char* name, ObjRef actor, std::initializer_list<double> va
     {
         StandInLog().push_back({name, actor, values});
     }
+}
+
+bool StandInCalled(const char* name)
+{
+    const std::vector<StandInCall>& log = StandInLog();
+    return std::any_of(log.begin(), log.end(), [&](const StandInCall& call) { return call.name == name; });
 }
 
 void SetStandInAnswer(const char* name, double answer)

@@ -22,6 +22,8 @@ std::vector<StandInCall>& StandInLog();
 // Turns recording on or off; either way the log starts empty and every answer goes back to 0.
 void RecordStandIns(bool on);
 void LogStandIn(const char* name, ObjRef actor, std::initializer_list<double> values);
+// Whether the named stand-in was called since recording was turned on.
+bool StandInCalled(const char* name);
 // What the named stand-in answers: its fallback until a test sets it.
 void SetStandInAnswer(const char* name, double answer);
 double StandInAnswer(const char* name, double fallback = 0.0);

@@ -106,12 +106,6 @@ protected:
     }
     std::int32_t Step() const { return Get(m_instance, Talvan::mi_SubState); }
     AI_Function* Track2() const { return m_instance->tracks[2].function; }
-    bool Logged(const char* name) const
-    {
-        const auto& log = Talvan::StandInLog();
-        return std::any_of(log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; });
-    }
-
     AI_Function* m_ground = nullptr;
     AI_Function* m_takeOff = nullptr;
 };
@@ -159,7 +153,7 @@ TEST_F(TalvanGroundTest, GroundLostUnderTheFeetStartsTheFall)
 {
     AI_Obj_SetPosition(m_player, {20.0f, 0.0f, 0.0f}); // off the floor, no report
     RealFrame(kFrame);
-    EXPECT_TRUE(Logged("fn_TryWallActionAlongSpeed"));
+    EXPECT_TRUE(Talvan::StandInCalled("fn_TryWallActionAlongSpeed"));
     EXPECT_EQ(Step(), 1042);
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4);
 }

@@ -77,11 +77,6 @@ protected:
         TalvanProbeTest::TearDown();
     }
     AI_Function* Track2() const { return m_instance->tracks[2].function; }
-    bool Logged(const char* name) const
-    {
-        const auto& log = Talvan::StandInLog();
-        return std::any_of(log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; });
-    }
     void Stick(float worldAngle, float angle)
     {
         Set(m_instance, Talvan::mf_StickAmount, 1.0f);
@@ -112,7 +107,7 @@ TEST_F(TalvanHangTest, AnEdgeThatIsGoneLetsGoAtOnce)
     RealFrame(kFrame);
     NewRoom();
     RealFrame(kFrame);
-    EXPECT_TRUE(Logged("fn_LetGoOfHang"));
+    EXPECT_TRUE(Talvan::StandInCalled("fn_LetGoOfHang"));
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1042);
     EXPECT_EQ(Track2(), m_air);
 }
@@ -133,7 +128,7 @@ TEST_F(TalvanHangTest, TheLetGoButtonOrARequestLetsGo)
             SetAt(m_instance, Talvan::maf_ButtonPressTime, 1, static_cast<float>(AI_Time_GetRealTime()));
         }
         RealFrame(kFrame);
-        EXPECT_TRUE(Logged("fn_LetGoOfHang"));
+        EXPECT_TRUE(Talvan::StandInCalled("fn_LetGoOfHang"));
         EXPECT_EQ(Get(m_instance, Talvan::mb_ReleaseRequest), 0);
         EXPECT_EQ(Track2(), m_air);
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 1, 0.0f);
@@ -178,7 +173,7 @@ TEST_F(TalvanHangTest, TheShimmyEndsAtTheEndOfAnEdgeWithoutContinuation)
     RealFrame(kFrame);
     EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), 0) << "the end of the edge";
     EXPECT_EQ(Get(m_instance, Talvan::mi_WallRunPhase), 1) << "back to the hang idle";
-    EXPECT_TRUE(Logged("fn_FindNextHangEdge"));
+    EXPECT_TRUE(Talvan::StandInCalled("fn_FindNextHangEdge"));
 }
 
 TEST_F(TalvanHangTest, TheShortReleaseFallsAfterASecond)

@@ -29,12 +29,6 @@ protected:
         AI_Time_StopTimer(33);
         ScriptTest::TearDown();
     }
-    bool Logged(const char* name) const
-    {
-        const auto& log = Talvan::StandInLog();
-        return std::any_of(log.begin(), log.end(),
-                           [&](const Talvan::StandInCall& c) { return c.name == name; });
-    }
     void Defer(float height)
     {
         Set(m_instance, Talvan::mf_DeferredWallHeight, height);
@@ -104,7 +98,7 @@ TEST_F(TalvanWallActionTest, TheDeferredActionStartsOnlyJustAfterItsTimerOrWhenF
         Talvan::fn_RunDeferredWallAction(m_ref, &out, c.force);
         EXPECT_EQ(out.id, c.id);
         EXPECT_EQ(out.i1, c.parameter);
-        EXPECT_EQ(Logged("fn_EnterState7WithoutAction"), c.parameter == 1) << "started";
+        EXPECT_EQ(Talvan::StandInCalled("fn_EnterState7WithoutAction"), c.parameter == 1) << "started";
         if (c.parameter == 1)
         {
             EXPECT_EQ(AI_Time_GetTimerLeft(33), -10.0f) << "stopped";
@@ -131,9 +125,9 @@ TEST_F(TalvanWallActionTest, OnlyALowWallActionReservesTheLandingZoneAndOnlyOnTo
         SCOPED_TRACE(c.height);
         Talvan::RecordStandIns(true);
         Talvan::fn_StartWallAction(m_ref, c.height, 0x1000, {0, 0, 2}, c.onTop, {0, 1, 0}, {0, -1, 0}, 5, 6);
-        EXPECT_EQ(Logged("fn_AnnounceLandingZone"), c.reserves);
-        EXPECT_EQ(Logged("fn_SnapSword"), c.onTop != 0);
-        EXPECT_EQ(Logged("fn_EndWeaponLayerPoses"), c.onTop != 0);
+        EXPECT_EQ(Talvan::StandInCalled("fn_AnnounceLandingZone"), c.reserves);
+        EXPECT_EQ(Talvan::StandInCalled("fn_SnapSword"), c.onTop != 0);
+        EXPECT_EQ(Talvan::StandInCalled("fn_EndWeaponLayerPoses"), c.onTop != 0);
         EXPECT_EQ(Get(m_instance, Talvan::mi_LedgeKind), 16);
         EXPECT_EQ(Get(m_instance, Talvan::mi_OrientStopMotion), 1);
     }
