@@ -54,9 +54,10 @@ std::int32_t CountOf(AI_Instance* self, std::int32_t row)
 std::int32_t SlotOf(AI_Instance* self, ObjRef zone, std::int32_t row)
 {
     const std::int32_t count = CountOf(self, row);
+    const Run<ObjRef> zones = RowOf(self, mao_Zones, {row});
     for (std::int32_t slot = 0; slot < count; ++slot)
     {
-        if (GetAt(self, mao_Zones, {slot, row}) == zone)
+        if (GetAt(self, zones, slot) == zone)
         {
             return slot;
         }
@@ -633,9 +634,10 @@ void fn_RefreshZones(ObjRef manager)
     const AI_Variables* zoneVariables = nullptr;
     OBJ_GameObject* target = ObjectOf(followed);
     const std::int32_t count = CountOf(self, 0);
+    const Run<ObjRef> zones = RowOf(self, mao_Zones, {0});
     for (std::int32_t i = 0; i < count; ++i)
     {
-        const ObjRef zone = GetAt(self, mao_Zones, {i, 0});
+        const ObjRef zone = GetAt(self, zones, i);
         OBJ_GameObject* zoneObject = ObjectOf(zone);
         AI_Instance* zoneSelf = AI_InstanceOfObject(zoneObject);
         if (!zoneSelf || !zoneSelf->model || !zoneSelf->model->variables)

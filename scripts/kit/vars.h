@@ -8,6 +8,7 @@
 #include "engine/ai/aitypes.h"
 #include "scripts/kit/description.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -85,34 +86,63 @@ bool ElementOffset(const AI_Instance* instance, Array<T> array, std::int64_t i, 
     return Fits(instance, *at, sizeof(T));
 }
 
-// An element of an AI array of several dimensions. Each index is bounded by its dimension word as the data
-// filled it and by the layout's dimension; the address follows the engine's rule (the fastest index plus
-// the dimension words' strides, the words outermost first), and never reaches past the layout's elements.
+// The run of elements an AI array of several dimensions holds along its fastest index, the other indices
+// fixed (outermost last, as in GetAt). Each index is bounded by its dimension word as the data filled it and
+// by the layout's dimension; the address follows the engine's rule (the fastest index plus the dimension
+// words' strides, the words outermost first), and never reaches past the layout's elements. False, reported,
+// when an outer index lies outside its dimension.
+template <class T, std::size_t N>
+bool RowRun(const AI_Instance* instance, ArrayN<T, N> array, const std::array<std::int64_t, N - 1>& outer,
+            Run<T>* row)
+{
+    const auto word = [&](std::size_t d) {
+        return Get(instance, Var<std::uint32_t>{array.offset + 4 * static_cast<std::uint32_t>(N - 1 - d)});
+    };
+    *row = {};
+    std::uint64_t linear = 0;
+    std::uint64_t elements = 1;
+    for (std::size_t d = N; d-- > 1;)
+    {
+        const std::uint32_t count = std::min(word(d), array.dims[d]);
+        const std::int64_t index = outer[d - 1];
+        if (index < 0 || index >= count)
+        {
+            ReportIndexOutOfRange(index, count);
+            return false;
+        }
+        linear = linear * word(d) + static_cast<std::uint64_t>(index);
+        elements *= array.dims[d];
+    }
+    linear *= word(0);
+    elements *= array.dims[0];
+    const std::uint64_t offset = array.offset + 4 * std::uint64_t{N} + linear * sizeof(T);
+    if (linear < elements && offset <= 0xFFFFFFFFu)
+    {
+        const std::uint64_t count = std::min<std::uint64_t>(std::min(word(0), array.dims[0]), elements - linear);
+        *row = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(count)};
+    }
+    return true;
+}
+
+// A row checked once, so that a loop over it checks only the fastest index: GetAt(instance, row, i).
+// An outer index outside its dimension gives an empty row.
+template <class T, std::size_t N>
+Run<T> RowOf(const AI_Instance* instance, ArrayN<T, N> array, const std::array<std::int64_t, N - 1>& outer)
+{
+    Run<T> row;
+    RowRun(instance, array, outer, &row);
+    return row;
+}
+
+// An element of an AI array of several dimensions, indices fastest first.
 template <class T, std::size_t N>
 bool ElementOffset(const AI_Instance* instance, ArrayN<T, N> array, const std::array<std::int64_t, N>& index,
                    std::uint32_t* at)
 {
-    std::uint64_t linear = 0;
-    std::uint64_t elements = 1;
-    for (std::size_t d = N; d-- > 0;)
-    {
-        const std::uint32_t word = Get(instance, Var<std::uint32_t>{array.offset + 4 * static_cast<std::uint32_t>(N - 1 - d)});
-        const std::uint32_t count = word < array.dims[d] ? word : array.dims[d];
-        if (index[d] < 0 || index[d] >= count)
-        {
-            ReportIndexOutOfRange(index[d], count);
-            return false;
-        }
-        linear = linear * word + static_cast<std::uint64_t>(index[d]);
-        elements *= array.dims[d];
-    }
-    if (linear >= elements)
-    {
-        ReportIndexOutOfRange(static_cast<std::int64_t>(linear), static_cast<std::uint32_t>(elements));
-        return false;
-    }
-    *at = array.offset + 4 * static_cast<std::uint32_t>(N) + static_cast<std::uint32_t>(linear) * sizeof(T);
-    return Fits(instance, *at, sizeof(T));
+    std::array<std::int64_t, N - 1> outer{};
+    std::copy(index.begin() + 1, index.end(), outer.begin());
+    Run<T> row;
+    return RowRun(instance, array, outer, &row) && ElementOffset(instance, row, index[0], at);
 }
 
 template <class T, template <class> class Seq>

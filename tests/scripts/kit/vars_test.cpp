@@ -200,6 +200,8 @@ TEST_F(GridAccessorTest, EachIndexIsBoundedByItsWordAndItsLayoutAndTheAddressIsT
         EXPECT_EQ(GetAt(instance, mai_Grid, {c.index[0], c.index[1]}), c.reaches ? 77 : 0);
         EXPECT_EQ(m_diagnostics.size(), c.reaches ? 0u : 2u) << "one report per access";
         EXPECT_EQ(Get(instance, mi_AfterGrid), 0) << "the neighbour is untouched";
+        EXPECT_EQ(GetAt(instance, RowOf(instance, mai_Grid, {c.index[1]}), c.index[0]), c.reaches ? 77 : 0)
+            << "the row read once, then its element";
         if (c.reaches)
         {
             const void* engine = AI_Array_GetElement2(intType, instance->live + mai_Grid.offset,
@@ -233,6 +235,9 @@ TEST_F(GridAccessorTest, EachIndexIsBoundedByItsWordAndItsLayoutAndTheAddressIsT
         EXPECT_EQ(GetAt(instance, maf_Cube, c.index), c.reaches ? 1.5f : 0.0f);
         EXPECT_EQ(m_diagnostics.size(), c.reaches ? 0u : 2u) << "one report per access";
         EXPECT_EQ(Get(instance, mi_AfterCube), 0) << "the neighbour is untouched";
+        EXPECT_EQ(GetAt(instance, RowOf(instance, maf_Cube, {c.index[1], c.index[2]}), c.index[0]),
+                  c.reaches ? 1.5f : 0.0f)
+            << "the row read once, then its element";
         if (c.reaches)
         {
             const void* engine = AI_Array_GetElement3(
