@@ -4,6 +4,7 @@
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
@@ -48,6 +49,13 @@ constexpr Row kRows[] = {
     {kAnyPosition, RotatingLeverEx::kActivationKey, RotatingLeverEx::bhv_ActivationTimer},
     {kAnyPosition, RotatingLeverEx::kRemovalKey, RotatingLeverEx::bhv_Removal},
     {kAnyPosition, RotatingLeverEx::kSaveKey, RotatingLeverEx::bhv_Save},
+    {kAnyPosition, IO_RotatingLever::kInitKey, IO_RotatingLever::bhv_Init},
+    {kAnyPosition, IO_RotatingLever::kStartKey, IO_RotatingLever::bhv_Start},
+    {kAnyPosition, IO_RotatingLever::kMessagesKey, IO_RotatingLever::bhv_Messages},
+    {kAnyPosition, IO_RotatingLever::kWatchKey, IO_RotatingLever::bhv_Watch},
+    {kAnyPosition, IO_RotatingLever::kActivationKey, IO_RotatingLever::bhv_ActivationTimer},
+    {kAnyPosition, IO_RotatingLever::kRemovalKey, IO_RotatingLever::bhv_Removal},
+    {kAnyPosition, IO_RotatingLever::kSaveKey, IO_RotatingLever::bhv_Save},
     {kAnyPosition, IO_ThrowTarget::kInitKey, IO_ThrowTarget::bhv_Init},
     {kAnyPosition, IO_ThrowTarget::kStartKey, IO_ThrowTarget::bhv_Start},
     {kAnyPosition, IO_ThrowTarget::kMessagesKey, IO_ThrowTarget::bhv_Messages},
