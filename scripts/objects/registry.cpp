@@ -2,6 +2,7 @@
 
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_rotatinglever.h"
@@ -16,6 +17,12 @@ namespace scripts::objects
 namespace
 {
 constexpr Row kRows[] = {
+    {584, IO_FloorSwitch::kMessagesKey, IO_FloorSwitch::bhv_Messages},
+    {585, IO_FloorSwitch::kInitKey, IO_FloorSwitch::bhv_Init},
+    {586, IO_FloorSwitch::kRemoveKey, IO_FloorSwitch::bhv_Remove},
+    {587, IO_FloorSwitch::kPlateKey, IO_FloorSwitch::bhv_Plate},
+    {588, IO_FloorSwitch::kSaveKey, IO_FloorSwitch::bhv_Save},
+    {589, IO_FloorSwitch::kKeepInPlaceKey, IO_FloorSwitch::bhv_KeepInPlace},
     {607, IO_Box::kInitKey, IO_Box::bhv_Init},
     {608, IO_Box::kMessagesKey, IO_Box::bhv_Messages},
     {609, IO_Box::kFallKey, IO_Box::bhv_Fall},

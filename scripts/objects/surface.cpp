@@ -2,6 +2,7 @@
 
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_rotatinglever.h"
@@ -322,6 +323,9 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          IO_RotatingLever::fn_HasSavedState(actor, &out);
      }},
+    {"IO_FloorSwitch::fn_Mem_Save", [](ObjRef actor, int) { IO_FloorSwitch::fn_Mem_Save(actor); }},
+    {"IO_FloorSwitch::fn_Mem_Load", [](ObjRef actor, int) { IO_FloorSwitch::fn_Mem_Load(actor); }},
+    {"IO_FloorSwitch::fn_Announce", [](ObjRef actor, int) { IO_FloorSwitch::fn_Announce(actor); }},
     {"IO_ThrowTarget::fn_SetActiveStatus",
      [](ObjRef actor, int k) { IO_ThrowTarget::fn_SetActiveStatus(actor, HostileInt(k)); }},
     {"IO_ThrowTarget::fn_IsSingleUse",
