@@ -46,8 +46,8 @@ struct Layout
     void (*save)(ObjRef lever);
     std::int32_t (*pack)(const AI_Instance* self);
     void (*unpack)(AI_Instance* self, std::int32_t value);
-    // The model's step-table switches (messages 2/712 and 2/713); null when it has none.
-    void (*stepMessages)(ObjRef lever, std::int32_t code);
+    // The model's step-table switch (messages 2/712 on and 2/713 off); null when it has none.
+    void (*stepMessages)(ObjRef lever, std::int32_t on);
     // Switches: a quarter stop forces the next step; a release while moving is reported as 4321 and other
     // limit actions as the kind (else as the action itself); the event values carry the angle; the
     // announcement waits 0.1 s; every turn step reports the angle to the GPs; the end of a release's
@@ -65,6 +65,7 @@ struct Layout
     const char* leaveText;
     const char* unknownFollowText;
 
+    // forceStep is read only with forceStepAfterStop.
     Var<float> maxAngle, delta, minAngle, targetAngle, lastStopAngle, angle, slaveFactor, activationTime,
         activationDelay;
     Var<std::int32_t> flags, forceStep, interactive, ioId, limitMessagesOn, eventObjectCount, announceOnLoad,
