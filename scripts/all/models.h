@@ -29,6 +29,7 @@
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
@@ -56,6 +57,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &SwingPole::kModel,
     &RotatingLeverEx::kModel,
     &IO_RotatingLever::kModel,
+    &IO_FloorSwitch::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

@@ -8,6 +8,13 @@ namespace scripts::IO_RotatingLever
 {
 
 inline constexpr std::uint32_t kModelKey = 0x0a000691;
+inline constexpr std::uint32_t kInitKey = 0x0a00068f;
+inline constexpr std::uint32_t kStartKey = 0x0a000697;
+inline constexpr std::uint32_t kMessagesKey = 0x0a000694;
+inline constexpr std::uint32_t kWatchKey = 0x33000b5b;
+inline constexpr std::uint32_t kActivationKey = 0x70005db1;
+inline constexpr std::uint32_t kRemovalKey = 0x0a000698;
+inline constexpr std::uint32_t kSaveKey = 0x13019193;
 inline constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kListSize = 10;
 
@@ -56,14 +63,25 @@ inline constexpr VarRow kVars[] = {
 inline constexpr std::uint32_t kBlockSize = 424;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
+inline constexpr KeyRow kKeys[] = {
+    {kInitKey, "checks the set-up, converts the limits, keeps the rest sight, counts the lists, sets the limit "
+               "flags and the orientation (event 5)"},
+    {kStartKey, "registers and restores (event 4)"},
+    {kMessagesKey, "takes every waiting message (track 0)"},
+    {kWatchKey, "ends a movement in the first frame nobody turned the lever (track 2)"},
+    {kActivationKey, "sends the delayed activation value (track 3)"},
+    {kRemovalKey, "leaves the manager and saves (event 6 listener)"},
+    {kSaveKey, "saves the state (event 8)"},
+};
+
 inline constexpr ModelDescription kModel = {
     .name = "IO_RotatingLever",
     .key = kModelKey,
     .variablesKey = kOwnVariablesFirst + 0xAE,
     .blockSize = kBlockSize,
     .vars = kVars,
-    .keys = {},
-    .data = {},
+    .keys = kKeys,
+    .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, kStartKey, kInitKey, 0, 0, kSaveKey}},
 };
 
 } // namespace scripts::IO_RotatingLever

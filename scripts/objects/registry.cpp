@@ -2,8 +2,10 @@
 
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/objects.h"
@@ -15,6 +17,12 @@ namespace scripts::objects
 namespace
 {
 constexpr Row kRows[] = {
+    {584, IO_FloorSwitch::kMessagesKey, IO_FloorSwitch::bhv_Messages},
+    {585, IO_FloorSwitch::kInitKey, IO_FloorSwitch::bhv_Init},
+    {586, IO_FloorSwitch::kRemoveKey, IO_FloorSwitch::bhv_Remove},
+    {587, IO_FloorSwitch::kPlateKey, IO_FloorSwitch::bhv_Plate},
+    {588, IO_FloorSwitch::kSaveKey, IO_FloorSwitch::bhv_Save},
+    {589, IO_FloorSwitch::kKeepInPlaceKey, IO_FloorSwitch::bhv_KeepInPlace},
     {607, IO_Box::kInitKey, IO_Box::bhv_Init},
     {608, IO_Box::kMessagesKey, IO_Box::bhv_Messages},
     {609, IO_Box::kFallKey, IO_Box::bhv_Fall},
@@ -48,6 +56,13 @@ constexpr Row kRows[] = {
     {kAnyPosition, RotatingLeverEx::kActivationKey, RotatingLeverEx::bhv_ActivationTimer},
     {kAnyPosition, RotatingLeverEx::kRemovalKey, RotatingLeverEx::bhv_Removal},
     {kAnyPosition, RotatingLeverEx::kSaveKey, RotatingLeverEx::bhv_Save},
+    {kAnyPosition, IO_RotatingLever::kInitKey, IO_RotatingLever::bhv_Init},
+    {kAnyPosition, IO_RotatingLever::kStartKey, IO_RotatingLever::bhv_Start},
+    {kAnyPosition, IO_RotatingLever::kMessagesKey, IO_RotatingLever::bhv_Messages},
+    {kAnyPosition, IO_RotatingLever::kWatchKey, IO_RotatingLever::bhv_Watch},
+    {kAnyPosition, IO_RotatingLever::kActivationKey, IO_RotatingLever::bhv_ActivationTimer},
+    {kAnyPosition, IO_RotatingLever::kRemovalKey, IO_RotatingLever::bhv_Removal},
+    {kAnyPosition, IO_RotatingLever::kSaveKey, IO_RotatingLever::bhv_Save},
     {kAnyPosition, IO_ThrowTarget::kInitKey, IO_ThrowTarget::bhv_Init},
     {kAnyPosition, IO_ThrowTarget::kStartKey, IO_ThrowTarget::bhv_Start},
     {kAnyPosition, IO_ThrowTarget::kMessagesKey, IO_ThrowTarget::bhv_Messages},

@@ -2,6 +2,7 @@
 
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_rotatinglever.h"
@@ -267,6 +268,53 @@ constexpr SurfaceRow kRows[] = {
          float out = 0;
          IO_RotatingLever::fn_GetGrabDistance(actor, &out);
      }},
+    {"IO_RotatingLever::fn_Activate",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_RotatingLever::fn_Activate(actor, &out);
+     }},
+    {"IO_RotatingLever::fn_GetTurnSpeed",
+     [](ObjRef actor, int k)
+     {
+         float out = 0;
+         IO_RotatingLever::fn_GetTurnSpeed(actor, &out, actor, HostileFloat(k), HostileInt(k));
+     }},
+    {"IO_RotatingLever::fn_Rotate",
+     [](ObjRef actor, int k)
+     {
+         float out = 0;
+         IO_RotatingLever::fn_Rotate(actor, &out, HostileFloat(k), HostileInt(k));
+     }},
+    {"IO_RotatingLever::fn_IsAtStop",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_RotatingLever::fn_IsAtStop(actor, &out);
+     }},
+    {"IO_RotatingLever::fn_CanTurn",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_RotatingLever::fn_CanTurn(actor, &out, {HostileFloat(k), HostileFloat(k + 1), 0});
+     }},
+    {"IO_RotatingLever::fn_Release",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_RotatingLever::fn_Release(actor, &out);
+     }},
+    {"IO_RotatingLever::fn_SetAngle",
+     [](ObjRef actor, int k) { IO_RotatingLever::fn_SetAngle(actor, HostileFloat(k)); }},
+    {"IO_RotatingLever::fn_Mem_Save", [](ObjRef actor, int) { IO_RotatingLever::fn_Mem_Save(actor); }},
+    {"IO_RotatingLever::fn_Mem_Load", [](ObjRef actor, int) { IO_RotatingLever::fn_Mem_Load(actor); }},
+    {"IO_RotatingLever::fn_Announce", [](ObjRef actor, int) { IO_RotatingLever::fn_Announce(actor); }},
+    {"IO_RotatingLever::fn_SendStepValue",
+     [](ObjRef actor, int k) { IO_RotatingLever::fn_SendStepValue(actor, HostileInt(k)); }},
+    {"IO_RotatingLever::fn_SendLimitMessages",
+     [](ObjRef actor, int k) { IO_RotatingLever::fn_SendLimitMessages(actor, HostileInt(k)); }},
+    {"IO_RotatingLever::fn_SendEventValue",
+     [](ObjRef actor, int k) { IO_RotatingLever::fn_SendEventValue(actor, HostileInt(k)); }},
     {"IO_RotatingLever::fn_PlaceActor",
      [](ObjRef actor, int k) { IO_RotatingLever::fn_PlaceActor(actor, actor, HostileFloat(k), HostileFloat(k + 1)); }},
     {"IO_RotatingLever::fn_HasSavedState",
@@ -275,6 +323,9 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          IO_RotatingLever::fn_HasSavedState(actor, &out);
      }},
+    {"IO_FloorSwitch::fn_Mem_Save", [](ObjRef actor, int) { IO_FloorSwitch::fn_Mem_Save(actor); }},
+    {"IO_FloorSwitch::fn_Mem_Load", [](ObjRef actor, int) { IO_FloorSwitch::fn_Mem_Load(actor); }},
+    {"IO_FloorSwitch::fn_Announce", [](ObjRef actor, int) { IO_FloorSwitch::fn_Announce(actor); }},
     {"IO_ThrowTarget::fn_SetActiveStatus",
      [](ObjRef actor, int k) { IO_ThrowTarget::fn_SetActiveStatus(actor, HostileInt(k)); }},
     {"IO_ThrowTarget::fn_IsSingleUse",

@@ -39,6 +39,8 @@ void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
 void fn_TryCatchColumn(ObjRef player, std::int32_t* out, std::int32_t mode, const MATH_Vector& point);
 void fn_TryCatchPoleOrRope(ObjRef player, std::int32_t* out, std::int32_t mode, const MATH_Vector& point);
 
+// 1 unless the player is in the mode that pressure plates ignore (the stand-in answers 1).
+void fni_NotMode74(ObjRef player, std::int32_t* out);
 // The main actor's attack power as a factor (the stand-in's is 1).
 void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind);
 // The player takes the weapon in hand (0: lets go of the one it holds), its held state given.
