@@ -12,8 +12,6 @@ struct AI_Instance;
 namespace scripts::CrowManager
 {
 
-// The grid-path behaviour, which a kill and the path order hand track 2 to.
-inline constexpr std::uint32_t kPathFollowKey = 0x2600099A;
 // The free-crow run along a node path.
 inline constexpr std::uint32_t kPathRunKey = 0x2600017E;
 // The interpreted function a spawn hands track 2 to: data, no compiled body.

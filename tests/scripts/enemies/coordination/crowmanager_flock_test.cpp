@@ -119,10 +119,11 @@ TEST_F(CrowFlockTest, AnEngagementSpawnsACrowAtEachSlotLocationWithTheFirstLeadi
 TEST_F(CrowFlockTest, TheEscapeSendsTheCrowsThroughTheCameraAndEndsWhenTheirCentreArrives)
 {
     Engage();
+    // The escape point is taken from where the leader is when 111 arrives; it flies off in that frame.
+    const MATH_Vector leader = PositionOf(RefOf(Child(0)));
     Send(managerObject, sender, 111);
     Frame();
 
-    const MATH_Vector leader = PositionOf(RefOf(Child(0)));
     const MATH_Vector raised{0.0f, -20.0f, 2.35f};
     const MATH_Vector toward = COL_Sub(raised, leader);
     const MATH_Vector expected = COL_Add(raised, COL_Mul(toward, 10.0f / COL_Length(toward)));
