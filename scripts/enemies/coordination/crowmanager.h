@@ -34,6 +34,7 @@ int bhv_Escape();
 int bhv_Attack();
 int bhv_AttackWait();
 int bhv_PathFollow();
+int bhv_PathRun();
 
 // The grid path from the crow to the goal, kept in the flock's 30 path points (point 0 the goal's end,
 // the index the point being flown to, -1 for none); a search that found nothing makes the next call

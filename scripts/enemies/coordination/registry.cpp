@@ -88,6 +88,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, CrowManager::kAttackKey, CrowManager::bhv_Attack},
     {kAnyPosition, CrowManager::kAttackWaitKey, CrowManager::bhv_AttackWait},
     {kAnyPosition, CrowManager::kPathFollowKey, CrowManager::bhv_PathFollow},
+    {kAnyPosition, CrowManager::kPathRunKey, CrowManager::bhv_PathRun},
 };
 } // namespace
 

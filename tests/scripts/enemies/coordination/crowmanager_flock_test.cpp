@@ -206,3 +206,38 @@ TEST_F(CrowFlockTest, TheLoadTakesTheWordsBackAndSpawnsAgainOrEnds)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CrowFlockTest, AFreeRunWithoutNodesMakesItsCrowsAndEndsWhenTheyLeaveTheScreen)
+{
+    Set(Self(), mi_Flags, kEngaged);
+    Set(Self(), mi_LaunchCommand, 2);
+    Set(Self(), mi_SpawnCount, 2);
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        SetAt(Self(), mav_SlotPositions, i, MATH_Vector{static_cast<float>(i), 5.0f, 1.0f});
+    }
+    fn_Launch(manager, 1);
+    Frame();
+
+    ASSERT_EQ(Get(Self(), mi_FreeCrowCount), 2);
+    const ObjRef leader = GetAt(Self(), mao_FreeCrows, 0);
+    AI_Instance* block = InstanceOf(leader);
+    EXPECT_EQ(Get(block, Crow::mi_IsLeader), 1);
+    // No node path: the leader heads for the escape point past the camera.
+    const MATH_Vector escape = Get(Self(), mv_EscapeTarget);
+    EXPECT_EQ(Get(block, Crow::mv_Destination).y, escape.y);
+    // No view shows the flock's centre, so the first frame's arrival ends the run half a second on.
+    EXPECT_EQ(Get(Self(), mi_FreeCrowsArrived), 1);
+    OBJ_GameObject* crows[] = {ObjectOf(leader), ObjectOf(GetAt(Self(), mao_FreeCrows, 1))};
+    Frames(40);
+    for (OBJ_GameObject* crow : crows)
+    {
+        EXPECT_TRUE(AI_Obj_WasDestroyed(crow));
+    }
+    EXPECT_EQ(Get(Self(), mi_FreeCrowsArrived), 0);
+}
+
+} // namespace
