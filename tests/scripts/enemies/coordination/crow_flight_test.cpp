@@ -264,3 +264,31 @@ TEST_F(FlockSteeringTest, AFlockOfOneSteersAlongItsLeadersSightAndAnEmptyListGiv
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CrowFlightTest, AStrikesHurtPacksItsCodesAndArrivesAfterItsDelay)
+{
+    OBJ_GameObject* target = Receiver();
+    Set(Self(), mo_Self, crow);
+    const MATH_Vector at{1.0f, 2.0f, 3.0f};
+    fn_SendHurt(crow, RefOf(target), 0, 1, 5, 5, 0, 0, 3, MATH_Vector{}, at, 0.1f);
+    Frame(0.05f);
+    EXPECT_TRUE(Received().empty()) << "the hurt waits its delay";
+    Frames(3, 0.05f);
+    ASSERT_EQ(Received().size(), 1u);
+    const AI_Message& hurt = Received().back().message;
+    EXPECT_EQ(hurt.id, 1);
+    EXPECT_EQ(hurt.sender, crow);
+    EXPECT_EQ(hurt.i1, 0x56814);
+    EXPECT_EQ(hurt.i2, 0);
+    EXPECT_EQ(hurt.f1, 3.0f);
+    EXPECT_EQ(hurt.vec1.y, 2.0f);
+    // Codes from data wrap instead of overflowing.
+    fn_SendHurt(crow, RefOf(target), INT32_MAX, INT32_MAX, 0, 0, 0, 7, 0, MATH_Vector{}, at, 0.0f);
+    Frame();
+    EXPECT_EQ(Received().back().message.i2, static_cast<std::int32_t>(7u << 21));
+}
+
+} // namespace
