@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "scripts/camera/camera.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/pouncer/pouncer.h"
 #include "scripts/kit/description.h"
@@ -33,6 +34,7 @@ constexpr std::uint32_t kProjectileModelKey = 0x13018A62;
 constexpr DispatchRow<CommFn> kRows[] = {
     {model_keys::kTalvan, Talvan::fnm_ActorComm},
     {model_keys::kPouncer, Pouncer::fnm_ActorComm},
+    {model_keys::kCrow, Crow::fnm_ActorComm},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 // The hits a crow takes from its target, and the keyed effects of its body.
 #include "scripts/enemies/coordination/crow.h"
 
+#include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimdfseq.h"
@@ -92,6 +93,42 @@ void fn_Msg_Hit(ObjRef crow, std::int32_t* out, const AI_Message& hit)
     }
     AI_Act_SetAction(frame.object(), kActionHit);
     AI_Flow_SwitchTrack(2, Keys().Function(next));
+}
+
+} // namespace scripts::Crow
+
+namespace scripts::Crow
+{
+
+void fn_SendHurt(ObjRef crow, ObjRef target, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                 std::int32_t e, std::int32_t f, std::int32_t value, const MATH_Vector& second,
+                 const MATH_Vector& first, float delay)
+{
+    Procedure frame(crow, kModel);
+    OBJ_GameObject* receiver = ObjectOf(target);
+    if (!frame.instance() || !receiver)
+    {
+        return;
+    }
+    // Unsigned arithmetic: codes from data cannot overflow the packing.
+    const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+    AI_Message hurt{};
+    AI_Msg_Reset(&hurt);
+    hurt.id = 1;
+    hurt.sender = Get(frame.instance(), mo_Self);
+    hurt.vec1 = first;
+    hurt.vec2 = second;
+    hurt.f1 = static_cast<float>(value);
+    hurt.i1 = static_cast<std::int32_t>(((u(a) + 8u * u(c) + 64u * u(b) + 256u * u(d) + 2048u * u(e)) << 8) + 20u);
+    hurt.i2 = static_cast<std::int32_t>(u(f) << 21);
+    if (delay != 0.0f)
+    {
+        AI_Msg_SendDelayed(receiver, &hurt, delay);
+    }
+    else
+    {
+        AI_Msg_Send(receiver, &hurt);
+    }
 }
 
 } // namespace scripts::Crow

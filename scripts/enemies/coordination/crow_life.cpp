@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivcr.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/nonplayableworld.h"
 #include "scripts/camera/vcr_manager.h"
@@ -126,7 +127,8 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Object, VCR_Manager::kObjectKey}, KeySpec{type::Function, kPerchKey},
          KeySpec{type::Function, kFallKey}, KeySpec{type::Function, kFlyKey},
          KeySpec{type::Function, kFlockFlightKey}, KeySpec{type::Function, kApproachKey},
-         KeySpec{type::Function, kStrikeFlightKey}, KeySpec{type::Function, kHitRecoverKey}});
+         KeySpec{type::Function, kStrikeFlightKey}, KeySpec{type::Function, kHitRecoverKey},
+         KeySpec{type::Function, kFlyToSlotKey}, KeySpec{type::Function, kCinematicKey}});
     keys.Refresh();
     return keys;
 }
@@ -302,6 +304,39 @@ int bhv_Frame()
 int bhv_Remove()
 {
     fn_SetLifeState(RefOf(AI_CurObject), kRemoved);
+    return kGoOn;
+}
+
+int bhv_Rewind()
+{
+    OBJ_GameObject* object = AI_CurObject;
+    AI_Instance* self = AI_CurInstance;
+    const ObjRef crow = RefOf(object);
+    const std::int32_t requested = Get(self, mi_LifeStateRequest);
+    if (requested == kActive && requested != Get(self, mi_LifeState))
+    {
+        fn_SetLifeState(crow, kActive);
+        AI_Col_ChangeZoneMaskA(object, -1, 0);
+        if (Get(self, mi_ZoneUserMode) == 1)
+        {
+            AI_Col_SetZoneUserByte(object, kUserZone, kUserZoneValue);
+        }
+        CrowManager::fn_Child_Activate(Get(self, mo_Manager), Get(self, mo_Self));
+        Set(self, mi_LifeState, requested);
+    }
+    if (AI_Vcr_IsRewindFinishing() == 0)
+    {
+        return kGoOn;
+    }
+    const std::int32_t state = Get(self, mi_LifeState);
+    if (state == 0)
+    {
+        fn_SetLifeState(crow, kInactive);
+    }
+    else if (state == kActive && Get(self, mi_Life) > 0)
+    {
+        fn_BodyFx_Entry4(Get(self, mo_Body));
+    }
     return kGoOn;
 }
 

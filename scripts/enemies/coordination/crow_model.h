@@ -17,6 +17,13 @@ inline constexpr std::uint32_t kInitKey = 0x26000077;
 inline constexpr std::uint32_t kPerchKey = 0x26000121;
 inline constexpr std::uint32_t kFallKey = 0x2600011F;
 inline constexpr std::uint32_t kHitRecoverKey = 0x26000137;
+inline constexpr std::uint32_t kRewindKey = 0x26000156;
+inline constexpr std::uint32_t kCinematicKey = 0x2600006F;
+inline constexpr std::uint32_t kFlyKey = 0x26000123;
+inline constexpr std::uint32_t kFlockFlightKey = 0x26000136;
+inline constexpr std::uint32_t kFlyToSlotKey = 0x2600099C;
+inline constexpr std::uint32_t kApproachKey = 0x2600099E;
+inline constexpr std::uint32_t kStrikeFlightKey = 0x260009A0;
 
 inline constexpr VarRow kVars[] = {
     {"mi_WasHit", type::Int, 0},
@@ -102,6 +109,13 @@ inline constexpr KeyRow kKeys[] = {
     {kPerchKey, "perched idling and pecking (track 2)"},
     {kFallKey, "falls, then dies (track 2)"},
     {kHitRecoverKey, "recovers from a hit, then strikes again (track 2)"},
+    {kRewindKey, "takes the crow back into its flock after a rewind (event 7)"},
+    {kCinematicKey, "the cinematic link's wait, action and release (track 2)"},
+    {kFlyKey, "take-off, free flight and flight to a destination (track 2)"},
+    {kFlockFlightKey, "circling flight in the flock (track 2)"},
+    {kFlyToSlotKey, "flight to the crow's slot around its target (track 2)"},
+    {kApproachKey, "flight to the target before the first strike (track 2)"},
+    {kStrikeFlightKey, "flight around the target and the strikes (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -111,7 +125,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {0, kMessagesKey}, .events = {0, 0, 0, 0, 0, kInitKey, kRemoveKey}},
+    .data = {.tracks = {0, kMessagesKey}, .events = {0, 0, 0, 0, 0, kInitKey, kRemoveKey, kRewindKey}},
 };
 
 } // namespace scripts::Crow

@@ -86,6 +86,10 @@ void Handle(ObjRef crow, AI_Instance* self, const AI_Message& m)
     {
         Set(self, mi_StrikeAllowed, 1);
     }
+    else if (m.id == 7 && (m.i1 == 3 || m.i1 == 8 || m.i1 == 9 || m.i1 == 10))
+    {
+        fn_Msg_Cinematic(crow, m);
+    }
     else if (m.id == 8 && m.i1 == 101 && m.i2 != 0)
     {
         const std::int32_t mode = Get(self, mi_Mode);

@@ -1,17 +1,12 @@
 // What the crow's files share: the archive keys they resolve, once per world generation, in one cache.
 #pragma once
 
+#include "scripts/enemies/coordination/crow_model.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 
 namespace scripts::Crow
 {
-
-// The flight behaviours that orders hand track 2 to.
-inline constexpr std::uint32_t kFlyKey = 0x26000123;
-inline constexpr std::uint32_t kFlockFlightKey = 0x26000136;
-inline constexpr std::uint32_t kApproachKey = 0x2600099E;
-inline constexpr std::uint32_t kStrikeFlightKey = 0x260009A0;
 
 enum KeyIndex
 {
@@ -31,6 +26,8 @@ enum KeyIndex
     kApproachFn,
     kStrikeFlightFn,
     kHitRecoverFn,
+    kFlyToSlotFn,
+    kCinematicFn,
     kKeyCount,
 };
 // The cache, refreshed.

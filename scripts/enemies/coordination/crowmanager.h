@@ -33,6 +33,23 @@ int bhv_LoadState();
 int bhv_Escape();
 int bhv_Attack();
 int bhv_AttackWait();
+int bhv_PathFollow();
+int bhv_PathRun();
+
+// The grid path from the crow to the goal, kept in the flock's 30 path points (point 0 the goal's end,
+// the index the point being flown to, -1 for none); a search that found nothing makes the next call
+// only clear its mark.
+void fn_Path_Find(ObjRef manager, ObjRef crow, const MATH_Vector& goal);
+// Drops the points of the first n that keep the direction; out is the new count (0 for one point, -1
+// for none).
+void fn_Path_Simplify(ObjRef manager, std::int32_t* out, std::int32_t n);
+void fn_Path_Step(ObjRef manager, ObjRef crow, const MATH_Vector& point);
+void fn_Path_ResetTimer(ObjRef manager);
+// out 0 for an odd cell value or one whose low five bits are 2.
+void fni_Path_CellAccepted(ObjRef manager, std::int32_t* out, std::int32_t value);
+void fn_Path_Draw(ObjRef manager);
+// Leads the crow to its next path point; at the goal the path is done.
+void fn_FollowPath(ObjRef manager, ObjRef crow);
 
 // The flock (entry 0 leads), the free crows and the rewind buffer stay compact: a removed entry is
 // replaced by the last one.
@@ -72,6 +89,14 @@ void fn_Children_StartPath(ObjRef manager);
 void fn_SendEscapeEvent(ObjRef manager);
 // The mean position of the flock (list 0) or of the free crows (list 1); zero for an empty list.
 void fnv_GetFlockCentre(ObjRef manager, MATH_Vector* out, std::int32_t list);
+// The push of one crow away from the crows of the list closer than 4 (weight 1 / distance squared).
+void fnv_GetFlockSeparation(ObjRef manager, MATH_Vector* out, ObjRef crow, std::int32_t list);
+// The list's centre less the crow's position.
+void fnv_GetFlockCohesion(ObjRef manager, MATH_Vector* out, ObjRef crow, std::int32_t list);
+// The sight of the list's first crow; zero when there is none.
+void fnv_GetFlockAlignment(ObjRef manager, MATH_Vector* out, ObjRef crow, std::int32_t list);
+// Separation, cohesion and alignment added and normalised; zero for an empty list.
+void fnv_GetFlockSteering(ObjRef manager, MATH_Vector* out, ObjRef crow, std::int32_t list);
 void fn_SpawnCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position,
                   ObjRef master, std::int32_t command, std::int32_t spawnMode,
                   const MATH_Vector& destination);

@@ -21,6 +21,8 @@ inline constexpr std::uint32_t kLoadStateKey = 0x2600017C;
 inline constexpr std::uint32_t kEscapeKey = 0x1A009E61;
 inline constexpr std::uint32_t kAttackKey = 0x26000129;
 inline constexpr std::uint32_t kAttackWaitKey = 0x26000B43;
+inline constexpr std::uint32_t kPathFollowKey = 0x2600099A;
+inline constexpr std::uint32_t kPathRunKey = 0x2600017E;
 
 inline constexpr std::uint32_t kSlots = 10;
 inline constexpr std::uint32_t kFreeCrows = 5;
@@ -118,6 +120,8 @@ inline constexpr KeyRow kKeys[] = {
     {kEscapeKey, "watches the flock fly past the camera (track 2)"},
     {kAttackKey, "sends the leader to strike while no other flock attacks the target (track 2)"},
     {kAttackWaitKey, "the flock circles while another flock attacks (track 2)"},
+    {kPathRunKey, "the free crows' run along the network's nodes or past the camera (track 2)"},
+    {kPathFollowKey, "leads the flock along grid paths to its goal, then attacks (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {

@@ -51,11 +51,6 @@ void Engage(AI_Instance* self)
     ChangeFlags(self, kIdle | kEnding | 0x8, kEngaged);
 }
 
-std::int32_t CameraState()
-{
-    return Get(InstanceOf(Keys()[kCamera]), Camera::mi_SubMode);
-}
-
 // The master's order: one position, or five positions with their targets, written from the first free
 // slot on and never past the tenth.
 void MasterOrder(ObjRef manager, AI_Instance* self, const AI_Message& m)
@@ -207,6 +202,11 @@ void Handle(ObjRef manager, AI_Instance* self, const AI_Message& m)
     }
 }
 } // namespace
+
+std::int32_t CameraState()
+{
+    return Get(InstanceOf(Keys()[kCamera]), Camera::mi_SubMode);
+}
 
 void SendCommand(AI_Instance* self, ObjRef manager, ObjRef crow, float code, const MATH_Vector& point)
 {

@@ -12,10 +12,6 @@ struct AI_Instance;
 namespace scripts::CrowManager
 {
 
-// The grid-path behaviour, which a kill and the path order hand track 2 to.
-inline constexpr std::uint32_t kPathFollowKey = 0x2600099A;
-// The free-crow run along a node path.
-inline constexpr std::uint32_t kPathRunKey = 0x2600017E;
 // The interpreted function a spawn hands track 2 to: data, no compiled body.
 inline constexpr std::uint32_t kAfterSpawnKey = 0x2600012F;
 // The crow command message: id 2, parameter 550, the code at byte 32.
@@ -49,6 +45,8 @@ void ChangeFlags(AI_Instance* self, std::int32_t clear, std::int32_t set);
 void SendCommand(AI_Instance* self, ObjRef manager, ObjRef crow, float code, const MATH_Vector& point);
 // The escape point: the camera's position raised 0.35, then 10 units on past it as seen from the crow.
 MATH_Vector EscapePoint(AI_Instance* self, ObjRef from);
+// The camera's state number (its sub-mode), which an escape watches.
+std::int32_t CameraState();
 // Whether the fight manager runs (it raises the game state's flag while it does).
 bool FightManagerRunning();
 

@@ -68,6 +68,13 @@ constexpr Row kRows[] = {
     {kAnyPosition, Crow::kPerchKey, Crow::bhv_Perch},
     {kAnyPosition, Crow::kFallKey, Crow::bhv_Fall},
     {kAnyPosition, Crow::kHitRecoverKey, Crow::bhv_HitRecover},
+    {kAnyPosition, Crow::kRewindKey, Crow::bhv_Rewind},
+    {kAnyPosition, Crow::kCinematicKey, Crow::bhv_Cinematic},
+    {kAnyPosition, Crow::kFlyKey, Crow::bhv_Fly},
+    {kAnyPosition, Crow::kFlockFlightKey, Crow::bhv_FlockFlight},
+    {kAnyPosition, Crow::kFlyToSlotKey, Crow::bhv_FlyToSlot},
+    {kAnyPosition, Crow::kApproachKey, Crow::bhv_Approach},
+    {kAnyPosition, Crow::kStrikeFlightKey, Crow::bhv_StrikeFlight},
     {kAnyPosition, CrowManager::kTeardownKey, CrowManager::bhv_Teardown},
     {kAnyPosition, CrowManager::kInitKey, CrowManager::bhv_Init},
     {kAnyPosition, CrowManager::kEndKey, CrowManager::bhv_End},
@@ -80,6 +87,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, CrowManager::kEscapeKey, CrowManager::bhv_Escape},
     {kAnyPosition, CrowManager::kAttackKey, CrowManager::bhv_Attack},
     {kAnyPosition, CrowManager::kAttackWaitKey, CrowManager::bhv_AttackWait},
+    {kAnyPosition, CrowManager::kPathFollowKey, CrowManager::bhv_PathFollow},
+    {kAnyPosition, CrowManager::kPathRunKey, CrowManager::bhv_PathRun},
 };
 } // namespace
 

@@ -17,6 +17,38 @@ template <void (*F)(ObjRef, const MATH_Vector&)> void WithVector(ObjRef actor, i
     F(actor, HostileVector(k));
 }
 
+// A flock question about another actor and a list (1 the free crows, any other the flock).
+template <void (*F)(ObjRef, MATH_Vector*, ObjRef, std::int32_t)> void FlockVector(ObjRef actor, int k)
+{
+    MATH_Vector out{};
+    F(actor, &out, Other(actor, k), HostileInt(k));
+}
+
+// A request from data: the word and its first integer.
+template <void (*F)(ObjRef, AI_Message*, const AI_Message&)> void Answer(ObjRef actor, int k)
+{
+    AI_Message request{};
+    request.id = HostileInt(k);
+    request.i1 = HostileInt(k + 1);
+    request.sender = Other(actor, k);
+    request.vec1 = HostileVector(k);
+    AI_Message out{};
+    F(actor, &out, request);
+}
+
+template <void (*F)(ObjRef, const AI_Message&)> void Told(ObjRef actor, int k)
+{
+    AI_Message message{};
+    message.id = 7;
+    message.i1 = HostileInt(k);
+    message.i2 = HostileInt(k + 1);
+    message.f1 = HostileFloat(k);
+    message.vec1 = HostileVector(k);
+    message.sender = Other(actor, k);
+    message.object = Other(actor, k + 1);
+    F(actor, message);
+}
+
 constexpr SurfaceRow kRows[] = {
     {"Crow::fn_SetManager", WithObject<Crow::fn_SetManager>},
     {"Crow::fn_SetMaster", WithObject<Crow::fn_SetMaster>},
@@ -46,6 +78,52 @@ constexpr SurfaceRow kRows[] = {
          Crow::fn_Msg_Hit(actor, &out, hit);
      }},
     {"Crow::fn_SetTarget", WithObject<Crow::fn_SetTarget>},
+    {"Crow::fn_SetSteerTarget", WithVector<Crow::fn_SetSteerTarget>},
+    {"Crow::fnv_Steer",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector velocity = HostileVector(k + 1);
+         MATH_Vector out{};
+         Crow::fnv_Steer(actor, &out, HostileVector(k), &velocity);
+     }},
+    {"Crow::fn_UpdateFlapFrequency", Plain<Crow::fn_UpdateFlapFrequency>},
+    {"Crow::fnv_GetSlotCentre", AskOf<MATH_Vector, Crow::fnv_GetSlotCentre>},
+    {"Crow::fn_GoToSlot", Plain<Crow::fn_GoToSlot>},
+    {"Crow::fnv_GetStrikePosition", AskOf<MATH_Vector, Crow::fnv_GetStrikePosition>},
+    {"Crow::fnm_ActorComm_Queries", Answer<Crow::fnm_ActorComm_Queries>},
+    {"Crow::fnm_ActorComm_State", Answer<Crow::fnm_ActorComm_State>},
+    {"Crow::fnm_ActorComm_Answer", Answer<Crow::fnm_ActorComm_Answer>},
+    {"Crow::fni_MainActor_AskValue",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Crow::fni_MainActor_AskValue(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Crow::fn_SendHurt",
+     [](ObjRef actor, int k)
+     {
+         const std::int32_t v = HostileInt(k);
+         Crow::fn_SendHurt(actor, Other(actor, k), v, v, v, v, v, v, v, HostileVector(k), HostileVector(k + 1),
+                           HostileFloat(k));
+     }},
+    {"Crow::fn_Msg_Cinematic", Told<Crow::fn_Msg_Cinematic>},
+    {"Crow::fn_Cinematic_Setup", Told<Crow::fn_Cinematic_Setup>},
+    {"Crow::fni_Cinematic_CanStart", Ask<Crow::fni_Cinematic_CanStart>},
+    {"Crow::fn_Cinematic_Start", Plain<Crow::fn_Cinematic_Start>},
+    {"Crow::fn_Cinematic_End", AtIndex<Crow::fn_Cinematic_End>},
+    {"CrowManager::fnv_GetFlockSeparation", FlockVector<CrowManager::fnv_GetFlockSeparation>},
+    {"CrowManager::fnv_GetFlockCohesion", FlockVector<CrowManager::fnv_GetFlockCohesion>},
+    {"CrowManager::fnv_GetFlockAlignment", FlockVector<CrowManager::fnv_GetFlockAlignment>},
+    {"CrowManager::fnv_GetFlockSteering", FlockVector<CrowManager::fnv_GetFlockSteering>},
+    {"CrowManager::fn_Path_Find",
+     [](ObjRef actor, int k) { CrowManager::fn_Path_Find(actor, Other(actor, k), HostileVector(k)); }},
+    {"CrowManager::fn_Path_Simplify",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         CrowManager::fn_Path_Simplify(actor, &out, HostileInt(k));
+     }},
+    {"CrowManager::fn_FollowPath", WithObject<CrowManager::fn_FollowPath>},
     {"CrowManager::fn_Child_Remove", WithObject<CrowManager::fn_Child_Remove>},
     {"CrowManager::fn_Msg_ChildActorKilled", WithObject<CrowManager::fn_Msg_ChildActorKilled>},
     {"CrowManager::fn_Child_RemoveReference", WithObject<CrowManager::fn_Child_RemoveReference>},

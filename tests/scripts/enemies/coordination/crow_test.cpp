@@ -2,7 +2,7 @@
 
 #include "engine/ai/airun.h"
 #include "scripts/enemies/coordination/crow_vars.h"
-#include "scripts/enemies/coordination/crowmanager_model.h"
+#include "scripts/enemies/coordination/crowmanager_vars.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/script_fixture.h"
 
@@ -227,6 +227,69 @@ TEST_F(CrowTest, AHitIsRefusedFromAnotherSenderWhileInactiveOrOnAFreeRun)
         EXPECT_EQ(taken, 0);
         EXPECT_EQ(Get(Self(), mi_Life), 3);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CrowTest, CinematicSettingsFlagsSetTheOffsetAndTheHold)
+{
+    struct Case
+    {
+        float flags;
+        std::int32_t offset;
+        std::int32_t hold;
+        std::int32_t state;
+    };
+    const Case cases[] = {{3.0f, 1, 1, 2}, {2.0f, 1, 0, 1}, {1.0f, 0, 1, 2}, {0.0f, 0, 0, 1}};
+    OBJ_GameObject* source = Plain();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        Set(Self(), mi_CinematicOffset, 0);
+        Set(Self(), mi_CinematicHold, 0);
+        AI_Message m{};
+        m.id = 7;
+        m.i1 = 9;
+        m.i2 = 12;
+        m.f1 = 0.5f;
+        m.f2 = 2.0f;
+        m.vec1 = {4.0f, 1.0f, c.flags};
+        m.object = RefOf(source);
+        m.sender = RefOf(Plain());
+        AI_Msg_Send(crowObject, &m);
+        Frame();
+        EXPECT_EQ(Get(Self(), mi_CinematicOffset), c.offset);
+        EXPECT_EQ(Get(Self(), mi_CinematicHold), c.hold);
+        EXPECT_EQ(Get(Self(), mi_CinematicState), c.state);
+        EXPECT_EQ(Get(Self(), mi_CinematicAction), 12);
+        EXPECT_EQ(Get(Self(), mi_CinematicParam), 4);
+        EXPECT_EQ(Get(Self(), mi_CinematicKind), 1);
+        EXPECT_EQ(Get(Self(), mo_ActionSource), RefOf(source));
+        EXPECT_EQ(Get(Self(), mo_CinematicLink), kNoObject) << "a sender of another model is no link";
+    }
+    // A start before any settings is refused.
+    Set(Self(), mi_CinematicState, 0);
+    Deliver(7, 10);
+    EXPECT_EQ(m_diagnostics.back(), "Actor has Not yet initialize it's cinematic settings");
+}
+
+TEST_F(CrowTest, TheRewindTakesARequestedActiveCrowBackIntoItsFlock)
+{
+    OBJ_GameObject* manager = Actor(CrowManager::kModel);
+    Set(Self(), mo_Manager, RefOf(manager));
+    Set(Self(), mi_LifeStateRequest, kActive);
+    Set(Self(), mi_LifeState, kLifeDead);
+    AI_RaiseEvent(crowObject, kEventRewind);
+    EXPECT_EQ(Get(Self(), mi_LifeState), kActive);
+    AI_Instance* flock = AI_InstanceOfObject(manager);
+    EXPECT_EQ(Get(flock, CrowManager::mi_ChildCount), 1);
+    EXPECT_EQ(GetAt(flock, CrowManager::mao_Children, 0), crow);
+    // Asked again, nothing more happens.
+    AI_RaiseEvent(crowObject, kEventRewind);
+    EXPECT_EQ(Get(flock, CrowManager::mi_ChildCount), 1);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "scripts/enemies/coordination/crow_vars.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
 #include "scripts/kit/vars.h"
+#include "tests/scripts/enemies/coordination/crowmanager_fixture.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -22,62 +23,10 @@
 
 using namespace scripts;
 using namespace scripts::CrowManager;
+using crow_fixture::CrowFlockTest;
 
 namespace
 {
-
-// A flock with a crow template and three slot locations, engaged by 110; the camera under its key.
-class CrowFlockTest : public ScriptTest
-{
-protected:
-    void SetUp() override
-    {
-        ScriptTest::SetUp();
-        OpenScene({&kModel, &Crow::kModel}, {Camera::kObjectKey});
-        camera = Plain();
-        MapObject(Camera::kObjectKey, camera);
-        AI_Obj_SetPosition(camera, {0.0f, -20.0f, 2.0f});
-        crowTemplate = Actor(Crow::kModel, false, OBJ_ID_AI);
-        AI_Obj_SetPosition(crowTemplate, {0.0f, 0.0f, -50.0f});
-        managerObject = Actor(kModel);
-        manager = RefOf(managerObject);
-        Set(Self(), mo_CrowTemplate, RefOf(crowTemplate));
-        Set(Self(), mi_SpawnCount, 3);
-        for (int i = 0; i < 3; ++i)
-        {
-            OBJ_GameObject* location = Plain();
-            const MATH_Vector at{static_cast<float>(2 * i + 1), 4.0f, 1.0f};
-            AI_Obj_SetPosition(location, at);
-            SetAt(Self(), mao_SlotLocation, i, RefOf(location));
-            slots.push_back(at);
-        }
-        sender = Plain();
-        // The crows are duplicated into the current world.
-        WOR_CurrentWorld = World();
-    }
-    void TearDown() override
-    {
-        // The manager goes first, as a level's removal takes it: its crows forget it.
-        AI_RaiseEvent(managerObject, kEventRemoval);
-        WOR_CurrentWorld = nullptr;
-        AI_InstRec_Reset(true);
-        ScriptTest::TearDown();
-    }
-    AI_Instance* Self() { return AI_InstanceOfObject(managerObject); }
-    OBJ_GameObject* Child(int i) { return ObjectOf(GetAt(Self(), mao_Children, i)); }
-    void Engage()
-    {
-        Send(managerObject, sender, 110);
-        Frames(2);
-    }
-
-    OBJ_GameObject* camera = nullptr;
-    OBJ_GameObject* crowTemplate = nullptr;
-    OBJ_GameObject* managerObject = nullptr;
-    OBJ_GameObject* sender = nullptr;
-    ObjRef manager = kNoObject;
-    std::vector<MATH_Vector> slots;
-};
 
 bool IsLive(OBJ_GameObject* object)
 {
@@ -119,10 +68,11 @@ TEST_F(CrowFlockTest, AnEngagementSpawnsACrowAtEachSlotLocationWithTheFirstLeadi
 TEST_F(CrowFlockTest, TheEscapeSendsTheCrowsThroughTheCameraAndEndsWhenTheirCentreArrives)
 {
     Engage();
+    // The escape point is taken from where the leader is when 111 arrives; it flies off in that frame.
+    const MATH_Vector leader = PositionOf(RefOf(Child(0)));
     Send(managerObject, sender, 111);
     Frame();
 
-    const MATH_Vector leader = PositionOf(RefOf(Child(0)));
     const MATH_Vector raised{0.0f, -20.0f, 2.35f};
     const MATH_Vector toward = COL_Sub(raised, leader);
     const MATH_Vector expected = COL_Add(raised, COL_Mul(toward, 10.0f / COL_Length(toward)));
@@ -253,6 +203,41 @@ TEST_F(CrowFlockTest, TheLoadTakesTheWordsBackAndSpawnsAgainOrEnds)
         EXPECT_EQ(Get(Self(), mi_ChildCount), c.expectedChildren);
         EXPECT_EQ(Get(Self(), mi_SpawnCount), c.expectedSpawnCount);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CrowFlockTest, AFreeRunWithoutNodesMakesItsCrowsAndEndsWhenTheyLeaveTheScreen)
+{
+    Set(Self(), mi_Flags, kEngaged);
+    Set(Self(), mi_LaunchCommand, 2);
+    Set(Self(), mi_SpawnCount, 2);
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        SetAt(Self(), mav_SlotPositions, i, MATH_Vector{static_cast<float>(i), 5.0f, 1.0f});
+    }
+    fn_Launch(manager, 1);
+    Frame();
+
+    ASSERT_EQ(Get(Self(), mi_FreeCrowCount), 2);
+    const ObjRef leader = GetAt(Self(), mao_FreeCrows, 0);
+    AI_Instance* block = InstanceOf(leader);
+    EXPECT_EQ(Get(block, Crow::mi_IsLeader), 1);
+    // No node path: the leader heads for the escape point past the camera.
+    const MATH_Vector escape = Get(Self(), mv_EscapeTarget);
+    EXPECT_EQ(Get(block, Crow::mv_Destination).y, escape.y);
+    // No view shows the flock's centre, so the first frame's arrival ends the run half a second on.
+    EXPECT_EQ(Get(Self(), mi_FreeCrowsArrived), 1);
+    OBJ_GameObject* crows[] = {ObjectOf(leader), ObjectOf(GetAt(Self(), mao_FreeCrows, 1))};
+    Frames(40);
+    for (OBJ_GameObject* crow : crows)
+    {
+        EXPECT_TRUE(AI_Obj_WasDestroyed(crow));
+    }
+    EXPECT_EQ(Get(Self(), mi_FreeCrowsArrived), 0);
 }
 
 } // namespace
