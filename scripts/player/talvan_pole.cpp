@@ -153,14 +153,15 @@ bool Running(const Pole& p, std::int32_t action)
     return Get(p.instance, mi_CurrentAction) == action && !AI_Act_IsActionEnded(p.player);
 }
 
-// The camera follower's sight, flattened.
+// The camera follower's sight, flattened; the player's own without a camera.
 MATH_Vector CameraSight(const Pole& p)
 {
     ObjRef follower = kNoObject;
     fno_SnapFollowerToCamera(p.actor, &follower);
     MATH_Vector view{};
     AI_Obj_GetSight(ObjectOf(follower), &view);
-    return Flat(view);
+    view = Flat(view);
+    return COL_LengthSq(view) > 0.0f ? view : Flat(p.sight);
 }
 
 Input ReadInput(const Pole& p)
@@ -520,7 +521,7 @@ int Holding(Pole& p)
         return Land(p);
     }
     OBJ_GameObject* owner = AI_Col_GetQueryHitObject(0, p.hit);
-    if (AI_Col_FindReportByMaterial(p.player, 0x40, 0x20) || AI_Col_FindReportByMaterial(p.player, 0x80, 0x08) ||
+    if (AI_Col_FindReportByMaterial(p.player, 0x40, 0x20) >= 0 || AI_Col_FindReportByMaterial(p.player, 0x80, 0x08) >= 0 ||
         (p.pole && owner && AI_Obj_TestExtendedBits(owner, 8)))
     {
         fn_ReleaseFromColumn(p.actor, kNoAction);
