@@ -1,8 +1,8 @@
 // The beam walk and its mount in the probe room, driven by pad 0 through the input reading on track 0,
 // on a beam along y at the player's feet: the mount onto a beam or a walkable edge (or none at 80 degrees),
 // the walk by the stick and its idle short of an end that nothing continues, the turn round, the balance
-// pushed by a stick held across until the player drops to hang on that side, and the fall when the beam
-// is gone.
+// pushed by a stick held across until the player drops to hang on that side, the fall when the beam is
+// gone, and the walk's two hooks.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -53,13 +53,38 @@ int RecordAction()
     return 1000;
 }
 
+// The beam walk's enter and leave hooks, recorded.
+int g_enters = 0;
+int g_leaves = 0;
+int Enter()
+{
+    ++g_enters;
+    return 1000;
+}
+int Leave()
+{
+    ++g_leaves;
+    return 1000;
+}
+constexpr KeyRow kHookKeys[] = {{0x3D000A7E, "beam walk enter"}, {0x3D000A7F, "beam walk leave"}};
+constexpr ModelDescription kHooks =
+    OneWordModel("BeamHooks", kOwnKeyFirst + 0x88, kOwnVariablesFirst + 0x88, kHookKeys);
+
 class TalvanBeamTest : public TalvanProbeTest
 {
 protected:
-    TalvanBeamTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED; }
+    TalvanBeamTest()
+    {
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
+        m_otherModels = {&kHooks};
+        m_testRows = {{kAnyPosition, 0x3D000A7E, Enter}, {kAnyPosition, 0x3D000A7F, Leave}};
+        g_enters = 0;
+        g_leaves = 0;
+    }
     void SetUp() override
     {
         TalvanProbeTest::SetUp();
+        ASSERT_NE(Actor(kHooks, false), nullptr);
         KeyCache<6> keys({{type::Function, Talvan::kBeamWalkKey},
                           {type::Function, Talvan::kMountBeamOrEdgeKey},
                           {type::Function, Talvan::kOrientToObjectKey},
@@ -266,6 +291,21 @@ TEST_F(TalvanBeamTest, TheStickBackTurnsRoundAndTheWalkStopsShortOfAnEndNothingC
         EXPECT_EQ(Action(), c.action);
         EXPECT_EQ(Track2(), m_beamWalk);
     }
+}
+
+TEST_F(TalvanBeamTest, TheHooksListenOnceAndTheEnterAndLeaveRunOncePerWalk)
+{
+    Beam(-4.0f, 4.0f);
+    OnBeam();
+    Hold(0.0f, 0.0f, 0.25f);
+    EXPECT_EQ(m_instance->listenerCount, 2u) << "registered every frame, listening once";
+    EXPECT_EQ(g_enters, 1);
+    EXPECT_EQ(g_leaves, 0);
+    NewRoom();
+    Hold(0.0f, 0.0f, 0.25f);
+    EXPECT_EQ(Track2(), m_air) << "the beam gone, the player falls";
+    EXPECT_EQ(g_enters, 1);
+    EXPECT_EQ(g_leaves, 1);
 }
 
 TEST_F(TalvanBeamTest, WithNoBeamUnderThePlayerItFalls)
