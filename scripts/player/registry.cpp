@@ -10,9 +10,13 @@ constexpr Row kRows[] = {
     {947, Talvan::kOrientToObjectKey, Talvan::bhv_OrientToObject},
     {949, Talvan::kAirKey, Talvan::bhv_Air},
     {951, Talvan::kHangKey, Talvan::bhv_Hang},
+    {956, Talvan::kPoleKey, Talvan::bhv_Pole},
     {957, Talvan::kJumpTakeOffKey, Talvan::bhv_JumpTakeOff},
     {959, Talvan::kUpkeepKey, Talvan::bhv_Upkeep},
     {960, Talvan::kFrameUpdateKey, Talvan::bhv_FrameUpdate},
+    {963, Talvan::kColumnClimbKey, Talvan::bhv_ColumnClimb},
+    {965, Talvan::kBeamWalkKey, Talvan::bhv_BeamWalk},
+    {kAnyPosition, Talvan::kMountBeamOrEdgeKey, Talvan::bhv_MountBeamOrEdge},
 };
 } // namespace
 

@@ -688,6 +688,40 @@ constexpr SurfaceRow kRows[] = {
          MATH_Vector out;
          fn_vGetWallNormalAgainst(a, &out, HostileVector(k), F(k));
      }},
+    {"Talvan::fn_EnterMovement", [](ObjRef a, int k) { fn_EnterMovement(a, I(k)); }},
+    {"Talvan::fn_IsTargetNear",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsTargetNear(a, &out);
+     }},
+    {"Talvan::fn_ShouldSheatheWeapon",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_ShouldSheatheWeapon(a, &out, I(k));
+     }},
+    {"Talvan::fn_IsSpaceFreeAhead",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsSpaceFreeAhead(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fn_FindTargetAround",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_FindTargetAround(a, &out, static_cast<std::uint32_t>(I(k)), F(k), F(k + 1));
+     }},
+    {"Talvan::fn_ReleaseFromColumn", [](ObjRef a, int k) { fn_ReleaseFromColumn(a, I(k)); }},
+    {"Talvan::fn_TryColumnSideJump",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryColumnSideJump(a, &out, F(k), I(k), I(k + 1));
+     }},
+    {"Talvan::fn_SnapHeightOnHangObject", [](ObjRef a, int) { fn_SnapHeightOnHangObject(a); }},
+    {"Talvan::fn_EnterFall", [](ObjRef a, int k) { fn_EnterFall(a, I(k), Behaviour(a, k)); }},
 };
 } // namespace
 

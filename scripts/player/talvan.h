@@ -347,5 +347,21 @@ void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_fGetFallHeight(ObjRef actor, float* out);
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
                                     std::int32_t flags, std::int32_t blend);
+// The step off the end of a beam with the action, back to movement on foot.
+void fn_EnterMovement(ObjRef actor, std::int32_t action);
+// Out 1 when an enemy is near; out 1 when the drawn weapon should be put away.
+void fn_IsTargetNear(ObjRef actor, std::int32_t* out);
+void fn_ShouldSheatheWeapon(ObjRef actor, std::int32_t* out, std::int32_t flag);
+// Out 1 when no object lies within 0.4 of the point 0.7 along the direction from the point.
+void fn_IsSpaceFreeAhead(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
+// A target of the model around the sight within the angle and range; none when there is none.
+void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float angle, float range);
+// Off the column or pole into a fall with the action; the sideways jump from a column (out 1 when it
+// started); the player's height on the held object rounded to half a metre.
+void fn_ReleaseFromColumn(ObjRef actor, std::int32_t action);
+void fn_TryColumnSideJump(ObjRef actor, std::int32_t* out, float height, std::int32_t sideA, std::int32_t sideB);
+void fn_SnapHeightOnHangObject(ObjRef actor);
+// Away from the held support into the given fall behaviour with the action (state 1043).
+void fn_EnterFall(ObjRef actor, std::int32_t action, AI_Function* behaviour);
 
 } // namespace scripts::Talvan

@@ -16,6 +16,13 @@ int bhv_JumpTakeOff();
 int bhv_Air();
 // Hanging from a ledge.
 int bhv_Hang();
+// Walking on a beam; stepping onto a beam or a walkable edge at the feet (on a track of its own).
+int bhv_BeamWalk();
+int bhv_MountBeamOrEdge();
+// Holding a vertical column: climbing, sliding and leaving it.
+int bhv_ColumnClimb();
+// Holding a vertical pole: climbing, sliding, quarter turns round it, jumping off and landing.
+int bhv_Pole();
 // Every frame beside track 2: the bookkeeping every behaviour relies on, and the trap reaction.
 int bhv_Upkeep();
 // Every frame after track 2: the records of this frame, the fall timeout, the per-frame services and pushes.

@@ -1,7 +1,12 @@
-// stand-in: the weapons' update flags, drawn state and putting away, the return to movement and the height
-// fallen belong to later parts of the player. The weapon objects follow their switches, a weapon is drawn
-// in hand position 2 and the height fallen is the take-off height less the current one, as those parts have
-// it; the others log their arguments (see talvan_calllog.h).
+// stand-in: the weapons' update flags, drawn state and putting away, the return to movement, the height
+// fallen, the step off a beam, the enemy and room tests, the target search, the column's release, side
+// jump and height snap and the jump off a support belong to later parts of the player. The weapon objects follow their switches, a
+// weapon is drawn in hand position 2 and the height fallen is the take-off height less the current one, as
+// those parts have it; the step off a beam plays its action back in the movement behaviour, the release
+// falls with its action, the snap rounds the height on the held object and the jump off plays its action in
+// the given behaviour; the tests answer what a test set
+// (no enemy, no sheathing, room beside the beam, no target, no side jump); the others log their arguments
+// (see talvan_calllog.h).
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/procedure.h"
@@ -10,6 +15,10 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_motionlater.h"
+#include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
+
+#include <cmath>
 
 namespace scripts::Talvan
 {
@@ -49,6 +58,84 @@ void fn_fGetFallHeight(ObjRef actor, float* out)
     MATH_Vector position{};
     AI_Obj_GetPosition(frame.object(), &position);
     *out = Get(frame.instance(), mf_WallingEntryZ) - position.z;
+}
+
+void fn_EnterMovement(ObjRef actor, std::int32_t action)
+{
+    LogStandIn("fn_EnterMovement", actor, {static_cast<double>(action)});
+    ReturnToMovement(actor);
+    fn_SetAction(actor, action);
+}
+
+void fn_IsTargetNear(ObjRef actor, std::int32_t* out)
+{
+    LogStandIn("fn_IsTargetNear", actor, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsTargetNear"));
+}
+
+void fn_ShouldSheatheWeapon(ObjRef actor, std::int32_t* out, std::int32_t flag)
+{
+    LogStandIn("fn_ShouldSheatheWeapon", actor, {static_cast<double>(flag)});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_ShouldSheatheWeapon"));
+}
+
+void fn_IsSpaceFreeAhead(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction)
+{
+    LogStandIn("fn_IsSpaceFreeAhead", actor, {point.x, point.y, point.z, direction.x, direction.y, direction.z});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsSpaceFreeAhead", 1.0));
+}
+
+void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float angle, float range)
+{
+    LogStandIn("fn_FindTargetAround", actor, {static_cast<double>(model), angle, range});
+    *out = static_cast<ObjRef>(StandInAnswer("fn_FindTargetAround"));
+}
+
+void fn_ReleaseFromColumn(ObjRef actor, std::int32_t action)
+{
+    LogStandIn("fn_ReleaseFromColumn", actor, {static_cast<double>(action)});
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mo_HangObject, kNoObject);
+    fn_LeaveGroundDefault(actor, action, 0, 0, kNoAction, 0, 0, 0);
+}
+
+void fn_TryColumnSideJump(ObjRef actor, std::int32_t* out, float height, std::int32_t sideA, std::int32_t sideB)
+{
+    LogStandIn("fn_TryColumnSideJump", actor,
+               {height, static_cast<double>(sideA), static_cast<double>(sideB)});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_TryColumnSideJump"));
+}
+
+void fn_SnapHeightOnHangObject(ObjRef actor)
+{
+    LogStandIn("fn_SnapHeightOnHangObject", actor, {});
+    Procedure frame(actor, kModel);
+    OBJ_GameObject* player = frame.object();
+    OBJ_GameObject* held = ObjectOf(Get(frame.instance(), mo_HangObject));
+    if (!held)
+    {
+        return;
+    }
+    MATH_Vector base{};
+    MATH_Vector axis{};
+    MATH_Vector position{};
+    AI_Obj_GetPosition(held, &base);
+    AI_Obj_GetWorldAxisZ(held, &axis);
+    AI_Obj_GetPosition(player, &position);
+    const MATH_Vector offset{position.x - base.x, position.y - base.y, position.z - base.z};
+    const float height = offset.x * axis.x + offset.y * axis.y + offset.z * axis.z;
+    const float snapped = std::round(height / 0.5f) * 0.5f - height;
+    AI_Obj_SetPosition(player, {position.x + axis.x * snapped, position.y + axis.y * snapped,
+                                position.z + axis.z * snapped});
+}
+
+void fn_EnterFall(ObjRef actor, std::int32_t action, AI_Function* behaviour)
+{
+    LogStandIn("fn_EnterFall", actor, {static_cast<double>(action)});
+    fn_SetAction(actor, action);
+    fn_SetState(actor, state::Air);
+    fn_SetPlayerState(actor, substate::TakeOffAndFall.first + 2);
+    fn_SwitchBehaviour(actor, behaviour);
 }
 
 } // namespace scripts::Talvan

@@ -649,9 +649,13 @@ inline constexpr KeyRow kKeys[] = {
     {0xBB000014, "orient to object (track 2)"},
     {0xBB000016, "air (track 2)"},
     {0xBB000019, "hang (track 2)"},
+    {0xBB000024, "pole (track 2)"},
     {0xBB000028, "jump take-off (track 2)"},
     {0xBB00002F, "upkeep (track 0)"},
     {0xBB000030, "frame update (track 3)"},
+    {0x057CC848, "column climb (track 2)"},
+    {0x057CC96F, "beam or edge mount (track 1 where beams exist)"},
+    {0x057CCA46, "beam walk (track 2)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 

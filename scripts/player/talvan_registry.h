@@ -41,6 +41,11 @@ inline constexpr std::uint32_t kFrameUpdateKey = 0xBB000030;    // Talvan::bhv_F
 // Two functions carry the name "wall run": the one at position 953 is the walling behaviour.
 inline constexpr std::uint32_t kWallingKey = 0xBB00001C;  // Talvan::bhv_Walling, position 953
 inline constexpr std::uint32_t kWallRunKey = 0x4E000910;  // Talvan::bhv_WallRun, position 961
+inline constexpr std::uint32_t kPoleKey = 0xBB000024;        // Talvan::bhv_Pole, position 956
+inline constexpr std::uint32_t kColumnClimbKey = 0x057CC848; // Talvan::bhv_ColumnClimb, position 963
+inline constexpr std::uint32_t kBeamWalkKey = 0x057CCA46; // Talvan::bhv_BeamWalk, position 965
+// No position: the game's data puts it on a track where beams exist.
+inline constexpr std::uint32_t kMountBeamOrEdgeKey = 0x057CC96F; // Talvan::bhv_MountBeamOrEdge
 
 inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {936, 0x3300F1AD, "CinematicSlot::bhv_Release", Kind::OneShot},
