@@ -34,9 +34,8 @@ void fni_GetMoveState(ObjRef player, std::int32_t* out);
 void fnf_GetFallDistance(ObjRef player, float* out);
 // The player's answer to another actor's request; the stand-in's is empty.
 void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
-// The player's catch searches on the edges of the query slot (or the given mode): a column, then a pole
-// or a rope; out non-zero when caught (the stand-ins answer 0).
-void fn_TryCatchColumn(ObjRef player, std::int32_t* out, std::int32_t mode, const MATH_Vector& point);
+// The player's pole or rope catch on the edges of the query slot; out non-zero when caught (the stand-in
+// answers 0).
 void fn_TryCatchPoleOrRope(ObjRef player, std::int32_t* out, std::int32_t mode, const MATH_Vector& point);
 
 // The main actor's attack power as a factor (the stand-in's is 1).

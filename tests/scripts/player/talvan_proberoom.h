@@ -22,8 +22,9 @@ protected:
     // A floor box with the material id (looked up through a one-row table: its flags are the id << 8, so
     // that the default has none of the flags the probes test).
     OBJ_GameObject* AddFloor(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t material = 4);
-    // An object holding the edges: each from a to b with its normal and flags (and the extra word).
-    OBJ_GameObject* AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges);
+    // An object holding the edges: each from a to b with its normal and flags (and the extra word). The
+    // identity adds parts (as CollisionWorld::Add's), for an edge object that hangs from another.
+    OBJ_GameObject* AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges, std::uint32_t identity = 0);
     static tvm_tools::LineEventDesc Edge(const MATH_Vector& a, const MATH_Vector& b,
                                          const MATH_Vector& normal, std::uint32_t flags,
                                          std::uint32_t extra = 0);

@@ -39,33 +39,29 @@ protected:
     }
 };
 
-TEST_F(RoomSearchTest, TheColumnIsTriedFirstAndThePoleOrRopeGivesTheAnswerOtherwise)
+// The column search runs on the edges (none here); the pole or rope search then gives the answer.
+TEST_F(RoomSearchTest, WithoutAColumnThePoleOrRopeSearchGivesTheAnswer)
 {
     const MATH_Vector point{1.0f, 2.0f, 3.0f};
     struct Case
     {
         const char* name;
         bool timerRuns;
-        double column;
         double pole;
         std::int32_t mode;
         std::int32_t out;
         std::vector<std::string> searches;
     };
     const Case cases[] = {
-        {"timer 39 runs", true, 1, 1, 4, 0, {}},
-        {"the column catches", false, 1, 1, 4, 1, {"fn_TryCatchColumn 4"}},
-        {"the column's any non-zero answer", false, -3, 0, 4, 1, {"fn_TryCatchColumn 4"}},
-        {"the pole or rope answers", false, 0, 5, 4, 5, {"fn_TryCatchColumn 4", "fn_TryCatchPoleOrRope 4"}},
-        {"nothing caught", false, 0, 0, 4, 0, {"fn_TryCatchColumn 4", "fn_TryCatchPoleOrRope 4"}},
-        {"mode -2 gathers into slot 0 first", false, 0, 0, -2, 0,
-         {"fn_TryCatchColumn 0", "fn_TryCatchPoleOrRope 0"}},
+        {"timer 39 runs", true, 1, 0, 0, {}},
+        {"the pole or rope answers", false, 5, 1, 5, {"fn_TryCatchPoleOrRope 1"}},
+        {"nothing caught", false, 0, 1, 0, {"fn_TryCatchPoleOrRope 1"}},
+        {"mode -2 gathers into slot 0 first", false, 0, -2, 0, {"fn_TryCatchPoleOrRope 0"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("fn_TryCatchColumn", c.column);
         Talvan::SetStandInAnswer("fn_TryCatchPoleOrRope", c.pole);
         if (c.timerRuns)
         {
@@ -91,7 +87,7 @@ TEST_F(RoomSearchTest, TheNearSearchGathersFirst)
     std::int32_t out = -7;
     Talvan::fnb_TryRoomSearchNear(m_ref, &out, MATH_Vector{});
     EXPECT_EQ(out, 0);
-    EXPECT_EQ(Searches(), (std::vector<std::string>{"fn_TryCatchColumn 0", "fn_TryCatchPoleOrRope 0"}));
+    EXPECT_EQ(Searches(), (std::vector<std::string>{"fn_TryCatchPoleOrRope 0"}));
 }
 
 } // namespace
