@@ -593,6 +593,12 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_TryCatchColumn(a, &out, k % 3 - 1 + (k % 5 == 4 ? I(k) : 0), HostileVector(k));
      }},
+    {"Talvan::fn_TryCatchPoleOrRope",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryCatchPoleOrRope(a, &out, k % 3 - 1 + (k % 5 == 4 ? I(k) : 0), HostileVector(k));
+     }},
     {"Talvan::fn_CatchColumnInFront",
      [](ObjRef a, int)
      {

@@ -329,6 +329,10 @@ void fn_GrabNearbyHotSpot(ObjRef actor, std::int32_t* out);
 // player into slot 1.
 void fn_TryCatchColumn(ObjRef actor, std::int32_t* out, std::int32_t slot, const MATH_Vector& direction);
 void fn_CatchColumnInFront(ObjRef actor, std::int32_t* out);
+// The catch of the nearest pole or hanging rope of the query slot (as the column's; a pole or rope surface
+// under the player gathers its own): out 1 when a rope was taken at the hands or one orient step toward
+// the pole behaviour started.
+void fn_TryCatchPoleOrRope(ObjRef actor, std::int32_t* out, std::int32_t slot, const MATH_Vector& direction);
 void fn_bTryInteract(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // Body particles: splashes while acting on splash ground, drips after leaving it, a four-limb burst.
 void fn_SplashWhileActing(ObjRef actor);
