@@ -333,6 +333,9 @@ void fn_CatchColumnInFront(ObjRef actor, std::int32_t* out);
 // under the player gathers its own): out 1 when a rope was taken at the hands or one orient step toward
 // the pole behaviour started.
 void fn_TryCatchPoleOrRope(ObjRef actor, std::int32_t* out, std::int32_t slot, const MATH_Vector& direction);
+// The catch of a swing column within reach of a fall or a wall run, approached from its front side: out 1
+// when the player was handed to the strand slide with the catch action timed to the flight.
+void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out);
 void fn_bTryInteract(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // Body particles: splashes while acting on splash ground, drips after leaving it, a four-limb burst.
 void fn_SplashWhileActing(ObjRef actor);

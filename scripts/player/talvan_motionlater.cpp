@@ -181,12 +181,6 @@ void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
     *out = Answer("fn_TryCatchEdge");
 }
 
-void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out, std::int32_t fromWallRun)
-{
-    LogStandIn("fn_TryCatchSwingColumn", actor, {static_cast<double>(fromWallRun)});
-    *out = Answer("fn_TryCatchSwingColumn");
-}
-
 void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
                        const MATH_Vector& axis, std::int32_t facing)
 {
