@@ -587,6 +587,30 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_TryStartDrinkOrPush(a, &out, HostileVector(k));
      }},
+    {"Talvan::fn_TryCatchColumn",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryCatchColumn(a, &out, k % 3 - 1 + (k % 5 == 4 ? I(k) : 0), HostileVector(k));
+     }},
+    {"Talvan::fn_TryCatchPoleOrRope",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryCatchPoleOrRope(a, &out, k % 3 - 1 + (k % 5 == 4 ? I(k) : 0), HostileVector(k));
+     }},
+    {"Talvan::fn_TryCatchSwingColumn",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TryCatchSwingColumn(a, &out);
+     }},
+    {"Talvan::fn_CatchColumnInFront",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_CatchColumnInFront(a, &out);
+     }},
     {"Talvan::fn_GrabNearbyHotSpot",
      [](ObjRef a, int)
      {

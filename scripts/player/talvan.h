@@ -323,6 +323,19 @@ void fnb_IsUsableObjectAhead(ObjRef actor, std::int32_t* out);
 // A hot spot of the thin hang edges at the player: one orient step hangs it there (out 1). The
 // interaction: drinking or a push in the direction (out 1 when either started).
 void fn_GrabNearbyHotSpot(ObjRef actor, std::int32_t* out);
+// The catch of the nearest climbable column of the query slot (0 or 1; -1 when the caller filled none, a
+// climbable surface under the player gathers its own), trying to go along the direction: out 1 when
+// one orient step toward the column climb started. The front form first gathers a box in front of the
+// player into slot 1.
+void fn_TryCatchColumn(ObjRef actor, std::int32_t* out, std::int32_t slot, const MATH_Vector& direction);
+void fn_CatchColumnInFront(ObjRef actor, std::int32_t* out);
+// The catch of the nearest pole or hanging rope of the query slot (as the column's; a pole or rope surface
+// under the player gathers its own): out 1 when a rope was taken at the hands or one orient step toward
+// the pole behaviour started.
+void fn_TryCatchPoleOrRope(ObjRef actor, std::int32_t* out, std::int32_t slot, const MATH_Vector& direction);
+// The catch of a swing column within reach of a fall or a wall run, approached from its front side: out 1
+// when the player was handed to the strand slide with the catch action timed to the flight.
+void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out);
 void fn_bTryInteract(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // Body particles: splashes while acting on splash ground, drips after leaving it, a four-limb burst.
 void fn_SplashWhileActing(ObjRef actor);

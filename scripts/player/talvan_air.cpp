@@ -252,7 +252,7 @@ bool Grab(const Frame& f)
     fnb_TryRoomSearchFar(f.actor, &caught, -1, Sight(f.player));
     if (!caught)
     {
-        fn_TryCatchSwingColumn(f.actor, &caught, 0);
+        fn_TryCatchSwingColumn(f.actor, &caught);
     }
     if (caught)
     {

@@ -5,12 +5,15 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -24,6 +27,7 @@ namespace
 constexpr std::int32_t kGroundReport = 0x40;
 constexpr float kStickDeadZone = 0.25f;
 constexpr std::int32_t kHangIdleTimer = 32;
+constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 void Log(const char* name, ObjRef actor)
 {
@@ -177,10 +181,39 @@ void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
     *out = Answer("fn_TryCatchEdge");
 }
 
-void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out, std::int32_t fromWallRun)
+void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
+                       const MATH_Vector& axis, std::int32_t facing)
 {
-    LogStandIn("fn_TryCatchSwingColumn", actor, {static_cast<double>(fromWallRun)});
-    *out = Answer("fn_TryCatchSwingColumn");
+    Procedure frame(actor, kModel);
+    const auto clear = [&](const MATH_Vector& side)
+    {
+        const MATH_Vector across = COL_Mul(COL_Cross(side, kUp), 0.35f);
+        for (const float along : {0.2f, 1.8f})
+        {
+            for (const float sign : {1.0f, -1.0f})
+            {
+                const MATH_Vector start = COL_Add(COL_Add(point, COL_Mul(across, sign)), COL_Mul(axis, along));
+                if (PlainRay(frame.object(), start, COL_Mul(side, 1.2f)))
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    MATH_Vector side{};
+    AI_Vec_Normalize(&normal, &side);
+    *out = MATH_Vector{};
+    if (clear(side))
+    {
+        *out = side;
+        return;
+    }
+    const MATH_Vector other = COL_Mul(side, -1.0f);
+    if (!facing && clear(other))
+    {
+        *out = other;
+    }
 }
 
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action)

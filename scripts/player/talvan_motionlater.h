@@ -35,7 +35,11 @@ void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
 void fn_SetupHangType(ObjRef actor);
 // Out 1 when caught.
 void fn_TryCatchEdge(ObjRef actor, std::int32_t* out);
-void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out, std::int32_t fromWallRun);
+// The side of a column with room for the player: four rays 1.2 long along the side normal, from the catch
+// point 0.35 to either side and 0.2 and 1.8 up the column's axis. All clear gives the unit normal; one
+// blocked gives the zero vector when facing, else the same test on the other side (its normal or zero).
+void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
+                       const MATH_Vector& axis, std::int32_t facing);
 // The hang: let go into a fall, the hand point's record, the next edge (-1: none), the hang idle.
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
 void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);

@@ -3,7 +3,6 @@
 #include "engine/ai/natives/aicoledges.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_standins.h"
 
 namespace scripts::Talvan
 {

@@ -86,18 +86,6 @@ void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request)
     AI_Msg_Reset(answer);
 }
 
-void fn_TryCatchColumn(ObjRef player, std::int32_t* out, std::int32_t mode, const MATH_Vector& point)
-{
-    LogStandIn("fn_TryCatchColumn", player, {static_cast<double>(mode), point.x, point.y, point.z});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_TryCatchColumn"));
-}
-
-void fn_TryCatchPoleOrRope(ObjRef player, std::int32_t* out, std::int32_t mode, const MATH_Vector& point)
-{
-    LogStandIn("fn_TryCatchPoleOrRope", player, {static_cast<double>(mode), point.x, point.y, point.z});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_TryCatchPoleOrRope"));
-}
-
 void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind)
 {
     LogStandIn("fnf_GetAttackPower", player, {static_cast<double>(kind)});

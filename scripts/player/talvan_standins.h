@@ -1,6 +1,6 @@
 // stand-in: the player's procedures that the coordination and camera models call are not built yet. They log what
 // they are handed in the player stand-ins' log while a test records, and answer what the test sets
-// (talvan_calllog.h): life and maximum life 1, weapon none, no catch.
+// (talvan_calllog.h): life and maximum life 1, weapon none.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -34,10 +34,6 @@ void fni_GetMoveState(ObjRef player, std::int32_t* out);
 void fnf_GetFallDistance(ObjRef player, float* out);
 // The player's answer to another actor's request; the stand-in's is empty.
 void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
-// The player's catch searches on the edges of the query slot (or the given mode): a column, then a pole
-// or a rope; out non-zero when caught (the stand-ins answer 0).
-void fn_TryCatchColumn(ObjRef player, std::int32_t* out, std::int32_t mode, const MATH_Vector& point);
-void fn_TryCatchPoleOrRope(ObjRef player, std::int32_t* out, std::int32_t mode, const MATH_Vector& point);
 
 // 1 unless the player is in the mode that pressure plates ignore (the stand-in answers 1).
 void fni_NotMode74(ObjRef player, std::int32_t* out);

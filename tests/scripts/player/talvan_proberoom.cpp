@@ -48,9 +48,10 @@ OBJ_GameObject* TalvanProbeTest::AddFloor(const MATH_Vector& min, const MATH_Vec
     return Listed(m_room->Add({element}, Placement({0, 0, 0}), 50.0f));
 }
 
-OBJ_GameObject* TalvanProbeTest::AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges, float scale)
+OBJ_GameObject* TalvanProbeTest::AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges, float scale,
+                                          std::uint32_t identity)
 {
-    return Listed(m_room->Add({MakeLineItemElement(edges)}, Placement({0, 0, 0}, 0.0f, scale), 50.0f));
+    return Listed(m_room->Add({MakeLineItemElement(edges)}, Placement({0, 0, 0}, 0.0f, scale), 50.0f, identity));
 }
 
 tvm_tools::LineEventDesc TalvanProbeTest::Edge(const MATH_Vector& a, const MATH_Vector& b,

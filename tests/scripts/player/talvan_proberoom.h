@@ -23,8 +23,10 @@ protected:
     // that the default has none of the flags the probes test).
     OBJ_GameObject* AddFloor(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t material = 4);
     // An object holding the edges: each from a to b with its normal and flags (and the extra word), in the
-    // object's axes at the scale (which scales the edges' radius, 1 unscaled, with their points).
-    OBJ_GameObject* AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges, float scale = 1.0f);
+    // object's axes at the scale (which scales the edges' radius, 1 unscaled, with their points). The identity
+    // adds parts (as CollisionWorld::Add's), for an edge object that hangs from another.
+    OBJ_GameObject* AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges, float scale = 1.0f,
+                             std::uint32_t identity = 0);
     static tvm_tools::LineEventDesc Edge(const MATH_Vector& a, const MATH_Vector& b,
                                          const MATH_Vector& normal, std::uint32_t flags,
                                          std::uint32_t extra = 0);

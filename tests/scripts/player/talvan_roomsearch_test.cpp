@@ -1,97 +1,76 @@
 #include "scripts/player/talvan_roomsearch.h"
 
+#include "engine/ai/natives/aicoledges.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aitime.h"
-#include "scripts/player/talvan_calllog.h"
-#include "tests/scripts/player/talvan_fixture.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 using namespace scripts;
 
 namespace
 {
-class RoomSearchTest : public TalvanTest
+class RoomSearchTest : public TalvanProbeTest
 {
 protected:
-    void SetUp() override
-    {
-        TalvanTest::SetUp();
-        Talvan::RecordStandIns(true);
-    }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
+        AI_Obj_DetachFromFather(m_player);
         AI_Time_Reset();
-        TalvanTest::TearDown();
-    }
-    // The searches called, each with the mode it was handed.
-    std::vector<std::string> Searches()
-    {
-        std::vector<std::string> calls;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            calls.push_back(call.name + " " + std::to_string(static_cast<int>(call.values.at(0))));
-        }
-        return calls;
+        TalvanProbeTest::TearDown();
     }
 };
 
-TEST_F(RoomSearchTest, TheColumnIsTriedFirstAndThePoleOrRopeGivesTheAnswerOtherwise)
+// A pole 1.2 ahead of a falling player: the far search reaches it, the near one does not, and a slot the
+// caller filled is read as it is.
+TEST_F(RoomSearchTest, TheSearchReachesAsFarAsItsRadiusUnlessTimer39Runs)
 {
-    const MATH_Vector point{1.0f, 2.0f, 3.0f};
     struct Case
     {
         const char* name;
         bool timerRuns;
-        double column;
-        double pole;
+        bool near;
         std::int32_t mode;
+        bool callerFillsSlot1;
         std::int32_t out;
-        std::vector<std::string> searches;
     };
     const Case cases[] = {
-        {"timer 39 runs", true, 1, 1, 4, 0, {}},
-        {"the column catches", false, 1, 1, 4, 1, {"fn_TryCatchColumn 4"}},
-        {"the column's any non-zero answer", false, -3, 0, 4, 1, {"fn_TryCatchColumn 4"}},
-        {"the pole or rope answers", false, 0, 5, 4, 5, {"fn_TryCatchColumn 4", "fn_TryCatchPoleOrRope 4"}},
-        {"nothing caught", false, 0, 0, 4, 0, {"fn_TryCatchColumn 4", "fn_TryCatchPoleOrRope 4"}},
-        {"mode -2 gathers into slot 0 first", false, 0, 0, -2, 0,
-         {"fn_TryCatchColumn 0", "fn_TryCatchPoleOrRope 0"}},
+        {"far, gathering", false, false, -2, false, 1},
+        {"far, while timer 39 runs", true, false, -2, false, 0},
+        {"near, gathering", false, true, -2, false, 0},
+        {"far, on the caller's empty slot 1", false, false, 1, false, 0},
+        {"far, on the caller's slot 1", false, false, 1, true, 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("fn_TryCatchColumn", c.column);
-        Talvan::SetStandInAnswer("fn_TryCatchPoleOrRope", c.pole);
+        AI_Obj_DetachFromFather(m_player);
+        NewRoom();
+        AddEdges({Edge({0.0f, 1.2f, -2.0f}, {0.0f, 1.2f, 4.0f}, {0.0f, -1.0f, 0.0f}, 0x20)});
+        AI_Col_QuerySphereLocal(m_player, 1, {0.0f, 0.0f, 0.8f}, c.callerFillsSlot1 ? 2.0f : 0.1f);
+        Set(m_instance, Talvan::mi_State, 4);
+        Set(m_instance, Talvan::mo_ContactObject, 0u);
+        AI_Time_Reset();
         if (c.timerRuns)
         {
             AI_Time_StartTimer(39, 1.0f);
         }
+        std::int32_t out = -7;
+        if (c.near)
+        {
+            Talvan::fnb_TryRoomSearchNear(m_ref, &out, {0.0f, 1.0f, 0.0f});
+        }
         else
         {
-            AI_Time_Reset(); // no timer
+            Talvan::fnb_TryRoomSearchFar(m_ref, &out, c.mode, {0.0f, 1.0f, 0.0f});
         }
-        std::int32_t out = -7;
-        Talvan::fnb_TryRoomSearchFar(m_ref, &out, c.mode, point);
         EXPECT_EQ(out, c.out);
-        EXPECT_EQ(Searches(), c.searches);
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            EXPECT_EQ(call.values, (std::vector<double>{call.values[0], 1.0, 2.0, 3.0})) << "the point goes on";
-        }
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), c.out ? 9 : 4);
     }
-}
-
-TEST_F(RoomSearchTest, TheNearSearchGathersFirst)
-{
-    std::int32_t out = -7;
-    Talvan::fnb_TryRoomSearchNear(m_ref, &out, MATH_Vector{});
-    EXPECT_EQ(out, 0);
-    EXPECT_EQ(Searches(), (std::vector<std::string>{"fn_TryCatchColumn 0", "fn_TryCatchPoleOrRope 0"}));
 }
 
 } // namespace
