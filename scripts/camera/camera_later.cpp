@@ -49,21 +49,6 @@ void fnb_Recentre_IsAllowed(ObjRef camera, std::int32_t* out)
     *out = Ask("fnb_Recentre_IsAllowed", camera);
 }
 
-void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Univ_GetInterfaceEnabled", camera);
-}
-
-void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Univ_GetInverseRotation", camera);
-}
-
-void fnb_Univ_GetInverseFreeLook(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Univ_GetInverseFreeLook", camera);
-}
-
 void fnb_IsBossFight(ObjRef camera, std::int32_t* out)
 {
     *out = Ask("fnb_IsBossFight", camera);

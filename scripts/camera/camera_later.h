@@ -34,10 +34,6 @@ void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out);
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
                      float roll, float focal, float timeScale, float delay, std::int32_t isStatic);
-// The three universe options the camera checks every 60 frames.
-void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out);
-void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out);
-void fnb_Univ_GetInverseFreeLook(ObjRef camera, std::int32_t* out);
 
 void fn_Fight_UpdateFoeLists(ObjRef camera);
 // The reply's id is -666, as for an event the camera does not take.
