@@ -59,11 +59,6 @@ void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out)
     *out = Ask("fnb_IsASpecialCutRunning", camera);
 }
 
-void fn_Input_ReadSticks(ObjRef camera)
-{
-    Log("fn_Input_ReadSticks", camera);
-}
-
 void fn_FreeLook_RequestEnter(ObjRef camera)
 {
     Log("fn_FreeLook_RequestEnter", camera);
@@ -87,11 +82,6 @@ void fn_LeaveAlternate(ObjRef camera)
 void fn_Recentre_Request(ObjRef camera)
 {
     Log("fn_Recentre_Request", camera);
-}
-
-void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Input_IsAnyStickActive", camera);
 }
 
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)

@@ -1,5 +1,6 @@
 // The checkpoint record of the interface object, the restore at each world load, the area code and the
 // two packed counters.
+#include "engine/ai/aiinstrec.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiworld.h"
@@ -9,11 +10,10 @@
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_vars.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-
-#include "engine/ai/aiinstrec.h"
 
 namespace scripts::Global
 {
@@ -123,8 +123,8 @@ void fn_SaveCheckpoint(ObjRef global)
     AI_InstRec_SetValue(Get(universe, Universe::kCheckpointWorld));
     AI_InstRec_SetWord(0, static_cast<std::int32_t>(word0));
     AI_InstRec_SetWord(1, Get(self, mi_CheckpointWord1));
-    Set(universe, Universe::kTitleAreaWord,
-        AI_Gui_GetTitleTextIndex() + 2 * AI_Game_GetProgressStage());
+    const std::int32_t area = AI_Game_GetProgressStage();
+    Set(universe, Universe::kTitleAreaWord, WrappingSum(AI_Gui_GetTitleTextIndex(), WrappingSum(area, area)));
 }
 
 void fn_RestoreCheckpoint(ObjRef global)
