@@ -7,6 +7,9 @@
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic_model.h"
+#include "scripts/camera/global_model.h"
+#include "scripts/camera/trig_changemap_model.h"
+#include "scripts/camera/trig_worldtouch_model.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
@@ -87,6 +90,9 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Cam_Zone::kModel,
     &Cinematic::kModel,
     &Cam_InsertTrigger::kModel,
+    &Global::kModel,
+    &Trig_WorldTouch::kModel,
+    &Trig_ChangeMap::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

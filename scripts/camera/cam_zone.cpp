@@ -444,6 +444,11 @@ void fnb_GetAllowManual(ObjRef zone, std::int32_t* out)
     *out = Read(zone, mb_AllowManual);
 }
 
+void fnb_GetAllowStickInFixed(ObjRef zone, std::int32_t* out)
+{
+    *out = Read(zone, mb_AllowStickInFixed);
+}
+
 void fni_GetFlags(ObjRef zone, std::int32_t* out)
 {
     *out = Read(zone, mi_Flags);

@@ -3,7 +3,12 @@
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
+#include "scripts/camera/menuingame.h"
+#include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/vcr_manager.h"
+#include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/keycache.h"
 
@@ -41,6 +46,13 @@ KeyCache<static_cast<std::size_t>(Key::Count)>& Cache()
         {type::Function, Cam_Zone::kMessagesKey},
         {type::Function, Cam_Zone::kOnRemovedKey},
         {type::Function, Cam_Zone::kRegisterKey},
+        {type::Object, Global::kObjectKey},
+        {type::Object, MenuInGame::kObjectKey},
+        {type::Object, GameInterfaceManager::kObjectKey},
+        {type::Object, Global::kTextObjectKey},
+        {type::Function, Global::kMainKey},
+        {type::Function, Global::kWaitMapChangeKey},
+        {type::Function, Trig_ChangeMap::kWatchKey},
     });
     keys.Refresh();
     return keys;
@@ -60,6 +72,11 @@ OBJ_GameObject* ObjectFor(Key key)
 AI_Function* FunctionFor(Key key)
 {
     return Cache().Function(static_cast<std::size_t>(key));
+}
+
+AI_Instance* GameState()
+{
+    return GameStateOf(Resolved(Key::Universe));
 }
 
 } // namespace scripts::camera

@@ -1,5 +1,5 @@
-// The archive keys the camera scripts resolve: the camera's and the manager's objects and the
-// registered functions that the camera and the manager put on their tracks. One cache for the folder,
+// The archive keys the camera scripts resolve: the camera's, the manager's and the interface object's
+// objects, the objects they tell, and the registered functions that they put on their tracks. One cache for the folder,
 // filled again when the world generation moves.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct AI_Function;
+struct AI_Instance;
 
 namespace scripts::camera
 {
@@ -41,6 +42,13 @@ enum class Key
     ZoneMessages,
     ZoneOnRemoved,
     ZoneRegister,
+    GlobalObject,
+    MenuInGameObject,
+    InterfaceManagerObject,
+    TextObject,
+    GlobalMain,
+    GlobalWaitMapChange,
+    ChangeMapWatch,
     Count,
 };
 
@@ -48,5 +56,7 @@ enum class Key
 std::uint32_t Resolved(Key key);
 OBJ_GameObject* ObjectFor(Key key);
 AI_Function* FunctionFor(Key key);
+// The game state's block (the universe's).
+AI_Instance* GameState();
 
 } // namespace scripts::camera

@@ -49,21 +49,6 @@ void fnb_Recentre_IsAllowed(ObjRef camera, std::int32_t* out)
     *out = Ask("fnb_Recentre_IsAllowed", camera);
 }
 
-void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Univ_GetInterfaceEnabled", camera);
-}
-
-void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Univ_GetInverseRotation", camera);
-}
-
-void fnb_Univ_GetInverseFreeLook(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Univ_GetInverseFreeLook", camera);
-}
-
 void fnb_IsBossFight(ObjRef camera, std::int32_t* out)
 {
     *out = Ask("fnb_IsBossFight", camera);
@@ -72,11 +57,6 @@ void fnb_IsBossFight(ObjRef camera, std::int32_t* out)
 void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out)
 {
     *out = Ask("fnb_IsASpecialCutRunning", camera);
-}
-
-void fn_Input_ReadSticks(ObjRef camera)
-{
-    Log("fn_Input_ReadSticks", camera);
 }
 
 void fn_FreeLook_RequestEnter(ObjRef camera)
@@ -102,11 +82,6 @@ void fn_LeaveAlternate(ObjRef camera)
 void fn_Recentre_Request(ObjRef camera)
 {
     Log("fn_Recentre_Request", camera);
-}
-
-void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Input_IsAnyStickActive", camera);
 }
 
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)

@@ -17,7 +17,6 @@
 namespace scripts::Camera
 {
 
-void fn_Input_ReadSticks(ObjRef camera);
 void fn_FreeLook_RequestEnter(ObjRef camera);
 void fn_FreeLook_RequestExit(ObjRef camera);
 void fn_LookAtLinkedZone(ObjRef camera);
@@ -28,16 +27,10 @@ void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out);
 void fnb_Input_IsManualActive(ObjRef camera, std::int32_t* out);
 void fnb_Recentre_IsAllowed(ObjRef camera, std::int32_t* out);
 
-// Answers 0.
-void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out);
 // Each answers 0: no candidate, nothing committed.
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
                      float roll, float focal, float timeScale, float delay, std::int32_t isStatic);
-// The three universe options the camera checks every 60 frames.
-void fnb_Univ_GetInterfaceEnabled(ObjRef camera, std::int32_t* out);
-void fnb_Univ_GetInverseRotation(ObjRef camera, std::int32_t* out);
-void fnb_Univ_GetInverseFreeLook(ObjRef camera, std::int32_t* out);
 
 void fn_Fight_UpdateFoeLists(ObjRef camera);
 // The reply's id is -666, as for an event the camera does not take.

@@ -11,17 +11,6 @@
 namespace scripts::Cinematic
 {
 
-void fni_IsCinematicRunning(ObjRef, std::int32_t* out)
-{
-    *out = RunningAnswer();
-}
-
-std::int32_t& RunningAnswer()
-{
-    static std::int32_t answer = 0;
-    return answer;
-}
-
 void fn_SetActorSlot(ObjRef cinematic, ObjRef actor, std::int32_t slot)
 {
     if (slot < 0 || slot >= kActorSlots)

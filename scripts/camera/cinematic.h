@@ -1,5 +1,4 @@
-// stand-in: the cinematic model is not built yet. Its question whether a cinematic runs answers what a
-// test sets (0 by default); raising the running-cinematics count and the camera's take-over log what they
+// stand-in: the cinematic model is not built yet. Raising the running-cinematics count and the camera's take-over log what they
 // are handed in the stand-ins' log (talvan_calllog.h) while a test records; the actor-slot store logs its calls
 // there too and refuses a slot outside 0 to 15 with a diagnostic; a slot's marker stands at the origin; whether
 // the cinematic has played is its int at byte 1172.
@@ -13,9 +12,8 @@
 namespace scripts::Cinematic
 {
 
-void fni_IsCinematicRunning(ObjRef cinematic, std::int32_t* out);
-// The stand-in's answer.
-std::int32_t& RunningAnswer();
+// Whether a cinematic runs: the interface object counts them.
+void fni_IsCinematicRunning(ObjRef global, std::int32_t* out);
 // The interface object counts one more running cinematic.
 void fn_RaiseRunningCount(ObjRef interface);
 // The camera takes over for the cinematic object with its target, in mode 2 or 3.

@@ -1,20 +1,10 @@
 // stand-in: see global.h.
 #include "scripts/camera/global.h"
 
-#include "scripts/enemies/coordination/dialogmanager_model.h"
-#include "scripts/kit/keycache.h"
-#include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Global
 {
-
-void fni_GetDifficulty(ObjRef, std::int32_t* out)
-{
-    static KeyCache keys({KeySpec{type::Object, kGameStateKey}});
-    keys.Refresh();
-    *out = Get(GameStateOf(keys[0]), DialogManager::kUniverseDifficulty);
-}
 
 void fn_EnterArea(ObjRef global, std::int32_t stage)
 {
@@ -34,15 +24,39 @@ void fn_OnPlayerDeath(ObjRef global)
     Talvan::LogStandIn("Global::fn_OnPlayerDeath", global, {});
 }
 
-void fnb_GetFlag(ObjRef global, std::int32_t* out)
-{
-    Talvan::LogStandIn("Global::fnb_GetFlag", global, {});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Global::fnb_GetFlag"));
-}
-
 void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip)
 {
     Talvan::LogStandIn("Global::fn_RecordProfileFlag2", global, {static_cast<double>(id), static_cast<double>(skip)});
+}
+
+void fn_UpdateControlLock(ObjRef global)
+{
+    Talvan::LogStandIn("Global::fn_UpdateControlLock", global, {});
+}
+
+void fn_UpdateRecordResetCountdownB(ObjRef global)
+{
+    Talvan::LogStandIn("Global::fn_UpdateRecordResetCountdownB", global, {});
+}
+
+void fn_UpdateRecordClearCountdownA(ObjRef global)
+{
+    Talvan::LogStandIn("Global::fn_UpdateRecordClearCountdownA", global, {});
+}
+
+void fn_InitKeyTable(ObjRef global)
+{
+    Talvan::LogStandIn("Global::fn_InitKeyTable", global, {});
+}
+
+void fn_SetWorkInProgress(ObjRef global, std::int32_t on)
+{
+    Talvan::LogStandIn("Global::fn_SetWorkInProgress", global, {static_cast<double>(on)});
+}
+
+void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative)
+{
+    Talvan::LogStandIn("Global::fn_SetWorldAlternative", global, {static_cast<double>(alternative)});
 }
 
 } // namespace scripts::Global

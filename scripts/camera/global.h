@@ -1,8 +1,5 @@
-// stand-in: the interface object's model is not built yet. Its difficulty level is the game state's int at
-// byte 196; its procedures that the level, object and player models call log what they are handed in the
-// stand-ins' log (talvan_calllog.h) while a test records, and its environment particles spawn nothing and
-// its profile flags are only logged; its flag answers 0 (unless a test set another), so the player's upkeep
-// runs whole.
+// The interface object's procedures: its tracks, the pads' stick state, map changes and the player's death,
+// and the checkpoint record. Every procedure takes the interface object first.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -16,23 +13,63 @@ namespace scripts::Global
 // The interface object's key.
 inline constexpr std::uint32_t kObjectKey = 0x4e000254;
 
+// Registered functions.
+int bhv_Start();
+int bhv_Main();
+int bhv_WaitMapChange();
+int bhv_SetupEffect();
+int bhv_Restore();
+int bhv_ClearPresent();
+
+// The flag's age: 0 while clear, 1 in its first turn set, 2 later.
+void fn_AgeFlag(ObjRef global);
+// The last step of the end sequence, by its kind.
+void fn_EndSequenceStep(ObjRef global);
+void fnb_GetFlag(ObjRef global, std::int32_t* out);
+
+// Pads 0 and 1: every stick vector and length cleared, the buttons reset and the next turn's flush asked.
+void fn_ResetInput(ObjRef global);
+// The pad's camera or movement stick of this turn, negated; the null vector for another pad.
+void fnv_GetCameraStick(ObjRef global, MATH_Vector* out, std::int32_t pad);
+void fnv_GetMoveStick(ObjRef global, MATH_Vector* out, std::int32_t pad);
+
+// A map change to the world list, entering the world, after a fade of the seconds; the world list already
+// loaded (or -1) re-initialises it.
+void fn_RequestMapChange(ObjRef global, std::int32_t worldList, std::int32_t entryWorld, float fade);
+void fn_ApplyMapChange(ObjRef global);
+void fn_GotoMapAt(ObjRef global, std::int32_t worldList, std::int32_t entryWorld);
+void fn_GotoMap(ObjRef global, std::int32_t worldList);
+
+// The checkpoint record: the checkpoint world, the two counters, the flag words.
+void fn_SaveCheckpoint(ObjRef global);
+void fn_RestoreCheckpoint(ObjRef global);
+void fn_SetAreaCode(ObjRef global, std::int32_t code);
+// The world variants of the entry world (nothing for a world the table lacks).
+void fn_SetWorldVariants(ObjRef global, std::int32_t entryWorld);
+
+// The two counters packed as hundreds x 100 + units: which 0 the units, any other the hundreds.
+void fni_GetCount(ObjRef global, std::int32_t* out, std::int32_t which);
+void fn_SetCount(ObjRef global, std::int32_t which, std::int32_t value);
+
 // The difficulty level, 0 to 3; the object is not read.
 void fni_GetDifficulty(ObjRef object, std::int32_t* out);
 
-// Enters the game stage of the code.
+// stand-in: the area codes with their titles, the environment particles, the player's death screens, the
+// profile flags, the control lock, the record countdowns, the key table, the work-in-progress text and the
+// world alternative are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
+// while a test records.
 void fn_EnterArea(ObjRef global, std::int32_t stage);
-
-// The ground particles of the kind for the material at the point.
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
-
 // The player is lost; called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
-
-// The interface object's flag that holds back the upkeep's second step; 0 unless a test set another.
-void fnb_GetFlag(ObjRef global, std::int32_t* out);
-
 // Records the bit of the id in the profile's second word of persistent flags (nothing with a skip flag).
 void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
+void fn_UpdateControlLock(ObjRef global);
+void fn_UpdateRecordResetCountdownB(ObjRef global);
+void fn_UpdateRecordClearCountdownA(ObjRef global);
+void fn_InitKeyTable(ObjRef global);
+void fn_SetWorkInProgress(ObjRef global, std::int32_t on);
+void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
 
 } // namespace scripts::Global

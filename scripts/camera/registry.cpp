@@ -10,6 +10,12 @@
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_transition.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
+#include "scripts/camera/trig_changemap_model.h"
+#include "scripts/camera/trig_worldtouch_model.h"
+#include "scripts/camera/universe.h"
+#include "scripts/camera/universe_model.h"
 
 namespace scripts::camera
 {
@@ -56,6 +62,17 @@ constexpr Row kRows[] = {
     {kAnyPosition, Cam_Zone::kRegisterKey, Cam_Zone::bhv_Register},
     {kAnyPosition, Cam_Zone::kOnRemovedKey, Cam_Zone::bhv_OnRemoved},
     {kAnyPosition, Cam_Zone::kUnregisterKey, Cam_Zone::bhv_Unregister},
+    {kAnyPosition, Global::kStartKey, Global::bhv_Start},
+    {kAnyPosition, Global::kMainKey, Global::bhv_Main},
+    {kAnyPosition, Global::kWaitMapChangeKey, Global::bhv_WaitMapChange},
+    {kAnyPosition, Global::kSetupEffectKey, Global::bhv_SetupEffect},
+    {kAnyPosition, Global::kRestoreKey, Global::bhv_Restore},
+    {kAnyPosition, Global::kClearPresentKey, Global::bhv_ClearPresent},
+    {kAnyPosition, Universe::kMainKey, Universe::bhv_Main},
+    {kAnyPosition, Trig_WorldTouch::kWatchKey, Trig_WorldTouch::bhv_Watch},
+    {kAnyPosition, Trig_ChangeMap::kMessagesKey, Trig_ChangeMap::bhv_Messages},
+    {kAnyPosition, Trig_ChangeMap::kWatchKey, Trig_ChangeMap::bhv_Watch},
+    {kAnyPosition, Trig_ChangeMap::kInitKey, Trig_ChangeMap::bhv_Init},
 };
 } // namespace
 

@@ -1,5 +1,5 @@
-// The description of the universe: the game-state instance that outlives the worlds. Only the variables
-// that the described models read or write are laid out so far, at the bytes their models state.
+// The description of the universe: the game-state instance that outlives the worlds. The variables other
+// models state a byte for keep it; the universe's own follow from byte 240 in its block order.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -7,23 +7,70 @@
 namespace scripts::Universe
 {
 
+// Registered function: the main track, which loads the requested world lists.
+inline constexpr std::uint32_t kMainKey = 0xCC000089;
+
+// The world list loaded at the first turn, and the main menu's.
+inline constexpr std::int32_t kStartWorldList = 0x0B015CEA;
+inline constexpr std::int32_t kMainMenuWorldList = 0x0E00016C;
+
+inline constexpr std::uint32_t kMinusOne = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kNoVariants[7] = {kMinusOne, kMinusOne, kMinusOne, kMinusOne,
+                                                 kMinusOne, kMinusOne, kMinusOne};
+
 inline constexpr VarRow kVars[] = {
+    {.name = "Univ_EntryWorld", .type = type::Int, .offset = 0, .init = kMinusOne},
     {"Univ_WeaponTemplateKey", type::Int, 24},
+    {"Univ_CheckpointWorld", type::Int, 36},
     {"Univ_FightManagerReady", type::Int, 44},
+    {"Univ_GameStateBits", type::Int, 132},
+    {"mb_InterfaceEnabled", type::Int, 136},
     {"Univ_DialogManagerReady", type::Int, 148},
     {"Univ_DialogSetInUse", type::Int, 152},
-    {"Univ_GameStateBits", type::Int, 132},
+    {"Univ_Option2008", type::Int, 156},
     {"Univ_KeptPlayerWord", type::Int, 168},
     {"Univ_LevelManagerPresent", type::Int, 188},
     {"Univ_Difficulty", type::Int, 196},
+    {.name = "Univ_ChangeMapWorld", .type = type::Int, .offset = 200, .init = kMinusOne},
     {"Univ_IOManagerPresent", type::Int, 208},
     {"Univ_ActorManagerPresent", type::Int, 216},
     {"Univ_LoadedWorld", type::Int, 220},
     {"Univ_CombatManagerPresent", type::Int, 224},
+    {"Univ_NavMapBits", type::Int, 232},
     {"Univ_CamManagerPresent", type::Int, 236},
+    {"Univ_VcrManagerPresent", type::Int, 240},
+    {"Univ_ProfileBits", type::Int, 244},
+    {"Univ_AshWraightActive", type::Int, 248},
+    {"Univ_GlobalPresent", type::Int, 252},
+    {"mb_FXManagerPresent", type::Int, 256},
+    {"Univ_CheckpointObject", type::Int, 260},
+    {"Univ_TitleAreaWord", type::Int, 264},
+    {"Univ_Inverse_Rotation", type::Int, 268},
+    {"Univ_Option2005", type::Int, 272},
+    {"Univ_BackToMainMenu", type::Int, 276},
+    {.name = "Univ_WorldVariants", .type = type::Int, .offset = 280, .storage = Storage::AiArray, .count = 7,
+     .words = kNoVariants},
+    {"Univ_LoadDone", type::Int, 312},
+    {"Univ_CompletionFlags", type::Int, 316},
+    {"Univ_Option2006", type::Int, 320},
+    {"Univ_Option2003", type::Int, 324},
+    {"Univ_PlatformFlag", type::Int, 328},
+    {"Univ_WorldAlternative", type::Int, 332},
+    {"Univ_RequestedWorld", type::Int, 336},
+    {"Univ_Inverse_FreeLook", type::Int, 340},
+    {"Univ_OptionsWord", type::Int, 344},
+    {"Univ_LoadDelay", type::Int, 348},
+    {.name = "Univ_LoadCinematic", .type = type::Int, .offset = 352, .init = kMinusOne},
+    {"Univ_ReinitRequest", type::Int, 356},
+    {"Univ_CameraInsertFrequency", type::Int, 360},
+    {"Univ_MainMenuFlag2007", type::Int, 364},
 };
-inline constexpr std::uint32_t kBlockSize = 240;
+inline constexpr std::uint32_t kBlockSize = 368;
 static_assert(LayoutIsSound(kVars, kBlockSize));
+
+inline constexpr KeyRow kKeys[] = {
+    {kMainKey, "loads the requested world lists (track 0)"},
+};
 
 inline constexpr ModelDescription kModel = {
     .name = "Universe",
@@ -31,10 +78,26 @@ inline constexpr ModelDescription kModel = {
     .variablesKey = kOwnVariablesFirst + 0x25,
     .blockSize = kBlockSize,
     .vars = kVars,
-    .keys = {},
-    .data = {},
+    .keys = kKeys,
+    .data = {.tracks = {kMainKey}},
 };
 
 inline constexpr auto kCamManagerPresent = VarOf<std::int32_t>(kVars, "Univ_CamManagerPresent");
+inline constexpr auto kEntryWorld = VarOf<std::int32_t>(kVars, "Univ_EntryWorld");
+inline constexpr auto kCheckpointWorld = VarOf<std::int32_t>(kVars, "Univ_CheckpointWorld");
+inline constexpr auto kChangeMapWorld = VarOf<std::int32_t>(kVars, "Univ_ChangeMapWorld");
+inline constexpr auto kLoadedWorld = VarOf<std::int32_t>(kVars, "Univ_LoadedWorld");
+inline constexpr auto kNavMapBits = VarOf<std::int32_t>(kVars, "Univ_NavMapBits");
+inline constexpr auto kAshWraightActive = VarOf<std::int32_t>(kVars, "Univ_AshWraightActive");
+inline constexpr auto kGlobalPresent = VarOf<std::int32_t>(kVars, "Univ_GlobalPresent");
+inline constexpr auto kTitleAreaWord = VarOf<std::int32_t>(kVars, "Univ_TitleAreaWord");
+inline constexpr auto kOption2005 = VarOf<std::int32_t>(kVars, "Univ_Option2005");
+inline constexpr auto kLoadDone = VarOf<std::int32_t>(kVars, "Univ_LoadDone");
+inline constexpr auto kPlatformFlag = VarOf<std::int32_t>(kVars, "Univ_PlatformFlag");
+inline constexpr auto kRequestedWorld = VarOf<std::int32_t>(kVars, "Univ_RequestedWorld");
+inline constexpr auto kLoadDelay = VarOf<std::int32_t>(kVars, "Univ_LoadDelay");
+inline constexpr auto kLoadCinematic = VarOf<std::int32_t>(kVars, "Univ_LoadCinematic");
+inline constexpr auto kReinitRequest = VarOf<std::int32_t>(kVars, "Univ_ReinitRequest");
+inline constexpr auto kDifficulty = VarOf<std::int32_t>(kVars, "Univ_Difficulty");
 
 } // namespace scripts::Universe

@@ -102,4 +102,26 @@ void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b)
     LogStandIn("fn_Weapon_ReattachHands", player, {static_cast<double>(a), static_cast<double>(b)});
 }
 
+void fn_ResetForEntry(ObjRef player)
+{
+    LogStandIn("fn_ResetForEntry", player, {});
+}
+
+void fno_GetUpgrade(ObjRef player, ObjRef* out, std::int32_t list, std::int32_t entry)
+{
+    LogStandIn("fno_GetUpgrade", player, {static_cast<double>(list), static_cast<double>(entry)});
+    *out = kNoObject;
+}
+
+void fn_ApplyUpgrade(ObjRef player, ObjRef upgrade)
+{
+    LogStandIn("fn_ApplyUpgrade", player, {static_cast<double>(upgrade)});
+}
+
+void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind)
+{
+    LogStandIn("fni_GetCount", player, {static_cast<double>(kind)});
+    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetCount"));
+}
+
 } // namespace scripts::Talvan

@@ -43,4 +43,12 @@ void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind);
 void fn_Weapon_Take(ObjRef player, ObjRef weapon, std::int32_t held);
 void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
 
+// The player put back for a world entry after a map change or a death.
+void fn_ResetForEntry(ObjRef player);
+// The player's upgrade object of the entry of the list (the stand-in has none), and giving it one.
+void fno_GetUpgrade(ObjRef player, ObjRef* out, std::int32_t list, std::int32_t entry);
+void fn_ApplyUpgrade(ObjRef player, ObjRef upgrade);
+// A count of the player of the kind (the stand-in's is 0, or what a test sets).
+void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
+
 } // namespace scripts::Talvan

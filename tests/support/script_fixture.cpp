@@ -208,6 +208,19 @@ OBJ_GameObject* ScriptTest::Placed(std::uint32_t key)
     return address == LOA_kNone ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(address);
 }
 
+OBJ_GameObject* ScriptTest::QuietActor(const scripts::ModelDescription& model)
+{
+    OBJ_GameObject* object = Actor(model, false);
+    if (AI_Instance* instance = AI_InstanceOfObject(object))
+    {
+        for (AI_Track& track : instance->tracks)
+        {
+            track = {};
+        }
+    }
+    return object;
+}
+
 void ScriptTest::MapObject(std::uint32_t key, OBJ_GameObject* object)
 {
     const std::uint32_t position = BIG_GetFilePos(key);

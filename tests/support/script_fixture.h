@@ -76,6 +76,9 @@ protected:
     // events is set), able to receive messages, listed in the test world's AI table; extraFlags are
     // identity flags of further parts (dynamics, for one).
     OBJ_GameObject* Actor(const scripts::ModelDescription& model, bool events = true, std::uint32_t extraFlags = 0);
+    // A placed object running a freshly loaded instance of the model with every track stopped: a block to
+    // read and write (the game state, the interface object) without its behaviour.
+    OBJ_GameObject* QuietActor(const scripts::ModelDescription& model);
     // The main actor: a placed object without AI in global slot 0, made on first use.
     OBJ_GameObject* Puppet();
     // The puppet's translation in the frames to come, one entry a frame from the next; it stays where

@@ -8,6 +8,8 @@
 
 namespace
 {
+std::int32_t g_pauseMenuAllowed = 1;
+
 AI_Word SendMenuMessage(AI_Node* node)
 {
     const std::int32_t value = AI_Stack_TakeInt();
@@ -45,6 +47,16 @@ std::int32_t AI_Gui_SendMenuMessage(std::int32_t message, std::int32_t value)
 std::int32_t AI_Gui_IsMenuOpen()
 {
     return ENG_CallShell(AI_GetShellHooks().menuOpen) != 0 ? 1 : 0;
+}
+
+void AI_Gui_SetPauseMenuAllowed(std::int32_t allowed)
+{
+    g_pauseMenuAllowed = allowed != 0 ? 1 : 0;
+}
+
+std::int32_t AI_Gui_IsPauseMenuAllowed()
+{
+    return g_pauseMenuAllowed;
 }
 
 std::int32_t AI_Gui_GetPackedSettings()

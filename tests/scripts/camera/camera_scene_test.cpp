@@ -648,13 +648,12 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 1u) << "the old placement ends first";
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), 1);
 
-    Talvan::SetStandInAnswer("Camera::fnb_Input_IsAnyStickActive", 1.0);
+    PlayInput({{.buttons = 1u << 4}}); // a button held
     Frame();
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), -1);
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleLookRenewTime"), -1.0f);
     EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 2u) << "the idle placement ends";
-    Talvan::SetStandInAnswer("Camera::fnb_Input_IsAnyStickActive", 0.0);
 
     struct Unrest
     {

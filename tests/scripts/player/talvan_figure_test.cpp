@@ -58,7 +58,7 @@ protected:
         m_partner = Plain();
         MapObject(kFigureKey, m_figure);
         MapObject(kPartnerKey, m_partner);
-        m_universe = AI_InstanceOfObject(Actor(Universe::kModel, false));
+        m_universe = AI_InstanceOfObject(QuietActor(Universe::kModel));
         ENG_UniverseInstance = m_universe;
         RealFrame(1.0f); // a stamp at clock 0 would count as never made
         Talvan::fn_InitFigureTables(m_ref);

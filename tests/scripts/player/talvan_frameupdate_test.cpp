@@ -11,6 +11,8 @@
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -42,7 +44,7 @@ protected:
     TalvanFrameTest()
     {
         m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
-        m_otherModels = {&kTrap};
+        m_otherModels = {&kTrap, &Global::kModel};
     }
     void SetUp() override
     {
@@ -58,6 +60,9 @@ protected:
         m_hang = keys.Function(3);
         ASSERT_NE(m_upkeep, nullptr);
         ASSERT_NE(m_update, nullptr);
+        // The interface object, whose flag the upkeep reads.
+        m_global = QuietActor(Global::kModel);
+        MapObject(Global::kObjectKey, m_global);
         List(m_player);
         for (int track = 0; track < AI_kTrackCount; ++track)
         {
@@ -126,6 +131,7 @@ protected:
     AI_Function* m_ground = nullptr;
     AI_Function* m_hang = nullptr;
     std::unique_ptr<TestActionKit> m_kit;
+    OBJ_GameObject* m_global = nullptr;
     std::vector<std::unique_ptr<COL_SurfaceMaterial>> m_materials;
 };
 
@@ -281,30 +287,29 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
     struct Case
     {
         const char* what;
-        double flag;
+        std::int32_t flag;
         std::int32_t int3124;
         std::int32_t life;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
         {"all of them",
-         0.0,
+         0,
          0,
          100,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "Global::fnb_GetFlag", "fn_FrameUpkeepB", "fn_FrameUpkeepC",
-          "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity", "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
+         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepB", "fn_FrameUpkeepC", "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity", "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
         {"the interface object's flag holds back B, 3124 C and no life the time powers",
-         1.0,
+         1,
          1,
          0,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "Global::fnb_GetFlag", "fn_FrameUpkeepD"}},
+         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepD"}},
     };
     Install(0, m_upkeep);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("Global::fnb_GetFlag", c.flag);
+        Set(AI_InstanceOfObject(m_global), Global::mb_Flag, c.flag);
         Set(m_instance, Talvan::mi_Int3124, c.int3124);
         Set(m_instance, Talvan::mi_Life, c.life);
         Set(m_instance, Talvan::mi_Int5160, 7);

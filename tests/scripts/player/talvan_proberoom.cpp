@@ -4,11 +4,12 @@
 #include "engine/collision/reports.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
+#include "scripts/camera/global.h"
 
 void TalvanProbeTest::SetUp()
 {
     ScriptTest::SetUp();
-    OpenPlayerScene({kRayObjectKey});
+    OpenPlayerScene({kRayObjectKey, scripts::Global::kObjectKey});
     m_previousWorld = WOR_CurrentWorld;
     NewRoom();
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});

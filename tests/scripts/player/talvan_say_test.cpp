@@ -33,7 +33,7 @@ protected:
     {
         ScriptTest::SetUp();
         OpenPlayerScene({Combat_Manager::kObjectKey});
-        ENG_UniverseInstance = AI_InstanceOfObject(Actor(Universe::kModel, false));
+        ENG_UniverseInstance = AI_InstanceOfObject(QuietActor(Universe::kModel));
         OBJ_GameObject* manager = Actor(Combat_Manager::kModel, false);
         MapObject(Combat_Manager::kObjectKey, manager);
         AI_RaiseEvent(manager, kEventInit);

@@ -38,7 +38,7 @@ protected:
     {
         ScriptTest::SetUp();
         OpenPlayerScene({IO_Manager::kObjectKey, Global::kObjectKey});
-        ENG_UniverseInstance = AI_InstanceOfObject(Actor(Universe::kModel, false));
+        ENG_UniverseInstance = AI_InstanceOfObject(QuietActor(Universe::kModel));
         MapObject(Global::kObjectKey, Plain());
         OBJ_GameObject* manager = Actor(IO_Manager::kModel, false);
         MapObject(IO_Manager::kObjectKey, manager);

@@ -9,7 +9,8 @@
 #include "engine/collision/navtable.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/world.h"
-#include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_vars.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
@@ -41,15 +42,18 @@ protected:
                                                        &Actor_Manager::kModel,
                                                        &fighter_models::kTestFighter,
                                                        &fighter_models::kStranger,
-                                                       &fighter_models::kPouncer};
+                                                       &fighter_models::kPouncer,
+                                                       &Global::kModel};
         models.insert(models.end(), extraModels.begin(), extraModels.end());
-        OpenScene(models, {kObjectKey});
+        OpenScene(models, {kObjectKey, Global::kObjectKey});
+        // The interface object counts the running cinematics.
+        global = QuietActor(Global::kModel);
+        MapObject(Global::kObjectKey, global);
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
     }
     void TearDown() override
     {
-        Cinematic::RunningAnswer() = 0;
         NAV_Active = {};
         WOR_CurrentWorld = nullptr;
         ENG_UniverseInstance = nullptr;
@@ -118,6 +122,10 @@ protected:
         SetAt(Self(), maf_SlotTime, {slot, 0}, AI_Time_GetCurrent() - since);
     }
     AI_Instance* Self() const { return InstanceOf(manager); }
+    void SetCinematicRunning(bool running)
+    {
+        Set(AI_InstanceOfObject(global), Global::mi_RunningCinematics, running ? 1 : 0);
+    }
     bool CountdownOver()
     {
         std::int32_t over = 0;
@@ -128,6 +136,7 @@ protected:
     // Models a derived fixture adds to the scene, set before SetUp.
     std::vector<const ModelDescription*> extraModels;
     AI_Instance* universe = nullptr;
+    OBJ_GameObject* global = nullptr;
     OBJ_GameObject* managerObject = nullptr;
     ObjRef manager = kNoObject;
     GridPtr grid;

@@ -138,10 +138,10 @@ TEST_F(CombatManagerTest, CountersResetFiveSecondsAfterTheLastChangeButNotDuring
         const ObjRef target = MainTarget();
         Frame();
         fn_ActorCounter_Update(manager, target, 0);
-        Cinematic::RunningAnswer() = cinematic ? 1 : 0;
+        SetCinematicRunning(cinematic);
         Frames(8 * 11, 0.1f);
         EXPECT_EQ(GetAt(Self(), mai_ActorCounter, 0), cinematic ? 1 : 0);
-        Cinematic::RunningAnswer() = 0;
+        SetCinematicRunning(false);
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(CombatManagerTest, ACinematicShiftsTheEngageTimesThatAreSet)
     Start();
     Frame();
     SetAt(Self(), maf_TargetEngageTime, 2, 4.0f);
-    Cinematic::RunningAnswer() = 1;
+    SetCinematicRunning(true);
     Frame(0.5f);
     EXPECT_FLOAT_EQ(GetAt(Self(), maf_TargetEngageTime, 2), 4.5f);
     EXPECT_EQ(GetAt(Self(), maf_TargetEngageTime, 3), 0.0f);
@@ -323,10 +323,10 @@ TEST_F(CombatManagerTest, AnEndingZoneTakesTheLastOneAndTheCountDrops)
     EXPECT_EQ(GetAt(Self(), maf_CryZoneRadius, 2), 0.0f);
 
     // Zones freeze while a cinematic runs.
-    Cinematic::RunningAnswer() = 1;
+    SetCinematicRunning(true);
     Frame(0.25f);
     EXPECT_FLOAT_EQ(GetAt(Self(), maf_CryZoneFade, 0), 0.55f);
-    Cinematic::RunningAnswer() = 0;
+    SetCinematicRunning(false);
     Frames(3, 0.25f);
     EXPECT_EQ(Get(Self(), mi_CryZoneCount), 0);
 }

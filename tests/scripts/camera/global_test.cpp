@@ -1,0 +1,439 @@
+// The interface object as its world runs it: the pads' stick state, the messages of its main track, the
+// map change and the death back to the checkpoint through the fade, the checkpoint record's round trip,
+// the area groups, the world variants and the packed counters.
+#include "engine/ai/aiinstrec.h"
+#include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigui.h"
+#include "engine/ai/natives/airecord.h"
+#include "engine/ai/natives/aiworld.h"
+#include "engine/ai/airesolve.h"
+#include "engine/gfx/effectscript.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/worldinfo.h"
+#include "platform/addr32.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_fade.h"
+#include "scripts/camera/global_vars.h"
+#include "scripts/camera/menuingame.h"
+#include "scripts/camera/universe_model.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_calllog.h"
+#include "tests/support/script_fixture.h"
+#include "tests/support/vector_expect.h"
+#include "tools/archive/worldwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace scripts;
+
+namespace
+{
+constexpr std::int32_t kRecordKey = 0x5C001300;
+constexpr std::int32_t kListA = 0x0F000031;
+constexpr std::int32_t kListB = 0x0F000032;
+constexpr std::int32_t kEntryWorld = 0x3300C41A; // a world of the variant table, listed third
+
+class GlobalTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        std::vector<tvm_tools::ListKeyEntry> lists = {
+            {static_cast<std::uint32_t>(kListA), "a"}, {static_cast<std::uint32_t>(kListB), "b"},
+            {static_cast<std::uint32_t>(kEntryWorld), "entry"}};
+        for (const std::uint32_t key : {tvm_tools::kListKeyTableDirect, tvm_tools::kListKeyTableStreaming})
+        {
+            m_archiveItems.emplace_back(key, tvm_tools::WriteListKeyTable(0, lists).bytes);
+        }
+        OpenScene({&Global::kModel, &Universe::kModel}, {Global::kObjectKey, MenuInGame::kObjectKey});
+        WOR_LoadListKeyTable();
+        WOR_CurrentWorld = World();
+        universe = AI_InstanceOfObject(QuietActor(Universe::kModel));
+        ENG_UniverseInstance = universe;
+        Puppet();
+        menu = Receiver();
+        MapObject(MenuInGame::kObjectKey, menu);
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        ENG_WorldChangePending = 0;
+        ENG_UniverseInstance = nullptr;
+        WOR_CurrentWorld = nullptr;
+        WOR_FreeWorldTables();
+        AI_InstRec_ClearAll();
+        AI_Gui_SetPauseMenuAllowed(1);
+        ScriptTest::TearDown();
+    }
+    // The interface object with its record key, its events raised (the restore runs) and its start run.
+    void Start(std::int32_t recordKey = kRecordKey)
+    {
+        object = Actor(Global::kModel, false);
+        MapObject(Global::kObjectKey, object);
+        self = AI_InstanceOfObject(object);
+        Set(self, Global::mi_CheckpointRecord, recordKey);
+        AI_RaiseEvent(object, kEventInit);
+        AI_RaiseEvent(object, kEventStart);
+        Frame();
+    }
+    ObjRef Me() const { return RefOf(object); }
+    bool Track2Runs(std::uint32_t key) const
+    {
+        return ADDR32_FromPtr(self->tracks[2].function) == AI_ResolveKey(type::Function, key);
+    }
+    GFX_Effect* Effect(std::int32_t id) const
+    {
+        return GFX_FindEffectInList(GFX_ScriptList(id), id);
+    }
+    int MenuMessages(std::int32_t id) const
+    {
+        int count = 0;
+        for (const ReceivedMessage& m : Received())
+        {
+            count += m.receiver == menu && m.message.id == id ? 1 : 0;
+        }
+        return count;
+    }
+    void SendWorld(std::int32_t id, std::int32_t parameter, std::int32_t second)
+    {
+        AI_Message message{};
+        message.id = id;
+        message.i1 = parameter;
+        message.i2 = second;
+        AI_Msg_Send(object, &message);
+    }
+
+    AI_Instance* universe = nullptr;
+    OBJ_GameObject* object = nullptr;
+    AI_Instance* self = nullptr;
+    OBJ_GameObject* menu = nullptr;
+};
+
+TEST_F(GlobalTest, TheStartFillsTheGeneratorsAndHandsTrack2ToTheMainTrack)
+{
+    Start();
+    EXPECT_TRUE(Track2Runs(Global::kMainKey));
+    EXPECT_EQ(Get(universe, Universe::kGlobalPresent), 1);
+    EXPECT_EQ(AI_Gui_IsPauseMenuAllowed(), 1);
+    EXPECT_NE(GetAt(self, Global::mas_EventVideos, 12), 0u);
+    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_InitKeyTable"));
+    AI_RaiseEvent(object, kEventRemoval);
+    EXPECT_EQ(Get(universe, Universe::kGlobalPresent), 0);
+}
+
+// The movement stick is negated and limited to length 1, the camera stick only negated; the reference
+// sample follows the stick once it has left it for 0.05 s, to where it is then.
+TEST_F(GlobalTest, ThePadsSticksAreSampledEachTurn)
+{
+    Start();
+    PlayInput({{.move = {0.0f, 1.3f}, .camera = {3.0f, 4.0f}},
+               {.move = {0.6f, 0.0f}},
+               {.move = {0.6f, 0.0f}},
+               {.move = {0.6f, 0.0f}},
+               {.move = {0.6f, 0.0f}}});
+    Frame(0.02f);
+    MATH_Vector move{};
+    Global::fnv_GetMoveStick(Me(), &move, 0);
+    EXPECT_NEAR(move.y, -1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(GetAt(self, Global::maf_MoveLen, 0), 1.0f);
+    MATH_Vector look{};
+    Global::fnv_GetCameraStick(Me(), &look, 0);
+    EXPECT_FLOAT_EQ(look.x, -3.0f);
+    EXPECT_FLOAT_EQ(look.y, -4.0f);
+    EXPECT_FLOAT_EQ(GetAt(self, Global::maf_LookLen, 0), 5.0f);
+    EXPECT_EQ(GetAt(self, Global::mab_MoveSampling, 0), 1);
+
+    Frames(2, 0.02f); // 0.04 s since the stick moved: still sampling
+    EXPECT_EQ(GetAt(self, Global::mab_MoveSampling, 0), 1);
+    Frame(0.02f);
+    EXPECT_EQ(GetAt(self, Global::mab_MoveSampling, 0), 0);
+    EXPECT_FLOAT_EQ(GetAt(self, Global::mav_MoveRef, 0).x, -0.6f);
+    EXPECT_FLOAT_EQ(GetAt(self, Global::maf_MoveRefLen, 0), 0.6f);
+
+    for (const std::int32_t pad : {-1, 2})
+    {
+        MATH_Vector other{1.0f, 1.0f, 1.0f};
+        Global::fnv_GetMoveStick(Me(), &other, pad);
+        ExpectVectorEq(other, MATH_Vector{});
+    }
+    Global::fn_ResetInput(Me());
+    EXPECT_FLOAT_EQ(GetAt(self, Global::maf_MoveLen, 0), 0.0f);
+    EXPECT_EQ(Get(self, Global::mb_FlushInput), 1);
+}
+
+TEST_F(GlobalTest, TheMainTrackTakesItsMessages)
+{
+    Start();
+    Global::fn_SetCount(Me(), 0, 7);
+    SendWorld(2, 206, kListB);
+    SendWorld(2, 205, kListA); // another parameter: dropped
+    SendWorld(7, 1, 0);
+    Frame();
+    EXPECT_EQ(Get(universe, Universe::kLoadedWorld), kListB);
+    EXPECT_EQ(Get(universe, Universe::kRequestedWorld), kListB);
+    EXPECT_EQ(ENG_WorldChangePending, 0);
+    AI_ProcedureScope scope(object, self);
+    ASSERT_EQ(AI_InstRec_Find(kRecordKey), 1);
+    EXPECT_EQ(AI_InstRec_GetWord(0) >> 2 & 63, 7);
+}
+
+// A death: the screen fades to black, the menu hears 111, track 2 waits for the fade, then the loaded
+// list is re-initialised through the main track's world change.
+TEST_F(GlobalTest, ADeathFadesOutThenReinitialisesTheLoadedList)
+{
+    Start();
+    Set(universe, Universe::kLoadedWorld, kListA);
+    Global::fn_RequestMapChange(Me(), kListA, -1, 0.5f);
+    GFX_Effect* fade = Effect(Global::kBlackFadeId);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->kind, 25);
+    EXPECT_FLOAT_EQ(GFX_GetEffectFloat(object, Global::kBlackFadeId, 25000), 0.5f);
+    EXPECT_EQ(static_cast<std::uint32_t>(GFX_GetEffectInt(object, Global::kBlackFadeId, 25100)), 0xFF000000u);
+    EXPECT_EQ(AI_Gui_IsPauseMenuAllowed(), 0);
+    EXPECT_TRUE(Track2Runs(Global::kWaitMapChangeKey));
+    EXPECT_TRUE(Talvan::StandInCalled("GameInterfaceManager::fn_Deactivated"));
+    Frame();
+    EXPECT_EQ(MenuMessages(111), 1);
+
+    Frames(20, 0.02f); // 0.4 s of the fade
+    EXPECT_TRUE(Track2Runs(Global::kWaitMapChangeKey));
+    EXPECT_EQ(Get(universe, Universe::kReinitRequest), 0);
+    EXPECT_EQ(ENG_WorldChangePending, 0);
+    // The fade is over: the wait sets the request and hands track 2 back to the main track, whose turn
+    // (run again at once after the switch) takes the request and raises the world change.
+    Frames(6, 0.02f);
+    EXPECT_TRUE(Track2Runs(Global::kMainKey));
+    EXPECT_EQ(Get(universe, Universe::kReinitRequest), 0);
+    EXPECT_NE(ENG_WorldChangePending, 0);
+    EXPECT_EQ(Get(universe, Universe::kRequestedWorld), 0) << "a re-initialisation requests no list";
+    EXPECT_TRUE(Talvan::StandInCalled("fn_ResetForEntry"));
+}
+
+// A map change to another list asks the universe for it at the next turn; the entry world becomes the
+// checkpoint world and the current index only when the list table has it.
+TEST_F(GlobalTest, AMapChangeToAnotherListRequestsIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t entry;
+        std::int32_t checkpointWorld;
+        std::int32_t variant2050;
+    };
+    const Case cases[] = {
+        {"a listed entry", kEntryWorld, kEntryWorld, 1},
+        {"an entry not in the table", 0x3300C41B, 0, 0},
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(universe, Universe::kLoadedWorld, kListA);
+        Set(universe, Universe::kCheckpointWorld, 0);
+        AI_Game_SetVariant(0x2050, 0);
+        Global::fn_GotoMapAt(Me(), kListB, c.entry);
+        Frames(40, 0.02f);
+        EXPECT_TRUE(Track2Runs(Global::kMainKey));
+        EXPECT_EQ(Get(universe, Universe::kRequestedWorld), kListB);
+        EXPECT_EQ(Get(universe, Universe::kLoadDelay), 3);
+        EXPECT_EQ(Get(universe, Universe::kReinitRequest), 0);
+        EXPECT_EQ(Get(universe, Universe::kCheckpointWorld), c.checkpointWorld);
+        EXPECT_EQ(AI_Game_GetVariant(0x2050), c.variant2050);
+        EXPECT_EQ(ENG_WorldChangePending, 0);
+    }
+}
+
+// The record keeps the checkpoint world, the two counters in six bits each, the four flags and the low
+// nine bits of both flag sets; a world reload reads them back.
+TEST_F(GlobalTest, TheCheckpointRecordRoundTrips)
+{
+    struct Case
+    {
+        std::int32_t counters;
+        std::int32_t bits;
+        std::int32_t setB;
+        std::int32_t setA;
+        std::int32_t counters2;
+        std::int32_t setB2;
+        std::int32_t setA2;
+    };
+    const Case cases[] = {
+        {1234, 0b1010, 0x155, 0x0AA, 1234, 0x155, 0x0AA},
+        {6570, 0b0101, 0x7FF, 0xFFFF, 106, 0x1FF, 0x1FF}, // 65 and 70 come back modulo 64
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.counters);
+        Set(universe, Universe::kCheckpointWorld, kEntryWorld);
+        Set(self, Global::mi_Counters, c.counters);
+        Set(self, Global::mi_CheckpointBits, c.bits);
+        Set(self, Global::mi_CheckpointBits2, c.setB);
+        Set(self, Global::mi_CheckpointWord1, c.setA);
+        Global::fn_SaveCheckpoint(Me());
+
+        Set(universe, Universe::kCheckpointWorld, 0);
+        Set(self, Global::mi_Counters, 0);
+        Set(self, Global::mi_CheckpointBits, 0);
+        Set(self, Global::mi_CheckpointBits2, 0);
+        Set(self, Global::mi_CheckpointWord1, 0);
+        {
+            // The world reload: the restore of the next load.
+            AI_ProcedureScope scope(object, self);
+            Global::bhv_Restore();
+        }
+        EXPECT_EQ(Get(universe, Universe::kCheckpointWorld), kEntryWorld);
+        EXPECT_EQ(Get(self, Global::mi_Counters), c.counters2);
+        EXPECT_EQ(Get(self, Global::mi_CheckpointBits), c.bits);
+        EXPECT_EQ(Get(self, Global::mi_CheckpointBits2), c.setB2);
+        EXPECT_EQ(Get(self, Global::mi_CheckpointWord1), c.setA2);
+        EXPECT_EQ(static_cast<std::int32_t>(AI_Wor_GetCurrentIndex()), 2);
+        AI_InstRec_ClearAll();
+    }
+}
+
+TEST_F(GlobalTest, WithoutARecordKeyNothingIsSavedOrRestored)
+{
+    Start(-1);
+    Set(self, Global::mi_Counters, 1234);
+    Global::fn_SaveCheckpoint(Me());
+    Global::fn_RestoreCheckpoint(Me());
+    EXPECT_EQ(Get(self, Global::mi_Counters), 1234);
+    AI_ProcedureScope scope(object, self);
+    EXPECT_EQ(AI_InstRec_Find(-1), 0);
+}
+
+TEST_F(GlobalTest, TheAreaCodeSetsItsGroup)
+{
+    struct Case
+    {
+        std::int32_t code;
+        std::int32_t bits;
+        std::int32_t group; // -1: the group stays as it was (0)
+    };
+    const Case cases[] = {
+        {0, 0, 1},    {2, 0, 1},   {3, 0, 3},   {8, 0, 3},   {9, 0, 9},    {10, 0, 9},   {11, 0, 11},
+        {12, 0, 12},  {13, 0, 12}, {13, 8, 40}, {14, 0, 14}, {14, 8, 40},  {15, 0, 12},  {16, 4, 14},
+        {17, 0, 17},  {18, 0, 17}, {19, 0, 19}, {21, 0, 19}, {22, 0, 22},  {24, 0, 24},  {25, 0, 25},
+        {28, 0, 25},  {29, 0, 29}, {30, 0, 30}, {31, 0, -1}, {1000, 0, -1},
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        AI_Game_SetProgressStage(0);
+        AI_Game_SetMapLocation(0);
+        Set(self, Global::mi_CheckpointBits, c.bits);
+        Global::fn_SetAreaCode(Me(), c.code);
+        EXPECT_EQ(AI_Game_GetProgressStage(), c.code);
+        EXPECT_EQ(AI_Game_GetMapLocation(), c.group == -1 ? 0 : c.group);
+    }
+}
+
+TEST_F(GlobalTest, TheEntryWorldSetsItsVariants)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t world;
+        std::int32_t bits;
+        double count;
+        std::vector<std::pair<std::int32_t, std::int32_t>> variants;
+    };
+    const Case cases[] = {
+        {"a plain row", 0x2B082848, 0, 0, {{0x100, 1}, {0x200, 1}, {0x400, 1}}},
+        {"the flags clear", 0x3300C41A, 0, 0, {{0x2050, 1}, {0x1050, 1}, {0x550, 5}}},
+        {"the flags set", 0x3300C41A, 12, 0, {{0x2050, 2}, {0x1050, 4}, {0x550, 5}}},
+        {"bit 2 alone", 0x3300C838, 4, 0, {{0x1250, 1}, {0x1050, 4}, {0x550, 5}}},
+        {"bits 2 and 3", 0x3300C8D2, 12, 0, {{0x2350, 1}, {0x2050, 2}, {0x550, 6}}},
+        {"a small count", 0x3300CA04, 0, 4, {{0x550, 16}, {0x7100, 2}, {0x7101, 2}}},
+        {"a large count", 0x3300CA04, 0, 5, {{0x660, 5}, {0x7100, 3}, {0x7101, 3}}},
+        {"the same id twice: the last wins", 0x3300C417, 0, 0, {{0x1050, 6}, {0x550, 9}}},
+        {"a world the table lacks", 0x3300C41B, 0, 0, {{0x2050, 0}, {0x550, 0}}},
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const auto& [id, choice] : c.variants)
+        {
+            AI_Game_SetVariant(id, 0);
+        }
+        Set(self, Global::mi_CheckpointBits, c.bits);
+        Talvan::SetStandInAnswer("fni_GetCount", c.count);
+        Global::fn_SetWorldVariants(Me(), c.world);
+        for (const auto& [id, choice] : c.variants)
+        {
+            EXPECT_EQ(AI_Game_GetVariant(id), choice) << std::hex << id;
+        }
+    }
+}
+
+TEST_F(GlobalTest, TheCountersArePackedByHundreds)
+{
+    struct Case
+    {
+        std::int32_t counters;
+        std::int32_t which;
+        std::int32_t value;
+        std::int32_t units;
+        std::int32_t hundreds;
+        std::int32_t after;
+    };
+    const Case cases[] = {
+        {1234, 0, 5, 34, 12, 1205},
+        {1234, 1, 7, 34, 12, 734},
+        {1234, 3, 7, 34, 12, 734},
+        {-1234, 0, 5, -34, -12, -1195},
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.counters);
+        Set(self, Global::mi_Counters, c.counters);
+        std::int32_t units = 0;
+        std::int32_t hundreds = 0;
+        Global::fni_GetCount(Me(), &units, 0);
+        Global::fni_GetCount(Me(), &hundreds, 1);
+        EXPECT_EQ(units, c.units);
+        EXPECT_EQ(hundreds, c.hundreds);
+        Global::fn_SetCount(Me(), c.which, c.value);
+        EXPECT_EQ(Get(self, Global::mi_Counters), c.after);
+    }
+}
+
+TEST_F(GlobalTest, TheFlagAgesAndTheCinematicCountAnswers)
+{
+    Start();
+    std::int32_t running = -1;
+    Cinematic::fni_IsCinematicRunning(Me(), &running);
+    EXPECT_EQ(running, 0);
+    Set(self, Global::mi_RunningCinematics, 2);
+    Cinematic::fni_IsCinematicRunning(Me(), &running);
+    EXPECT_EQ(running, 1);
+
+    Set(self, Global::mb_Flag, 1);
+    std::vector<std::int32_t> ages;
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame();
+        ages.push_back(Get(self, Global::mi_FlagAge));
+    }
+    Set(self, Global::mb_Flag, 0);
+    Frame();
+    ages.push_back(Get(self, Global::mi_FlagAge));
+    EXPECT_EQ(ages, (std::vector<std::int32_t>{1, 2, 2, 0}));
+    std::int32_t flag = -1;
+    Global::fnb_GetFlag(Me(), &flag);
+    EXPECT_EQ(flag, 0);
+}
+
+} // namespace
