@@ -318,6 +318,41 @@ void WOR_AddObject(WOR_World* world, OBJ_GameObject* object, std::uint32_t cache
     WOR_AddToPassiveLists(object, world);
 }
 
+void WOR_DetachChildren(WOR_World* world, OBJ_GameObject* father)
+{
+    if (!world || !father)
+    {
+        return;
+    }
+    const auto detach = [&](OBJ_GameObject* child)
+    {
+        if (!OBJ_HasFather(child) || child->base->hierarchy->father != father)
+        {
+            return;
+        }
+        if (child->identityFlags & OBJ_ID_REFERENCE_MATRIX)
+        {
+            ANI_CarryReferenceToWorld(child);
+        }
+        child->base->hierarchy->father = nullptr;
+        child->base->hierarchy->initialFather = nullptr;
+        child->identityFlags &= ~OBJ_ID_ATTACHED;
+        if (child->secondFlags & OBJ_SF_ACTIVE)
+        {
+            WOR_Table_Remove(&world->attached, child);
+            WOR_Table_Remove(&world->attachedUnderChannel, child);
+        }
+        if (!(child->identityFlags & OBJ_ID_BORROWED_MATRICES))
+        {
+            MEM_Free(child->base->hierarchy);
+        }
+        child->base->hierarchy = nullptr;
+    };
+    // An active child attached at run time may be listed only among the attached.
+    WOR_Table_ForEach(&world->allObjects, detach);
+    WOR_Table_ForEach(&world->attached, detach);
+}
+
 void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object)
 {
     if (world && world != g_SuperWorld)
@@ -331,31 +366,7 @@ void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object)
     }
     if (object->secondFlags & OBJ_SF_HAS_CHILDREN)
     {
-        WOR_Table_ForEach(&world->allObjects,
-                          [&](OBJ_GameObject* child)
-                          {
-                              if (!OBJ_HasFather(child) || child->base->hierarchy->father != object)
-                              {
-                                  return;
-                              }
-                              if (child->identityFlags & OBJ_ID_REFERENCE_MATRIX)
-                              {
-                                  ANI_CarryReferenceToWorld(child);
-                              }
-                              child->base->hierarchy->father = nullptr;
-                              child->base->hierarchy->initialFather = nullptr;
-                              child->identityFlags &= ~OBJ_ID_ATTACHED;
-                              if (child->secondFlags & OBJ_SF_ACTIVE)
-                              {
-                                  WOR_Table_Remove(&world->attached, child);
-                                  WOR_Table_Remove(&world->attachedUnderChannel, child);
-                              }
-                              if (!(child->identityFlags & OBJ_ID_BORROWED_MATRICES))
-                              {
-                                  MEM_Free(child->base->hierarchy);
-                              }
-                              child->base->hierarchy = nullptr;
-                          });
+        WOR_DetachChildren(world, object);
     }
     WOR_Table_Remove(&world->allObjects, object);
     if (object->secondFlags & OBJ_SF_ACTIVE)

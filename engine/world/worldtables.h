@@ -59,6 +59,8 @@ void WOR_RemoveFromPassiveLists(OBJ_GameObject* object, WOR_World* world);
 bool WOR_NeedsPassiveListing(const OBJ_GameObject* object);
 void WOR_AddObject(WOR_World* world, OBJ_GameObject* object, std::uint32_t cachedFlags);
 void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object);
+// Lets every object of the world attached to the father go where it stands: no father, no hierarchy record.
+void WOR_DetachChildren(WOR_World* world, OBJ_GameObject* father);
 // Takes an object that is about to be freed out of the tables of its own world and of the current world:
 // its own world may not be current (a world closing), and no table may keep it once it is freed.
 void WOR_RemoveFromItsWorlds(OBJ_GameObject* object);

@@ -105,6 +105,25 @@ void MoveToTable(OBJ_GameObject* object, WOR_World* from, WOR_World* to)
     }
 }
 
+// What stands on or hangs from a generated object would keep its address once it is freed: it is let go
+// where it stands, in every world that may list it.
+void DetachChildren(OBJ_GameObject* father)
+{
+    WOR_DetachChildren(WOR_CurrentWorld, father);
+    WOR_DetachChildren(father->world, father);
+    for (int i = 0;;)
+    {
+        WOR_World* world = WOR_FindActiveWorld(i);
+        const int at = WOR_IndexOfLoadedWorld(world);
+        if (!world || at < i)
+        {
+            return;
+        }
+        WOR_DetachChildren(world, father);
+        i = at + 1;
+    }
+}
+
 // An object attached at run time (no initial father) leaves its father where it stands.
 void DetachRunTimeAttachment(OBJ_GameObject* object)
 {
@@ -252,6 +271,7 @@ std::int32_t AI_Obj_Destroy(OBJ_GameObject* object)
         // Freed when the list is emptied: the event-track player, the world's AI pass and a second destroy
         // may still hold it in this update.
         object->secondFlags |= OBJ_SF_HIDDEN | OBJ_SF_REMOVED;
+        DetachChildren(object);
         LeaveWorld(object, WOR_CurrentWorld);
         if (object->world != WOR_CurrentWorld)
         {

@@ -1,5 +1,6 @@
 // Duplicate, destroy and the destroyed list, deactivation and suspension.
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 
 #include "engine/loading/loadermaps.h"
 #include "engine/world/broadphase.h"
@@ -141,6 +142,28 @@ TEST_F(ObjLifeTest, AGeneratedObjectLeavesAtOnceAndIsFreedAtTheEndOfTheUpdate)
     AI_Obj_ClearDestroyedList();
     EXPECT_FALSE(AI_Obj_WasDestroyed(copy));
     EXPECT_TRUE(balance.AtStart());
+}
+
+// A carrier generated at run time and destroyed lets go of what was attached to it where it stands, so
+// nothing keeps its address once it is freed.
+TEST_F(ObjLifeTest, ADestroyedGeneratedCarrierLetsGoOfItsChildren)
+{
+    OBJ_GameObject* source = Plain(OBJ_ID_VISUAL);
+    OBJ_GameObject* carrier = AI_Obj_Duplicate(source, {10, 0, 0}, nullptr);
+    ASSERT_NE(carrier, nullptr);
+    OBJ_GameObject* rider = Plain(OBJ_ID_ATTACHED);
+    rider->base->hierarchy->father = carrier;
+    rider->base->hierarchy->initialFather = nullptr;
+    rider->matrices[0].m[3][0] = 10.0f;
+    rider->matrices[0].m[3][2] = 2.0f;
+    ASSERT_EQ(AI_Obj_GetFather(rider), carrier);
+    AI_Obj_Destroy(carrier);
+    EXPECT_EQ(AI_Obj_GetFather(rider), nullptr);
+    EXPECT_EQ(rider->identityFlags & OBJ_ID_ATTACHED, 0u);
+    EXPECT_EQ(rider->matrices[0].m[3][0], 10.0f) << "let go where it stands";
+    EXPECT_EQ(rider->matrices[0].m[3][2], 2.0f);
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(rider), nullptr) << "no freed father left behind";
 }
 
 TEST_F(ObjLifeTest, TheRunningObjectGetsCodeSix)
