@@ -8,6 +8,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/swingpole.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_movevars.h"
@@ -24,6 +25,7 @@ namespace
 constexpr std::int32_t kGroundReport = 0x40;
 constexpr float kStickDeadZone = 0.25f;
 constexpr std::int32_t kHangIdleTimer = 32;
+constexpr std::int32_t kFallAction = 44;
 
 void Log(const char* name, ObjRef actor)
 {
@@ -171,10 +173,21 @@ void fn_SetupHangType(ObjRef actor)
     Set(instance, mv_HangOffset, offset);
 }
 
-void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
+void fn_bTargetNear(ObjRef actor, std::int32_t* out)
 {
-    Log("fn_TryCatchEdge", actor);
-    *out = Answer("fn_TryCatchEdge");
+    Log("fn_bTargetNear", actor);
+    *out = Answer("fn_bTargetNear");
+}
+
+void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& normal)
+{
+    LogStandIn("fn_IsSpaceFreeAbove", actor, {point.x, point.y, point.z, normal.x, normal.y, normal.z});
+    *out = Answer("fn_IsSpaceFreeAbove");
+}
+
+void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b)
+{
+    LogStandIn("fn_SetHandPlacementMode", actor, {static_cast<double>(a), static_cast<double>(b)});
 }
 
 void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out, std::int32_t fromWallRun)
@@ -187,6 +200,24 @@ void fn_LetGoOfHang(ObjRef actor, std::int32_t action)
 {
     LogStandIn("fn_LetGoOfHang", actor, {static_cast<double>(action)});
     fn_LeaveGroundDefault(actor, action == kNoAction ? 44 : action, 0, 0, kNoAction, 0, 0, 0);
+}
+
+void fn_ReleaseObjectAndTurn(ObjRef actor)
+{
+    LogStandIn("fn_ReleaseObjectAndTurn", actor, {});
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    float now = 0.0f;
+    fn_GetRealTime(actor, &now);
+    Set(instance, mf_LetGoTime, now);
+    const ObjRef platform = Get(instance, mo_ContactObject);
+    if (platform != kNoObject)
+    {
+        SwingPole::fn_Release(platform);
+        Set(instance, mo_ContactObject, 0u);
+    }
+    fn_SetGrabPoint(actor, {});
+    fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 0);
 }
 
 void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point)
@@ -304,18 +335,6 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
 {
     LogStandIn("fn_GotoWallingEntry", actor, {direction.x, direction.y, direction.z});
     *out = Answer("fn_GotoWallingEntry");
-}
-
-void fn_TryWallActionAlongSight(ObjRef actor, std::int32_t* out, std::int32_t force)
-{
-    LogStandIn("fn_TryWallActionAlongSight", actor, {static_cast<double>(force)});
-    *out = Answer("fn_TryWallActionAlongSight");
-}
-
-void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out)
-{
-    LogStandIn("fn_TryWallActionAlongSpeed", actor, {});
-    *out = Answer("fn_TryWallActionAlongSpeed");
 }
 
 } // namespace scripts::Talvan

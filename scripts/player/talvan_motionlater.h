@@ -33,11 +33,18 @@ void fn_UpdateWallingAttackBlend(ObjRef actor);
 void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
 // The fifteen hang actions and the hand offset of the hang type (mi_LedgeKind).
 void fn_SetupHangType(ObjRef actor);
-// Out 1 when caught.
-void fn_TryCatchEdge(ObjRef actor, std::int32_t* out);
+// Out 1 when a target lies within 4 m around the player's sight.
+void fn_bTargetNear(ObjRef actor, std::int32_t* out);
+// Out 1 when there is room above the hang point for climbing up.
+void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& normal);
+// The hands' placement after a catch from the air.
+void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b);
 void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out, std::int32_t fromWallRun);
 // The hang: let go into a fall, the hand point's record, the next edge (-1: none), the hang idle.
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
+// Letting go of the edge or platform held: the time recorded, a swing platform released, the grab point
+// cleared and the fall.
+void fn_ReleaseObjectAndTurn(ObjRef actor);
 void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
 void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
 void fn_PlayHangIdle(ObjRef actor);
@@ -62,8 +69,5 @@ void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
-// The wall and edge actions along the sight or the speed: out 1 when one started.
-void fn_TryWallActionAlongSight(ObjRef actor, std::int32_t* out, std::int32_t force);
-void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out);
 
 } // namespace scripts::Talvan
