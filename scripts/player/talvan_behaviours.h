@@ -16,6 +16,8 @@ int bhv_JumpTakeOff();
 int bhv_Air();
 // Hanging from a ledge.
 int bhv_Hang();
+// Climbing hand over hand along an edge.
+int bhv_EdgeClimb();
 // Every frame beside track 2: the bookkeeping every behaviour relies on, and the trap reaction.
 int bhv_Upkeep();
 // Every frame after track 2: the records of this frame, the fall timeout, the per-frame services and pushes.
