@@ -18,6 +18,8 @@ int bhv_Air();
 int bhv_Hang();
 // Climbing hand over hand along an edge.
 int bhv_EdgeClimb();
+// Against a wall: running along or up it.
+int bhv_Walling();
 // Every frame beside track 2: the bookkeeping every behaviour relies on, and the trap reaction.
 int bhv_Upkeep();
 // Every frame after track 2: the records of this frame, the fall timeout, the per-frame services and pushes.

@@ -1,16 +1,19 @@
 // stand-in: see talvan_motionlater.h.
 #include "scripts/player/talvan_motionlater.h"
 
+#include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
@@ -171,6 +174,74 @@ void fn_SetupHangType(ObjRef actor)
         break;
     }
     Set(instance, mv_HangOffset, offset);
+}
+
+void fn_GetWallingVariantAction(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t noSet)
+{
+    LogStandIn("fn_GetWallingVariantAction", actor, {static_cast<double>(action), static_cast<double>(noSet)});
+    Procedure frame(actor, kModel);
+    if (action < 82 || action > 105)
+    {
+        *out = kNoAction;
+        return;
+    }
+    const std::int32_t variant = Get(frame.instance(), mi_MoveVariant);
+    *out = action - (variant == 1 || variant == 2 ? variant : 0);
+    if (!noSet)
+    {
+        fn_SetAction(actor, *out);
+    }
+}
+
+void fn_HandleWallMaterialContact(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_HandleWallMaterialContact", actor);
+    *out = Answer("fn_HandleWallMaterialContact");
+}
+
+void fn_CatchStrand(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_CatchStrand", actor);
+    *out = Answer("fn_CatchStrand");
+}
+
+void fn_StartWallingAttack(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_StartWallingAttack", actor);
+    *out = Answer("fn_StartWallingAttack");
+}
+
+void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_UpdateWallingKind", actor);
+    *out = Answer("fn_UpdateWallingKind");
+}
+
+void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_StartWallingSideAttack", actor);
+    *out = Answer("fn_StartWallingSideAttack");
+}
+
+void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& direction,
+                      float reach)
+{
+    LogStandIn("fn_FindHangPoint", actor, {start.x, start.y, start.z, direction.x, direction.y, direction.z, reach});
+    Procedure frame(actor, kModel);
+    *out = {kNullPoint, kNullPoint, kNullPoint};
+    // The least search: the nearest hand edge within a sphere over the reach ahead.
+    const MATH_Vector centre = COL_Add(start, COL_Mul(direction, reach * 0.5f));
+    if (!frame.object() || !AI_Col_QuerySphere(frame.object(), kProbeSlot, centre, reach * 0.5f))
+    {
+        return;
+    }
+    const std::int32_t hit = AI_Col_FindNearestQueryHit(kProbeSlot, centre, kEdgeHit, kEdgeFlags);
+    if (hit < 0)
+    {
+        return;
+    }
+    AI_Col_GetQueryHitClosestTo(kProbeSlot, hit, centre, out);
+    fn_SetHangTypeFromFlags(actor, AI_Col_GetQueryHitInfo(kProbeSlot, hit));
 }
 
 void fn_bTargetNear(ObjRef actor, std::int32_t* out)

@@ -67,6 +67,20 @@ void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t ki
 void fn_IsMainWeaponInHandBase(ObjRef actor, std::int32_t* out);
 void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+// The wall-run action of a number from 82 to 105 lowered by the move variant (set unless noSet); -2
+// outside that range.
+void fn_GetWallingVariantAction(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t noSet);
+// The wall-run helpers: out 1 when one took the player over (an actor's wall, a rope from the wall, the end
+// of the run up, the side attack and its readiness).
+void fn_HandleWallMaterialContact(ObjRef actor, std::int32_t* out);
+void fn_CatchStrand(ObjRef actor, std::int32_t* out);
+void fn_StartWallingAttack(ObjRef actor, std::int32_t* out);
+void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out);
+void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out);
+// The ledge ahead within the reach from the start along the direction, with the hang action set of its
+// edge; the null point when there is none.
+void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& direction,
+                      float reach);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
 
