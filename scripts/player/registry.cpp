@@ -10,6 +10,8 @@ constexpr Row kRows[] = {
     {947, Talvan::kOrientToObjectKey, Talvan::bhv_OrientToObject},
     {949, Talvan::kAirKey, Talvan::bhv_Air},
     {951, Talvan::kHangKey, Talvan::bhv_Hang},
+    {953, Talvan::kWallingKey, Talvan::bhv_Walling},
+    {955, Talvan::kEdgeClimbKey, Talvan::bhv_EdgeClimb},
     {956, Talvan::kPoleKey, Talvan::bhv_Pole},
     {957, Talvan::kJumpTakeOffKey, Talvan::bhv_JumpTakeOff},
     {959, Talvan::kUpkeepKey, Talvan::bhv_Upkeep},

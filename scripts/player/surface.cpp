@@ -687,6 +687,36 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_PickWallHitFacing(a, &out, I(k), HostileVector(k), I(k + 1), I(k + 2), F(k), HostileVector(k + 1));
      }},
+    {"Talvan::fn_TryWallAction",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryWallAction(a, &out, I(k), HostileVector(k), I(k + 1));
+     }},
+    {"Talvan::fn_TryWallActionAlongSight",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryWallActionAlongSight(a, &out, I(k));
+     }},
+    {"Talvan::fn_TryWallActionAlongSpeed",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TryWallActionAlongSpeed(a, &out);
+     }},
+    {"Talvan::fn_TryCatchEdge",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TryCatchEdge(a, &out);
+     }},
+    {"Talvan::fn_bIsGroundNear",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_bIsGroundNear(a, &out, F(k), HostileVector(k + 1), F(k + 2));
+     }},
     {"Talvan::fn_vGetEdgeTransferPoint",
      [](ObjRef a, int k)
      {

@@ -230,6 +230,17 @@ void fn_StartWallAction(ObjRef actor, float height, std::int32_t flags, const MA
                         std::int32_t onTop, const MATH_Vector& direction, const MATH_Vector& normal,
                         std::int32_t startAction, std::int32_t endAction);
 void fn_RunDeferredWallAction(ObjRef actor, AI_Message* out, std::int32_t force);
+// The wall or edge ahead along the direction: out 1 when its action started (or a deferred one did). Force
+// skips the reach test; now drops a deferred action and defers none.
+void fn_TryWallAction(ObjRef actor, std::int32_t* out, std::int32_t force, const MATH_Vector& direction,
+                      std::int32_t now);
+// The same along the sight, or along the horizontal speed (the sight when still).
+void fn_TryWallActionAlongSight(ObjRef actor, std::int32_t* out, std::int32_t force);
+void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out);
+// The edge in front of the body while in the air: out 1 when a catch, a landing or the hard landing started.
+void fn_TryCatchEdge(ObjRef actor, std::int32_t* out);
+// Out 1 when ground lies less than 3.1 below the height at the distance along the direction.
+void fn_bIsGroundNear(ObjRef actor, std::int32_t* out, float distance, const MATH_Vector& direction, float height);
 void fn_SetHangTypeFromFlags(ObjRef actor, std::int32_t flags);
 
 // The input gate: every test gives 0 while AI timer 37 runs or the player's input is off. Quadrant 5
@@ -289,6 +300,8 @@ void fn_ClearWeaponLayerPoses(ObjRef actor);
 void fn_SnapSword(ObjRef actor, std::int32_t position, std::int32_t drawType);
 void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float time, float parameter);
 void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t state, std::int32_t noSwitch);
+// The same entry playing the action (none for -2).
+void fn_EnterState7(ObjRef actor, std::int32_t state, std::int32_t noSwitch, std::int32_t action);
 void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner);
 std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
                             std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,

@@ -23,6 +23,10 @@ int bhv_MountBeamOrEdge();
 int bhv_ColumnClimb();
 // Holding a vertical pole: climbing, sliding, quarter turns round it, jumping off and landing.
 int bhv_Pole();
+// Climbing hand over hand along an edge.
+int bhv_EdgeClimb();
+// Against a wall: running along or up it.
+int bhv_Walling();
 // Every frame beside track 2: the bookkeeping every behaviour relies on, and the trap reaction.
 int bhv_Upkeep();
 // Every frame after track 2: the records of this frame, the fall timeout, the per-frame services and pushes.

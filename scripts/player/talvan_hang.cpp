@@ -22,6 +22,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
@@ -42,8 +43,6 @@ constexpr std::int32_t kHangEdges = 0x4ff40f;
 constexpr std::int32_t kGroundReport = 0x40;
 constexpr std::int32_t kFallAction = 44;
 constexpr std::int32_t kHangTimer = 32;
-constexpr std::int32_t kEnterEvent = 10;
-constexpr std::int32_t kLeaveEvent = 11;
 constexpr float kLatchHysteresis = 0.174533f;
 const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
@@ -88,15 +87,9 @@ MATH_Vector Sight(OBJ_GameObject* player)
     return s;
 }
 
-// The hand offset in world axes: x along the player's X axis, y against the sight, z up.
 MATH_Vector WorldOffset(const Hang& h)
 {
-    const MATH_Vector offset = Get(h.instance, mv_HangOffset);
-    MATH_Vector x{};
-    AI_Obj_GetWorldAxisX(h.player, &x);
-    MATH_Vector z{};
-    AI_Obj_GetWorldAxisZ(h.player, &z);
-    return COL_Add(COL_Add(COL_Mul(x, offset.x), COL_Mul(Sight(h.player), -offset.y)), COL_Mul(z, offset.z));
+    return HandOffsetInWorld(h.player, h.instance);
 }
 
 bool Elapsed(ObjRef actor, float start, float duration)
@@ -131,14 +124,7 @@ bool Down(const Hang& h, std::int32_t button)
 void Listen(OBJ_GameObject* player)
 {
     KeyCache<3>& keys = Keys();
-    if (AI_Function* enter = keys.Function(kEnterHook))
-    {
-        AI_Flow_SetEventListener(player, player, kEnterEvent, enter);
-    }
-    if (AI_Function* leave = keys.Function(kLeaveHook))
-    {
-        AI_Flow_SetEventListener(player, player, kLeaveEvent, leave);
-    }
+    ListenToTrackChange(player, keys.Function(kEnterHook), keys.Function(kLeaveHook));
 }
 
 void LetGo(const Hang& h)
@@ -240,15 +226,7 @@ bool TrackEdge(Hang& h, bool catchFrame, Edge* held)
     {
         edge.normal = COL_Mul(edge.normal, -1.0f);
     }
-    MATH_Vector onPlane{};
-    fn_vProjectOnPlaneAlongDir(h.actor, &onPlane, h.hand, edge.a, edge.normal, edge.normal);
-    // Then up or down onto the plane holding the edge and its normal.
-    const MATH_Vector across = COL_Cross(COL_Sub(edge.b, edge.a), edge.normal);
-    MATH_Vector point = onPlane;
-    if (std::fabs(COL_Dot(across, kUp)) > 1e-6f)
-    {
-        fn_vProjectOnPlaneAlongDir(h.actor, &point, onPlane, edge.a, across, kUp);
-    }
+    const MATH_Vector point = ProjectHandOntoEdge(h.actor, h.hand, edge.a, edge.b, edge.normal);
     h.hand = point;
     fn_UpdateHandEdgeData(h.actor, point);
     if (AI_Act_TestItemFlags(h.player, 0x08))

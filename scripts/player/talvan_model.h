@@ -649,6 +649,8 @@ inline constexpr KeyRow kKeys[] = {
     {0xBB000014, "orient to object (track 2)"},
     {0xBB000016, "air (track 2)"},
     {0xBB000019, "hang (track 2)"},
+    {0xBB00001C, "walling (track 2)"},
+    {0x057CCADB, "edge climb (track 2)"},
     {0xBB000024, "pole (track 2)"},
     {0xBB000028, "jump take-off (track 2)"},
     {0xBB00002F, "upkeep (track 0)"},

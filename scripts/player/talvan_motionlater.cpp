@@ -1,6 +1,7 @@
 // stand-in: see talvan_motionlater.h.
 #include "scripts/player/talvan_motionlater.h"
 
+#include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
@@ -10,8 +11,10 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/swingpole.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
@@ -28,6 +31,7 @@ constexpr std::int32_t kGroundReport = 0x40;
 constexpr float kStickDeadZone = 0.25f;
 constexpr std::int32_t kHangIdleTimer = 32;
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kFallAction = 44;
 
 void Log(const char* name, ObjRef actor)
 {
@@ -175,10 +179,89 @@ void fn_SetupHangType(ObjRef actor)
     Set(instance, mv_HangOffset, offset);
 }
 
-void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
+void fn_GetWallingVariantAction(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t noSet)
 {
-    Log("fn_TryCatchEdge", actor);
-    *out = Answer("fn_TryCatchEdge");
+    LogStandIn("fn_GetWallingVariantAction", actor, {static_cast<double>(action), static_cast<double>(noSet)});
+    Procedure frame(actor, kModel);
+    if (action < 82 || action > 105)
+    {
+        *out = kNoAction;
+        return;
+    }
+    const std::int32_t variant = Get(frame.instance(), mi_MoveVariant);
+    *out = action - (variant == 1 || variant == 2 ? variant : 0);
+    if (!noSet)
+    {
+        fn_SetAction(actor, *out);
+    }
+}
+
+void fn_HandleWallMaterialContact(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_HandleWallMaterialContact", actor);
+    *out = Answer("fn_HandleWallMaterialContact");
+}
+
+void fn_CatchStrand(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_CatchStrand", actor);
+    *out = Answer("fn_CatchStrand");
+}
+
+void fn_StartWallingAttack(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_StartWallingAttack", actor);
+    *out = Answer("fn_StartWallingAttack");
+}
+
+void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_UpdateWallingKind", actor);
+    *out = Answer("fn_UpdateWallingKind");
+}
+
+void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_StartWallingSideAttack", actor);
+    *out = Answer("fn_StartWallingSideAttack");
+}
+
+void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& direction,
+                      float reach)
+{
+    LogStandIn("fn_FindHangPoint", actor, {start.x, start.y, start.z, direction.x, direction.y, direction.z, reach});
+    Procedure frame(actor, kModel);
+    *out = {kNullPoint, kNullPoint, kNullPoint};
+    // The least search: the nearest hand edge within a sphere over the reach ahead.
+    const MATH_Vector centre = COL_Add(start, COL_Mul(direction, reach * 0.5f));
+    if (!frame.object() || !AI_Col_QuerySphere(frame.object(), kProbeSlot, centre, reach * 0.5f))
+    {
+        return;
+    }
+    const std::int32_t hit = AI_Col_FindNearestQueryHit(kProbeSlot, centre, kEdgeHit, kEdgeFlags);
+    if (hit < 0)
+    {
+        return;
+    }
+    AI_Col_GetQueryHitClosestTo(kProbeSlot, hit, centre, out);
+    fn_SetHangTypeFromFlags(actor, AI_Col_GetQueryHitInfo(kProbeSlot, hit));
+}
+
+void fn_bTargetNear(ObjRef actor, std::int32_t* out)
+{
+    Log("fn_bTargetNear", actor);
+    *out = Answer("fn_bTargetNear");
+}
+
+void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& normal)
+{
+    LogStandIn("fn_IsSpaceFreeAbove", actor, {point.x, point.y, point.z, normal.x, normal.y, normal.z});
+    *out = Answer("fn_IsSpaceFreeAbove");
+}
+
+void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b)
+{
+    LogStandIn("fn_SetHandPlacementMode", actor, {static_cast<double>(a), static_cast<double>(b)});
 }
 
 void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
@@ -220,6 +303,24 @@ void fn_LetGoOfHang(ObjRef actor, std::int32_t action)
 {
     LogStandIn("fn_LetGoOfHang", actor, {static_cast<double>(action)});
     fn_LeaveGroundDefault(actor, action == kNoAction ? 44 : action, 0, 0, kNoAction, 0, 0, 0);
+}
+
+void fn_ReleaseObjectAndTurn(ObjRef actor)
+{
+    LogStandIn("fn_ReleaseObjectAndTurn", actor, {});
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    float now = 0.0f;
+    fn_GetRealTime(actor, &now);
+    Set(instance, mf_LetGoTime, now);
+    const ObjRef platform = Get(instance, mo_ContactObject);
+    if (platform != kNoObject)
+    {
+        SwingPole::fn_Release(platform);
+        Set(instance, mo_ContactObject, 0u);
+    }
+    fn_SetGrabPoint(actor, {});
+    fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 0);
 }
 
 void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point)
@@ -337,18 +438,6 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
 {
     LogStandIn("fn_GotoWallingEntry", actor, {direction.x, direction.y, direction.z});
     *out = Answer("fn_GotoWallingEntry");
-}
-
-void fn_TryWallActionAlongSight(ObjRef actor, std::int32_t* out, std::int32_t force)
-{
-    LogStandIn("fn_TryWallActionAlongSight", actor, {static_cast<double>(force)});
-    *out = Answer("fn_TryWallActionAlongSight");
-}
-
-void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out)
-{
-    LogStandIn("fn_TryWallActionAlongSpeed", actor, {});
-    *out = Answer("fn_TryWallActionAlongSpeed");
 }
 
 } // namespace scripts::Talvan

@@ -33,15 +33,22 @@ void fn_UpdateWallingAttackBlend(ObjRef actor);
 void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
 // The fifteen hang actions and the hand offset of the hang type (mi_LedgeKind).
 void fn_SetupHangType(ObjRef actor);
-// Out 1 when caught.
-void fn_TryCatchEdge(ObjRef actor, std::int32_t* out);
 // The side of a column with room for the player: four rays 1.2 long along the side normal, from the catch
 // point 0.35 to either side and 0.2 and 1.8 up the column's axis. All clear gives the unit normal; one
 // blocked gives the zero vector when facing, else the same test on the other side (its normal or zero).
 void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
                        const MATH_Vector& axis, std::int32_t facing);
+// Out 1 when a target lies within 4 m around the player's sight.
+void fn_bTargetNear(ObjRef actor, std::int32_t* out);
+// Out 1 when there is room above the hang point for climbing up.
+void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& normal);
+// The hands' placement after a catch from the air.
+void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b);
 // The hang: let go into a fall, the hand point's record, the next edge (-1: none), the hang idle.
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
+// Letting go of the edge or platform held: the time recorded, a swing platform released, the grab point
+// cleared and the fall.
+void fn_ReleaseObjectAndTurn(ObjRef actor);
 void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
 void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
 void fn_PlayHangIdle(ObjRef actor);
@@ -64,10 +71,21 @@ void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t ki
 void fn_IsMainWeaponInHandBase(ObjRef actor, std::int32_t* out);
 void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+// The wall-run action of a number from 82 to 105 lowered by the move variant (set unless noSet); -2
+// outside that range.
+void fn_GetWallingVariantAction(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t noSet);
+// The wall-run helpers: out 1 when one took the player over (an actor's wall, a rope from the wall, the end
+// of the run up, the side attack and its readiness).
+void fn_HandleWallMaterialContact(ObjRef actor, std::int32_t* out);
+void fn_CatchStrand(ObjRef actor, std::int32_t* out);
+void fn_StartWallingAttack(ObjRef actor, std::int32_t* out);
+void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out);
+void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out);
+// The ledge ahead within the reach from the start along the direction, with the hang action set of its
+// edge; the null point when there is none.
+void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& direction,
+                      float reach);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
-// The wall and edge actions along the sight or the speed: out 1 when one started.
-void fn_TryWallActionAlongSight(ObjRef actor, std::int32_t* out, std::int32_t force);
-void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out);
 
 } // namespace scripts::Talvan

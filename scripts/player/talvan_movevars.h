@@ -33,6 +33,8 @@ inline constexpr auto mf_ObstacleJumpTime = VarOf<float>(kVars, "mf_ApproachStar
 inline constexpr auto mi_TargetJumpSource = VarOf<std::int32_t>(kVars, "mi_TargetJumpSource");
 inline constexpr auto mb_CanFight = VarOf<std::int32_t>(kVars, "mb_HasMainWeapon");
 inline constexpr auto mo_PickUpWeapon = VarOf<std::uint32_t>(kVars, "mo_WeaponOffer");
+// The side action of the beam or hang edge the player last stepped onto.
+inline constexpr auto mi_EdgeSideAction = VarOf<std::int32_t>(kVars, "mi_WallRunAction");
 
 // The take-off and the flight.
 inline constexpr auto mb_JumpHasTarget = VarOf<std::int32_t>(kVars, "mb_JumpOnTakeOff");
@@ -80,6 +82,15 @@ inline constexpr auto mf_HangMarker = VarOf<float>(kVars, "mf_HangMarker");
 inline constexpr auto mi_State7Clear1 = VarOf<std::int32_t>(kVars, "mi_State7Clear1");
 inline constexpr auto mv_HangStick = VarOf<MATH_Vector>(kVars, "mv_InputResetVec");
 inline constexpr auto mi_EdgeClimbHeld = VarOf<std::int32_t>(kVars, "mi_EdgeClimbHeld");
+inline constexpr auto mi_EdgeClimbCount = VarOf<std::int32_t>(kVars, "mi_EdgeClimbCount");
+inline constexpr auto mi_EdgeLastItem = VarOf<std::int32_t>(kVars, "mi_EdgeLastItem");
+inline constexpr auto mi_EdgeJumpRequest = VarOf<std::int32_t>(kVars, "mi_EdgeJumpRequest");
+// The let-go action of the hang set and the time of the last let-go.
+inline constexpr auto mi_LetGoAction = VarOf<std::int32_t>(kVars, "mi_HangAction144");
+inline constexpr auto mf_LetGoTime = VarOf<float>(kVars, "mf_ReleaseTurnTime");
+inline constexpr auto mf_BeamSway = VarOf<float>(kVars, "mf_BeamSway");
+// The wall-run actions' variant: 0, 1 or 2 lower.
+inline constexpr auto mi_MoveVariant = VarOf<std::int32_t>(kVars, "mi_WallingKind");
 inline constexpr auto mv_EffectsPos = VarOf<MATH_Vector>(kVars, "mv_EffectsPos");
 inline constexpr auto mi_PrevAction = VarOf<std::int32_t>(kVars, "mi_PrevAction");
 inline constexpr auto mi_ColumnJumping = VarOf<std::int32_t>(kVars, "mb_AttackRequested");

@@ -35,6 +35,7 @@ inline constexpr std::uint32_t kGroundMoveKey = 0xBB000013;     // Talvan::bhv_G
 inline constexpr std::uint32_t kOrientToObjectKey = 0xBB000014; // Talvan::bhv_OrientToObject, position 947
 inline constexpr std::uint32_t kAirKey = 0xBB000016;            // Talvan::bhv_Air, position 949
 inline constexpr std::uint32_t kHangKey = 0xBB000019;           // Talvan::bhv_Hang, position 951
+inline constexpr std::uint32_t kEdgeClimbKey = 0x057CCADB;      // Talvan::bhv_EdgeClimb, position 955
 inline constexpr std::uint32_t kJumpTakeOffKey = 0xBB000028;    // Talvan::bhv_JumpTakeOff, position 957
 inline constexpr std::uint32_t kUpkeepKey = 0xBB00002F;         // Talvan::bhv_Upkeep, position 959
 inline constexpr std::uint32_t kFrameUpdateKey = 0xBB000030;    // Talvan::bhv_FrameUpdate, position 960
@@ -62,7 +63,7 @@ inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {951, kHangKey, "Talvan::bhv_Hang", Kind::Behaviour},
     {952, 0xBB00001A, "Talvan::bhv_RotatingLever", Kind::Behaviour},
     {953, kWallingKey, "Talvan::bhv_Walling", Kind::Behaviour},
-    {955, 0x057CCADB, "Talvan::bhv_EdgeClimb", Kind::Behaviour},
+    {955, kEdgeClimbKey, "Talvan::bhv_EdgeClimb", Kind::Behaviour},
     {956, 0xBB000024, "Talvan::bhv_Pole", Kind::Behaviour},
     {957, kJumpTakeOffKey, "Talvan::bhv_JumpTakeOff", Kind::Behaviour},
     {959, kUpkeepKey, "Talvan::bhv_Upkeep", Kind::Upkeep},

@@ -153,8 +153,7 @@ TEST_F(TalvanGroundTest, GroundLostUnderTheFeetStartsTheFall)
 {
     AI_Obj_SetPosition(m_player, {20.0f, 0.0f, 0.0f}); // off the floor, no report
     RealFrame(kFrame);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_TryWallActionAlongSpeed"));
-    EXPECT_EQ(Step(), 1042);
+    EXPECT_EQ(Step(), 1042) << "no wall or edge to take instead";
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4);
 }
 

@@ -1,0 +1,59 @@
+#include "scripts/player/talvan_handedge.h"
+
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colvec.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_movevars.h"
+
+#include <cmath>
+
+namespace scripts::Talvan
+{
+namespace
+{
+constexpr std::int32_t kEnterEvent = 10;
+constexpr std::int32_t kLeaveEvent = 11;
+const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+} // namespace
+
+MATH_Vector HandOffsetInWorld(OBJ_GameObject* player, const AI_Instance* instance)
+{
+    const MATH_Vector offset = Get(instance, mv_HangOffset);
+    MATH_Vector x{};
+    AI_Obj_GetWorldAxisX(player, &x);
+    MATH_Vector z{};
+    AI_Obj_GetWorldAxisZ(player, &z);
+    MATH_Vector sight{};
+    AI_Obj_GetSight(player, &sight);
+    return COL_Add(COL_Add(COL_Mul(x, offset.x), COL_Mul(sight, -offset.y)), COL_Mul(z, offset.z));
+}
+
+MATH_Vector ProjectHandOntoEdge(ObjRef actor, const MATH_Vector& hand, const MATH_Vector& a, const MATH_Vector& b,
+                                const MATH_Vector& normal)
+{
+    MATH_Vector onPlane{};
+    fn_vProjectOnPlaneAlongDir(actor, &onPlane, hand, a, normal, normal);
+    const MATH_Vector across = COL_Cross(COL_Sub(b, a), normal);
+    MATH_Vector point = onPlane;
+    if (std::fabs(COL_Dot(across, kUp)) > 1e-6f)
+    {
+        fn_vProjectOnPlaneAlongDir(actor, &point, onPlane, a, across, kUp);
+    }
+    return point;
+}
+
+void ListenToTrackChange(OBJ_GameObject* player, AI_Function* enter, AI_Function* leave)
+{
+    if (enter)
+    {
+        AI_Flow_SetEventListener(player, player, kEnterEvent, enter);
+    }
+    if (leave)
+    {
+        AI_Flow_SetEventListener(player, player, kLeaveEvent, leave);
+    }
+}
+
+} // namespace scripts::Talvan
