@@ -21,6 +21,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"

@@ -88,7 +88,6 @@ inline constexpr auto mi_EdgeJumpRequest = VarOf<std::int32_t>(kVars, "mi_EdgeJu
 // The let-go action of the hang set and the time of the last let-go.
 inline constexpr auto mi_LetGoAction = VarOf<std::int32_t>(kVars, "mi_HangAction144");
 inline constexpr auto mf_LetGoTime = VarOf<float>(kVars, "mf_ReleaseTurnTime");
-inline constexpr auto mf_BeamSway = VarOf<float>(kVars, "mf_BeamSway");
 // The wall-run actions' variant: 0, 1 or 2 lower.
 inline constexpr auto mi_MoveVariant = VarOf<std::int32_t>(kVars, "mi_WallingKind");
 inline constexpr auto mv_EffectsPos = VarOf<MATH_Vector>(kVars, "mv_EffectsPos");
