@@ -1,0 +1,40 @@
+// The trap model: what other scripts and the trap's own tracks call. Every procedure takes the trap
+// first; a trap of another model changes nothing.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/objref.h"
+#include "scripts/objects/io_traps_model.h"
+
+#include <cstdint>
+
+namespace scripts::IO_Traps
+{
+
+// The kind word of any block (byte 240), whatever its model; 0 without one.
+void fn_GetKind(ObjRef trap, std::int32_t* out);
+
+// Sets the mode and its time, and gives track 2 the function of the mode: none for idle, the warm-up for
+// 1 and 2, the active phase for 4, the retraction for 7; other modes keep the track as it is.
+void fn_SetMode(ObjRef trap, std::int32_t mode);
+// Sets the action (bit 31 restarts a running one) and scales animation player 0 by the trap's speed factor.
+void fn_PlayAction(ObjRef trap, std::int32_t action);
+// The factor the message track eases the animation speed towards.
+void fn_SetSpeedTarget(ObjRef trap, float factor);
+void fn_SetTravelTarget(ObjRef trap, float offset);
+void fn_IsTravelDone(ObjRef trap, std::int32_t* out);
+// Moves the travel offset one frame towards its target along the trap's sight axis, reflecting an
+// overshoot; the position it computes is kept, not applied.
+void fn_TravelStep(ObjRef trap);
+// One frame of a sliding trap's legs: moves it, and at the end of a leg starts the next. Complete when
+// back at rest with a stop requested, or after a single run's return leg.
+void fn_TravelCheck(ObjRef trap, std::int32_t* complete);
+
+// Which side of the blade wall the activator stands on sets its action: side 1 the one-shot action,
+// side 2 the looping one.
+void fn_BladeWall_ChooseSide(ObjRef trap);
+// The side of the wall the point lies on, 1 or 2, each tested from the wall's edge on that side; 0 when the
+// point lies between the two edges.
+void fn_BladeWall_GetSide(ObjRef trap, std::int32_t* side, const MATH_Vector& point);
+
+} // namespace scripts::IO_Traps

@@ -1,0 +1,49 @@
+// The trap's variable handles and cycle modes, shared between its files.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/vars.h"
+#include "scripts/objects/io_traps_model.h"
+
+namespace scripts::IO_Traps
+{
+
+// The cycle: idle, warm-up (trigger wait, action 2, hand-over), active (start delay, hurting, between
+// cycles), retraction (delay, action 7, back at rest).
+inline constexpr std::int32_t kIdle = 0;
+inline constexpr std::int32_t kWarmUp = 1;
+inline constexpr std::int32_t kWarmUpAction = 2;
+inline constexpr std::int32_t kHandOver = 3;
+inline constexpr std::int32_t kStarting = 4;
+inline constexpr std::int32_t kActive = 5;
+inline constexpr std::int32_t kBetweenCycles = 6;
+inline constexpr std::int32_t kRetractDelay = 7;
+inline constexpr std::int32_t kRetractAction = 8;
+inline constexpr std::int32_t kAtRest = 9;
+
+inline constexpr auto mf_NextLegTime = VarOf<float>(kVars, "mf_NextLegTime");
+inline constexpr auto mv_TravelPosition = VarOf<MATH_Vector>(kVars, "mv_TravelPosition");
+inline constexpr auto mi_Mode = VarOf<std::int32_t>(kVars, "mi_Mode");
+inline constexpr auto mf_ModeTime = VarOf<float>(kVars, "mf_ModeTime");
+inline constexpr auto mb_SingleRun = VarOf<std::int32_t>(kVars, "mb_SingleRun");
+inline constexpr auto mf_TravelTarget = VarOf<float>(kVars, "mf_TravelTarget");
+inline constexpr auto mf_TravelOffset = VarOf<float>(kVars, "mf_TravelOffset");
+inline constexpr auto mb_StopRequested = VarOf<std::int32_t>(kVars, "mb_StopRequested");
+inline constexpr auto mf_AnimSpeed = VarOf<float>(kVars, "mf_AnimSpeed");
+inline constexpr auto mf_AnimBaseSpeed = VarOf<float>(kVars, "mf_AnimBaseSpeed");
+inline constexpr auto mf_AnimSpeedTarget = VarOf<float>(kVars, "mf_AnimSpeedTarget");
+inline constexpr auto mo_Activator = VarOf<std::uint32_t>(kVars, "mo_Activator");
+inline constexpr auto mv_RestPosition = VarOf<MATH_Vector>(kVars, "mv_RestPosition");
+inline constexpr auto mb_TravelDone = VarOf<std::int32_t>(kVars, "mb_TravelDone");
+inline constexpr auto mf_TravelSpeed = VarOf<float>(kVars, "mf_TravelSpeed");
+inline constexpr auto mi_Kind = VarOf<std::int32_t>(kVars, "mi_Kind");
+inline constexpr auto mb_CatchTimedLeg = VarOf<std::int32_t>(kVars, "mb_CatchTimedLeg");
+inline constexpr auto mf_ReturnSpeed = VarOf<float>(kVars, "mf_ReturnSpeed");
+inline constexpr auto mb_UseReturnSpeed = VarOf<std::int32_t>(kVars, "mb_UseReturnSpeed");
+inline constexpr auto mb_ActionLoop = VarOf<std::int32_t>(kVars, "mb_ActionLoop");
+inline constexpr auto mf_LegDelay = VarOf<float>(kVars, "mf_LegDelay");
+inline constexpr auto mb_TimedLegs = VarOf<std::int32_t>(kVars, "mb_TimedLegs");
+inline constexpr auto mf_TravelDistance = VarOf<float>(kVars, "mf_TravelDistance");
+inline constexpr auto mb_ActionOnce = VarOf<std::int32_t>(kVars, "mb_ActionOnce");
+
+} // namespace scripts::IO_Traps
