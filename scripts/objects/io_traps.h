@@ -37,4 +37,35 @@ void fn_BladeWall_ChooseSide(ObjRef trap);
 // point lies between the two edges.
 void fn_BladeWall_GetSide(ObjRef trap, std::int32_t* side, const MATH_Vector& point);
 
+// The message track (track 0): takes the waiting messages newest first, then expires the victim slots
+// and eases the animation speed.
+int bhv_Messages();
+
+// Starts a cycle when idle (the main actor activating when none is given); with a stop pending, cancels
+// it while warming up or active, and counts a pending start while retracting.
+void fn_Activate(ObjRef trap, ObjRef activator);
+void fn_ActivateHoleTrap(ObjRef trap, ObjRef activator);
+// Asks the running cycle to end; a second request counts a pending stop.
+void fn_RequestStop(ObjRef trap);
+// Hurting zones of the trap and its parts on (off), with the navigation cells of a floor trap.
+void fn_Arm(ObjRef trap);
+void fn_Disarm(ObjRef trap);
+void fn_BlockGrid(ObjRef trap);
+void fn_UnblockGrid(ObjRef trap);
+// Frees the victim slots whose re-hit delay has run out.
+void fn_ExpireVictims(ObjRef trap);
+void fn_ClearVictims(ObjRef trap);
+// Detaches the victims hanging on the trap or one of its parts; the slots keep them.
+void fn_ReleaseVictims(ObjRef trap);
+void fn_SetHurtInfo(ObjRef trap, std::int32_t value);
+// Moves the animation speed factor towards its target at 0.5 a second.
+void fn_EaseAnimSpeed(ObjRef trap);
+// The running mode (0 once a stop is asked) under the owner key; a spike line's driven trap saves nothing.
+void fn_Mem_Save(ObjRef trap);
+
+// What the player's hurt reaction reads of the trap that hurt it.
+void fn_IsSpikeLine(ObjRef trap, std::int32_t* out);
+void fn_IsPushAlongTravel(ObjRef trap, std::int32_t* out);
+void fn_GetHurtDirection(ObjRef trap, MATH_Vector* out);
+
 } // namespace scripts::IO_Traps

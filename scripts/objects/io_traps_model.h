@@ -117,13 +117,17 @@ inline constexpr VarRow kVars[] = {
 inline constexpr std::uint32_t kBlockSize = 592;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
+inline constexpr KeyRow kKeys[] = {
+    {kMessagesKey, "takes the waiting messages, expires the victims and eases the speed (track 0)"},
+};
+
 inline constexpr ModelDescription kModel = {
     .name = "IO_Traps",
     .key = 0x08000399,
     .variablesKey = kOwnVariablesFirst + 0xB0,
     .blockSize = kBlockSize,
     .vars = kVars,
-    .keys = {},
+    .keys = kKeys,
     .data = {},
 };
 

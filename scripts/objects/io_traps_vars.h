@@ -45,5 +45,19 @@ inline constexpr auto mf_LegDelay = VarOf<float>(kVars, "mf_LegDelay");
 inline constexpr auto mb_TimedLegs = VarOf<std::int32_t>(kVars, "mb_TimedLegs");
 inline constexpr auto mf_TravelDistance = VarOf<float>(kVars, "mf_TravelDistance");
 inline constexpr auto mb_ActionOnce = VarOf<std::int32_t>(kVars, "mb_ActionOnce");
+inline constexpr auto mb_ArmRequest = VarOf<std::int32_t>(kVars, "mb_ArmRequest");
+inline constexpr auto maf_VictimTimes = ArrayOf<float>(kVars, "maf_VictimTimes");
+inline constexpr auto mao_Victims = RunOf<std::uint32_t>(kVars, "mao_Victims");
+inline constexpr auto mi_PendingStarts = VarOf<std::int32_t>(kVars, "mi_PendingStarts");
+inline constexpr auto mi_PendingStops = VarOf<std::int32_t>(kVars, "mi_PendingStops");
+inline constexpr auto mi_HurtInfo = VarOf<std::int32_t>(kVars, "mi_HurtInfo");
+inline constexpr auto mb_PushAlongTravel = VarOf<std::int32_t>(kVars, "mb_PushAlongTravel");
+inline constexpr auto mo_HoleTrap = VarOf<std::uint32_t>(kVars, "mo_HoleTrap");
+inline constexpr auto mao_Parts = RunOf<std::uint32_t>(kVars, "mao_Parts");
+inline constexpr auto mf_RehitDelay = VarOf<float>(kVars, "mf_RehitDelay");
+inline constexpr auto mi_HoleMode = VarOf<std::int32_t>(kVars, "mi_HoleMode");
+inline constexpr auto mv_HurtDirection = VarOf<MATH_Vector>(kVars, "mv_HurtDirection");
+inline constexpr auto mb_Armed = VarOf<std::int32_t>(kVars, "mb_Armed");
+inline constexpr auto mk_owner = VarOf<std::int32_t>(kVars, "mk_owner");
 
 } // namespace scripts::IO_Traps

@@ -1,6 +1,9 @@
 #include "scripts/objects/io_traps.h"
 
+#include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
+#include "engine/ai/natives/airecord.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
@@ -8,6 +11,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/io_traps_vars.h"
 #include "scripts/objects/swingpole_model.h"
 #include "tests/support/script_fixture.h"
 
@@ -40,6 +44,16 @@ protected:
         return std::find(m_diagnostics.begin(), m_diagnostics.end(), text) != m_diagnostics.end();
     }
     ObjRef ref() const { return RefOf(trap); }
+    // Track 0 takes the trap's messages, as its start sets it.
+    void RunMessages()
+    {
+        Procedure frame(trap);
+        AI_Flow_SwitchTrack(0, ADDR32_ToPtrAs<AI_Function>(ResolveChecked({type::Function, IO_Traps::kMessagesKey})));
+    }
+    void SendEvent(std::int32_t id, std::int32_t code, std::int32_t word = 0, OBJ_GameObject* object = nullptr)
+    {
+        AI_Msg_SendFull(trap, id, nullptr, object, {}, {}, 0, 0, code, word);
+    }
     OBJ_GameObject* trap = nullptr;
 };
 
@@ -248,6 +262,189 @@ TEST_F(TrapTest, ModeZeroStopsTrackTwoAndOtherModesWithoutAFunctionKeepIt)
         EXPECT_EQ(var<float>(trap, "mf_ModeTime"), AI_Time_GetCurrent());
         EXPECT_EQ(self->tracks[2].function, mode == 0 ? nullptr : running);
     }
+}
+
+TEST_F(TrapTest, TheMessageTrackActsOnEachMessageOfItsTable)
+{
+    using namespace IO_Traps;
+    constexpr std::int32_t kOwner = 0x5C00E400;
+    struct Case
+    {
+        const char* what;
+        std::int32_t modeBefore;
+        std::int32_t id, code, word;
+        std::int32_t mode, stop, single, armed, hurtInfo;
+        bool victimsCleared, saved;
+    };
+    const Case cases[] = {
+        {"110 starts an idle trap", 0, 110, 0, 0, 1, 0, 0, 0, 2, false, false},
+        {"110 leaves a running trap alone", 5, 110, 0, 0, 5, 0, 0, 0, 2, false, false},
+        {"111 asks a running trap to stop", 5, 111, 0, 0, 5, 1, 0, 0, 2, false, false},
+        {"111 does nothing to an idle trap", 0, 111, 0, 0, 0, 0, 0, 0, 2, false, false},
+        {"2/206 starts a single run", 0, 2, 206, 0, 1, 0, 1, 0, 2, false, false},
+        {"2/213 arms", 5, 2, 213, 0, 5, 0, 0, 1, 2, false, false},
+        {"2/214 disarms", 5, 2, 214, 0, 5, 0, 0, 0, 2, false, false},
+        {"2/751 sets the hurt information", 5, 2, 751, 9, 5, 0, 0, 0, 9, false, false},
+        {"2/752 empties the victim slots", 5, 2, 752, 0, 5, 0, 0, 0, 2, true, false},
+        {"2/other is dropped", 5, 2, 207, 0, 5, 0, 0, 0, 2, false, false},
+        {"7/1 saves the running mode", 5, 7, 1, 0, 5, 0, 0, 0, 2, false, true},
+        {"7/other saves nothing", 5, 7, 5, 0, 5, 0, 0, 0, 2, false, false},
+        {"an unknown id is dropped", 5, 300, 0, 0, 5, 0, 0, 0, 2, false, false},
+    };
+    RunMessages();
+    OBJ_GameObject* victim = Plain();
+    std::int32_t owner = kOwner;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Instance* self = AI_InstanceOfObject(trap);
+        Set(self, mk_owner, ++owner);
+        Set(self, mi_Mode, c.modeBefore);
+        Set(self, mb_StopRequested, 0);
+        Set(self, mb_SingleRun, 0);
+        Set(self, mb_Armed, c.id == 2 && c.code == 214 ? 1 : 0);
+        Set(self, mi_HurtInfo, 2);
+        Set(self, mf_RehitDelay, 100.0f);
+        SetAt(self, mao_Victims, 0, RefOf(victim));
+        Frame(kFrame);
+        SetAt(self, maf_VictimTimes, 0, AI_Time_GetCurrent());
+        SendEvent(c.id, c.code, c.word);
+        Frame(kFrame);
+        EXPECT_EQ(Get(self, mi_Mode), c.mode);
+        EXPECT_EQ(Get(self, mb_StopRequested), c.stop);
+        EXPECT_EQ(Get(self, mb_SingleRun), c.single);
+        EXPECT_EQ(Get(self, mb_Armed), c.armed);
+        EXPECT_EQ(Get(self, mb_ArmRequest), c.armed);
+        EXPECT_EQ(Get(self, mi_HurtInfo), c.hurtInfo);
+        EXPECT_EQ(GetAt(self, mao_Victims, 0) == kNoObject, c.victimsCleared);
+        if (c.mode == 1 && c.modeBefore == 0)
+        {
+            EXPECT_EQ(Get(self, mo_Activator), kMainActor) << "no activator given: the main actor";
+        }
+        std::int32_t saved = 0;
+        {
+            Procedure frame(trap);
+            saved = AI_InstRec_Find(owner);
+        }
+        EXPECT_EQ(saved == 1, c.saved);
+    }
+}
+
+TEST_F(TrapTest, StartsAndStopsAreCountedByWhereTheCycleStands)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    IO_Traps::fn_RequestStop(ref());
+    EXPECT_EQ(Get(self, mb_StopRequested), 0) << "an idle trap has nothing to stop";
+    IO_Traps::fn_Activate(ref(), RefOf(trap));
+    EXPECT_EQ(Get(self, mo_Activator), RefOf(trap));
+    EXPECT_EQ(Get(self, mi_PendingStarts), 1);
+    IO_Traps::fn_RequestStop(ref());
+    EXPECT_EQ(Get(self, mi_PendingStarts), 0);
+    IO_Traps::fn_RequestStop(ref());
+    EXPECT_EQ(Get(self, mi_PendingStops), 1) << "a second stop is counted";
+    Actor(SwingPole::kModel);
+    {
+        Procedure frame(trap);
+        AI_Flow_SwitchTrack(2, ADDR32_ToPtrAs<AI_Function>(ResolveChecked({type::Function, SwingPole::kSettleKey})));
+    }
+    IO_Traps::fn_Activate(ref(), kNoObject);
+    EXPECT_EQ(Get(self, mi_PendingStops), 0);
+    EXPECT_EQ(Get(self, mb_StopRequested), 1) << "retracting: the stop stays";
+    EXPECT_EQ(Get(self, mi_PendingStarts), 1) << "and the start waits for the retraction";
+}
+
+TEST_F(TrapTest, TheSpeedEasesAtHalfAUnitASecondWithoutOvershoot)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    Set(self, mf_AnimSpeed, 0.0f);
+    IO_Traps::fn_SetSpeedTarget(ref(), 1.0f);
+    float highest = 0.0f;
+    for (int f = 0; f < 9; ++f)
+    {
+        Frame(0.25f);
+        IO_Traps::fn_EaseAnimSpeed(ref());
+        highest = std::max(highest, Get(self, mf_AnimSpeed));
+        if (f == 3)
+        {
+            EXPECT_NEAR(Get(self, mf_AnimSpeed), 0.5f, 1e-6f);
+        }
+    }
+    EXPECT_EQ(highest, 1.0f);
+    IO_Traps::fn_SetSpeedTarget(ref(), 0.75f);
+    Frame(0.25f);
+    IO_Traps::fn_EaseAnimSpeed(ref());
+    EXPECT_NEAR(Get(self, mf_AnimSpeed), 0.875f, 1e-6f);
+    Frame(1.0f);
+    IO_Traps::fn_EaseAnimSpeed(ref());
+    EXPECT_EQ(Get(self, mf_AnimSpeed), 0.75f);
+}
+
+TEST_F(TrapTest, VictimsExpireAfterTheRehitDelayAndOnlyThoseOnTheTrapAreReleased)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    OBJ_GameObject* part = Plain();
+    OBJ_GameObject* elsewhere = Plain();
+    OBJ_GameObject* onPart = Plain();
+    OBJ_GameObject* onOther = Plain();
+    SetAt(self, mao_Parts, 1, RefOf(part));
+    AI_Obj_AttachToFather(onPart, part);
+    AI_Obj_AttachToFather(onOther, elsewhere);
+    SetAt(self, mao_Victims, 0, RefOf(onPart));
+    SetAt(self, mao_Victims, 1, RefOf(onOther));
+    IO_Traps::fn_ReleaseVictims(ref());
+    EXPECT_EQ(AI_Obj_GetFather(onPart), nullptr);
+    EXPECT_EQ(AI_Obj_GetFather(onOther), elsewhere);
+    EXPECT_EQ(GetAt(self, mao_Victims, 0), RefOf(onPart)) << "the slots keep their victims";
+
+    Set(self, mf_RehitDelay, 1.0f);
+    Frame(0.5f);
+    SetAt(self, maf_VictimTimes, 0, AI_Time_GetCurrent());
+    ASSERT_EQ(GetAt(self, maf_VictimTimes, 0), AI_Time_GetCurrent());
+    Frame(0.5f);
+    SetAt(self, maf_VictimTimes, 1, AI_Time_GetCurrent());
+    IO_Traps::fn_ExpireVictims(ref());
+    EXPECT_EQ(GetAt(self, mao_Victims, 0), RefOf(onPart)) << "half a second short";
+    Frame(0.5f);
+    IO_Traps::fn_ExpireVictims(ref());
+    EXPECT_EQ(GetAt(self, mao_Victims, 0), kNoObject) << "exactly the delay frees the slot";
+    EXPECT_EQ(GetAt(self, mao_Victims, 1), RefOf(onOther));
+}
+
+TEST_F(TrapTest, TheAccessorsAnswerForTrapsOnlyAndADrivenSpikeTrapNeverSaves)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    Set(self, mi_Kind, 14);
+    Set(self, mb_PushAlongTravel, 1);
+    Set(self, mv_HurtDirection, MATH_Vector{0, 1, 0});
+    std::int32_t spike = 0;
+    std::int32_t along = 0;
+    MATH_Vector direction{};
+    IO_Traps::fn_IsSpikeLine(ref(), &spike);
+    IO_Traps::fn_IsPushAlongTravel(ref(), &along);
+    IO_Traps::fn_GetHurtDirection(ref(), &direction);
+    EXPECT_EQ(spike, 1);
+    EXPECT_EQ(along, 1);
+    EXPECT_EQ(direction.y, 1.0f);
+    const ObjRef other = RefOf(Actor(SwingPole::kModel));
+    IO_Traps::fn_IsSpikeLine(other, &spike);
+    EXPECT_EQ(spike, 0) << "another model's block is not read as a trap's";
+
+    Set(self, mk_owner, 0x5C00E500);
+    Set(self, mi_Mode, 5);
+    Set(self, mi_HoleMode, 0);
+    IO_Traps::fn_Mem_Save(ref());
+    Procedure frame(trap);
+    EXPECT_EQ(AI_InstRec_Find(0x5C00E500), 0);
+    Set(self, mi_HoleMode, 1);
+    IO_Traps::fn_Mem_Save(ref());
+    EXPECT_EQ(AI_InstRec_Find(0x5C00E500), 1);
+    Set(self, mk_owner, -1);
+    IO_Traps::fn_Mem_Save(ref());
+    EXPECT_TRUE(Reported("IO Traps: The owner key is not set for this object"));
 }
 
 } // namespace
