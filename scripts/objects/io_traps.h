@@ -68,4 +68,20 @@ void fn_IsSpikeLine(ObjRef trap, std::int32_t* out);
 void fn_IsPushAlongTravel(ObjRef trap, std::int32_t* out);
 void fn_GetHurtDirection(ObjRef trap, MATH_Vector* out);
 
+// Checks the set-up, resets the cycle and makes the configured push direction a world unit vector.
+int bhv_Init();
+// Restores the saved state and starts the message track.
+int bhv_Start();
+// Saves, then destroys the trap's effects, emitters, parts and a spike line's driven trap; a destroy that
+// ends the frame's work is returned at once.
+int bhv_Cleanup();
+// Every frame: the emitters and effects follow the trap, and changed modifier and arm requests are applied.
+int bhv_Sync();
+int bhv_Save();
+// A trap saved while running starts running.
+void fn_Mem_Load(ObjRef trap);
+// The spike line forgets its driven trap when it is that trap; the driven trap forgets its line.
+void fn_ForgetHoleTrap(ObjRef line, ObjRef trap);
+void fn_ClearHoleOwner(ObjRef trap);
+
 } // namespace scripts::IO_Traps

@@ -119,6 +119,11 @@ static_assert(LayoutIsSound(kVars, kBlockSize));
 
 inline constexpr KeyRow kKeys[] = {
     {kMessagesKey, "takes the waiting messages, expires the victims and eases the speed (track 0)"},
+    {kCleanupKey, "saves and destroys what the trap made (event 6)"},
+    {kInitKey, "checks the set-up and resets the cycle (event 5)"},
+    {kStartKey, "restores the saved state and starts the message track (event 4)"},
+    {kSyncKey, "keeps effects, modifiers and arming in step (track 3, every frame)"},
+    {kSaveKey, "saves the running mode (event 8)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -128,7 +133,8 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {},
+    .data = {.tracks = {0, 0, 0, kSyncKey},
+             .events = {0, 0, 0, 0, kStartKey, kInitKey, kCleanupKey, 0, kSaveKey}},
 };
 
 } // namespace scripts::IO_Traps

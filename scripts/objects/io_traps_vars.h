@@ -59,5 +59,19 @@ inline constexpr auto mi_HoleMode = VarOf<std::int32_t>(kVars, "mi_HoleMode");
 inline constexpr auto mv_HurtDirection = VarOf<MATH_Vector>(kVars, "mv_HurtDirection");
 inline constexpr auto mb_Armed = VarOf<std::int32_t>(kVars, "mb_Armed");
 inline constexpr auto mk_owner = VarOf<std::int32_t>(kVars, "mk_owner");
+inline constexpr auto mv_RestSight = VarOf<MATH_Vector>(kVars, "mv_RestSight");
+inline constexpr auto mb_ModifierOff = VarOf<std::int32_t>(kVars, "mb_ModifierOff");
+inline constexpr auto mb_ModifierOffApplied = VarOf<std::int32_t>(kVars, "mb_ModifierOffApplied");
+inline constexpr auto mo_Effect1 = VarOf<std::uint32_t>(kVars, "mo_Effect1");
+inline constexpr auto mo_Effect2 = VarOf<std::uint32_t>(kVars, "mo_Effect2");
+inline constexpr auto mo_Effect3 = VarOf<std::uint32_t>(kVars, "mo_Effect3");
+inline constexpr auto mv_PushDirection = VarOf<MATH_Vector>(kVars, "mv_PushDirection");
+inline constexpr auto mf_CatchLegDelay = VarOf<float>(kVars, "mf_CatchLegDelay");
+inline constexpr auto mf_LegDelayHold = VarOf<float>(kVars, "mf_LegDelayHold");
+inline constexpr auto mb_StartActive = VarOf<std::int32_t>(kVars, "mb_StartActive");
+inline constexpr auto mf_HoleWarmUp = VarOf<float>(kVars, "mf_HoleWarmUp");
+inline constexpr auto mo_HoleOwner = VarOf<std::uint32_t>(kVars, "mo_HoleOwner");
+inline constexpr auto mi_LoopSound = VarOf<std::int32_t>(kVars, "mi_LoopSound");
+inline constexpr auto mao_Emitters = RunOf<std::uint32_t>(kVars, "mao_Emitters");
 
 } // namespace scripts::IO_Traps

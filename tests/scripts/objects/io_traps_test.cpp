@@ -44,6 +44,11 @@ protected:
         return std::find(m_diagnostics.begin(), m_diagnostics.end(), text) != m_diagnostics.end();
     }
     ObjRef ref() const { return RefOf(trap); }
+    void Init()
+    {
+        Procedure frame(trap);
+        IO_Traps::bhv_Init();
+    }
     // Track 0 takes the trap's messages, as its start sets it.
     void RunMessages()
     {
@@ -354,6 +359,7 @@ TEST_F(TrapTest, StartsAndStopsAreCountedByWhereTheCycleStands)
     EXPECT_EQ(Get(self, mi_PendingStarts), 1) << "and the start waits for the retraction";
 }
 
+// The message track eases the speed in every frame.
 TEST_F(TrapTest, TheSpeedEasesAtHalfAUnitASecondWithoutOvershoot)
 {
     using namespace IO_Traps;
@@ -364,7 +370,6 @@ TEST_F(TrapTest, TheSpeedEasesAtHalfAUnitASecondWithoutOvershoot)
     for (int f = 0; f < 9; ++f)
     {
         Frame(0.25f);
-        IO_Traps::fn_EaseAnimSpeed(ref());
         highest = std::max(highest, Get(self, mf_AnimSpeed));
         if (f == 3)
         {
@@ -374,10 +379,8 @@ TEST_F(TrapTest, TheSpeedEasesAtHalfAUnitASecondWithoutOvershoot)
     EXPECT_EQ(highest, 1.0f);
     IO_Traps::fn_SetSpeedTarget(ref(), 0.75f);
     Frame(0.25f);
-    IO_Traps::fn_EaseAnimSpeed(ref());
     EXPECT_NEAR(Get(self, mf_AnimSpeed), 0.875f, 1e-6f);
     Frame(1.0f);
-    IO_Traps::fn_EaseAnimSpeed(ref());
     EXPECT_EQ(Get(self, mf_AnimSpeed), 0.75f);
 }
 
@@ -399,16 +402,16 @@ TEST_F(TrapTest, VictimsExpireAfterTheRehitDelayAndOnlyThoseOnTheTrapAreReleased
     EXPECT_EQ(AI_Obj_GetFather(onOther), elsewhere);
     EXPECT_EQ(GetAt(self, mao_Victims, 0), RefOf(onPart)) << "the slots keep their victims";
 
+    // The message track expires the slots in every frame.
     Set(self, mf_RehitDelay, 1.0f);
     Frame(0.5f);
     SetAt(self, maf_VictimTimes, 0, AI_Time_GetCurrent());
     ASSERT_EQ(GetAt(self, maf_VictimTimes, 0), AI_Time_GetCurrent());
     Frame(0.5f);
-    SetAt(self, maf_VictimTimes, 1, AI_Time_GetCurrent());
-    IO_Traps::fn_ExpireVictims(ref());
     EXPECT_EQ(GetAt(self, mao_Victims, 0), RefOf(onPart)) << "half a second short";
+    SetAt(self, mao_Victims, 1, RefOf(onOther));
+    SetAt(self, maf_VictimTimes, 1, AI_Time_GetCurrent());
     Frame(0.5f);
-    IO_Traps::fn_ExpireVictims(ref());
     EXPECT_EQ(GetAt(self, mao_Victims, 0), kNoObject) << "exactly the delay frees the slot";
     EXPECT_EQ(GetAt(self, mao_Victims, 1), RefOf(onOther));
 }
@@ -445,6 +448,93 @@ TEST_F(TrapTest, TheAccessorsAnswerForTrapsOnlyAndADrivenSpikeTrapNeverSaves)
     Set(self, mk_owner, -1);
     IO_Traps::fn_Mem_Save(ref());
     EXPECT_TRUE(Reported("IO Traps: The owner key is not set for this object"));
+}
+
+TEST_F(TrapTest, ATrapSavedRunningStartsRunningAndOneSavedStoppingStaysIdle)
+{
+    using namespace IO_Traps;
+    struct Case
+    {
+        const char* what;
+        std::int32_t mode, stop, startActive;
+        std::int32_t modeAfter;
+    };
+    const Case cases[] = {
+        {"saved active", 5, 0, 0, 1},
+        {"saved with a stop asked", 5, 1, 0, 0},
+        {"saved idle", 0, 0, 0, 0},
+        {"starting active anyway: the load adds nothing", 5, 0, 1, 0},
+    };
+    std::int32_t owner = 0x5C00E600;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Instance* self = AI_InstanceOfObject(trap);
+        Set(self, mk_owner, ++owner);
+        Set(self, mi_Mode, c.mode);
+        Set(self, mb_StopRequested, c.stop);
+        AI_RaiseEvent(trap, kEventSave);
+        Set(self, mi_Mode, 0);
+        Set(self, mb_StartActive, c.startActive);
+        IO_Traps::fn_Mem_Load(ref());
+        EXPECT_EQ(Get(self, mi_Mode), c.modeAfter);
+    }
+}
+
+TEST_F(TrapTest, InitResetsTheCycleAndTurnsThePushDirectionIntoAWorldUnitVector)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    struct Case
+    {
+        std::int32_t kind;
+        float warmUp, warmUpAfter;
+    };
+    for (const Case& c : {Case{14, 0.1f, 0.3f}, Case{14, 0.2f, 0.3f}, Case{14, 0.15f, 0.15f}, Case{1, 0.1f, 0.1f}})
+    {
+        SCOPED_TRACE(c.kind);
+        Set(self, mi_Kind, c.kind);
+        Set(self, mf_HoleWarmUp, c.warmUp);
+        Set(self, mi_Mode, 5);
+        Set(self, mv_PushDirection, MATH_Vector{0, 0, 3});
+        SetAt(self, mao_Parts, 2, RefOf(trap));
+        Init();
+        EXPECT_EQ(Get(self, mf_HoleWarmUp), c.warmUpAfter);
+        EXPECT_EQ(Get(self, mi_Mode), 0);
+        EXPECT_EQ(GetAt(self, mao_Parts, 2), kNoObject);
+        const MATH_Vector push = Get(self, mv_PushDirection);
+        EXPECT_NEAR(push.x * push.x + push.y * push.y + push.z * push.z, 1.0f, 1e-5f);
+    }
+    Set(self, mv_PushDirection, MATH_Vector{});
+    Init();
+    EXPECT_EQ(Get(self, mv_PushDirection).x, 0.0f) << "a null direction stays null";
+}
+
+TEST_F(TrapTest, SyncAppliesAChangedArmRequestAndRemovalForgetsTheDrivenTrap)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    Set(self, mb_ArmRequest, 1);
+    Frame(kFrame);
+    EXPECT_EQ(Get(self, mb_Armed), 1) << "track 3 arms the trap";
+
+    OBJ_GameObject* line = Actor(IO_Traps::kModel);
+    AI_Instance* lineSelf = AI_InstanceOfObject(line);
+    Set(lineSelf, mi_Kind, 14);
+    Set(lineSelf, mi_HoleMode, 1);
+    Set(lineSelf, mo_HoleTrap, RefOf(trap));
+    Set(self, mi_Kind, 14);
+    Set(self, mi_HoleMode, 0);
+    Set(self, mo_HoleOwner, RefOf(line));
+    AI_RaiseEvent(trap, kEventRemoval);
+    EXPECT_EQ(Get(lineSelf, mo_HoleTrap), kNoObject) << "the line forgets a driven trap removed first";
+
+    OBJ_GameObject* driven = Actor(IO_Traps::kModel);
+    Set(lineSelf, mo_HoleTrap, RefOf(driven));
+    Set(AI_InstanceOfObject(driven), mo_HoleOwner, RefOf(line));
+    Set(AI_InstanceOfObject(driven), mi_Kind, 14);
+    AI_RaiseEvent(line, kEventRemoval);
+    EXPECT_EQ(Get(lineSelf, mo_HoleTrap), kNoObject) << "a removed line destroys its driven trap";
 }
 
 } // namespace
