@@ -84,4 +84,19 @@ void fn_Mem_Load(ObjRef trap);
 void fn_ForgetHoleTrap(ObjRef line, ObjRef trap);
 void fn_ClearHoleOwner(ObjRef trap);
 
+// Hurts the actors touching the trap's hurting zone, or else its parts' zones, once per re-hit window.
+void fn_DetectHits(ObjRef trap);
+// Records the victim in a free slot; added is 0 when it is recorded already or no slot is free, so that
+// an actor beyond the two slots is not hurt until one frees.
+void fn_AddVictim(ObjRef trap, std::int32_t* added, ObjRef victim);
+// The hurt message (id 1) of the trap's kind to the victim, the part being the object that touched it.
+void fn_SendHurt(ObjRef trap, ObjRef victim, ObjRef part);
+// The direction a sliding trap of kind 5 pushes the victim, from its anchors, its travel and its set push.
+void fn_ComputePushDirection(ObjRef trap, ObjRef victim);
+// Writes the hole (0 to 14, -1 for empty) into the queue entry (0 to 14).
+void fn_SetQueueEntry(ObjRef trap, std::int32_t entry, std::int32_t hole);
+void fn_ClearHoleQueue(ObjRef trap);
+// A hit by the driven trap: the line empties its queue and warms up again.
+void fn_RestartHoleWarmUp(ObjRef line);
+
 } // namespace scripts::IO_Traps

@@ -73,5 +73,15 @@ inline constexpr auto mf_HoleWarmUp = VarOf<float>(kVars, "mf_HoleWarmUp");
 inline constexpr auto mo_HoleOwner = VarOf<std::uint32_t>(kVars, "mo_HoleOwner");
 inline constexpr auto mi_LoopSound = VarOf<std::int32_t>(kVars, "mi_LoopSound");
 inline constexpr auto mao_Emitters = RunOf<std::uint32_t>(kVars, "mao_Emitters");
+inline constexpr auto mai_HoleQueue = RunOf<std::int32_t>(kVars, "mai_HoleQueue");
+inline constexpr auto mb_ProximityGate = VarOf<std::int32_t>(kVars, "mb_ProximityGate");
+inline constexpr auto mi_HurtSide = VarOf<std::int32_t>(kVars, "mi_HurtSide");
+inline constexpr auto mi_HurtType = VarOf<std::int32_t>(kVars, "mi_HurtType");
+inline constexpr auto mb_AttachVictims = VarOf<std::int32_t>(kVars, "mb_AttachVictims");
+inline constexpr auto mb_PushWithTravel = VarOf<std::int32_t>(kVars, "mb_PushWithTravel");
+inline constexpr auto mao_PushAnchors = RunOf<std::uint32_t>(kVars, "mao_PushAnchors");
+inline constexpr auto mf_RestTime = VarOf<float>(kVars, "mf_RestTime");
+inline constexpr auto mf_WarmUpTime = VarOf<float>(kVars, "mf_WarmUpTime");
+inline constexpr auto mf_HoleWaitTime = VarOf<float>(kVars, "mf_HoleWaitTime");
 
 } // namespace scripts::IO_Traps

@@ -537,4 +537,100 @@ TEST_F(TrapTest, SyncAppliesAChangedArmRequestAndRemovalForgetsTheDrivenTrap)
     EXPECT_EQ(Get(lineSelf, mo_HoleTrap), kNoObject) << "a removed line destroys its driven trap";
 }
 
+TEST_F(TrapTest, TheHurtMessageCarriesTheAmountAndPackedWordOfTheKind)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    struct Case
+    {
+        std::int32_t kind;
+        float amount;
+        bool carriesInfo;
+        std::int32_t side; // after the message
+    };
+    const Case cases[] = {
+        {1, 30, false, 0}, {3, 40, true, 0},  {4, 50, false, 0},  {5, 20, false, 0},  {6, 75, false, 1},
+        {8, 35, true, 0},  {9, 30, false, 0}, {13, 50, false, 0}, {14, 30, false, 0}, {15, 35, true, 0},
+        {2, 0, false, 0},
+    };
+    OBJ_GameObject* victim = Receiver();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        Set(self, mi_Kind, c.kind);
+        Set(self, mi_HurtType, 2);
+        Set(self, mi_HurtSide, 0);
+        Set(self, mb_ActionOnce, 1);
+        Set(self, mi_HurtInfo, 7);
+        const std::size_t before = Received().size();
+        IO_Traps::fn_SendHurt(ref(), RefOf(victim), ref());
+        Frame(kFrame);
+        ASSERT_EQ(Received().size(), before + 1);
+        const AI_Message& m = Received().back().message;
+        EXPECT_EQ(m.id, 1);
+        EXPECT_EQ(m.sender, ref());
+        EXPECT_EQ(m.object, ref());
+        EXPECT_EQ(m.f1, c.amount);
+        EXPECT_EQ(m.i1, 1 + 16 * 2 + 2048 * (c.side + 512));
+        EXPECT_EQ(m.i2, c.carriesInfo ? 7 : 0);
+    }
+    Set(self, mi_Kind, 1);
+    EXPECT_EQ(Received().back().message.vec2.x, 0.0f);
+    IO_Traps::fn_SendHurt(ref(), RefOf(victim), ref());
+    Frame(kFrame);
+    EXPECT_NEAR(Received().back().message.vec2.x, 1.0f, 1e-6f) << "a floor trap hurts along its sight";
+    EXPECT_NEAR(Received().back().message.vec1.x, 5.0f, 1e-6f) << "from its position";
+
+    Set(self, mi_HurtType, 0x7FFFFFFF);
+    Set(self, mi_HurtSide, 0x7FFFFFFF);
+    IO_Traps::fn_SendHurt(ref(), RefOf(victim), ref());
+    Frame(kFrame);
+    const std::uint32_t wrapped = 1u + 16u * 0x7FFFFFFFu + 2048u * (0x7FFFFFFFu + 512u);
+    EXPECT_EQ(Received().back().message.i1, static_cast<std::int32_t>(wrapped)) << "32-bit arithmetic";
+}
+
+TEST_F(TrapTest, TwoVictimSlotsHoldEachActorOnceAndAThirdWaitsUnhurt)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    const ObjRef first = RefOf(Plain());
+    const ObjRef second = RefOf(Plain());
+    const ObjRef third = RefOf(Plain());
+    struct Case
+    {
+        ObjRef victim;
+        std::int32_t added;
+    };
+    for (const Case& c : {Case{first, 1}, Case{first, 0}, Case{second, 1}, Case{third, 0}, Case{second, 0}})
+    {
+        std::int32_t added = -1;
+        IO_Traps::fn_AddVictim(ref(), &added, c.victim);
+        EXPECT_EQ(added, c.added);
+    }
+    EXPECT_TRUE(Reported("No more place in the array"));
+    EXPECT_EQ(GetAt(self, mao_Victims, 0), first);
+    EXPECT_EQ(GetAt(self, mao_Victims, 1), second);
+    IO_Traps::fn_ClearVictims(ref());
+    std::int32_t added = 0;
+    IO_Traps::fn_AddVictim(ref(), &added, third);
+    EXPECT_EQ(added, 1) << "a freed slot takes the waiting actor";
+}
+
+TEST_F(TrapTest, QueueEntriesKeepToTheirFiveBits)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    IO_Traps::fn_ClearHoleQueue(ref());
+    const std::int32_t allEmpty = 0x3FFFFFFF;
+    EXPECT_EQ(GetAt(self, mai_HoleQueue, 0), allEmpty);
+    EXPECT_EQ(GetAt(self, mai_HoleQueue, 2), 0x7FFF) << "three entries in the last int";
+    IO_Traps::fn_SetQueueEntry(ref(), 7, 3);
+    EXPECT_EQ(GetAt(self, mai_HoleQueue, 1), (allEmpty & ~(31 << 5)) | 3 << 5);
+    IO_Traps::fn_SetQueueEntry(ref(), 6, 40);
+    EXPECT_EQ(GetAt(self, mai_HoleQueue, 1) >> 5 & 31, 3) << "a value beyond five bits spills nowhere";
+    IO_Traps::fn_SetQueueEntry(ref(), 15, 0);
+    IO_Traps::fn_SetQueueEntry(ref(), -1, 0);
+    EXPECT_EQ(GetAt(self, mai_HoleQueue, 0), allEmpty) << "entries outside 0 to 14 write nothing";
+}
+
 } // namespace
