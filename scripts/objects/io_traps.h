@@ -99,4 +99,10 @@ void fn_ClearHoleQueue(ObjRef trap);
 // A hit by the driven trap: the line empties its queue and warms up again.
 void fn_RestartHoleWarmUp(ObjRef line);
 
+// The check of the catching trap: its legs, catching the main actor on the way out and letting it go near
+// the end of the outward leg, with its approach and stop sounds.
+void fn_Check_Catch(ObjRef trap, std::int32_t* complete);
+// Tells the combat manager that the catching trap holds (500) or releases (501) the main actor.
+void fn_Catch_NotifyCombat(ObjRef trap, std::int32_t code);
+
 } // namespace scripts::IO_Traps

@@ -83,5 +83,12 @@ inline constexpr auto mao_PushAnchors = RunOf<std::uint32_t>(kVars, "mao_PushAnc
 inline constexpr auto mf_RestTime = VarOf<float>(kVars, "mf_RestTime");
 inline constexpr auto mf_WarmUpTime = VarOf<float>(kVars, "mf_WarmUpTime");
 inline constexpr auto mf_HoleWaitTime = VarOf<float>(kVars, "mf_HoleWaitTime");
+inline constexpr auto mb_CatchHolding = VarOf<std::int32_t>(kVars, "mb_CatchHolding");
+inline constexpr auto mb_CatchReturning = VarOf<std::int32_t>(kVars, "mb_CatchReturning");
+inline constexpr auto mi_ApproachSound = VarOf<std::int32_t>(kVars, "mi_ApproachSound");
+inline constexpr auto mi_ApproachSoundGroup = VarOf<std::int32_t>(kVars, "mi_ApproachSoundGroup");
+inline constexpr auto mk_ApproachSound = VarOf<std::uint32_t>(kVars, "mk_ApproachSound");
+inline constexpr auto mi_StopSoundGroup = VarOf<std::int32_t>(kVars, "mi_StopSoundGroup");
+inline constexpr auto mk_StopSound = VarOf<std::uint32_t>(kVars, "mk_StopSound");
 
 } // namespace scripts::IO_Traps

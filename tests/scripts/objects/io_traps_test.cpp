@@ -633,4 +633,43 @@ TEST_F(TrapTest, QueueEntriesKeepToTheirFiveBits)
     EXPECT_EQ(GetAt(self, mai_HoleQueue, 0), allEmpty) << "entries outside 0 to 14 write nothing";
 }
 
+// A catching trap of 2 units at 4 units a second, its check run each frame of half a unit as the active
+// phase runs it, meets the main actor at its first step.
+TEST_F(TrapTest, TheCatchingTrapHoldsTheMainActorOutwardAndLetsItGoNearTheEnd)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    Set(self, mi_Kind, 13);
+    Set(self, mf_TravelDistance, 2.0f);
+    Set(self, mf_TravelSpeed, 4.0f);
+    Set(self, mf_TravelTarget, 2.0f);
+    Set(self, mf_RehitDelay, 100.0f);
+    Set(self, mb_SingleRun, 1);
+    IO_Traps::fn_Arm(ref());
+    SetAt(self, mao_Victims, 0, RefOf(Puppet()));
+    struct Step
+    {
+        std::int32_t holding, returning, armed, complete;
+        float x; // the trap's offset from rest
+    };
+    const Step steps[] = {
+        {1, 0, 0, 0, 0.5f}, {1, 0, 0, 0, 1.0f}, {1, 0, 0, 0, 1.5f}, {0, 1, 0, 0, 1.5f}, // let go, left behind
+        {0, 1, 0, 0, 1.5f}, {0, 0, 0, 0, 1.0f}, {0, 0, 0, 0, 0.5f}, {0, 0, 1, 1, 0.0f}, // back, re-armed
+    };
+    int n = 0;
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(++n);
+        Frame(0.125f);
+        std::int32_t complete = -1;
+        IO_Traps::fn_Check_Catch(ref(), &complete);
+        EXPECT_EQ(Get(self, mb_CatchHolding), s.holding);
+        EXPECT_EQ(Get(self, mb_CatchReturning), s.returning);
+        EXPECT_EQ(Get(self, mb_Armed), s.armed);
+        EXPECT_EQ(complete, s.complete);
+        EXPECT_NEAR(PositionOf(ref()).x - 5.0f, s.x, 1e-5f);
+    }
+    EXPECT_EQ(GetAt(self, mao_Victims, 0), kNoObject) << "a caught actor leaves its slot";
+}
+
 } // namespace
