@@ -672,4 +672,56 @@ TEST_F(TrapTest, TheCatchingTrapHoldsTheMainActorOutwardAndLetsItGoNearTheEnd)
     EXPECT_EQ(GetAt(self, mao_Victims, 0), kNoObject) << "a caught actor leaves its slot";
 }
 
+// The trap stands at (5, 5, 0) facing +x, its travel running along +x.
+TEST_F(TrapTest, TheSliderPushesAwayFromItsAnchorsAlongItsTravelOrAlongItsSetDirection)
+{
+    using namespace IO_Traps;
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    OBJ_GameObject* victim = Plain();
+    OBJ_GameObject* anchor = Plain();
+    AI_Obj_SetPosition(anchor, {7, 7, 0});
+    const float r = std::sqrt(0.5f);
+    struct Case
+    {
+        const char* what;
+        MATH_Vector victimAt;
+        bool anchored;
+        float travelLeft; // target minus offset
+        MATH_Vector push;
+        bool withTravel;
+        MATH_Vector expected;
+        std::int32_t along;
+    };
+    const Case cases[] = {
+        {"still, nothing set: away from the trap", {5, 7, 0}, false, 0, {}, false, {0, 1, 0}, 0},
+        {"still, a set push turned to face the victim", {5, 7, 0}, false, 0, {0, -1, 0}, false, {0, 1, 0}, 0},
+        {"moving, victim ahead: along the travel", {7, 6, 0}, false, 1, {}, true, {1, 0, 0}, 1},
+        {"moving, victim behind: against the travel", {3, 6, 0}, false, 1, {}, true, {-1, 0, 0}, 0},
+        {"moving, victim ahead, a set push facing the travel", {7, 6, 0}, false, 1, {-1, 1, 0}, false, {1, -1, 0}, 0},
+        {"still with an anchor: between away from trap and anchor", {5, 7, 0}, true, 0, {}, false, {-r, r, 0}, 0},
+    };
+    Set(self, mi_Kind, 5);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Obj_SetPosition(victim, c.victimAt);
+        SetAt(self, mao_PushAnchors, 0, c.anchored ? RefOf(anchor) : kNoObject);
+        Set(self, mf_TravelOffset, 0.0f);
+        Set(self, mf_TravelTarget, c.travelLeft);
+        Set(self, mv_PushDirection, c.push);
+        Set(self, mb_PushWithTravel, c.withTravel ? 1 : 0);
+        Set(self, mv_HurtDirection, MATH_Vector{9, 9, 9});
+        IO_Traps::fn_ComputePushDirection(ref(), RefOf(victim));
+        const MATH_Vector g = Get(self, mv_HurtDirection);
+        EXPECT_NEAR(g.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(g.y, c.expected.y, 1e-5f);
+        EXPECT_NEAR(g.z, c.expected.z, 1e-5f);
+        EXPECT_EQ(Get(self, mb_PushAlongTravel), c.along);
+    }
+    Set(self, mi_Kind, 8);
+    Set(self, mv_HurtDirection, MATH_Vector{9, 9, 9});
+    IO_Traps::fn_ComputePushDirection(ref(), RefOf(victim));
+    EXPECT_EQ(Get(self, mv_HurtDirection).x, 9.0f) << "only the slider writes its push";
+}
+
 } // namespace
