@@ -35,6 +35,7 @@
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
@@ -61,6 +62,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &RotatingLeverEx::kModel,
     &IO_RotatingLever::kModel,
     &IO_FloorSwitch::kModel,
+    &IO_Traps::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

@@ -8,6 +8,7 @@
 #include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
+#include "scripts/objects/io_traps.h"
 #include "scripts/objects/objects.h"
 #include "scripts/objects/rotatingleverex.h"
 #include "scripts/objects/swingpole.h"
@@ -32,6 +33,12 @@ constexpr Row kRows[] = {
     {613, IO_Box::kSettleKey, IO_Box::bhv_Settle},
     {614, IO_Box::kFallDelayKey, IO_Box::bhv_FallDelay},
     {615, IO_Box::kSaveKey, IO_Box::bhv_Save},
+    {616, IO_Traps::kMessagesKey, IO_Traps::bhv_Messages},
+    {619, IO_Traps::kCleanupKey, IO_Traps::bhv_Cleanup},
+    {620, IO_Traps::kInitKey, IO_Traps::bhv_Init},
+    {621, IO_Traps::kStartKey, IO_Traps::bhv_Start},
+    {624, IO_Traps::kSyncKey, IO_Traps::bhv_Sync},
+    {625, IO_Traps::kSaveKey, IO_Traps::bhv_Save},
     {654, SwingPole::kInitKey, SwingPole::bhv_Init},
     {655, SwingPole::kSettleKey, SwingPole::bhv_Settle},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
