@@ -1,9 +1,10 @@
 // A black-box run of the listener through the game: the demo's sound beacon, four units along x from the
-// demo actor's start, makes the main actor (the demo actor, which the player driver holds still for the
-// first second and then turns to face the pad's stick) the listener and, while the stick is pushed, plays
-// its 3-D noise burst every half second of game time. The stick is pushed back from the start, so from the
-// first second on the actor faces +y instead of -y: the beacon, on the actor's left, comes to its right,
-// and the dump's channels swap.
+// demo actor's start, makes the main actor (the demo actor, whose input is held for the first second and
+// whose ground behaviour then turns it toward the pad's stick) the listener and, while the stick is pushed,
+// plays its 3-D noise burst every half second of game time. The stick is pushed sideways from the start,
+// then back: from the first second on the actor turns, a quarter at a time (a stick turned back by more
+// than 125 degrees asks for the turn-round action, which the demo's kit does not animate), to face +y
+// instead of -y: the beacon, on the actor's left, comes to its right, and the dump's channels swap.
 #include "tests/engine/world/modifierdump.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/audio_analysis.h"
@@ -26,8 +27,10 @@ namespace
 constexpr std::size_t kRate = 44100;
 // 10-ms windows: a burst (a quarter second of noise) is a run of loud windows.
 constexpr std::size_t kWindow = kRate / 100;
-// Bursts at 0.25 s and 0.75 s of game time come before the turn, those from 1.25 s on after it.
+// Bursts at 0.25 s and 0.75 s of game time come before the turn, those from 2.25 s on after it; the two
+// between come while the actor turns.
 constexpr std::size_t kBeforeTurn = 2;
+constexpr std::size_t kAfterTurn = 4;
 constexpr std::size_t kBursts = 8;
 constexpr long long kHeardUntil = 250 + 500 * static_cast<long long>(kBursts);
 
@@ -86,7 +89,7 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
                                                       {"TVM_AUDIO_DUMP", sound},
                                                       {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_DEBUG_OUTPUT", "1"},
-                                                      {"TVM_INPUT", "pad attach; pad0 axis y 32767"}}));
+                                                      {"TVM_INPUT", "pad attach; pad0 axis x 32767; @1500 pad0 axis x 0; @1500 pad0 axis y 32767"}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     // Until the beacon's lines pass the last burst's end.
     const std::string beacon = KeyText(tvm_tools::kDemoBeacon);
@@ -126,6 +129,10 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
         SCOPED_TRACE(testing::Message() << "burst " << i << " at frame " << b.first << " of " << b.frames
                                         << " frames, levels " << b.left << " and " << b.right);
         EXPECT_NEAR(static_cast<double>(b.frames), kRate / 4.0, 3.0 * kWindow) << "one burst, whole";
+        if (i >= kBeforeTurn && i < kAfterTurn)
+        {
+            continue;
+        }
         // Beside the listener, the beacon is heard on one side only; facing -y, +x lies to the left.
         const double louder = i < kBeforeTurn ? AudioDecibels(b.left, b.right) : AudioDecibels(b.right, b.left);
         EXPECT_GT(louder, 20.0);
