@@ -13,7 +13,7 @@
 #include "scripts/demo/demofxprop_model.h"
 #include "scripts/demo/demointerface_model.h"
 #include "scripts/demo/demojoiner_model.h"
-#include "scripts/demo/demoplayerdriver_model.h"
+#include "scripts/demo/demoplayerstart_model.h"
 #include "scripts/demo/demoprobes_model.h"
 #include "scripts/demo/demoprop_model.h"
 #include "scripts/demo/demostagehand_model.h"
@@ -42,7 +42,7 @@ inline constexpr const ModelDescription* kModels[] = {
     &DemoTitle::kModel,
     &DemoStagehand::kModel,
     &DemoJoiner::kModel,
-    &DemoPlayerDriver::kModel,
+    &DemoPlayerStart::kModel,
     &DemoBeacon::kModel,
 };
 

@@ -11,7 +11,7 @@
 #include "scripts/demo/demofxprop.h"
 #include "scripts/demo/demointerface.h"
 #include "scripts/demo/demojoiner.h"
-#include "scripts/demo/demoplayerdriver.h"
+#include "scripts/demo/demoplayerstart.h"
 #include "scripts/demo/demoprobes.h"
 #include "scripts/demo/demoprop.h"
 #include "scripts/demo/demostagehand.h"
@@ -42,8 +42,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoTitle::kFrameKey, DemoTitle::bhv_Frame},
     {kAnyPosition, DemoStagehand::kTimelineKey, DemoStagehand::bhv_Timeline},
     {kAnyPosition, DemoJoiner::kFrameKey, DemoJoiner::bhv_Frame},
-    {kAnyPosition, DemoPlayerDriver::kFrameKey, DemoPlayerDriver::bhv_Frame},
-    {kAnyPosition, DemoPlayerDriver::kStartKey, DemoPlayerDriver::bhv_Start},
+    {kAnyPosition, DemoPlayerStart::kStartKey, DemoPlayerStart::bhv_Start},
     {kAnyPosition, DemoBeacon::kFrameKey, DemoBeacon::bhv_Frame},
 };
 } // namespace

@@ -1,6 +1,7 @@
 // stand-in: see talvan_framelater.h.
 #include "scripts/player/talvan_framelater.h"
 
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Talvan
@@ -39,6 +40,7 @@ void fn_UpdateActionMessage(ObjRef actor)
 void fn_FrameUpkeepA(ObjRef actor)
 {
     LogStandIn("fn_FrameUpkeepA", actor, {});
+    fn_ReadInput(actor);
 }
 
 void fn_FrameUpkeepB(ObjRef actor)

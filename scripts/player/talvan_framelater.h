@@ -1,5 +1,6 @@
 // stand-in: the per-frame services of the player's later parts that its frame update and upkeep run are not
-// built yet. Each logs its arguments in the player stand-ins' log (talvan_calllog.h) and changes nothing.
+// built yet. Each logs its arguments in the player stand-ins' log (talvan_calllog.h) and changes nothing,
+// but the first upkeep procedure, which reads the input as the whole one will, before track 2's behaviour.
 #pragma once
 
 #include "engine/ai/aimessages.h"

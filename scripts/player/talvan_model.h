@@ -11,6 +11,7 @@
 #pragma once
 
 #include "scripts/kit/description.h"
+#include "scripts/player/talvan_registry.h"
 
 #include <bit>
 
@@ -678,7 +679,8 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {},
+    // The tracks the player's start-up installs: the upkeep, the ground behaviour and the frame update.
+    .data = {.tracks = {kUpkeepKey, 0, kGroundMoveKey, kFrameUpdateKey}},
     .writes = kWrites,
 };
 

@@ -110,7 +110,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
 
     GaoDesc actor = DemoActorObject(base);
     actor.extended.modifiers = DemoActorModifiers();
-    // The player's model with its description's start values and no tracks: the player driver runs it.
+    // The player's model with its description's start values and tracks.
     AddDemoModelObject(archive, kDemoActor, actor, scripts::Talvan::kModel, kDemoActorInstance, {});
 
     ActItemDesc walking = Item(walk, 1);

@@ -3,7 +3,7 @@
 // swaying by 15 degrees each way, played twice), then "walk" (2 s, the root moving along x at 1 unit a
 // second, bones 1 and 2 turning 30 degrees a second), looping to idle. Action 1 is a one-shot; action 2
 // is what walk reaches through a transition of blend byte 3. Nothing in the demo plays 1 or 2. It runs an
-// instance of the player's model, which the player driver (tools/demo/demoplayer.h) makes the main actor.
+// instance of the player's model, which the player start (tools/demo/demoplayer.h) makes the main actor.
 #pragma once
 
 #include "tools/archive/worldwriter.h"

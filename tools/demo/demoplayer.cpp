@@ -1,18 +1,18 @@
 #include "tools/demo/demoplayer.h"
 
-#include "scripts/demo/demoplayerdriver_model.h"
+#include "scripts/demo/demoplayerstart_model.h"
 #include "tools/demo/demomodelobject.h"
 
 namespace tvm_tools
 {
 
-uint32_t AddDemoPlayerDriver(WorldArchive& archive)
+uint32_t AddDemoPlayerStart(WorldArchive& archive)
 {
-    namespace driver = scripts::DemoPlayerDriver;
+    namespace start = scripts::DemoPlayerStart;
     GaoDesc object;
-    object.name = "PlayerDriver";
-    AddDemoModelObject(archive, kDemoPlayerDriver, object, driver::kModel, driver::kInstanceKey, {});
-    return kDemoPlayerDriver;
+    object.name = "PlayerStart";
+    AddDemoModelObject(archive, kDemoPlayerStart, object, start::kModel, start::kInstanceKey, {});
+    return kDemoPlayerStart;
 }
 
 } // namespace tvm_tools

@@ -227,7 +227,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), stagehand.begin(), stagehand.end());
     const std::vector<uint32_t> managers = AddDemoManagers(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), managers.begin(), managers.end());
-    keys.push_back(AddDemoPlayerDriver(archive));
+    keys.push_back(AddDemoPlayerStart(archive));
     keys.push_back(AddDemoBeacon(archive));
     const std::vector<uint32_t> volumes = AddDemoVolumes(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), volumes.begin(), volumes.end());

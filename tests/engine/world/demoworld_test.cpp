@@ -143,7 +143,7 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // its 24 beads, the rope and its 8 knots, the Fountain, the nineteen objects of the motion
                 // modifiers (the chain's five links among them), Cue and Stagehand, the tint zone, the Gate,
                 // the Grass, Sparks, the Lamp and the Glower, the probe template, the three fight managers,
-                // Joiner, the player driver, the sound beacon, the Totem, its skeleton's three bones and their
+                // Joiner, the player start, the sound beacon, the Totem, its skeleton's three bones and their
                 // three channel copies, and the Obelisk.
                 EXPECT_EQ(TableSlotCount(world), 131u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);

@@ -1,22 +1,28 @@
 // A black-box run of the listener through the game: the demo's sound beacon, four units along x from the
-// demo actor's start, makes the main actor (the demo actor, which the player driver holds still for the
-// first second and then turns to face the pad's stick) the listener and, while the stick is pushed, plays
-// its 3-D noise burst every half second of game time. The stick is pushed back from the start, so from the
-// first second on the actor faces +y instead of -y: the beacon, on the actor's left, comes to its right,
-// and the dump's channels swap.
+// demo actor's start, makes the main actor (the demo actor, whose input is held for the first second and
+// whose ground behaviour then turns it toward the pad's stick) the listener and, while the stick is pushed,
+// plays its 3-D noise burst every half second of game time. The stick is pushed sideways from the start,
+// then back: from the first second on the actor turns, a quarter at a time (a stick turned back by more
+// than 125 degrees asks for the turn-round action, which the demo's kit does not animate), to face +y
+// instead of -y: the beacon, on the actor's left, comes to its right, and the dump's channels swap. The
+// input runs ahead of the game time by the loading, so each burst is judged by the actor's sight in the
+// dump around its time.
 #include "tests/engine/world/modifierdump.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/audio_analysis.h"
 #include "tests/support/line_follower.h"
 
+#include "tools/demo/demoactor.h"
 #include "tools/demo/demobeacon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,9 +32,8 @@ namespace
 constexpr std::size_t kRate = 44100;
 // 10-ms windows: a burst (a quarter second of noise) is a run of loud windows.
 constexpr std::size_t kWindow = kRate / 100;
-// Bursts at 0.25 s and 0.75 s of game time come before the turn, those from 1.25 s on after it.
-constexpr std::size_t kBeforeTurn = 2;
-constexpr std::size_t kBursts = 8;
+// Bursts at 0.25 s and every half second after it of game time.
+constexpr std::size_t kBursts = 10;
 constexpr long long kHeardUntil = 250 + 500 * static_cast<long long>(kBursts);
 
 struct Burst
@@ -86,10 +91,13 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
                                                       {"TVM_AUDIO_DUMP", sound},
                                                       {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_DEBUG_OUTPUT", "1"},
-                                                      {"TVM_INPUT", "pad attach; pad0 axis y 32767"}}));
+                                                      {"TVM_INPUT", "pad attach; pad0 axis x 32767; @3500 pad0 axis x 0; @3500 pad0 axis y 32767"}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     // Until the beacon's lines pass the last burst's end.
     const std::string beacon = KeyText(tvm_tools::kDemoBeacon);
+    const std::string actor = KeyText(tvm_tools::kDemoActor);
+    // The actor's sight's y by game time: its matrix's X axis is Y x Z, so the sight's y is -X.x.
+    std::map<long long, float> sightY;
     LineFollower follower(objects);
     long long reached = -1;
     for (int i = 0; i < 15000 && launcher.Running() && reached < kHeardUntil; ++i)
@@ -100,6 +108,10 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
             if (f.size() > 2 && f[2] == beacon)
             {
                 reached = std::stoll(f[1]);
+            }
+            if (f.size() > 9 && f[2] == actor)
+            {
+                sightY[std::stoll(f[1])] = -std::stof(f[7]);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -120,14 +132,34 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
     const std::vector<Burst> bursts =
         Bursts(AudioChannel(wav.samples, 2, 0), AudioChannel(wav.samples, 2, 1));
     ASSERT_GE(bursts.size(), kBursts);
+    ASSERT_FALSE(sightY.empty());
+    int facingAway = 0, facingBack = 0;
     for (std::size_t i = 0; i < kBursts; ++i)
     {
         const Burst& b = bursts[i];
         SCOPED_TRACE(testing::Message() << "burst " << i << " at frame " << b.first << " of " << b.frames
                                         << " frames, levels " << b.left << " and " << b.right);
         EXPECT_NEAR(static_cast<double>(b.frames), kRate / 4.0, 3.0 * kWindow) << "one burst, whole";
+        // The sight from a quarter second before the burst's start to half a second after it, whose mix may
+        // lag the game; a burst while the actor turns is not judged.
+        const long long start = 250 + 500 * static_cast<long long>(i);
+        const auto from = sightY.lower_bound(start - 250);
+        const auto to = sightY.upper_bound(start + 500);
+        ASSERT_NE(to, sightY.end());
+        const bool steady = std::all_of(from, to, [&](const auto& s) {
+            return std::fabs(s.second) >= 0.95f && (s.second < 0.0f) == (from->second < 0.0f);
+        });
+        if (!steady)
+        {
+            continue;
+        }
+        const auto at = from;
         // Beside the listener, the beacon is heard on one side only; facing -y, +x lies to the left.
-        const double louder = i < kBeforeTurn ? AudioDecibels(b.left, b.right) : AudioDecibels(b.right, b.left);
+        const bool away = at->second < 0.0f;
+        (away ? facingAway : facingBack) += 1;
+        const double louder = away ? AudioDecibels(b.left, b.right) : AudioDecibels(b.right, b.left);
         EXPECT_GT(louder, 20.0);
     }
+    EXPECT_GE(facingAway, 1);
+    EXPECT_GE(facingBack, 2);
 }

@@ -1485,19 +1485,25 @@ bool Near(const Flat& a, const Flat& b)
     constexpr float kTolerance = 1e-3f;
     return std::fabs(a.x - b.x) <= kTolerance && std::fabs(a.y - b.y) <= kTolerance;
 }
+
+// Within 3 degrees of the sight.
+bool Toward(const Flat& a, const Flat& b)
+{
+    return a.x * b.x + a.y * b.y >= std::cos(3.0f * static_cast<float>(M_PI) / 180.0f);
+}
 } // namespace
 
-// The player driver in the running game with a scripted pad: the stick pushed from the start is held off for
-// the first second, in which the actor keeps its sight; afterwards each push, from rest, turns the actor at
-// once to the sight the input reading derives from the axes (no sight in between), and each release leaves
-// the last sight. The pushes come in input time, which runs ahead of the game time by the loading, so the
-// row follows the order of the sights rather than their times.
-TEST(WorldRoad, P1_TheDriverTurnsTheActorToThePadsStick)
+// The player's ground behaviour in the running game with a scripted pad: the stick pushed from the start is
+// held off for the first second, in which the actor keeps its sight; afterwards each push turns the actor,
+// over some frames, toward the sight the input reading derives from the axes (within 3 degrees before the
+// push ends: the turn eases in), and the release leaves the last sight. The pushes come in input time, which runs ahead of the game time by the loading, so the row
+// follows the order of the sights rather than their times.
+TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
 {
     const PadStick pushes[] = {{32767, 0}, {0, 32767}, {-32768, -32768}};
     const std::string input = "pad attach; @300 pad0 axis x 32767; @2500 pad0 axis x 0; @3000 pad0 axis y 32767;"
                               " @3500 pad0 axis y 0; @4000 pad0 axis x -32768; @4000 pad0 axis y -32768;"
-                              " @4500 pad0 axis x 0; @4500 pad0 axis y 0";
+                              " @5000 pad0 axis x 0; @5000 pad0 axis y 0";
     std::vector<Flat> sights = {{0.0f, -1.0f}};
     for (const PadStick& push : pushes)
     {
@@ -1511,6 +1517,7 @@ TEST(WorldRoad, P1_TheDriverTurnsTheActorToThePadsStick)
     EXPECT_GE(lines.back().milliseconds, 6000);
     std::size_t reached = 0;
     long long reachedAt = 0;
+    int between = 0;
     for (const DumpedObject& line : lines)
     {
         const Flat sight = SightOf(line);
@@ -1521,15 +1528,23 @@ TEST(WorldRoad, P1_TheDriverTurnsTheActorToThePadsStick)
             EXPECT_TRUE(Near(sight, sights[0])) << "held for the first second";
             continue;
         }
-        if (reached + 1 < std::size(sights) && Near(sight, sights[reached + 1]))
+        if (reached + 1 < std::size(sights) && Toward(sight, sights[reached + 1]))
         {
             ++reached;
             reachedAt = line.milliseconds;
         }
-        EXPECT_TRUE(Near(sight, sights[reached])) << "sight " << reached << " or the next";
+        else if (!Toward(sight, sights[reached]))
+        {
+            ++between;
+        }
+        if (reached + 1 == std::size(sights))
+        {
+            EXPECT_TRUE(Toward(sight, sights[reached])) << "the last sight stays after the release";
+        }
     }
     EXPECT_EQ(reached, std::size(pushes));
-    EXPECT_LE(reachedAt, 5000) << "the last sight stays after the release";
+    EXPECT_LE(reachedAt, 5500);
+    EXPECT_GT(between, 0) << "the actor turns through the sights in between";
 }
 
 // The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root

@@ -61,6 +61,14 @@ protected:
         m_player = Actor(scripts::Talvan::kModel, true, m_playerFlags);
         m_ref = scripts::RefOf(m_player);
         m_instance = AI_InstanceOfObject(m_player);
+        // A scene runs only the tracks its test installs, unless it asks for the model's start tracks.
+        if (m_instance && !m_startTracks)
+        {
+            for (AI_Track& track : m_instance->tracks)
+            {
+                track = {};
+            }
+        }
     }
 
     // One frame of the given real seconds: the unscaled clock moves on by them and the game clock by them
@@ -87,6 +95,7 @@ protected:
 
     std::vector<const scripts::ModelDescription*> m_otherModels;
     std::uint32_t m_playerFlags = 0;
+    bool m_startTracks = false;
     OBJ_GameObject* m_player = nullptr;
     scripts::ObjRef m_ref = 0;
     AI_Instance* m_instance = nullptr;

@@ -297,12 +297,15 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
          0,
          0,
          100,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepB", "fn_FrameUpkeepC", "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity", "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
+         {"fn_FrameUpkeepA", "fn_GetStickAngle", "fn_GetStickAngle", "fn_UpdateRewindRecording",
+          "fn_FrameUpkeepB", "fn_FrameUpkeepC", "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity",
+          "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
         {"the interface object's flag holds back B, 3124 C and no life the time powers",
          1,
          1,
          0,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepD"}},
+         {"fn_FrameUpkeepA", "fn_GetStickAngle", "fn_GetStickAngle", "fn_UpdateRewindRecording",
+          "fn_FrameUpkeepD"}},
     };
     Install(0, m_upkeep);
     for (const Case& c : cases)
@@ -317,6 +320,27 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
         EXPECT_EQ(Calls(), c.calls);
         EXPECT_EQ(Get(m_instance, Talvan::mi_Int5160), 0);
     }
+}
+
+// Track 2's stand-in: what the behaviour sees of the stick when it runs.
+float g_stickSeen = -1.0f;
+int SeeStick()
+{
+    g_stickSeen = Get(AI_InstanceOfObject(AI_CurObject), Talvan::mf_StickStrength);
+    return 1000;
+}
+
+TEST_F(TalvanFrameTest, TheUpkeepReadsThePadBeforeTheBehaviourRuns)
+{
+    Install(0, m_upkeep);
+    Install(2, Compiled(SeeStick));
+    InputFrame pushed;
+    pushed.move[1] = -0.5f;
+    PlayInput({pushed, InputFrame{}});
+    RealFrame(kFrame);
+    EXPECT_FLOAT_EQ(g_stickSeen, 0.5f) << "this frame's stick";
+    RealFrame(kFrame);
+    EXPECT_FLOAT_EQ(g_stickSeen, 0.0f) << "released";
 }
 
 TEST_F(TalvanFrameTest, TheUpkeepCountsStillFramesAndMarksSplashGround)
