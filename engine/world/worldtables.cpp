@@ -348,9 +348,7 @@ void WOR_DetachChildren(WOR_World* world, OBJ_GameObject* father)
         }
         child->base->hierarchy = nullptr;
     };
-    // An active child attached at run time may be listed only among the attached.
     WOR_Table_ForEach(&world->allObjects, detach);
-    WOR_Table_ForEach(&world->attached, detach);
 }
 
 void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object)

@@ -109,8 +109,13 @@ void MoveToTable(OBJ_GameObject* object, WOR_World* from, WOR_World* to)
 // where it stands, in every world that may list it.
 void DetachChildren(OBJ_GameObject* father)
 {
-    WOR_DetachChildren(WOR_CurrentWorld, father);
-    WOR_DetachChildren(father->world, father);
+    for (WOR_World* world : {WOR_CurrentWorld, father->world})
+    {
+        if (world)
+        {
+            WOR_DetachChildren(world, father);
+        }
+    }
     for (int i = 0;;)
     {
         WOR_World* world = WOR_FindActiveWorld(i);

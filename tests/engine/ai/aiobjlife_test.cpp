@@ -152,6 +152,7 @@ TEST_F(ObjLifeTest, ADestroyedGeneratedCarrierLetsGoOfItsChildren)
     OBJ_GameObject* carrier = AI_Obj_Duplicate(source, {10, 0, 0}, nullptr);
     ASSERT_NE(carrier, nullptr);
     OBJ_GameObject* rider = Plain(OBJ_ID_ATTACHED);
+    WOR_AddObject(World(), rider, rider->identityFlags);
     rider->base->hierarchy->father = carrier;
     rider->base->hierarchy->initialFather = nullptr;
     rider->matrices[0].m[3][0] = 10.0f;
@@ -164,6 +165,7 @@ TEST_F(ObjLifeTest, ADestroyedGeneratedCarrierLetsGoOfItsChildren)
     EXPECT_EQ(rider->matrices[0].m[3][2], 2.0f);
     AI_Obj_ClearDestroyedList();
     EXPECT_EQ(AI_Obj_GetFatherOrNull(rider), nullptr) << "no freed father left behind";
+    WOR_RemoveObject(World(), rider);
 }
 
 TEST_F(ObjLifeTest, TheRunningObjectGetsCodeSix)
