@@ -148,6 +148,13 @@ void fn_SetSubMode(ObjRef camera, std::int32_t mode)
     }
 }
 
+void fn_ResetSubMode(ObjRef camera)
+{
+    Procedure frame(camera, kModel);
+    Set(frame.instance(), mf_AltIdleTime, 0.0f);
+    fn_SetSubMode(camera, 0);
+}
+
 void fnb_IsInCinematic(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);

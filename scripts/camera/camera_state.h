@@ -29,6 +29,8 @@ void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin
 // The actor zones are tested against: mo_ZoneTarget when it designates an object, else the main actor.
 void fno_GetTarget(ObjRef camera, ObjRef* out);
 void fn_SetSubMode(ObjRef camera, std::int32_t mode);
+// Back to sub-mode 0 with the linked camera's idle time cleared.
+void fn_ResetSubMode(ObjRef camera);
 // out 1 while the manager asks for the cinematic mode and track 2 runs the fixed or the resume behaviour.
 void fnb_IsInCinematic(ObjRef camera, std::int32_t* out);
 void fnb_IsBlendRunning(ObjRef camera, std::int32_t* out);
