@@ -10,6 +10,7 @@
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_tracking.h"
+#include "scripts/camera/camera_transition.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -22,18 +23,6 @@ namespace scripts::Camera
 namespace
 {
 constexpr std::int32_t kPad = 0;
-
-// Transition request codes.
-constexpr std::int32_t kLeaveFreeLook = 3;
-constexpr std::int32_t kLeaveFreeLookFixed = 31;
-constexpr std::int32_t kEnterFreeLook = 4;
-constexpr std::int32_t kEnterFreeLookFromZone = 20;
-constexpr std::int32_t kToLinked = 5;
-constexpr std::int32_t kFreeLookToLinked = 21;
-constexpr std::int32_t kLeaveLinkedFixed = 13;
-constexpr std::int32_t kLeaveLinked = 22;
-constexpr std::int32_t kLeaveLinkedRecentre = 102;
-constexpr std::int32_t kRecentre = 16;
 
 using Question = void (*)(ObjRef, std::int32_t*);
 
@@ -121,7 +110,7 @@ void fn_FreeLook_RequestEnter(ObjRef camera)
     Set(self, mv_PlacementPoint, position);
     fn_SetSubMode(camera, kSubFreeLook);
     Set(self, mf_FreeLook_Level, 0.0f);
-    Request(self, subMode == kSubZone ? kEnterFreeLookFromZone : kEnterFreeLook);
+    Request(self, subMode == kSubZone ? trans::kZoneToFreeLook : trans::kToFreeLook);
 }
 
 void fn_FreeLook_RequestExit(ObjRef camera)
@@ -133,7 +122,8 @@ void fn_FreeLook_RequestExit(ObjRef camera)
         return;
     }
     fn_LeaveFreeLook(camera);
-    Request(self, ZoneType(Get(self, mo_CurrentZone)) == kZoneFixed ? kLeaveFreeLookFixed : kLeaveFreeLook);
+    Request(self, ZoneType(Get(self, mo_CurrentZone)) == kZoneFixed ? trans::kFromFreeLookToZone
+                                                                    : trans::kFromFreeLook);
 }
 
 void fn_LookAtLinkedZone(ObjRef camera)
@@ -152,7 +142,7 @@ void fn_LookAtLinkedZone(ObjRef camera)
     const std::int32_t subMode = Get(self, mi_SubMode);
     if (IsOfModel(InstanceOf(linked), Cam_Zone::kModel) && (subMode == kSubFreeLook || subMode == kSubZone))
     {
-        Request(self, subMode == kSubFreeLook ? kFreeLookToLinked : kToLinked);
+        Request(self, subMode == kSubFreeLook ? trans::kFreeLookToAlternate : trans::kToAlternate);
     }
     fn_Alternate_EnterFromZone(camera);
 }
@@ -162,7 +152,7 @@ void fn_LeaveAlternate(ObjRef camera)
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
     fn_ResetSubMode(camera);
-    std::int32_t code = kLeaveLinked;
+    std::int32_t code = trans::kFromLinked;
     const ObjRef zone = Get(self, mo_CurrentZone);
     if (ObjectOf(zone))
     {
@@ -170,11 +160,11 @@ void fn_LeaveAlternate(ObjRef camera)
         Cam_Zone::fnb_GetAllowLinkedLook(zone, &linkedLook);
         if (ZoneType(zone) == kZoneFixed)
         {
-            code = kLeaveLinkedFixed;
+            code = trans::kFromLinkedToZone;
         }
         else if (Ask(fnb_MainActor_IsAction4Sub3, camera) && linkedLook == 0)
         {
-            code = kLeaveLinkedRecentre;
+            code = trans::kFromLinkedRecentre;
         }
     }
     Request(self, code);
@@ -208,7 +198,7 @@ void fn_Recentre_Request(ObjRef camera)
         fn_ResetSubMode(camera);
     }
     fn_SetSubMode(camera, kSubZone);
-    Request(self, subMode == kSubAlternate ? kLeaveLinkedRecentre : kRecentre);
+    Request(self, subMode == kSubAlternate ? trans::kFromLinkedRecentre : trans::kRecentre);
 }
 
 } // namespace scripts::Camera

@@ -20,6 +20,7 @@ namespace scripts::Camera
 namespace
 {
 constexpr const char* kAssert = "===> Camera ASSERT : <===";
+constexpr std::int32_t kFocusFightTarget = 3;
 
 // Whether a and b lie within the distance of each other on every axis.
 bool Within(const MATH_Vector& a, const MATH_Vector& b, float distance)
@@ -191,6 +192,18 @@ void fnb_IsANornalInsertRunning(ObjRef camera, std::int32_t* out)
     if (insert && Get(frame.instance(), mb_InsertPlaying) == 0)
     {
         Diag_Hook("fnb_IsANornalInsertRunning : !mb_InsertPlaying");
+        Diag_Hook(kAssert);
+    }
+}
+
+void fnb_IsFocusBMMode(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    *out = ObjectOf(Get(self, mo_Focus_Object)) && Get(self, mi_Focus_State) == 4 ? 1 : 0;
+    if (*out != 0 && Get(self, mi_Focus_Kind) != kFocusFightTarget)
+    {
+        Diag_Hook("Inconsistency in BM Mode");
         Diag_Hook(kAssert);
     }
 }

@@ -132,7 +132,9 @@ TEST_F(CamZoneFreeCamTest, TheLookOffsetBlendsFromNearRaisedToFar)
         float distance;
         MATH_Vector expected;
     } cases[] = {
-        {2.0f, {1.0f, 0.0f, 3.0f}}, {0.0f, {1.0f, 0.0f, 3.0f}}, {9.0f, {0.0f, 4.0f, 0.0f}},
+        {2.0f, {1.0f, 0.0f, 3.0f}},
+        {0.0f, {1.0f, 0.0f, 3.0f}},
+        {9.0f, {0.0f, 4.0f, 0.0f}},
         {5.5f, {0.5f, 2.0f, 1.5f}},
     };
     for (const auto& c : cases)

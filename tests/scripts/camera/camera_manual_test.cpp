@@ -1,5 +1,6 @@
 // The camera's manual control: the request each start or end hands the transition behaviour in each
-// sub-mode and zone, the player's acting that ends a free look, and the free-look and re-centre tests.
+// sub-mode and zone, the player's acting that ends a free look, the free-look and re-centre tests, and
+// the groups the free camera sorts the requests into.
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -7,6 +8,8 @@
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_state.h"
+#include "scripts/camera/camera_transition.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -241,4 +244,44 @@ TEST_F(CameraManualTest, ARecentreNeedsAManualZoneAndNoFocus)
     }
 }
 
+TEST_F(CameraManualTest, EachRequestBelongsToItsPlacementGroups)
+{
+    const struct
+    {
+        std::int32_t request;
+        std::int32_t a, b, c;
+    } cases[] = {
+        {3, 0, 1, 0},  {4, 1, 0, 1},  {5, 1, 0, 0},   {13, 1, 0, 1}, {16, 0, 0, 0},
+        {21, 1, 1, 0}, {22, 1, 0, 1}, {31, 0, 1, 0}, {102, 1, 0, 1}, {1, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        Set(self, Camera::mi_Trans_Request, c.request);
+        EXPECT_EQ(Ask(Camera::fnb_IsPlacementKindGroupA), c.a);
+        EXPECT_EQ(Ask(Camera::fnb_IsPlacementKindGroupB), c.b);
+        EXPECT_EQ(Ask(Camera::fnb_IsPlacementKindGroupC), c.c);
+    }
+}
+
+// Focus state 4 is reached only by a fight target's focus: another kind there is reported, still true.
+TEST_F(CameraManualTest, TheFocusBMModeNeedsAFocusInState4)
+{
+    const struct
+    {
+        bool focus;
+        std::int32_t state, kind;
+        std::int32_t answer, reported;
+    } cases[] = {{true, 4, 3, 1, 0}, {true, 4, 1, 1, 1}, {true, 2, 1, 0, 0}, {false, 4, 1, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state * 10 + c.kind);
+        const int before = Diagnosed("Inconsistency in BM Mode");
+        Set(self, Camera::mo_Focus_Object, c.focus ? Ref(actor) : kNoObject);
+        Set(self, Camera::mi_Focus_State, c.state);
+        Set(self, Camera::mi_Focus_Kind, c.kind);
+        EXPECT_EQ(Ask(Camera::fnb_IsFocusBMMode), c.answer);
+        EXPECT_EQ(Diagnosed("Inconsistency in BM Mode") - before, c.reported);
+    }
+}
 } // namespace
