@@ -1,9 +1,11 @@
 #include "scripts/camera/camera_state.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiview.h"
+#include "platform/addr32.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_keys.h"
@@ -194,6 +196,13 @@ void fnb_IsANornalInsertRunning(ObjRef camera, std::int32_t* out)
         Diag_Hook("fnb_IsANornalInsertRunning : !mb_InsertPlaying");
         Diag_Hook(kAssert);
     }
+}
+
+void fno_GetGlobalSlot1Object(ObjRef, ObjRef* out)
+{
+    OBJ_GameObject* object = AI_Glob_GetObject(1);
+    const auto* model = ADDR32_ToPtrAs<AI_Model>(camera::Resolved(camera::Key::SlotOneModel));
+    *out = object && model && AI_Inst_IsModel(object, model) != 0 ? RefOf(object) : kNoObject;
 }
 
 void fnb_IsFocusBMMode(ObjRef camera, std::int32_t* out)

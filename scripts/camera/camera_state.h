@@ -26,6 +26,8 @@ void fnf_Time_Elapsed(ObjRef camera, float* out, float start);
 void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
                         float lowHeight, float highHeight);
 
+// The object in global slot 1 when it runs the model the free camera looks for there; none otherwise.
+void fno_GetGlobalSlot1Object(ObjRef camera, ObjRef* out);
 // The actor zones are tested against: mo_ZoneTarget when it designates an object, else the main actor.
 void fno_GetTarget(ObjRef camera, ObjRef* out);
 void fn_SetSubMode(ObjRef camera, std::int32_t mode);

@@ -1,6 +1,7 @@
 // The camera's manual control: the request each start or end hands the transition behaviour in each
 // sub-mode and zone, the player's acting that ends a free look, the free-look and re-centre tests, and
 // the groups the free camera sorts the requests into.
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -24,6 +25,19 @@ namespace
 {
 constexpr std::int32_t kNoRequest = -7;
 
+// A model under the key the free camera looks for in global slot 1.
+constexpr VarRow kSlotOneVars[] = {{"unused", type::Int, 0}};
+constexpr ModelDescription kSlotOneModel = {
+    .name = "SlotOne",
+    .key = 0x1301916D,
+    .variablesKey = 0x5C00C001,
+    .blockSize = 4,
+    .vars = kSlotOneVars,
+    .keys = {},
+    .data = {.tracks = {}, .events = {}},
+};
+constexpr std::uint32_t kSlotOneKey = 0x5C00C010;
+
 std::int32_t g_pressed = -1;
 std::int32_t g_held = -1;
 
@@ -33,7 +47,7 @@ protected:
     void SetUp() override
     {
         CameraScene::SetUp();
-        LoadCameraScene(kAtA, {});
+        LoadCameraScene(kAtA, {}, {{.key = kSlotOneKey, .model = &kSlotOneModel}});
         self = AI_InstanceOfObject(camera);
         Talvan::RecordStandIns(true);
         g_pressed = -1;
@@ -284,4 +298,19 @@ TEST_F(CameraManualTest, TheFocusBMModeNeedsAFocusInState4)
         EXPECT_EQ(Diagnosed("Inconsistency in BM Mode") - before, c.reported);
     }
 }
+TEST_F(CameraManualTest, GlobalSlot1CountsOnlyWithItsModel)
+{
+    ObjRef found = kNoObject;
+    AI_Glob_ClearObject(1);
+    Camera::fno_GetGlobalSlot1Object(Ref(camera), &found);
+    EXPECT_EQ(found, kNoObject);
+    AI_Glob_SetObject(actor, 1);
+    Camera::fno_GetGlobalSlot1Object(Ref(camera), &found);
+    EXPECT_EQ(found, kNoObject);
+    AI_Glob_SetObject(Placed(kSlotOneKey), 1);
+    Camera::fno_GetGlobalSlot1Object(Ref(camera), &found);
+    EXPECT_EQ(found, Ref(Placed(kSlotOneKey)));
+    AI_Glob_ClearObject(1);
+}
+
 } // namespace
