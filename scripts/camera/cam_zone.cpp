@@ -449,6 +449,11 @@ void fnb_GetAllowStickInFixed(ObjRef zone, std::int32_t* out)
     *out = Read(zone, mb_AllowStickInFixed);
 }
 
+void fnb_GetAllowLinkedLook(ObjRef zone, std::int32_t* out)
+{
+    *out = Read(zone, mb_AllowLinkedLook);
+}
+
 void fni_GetFlags(ObjRef zone, std::int32_t* out)
 {
     *out = Read(zone, mi_Flags);

@@ -16,6 +16,9 @@ namespace scripts::camera
 {
 namespace
 {
+// The model of the object the free camera may find in global slot 1.
+constexpr std::uint32_t kSlotOneModelKey = 0x1301916D;
+
 KeyCache<static_cast<std::size_t>(Key::Count)>& Cache()
 {
     static KeyCache<static_cast<std::size_t>(Key::Count)> keys({
@@ -53,6 +56,7 @@ KeyCache<static_cast<std::size_t>(Key::Count)>& Cache()
         {type::Function, Global::kMainKey},
         {type::Function, Global::kWaitMapChangeKey},
         {type::Function, Trig_ChangeMap::kWatchKey},
+        {type::Model, kSlotOneModelKey},
     });
     keys.Refresh();
     return keys;

@@ -49,6 +49,7 @@ enum class Key
     GlobalMain,
     GlobalWaitMapChange,
     ChangeMapWatch,
+    SlotOneModel,
     Count,
 };
 

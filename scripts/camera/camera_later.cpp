@@ -34,21 +34,6 @@ int Behaviour(const char* name)
 }
 } // namespace
 
-void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_FreeLook_IsAllowed", camera);
-}
-
-void fnb_Input_IsManualActive(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Input_IsManualActive", camera);
-}
-
-void fnb_Recentre_IsAllowed(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_Recentre_IsAllowed", camera);
-}
-
 void fnb_IsBossFight(ObjRef camera, std::int32_t* out)
 {
     *out = Ask("fnb_IsBossFight", camera);
@@ -59,29 +44,14 @@ void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out)
     *out = Ask("fnb_IsASpecialCutRunning", camera);
 }
 
-void fn_FreeLook_RequestEnter(ObjRef camera)
+void fn_LeaveFreeLook(ObjRef camera)
 {
-    Log("fn_FreeLook_RequestEnter", camera);
-}
-
-void fn_FreeLook_RequestExit(ObjRef camera)
-{
-    Log("fn_FreeLook_RequestExit", camera);
-}
-
-void fn_LookAtLinkedZone(ObjRef camera)
-{
-    Log("fn_LookAtLinkedZone", camera);
-}
-
-void fn_LeaveAlternate(ObjRef camera)
-{
-    Log("fn_LeaveAlternate", camera);
-}
-
-void fn_Recentre_Request(ObjRef camera)
-{
-    Log("fn_Recentre_Request", camera);
+    Log("fn_LeaveFreeLook", camera);
+    Procedure frame(camera, kModel);
+    if (Get(frame.instance(), mi_SubMode) == 1)
+    {
+        Set(frame.instance(), mi_SubMode, 0);
+    }
 }
 
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
@@ -272,7 +242,7 @@ namespace scripts::Cam_Zone
 void fno_ChooseAlternate(ObjRef zone, ObjRef* out, ObjRef actor, std::int32_t keepLast)
 {
     Talvan::LogStandIn("Cam_Zone::fno_ChooseAlternate", zone, {static_cast<double>(actor), static_cast<double>(keepLast)});
-    *out = kNoObject;
+    *out = static_cast<ObjRef>(Talvan::StandInAnswer("Cam_Zone::fno_ChooseAlternate", kNoObject));
 }
 
 } // namespace scripts::Cam_Zone

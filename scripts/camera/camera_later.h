@@ -1,5 +1,5 @@
-// stand-in: the camera's placement behaviours and the procedures around them (the sticks and the look
-// requests, the placement candidates and their commit, the free camera, the fight framing and fight
+// stand-in: the camera's placement behaviours and the procedures around them (the end of the free look,
+// the placement candidates and their commit, the free camera, the fight framing and fight
 // events, the special events, the slow-motion end, the alternate cameras, the shakes, screen effects and
 // sounds, the inserts) are not built yet. Each logs its
 // call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers what a
@@ -17,15 +17,8 @@
 namespace scripts::Camera
 {
 
-void fn_FreeLook_RequestEnter(ObjRef camera);
-void fn_FreeLook_RequestExit(ObjRef camera);
-void fn_LookAtLinkedZone(ObjRef camera);
-void fn_LeaveAlternate(ObjRef camera);
-void fn_Recentre_Request(ObjRef camera);
-// Each answers 0.
-void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out);
-void fnb_Input_IsManualActive(ObjRef camera, std::int32_t* out);
-void fnb_Recentre_IsAllowed(ObjRef camera, std::int32_t* out);
+// In sub-mode 1 the sub-mode becomes 0.
+void fn_LeaveFreeLook(ObjRef camera);
 
 // Each answers 0: no candidate, nothing committed.
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
@@ -85,7 +78,7 @@ int bhv_end_of_frame();
 namespace scripts::Cam_Zone
 {
 
-// Answers none.
+// Answers what a test set, none otherwise.
 void fno_ChooseAlternate(ObjRef zone, ObjRef* out, ObjRef actor, std::int32_t keepLast);
 
 } // namespace scripts::Cam_Zone

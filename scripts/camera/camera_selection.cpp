@@ -8,6 +8,7 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_state.h"

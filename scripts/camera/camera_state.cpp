@@ -1,9 +1,11 @@
 #include "scripts/camera/camera_state.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiview.h"
+#include "platform/addr32.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_keys.h"
@@ -20,6 +22,7 @@ namespace scripts::Camera
 namespace
 {
 constexpr const char* kAssert = "===> Camera ASSERT : <===";
+constexpr std::int32_t kFocusFightTarget = 3;
 
 // Whether a and b lie within the distance of each other on every axis.
 bool Within(const MATH_Vector& a, const MATH_Vector& b, float distance)
@@ -148,6 +151,13 @@ void fn_SetSubMode(ObjRef camera, std::int32_t mode)
     }
 }
 
+void fn_ResetSubMode(ObjRef camera)
+{
+    Procedure frame(camera, kModel);
+    Set(frame.instance(), mf_AltIdleTime, 0.0f);
+    fn_SetSubMode(camera, 0);
+}
+
 void fnb_IsInCinematic(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
@@ -184,6 +194,25 @@ void fnb_IsANornalInsertRunning(ObjRef camera, std::int32_t* out)
     if (insert && Get(frame.instance(), mb_InsertPlaying) == 0)
     {
         Diag_Hook("fnb_IsANornalInsertRunning : !mb_InsertPlaying");
+        Diag_Hook(kAssert);
+    }
+}
+
+void fno_GetGlobalSlot1Object(ObjRef, ObjRef* out)
+{
+    OBJ_GameObject* object = AI_Glob_GetObject(1);
+    const auto* model = ADDR32_ToPtrAs<AI_Model>(camera::Resolved(camera::Key::SlotOneModel));
+    *out = object && model && AI_Inst_IsModel(object, model) != 0 ? RefOf(object) : kNoObject;
+}
+
+void fnb_IsFocusBMMode(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    *out = ObjectOf(Get(self, mo_Focus_Object)) && Get(self, mi_Focus_State) == 4 ? 1 : 0;
+    if (*out != 0 && Get(self, mi_Focus_Kind) != kFocusFightTarget)
+    {
+        Diag_Hook("Inconsistency in BM Mode");
         Diag_Hook(kAssert);
     }
 }

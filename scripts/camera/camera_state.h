@@ -26,9 +26,13 @@ void fnf_Time_Elapsed(ObjRef camera, float* out, float start);
 void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
                         float lowHeight, float highHeight);
 
+// The object in global slot 1 when it runs the model the free camera looks for there; none otherwise.
+void fno_GetGlobalSlot1Object(ObjRef camera, ObjRef* out);
 // The actor zones are tested against: mo_ZoneTarget when it designates an object, else the main actor.
 void fno_GetTarget(ObjRef camera, ObjRef* out);
 void fn_SetSubMode(ObjRef camera, std::int32_t mode);
+// Back to sub-mode 0 with the linked camera's idle time cleared.
+void fn_ResetSubMode(ObjRef camera);
 // out 1 while the manager asks for the cinematic mode and track 2 runs the fixed or the resume behaviour.
 void fnb_IsInCinematic(ObjRef camera, std::int32_t* out);
 void fnb_IsBlendRunning(ObjRef camera, std::int32_t* out);
@@ -36,6 +40,8 @@ void fnb_IsInsertPlaying(ObjRef camera, std::int32_t* out);
 // out 1 while the manager runs a zone insert.
 void fnb_IsANornalInsertRunning(ObjRef camera, std::int32_t* out);
 void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out);
+// out 1 while a focus object is set in focus state 4, which only a fight target's focus should reach.
+void fnb_IsFocusBMMode(ObjRef camera, std::int32_t* out);
 // out 1 while the combat manager says the main actor's special mode holds the camera.
 void fnb_CombatCameraLocked(ObjRef camera, std::int32_t* out);
 // The answer of fnb_SlowMotion_IsRunning.

@@ -461,6 +461,22 @@ void fnb_Transition_IsRecentre(ObjRef camera, std::int32_t* out)
     KindIsOneOf(camera, out, {kRecentre, kToFreeCam, kFromLinkedRecentre});
 }
 
+void fnb_IsPlacementKindGroupA(ObjRef camera, std::int32_t* out)
+{
+    KindIsOneOf(camera, out,
+                {kToFreeLook, kToAlternate, kFromLinkedToZone, kFreeLookToAlternate, kFromLinked, kFromLinkedRecentre});
+}
+
+void fnb_IsPlacementKindGroupB(ObjRef camera, std::int32_t* out)
+{
+    KindIsOneOf(camera, out, {kFromFreeLook, kFreeLookToAlternate, kFromFreeLookToZone});
+}
+
+void fnb_IsPlacementKindGroupC(ObjRef camera, std::int32_t* out)
+{
+    KindIsOneOf(camera, out, {kToFreeLook, kFromLinkedToZone, kFromLinked, kFromLinkedRecentre});
+}
+
 void fnf_Transition_GetEffectValue(ObjRef camera, float* out)
 {
     Procedure frame(camera, kModel);

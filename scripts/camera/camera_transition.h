@@ -45,6 +45,12 @@ void fnb_Transition_IsInsert(ObjRef camera, std::int32_t* out);
 void fnb_Transition_IsTimed(ObjRef camera, std::int32_t* out);
 void fnb_Transition_IsInsertTarget(ObjRef camera, std::int32_t* out);
 void fnb_Transition_IsRecentre(ObjRef camera, std::int32_t* out);
+// The request groups the free camera places by: A the entries into the free look or a linked camera and
+// the ways out of a linked camera, B the ways out of the free look and into a linked one from it, C the
+// entries of A that are not into a linked camera.
+void fnb_IsPlacementKindGroupA(ObjRef camera, std::int32_t* out);
+void fnb_IsPlacementKindGroupB(ObjRef camera, std::int32_t* out);
+void fnb_IsPlacementKindGroupC(ObjRef camera, std::int32_t* out);
 // The post effect's strength: off (-1) once the sight turns by more than 0.2.
 void fnf_Transition_GetEffectValue(ObjRef camera, float* out);
 void fn_Transition_PlaySound(ObjRef camera, std::int32_t allowed);

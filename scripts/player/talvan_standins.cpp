@@ -47,6 +47,12 @@ void fni_NotMode74(ObjRef player, std::int32_t* out)
     *out = static_cast<std::int32_t>(StandInAnswer("fni_NotMode74", 1.0));
 }
 
+void fnb_CanLookAround(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fnb_CanLookAround", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fnb_CanLookAround", 1.0));
+}
+
 void fnf_GetFallDistance(ObjRef player, float* out)
 {
     LogStandIn("fnf_GetFallDistance", player, {});

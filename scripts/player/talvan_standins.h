@@ -30,6 +30,8 @@ void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId);
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
 // The player's movement sub-action code; the stand-in's is 0.
 void fni_GetMoveState(ObjRef player, std::int32_t* out);
+// Whether the player is in no action or state that a look-around would clash with; the stand-in's is 1.
+void fnb_CanLookAround(ObjRef player, std::int32_t* out);
 // How far the player has fallen below its fall reference height; the stand-in's is 0.
 void fnf_GetFallDistance(ObjRef player, float* out);
 // The player's answer to another actor's request; the stand-in's is empty.
