@@ -238,6 +238,14 @@ TEST_F(CrowFlockTest, AFreeRunWithoutNodesMakesItsCrowsAndEndsWhenTheyLeaveTheSc
         EXPECT_TRUE(AI_Obj_WasDestroyed(crow));
     }
     EXPECT_EQ(Get(Self(), mi_FreeCrowsArrived), 0);
+    // The destroyed crows stay listed until the main loop's end of frame removes them: their removal hands
+    // their places back, so that the next run can make its crows again.
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(Get(Self(), mi_FreeCrowCount), 0);
+    for (std::uint32_t i = 0; i < kFreeCrows; ++i)
+    {
+        EXPECT_EQ(GetAt(Self(), mao_FreeCrows, i), kNoObject) << i;
+    }
 }
 
 } // namespace
