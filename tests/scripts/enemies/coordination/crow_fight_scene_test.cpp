@@ -1,9 +1,11 @@
 // A flock's fight in frames beside the combat, fight and actor managers on a floor with a navigation grid:
 // engaged by 110 and sent along its path by 107, it reaches the main actor and attacks with its leader;
-// the main actor's hits kill the crows and the last kill takes the flock out of the fight.
+// the leader strikes the main actor once per strike; the main actor's hits kill the crows and the last
+// kill takes the flock out of the fight.
 #include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/colvec.h"
@@ -12,9 +14,11 @@
 #include "scripts/enemies/coordination/crow_vars.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace combat_manager_fixture;
@@ -35,7 +39,7 @@ protected:
         Actor(Enemies_FightManager::kModel);
         Actor(Actor_Manager::kModel);
         Floor();
-        crowTemplate = Actor(Crow::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC);
+        crowTemplate = Actor(Crow::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
         AI_Obj_SetPosition(crowTemplate, {0.0f, 0.0f, -50.0f});
         flockObject = Actor(CM::kModel);
         flock = RefOf(flockObject);
@@ -132,6 +136,57 @@ TEST_F(CrowFightScene, TheFlockFliesItsPathToTheMainActorAttacksAndDiesUnderItsH
     EXPECT_LT(end, start) << "the leader flew towards the main actor";
     AI_Instance* leader = AI_InstanceOfObject(crows[0]);
     EXPECT_EQ(Get(leader, Crow::mi_Attacker), 1);
+
+    // The strike. The harness plays no animation: the kit records the actions set, the approach's flight
+    // ends at once and the hover plays on. The main actor stands under the leader; the attack turn is the
+    // combat manager's toggle.
+    TestActionKit kit(crows[0]);
+    PuppetPath({COL_Add(PositionOf(RefOf(crows[0])), MATH_Vector{0.0f, 0.0f, -1.0f})});
+    CM::fn_SetAttackActive(flock, 1);
+    const auto striking = [&]
+    {
+        const std::int32_t action = AI_Act_GetAction(crows[0]);
+        return action == 15 || action == 16;
+    };
+    for (int f = 0; f < 60 * 30 && !striking(); ++f)
+    {
+        if (AI_Act_GetAction(crows[0]) == 14)
+        {
+            kit.Play({{0, 0}}, 0);
+        }
+        else
+        {
+            kit.EndAction();
+        }
+        Frame();
+        Integrate(crows);
+    }
+    ASSERT_TRUE(striking()) << "the leader reached its strike position";
+    EXPECT_EQ(Get(leader, Crow::mf_StrikeCooldown), 2.5f);
+    // The crow's reach, as its data sizes its volume, lent for the strike; the main
+    // actor active in the world, as the game's is; the strike's animation allows the hit.
+    OBJ_BoundingVolume reach{};
+    reach.min = {-2.0f, -2.0f, -2.0f};
+    reach.max = {2.0f, 2.0f, 2.0f};
+    OBJ_BoundingVolume* const shared = std::exchange(crows[0]->volume, &reach);
+    Puppet()->secondFlags |= OBJ_SF_ACTIVE;
+    AI_Message allow{};
+    allow.id = 2;
+    allow.i1 = 213;
+    AI_Msg_Send(crows[0], &allow);
+    kit.Play({{0, 0}}, 0);
+    Frames(3);
+    EXPECT_EQ(Get(leader, Crow::mi_StrikeLanded), 1) << "one hurt for the whole strike";
+    // The strike's end lets the next strike hurt again.
+    kit.EndAction();
+    Frame();
+    EXPECT_EQ(Get(leader, Crow::mi_StrikeAllowed), 0);
+    EXPECT_EQ(Get(leader, Crow::mi_StrikeLanded), 0);
+    EXPECT_EQ(AI_Act_GetAction(crows[0]), 14);
+    // From here on the actions play without end, as for the other crows.
+    kit.Play({{0, 0}}, 0);
+    crows[0]->volume = shared;
+    Puppet()->secondFlags &= ~OBJ_SF_ACTIVE;
 
     // The main actor's hits: a first level-4 hit is survived once, any other kills.
     Hit(crows[1], 4);

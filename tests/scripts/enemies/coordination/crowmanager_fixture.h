@@ -10,6 +10,7 @@
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
+#include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/script_fixture.h"
 
@@ -20,14 +21,15 @@ namespace crow_fixture
 using namespace scripts;
 using namespace scripts::CrowManager;
 
-// A flock with a crow template and three slot locations, engaged by 110; the camera under its key.
+// A flock with a crow template and three slot locations, engaged by 110; the camera under its key; the
+// network holders of node runs can be made.
 class CrowFlockTest : public ScriptTest
 {
 protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &Crow::kModel}, {Camera::kObjectKey});
+        OpenScene({&kModel, &Crow::kModel, &NetManager::kModel}, {Camera::kObjectKey});
         camera = Plain();
         MapObject(Camera::kObjectKey, camera);
         AI_Obj_SetPosition(camera, {0.0f, -20.0f, 2.0f});

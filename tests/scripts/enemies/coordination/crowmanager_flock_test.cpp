@@ -8,12 +8,14 @@
 #include "engine/collision/colvec.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/world.h"
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crow_vars.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
 #include "scripts/kit/vars.h"
 #include "tests/scripts/enemies/coordination/crowmanager_fixture.h"
+#include "tests/support/link_network.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -210,17 +212,27 @@ TEST_F(CrowFlockTest, TheLoadTakesTheWordsBackAndSpawnsAgainOrEnds)
 namespace
 {
 
-TEST_F(CrowFlockTest, AFreeRunWithoutNodesMakesItsCrowsAndEndsWhenTheyLeaveTheScreen)
+// An engaged flock ordered by its master to run free with two crows, made at (0, 5, 1) and (1, 5, 1).
+class CrowFreeRunTest : public CrowFlockTest
 {
-    Set(Self(), mi_Flags, kEngaged);
-    Set(Self(), mi_LaunchCommand, 2);
-    Set(Self(), mi_SpawnCount, 2);
-    for (std::int32_t i = 0; i < 2; ++i)
+protected:
+    void LaunchFreeRun()
     {
-        SetAt(Self(), mav_SlotPositions, i, MATH_Vector{static_cast<float>(i), 5.0f, 1.0f});
+        Set(Self(), mi_Flags, kEngaged);
+        Set(Self(), mi_LaunchCommand, 2);
+        Set(Self(), mi_SpawnCount, 2);
+        for (std::int32_t i = 0; i < 2; ++i)
+        {
+            SetAt(Self(), mav_SlotPositions, i, MATH_Vector{static_cast<float>(i), 5.0f, 1.0f});
+        }
+        fn_Launch(manager, 1);
+        Frame();
     }
-    fn_Launch(manager, 1);
-    Frame();
+};
+
+TEST_F(CrowFreeRunTest, AFreeRunWithoutNodesMakesItsCrowsAndEndsWhenTheyLeaveTheScreen)
+{
+    LaunchFreeRun();
 
     ASSERT_EQ(Get(Self(), mi_FreeCrowCount), 2);
     const ObjRef leader = GetAt(Self(), mao_FreeCrows, 0);
@@ -238,6 +250,66 @@ TEST_F(CrowFlockTest, AFreeRunWithoutNodesMakesItsCrowsAndEndsWhenTheyLeaveTheSc
         EXPECT_TRUE(AI_Obj_WasDestroyed(crow));
     }
     EXPECT_EQ(Get(Self(), mi_FreeCrowsArrived), 0);
+    // The destroyed crows stay listed until the main loop's end of frame removes them: their removal hands
+    // their places back, so that the next run can make its crows again.
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(Get(Self(), mi_FreeCrowCount), 0);
+    for (std::uint32_t i = 0; i < kFreeCrows; ++i)
+    {
+        EXPECT_EQ(GetAt(Self(), mao_FreeCrows, i), kNoObject) << i;
+    }
+}
+
+TEST_F(CrowFreeRunTest, AFreeRunAlongNodesTellsItsListenerAndEndsAtTheLastNode)
+{
+    // The path's first node holds the network: it links to one last node, which links nowhere.
+    OBJ_GameObject* last = NetNode(10.0f, 5.0f, 1.0f);
+    OBJ_GameObject* first = Actor(NetManager::kModel, false);
+    AI_Obj_SetPosition(first, {0.0f, 5.0f, 1.0f});
+    LST_Pair* network = NetNewNetwork(first);
+    NetSetLinks(first, {{network, {{last}}}});
+    AI_RaiseEvent(first, kEventInit);
+    AI_RaiseEvent(first, kEventStart);
+    OBJ_GameObject* listener = Receiver();
+    for (const auto node : {mo_PathFirstNode, mo_PathNode, mo_PathPreviousNode})
+    {
+        Set(Self(), node, RefOf(first));
+    }
+    Set(Self(), mo_PathListener, RefOf(listener));
+    LaunchFreeRun();
+
+    // The leader is made on the first node: the listener hears the start and the leader heads on.
+    ASSERT_EQ(Get(Self(), mi_FreeCrowCount), 2);
+    const ObjRef leader = GetAt(Self(), mao_FreeCrows, 0);
+    EXPECT_EQ(Get(InstanceOf(leader), Crow::mv_Destination).x, 10.0f);
+    EXPECT_EQ(Get(Self(), mo_PathNode), RefOf(last));
+    EXPECT_EQ(Get(Self(), mo_PathPreviousNode), RefOf(first));
+    EXPECT_EQ(Get(Self(), mi_PathRunning), 1);
+    EXPECT_EQ(Get(Self(), mi_FreeCrowsArrived), 0);
+    ASSERT_EQ(Received().size(), 1u);
+    EXPECT_EQ(Received()[0].message.id, 110);
+
+    // Short of the last node the run goes on.
+    AI_Obj_SetPosition(ObjectOf(leader), {7.0f, 5.0f, 1.0f});
+    Frame();
+    EXPECT_EQ(Get(Self(), mi_FreeCrowsArrived), 0);
+    EXPECT_EQ(Received().size(), 1u);
+
+    // At the last node, with no node after it, the leader's arrival ends the run; the listener hears
+    // the end later.
+    AI_Obj_SetPosition(ObjectOf(leader), {10.0f, 5.0f, 1.0f});
+    Frame();
+    EXPECT_EQ(Get(Self(), mi_FreeCrowsArrived), 1);
+    EXPECT_EQ(Get(Self(), mo_PathNode), kNoObject);
+    EXPECT_EQ(Get(Self(), mi_PathRunning), 0);
+    EXPECT_EQ(Received().size(), 1u);
+    Frames(3 * 60);
+    ASSERT_EQ(Received().size(), 2u);
+    EXPECT_EQ(Received()[1].message.id, 111);
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(Get(Self(), mi_FreeCrowCount), 0);
+    OBJ_GameObject_Remove(last, 0);
+    MEM_Free(network);
 }
 
 } // namespace
