@@ -378,7 +378,7 @@ void fni_GetRelationType(ObjRef zone, std::int32_t* out, ObjRef entered)
     *out = GetAt(self, mai_Relations, i);
     if (*out > Camera::kRelationKeepB)
     {
-        Diag_Hook("===> Camera ASSERT : <===");
+        Diag_Hook(Camera::kAssert);
         Diag_Hook("Camera Zone : Unknown Relation Type");
     }
 }

@@ -43,7 +43,7 @@ void fnv_ApplyReferenceAxes(ObjRef zone, MATH_Vector* out, ObjRef reference, MAT
     if (reference == kNoObject)
     {
         Diag_Hook("No reference associated with the zone");
-        Diag_Hook("===> Camera ASSERT : <===");
+        Diag_Hook(Camera::kAssert);
         Diag_Hook("No reference associated with the zone");
         return;
     }

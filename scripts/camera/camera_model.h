@@ -15,6 +15,11 @@ namespace scripts::Camera
 // The camera's object.
 inline constexpr std::uint32_t kObjectKey = 0xCC000403;
 
+// The first line of every report of an inconsistency the camera finds.
+inline constexpr const char* kAssert = "===> Camera ASSERT : <===";
+// The focus kind that frames the fight's target.
+inline constexpr std::int32_t kFocusFightTarget = 3;
+
 // Registered functions.
 inline constexpr std::uint32_t kEmptyKey = 0xB60024DD;
 inline constexpr std::uint32_t kEmptyKey2 = 0x080009C9;

@@ -175,7 +175,7 @@ void fn_SetCurrentZone(ObjRef camera, ObjRef zone)
         if (!ObjectOf(target))
         {
             Diag_Hook("No Main Actor");
-            Diag_Hook("===> Camera ASSERT : <===");
+            Diag_Hook(kAssert);
             Diag_Hook("No Main Actor");
         }
         if (Get(self, mi_DebugMode) == kDebugFlashes)

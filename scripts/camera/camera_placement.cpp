@@ -28,7 +28,6 @@ namespace
 constexpr float kTolerance = 0.00001f;
 constexpr float kJumpDistance = 2.0f;
 constexpr std::uint32_t kJumpFlashColour = 0xFF0000FF;
-constexpr std::int32_t kFocusFightTarget = 3;
 constexpr std::int32_t kKindLookAt = 4;
 
 MATH_Vector Minus(const MATH_Vector& a, const MATH_Vector& b)

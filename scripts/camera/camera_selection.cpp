@@ -24,7 +24,6 @@ namespace scripts::Camera
 {
 namespace
 {
-constexpr const char* kAssert = "===> Camera ASSERT : <===";
 constexpr std::int32_t kHistoryLast = static_cast<std::int32_t>(kHistory) - 1;
 constexpr std::int32_t kListSize = static_cast<std::int32_t>(kTargetZones);
 

@@ -21,8 +21,6 @@ namespace scripts::Camera
 {
 namespace
 {
-constexpr const char* kAssert = "===> Camera ASSERT : <===";
-constexpr std::int32_t kFocusFightTarget = 3;
 
 // Whether a and b lie within the distance of each other on every axis.
 bool Within(const MATH_Vector& a, const MATH_Vector& b, float distance)

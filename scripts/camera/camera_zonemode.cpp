@@ -29,7 +29,6 @@ namespace scripts::Camera
 {
 namespace
 {
-constexpr const char* kAssert = "===> Camera ASSERT : <===";
 constexpr const char* kTooClose = "Camera::bhv_mode_zone : Target and Camera Positions are too close to determine a Sight";
 constexpr const char* kScrewedNorm = "Camera::bhv_mode_zone : Rotations screwed the norm !!!";
 constexpr const char* kNotNormalized = "fn_Tmp_Waypoint_ComputePositionAndSight : v_FinalSight not normalized";
