@@ -30,6 +30,7 @@
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldtables.h"
+#include "tests/engine/world/demo_data_copy.h"
 #include "tests/engine/world/load_fixture.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
@@ -48,8 +49,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -87,10 +86,7 @@ protected:
         // The main world holds an object with an AI instance, which the world's AI pass runs.
         AI_CompiledMode = 1;
         AI_InitGlobals();
-        WriteDemoDataSet(m_dir.Path() / "data");
-        std::ifstream file(m_dir.Path() / "data" / "Talvan.bf", std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        ASSERT_TRUE(OpenBytes(bytes));
+        ASSERT_TRUE(OpenBytes(TEST_DemoEngineArchive()));
         WOR_LoadWorldTable();
         WOR_LoadListKeyTable();
     }
