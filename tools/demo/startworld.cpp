@@ -231,6 +231,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(AddDemoBeacon(archive));
     const std::vector<uint32_t> volumes = AddDemoVolumes(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), volumes.begin(), volumes.end());
+    keys.push_back(kDemoMannequin);
+    keys.push_back(AddDemoLedge(archive, w + 0x240));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -140,8 +140,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // modifiers (the chain's five links among them), Cue and Stagehand, the tint zone, the Gate,
                 // the Grass, Sparks, the Lamp and the Glower, the probe template, the three fight managers,
                 // Joiner, the player start, the sound beacon, the Totem, its skeleton's three bones and their
-                // three channel copies, and the Obelisk.
-                EXPECT_EQ(TableSlotCount(world), 131u);
+                // three channel copies, the Obelisk, the Mannequin and its three channel copies, and the
+                // Ledge.
+                EXPECT_EQ(TableSlotCount(world), 136u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
