@@ -69,6 +69,10 @@ void fn_WrapAngle(ObjRef actor, float* out, float angle);
 void fn_IsShapeOn(ObjRef actor, std::int32_t* out);
 void fn_IsShapeOff(ObjRef actor, std::int32_t* out);
 void fn_ExcludeObject(ObjRef actor, ObjRef* out, ObjRef reference, ObjRef excluded);
+// The object the player holds or works (mo_ContactObject).
+void fn_SetContactObject(ObjRef actor, ObjRef object);
+// The least time between two repeats of a reaction of the kind: 10 s for kind 4, never for the others.
+void fn_fGetRepeatDelay(ObjRef object, float* out, std::int32_t ignored, std::int32_t kind);
 
 // State and bookkeeping.
 // Stores the sub-state step; leaving step 1000 (also for 1000 again) switches the weapons off first.
@@ -368,7 +372,6 @@ void fn_TryStartDrinkOrPush(ObjRef actor, std::int32_t* out, const MATH_Vector& 
 
 // Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
 void fn_UpdateWeaponUpdateFlags(ObjRef actor);
-void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out);
 void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_fGetFallHeight(ObjRef actor, float* out);
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
