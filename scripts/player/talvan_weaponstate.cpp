@@ -4,14 +4,13 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
 {
 namespace
 {
-inline constexpr auto mi_SecondWeaponHandPos = VarOf<std::int32_t>(kVars, "mi_SecondWeaponHandPos");
-
 std::int32_t MainHand(ObjRef actor)
 {
     Procedure frame(actor, kModel);
