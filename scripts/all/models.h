@@ -41,6 +41,11 @@
 #include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/swingpole_model.h"
+#include "scripts/player/actionpack_model.h"
+#include "scripts/player/ashwave_model.h"
+#include "scripts/player/attach_model.h"
+#include "scripts/player/cameraslotuser_model.h"
+#include "scripts/player/mirror_model.h"
 #include "scripts/player/talvan_model.h"
 
 #include <array>
@@ -86,6 +91,11 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &DialogManager::kModel,
     &DialogSet::kModel,
     &Talvan::kModel,
+    &Ashwave::kModel,
+    &CameraSlotUser::kModel,
+    &ActionPack::kModel,
+    &Attach::kModel,
+    &Mirror::kModel,
     &Universe::kModel,
     &Camera::kModel,
     &CAM_Manager::kModel,

@@ -55,16 +55,23 @@ void fn_SetCount(ObjRef global, std::int32_t which, std::int32_t value);
 void fni_GetDifficulty(ObjRef object, std::int32_t* out);
 
 // stand-in: the area codes with their titles, the environment particles, the player's death screens, the
-// profile flags, the control lock, the record countdowns, the key table, the work-in-progress text and the
-// world alternative are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
+// profile flags, the control lock, the record countdowns, the key table, the work-in-progress text, the
+// world alternative, the screen fade and the player's camera slots are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
 // while a test records.
 void fn_EnterArea(ObjRef global, std::int32_t stage);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
 // The player is lost; called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
-// Records the bit of the id in the profile's second word of persistent flags (nothing with a skip flag).
+// Records the bit of the id in the profile's first or second word of persistent flags (nothing with a skip
+// flag).
+void fn_RecordProfileFlag0(ObjRef global, std::int32_t id, std::int32_t skip);
 void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
+// The screen fades (kind 0: to black) over the two durations.
+void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut);
+// Entry 0 or 1 of the player's camera slot tables A and B becomes the object; another entry is left alone.
+void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object);
+void fn_SetPlayerSlotB(ObjRef global, std::int32_t slot, ObjRef object);
 void fn_UpdateControlLock(ObjRef global);
 void fn_UpdateRecordResetCountdownB(ObjRef global);
 void fn_UpdateRecordClearCountdownA(ObjRef global);

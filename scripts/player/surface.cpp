@@ -2,9 +2,13 @@
 
 #include "platform/addr32.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/ashwave.h"
+#include "scripts/player/cameraslotuser.h"
+#include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 
 #include <iterator>
 
@@ -776,6 +780,56 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Talvan::fn_SnapHeightOnHangObject", [](ObjRef a, int) { fn_SnapHeightOnHangObject(a); }},
     {"Talvan::fn_EnterFall", [](ObjRef a, int k) { fn_EnterFall(a, I(k), Behaviour(a, k)); }},
+    {"Talvan::fn_fGetRepeatDelay",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_fGetRepeatDelay(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_SetContactObject", [](ObjRef a, int k) { fn_SetContactObject(a, R(a, k)); }},
+    {"Talvan::fn_SetupFollowers", [](ObjRef a, int) { fn_SetupFollowers(a); }},
+    {"Talvan::fn_ReleaseFollower", [](ObjRef a, int k) { fn_ReleaseFollower(a, R(a, k)); }},
+    {"Talvan::fn_IsMainWeaponPosing",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsMainWeaponPosing(a, &out);
+     }},
+    {"Talvan::fn_IsSecondWeaponDrawnIdle",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsSecondWeaponDrawnIdle(a, &out);
+     }},
+    {"Talvan::fn_IsSecondWeaponReady",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsSecondWeaponReady(a, &out);
+     }},
+    {"Mirror::fn_SetActive", [](ObjRef a, int k) { Mirror::fn_SetActive(a, I(k)); }},
+    {"CameraSlotUser::fn_RegisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_RegisterSlots(a); }},
+    {"CameraSlotUser::fn_UnregisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_UnregisterSlots(a); }},
+    {"Ashwave::fn_Restart", [](ObjRef a, int) { Ashwave::fn_Restart(a); }},
+    {"Ashwave::fn_SetDuration", [](ObjRef a, int k) { Ashwave::fn_SetDuration(a, F(k), I(k)); }},
+    {"Ashwave::fn_SetRamp1", [](ObjRef a, int k) { Ashwave::fn_SetRamp1(a, F(k), F(k + 1), F(k + 2), I(k)); }},
+    {"Ashwave::fn_SetRamp2", [](ObjRef a, int k) { Ashwave::fn_SetRamp2(a, F(k), F(k + 1), F(k + 2), I(k)); }},
+    {"Ashwave::fn_SetHitParams",
+     [](ObjRef a, int k) { Ashwave::fn_SetHitParams(a, R(a, k), I(k), F(k), I(k + 1)); }},
+    {"Ashwave::fn_GetClock",
+     [](ObjRef a, int)
+     {
+         float out;
+         Ashwave::fn_GetClock(a, &out);
+     }},
+    {"Ashwave::fn_GetRamp1",
+     [](ObjRef a, int)
+     {
+         float out;
+         Ashwave::fn_GetRamp1(a, &out);
+     }},
+    {"Ashwave::fn_AdvanceClock", [](ObjRef a, int) { Ashwave::fn_AdvanceClock(a); }},
+    {"Ashwave::fn_CollectHits", [](ObjRef a, int) { Ashwave::fn_CollectHits(a); }},
 };
 } // namespace
 

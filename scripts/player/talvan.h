@@ -69,6 +69,10 @@ void fn_WrapAngle(ObjRef actor, float* out, float angle);
 void fn_IsShapeOn(ObjRef actor, std::int32_t* out);
 void fn_IsShapeOff(ObjRef actor, std::int32_t* out);
 void fn_ExcludeObject(ObjRef actor, ObjRef* out, ObjRef reference, ObjRef excluded);
+// The object the player holds or works (mo_ContactObject).
+void fn_SetContactObject(ObjRef actor, ObjRef object);
+// The least time between two repeats of a reaction of the kind: 10 s for kind 4, never for the others.
+void fn_fGetRepeatDelay(ObjRef object, float* out, std::int32_t ignored, std::int32_t kind);
 
 // State and bookkeeping.
 // Stores the sub-state step; leaving step 1000 (also for 1000 again) switches the weapons off first.
@@ -274,12 +278,10 @@ void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t pa
 void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
-// Stand-ins of later parts of the player (see talvan_calllog.h): weapon and trail activation, the
+// Stand-ins of later parts of the player (see talvan_calllog.h): the
 // rewind recorder, the stick angle, the weapon layers, the sword, the foot
 // placement blend, the hang entry, the landing-zone announcement, life, Ash, the weapons of the stats, the
 // time powers and the take-off or fall entry.
-void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision);
-void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on);
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
@@ -367,8 +369,6 @@ void fn_UpdateStrandGrabPoint(ObjRef actor);
 void fn_TryStartDrinkOrPush(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 
 // Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
-void fn_UpdateWeaponUpdateFlags(ObjRef actor);
-void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out);
 void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_fGetFallHeight(ObjRef actor, float* out);
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,

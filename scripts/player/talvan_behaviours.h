@@ -27,6 +27,15 @@ int bhv_Pole();
 int bhv_EdgeClimb();
 // Against a wall: running along or up it.
 int bhv_Walling();
+// Dying: the fall, the impact, lying while the rewind budget drains, the fade and the loss.
+int bhv_Death();
+// Free flight without gravity, left by buttons 12 and 14.
+int bhv_FreeFly();
+// Pushing and pulling the held movable object; working an object that advances step by step.
+int bhv_PushPull();
+int bhv_DriveObject();
+// The ground beside the player on the stick's side, for the game's data (on a track of its own).
+int bhv_ProbeSideLanding();
 // Every frame beside track 2: the bookkeeping every behaviour relies on, and the trap reaction.
 int bhv_Upkeep();
 // Every frame after track 2: the records of this frame, the fall timeout, the per-frame services and pushes.

@@ -7,6 +7,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 

@@ -73,12 +73,6 @@ void fn_UpdateLifeTimers(ObjRef actor)
     LogStandIn("fn_UpdateLifeTimers", actor, {});
 }
 
-void fn_Weapon_ActiveGlowOnTrail(ObjRef actor, std::int32_t glow, std::int32_t drawType, std::int32_t third)
-{
-    LogStandIn("fn_Weapon_ActiveGlowOnTrail", actor,
-               {static_cast<double>(glow), static_cast<double>(drawType), static_cast<double>(third)});
-}
-
 void fn_ApplyTrapHit(ObjRef actor, std::int32_t* out, const AI_Message& message)
 {
     LogStandIn("fn_ApplyTrapHit", actor,

@@ -24,7 +24,6 @@ void fn_FrameUpkeepD(ObjRef actor);
 void fn_UpdateTimePowerGravity(ObjRef actor);
 void fn_UpdateTimePowerInput(ObjRef actor);
 void fn_UpdateLifeTimers(ObjRef actor);
-void fn_Weapon_ActiveGlowOnTrail(ObjRef actor, std::int32_t glow, std::int32_t drawType, std::int32_t third);
 // Logs the message's id, integer, point, push direction and force.
 void fn_ApplyTrapHit(ObjRef actor, std::int32_t* out, const AI_Message& message);
 

@@ -1,21 +1,10 @@
-// stand-in: weapon and trail activation, the rewind recorder and the stick angle are not built yet; each
+// stand-in: the rewind recorder and the stick angle are not built yet; each
 // logs its arguments (see talvan_calllog.h) and the stick angle answers what a test set (0 otherwise).
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Talvan
 {
-
-void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision)
-{
-    LogStandIn("fn_SetWeaponActivation", actor,
-               {static_cast<double>(weapon), static_cast<double>(on), static_cast<double>(withCollision)});
-}
-
-void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on)
-{
-    LogStandIn("fn_SetObjectTrailActivation", actor, {static_cast<double>(trail), static_cast<double>(on)});
-}
 
 void fn_UpdateRewindRecording(ObjRef actor)
 {

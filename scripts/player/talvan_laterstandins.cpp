@@ -1,7 +1,6 @@
-// stand-in: the weapons' update flags, drawn state and putting away, the return to movement, the height
+// stand-in: the weapons' putting away, the return to movement, the height
 // fallen, the step off a beam, the enemy and room tests, the target search, the column's release, side
-// jump and height snap and the jump off a support belong to later parts of the player. The weapon objects follow their switches, a
-// weapon is drawn in hand position 2 and the height fallen is the take-off height less the current one, as
+// jump and height snap and the jump off a support belong to later parts of the player. The height fallen is the take-off height less the current one, as
 // those parts have it; the step off a beam plays its action back in the movement behaviour, the release
 // falls with its action, the snap rounds the height on the held object and the jump off plays its action in
 // the given behaviour; the tests answer what a test set
@@ -22,20 +21,6 @@
 
 namespace scripts::Talvan
 {
-
-void fn_UpdateWeaponUpdateFlags(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* instance = frame.instance();
-    AI_Obj_SetUpdateDisabled(ObjectOf(Get(instance, mo_MainWeapon)), Get(instance, mb_HasMainWeapon) == 0);
-    AI_Obj_SetUpdateDisabled(ObjectOf(Get(instance, mo_SecondWeapon)), Get(instance, mb_HasSecondWeapon) == 0);
-}
-
-void fn_IsMainWeaponDrawnIdle(ObjRef actor, std::int32_t* out)
-{
-    Procedure frame(actor, kModel);
-    *out = Get(frame.instance(), mi_MainWeaponHandPos) == 2;
-}
 
 void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side)
 {

@@ -649,16 +649,21 @@ inline constexpr KeyRow kKeys[] = {
     {0xBB000013, "ground move (track 2)"},
     {0xBB000014, "orient to object (track 2)"},
     {0xBB000016, "air (track 2)"},
+    {0xBB000017, "death (track 2)"},
     {0xBB000019, "hang (track 2)"},
     {0xBB00001C, "walling (track 2)"},
     {0x057CCADB, "edge climb (track 2)"},
     {0xBB000024, "pole (track 2)"},
+    {0xBB000021, "free flight (track 2)"},
     {0xBB000028, "jump take-off (track 2)"},
+    {0xBB00002A, "side landing probe (a track the game's data gives)"},
     {0xBB00002F, "upkeep (track 0)"},
     {0xBB000030, "frame update (track 3)"},
+    {0x057CC71E, "push-pull (track 2)"},
     {0x057CC848, "column climb (track 2)"},
     {0x057CC96F, "beam or edge mount (track 1 where beams exist)"},
     {0x057CCA46, "beam walk (track 2)"},
+    {0x330009F6, "drive object (track 2)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 

@@ -20,6 +20,7 @@
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 
 #include <cmath>
 
@@ -421,12 +422,6 @@ void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t ki
 {
     LogStandIn("fn_TryWallAttackFromScript", actor, {static_cast<double>(kind), angle, static_cast<double>(flag)});
     *out = Answer("fn_TryWallAttackFromScript");
-}
-
-void fn_IsMainWeaponInHandBase(ObjRef actor, std::int32_t* out)
-{
-    LogStandIn("fn_IsMainWeaponInHandBase", actor, {});
-    *out = Answer("fn_IsMainWeaponInHandBase");
 }
 
 void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side)

@@ -34,6 +34,7 @@ struct RegisteredFunction
 inline constexpr std::uint32_t kGroundMoveKey = 0xBB000013;     // Talvan::bhv_GroundMove, position 946
 inline constexpr std::uint32_t kOrientToObjectKey = 0xBB000014; // Talvan::bhv_OrientToObject, position 947
 inline constexpr std::uint32_t kAirKey = 0xBB000016;            // Talvan::bhv_Air, position 949
+inline constexpr std::uint32_t kDeathKey = 0xBB000017;          // Talvan::bhv_Death, position 950
 inline constexpr std::uint32_t kHangKey = 0xBB000019;           // Talvan::bhv_Hang, position 951
 inline constexpr std::uint32_t kEdgeClimbKey = 0x057CCADB;      // Talvan::bhv_EdgeClimb, position 955
 inline constexpr std::uint32_t kJumpTakeOffKey = 0xBB000028;    // Talvan::bhv_JumpTakeOff, position 957
@@ -43,13 +44,20 @@ inline constexpr std::uint32_t kFrameUpdateKey = 0xBB000030;    // Talvan::bhv_F
 inline constexpr std::uint32_t kWallingKey = 0xBB00001C;  // Talvan::bhv_Walling, position 953
 inline constexpr std::uint32_t kWallRunKey = 0x4E000910;  // Talvan::bhv_WallRun, position 961
 inline constexpr std::uint32_t kPoleKey = 0xBB000024;        // Talvan::bhv_Pole, position 956
+inline constexpr std::uint32_t kPushPullKey = 0x057CC71E;    // Talvan::bhv_PushPull, position 962
 inline constexpr std::uint32_t kColumnClimbKey = 0x057CC848; // Talvan::bhv_ColumnClimb, position 963
 inline constexpr std::uint32_t kBeamWalkKey = 0x057CCA46; // Talvan::bhv_BeamWalk, position 965
 // No position: the game's data puts it on a track where beams exist.
 inline constexpr std::uint32_t kMountBeamOrEdgeKey = 0x057CC96F; // Talvan::bhv_MountBeamOrEdge
+// No position either: the game's data or a scene runs them.
+inline constexpr std::uint32_t kProbeSideLandingKey = 0xBB00002A; // Talvan::bhv_ProbeSideLanding
+inline constexpr std::uint32_t kFreeFlyKey = 0xBB000021;          // Talvan::bhv_FreeFly
+inline constexpr std::uint32_t kDriveObjectKey = 0x330009F6;      // Talvan::bhv_DriveObject
 
 inline constexpr RegisteredFunction kRegisteredFunctions[] = {
-    {936, 0x3300F1AD, "CinematicSlot::bhv_Release", Kind::OneShot},
+    {935, 0x3300F1AC, "CameraSlotUser::bhv_RegisterAndSleep", Kind::OneShot},
+    {936, 0x3300F1AD, "CameraSlotUser::bhv_Release", Kind::OneShot},
+    {937, 0x057CCBAF, "Ashwave::bhv_Start", Kind::Behaviour},
     {938, 0x3D000443, "Ashwave::bhv_Collapse", Kind::Behaviour},
     {939, 0x3D000444, "Ashwave::bhv_Vanish", Kind::Behaviour},
     {940, 0x3D000437, "Ashwave::bhv_StartCollapse", Kind::Behaviour},
@@ -59,7 +67,7 @@ inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {946, kGroundMoveKey, "Talvan::bhv_GroundMove", Kind::Behaviour},
     {947, kOrientToObjectKey, "Talvan::bhv_OrientToObject", Kind::Behaviour},
     {949, kAirKey, "Talvan::bhv_Air", Kind::Behaviour},
-    {950, 0xBB000017, "Talvan::bhv_Death", Kind::Behaviour},
+    {950, kDeathKey, "Talvan::bhv_Death", Kind::Behaviour},
     {951, kHangKey, "Talvan::bhv_Hang", Kind::Behaviour},
     {952, 0xBB00001A, "Talvan::bhv_RotatingLever", Kind::Behaviour},
     {953, kWallingKey, "Talvan::bhv_Walling", Kind::Behaviour},
@@ -69,7 +77,7 @@ inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {959, kUpkeepKey, "Talvan::bhv_Upkeep", Kind::Upkeep},
     {960, kFrameUpdateKey, "Talvan::bhv_FrameUpdate", Kind::Upkeep},
     {961, kWallRunKey, "Talvan::bhv_WallRun", Kind::Behaviour},
-    {962, 0x057CC71E, "Talvan::bhv_PushPull", Kind::Behaviour},
+    {962, kPushPullKey, "Talvan::bhv_PushPull", Kind::Behaviour},
     {963, 0x057CC848, "Talvan::bhv_ColumnClimb", Kind::Behaviour},
     {965, 0x057CCA46, "Talvan::bhv_BeamWalk", Kind::Behaviour},
     {966, 0x33000BB9, "Talvan::bhv_TurnAndDrop", Kind::Behaviour},

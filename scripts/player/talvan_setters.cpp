@@ -2,6 +2,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 
 #include <cmath>
@@ -57,6 +58,17 @@ void fn_ExcludeObject(ObjRef actor, ObjRef* out, ObjRef reference, ObjRef exclud
     Procedure frame(actor, kModel);
     OBJ_GameObject* object = ObjectOf(reference);
     *out = object && object == ObjectOf(excluded) ? kNoObject : reference;
+}
+
+void fn_SetContactObject(ObjRef actor, ObjRef object)
+{
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mo_ContactObject, object);
+}
+
+void fn_fGetRepeatDelay(ObjRef object, float* out, std::int32_t, std::int32_t kind)
+{
+    *out = kind == 4 ? 10.0f : 1e10f;
 }
 
 } // namespace scripts::Talvan

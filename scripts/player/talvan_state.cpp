@@ -6,6 +6,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 

@@ -17,6 +17,7 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_framelater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"

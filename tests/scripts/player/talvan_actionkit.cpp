@@ -45,3 +45,17 @@ void TestActionKit::EndAction()
     }
     animation->players[0]->flags |= ANI_PF_FINISHED;
 }
+
+void TestActionKit::Define(std::uint16_t slot)
+{
+    if (m_action.useCount == 0)
+    {
+        m_action = {0, 255, kUses, nullptr};
+    }
+    m_slots.at(slot) = &m_action;
+}
+
+ACT_Action* TestActionKit::Slot(std::uint16_t slot) const
+{
+    return m_kit.actions[slot];
+}

@@ -26,6 +26,9 @@ public:
               std::uint8_t loopItem = 255);
     // The current action has played to its end.
     void EndAction();
+    // The kit defines the slot with the test's action; the action of the slot (null when empty).
+    void Define(std::uint16_t slot);
+    ACT_Action* Slot(std::uint16_t slot) const;
 
 private:
     static constexpr std::uint16_t kSlots = 1024;

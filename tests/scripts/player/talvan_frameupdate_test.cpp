@@ -18,6 +18,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
@@ -367,16 +368,20 @@ TEST_F(TalvanFrameTest, TheUpkeepCountsStillFramesAndMarksSplashGround)
 TEST_F(TalvanFrameTest, TheWeaponGlowEndsOnceItsTimerRunsOut)
 {
     Install(0, m_upkeep);
+    Set(m_instance, Talvan::mo_SecondWeapon, RefOf(Plain()));
+    const auto glowing = [&] { return Get(m_instance, Talvan::mi_SecondWeaponFxFlags); };
+    Set(m_instance, Talvan::mi_SecondWeaponFxFlags, 0x3);
     RealFrame(kFrame);
-    EXPECT_EQ(Count("fn_Weapon_ActiveGlowOnTrail"), 0u) << "a timer never started";
+    EXPECT_EQ(glowing(), 0x3) << "a timer never started";
     AI_Time_StartRealTimer(11, 0.25f);
     RealFrame(kFrame);
-    EXPECT_EQ(Count("fn_Weapon_ActiveGlowOnTrail"), 0u) << "time left";
+    EXPECT_EQ(glowing(), 0x3) << "time left";
     RealFrame(0.25f);
-    EXPECT_EQ(Count("fn_Weapon_ActiveGlowOnTrail"), 1u);
+    EXPECT_EQ(glowing(), 0x2) << "the timer's reason ends, the other holds the glow";
     EXPECT_FLOAT_EQ(AI_Time_GetTimerLeft(11), -10.0f) << "stopped";
+    Set(m_instance, Talvan::mi_SecondWeaponFxFlags, 0x3);
     RealFrame(kFrame);
-    EXPECT_EQ(Count("fn_Weapon_ActiveGlowOnTrail"), 1u);
+    EXPECT_EQ(glowing(), 0x3);
 }
 
 // A trap object pushes along its X axis away from the player's side; a material-15 wall wins with its point

@@ -4,9 +4,11 @@
 #include "engine/ai/airegistry.h"
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/kit/keycache.h"
+#include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_fixture.h"
 #include "tests/support/loaded_description.h"
 
@@ -146,15 +148,14 @@ TEST_F(TalvanSharedScene, TheLockKeepsTrackTwoWhileTrackZeroMovesOnAndStepThousa
     EXPECT_EQ(m_instance->tracks[2].function, f);
     EXPECT_GE(g_hRuns, 1);
 
-    Talvan::RecordStandIns(true);
+    AI_Instance* block = AI_InstanceOfObject(m_player);
+    SetAt(block, Talvan::mai_WeaponActive, 1, 1);
     setVar<std::int32_t>(m_player, "mi_SubState", 1041);
     setVar<std::int32_t>(m_player, "mi_WeaponState", 1004);
     Talvan::fn_SetPlayerState(kMainActor, 1000);
-    EXPECT_TRUE(Talvan::StandInLog().empty()) << "entering step 1000 cleans nothing up";
+    EXPECT_EQ(GetAt(block, Talvan::mai_WeaponActive, 1), 1) << "entering step 1000 cleans nothing up";
     Talvan::fn_SetPlayerState(kMainActor, 1000);
-    ASSERT_EQ(Talvan::StandInLog().size(), 2u);
-    EXPECT_EQ(Talvan::StandInLog()[0].name, "fn_SetWeaponActivation");
-    EXPECT_EQ(Talvan::StandInLog()[1].name, "fn_SetObjectTrailActivation");
+    EXPECT_EQ(GetAt(block, Talvan::mai_WeaponActive, 1), 0) << "leaving it switches every weapon off";
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_WeaponState"), 1050);
 }
 

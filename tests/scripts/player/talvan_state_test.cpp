@@ -6,9 +6,12 @@
 #include "engine/base/engclock.h"
 #include "platform/addr32.h"
 #include "scripts/kit/keycache.h"
+#include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_weapons.h"
+#include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_fixture.h"
 
 #include <gtest/gtest.h>
@@ -52,37 +55,36 @@ TEST_F(TalvanStateTest, LeavingStepThousandSwitchesTheWeaponsOff)
         const char* name;
         std::int32_t from;
         std::int32_t weaponState;
-        std::vector<std::string> calls;
+        bool cleaned;
         std::int32_t weaponStateAfter;
     } cases[] = {
-        {"from another step", 1041, 1004, {}, 1004},
-        {"from 1000 with the weapons active", 1000, 1004, {"fn_SetWeaponActivation", "fn_SetObjectTrailActivation"},
-         1050},
-        {"from 1000 with the weapons idle", 1000, 1001, {}, 1050},
+        {"from another step", 1041, 1004, false, 1004},
+        {"from 1000 with the weapons active", 1000, 1004, true, 1050},
+        {"from 1000 with the weapons idle", 1000, 1001, false, 1050},
     };
+    OBJ_GameObject* collider = Plain();
+    SetAt(m_instance, Talvan::mao_WeaponColliders, 0, RefOf(collider));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Talvan::RecordStandIns(true);
+        for (std::int64_t i = 0; i < 3; ++i)
+        {
+            SetAt(m_instance, Talvan::mai_WeaponActive, i, 1);
+        }
+        std::int32_t added = 0;
+        Talvan::fn_ClearWeaponHitList(m_ref);
+        Talvan::fn_AddWeaponHit(m_ref, &added, m_ref, 0);
         setVar<std::int32_t>(m_player, "mi_SubState", c.from);
         setVar<std::int32_t>(m_player, "mi_WeaponState", c.weaponState);
         Talvan::fn_SetPlayerState(m_ref, 1000);
-        EXPECT_EQ(LoggedNames(), c.calls);
+        for (std::int64_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(GetAt(m_instance, Talvan::mai_WeaponActive, i), c.cleaned ? 0 : 1) << "every weapon off";
+        }
+        EXPECT_EQ(Get(m_instance, Talvan::mi_HitCount), c.cleaned ? 0 : 1) << "with its collision";
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_WeaponState"), c.weaponStateAfter);
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_SubState"), 1000);
-        const auto& log = Talvan::StandInLog();
-        if (log.size() == 2)
-        {
-            EXPECT_EQ(log[0].values, (std::vector<double>{-1, 0, 1})) << "every weapon off, with its collision";
-            EXPECT_EQ(log[1].values, (std::vector<double>{-1, 0})) << "every trail off";
-            EXPECT_EQ(log[0].actor, m_ref);
-        }
     }
-    // Step 1000 again runs the clean-up again.
-    Talvan::RecordStandIns(true);
-    setVar<std::int32_t>(m_player, "mi_WeaponState", 1004);
-    Talvan::fn_SetPlayerState(m_ref, 1000);
-    EXPECT_EQ(Talvan::StandInLog().size(), 2u);
 }
 
 TEST_F(TalvanStateTest, TheEffectRampWritesItsOwnBytesAndTheSharedLevel)

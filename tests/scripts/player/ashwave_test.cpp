@@ -1,0 +1,161 @@
+// The Ashwave object: its ramp and clock, the start-up only on a made wave (a loaded one stops its track),
+// and the walk of a wave made as the player makes it: start, main behaviour, clock past 1.05 s, vanish,
+// destroyed, with its rings kept out of the update and nothing reading it afterwards.
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/ashwave.h"
+#include "scripts/player/ashwave_vars.h"
+#include "tests/support/script_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace scripts;
+
+namespace
+{
+constexpr std::uint32_t kMainAltKey = 0x3D000437;
+constexpr float kFrame = 1.0f / 32.0f;
+int g_mainFrames = 0;
+
+// What the wave's main behaviour does each frame while it expands.
+int Main()
+{
+    ++g_mainFrames;
+    Ashwave::fn_CollectHits(RefOf(AI_CurObject));
+    Ashwave::fn_AdvanceClock(RefOf(AI_CurObject));
+    return 1000;
+}
+
+constexpr VarRow kHolderVars[] = {{"unused", type::Int, 0}};
+constexpr KeyRow kHolderKeys[] = {{kMainAltKey, "the wave's main behaviour (the test's)"}};
+constexpr ModelDescription kHolder = {
+    .name = "WaveMainHolder",
+    .key = kOwnKeyFirst + 0x8C,
+    .variablesKey = kOwnVariablesFirst + 0x8C,
+    .blockSize = 4,
+    .vars = kHolderVars,
+    .keys = kHolderKeys,
+    .data = {},
+};
+
+class AshwaveTest : public ScriptTest
+{
+protected:
+    AshwaveTest() { m_testRows = {{kAnyPosition, kMainAltKey, Main}}; }
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        m_ring = Plain();
+        m_core = Plain();
+        OpenScene({&Ashwave::kModel, &kHolder}, {Ashwave::kRingTemplateKey, Ashwave::kCoreKey});
+        MapObject(Ashwave::kRingTemplateKey, m_ring);
+        MapObject(Ashwave::kCoreKey, m_core);
+        Actor(kHolder, false);
+        m_previousWorld = WOR_CurrentWorld;
+        WOR_CurrentWorld = World();
+        g_mainFrames = 0;
+    }
+    void TearDown() override
+    {
+        WOR_CurrentWorld = m_previousWorld;
+        ScriptTest::TearDown();
+    }
+    static bool OutOfUpdate(OBJ_GameObject* object) { return (AI_Obj_GetControlFlags(object) & 0x200000) != 0; }
+
+    OBJ_GameObject* m_ring = nullptr;
+    OBJ_GameObject* m_core = nullptr;
+    WOR_World* m_previousWorld = nullptr;
+};
+
+TEST_F(AshwaveTest, RampOneIsUnclampedAndARampWithoutLengthIsAtItsEnd)
+{
+    OBJ_GameObject* wave = Actor(Ashwave::kModel, false);
+    const ObjRef w = RefOf(wave);
+    struct Case
+    {
+        float start, end, amplitude;
+        std::int32_t reverse;
+        float clock, expected;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, 25.0f, 0, 0.5f, 12.5f},  {0.0f, 1.0f, 25.0f, 1, 0.25f, 18.75f},
+        {0.5f, 1.5f, 10.0f, 0, 0.0f, -5.0f},  {0.5f, 1.5f, 10.0f, 0, 2.5f, 20.0f},
+        {0.3f, 0.3f, 255.0f, 0, 0.0f, 255.0f}, {0.3f, 0.3f, 255.0f, 1, 0.9f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Ashwave::fn_SetRamp1(w, c.start, c.end, c.amplitude, c.reverse);
+        setVar<float>(wave, "mf_Clock", c.clock);
+        float r = 0.0f;
+        Ashwave::fn_GetRamp1(w, &r);
+        EXPECT_FLOAT_EQ(r, c.expected) << c.start << ".." << c.end << " at " << c.clock;
+    }
+    Ashwave::fn_SetHitParams(w, 7, 40, 2.5f, 3);
+    EXPECT_EQ(var<std::uint32_t>(wave, "mo_Owner"), 7u);
+    EXPECT_EQ(var<std::int32_t>(wave, "mi_HitParam"), 40);
+    EXPECT_EQ(var<float>(wave, "mf_HitParam2"), 2.5f);
+    EXPECT_EQ(var<std::int32_t>(wave, "mi_HitFlags"), 3);
+    Ashwave::fn_SetDuration(w, 1.5f, 2);
+    EXPECT_EQ(var<float>(wave, "mf_DurationFlag"), 2.0f);
+}
+
+TEST_F(AshwaveTest, ALoadedWaveOnlyStopsItsTrack)
+{
+    OBJ_GameObject* wave = Actor(Ashwave::kModel);
+    Frame(kFrame);
+    EXPECT_EQ(var<std::uint32_t>(wave, "mo_Ring0"), kNoObject);
+    EXPECT_EQ(g_mainFrames, 0);
+    Frame(kFrame);
+    EXPECT_EQ(g_mainFrames, 0);
+}
+
+TEST_F(AshwaveTest, AMadeWaveStartsRunsItsClockPastItsEndAndDestroysItself)
+{
+    OBJ_GameObject* loaded = Actor(Ashwave::kModel, false, OBJ_ID_AI);
+    setVar<float>(loaded, "mf_CoreScale", 2.0f);
+    setVar<float>(loaded, "mf_Ring0Scale", 1.0f);
+    setVar<std::int32_t>(loaded, "mi_HitFlags", -1);
+    OBJ_GameObject* wave = AI_Obj_Duplicate(loaded, {1.0f, 2.0f, 3.0f}, nullptr);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(wave->identityFlags & OBJ_ID_GENERATED, 0u);
+    AI_Instance* block = AI_InstanceOfObject(wave);
+    ASSERT_NE(block, nullptr);
+    Frame(kFrame);
+    EXPECT_EQ(Get(block, Ashwave::kRings[0]), RefOf(m_ring));
+    for (std::size_t i = 1; i < std::size(Ashwave::kRings); ++i)
+    {
+        OBJ_GameObject* ring = ObjectOf(Get(block, Ashwave::kRings[i]));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_NE(ring, m_ring);
+        EXPECT_FALSE(OutOfUpdate(ring));
+    }
+    std::vector<OBJ_GameObject*> rings;
+    for (const Var<std::uint32_t> ring : Ashwave::kRings)
+    {
+        rings.push_back(ObjectOf(Get(block, ring)));
+    }
+
+    // The clock runs in the main behaviour; it vanishes on the first frame past 1.05 s.
+    int frames = 0;
+    while (!AI_Obj_WasDestroyed(wave) && frames < 100)
+    {
+        Frame(kFrame);
+        ++frames;
+    }
+    ASSERT_TRUE(AI_Obj_WasDestroyed(wave));
+    EXPECT_EQ(g_mainFrames, 34) << "1.05 s is 33.6 frames of 1/32 s";
+    for (OBJ_GameObject* ring : rings)
+    {
+        EXPECT_TRUE(OutOfUpdate(ring));
+    }
+    EXPECT_TRUE(OutOfUpdate(m_core));
+    AI_Obj_ClearDestroyedList();
+    Frames(3, kFrame); // nothing of the wave is read again
+    EXPECT_EQ(g_mainFrames, 34);
+}
+
+} // namespace

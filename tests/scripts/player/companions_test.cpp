@@ -1,0 +1,229 @@
+// The small models beside the player in a scene with a main actor: the camera-slot user in and out of the
+// player's camera slots, the action pack's lend and unload leaving the main actor's kit as it was, the
+// followers made once and dropped from every slot, the update mirror, and the attachment model without a
+// channel.
+#include "engine/ai/airun.h"
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/actionpack_model.h"
+#include "scripts/player/attach_model.h"
+#include "scripts/player/cameraslotuser.h"
+#include "scripts/player/cameraslotuser_model.h"
+#include "scripts/player/mirror.h"
+#include "scripts/player/mirror_model.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/script_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace scripts;
+
+namespace
+{
+constexpr std::int32_t kOutOfUpdate = 0x200000;
+
+// A follower: its owner word at byte 8.
+constexpr VarRow kFollowerVars[] = {{"unused", type::Int, 0}, {"mo_FollowerOwner", type::Object, 8}};
+constexpr ModelDescription kFollower = {
+    .name = "Follower",
+    .key = kOwnKeyFirst + 0x8A,
+    .variablesKey = kOwnVariablesFirst + 0x8A,
+    .blockSize = 12,
+    .vars = kFollowerVars,
+    .keys = {},
+    .data = {},
+};
+constexpr VarRow kMainVars[] = {{"unused", type::Int, 0}};
+constexpr ModelDescription kMainActor = {
+    .name = "MainActor",
+    .key = kOwnKeyFirst + 0x8B,
+    .variablesKey = kOwnVariablesFirst + 0x8B,
+    .blockSize = 4,
+    .vars = kMainVars,
+    .keys = {},
+    .data = {},
+};
+
+class CompanionsTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenScene({&CameraSlotUser::kModel, &ActionPack::kModel, &Mirror::kModel, &Attach::kModel, &kFollower,
+                   &kMainActor});
+        m_previousWorld = WOR_CurrentWorld;
+        WOR_CurrentWorld = World(); // where duplicates are made
+        m_main = Actor(kMainActor, false, OBJ_ID_ANIMATED);
+        AI_Glob_SetObject(m_main, 0);
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        WOR_CurrentWorld = m_previousWorld;
+        ScriptTest::TearDown();
+    }
+    // The slot A and B calls since the log started: {slot, object} each.
+    std::vector<std::vector<double>> SlotCalls(const char* name) const
+    {
+        std::vector<std::vector<double>> calls;
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == name)
+            {
+                calls.push_back(call.values);
+            }
+        }
+        return calls;
+    }
+    static bool OutOfUpdate(OBJ_GameObject* object)
+    {
+        return (AI_Obj_GetControlFlags(object) & kOutOfUpdate) != 0;
+    }
+
+    OBJ_GameObject* m_main = nullptr;
+    WOR_World* m_previousWorld = nullptr;
+};
+
+TEST_F(CompanionsTest, ACameraSlotUserRegistersInBothSlotsSleepsAndUnregistersFromThem)
+{
+    OBJ_GameObject* user = Actor(CameraSlotUser::kModel);
+    setVar<std::int32_t>(user, "mi_SlotA", 1);
+    setVar<std::int32_t>(user, "mi_SlotB", 0);
+    Frame();
+    const double self = RefOf(user);
+    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotA"), (std::vector<std::vector<double>>{{1.0, self}}));
+    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotB"), (std::vector<std::vector<double>>{{0.0, self}}));
+    EXPECT_NE(user->secondFlags & 0x400000u, 0u) << "deactivated";
+
+    // The removal's function (0x3300F1AD) unregisters.
+    Talvan::RecordStandIns(true);
+    CameraSlotUser::fn_UnregisterSlots(RefOf(user));
+    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotA"), (std::vector<std::vector<double>>{{1.0, 0.0}}));
+    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotB"), (std::vector<std::vector<double>>{{0.0, 0.0}}));
+}
+
+TEST_F(CompanionsTest, ASlotIndexOfMinusOneLeavesThatTableAlone)
+{
+    OBJ_GameObject* user = Actor(CameraSlotUser::kModel, false);
+    setVar<std::int32_t>(user, "mi_SlotA", -1);
+    setVar<std::int32_t>(user, "mi_SlotB", 2); // the table ignores it; the user hands it on
+    CameraSlotUser::fn_RegisterSlots(RefOf(user));
+    EXPECT_TRUE(SlotCalls("Global::fn_SetPlayerSlotA").empty());
+    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotB"),
+              (std::vector<std::vector<double>>{{2.0, static_cast<double>(RefOf(user))}}));
+}
+
+TEST_F(CompanionsTest, AnActionPackLendsItsActionsAndTakesOnlyThoseBack)
+{
+    TestActionKit mainKit(m_main);
+    mainKit.Define(7);
+    OBJ_GameObject* pack = Actor(ActionPack::kModel, true, OBJ_ID_ANIMATED);
+    TestActionKit packKit(pack);
+    packKit.Define(5);
+    Frame();
+    EXPECT_EQ(mainKit.Slot(5), packKit.Slot(5));
+    ACT_Action* own = mainKit.Slot(7);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(AI_Obj_TestExtendedBits(pack, 0x4000), 0);
+    AI_Act_RestoreInitAction(m_main);
+    EXPECT_EQ(mainKit.Slot(5), packKit.Slot(5)) << "the lent actions survive a restore";
+
+    AI_RaiseEvent(pack, kEventRemoval);
+    EXPECT_EQ(mainKit.Slot(5), nullptr);
+    EXPECT_EQ(mainKit.Slot(7), own);
+    AI_Act_RestoreInitAction(m_main);
+}
+
+TEST_F(CompanionsTest, FollowersAreMadeOnceBoundAndDroppedFromEverySlot)
+{
+    OBJ_GameObject* pattern = Actor(kFollower, false, OBJ_ID_AI); // a copy takes its instance
+    OBJ_GameObject* owner = Actor(Mirror::kModel, false);
+    AI_Instance* block = AI_InstanceOfObject(owner);
+    constexpr auto templates = RunOf<std::uint32_t>(Mirror::kVars, "mao_FollowerTemplates");
+    constexpr auto followers = RunOf<std::uint32_t>(Mirror::kVars, "mao_Followers");
+    SetAt(block, templates, 1, RefOf(pattern));
+    Talvan::fn_SetupFollowers(RefOf(owner));
+    const ObjRef made = GetAt(block, followers, 1);
+    ASSERT_NE(made, kNoObject);
+    EXPECT_NE(made, RefOf(pattern));
+    EXPECT_EQ(Get(InstanceOf(made), VarOf<std::uint32_t>(kFollowerVars, "mo_FollowerOwner")), RefOf(owner));
+    EXPECT_EQ(GetAt(block, followers, 0), kNoObject) << "no template, no follower";
+    Talvan::fn_SetupFollowers(RefOf(owner));
+    EXPECT_EQ(GetAt(block, followers, 1), made) << "a second set-up only binds again";
+
+    SetAt(block, followers, 4, made);
+    Talvan::fn_ReleaseFollower(RefOf(owner), made);
+    EXPECT_EQ(GetAt(block, followers, 1), kNoObject);
+    EXPECT_EQ(GetAt(block, followers, 4), kNoObject);
+    EXPECT_NE(ObjectOf(made), nullptr) << "the follower itself stays";
+}
+
+TEST_F(CompanionsTest, TheMirrorPassesItsUpdateStateToTheObjectsItHolds)
+{
+    OBJ_GameObject* owner = Actor(Mirror::kModel, false);
+    AI_Instance* block = AI_InstanceOfObject(owner);
+    std::vector<OBJ_GameObject*> held;
+    constexpr auto linked = RunOf<std::uint32_t>(Mirror::kVars, "mao_Linked");
+    constexpr auto followers = RunOf<std::uint32_t>(Mirror::kVars, "mao_Followers");
+    for (std::uint32_t i = 0; i < linked.count; ++i)
+    {
+        held.push_back(Plain());
+        SetAt(block, linked, i, RefOf(held.back()));
+    }
+    for (std::uint32_t i = 0; i < followers.count; ++i)
+    {
+        held.push_back(Plain());
+        SetAt(block, followers, i, RefOf(held.back()));
+    }
+    OBJ_GameObject* notHeld = Plain();
+    Mirror::fn_SetActive(RefOf(owner), 0);
+    EXPECT_TRUE(OutOfUpdate(owner));
+    for (OBJ_GameObject* object : held)
+    {
+        EXPECT_TRUE(OutOfUpdate(object));
+    }
+    EXPECT_FALSE(OutOfUpdate(notHeld));
+    Mirror::fn_SetActive(RefOf(owner), 1);
+    EXPECT_FALSE(OutOfUpdate(owner));
+    for (OBJ_GameObject* object : held)
+    {
+        EXPECT_FALSE(OutOfUpdate(object));
+    }
+}
+
+TEST_F(CompanionsTest, TheMirrorsStartUpHandsTrack2ToTheMirror)
+{
+    OBJ_GameObject* owner = Actor(Mirror::kModel);
+    AI_Instance* block = AI_InstanceOfObject(owner);
+    ASSERT_NE(block->tracks[2].function, nullptr);
+    OBJ_GameObject* linked = Plain();
+    SetAt(block, RunOf<std::uint32_t>(Mirror::kVars, "mao_Linked"), 0, RefOf(linked));
+    AI_Obj_SetUpdateDisabled(linked, 1);
+    Frame();
+    EXPECT_FALSE(OutOfUpdate(linked)) << "the owner is in the update: so is what it holds";
+}
+
+TEST_F(CompanionsTest, TheAttachmentModelAttachesNothingWithoutAChannel)
+{
+    OBJ_GameObject* keeper = Actor(Attach::kModel);
+    OBJ_GameObject* object = Plain();
+    SetAt(AI_InstanceOfObject(keeper), RunOf<std::uint32_t>(Attach::kVars, "mao_Attached"), 0, RefOf(object));
+    SetAt(AI_InstanceOfObject(keeper), RunOf<std::int32_t>(Attach::kVars, "mai_Channels"), 0, 51);
+    Frame();
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(object), nullptr);
+}
+
+} // namespace
