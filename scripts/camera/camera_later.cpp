@@ -44,16 +44,6 @@ void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out)
     *out = Ask("fnb_IsASpecialCutRunning", camera);
 }
 
-void fn_LeaveFreeLook(ObjRef camera)
-{
-    Log("fn_LeaveFreeLook", camera);
-    Procedure frame(camera, kModel);
-    if (Get(frame.instance(), mi_SubMode) == 1)
-    {
-        Set(frame.instance(), mi_SubMode, 0);
-    }
-}
-
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {
     Log("fn_Place_BuildCandidates", camera,

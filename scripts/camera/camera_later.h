@@ -17,9 +17,6 @@
 namespace scripts::Camera
 {
 
-// In sub-mode 1 the sub-mode becomes 0.
-void fn_LeaveFreeLook(ObjRef camera);
-
 // Each answers 0: no candidate, nothing committed.
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
