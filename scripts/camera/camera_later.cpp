@@ -75,6 +75,10 @@ void fn_Fight_UpdateFoeLists(ObjRef camera)
 void fn_Fight_UpdateFramingCentre(ObjRef camera)
 {
     Log("fn_Fight_UpdateFramingCentre", camera);
+    Procedure frame(camera, kModel);
+    const MATH_Vector target = Get(frame.instance(), mv_TargetPoint);
+    Set(frame.instance(), mv_FramingCentre, target);
+    Set(frame.instance(), mv_FramingCentrePrev, target);
 }
 
 void fn_DelayedPlacement_Update(ObjRef camera)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tvm_tools
@@ -113,7 +114,13 @@ AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& m
             throw std::invalid_argument(std::string(model.name) + "'s " + o.name +
                                         " is an alias row: give the value under the row it shares bytes with");
         }
-        own.variables.push_back(AiScalar(o.name, row->type, {o.word}, row->flags));
+        if (!o.words.empty() && o.words.size() * 4 != scripts::TypeSize(row->type))
+        {
+            throw std::invalid_argument(std::string(model.name) + "'s " + o.name + " takes " +
+                                        std::to_string(scripts::TypeSize(row->type) / 4) + " words");
+        }
+        own.variables.push_back(
+            AiScalar(o.name, row->type, o.words.empty() ? std::vector<uint32_t>{o.word} : o.words, row->flags));
     }
     return own;
 }

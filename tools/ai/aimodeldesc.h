@@ -28,9 +28,11 @@ struct AiOverride
 {
     std::string name;
     uint32_t word = 0;
+    std::vector<uint32_t> words = {}; // every word of a vector's value, when given (then word is unused)
 };
 // The variables file of its own that holds an instance's overridden variables. Throws
-// std::invalid_argument for a name the model lacks and for an alias row.
+// std::invalid_argument for a name the model lacks, for an alias row and for words that do not fill the
+// variable.
 AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& model,
                                               const std::vector<AiOverride>& overrides);
 // The files of one more instance of a model already placed: its instance file and a variables file of
