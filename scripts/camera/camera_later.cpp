@@ -44,16 +44,6 @@ void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out)
     *out = Ask("fnb_IsASpecialCutRunning", camera);
 }
 
-void fn_LeaveFreeLook(ObjRef camera)
-{
-    Log("fn_LeaveFreeLook", camera);
-    Procedure frame(camera, kModel);
-    if (Get(frame.instance(), mi_SubMode) == 1)
-    {
-        Set(frame.instance(), mi_SubMode, 0);
-    }
-}
-
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {
     Log("fn_Place_BuildCandidates", camera,
@@ -85,6 +75,10 @@ void fn_Fight_UpdateFoeLists(ObjRef camera)
 void fn_Fight_UpdateFramingCentre(ObjRef camera)
 {
     Log("fn_Fight_UpdateFramingCentre", camera);
+    Procedure frame(camera, kModel);
+    const MATH_Vector target = Get(frame.instance(), mv_TargetPoint);
+    Set(frame.instance(), mv_FramingCentre, target);
+    Set(frame.instance(), mv_FramingCentrePrev, target);
 }
 
 void fn_DelayedPlacement_Update(ObjRef camera)

@@ -17,9 +17,6 @@
 namespace scripts::Camera
 {
 
-// In sub-mode 1 the sub-mode becomes 0.
-void fn_LeaveFreeLook(ObjRef camera);
-
 // Each answers 0: no candidate, nothing committed.
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
@@ -28,6 +25,7 @@ void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_V
 void fn_Fight_UpdateFoeLists(ObjRef camera);
 // The reply's id is -666, as for an event the camera does not take.
 void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event);
+// The framing centre (and its last value) is the target point, as while no foe is framed.
 void fn_Fight_UpdateFramingCentre(ObjRef camera);
 // Answers 0.
 void fnb_IsBossFight(ObjRef camera, std::int32_t* out);

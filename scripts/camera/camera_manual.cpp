@@ -126,6 +126,25 @@ void fn_FreeLook_RequestExit(ObjRef camera)
                                                                     : trans::kFromFreeLook);
 }
 
+void fn_LeaveFreeLook(ObjRef camera)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self || Get(self, mi_SubMode) != kSubFreeLook)
+    {
+        return;
+    }
+    OBJ_GameObject* actor = ObjectOf(kMainActor);
+    MATH_Vector sight{};
+    AI_Obj_GetSight(frame.object(), &sight);
+    std::int32_t taken = 0;
+    Talvan::fn_TakeCameraSight(RefOf(actor), &taken, sight);
+    AI_Obj_GetSight(actor, &sight);
+    Set(self, mv_MainActorSight, sight);
+    Set(self, mb_FreeLook_RestoreActor, 1);
+    fn_SetSubMode(camera, kSubZone);
+}
+
 void fn_LookAtLinkedZone(ObjRef camera)
 {
     Procedure frame(camera, kModel);

@@ -130,4 +130,10 @@ void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind)
     *out = static_cast<std::int32_t>(StandInAnswer("fni_GetCount"));
 }
 
+void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
+{
+    LogStandIn("fn_TakeCameraSight", player, {sight.x, sight.y, sight.z});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
+}
+
 } // namespace scripts::Talvan

@@ -52,5 +52,8 @@ void fno_GetUpgrade(ObjRef player, ObjRef* out, std::int32_t list, std::int32_t 
 void fn_ApplyUpgrade(ObjRef player, ObjRef upgrade);
 // A count of the player of the kind (the stand-in's is 0, or what a test sets).
 void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
+// The player takes the camera's sight as its own when the camera leaves the free look (the stand-in
+// answers 0, or what a test sets).
+void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight);
 
 } // namespace scripts::Talvan

@@ -154,18 +154,28 @@ void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> mod
             {key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
         archive.items.push_back({std::vector<std::uint8_t>(4, 0), false});
     }
+    AddArchiveItems(archive);
+    ASSERT_TRUE(Open(archive));
+}
+
+void ScriptTest::AddArchiveItems(tvm_tools::BigArchive& archive) const
+{
+    if (archive.fatBlocks.empty())
+    {
+        archive.fatBlocks.emplace_back();
+    }
     for (const auto& [key, bytes] : m_archiveItems)
     {
         archive.fatBlocks.back().push_back({key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
         archive.items.push_back({bytes, false});
     }
-    ASSERT_TRUE(Open(archive));
 }
 
 void ScriptTest::LoadScene(const std::vector<SceneObject>& objects, const scripts::ModelDescription* universe)
 {
     ASSERT_EQ(m_scene, nullptr) << "one scene per test";
     tvm_tools::BigArchive archive = SceneArchive(objects, universe).Build();
+    AddArchiveItems(archive);
     if (universe)
     {
         archive.universeKey = scripts::kGameStateKey;

@@ -116,13 +116,14 @@ protected:
     // Rows of test functions installed beside the game's, when set before SetUp: a scene that holds a
     // described model with their keys links its instances to them.
     std::vector<scripts::Row> m_testRows;
-    // Items of the track level's archive beside the models' (a world-list table), by key, when set before
-    // OpenScene.
+    // Items of the archive beside the models' or the scene's (a world-list table), by key, when set before
+    // OpenScene or LoadScene.
     std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> m_archiveItems;
     std::vector<std::string> m_diagnostics;
     int m_frame = 0;
 
 private:
+    void AddArchiveItems(tvm_tools::BigArchive& archive) const;
     std::unique_ptr<AiScriptGuard> m_guard;
     std::map<OBJ_GameObject*, const scripts::ModelDescription*> m_models;
     WOR_World* m_scene = nullptr;

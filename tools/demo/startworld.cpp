@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/demobeacon.h"
+#include "tools/demo/democamera.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/democollision.h"
@@ -228,6 +229,8 @@ void AddMainWorld(WorldArchive& archive)
     const std::vector<uint32_t> managers = AddDemoManagers(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), managers.begin(), managers.end());
     keys.push_back(AddDemoPlayerStart(archive));
+    const std::vector<uint32_t> camera = AddDemoCamera(archive);
+    keys.insert(keys.end(), camera.begin(), camera.end());
     keys.push_back(AddDemoBeacon(archive));
     const std::vector<uint32_t> volumes = AddDemoVolumes(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), volumes.begin(), volumes.end());

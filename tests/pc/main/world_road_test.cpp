@@ -8,9 +8,11 @@
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/line_follower.h"
 
+#include "scripts/camera/camera_model.h"
 #include "scripts/demo/demofxcube_model.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/democamera.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodancer.h"
@@ -1777,4 +1779,38 @@ TEST(WorldRoad, STAGE52_TheStagehandPlaysCuesSequenceAndGrabsTheRope)
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     EXPECT_EQ(PrintedUnder(run.err, kDemoStagehandWorldIndex), StagehandPrints()) << run.err;
+}
+
+// The game's camera over 4 s of fixed frames: from the second frame on it stands where its zone puts it,
+// the actor's position plus the zone's offset (the actor's start lies in zone A, and the default zone
+// places it as A does once the actor's walk leaves A), within the lag of its smoothed target, and its
+// X-axis row stays horizontal.
+TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor, scripts::Camera::kObjectKey}, 4000, true);
+    std::map<long long, DumpedObject> actor;
+    std::map<long long, DumpedObject> camera;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, scripts::Camera::kObjectKey}))
+    {
+        (line.key == KeyText(kDemoActor) ? actor : camera)[line.frame] = line;
+    }
+    int checked = 0;
+    for (const auto& [frame, at] : camera)
+    {
+        const auto followed = actor.find(frame);
+        if (frame < 2 || followed == actor.end())
+        {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const DumpedObject& a = followed->second;
+        EXPECT_NEAR(at.x, a.x + kDemoCamOffsetA.x, 0.05f);
+        EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, 0.05f);
+        EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "the zone's own height";
+        EXPECT_NEAR(at.az, 0.0f, 1e-4f) << "the X-axis row is horizontal";
+        ++checked;
+    }
+    EXPECT_GE(checked, 200);
 }

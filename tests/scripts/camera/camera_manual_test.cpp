@@ -151,6 +151,34 @@ TEST_F(CameraManualTest, AFreeLookStartsFromTheCameraWithItsAnglesCleared)
     EXPECT_EQ(Get(self, Camera::mv_PlacementPoint).y, position.y);
 }
 
+// Leaving the free look hands the player the camera's sight and keeps the actor's sight it then has;
+// outside the free look nothing is handed over.
+TEST_F(CameraManualTest, LeavingTheFreeLookHandsThePlayerTheCamerasSight)
+{
+    AI_Obj_SetSight(camera, MATH_Vector{0.0f, 1.0f, 0.0f});
+    AI_Obj_SetSight(actor, MATH_Vector{1.0f, 0.0f, 0.0f});
+    for (const std::int32_t subMode : {0, 2, 3})
+    {
+        Prepare(subMode, 4);
+        Camera::fn_LeaveFreeLook(Ref(camera));
+        EXPECT_EQ(Get(self, Camera::mi_SubMode), subMode);
+    }
+    EXPECT_TRUE(StandInCalls("fn_TakeCameraSight").empty());
+    EXPECT_EQ(Get(self, Camera::mb_FreeLook_RestoreActor), 0);
+
+    Prepare(1, 4);
+    Camera::fn_LeaveFreeLook(Ref(camera));
+    const std::vector<std::vector<double>> taken = StandInCalls("fn_TakeCameraSight");
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_NEAR(taken[0][0], 0.0, 1e-5);
+    EXPECT_NEAR(taken[0][1], 1.0, 1e-5);
+    EXPECT_NEAR(taken[0][2], 0.0, 1e-5);
+    EXPECT_NEAR(Get(self, Camera::mv_MainActorSight).x, 1.0f, 1e-5f) << "the actor's sight after it took the camera's";
+    EXPECT_EQ(Get(self, Camera::mb_FreeLook_RestoreActor), 1);
+    EXPECT_EQ(Get(self, Camera::mi_SubMode), 0);
+    EXPECT_EQ(Requested(), kNoRequest) << "leaving is not a request";
+}
+
 // The linked zone must be a camera zone for a request; the linked camera is entered whenever there is one.
 TEST_F(CameraManualTest, TheLinkedZoneIsRequestedFromTheZoneOrTheFreeLook)
 {

@@ -8,7 +8,12 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"
 #include "engine/sound/soundglue.h"
+#include "engine/world/eventtracks.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/recorder.h"
+#include "engine/world/recorderappend.h"
+#include "engine/world/typedrecords.h"
+#include "engine/world/worldinfo.h"
 #include "engine/world/soundlistener.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airesolve.h"
@@ -27,6 +32,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/camera_scene.h"
+#include "tools/archive/worldwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -116,19 +122,66 @@ struct Heard
     const std::uint8_t silent = SNDG_SilentMode;
 };
 
-// The start binds view 0 to the camera at field of view 1.4; the initialisation makes the camera the listener, held between 1.5 and 5.0 units
-// of the puppet.
+// The rewind recorder installed as the engine's, recording the main actor's field-of-view records, and
+// taken away when the test ends.
+struct Rewound
+{
+    explicit Rewound(OBJ_GameObject* mainActor) : actor(mainActor)
+    {
+        WOR_LoadListKeyTable();
+        VCR_Init(&recorder);
+        ENG_Recorder = &recorder;
+        actor->extended->extendedFlags |= kRecordsFieldOfView;
+        VCR_AddObject(&recorder, actor);
+    }
+    ~Rewound()
+    {
+        ENG_Recorder = nullptr;
+        VCR_Destroy(&recorder);
+        actor->extended->extendedFlags &= ~kRecordsFieldOfView;
+        WOR_FreeWorldTables();
+    }
+    // The field of view of each record, oldest first.
+    std::vector<float> FieldOfViews()
+    {
+        std::vector<float> values;
+        EVE_Track* track = nullptr;
+        EVE_RunState* state = nullptr;
+        VCR_Entry* entry = VCR_FindEntry(&recorder, actor);
+        for (int i = 0; entry && VCR_TrackOf(entry, VCR_ASPECT_FIELD_OF_VIEW, &track, &state) && i < track->eventCount;
+             ++i)
+        {
+            values.push_back(
+                reinterpret_cast<const EVE_FieldOfViewRecord*>(EVE_GetRecord(EVE_GetEvent(track, state, i)))->value);
+        }
+        return values;
+    }
+    static constexpr std::uint16_t kRecordsFieldOfView = 0x0020;
+    OBJ_GameObject* actor;
+    VCR_Recorder recorder{};
+};
+
+// The start binds view 0 to the camera at field of view 1.4, recorded for the rewind; the initialisation
+// makes the camera the listener, held between 1.5 and 5.0 units of the puppet.
 TEST_F(CameraSceneTest, TheStartShowsTheCameraAndTheInitialisationHooksTheListener)
 {
     Heard heard;
+    const std::vector<std::uint8_t> lists = tvm_tools::WriteListKeyTable(0, {{0x0F000001, "scene"}}).bytes;
+    m_archiveItems = {{tvm_tools::kListKeyTableDirect, lists}, {tvm_tools::kListKeyTableStreaming, lists}};
     LoadCameraScene(kAtA, {});
     ShowView();
+    AI_View_SetFieldOfView(0, 1.4f);
+    Rewound rewound(actor);
 
     AI_CurObject = AI_CallObject = camera;
     AI_CurInstance = AI_CallInstance = AI_InstanceOfObject(camera);
     Camera::bhv_start();
     EXPECT_EQ(AI_View_GetCameraObject(0), camera);
     EXPECT_FLOAT_EQ(AI_View_GetFieldOfView(0), 1.4f);
+    const std::vector<float> recorded = rewound.FieldOfViews();
+    ASSERT_EQ(recorded.size(), 2u) << "the detour makes 1.4 a change, so that it is recorded";
+    EXPECT_FLOAT_EQ(recorded[0], 0.4f);
+    EXPECT_FLOAT_EQ(recorded[1], 1.4f);
 
     const MATH_Vector far{0.0f, -20.0f, 0.0f};
     OBJ_SetMatrixTranslation(camera, &far);
