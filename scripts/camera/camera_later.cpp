@@ -39,10 +39,6 @@ void fnb_IsBossFight(ObjRef camera, std::int32_t* out)
     *out = Ask("fnb_IsBossFight", camera);
 }
 
-void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_IsASpecialCutRunning", camera);
-}
 
 void fn_LeaveFreeLook(ObjRef camera)
 {
@@ -61,13 +57,12 @@ void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kin
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_BuildCandidates", 0.0));
 }
 
-void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
-                     float roll, float focal, float timeScale, float delay, std::int32_t isStatic)
+
+void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {
-    Log("fn_Place_Commit", camera,
-        {static_cast<double>(kind), position.x, position.y, position.z, sight.x, sight.y, sight.z, roll, focal,
-         timeScale, delay, static_cast<double>(isStatic)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_Commit", 0.0));
+    Log("fn_Place_SpecialCandidates", camera,
+        {static_cast<double>(kind), static_cast<double>(target), static_cast<double>(excluded)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_SpecialCandidates", 0.0));
 }
 
 void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)
@@ -87,27 +82,13 @@ void fn_Fight_UpdateFramingCentre(ObjRef camera)
     Log("fn_Fight_UpdateFramingCentre", camera);
 }
 
-void fn_DelayedPlacement_Update(ObjRef camera)
-{
-    Log("fn_DelayedPlacement_Update", camera);
-}
 
-void fn_EndSpecialEvent(ObjRef camera)
-{
-    Log("fn_EndSpecialEvent", camera);
-}
 
 void fn_EnterInsertMode(ObjRef camera)
 {
     Log("fn_EnterInsertMode", camera);
 }
 
-void fn_SlowMotion_Stop(ObjRef camera)
-{
-    Log("fn_SlowMotion_Stop", camera);
-    Procedure frame(camera, kModel);
-    Set(frame.instance(), mb_SlowMo_Free, 1);
-}
 
 void fn_SetAlternate(ObjRef camera, ObjRef zone)
 {

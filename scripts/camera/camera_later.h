@@ -1,11 +1,11 @@
 // stand-in: the camera's placement behaviours and the procedures around them (the end of the free look,
-// the placement candidates and their commit, the free camera, the fight framing and fight
-// events, the special events, the slow-motion end, the alternate cameras, the shakes, screen effects and
+// the placement candidates, the free camera, the fight framing and fight
+// events, the alternate cameras, the shakes, screen effects and
 // sounds, the inserts) are not built yet. Each logs its
 // call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers what a
 // test set for that name (its fallback otherwise). The registered behaviours log each frame they run and
 // go on. The few that other camera code relies on keep the least state that reliance needs: the
-// slow-motion switch, the alternate zone and the one-frame flags of the end of the frame.
+// alternate zone and the one-frame flags of the end of the frame.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -20,10 +20,9 @@ namespace scripts::Camera
 // In sub-mode 1 the sub-mode becomes 0.
 void fn_LeaveFreeLook(ObjRef camera);
 
-// Each answers 0: no candidate, nothing committed.
+// Each answers 0: no candidate.
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
-void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
-                     float roll, float focal, float timeScale, float delay, std::int32_t isStatic);
+void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 
 void fn_Fight_UpdateFoeLists(ObjRef camera);
 // The reply's id is -666, as for an event the camera does not take.
@@ -31,12 +30,6 @@ void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event);
 void fn_Fight_UpdateFramingCentre(ObjRef camera);
 // Answers 0.
 void fnb_IsBossFight(ObjRef camera, std::int32_t* out);
-void fn_DelayedPlacement_Update(ObjRef camera);
-void fn_EndSpecialEvent(ObjRef camera);
-// Answers 0.
-void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out);
-// Sets the slow-motion switch.
-void fn_SlowMotion_Stop(ObjRef camera);
 // Stores the alternate zone.
 void fn_SetAlternate(ObjRef camera, ObjRef zone);
 

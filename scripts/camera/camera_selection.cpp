@@ -11,6 +11,7 @@
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_modes.h"
+#include "scripts/camera/camera_special.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_update.h"
