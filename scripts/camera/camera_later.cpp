@@ -133,9 +133,29 @@ void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut)
     Log("fn_Sound_Play", camera, {static_cast<double>(type), fadeOut});
 }
 
-void fn_FreeCam_ComputePosition(ObjRef camera, std::int32_t firstFrame)
+void fnb_Override_UsesPlacement(ObjRef, std::int32_t* out)
 {
-    Log("fn_FreeCam_ComputePosition", camera, {static_cast<double>(firstFrame)});
+    *out = 0;
+}
+
+void fnb_Override_AngleFree(ObjRef, std::int32_t* out)
+{
+    *out = 0;
+}
+
+void fnf_Override_GetDistance(ObjRef, float* out)
+{
+    *out = 0.0f;
+}
+
+void fnf_Override_GetAngle(ObjRef, float* out)
+{
+    *out = 0.0f;
+}
+
+void fnv_Override_GetAxis(ObjRef, MATH_Vector* out)
+{
+    *out = {};
 }
 
 void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t restart)
@@ -151,11 +171,6 @@ void fn_Alternate_EnterFromZone(ObjRef camera)
 void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone)
 {
     Log("fn_Alternate_TakeZoomMin", camera, {static_cast<double>(zone)});
-}
-
-int bhv_mode_freecam()
-{
-    return Behaviour("bhv_mode_freecam");
 }
 
 int bhv_mode_alternate()

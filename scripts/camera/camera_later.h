@@ -42,16 +42,19 @@ void fn_MainActor_Show(ObjRef camera, std::int32_t show);
 void fn_EnterInsertMode(ObjRef camera);
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
 void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut);
-// The free camera's placement for this frame in mv_Cand_ChosenPosition, mv_Cand_ChosenSight and
-// mv_Cand_ChosenUp; the stand-in leaves them as they are.
-void fn_FreeCam_ComputePosition(ObjRef camera, std::int32_t firstFrame);
+// stand-in: the accessors of a non-zone override object are being built beside the free camera; these
+// answer "no override" (0, 0.0, the null vector), as the real ones do until a model carries the variables.
+void fnb_Override_UsesPlacement(ObjRef object, std::int32_t* out);
+void fnb_Override_AngleFree(ObjRef object, std::int32_t* out);
+void fnf_Override_GetDistance(ObjRef object, float* out);
+void fnf_Override_GetAngle(ObjRef object, float* out);
+void fnv_Override_GetAxis(ObjRef object, MATH_Vector* out);
 // The alternate's placement in the same outputs; the stand-in leaves them as they are.
 void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t restart);
 void fn_Alternate_EnterFromZone(ObjRef camera);
 void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone);
 
 // Registered behaviours.
-int bhv_mode_freecam();
 int bhv_mode_alternate();
 int bhv_FrameExtras();
 int bhv_mode_follow();

@@ -12,6 +12,7 @@
 #include "scripts/camera/cam_zone_geometry.h"
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
+#include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"

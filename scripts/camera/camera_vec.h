@@ -4,6 +4,7 @@
 
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/mathtypes.h"
+#include "engine/base/vec3.h"
 #include "engine/collision/colvec.h"
 #include "scripts/kit/objref.h"
 
