@@ -102,6 +102,16 @@ void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength)
     Log("fn_PostEffect_Set", camera, {static_cast<double>(on), strength});
 }
 
+void fn_UpdateShake(ObjRef camera)
+{
+    Log("fn_UpdateShake", camera);
+}
+
+void fn_UpdateRollWobble(ObjRef camera)
+{
+    Log("fn_UpdateRollWobble", camera);
+}
+
 void fn_SetZoneSpecialEffects(ObjRef camera, ObjRef zone)
 {
     Log("fn_SetZoneSpecialEffects", camera, {static_cast<double>(zone)});
@@ -176,11 +186,6 @@ void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone)
 int bhv_mode_alternate()
 {
     return Behaviour("bhv_mode_alternate");
-}
-
-int bhv_FrameExtras()
-{
-    return Behaviour("bhv_FrameExtras");
 }
 
 int bhv_mode_follow()

@@ -34,6 +34,8 @@ void fnb_IsBossFight(ObjRef camera, std::int32_t* out);
 void fn_SetAlternate(ObjRef camera, ObjRef zone);
 
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength);
+void fn_UpdateShake(ObjRef camera);
+void fn_UpdateRollWobble(ObjRef camera);
 void fn_SetZoneSpecialEffects(ObjRef camera, ObjRef zone);
 void fn_Shake_Start(ObjRef camera, float duration, float amplitude, float factor);
 void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float amplitude, std::int32_t forced,
@@ -56,7 +58,6 @@ void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone);
 
 // Registered behaviours.
 int bhv_mode_alternate();
-int bhv_FrameExtras();
 int bhv_mode_follow();
 int bhv_mode_specialcut();
 int bhv_mode_debug_free();

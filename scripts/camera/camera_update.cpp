@@ -11,6 +11,7 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_sticks.h"
 #include "scripts/camera/camera_options.h"

@@ -2,8 +2,10 @@
 
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/camera.h"
+#include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_freecam_geometry.h"
 #include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_special.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
@@ -42,6 +44,10 @@ template <void (*F)(ObjRef, ObjRef*)> void ObjectAskRow(ObjRef actor, int)
 template <void (*F)(ObjRef)> void PlainRow(ObjRef actor, int)
 {
     F(actor);
+}
+template <void (*F)(ObjRef, std::int32_t)> void ValueRow(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k));
 }
 template <void (*F)(ObjRef, ObjRef)> void ObjectRow(ObjRef actor, int k)
 {
@@ -192,6 +198,20 @@ void CommitDirectRow(ObjRef actor, int k)
     std::int32_t out = 0;
     Camera::fn_Place_CommitDirect(actor, &out, HostileInt(k), HostileFloat(k));
 }
+template <void (*F)(ObjRef, std::int32_t*, std::int32_t)> void AskWithIntRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    F(actor, &out, HostileInt(k));
+}
+void EvaluateProbeRow(ObjRef actor, int k)
+{
+    Camera::fn_EvaluateProbe(actor, HostileInt(k));
+}
+void ProbeRayClearRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_ProbeRayClear(actor, &out, HostileInt(k), HostileFloat(k));
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
@@ -289,6 +309,13 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fnf_FreeCam_GetHeightForDistance", HeightForDistanceRow},
     {"Camera::fn_FreeCam_FindInitialPosition", InitialPositionRow},
     {"Camera::fno_TripleRayCast", TripleRayRow},
+    {"Camera::fn_SightEscape", PlainRow<Camera::fn_SightEscape>},
+    {"Camera::fn_ResetProbes", PlainRow<Camera::fn_ResetProbes>},
+    {"Camera::fn_EvaluateProbe", EvaluateProbeRow},
+    {"Camera::fnb_ProbeRayClear", ProbeRayClearRow},
+    {"Camera::fni_GetBestProbe", AskRow<Camera::fni_GetBestProbe>},
+    {"Camera::fn_FindEscapeProbe", AskWithIntRow<Camera::fn_FindEscapeProbe>},
+    {"Camera::fn_FreeCam_ComputePosition", ValueRow<Camera::fn_FreeCam_ComputePosition>},
 };
 } // namespace
 
