@@ -30,16 +30,7 @@ protected:
         LoadCameraScene(kAtA, {});
         cam = AI_InstanceOfObject(camera);
         zone = AI_InstanceOfObject(zoneA);
-        Set(zone, Cam_Zone::mi_ZoneType, 4);
-        Set(zone, Cam_Zone::mf_FreeCam_MinDistance, -2.0f);
-        Set(zone, Cam_Zone::mf_FreeCam_ZoomSpan, 1.0f);
-        Set(zone, Cam_Zone::mf_FreeCam_MaxDistance, 4.0f);
-        Set(zone, Cam_Zone::mf_FreeCam_HeightAtMin, 1.5f);
-        Set(zone, Cam_Zone::mf_FreeCam_HeightAtMax, 4.0f);
-        Set(zone, Cam_Zone::mf_FreeCam_HeightExponent, 1.0f);
-        Set(zone, Cam_Zone::mf_FreeCam_PreferredDistance, 1.0f);
-        Set(zone, Cam_Zone::mf_FreeCam_PreferredAngle, 30.0f);
-        Set(zone, Cam_Zone::mb_FreeCam_UsePreferred, 1);
+        MakeFreeCameraZone(zoneA);
     }
     MATH_Vector Position()
     {
