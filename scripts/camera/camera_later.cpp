@@ -90,13 +90,6 @@ void fn_EnterInsertMode(ObjRef camera)
 }
 
 
-void fn_SetAlternate(ObjRef camera, ObjRef zone)
-{
-    Log("fn_SetAlternate", camera, {static_cast<double>(zone)});
-    Procedure frame(camera, kModel);
-    Set(frame.instance(), mo_CurrentAltZone, zone);
-}
-
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength)
 {
     Log("fn_PostEffect_Set", camera, {static_cast<double>(on), strength});
@@ -110,6 +103,11 @@ void fn_UpdateShake(ObjRef camera)
 void fn_UpdateRollWobble(ObjRef camera)
 {
     Log("fn_UpdateRollWobble", camera);
+}
+
+void fn_AttackShake_Update(ObjRef camera)
+{
+    Log("fn_AttackShake_Update", camera);
 }
 
 void fn_SetZoneSpecialEffects(ObjRef camera, ObjRef zone)
@@ -168,26 +166,6 @@ void fnv_Override_GetAxis(ObjRef, MATH_Vector* out)
     *out = {};
 }
 
-void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t restart)
-{
-    Log("fn_Tmp_Alternate_ComputePositionAndSight", camera, {static_cast<double>(restart)});
-}
-
-void fn_Alternate_EnterFromZone(ObjRef camera)
-{
-    Log("fn_Alternate_EnterFromZone", camera);
-}
-
-void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone)
-{
-    Log("fn_Alternate_TakeZoomMin", camera, {static_cast<double>(zone)});
-}
-
-int bhv_mode_alternate()
-{
-    return Behaviour("bhv_mode_alternate");
-}
-
 int bhv_mode_follow()
 {
     return Behaviour("bhv_mode_follow");
@@ -225,25 +203,4 @@ int bhv_mode_driven()
     return kGoOn;
 }
 
-int bhv_end_of_frame()
-{
-    AI_Instance* self = AI_CurInstance;
-    Set(self, mb_FirstFrame, 0);
-    Set(self, mb_WasExternallyDriven, Get(self, mb_ExternallyDriven));
-    Set(self, mb_ExternallyDriven, 0);
-    Set(self, mb_RestartInstant, 0);
-    return kGoOn;
-}
-
 } // namespace scripts::Camera
-
-namespace scripts::Cam_Zone
-{
-
-void fno_ChooseAlternate(ObjRef zone, ObjRef* out, ObjRef actor, std::int32_t keepLast)
-{
-    Talvan::LogStandIn("Cam_Zone::fno_ChooseAlternate", zone, {static_cast<double>(actor), static_cast<double>(keepLast)});
-    *out = static_cast<ObjRef>(Talvan::StandInAnswer("Cam_Zone::fno_ChooseAlternate", kNoObject));
-}
-
-} // namespace scripts::Cam_Zone

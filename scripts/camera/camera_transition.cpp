@@ -1,3 +1,4 @@
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_transition.h"
 

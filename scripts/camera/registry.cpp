@@ -1,3 +1,4 @@
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/registry.h"
 
 #include "scripts/camera/anyobject.h"

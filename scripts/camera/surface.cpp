@@ -1,6 +1,8 @@
 #include "scripts/camera/surface.h"
 
 #include "scripts/camera/anyobject.h"
+#include "scripts/camera/cam_zone_alternate.h"
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_freecam_geometry.h"
@@ -212,6 +214,11 @@ void ProbeRayClearRow(ObjRef actor, int k)
     std::int32_t out = 0;
     Camera::fnb_ProbeRayClear(actor, &out, HostileInt(k), HostileFloat(k));
 }
+void ChooseAlternateRow(ObjRef actor, int k)
+{
+    ObjRef out = kNoObject;
+    Cam_Zone::fno_ChooseAlternate(actor, &out, Other(actor, k), HostileInt(k));
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
@@ -316,6 +323,12 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fni_GetBestProbe", AskRow<Camera::fni_GetBestProbe>},
     {"Camera::fn_FindEscapeProbe", AskWithIntRow<Camera::fn_FindEscapeProbe>},
     {"Camera::fn_FreeCam_ComputePosition", ValueRow<Camera::fn_FreeCam_ComputePosition>},
+    {"Camera::fn_SetAlternate", ObjectRow<Camera::fn_SetAlternate>},
+    {"Camera::fn_ChangeOfAlternate", AskAboutRow<Camera::fn_ChangeOfAlternate>},
+    {"Camera::fn_Alternate_EnterFromZone", PlainRow<Camera::fn_Alternate_EnterFromZone>},
+    {"Camera::fn_Tmp_Alternate_ComputePositionAndSight", ValueRow<Camera::fn_Tmp_Alternate_ComputePositionAndSight>},
+    {"Camera::fn_Alternate_TakeZoomMin", ObjectRow<Camera::fn_Alternate_TakeZoomMin>},
+    {"Cam_Zone::fno_ChooseAlternate", ChooseAlternateRow},
 };
 } // namespace
 
