@@ -179,7 +179,8 @@ TEST_F(CameraManualTest, LeavingTheFreeLookHandsThePlayerTheCamerasSight)
     EXPECT_EQ(Requested(), kNoRequest) << "leaving is not a request";
 }
 
-// The linked zone must be a camera zone for a request; the linked camera is entered whenever there is one.
+// The linked zone must be a camera zone for a request and for the alternate sub-mode, which the forced
+// waypoint keeps out.
 TEST_F(CameraManualTest, TheLinkedZoneIsRequestedFromTheZoneOrTheFreeLook)
 {
     struct Case
@@ -191,18 +192,20 @@ TEST_F(CameraManualTest, TheLinkedZoneIsRequestedFromTheZoneOrTheFreeLook)
     };
     const Case cases[] = {
         {0, zoneC, 5, true}, {1, zoneC, 21, true}, {2, zoneC, kNoRequest, true},
-        {3, zoneC, kNoRequest, true}, {0, actor, kNoRequest, true}, {0, nullptr, kNoRequest, false},
+        {3, zoneC, kNoRequest, false}, {0, actor, kNoRequest, false}, {0, nullptr, kNoRequest, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.subMode);
         Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("Cam_Zone::fno_ChooseAlternate",
-                                 static_cast<double>(c.linked ? Ref(c.linked) : kNoObject));
+        Set(AI_InstanceOfObject(zoneA), Cam_Zone::mo_AlternateCamera, c.linked ? Ref(c.linked) : kNoObject);
+        Set(self, Camera::mo_CurrentAltZone, kNoObject);
         Prepare(c.subMode, 4);
         Camera::fn_LookAtLinkedZone(Ref(camera));
         EXPECT_EQ(Requested(), c.request);
-        EXPECT_EQ(Talvan::StandInCalled("Camera::fn_Alternate_EnterFromZone"), c.entered);
+        EXPECT_EQ(Get(self, Camera::mi_SubMode) == Camera::kSubAlternate, c.entered);
+        EXPECT_EQ(Get(self, Camera::mo_CurrentAltZone), c.entered ? Ref(zoneC) : kNoObject);
+        EXPECT_EQ(Talvan::StandInCalled("Camera::fn_LeaveFreeLook"), c.subMode == 1) << "the free look ends";
     }
 }
 

@@ -668,7 +668,7 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
     Talvan::RecordStandIns(true);
     Talvan::SetStandInAnswer("Camera::fn_Place_BuildCandidates", 1.0);
-    Talvan::SetStandInAnswer("Camera::fn_Place_Commit", 1.0);
+    setVar<std::int32_t>(camera, "mb_DynamicPlacements", 1);
     const float start = var<float>(camera, "mf_IdleStartTime");
     ASSERT_GE(start, 0.0f) << "the calm scene started the idle period";
     EXPECT_LT(start, var<float>(camera, "mf_PlayTime"));
@@ -687,18 +687,20 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), 1);
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleLookRenewTime"), 35.0f);
     EXPECT_EQ(Obj(camera, "mo_Place_Subject"), Obj(camera, "mo_MainActor"));
-    const std::vector<std::vector<double>> commits = StandInCalls("Camera::fn_Place_Commit");
-    ASSERT_EQ(commits.size(), 1u);
-    EXPECT_EQ(commits[0][0], 2.0) << "an idle placement";
-    EXPECT_EQ(std::vector<double>(commits[0].end() - 4, commits[0].end()),
-              (std::vector<double>{1.399999976158142, -1.0, -1.0, 0.0}));
+    EXPECT_EQ(Int(camera, "mi_Place_Kind"), 2) << "an idle placement";
+    EXPECT_EQ(Int(camera, "mb_Place_Active"), 1) << "a cut: in force at once";
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_Focal"), 1.4f);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_TimeScale"), -1.0f);
+    EXPECT_EQ(Int(camera, "mb_Place_Static"), 0);
+    const float committed = var<float>(camera, "mf_Place_Time");
     EXPECT_EQ(StandInCalls("VCR_Manager::fn_RaiseRewindHold"), (std::vector<std::vector<double>>{{0.25}}));
 
     Frames(34, 1.0f);
-    EXPECT_EQ(StandInCalls("Camera::fn_Place_Commit").size(), 1u);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_Time"), committed);
     Frames(2, 1.0f);
-    EXPECT_EQ(StandInCalls("Camera::fn_Place_Commit").size(), 2u) << "renewed after 35 seconds";
-    EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 1u) << "the old placement ends first";
+    EXPECT_GT(var<float>(camera, "mf_Place_Time"), committed + 30.0f)
+        << "renewed after 35 seconds: the old placement ended first, since none is committed over one in force";
+    EXPECT_EQ(Int(camera, "mb_Place_Active"), 1);
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), 1);
 
     PlayInput({{.buttons = 1u << 4}}); // a button held
@@ -706,7 +708,8 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), -1);
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleLookRenewTime"), -1.0f);
-    EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 2u) << "the idle placement ends";
+    EXPECT_EQ(Int(camera, "mb_Place_Active"), 0) << "the idle placement ends";
+    EXPECT_EQ(Int(camera, "mi_Place_Kind"), 1);
 
     struct Unrest
     {
