@@ -355,6 +355,12 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          fni_GetFirstInt(actor, &out);
      }},
+    {"objects::fni_ReturnZero",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 1;
+         fni_ReturnZero(actor, &out);
+     }},
 };
 } // namespace
 
