@@ -11,6 +11,7 @@
 #include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/gameobject.h"
@@ -427,6 +428,86 @@ TEST_F(TrapCycleTest, ASpikeLineSetUpCountsItsHolesAndMakesASleepingDrivenTrap)
         EXPECT_EQ(Get(own, mi_FrameCount), 8);
         EXPECT_EQ(Get(self, mi_HoleMode), 1) << "the line's own block is untouched";
     }
+}
+
+// Scene: three holes, the main actor stepping on the second then the third; the line queues each hole
+// stepped on and moves its driven trap to the front one once nothing stands on it.
+TEST_F(TrapCycleTest, ASpikeLineQueuesTheHolesSteppedOnAndMovesItsDrivenTrapThereOnceFree)
+{
+    OBJ_GameObject* line = Trap(14, false);
+    AI_Instance* self = AI_InstanceOfObject(line);
+    for (int i = 0; i < 3; ++i)
+    {
+        OBJ_GameObject* hole = Plain();
+        AI_Obj_SetPosition(hole, {3.0f * static_cast<float>(i), 0, 0});
+        AddQueryableZones(hole, World(), 0.5f, 3, 0);
+        SetAt(self, mao_Holes, i, RefOf(hole));
+    }
+    OBJ_GameObject* actor = Puppet();
+    AddQueryableZones(actor, World(), 0.3f, 3, kTriggering);
+    AI_Obj_SetPosition(actor, {20, 0, 0});
+    AI_RaiseEvent(line, kEventInit);
+    AI_RaiseEvent(line, kEventStart);
+    Set(self, mi_HoleMode, 1);
+    Frames(3, kFrame);
+    ASSERT_EQ(Get(self, mi_LastHole), 2);
+    OBJ_GameObject* driven = ObjectOf(Get(self, mo_HoleTrap));
+    ASSERT_NE(driven, nullptr);
+    // A copy starts from its model's data, where a level keeps the holes; the test's holes came later.
+    for (std::uint32_t i = 0; i < 3; ++i)
+    {
+        SetAt(AI_InstanceOfObject(driven), mao_Holes, i, GetAt(self, mao_Holes, i));
+    }
+    fn_Activate(RefOf(line), kNoObject);
+    EXPECT_EQ(Get(AI_InstanceOfObject(driven), mi_Mode), 1) << "the driven trap starts with its line";
+
+    std::int32_t front = -1;
+    AI_Obj_SetPosition(actor, {3, 0, 0});
+    Frame(kFrame);
+    fn_GetQueuedHole(RefOf(line), &front, 0);
+    EXPECT_EQ(front, 1) << "the hole stepped on is queued";
+    EXPECT_EQ(GetAt(self, mai_HoleLock, 0), -1) << "but not taken while the actor stands on it";
+    EXPECT_EQ(Get(AI_InstanceOfObject(global), Global::mi_RunningCinematics), 1) << "the trigger flag";
+
+    AI_Obj_SetPosition(actor, {6, 0, 0});
+    Frame(kFrame);
+    EXPECT_EQ(GetAt(self, mai_HoleLock, 0), 1) << "the freed hole goes to the driven trap";
+    EXPECT_FLOAT_EQ(PositionOf(RefOf(driven)).x, 3.0f);
+    EXPECT_EQ(Get(AI_InstanceOfObject(driven), mb_RoamMoved), 1);
+    EXPECT_EQ(driven->secondFlags & OBJ_SF_ACTIVE, OBJ_SF_ACTIVE) << "woken";
+    fn_GetQueuedHole(RefOf(line), &front, 0);
+    EXPECT_EQ(front, 2) << "the third hole waits its turn";
+    Frame(kFrame);
+    fn_GetQueuedHole(RefOf(line), &front, 1);
+    EXPECT_EQ(front, -1) << "a hole is queued once";
+}
+
+// A generated actor removed while it fills a victim slot, then the releases and the clearing of the
+// victims, and the slot's expiry: nothing reaches the freed actor.
+TEST_F(TrapCycleTest, AGeneratedVictimRemovedWhileItsSlotIsFilledIsNeverReachedAgain)
+{
+    OBJ_GameObject* trap = Trap(2);
+    AI_Instance* self = AI_InstanceOfObject(trap);
+    OBJ_GameObject* part = Plain();
+    SetAt(self, mao_Parts, 1, RefOf(part));
+    Set(self, mf_RehitDelay, 1.0f);
+    OBJ_GameObject* victim = AI_Obj_Duplicate(Plain(), {5, 5, 0}, nullptr);
+    ASSERT_NE(victim, nullptr);
+    AI_Obj_AttachToFather(victim, part);
+    Frame(kFrame);
+    SetAt(self, mao_Victims, 0, RefOf(victim));
+    SetAt(self, maf_VictimTimes, 0, AI_Time_GetCurrent());
+    AI_Obj_Destroy(victim);
+    AI_Obj_ClearDestroyedList();
+    AI_Msg_SendFull(trap, objects::kMsgEvent, nullptr, nullptr, {}, {}, 0, 0, 750, 0);
+    Frame(kFrame);
+    AI_Msg_SendFull(trap, objects::kMsgEvent, nullptr, nullptr, {}, {}, 0, 0, 752, 0);
+    Frame(kFrame);
+    EXPECT_EQ(GetAt(self, mao_Victims, 0), kNoObject);
+    SetAt(self, mao_Victims, 1, RefOf(victim));
+    SetAt(self, maf_VictimTimes, 1, AI_Time_GetCurrent());
+    Frames(10, kFrame);
+    EXPECT_EQ(GetAt(self, mao_Victims, 1), kNoObject) << "the slot expires";
 }
 
 } // namespace
