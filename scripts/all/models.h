@@ -35,6 +35,7 @@
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
@@ -63,6 +64,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_RotatingLever::kModel,
     &IO_FloorSwitch::kModel,
     &IO_Traps::kModel,
+    &IO_TrapezeTrigger::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

@@ -8,6 +8,7 @@
 #include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
+#include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
 #include "scripts/objects/objects.h"
 #include "scripts/objects/rotatingleverex.h"
@@ -24,6 +25,11 @@ constexpr Row kRows[] = {
     {587, IO_FloorSwitch::kPlateKey, IO_FloorSwitch::bhv_Plate},
     {588, IO_FloorSwitch::kSaveKey, IO_FloorSwitch::bhv_Save},
     {589, IO_FloorSwitch::kKeepInPlaceKey, IO_FloorSwitch::bhv_KeepInPlace},
+    {590, IO_TrapezeTrigger::kMessagesKey, IO_TrapezeTrigger::bhv_Messages},
+    {591, IO_TrapezeTrigger::kInitKey, IO_TrapezeTrigger::bhv_Init},
+    {592, IO_TrapezeTrigger::kWatchKey, IO_TrapezeTrigger::bhv_Watch},
+    {593, IO_TrapezeTrigger::kRemoveKey, IO_TrapezeTrigger::bhv_Remove},
+    {594, IO_TrapezeTrigger::kSaveKey, IO_TrapezeTrigger::bhv_Save},
     {607, IO_Box::kInitKey, IO_Box::bhv_Init},
     {608, IO_Box::kMessagesKey, IO_Box::bhv_Messages},
     {609, IO_Box::kFallKey, IO_Box::bhv_Fall},

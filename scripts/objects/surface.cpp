@@ -8,6 +8,7 @@
 #include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
+#include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
 #include "scripts/objects/objects.h"
 #include "scripts/objects/rotatingleverex.h"
@@ -339,6 +340,15 @@ constexpr SurfaceRow kRows[] = {
     {"IO_ThrowTarget::fn_Mem_Load", [](ObjRef actor, int) { IO_ThrowTarget::fn_Mem_Load(actor); }},
     {"IO_TeleportPoint::fn_Mem_Save", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Save(actor); }},
     {"IO_TeleportPoint::fn_Mem_Load", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Load(actor); }},
+    {"IO_TrapezeTrigger::fn_Mem_Save", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Save(actor); }},
+    {"IO_TrapezeTrigger::fn_Mem_Load", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Load(actor); }},
+    {"IO_TrapezeTrigger::fn_Announce", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Announce(actor); }},
+    {"IO_TrapezeTrigger::fn_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_TrapezeTrigger::fn_HasSavedState(actor, &out);
+     }},
     {"IO_Traps::fn_GetKind",
      [](ObjRef actor, int)
      {
