@@ -15,7 +15,7 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/collision_fixture.h"
-#include "tests/support/script_fixture.h"
+#include "tests/support/io_manager_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,29 +30,21 @@ namespace
 {
 constexpr float kStep = 0.1f;
 
-class FloorSwitchTest : public ScriptTest
+class FloorSwitchTest : public IoManagerTest
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
+        IoManagerTest::SetUp();
         OpenScene({&kModel, &IO_Manager::kModel, &IO_MovingDoor::kModel}, {IO_Manager::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
-        ENG_UniverseInstance = universe;
-        ioManager = Actor(IO_Manager::kModel, false);
-        MapObject(IO_Manager::kObjectKey, ioManager);
-        AI_RaiseEvent(ioManager, kEventInit);
-        AI_RaiseEvent(ioManager, kEventStart);
-        gate = Receiver();
-        AI_Obj_ChangeControlFlags(gate, 0x40000, 0);
-        IO_Manager::fn_RegisterGP(RefOf(ioManager), RefOf(gate));
+        StartIoManager();
+        ioManager = manager;
+        gate = gp;
     }
     void TearDown() override
     {
         Talvan::RecordStandIns(false);
-        ENG_UniverseInstance = nullptr;
-        ScriptTest::TearDown();
+        IoManagerTest::TearDown();
     }
     // A plate at (0, 0, 2), id 9, running its track from the start. With the proximity gate and nobody
     // near, no detection runs: the test sets what stands on it.
@@ -73,19 +65,6 @@ protected:
         SetAt(AI_InstanceOfObject(plate), list, i, RefOf(target));
     }
     std::int32_t State(OBJ_GameObject* plate) { return Get(AI_InstanceOfObject(plate), mi_PlateState); }
-    // The Event codes the receiver got, with the frame each came in.
-    std::vector<std::pair<int, std::int32_t>> Told(OBJ_GameObject* receiver)
-    {
-        std::vector<std::pair<int, std::int32_t>> told;
-        for (const ReceivedMessage& r : Received())
-        {
-            if (r.receiver == receiver && r.message.id == objects::kMsgEvent)
-            {
-                told.emplace_back(r.frame, r.message.i1);
-            }
-        }
-        return told;
-    }
     std::vector<std::int32_t> Codes(OBJ_GameObject* receiver)
     {
         std::vector<std::int32_t> codes;
@@ -96,7 +75,6 @@ protected:
         return codes;
     }
 
-    AI_Instance* universe = nullptr;
     OBJ_GameObject* ioManager = nullptr;
     OBJ_GameObject* gate = nullptr;
 };

@@ -7,13 +7,12 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
-#include "engine/world/engglobals.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
-#include "tests/support/script_fixture.h"
+#include "tests/support/io_manager_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,30 +26,20 @@ namespace
 {
 constexpr float kStep = 0.25f;
 
-class TrapezeTest : public ScriptTest
+class TrapezeTest : public IoManagerTest
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
+        IoManagerTest::SetUp();
         OpenScene({&IO_TrapezeTrigger::kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
-        ENG_UniverseInstance = universe;
-        manager = Actor(IO_Manager::kModel, false);
-        MapObject(IO_Manager::kObjectKey, manager);
-        AI_RaiseEvent(manager, kEventInit);
-        AI_RaiseEvent(manager, kEventStart);
-        gp = Receiver();
-        AI_Obj_ChangeControlFlags(gp, 0x40000, 0);
-        IO_Manager::fn_RegisterGP(RefOf(manager), RefOf(gp));
+        StartIoManager();
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
         Talvan::RecordStandIns(false);
-        ENG_UniverseInstance = nullptr;
-        ScriptTest::TearDown();
+        IoManagerTest::TearDown();
     }
     // A trapeze of id 12 at (1, 2, 3) whose set-up runs in the first frame.
     OBJ_GameObject* Trapeze(std::int32_t owner = -1)
@@ -70,26 +59,6 @@ protected:
         SetAt(self, RunOf<float>(IO_TrapezeTrigger::kVars, "maf_TargetDelay"), i, delay);
         SetAt(self, RunOf<float>(IO_TrapezeTrigger::kVars, "maf_TargetFirstDelay"), i, first);
     }
-    // The Event codes the receiver got, with the frame each came in.
-    std::vector<std::pair<int, std::int32_t>> Told(OBJ_GameObject* receiver)
-    {
-        std::vector<std::pair<int, std::int32_t>> told;
-        for (const ReceivedMessage& r : Received())
-        {
-            if (r.receiver == receiver && r.message.id == objects::kMsgEvent)
-            {
-                told.emplace_back(r.frame, r.message.i1);
-            }
-        }
-        return told;
-    }
-    bool Reported(const std::string& text)
-    {
-        return std::find(m_diagnostics.begin(), m_diagnostics.end(), text) != m_diagnostics.end();
-    }
-    AI_Instance* universe = nullptr;
-    OBJ_GameObject* manager = nullptr;
-    OBJ_GameObject* gp = nullptr;
 };
 
 TEST_F(TrapezeTest, AnActorHangingFromItFiresItOnceTellingEachTargetAfterItsDelay)
