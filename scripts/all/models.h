@@ -37,6 +37,7 @@
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
+#include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
@@ -65,6 +66,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_FloorSwitch::kModel,
     &IO_Traps::kModel,
     &IO_TrapezeTrigger::kModel,
+    &IO_Pickup::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

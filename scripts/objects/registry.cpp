@@ -5,6 +5,7 @@
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
@@ -50,6 +51,16 @@ constexpr Row kRows[] = {
     {624, IO_Traps::kSyncKey, IO_Traps::bhv_Sync},
     {625, IO_Traps::kSaveKey, IO_Traps::bhv_Save},
     {626, IO_Traps::kSpikeLineKey, IO_Traps::bhv_SpikeLine},
+    {627, IO_Pickup::kStartKey, IO_Pickup::bhv_Start},
+    {628, IO_Pickup::kInitKey, IO_Pickup::bhv_Init},
+    {629, IO_Pickup::kResetKey, IO_Pickup::bhv_Reset},
+    {630, IO_Pickup::kMessagesKey, IO_Pickup::bhv_Messages},
+    {631, IO_Pickup::kHoverKey, IO_Pickup::bhv_Hover},
+    {632, IO_Pickup::kAfterCollectKey, IO_Pickup::bhv_AfterCollect},
+    {633, IO_Pickup::kRemoveKey, IO_Pickup::bhv_Remove},
+    {634, IO_Pickup::kBlinkKey, IO_Pickup::bhv_Blink},
+    {635, IO_Pickup::kCollectKey, IO_Pickup::bhv_Collect},
+    {636, IO_Pickup::kSaveKey, IO_Pickup::bhv_Save},
     {654, SwingPole::kInitKey, SwingPole::bhv_Init},
     {655, SwingPole::kSettleKey, SwingPole::bhv_Settle},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},

@@ -5,6 +5,7 @@
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
@@ -340,6 +341,22 @@ constexpr SurfaceRow kRows[] = {
     {"IO_ThrowTarget::fn_Mem_Load", [](ObjRef actor, int) { IO_ThrowTarget::fn_Mem_Load(actor); }},
     {"IO_TeleportPoint::fn_Mem_Save", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Save(actor); }},
     {"IO_TeleportPoint::fn_Mem_Load", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Load(actor); }},
+    {"IO_Pickup::fn_GiveReward", [](ObjRef actor, int) { IO_Pickup::fn_GiveReward(actor); }},
+    {"IO_Pickup::fn_IsRewardPickup",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Pickup::fn_IsRewardPickup(actor, &out);
+     }},
+    {"IO_Pickup::fn_ActivateReceiver", [](ObjRef actor, int) { IO_Pickup::fn_ActivateReceiver(actor); }},
+    {"IO_Pickup::fn_GetPickupMode",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         IO_Pickup::fn_GetPickupMode(actor, &out);
+     }},
+    {"IO_Pickup::fn_Mem_Save", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Save(actor); }},
+    {"IO_Pickup::fn_Mem_Load", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Load(actor); }},
     {"IO_TrapezeTrigger::fn_Mem_Save", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Save(actor); }},
     {"IO_TrapezeTrigger::fn_Mem_Load", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Load(actor); }},
     {"IO_TrapezeTrigger::fn_Announce", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Announce(actor); }},
