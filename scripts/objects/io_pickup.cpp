@@ -90,6 +90,12 @@ void GlowColours(OBJ_GameObject* glow, std::int32_t green2, float alpha0, float 
     AI_Mdf_SetType23Value(glow, kGlowField, 2, colour(green2, alpha2));
 }
 
+// The receiver of a reward pickup; null for another mode or without one.
+OBJ_GameObject* RewardReceiver(const AI_Instance* self)
+{
+    return self && Get(self, mi_PickupMode) == kReward ? ObjectOf(Get(self, mo_Receiver)) : nullptr;
+}
+
 void Unregister(ObjRef pickup)
 {
     IO_Manager::fn_RemoveTypedIO(IO_Manager::Object(), kTypePickup, pickup);
@@ -446,9 +452,8 @@ void fn_GiveReward(ObjRef pickup)
     static KeyCache keys({KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Object, MenuInGame::kObjectKey}});
     keys.Refresh();
     Procedure frame(pickup, kModel);
-    const AI_Instance* self = frame.instance();
-    OBJ_GameObject* receiver = ObjectOf(Get(self, mo_Receiver));
-    if (!self || Get(self, mi_PickupMode) != kReward || !receiver)
+    OBJ_GameObject* receiver = RewardReceiver(frame.instance());
+    if (!receiver)
     {
         return;
     }
@@ -467,8 +472,7 @@ void fn_GiveReward(ObjRef pickup)
 void fn_IsRewardPickup(ObjRef pickup, std::int32_t* out)
 {
     Procedure frame(pickup, kModel);
-    const AI_Instance* self = frame.instance();
-    *out = self && Get(self, mi_PickupMode) == kReward && Get(self, mo_Receiver) != kNoObject ? 1 : 0;
+    *out = RewardReceiver(frame.instance()) ? 1 : 0;
 }
 
 void fn_ActivateReceiver(ObjRef pickup)
@@ -476,9 +480,8 @@ void fn_ActivateReceiver(ObjRef pickup)
     static KeyCache keys({KeySpec{type::Object, Sector_Manager::kObjectKey}});
     keys.Refresh();
     Procedure frame(pickup, kModel);
-    const AI_Instance* self = frame.instance();
-    OBJ_GameObject* receiver = ObjectOf(Get(self, mo_Receiver));
-    if (!self || Get(self, mi_PickupMode) != kReward || !receiver)
+    OBJ_GameObject* receiver = RewardReceiver(frame.instance());
+    if (!receiver)
     {
         return;
     }
