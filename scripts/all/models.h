@@ -31,6 +31,7 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_box_model.h"
+#include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_manager_model.h"
@@ -67,6 +68,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Traps::kModel,
     &IO_TrapezeTrigger::kModel,
     &IO_Pickup::kModel,
+    &IO_Breakable::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

@@ -60,6 +60,7 @@ inline constexpr std::int32_t kTypeBox = 1;
 inline constexpr std::int32_t kTypeContainer = 10;
 inline constexpr std::int32_t kTypeTrapeze = 11;
 inline constexpr std::int32_t kTypeThrowTarget = 15;
+inline constexpr std::int32_t kTypeBreakable = 19;
 inline constexpr std::int32_t kTypeTeleportPoint = 17;
 inline constexpr std::int32_t kTypeWeapon = 16;
 

@@ -1,6 +1,7 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/io_box.h"
+#include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
@@ -61,6 +62,13 @@ constexpr Row kRows[] = {
     {634, IO_Pickup::kBlinkKey, IO_Pickup::bhv_Blink},
     {635, IO_Pickup::kCollectKey, IO_Pickup::bhv_Collect},
     {636, IO_Pickup::kSaveKey, IO_Pickup::bhv_Save},
+    {642, IO_Breakable::kMessagesKey, IO_Breakable::bhv_Messages},
+    {643, IO_Breakable::kInitKey, IO_Breakable::bhv_Init},
+    {644, IO_Breakable::kBreakKey, IO_Breakable::bhv_Break},
+    {645, IO_Breakable::kUnregisterKey, IO_Breakable::bhv_Unregister},
+    {646, IO_Breakable::kRestoreKey, IO_Breakable::bhv_Restore},
+    {647, IO_Breakable::kRegisterKey, IO_Breakable::bhv_Register},
+    {648, IO_Breakable::kSaveKey, IO_Breakable::bhv_Save},
     {654, SwingPole::kInitKey, SwingPole::bhv_Init},
     {655, SwingPole::kSettleKey, SwingPole::bhv_Settle},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},

@@ -1,6 +1,7 @@
 #include "scripts/objects/surface.h"
 
 #include "scripts/objects/io_box.h"
+#include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
@@ -341,6 +342,18 @@ constexpr SurfaceRow kRows[] = {
     {"IO_ThrowTarget::fn_Mem_Load", [](ObjRef actor, int) { IO_ThrowTarget::fn_Mem_Load(actor); }},
     {"IO_TeleportPoint::fn_Mem_Save", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Save(actor); }},
     {"IO_TeleportPoint::fn_Mem_Load", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Load(actor); }},
+    {"IO_Breakable::fn_Mem_Save", [](ObjRef actor, int) { IO_Breakable::fn_Mem_Save(actor); }},
+    {"IO_Breakable::fn_Mem_Load", [](ObjRef actor, int) { IO_Breakable::fn_Mem_Load(actor); }},
+    {"IO_Breakable::fn_SpawnDebris",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Breakable::fn_SpawnDebris(actor, &out);
+     }},
+    {"IO_Breakable::fn_ShowBroken", [](ObjRef actor, int) { IO_Breakable::fn_ShowBroken(actor); }},
+    {"IO_Breakable::fn_ShowIntact", [](ObjRef actor, int) { IO_Breakable::fn_ShowIntact(actor); }},
+    {"IO_Breakable::fn_RemoveCollision", [](ObjRef actor, int) { IO_Breakable::fn_RemoveCollision(actor); }},
+    {"IO_Breakable::fn_NotifyTargets", [](ObjRef actor, int) { IO_Breakable::fn_NotifyTargets(actor); }},
     {"IO_Pickup::fn_GiveReward", [](ObjRef actor, int) { IO_Pickup::fn_GiveReward(actor); }},
     {"IO_Pickup::fn_IsRewardPickup",
      [](ObjRef actor, int)

@@ -92,6 +92,11 @@ void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request)
     AI_Msg_Reset(answer);
 }
 
+void fn_SetProgressFlag(ObjRef player, std::int32_t flag)
+{
+    LogStandIn("fn_SetProgressFlag", player, {static_cast<double>(flag)});
+}
+
 void fn_StoreFlag(ObjRef player, std::int32_t value)
 {
     LogStandIn("fn_StoreFlag", player, {static_cast<double>(value)});
