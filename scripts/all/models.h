@@ -31,11 +31,14 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_box_model.h"
+#include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
+#include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
@@ -68,6 +71,9 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_RotatingLever::kModel,
     &IO_FloorSwitch::kModel,
     &IO_Traps::kModel,
+    &IO_TrapezeTrigger::kModel,
+    &IO_Pickup::kModel,
+    &IO_Breakable::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,

@@ -226,6 +226,7 @@ constexpr SurfaceRow kRows[] = {
     {"camera::fnb_IsOff", AskRow<fnb_IsOff>},
     {"camera::fno_GetPlacementForActor", PlacementRow},
     {"camera::fnb_HasStoredRecord", AskRow<fnb_HasStoredRecord>},
+    {"camera::fn_GetInt500", AskRow<fn_GetInt500>},
     {"CAM_Manager::fn_RegisterZone", ObjectRow<CAM_Manager::fn_RegisterZone>},
     {"CAM_Manager::fn_UnregisterZone", ObjectValueRow<CAM_Manager::fn_UnregisterZone>},
     {"CAM_Manager::fn_SetSelectedZone", ObjectRow<CAM_Manager::fn_SetSelectedZone>},

@@ -19,5 +19,7 @@ void fn_SetTimerVisible(ObjRef object, std::int32_t value);
 void fni_GetFirstInt(ObjRef object, std::int32_t* out);
 // Writes the value into the 32-bit word at byte 4 of the object's block, whatever its model.
 void fni_SetSecondInt(ObjRef object, std::int32_t value);
+// out 0, whatever the object: the check of the traps whose cycle never completes by itself.
+void fni_ReturnZero(ObjRef object, std::int32_t* out);
 
 } // namespace scripts::objects

@@ -92,6 +92,22 @@ void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request)
     AI_Msg_Reset(answer);
 }
 
+void fn_SetProgressFlag(ObjRef player, std::int32_t flag)
+{
+    LogStandIn("fn_SetProgressFlag", player, {static_cast<double>(flag)});
+}
+
+void fn_StoreFlag(ObjRef player, std::int32_t value)
+{
+    LogStandIn("fn_StoreFlag", player, {static_cast<double>(value)});
+}
+
+void fn_QueryPlayer(ObjRef player, AI_Message* answer, const AI_Message& query)
+{
+    LogStandIn("fn_QueryPlayer", player, {static_cast<double>(query.id), static_cast<double>(query.i1)});
+    AI_Msg_Reset(answer);
+}
+
 void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind)
 {
     LogStandIn("fnf_GetAttackPower", player, {static_cast<double>(kind)});

@@ -36,6 +36,12 @@ void fnb_CanLookAround(ObjRef player, std::int32_t* out);
 void fnf_GetFallDistance(ObjRef player, float* out);
 // The player's answer to another actor's request; the stand-in's is empty.
 void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
+// Gives the player the progress flag.
+void fn_SetProgressFlag(ObjRef player, std::int32_t flag);
+// Stores the value in the player's flag that a trapeze resets.
+void fn_StoreFlag(ObjRef player, std::int32_t value);
+// The player's answer to a query message by its id; the stand-in's is a reset message (id 0).
+void fn_QueryPlayer(ObjRef player, AI_Message* answer, const AI_Message& query);
 
 // 1 unless the player is in the mode that pressure plates ignore (the stand-in answers 1).
 void fni_NotMode74(ObjRef player, std::int32_t* out);

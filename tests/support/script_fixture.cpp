@@ -108,6 +108,10 @@ void ScriptTest::SetUp()
 
 void ScriptTest::TearDown()
 {
+    if (m_currentWorld)
+    {
+        WOR_CurrentWorld = nullptr;
+    }
     scripts::Diag_SetObserver(nullptr, nullptr);
     AI_SetShellHooks({});
     if (m_puppet)
@@ -320,6 +324,12 @@ OBJ_GameObject* ScriptTest::Plain()
     object->secondFlags |= OBJ_SF_PRESENT;
     m_objects.push_back(object);
     return object;
+}
+
+void ScriptTest::UseTestWorld()
+{
+    WOR_CurrentWorld = World();
+    m_currentWorld = true;
 }
 
 OBJ_GameObject* ScriptTest::Receiver()

@@ -89,6 +89,9 @@ protected:
     void PlayInput(std::vector<InputFrame> frames);
     // Lists the object in the test world's AI table, to run from the next frame on.
     void List(OBJ_GameObject* object);
+    // Makes the test world the current world until the test ends, so that the zone collections and the
+    // duplicates of the track level work in it.
+    void UseTestWorld();
     // An object with extended data and no AI.
     OBJ_GameObject* Plain();
     // An object that only keeps the messages it is sent (Received()).
@@ -131,6 +134,7 @@ private:
     std::map<std::uint32_t, AI_Instance*> m_loaded;
     std::vector<std::uint32_t> m_firstActors;
     OBJ_GameObject* m_puppet = nullptr;
+    bool m_currentWorld = false;
     std::vector<MATH_Vector> m_path;
     int m_pathStart = 0;
     int m_inputStart = 0;
