@@ -45,7 +45,7 @@ protected:
                                                        &fighter_models::kPouncer,
                                                        &Global::kModel};
         models.insert(models.end(), extraModels.begin(), extraModels.end());
-        OpenScene(models, {kObjectKey, Global::kObjectKey});
+        OpenScene(models, {kObjectKey, Global::kObjectKey, Enemies_FightManager::kObjectKey});
         // The interface object counts the running cinematics.
         global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, global);
@@ -71,6 +71,16 @@ protected:
         Set(Self(), mo_ProbeTemplate, probeTemplate);
         AI_RaiseEvent(managerObject, kEventInit);
         AI_RaiseEvent(managerObject, kEventStart);
+    }
+    // The fight manager, its object under the manager's key as the level places it: the models that
+    // register with it find it there.
+    OBJ_GameObject* StartFightManager()
+    {
+        OBJ_GameObject* fight = Actor(Enemies_FightManager::kModel, false);
+        MapObject(Enemies_FightManager::kObjectKey, fight);
+        AI_RaiseEvent(fight, kEventInit);
+        AI_RaiseEvent(fight, kEventStart);
+        return fight;
     }
     // The main actor, active, in target entry 0.
     ObjRef MainTarget()
