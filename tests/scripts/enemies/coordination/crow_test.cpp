@@ -2,6 +2,7 @@
 
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/coordination/crow_vars.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
 #include "scripts/kit/vars.h"
@@ -343,16 +344,21 @@ TEST_F(CrowTest, TheCinematicWaitsItsDelayItsActionAndTheFlocksSlots)
     EXPECT_EQ(Get(self, mi_Mode), 3) << "the attack flight";
     EXPECT_EQ(AI_Act_GetAction(actor), 14);
 
-    // Without a kind: the wait reports on the frames where both phases meet, and the play and the
-    // release end with the cinematic.
+    // Without a kind: the wait reports on the frames where both of the crow's frame phases meet, over a
+    // whole turn of the frame counter.
     Set(self, mi_CinematicKind, 0);
     Set(self, mi_CinematicState, 3);
     m_diagnostics.clear();
-    Frames(60);
+    std::int64_t meetings = 0;
+    for (int f = 0; f < 256; ++f)
+    {
+        Frame();
+        meetings += AI_Flow_EveryFifthFrame(actor) != 0 && AI_Flow_EveryEleventhFrame(actor) != 0 ? 1 : 0;
+    }
     EXPECT_EQ(Get(self, mi_CinematicState), 3);
-    const auto reports = std::count(m_diagnostics.begin(), m_diagnostics.end(), "Crow::bhv_Cinematic : no cinematic kind");
-    EXPECT_GE(reports, 1);
-    EXPECT_LE(reports, 2) << "one frame in 55";
+    EXPECT_GT(meetings, 0);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Crow::bhv_Cinematic : no cinematic kind"),
+              meetings);
     Set(self, mi_CinematicState, 4);
     Frame();
     EXPECT_EQ(Get(self, mi_CinematicState), 5);
