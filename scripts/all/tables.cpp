@@ -8,6 +8,7 @@
 #include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
 #include "scripts/enemies/horde/registry.h"
+#include "scripts/enemies/horde/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
 #include "scripts/levels/registry.h"
 #include "scripts/levels/surface.h"
@@ -30,7 +31,7 @@ std::vector<Surface> AllSurfaces()
 {
     return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
             coordination::WeaponSurfaceTable(),
-            coordination::CrowSurfaceTable(),
+            coordination::CrowSurfaceTable(), horde::SurfaceTable(),
             brute::SurfaceTable(), player::SurfaceTable(), camera::SurfaceTable(), levels::SurfaceTable()};
 }
 

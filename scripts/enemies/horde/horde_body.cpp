@@ -11,6 +11,7 @@
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -241,7 +242,7 @@ void fn_Player_Float_Remove(ObjRef actor, std::int32_t key)
     {
         return;
     }
-    const std::int32_t count = Get(self, mi_PlayerFloat_Count) - 1;
+    const std::int32_t count = WrappingDifference(Get(self, mi_PlayerFloat_Count), 1);
     Set(self, mi_PlayerFloat_Count, count);
     if (entry < count)
     {
