@@ -6,6 +6,8 @@
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/horde/horde_navigation.h"
+#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -77,6 +79,24 @@ void CrowInfo(ObjRef crow, std::int32_t selector, std::int32_t* out)
     Crow::fni_GetInfo(crow, out, selector);
 }
 
+void HordeInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Horde::fni_GetInfo(actor, out, selector);
+}
+
+// A Horde gives its own cell back on 0 and marks it again on 1.
+void HordeGridStatus(ObjRef actor, std::int32_t on)
+{
+    if (on == 0)
+    {
+        Horde::fn_Cell_Release(actor);
+    }
+    else
+    {
+        Horde::fn_Cell_Mark(actor);
+    }
+}
+
 void CrowManagerInfo(ObjRef manager, std::int32_t, std::int32_t* out)
 {
     CrowManager::fni_GetActorInfo(manager, out);
@@ -128,6 +148,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {Actor_Manager::kModel.key, NoActorType, kInfoType},
     {kCrow, CrowInfo},
     {kCrowManager, CrowManagerInfo, kInfoType},
+    {kHorde, HordeInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHordeBossBody, AnswerOne},
@@ -211,6 +232,7 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kPouncer, Ignore, kGridListEnemies},
     {kHordeBossBody, Ignore, kGridListEnemies},
     {kCrow, CrowGridStatus, kGridListEnemies},
+    {kHorde, HordeGridStatus, kGridListEnemies},
 };
 } // namespace
 

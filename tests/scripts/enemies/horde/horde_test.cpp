@@ -5,6 +5,7 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/collision/dynspeedvector.h"
 #include "scripts/enemies/brute/actor_manager.h"
@@ -254,6 +255,26 @@ TEST_F(HordeTest, ActionsChooseTheirBehaviourAndTheDeathSwitchesTheActorOff)
     Frames(60 * 11);
     EXPECT_TRUE(AI_Obj_WasDestroyed(hordeObject));
     EXPECT_LT(FightSlot(), 0);
+}
+
+// The combat manager reaches the engaged actor through the Horde's rows: its information and its grid
+// status, which gives its own cell back and marks it again.
+TEST_F(HordeTest, TheCombatManagerAsksTheActorAndTogglesItsCellMark)
+{
+    Start();
+    // On the ground, as its entry leaves it.
+    Set(Block(), H::mi_Surface, 1);
+    Frame();
+    std::int32_t out = 0;
+    fni_GetActorType(manager, &out, horde);
+    EXPECT_EQ(out, 0x4000) << "the fight manager's Horde kind from the data";
+    const MATH_Vector here = Get(Block(), H::mv_Cell_Marked);
+    ASSERT_EQ(Get(Block(), H::mb_CellMarked), 1);
+    ASSERT_EQ(AI_Grid_GetCellAtPoint(&here), 32);
+    fn_Strategy_SetActorsGridStatus(manager, kGridListEnemies, 0);
+    EXPECT_EQ(AI_Grid_GetCellAtPoint(&here), 0) << "the floor's value back";
+    fn_Strategy_SetActorsGridStatus(manager, kGridListEnemies, 1);
+    EXPECT_EQ(AI_Grid_GetCellAtPoint(&here), 32);
 }
 
 TEST_F(HordeTest, ATransitionOfTwentyOrLessIsReportedAndUsed)
