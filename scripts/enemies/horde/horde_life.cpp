@@ -31,6 +31,8 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_shared.h"
@@ -202,9 +204,17 @@ KeyCache<kKeyCount>& Keys()
         {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
          KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
          KeySpec{type::Object, kGameStateKey}, KeySpec{type::Model, kSpawnPointModelKey},
-         KeySpec{type::Function, kUpdate0Key}, KeySpec{type::Function, kUpdate4Key}});
+         KeySpec{type::Function, kUpdate0Key}, KeySpec{type::Function, kUpdate4Key},
+         KeySpec{type::Model, Weapon::kModelKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
+         KeySpec{type::Model, kHitEffectModelKey}});
     keys.Refresh();
     return keys;
+}
+
+bool RunsModel(ObjRef object, KeyIndex model)
+{
+    const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
+    return m && AI_Inst_IsModel(ObjectOf(object), m) != 0;
 }
 
 bool CinematicRunning()

@@ -31,11 +31,16 @@ enum KeyIndex
     kSpawnPointModel,
     kUpdate0Fn,
     kUpdate4Fn,
+    kWeaponModel,
+    kSpawnerModel,
+    kHitEffectModel,
     kKeyCount,
 };
 // The cache, refreshed.
 KeyCache<kKeyCount>& Keys();
 
+// Whether the object runs the model of the cache's slot.
+bool RunsModel(ObjRef object, KeyIndex model);
 // Whether a cinematic runs (the interface object counts them).
 bool CinematicRunning();
 // Whether the game-state switch of the actor manager (216), the combat manager (224) or the fight

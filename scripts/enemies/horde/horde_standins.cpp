@@ -506,6 +506,13 @@ void fn_GridSnap_Request(ObjRef actor)
     }
 }
 
+void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits)
+{
+    Procedure frame(actor, kModel);
+    Log("Horde::fni_ActorFlag_Test", actor, {static_cast<double>(bits)});
+    *out = (Get(frame.instance(), mi_SetupFlags) & bits) != 0 ? 1 : 0;
+}
+
 void fni_GetInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
 {
     Procedure frame(actor, kModel);

@@ -71,6 +71,8 @@ void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t imm
 void fn_Fall_Die(ObjRef actor, std::int32_t action, float duration);
 // The grid snap is asked for while the actor has hit points.
 void fn_GridSnap_Request(ObjRef actor);
+// Whether the set-up flags have any of the bits.
+void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits);
 // Bits 1, 2, 4, 0x10, 0x80 and 0x8000 from the block; 0 for the others.
 void fni_GetInfo(ObjRef actor, std::int32_t* out, std::int32_t flags);
 

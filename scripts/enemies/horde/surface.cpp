@@ -7,6 +7,7 @@
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_navigation.h"
+#include "scripts/enemies/horde/horde_setup.h"
 
 namespace scripts::horde
 {
@@ -81,6 +82,19 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fn_Cell_Update", Plain<fn_Cell_Update>},
     {"Horde::fn_GridSnap_Update", Plain<fn_GridSnap_Update>},
     {"Horde::fn_GridSnap_Clear", Plain<fn_GridSnap_Clear>},
+    {"Horde::fn_Setup_Actor_Flag", AtIndex<fn_Setup_Actor_Flag>},
+    {"Horde::fn_FightTarget_Set", WithObject<fn_FightTarget_Set>},
+    {"Horde::fn_Setup_Actor_Location", WithObject<fn_Setup_Actor_Location>},
+    {"Horde::fn_Setup_Actor_Spawner", WithObject<fn_Setup_Actor_Spawner>},
+    {"Horde::fn_Setup_Actor_AlliedType", AtIndex<fn_Setup_Actor_AlliedType>},
+    {"Horde::fn_Reference_AddToActor", WithObject<fn_Reference_AddToActor>},
+    {"Horde::fno_GetActorWeapon_FromWeaponID", AskIndex<ObjRef, fno_GetActorWeapon_FromWeaponID>},
+    {"Horde::fnv_GetHeadPosition", AskOf<MATH_Vector, fnv_GetHeadPosition>},
+    {"Horde::fn_ActorInfo_ToggleAttack", AtIndex<fn_ActorInfo_ToggleAttack>},
+    {"Horde::fn_Reference_RemoveFromActor", WithObject<fn_Reference_RemoveFromActor>},
+    {"Horde::fni_GetSearchFilter", Ask<fni_GetSearchFilter>},
+    {"Horde::fno_FindAttackTarget", AskOf<ObjRef, fno_FindAttackTarget>},
+    {"Horde::fno_FindCloseTarget", AskOf<ObjRef, fno_FindCloseTarget>},
     // The combat manager's grid line scan, which the Horde's choices call.
     {"Combat_Manager::fnv_ScanGrid_Line",
      [](ObjRef a, int k)
