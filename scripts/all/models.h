@@ -26,6 +26,7 @@
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
@@ -96,6 +97,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &CrowManager::kModel,
     &DialogManager::kModel,
     &DialogSet::kModel,
+    &Horde::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,

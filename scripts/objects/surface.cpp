@@ -454,6 +454,12 @@ constexpr SurfaceRow kRows[] = {
     {"SwingPole::fn_Sparks", [](ObjRef actor, int) { SwingPole::fn_Sparks(actor); }},
     {"SwingPole::fn_Release", [](ObjRef actor, int) { SwingPole::fn_Release(actor); }},
     {"objects::fni_SetSecondInt", [](ObjRef actor, int k) { fni_SetSecondInt(actor, HostileInt(k)); }},
+    {"objects::fni_Spawner_GetKillCount",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         fni_Spawner_GetKillCount(actor, &out);
+     }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
      [](ObjRef actor, int)

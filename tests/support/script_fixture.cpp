@@ -262,7 +262,7 @@ OBJ_GameObject* ScriptTest::Puppet()
 {
     if (!m_puppet)
     {
-        m_puppet = Plain();
+        m_puppet = puppetModel ? Actor(*puppetModel) : Plain();
         AI_Glob_SetObject(m_puppet, 0);
     }
     return m_puppet;

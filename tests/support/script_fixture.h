@@ -79,7 +79,8 @@ protected:
     // A placed object running a freshly loaded instance of the model with every track stopped: a block to
     // read and write (the game state, the interface object) without its behaviour.
     OBJ_GameObject* QuietActor(const scripts::ModelDescription& model);
-    // The main actor: a placed object without AI in global slot 0, made on first use.
+    // The main actor: a placed object in global slot 0, made on first use; without AI, or an actor of
+    // puppetModel when that is set before then.
     OBJ_GameObject* Puppet();
     // The puppet's translation in the frames to come, one entry a frame from the next; it stays where
     // the last entry put it.
@@ -124,6 +125,10 @@ protected:
     std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> m_archiveItems;
     std::vector<std::string> m_diagnostics;
     int m_frame = 0;
+    // A model of the track level's archive that the puppet runs: scene_models::kReceiver keeps every
+    // message the main actor is sent (Received()), and a test's communication rows for its key give the
+    // main actor's answers.
+    const scripts::ModelDescription* puppetModel = nullptr;
 
 private:
     void AddArchiveItems(tvm_tools::BigArchive& archive) const;
