@@ -11,6 +11,7 @@
 #include "scripts/camera/camera_freecam_rules.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_override.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_tracking.h"

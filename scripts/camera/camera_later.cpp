@@ -135,31 +135,6 @@ void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut)
     Log("fn_Sound_Play", camera, {static_cast<double>(type), fadeOut});
 }
 
-void fnb_Override_UsesPlacement(ObjRef, std::int32_t* out)
-{
-    *out = 0;
-}
-
-void fnb_Override_AngleFree(ObjRef, std::int32_t* out)
-{
-    *out = 0;
-}
-
-void fnf_Override_GetDistance(ObjRef, float* out)
-{
-    *out = 0.0f;
-}
-
-void fnf_Override_GetAngle(ObjRef, float* out)
-{
-    *out = 0.0f;
-}
-
-void fnv_Override_GetAxis(ObjRef, MATH_Vector* out)
-{
-    *out = {};
-}
-
 int bhv_mode_follow()
 {
     return Behaviour("bhv_mode_follow");

@@ -38,13 +38,6 @@ void fn_MainActor_Show(ObjRef camera, std::int32_t show);
 void fn_EnterInsertMode(ObjRef camera);
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
 void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut);
-// stand-in: the accessors of a non-zone override object are being built beside the free camera; these
-// answer "no override" (0, 0.0, the null vector), as the real ones do until a model carries the variables.
-void fnb_Override_UsesPlacement(ObjRef object, std::int32_t* out);
-void fnb_Override_AngleFree(ObjRef object, std::int32_t* out);
-void fnf_Override_GetDistance(ObjRef object, float* out);
-void fnf_Override_GetAngle(ObjRef object, float* out);
-void fnv_Override_GetAxis(ObjRef object, MATH_Vector* out);
 
 // Registered behaviours.
 int bhv_mode_follow();
