@@ -205,7 +205,8 @@ TEST_F(CameraManualTest, TheLinkedZoneIsRequestedFromTheZoneOrTheFreeLook)
         EXPECT_EQ(Requested(), c.request);
         EXPECT_EQ(Get(self, Camera::mi_SubMode) == Camera::kSubAlternate, c.entered);
         EXPECT_EQ(Get(self, Camera::mo_CurrentAltZone), c.entered ? Ref(zoneC) : kNoObject);
-        EXPECT_EQ(Talvan::StandInCalled("Camera::fn_LeaveFreeLook"), c.subMode == 1) << "the free look ends";
+        EXPECT_EQ(!StandInCalls("fn_TakeCameraSight").empty(), c.subMode == 1)
+            << "the free look ends, handing the player the camera's sight";
     }
 }
 

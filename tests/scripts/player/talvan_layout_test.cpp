@@ -103,7 +103,8 @@ TEST(TalvanLayout, AnInstanceValueIsGivenUnderTheRowTheModelsFileHolds)
 }
 
 // The move tables come with the instance's data: an AI array takes its elements' words under its
-// dimensions; a run, a scalar given words and more words than the array holds are refused.
+// dimensions; a run, a scalar given words that do not fill it and more words than the array holds are
+// refused.
 TEST(TalvanLayout, AnInstanceGivesAnAiArrayItsElements)
 {
     const tvm_tools::AiVariablesFile own =
@@ -114,7 +115,7 @@ TEST(TalvanLayout, AnInstanceGivesAnAiArrayItsElements)
     EXPECT_EQ(own.variables[0].values, (std::vector<std::uint32_t>{10, 11, 12, 20}));
     const std::vector<tvm_tools::AiOverride> refused[] = {
         {{"mai_SpecialMoveActions", 0, {1}}},
-        {{"mi_TargetJumpValue", 0, {1}}},
+        {{"mi_TargetJumpValue", 0, {1, 2}}},
         {{"mai_MoveActions", 0, std::vector<std::uint32_t>(10, 1)}},
         {{"mai_MoveActions", 7}},
     };
