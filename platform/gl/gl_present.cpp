@@ -20,8 +20,7 @@ void main()
 
 const char kFragmentSource[] = R"(#version 330 core
 in vec2 uv;
-layout(location = 0) out vec4 colour;
-layout(location = 1) out vec4 unramped;
+out vec4 colour;
 uniform sampler2D frame;
 uniform usampler2D ramp;
 float Corrected(float value, int channel)
@@ -33,8 +32,6 @@ void main()
 {
     vec4 texel = texture(frame, uv);
     colour = vec4(Corrected(texel.r, 0), Corrected(texel.g, 1), Corrected(texel.b, 2), 1.0);
-    // The frame's rows and the framebuffer's rows count from the same end.
-    unramped = texelFetch(frame, ivec2(gl_FragCoord.xy), 0);
 }
 )";
 

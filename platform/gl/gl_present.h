@@ -16,8 +16,7 @@ public:
     // A ramp of all zeros (never set) counts as the identity.
     void Draw(const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma, int viewportWidth,
               int viewportHeight);
-    // From the frame's texture. The framebuffer's second colour output, when one is drawn to, receives the
-    // frame without the ramp, pixel for pixel (the viewport then has the texture's size).
+    // From the frame's texture.
     void Draw(unsigned texture, const D3DGAMMARAMP& gamma, int viewportWidth, int viewportHeight);
 
 private:

@@ -1,10 +1,10 @@
 #include "platform/gl/gl_rasteriser.h"
 
 #include "platform/d3d9_resources.h"
+#include "platform/gl/gl_copy.h"
 #include "platform/gl/gl_fixed.h"
 #include "platform/gl/gl_images.h"
 #include "platform/gl/gl_offscreen.h"
-#include "platform/gl/gl_present.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_states.h"
 
@@ -97,13 +97,10 @@ private:
     DWORD samplerCopies_[8][PLAT_D3D_SAMPLERSTATE_COUNT] = {};
     bool samplerKnown_[8] = {};
     D3DVIEWPORT9 viewport_{};
-    // Offscreen presentation: the last pass and the target it draws into.
+    // Offscreen presentation: each frame is copied into the front surface through a framebuffer of its own.
     const bool presentsOffscreen_ = g_offscreenPresentation;
-    std::unique_ptr<PLAT_GlPresentPass> presentPass_;
+    std::unique_ptr<PLAT_GlCopyPass> copyPass_;
     GLuint presentFramebuffer_ = 0;
-    GLuint presented_ = 0;
-    UINT presentedWidth_ = 0;
-    UINT presentedHeight_ = 0;
     void ForgetBindings();
     // Binds this rasteriser's objects again and forgets what it knew of the context's state.
     void Rebind();
@@ -180,6 +177,7 @@ GlRasteriser::GlRasteriser() : context_(DrawContext())
     context_->MakeCurrent();
     glGenFramebuffers(1, &drawFramebuffer_);
     glGenFramebuffers(1, &readFramebuffer_);
+    glGenFramebuffers(1, &presentFramebuffer_);
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &userBuffer_);
     glGenSamplers(8, samplers_);
@@ -211,9 +209,8 @@ GlRasteriser::~GlRasteriser()
         glDeleteQueries(1, &query);
     }
     programs_.Clear();
-    presentPass_.reset();
+    copyPass_.reset();
     glDeleteFramebuffers(1, &presentFramebuffer_);
-    glDeleteTextures(1, &presented_);
     glDeleteFramebuffers(1, &drawFramebuffer_);
     glDeleteFramebuffers(1, &readFramebuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
@@ -717,7 +714,7 @@ void GlRasteriser::ForgetQuery(const HeadlessQuery* query)
     }
 }
 
-bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP& gamma)
+bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP&)
 {
     if (!presentsOffscreen_ || !Claim())
     {
@@ -732,30 +729,16 @@ bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const 
         return false;
     }
     images_.Upload(back);
-    const UINT width = back->Desc().Width;
-    const UINT height = back->Desc().Height;
-    if (!presentPass_)
+    // Nothing shows the frame: it only goes into the front surface, as the back buffer's channels read
+    // (the gamma ramp is for a screen).
+    if (!copyPass_)
     {
-        presentPass_ = std::make_unique<PLAT_GlPresentPass>();
-        glGenFramebuffers(1, &presentFramebuffer_);
-        glGenTextures(1, &presented_);
+        copyPass_ = std::make_unique<PLAT_GlCopyPass>();
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFramebuffer_);
-    if (width != presentedWidth_ || height != presentedHeight_)
-    {
-        glActiveTexture(GL_TEXTURE0 + PLAT_GlImages::kScratchUnit);
-        glBindTexture(GL_TEXTURE_2D, presented_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presented_, 0);
-        presentedWidth_ = width;
-        presentedHeight_ = height;
-    }
-    // The front copy comes out of the same pass: the frame is read once.
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, copy->name, copyLevel);
-    const GLenum outputs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    glDrawBuffers(2, outputs);
-    presentPass_->Draw(frame->name, gamma, int(width), int(height));
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy->name, copyLevel);
+    copyPass_->Draw(frame->name, int(back->Desc().Width), int(back->Desc().Height),
+                    PLAT_GlImages::kScratchUnit);
     front->SetCopy(HeadlessSurface::Newer::Rasterised);
     Rebind();
     return true;

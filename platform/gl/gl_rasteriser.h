@@ -7,6 +7,6 @@
 // Null when no OpenGL context can be made here.
 std::unique_ptr<PLAT_D3DRasteriser> PLAT_Gl_MakeRasteriser();
 
-// Without a window to show frames in, each rasteriser made afterwards presents from its own copy of the back
-// buffer, through the last pass into a target of its own: the frames are never read back.
+// Without a window to show frames in, each rasteriser made afterwards presents by copying its copy of the
+// back buffer into its copy of the front surface: the frames are never read back.
 void PLAT_Gl_SetOffscreenPresentation(bool offscreen);

@@ -1,6 +1,6 @@
 // The last pass of presentation on a real OpenGL context (EGL, offscreen): the frame's top row stays on
 // top, the device's B, G, R byte order becomes the right colours, and the gamma ramp is applied; drawn from
-// a texture of the frame it shows the same and can leave a copy of the frame without the ramp.
+// a texture of the frame it shows the same.
 #include "platform/gl/gl_offscreen.h"
 #include "platform/gl/gl_present.h"
 #include "tests/platform_gl/gl_context.h"
@@ -36,32 +36,20 @@ protected:
         return pixels;
     }
 
-    // The same frame from a texture holding it; `unramped` receives the pass's second output, B, G, R, A.
-    std::vector<BYTE> PresentTexture(const std::vector<BYTE>& bgra, const D3DGAMMARAMP& gamma,
-                                     std::vector<BYTE>* unramped)
+    // The same frame from a texture holding it.
+    std::vector<BYTE> PresentTexture(const std::vector<BYTE>& bgra, const D3DGAMMARAMP& gamma)
     {
         offscreen_->Bind(2, 2);
-        GLuint textures[2];
-        glGenTextures(2, textures);
-        glBindTexture(GL_TEXTURE_2D, textures[0]);
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-        glBindTexture(GL_TEXTURE_2D, textures[1]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, textures[1], 0);
-        const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        glDrawBuffers(2, both);
         {
             PLAT_GlPresentPass pass;
-            pass.Draw(textures[0], gamma, 2, 2);
+            pass.Draw(texture, gamma, 2, 2);
         }
         std::vector<BYTE> pixels = offscreen_->ReadPixels();
-        unramped->assign(16, 0);
-        glReadBuffer(GL_COLOR_ATTACHMENT1);
-        glReadPixels(0, 0, 2, 2, GL_BGRA, GL_UNSIGNED_BYTE, unramped->data());
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
-        glDrawBuffers(1, both);
-        glDeleteTextures(2, textures);
+        glDeleteTextures(1, &texture);
         offscreen_->Release();
         return pixels;
     }
@@ -104,13 +92,11 @@ TEST_F(GlPresent, GammaRampIsAppliedPerChannel)
     ExpectNear(Present(kFrame, MixedRamp()), {0, 0, 0, 255, 255, 255, 0, 255, 255, 0, 127, 255, 63, 128, 32, 255});
 }
 
-TEST_F(GlPresent, FromATextureTheFrameLooksAsFromRowsAndItsCopyKeepsTheBytes)
+TEST_F(GlPresent, FromATextureTheFrameLooksAsFromRows)
 {
     for (const D3DGAMMARAMP& ramp : {D3DGAMMARAMP{}, MixedRamp()})
     {
-        std::vector<BYTE> unramped;
-        ExpectNear(PresentTexture(kFrame, ramp, &unramped), Present(kFrame, ramp));
-        EXPECT_EQ(unramped, kFrame);
+        ExpectNear(PresentTexture(kFrame, ramp), Present(kFrame, ramp));
     }
 }
 } // namespace
