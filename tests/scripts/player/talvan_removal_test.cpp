@@ -86,6 +86,19 @@ protected:
         keys.Refresh();
         return keys.Function(0);
     }
+    // Destroys the object the player hangs from or stands on, and empties the destroyed list: the player
+    // is no longer attached and stays where it was.
+    void DestroyUnderThePlayer(OBJ_GameObject* object)
+    {
+        const MATH_Vector before = Position();
+        AI_Obj_Destroy(object);
+        AI_Obj_ClearDestroyedList();
+        EXPECT_EQ(AI_Obj_GetFatherOrNull(m_player), nullptr);
+        const MATH_Vector after = Position();
+        EXPECT_NEAR(after.x, before.x, 1e-4f) << "let go where it stands";
+        EXPECT_NEAR(after.y, before.y, 1e-4f);
+        EXPECT_NEAR(after.z, before.z, 1e-4f);
+    }
     void Run(int frames)
     {
         for (int i = 0; i < frames; ++i)
@@ -127,14 +140,7 @@ TEST_F(TalvanRemovalTest, ACaughtGeneratedColumnDestroyedLeavesNothingNamingIt)
 
         Run(c.framesHeld);
         EXPECT_EQ(m_instance->tracks[2].function == climb, c.climbing);
-        const MATH_Vector before = Position();
-        AI_Obj_Destroy(column);
-        AI_Obj_ClearDestroyedList();
-        EXPECT_EQ(AI_Obj_GetFatherOrNull(m_player), nullptr);
-        const MATH_Vector after = Position();
-        EXPECT_NEAR(after.x, before.x, 1e-4f) << "let go where it stands";
-        EXPECT_NEAR(after.y, before.y, 1e-4f);
-        EXPECT_NEAR(after.z, before.z, 1e-4f);
+        DestroyUnderThePlayer(column);
 
         Run(30);
         EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject) << "the freed column is forgotten";
@@ -180,15 +186,8 @@ TEST_F(TalvanRemovalTest, AGeneratedCarrierDestroyedUnderThePlayerLeavesItWhereI
         RealFrame(kFrame);
     }
     ASSERT_EQ(AI_Obj_GetFather(m_player), carrier) << "the ground carries the player";
-    const MATH_Vector before = Position();
     world->reportCount = 0;
-    AI_Obj_Destroy(carrier);
-    AI_Obj_ClearDestroyedList();
-    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_player), nullptr);
-    const MATH_Vector after = Position();
-    EXPECT_NEAR(after.x, before.x, 1e-4f) << "let go where it stands";
-    EXPECT_NEAR(after.y, before.y, 1e-4f);
-    EXPECT_NEAR(after.z, before.z, 1e-4f);
+    DestroyUnderThePlayer(carrier);
     Run(10);
     EXPECT_EQ(AI_Obj_GetFatherOrNull(m_player), nullptr);
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "no ground under the feet: it falls";
