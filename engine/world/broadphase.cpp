@@ -339,13 +339,7 @@ void WOR_BroadPhase_Remove(OBJ_GameObject* object, WOR_World* world)
     }
     set->scratch->objects[0] = object;
     set->scratch->objectCount = 1;
-    if (OBJ_PairList* list = PairListOf(object))
-    {
-        while (list->count)
-        {
-            COL_PairList_Remove(object, list->items[list->count - 1]);
-        }
-    }
+    COL_PairList_RemoveAll(object);
     // Pairs with objects whose lists hold this one while it has no list of its own.
     for (std::uint32_t other = 0; other < WOR_BP_SLOTS; ++other)
     {
@@ -394,4 +388,15 @@ void COL_PairList_Remove(OBJ_GameObject* a, OBJ_GameObject* b)
     ++g_pairCalls.removes;
     RemoveFrom(a, b);
     RemoveFrom(b, a);
+}
+
+void COL_PairList_RemoveAll(OBJ_GameObject* object)
+{
+    if (OBJ_PairList* list = PairListOf(object))
+    {
+        while (list->count)
+        {
+            COL_PairList_Remove(object, list->items[list->count - 1]);
+        }
+    }
 }

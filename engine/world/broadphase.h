@@ -94,6 +94,8 @@ bool WOR_BroadPhase_PairBit(const WOR_BroadPhase* set, int axis, std::uint32_t a
 // Each object enters the other's pair list when that list exists and does not hold it yet; leaves it.
 void COL_PairList_Add(OBJ_GameObject* a, OBJ_GameObject* b);
 void COL_PairList_Remove(OBJ_GameObject* a, OBJ_GameObject* b);
+// The object leaves every pair list that holds it and its own list empties.
+void COL_PairList_RemoveAll(OBJ_GameObject* object);
 
 // The pair adds and removes made since the process started; tests compare them with the changes of the
 // pair set.

@@ -93,6 +93,8 @@ void LeaveWorld(OBJ_GameObject* object, WOR_World* world)
     {
         WOR_BroadPhase_Remove(object, world);
     }
+    // Paired outside the broad phase, it would stay in its partners' lists once freed.
+    COL_PairList_RemoveAll(object);
 }
 
 // Takes the object out of one world's table of all objects and enters it once into another's.

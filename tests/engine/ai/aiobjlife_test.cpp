@@ -5,6 +5,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objparts.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
@@ -166,6 +167,26 @@ TEST_F(ObjLifeTest, ADestroyedGeneratedCarrierLetsGoOfItsChildren)
     AI_Obj_ClearDestroyedList();
     EXPECT_EQ(AI_Obj_GetFatherOrNull(rider), nullptr) << "no freed father left behind";
     WOR_RemoveObject(World(), rider);
+}
+
+// A generated object paired with another outside the broad phase leaves its partner's pair list when it is
+// destroyed: the list would name it once it is freed.
+TEST_F(ObjLifeTest, ADestroyedGeneratedObjectLeavesThePairListsThatHoldIt)
+{
+    OBJ_GameObject* copy = AI_Obj_Duplicate(Plain(OBJ_ID_VISUAL), {1, 0, 0}, nullptr);
+    ASSERT_NE(copy, nullptr);
+    OBJ_GameObject* partner = Plain();
+    for (OBJ_GameObject* object : {copy, partner})
+    {
+        object->secondFlags |= OBJ_SF_PAIR_LIST;
+        OBJ_CreatePairList(object);
+    }
+    COL_PairList_Add(copy, partner);
+    const OBJ_PairList* list = partner->extended->collision->pairs;
+    ASSERT_EQ(list->count, 1u);
+    AI_Obj_Destroy(copy);
+    EXPECT_EQ(list->count, 0u);
+    AI_Obj_ClearDestroyedList();
 }
 
 TEST_F(ObjLifeTest, TheRunningObjectGetsCodeSix)

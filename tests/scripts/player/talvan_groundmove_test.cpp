@@ -1,9 +1,11 @@
 // The player on foot in the probe room, driven by pad 0 through the input reading on track 0: standing,
 // walking and running by the stick, the turn-round at a run and its guard, the ground lost under the feet,
 // and the jump button's take-offs: the standing jump, the roll with nothing to jump to, and the jump at a
-// ledge ahead.
+// ledge ahead; and the walk from the ground through the air to the hang and back with the hang's hooks.
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/collision/reports.h"
@@ -191,4 +193,98 @@ TEST_F(TalvanGroundTest, ALowHangEdgeAheadIsTheJumpsTargetLessTheHandOffset)
     EXPECT_NEAR(target.y, 1.0f - 0.5f, 1e-4f) << "half a metre back from the edge";
 }
 
+} // namespace
+
+namespace
+{
+// The hang's enter and leave hooks, recorded.
+int g_hangEnters = 0;
+int g_hangLeaves = 0;
+int HangEnter()
+{
+    ++g_hangEnters;
+    return 1000;
+}
+int HangLeave()
+{
+    ++g_hangLeaves;
+    OBJ_GameObject* self = AI_CurObject;
+    AI_Flow_RemoveEventListener(self, self, 10);
+    AI_Flow_RemoveEventListener(self, self, 11);
+    return 1000;
+}
+constexpr std::uint32_t kHangEnterKey = 0x3D000824;
+constexpr std::uint32_t kHangLeaveKey = 0x3D000825;
+constexpr KeyRow kHangHookKeys[] = {{kHangEnterKey, "hang enter"}, {kHangLeaveKey, "hang leave"}};
+constexpr ModelDescription kHangHooks =
+    OneWordModel("WalkHangHooks", kOwnKeyFirst + 0x89, kOwnVariablesFirst + 0x89, kHangHookKeys);
+
+class TalvanListenerWalkTest : public TalvanGroundTest
+{
+protected:
+    TalvanListenerWalkTest()
+    {
+        m_otherModels = {&kHangHooks};
+        m_testRows = {{kAnyPosition, kHangEnterKey, HangEnter}, {kAnyPosition, kHangLeaveKey, HangLeave}};
+        g_hangEnters = g_hangLeaves = 0;
+    }
+    void SetUp() override
+    {
+        TalvanGroundTest::SetUp();
+        ASSERT_NE(Actor(kHangHooks, false), nullptr);
+    }
+    // The listeners of the enter and leave events that still name a function.
+    int HookListeners() const
+    {
+        int count = 0;
+        const AI_Listener* entries = AI_Listeners(m_instance);
+        for (std::uint32_t i = 0; i < m_instance->listenerCount; ++i)
+        {
+            count += (entries[i].event == 10 || entries[i].event == 11) && entries[i].function ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+// A walk through the real behaviours, ground, take-off, air, hang, air and ground again: the hang's enter
+// hook runs once when it starts and its leave hook once when track 2 leaves it, and no listener is left
+// behind.
+TEST_F(TalvanListenerWalkTest, EachHookRunsOncePerEntryAndLeaveAndNoneIsLeftBehind)
+{
+    KeyCache<2> keys({{type::Function, Talvan::kAirKey}, {type::Function, Talvan::kHangKey}});
+    keys.Refresh();
+    AI_Function* air = keys.Function(0);
+    AI_Function* hang = keys.Function(1);
+    AddEdges({Edge({-2.0f, 1.0f, 2.8f}, {2.0f, 1.0f, 2.8f}, {0.0f, -1.0f, 0.0f}, 0x2)});
+    Hold(0.0f, 0.25f);
+    Press(0);
+    ASSERT_EQ(Track2(), m_takeOff);
+    for (int i = 0; i < 30 && Track2() != hang; ++i)
+    {
+        // Over the top of the jump, falling toward the ledge.
+        const MATH_Vector down{0.0f, 0.0f, -1.0f};
+        AI_Dyn_SetSpeed(m_player, &down);
+        RealFrame(kFrame);
+    }
+    ASSERT_EQ(Track2(), hang) << "the ledge is caught";
+    // No dynamics pass holds the player up here: the hang lets go within a few frames.
+    for (int i = 0; i < 10 && Track2() == hang; ++i)
+    {
+        RealFrame(kFrame);
+    }
+    EXPECT_EQ(Track2(), air) << "let go";
+    EXPECT_EQ(g_hangEnters, 1);
+    AI_Obj_DetachFromFather(m_player);
+    AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 10 && Track2() != m_ground; ++i)
+    {
+        OnFloor();
+        RealFrame(kFrame);
+    }
+    EXPECT_EQ(Track2(), m_ground) << "landed";
+    Hold(0.0f, 0.25f);
+    EXPECT_EQ(g_hangEnters, 1);
+    EXPECT_EQ(g_hangLeaves, 1);
+    EXPECT_EQ(HookListeners(), 0) << "no listener left behind";
+}
 } // namespace
