@@ -20,13 +20,13 @@ int bhv_Frame()
     {
         return kGoOn;
     }
-    // The ears go with the main actor, as a camera's script would put them; the game's camera holds its
-    // ears within a ring about the main actor, which ears on the actor itself do not keep to.
+    // The ears go with the main actor, as a camera's script would put them.
     AI_Snd_SetListenerCamera(actor);
     AI_Snd_SetListenerOrientationObject(actor);
-    AI_Snd_SetListenerActorSwitch(0);
     AI_Instance* self = AI_CurInstance;
     const std::int32_t begun = Get(self, slots);
+    // The game's camera keeps the ears within a ring about the main actor: the beacon's are the actor's own.
+    AI_Snd_SetListenerActorSwitch(0);
     if (AI_Time_GetCurrent() < kFirstBurst + kBurstEvery * static_cast<float>(begun))
     {
         return kGoOn;
