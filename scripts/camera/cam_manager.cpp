@@ -22,6 +22,7 @@
 #include "scripts/player/talvan_standins.h"
 
 #include <algorithm>
+#include <array>
 
 namespace scripts::CAM_Manager
 {
@@ -633,13 +634,14 @@ void fn_RefreshZones(ObjRef manager)
     const Cam_Zone::CameraView view = Cam_Zone::ViewOfCamera();
     const AI_Variables* zoneVariables = nullptr;
     OBJ_GameObject* target = ObjectOf(followed);
-    const std::int32_t count = CountOf(self, 0);
-    const Run<ObjRef> zones = RowOf(self, mao_Zones, {0});
+    std::array<ObjRef, kSlots> zones{};
+    const std::int32_t count =
+        std::min(CountOf(self, 0), static_cast<std::int32_t>(CopyRun(self, RowOf(self, mao_Zones, {0}), std::span<ObjRef>(zones))));
     for (std::int32_t i = 0; i < count; ++i)
     {
-        const ObjRef zone = GetAt(self, zones, i);
+        const ObjRef zone = zones[static_cast<std::size_t>(i)];
         OBJ_GameObject* zoneObject = ObjectOf(zone);
-        AI_Instance* zoneSelf = AI_InstanceOfObject(zoneObject);
+        AI_Instance* zoneSelf = zoneObject && zoneObject->extended ? zoneObject->extended->ai : nullptr;
         if (!zoneSelf || !zoneSelf->model || !zoneSelf->model->variables)
         {
             continue;

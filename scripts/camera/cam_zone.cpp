@@ -338,11 +338,13 @@ CameraView ViewOfCamera()
 bool IsActiveFor(OBJ_GameObject* zone, AI_Instance* self, const CameraView& view, OBJ_GameObject* target,
                  std::int32_t strict)
 {
-    if (!self || Get(self, mb_Active) == 0 || !target)
+    if (!self || !target || zone == view.defaultZone || !view.testsAllowed || Get(self, mb_Active) == 0)
     {
         return false;
     }
-    if (zone == view.defaultZone || Get(self, mi_ZoneUsedAs) == kUsedAsNeverSelected || !view.testsAllowed)
+    // The volume test decides for most zones of a level, and the shape lies beside the activity word: the
+    // zone's further words are read, and the main actor asked, only for a zone the target is in.
+    if (!TargetInside(target, zone, Get(self, mi_TestShape)) || Get(self, mi_ZoneUsedAs) == kUsedAsNeverSelected)
     {
         return false;
     }
@@ -352,11 +354,7 @@ bool IsActiveFor(OBJ_GameObject* zone, AI_Instance* self, const CameraView& view
     {
         return false;
     }
-    if ((flags & kFlagNeedsClimb) != 0 && !MainActorAllows(view.camera, strict))
-    {
-        return false;
-    }
-    return TargetInside(target, zone, Get(self, mi_TestShape));
+    return (flags & kFlagNeedsClimb) == 0 || MainActorAllows(view.camera, strict);
 }
 
 void fnb_IsActiveFor(ObjRef zone, std::int32_t* out, ObjRef target, std::int32_t strict)

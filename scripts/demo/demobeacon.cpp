@@ -30,6 +30,8 @@ int bhv_Frame()
     AI_Obj_SetPosition(AI_CurObject, {at.x + kBesideListener.x, at.y + kBesideListener.y, at.z + kBesideListener.z});
     AI_Instance* self = AI_CurInstance;
     const std::int32_t begun = Get(self, slots);
+    // The game's camera keeps the ears within a ring about the main actor: the beacon's are the actor's own.
+    AI_Snd_SetListenerActorSwitch(0);
     if (AI_Time_GetCurrent() < kFirstBurst + kBurstEvery * static_cast<float>(begun))
     {
         return kGoOn;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 namespace scripts
@@ -143,6 +144,21 @@ bool ElementOffset(const AI_Instance* instance, ArrayN<T, N> array, const std::a
     std::copy(index.begin() + 1, index.end(), outer.begin());
     Run<T> row;
     return RowRun(instance, array, outer, &row) && ElementOffset(instance, row, index[0], at);
+}
+
+// The run's elements copied out with one check, as many as both the run and out hold; fewer when the
+// block ends first (none without an instance). Gives how many were copied.
+template <class T> std::size_t CopyRun(const AI_Instance* instance, Run<T> run, std::span<T> out)
+{
+    std::size_t n = std::min<std::size_t>(run.count, out.size());
+    const std::uint32_t size = BlockSize(instance);
+    if (run.offset >= size)
+    {
+        return 0;
+    }
+    n = std::min<std::size_t>(n, (size - run.offset) / sizeof(T));
+    std::memcpy(out.data(), instance->live + run.offset, n * sizeof(T));
+    return n;
 }
 
 template <class T, template <class> class Seq>

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -305,6 +306,24 @@ TEST_F(AccessorTest, EveryTypeReadsBackOnItsBlockAndNothingPastAShorterOne)
     EXPECT_EQ(none.y, 0.0f);
     EXPECT_EQ(none.z, 0.0f);
     EXPECT_TRUE(m_diagnostics.empty()) << "a miss is ignored";
+}
+
+// A run copied out with one check: as many elements as the run and the room hold, none past the block's
+// end, none without an instance.
+TEST_F(AccessorTest, ARunIsCopiedOutWithinItsBlock)
+{
+    SetAt(instance, maf_Run, 0, 1.5f);
+    SetAt(instance, maf_Run, 1, -2.0f);
+    std::array<float, 4> out{};
+    ASSERT_EQ(CopyRun(instance, maf_Run, std::span<float>(out)), 2u);
+    EXPECT_EQ(out[0], 1.5f);
+    EXPECT_EQ(out[1], -2.0f);
+    std::array<float, 1> one{};
+    EXPECT_EQ(CopyRun(instance, maf_Run, std::span<float>(one)), 1u);
+    EXPECT_EQ(one[0], 1.5f);
+    EXPECT_EQ(CopyRun(instance, scripts::Run<float>{24, 3}, std::span<float>(out)), 1u) << "the block ends first";
+    EXPECT_EQ(CopyRun(instance, scripts::Run<float>{kBlock, 2}, std::span<float>(out)), 0u);
+    EXPECT_EQ(CopyRun(nullptr, maf_Run, std::span<float>(out)), 0u);
 }
 
 // An instance's own value of a vector is given word by word; a value that does not fill the vector is
