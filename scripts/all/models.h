@@ -29,6 +29,7 @@
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
+#include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
@@ -71,6 +72,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Breakable::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
+    &Caption_Display::kModel,
     &gates::kGate12Model,
     &gates::kGate17Model,
     &gates::kGate27Model,
