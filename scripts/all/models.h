@@ -33,6 +33,7 @@
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
+#include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_manager_model.h"
@@ -70,6 +71,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_TrapezeTrigger::kModel,
     &IO_Pickup::kModel,
     &IO_Breakable::kModel,
+    &IO_BreakableContainer::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -24,6 +24,11 @@ void fn_OnPlayerDeath(ObjRef global)
     Talvan::LogStandIn("Global::fn_OnPlayerDeath", global, {});
 }
 
+void fn_RecordProfileFlag0(ObjRef global, std::int32_t id, std::int32_t skip)
+{
+    Talvan::LogStandIn("Global::fn_RecordProfileFlag0", global, {static_cast<double>(id), static_cast<double>(skip)});
+}
+
 void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip)
 {
     Talvan::LogStandIn("Global::fn_RecordProfileFlag2", global, {static_cast<double>(id), static_cast<double>(skip)});

@@ -63,7 +63,9 @@ void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int3
                                      const MATH_Vector& point, const MATH_Vector& direction);
 // The player is lost; called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
-// Records the bit of the id in the profile's second word of persistent flags (nothing with a skip flag).
+// Records the bit of the id in the profile's first (second) word of persistent flags (nothing with a skip
+// flag).
+void fn_RecordProfileFlag0(ObjRef global, std::int32_t id, std::int32_t skip);
 void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
 void fn_UpdateControlLock(ObjRef global);
 void fn_UpdateRecordResetCountdownB(ObjRef global);

@@ -2,6 +2,7 @@
 
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
+#include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
@@ -32,6 +33,12 @@ constexpr Row kRows[] = {
     {592, IO_TrapezeTrigger::kWatchKey, IO_TrapezeTrigger::bhv_Watch},
     {593, IO_TrapezeTrigger::kRemoveKey, IO_TrapezeTrigger::bhv_Remove},
     {594, IO_TrapezeTrigger::kSaveKey, IO_TrapezeTrigger::bhv_Save},
+    {601, IO_BreakableContainer::kMessagesKey, IO_BreakableContainer::bhv_Messages},
+    {602, IO_BreakableContainer::kInitKey, IO_BreakableContainer::bhv_Init},
+    {603, IO_BreakableContainer::kSyncKey, IO_BreakableContainer::bhv_Sync},
+    {604, IO_BreakableContainer::kBrokenKey, IO_BreakableContainer::bhv_Broken},
+    {605, IO_BreakableContainer::kRemoveKey, IO_BreakableContainer::bhv_Remove},
+    {606, IO_BreakableContainer::kSaveKey, IO_BreakableContainer::bhv_Save},
     {607, IO_Box::kInitKey, IO_Box::bhv_Init},
     {608, IO_Box::kMessagesKey, IO_Box::bhv_Messages},
     {609, IO_Box::kFallKey, IO_Box::bhv_Fall},

@@ -2,6 +2,7 @@
 
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
+#include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
@@ -354,6 +355,27 @@ constexpr SurfaceRow kRows[] = {
     {"IO_Breakable::fn_ShowIntact", [](ObjRef actor, int) { IO_Breakable::fn_ShowIntact(actor); }},
     {"IO_Breakable::fn_RemoveCollision", [](ObjRef actor, int) { IO_Breakable::fn_RemoveCollision(actor); }},
     {"IO_Breakable::fn_NotifyTargets", [](ObjRef actor, int) { IO_Breakable::fn_NotifyTargets(actor); }},
+    {"IO_BreakableContainer::fn_Break", [](ObjRef actor, int) { IO_BreakableContainer::fn_Break(actor); }},
+    {"IO_BreakableContainer::fn_BreakBySweep", [](ObjRef actor, int) { IO_BreakableContainer::fn_BreakBySweep(actor); }},
+    {"IO_BreakableContainer::fn_BlockCell", [](ObjRef actor, int) { IO_BreakableContainer::fn_BlockCell(actor); }},
+    {"IO_BreakableContainer::fn_UnblockCell", [](ObjRef actor, int) { IO_BreakableContainer::fn_UnblockCell(actor); }},
+    {"IO_BreakableContainer::fn_GiveContent", [](ObjRef actor, int) { IO_BreakableContainer::fn_GiveContent(actor); }},
+    {"IO_BreakableContainer::fn_TakeBackContent", [](ObjRef actor, int) { IO_BreakableContainer::fn_TakeBackContent(actor); }},
+    {"IO_BreakableContainer::fn_GiveObject", [](ObjRef actor, int) { IO_BreakableContainer::fn_GiveObject(actor); }},
+    {"IO_BreakableContainer::fn_GiveWeapon", [](ObjRef actor, int) { IO_BreakableContainer::fn_GiveWeapon(actor); }},
+    {"IO_BreakableContainer::fn_ShowReplacement", [](ObjRef actor, int) { IO_BreakableContainer::fn_ShowReplacement(actor); }},
+    {"IO_BreakableContainer::fn_Mem_Save", [](ObjRef actor, int) { IO_BreakableContainer::fn_Mem_Save(actor); }},
+    {"IO_BreakableContainer::fn_Mem_Load", [](ObjRef actor, int) { IO_BreakableContainer::fn_Mem_Load(actor); }},
+    {"IO_BreakableContainer::fn_IsBroken",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_BreakableContainer::fn_IsBroken(actor, &out);
+     }},
+    {"IO_BreakableContainer::fn_NotifyHintManager",
+     [](ObjRef actor, int k) { IO_BreakableContainer::fn_NotifyHintManager(actor, HostileInt(k)); }},
+    {"IO_BreakableContainer::fn_SetProgressFlag",
+     [](ObjRef actor, int k) { IO_BreakableContainer::fn_SetProgressFlag(actor, HostileInt(k)); }},
     {"IO_Pickup::fn_GiveReward", [](ObjRef actor, int) { IO_Pickup::fn_GiveReward(actor); }},
     {"IO_Pickup::fn_IsRewardPickup",
      [](ObjRef actor, int)
