@@ -42,6 +42,7 @@
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
+#include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
@@ -72,6 +73,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Pickup::kModel,
     &IO_Breakable::kModel,
     &IO_BreakableContainer::kModel,
+    &IO_SwayPlatform::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

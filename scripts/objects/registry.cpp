@@ -9,6 +9,7 @@
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
@@ -33,6 +34,12 @@ constexpr Row kRows[] = {
     {592, IO_TrapezeTrigger::kWatchKey, IO_TrapezeTrigger::bhv_Watch},
     {593, IO_TrapezeTrigger::kRemoveKey, IO_TrapezeTrigger::bhv_Remove},
     {594, IO_TrapezeTrigger::kSaveKey, IO_TrapezeTrigger::bhv_Save},
+    {595, IO_SwayPlatform::kTiltKey, IO_SwayPlatform::bhv_Tilt},
+    {596, IO_SwayPlatform::kLevelKey, IO_SwayPlatform::bhv_Level},
+    {597, IO_SwayPlatform::kInitKey, IO_SwayPlatform::bhv_Init},
+    {598, IO_SwayPlatform::kTurnKey, IO_SwayPlatform::bhv_Turn},
+    {599, IO_SwayPlatform::kMessagesKey, IO_SwayPlatform::bhv_Messages},
+    {600, IO_SwayPlatform::kWobbleKey, IO_SwayPlatform::bhv_Wobble},
     {601, IO_BreakableContainer::kMessagesKey, IO_BreakableContainer::bhv_Messages},
     {602, IO_BreakableContainer::kInitKey, IO_BreakableContainer::bhv_Init},
     {603, IO_BreakableContainer::kSyncKey, IO_BreakableContainer::bhv_Sync},

@@ -9,6 +9,7 @@
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
@@ -392,6 +393,12 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"IO_Pickup::fn_Mem_Save", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Save(actor); }},
     {"IO_Pickup::fn_Mem_Load", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Load(actor); }},
+    {"IO_SwayPlatform::fn_GetActorOffset",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         IO_SwayPlatform::fn_GetActorOffset(actor, &out, actor);
+     }},
     {"IO_TrapezeTrigger::fn_Mem_Save", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Save(actor); }},
     {"IO_TrapezeTrigger::fn_Mem_Load", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Load(actor); }},
     {"IO_TrapezeTrigger::fn_Announce", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Announce(actor); }},
