@@ -37,6 +37,7 @@
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_manager_model.h"
+#include "scripts/objects/io_mover_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
@@ -74,6 +75,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Breakable::kModel,
     &IO_BreakableContainer::kModel,
     &IO_SwayPlatform::kModel,
+    &IO_Mover::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -6,6 +6,7 @@
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
@@ -76,6 +77,11 @@ constexpr Row kRows[] = {
     {634, IO_Pickup::kBlinkKey, IO_Pickup::bhv_Blink},
     {635, IO_Pickup::kCollectKey, IO_Pickup::bhv_Collect},
     {636, IO_Pickup::kSaveKey, IO_Pickup::bhv_Save},
+    {637, IO_Mover::kMessagesKey, IO_Mover::bhv_Messages},
+    {638, IO_Mover::kMoveKey, IO_Mover::bhv_Move},
+    {639, IO_Mover::kInitKey, IO_Mover::bhv_Init},
+    {640, IO_Mover::kStartKey, IO_Mover::bhv_Start},
+    {641, IO_Mover::kSaveKey, IO_Mover::bhv_Save},
     {642, IO_Breakable::kMessagesKey, IO_Breakable::bhv_Messages},
     {643, IO_Breakable::kInitKey, IO_Breakable::bhv_Init},
     {644, IO_Breakable::kBreakKey, IO_Breakable::bhv_Break},

@@ -6,6 +6,7 @@
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
@@ -377,6 +378,18 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_NotifyHintManager(actor, HostileInt(k)); }},
     {"IO_BreakableContainer::fn_SetProgressFlag",
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_SetProgressFlag(actor, HostileInt(k)); }},
+    {"IO_Mover::fn_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Mover::fn_HasSavedState(actor, &out);
+     }},
+    {"IO_Mover::fn_RecordStartPositions", [](ObjRef actor, int) { IO_Mover::fn_RecordStartPositions(actor); }},
+    {"IO_Mover::fn_SetStep", [](ObjRef actor, int k) { IO_Mover::fn_SetStep(actor, HostileInt(k)); }},
+    {"IO_Mover::fn_Mem_Save", [](ObjRef actor, int) { IO_Mover::fn_Mem_Save(actor); }},
+    {"IO_Mover::fn_Mem_Load", [](ObjRef actor, int) { IO_Mover::fn_Mem_Load(actor); }},
+    {"IO_Mover::fn_Announce", [](ObjRef actor, int) { IO_Mover::fn_Announce(actor); }},
+    {"IO_Mover::fn_Finished", [](ObjRef actor, int) { IO_Mover::fn_Finished(actor); }},
     {"IO_Pickup::fn_GiveReward", [](ObjRef actor, int) { IO_Pickup::fn_GiveReward(actor); }},
     {"IO_Pickup::fn_IsRewardPickup",
      [](ObjRef actor, int)
