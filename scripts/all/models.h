@@ -36,6 +36,7 @@
 #include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
+#include "scripts/objects/io_homingpickup_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
@@ -76,6 +77,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_BreakableContainer::kModel,
     &IO_SwayPlatform::kModel,
     &IO_Mover::kModel,
+    &IO_HomingPickup::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

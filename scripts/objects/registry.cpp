@@ -5,6 +5,7 @@
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
+#include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
@@ -96,6 +97,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
     {kAnyPosition, IO_CountdownTimer::kStopKey, bhv_StopTrack2},
     {kAnyPosition, IO_CountdownTimer::kCountdownKey, IO_CountdownTimer::bhv_Countdown},
+    {kAnyPosition, IO_HomingPickup::kInitKey, IO_HomingPickup::bhv_Init},
+    {kAnyPosition, IO_HomingPickup::kStartKey, IO_HomingPickup::bhv_Start},
+    {kAnyPosition, IO_HomingPickup::kMessagesKey, IO_HomingPickup::bhv_Messages},
+    {kAnyPosition, IO_HomingPickup::kPhaseKey, IO_HomingPickup::bhv_Phase},
     {kAnyPosition, IO_Manager::kSetupKey, IO_Manager::bhv_Setup},
     {kAnyPosition, IO_Manager::kMessagesKey, IO_Manager::bhv_Messages},
     {kAnyPosition, IO_Manager::kEndKey, IO_Manager::bhv_End},

@@ -5,6 +5,7 @@
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
+#include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
@@ -378,6 +379,9 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_NotifyHintManager(actor, HostileInt(k)); }},
     {"IO_BreakableContainer::fn_SetProgressFlag",
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_SetProgressFlag(actor, HostileInt(k)); }},
+    {"IO_HomingPickup::fn_Activate", [](ObjRef actor, int) { IO_HomingPickup::fn_Activate(actor); }},
+    {"IO_HomingPickup::fn_Cancel", [](ObjRef actor, int) { IO_HomingPickup::fn_Cancel(actor); }},
+    {"IO_HomingPickup::fn_Report", [](ObjRef actor, int) { IO_HomingPickup::fn_Report(actor); }},
     {"IO_Mover::fn_HasSavedState",
      [](ObjRef actor, int)
      {
