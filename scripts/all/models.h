@@ -30,17 +30,22 @@
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
+#include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
+#include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
+#include "scripts/objects/io_homingpickup_model.h"
 #include "scripts/objects/io_manager_model.h"
+#include "scripts/objects/io_mover_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
+#include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
@@ -75,8 +80,13 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_TrapezeTrigger::kModel,
     &IO_Pickup::kModel,
     &IO_Breakable::kModel,
+    &IO_BreakableContainer::kModel,
+    &IO_SwayPlatform::kModel,
+    &IO_Mover::kModel,
+    &IO_HomingPickup::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
+    &Caption_Display::kModel,
     &gates::kGate12Model,
     &gates::kGate17Model,
     &gates::kGate27Model,

@@ -1,8 +1,10 @@
 #include "scripts/levels/registry.h"
 
+#include "scripts/levels/caption_display.h"
 #include "scripts/levels/gate.h"
 #include "scripts/levels/sector.h"
 #include "scripts/levels/sector_manager.h"
+#include "scripts/objects/objects.h"
 
 namespace scripts::levels
 {
@@ -40,6 +42,12 @@ constexpr Row kRows[] = {
     GATE_ROWS(gates::kGate32),
     GATE_ROWS(gates::kGate40),
     {gates::kGate40.firstPosition + 4, gates::kGate40.mapSectorKey, gates::bhv_MapSector<gates::kGate40>},
+    {kAnyPosition, Caption_Display::kMessagesKey, Caption_Display::bhv_Messages},
+    {kAnyPosition, Caption_Display::kEnableReceiveKey, objects::bhv_EnableReceive},
+    {kAnyPosition, Caption_Display::kSetupKey, Caption_Display::bhv_Setup},
+    {kAnyPosition, Caption_Display::kDisplayKey, Caption_Display::bhv_Display},
+    {kAnyPosition, Caption_Display::kFadeInKey, Caption_Display::bhv_FadeIn},
+    {kAnyPosition, Caption_Display::kFadeOutKey, Caption_Display::bhv_FadeOut},
 };
 #undef GATE_ROWS
 } // namespace

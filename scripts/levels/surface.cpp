@@ -1,5 +1,6 @@
 #include "scripts/levels/surface.h"
 
+#include "scripts/levels/caption_display.h"
 #include "scripts/levels/gate.h"
 #include "scripts/levels/levels.h"
 #include "scripts/levels/sector.h"
@@ -50,6 +51,22 @@ constexpr SurfaceRow kRows[] = {
     {"gates::fn_Gate_IsCurrentMapListed (Gate27)", MapListed<gates::kGate27>},
     {"gates::fn_Gate_Refresh (Gate32)", Refresh<gates::kGate32>},
     {"gates::fn_Gate_Apply (Gate32)", Apply<gates::kGate32>},
+    {"Caption_Display::fn_Caption_Show",
+     [](ObjRef actor, int k) { Caption_Display::fn_Caption_Show(actor, HostileInt(k)); }},
+    {"Caption_Display::fn_Caption_Hide", [](ObjRef actor, int) { Caption_Display::fn_Caption_Hide(actor); }},
+    {"Caption_Display::fn_Caption_GetState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Caption_Display::fn_Caption_GetState(actor, &out);
+     }},
+    {"Caption_Display::fn_Caption_GetTextKey",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Caption_Display::fn_Caption_GetTextKey(actor, &out, HostileInt(k));
+     }},
+    {"Caption_Display::fn_Caption_NextLine", [](ObjRef actor, int) { Caption_Display::fn_Caption_NextLine(actor); }},
     {"levels::fn_IsCurrentWorldInRange",
      [](ObjRef actor, int k)
      {

@@ -2,12 +2,16 @@
 
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
+#include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
+#include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
@@ -32,6 +36,18 @@ constexpr Row kRows[] = {
     {592, IO_TrapezeTrigger::kWatchKey, IO_TrapezeTrigger::bhv_Watch},
     {593, IO_TrapezeTrigger::kRemoveKey, IO_TrapezeTrigger::bhv_Remove},
     {594, IO_TrapezeTrigger::kSaveKey, IO_TrapezeTrigger::bhv_Save},
+    {595, IO_SwayPlatform::kTiltKey, IO_SwayPlatform::bhv_Tilt},
+    {596, IO_SwayPlatform::kLevelKey, IO_SwayPlatform::bhv_Level},
+    {597, IO_SwayPlatform::kInitKey, IO_SwayPlatform::bhv_Init},
+    {598, IO_SwayPlatform::kTurnKey, IO_SwayPlatform::bhv_Turn},
+    {599, IO_SwayPlatform::kMessagesKey, IO_SwayPlatform::bhv_Messages},
+    {600, IO_SwayPlatform::kWobbleKey, IO_SwayPlatform::bhv_Wobble},
+    {601, IO_BreakableContainer::kMessagesKey, IO_BreakableContainer::bhv_Messages},
+    {602, IO_BreakableContainer::kInitKey, IO_BreakableContainer::bhv_Init},
+    {603, IO_BreakableContainer::kSyncKey, IO_BreakableContainer::bhv_Sync},
+    {604, IO_BreakableContainer::kBrokenKey, IO_BreakableContainer::bhv_Broken},
+    {605, IO_BreakableContainer::kRemoveKey, IO_BreakableContainer::bhv_Remove},
+    {606, IO_BreakableContainer::kSaveKey, IO_BreakableContainer::bhv_Save},
     {607, IO_Box::kInitKey, IO_Box::bhv_Init},
     {608, IO_Box::kMessagesKey, IO_Box::bhv_Messages},
     {609, IO_Box::kFallKey, IO_Box::bhv_Fall},
@@ -62,6 +78,11 @@ constexpr Row kRows[] = {
     {634, IO_Pickup::kBlinkKey, IO_Pickup::bhv_Blink},
     {635, IO_Pickup::kCollectKey, IO_Pickup::bhv_Collect},
     {636, IO_Pickup::kSaveKey, IO_Pickup::bhv_Save},
+    {637, IO_Mover::kMessagesKey, IO_Mover::bhv_Messages},
+    {638, IO_Mover::kMoveKey, IO_Mover::bhv_Move},
+    {639, IO_Mover::kInitKey, IO_Mover::bhv_Init},
+    {640, IO_Mover::kStartKey, IO_Mover::bhv_Start},
+    {641, IO_Mover::kSaveKey, IO_Mover::bhv_Save},
     {642, IO_Breakable::kMessagesKey, IO_Breakable::bhv_Messages},
     {643, IO_Breakable::kInitKey, IO_Breakable::bhv_Init},
     {644, IO_Breakable::kBreakKey, IO_Breakable::bhv_Break},
@@ -76,6 +97,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
     {kAnyPosition, IO_CountdownTimer::kStopKey, bhv_StopTrack2},
     {kAnyPosition, IO_CountdownTimer::kCountdownKey, IO_CountdownTimer::bhv_Countdown},
+    {kAnyPosition, IO_HomingPickup::kInitKey, IO_HomingPickup::bhv_Init},
+    {kAnyPosition, IO_HomingPickup::kStartKey, IO_HomingPickup::bhv_Start},
+    {kAnyPosition, IO_HomingPickup::kMessagesKey, IO_HomingPickup::bhv_Messages},
+    {kAnyPosition, IO_HomingPickup::kPhaseKey, IO_HomingPickup::bhv_Phase},
     {kAnyPosition, IO_Manager::kSetupKey, IO_Manager::bhv_Setup},
     {kAnyPosition, IO_Manager::kMessagesKey, IO_Manager::bhv_Messages},
     {kAnyPosition, IO_Manager::kEndKey, IO_Manager::bhv_End},

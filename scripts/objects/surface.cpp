@@ -2,12 +2,16 @@
 
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
+#include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
+#include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
@@ -354,6 +358,42 @@ constexpr SurfaceRow kRows[] = {
     {"IO_Breakable::fn_ShowIntact", [](ObjRef actor, int) { IO_Breakable::fn_ShowIntact(actor); }},
     {"IO_Breakable::fn_RemoveCollision", [](ObjRef actor, int) { IO_Breakable::fn_RemoveCollision(actor); }},
     {"IO_Breakable::fn_NotifyTargets", [](ObjRef actor, int) { IO_Breakable::fn_NotifyTargets(actor); }},
+    {"IO_BreakableContainer::fn_Break", [](ObjRef actor, int) { IO_BreakableContainer::fn_Break(actor); }},
+    {"IO_BreakableContainer::fn_BreakBySweep", [](ObjRef actor, int) { IO_BreakableContainer::fn_BreakBySweep(actor); }},
+    {"IO_BreakableContainer::fn_BlockCell", [](ObjRef actor, int) { IO_BreakableContainer::fn_BlockCell(actor); }},
+    {"IO_BreakableContainer::fn_UnblockCell", [](ObjRef actor, int) { IO_BreakableContainer::fn_UnblockCell(actor); }},
+    {"IO_BreakableContainer::fn_GiveContent", [](ObjRef actor, int) { IO_BreakableContainer::fn_GiveContent(actor); }},
+    {"IO_BreakableContainer::fn_TakeBackContent", [](ObjRef actor, int) { IO_BreakableContainer::fn_TakeBackContent(actor); }},
+    {"IO_BreakableContainer::fn_GiveObject", [](ObjRef actor, int) { IO_BreakableContainer::fn_GiveObject(actor); }},
+    {"IO_BreakableContainer::fn_GiveWeapon", [](ObjRef actor, int) { IO_BreakableContainer::fn_GiveWeapon(actor); }},
+    {"IO_BreakableContainer::fn_ShowReplacement", [](ObjRef actor, int) { IO_BreakableContainer::fn_ShowReplacement(actor); }},
+    {"IO_BreakableContainer::fn_Mem_Save", [](ObjRef actor, int) { IO_BreakableContainer::fn_Mem_Save(actor); }},
+    {"IO_BreakableContainer::fn_Mem_Load", [](ObjRef actor, int) { IO_BreakableContainer::fn_Mem_Load(actor); }},
+    {"IO_BreakableContainer::fn_IsBroken",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_BreakableContainer::fn_IsBroken(actor, &out);
+     }},
+    {"IO_BreakableContainer::fn_NotifyHintManager",
+     [](ObjRef actor, int k) { IO_BreakableContainer::fn_NotifyHintManager(actor, HostileInt(k)); }},
+    {"IO_BreakableContainer::fn_SetProgressFlag",
+     [](ObjRef actor, int k) { IO_BreakableContainer::fn_SetProgressFlag(actor, HostileInt(k)); }},
+    {"IO_HomingPickup::fn_Activate", [](ObjRef actor, int) { IO_HomingPickup::fn_Activate(actor); }},
+    {"IO_HomingPickup::fn_Cancel", [](ObjRef actor, int) { IO_HomingPickup::fn_Cancel(actor); }},
+    {"IO_HomingPickup::fn_Report", [](ObjRef actor, int) { IO_HomingPickup::fn_Report(actor); }},
+    {"IO_Mover::fn_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Mover::fn_HasSavedState(actor, &out);
+     }},
+    {"IO_Mover::fn_RecordStartPositions", [](ObjRef actor, int) { IO_Mover::fn_RecordStartPositions(actor); }},
+    {"IO_Mover::fn_SetStep", [](ObjRef actor, int k) { IO_Mover::fn_SetStep(actor, HostileInt(k)); }},
+    {"IO_Mover::fn_Mem_Save", [](ObjRef actor, int) { IO_Mover::fn_Mem_Save(actor); }},
+    {"IO_Mover::fn_Mem_Load", [](ObjRef actor, int) { IO_Mover::fn_Mem_Load(actor); }},
+    {"IO_Mover::fn_Announce", [](ObjRef actor, int) { IO_Mover::fn_Announce(actor); }},
+    {"IO_Mover::fn_Finished", [](ObjRef actor, int) { IO_Mover::fn_Finished(actor); }},
     {"IO_Pickup::fn_GiveReward", [](ObjRef actor, int) { IO_Pickup::fn_GiveReward(actor); }},
     {"IO_Pickup::fn_IsRewardPickup",
      [](ObjRef actor, int)
@@ -370,6 +410,12 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"IO_Pickup::fn_Mem_Save", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Save(actor); }},
     {"IO_Pickup::fn_Mem_Load", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Load(actor); }},
+    {"IO_SwayPlatform::fn_GetActorOffset",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         IO_SwayPlatform::fn_GetActorOffset(actor, &out, actor);
+     }},
     {"IO_TrapezeTrigger::fn_Mem_Save", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Save(actor); }},
     {"IO_TrapezeTrigger::fn_Mem_Load", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Load(actor); }},
     {"IO_TrapezeTrigger::fn_Announce", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Announce(actor); }},

@@ -3,12 +3,19 @@
 
 #include "scripts/player/talvan_calllog.h"
 
+#include <algorithm>
+
 namespace scripts::GameInterfaceManager
 {
 
 void fn_Deactivated(ObjRef manager)
 {
     Talvan::LogStandIn("GameInterfaceManager::fn_Deactivated", manager, {});
+}
+
+void fn_StepTowards(ObjRef, float* out, float from, float target, float step)
+{
+    *out = from < target ? std::min(from + step, target) : std::max(from - step, target);
 }
 
 } // namespace scripts::GameInterfaceManager

@@ -13,5 +13,7 @@ namespace scripts::GameInterfaceManager
 inline constexpr std::uint32_t kObjectKey = 0x0E00027F;
 
 void fn_Deactivated(ObjRef manager);
+// out the value moved towards the target by at most the step.
+void fn_StepTowards(ObjRef manager, float* out, float from, float target, float step);
 
 } // namespace scripts::GameInterfaceManager

@@ -317,7 +317,7 @@ TEST_F(SectorTest, TheTypesActionsReachTheirReceivers)
         {11, false, 0, {111}, {}},
         {11, true, 0, {111}, {}},
         {13, false, 0, {}, {"Sector::fn_Sector_Checkpoint"}},
-        {16, false, 0, {}, {"Caption_Display::fn_Caption_Show"}},
+        {16, false, 0, {}, {}},
         {7, false, 0, {}, {}},
     };
     for (const Case& c : cases)

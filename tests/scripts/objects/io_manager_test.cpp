@@ -8,6 +8,7 @@
 #include "scripts/camera/global.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_manager_vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel}, {kObjectKey, Global::kObjectKey});
+        OpenScene({&kModel, &IO_BreakableContainer::kModel}, {kObjectKey, Global::kObjectKey});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         global = Plain();
@@ -425,9 +426,16 @@ TEST_F(IOManagerTest, TheThrowTargetSearchTakesTheLowestOrderInTheConeAndTheLate
 
 TEST_F(IOManagerTest, TheSegmentBreaksTheContainersItReaches)
 {
-    const ObjRef onPath = At({5, 0.5f, 0});
-    const ObjRef pastEnd = At({14, 0, 0});
-    const ObjRef box = At({5, 0, 0});
+    const auto container = [&](MATH_Vector point)
+    {
+        OBJ_GameObject* object = Actor(IO_BreakableContainer::kModel, false);
+        AI_Obj_SetPosition(object, point);
+        AI_Obj_ChangeControlFlags(object, kOn, 0);
+        return RefOf(object);
+    };
+    const ObjRef onPath = container({5, 0.5f, 0});
+    const ObjRef pastEnd = container({14, 0, 0});
+    const ObjRef box = container({5, 0, 0});
     for (ObjRef object : {onPath, pastEnd, box})
     {
         AI_Obj_ComputeBoundingRadiusSq(ObjectOf(object));
@@ -436,11 +444,14 @@ TEST_F(IOManagerTest, TheSegmentBreaksTheContainersItReaches)
     fn_AddTypedIO(manager, objects::kTypeContainer, onPath);
     fn_AddTypedIO(manager, objects::kTypeContainer, pastEnd);
     fn_AddTypedIO(manager, objects::kTypeBox, box);
+    Frame(); // a break time of 0 reads as intact
     fn_BreakIOsAlongSegment(manager, {0, 0, 0}, {10, 0, 0});
-    const auto& log = Talvan::StandInLog();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].name, "IO_BreakableContainer::fn_BreakBySweep");
-    EXPECT_EQ(log[0].actor, onPath);
+    for (const auto& [object, broken] : {std::pair{onPath, 1}, {pastEnd, 0}, {box, 0}})
+    {
+        std::int32_t out = -1;
+        IO_BreakableContainer::fn_IsBroken(object, &out);
+        EXPECT_EQ(out, broken) << "only a container listed as one, in reach";
+    }
 }
 
 TEST_F(IOManagerTest, TheInteractionGettersHandOutTheLastSearch)
