@@ -34,11 +34,6 @@ int Behaviour(const char* name)
 }
 } // namespace
 
-void fnb_IsBossFight(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_IsBossFight", camera);
-}
-
 
 void fn_LeaveFreeLook(ObjRef camera)
 {
@@ -70,16 +65,6 @@ void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)
     Log("fnm_ProcessFightEvent", camera, {static_cast<double>(event->id)});
     AI_Msg_Reset(reply);
     reply->id = -666;
-}
-
-void fn_Fight_UpdateFoeLists(ObjRef camera)
-{
-    Log("fn_Fight_UpdateFoeLists", camera);
-}
-
-void fn_Fight_UpdateFramingCentre(ObjRef camera)
-{
-    Log("fn_Fight_UpdateFramingCentre", camera);
 }
 
 

@@ -3,6 +3,7 @@
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/cam_zone_alternate.h"
 #include "scripts/camera/camera_alternate.h"
+#include "scripts/camera/camera_framing.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_freecam_geometry.h"
@@ -329,6 +330,9 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fn_Tmp_Alternate_ComputePositionAndSight", ValueRow<Camera::fn_Tmp_Alternate_ComputePositionAndSight>},
     {"Camera::fn_Alternate_TakeZoomMin", ObjectRow<Camera::fn_Alternate_TakeZoomMin>},
     {"Cam_Zone::fno_ChooseAlternate", ChooseAlternateRow},
+    {"Camera::fn_Fight_UpdateFoeLists", PlainRow<Camera::fn_Fight_UpdateFoeLists>},
+    {"Camera::fn_Fight_UpdateFramingCentre", PlainRow<Camera::fn_Fight_UpdateFramingCentre>},
+    {"Camera::fnb_IsBossFight", AskRow<Camera::fnb_IsBossFight>},
 };
 } // namespace
 
