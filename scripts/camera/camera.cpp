@@ -1,6 +1,7 @@
 #include "scripts/camera/camera.h"
 
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"

@@ -1,5 +1,5 @@
 // stand-in: the camera's placement behaviours and the procedures around them (the end of the free look,
-// the placement candidates, the fight events, the shakes, screen effects and sounds,
+// the placement candidates, the shakes, screen effects and sounds,
 // the inserts) are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) under
 // "Camera::<name>"; a question answers what a test set for that name (its fallback otherwise). The
 // registered behaviours log each frame they run and go on.
@@ -21,8 +21,8 @@ void fn_LeaveFreeLook(ObjRef camera);
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 
-// The reply's id is -666, as for an event the camera does not take.
-void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event);
+// Candidates of fight events 91 and 93; answers 0.
+void fn_Place_FightCandidates(ObjRef camera, std::int32_t* out, AI_Message* event);
 
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength);
 void fn_UpdateShake(ObjRef camera);

@@ -3,6 +3,7 @@
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/cam_zone_alternate.h"
 #include "scripts/camera/camera_alternate.h"
+#include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_framing.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_freecam.h"
@@ -220,6 +221,17 @@ void ChooseAlternateRow(ObjRef actor, int k)
     ObjRef out = kNoObject;
     Cam_Zone::fno_ChooseAlternate(actor, &out, Other(actor, k), HostileInt(k));
 }
+void FightEventRow(ObjRef actor, int k)
+{
+    for (std::int32_t id = 0; id <= 420; ++id)
+    {
+        AI_Message event{static_cast<std::uint32_t>(Other(actor, k + id)), static_cast<std::uint32_t>(Other(actor, k)),
+                         HostileVector(k), HostileVector(k + id), HostileFloat(k), HostileFloat(k + id),
+                         HostileInt(k + id), HostileInt(k), id};
+        AI_Message reply{};
+        Camera::fnm_ProcessFightEvent(actor, &reply, &event);
+    }
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
@@ -333,6 +345,8 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fn_Fight_UpdateFoeLists", PlainRow<Camera::fn_Fight_UpdateFoeLists>},
     {"Camera::fn_Fight_UpdateFramingCentre", PlainRow<Camera::fn_Fight_UpdateFramingCentre>},
     {"Camera::fnb_IsBossFight", AskRow<Camera::fnb_IsBossFight>},
+    {"Camera::fnm_ProcessFightEvent", FightEventRow},
+    {"Camera::fn_Fight_EndReaction", PlainRow<Camera::fn_Fight_EndReaction>},
 };
 } // namespace
 

@@ -115,16 +115,15 @@ TEST_F(CameraRequestsTest, FocusRequestsAnswerTheirIdAndSetTheFocus)
     EXPECT_EQ(Get(cam, Camera::mi_Focus_State), 1);
 
     EXPECT_EQ(Ask(300).id, 300) << "any id of the focus range gets its id back";
+    Set(cam, Camera::mb_Fight_Event100, 0);
     for (std::int32_t id : {1000, 1001})
     {
         SCOPED_TRACE(id);
         EXPECT_EQ(Ask(id, Ref(actor)).id, Camera::kUnhandledAnswer);
-        EXPECT_TRUE(Talvan::StandInLog().empty() ||
-                    Talvan::StandInLog().back().name != "Camera::fnm_ProcessFightEvent");
     }
-    Talvan::RecordStandIns(true);
-    EXPECT_EQ(Ask(20).id, Camera::kUnhandledAnswer);
-    EXPECT_EQ(StandInCalls("Camera::fnm_ProcessFightEvent").size(), 1u) << "other ids are fight events";
+    EXPECT_EQ(Ask(20).id, Camera::kUnhandledAnswer) << "an event the camera does not take";
+    Ask(100);
+    EXPECT_EQ(Get(cam, Camera::mb_Fight_Event100), 1) << "other ids are fight events";
 }
 
 TEST_F(CameraRequestsTest, APlacementRequestIsAllowedOnlyWhileTheMainActorIsCalm)
