@@ -45,13 +45,6 @@ void fn_LeaveFreeLook(ObjRef camera)
     }
 }
 
-void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
-{
-    Log("fn_Place_BuildCandidates", camera,
-        {static_cast<double>(kind), static_cast<double>(target), static_cast<double>(excluded)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_BuildCandidates", 0.0));
-}
-
 
 void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {

@@ -17,8 +17,7 @@ namespace scripts::Camera
 // In sub-mode 1 the sub-mode becomes 0.
 void fn_LeaveFreeLook(ObjRef camera);
 
-// Each answers 0: no candidate.
-void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
+// Answers 0: no candidate.
 void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 
 // Candidates of fight events 91 and 93; answers 0.

@@ -9,6 +9,7 @@
 #include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_freecam_geometry.h"
 #include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_place_candidates.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_special.h"
 #include "scripts/camera/cam_manager.h"
@@ -232,6 +233,14 @@ void FightEventRow(ObjRef actor, int k)
         Camera::fnm_ProcessFightEvent(actor, &reply, &event);
     }
 }
+void BuildCandidatesRow(ObjRef actor, int k)
+{
+    for (std::int32_t kind : {2, 6, 7, 31, HostileInt(k)})
+    {
+        std::int32_t out = 0;
+        Camera::fn_Place_BuildCandidates(actor, &out, kind, Other(actor, k), Other(actor, k + 1));
+    }
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
@@ -347,6 +356,7 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fnb_IsBossFight", AskRow<Camera::fnb_IsBossFight>},
     {"Camera::fnm_ProcessFightEvent", FightEventRow},
     {"Camera::fn_Fight_EndReaction", PlainRow<Camera::fn_Fight_EndReaction>},
+    {"Camera::fn_Place_BuildCandidates", BuildCandidatesRow},
 };
 } // namespace
 

@@ -43,7 +43,7 @@ protected:
         Set(cam, Camera::mi_SlowMo_Kind, Camera::kSlowMoNone);
         Set(cam, Camera::mb_DynamicPlacements, 1);
         Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("Camera::fn_Place_BuildCandidates", 1.0);
+        Talvan::SetStandInAnswer("Camera::fn_Place_SpecialCandidates", 1.0);
     }
     void TearDown() override
     {
