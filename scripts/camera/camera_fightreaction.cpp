@@ -10,6 +10,7 @@
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_place_fight.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_selection.h"
 #include "scripts/camera/camera_slowmotion.h"

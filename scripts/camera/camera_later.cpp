@@ -53,12 +53,6 @@ void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t k
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_SpecialCandidates", 0.0));
 }
 
-void fn_Place_FightCandidates(ObjRef camera, std::int32_t* out, AI_Message* event)
-{
-    Log("fn_Place_FightCandidates", camera, {static_cast<double>(event->id), event->f2});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_FightCandidates", 0.0));
-}
-
 
 
 void fn_EnterInsertMode(ObjRef camera)

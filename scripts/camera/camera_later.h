@@ -20,8 +20,6 @@ void fn_LeaveFreeLook(ObjRef camera);
 // Answers 0: no candidate.
 void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 
-// Candidates of fight events 91 and 93; answers 0.
-void fn_Place_FightCandidates(ObjRef camera, std::int32_t* out, AI_Message* event);
 
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength);
 void fn_UpdateShake(ObjRef camera);

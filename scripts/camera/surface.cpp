@@ -10,6 +10,7 @@
 #include "scripts/camera/camera_freecam_geometry.h"
 #include "scripts/camera/camera_place.h"
 #include "scripts/camera/camera_place_candidates.h"
+#include "scripts/camera/camera_place_fight.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_special.h"
 #include "scripts/camera/cam_manager.h"
@@ -241,6 +242,18 @@ void BuildCandidatesRow(ObjRef actor, int k)
         Camera::fn_Place_BuildCandidates(actor, &out, kind, Other(actor, k), Other(actor, k + 1));
     }
 }
+void FightCandidatesRow(ObjRef actor, int k)
+{
+    for (std::int32_t id : {91, 93, HostileInt(k)})
+    {
+        AI_Message event{static_cast<std::uint32_t>(Other(actor, k)), 0, HostileVector(k), HostileVector(k + 1),
+                         HostileFloat(k), HostileFloat(k + 1), HostileInt(k), HostileInt(k + 1), id};
+        std::int32_t out = 0;
+        Camera::fn_Place_FightCandidates(actor, &out, &event);
+        MATH_Vector point{};
+        Camera::fn_Place_ComputeSightPoint(actor, &point, id, Other(actor, k + 1), HostileInt(k));
+    }
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
@@ -357,6 +370,7 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fnm_ProcessFightEvent", FightEventRow},
     {"Camera::fn_Fight_EndReaction", PlainRow<Camera::fn_Fight_EndReaction>},
     {"Camera::fn_Place_BuildCandidates", BuildCandidatesRow},
+    {"Camera::fn_Place_FightCandidates", FightCandidatesRow},
 };
 } // namespace
 

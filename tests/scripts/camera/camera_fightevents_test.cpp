@@ -6,11 +6,14 @@
 #include "scripts/camera/camera_fightreaction.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "platform/crtrand.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_place_fight.h"
 #include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/universe_model.h"
@@ -20,6 +23,8 @@
 #include "tests/support/camera_scene.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace scripts;
 
@@ -158,6 +163,66 @@ TEST_F(CameraFightEventsTest, OnlyGlobalSlotOneTakesEvent64sViewBack)
     Event(65, Ref(zoneC));
     EXPECT_EQ(Get(cam, Camera::mb_Fight_Event64), 0);
     AI_Glob_ClearObject(1);
+}
+
+// The fans in front of the actor (at the origin, looking along +y): event 91's first clear spot is straight
+// ahead, 4 away and 3 up; event 93 leaves indices 1 and 2 empty and turns its fans by 15 degrees a step.
+TEST_F(CameraFightEventsTest, TheFightFansStartStraightAheadOfTheActor)
+{
+    AI_Obj_SetPosition(zoneB, {0.0f, 0.0f, 0.0f});
+    AI_Obj_SetSightAndUp(zoneB, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    AI_Message event;
+    AI_Msg_Reset(&event);
+    event.sender = Ref(zoneB);
+    event.id = 91;
+    event.f2 = 0.25f;
+    std::int32_t ok = 0;
+    Camera::fn_Place_FightCandidates(Ref(camera), &ok, &event);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(Get(cam, Camera::mi_Place_ChosenIndex), 0);
+    const MATH_Vector chosen = Get(cam, Camera::mv_Cand_ChosenPosition);
+    EXPECT_NEAR(chosen.y, 4.0f, 1e-5f);
+    EXPECT_NEAR(chosen.z, 3.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Cand_Roll), 0.25f);
+    EXPECT_EQ(GetAt(cam, Camera::mai_Cand_Priority, 20), 10);
+
+    event.id = 93;
+    Camera::fn_Place_FightCandidates(Ref(camera), &ok, &event);
+    for (int i : {1, 2})
+    {
+        const MATH_Vector empty = GetAt(cam, Camera::mav_Cand_Position, i);
+        EXPECT_TRUE(empty.x == 0.0f && empty.y == 0.0f && empty.z == 0.0f) << i;
+    }
+    const MATH_Vector turned = GetAt(cam, Camera::mav_Cand_Position, 3);
+    EXPECT_NEAR(std::atan2(turned.y, turned.x), (90.0f + 15.0f) * 0.017453f, 1e-3f);
+    EXPECT_NEAR(turned.z, 1.5f, 1e-5f);
+    EXPECT_EQ(GetAt(cam, Camera::mai_Cand_Priority, 3), 29);
+
+    event.id = 92;
+    Camera::fn_Place_FightCandidates(Ref(camera), &ok, &event);
+    EXPECT_EQ(ok, 0);
+}
+
+TEST_F(CameraFightEventsTest, TheLookAtPointFollowsTheEvent)
+{
+    AI_Obj_SetPosition(zoneB, {4.0f, 0.0f, 2.0f});
+    MATH_Vector point{};
+    Set(cam, Camera::mi_Fight_EventParam, 14);
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 20, Ref(zoneB), 1);
+    EXPECT_FLOAT_EQ(point.z, 3.0f) << "parameter 14: 1.0 above the target";
+    Set(cam, Camera::mi_Fight_EventParam, 0);
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 20, Ref(zoneB), 1);
+    EXPECT_FLOAT_EQ(point.x, 2.0f) << "between the target and the main actor";
+    EXPECT_FLOAT_EQ(point.z, 1.0f) << "the lower height plus 1";
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 33, Ref(zoneB), 1);
+    EXPECT_FLOAT_EQ(point.x, 4.0f);
+    Set(cam, Camera::mv_TargetPoint, MATH_Vector{0.0f, 0.0f, 1.0f});
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 72, Ref(zoneB), 1);
+    EXPECT_FLOAT_EQ(point.z, 2.4f);
+    Set(cam, Camera::mv_Place_SightPoint, MATH_Vector{8.0f, 8.0f, 8.0f});
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 61, Ref(zoneB), 0);
+    EXPECT_NEAR(point.z, (3.0f * 8.0f + 1.3f) * 0.25f, 1e-5f) << "a quarter of the way from the previous point";
+    EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Place_SightPoint).z, point.z);
 }
 
 } // namespace
