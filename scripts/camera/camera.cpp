@@ -1,7 +1,9 @@
 #include "scripts/camera/camera.h"
 
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_place_candidates.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"
 #include "scripts/camera/camera_placement.h"

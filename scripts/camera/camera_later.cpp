@@ -34,20 +34,6 @@ int Behaviour(const char* name)
 }
 } // namespace
 
-void fnb_IsBossFight(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_IsBossFight", camera);
-}
-
-
-void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
-{
-    Log("fn_Place_BuildCandidates", camera,
-        {static_cast<double>(kind), static_cast<double>(target), static_cast<double>(excluded)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_BuildCandidates", 0.0));
-}
-
-
 void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {
     Log("fn_Place_SpecialCandidates", camera,
@@ -55,34 +41,10 @@ void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t k
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_SpecialCandidates", 0.0));
 }
 
-void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)
-{
-    Log("fnm_ProcessFightEvent", camera, {static_cast<double>(event->id)});
-    AI_Msg_Reset(reply);
-    reply->id = -666;
-}
-
-void fn_Fight_UpdateFoeLists(ObjRef camera)
-{
-    Log("fn_Fight_UpdateFoeLists", camera);
-}
-
-void fn_Fight_UpdateFramingCentre(ObjRef camera)
-{
-    Log("fn_Fight_UpdateFramingCentre", camera);
-    Procedure frame(camera, kModel);
-    const MATH_Vector target = Get(frame.instance(), mv_TargetPoint);
-    Set(frame.instance(), mv_FramingCentre, target);
-    Set(frame.instance(), mv_FramingCentrePrev, target);
-}
-
-
-
 void fn_EnterInsertMode(ObjRef camera)
 {
     Log("fn_EnterInsertMode", camera);
 }
-
 
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength)
 {

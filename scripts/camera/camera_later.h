@@ -1,6 +1,5 @@
-// stand-in: the camera's placement behaviours and the procedures around them (the end of the free look,
-// the placement candidates, the fight framing and fight events, the shakes, screen effects and sounds,
-// the inserts) are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) under
+// stand-in: the camera's placement behaviours and the procedures around them (the special placement
+// candidates, the shakes, screen effects and sounds, the inserts) are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) under
 // "Camera::<name>"; a question answers what a test set for that name (its fallback otherwise). The
 // registered behaviours log each frame they run and go on.
 #pragma once
@@ -14,17 +13,8 @@
 namespace scripts::Camera
 {
 
-// Each answers 0: no candidate.
-void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
+// Answers 0: no candidate.
 void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
-
-void fn_Fight_UpdateFoeLists(ObjRef camera);
-// The reply's id is -666, as for an event the camera does not take.
-void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event);
-// The framing centre (and its last value) is the target point, as while no foe is framed.
-void fn_Fight_UpdateFramingCentre(ObjRef camera);
-// Answers 0.
-void fnb_IsBossFight(ObjRef camera, std::int32_t* out);
 
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength);
 void fn_UpdateShake(ObjRef camera);

@@ -15,6 +15,7 @@
 #include "engine/sound/soundglue.h"
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
+#include "scripts/camera/camera_framing.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_modes.h"

@@ -5,6 +5,7 @@
 #include "engine/base/vec3.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_keys.h"
+#include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_startup.h"

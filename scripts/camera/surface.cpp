@@ -3,10 +3,14 @@
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/cam_zone_alternate.h"
 #include "scripts/camera/camera_alternate.h"
+#include "scripts/camera/camera_fightreaction.h"
+#include "scripts/camera/camera_framing.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_freecam_geometry.h"
 #include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_place_candidates.h"
+#include "scripts/camera/camera_place_fight.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_special.h"
 #include "scripts/camera/cam_manager.h"
@@ -219,6 +223,37 @@ void ChooseAlternateRow(ObjRef actor, int k)
     ObjRef out = kNoObject;
     Cam_Zone::fno_ChooseAlternate(actor, &out, Other(actor, k), HostileInt(k));
 }
+void FightEventRow(ObjRef actor, int k)
+{
+    for (std::int32_t id = 0; id <= 420; ++id)
+    {
+        AI_Message event{static_cast<std::uint32_t>(Other(actor, k + id)), static_cast<std::uint32_t>(Other(actor, k)),
+                         HostileVector(k), HostileVector(k + id), HostileFloat(k), HostileFloat(k + id),
+                         HostileInt(k + id), HostileInt(k), id};
+        AI_Message reply{};
+        Camera::fnm_ProcessFightEvent(actor, &reply, &event);
+    }
+}
+void BuildCandidatesRow(ObjRef actor, int k)
+{
+    for (std::int32_t kind : {2, 6, 7, 31, HostileInt(k)})
+    {
+        std::int32_t out = 0;
+        Camera::fn_Place_BuildCandidates(actor, &out, kind, Other(actor, k), Other(actor, k + 1));
+    }
+}
+void FightCandidatesRow(ObjRef actor, int k)
+{
+    for (std::int32_t id : {91, 93, HostileInt(k)})
+    {
+        AI_Message event{static_cast<std::uint32_t>(Other(actor, k)), 0, HostileVector(k), HostileVector(k + 1),
+                         HostileFloat(k), HostileFloat(k + 1), HostileInt(k), HostileInt(k + 1), id};
+        std::int32_t out = 0;
+        Camera::fn_Place_FightCandidates(actor, &out, &event);
+        MATH_Vector point{};
+        Camera::fn_Place_ComputeSightPoint(actor, &point, id, Other(actor, k + 1), HostileInt(k));
+    }
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
@@ -330,6 +365,13 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fn_Tmp_Alternate_ComputePositionAndSight", ValueRow<Camera::fn_Tmp_Alternate_ComputePositionAndSight>},
     {"Camera::fn_Alternate_TakeZoomMin", ObjectRow<Camera::fn_Alternate_TakeZoomMin>},
     {"Cam_Zone::fno_ChooseAlternate", ChooseAlternateRow},
+    {"Camera::fn_Fight_UpdateFoeLists", PlainRow<Camera::fn_Fight_UpdateFoeLists>},
+    {"Camera::fn_Fight_UpdateFramingCentre", PlainRow<Camera::fn_Fight_UpdateFramingCentre>},
+    {"Camera::fnb_IsBossFight", AskRow<Camera::fnb_IsBossFight>},
+    {"Camera::fnm_ProcessFightEvent", FightEventRow},
+    {"Camera::fn_Fight_EndReaction", PlainRow<Camera::fn_Fight_EndReaction>},
+    {"Camera::fn_Place_BuildCandidates", BuildCandidatesRow},
+    {"Camera::fn_Place_FightCandidates", FightCandidatesRow},
 };
 } // namespace
 

@@ -86,6 +86,19 @@ void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out)
     AI_Obj_GetPosition(ObjectOf(player), out);
 }
 
+void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out)
+{
+    LogStandIn("fnv_GetFirstAimPoint", player, {});
+    *out = {};
+    AI_Obj_GetPosition(ObjectOf(player), out);
+}
+
+void fni_GetValueF(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fni_GetValueF", player, {});
+    *out = 0;
+}
+
 void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request)
 {
     LogStandIn("fnm_ActorComm", player, {static_cast<double>(request->id)});

@@ -28,6 +28,11 @@ void fn_GetMaxLife(ObjRef player, std::int32_t* out);
 void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId);
 // The stand-in gives the player's position.
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
+// The position of the object the player's first aim-point variable names; the stand-in gives the player's
+// own position, as the player does while the variable is empty.
+void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out);
+// The player's variable the camera's close shots test against 0; the stand-in's is 0.
+void fni_GetValueF(ObjRef player, std::int32_t* out);
 // The player's movement sub-action code; the stand-in's is 0.
 void fni_GetMoveState(ObjRef player, std::int32_t* out);
 // Whether the player is in no action or state that a look-around would clash with; the stand-in's is 1.

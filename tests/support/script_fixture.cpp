@@ -13,6 +13,7 @@
 #include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
 #include "platform/addr32.h"
+#include "platform/crtrand.h"
 #include "scripts/all/tables.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/kit/diag.h"
@@ -92,6 +93,8 @@ void ScriptTest::SetUp()
     AiRunTest::SetUp();
     // Key caches of compiled functions outlive a test: a new generation makes them fill again.
     ++ENG_WorldGeneration;
+    // Every test draws the scripts' random numbers from the generator's first state, whatever ran before.
+    crt_srand(1);
     scripts::Horde::RecordDispatches(true);
     g_received.clear();
     g_input.clear();

@@ -89,9 +89,11 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
              EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Position").y, 2.0f);
              EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Sight").y, 1.0f);
              EXPECT_TRUE(this->Called("Camera::fn_MainActor_Show", {1}));
-             const auto built = this->StandInCalls("Camera::fn_Place_BuildCandidates");
-             ASSERT_EQ(built.size(), 1u);
-             EXPECT_EQ(built[0][0], 7) << "a second int asks for the excluding kind";
+             // A second int asks for the excluding kind: its candidates look at the middle between the
+             // point (1, 3, 3) and the main actor, raised by 1.
+             const MATH_Vector origin = GetAt(AI_InstanceOfObject(camera), Camera::mav_Cand_RayOrigin, 0);
+             EXPECT_FLOAT_EQ(origin.y, 1.5f);
+             EXPECT_FLOAT_EQ(origin.z, 2.5f);
          }},
         {"2/207 becomes request 411, which ends the placement in force",
          [this]()

@@ -8,6 +8,7 @@
 #include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_place_candidates.h"
 #include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_special.h"
 #include "scripts/camera/camera_vars.h"
@@ -115,27 +116,24 @@ TEST_F(CameraRequestsTest, FocusRequestsAnswerTheirIdAndSetTheFocus)
     EXPECT_EQ(Get(cam, Camera::mi_Focus_State), 1);
 
     EXPECT_EQ(Ask(300).id, 300) << "any id of the focus range gets its id back";
+    Set(cam, Camera::mb_Fight_Event100, 0);
     for (std::int32_t id : {1000, 1001})
     {
         SCOPED_TRACE(id);
         EXPECT_EQ(Ask(id, Ref(actor)).id, Camera::kUnhandledAnswer);
-        EXPECT_TRUE(Talvan::StandInLog().empty() ||
-                    Talvan::StandInLog().back().name != "Camera::fnm_ProcessFightEvent");
     }
-    Talvan::RecordStandIns(true);
-    EXPECT_EQ(Ask(20).id, Camera::kUnhandledAnswer);
-    EXPECT_EQ(StandInCalls("Camera::fnm_ProcessFightEvent").size(), 1u) << "other ids are fight events";
+    EXPECT_EQ(Ask(20).id, Camera::kUnhandledAnswer) << "an event the camera does not take";
+    Ask(100);
+    EXPECT_EQ(Get(cam, Camera::mb_Fight_Event100), 1) << "other ids are fight events";
 }
 
 TEST_F(CameraRequestsTest, APlacementRequestIsAllowedOnlyWhileTheMainActorIsCalm)
 {
     Set(cam, Camera::mb_DynamicPlacements, 1);
-    Talvan::SetStandInAnswer("Camera::fn_Place_BuildCandidates", 1.0);
-    Set(cam, Camera::mv_Cand_ChosenPosition, MATH_Vector{3.0f, 0.0f, 2.0f});
-    Set(cam, Camera::mv_Cand_ChosenSight, MATH_Vector{-1.0f, 0.0f, 0.0f});
+    Set(cam, Camera::mv_Request_Position, MATH_Vector{});
     Set(cam, Camera::mf_MainActorSpeed, 1.6f);
     EXPECT_EQ(Ask(410).id, 0) << "running";
-    EXPECT_TRUE(StandInCalls("Camera::fn_Place_BuildCandidates").empty());
+    EXPECT_EQ(Get(cam, Camera::mi_Place_Kind), 0) << "nothing built";
     EXPECT_EQ(Ask(411).id, 0) << "no placement in force";
 
     Set(cam, Camera::mf_MainActorSpeed, 1.5f);
@@ -144,7 +142,11 @@ TEST_F(CameraRequestsTest, APlacementRequestIsAllowedOnlyWhileTheMainActorIsCalm
     EXPECT_EQ(Get(cam, Camera::mb_Place_Active), 1);
     EXPECT_EQ(Get(cam, Camera::mb_Place_Static), 1);
     EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Focal), 1.4f);
-    EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Place_Position).x, 3.0f);
+    // Four spots 1.6 to 1.8 round the asked point, the nearest clear one to the camera chosen.
+    const MATH_Vector placed = Get(cam, Camera::mv_Place_Position);
+    EXPECT_FLOAT_EQ(placed.x, Get(cam, Camera::mv_Cand_ChosenPosition).x);
+    EXPECT_GE(placed.z, 1.0f);
+    EXPECT_LE(placed.z, 2.0f);
     EXPECT_EQ(Ask(410).id, 0) << "no commit over a placement in force";
 
     EXPECT_EQ(Ask(411).id, 411);
@@ -261,6 +263,39 @@ TEST_F(CameraRequestsTest, TheChoiceTakesTheHighestPriorityThenTheNearerThenTheL
     EXPECT_EQ(Get(cam, Camera::mi_Place_ChosenIndex), 0) << "an exact tie keeps the lower index";
     Camera::fn_Place_ChooseCandidate(Ref(camera), &ok, 31, kNoObject, 2, 0, 0, 0);
     EXPECT_EQ(Get(cam, Camera::mi_Place_ChosenIndex), 1) << "the count bounds the entries tested";
+}
+
+// Kind 2 lays out indices 0, 2, 3 and 4 round another actor than the main actor, all twelve (but those the
+// player's value F rules out) round the main actor, and never takes the last chosen index.
+TEST_F(CameraRequestsTest, ACloseShotLaysOutItsSpotsByTheActor)
+{
+    std::int32_t ok = 7;
+    Camera::fn_Place_BuildCandidates(Ref(camera), &ok, 2, kNoObject, kNoObject);
+    EXPECT_EQ(ok, 0) << "no target";
+    const auto laid = [&]
+    {
+        std::vector<int> out;
+        for (int i = 0; i < Camera::kCandidates; ++i)
+        {
+            const MATH_Vector at = GetAt(cam, Camera::mav_Cand_Position, i);
+            const MATH_Vector origin = GetAt(cam, Camera::mav_Cand_RayOrigin, i);
+            if (at.x != 0.0f || at.y != 0.0f || at.z != 0.0f || origin.z != 0.0f)
+            {
+                out.push_back(i);
+            }
+        }
+        return out;
+    };
+    Set(cam, Camera::mi_Place_ChosenIndex, 3);
+    Camera::fn_Place_BuildCandidates(Ref(camera), &ok, 2, Ref(far), kNoObject);
+    EXPECT_EQ(laid(), (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(ok, 1);
+    EXPECT_NE(Get(cam, Camera::mi_Place_ChosenIndex), 3) << "the last chosen index is skipped";
+    EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Focal), 1.4f);
+    const float roll = Get(cam, Camera::mf_Cand_Roll);
+    EXPECT_TRUE(roll >= -0.2f && roll <= 0.2f);
+    Camera::fn_Place_BuildCandidates(Ref(camera), &ok, 2, Ref(actor), kNoObject);
+    EXPECT_EQ(laid().size(), 12u);
 }
 
 TEST_F(CameraRequestsTest, EndingAFightPlacementEndsItsReactionOnceAndGivesTheSlowMotionBack)

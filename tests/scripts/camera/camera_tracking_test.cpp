@@ -147,7 +147,8 @@ TEST_F(CameraTrackingTest, ASubActionCodeOfSixteenIsNoHang)
     Talvan::SetStandInAnswer("fni_GetMoveState", 0);
 }
 
-// 2.6 rounds to 3; a change from framed code 8 to framed code 10 hands over 413, then 412.
+// 2.6 rounds to 3; a change from framed code 8 to framed code 10 hands over 413, which ramps the running
+// slow motion of the 412 that entered code 8 back to 1, then 412.
 TEST_F(CameraTrackingTest, TheCombatStateChangesGoToTheFightEventsLeftFirst)
 {
     StoreCombatCode(2.6f);
@@ -155,18 +156,15 @@ TEST_F(CameraTrackingTest, TheCombatStateChangesGoToTheFightEventsLeftFirst)
     EXPECT_EQ(Get(self, Camera::mi_CombatCommState), 3);
     StoreCombatCode(8.0f);
     Camera::fn_UpdateMainActorInfo(camera);
+    Set(self, Camera::mi_Fight_EventKind, 412);
+    Set(self, Camera::mi_SlowMo_Kind, Camera::kSlowMoState);
+    Set(self, Camera::mb_SlowMo_Free, 0);
+    Set(self, Camera::mf_SlowMo_TimeScale, 0.1f);
     StoreCombatCode(10.0f);
-    Talvan::StandInLog().clear();
     Camera::fn_UpdateMainActorInfo(camera);
-    std::vector<double> events;
-    for (const Talvan::StandInCall& call : Talvan::StandInLog())
-    {
-        if (call.name == "Camera::fnm_ProcessFightEvent")
-        {
-            events.insert(events.end(), call.values.begin(), call.values.end());
-        }
-    }
-    EXPECT_EQ(events, (std::vector<double>{413, 412}));
+    EXPECT_EQ(Get(self, Camera::mi_Fight_EventKind), -2) << "413 ended the state reaction";
+    EXPECT_EQ(Get(self, Camera::mb_SlowMo_Ramping), 1);
+    EXPECT_FLOAT_EQ(Get(self, Camera::mf_SlowMo_RampRate), 0.8f);
     EXPECT_EQ(Get(self, Camera::mb_FramingActive), 0);
 }
 

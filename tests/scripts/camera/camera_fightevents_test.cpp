@@ -1,0 +1,228 @@
+// The camera's fight events, with the game's generator seeded: the insert frequency that rations the
+// reactions, the interval between two of them, the main actor's state slow motions with and without the
+// ramp, the end of a state slow motion, and event 64's view that only global slot 1 takes back. Seeded
+// with 1 (as the harness starts every test), the generator's first draw is 41 / 32767, below every chance
+// of frequency 3.
+#include "scripts/camera/camera_fightreaction.h"
+
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "platform/crtrand.h"
+#include "scripts/camera/camera.h"
+#include "scripts/camera/camera_keys.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_place_fight.h"
+#include "scripts/camera/camera_slowmotion.h"
+#include "scripts/camera/camera_vars.h"
+#include "scripts/camera/universe_model.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_calllog.h"
+#include "tests/support/camera_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace scripts;
+
+namespace
+{
+constexpr auto kInsertFrequency = VarOf<std::int32_t>(Universe::kVars, "Univ_CameraInsertFrequency");
+
+class CameraFightEventsTest : public CameraScene
+{
+protected:
+    void SetUp() override
+    {
+        CameraScene::SetUp();
+        LoadCameraScene(kAtA, {}, {{.key = Combat_Manager::kObjectKey, .model = &Combat_Manager::kModel}});
+        cam = AI_InstanceOfObject(camera);
+        Set(cam, Camera::mo_MainActor, Ref(actor));
+        Set(cam, Camera::mv_MainActorPosition, MATH_Vector{});
+        Set(cam, Camera::mf_PlayTime, 100.0f);
+        Set(cam, Camera::mi_Fight_EventKind, -1);
+        Set(cam, Camera::mb_SlowMo_Free, 1);
+        Set(cam, Camera::mi_SlowMo_Kind, Camera::kSlowMoNone);
+        Set(cam, Camera::mb_DynamicPlacements, 1);
+        Talvan::RecordStandIns(true);
+        Talvan::SetStandInAnswer("Camera::fn_Place_SpecialCandidates", 1.0);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        AI_Time_SetTimeScale(1.0f);
+        CameraScene::TearDown();
+    }
+    std::int32_t Event(std::int32_t id, ObjRef sender, std::int32_t parameter = 0)
+    {
+        AI_Message event;
+        AI_Msg_Reset(&event);
+        event.id = id;
+        event.sender = sender;
+        event.i1 = parameter;
+        AI_Message reply;
+        Camera::fnm_ProcessFightEvent(Ref(camera), &reply, &event);
+        return reply.id;
+    }
+    void Frequency(std::int32_t l) { Set(camera::GameState(), kInsertFrequency, l); }
+    // The placement and its reaction ended, as the special cut's end leaves them.
+    void EndPlacement()
+    {
+        Camera::fn_Fight_EndReaction(Ref(camera));
+        Set(cam, Camera::mi_Fight_EventKind, -1);
+    }
+
+    AI_Instance* cam = nullptr;
+};
+
+TEST_F(CameraFightEventsTest, TheInsertFrequencyRationsTheReactions)
+{
+    Frequency(0);
+    EXPECT_EQ(Event(72, Ref(zoneB)), Camera::kUnhandledAnswer) << "a chance of 0";
+    EXPECT_EQ(Get(cam, Camera::mi_Fight_EventKind), -1);
+    Frequency(7);
+    crt_srand(1);
+    EXPECT_EQ(Event(72, Ref(zoneB)), 72) << "frequency 3 (7 clamped): the first draw passes 0.25";
+    EXPECT_EQ(Get(cam, Camera::mi_Fight_EventKind), 72);
+    EXPECT_EQ(Get(cam, Camera::mo_Fight_EventObject), Ref(zoneB));
+    EXPECT_EQ(Get(cam, Camera::mi_Place_Kind), Camera::kPlaceFight);
+    EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_TimeScale), 0.5f);
+    EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Focal), 1.6f);
+    EXPECT_EQ(Get(cam, Camera::mi_SlowMo_Kind), Camera::kSlowMoPlacement);
+    EXPECT_EQ(Event(72, Ref(zoneB)), Camera::kUnhandledAnswer) << "a reaction runs";
+    EXPECT_EQ(Event(78, Ref(zoneB)), 78) << "its end event";
+    EXPECT_EQ(Get(cam, Camera::mi_Place_Kind), 1);
+    EXPECT_EQ(Get(cam, Camera::mb_SlowMo_Free), 1) << "the slow motion went back";
+}
+
+TEST_F(CameraFightEventsTest, TwoEvents72WithinTwentyFiveSecondsAreOneReaction)
+{
+    Frequency(3);
+    Set(cam, Camera::mf_Fight_LastReactionTime, 80.0f);
+    EXPECT_EQ(Event(72, Ref(zoneB)), Camera::kUnhandledAnswer) << "20 seconds after the last";
+    Set(cam, Camera::mf_Fight_LastReactionTime, 74.0f);
+    crt_srand(1);
+    EXPECT_EQ(Event(72, Ref(zoneB)), 72) << "26 seconds after it";
+}
+
+TEST_F(CameraFightEventsTest, TheStateSlowMotionOf412DependsOnTheCombatState)
+{
+    Frequency(3);
+    Set(cam, Camera::mi_Fight_FoeCount, 1);
+    struct Case
+    {
+        std::int32_t state;
+        float scale;
+        std::int32_t ramping;
+    };
+    for (const Case& c : {Case{10, 0.1f, 1}, Case{3, 0.3f, 0}})
+    {
+        SCOPED_TRACE(c.state);
+        crt_srand(1);
+        Set(cam, Camera::mi_CombatCommState, c.state);
+        EXPECT_EQ(Event(412, Ref(actor)), 412);
+        EXPECT_EQ(Get(cam, Camera::mi_SlowMo_Kind), Camera::kSlowMoState);
+        EXPECT_EQ(Get(cam, Camera::mb_SlowMo_Ramping), c.ramping);
+        if (c.ramping != 0)
+        {
+            EXPECT_FLOAT_EQ(Get(cam, Camera::mf_SlowMo_RampRate), 0.4f);
+        }
+        EXPECT_NEAR(AI_Time_GetTimeScale(), c.scale, 0.02f);
+        EXPECT_EQ(Event(413, Ref(actor)), 413) << "413 ends it with a ramp";
+        EXPECT_EQ(Get(cam, Camera::mi_Fight_EventKind), -2);
+        Camera::fn_SlowMotion_Stop(Ref(camera));
+        Set(cam, Camera::mi_Fight_EventKind, -1);
+        Set(cam, Camera::mf_SlowMo_LastStartTime, -1.0f);
+    }
+}
+
+TEST_F(CameraFightEventsTest, Event31EndsOnlyAStateSlowMotionOfEvent30)
+{
+    Frequency(3);
+    Set(cam, Camera::mi_Fight_FoeCount, 1);
+    EXPECT_EQ(Event(30, Ref(actor)), 30);
+    EXPECT_NEAR(AI_Time_GetTimeScale(), 0.4f, 1e-5f);
+    Set(cam, Camera::mi_Fight_EventKind, 412);
+    EXPECT_EQ(Event(31, Ref(actor)), Camera::kUnhandledAnswer) << "the running event is not 30";
+    Set(cam, Camera::mi_Fight_EventKind, 30);
+    EXPECT_EQ(Event(31, Ref(actor)), 31);
+    EXPECT_EQ(Get(cam, Camera::mb_SlowMo_Ramping), 1);
+    EXPECT_FLOAT_EQ(Get(cam, Camera::mf_SlowMo_RampRate), 0.8f);
+}
+
+TEST_F(CameraFightEventsTest, OnlyGlobalSlotOneTakesEvent64sViewBack)
+{
+    EXPECT_EQ(Event(64, Ref(zoneB)), Camera::kUnhandledAnswer);
+    EXPECT_EQ(Get(cam, Camera::mb_Fight_Event64), 1);
+    Event(65, Ref(zoneB));
+    EXPECT_EQ(Get(cam, Camera::mb_Fight_Event64), 1) << "another actor";
+    AI_Glob_SetObject(zoneC, 1);
+    Event(65, Ref(zoneC));
+    EXPECT_EQ(Get(cam, Camera::mb_Fight_Event64), 0);
+    AI_Glob_ClearObject(1);
+}
+
+// The fans in front of the actor (at the origin, looking along +y): event 91's first clear spot is straight
+// ahead, 4 away and 3 up; event 93 leaves indices 1 and 2 empty and turns its fans by 15 degrees a step.
+TEST_F(CameraFightEventsTest, TheFightFansStartStraightAheadOfTheActor)
+{
+    AI_Obj_SetPosition(zoneB, {0.0f, 0.0f, 0.0f});
+    AI_Obj_SetSightAndUp(zoneB, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    AI_Message event;
+    AI_Msg_Reset(&event);
+    event.sender = Ref(zoneB);
+    event.id = 91;
+    event.f2 = 0.25f;
+    std::int32_t ok = 0;
+    Camera::fn_Place_FightCandidates(Ref(camera), &ok, &event);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(Get(cam, Camera::mi_Place_ChosenIndex), 0);
+    const MATH_Vector chosen = Get(cam, Camera::mv_Cand_ChosenPosition);
+    EXPECT_NEAR(chosen.y, 4.0f, 1e-5f);
+    EXPECT_NEAR(chosen.z, 3.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Cand_Roll), 0.25f);
+    EXPECT_EQ(GetAt(cam, Camera::mai_Cand_Priority, 20), 10);
+
+    event.id = 93;
+    Camera::fn_Place_FightCandidates(Ref(camera), &ok, &event);
+    for (int i : {1, 2})
+    {
+        const MATH_Vector empty = GetAt(cam, Camera::mav_Cand_Position, i);
+        EXPECT_TRUE(empty.x == 0.0f && empty.y == 0.0f && empty.z == 0.0f) << i;
+    }
+    const MATH_Vector turned = GetAt(cam, Camera::mav_Cand_Position, 3);
+    EXPECT_NEAR(std::atan2(turned.y, turned.x), (90.0f + 15.0f) * 0.017453f, 1e-3f);
+    EXPECT_NEAR(turned.z, 1.5f, 1e-5f);
+    EXPECT_EQ(GetAt(cam, Camera::mai_Cand_Priority, 3), 29);
+
+    event.id = 92;
+    Camera::fn_Place_FightCandidates(Ref(camera), &ok, &event);
+    EXPECT_EQ(ok, 0);
+}
+
+TEST_F(CameraFightEventsTest, TheLookAtPointFollowsTheEvent)
+{
+    AI_Obj_SetPosition(zoneB, {4.0f, 0.0f, 2.0f});
+    MATH_Vector point{};
+    Set(cam, Camera::mi_Fight_EventParam, 14);
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 20, Ref(zoneB), 1);
+    EXPECT_FLOAT_EQ(point.z, 3.0f) << "parameter 14: 1.0 above the target";
+    Set(cam, Camera::mi_Fight_EventParam, 0);
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 20, Ref(zoneB), 1);
+    EXPECT_FLOAT_EQ(point.x, 2.0f) << "between the target and the main actor";
+    EXPECT_FLOAT_EQ(point.z, 1.0f) << "the lower height plus 1";
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 33, Ref(zoneB), 1);
+    EXPECT_FLOAT_EQ(point.x, 4.0f);
+    Set(cam, Camera::mv_TargetPoint, MATH_Vector{0.0f, 0.0f, 1.0f});
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 72, Ref(zoneB), 1);
+    EXPECT_FLOAT_EQ(point.z, 2.4f);
+    Set(cam, Camera::mv_Place_SightPoint, MATH_Vector{8.0f, 8.0f, 8.0f});
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 61, Ref(zoneB), 0);
+    EXPECT_NEAR(point.z, (3.0f * 8.0f + 1.3f) * 0.25f, 1e-5f) << "a quarter of the way from the previous point";
+    EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Place_SightPoint).z, point.z);
+}
+
+} // namespace
