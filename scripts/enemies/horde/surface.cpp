@@ -95,6 +95,56 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fni_GetSearchFilter", Ask<fni_GetSearchFilter>},
     {"Horde::fno_FindAttackTarget", AskOf<ObjRef, fno_FindAttackTarget>},
     {"Horde::fno_FindCloseTarget", AskOf<ObjRef, fno_FindCloseTarget>},
+    {"Horde::fni_ActorInfo_CanAttack", Ask<fni_ActorInfo_CanAttack>},
+    {"Horde::fni_ActorInfo_CanPerformAttack", Ask<fni_ActorInfo_CanPerformAttack>},
+    {"Horde::fni_Attack_CanReach",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Attack_CanReach(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Horde::fnf_Attack_GetBestRange",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Attack_GetBestRange(a, &out, HostileFloat(k));
+     }},
+    {"Horde::fni_Attack_Special", AskIndex<std::int32_t, fni_Attack_Special>},
+    {"Horde::fni_ActorComm_Ask",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_ActorComm_Ask(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Horde::fn_Attack_Select", [](ObjRef a, int k) { fn_Attack_Select(a, HostileInt(k), HostileFloat(k)); }},
+    {"Horde::fni_Attack_GetBest",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Attack_GetBest(a, &out, HostileFloat(k));
+     }},
+    {"Horde::fni_Attack_IsAllowed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Attack_IsAllowed(a, &out, HostileInt(k), HostileFloat(k));
+     }},
+    {"Horde::fnf_Attack_GetRange", AskIndex<float, fnf_Attack_GetRange>},
+    {"Horde::fni_Attack_CheckSpecial", Ask<fni_Attack_CheckSpecial>},
+    {"Horde::fni_Attack_WantStrike", AskIndex<std::int32_t, fni_Attack_WantStrike>},
+    {"Horde::fni_Target_IsInBand",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Target_IsInBand(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Horde::fnf_Target_GetPredictedDistanceSq",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Target_GetPredictedDistanceSq(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"Horde::fni_Behaviour_IsFight", Ask<fni_Behaviour_IsFight>},
     // The combat manager's grid line scan, which the Horde's choices call.
     {"Combat_Manager::fnv_ScanGrid_Line",
      [](ObjRef a, int k)
