@@ -2,6 +2,7 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicolreports.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
@@ -12,6 +13,7 @@
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -201,6 +203,54 @@ void fnf_Attack_GetBestRange(ObjRef actor, float* out, float distance)
             *out = GetAt(self, maf_AttackRange, i);
         }
     }
+}
+
+void fni_Attack(ObjRef actor, std::int32_t* out, std::int32_t testOnly)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    *out = 0;
+    if (!self || CinematicRunning() || Get(self, mi_Mode) != kModeEngaged)
+    {
+        return;
+    }
+    if (Get(self, mb_Entry_Timed) != 0)
+    {
+        const std::int32_t phase = Get(self, mi_Entry_Phase);
+        if (phase != 1 && phase != 8)
+        {
+            return;
+        }
+    }
+    else if (AI_Ani_HasSecondaryIndex(frame.object()) != 0)
+    {
+        return;
+    }
+    ObjRef found = kNoObject;
+    fno_FindCloseTarget(actor, &found);
+    if (found != kNoObject)
+    {
+        if (testOnly != 0)
+        {
+            *out = 1;
+            return;
+        }
+        std::int32_t engaged = 0;
+        fn_Attack_Engage(actor, &engaged, found);
+        return;
+    }
+    *out = testOnly == 0 ? 1 : 0;
+}
+
+void fn_Attack_Engage(ObjRef actor, std::int32_t* out, ObjRef target)
+{
+    Procedure frame(actor, kModel);
+    Enemies_FightManager::fn_Timer_Set(Keys()[kFightManager], kEngageTimer, 0.25f);
+    fn_FightTarget_Set(actor, target);
+    std::int32_t idle = -1;
+    Action_GetBest_Idle(actor, &idle);
+    fn_Action_Set(actor, idle, -1, 1, 1);
+    *out = 1;
 }
 
 void fni_Attack_Special(ObjRef actor, std::int32_t* out, std::int32_t testOnly)

@@ -31,6 +31,8 @@ void fn_TargetVelocity_Record(ObjRef actor, const MATH_Vector& velocity);
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point);
 // Faces the look direction at once.
 void fn_Turn_Update(ObjRef actor);
+// 108 or 109 still playing, or a move action (94-99, 110, 111, 114).
+void fni_Action_IsDodge(ObjRef actor, std::int32_t* out, std::int32_t action);
 void fn_LOS_Reset(ObjRef actor);
 // The target stays visible.
 void fn_LOS_Update(ObjRef actor);
@@ -87,7 +89,7 @@ void Reaction_Slide(ObjRef actor, std::int32_t a, std::int32_t b, const MATH_Vec
 
 // Registered functions: the entry behaviour (the common start and the wait test), the message handler
 // (every message to the dispatch), the free behaviour (the common start and the wait test; in state 52 the
-// fight behaviour) and the down behaviour (state 1002: action 145 once the action ended; state 1200: the
+// fight behaviour, in state 0 the idle of its surface) and the down behaviour (state 1002: action 145 once the action ended; state 1200: the
 // death countdown, then the actor destroyed).
 int bhv_Entry();
 int bhv_Messages();

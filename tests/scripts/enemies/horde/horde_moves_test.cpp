@@ -1,0 +1,123 @@
+// The Horde's movement choice: how directions classify, the walk, run and charge bands, the turn actions
+// and the idle of each surface.
+#include "tests/scripts/enemies/horde/horde_fixture.h"
+
+#include "scripts/enemies/horde/horde_moves.h"
+
+#include <gtest/gtest.h>
+
+using namespace horde_fixture;
+
+namespace
+{
+
+class HordeMoveTest : public HordeTest
+{
+protected:
+    void SetUp() override
+    {
+        HordeTest::SetUp();
+        Start();
+        Frame();
+        // The fight manager starts its timers at random short times.
+        Enemies_FightManager::fn_Timer_Set(RefOf(fightObject), 14, 0.0f);
+    }
+    std::int32_t Move(float distance, float side)
+    {
+        std::int32_t out = 0;
+        H::fni_Move_GetAction(horde, &out, distance, side);
+        return out;
+    }
+};
+
+TEST_F(HordeMoveTest, DirectionsClassifyAheadBehindAndToTheSides)
+{
+    struct Case
+    {
+        MATH_Vector b;
+        std::int32_t sides;
+        std::int32_t expected;
+    };
+    const MATH_Vector a{1.0f, 0.0f, 0.0f};
+    const Case cases[] = {
+        {{1.0f, 0.1f, 5.0f}, 0, 1},  {{-1.0f, 0.1f, 0.0f}, 0, 2}, {{0.0f, 1.0f, 0.0f}, 0, 3},
+        {{0.0f, -1.0f, 0.0f}, 0, 4}, {{-1.0f, 0.5f, 0.0f}, 0, 2}, {{-1.0f, 0.1f, 0.0f}, 1, 3},
+        {{-1.0f, -0.1f, 0.0f}, 1, 4}, {{0.0f, 0.0f, 1.0f}, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.b.x << " " << c.b.y << " sides " << c.sides);
+        std::int32_t out = -1;
+        H::fni_Direction_Classify(horde, &out, a, c.b, c.sides);
+        EXPECT_EQ(out, c.expected);
+    }
+    std::int32_t out = -1;
+    H::fni_Direction_Classify(horde, &out, {}, {}, 0);
+    EXPECT_EQ(out, 1) << "two directions without a horizontal part are ahead";
+}
+
+TEST_F(HordeMoveTest, TheWalkBandComesBeforeTheRunBandAndChargersCharge)
+{
+    Set(Block(), H::mi_WallSide, 0);
+    struct Case
+    {
+        float distance;
+        float side;
+        std::int32_t expected;
+    };
+    const Case cases[] = {{1.0f, 1.0f, -1}, {1.373584f, 1.0f, 96}, {20.0f, -1.0f, 97},
+                          {25.0f, 0.0f, 96}, {30.0f, 1.0f, 98},    {30.0f, -0.5f, 99}, {10000.0f, 1.0f, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        EXPECT_EQ(Move(c.distance, c.side), c.expected);
+    }
+    Set(Block(), H::mb_Charger, 1);
+    EXPECT_EQ(Move(10.0f, 1.0f), 114);
+    EXPECT_EQ(Move(5.0f, 1.0f), 96) << "without the boost only beyond 9";
+    Set(Block(), H::mb_Boost, 1);
+    EXPECT_EQ(Move(3.0f, 1.0f), 114);
+    Set(Block(), H::mb_Boost, 0);
+    Enemies_FightManager::fn_Timer_Set(RefOf(fightObject), 14, 3.0f);
+    EXPECT_EQ(Move(10.0f, 1.0f), 96) << "the charge timer runs";
+    // On a wall the wall moves.
+    Set(Block(), H::mi_WallSide, 2);
+    EXPECT_EQ(Move(10.0f, 1.0f), 95);
+}
+
+TEST_F(HordeMoveTest, TheIdleAndTheTurnFollowTheSurfaceAndTheWallSide)
+{
+    AI_Instance* b = Block();
+    struct Case
+    {
+        std::int32_t surface;
+        std::int32_t side;
+        std::int32_t idle;
+    };
+    const Case cases[] = {{1, 0, 23}, {1, 1, 24}, {1, 2, 25}, {2, 1, 24}, {2, 2, 25}, {2, 3, -1}, {0, 0, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.surface << " " << c.side);
+        Set(b, H::mi_Surface, c.surface);
+        Set(b, H::mi_WallSide, c.side);
+        std::int32_t idle = 0;
+        H::Action_GetBest_Idle(horde, &idle);
+        EXPECT_EQ(idle, c.idle);
+    }
+    Set(b, H::mi_WallSide, 0);
+    Set(b, H::mv_Forward, MATH_Vector{1.0f, 0.0f, 0.0f});
+    const struct
+    {
+        MATH_Vector look;
+        std::int32_t turn;
+    } turns[] = {{{-1.0f, 0.0f, 0.0f}, 103}, {{0.0f, 1.0f, 0.0f}, 104}, {{0.0f, -1.0f, 0.0f}, 105}, {{1.0f, 0.0f, 0.0f}, -1}};
+    for (const auto& t : turns)
+    {
+        Set(b, H::mv_LookDir, t.look);
+        std::int32_t turn = 0;
+        H::fni_Action_GetTurn(horde, &turn, 23);
+        EXPECT_EQ(turn, t.turn);
+    }
+}
+
+} // namespace
