@@ -13,6 +13,7 @@
 #include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
 #include "platform/addr32.h"
+#include "engine/ai/natives/aigrid.h"
 #include "scripts/all/tables.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/kit/diag.h"
@@ -98,6 +99,8 @@ void ScriptTest::SetUp()
     g_now = {};
     g_previousButtons = 0;
     AI_SetShellHooks(InputHooks());
+    // The grid queries' cell-type list is the engine's, set by whichever script asked last.
+    AI_Grid_ClearCellTypes();
     g_frame = &m_frame;
     scripts::Diag_SetObserver(KeepDiagnostic, &m_diagnostics);
     std::vector<scripts::Table> tables = scripts::AllTables();

@@ -1,13 +1,20 @@
 #include "scripts/enemies/horde/horde_moves.h"
 
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/common/common.h"
+#include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -55,7 +62,164 @@ bool Dodging(ObjRef actor, std::int32_t action)
     fni_Action_IsDodge(actor, &dodge, action);
     return dodge != 0;
 }
+bool Playing(OBJ_GameObject* object, std::int32_t action)
+{
+    return AI_Act_GetAction(object) == action && AI_Act_IsActionEnded(object) == 0;
+}
+
+bool IsMove(std::int32_t action)
+{
+    std::int32_t move = 0;
+    fni_Action_IsMove(kNoObject, &move, action);
+    return move != 0;
+}
+
+bool InBand(ObjRef actor, ObjRef target, std::int32_t low, std::int32_t high)
+{
+    std::int32_t in = 0;
+    fni_Target_IsInBand(actor, &in, target, low, high);
+    return in != 0;
+}
+
+bool Reaches(ObjRef actor, ObjRef target)
+{
+    std::int32_t reach = 0;
+    fni_Attack_CanReach(actor, &reach, target, 0, 0);
+    return reach != 0;
+}
+
+// The progress ratio of the current action: player 0's frame over its frame count (0 without one).
+float Progress(OBJ_GameObject* object)
+{
+    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
+    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
+}
+
+// The turn record towards the layout slot, and the turn value m it gives.
+float TurnRecord(AI_Instance* self)
+{
+    const MATH_Vector forward = Get(self, mv_Forward);
+    if (IsZero(Get(self, mv_Turn_Cross)))
+    {
+        return COL_Cross(forward, Get(self, mv_LookDir)).z;
+    }
+    const MATH_Vector slot = Get(self, mv_Dest_Snapped);
+    const MATH_Vector u = UnitXY(COL_Sub(slot, Get(self, mv_Position)));
+    if (COL_Dot(u, Get(self, mv_TargetDir)) > 0.0f)
+    {
+        Set(self, mf_Turn_Dot, COL_Dot(u, forward));
+        Set(self, mv_Turn_Cross, COL_Cross(forward, u));
+    }
+    else
+    {
+        const MATH_Vector back = COL_Mul(forward, -1.0f);
+        const MATH_Vector v = UnitXY(COL_Sub(Get(self, mv_TargetPos), slot));
+        Set(self, mf_Turn_Dot, COL_Dot(back, v));
+        Set(self, mv_Turn_Cross, COL_Cross(back, v));
+    }
+    return Get(self, mv_Turn_Cross).z;
+}
+
+// The wish of the reposition test before its room test (its steps 4 to 8).
+bool RepositionWish(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::int32_t action, std::int32_t wide,
+                    float h, float m, float e)
+{
+    const ObjRef target = Get(self, mo_Target);
+    float tolerance = 1.0f;
+    common::fnf_GroundSlope_Select(actor, &tolerance, 1.0f, 2.5f);
+    const MATH_Vector at = Get(self, mv_TargetPos);
+    const bool down = Get(self, mfn_Behaviour_Down) != 0 &&
+                      ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == Get(self, mfn_Behaviour_Down);
+    if (Get(self, mi_Layout_Slot) == -1 || IsZero(Get(self, mv_Dest_Snapped)) ||
+        std::fabs(Get(self, mv_FromTargetSmooth).z) > tolerance || down || AI_Grid_IsPointInside(&at) == 0 ||
+        !InBand(actor, target, 1, wide != 0 ? 21 : 22))
+    {
+        return false;
+    }
+    const std::int32_t bump = Get(self, mi_Bump_State);
+    const std::int32_t avoid = Get(self, mi_Avoid_State);
+    if (bump == 1 || bump == 2 || avoid == 1 || avoid == 2)
+    {
+        return true;
+    }
+    const float r = Progress(object);
+    const bool step108 = Playing(object, 108);
+    const bool step109 = Playing(object, 109);
+    bool no = false;
+    if ((step108 || step109) && r > 0.5f)
+    {
+        no = m > 0.0f ? (step108 && e > 0.087266f) || (step109 && e < 0.785398f)
+                      : (step109 && e < 0.087266f) || (step108 && e < 0.785398f);
+    }
+    else if (!step108 && !step109 && IsMove(action) && r > 0.65f && Reaches(actor, target))
+    {
+        no = true;
+    }
+    if (!no)
+    {
+        if (e > 0.349066f)
+        {
+            if (h >= 2.25f)
+            {
+                return true;
+            }
+        }
+        else if (!Reaches(actor, target) && (h > 2.25f || step108 || step109 || IsMove(action)))
+        {
+            return true;
+        }
+    }
+    const bool ahead = Get(self, mb_AheadBlocked) == 0;
+    if (IsMove(action) && AI_Act_IsActionEnded(object) == 0)
+    {
+        return ahead && InBand(actor, target, 21, 80);
+    }
+    return avoid == 1 || bump == 1 || (ahead && InBand(actor, target, 22, 80));
+}
 } // namespace
+
+void fni_Move_WantReposition(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t wide)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    *out = 0;
+    const ObjRef target = Get(self, mo_Target);
+    if (!self || target == kNoObject || OnWall(self))
+    {
+        return;
+    }
+    const MATH_Vector here = Get(self, mv_Position);
+    const float h = DistanceSqXY(PositionOf(target), here);
+    if (BoostedCharger(self) && h < 3.0f)
+    {
+        return;
+    }
+    const float m = TurnRecord(self);
+    const float e = std::fabs(m) * (h < 9.0f ? std::fmax(h / 9.0f, 0.85f) : 1.0f);
+    if (!RepositionWish(actor, self, frame.object(), action, wide, h, m, e))
+    {
+        return;
+    }
+    // The room test: some way out of the three cells round the actor.
+    std::int32_t ahead = 0;
+    std::int32_t sideA = 0;
+    std::int32_t sideB = 0;
+    Disciple::fnb_Grid_IsCellFree(actor, &ahead, Get(self, mi_Cell_Ahead));
+    Disciple::fnb_Grid_IsCellFree(actor, &sideA, Get(self, mi_Cell_SideA));
+    Disciple::fnb_Grid_IsCellFree(actor, &sideB, Get(self, mi_Cell_SideB));
+    if (ahead == 0 && sideA == 0 && sideB == 0)
+    {
+        return;
+    }
+    // The line to the target: a scan stopped short at a cell whose x is exactly 1.0 says no (kept as stated).
+    MATH_Vector stop{};
+    const MATH_Vector to = Get(self, mv_TargetPos);
+    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &stop, 0x30018, here, to);
+    MATH_Vector end{};
+    AI_Grid_SnapToCell(&to, &end);
+    const bool short_ = stop.x != end.x || stop.y != end.y;
+    *out = short_ && stop.x == 1.0f ? 0 : 1;
+}
 
 void fni_Direction_Classify(ObjRef, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b, std::int32_t sides)
 {

@@ -28,6 +28,8 @@ void fni_Wall_WantDrop(ObjRef actor, std::int32_t* out);
 void fni_Action_IsMove(ObjRef actor, std::int32_t* out, std::int32_t action);
 // The point a ray from the start along the vector hits, the actor left out; (0, 0, 0) for none.
 void fnv_Ray_GetHitPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& vector);
+// Whether the actor should move round its target now (wide: the wider band); the turn record kept.
+void fni_Move_WantReposition(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t wide);
 void fn_Dest_SetKind(ObjRef actor, std::int32_t kind);
 void fn_Path_Stop(ObjRef actor);
 void fni_Path_IsActive(ObjRef actor, std::int32_t* out);

@@ -189,6 +189,12 @@ constexpr SurfaceRow kRows[] = {
          MATH_Vector out{};
          fnv_Ray_GetHitPoint(a, &out, HostileVector(k), HostileVector(k + 1));
      }},
+    {"Horde::fni_Move_WantReposition",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Move_WantReposition(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
     {"Horde::fn_Dest_SetKind", AtIndex<fn_Dest_SetKind>},
     {"Horde::fn_Path_Stop", Plain<fn_Path_Stop>},
     {"Horde::fni_Path_IsActive", Ask<fni_Path_IsActive>},

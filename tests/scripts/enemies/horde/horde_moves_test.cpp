@@ -120,4 +120,39 @@ TEST_F(HordeMoveTest, TheIdleAndTheTurnFollowTheSurfaceAndTheWallSide)
     }
 }
 
+// Turned away from its slot beside a target in the band, the actor wants to move, unless every way out of
+// its cell is blocked.
+TEST_F(HordeMoveTest, TheActorRepositionsUnlessEveryWayOutIsBlocked)
+{
+    AI_Instance* b = Block();
+    const auto wants = [&]
+    {
+        std::int32_t out = -1;
+        H::fni_Move_WantReposition(horde, &out, 23, 0);
+        return out;
+    };
+    EXPECT_EQ(wants(), 0) << "no target";
+    Set(b, H::mo_Target, kMainActor);
+    Set(b, H::mv_TargetPos, MATH_Vector{0.5f, 0.5f, 0.0f});
+    Set(b, H::mv_Position, PositionOf(horde));
+    Set(b, H::mi_Layout_Slot, 0);
+    Set(b, H::mv_Dest_Snapped, MATH_Vector{2.5f, 2.5f, 0.0f});
+    Set(b, H::mv_Turn_Cross, MATH_Vector{});
+    Set(b, H::mv_Forward, MATH_Vector{1.0f, 0.0f, 0.0f});
+    Set(b, H::mv_LookDir, MATH_Vector{0.0f, 1.0f, 0.0f});
+    for (auto cell : {H::mi_Cell_Ahead, H::mi_Cell_SideA, H::mi_Cell_SideB})
+    {
+        Set(b, cell, 0);
+    }
+    EXPECT_EQ(wants(), 1);
+    for (auto cell : {H::mi_Cell_Ahead, H::mi_Cell_SideA, H::mi_Cell_SideB})
+    {
+        Set(b, cell, 2);
+    }
+    EXPECT_EQ(wants(), 0) << "no room";
+    Set(b, H::mi_Cell_SideB, 0);
+    Set(b, H::mi_Layout_Slot, -1);
+    EXPECT_EQ(wants(), 0) << "no slot";
+}
+
 } // namespace
