@@ -1,5 +1,6 @@
 #include "scripts/enemies/horde/horde_moves.h"
 
+#include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolrays.h"
@@ -7,6 +8,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
@@ -497,6 +499,66 @@ void fnv_Ray_GetHitPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& star
     {
         AI_Col_GetLastHitPoint(object, out);
     }
+}
+
+void fni_Body_CheckBump(ObjRef actor, std::int32_t* out, std::int32_t stopAtFirst)
+{
+    constexpr std::int32_t kMostContacts = 4;
+    constexpr std::int32_t kBumpable = 2;
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    OBJ_GameObject* object = frame.object();
+    *out = 0;
+    if (!self || Get(self, mi_Bump_State) != 0 || Get(self, mf_Bump_Timer) != 0.0f ||
+        AI_Col_HasReport(object, kWallContact) == 0)
+    {
+        return;
+    }
+    std::uint32_t found[kMostContacts] = {};
+    const std::int32_t count = AI_Col_CollectReportObjects(object, {found, kMostContacts}, kMostContacts, kWallContact);
+    for (std::int32_t i = 0; i < count && i < kMostContacts; ++i)
+    {
+        OBJ_GameObject* other = ObjectOf(found[i]);
+        if (!other || (AI_Obj_GetMiscFlags(other) & kBumpable) == 0)
+        {
+            continue;
+        }
+        *out = 1;
+        if (stopAtFirst != 0)
+        {
+            return;
+        }
+        const std::int32_t action = AI_Act_GetAction(object);
+        if (action == 64 || action == 65 || (action >= 67 && action <= 91))
+        {
+            fn_Msg_Bump(actor, RefOf(other), Get(self, mv_Position));
+            Set(self, mf_Bump_Timer, 2.5f);
+        }
+        else
+        {
+            fn_Bump_SetPoint(actor, PositionOf(RefOf(other)));
+        }
+        return;
+    }
+}
+
+void fn_Msg_Bump(ObjRef actor, ObjRef object, const MATH_Vector& point)
+{
+    constexpr std::int32_t kBumpEvent = 570;
+    Procedure frame(actor, kModel);
+    OBJ_GameObject* receiver = ObjectOf(object);
+    if (!receiver)
+    {
+        return;
+    }
+    AI_Message bump{};
+    AI_Msg_Reset(&bump);
+    bump.id = 2;
+    bump.i1 = kBumpEvent;
+    bump.sender = Get(frame.instance(), mo_Self);
+    bump.vec1 = point;
+    bump.f1 = 2.0f;
+    AI_Msg_Send(receiver, &bump);
 }
 
 void fn_Dest_SetKind(ObjRef actor, std::int32_t kind)

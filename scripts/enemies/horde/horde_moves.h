@@ -30,6 +30,11 @@ void fni_Action_IsMove(ObjRef actor, std::int32_t* out, std::int32_t action);
 void fnv_Ray_GetHitPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& vector);
 // Whether the actor should move round its target now (wide: the wider band); the turn record kept.
 void fni_Move_WantReposition(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t wide);
+// A touched actor (miscellaneous flag 2) answers yes; unless stopAtFirst it is told of the bump during an
+// attack, or its position becomes the point to side-step from.
+void fni_Body_CheckBump(ObjRef actor, std::int32_t* out, std::int32_t stopAtFirst);
+// Message 2/570 to the object: the actor's position and the float 2.0.
+void fn_Msg_Bump(ObjRef actor, ObjRef object, const MATH_Vector& point);
 void fn_Dest_SetKind(ObjRef actor, std::int32_t kind);
 void fn_Path_Stop(ObjRef actor);
 void fni_Path_IsActive(ObjRef actor, std::int32_t* out);

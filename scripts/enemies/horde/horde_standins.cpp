@@ -580,6 +580,20 @@ void fn_HitWindow_Close(ObjRef actor, std::int32_t slot)
     Log("Horde::fn_HitWindow_Close", actor, {static_cast<double>(slot)});
 }
 
+void fn_Bump_SetPoint(ObjRef actor, const MATH_Vector& point)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    Log("Horde::fn_Bump_SetPoint", actor, {point.x, point.y, point.z});
+    if (Get(self, mi_Bump_State) == 2)
+    {
+        return;
+    }
+    Set(self, mf_Bump_Timer, 2.5f);
+    Set(self, mv_Bump_Point, point);
+    Set(self, mi_Bump_State, 1);
+}
+
 void fn_WeaponTrail_Update(ObjRef actor, std::int32_t slot, std::int32_t state)
 {
     Log("Horde::fn_WeaponTrail_Update", actor, {static_cast<double>(slot), static_cast<double>(state)});

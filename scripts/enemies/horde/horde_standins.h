@@ -83,6 +83,8 @@ void fn_HitPoints_Set(ObjRef actor, std::int32_t value);
 // Timed float 4 removed, the gravity zero.
 void fn_Float_Stop(ObjRef actor);
 void fn_HitWindow_Close(ObjRef actor, std::int32_t slot);
+// Unless a side-step from a bump is under way: the bump point, its timer (2.5 s) and the request.
+void fn_Bump_SetPoint(ObjRef actor, const MATH_Vector& point);
 void fn_WeaponTrail_Update(ObjRef actor, std::int32_t slot, std::int32_t state);
 void Reaction_Slide(ObjRef actor, std::int32_t a, std::int32_t b, const MATH_Vector& direction, float time,
                     float speed, float distance);

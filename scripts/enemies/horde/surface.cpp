@@ -195,6 +195,8 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          fni_Move_WantReposition(a, &out, HostileInt(k), HostileInt(k + 1));
      }},
+    {"Horde::fni_Body_CheckBump", AskIndex<std::int32_t, fni_Body_CheckBump>},
+    {"Horde::fn_Msg_Bump", [](ObjRef a, int k) { fn_Msg_Bump(a, Other(a, k), HostileVector(k)); }},
     {"Horde::fn_Dest_SetKind", AtIndex<fn_Dest_SetKind>},
     {"Horde::fn_Path_Stop", Plain<fn_Path_Stop>},
     {"Horde::fni_Path_IsActive", Ask<fni_Path_IsActive>},

@@ -155,4 +155,23 @@ TEST_F(HordeMoveTest, TheActorRepositionsUnlessEveryWayOutIsBlocked)
     EXPECT_EQ(wants(), 0) << "no slot";
 }
 
+TEST_F(HordeMoveTest, ABumpedActorIsToldWhereTheBumpCameFrom)
+{
+    OBJ_GameObject* other = Receiver();
+    H::fn_Msg_Bump(horde, RefOf(other), {1.0f, 2.0f, 3.0f});
+    Frame();
+    ASSERT_FALSE(Received().empty());
+    const AI_Message& m = Received().back().message;
+    EXPECT_EQ(Received().back().receiver, other);
+    EXPECT_EQ(m.id, 2);
+    EXPECT_EQ(m.i1, 570);
+    EXPECT_EQ(m.f1, 2.0f);
+    EXPECT_EQ(m.vec1.y, 2.0f);
+    EXPECT_EQ(ObjectOf(m.sender), hordeObject);
+    // Without a wall contact nothing is bumped.
+    std::int32_t bumped = 1;
+    H::fni_Body_CheckBump(horde, &bumped, 0);
+    EXPECT_EQ(bumped, 0);
+}
+
 } // namespace
