@@ -2,6 +2,7 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/base/engclock.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
@@ -101,6 +102,8 @@ void ScriptTest::SetUp()
     g_now = {};
     g_previousButtons = 0;
     AI_SetShellHooks(InputHooks());
+    // The grid queries' cell-type list is the engine's, set by whichever script asked last.
+    AI_Grid_ClearCellTypes();
     g_frame = &m_frame;
     scripts::Diag_SetObserver(KeepDiagnostic, &m_diagnostics);
     std::vector<scripts::Table> tables = scripts::AllTables();

@@ -152,10 +152,12 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHorde, HordeInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
+    {kHorde, Horde::fni_ActorInfo_CanAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
+    {kHorde, Horde::fni_ActorInfo_CanPerformAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},
 };

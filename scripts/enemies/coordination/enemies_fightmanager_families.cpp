@@ -2,6 +2,9 @@
 // family adds its row with its attack procedures.
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 
+#include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/horde/horde_setup.h"
+
 namespace scripts::Enemies_FightManager
 {
 namespace
@@ -9,10 +12,53 @@ namespace
 // Kinds that take part in fights but start no attack through the manager.
 void NoAttack(ObjRef, ObjRef, std::int32_t) {}
 
+// The general attack of a family: with a target found its attack; else its attack tested, then made.
+template <void (*Find)(ObjRef, ObjRef*), void (*Attack)(ObjRef, std::int32_t*, std::int32_t)>
+void GeneralAttack(ObjRef actor)
+{
+    ObjRef target = kNoObject;
+    Find(actor, &target);
+    std::int32_t yes = 0;
+    if (target == kNoObject)
+    {
+        Attack(actor, &yes, 1);
+        if (yes == 0)
+        {
+            return;
+        }
+    }
+    Attack(actor, &yes, 0);
+}
+
+// The Horde's taunts of states 50, 51 and 53 while shared timer 8 is free; otherwise its general attack in
+// states 50 and 51, one frame in five.
+void HordeAttack(ObjRef manager, ObjRef actor, std::int32_t id)
+{
+    constexpr std::int32_t kTauntTimer = 8;
+    if (id != 50 && id != 51 && id != 53)
+    {
+        return;
+    }
+    std::int32_t special = 0;
+    Horde::fni_Attack_Special(actor, &special, 1);
+    std::int32_t running = 0;
+    fni_Timer_IsRunning(manager, &running, kTauntTimer);
+    if (special != 0 && running == 0)
+    {
+        Horde::fni_Attack_Special(actor, &special, 0);
+        return;
+    }
+    if (id != 53 && AI_Flow_EveryFifthFrame(ObjectOf(actor)) != 0)
+    {
+        GeneralAttack<Horde::fno_FindAttackTarget, Horde::fni_Attack>(actor);
+    }
+}
+
 constexpr FamilyRow kRows[] = {
     {0x8, NoAttack},
     {0x80, NoAttack},
     {0x2000, NoAttack},
+    {0x4000, HordeAttack},
     {0x8000, NoAttack},
 };
 } // namespace

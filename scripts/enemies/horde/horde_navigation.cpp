@@ -55,13 +55,6 @@ MATH_Vector SnappedCell(const MATH_Vector& p)
     return out;
 }
 
-float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 bool HasPath(const AI_Instance* self)
 {
     return Get(self, mi_PathIndex) >= 0;

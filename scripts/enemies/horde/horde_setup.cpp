@@ -1,13 +1,19 @@
 #include "scripts/enemies/horde/horde_setup.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aicolreports.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/weapon.h"
+#include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -16,7 +22,9 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/objects.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace scripts::Horde
 {
@@ -31,6 +39,12 @@ constexpr float kCone = 0.785398f;
 constexpr float kCloseCone = 0.436332f;
 constexpr std::int32_t kEngageTimer = 0;
 constexpr std::int32_t kMarkedForNoAttack = 512;
+constexpr std::int32_t kStatePosition = 0x10000000;
+constexpr std::int32_t kStateAction = 0x20000000;
+constexpr std::int32_t kCanIDo = 0x1000000;
+constexpr std::int32_t kSpecialTimer = 13;
+constexpr std::int32_t kTauntTimer = 5;
+constexpr std::int32_t kGroundContact = 64;
 
 // An entry of the registry is empty when it holds nothing, or a global slot's reference to an empty slot.
 bool Empty(ObjRef entry)
@@ -44,7 +58,243 @@ void FindBest(AI_Instance* self, ObjRef* out, float firstCone, std::int32_t filt
     Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], out, Get(self, mi_AlliedType), Get(self, mo_Self),
                                       Get(self, mv_Position), reference, firstCone, kCone, 0.0f, 0.0f, filter);
 }
+bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> behaviour)
+{
+    const std::uint32_t f = Get(self, behaviour);
+    return f != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == f;
+}
+
+bool InStates(std::int32_t state, std::initializer_list<std::pair<std::int32_t, std::int32_t>> ranges)
+{
+    for (const auto& [first, last] : ranges)
+    {
+        if (state >= first && state <= last)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
+
+void fni_ActorInfo_CanAttack(ObjRef actor, std::int32_t* out)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    *out = 0;
+    const ObjRef target = Get(self, mo_Target);
+    if (target == kNoObject)
+    {
+        return;
+    }
+    fni_Attack_CanReach(actor, out, target, 0, 0);
+    if (*out == 0 && Get(self, mb_AttackGranted) != 0)
+    {
+        fni_Attack_CanReach(actor, out, target, 0, 1);
+    }
+}
+
+void fni_ActorInfo_CanPerformAttack(ObjRef actor, std::int32_t* out)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    *out = 0;
+    const ObjRef target = Get(self, mo_Target);
+    if (!self || CinematicRunning() || target == kNoObject || Get(self, mi_HitPoints) <= 0 ||
+        Get(self, mf_Action_Timer) != 0.0f)
+    {
+        return;
+    }
+    if (ObjectOf(target) == AI_Glob_GetObject(0) &&
+        (Asks(actor, target, 8, kStateAction) || !Asks(actor, target, 14, kCanIDo)))
+    {
+        return;
+    }
+    if (InStates(Get(self, mi_State), {{205, 205}, {60, 61}, {151, 151}, {160, 160}, {100, 119}, {300, 398}, {1000, 1499}}) ||
+        RunsBehaviour(self, mfn_Behaviour_Down))
+    {
+        return;
+    }
+    fni_Attack_CanReach(actor, out, target, 0, 0);
+}
+
+void fni_Attack_CanReach(ObjRef actor, std::int32_t* out, ObjRef target, std::int32_t, std::int32_t extended)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    OBJ_GameObject* object = frame.object();
+    *out = 0;
+    if (!self)
+    {
+        return;
+    }
+    if (Asks(actor, target, 1, kStatePosition))
+    {
+        const bool may = Asks(actor, target, 14, kCanIDo);
+        if (!may || (FightTimerRuns(kSpecialTimer) && Asks(actor, target, 8192, kCanIDo)))
+        {
+            return;
+        }
+    }
+    if (RunsBehaviour(self, mfn_Behaviour_Down) || Get(self, mb_TargetVisible) != 1 || BoostedCharger(self))
+    {
+        return;
+    }
+    const MATH_Vector here = Get(self, mv_Position);
+    const MATH_Vector there = Get(self, mv_TargetPos);
+    const std::int32_t surface = Get(self, mi_Surface);
+    float reach = 8.0f;
+    MATH_Vector aim = Get(self, mv_AttackOffset);
+    if (surface == 2)
+    {
+        if (Get(self, mi_SpawnMode) == 2)
+        {
+            if (Asks(actor, Get(self, mo_LastAggressor), 4, kStateAction, 2))
+            {
+                Diag_Hook("Horde:: Actor is walling. Duel is ON");
+            }
+        }
+        else if (std::fabs(PositionOf(target).z - here.z) > 1.0f)
+        {
+            return;
+        }
+        reach = Get(self, mf_WallAttackReach) + (extended != 0 ? Get(self, mf_WallAttackReachExtra) : 0.0f);
+        aim = {};
+    }
+    else if (surface == 1)
+    {
+        fnf_Attack_GetBestRange(actor, &reach, DistanceSqXY(there, here));
+        reach += extended != 0 ? Get(self, mf_AttackReachExtra) : 0.0f;
+    }
+    MATH_Vector gap = COL_Add(COL_Sub(aim, there), here);
+    gap.z = 0.0f;
+    if (COL_LengthSq(gap) >= reach || COL_Dot(Get(self, mv_Forward), Get(self, mv_TargetDirXY)) <= 0.523599f)
+    {
+        return;
+    }
+    *out = 1;
+    if (surface != 2)
+    {
+        MATH_Vector normal{};
+        AI_Col_GetReportNormal(object, kGroundContact, &normal);
+        const bool sloped = AI_Col_HasReport(object, kGroundContact) != 0 && std::fabs(normal.z - 1.0f) >= 0.05f;
+        if (std::fabs(Get(self, mv_FromTargetSmooth).z) > (sloped ? 1.5f : 1.0f))
+        {
+            *out = 0;
+        }
+    }
+}
+
+void fnf_Attack_GetBestRange(ObjRef actor, float* out, float distance)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    *out = 0.0f;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kAttacks); ++i)
+    {
+        const std::int32_t action = GetAt(self, mai_AttackAction, i);
+        std::int32_t allowed = 0;
+        if (action > 0)
+        {
+            fni_Attack_IsAllowed(actor, &allowed, action, distance);
+        }
+        if (allowed != 0 && GetAt(self, maf_AttackRange, i) > *out)
+        {
+            *out = GetAt(self, maf_AttackRange, i);
+        }
+    }
+}
+
+void fni_Attack(ObjRef actor, std::int32_t* out, std::int32_t testOnly)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    *out = 0;
+    if (!self || CinematicRunning() || Get(self, mi_Mode) != kModeEngaged)
+    {
+        return;
+    }
+    if (Get(self, mb_Entry_Timed) != 0)
+    {
+        const std::int32_t phase = Get(self, mi_Entry_Phase);
+        if (phase != 1 && phase != 8)
+        {
+            return;
+        }
+    }
+    else if (AI_Ani_HasSecondaryIndex(frame.object()) != 0)
+    {
+        return;
+    }
+    ObjRef found = kNoObject;
+    fno_FindCloseTarget(actor, &found);
+    if (found != kNoObject)
+    {
+        if (testOnly != 0)
+        {
+            *out = 1;
+            return;
+        }
+        std::int32_t engaged = 0;
+        fn_Attack_Engage(actor, &engaged, found);
+        return;
+    }
+    *out = testOnly == 0 ? 1 : 0;
+}
+
+void fn_Attack_Engage(ObjRef actor, std::int32_t* out, ObjRef target)
+{
+    Procedure frame(actor, kModel);
+    Enemies_FightManager::fn_Timer_Set(Keys()[kFightManager], kEngageTimer, 0.25f);
+    fn_FightTarget_Set(actor, target);
+    std::int32_t idle = -1;
+    Action_GetBest_Idle(actor, &idle);
+    fn_Action_Set(actor, idle, -1, 1, 1);
+    *out = 1;
+}
+
+void fni_Attack_Special(ObjRef actor, std::int32_t* out, std::int32_t testOnly)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    *out = 0;
+    if (!self || RunsBehaviour(self, mfn_Behaviour_Cinematic))
+    {
+        return;
+    }
+    const ObjRef target = Get(self, mo_Target);
+    const bool far = target == kNoObject || DistanceSqXY(Get(self, mv_Position), PositionOf(target)) > 36.0f;
+    const bool ready = Get(self, mf_Taunt_Delay) == 0.0f && !FightTimerRuns(kTauntTimer);
+    const std::int32_t state = Get(self, mi_State);
+    if (state == 50)
+    {
+        if (!ready || !far)
+        {
+            return;
+        }
+        const std::int32_t side = Get(self, mi_WallSide);
+        if (testOnly == 0 && (side == 1 || side == 2))
+        {
+            fn_Action_Set(actor, side == 1 ? 29 : 30, -1, 1, 1);
+        }
+        *out = 1;
+        return;
+    }
+    if (state == 51 || state == 53)
+    {
+        const bool facing = target == kNoObject ||
+                            (far && COL_Dot(Get(self, mv_Forward), Get(self, mv_TargetDirXY)) > 0.610865f);
+        if (!ready || BoostedCharger(self) || !facing)
+        {
+            return;
+        }
+        if (testOnly == 0)
+        {
+            fn_Action_Set(actor, AI_Rand_Int(0, 2) == 0 ? 27 : 28, -1, 1, 1);
+        }
+        *out = 1;
+    }
+}
 
 void fn_Setup_Actor_Flag(ObjRef actor, std::int32_t flags)
 {

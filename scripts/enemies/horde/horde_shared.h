@@ -53,6 +53,15 @@ bool FightManagerPresent();
 float CountDown(float value, float t);
 // The vector's horizontal unit direction; (0, 0, 0) for a vertical or zero one.
 MATH_Vector UnitXY(MATH_Vector v);
+// The squared horizontal distance between the points.
+float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b);
+// Whether the receiver answers yes to the request (code | flags, parameter), asked through the combat
+// manager.
+bool Asks(ObjRef actor, ObjRef receiver, std::int32_t code, std::int32_t flags, std::int32_t parameter = 0);
+// Whether the fight manager's shared timer runs.
+bool FightTimerRuns(std::int32_t timer);
+// A charger in its boost.
+bool BoostedCharger(const AI_Instance* self);
 // Triggers the keyed entry of the pelvis object's particle modifier, when there is a pelvis object.
 void PelvisEntry(AI_Instance* self, std::int32_t entry);
 

@@ -16,6 +16,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/horde/horde.h"
+#include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
@@ -316,6 +317,16 @@ void fn_Turn_Update(ObjRef actor)
     Set(self, mv_Forward, look);
 }
 
+void fni_Action_IsDodge(ObjRef actor, std::int32_t* out, std::int32_t action)
+{
+    Procedure frame(actor, kModel);
+    Log("Horde::fni_Action_IsDodge", actor, {static_cast<double>(action)});
+    const bool sideStep = (action == 108 || action == 109) && AI_Act_GetAction(frame.object()) == action &&
+                          AI_Act_IsActionEnded(frame.object()) == 0;
+    const bool move = (action >= 94 && action <= 99) || action == 110 || action == 111 || action == 114;
+    *out = sideStep || move ? 1 : 0;
+}
+
 void fn_LOS_Reset(ObjRef actor)
 {
     Procedure frame(actor, kModel);
@@ -569,6 +580,20 @@ void fn_HitWindow_Close(ObjRef actor, std::int32_t slot)
     Log("Horde::fn_HitWindow_Close", actor, {static_cast<double>(slot)});
 }
 
+void fn_Bump_SetPoint(ObjRef actor, const MATH_Vector& point)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    Log("Horde::fn_Bump_SetPoint", actor, {point.x, point.y, point.z});
+    if (Get(self, mi_Bump_State) == 2)
+    {
+        return;
+    }
+    Set(self, mf_Bump_Timer, 2.5f);
+    Set(self, mv_Bump_Point, point);
+    Set(self, mi_Bump_State, 1);
+}
+
 void fn_WeaponTrail_Update(ObjRef actor, std::int32_t slot, std::int32_t state)
 {
     Log("Horde::fn_WeaponTrail_Update", actor, {static_cast<double>(slot), static_cast<double>(state)});
@@ -603,9 +628,16 @@ int bhv_Free()
     {
         return kGoOn;
     }
-    if (Get(self, mi_State) == 52)
+    const std::int32_t state = Get(self, mi_State);
+    if (state == 52)
     {
         fn_Behaviour_Switch(actor, ADDR32_ToPtrAs<AI_Function>(Get(self, mfn_Behaviour_Fight)));
+    }
+    else if (state == 0)
+    {
+        std::int32_t idle = -1;
+        Action_GetBest_Idle(actor, &idle);
+        fn_Action_Set(actor, idle, -1, 1, 1);
     }
     return kGoOn;
 }

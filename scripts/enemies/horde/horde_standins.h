@@ -31,6 +31,8 @@ void fn_TargetVelocity_Record(ObjRef actor, const MATH_Vector& velocity);
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point);
 // Faces the look direction at once.
 void fn_Turn_Update(ObjRef actor);
+// 108 or 109 still playing, or a move action (94-99, 110, 111, 114).
+void fni_Action_IsDodge(ObjRef actor, std::int32_t* out, std::int32_t action);
 void fn_LOS_Reset(ObjRef actor);
 // The target stays visible.
 void fn_LOS_Update(ObjRef actor);
@@ -81,13 +83,15 @@ void fn_HitPoints_Set(ObjRef actor, std::int32_t value);
 // Timed float 4 removed, the gravity zero.
 void fn_Float_Stop(ObjRef actor);
 void fn_HitWindow_Close(ObjRef actor, std::int32_t slot);
+// Unless a side-step from a bump is under way: the bump point, its timer (2.5 s) and the request.
+void fn_Bump_SetPoint(ObjRef actor, const MATH_Vector& point);
 void fn_WeaponTrail_Update(ObjRef actor, std::int32_t slot, std::int32_t state);
 void Reaction_Slide(ObjRef actor, std::int32_t a, std::int32_t b, const MATH_Vector& direction, float time,
                     float speed, float distance);
 
 // Registered functions: the entry behaviour (the common start and the wait test), the message handler
 // (every message to the dispatch), the free behaviour (the common start and the wait test; in state 52 the
-// fight behaviour) and the down behaviour (state 1002: action 145 once the action ended; state 1200: the
+// fight behaviour, in state 0 the idle of its surface) and the down behaviour (state 1002: action 145 once the action ended; state 1200: the
 // death countdown, then the actor destroyed).
 int bhv_Entry();
 int bhv_Messages();

@@ -6,6 +6,7 @@
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 
@@ -95,6 +96,110 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fni_GetSearchFilter", Ask<fni_GetSearchFilter>},
     {"Horde::fno_FindAttackTarget", AskOf<ObjRef, fno_FindAttackTarget>},
     {"Horde::fno_FindCloseTarget", AskOf<ObjRef, fno_FindCloseTarget>},
+    {"Horde::fni_ActorInfo_CanAttack", Ask<fni_ActorInfo_CanAttack>},
+    {"Horde::fni_ActorInfo_CanPerformAttack", Ask<fni_ActorInfo_CanPerformAttack>},
+    {"Horde::fni_Attack_CanReach",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Attack_CanReach(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Horde::fnf_Attack_GetBestRange",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Attack_GetBestRange(a, &out, HostileFloat(k));
+     }},
+    {"Horde::fni_Attack_Special", AskIndex<std::int32_t, fni_Attack_Special>},
+    {"Horde::fni_ActorComm_Ask",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_ActorComm_Ask(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Horde::fn_Attack_Select", [](ObjRef a, int k) { fn_Attack_Select(a, HostileInt(k), HostileFloat(k)); }},
+    {"Horde::fni_Attack_GetBest",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Attack_GetBest(a, &out, HostileFloat(k));
+     }},
+    {"Horde::fni_Attack_IsAllowed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Attack_IsAllowed(a, &out, HostileInt(k), HostileFloat(k));
+     }},
+    {"Horde::fnf_Attack_GetRange", AskIndex<float, fnf_Attack_GetRange>},
+    {"Horde::fni_Attack_CheckSpecial", Ask<fni_Attack_CheckSpecial>},
+    {"Horde::fni_Attack_WantStrike", AskIndex<std::int32_t, fni_Attack_WantStrike>},
+    {"Horde::fni_Target_IsInBand",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Target_IsInBand(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Horde::fnf_Target_GetPredictedDistanceSq",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Target_GetPredictedDistanceSq(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"Horde::fni_Behaviour_IsFight", Ask<fni_Behaviour_IsFight>},
+    {"Horde::fni_Attack", AskIndex<std::int32_t, fni_Attack>},
+    {"Horde::fn_Attack_Engage",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fn_Attack_Engage(a, &out, Other(a, k));
+     }},
+    {"Horde::fni_Direction_Classify",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Direction_Classify(a, &out, HostileVector(k), HostileVector(k + 1), HostileInt(k));
+     }},
+    {"Horde::fnf_Destination_GetTurnSide",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Destination_GetTurnSide(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Horde::fnv_Destination_Get", AskIndex<MATH_Vector, fnv_Destination_Get>},
+    {"Horde::fni_Destination_IsFar",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Destination_IsFar(a, &out, HostileInt(k), HostileFloat(k), HostileInt(k + 1));
+     }},
+    {"Horde::fni_Move_GetAction",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Move_GetAction(a, &out, HostileFloat(k), HostileFloat(k + 1));
+     }},
+    {"Horde::fni_Action_NeedTurn", AskIndex<std::int32_t, fni_Action_NeedTurn>},
+    {"Horde::fni_Action_GetTurn", AskIndex<std::int32_t, fni_Action_GetTurn>},
+    {"Horde::Action_GetBest_Idle", Ask<Action_GetBest_Idle>},
+    {"Horde::fni_Wall_WantDrop", Ask<fni_Wall_WantDrop>},
+    {"Horde::fni_Action_IsMove", AskIndex<std::int32_t, fni_Action_IsMove>},
+    {"Horde::fnv_Ray_GetHitPoint",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         fnv_Ray_GetHitPoint(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Horde::fni_Move_WantReposition",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Move_WantReposition(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Horde::fni_Body_CheckBump", AskIndex<std::int32_t, fni_Body_CheckBump>},
+    {"Horde::fn_Msg_Bump", [](ObjRef a, int k) { fn_Msg_Bump(a, Other(a, k), HostileVector(k)); }},
+    {"Horde::fn_Dest_SetKind", AtIndex<fn_Dest_SetKind>},
+    {"Horde::fn_Path_Stop", Plain<fn_Path_Stop>},
+    {"Horde::fni_Path_IsActive", Ask<fni_Path_IsActive>},
     // The combat manager's grid line scan, which the Horde's choices call.
     {"Combat_Manager::fnv_ScanGrid_Line",
      [](ObjRef a, int k)

@@ -364,7 +364,9 @@ TEST_F(BoxTest, TheCellsUnderTheBoxFollowItAndAreMarkedAgainWhenChanged)
     const MATH_Vector corner = Point(11.1f, 9.9f);
     EXPECT_EQ(AI_Grid_GetCellAtPoint(&corner), marked) << "the 1.5 square around the position";
     AI_Grid_SetCellAtPoint(&first, free);
-    Frames(11, kStep);
+    // One frame in eleven, counted by the engine's 8-bit frame counter: across its wrap the next such frame
+    // can be up to 21 frames away.
+    Frames(22, kStep);
     EXPECT_EQ(AI_Grid_GetCellAtPoint(&first), marked) << "a resting box marks its cells again";
     const MATH_Vector elsewhere = Point(30.5f, 2.5f);
     AI_Grid_SetCellAtPoint(&elsewhere, -5);
