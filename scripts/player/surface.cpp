@@ -807,6 +807,62 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_IsSecondWeaponReady(a, &out);
      }},
+    {"Talvan::fn_SetWeaponActivation",
+     [](ObjRef a, int k) { fn_SetWeaponActivation(a, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_DeactivateIdleWeapons", [](ObjRef a, int) { fn_DeactivateIdleWeapons(a); }},
+    {"Talvan::fn_AddWeaponHit",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_AddWeaponHit(a, &out, R(a, k), I(k));
+     }},
+    {"Talvan::fn_RemoveWeaponHits", [](ObjRef a, int k) { fn_RemoveWeaponHits(a, I(k)); }},
+    {"Talvan::fn_IsNotInWeaponHitList",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsNotInWeaponHitList(a, &out, R(a, k), I(k));
+     }},
+    {"Talvan::fn_SetObjectTrailActivation", [](ObjRef a, int k) { fn_SetObjectTrailActivation(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_SetWeaponSlotTrail", [](ObjRef a, int k) { fn_SetWeaponSlotTrail(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_Weapon_ActiveGlowOnTrail",
+     [](ObjRef a, int k) { fn_Weapon_ActiveGlowOnTrail(a, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_SnapSword", [](ObjRef a, int k) { fn_SnapSword(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_SheatheSecondWeapon", [](ObjRef a, int k) { fn_SheatheSecondWeapon(a, I(k)); }},
+    {"Talvan::fn_EndWeaponLayerPoses", [](ObjRef a, int) { fn_EndWeaponLayerPoses(a); }},
+    {"Talvan::fn_AttachSlot2ObjectToBody", [](ObjRef a, int k) { fn_AttachSlot2ObjectToBody(a, I(k)); }},
+    {"Talvan::fn_ResnapWeaponsToFathers", [](ObjRef a, int) { fn_ResnapWeaponsToFathers(a); }},
+    {"Talvan::fn_GetCollectedWeapon",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_GetCollectedWeapon(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_GetWeaponKindOfSlot",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_GetWeaponKindOfSlot(a, &out, I(k));
+     }},
+    {"Talvan::fn_GetWeaponStatB",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_GetWeaponStatB(a, &out, I(k));
+     }},
+    {"Talvan::fn_GetWeaponDamageFactor",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetWeaponDamageFactor(a, &out, I(k));
+     }},
+    {"Talvan::fn_GetDamageValue",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetDamageValue(a, &out, I(k));
+     }},
+    {"Talvan::fn_PlayWeaponImpactEffects", [](ObjRef a, int k) { fn_PlayWeaponImpactEffects(a, I(k)); }},
     {"Mirror::fn_SetActive", [](ObjRef a, int k) { Mirror::fn_SetActive(a, I(k)); }},
     {"CameraSlotUser::fn_RegisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_RegisterSlots(a); }},
     {"CameraSlotUser::fn_UnregisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_UnregisterSlots(a); }},

@@ -4,7 +4,11 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/global.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
 {
@@ -17,6 +21,12 @@ void fn_SetInputOn(ObjRef player, std::int32_t on)
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});
+    // A weapon that goes while the player holds it must leave his slot first: nothing may read it later.
+    Procedure frame(player, kModel);
+    if (object != kNoObject && ObjectOf(Get(frame.instance(), mo_SecondWeapon)) == ObjectOf(object))
+    {
+        fn_SetSecondWeapon(player, kNoObject, 0);
+    }
 }
 
 void fn_ForgetTarget(ObjRef player, ObjRef actor)

@@ -14,7 +14,7 @@ namespace scripts::Talvan
 
 // Switches the player's control on (1) or off (0).
 void fn_SetInputOn(ObjRef player, std::int32_t on);
-// The player drops every reference it keeps to the object.
+// The player drops every reference it keeps to the object (the stand-in: only his second weapon, let go).
 void fn_ForgetObject(ObjRef player, ObjRef object);
 // The player stops fighting the actor, which leaves the fight.
 void fn_ForgetTarget(ObjRef player, ObjRef actor);
