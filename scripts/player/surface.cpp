@@ -7,6 +7,7 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_roomsearch.h"
+#include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -863,6 +864,60 @@ constexpr SurfaceRow kRows[] = {
          fn_GetDamageValue(a, &out, I(k));
      }},
     {"Talvan::fn_PlayWeaponImpactEffects", [](ObjRef a, int k) { fn_PlayWeaponImpactEffects(a, I(k)); }},
+    {"Talvan::fn_SelectTarget",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_SelectTarget(a, &out, R(a, k), I(k), I(k + 1));
+     }},
+    {"Talvan::fn_FindCloseTarget",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_FindCloseTarget(a, &out, I(k));
+     }},
+    {"Talvan::fn_UpdateTargetLock",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_UpdateTargetLock(a, &out);
+     }},
+    {"Talvan::fn_CanGrabTarget",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_CanGrabTarget(a, &out);
+     }},
+    {"Talvan::fn_PickTargetAhead",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_PickTargetAhead(a, &out);
+     }},
+    {"Talvan::fn_RayBetweenPoints",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_RayBetweenPoints(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fn_FindTargetBelow",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_FindTargetBelow(a, &out, HostileVector(k), F(k));
+     }},
+    {"Talvan::fn_FindCarryObject",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_FindCarryObject(a, &out);
+     }},
+    {"Talvan::fn_FindCarryObjectAhead",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_FindCarryObjectAhead(a, &out, HostileVector(k), HostileVector(k + 1), F(k), F(k + 1));
+     }},
     {"Mirror::fn_SetActive", [](ObjRef a, int k) { Mirror::fn_SetActive(a, I(k)); }},
     {"CameraSlotUser::fn_RegisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_RegisterSlots(a); }},
     {"CameraSlotUser::fn_UnregisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_UnregisterSlots(a); }},

@@ -83,12 +83,6 @@ void fn_GetMaxLife(ObjRef player, std::int32_t* out)
     *out = static_cast<std::int32_t>(StandInAnswer("fn_GetMaxLife", 1.0));
 }
 
-void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId)
-{
-    LogStandIn("fn_GetWeaponObject", player, {static_cast<double>(weaponId)});
-    *out = static_cast<ObjRef>(StandInAnswer("fn_GetWeaponObject", kNoObject));
-}
-
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out)
 {
     LogStandIn("fnv_GetHeadPosition", player, {});

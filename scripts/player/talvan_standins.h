@@ -1,6 +1,6 @@
 // stand-in: the player's procedures that the coordination and camera models call are not built yet. They log what
 // they are handed in the player stand-ins' log while a test records, and answer what the test sets
-// (talvan_calllog.h): life and maximum life 1, weapon none.
+// (talvan_calllog.h): life and maximum life 1.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -24,8 +24,6 @@ void fni_GetLife(ObjRef player, std::int32_t* out);
 // 25 times the difficulty's factor (1.5 at level 0, 0.66 at level 2, 1 otherwise), rounded.
 void fni_DifficultyThreshold(ObjRef player, std::int32_t* out);
 void fn_GetMaxLife(ObjRef player, std::int32_t* out);
-// The player's weapon object of the id.
-void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId);
 // The stand-in gives the player's position.
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
 // The player's movement sub-action code; the stand-in's is 0.

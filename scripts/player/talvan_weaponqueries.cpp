@@ -69,6 +69,27 @@ std::int32_t MainTableValue(ObjRef actor, AI_Instance* instance, Array<std::int3
 }
 } // namespace
 
+void fn_GetWeaponObject(ObjRef actor, ObjRef* out, std::int32_t slot)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    switch (slot)
+    {
+    case 0:
+        *out = Get(instance, mo_MainWeapon);
+        break;
+    case 1:
+        *out = Get(instance, mo_SecondWeapon);
+        break;
+    case 2:
+        *out = Keys()[kSlot2Object];
+        break;
+    default:
+        *out = kNoObject;
+        break;
+    }
+}
+
 void fn_GetWeaponSlotOfObject(ObjRef actor, std::int32_t* out, ObjRef object)
 {
     Procedure frame(actor, kModel);

@@ -48,7 +48,9 @@ void fn_AttachSlot2ObjectToBody(ObjRef actor, std::int32_t place);
 // The slot-2 object and the two weapons put back exactly on their fathers (or detached without one).
 void fn_ResnapWeaponsToFathers(ObjRef actor);
 
-// Slots 0 main, 1 second, 2 the level's slot-2 object. The collected slot of an object (-1 when not
+// Slots 0 main, 1 second, 2 the level's slot-2 object: the slot's object (none for another slot).
+void fn_GetWeaponObject(ObjRef actor, ObjRef* out, std::int32_t slot);
+// The collected slot of an object (-1 when not
 // collected) and of the main weapon; the collected weapon of index 0 to 7 (none with the flag).
 void fn_GetWeaponSlotOfObject(ObjRef actor, std::int32_t* out, ObjRef object);
 void fn_GetMainWeaponSlot(ObjRef actor, std::int32_t* out);

@@ -1,9 +1,11 @@
 // The player's weapon layer: the colliders' activation and the hit list kept parallel and packed, the
 // trails by index and slot, the glow held by several reasons, and where the two weapons sit.
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/world.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/kit/vars.h"
@@ -452,6 +454,19 @@ TEST_F(TalvanWeaponQueriesTest, SlotQueriesAnswerByTheWeaponOfTheSlot)
     Set(m_instance, Talvan::mf_DefaultDamageValue, 9.0f);
     Talvan::fn_GetDamageValue(m_ref, &value, -3);
     EXPECT_EQ(value, 9.0f);
+}
+
+TEST_F(TalvanWeaponQueriesTest, TheCombatManagerTakesTheMainActorsWeaponOfTheSlot)
+{
+    AI_Glob_SetObject(m_player, 0);
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_collected[1]));
+    ObjRef out = kNoObject;
+    Combat_Manager::fno_ActorInteraction_TakeWeapon(RefOf(Plain()), &out, m_ref, 0);
+    EXPECT_EQ(out, RefOf(m_collected[1]));
+    Talvan::fn_GetWeaponObject(m_ref, &out, 2);
+    EXPECT_EQ(out, RefOf(m_slot2));
+    Talvan::fn_GetWeaponObject(m_ref, &out, 3);
+    EXPECT_EQ(out, kNoObject);
 }
 
 TEST_F(TalvanWeaponQueriesTest, ImpactEffectsPlayAtTheWeaponButNeverForASword)
