@@ -7,6 +7,7 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_roomsearch.h"
+#include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -918,6 +919,19 @@ constexpr SurfaceRow kRows[] = {
          ObjRef out;
          fn_FindCarryObjectAhead(a, &out, HostileVector(k), HostileVector(k + 1), F(k), F(k + 1));
      }},
+    {"Talvan::fn_GetStickMoveRequest",
+     [](ObjRef a, int)
+     {
+         AI_Message out;
+         fn_GetStickMoveRequest(a, &out);
+     }},
+    {"Talvan::fn_IsStickInDirection",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsStickInDirection(a, &out, F(k), F(k + 1), F(k + 2), I(k));
+     }},
+    {"Talvan::fn_UseAllButtons", [](ObjRef a, int) { fn_UseAllButtons(a); }},
     {"Mirror::fn_SetActive", [](ObjRef a, int k) { Mirror::fn_SetActive(a, I(k)); }},
     {"CameraSlotUser::fn_RegisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_RegisterSlots(a); }},
     {"CameraSlotUser::fn_UnregisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_UnregisterSlots(a); }},

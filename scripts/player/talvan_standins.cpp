@@ -32,6 +32,13 @@ void fn_ForgetObject(ObjRef player, ObjRef object)
 void fn_ForgetTarget(ObjRef player, ObjRef actor)
 {
     LogStandIn("fn_ForgetTarget", player, {static_cast<double>(actor)});
+    // A target must not outlive its actor.
+    Procedure frame(player, kModel);
+    OBJ_GameObject* target = ObjectOf(Get(frame.instance(), mo_Target));
+    if (target && target == ObjectOf(actor))
+    {
+        Set(frame.instance(), mo_Target, kNoObject);
+    }
 }
 
 void fn_EndBoxHold(ObjRef player)

@@ -16,7 +16,7 @@ namespace scripts::Talvan
 void fn_SetInputOn(ObjRef player, std::int32_t on);
 // The player drops every reference it keeps to the object (the stand-in: only his second weapon, let go).
 void fn_ForgetObject(ObjRef player, ObjRef object);
-// The player stops fighting the actor, which leaves the fight.
+// The player stops fighting the actor, which leaves the fight (the stand-in: it is no longer his target).
 void fn_ForgetTarget(ObjRef player, ObjRef actor);
 // The player lets go of the box it holds (the box tips over an edge).
 void fn_EndBoxHold(ObjRef player);

@@ -5,6 +5,7 @@
 #include "scripts/enemies/coordination/crow_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_targets.h"
 #include "tests/scripts/player/talvan_fixture.h"
 
@@ -68,6 +69,16 @@ TEST_F(TalvanTargetsTest, TheLockDropsATargetThatNoLongerAnswers)
     EXPECT_EQ(has, 0);
     EXPECT_EQ(Target(), kNoObject);
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_InFight"), 1) << "the target changed";
+}
+
+TEST_F(TalvanTargetsTest, AnActorLeavingTheFightIsNoLongerTheTarget)
+{
+    OBJ_GameObject* enemy = Plain();
+    Set(m_instance, Talvan::mo_Target, RefOf(enemy));
+    Talvan::fn_ForgetTarget(m_ref, RefOf(Plain()));
+    EXPECT_EQ(Target(), RefOf(enemy)) << "another actor";
+    Talvan::fn_ForgetTarget(m_ref, RefOf(enemy));
+    EXPECT_EQ(Target(), kNoObject);
 }
 
 TEST_F(TalvanTargetsTest, NoCloseMoveWhileASecondWeaponIsCarried)
