@@ -1,4 +1,4 @@
-// stand-in: life, Ash, weapons and the time powers of the player's later parts are not built yet. Each
+// stand-in: life, Ash, the block words and the time powers of the player's later parts are not built yet. Each
 // logs its arguments (see talvan_calllog.h); the Ash maximum follows the upgrade level, as the restoring of
 // the stats needs it.
 #include "scripts/kit/procedure.h"
