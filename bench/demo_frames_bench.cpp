@@ -4,17 +4,25 @@
 // frames of the world. The frames are counted by captures: the run saves the first and the last timed
 // frame, and the time between the two files' appearance is the time of the frames between them (the
 // scripted input waits for the captures of the frames it acts in, so both runs see the same frames).
-// "headless_fps" and "gl_fps" are the two rates, "gl_over_headless" the second over the first. Both runs
-// share the machine with whatever else runs on it; the ratio is the figure to read.
+// The two backends run in turn, three pairs of runs, so that a change in the machine's load falls on both alike. "headless_fps" and "gl_fps" are the rates over
+// all pairs, "gl_over_headless" the median of the pairs' ratios, "headless_cpu_ms" and "gl_cpu_ms" the
+// game's processor time per timed frame (all its threads, the rasteriser's included: the figure that the
+// machine's load changes least) and "load" the machine's one-minute load average at the end. The ratio is
+// the figure to read.
 #include "tests/pc/main/game_folder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -34,8 +42,47 @@ std::string Shot(const std::filesystem::path& shots, unsigned frame)
     return (shots / name).string();
 }
 
-// Seconds for the timed frames of a run on the backend; negative when the run did not get there.
-double TimedRun(const char* backend)
+// The processor seconds (user and system) of the launcher's child, the game; negative while there is none.
+double GameProcessorSeconds(const RunningProgram& launcher)
+{
+    const std::string process = std::to_string(launcher.Pid());
+    std::ifstream children("/proc/" + process + "/task/" + process + "/children");
+    long game = 0;
+    if (!(children >> game))
+    {
+        return -1.0;
+    }
+    std::ifstream stat("/proc/" + std::to_string(game) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command's closing parenthesis start with the third; user and system time are
+    // the fourteenth and fifteenth, in clock ticks.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+    {
+        return -1.0;
+    }
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 14 && fields >> field; ++i)
+    {
+    }
+    double user = 0.0;
+    double system = 0.0;
+    if (!(fields >> user >> system))
+    {
+        return -1.0;
+    }
+    return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct Timing
+{
+    double seconds = -1.0;   // for the timed frames; negative when the run did not get there
+    double processor = 0.0; // the game's processor seconds over the same frames
+};
+
+Timing TimedRun(const char* backend)
 {
     GameFolder game;
     game.Write("Hardware.INI",
@@ -66,42 +113,70 @@ double TimedRun(const char* backend)
     const std::filesystem::path first = Shot(shots, kFirstTimed);
     const std::filesystem::path last = Shot(shots, kFirstTimed + kTimedFrames);
     Clock::time_point start{};
-    double seconds = -1.0;
+    double startProcessor = 0.0;
+    Timing timing;
     const Clock::time_point deadline = Clock::now() + std::chrono::minutes(5);
     while (launcher.Running() && Clock::now() < deadline)
     {
         if (start == Clock::time_point{} && std::filesystem::exists(first))
         {
             start = Clock::now();
+            startProcessor = GameProcessorSeconds(launcher);
         }
         if (start != Clock::time_point{} && std::filesystem::exists(last))
         {
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            timing.processor = GameProcessorSeconds(launcher) - startProcessor;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     launcher.Signal(SIGTERM);
     launcher.Finish();
-    return seconds;
+    return timing;
+}
+
+double LoadAverage()
+{
+    std::ifstream loads("/proc/loadavg");
+    double load = -1.0;
+    loads >> load;
+    return load;
 }
 
 void BM_DemoWorldFrames(benchmark::State& state)
 {
+    const auto pairs = static_cast<int>(state.range(0));
     for (auto _ : state)
     {
-        const double headless = TimedRun("headless");
-        const double gl = TimedRun("gl");
-        if (headless <= 0.0 || gl <= 0.0)
+        Timing headless{0.0, 0.0};
+        Timing gl{0.0, 0.0};
+        std::vector<double> ratios;
+        for (int pair = 0; pair < pairs; ++pair)
         {
-            state.SkipWithError("a run ended before its last timed frame (no EGL here?)");
-            return;
+            const Timing h = TimedRun("headless");
+            const Timing g = TimedRun("gl");
+            if (h.seconds <= 0.0 || g.seconds <= 0.0)
+            {
+                state.SkipWithError("a run ended before its last timed frame (no EGL here?)");
+                return;
+            }
+            headless.seconds += h.seconds;
+            headless.processor += h.processor;
+            gl.seconds += g.seconds;
+            gl.processor += g.processor;
+            ratios.push_back(h.seconds / g.seconds);
         }
-        state.SetIterationTime(gl);
-        state.counters["headless_fps"] = kTimedFrames / headless;
-        state.counters["gl_fps"] = kTimedFrames / gl;
-        state.counters["gl_over_headless"] = headless / gl;
+        std::sort(ratios.begin(), ratios.end());
+        const double frames = double(kTimedFrames) * pairs;
+        state.SetIterationTime(gl.seconds / pairs);
+        state.counters["headless_fps"] = frames / headless.seconds;
+        state.counters["gl_fps"] = frames / gl.seconds;
+        state.counters["gl_over_headless"] = ratios[ratios.size() / 2];
+        state.counters["headless_cpu_ms"] = 1000.0 * headless.processor / frames;
+        state.counters["gl_cpu_ms"] = 1000.0 * gl.processor / frames;
+        state.counters["load"] = LoadAverage();
     }
 }
-BENCHMARK(BM_DemoWorldFrames)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DemoWorldFrames)->Arg(3)->ArgName("pairs")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace

@@ -26,16 +26,20 @@
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_box_model.h"
+#include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
+#include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
@@ -68,6 +72,9 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_RotatingLever::kModel,
     &IO_FloorSwitch::kModel,
     &IO_Traps::kModel,
+    &IO_TrapezeTrigger::kModel,
+    &IO_Pickup::kModel,
+    &IO_Breakable::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &gates::kGate12Model,
@@ -90,6 +97,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &CrowManager::kModel,
     &DialogManager::kModel,
     &DialogSet::kModel,
+    &Horde::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,

@@ -7,6 +7,8 @@
 #include "scripts/enemies/brute/surface.h"
 #include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
+#include "scripts/enemies/horde/registry.h"
+#include "scripts/enemies/horde/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
 #include "scripts/levels/registry.h"
 #include "scripts/levels/surface.h"
@@ -21,7 +23,7 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(), levels::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(),
+    return {objects::Registry(), levels::Registry(), coordination::Registry(), horde::Registry(), brute::Registry(), pursuer::Registry(),
             player::Registry(), camera::Registry(), demo::Registry()};
 }
 
@@ -29,7 +31,7 @@ std::vector<Surface> AllSurfaces()
 {
     return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
             coordination::WeaponSurfaceTable(),
-            coordination::CrowSurfaceTable(),
+            coordination::CrowSurfaceTable(), horde::SurfaceTable(),
             brute::SurfaceTable(), player::SurfaceTable(), camera::SurfaceTable(), levels::SurfaceTable()};
 }
 

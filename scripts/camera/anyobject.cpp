@@ -19,6 +19,8 @@ constexpr auto kPlacements = ArrayOf<ObjRef>(Cinematic::kVars, "mao_PlaceRef");
 constexpr auto kCinematicKey = VarOf<std::int32_t>(Cinematic::kVars, "mi_OwnerKey");
 constexpr auto kTriggerKey = VarOf<std::int32_t>(Cam_InsertTrigger::kVars, "mi_OwnerKey");
 static_assert(kActors.count == kPlacements.count);
+// Read from any block: the player's keeps there whether it may set off floor traps.
+constexpr Var<std::int32_t> kInt500{500};
 
 // The record key of the object, -1 when its model keeps none.
 std::int32_t RecordKeyOf(ObjRef object)
@@ -43,6 +45,12 @@ void fnb_IsOff(ObjRef object, std::int32_t* out)
     std::int32_t first = 0;
     objects::fni_GetFirstInt(object, &first);
     *out = first == 0 ? 1 : 0;
+}
+
+void fn_GetInt500(ObjRef object, std::int32_t* out)
+{
+    Procedure frame(object);
+    *out = Get(frame.instance(), kInt500);
 }
 
 void fno_GetPlacementForActor(ObjRef object, ObjRef* out, ObjRef actor)

@@ -19,5 +19,7 @@ void fno_GetPlacementForActor(ObjRef object, ObjRef* out, ObjRef actor);
 // out 1 when the object's record key (a cinematic's or an insert trigger's mi_OwnerKey) is not -1 and a
 // stored record exists under it; 0 for an object that keeps no record key.
 void fnb_HasStoredRecord(ObjRef object, std::int32_t* out);
+// out the 32-bit word at byte 500 of the object's block, whatever its model; 0 when the block is shorter.
+void fn_GetInt500(ObjRef object, std::int32_t* out);
 
 } // namespace scripts::camera

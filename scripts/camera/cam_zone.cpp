@@ -454,6 +454,11 @@ void fnb_GetAllowLinkedLook(ObjRef zone, std::int32_t* out)
     *out = Read(zone, mb_AllowLinkedLook);
 }
 
+void fnb_GetNoSightEscape(ObjRef zone, std::int32_t* out)
+{
+    *out = Read(zone, mb_NoSightEscape);
+}
+
 void fni_GetFlags(ObjRef zone, std::int32_t* out)
 {
     *out = Read(zone, mi_Flags);

@@ -61,6 +61,7 @@ void fnb_GetKeepCollision(ObjRef zone, std::int32_t* out);
 void fnb_GetAllowManual(ObjRef zone, std::int32_t* out);
 void fnb_GetAllowStickInFixed(ObjRef zone, std::int32_t* out);
 void fnb_GetAllowLinkedLook(ObjRef zone, std::int32_t* out);
+void fnb_GetNoSightEscape(ObjRef zone, std::int32_t* out);
 void fni_GetFlags(ObjRef zone, std::int32_t* out);
 void fnb_UsesSighting(ObjRef zone, std::int32_t* out);
 void fnv_GetWaypointOffset(ObjRef zone, MATH_Vector* out);

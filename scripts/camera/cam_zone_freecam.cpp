@@ -5,6 +5,7 @@
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_placement.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -135,17 +136,7 @@ void fnf_FreeCam_GetPreferredAngle(ObjRef zone, float* out)
     {
         Diag_Hook("Cam_Zone : FreeCam Preferred Angle must be between -180 and 180");
     }
-    while (std::fabs(angle) > 180.0f)
-    {
-        if (angle > 180.0f)
-        {
-            angle -= 360.0f;
-        }
-        if (angle < -180.0f)
-        {
-            angle += 360.0f;
-        }
-    }
+    angle = WrapDegrees(angle);
     Set(self, mf_FreeCam_PreferredAngle, angle);
     *out = angle;
 }

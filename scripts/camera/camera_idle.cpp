@@ -2,6 +2,8 @@
 
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_special.h"
 #include "scripts/camera/camera_sticks.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"

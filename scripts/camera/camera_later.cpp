@@ -39,20 +39,6 @@ void fnb_IsBossFight(ObjRef camera, std::int32_t* out)
     *out = Ask("fnb_IsBossFight", camera);
 }
 
-void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out)
-{
-    *out = Ask("fnb_IsASpecialCutRunning", camera);
-}
-
-void fn_LeaveFreeLook(ObjRef camera)
-{
-    Log("fn_LeaveFreeLook", camera);
-    Procedure frame(camera, kModel);
-    if (Get(frame.instance(), mi_SubMode) == 1)
-    {
-        Set(frame.instance(), mi_SubMode, 0);
-    }
-}
 
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {
@@ -61,13 +47,12 @@ void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kin
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_BuildCandidates", 0.0));
 }
 
-void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
-                     float roll, float focal, float timeScale, float delay, std::int32_t isStatic)
+
+void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {
-    Log("fn_Place_Commit", camera,
-        {static_cast<double>(kind), position.x, position.y, position.z, sight.x, sight.y, sight.z, roll, focal,
-         timeScale, delay, static_cast<double>(isStatic)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_Commit", 0.0));
+    Log("fn_Place_SpecialCandidates", camera,
+        {static_cast<double>(kind), static_cast<double>(target), static_cast<double>(excluded)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_SpecialCandidates", 0.0));
 }
 
 void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)
@@ -85,40 +70,38 @@ void fn_Fight_UpdateFoeLists(ObjRef camera)
 void fn_Fight_UpdateFramingCentre(ObjRef camera)
 {
     Log("fn_Fight_UpdateFramingCentre", camera);
+    Procedure frame(camera, kModel);
+    const MATH_Vector target = Get(frame.instance(), mv_TargetPoint);
+    Set(frame.instance(), mv_FramingCentre, target);
+    Set(frame.instance(), mv_FramingCentrePrev, target);
 }
 
-void fn_DelayedPlacement_Update(ObjRef camera)
-{
-    Log("fn_DelayedPlacement_Update", camera);
-}
 
-void fn_EndSpecialEvent(ObjRef camera)
-{
-    Log("fn_EndSpecialEvent", camera);
-}
 
 void fn_EnterInsertMode(ObjRef camera)
 {
     Log("fn_EnterInsertMode", camera);
 }
 
-void fn_SlowMotion_Stop(ObjRef camera)
-{
-    Log("fn_SlowMotion_Stop", camera);
-    Procedure frame(camera, kModel);
-    Set(frame.instance(), mb_SlowMo_Free, 1);
-}
-
-void fn_SetAlternate(ObjRef camera, ObjRef zone)
-{
-    Log("fn_SetAlternate", camera, {static_cast<double>(zone)});
-    Procedure frame(camera, kModel);
-    Set(frame.instance(), mo_CurrentAltZone, zone);
-}
 
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength)
 {
     Log("fn_PostEffect_Set", camera, {static_cast<double>(on), strength});
+}
+
+void fn_UpdateShake(ObjRef camera)
+{
+    Log("fn_UpdateShake", camera);
+}
+
+void fn_UpdateRollWobble(ObjRef camera)
+{
+    Log("fn_UpdateRollWobble", camera);
+}
+
+void fn_AttackShake_Update(ObjRef camera)
+{
+    Log("fn_AttackShake_Update", camera);
 }
 
 void fn_SetZoneSpecialEffects(ObjRef camera, ObjRef zone)
@@ -150,41 +133,6 @@ void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold
 void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut)
 {
     Log("fn_Sound_Play", camera, {static_cast<double>(type), fadeOut});
-}
-
-void fn_FreeCam_ComputePosition(ObjRef camera, std::int32_t firstFrame)
-{
-    Log("fn_FreeCam_ComputePosition", camera, {static_cast<double>(firstFrame)});
-}
-
-void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t restart)
-{
-    Log("fn_Tmp_Alternate_ComputePositionAndSight", camera, {static_cast<double>(restart)});
-}
-
-void fn_Alternate_EnterFromZone(ObjRef camera)
-{
-    Log("fn_Alternate_EnterFromZone", camera);
-}
-
-void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone)
-{
-    Log("fn_Alternate_TakeZoomMin", camera, {static_cast<double>(zone)});
-}
-
-int bhv_mode_freecam()
-{
-    return Behaviour("bhv_mode_freecam");
-}
-
-int bhv_mode_alternate()
-{
-    return Behaviour("bhv_mode_alternate");
-}
-
-int bhv_FrameExtras()
-{
-    return Behaviour("bhv_FrameExtras");
 }
 
 int bhv_mode_follow()
@@ -224,25 +172,4 @@ int bhv_mode_driven()
     return kGoOn;
 }
 
-int bhv_end_of_frame()
-{
-    AI_Instance* self = AI_CurInstance;
-    Set(self, mb_FirstFrame, 0);
-    Set(self, mb_WasExternallyDriven, Get(self, mb_ExternallyDriven));
-    Set(self, mb_ExternallyDriven, 0);
-    Set(self, mb_RestartInstant, 0);
-    return kGoOn;
-}
-
 } // namespace scripts::Camera
-
-namespace scripts::Cam_Zone
-{
-
-void fno_ChooseAlternate(ObjRef zone, ObjRef* out, ObjRef actor, std::int32_t keepLast)
-{
-    Talvan::LogStandIn("Cam_Zone::fno_ChooseAlternate", zone, {static_cast<double>(actor), static_cast<double>(keepLast)});
-    *out = static_cast<ObjRef>(Talvan::StandInAnswer("Cam_Zone::fno_ChooseAlternate", kNoObject));
-}
-
-} // namespace scripts::Cam_Zone

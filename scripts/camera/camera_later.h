@@ -1,11 +1,8 @@
 // stand-in: the camera's placement behaviours and the procedures around them (the end of the free look,
-// the placement candidates and their commit, the free camera, the fight framing and fight
-// events, the special events, the slow-motion end, the alternate cameras, the shakes, screen effects and
-// sounds, the inserts) are not built yet. Each logs its
-// call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers what a
-// test set for that name (its fallback otherwise). The registered behaviours log each frame they run and
-// go on. The few that other camera code relies on keep the least state that reliance needs: the
-// slow-motion switch, the alternate zone and the one-frame flags of the end of the frame.
+// the placement candidates, the fight framing and fight events, the shakes, screen effects and sounds,
+// the inserts) are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) under
+// "Camera::<name>"; a question answers what a test set for that name (its fallback otherwise). The
+// registered behaviours log each frame they run and go on.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -17,30 +14,22 @@
 namespace scripts::Camera
 {
 
-// In sub-mode 1 the sub-mode becomes 0.
-void fn_LeaveFreeLook(ObjRef camera);
-
-// Each answers 0: no candidate, nothing committed.
+// Each answers 0: no candidate.
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
-void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_Vector position, MATH_Vector sight,
-                     float roll, float focal, float timeScale, float delay, std::int32_t isStatic);
+void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 
 void fn_Fight_UpdateFoeLists(ObjRef camera);
 // The reply's id is -666, as for an event the camera does not take.
 void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event);
+// The framing centre (and its last value) is the target point, as while no foe is framed.
 void fn_Fight_UpdateFramingCentre(ObjRef camera);
 // Answers 0.
 void fnb_IsBossFight(ObjRef camera, std::int32_t* out);
-void fn_DelayedPlacement_Update(ObjRef camera);
-void fn_EndSpecialEvent(ObjRef camera);
-// Answers 0.
-void fnb_IsASpecialCutRunning(ObjRef camera, std::int32_t* out);
-// Sets the slow-motion switch.
-void fn_SlowMotion_Stop(ObjRef camera);
-// Stores the alternate zone.
-void fn_SetAlternate(ObjRef camera, ObjRef zone);
 
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength);
+void fn_UpdateShake(ObjRef camera);
+void fn_UpdateRollWobble(ObjRef camera);
+void fn_AttackShake_Update(ObjRef camera);
 void fn_SetZoneSpecialEffects(ObjRef camera, ObjRef zone);
 void fn_Shake_Start(ObjRef camera, float duration, float amplitude, float factor);
 void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float amplitude, std::int32_t forced,
@@ -49,18 +38,8 @@ void fn_MainActor_Show(ObjRef camera, std::int32_t show);
 void fn_EnterInsertMode(ObjRef camera);
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
 void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut);
-// The free camera's placement for this frame in mv_Cand_ChosenPosition, mv_Cand_ChosenSight and
-// mv_Cand_ChosenUp; the stand-in leaves them as they are.
-void fn_FreeCam_ComputePosition(ObjRef camera, std::int32_t firstFrame);
-// The alternate's placement in the same outputs; the stand-in leaves them as they are.
-void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t restart);
-void fn_Alternate_EnterFromZone(ObjRef camera);
-void fn_Alternate_TakeZoomMin(ObjRef camera, ObjRef zone);
 
 // Registered behaviours.
-int bhv_mode_freecam();
-int bhv_mode_alternate();
-int bhv_FrameExtras();
 int bhv_mode_follow();
 int bhv_mode_specialcut();
 int bhv_mode_debug_free();
@@ -69,16 +48,5 @@ int bhv_mode_fixed();
 int bhv_mode_freelook();
 // Sets mb_ExternallyDriven.
 int bhv_mode_driven();
-// Clears the one-frame flags: mb_FirstFrame, mb_ExternallyDriven (kept in mb_WasExternallyDriven) and
-// mb_RestartInstant.
-int bhv_end_of_frame();
 
 } // namespace scripts::Camera
-
-namespace scripts::Cam_Zone
-{
-
-// Answers what a test set, none otherwise.
-void fno_ChooseAlternate(ObjRef zone, ObjRef* out, ObjRef actor, std::int32_t keepLast);
-
-} // namespace scripts::Cam_Zone

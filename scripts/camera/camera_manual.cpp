@@ -1,3 +1,5 @@
+#include "scripts/camera/cam_zone_alternate.h"
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera_manual.h"
 
 #include "engine/ai/natives/aiflow.h"
@@ -124,6 +126,25 @@ void fn_FreeLook_RequestExit(ObjRef camera)
     fn_LeaveFreeLook(camera);
     Request(self, ZoneType(Get(self, mo_CurrentZone)) == kZoneFixed ? trans::kFromFreeLookToZone
                                                                     : trans::kFromFreeLook);
+}
+
+void fn_LeaveFreeLook(ObjRef camera)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self || Get(self, mi_SubMode) != kSubFreeLook)
+    {
+        return;
+    }
+    OBJ_GameObject* actor = ObjectOf(kMainActor);
+    MATH_Vector sight{};
+    AI_Obj_GetSight(frame.object(), &sight);
+    std::int32_t taken = 0;
+    Talvan::fn_TakeCameraSight(RefOf(actor), &taken, sight);
+    AI_Obj_GetSight(actor, &sight);
+    Set(self, mv_MainActorSight, sight);
+    Set(self, mb_FreeLook_RestoreActor, 1);
+    fn_SetSubMode(camera, kSubZone);
 }
 
 void fn_LookAtLinkedZone(ObjRef camera)

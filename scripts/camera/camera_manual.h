@@ -18,6 +18,9 @@ void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out);
 void fn_FreeLook_RequestEnter(ObjRef camera);
 // Only in sub-mode 1.
 void fn_FreeLook_RequestExit(ObjRef camera);
+// Only in sub-mode 1: the player takes the camera's sight, the camera keeps the main actor's new sight and
+// puts the actor back at the next zone placement, and the sub-mode becomes 0.
+void fn_LeaveFreeLook(ObjRef camera);
 void fn_LookAtLinkedZone(ObjRef camera);
 void fn_LeaveAlternate(ObjRef camera);
 // out 1 when the current zone allows manual control and no focus object is set.

@@ -8,6 +8,7 @@
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_modes.h"
+#include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"

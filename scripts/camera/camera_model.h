@@ -19,6 +19,14 @@ inline constexpr std::uint32_t kObjectKey = 0xCC000403;
 inline constexpr const char* kAssert = "===> Camera ASSERT : <===";
 // The focus kind that frames the fight's target.
 inline constexpr std::int32_t kFocusFightTarget = 3;
+// Whose slow motion runs (mi_SlowMo_Kind): none, a placement's, a main-actor state's.
+inline constexpr std::int32_t kSlowMoNone = 1;
+inline constexpr std::int32_t kSlowMoPlacement = 3;
+inline constexpr std::int32_t kSlowMoState = 4;
+// Placement kinds (mi_Place_Kind): none, a fight reaction, the delayed shot around the focus object.
+inline constexpr std::int32_t kPlaceNone = 1;
+inline constexpr std::int32_t kPlaceFight = 31;
+inline constexpr std::int32_t kPlaceDelayedFocus = 51;
 
 // Registered functions.
 inline constexpr std::uint32_t kEmptyKey = 0xB60024DD;

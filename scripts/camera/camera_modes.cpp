@@ -1,3 +1,5 @@
+#include "scripts/camera/cam_zone_alternate.h"
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera_modes.h"
 
 #include "engine/ai/natives/aiflow.h"

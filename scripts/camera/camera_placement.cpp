@@ -12,6 +12,7 @@
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_special.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"

@@ -1,3 +1,5 @@
+#include "scripts/camera/cam_zone_alternate.h"
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera_selection.h"
 
 #include "engine/ai/natives/aiflow.h"
@@ -11,6 +13,7 @@
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_modes.h"
+#include "scripts/camera/camera_special.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_update.h"

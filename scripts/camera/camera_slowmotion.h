@@ -17,5 +17,15 @@ void fn_SlowMotion_ApplyTimeScale(ObjRef camera, float scale);
 // While the ramp runs the scale rises by the ramp rate a real second, never lower; at 1 the slow motion
 // stops. over = the slow motion is free.
 void fn_SlowMotion_RampStep(ObjRef camera, std::int32_t* over);
+// Only while no slow motion runs and the combat manager grants the ownership; the kind says whose it is
+// (3 a placement's, 4 a main-actor state's). A scale of -1 applies none yet.
+void fnb_SlowMotion_Start(ObjRef camera, std::int32_t* out, float timeScale, std::int32_t kind);
+// Gives the ownership back first, then ends what the slow motion belonged to (the placement, the state
+// reaction) with the kind already 1, so that those ends do not come back here.
+void fn_SlowMotion_Stop(ObjRef camera);
+// mf_SlowMo_TimeScale -1 and the game's time scale 1.
+void fn_SlowMotion_ResetTimeScale(ObjRef camera);
+// The ramp back to 1 at the rate a second, with its first step now.
+void fn_SlowMotion_StartRamp(ObjRef camera, float rate);
 
 } // namespace scripts::Camera

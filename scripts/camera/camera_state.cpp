@@ -178,6 +178,13 @@ void fnb_IsBlendRunning(ObjRef camera, std::int32_t* out)
                : 0;
 }
 
+void fnb_IsTransitionRunning(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    AI_Function* transition = camera::FunctionFor(camera::Key::ModeTransition);
+    *out = frame.instance() && transition && AI_Flow_IsTrackFunction(2, transition) != 0 ? 1 : 0;
+}
+
 void fnb_IsInsertPlaying(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
@@ -219,6 +226,13 @@ void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
     *out = frame.instance() && Get(frame.instance(), mb_SlowMo_Free) == 0 ? 1 : 0;
+}
+
+void fnb_IsFramingFight(ObjRef camera, std::int32_t* out)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    *out = self && (Get(self, mi_Fight_FoeCount) > 0 || Get(self, mo_Focus_Object) != kNoObject) ? 1 : 0;
 }
 
 void fnb_CombatCameraLocked(ObjRef, std::int32_t* out)

@@ -36,12 +36,16 @@ void fn_ResetSubMode(ObjRef camera);
 // out 1 while the manager asks for the cinematic mode and track 2 runs the fixed or the resume behaviour.
 void fnb_IsInCinematic(ObjRef camera, std::int32_t* out);
 void fnb_IsBlendRunning(ObjRef camera, std::int32_t* out);
+// out 1 while track 2 runs the transition behaviour.
+void fnb_IsTransitionRunning(ObjRef camera, std::int32_t* out);
 void fnb_IsInsertPlaying(ObjRef camera, std::int32_t* out);
 // out 1 while the manager runs a zone insert.
 void fnb_IsANornalInsertRunning(ObjRef camera, std::int32_t* out);
 void fnb_SlowMotion_IsRunning(ObjRef camera, std::int32_t* out);
 // out 1 while a focus object is set in focus state 4, which only a fight target's focus should reach.
 void fnb_IsFocusBMMode(ObjRef camera, std::int32_t* out);
+// out 1 while a foe is framed or a focus object is set.
+void fnb_IsFramingFight(ObjRef camera, std::int32_t* out);
 // out 1 while the combat manager says the main actor's special mode holds the camera.
 void fnb_CombatCameraLocked(ObjRef camera, std::int32_t* out);
 // The answer of fnb_SlowMotion_IsRunning.

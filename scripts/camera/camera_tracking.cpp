@@ -46,6 +46,15 @@ bool Asks(ObjRef camera, std::int32_t query, std::int32_t parameter)
     return answer != 0;
 }
 
+// The main actor's sub-action code.
+std::int32_t MoveState(ObjRef camera)
+{
+    Procedure frame(camera, kModel);
+    std::int32_t moveState = 0;
+    Talvan::fni_GetMoveState(Get(frame.instance(), mo_MainActor), &moveState);
+    return moveState;
+}
+
 bool Query(void (*query)(ObjRef, std::int32_t*), ObjRef camera)
 {
     std::int32_t answer = 0;
@@ -336,15 +345,22 @@ void fnb_MainActor_IsAction2Sub2(ObjRef camera, std::int32_t* out)
 
 void fnb_MainActor_IsAction4Sub3(ObjRef camera, std::int32_t* out)
 {
-    *out = 0;
-    if (!Asks(camera, kAction4, 3))
-    {
-        return;
-    }
-    Procedure frame(camera, kModel);
-    std::int32_t moveState = 0;
-    Talvan::fni_GetMoveState(Get(frame.instance(), mo_MainActor), &moveState);
-    *out = moveState != kMoveStateNotHanging ? 1 : 0;
+    *out = Asks(camera, kAction4, 3) && MoveState(camera) != kMoveStateNotHanging ? 1 : 0;
+}
+
+void fnb_MainActor_IsAction4Sub1(ObjRef camera, std::int32_t* out)
+{
+    *out = Asks(camera, kAction4, 1) ? 1 : 0;
+}
+
+void fnb_MainActor_IsAction4Sub7(ObjRef camera, std::int32_t* out)
+{
+    *out = Asks(camera, kAction4, 7) ? 1 : 0;
+}
+
+void fnb_MainActor_IsAction4Sub2OrSub3At16(ObjRef camera, std::int32_t* out)
+{
+    *out = Asks(camera, kAction4, 2) || (Asks(camera, kAction4, 3) && MoveState(camera) == kMoveStateNotHanging) ? 1 : 0;
 }
 
 void fnb_MainActor_IsPosition1(ObjRef camera, std::int32_t* out)
@@ -367,6 +383,11 @@ void fnb_MainActor_IsPosition3Sub1(ObjRef camera, std::int32_t* out)
     *out = Asks(camera, kPosition3, 1) ? 1 : 0;
 }
 
+void fnb_MainActor_IsPosition3Sub2(ObjRef camera, std::int32_t* out)
+{
+    *out = Asks(camera, kPosition3, 2) ? 1 : 0;
+}
+
 void fnb_MainActor_IsPosition3Sub3(ObjRef camera, std::int32_t* out)
 {
     *out = Asks(camera, kPosition3, 3) ? 1 : 0;
@@ -375,6 +396,11 @@ void fnb_MainActor_IsPosition3Sub3(ObjRef camera, std::int32_t* out)
 void fnb_MainActor_IsPosition4(ObjRef camera, std::int32_t* out)
 {
     *out = Asks(camera, kPosition4, 0) ? 1 : 0;
+}
+
+void fnb_MainActor_IsPosition4Sub1(ObjRef camera, std::int32_t* out)
+{
+    *out = Asks(camera, kPosition4, 1) ? 1 : 0;
 }
 
 void fnb_MainActor_IsPosition9Sub4(ObjRef camera, std::int32_t* out)

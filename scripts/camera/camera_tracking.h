@@ -30,12 +30,18 @@ void fnb_MainActor_IsAction2Sub1(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsAction2Sub2(ObjRef camera, std::int32_t* out);
 // Hanging: also false while the actor's sub-action code is 16.
 void fnb_MainActor_IsAction4Sub3(ObjRef camera, std::int32_t* out);
+void fnb_MainActor_IsAction4Sub1(ObjRef camera, std::int32_t* out);
+void fnb_MainActor_IsAction4Sub7(ObjRef camera, std::int32_t* out);
+// Action 4 with sub-state 2, or with sub-state 3 while the sub-action code is 16.
+void fnb_MainActor_IsAction4Sub2OrSub3At16(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsPosition1(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsPosition2(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsPosition3(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsPosition3Sub1(ObjRef camera, std::int32_t* out);
+void fnb_MainActor_IsPosition3Sub2(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsPosition3Sub3(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsPosition4(ObjRef camera, std::int32_t* out);
+void fnb_MainActor_IsPosition4Sub1(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsPosition9Sub4(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsPosition9Sub5(ObjRef camera, std::int32_t* out);
 void fnb_MainActor_IsPosition9Sub6(ObjRef camera, std::int32_t* out);

@@ -1,3 +1,5 @@
+#include "scripts/camera/camera_alternate.h"
+#include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_transition.h"
 
 #include "engine/ai/natives/aicolrays.h"
@@ -11,6 +13,7 @@
 #include "scripts/camera/cam_zone_geometry.h"
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
+#include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"

@@ -79,4 +79,15 @@ void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative)
     Talvan::LogStandIn("Global::fn_SetWorldAlternative", global, {static_cast<double>(alternative)});
 }
 
+void fni_FindKey(ObjRef global, std::int32_t* out, std::int32_t key)
+{
+    Talvan::LogStandIn("Global::fni_FindKey", global, {static_cast<double>(key)});
+    *out = -1;
+}
+
+void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value)
+{
+    Talvan::LogStandIn("Global::fn_RelayIO", manager, {static_cast<double>(target), static_cast<double>(value)});
+}
+
 } // namespace scripts::Global

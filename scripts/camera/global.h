@@ -78,5 +78,9 @@ void fn_UpdateRecordClearCountdownA(ObjRef global);
 void fn_InitKeyTable(ObjRef global);
 void fn_SetWorkInProgress(ObjRef global, std::int32_t on);
 void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
+// The index of the key among the interface object's 52 keys, -1 when absent; the stand-in's is -1.
+void fni_FindKey(ObjRef global, std::int32_t* out, std::int32_t key);
+// The camera manager's relay of an interactive object's Event 206 or 207 to its target.
+void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
 
 } // namespace scripts::Global

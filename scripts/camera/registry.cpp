@@ -1,3 +1,4 @@
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/registry.h"
 
 #include "scripts/camera/anyobject.h"
@@ -5,6 +6,8 @@
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/camera_freecam_mode.h"
+#include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/camera_model.h"

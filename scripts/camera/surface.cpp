@@ -1,6 +1,14 @@
 #include "scripts/camera/surface.h"
 
 #include "scripts/camera/anyobject.h"
+#include "scripts/camera/cam_zone_alternate.h"
+#include "scripts/camera/camera_alternate.h"
+#include "scripts/camera/camera.h"
+#include "scripts/camera/camera_freecam.h"
+#include "scripts/camera/camera_freecam_geometry.h"
+#include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_sightescape.h"
+#include "scripts/camera/camera_special.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_geometry.h"
@@ -38,6 +46,10 @@ template <void (*F)(ObjRef, ObjRef*)> void ObjectAskRow(ObjRef actor, int)
 template <void (*F)(ObjRef)> void PlainRow(ObjRef actor, int)
 {
     F(actor);
+}
+template <void (*F)(ObjRef, std::int32_t)> void ValueRow(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k));
 }
 template <void (*F)(ObjRef, ObjRef)> void ObjectRow(ObjRef actor, int k)
 {
@@ -138,6 +150,75 @@ void FreeToMoveRow(ObjRef actor, int k)
     std::int32_t out = 0;
     Camera::fnb_IsFreeToMove(actor, &out, HostileVector(k), HostileVector(k + 1));
 }
+// Every request id from 0 to 1001 with hostile fields.
+void ProcessRequestRow(ObjRef actor, int k)
+{
+    for (std::int32_t id = 0; id <= 1001; ++id)
+    {
+        AI_Message request{static_cast<std::uint32_t>(Other(actor, k + id)), static_cast<std::uint32_t>(HostileInt(k)),
+                           HostileVector(k + id), HostileVector(k + 1), HostileFloat(k), HostileFloat(k + id),
+                           HostileInt(k + id), HostileInt(k + 1), id};
+        AI_Message answer{};
+        Camera::fnm_ProcessRequest(actor, &answer, &request);
+    }
+}
+void SlowMotionStartRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_SlowMotion_Start(actor, &out, HostileFloat(k), HostileInt(k));
+}
+void HeightForDistanceRow(ObjRef actor, int k)
+{
+    float out = 0.0f;
+    Camera::fnf_FreeCam_GetHeightForDistance(actor, &out, HostileFloat(k));
+}
+void InitialPositionRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fn_FreeCam_FindInitialPosition(actor, &out, HostileVector(k), HostileVector(k + 1), HostileFloat(k));
+}
+void TripleRayRow(ObjRef actor, int k)
+{
+    ObjRef out = kNoObject;
+    Camera::fno_TripleRayCast(actor, &out, HostileVector(k), HostileInt(k), Other(actor, k), HostileFloat(k),
+                              HostileFloat(k + 1));
+}
+void ChooseCandidateRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fn_Place_ChooseCandidate(actor, &out, HostileInt(k), Other(actor, k), HostileInt(k + 1),
+                                     HostileInt(k), HostileInt(k + 2), HostileInt(k + 3));
+}
+void CommitRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fn_Place_Commit(actor, &out, HostileInt(k), HostileVector(k), HostileVector(k + 1), HostileFloat(k),
+                            HostileFloat(k + 1), HostileFloat(k + 2), HostileFloat(k + 3), HostileInt(k + 1));
+}
+void CommitDirectRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fn_Place_CommitDirect(actor, &out, HostileInt(k), HostileFloat(k));
+}
+template <void (*F)(ObjRef, std::int32_t*, std::int32_t)> void AskWithIntRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    F(actor, &out, HostileInt(k));
+}
+void EvaluateProbeRow(ObjRef actor, int k)
+{
+    Camera::fn_EvaluateProbe(actor, HostileInt(k));
+}
+void ProbeRayClearRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Camera::fnb_ProbeRayClear(actor, &out, HostileInt(k), HostileFloat(k));
+}
+void ChooseAlternateRow(ObjRef actor, int k)
+{
+    ObjRef out = kNoObject;
+    Cam_Zone::fno_ChooseAlternate(actor, &out, Other(actor, k), HostileInt(k));
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
@@ -145,6 +226,7 @@ constexpr SurfaceRow kRows[] = {
     {"camera::fnb_IsOff", AskRow<fnb_IsOff>},
     {"camera::fno_GetPlacementForActor", PlacementRow},
     {"camera::fnb_HasStoredRecord", AskRow<fnb_HasStoredRecord>},
+    {"camera::fn_GetInt500", AskRow<fn_GetInt500>},
     {"CAM_Manager::fn_RegisterZone", ObjectRow<CAM_Manager::fn_RegisterZone>},
     {"CAM_Manager::fn_UnregisterZone", ObjectValueRow<CAM_Manager::fn_UnregisterZone>},
     {"CAM_Manager::fn_SetSelectedZone", ObjectRow<CAM_Manager::fn_SetSelectedZone>},
@@ -222,6 +304,32 @@ constexpr SurfaceRow kRows[] = {
     {"Cam_Zone::fnb_GetOrbit", AskRow<Cam_Zone::fnb_GetOrbit>},
     {"Cam_Zone::fnf_GetRoll", FloatAskRow<Cam_Zone::fnf_GetRoll>},
     {"Cam_Zone::fnb_UsesSighting", AskRow<Cam_Zone::fnb_UsesSighting>},
+    {"Camera::fnm_ProcessRequest", ProcessRequestRow},
+    {"Camera::fn_Focus_Set", ObjectRow<Camera::fn_Focus_Set>},
+    {"Camera::fnb_IsASpecialCutRunning", AskRow<Camera::fnb_IsASpecialCutRunning>},
+    {"Camera::fn_EndSpecialEvent", PlainRow<Camera::fn_EndSpecialEvent>},
+    {"Camera::fn_DelayedPlacement_Update", PlainRow<Camera::fn_DelayedPlacement_Update>},
+    {"Camera::fnb_SlowMotion_Start", SlowMotionStartRow},
+    {"Camera::fn_SlowMotion_Stop", PlainRow<Camera::fn_SlowMotion_Stop>},
+    {"Camera::fn_Place_ChooseCandidate", ChooseCandidateRow},
+    {"Camera::fn_Place_Commit", CommitRow},
+    {"Camera::fn_Place_CommitDirect", CommitDirectRow},
+    {"Camera::fnf_FreeCam_GetHeightForDistance", HeightForDistanceRow},
+    {"Camera::fn_FreeCam_FindInitialPosition", InitialPositionRow},
+    {"Camera::fno_TripleRayCast", TripleRayRow},
+    {"Camera::fn_SightEscape", PlainRow<Camera::fn_SightEscape>},
+    {"Camera::fn_ResetProbes", PlainRow<Camera::fn_ResetProbes>},
+    {"Camera::fn_EvaluateProbe", EvaluateProbeRow},
+    {"Camera::fnb_ProbeRayClear", ProbeRayClearRow},
+    {"Camera::fni_GetBestProbe", AskRow<Camera::fni_GetBestProbe>},
+    {"Camera::fn_FindEscapeProbe", AskWithIntRow<Camera::fn_FindEscapeProbe>},
+    {"Camera::fn_FreeCam_ComputePosition", ValueRow<Camera::fn_FreeCam_ComputePosition>},
+    {"Camera::fn_SetAlternate", ObjectRow<Camera::fn_SetAlternate>},
+    {"Camera::fn_ChangeOfAlternate", AskAboutRow<Camera::fn_ChangeOfAlternate>},
+    {"Camera::fn_Alternate_EnterFromZone", PlainRow<Camera::fn_Alternate_EnterFromZone>},
+    {"Camera::fn_Tmp_Alternate_ComputePositionAndSight", ValueRow<Camera::fn_Tmp_Alternate_ComputePositionAndSight>},
+    {"Camera::fn_Alternate_TakeZoomMin", ObjectRow<Camera::fn_Alternate_TakeZoomMin>},
+    {"Cam_Zone::fno_ChooseAlternate", ChooseAlternateRow},
 };
 } // namespace
 

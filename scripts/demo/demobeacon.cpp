@@ -2,6 +2,7 @@
 
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiinputquery.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aisound.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/vec3.h"
@@ -20,9 +21,13 @@ int bhv_Frame()
     {
         return kGoOn;
     }
-    // The ears go with the main actor, as a camera's script would put them.
+    // The ears go with the main actor, as a camera's script would put them, and the beacon keeps beside
+    // them: what the listener hears changes with its turn alone, wherever the player runs.
     AI_Snd_SetListenerCamera(actor);
     AI_Snd_SetListenerOrientationObject(actor);
+    MATH_Vector at{};
+    AI_Obj_GetPosition(actor, &at);
+    AI_Obj_SetPosition(AI_CurObject, {at.x + kBesideListener.x, at.y + kBesideListener.y, at.z + kBesideListener.z});
     AI_Instance* self = AI_CurInstance;
     const std::int32_t begun = Get(self, slots);
     if (AI_Time_GetCurrent() < kFirstBurst + kBurstEvery * static_cast<float>(begun))

@@ -1,7 +1,8 @@
-// Integer arithmetic on values from data: counters may hold any value, so sums wrap as the machine's
-// operators do instead of overflowing.
+// Arithmetic on values from data: counters may hold any value, so sums wrap as the machine's operators
+// do instead of overflowing; angles may be any float, so they are brought into range in one step.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace scripts
@@ -15,6 +16,30 @@ inline std::int32_t WrappingSum(std::int32_t a, std::int32_t b)
 inline std::int32_t WrappingDifference(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+// An angle in degrees brought into -180..180 as stepping by 360 towards 0 would bring it (540 gives 180,
+// -540 gives -180, -190 gives 170), without stepping: a huge value ends too. Not a finite value: 0.
+inline float WrapDegrees(float degrees)
+{
+    if (!std::isfinite(degrees))
+    {
+        return 0.0f;
+    }
+    if (std::fabs(degrees) <= 180.0f)
+    {
+        return degrees;
+    }
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped > 180.0f)
+    {
+        wrapped -= 360.0f;
+    }
+    else if (wrapped < -180.0f)
+    {
+        wrapped += 360.0f;
+    }
+    return wrapped;
 }
 
 } // namespace scripts

@@ -119,13 +119,15 @@ struct KeyRow
 };
 
 // Events the engine raises on an instance: 5 (initialise) then 4 (start) when the object comes in, 6
-// when it is removed, 7 after a rewind has restored it, 8 (save) when its world is released.
+// when it is removed, 7 after a rewind has restored it, 8 (save) when its world is released, 9 when a
+// message arrives.
 inline constexpr int kEventStart = 4;
 inline constexpr int kEventInit = 5;
 inline constexpr int kEventRemoval = 6;
 inline constexpr int kEventRewind = 7;
 inline constexpr int kEventSave = 8;
-inline constexpr int kEventSlots = 9;
+inline constexpr int kEventMessage = 9;
+inline constexpr int kEventSlots = 10;
 
 // The functions the model's data gives: one per track at start and one per event (0: none). A shorter
 // list of events leaves the later ones empty.

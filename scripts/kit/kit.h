@@ -27,6 +27,7 @@
 #include "scripts/kit/arith.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/diag.h"
+#include "scripts/kit/durations.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"
 #include "scripts/kit/objref.h"

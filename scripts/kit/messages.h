@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ai/aimessages.h"
+#include "scripts/kit/trackend.h"
 
 namespace scripts
 {
@@ -15,18 +16,32 @@ AI_Message TakeNewest(OBJ_GameObject* object);
 void ReportMessageCap();
 
 // While the object's queue holds messages, takes the newest and hands it over (messages that arrive
-// meanwhile are taken in the same run), up to the cap.
-template <class Handle> void ForEachMessage(OBJ_GameObject* object, Handle handle)
+// meanwhile are taken in the same run), up to the cap. A handler's answer other than 1000 (its object
+// destroyed, for one) ends the loop and is returned.
+template <class Handle> int ForEachMessageUntil(OBJ_GameObject* object, Handle handle)
 {
     for (int taken = 0; AI_Msg_GetCount(object) > 0; ++taken)
     {
         if (taken == kMessagesPerRun)
         {
             ReportMessageCap();
-            return;
+            break;
         }
-        handle(TakeNewest(object));
+        if (const int result = handle(TakeNewest(object)); result != kGoOn)
+        {
+            return result;
+        }
     }
+    return kGoOn;
+}
+template <class Handle> void ForEachMessage(OBJ_GameObject* object, Handle handle)
+{
+    ForEachMessageUntil(object,
+                        [&](const AI_Message& message)
+                        {
+                            handle(message);
+                            return kGoOn;
+                        });
 }
 
 } // namespace scripts

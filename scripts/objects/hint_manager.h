@@ -5,10 +5,13 @@
 #include "engine/ai/aimessages.h"
 #include "scripts/kit/objref.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace scripts::Hint_Manager
 {
+
+inline constexpr std::uint32_t kObjectKey = 0x0B004619;
 
 void fn_OnActorComm(ObjRef listener, AI_Message* answer, const AI_Message& request);
 

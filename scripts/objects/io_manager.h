@@ -24,6 +24,8 @@ bool Ready();
 // The object joins or leaves the typed list under the type, when the manager is up.
 void JoinTypedList(std::int32_t type, ObjRef object);
 void LeaveTypedList(std::int32_t type, ObjRef object);
+// The object asks the manager for its state: Event 278 with the id, 0.1 s later; nothing for id -1.
+void AnnounceDelayed(ObjRef object, std::int32_t id);
 
 // Options of fn_FindNearestIO.
 inline constexpr std::int32_t kFindHeight = 0x02;

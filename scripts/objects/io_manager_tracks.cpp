@@ -42,6 +42,16 @@ void JoinTypedList(std::int32_t type, ObjRef object)
     }
 }
 
+void AnnounceDelayed(ObjRef object, std::int32_t id)
+{
+    if (id == objects::kNone)
+    {
+        return;
+    }
+    const AI_Message message = objects::EventMessage(object, objects::kEventRequest, id);
+    AI_Msg_SendDelayed(ObjectOf(Object()), &message, objects::kRequestDelay);
+}
+
 void LeaveTypedList(std::int32_t type, ObjRef object)
 {
     if (Ready())

@@ -144,13 +144,10 @@ void fn_Mem_Load(ObjRef door)
 void fn_Announce(ObjRef door)
 {
     Procedure frame(door, kModel);
-    const std::int32_t id = Get(frame.instance(), mi_IOId);
-    if (!frame.instance() || id == objects::kNone)
+    if (frame.instance())
     {
-        return;
+        IO_Manager::AnnounceDelayed(frame.self(), Get(frame.instance(), mi_IOId));
     }
-    const AI_Message message = objects::EventMessage(frame.self(), objects::kEventRequest, id);
-    AI_Msg_SendDelayed(ObjectOf(IO_Manager::Object()), &message, objects::kRequestDelay);
 }
 
 void fn_SetCollision(ObjRef door, std::int32_t on)

@@ -30,6 +30,73 @@ void fn_TravelStep(ObjRef trap);
 // back at rest with a stop requested, or after a single run's return leg.
 void fn_TravelCheck(ObjRef trap, std::int32_t* complete);
 
+// The active phase (track 2, modes 4 to 6): the start delay, the hurting cycle with the kind's check, the
+// pause between cycles; a stop asked ends the cycle at the check's next completion.
+int bhv_Active();
+// The starts of the kinds: each first sets a fresh outward leg from where the trap stands.
+void fn_Start_Floor(ObjRef trap);
+void fn_Start_Weapon(ObjRef trap);
+void fn_Start_Thrust(ObjRef trap);
+void fn_Start_Slider(ObjRef trap);
+void fn_Start_BladeWall(ObjRef trap);
+void fn_Start_Crusher(ObjRef trap);
+void fn_Start_Ram(ObjRef trap);
+void fn_Start_Catch(ObjRef trap);
+void fn_Start_SpikeLine(ObjRef trap);
+// The floor trap's cycle is complete once nothing sets it off any more, or half a second after its start.
+void fn_Check_Floor(ObjRef trap, std::int32_t* complete);
+
+// The warm-up (track 2, modes 1 to 3): eight idle frames once, the warm-up time, a floor trap's trigger
+// or a spike line's next hole, the warm-up action, then the active phase (or the retraction when a stop
+// is asked).
+int bhv_WarmUp();
+// The retraction (track 2, modes 7 to 9): its delay, the kind's stop, the retract action, the rest of
+// floor traps and spike lines before they warm up again, or the end of the cycle.
+int bhv_Retract();
+void fn_Stop_Slider(ObjRef trap);
+void fn_Stop_Ram(ObjRef trap);
+void fn_Stop_Crusher(ObjRef trap);
+// Back at the rest position with the travel reset.
+void fn_ReturnToRest(ObjRef trap);
+// Each linked object is told Event 207 after its delay (at once for 0).
+void fn_NotifyLinkedOff(ObjRef trap);
+void fn_Effects_Floor(ObjRef trap);
+void fn_Effects_Spike(ObjRef trap);
+void fn_Effects_Crusher(ObjRef trap);
+
+// Whether a floor trap (an actor in its zone 2 whom the player's answer lets set it off) or a spike line
+// (a hole stepped on, queued) is set off; a single run always is. Raises the interface object's trigger
+// flag when something touches it.
+void fn_IsTriggered(ObjRef trap, std::int32_t* triggered);
+void fn_Check_SpikeLine(ObjRef trap, std::int32_t* complete);
+// The hole queue: 15 entries of five bits, 31 empty (read as -1).
+void fn_GetQueuedHole(ObjRef trap, std::int32_t* hole, std::int32_t entry);
+// The first empty entry; 0 when the queue is full.
+void fn_GetQueueLength(ObjRef trap, std::int32_t* length);
+void fn_IsHoleQueued(ObjRef trap, std::int32_t* queued, std::int32_t hole);
+// Takes the front entry (-1 when empty); the others move up.
+void fn_PopQueuedHole(ObjRef trap, std::int32_t* hole);
+// Places the trap at the hole, facing as it does.
+void fn_MoveToHole(ObjRef trap, std::int32_t hole);
+void fn_IsHoleFree(ObjRef trap, std::int32_t* free);
+void fn_ReleaseHoleLock(ObjRef line, std::int32_t slot);
+// The driven trap at its new hole: the spike shows and warms up from now on.
+void fn_HoleArrived(ObjRef trap);
+// Moves the driven trap to the front hole of the queue once nothing stands on it and the trap is free.
+void fn_AdvanceHole(ObjRef line);
+// Track 1 of a spike line.
+int bhv_SpikeLine();
+
+// The set-up (track 4): two frames after the start, the emitters, and the hurt type, hurting zones,
+// weapons, effects and geometry of the kind; a spike line's holes and driven trap. Stops its track.
+int bhv_Setup();
+// A copy of the template carried by the trap's animation channel object, not hurting until armed; none
+// without the channel object or the template.
+void fn_AttachWeapon(ObjRef trap, ObjRef* weapon, std::int32_t channel, ObjRef from);
+// The line's last hole, empty queue, first hole, and its driven trap: a sleeping copy of the line with an
+// instance of its own.
+void fn_SpikeLine_Setup(ObjRef trap);
+
 // Which side of the blade wall the activator stands on sets its action: side 1 the one-shot action,
 // side 2 the looping one.
 void fn_BladeWall_ChooseSide(ObjRef trap);

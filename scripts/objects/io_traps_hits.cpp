@@ -23,9 +23,6 @@ namespace
 constexpr std::int32_t kHurtId = 1;
 constexpr std::int32_t kHurtable = 0x43;
 constexpr std::uint32_t kFound = 16;
-constexpr std::int32_t kEmptyEntry = 31;
-constexpr std::uint32_t kEntriesPerInt = 6;
-constexpr std::int32_t kQueueEntries = 15;
 
 MATH_Vector Sub(const MATH_Vector& a, const MATH_Vector& b)
 {
@@ -387,30 +384,6 @@ void fn_DetectHits(ObjRef trap)
                                 fn_SendHurt(trap, RefOf(victim), part);
                             }
                         });
-    }
-}
-
-void fn_SetQueueEntry(ObjRef trap, std::int32_t entry, std::int32_t hole)
-{
-    Procedure frame(trap, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self || entry < 0 || entry >= kQueueEntries)
-    {
-        return;
-    }
-    const std::uint32_t index = static_cast<std::uint32_t>(entry) / kEntriesPerInt;
-    const std::uint32_t shift = 5 * (static_cast<std::uint32_t>(entry) % kEntriesPerInt);
-    // A hole keeps to its five bits, so that no value spills into the next entry.
-    const std::uint32_t value = static_cast<std::uint32_t>(hole == -1 ? kEmptyEntry : hole) & 31u;
-    const std::uint32_t word = static_cast<std::uint32_t>(GetAt(self, mai_HoleQueue, index));
-    SetAt(self, mai_HoleQueue, index, static_cast<std::int32_t>((word & ~(31u << shift)) | value << shift));
-}
-
-void fn_ClearHoleQueue(ObjRef trap)
-{
-    for (std::int32_t entry = 0; entry < kQueueEntries; ++entry)
-    {
-        fn_SetQueueEntry(trap, entry, -1);
     }
 }
 

@@ -112,18 +112,23 @@ inline constexpr VarRow kVars[] = {
     {"mf_TravelDistance", type::Float, 556},
     {"mb_ActionOnce", type::Int, 560},
     {"mf_CyclePause", type::Float, 564},
-    {"mak_EmitterTemplates", type::Int, 572, Storage::PlainRun, kEmitters},
+    {"mak_EmitterTemplates", type::Object, 572, Storage::PlainRun, kEmitters},
 };
 inline constexpr std::uint32_t kBlockSize = 592;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 inline constexpr KeyRow kKeys[] = {
     {kMessagesKey, "takes the waiting messages, expires the victims and eases the speed (track 0)"},
+    {kSetupKey, "makes the emitters, weapons and effects of the kind once the world is up (track 4)"},
+    {kActiveKey, "the start delay, the hurting cycle and the pause between cycles (track 2)"},
     {kCleanupKey, "saves and destroys what the trap made (event 6)"},
     {kInitKey, "checks the set-up and resets the cycle (event 5)"},
     {kStartKey, "restores the saved state and starts the message track (event 4)"},
     {kSyncKey, "keeps effects, modifiers and arming in step (track 3, every frame)"},
     {kSaveKey, "saves the running mode (event 8)"},
+    {kWarmUpKey, "waits for the warm-up and the trigger and plays the warm-up action (track 2)"},
+    {kRetractKey, "retracts the trap, then rests, runs again or ends (track 2)"},
+    {kSpikeLineKey, "queues the holes stepped on and moves the driven trap there (track 1)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -133,7 +138,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {0, 0, 0, kSyncKey},
+    .data = {.tracks = {0, 0, 0, kSyncKey, kSetupKey},
              .events = {0, 0, 0, 0, kStartKey, kInitKey, kCleanupKey, 0, kSaveKey}},
 };
 

@@ -90,5 +90,23 @@ inline constexpr auto mi_ApproachSoundGroup = VarOf<std::int32_t>(kVars, "mi_App
 inline constexpr auto mk_ApproachSound = VarOf<std::uint32_t>(kVars, "mk_ApproachSound");
 inline constexpr auto mi_StopSoundGroup = VarOf<std::int32_t>(kVars, "mi_StopSoundGroup");
 inline constexpr auto mk_StopSound = VarOf<std::uint32_t>(kVars, "mk_StopSound");
+inline constexpr auto mi_RoamSlot = VarOf<std::int32_t>(kVars, "mi_RoamSlot");
+inline constexpr auto mf_KindStartTime = VarOf<float>(kVars, "mf_KindStartTime");
+inline constexpr auto mb_RoamMoved = VarOf<std::int32_t>(kVars, "mb_RoamMoved");
+inline constexpr auto mai_HoleLock = RunOf<std::int32_t>(kVars, "mai_HoleLock");
+inline constexpr auto mb_Trace = VarOf<std::int32_t>(kVars, "mb_Trace");
+inline constexpr auto mi_LastHole = VarOf<std::int32_t>(kVars, "mi_LastHole");
+inline constexpr auto mf_RetractDelay = VarOf<float>(kVars, "mf_RetractDelay");
+inline constexpr auto mb_WarmUpAction = VarOf<std::int32_t>(kVars, "mb_WarmUpAction");
+inline constexpr auto mf_ActiveAnimSpeed = VarOf<float>(kVars, "mf_ActiveAnimSpeed");
+inline constexpr auto mao_Holes = RunOf<std::uint32_t>(kVars, "mao_Holes");
+inline constexpr auto mf_StartDelay = VarOf<float>(kVars, "mf_StartDelay");
+inline constexpr auto mi_HoleOwnerSlot = VarOf<std::int32_t>(kVars, "mi_HoleOwnerSlot");
+inline constexpr auto mao_Linked = RunOf<std::uint32_t>(kVars, "mao_Linked");
+inline constexpr auto mi_FrameCount = VarOf<std::int32_t>(kVars, "mi_FrameCount");
+inline constexpr auto maf_LinkDelays = ArrayOf<float>(kVars, "maf_LinkDelays");
+inline constexpr auto mb_RetractAction = VarOf<std::int32_t>(kVars, "mb_RetractAction");
+inline constexpr auto mf_CyclePause = VarOf<float>(kVars, "mf_CyclePause");
+inline constexpr auto mak_EmitterTemplates = RunOf<std::uint32_t>(kVars, "mak_EmitterTemplates");
 
 } // namespace scripts::IO_Traps

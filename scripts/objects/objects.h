@@ -19,5 +19,10 @@ void fn_SetTimerVisible(ObjRef object, std::int32_t value);
 void fni_GetFirstInt(ObjRef object, std::int32_t* out);
 // Writes the value into the 32-bit word at byte 4 of the object's block, whatever its model.
 void fni_SetSecondInt(ObjRef object, std::int32_t value);
+// out 0, whatever the object: the check of the traps whose cycle never completes by itself.
+void fni_ReturnZero(ObjRef object, std::int32_t* out);
+// The 32-bit word at byte 8 of the object's block, whatever its model (a spawner's kill count, a Horde
+// spawn point's jump-zone object); 0 without one.
+void fni_Spawner_GetKillCount(ObjRef object, std::int32_t* out);
 
 } // namespace scripts::objects

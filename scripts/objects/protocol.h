@@ -14,6 +14,7 @@ inline constexpr std::int32_t kMsgEvent = 2;      // byte 40: the Event code; by
 inline constexpr std::int32_t kMsgNotify = 7;     // byte 40: kNotify...
 inline constexpr std::int32_t kMsgSwitchOn = 110;
 inline constexpr std::int32_t kMsgSwitchOff = 111;
+inline constexpr std::int32_t kMsgSwitchOnFire = 119; // switch on and act at once, as without the actor
 inline constexpr std::int32_t kMsgFollow = 213;   // byte 40: 1 a ratio, 3 an angle (float A)
 inline constexpr std::int32_t kMsgHalt = 103;
 inline constexpr std::int32_t kMsgBoxTrack = 105;
@@ -57,7 +58,9 @@ inline constexpr std::int32_t kEventGameStage = 903;
 // IO types of the manager's typed list.
 inline constexpr std::int32_t kTypeBox = 1;
 inline constexpr std::int32_t kTypeContainer = 10;
+inline constexpr std::int32_t kTypeTrapeze = 11;
 inline constexpr std::int32_t kTypeThrowTarget = 15;
+inline constexpr std::int32_t kTypeBreakable = 19;
 inline constexpr std::int32_t kTypeTeleportPoint = 17;
 inline constexpr std::int32_t kTypeWeapon = 16;
 

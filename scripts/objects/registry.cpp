@@ -1,13 +1,16 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/io_box.h"
+#include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
+#include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
 #include "scripts/objects/objects.h"
 #include "scripts/objects/rotatingleverex.h"
@@ -24,6 +27,11 @@ constexpr Row kRows[] = {
     {587, IO_FloorSwitch::kPlateKey, IO_FloorSwitch::bhv_Plate},
     {588, IO_FloorSwitch::kSaveKey, IO_FloorSwitch::bhv_Save},
     {589, IO_FloorSwitch::kKeepInPlaceKey, IO_FloorSwitch::bhv_KeepInPlace},
+    {590, IO_TrapezeTrigger::kMessagesKey, IO_TrapezeTrigger::bhv_Messages},
+    {591, IO_TrapezeTrigger::kInitKey, IO_TrapezeTrigger::bhv_Init},
+    {592, IO_TrapezeTrigger::kWatchKey, IO_TrapezeTrigger::bhv_Watch},
+    {593, IO_TrapezeTrigger::kRemoveKey, IO_TrapezeTrigger::bhv_Remove},
+    {594, IO_TrapezeTrigger::kSaveKey, IO_TrapezeTrigger::bhv_Save},
     {607, IO_Box::kInitKey, IO_Box::bhv_Init},
     {608, IO_Box::kMessagesKey, IO_Box::bhv_Messages},
     {609, IO_Box::kFallKey, IO_Box::bhv_Fall},
@@ -34,11 +42,33 @@ constexpr Row kRows[] = {
     {614, IO_Box::kFallDelayKey, IO_Box::bhv_FallDelay},
     {615, IO_Box::kSaveKey, IO_Box::bhv_Save},
     {616, IO_Traps::kMessagesKey, IO_Traps::bhv_Messages},
+    {617, IO_Traps::kSetupKey, IO_Traps::bhv_Setup},
+    {618, IO_Traps::kActiveKey, IO_Traps::bhv_Active},
     {619, IO_Traps::kCleanupKey, IO_Traps::bhv_Cleanup},
     {620, IO_Traps::kInitKey, IO_Traps::bhv_Init},
     {621, IO_Traps::kStartKey, IO_Traps::bhv_Start},
+    {622, IO_Traps::kWarmUpKey, IO_Traps::bhv_WarmUp},
+    {623, IO_Traps::kRetractKey, IO_Traps::bhv_Retract},
     {624, IO_Traps::kSyncKey, IO_Traps::bhv_Sync},
     {625, IO_Traps::kSaveKey, IO_Traps::bhv_Save},
+    {626, IO_Traps::kSpikeLineKey, IO_Traps::bhv_SpikeLine},
+    {627, IO_Pickup::kStartKey, IO_Pickup::bhv_Start},
+    {628, IO_Pickup::kInitKey, IO_Pickup::bhv_Init},
+    {629, IO_Pickup::kResetKey, IO_Pickup::bhv_Reset},
+    {630, IO_Pickup::kMessagesKey, IO_Pickup::bhv_Messages},
+    {631, IO_Pickup::kHoverKey, IO_Pickup::bhv_Hover},
+    {632, IO_Pickup::kAfterCollectKey, IO_Pickup::bhv_AfterCollect},
+    {633, IO_Pickup::kRemoveKey, IO_Pickup::bhv_Remove},
+    {634, IO_Pickup::kBlinkKey, IO_Pickup::bhv_Blink},
+    {635, IO_Pickup::kCollectKey, IO_Pickup::bhv_Collect},
+    {636, IO_Pickup::kSaveKey, IO_Pickup::bhv_Save},
+    {642, IO_Breakable::kMessagesKey, IO_Breakable::bhv_Messages},
+    {643, IO_Breakable::kInitKey, IO_Breakable::bhv_Init},
+    {644, IO_Breakable::kBreakKey, IO_Breakable::bhv_Break},
+    {645, IO_Breakable::kUnregisterKey, IO_Breakable::bhv_Unregister},
+    {646, IO_Breakable::kRestoreKey, IO_Breakable::bhv_Restore},
+    {647, IO_Breakable::kRegisterKey, IO_Breakable::bhv_Register},
+    {648, IO_Breakable::kSaveKey, IO_Breakable::bhv_Save},
     {654, SwingPole::kInitKey, SwingPole::bhv_Init},
     {655, SwingPole::kSettleKey, SwingPole::bhv_Settle},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},

@@ -1,13 +1,17 @@
 #include "scripts/objects/surface.h"
 
 #include "scripts/objects/io_box.h"
+#include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
+#include "scripts/objects/io_trapezetrigger.h"
+#include "scripts/objects/io_traps.h"
 #include "scripts/objects/objects.h"
 #include "scripts/objects/rotatingleverex.h"
 #include "scripts/objects/swingpole.h"
@@ -338,6 +342,108 @@ constexpr SurfaceRow kRows[] = {
     {"IO_ThrowTarget::fn_Mem_Load", [](ObjRef actor, int) { IO_ThrowTarget::fn_Mem_Load(actor); }},
     {"IO_TeleportPoint::fn_Mem_Save", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Save(actor); }},
     {"IO_TeleportPoint::fn_Mem_Load", [](ObjRef actor, int) { IO_TeleportPoint::fn_Mem_Load(actor); }},
+    {"IO_Breakable::fn_Mem_Save", [](ObjRef actor, int) { IO_Breakable::fn_Mem_Save(actor); }},
+    {"IO_Breakable::fn_Mem_Load", [](ObjRef actor, int) { IO_Breakable::fn_Mem_Load(actor); }},
+    {"IO_Breakable::fn_SpawnDebris",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Breakable::fn_SpawnDebris(actor, &out);
+     }},
+    {"IO_Breakable::fn_ShowBroken", [](ObjRef actor, int) { IO_Breakable::fn_ShowBroken(actor); }},
+    {"IO_Breakable::fn_ShowIntact", [](ObjRef actor, int) { IO_Breakable::fn_ShowIntact(actor); }},
+    {"IO_Breakable::fn_RemoveCollision", [](ObjRef actor, int) { IO_Breakable::fn_RemoveCollision(actor); }},
+    {"IO_Breakable::fn_NotifyTargets", [](ObjRef actor, int) { IO_Breakable::fn_NotifyTargets(actor); }},
+    {"IO_Pickup::fn_GiveReward", [](ObjRef actor, int) { IO_Pickup::fn_GiveReward(actor); }},
+    {"IO_Pickup::fn_IsRewardPickup",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Pickup::fn_IsRewardPickup(actor, &out);
+     }},
+    {"IO_Pickup::fn_ActivateReceiver", [](ObjRef actor, int) { IO_Pickup::fn_ActivateReceiver(actor); }},
+    {"IO_Pickup::fn_GetPickupMode",
+     [](ObjRef actor, int)
+     {
+         float out = 0;
+         IO_Pickup::fn_GetPickupMode(actor, &out);
+     }},
+    {"IO_Pickup::fn_Mem_Save", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Save(actor); }},
+    {"IO_Pickup::fn_Mem_Load", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Load(actor); }},
+    {"IO_TrapezeTrigger::fn_Mem_Save", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Save(actor); }},
+    {"IO_TrapezeTrigger::fn_Mem_Load", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Load(actor); }},
+    {"IO_TrapezeTrigger::fn_Announce", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Announce(actor); }},
+    {"IO_TrapezeTrigger::fn_HasSavedState",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_TrapezeTrigger::fn_HasSavedState(actor, &out);
+     }},
+    {"IO_Traps::fn_GetKind",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Traps::fn_GetKind(actor, &out);
+     }},
+    {"IO_Traps::fn_IsSpikeLine",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Traps::fn_IsSpikeLine(actor, &out);
+     }},
+    {"IO_Traps::fn_IsPushAlongTravel",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Traps::fn_IsPushAlongTravel(actor, &out);
+     }},
+    {"IO_Traps::fn_GetHurtDirection",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         IO_Traps::fn_GetHurtDirection(actor, &out);
+     }},
+    {"IO_Traps::fn_SetMode", [](ObjRef actor, int k) { IO_Traps::fn_SetMode(actor, HostileInt(k)); }},
+    {"IO_Traps::fn_PlayAction", [](ObjRef actor, int k) { IO_Traps::fn_PlayAction(actor, HostileInt(k)); }},
+    {"IO_Traps::fn_Start_SpikeLine", [](ObjRef actor, int) { IO_Traps::fn_Start_SpikeLine(actor); }},
+    {"IO_Traps::fn_Check_Floor",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Traps::fn_Check_Floor(actor, &out);
+     }},
+    {"IO_Traps::fn_IsTriggered",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Traps::fn_IsTriggered(actor, &out);
+     }},
+    {"IO_Traps::fn_SetQueueEntry",
+     [](ObjRef actor, int k) { IO_Traps::fn_SetQueueEntry(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_Traps::fn_GetQueuedHole",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_Traps::fn_GetQueuedHole(actor, &out, HostileInt(k));
+     }},
+    {"IO_Traps::fn_PopQueuedHole",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_Traps::fn_PopQueuedHole(actor, &out);
+     }},
+    {"IO_Traps::fn_MoveToHole", [](ObjRef actor, int k) { IO_Traps::fn_MoveToHole(actor, HostileInt(k)); }},
+    {"IO_Traps::fn_ReleaseHoleLock",
+     [](ObjRef actor, int k) { IO_Traps::fn_ReleaseHoleLock(actor, HostileInt(k)); }},
+    {"IO_Traps::fn_AdvanceHole", [](ObjRef actor, int) { IO_Traps::fn_AdvanceHole(actor); }},
+    {"IO_Traps::fn_NotifyLinkedOff", [](ObjRef actor, int) { IO_Traps::fn_NotifyLinkedOff(actor); }},
+    {"IO_Traps::fn_ReturnToRest", [](ObjRef actor, int) { IO_Traps::fn_ReturnToRest(actor); }},
+    {"IO_Traps::fn_AttachWeapon",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         IO_Traps::fn_AttachWeapon(actor, &out, HostileInt(k), actor);
+     }},
     {"SwingPole::fn_Grab", [](ObjRef actor, int k) { SwingPole::fn_Grab(actor, HostileInt(k)); }},
     {"SwingPole::fn_Swing",
      [](ObjRef actor, int k)
@@ -348,12 +454,24 @@ constexpr SurfaceRow kRows[] = {
     {"SwingPole::fn_Sparks", [](ObjRef actor, int) { SwingPole::fn_Sparks(actor); }},
     {"SwingPole::fn_Release", [](ObjRef actor, int) { SwingPole::fn_Release(actor); }},
     {"objects::fni_SetSecondInt", [](ObjRef actor, int k) { fni_SetSecondInt(actor, HostileInt(k)); }},
+    {"objects::fni_Spawner_GetKillCount",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         fni_Spawner_GetKillCount(actor, &out);
+     }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
      [](ObjRef actor, int)
      {
          std::int32_t out = 0;
          fni_GetFirstInt(actor, &out);
+     }},
+    {"objects::fni_ReturnZero",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 1;
+         fni_ReturnZero(actor, &out);
      }},
 };
 } // namespace

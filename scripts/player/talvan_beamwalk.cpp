@@ -39,6 +39,10 @@ namespace
 {
 constexpr std::int32_t kBeams = 0x80400;
 constexpr std::int32_t kWalkOnEnds = 0x43e00f;
+// The connected-hit selector for what continues the beam at its end B (its point 1 once the beam is
+// oriented along the sight): the query's end 0 joins the elements that meet the hit's second end; its end 1
+// would join those that lead into the first end, behind the player.
+constexpr std::int32_t kAheadOfB = 0;
 constexpr std::int32_t kNoStepOff = 0x426000;
 constexpr std::int32_t kHangEdge = 0x1000a;
 constexpr std::int32_t kFallAction = 44;
@@ -220,7 +224,7 @@ bool FindBeam(Beam& w)
 void Steer(const Beam& w)
 {
     const std::int32_t next =
-        AI_Col_FindConnectedQueryHitAlong(0, w.hit, 1, kBeams, Get(w.instance, mv_TurnTarget), 1);
+        AI_Col_FindConnectedQueryHitAlong(0, w.hit, 1, kBeams, Get(w.instance, mv_TurnTarget), kAheadOfB);
     std::int32_t indices[kMaxContacts] = {};
     MATH_Vector points[kMaxContacts] = {};
     const std::int32_t count = std::clamp(
@@ -250,7 +254,7 @@ bool EndOfBeam(const Beam& w)
     {
         return false;
     }
-    const std::int32_t next = AI_Col_FindConnectedQueryHitAlong(0, w.hit, 1, kWalkOnEnds, w.sight, 1);
+    const std::int32_t next = AI_Col_FindConnectedQueryHitAlong(0, w.hit, 1, kWalkOnEnds, w.sight, kAheadOfB);
     if (next < 0)
     {
         return false;
@@ -442,7 +446,7 @@ bool Walk(const Beam& w)
         return false;
     }
     const float toEnd = COL_Length(COL_Sub(w.b, w.position));
-    if (toEnd < 0.5f && AI_Col_FindConnectedQueryHit(0, w.hit, 1, kBeams, 1) < 0)
+    if (toEnd < 0.5f && AI_Col_FindConnectedQueryHit(0, w.hit, 1, kBeams, kAheadOfB) < 0)
     {
         Idle(w);
         return false;

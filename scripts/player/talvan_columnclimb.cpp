@@ -528,7 +528,15 @@ int bhv_ColumnClimb()
     AI_Obj_GetSight(c.player, &c.sight);
     DecodeStick(c);
     c.hand = COL_Add(c.position, COL_Mul(c.sight, kReach));
-    c.column = ObjectOf(Get(c.instance, mo_ContactObject));
+    const ObjRef held = Get(c.instance, mo_ContactObject);
+    c.column = LiveObjectOf(held);
+    if (held != kNoObject && !c.column)
+    {
+        // The level destroyed the column in the player's hands: it lets go where it stands.
+        Set(c.instance, mo_ContactObject, kNoObject);
+        fn_ReleaseFromColumn(c.actor, kNoAction);
+        return StopTrack();
+    }
     if (c.column)
     {
         Place(c);

@@ -114,7 +114,24 @@ void Place(OBJ_GameObject* player, AI_Instance* instance, std::int32_t step, flo
     MATH_Vector sight = GetAt(instance, mav_BlendToSight, step);
     const MATH_Vector up = GetAt(instance, mav_OrientStepUp, step);
     MATH_Vector origin{};
-    if (OBJ_GameObject* father = ObjectOf(Get(instance, mo_OrientFather)))
+    OBJ_GameObject* father = LiveObjectOf(Get(instance, mo_OrientFather));
+    if (!father && Get(instance, mo_OrientFather) != kNoObject)
+    {
+        // The level destroyed the father during the step: the rest of the path goes on in world axes from
+        // where the player stands.
+        Set(instance, mo_OrientFather, kNoObject);
+        if (!IsNullPoint(position))
+        {
+            MATH_Vector here{};
+            AI_Obj_GetPosition(player, &here);
+            const MATH_Vector along = Lerp(Get(instance, mv_BlendFromPos), position, t);
+            const MATH_Vector shift{here.x - along.x, here.y - along.y, here.z - along.z};
+            Set(instance, mv_BlendFromPos, Plus(Get(instance, mv_BlendFromPos), shift));
+            position = Plus(position, shift);
+            SetAt(instance, mav_BlendToPos, step, position);
+        }
+    }
+    if (father)
     {
         // The stored path turns with the father, so that a turning carrier keeps the player on it.
         MATH_Vector fatherSight{};

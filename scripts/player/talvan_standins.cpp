@@ -103,6 +103,22 @@ void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request)
     AI_Msg_Reset(answer);
 }
 
+void fn_SetProgressFlag(ObjRef player, std::int32_t flag)
+{
+    LogStandIn("fn_SetProgressFlag", player, {static_cast<double>(flag)});
+}
+
+void fn_StoreFlag(ObjRef player, std::int32_t value)
+{
+    LogStandIn("fn_StoreFlag", player, {static_cast<double>(value)});
+}
+
+void fn_QueryPlayer(ObjRef player, AI_Message* answer, const AI_Message& query)
+{
+    LogStandIn("fn_QueryPlayer", player, {static_cast<double>(query.id), static_cast<double>(query.i1)});
+    AI_Msg_Reset(answer);
+}
+
 void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind)
 {
     LogStandIn("fnf_GetAttackPower", player, {static_cast<double>(kind)});
@@ -139,6 +155,12 @@ void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind)
 {
     LogStandIn("fni_GetCount", player, {static_cast<double>(kind)});
     *out = static_cast<std::int32_t>(StandInAnswer("fni_GetCount"));
+}
+
+void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
+{
+    LogStandIn("fn_TakeCameraSight", player, {sight.x, sight.y, sight.z});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
 }
 
 } // namespace scripts::Talvan

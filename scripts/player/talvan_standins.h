@@ -34,6 +34,12 @@ void fnb_CanLookAround(ObjRef player, std::int32_t* out);
 void fnf_GetFallDistance(ObjRef player, float* out);
 // The player's answer to another actor's request; the stand-in's is empty.
 void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
+// Gives the player the progress flag.
+void fn_SetProgressFlag(ObjRef player, std::int32_t flag);
+// Stores the value in the player's flag that a trapeze resets.
+void fn_StoreFlag(ObjRef player, std::int32_t value);
+// The player's answer to a query message by its id; the stand-in's is a reset message (id 0).
+void fn_QueryPlayer(ObjRef player, AI_Message* answer, const AI_Message& query);
 
 // 1 unless the player is in the mode that pressure plates ignore (the stand-in answers 1).
 void fni_NotMode74(ObjRef player, std::int32_t* out);
@@ -50,5 +56,8 @@ void fno_GetUpgrade(ObjRef player, ObjRef* out, std::int32_t list, std::int32_t 
 void fn_ApplyUpgrade(ObjRef player, ObjRef upgrade);
 // A count of the player of the kind (the stand-in's is 0, or what a test sets).
 void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
+// The player takes the camera's sight as its own when the camera leaves the free look (the stand-in
+// answers 0, or what a test sets).
+void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight);
 
 } // namespace scripts::Talvan

@@ -146,6 +146,22 @@ void CameraScene::LookThroughView()
     DISP_Camera_ComputeViewMatrix(&m_display->camera);
 }
 
+void CameraScene::MakeFreeCameraZone(OBJ_GameObject* zone)
+{
+    setVar<std::int32_t>(zone, "mi_ZoneType", 4);
+    setVar<float>(zone, "mf_FreeCam_MinDistance", -2.0f);
+    setVar<float>(zone, "mf_FreeCam_ZoomSpan", 1.0f);
+    setVar<float>(zone, "mf_FreeCam_MaxDistance", 4.0f);
+    setVar<float>(zone, "mf_FreeCam_HeightAtMin", 1.5f);
+    setVar<float>(zone, "mf_FreeCam_HeightAtMax", 4.0f);
+    setVar<float>(zone, "mf_FreeCam_HeightExponent", 1.0f);
+    setVar<float>(zone, "mf_FreeCam_PreferredDistance", 1.0f);
+    setVar<float>(zone, "mf_FreeCam_PreferredAngle", 30.0f);
+    setVar<std::int32_t>(zone, "mb_FreeCam_UsePreferred", 1);
+    setVar<MATH_Vector>(zone, "mv_FreeCam_LookOffsetNear", {0.0f, 0.0f, 0.5f});
+    setVar<MATH_Vector>(zone, "mv_FreeCam_LookOffsetFar", {0.0f, 0.0f, 1.5f});
+}
+
 void CameraScene::MoveActor(const MATH_Vector& at)
 {
     OBJ_SetMatrixTranslation(actor, &at);

@@ -46,6 +46,9 @@ protected:
     // Further objects of the test come after the scene's own.
     void LoadCameraScene(const MATH_Vector& actorAt, const Options& options, std::vector<SceneObject> extra = {});
     void MoveActor(const MATH_Vector& at);
+    // Makes the zone a free-camera zone (type 4): distances -2 (span 1) to 4, heights 1.5 to 4 with exponent
+    // 1, the preferred distance 1 and angle 30 in use, look offsets (0, 0, 0.5) near and (0, 0, 1.5) far.
+    void MakeFreeCameraZone(OBJ_GameObject* zone);
     // Gives view 0 of the loaded scene a display context of its own at field of view 1.0, so that the
     // camera's field of view can be set and read; taken back when the test ends.
     void ShowView();

@@ -3,6 +3,8 @@
 #include "engine/collision/intersect.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -124,4 +126,19 @@ void AddOwnSphereZone(OBJ_GameObject* object, float radius, int count)
     }
     set->loaded = 1;
     *set->previous = object->matrices[0];
+}
+
+void AddQueryableZones(OBJ_GameObject* object, WOR_World* world, float radius, int count, std::uint8_t stateBits)
+{
+    AddOwnSphereZone(object, radius, count);
+    COL_ZoneSet* set = object->extended->collision->zones;
+    for (int i = 0; i < count; ++i)
+    {
+        set->own[i].flags |= COL_ZF_QUERYABLE;
+    }
+    set->zoneMask = 0xFFFF;
+    object->identityFlags |= OBJ_ID_ZONE_SET_B;
+    object->secondFlags |= OBJ_SF_PRESENT | OBJ_SF_ACTIVE;
+    object->stateBits = stateBits;
+    WOR_Table_Push(&world->zoneSetB, object);
 }

@@ -21,5 +21,10 @@ struct OBJ_GameObject;
 // slots of the same index) and the radius around its origin, loaded from a full file; its previous matrix
 // is the object's matrix.
 void AddOwnSphereZone(OBJ_GameObject* object, float radius, int count = 1);
+struct WOR_World;
+// Own sphere zones of ids 0 to count - 1 as above, that the world's zone collections find: the object in
+// zone set B (identity 0x400) and the world's table of it, present and active, every zone queryable and on in mask
+// A; the state bits are what the collections' selector 1 matches.
+void AddQueryableZones(OBJ_GameObject* object, WOR_World* world, float radius, int count, std::uint8_t stateBits);
 // A grid of n x n squares (two faces each) of the given size in the z = 0 plane, faces turned up.
 void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices, std::vector<FixtureFace>* faces);

@@ -2,6 +2,7 @@
 
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/airegistry.h"
+#include "platform/addr32.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/ai/aiwriter.h"
 
@@ -50,7 +51,16 @@ void ExpectLoadedAsDescribed(const AI_Instance* instance, const ModelDescription
         const std::uint32_t elements = row.offset + 4 * Dimensions(row);
         std::uint32_t first = 0;
         std::memcpy(&first, instance->live + elements, 4);
-        EXPECT_EQ(first, FirstWord(row));
+        if (row.type == type::Function && FirstWord(row) != 0)
+        {
+            // A function reference is loaded as the function the key names.
+            const AI_Function* f = ADDR32_ToPtrAs<AI_Function>(first);
+            EXPECT_TRUE(f && f->compiled == AI_FindScript(FirstWord(row))) << "the function of its key";
+        }
+        else
+        {
+            EXPECT_EQ(first, FirstWord(row));
+        }
         for (std::size_t w = 1; w < row.words.size(); ++w)
         {
             std::uint32_t word = 0;

@@ -138,8 +138,11 @@ void RunSweepScene::CheckGuardTails() const
     {
         const AI_Instance* instance = AI_InstanceOfObject(actor);
         std::uint8_t* tail = instance->live + BlockSize(instance);
-        EXPECT_TRUE(std::all_of(tail, tail + kGuardBytes, [](std::uint8_t b) { return b == kGuardByte; }))
-            << "a write past the block of " << model->name;
+        // Checked without an assertion object per actor: the surface sweep checks after every call.
+        if (!std::all_of(tail, tail + kGuardBytes, [](std::uint8_t b) { return b == kGuardByte; }))
+        {
+            ADD_FAILURE() << "a write past the block of " << model->name;
+        }
         // Written again, so that a later run reports only its own writes.
         std::memset(tail, kGuardByte, kGuardBytes);
     }
@@ -231,7 +234,8 @@ void RunSweepScene::Run(const ModelDescription& model, std::uint32_t key, int fi
     Refill(model, filling);
     instance->tracks[0].function = function;
     instance->tracks[0].cursor = AI_Flow_StartCursor(function);
-    g_observed = {function->compiled};
+    g_observed = {};
+    g_observed.function = function->compiled;
     function->compiled = ObservedCall;
     Frames(frames);
     function->compiled = g_observed.function;

@@ -108,6 +108,10 @@ void ScriptTest::SetUp()
 
 void ScriptTest::TearDown()
 {
+    if (m_currentWorld)
+    {
+        WOR_CurrentWorld = nullptr;
+    }
     scripts::Diag_SetObserver(nullptr, nullptr);
     AI_SetShellHooks({});
     if (m_puppet)
@@ -154,18 +158,28 @@ void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> mod
             {key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
         archive.items.push_back({std::vector<std::uint8_t>(4, 0), false});
     }
+    AddArchiveItems(archive);
+    ASSERT_TRUE(Open(archive));
+}
+
+void ScriptTest::AddArchiveItems(tvm_tools::BigArchive& archive) const
+{
+    if (archive.fatBlocks.empty())
+    {
+        archive.fatBlocks.emplace_back();
+    }
     for (const auto& [key, bytes] : m_archiveItems)
     {
         archive.fatBlocks.back().push_back({key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
         archive.items.push_back({bytes, false});
     }
-    ASSERT_TRUE(Open(archive));
 }
 
 void ScriptTest::LoadScene(const std::vector<SceneObject>& objects, const scripts::ModelDescription* universe)
 {
     ASSERT_EQ(m_scene, nullptr) << "one scene per test";
     tvm_tools::BigArchive archive = SceneArchive(objects, universe).Build();
+    AddArchiveItems(archive);
     if (universe)
     {
         archive.universeKey = scripts::kGameStateKey;
@@ -248,7 +262,7 @@ OBJ_GameObject* ScriptTest::Puppet()
 {
     if (!m_puppet)
     {
-        m_puppet = Plain();
+        m_puppet = puppetModel ? Actor(*puppetModel) : Plain();
         AI_Glob_SetObject(m_puppet, 0);
     }
     return m_puppet;
@@ -310,6 +324,12 @@ OBJ_GameObject* ScriptTest::Plain()
     object->secondFlags |= OBJ_SF_PRESENT;
     m_objects.push_back(object);
     return object;
+}
+
+void ScriptTest::UseTestWorld()
+{
+    WOR_CurrentWorld = World();
+    m_currentWorld = true;
 }
 
 OBJ_GameObject* ScriptTest::Receiver()

@@ -79,7 +79,8 @@ protected:
     // A placed object running a freshly loaded instance of the model with every track stopped: a block to
     // read and write (the game state, the interface object) without its behaviour.
     OBJ_GameObject* QuietActor(const scripts::ModelDescription& model);
-    // The main actor: a placed object without AI in global slot 0, made on first use.
+    // The main actor: a placed object in global slot 0, made on first use; without AI, or an actor of
+    // puppetModel when that is set before then.
     OBJ_GameObject* Puppet();
     // The puppet's translation in the frames to come, one entry a frame from the next; it stays where
     // the last entry put it.
@@ -89,6 +90,9 @@ protected:
     void PlayInput(std::vector<InputFrame> frames);
     // Lists the object in the test world's AI table, to run from the next frame on.
     void List(OBJ_GameObject* object);
+    // Makes the test world the current world until the test ends, so that the zone collections and the
+    // duplicates of the track level work in it.
+    void UseTestWorld();
     // An object with extended data and no AI.
     OBJ_GameObject* Plain();
     // An object that only keeps the messages it is sent (Received()).
@@ -116,13 +120,18 @@ protected:
     // Rows of test functions installed beside the game's, when set before SetUp: a scene that holds a
     // described model with their keys links its instances to them.
     std::vector<scripts::Row> m_testRows;
-    // Items of the track level's archive beside the models' (a world-list table), by key, when set before
-    // OpenScene.
+    // Items of the archive beside the models' or the scene's (a world-list table), by key, when set before
+    // OpenScene or LoadScene.
     std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> m_archiveItems;
     std::vector<std::string> m_diagnostics;
     int m_frame = 0;
+    // A model of the track level's archive that the puppet runs: scene_models::kReceiver keeps every
+    // message the main actor is sent (Received()), and a test's communication rows for its key give the
+    // main actor's answers.
+    const scripts::ModelDescription* puppetModel = nullptr;
 
 private:
+    void AddArchiveItems(tvm_tools::BigArchive& archive) const;
     std::unique_ptr<AiScriptGuard> m_guard;
     std::map<OBJ_GameObject*, const scripts::ModelDescription*> m_models;
     WOR_World* m_scene = nullptr;
@@ -130,6 +139,7 @@ private:
     std::map<std::uint32_t, AI_Instance*> m_loaded;
     std::vector<std::uint32_t> m_firstActors;
     OBJ_GameObject* m_puppet = nullptr;
+    bool m_currentWorld = false;
     std::vector<MATH_Vector> m_path;
     int m_pathStart = 0;
     int m_inputStart = 0;

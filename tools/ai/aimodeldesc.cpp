@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tvm_tools
@@ -11,6 +12,25 @@ std::string AiPaddingName(std::uint32_t offset)
 {
     return "pad_" + std::to_string(offset);
 }
+
+namespace
+{
+// The dimensions of a row as its file gives them: the outermost first, none for a scalar or a run.
+std::vector<uint32_t> FileDimensions(const scripts::VarRow& row)
+{
+    const uint32_t dims = scripts::Dimensions(row);
+    if (dims == 1)
+    {
+        return {row.count};
+    }
+    std::vector<uint32_t> out;
+    for (uint32_t d = dims > 1 ? dims : 0; d > 0; --d)
+    {
+        out.push_back(row.dims[d - 1]);
+    }
+    return out;
+}
+} // namespace
 
 AiVariablesFile AiVariablesFromDescription(const scripts::ModelDescription& model)
 {
@@ -49,15 +69,7 @@ AiVariablesFile AiVariablesFromDescription(const scripts::ModelDescription& mode
         v.typeId = row->type;
         v.count = row->count;
         v.flags = row->flags;
-        const uint32_t dims = scripts::Dimensions(*row);
-        if (dims == 1)
-        {
-            v.dims = {row->count};
-        }
-        for (uint32_t d = dims > 1 ? dims : 0; d > 0; --d)
-        {
-            v.dims.push_back(row->dims[d - 1]); // the file gives the outermost first
-        }
+        v.dims = FileDimensions(*row);
         v.values = row->words.empty() ? std::vector<uint32_t>{row->init}
                                       : std::vector<uint32_t>(row->words.begin(), row->words.end());
         v.offset = row->offset;
@@ -103,9 +115,18 @@ AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& m
         {
             row = o.name == v.name ? &v : row;
         }
-        if (!row || row->storage != scripts::Storage::Scalar)
+        const bool array = row && row->storage == scripts::Storage::AiArray;
+        if (!row || (row->storage != scripts::Storage::Scalar && !array))
         {
-            throw std::invalid_argument(std::string(model.name) + " has no scalar variable " + o.name);
+            throw std::invalid_argument(std::string(model.name) + " has no scalar or AI array variable " + o.name);
+        }
+        if (array ? o.words.empty() || o.words.size() > row->count
+                  : !o.words.empty() && o.words.size() * 4 != scripts::TypeSize(row->type))
+        {
+            throw std::invalid_argument(std::string(model.name) + "'s " + o.name +
+                                        (array ? " takes at most its elements' words"
+                                               : " takes " + std::to_string(scripts::TypeSize(row->type) / 4) +
+                                                     " words"));
         }
         // The model's file holds no alias row, so the machine would drop a value given under its name.
         if (row->alias)
@@ -113,7 +134,17 @@ AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& m
             throw std::invalid_argument(std::string(model.name) + "'s " + o.name +
                                         " is an alias row: give the value under the row it shares bytes with");
         }
-        own.variables.push_back(AiScalar(o.name, row->type, {o.word}, row->flags));
+        if (array)
+        {
+            AiVariable v = AiArray(o.name, row->type, FileDimensions(*row), o.words);
+            v.flags = row->flags;
+            own.variables.push_back(v);
+        }
+        else
+        {
+            own.variables.push_back(AiScalar(o.name, row->type,
+                                             o.words.empty() ? std::vector<uint32_t>{o.word} : o.words, row->flags));
+        }
     }
     return own;
 }

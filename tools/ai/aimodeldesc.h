@@ -23,14 +23,18 @@ std::string AiPaddingName(std::uint32_t offset);
 AiFileSet AiFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey);
 
 // One variable's starting word for one instance; an object or function variable takes an archive key,
-// which the loader's link resolves.
+// which the loader's link resolves. A vector takes every word of its value in words; an AI array takes its
+// elements' words there (the first ones; the
+// rest start at 0).
 struct AiOverride
 {
     std::string name;
     uint32_t word = 0;
+    std::vector<uint32_t> words = {};
 };
 // The variables file of its own that holds an instance's overridden variables. Throws
-// std::invalid_argument for a name the model lacks and for an alias row.
+// std::invalid_argument for a name the model lacks, for an alias row, for a run (neither a scalar nor an AI
+// array), for more words than an array holds and for words that do not fill a scalar.
 AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& model,
                                               const std::vector<AiOverride>& overrides);
 // The files of one more instance of a model already placed: its instance file and a variables file of

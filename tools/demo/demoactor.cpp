@@ -3,11 +3,14 @@
 #include "scripts/player/talvan_model.h"
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
+#include "tools/collision/colwriter.h"
 #include "tools/demo/democube.h"
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demomodifiers.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace tvm_tools
@@ -17,15 +20,22 @@ namespace
 constexpr uint16_t kKey = 0x0080;
 constexpr uint16_t kBoneTarget = 0xFFFF;
 constexpr float kDegree = static_cast<float>(M_PI) / 180.0f;
+constexpr uint32_t kDynamic = 0x4;
+constexpr uint32_t kZoneSet = 0x200;
+constexpr uint32_t kWantsPairList = 0x100000;
+// An item's motion modes: its root motion becomes the body's speed, or it plays in place.
+constexpr uint8_t kToDynamics = 0;
+constexpr uint8_t kInPlace = 6;
+constexpr uint8_t kWithoutGravity = 0x10;
 
-EveEventDesc Position(uint16_t duration, float x)
+EveEventDesc Position(uint16_t duration, float x, float y = 0.0f)
 {
     EveEventDesc e;
     e.duration = duration;
     e.flags = kKey;
     e.payload = EvePayload::Key;
     e.key.format = 0x0001;
-    e.key.vectors = {{x, 0, 0}};
+    e.key.vectors = {{x, y, 0}};
     return e;
 }
 
@@ -70,6 +80,24 @@ EveListDesc Walk()
     return list;
 }
 
+// A second of going forward by the stride: the root moves along -y (the sight), bones 1 and 2 swing.
+EveListDesc Forward(float stride)
+{
+    EveListDesc list;
+    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(0, 0, -stride)}),
+                   Track(1, {Turn(30, -20), Turn(30, 20), Turn(0, -20)}),
+                   Track(2, {Turn(30, 20), Turn(30, -20), Turn(0, 20)})};
+    return list;
+}
+
+// A quarter of a second of standing still.
+EveListDesc Still()
+{
+    EveListDesc list;
+    list.tracks = {Track(kBoneTarget, {Position(15, 0), Position(0, 0)})};
+    return list;
+}
+
 ActItemDesc Item(uint32_t list, uint8_t repeat)
 {
     ActItemDesc item;
@@ -81,6 +109,35 @@ ActItemDesc Item(uint32_t list, uint8_t repeat)
 void AddBoth(WorldArchive& archive, uint32_t key, const WrittenItem& direct, const WrittenItem& streamed)
 {
     archive.Add(key, direct, streamed);
+}
+
+// The player's body zones: zone 0, the feet (the sphere its dynamics stands on), zones 1 and 4 at the
+// chest and the hips, and zone 2, the detection zone whose centre and size the model sets by mode.
+void AddFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition)
+{
+    ZoneDefinitionDesc definition;
+    const std::pair<uint8_t, ZoneDesc> zones[] = {
+        {0, {0x1 | 0x4, 2, 0, 0, "", {0, 0, 0.5f}, {}, 0.5f, 0}},
+        {1, {0x1 | 0x4, 2, 0, 0, "", {0, -0.05f, 1.5f}, {}, 0.3f, 0}},
+        {2, {0x1 | 0x4, 2, 0, 0, "", {0, 0, 0.5f}, {}, 0.5f, 0}},
+        {4, {0x1 | 0x4, 2, 0, 0, "", {0, -0.05f, 1.1f}, {}, 0.3f, 0}},
+    };
+    ZoneSetDesc set;
+    set.definitionKey = zoneDefinition;
+    for (const auto& [id, zone] : zones)
+    {
+        definition.idMap[id] = static_cast<uint8_t>(definition.zones.size());
+        set.slotIndices.push_back(static_cast<uint8_t>(definition.zones.size()));
+        definition.zones.push_back(zone);
+    }
+    set.definitionSlots = static_cast<uint8_t>(definition.zones.size());
+    set.zoneMask = 0x1; // the feet meet the floor
+    const auto item = [](const ColItem& written, std::vector<uint32_t> keys)
+    { return WrittenItem{written.bytes, {}, std::move(keys)}; };
+    archive.Add(zoneDefinition, item(WriteZoneDefinition(definition, {}), {}),
+                item(WriteZoneDefinition(definition, {Form::Streamed}), {}));
+    archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
+                item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
 }
 } // namespace
 
@@ -107,33 +164,91 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t table = base + 8;
     const uint32_t bones[3] = {base + 9, base + 10, base + 11};
     const uint32_t trailMaterial = base + 12;
+    const uint32_t zoneSet = base + 13, zoneDefinition = base + 14;
+    // The player's actions and their lists.
+    const uint32_t waiting = base + 15, walking = base + 16, running = base + 17, still = base + 18;
+    const uint32_t walkList = base + 19, runList = base + 20, stillList = base + 21, hanging = base + 22;
+    const uint32_t playerKit = base + 23;
 
     GaoDesc actor = DemoActorObject(base);
+    actor.animation.kitKey = playerKit;
     actor.extended.modifiers = DemoActorModifiers();
-    // The player's model with its description's start values and tracks.
-    AddDemoModelObject(archive, kDemoActor, actor, scripts::Talvan::kModel, kDemoActorInstance, {});
+    // A body on its feet zone (the player start gives it its mass and gravity).
+    actor.identity |= kDynamic | kZoneSet;
+    actor.secondMask |= kWantsPairList;
+    actor.zoneSetKey = zoneSet;
+    // The player's model with its description's start values and tracks, and the data the model leaves
+    // to the game: the move tables and the jump lengths.
+    const auto word = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const uint32_t w = kDemoWaitAction, k = kDemoWalkAction, r = kDemoRunAction;
+    AddDemoModelObject(archive, kDemoActor, actor, scripts::Talvan::kModel, kDemoActorInstance,
+                       {{"mai_MoveActions", 0, {w, w, w, k, k, k, r, r, r}},
+                        {"mf_TargetJumpNear", word(1.5f)},
+                        {"mf_TargetJumpFar", word(4.0f)},
+                        {"mf_JumpProbeLength", word(6.0f)}});
+    GaoDesc mannequin = DemoActorObject(base);
+    mannequin.name = "Mannequin";
+    mannequin.matrix = Translation(kDemoMannequinStart.x, kDemoMannequinStart.y, kDemoMannequinStart.z);
+    archive.Add(kDemoMannequin, WriteGao(mannequin, Form::Direct), WriteGao(mannequin, Form::Streamed));
 
-    ActItemDesc walking = Item(walk, 1);
-    walking.transitions = {{2, 2, 0, 3}};
+    ActItemDesc walkingItem = Item(walk, 1);
+    walkingItem.transitions = {{2, 2, 0, 3}};
     ActActionDesc main;
     main.loopItem = 0;
-    main.items = {Item(idle, 2), walking};
+    main.items = {Item(idle, 2), walkingItem};
     ActActionDesc once;
     once.items = {Item(idle, 1)};
     ActActionDesc reached;
     reached.loopItem = 0;
     reached.items = {Item(walk, 1)};
-    const ActActionDesc all[3] = {main, once, reached};
+    // On the ground the root motion is the body's speed; in the air and hanging the dynamics and the
+    // behaviours move the body, and the actions play in place.
+    const auto looping = [&](uint32_t list, uint8_t mode)
+    {
+        ActActionDesc action;
+        action.loopItem = 0;
+        action.items = {Item(list, 1)};
+        action.items[0].mode = mode;
+        return action;
+    };
+    // Hanging, the body leaves gravity out (the item's dynamics mode).
+    ActActionDesc hang = looping(idle, kInPlace | kWithoutGravity);
+    ActActionDesc brief;
+    brief.items = {Item(stillList, 1)};
+    brief.items[0].mode = kInPlace;
+    const std::pair<uint32_t, ActActionDesc> all[] = {
+        {actions[0], main},
+        {actions[1], once},
+        {actions[2], reached},
+        {waiting, looping(idle, kToDynamics)},
+        {walking, looping(walkList, kToDynamics)},
+        {running, looping(runList, kToDynamics)},
+        {hanging, hang},
+        {still, brief},
+    };
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
-    for (int i = 0; i < 3; ++i)
+    std::vector<uint32_t> playerSlots(kDemoActionSlots, still);
+    playerSlots[0] = playerSlots[kDemoWaitAction] = waiting;
+    playerSlots[kDemoLowHangAction] = playerSlots[kDemoHighHangAction] = hanging;
+    playerSlots[kDemoWalkAction] = walking;
+    playerSlots[kDemoRunAction] = playerSlots[kDemoRunAction + 1] = running;
+    AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
+            WriteActionKit(playerSlots, Form::Streamed));
+    for (const auto& [key, action] : all)
     {
-        AddBoth(archive, actions[i], WriteAction(all[i], Form::Direct), WriteAction(all[i], Form::Streamed));
+        AddBoth(archive, key, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed));
     }
-    AddBoth(archive, idle, WriteEventTrackList(Idle(), Form::Direct),
-            WriteEventTrackList(Idle(), Form::Streamed));
-    AddBoth(archive, walk, WriteEventTrackList(Walk(), Form::Direct),
-            WriteEventTrackList(Walk(), Form::Streamed));
+    const std::pair<uint32_t, EveListDesc> lists[] = {{idle, Idle()},
+                                                      {walk, Walk()},
+                                                      {walkList, Forward(kDemoWalkStride)},
+                                                      {runList, Forward(kDemoRunStride)},
+                                                      {stillList, Still()}};
+    for (const auto& [key, list] : lists)
+    {
+        AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));
+    }
+    AddFeetZone(archive, zoneSet, zoneDefinition);
     archive.Add(map, WriteChannelMap({{0, 1, 0}, {1, 2, 0}, {2, 3, 0}}));
     archive.Add(skeleton, WriteTableRef(table, 0));
     const std::vector<uint32_t> chain(std::begin(bones), std::end(bones));

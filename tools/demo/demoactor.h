@@ -1,9 +1,12 @@
-// The demo's actor: an animated object whose skeleton is a three-bone chain (root, bone 1, bone 2, ids 1
-// to 3) and whose kit holds three actions. Action 0, which the set-up starts: "idle" (1 s, bone 1
-// swaying by 15 degrees each way, played twice), then "walk" (2 s, the root moving along x at 1 unit a
-// second, bones 1 and 2 turning 30 degrees a second), looping to idle. Action 1 is a one-shot; action 2
-// is what walk reaches through a transition of blend byte 3. Nothing in the demo plays 1 or 2. It runs an
-// instance of the player's model, which the player start (tools/demo/demoplayer.h) makes the main actor.
+// The demo's actor and the Mannequin: animated objects whose skeleton is a three-bone chain (root, bone 1,
+// bone 2, ids 1 to 3). The Mannequin's kit, which the Dancer shares, holds three actions. Action 0, which
+// the set-up starts: "idle" (1 s, bone 1 swaying by 15 degrees each way, played twice), then "walk" (2 s,
+// the root moving along x at 1 unit a second, bones 1 and 2 turning 30 degrees a second), looping to idle.
+// Action 1 is a one-shot; action 2 is what walk reaches through a transition of blend byte 3. The
+// Mannequin, without AI, plays action 0 for ever. The actor runs an instance of the player's model, which
+// the player start (tools/demo/demoplayer.h) makes the main actor and gives a body: it stands on its feet
+// zone, and its own kit holds the actions the player's behaviours play (placeholders: waiting, walking and
+// running forward along its sight, hanging, and a short still action for every other number).
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -14,17 +17,34 @@ namespace tvm_tools
 {
 
 inline constexpr uint32_t kDemoActor = 0x0E000180;
+inline constexpr uint32_t kDemoMannequin = 0x0E000181;
 // Where the actor starts, upright, its sight along -y.
 inline constexpr Vec3 kDemoActorStart{0.0f, -4.0f, 0.0f};
 // The actor's instance of the player's model, an item of the main world's bin.
 inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
+// Where the Mannequin starts, upright, its sight along -y.
+inline constexpr Vec3 kDemoMannequinStart{4.0f, -8.0f, 0.0f};
 // Offset of each bone's local matrix from its father's.
 inline constexpr float kDemoBoneLength = 1.0f;
+// The player's actions in the kit: waiting, walking and running (the ground behaviour's run actions are 4
+// and 5) in every stance, the low and the high hang; the kit's size.
+inline constexpr int32_t kDemoWaitAction = 10;
+inline constexpr int32_t kDemoWalkAction = 3;
+inline constexpr int32_t kDemoRunAction = 4;
+inline constexpr int32_t kDemoLowHangAction = 136;
+inline constexpr int32_t kDemoHighHangAction = 165;
+inline constexpr uint32_t kDemoActionSlots = 1000;
+// How far the walk and the run go along the sight in one of their lists' seconds at 60 frames a second
+// (the ground behaviour plays them slower: the walk at 20 to 75 % of that, the run at 12 to 16 frames a
+// second).
+inline constexpr float kDemoWalkStride = 2.0f;
+inline constexpr float kDemoRunStride = 16.0f;
 
-// The actor's object as AddDemoActor writes it from base: its kit, channel map and skeleton.
+// The Mannequin's object as AddDemoActor writes it from base, at the actor's start: its kit, channel map
+// and skeleton.
 GaoDesc DemoActorObject(uint32_t base);
 
-// Adds the actor's items under keys from base on; the actor's key is kDemoActor. The items its set-up
+// Adds the actor's and the Mannequin's items under keys from base on; the actor's key is kDemoActor. The items its set-up
 // reads after the world has loaded go at the end of the world's bin. The last bone's trail is drawn with
 // a material of its own in the demo cube's colour: the trail makes its material a decal, which writes no
 // depth, so no shown object may share it.

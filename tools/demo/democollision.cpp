@@ -178,6 +178,28 @@ std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)
     return {floorObject, wallObject, crateObject, ballObject};
 }
 
+uint32_t AddDemoLedge(WorldArchive& archive, uint32_t base)
+{
+    const uint32_t object = base, set = base + 1, block = base + 2;
+    constexpr uint32_t kLowHangEdge = 0x402403;
+    ElementDesc box;
+    box.kind = 1;
+    box.first = {-2, kDemoLedgeFront - 2.0f, 0};
+    box.second = {2, kDemoLedgeFront, kDemoLedgeHeight};
+    // The edge queries read the line items of an object's first element.
+    LineEventDesc edge;
+    edge.shape.kind = kLowHangEdge;
+    edge.shape.vectors = {Vec3{-2, kDemoLedgeFront, kDemoLedgeHeight}, Vec3{2, kDemoLedgeFront, kDemoLedgeHeight},
+                          Vec3{0, 1, 0}};
+    box.lineEvents = {edge};
+    AddItem(archive, block, WriteElement(box, {}), WriteElement(box, {Form::Streamed}), {});
+    AddSet(archive, set, block);
+    GaoDesc d = CollisionObject({0, 0, 0}, box.first, box.second, set, kNoKey);
+    d.name = "Ledge";
+    AddGao(archive, object, d);
+    return object;
+}
+
 void AddDemoCamWall(WorldArchive& archive, uint32_t objectKey, uint32_t base)
 {
     const uint32_t set = base, element = base + 1, table = base + 2;

@@ -17,6 +17,13 @@ inline constexpr uint32_t kDemoWallMaterial = 2;
 // Adds the room's objects and collision items under keys from base on; returns the object keys.
 std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base);
 
+// The ledge: a block across the actor's way south (x -2 to 2, y -9.5 to -7.5, 2.8 high, one box element)
+// whose top edge facing the room is a low hang edge (a line item of flags 0x402403, its normal +y);
+// its items under keys from base on. Returns the object's key.
+inline constexpr float kDemoLedgeHeight = 2.8f;
+inline constexpr float kDemoLedgeFront = -7.5f;
+uint32_t AddDemoLedge(WorldArchive& archive, uint32_t base);
+
 // "CamWall": a mesh object of one triangle-mesh element, a 4 x 3 quad facing -y at y = 9 from x = 6 to 10
 // and z = 0 to 3, in the broad phase, with a bounding volume reaching south to y = 5; its items under
 // keys from base on.

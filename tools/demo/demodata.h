@@ -2,6 +2,7 @@
 // down. Written by the project's own archive writers; nothing of it is kept in the repository.
 #pragma once
 
+#include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
@@ -10,7 +11,9 @@
 #include "tools/archive/namedwriter.h"
 #include "tools/demo/startworld.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace tvm_tools
@@ -24,8 +27,8 @@ NamedArchive DemoDataArchive();
 // and the offset of its saved int variable "frames" that its track-0 function adds 1 to.
 inline constexpr uint32_t kDemoUniverseKey = 0xCC00008E;
 inline constexpr uint32_t kDemoFramesOffset = 0;
-// The ints the fight managers raise in the universe, in offset order: the fight manager ready, the actor
-// manager ready and the combat manager present.
+// The ints the managers raise in the universe, in offset order: the fight manager ready, the actor
+// manager ready, the combat manager present and the camera manager present.
 struct DemoUniverseFlag
 {
     const char* name;
@@ -35,9 +38,10 @@ inline constexpr DemoUniverseFlag kDemoUniverseFlags[] = {
     {"FightManagerReady", scripts::Enemies_FightManager::kUniverseReady.offset},
     {"ActorManagerReady", scripts::Actor_Manager::kUniverseReady.offset},
     {"CombatManagerPresent",
-     scripts::CrossOf<std::int32_t>(scripts::Combat_Manager::kWrites, "CombatManagerPresent").offset}};
-static_assert(kDemoUniverseFlags[0].offset < kDemoUniverseFlags[1].offset &&
-              kDemoUniverseFlags[1].offset < kDemoUniverseFlags[2].offset);
+     scripts::CrossOf<std::int32_t>(scripts::Combat_Manager::kWrites, "CombatManagerPresent").offset},
+    {"CamManagerPresent", scripts::Universe::kCamManagerPresent.offset}};
+static_assert(std::is_sorted(std::begin(kDemoUniverseFlags), std::end(kDemoUniverseFlags),
+                             [](const DemoUniverseFlag& a, const DemoUniverseFlag& b) { return a.offset < b.offset; }));
 // The universe's track 1 waits a second, then traces the frame count through the world native.
 inline constexpr uint16_t kDemoWaitNative = 7100;
 inline constexpr uint16_t kDemoTraceNative = 8005;

@@ -1,5 +1,7 @@
 #include "tools/demo/demomodelobject.h"
 
+#include <utility>
+
 namespace tvm_tools
 {
 namespace
@@ -16,9 +18,9 @@ void AddVariables(WorldArchive& archive, uint32_t key, const AiVariablesFile& va
 }
 } // namespace
 
-void AddDemoModelObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object,
-                        const scripts::ModelDescription& model, uint32_t instanceKey,
-                        const std::vector<AiOverride>& overrides)
+void AddDemoModelInstanceObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object,
+                                const scripts::ModelDescription& model, uint32_t instanceKey,
+                                const std::vector<AiOverride>& overrides)
 {
     object.identity |= kBase | kExtended | kAi;
     object.extended.aiKey = instanceKey;
@@ -31,6 +33,13 @@ void AddDemoModelObject(WorldArchive& archive, uint32_t objectKey, GaoDesc objec
         AddVariables(archive, ownKey, AiOwnVariablesFromDescription(model, overrides));
     }
     archive.Add(instanceKey, WrittenItem{WriteAiInstanceFile(model.key, ownKey), {}, instanceRequests});
+}
+
+void AddDemoModelObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object,
+                        const scripts::ModelDescription& model, uint32_t instanceKey,
+                        const std::vector<AiOverride>& overrides)
+{
+    AddDemoModelInstanceObject(archive, objectKey, std::move(object), model, instanceKey, overrides);
     std::vector<AiModelEntry> entries = {{model.variablesKey, ".ova"}};
     std::vector<uint32_t> parts = {model.variablesKey};
     for (const scripts::KeyRow& row : model.keys)

@@ -18,5 +18,9 @@ namespace tvm_tools
 void AddDemoModelObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object,
                         const scripts::ModelDescription& model, uint32_t instanceKey,
                         const std::vector<AiOverride>& overrides);
+// Another object of a model already added: the object, its instance and its own variables.
+void AddDemoModelInstanceObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object,
+                                const scripts::ModelDescription& model, uint32_t instanceKey,
+                                const std::vector<AiOverride>& overrides);
 
 } // namespace tvm_tools

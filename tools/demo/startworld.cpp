@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/demobeacon.h"
+#include "tools/demo/democamera.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/democollision.h"
@@ -228,9 +229,13 @@ void AddMainWorld(WorldArchive& archive)
     const std::vector<uint32_t> managers = AddDemoManagers(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), managers.begin(), managers.end());
     keys.push_back(AddDemoPlayerStart(archive));
+    const std::vector<uint32_t> camera = AddDemoCamera(archive);
+    keys.insert(keys.end(), camera.begin(), camera.end());
     keys.push_back(AddDemoBeacon(archive));
     const std::vector<uint32_t> volumes = AddDemoVolumes(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), volumes.begin(), volumes.end());
+    keys.push_back(kDemoMannequin);
+    keys.push_back(AddDemoLedge(archive, w + 0x240));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

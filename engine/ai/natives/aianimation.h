@@ -25,6 +25,8 @@ std::int32_t AI_Ani_GetPlayerMode(OBJ_GameObject* object, std::int32_t player);
 // Mode bits 1-3 from the mode, bit 0 cleared, the other bits kept.
 void AI_Ani_SetPlayerMode(OBJ_GameObject* object, std::int32_t player, std::int32_t mode);
 std::int32_t AI_Ani_IsBlending(OBJ_GameObject* object);
+// 1 while the animation's pending transition names an action (its secondary index is set).
+std::int32_t AI_Ani_HasSecondaryIndex(OBJ_GameObject* object);
 // Every track of layer 0 of the main player at the end of its last event.
 void AI_Ani_GoToEnd(OBJ_GameObject* object);
 

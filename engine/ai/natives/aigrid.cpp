@@ -415,6 +415,19 @@ std::int32_t AI_Grid_GetCount()
     return NAV_Active.count;
 }
 
+std::int32_t AI_Grid_GetLargestSpan()
+{
+    std::int32_t span = 0;
+    for (std::uint32_t i = 0; i < NAV_Active.count && i < NAV_MAX_ACTIVE_GRIDS; ++i)
+    {
+        if (const NAV_Grid* grid = NAV_Active.slots[i])
+        {
+            span = std::max(span, (grid->blocksX + grid->blocksY) * static_cast<std::int32_t>(grid->blockSize));
+        }
+    }
+    return span;
+}
+
 void AI_Grid_QueryFromPoint(float radius, std::int32_t option, const MATH_Vector* point, MATH_Vector* out)
 {
     NAV_FindClearPosition(radius, static_cast<std::uint32_t>(option), GridFor(point), point, out);

@@ -43,6 +43,9 @@ std::int32_t AI_Grid_StampDisc(const MATH_Vector* point, MATH_Vector* cells, std
 std::int32_t AI_Grid_TestSight(OBJ_GameObject* object);
 std::int32_t AI_Grid_StampRect(const MATH_Vector* from, const MATH_Vector* to, std::int32_t value);
 std::int32_t AI_Grid_GetCount();
+// The most cells a loaded grid spans along x and y together (0 without one): no straight walk over the
+// grids needs more steps.
+std::int32_t AI_Grid_GetLargestSpan();
 void AI_Grid_QueryFromPoint(float radius, std::int32_t option, const MATH_Vector* point, MATH_Vector* out);
 // The cell values around the point, at most the smaller of count and capacity.
 std::int32_t AI_Grid_CollectFromPoint(float radius, const MATH_Vector* point, const MATH_Vector* offset,

@@ -214,4 +214,17 @@ void fn_Setup_Actor_Flags(ObjRef manager, ObjRef actor, std::int32_t flags);
 void fn_Setup_Actor_AlliedType(ObjRef manager, ObjRef actor, std::int32_t alliedType);
 void fn_Reference_AddToActor(ObjRef manager, ObjRef actor, ObjRef object);
 
+// The grid line scan: the cells on the line between the two points' cells, stopped by the flags' mode
+// (0x2 at the first obstacle, 0x4 at the cell after one obstacle, 0x8 at the first free cell behind one);
+// out: the centre of the last cell examined.
+void fnv_ScanGrid_Line(ObjRef manager, MATH_Vector* out, std::int32_t flags, const MATH_Vector& from,
+                       const MATH_Vector& to);
+// The scan's test of one cell: out 1 to go on, 0 to stop; it keeps the scan's results.
+void fni_ScanGrid_TestCell(ObjRef manager, std::int32_t* out, const MATH_Vector& cell, std::int32_t flags);
+void fnv_ScanGrid_GetLastFree(ObjRef manager, MATH_Vector* out);
+// Query bit 0x200: a free cell was found behind an obstacle; 0x400: an obstacle was met.
+void fni_ScanGrid_GetFlag(ObjRef manager, std::int32_t* out, std::int32_t query);
+// The grid line scan's two result flags (the free cell behind, the wall hit) cleared.
+void fn_ScanGrid_ResetFlags(ObjRef manager);
+
 } // namespace scripts::Combat_Manager

@@ -6,6 +6,9 @@
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/horde/horde_navigation.h"
+#include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -78,6 +81,24 @@ void CrowInfo(ObjRef crow, std::int32_t selector, std::int32_t* out)
     Crow::fni_GetInfo(crow, out, selector);
 }
 
+void HordeInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Horde::fni_GetInfo(actor, out, selector);
+}
+
+// A Horde gives its own cell back on 0 and marks it again on 1.
+void HordeGridStatus(ObjRef actor, std::int32_t on)
+{
+    if (on == 0)
+    {
+        Horde::fn_Cell_Release(actor);
+    }
+    else
+    {
+        Horde::fn_Cell_Mark(actor);
+    }
+}
+
 void CrowManagerInfo(ObjRef manager, std::int32_t, std::int32_t* out)
 {
     CrowManager::fni_GetActorInfo(manager, out);
@@ -129,6 +150,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {Actor_Manager::kModel.key, NoActorType, kInfoType},
     {kCrow, CrowInfo},
     {kCrowManager, CrowManagerInfo, kInfoType},
+    {kHorde, HordeInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHordeBossBody, AnswerOne},
@@ -139,6 +161,7 @@ constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kCrowManager, CrowManager::fni_HasTarget},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
+    {kHorde, Horde::fn_ActorInfo_ToggleAttack},
     {kAssassin, Ignore},
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
@@ -162,6 +185,7 @@ constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
 };
 constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kTalvan, Talvan::fnv_GetHeadPosition},
+    {kHorde, Horde::fnv_GetHeadPosition},
     {kCrow, Crow::fnv_GetChannelPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
@@ -169,18 +193,22 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
+    {kHorde, Horde::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
+    {kHorde, Horde::fno_GetActorWeapon_FromWeaponID},
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
 };
 constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTalvan, Talvan::fn_ForgetObject},
     {Actor_Manager::kModel.key, ActorManagerForget},
+    {kHorde, Horde::fn_Reference_RemoveFromActor},
     {kHordeBossBody, KeepReference},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
+    {kHorde, Horde::fn_Setup_Actor_Spawner},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetManager},
 };
@@ -191,19 +219,23 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, StoreSetupObject},
+    {kHorde, Horde::fn_Setup_Actor_Location},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kBrute, Ignore},
+    {kHorde, Horde::fn_Setup_Actor_Flag},
     {kHordeBossBody, Ignore},
     {kMorvek, Ignore},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},
+    {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
+    {kHorde, Horde::fn_Reference_AddToActor},
     {kHordeBossBody, IgnoreObject},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
@@ -212,6 +244,7 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kPouncer, Ignore, kGridListEnemies},
     {kHordeBossBody, Ignore, kGridListEnemies},
     {kCrow, CrowGridStatus, kGridListEnemies},
+    {kHorde, HordeGridStatus, kGridListEnemies},
 };
 } // namespace
 

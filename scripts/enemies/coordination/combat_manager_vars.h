@@ -93,9 +93,14 @@ inline constexpr auto mi_Counter2 = VarOf<std::int32_t>(kVars, "mi_Counter2");
 inline constexpr auto mi_FrameMod8 = VarOf<std::int32_t>(kVars, "mi_FrameMod8");
 inline constexpr auto kUniversePresent = CrossOf<std::int32_t>(kWrites, "CombatManagerPresent");
 
-// The scan flags that the fighters' scans read at fixed bytes.
-static_assert(VarOf<std::int32_t>(kVars, "mb_Scan_FreeBehind").offset == 5236);
-static_assert(VarOf<std::int32_t>(kVars, "mb_Scan_WallHit").offset == 5892);
+// The grid line scan's state; the fighters' scans read its flags at fixed bytes.
+inline constexpr auto mv_Scan_LastCell = VarOf<MATH_Vector>(kVars, "mv_Scan_LastCell");
+inline constexpr auto mv_Scan_LastFree = VarOf<MATH_Vector>(kVars, "mv_Scan_LastFree");
+inline constexpr auto mb_Scan_FreeBehind = VarOf<std::int32_t>(kVars, "mb_Scan_FreeBehind");
+inline constexpr auto mi_Scan_WallCount = VarOf<std::int32_t>(kVars, "mi_Scan_WallCount");
+inline constexpr auto mb_Scan_WallHit = VarOf<std::int32_t>(kVars, "mb_Scan_WallHit");
+static_assert(mb_Scan_FreeBehind.offset == 5236);
+static_assert(mb_Scan_WallHit.offset == 5892);
 
 // The table sizes as loop bounds.
 inline constexpr std::int32_t kTargets32 = static_cast<std::int32_t>(kTargets);

@@ -1,15 +1,71 @@
-// stand-in: the Horde model is not built yet; its message dispatch logs what it is handed, while a test
-// records, and does nothing else.
+// The Horde actor: its registered functions and the procedures that other models and its own parts
+// call, each with the actor first.
 #pragma once
 
 #include "engine/ai/aimessages.h"
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
+#include <cstdint>
 #include <vector>
+
+struct AI_Function;
 
 namespace scripts::Horde
 {
 
+int bhv_RewindWatch();
+int bhv_Setup();
+int bhv_Start();
+int bhv_Remove();
+int bhv_Update0();
+int bhv_Update4();
+int bhv_HeadLookAt();
+int bhv_Empty();
+
+// Puts the behaviour on track 2 unless it runs there already; the function it replaces is kept and the
+// fight manager told which behaviour runs.
+void fn_Behaviour_Switch(ObjRef actor, AI_Function* behaviour);
+void fn_Behaviour_OnSwitch(ObjRef actor, AI_Function* behaviour);
+// Join 1 enters the actor in the actor, combat and fight managers whose switches are on (not from mode
+// 4); join 0 takes it out of them (not from modes 2 and 5).
+void fn_Managers_Join(ObjRef actor, std::int32_t join);
+// On: the pelvis object's particle entry 40 and the world's update; off: out of the update.
+void fn_Update_Enable(ObjRef actor, std::int32_t on);
+// The four attacks of the table by the actor's kind, each with a random weight 1 to 3 and no use.
+void fn_Attack_TableInit(ObjRef actor);
+// Clears the last hurt's fields once they were read.
+void fn_HurtInfo_Reset(ObjRef actor);
+
+// The only way the actor changes action: the left action's exit handler, the new action played, its
+// enter handler (the state table). transition -1: none. keepState 0 restores the state (and the
+// surface) after each handler; switchBehaviour 1 lets the handlers' behaviour choice stand on track 2.
+void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t keepState,
+                   std::int32_t switchBehaviour);
+void fn_Action_Play(ObjRef actor, std::int32_t action, std::int32_t transition);
+void fn_Action_OnExit(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour);
+void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour);
+
+// The body on the ground (stick: held to it; the zones 1 and 0 on or off) or on a wall (hold: the side).
+void fn_Surface_SetGround(ObjRef actor, std::int32_t stick, std::int32_t zone1On, std::int32_t zone0On);
+void fn_Surface_SetWall(ObjRef actor, std::int32_t stick, std::int32_t zone1On, std::int32_t zone0On,
+                        std::int32_t hold);
+// The gravity at once, or ramped over 0.25 s; nothing for the current one or while bit 8 of the physics
+// flags holds it.
+void fn_Gravity_Set(ObjRef actor, std::int32_t immediate, const MATH_Vector& gravity);
+// Timed float parameters: at most four keys of at most five segments (key 4 is the gravity's z).
+void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t segment, float start, float end,
+                         float duration);
+void fn_Player_Float_Move(ObjRef actor, std::int32_t from, std::int32_t to);
+void fn_Player_Float_Remove(ObjRef actor, std::int32_t key);
+// Steps the action sequence that the state runs: the next step at the action's end, or a contact's action
+// inside an open window.
+void fn_Sequence_Step(ObjRef actor, std::int32_t state);
+void fn_Place(ObjRef actor, const MATH_Vector& point, const MATH_Vector& sight);
+void fn_Orient_Set(ObjRef actor, const MATH_Vector& sight, std::int32_t stop);
+
+// stand-in: the Horde's message handler is not built yet; the dispatch logs what it is handed, while a
+// test records, and does nothing else.
 // Runs the actor's handler for message ids 7 (cinematic link), 1 (hurt) and 2 (events); other ids are
 // ignored.
 void fn_Msg_Dispatch(ObjRef actor, const AI_Message& message);

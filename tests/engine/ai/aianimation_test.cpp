@@ -46,6 +46,20 @@ protected:
     static ANI_LayerController& Layers(OBJ_GameObject* actor) { return First(actor)->controller; }
 };
 
+TEST_F(AnimationNativeTest, TheSecondaryIndexIsSetWhileATransitionNamesAnAction)
+{
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    ANI_AnimData* animation = ANI_Get(actor);
+    animation->transition.action = ACT_NONE;
+    EXPECT_EQ(AI_Ani_HasSecondaryIndex(actor), 0);
+    for (const std::uint16_t action : {std::uint16_t{0}, std::uint16_t{7}, std::uint16_t{0xFFFE}})
+    {
+        animation->transition.action = action;
+        EXPECT_EQ(AI_Ani_HasSecondaryIndex(actor), 1) << action;
+    }
+    animation->transition.action = ACT_NONE;
+}
+
 TEST_F(AnimationNativeTest, FramesReadBackAndStopAtTheEnd)
 {
     OBJ_GameObject* actor = Actor(LoadKit(false));
@@ -161,6 +175,7 @@ TEST_F(AnimationNativeTest, PlayersLayersAndSlotsOutsideTheirRangeChangeNothing)
         AI_Ani_SetLayerWeight(object, 0, 1.0f);
         EXPECT_EQ(AI_Ani_ResetLayers(object), 0);
         EXPECT_EQ(AI_Ani_IsBlending(object), 0);
+        EXPECT_EQ(AI_Ani_HasSecondaryIndex(object), 0);
         EXPECT_EQ(AI_Ani_GetChannelObject(object, 255), nullptr);
         EXPECT_EQ(AI_Ani_GetChannelVisualObject(object, 0, -1), nullptr);
         EXPECT_EQ(AI_Act_GetLayerAction(object), -1);

@@ -253,6 +253,7 @@ TEST_F(AiGridTest, WithoutAGridEveryLookUpGivesItsNoneValue)
     const MATH_Vector p = Point(1.5f, 1.5f);
     MATH_Vector out = Point(9.0f, 9.0f);
     EXPECT_EQ(AI_Grid_GetCount(), 0);
+    EXPECT_EQ(AI_Grid_GetLargestSpan(), 0);
     EXPECT_EQ(AI_Grid_GetCellAtPoint(&p), 0);
     EXPECT_EQ(AI_Grid_IsPointInside(&p), 0);
     EXPECT_EQ(AI_Grid_SnapToCell(&p, &out), 0);
@@ -269,6 +270,12 @@ TEST_F(AiGridTest, WithoutAGridEveryLookUpGivesItsNoneValue)
     EXPECT_EQ(AI_Grid_TestSegment(nullptr, &out, 1, &p, &p, 0, 0, 10, 10, 10, 0.0f, 0), 0);
     AI_Grid_SetCellAtPoint(&p, 5);
     AI_Grid_WriteCellFiltered(&p, 5);
+}
+
+TEST_F(AiGridTest, TheLargestSpanCountsTheCellsOfALoadedGridAlongBothAxes)
+{
+    Activate();
+    EXPECT_EQ(AI_Grid_GetLargestSpan(), 64) << "32 by 32 cells";
 }
 
 // The sight test has no rule of its own: it finds nothing, and its handler keeps the stack balanced.

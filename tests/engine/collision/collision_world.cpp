@@ -114,6 +114,12 @@ void Link(OBJ_GameObject* a, OBJ_GameObject* b)
 OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix,
                                     float extent, std::uint32_t extraIdentity)
 {
+    return AddCollisionObject(world, elements, matrix, extent, extraIdentity);
+}
+
+OBJ_GameObject* AddCollisionObject(WOR_World* world, const std::vector<COL_Element*>& elements,
+                                   const MATH_Matrix& matrix, float extent, std::uint32_t extraIdentity)
+{
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100 | extraIdentity);
     object->matrices[0] = matrix;
     object->secondFlags |= 0x40000 | 0x1;

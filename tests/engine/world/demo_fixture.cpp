@@ -18,12 +18,10 @@
 #include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldtables.h"
-#include "tools/demo/demodata.h"
+#include "tests/engine/world/demo_data_copy.h"
 #include "tools/demo/startworld.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 void DemoTest::SetUp()
 {
@@ -37,10 +35,7 @@ void DemoTest::SetUp()
     AI_InitGlobals();
     // The engine's maths tables, as the game fills them at start (the IK solver's square root reads them).
     MATH_Init();
-    tvm_tools::WriteDemoDataSet(m_dir.Path() / "data");
-    std::ifstream file(m_dir.Path() / "data" / "Talvan.bf", std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-    ASSERT_TRUE(OpenBytes(bytes));
+    ASSERT_TRUE(OpenBytes(TEST_DemoEngineArchive()));
 }
 
 void DemoTest::TearDown()

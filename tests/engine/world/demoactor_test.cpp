@@ -1,4 +1,4 @@
-// The demo's actor played by the update pass over nine seconds of game time, with the object dump on:
+// The demo's Mannequin played by the update pass over nine seconds of game time, with the object dump on:
 // idle for two seconds (its counter going 2, then 1), walk for two, and so on; the root holds still
 // while idling and moves along x at 1 unit a second while walking, carried from cycle to cycle; the
 // last channel keeps its distance from the one before while the bones turn.
@@ -79,12 +79,12 @@ class DemoActorTest : public DemoTest
 
 TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
 {
-    // The actor, the Dancer and the Totem.
-    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 3u);
+    // The actor, the Mannequin, the Dancer and the Totem.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 4u);
     constexpr int kFrames = 540;
     const std::filesystem::path dump = Play(kFrames);
     char key[16];
-    std::snprintf(key, sizeof key, "%08x", kDemoActor);
+    std::snprintf(key, sizeof key, "%08x", kDemoMannequin);
     const std::vector<ActorLine> lines = ReadActor(dump, key);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kFrames));
     EXPECT_GE(lines.back().milliseconds, 9000);

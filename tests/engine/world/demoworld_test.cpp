@@ -30,6 +30,7 @@
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldtables.h"
+#include "tests/engine/world/demo_data_copy.h"
 #include "tests/engine/world/load_fixture.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
@@ -48,8 +49,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -87,10 +86,7 @@ protected:
         // The main world holds an object with an AI instance, which the world's AI pass runs.
         AI_CompiledMode = 1;
         AI_InitGlobals();
-        WriteDemoDataSet(m_dir.Path() / "data");
-        std::ifstream file(m_dir.Path() / "data" / "Talvan.bf", std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        ASSERT_TRUE(OpenBytes(bytes));
+        ASSERT_TRUE(OpenBytes(TEST_DemoEngineArchive()));
         WOR_LoadWorldTable();
         WOR_LoadListKeyTable();
     }
@@ -143,9 +139,10 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // its 24 beads, the rope and its 8 knots, the Fountain, the nineteen objects of the motion
                 // modifiers (the chain's five links among them), Cue and Stagehand, the tint zone, the Gate,
                 // the Grass, Sparks, the Lamp and the Glower, the probe template, the three fight managers,
-                // Joiner, the player start, the sound beacon, the Totem, its skeleton's three bones and their
-                // three channel copies, and the Obelisk.
-                EXPECT_EQ(TableSlotCount(world), 131u);
+                // Joiner, the player start, the camera's four companions, its three zones, the camera manager
+                // and the camera, the sound beacon, the Totem, its skeleton's three bones and their three
+                // channel copies, the Obelisk, the Mannequin and its three channel copies, and the Ledge.
+                EXPECT_EQ(TableSlotCount(world), 145u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

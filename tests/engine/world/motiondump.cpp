@@ -210,13 +210,13 @@ void CheckDemoMotionRecords(const ModifierDump& objects)
         std::uint32_t key, type;
         bool moves;
     };
-    // The card faces the camera, which stands still: it turns once, at its first display. The flag's phase
+    // The card faces the camera, which follows the walking actor: it turns with it. The flag's phase
     // moves only while its cloth is drawn. The chimes swing only with the camera within 8 or the main actor
     // within 3; the demo actor, the main actor, walks away from them and the camera stands farther, so they
     // hang at rest.
     const Record records[] = {
         {kDemoSign, 42, true},           {kDemoBreather, 26, true},       {kDemoChimes, 34, false},
-        {kDemoAntenna, 13, true},        {kDemoCard, 5, false},           {kDemoSignpost, 7, true},
+        {kDemoAntenna, 13, true},        {kDemoCard, 5, true},           {kDemoSignpost, 7, true},
         {kDemoPositionMarker, 43, true}, {kDemoRotationMarker, 38, true}, {kDemoFlag, 1, true}};
     for (const Record& r : records)
     {

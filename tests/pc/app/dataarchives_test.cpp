@@ -3,6 +3,7 @@
 #include "pc/app/errorcode.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/shellstate.h"
+#include "tests/engine/world/demo_data_copy.h"
 #include "tests/support/folder_child.h"
 #include "tests/support/temp_dir.h"
 #include "tools/archive/filebytes.h"
@@ -31,7 +32,7 @@ TEST(DataArchives, EachMissingSoundFileClearsTheArchiveOnlyFlag)
     {
         SCOPED_TRACE(missing ? missing : "none missing");
         TempDir folder;
-        tvm_tools::WriteDemoDataSet(folder.Path());
+        TEST_CopyDemoDataSet(folder.Path());
         if (missing)
         {
             std::filesystem::remove(folder.Path() / missing);
@@ -102,7 +103,7 @@ TEST(DataArchives, LocalSettingsComeFromTheArchiveWhateverTheEntrysCase)
 TEST(DataArchives, EngineArchiveReads)
 {
     TempDir folder;
-    tvm_tools::WriteDemoDataSet(folder.Path());
+    TEST_CopyDemoDataSet(folder.Path());
     const ChildResult child = RunInFolder(folder.Path(),
                                           []
                                           {

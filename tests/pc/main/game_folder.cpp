@@ -1,7 +1,7 @@
 #include "tests/pc/main/game_folder.h"
 
 #include "platform/sync.h"
-#include "tools/demo/demodata.h"
+#include "tests/engine/world/demo_data_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ GameFolder::GameFolder(const std::string& installFolder)
     : m_install(installFolder), m_path(m_folder.Path() / installFolder)
 {
     std::filesystem::create_directories(m_path);
-    tvm_tools::WriteDemoDataSet(Path());
+    TEST_CopyDemoDataSet(Path());
     m_beat = CreateEventA(nullptr, TRUE, FALSE, "TVM_Watchdog");
     m_pause = CreateEventA(nullptr, TRUE, TRUE, "TVM_Watchdog_PAUSE");
 }

@@ -1,9 +1,8 @@
 // Black-box runs of the game beside the start-up table: the watchdog while it runs, a second instance, an
 // unusable runtime folder, a crash, and the launcher.
+#include "tests/engine/world/demo_data_copy.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/log_lines.h"
-
-#include "tools/demo/demodata.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +65,7 @@ TEST(GameRuns, ASecondGameIsRefusedAndLeavesTheFirstAlone)
         const std::filesystem::path secondFolder = sameFolder ? game.Path() : other.Path();
         if (!sameFolder)
         {
-            tvm_tools::WriteDemoDataSet(secondFolder);
+            TEST_CopyDemoDataSet(secondFolder);
         }
         const ProgramRun second = RunProgramInFolder(secondFolder, game.Launch(true));
         EXPECT_TRUE(second.exited);

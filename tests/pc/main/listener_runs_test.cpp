@@ -1,6 +1,7 @@
 // A black-box run of the listener through the game: the demo's sound beacon, four units along x from the
-// demo actor's start, makes the main actor (the demo actor, whose input is held for the first second and
-// whose ground behaviour then turns it toward the pad's stick) the listener and, while the stick is pushed,
+// main actor wherever it runs, makes the main actor (the demo actor, whose input is held for the first
+// second and whose ground behaviour then turns and runs it toward the pad's stick) the listener and, while
+// the stick is pushed,
 // plays its 3-D noise burst every half second of game time. The stick is pushed sideways from the start,
 // then back: from the first second on the actor turns, a quarter at a time (a stick turned back by more
 // than 125 degrees asks for the turn-round action, which the demo's kit does not animate), to face +y

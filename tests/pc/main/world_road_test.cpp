@@ -8,10 +8,13 @@
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/line_follower.h"
 
+#include "scripts/camera/camera_model.h"
 #include "scripts/demo/demofxcube_model.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/democamera.h"
 #include "tools/demo/democlock.h"
+#include "tools/demo/democollision.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodirector.h"
@@ -1230,19 +1233,19 @@ TEST(WorldRoad, MDF50_TheStrandRopeWaterAndFloatingBoxRunInTheGame)
 namespace
 {
 // The animated objects in the running game, loaded with the start list and merged into the super world.
-// The actor idles for two seconds (its counter 2, then 1) and walks for two, over and over; the Dancer
+// The Mannequin idles for two seconds (its counter 2, then 1) and walks for two, over and over; the Dancer
 // plays action 0 until 3 s, action 1 for a second, then action 2 forced from its frame 30, and prints
 // that frame and action.
-void CheckTheActorAndTheDancerAnimate(const DemoRun& demo)
+void CheckTheMannequinAndTheDancerAnimate(const DemoRun& demo)
 {
-    const std::vector<std::uint32_t> keys{kDemoActor, kDemoDancer};
+    const std::vector<std::uint32_t> keys{kDemoMannequin, kDemoDancer};
     const std::vector<std::string> printed = PrintedUnder(demo.run.err, kDemoDancerWorldIndex);
     ASSERT_EQ(printed.size(), 2u) << demo.run.err;
     ASSERT_EQ(printed[0].substr(0, 6), "float ");
     EXPECT_NEAR(std::stof(printed[0].substr(6)), static_cast<float>(scripts::DemoDancer::kForcedFrame), 0.01f);
     EXPECT_EQ(printed[1], "int " + std::to_string(scripts::DemoDancer::kForced));
 
-    const std::string actorKey = KeyText(kDemoActor);
+    const std::string actorKey = KeyText(kDemoMannequin);
     // Away from an item's end by this much the frame times of the running game cannot blur the item.
     constexpr float kMargin = 0.1f;
     bool walked = false, forced = false;
@@ -1404,6 +1407,8 @@ struct DemoCheck
     void (*check)(const DemoRun&);
 };
 
+const std::string kWalkEast = "pad attach; pad0 axis x -18000";
+
 const DemoCheck kDemoChecks[] = {
     // Two seconds after the first frame's (a frame or two of game time).
     {"Echo", {kDemoEcho, 0xFFFFFFFFu}, 2200, CheckEchoCopiesItsTemplateAndStopsBothAfterOneSecond},
@@ -1413,7 +1418,7 @@ const DemoCheck kDemoChecks[] = {
      CheckProbeStandsOnTheWallAndTriggerSeesTheCrateOnce},
     {"Spinner, Moon and the Director", {kDemoSpinner, kDemoMoon, 0xFFFFFFFFu}, 7200,
      CheckSpinnerMoonAndTheDirectorsCopy},
-    {"actor and Dancer", {kDemoActor, kDemoDancer}, 6000, CheckTheActorAndTheDancerAnimate},
+    {"Mannequin and Dancer", {kDemoMannequin, kDemoDancer}, 6000, CheckTheMannequinAndTheDancerAnimate},
     {"Clock", {kDemoClock}, 4000, CheckTheClockShowsTheGameTime},
     {"Fountain", {kDemoFountain}, 3500, CheckTheFountainPrintsThreeIncreasingEntryKeys},
     {"the combat manager's probes", {kDemoActor, 0xFFFFFFFFu}, 5000, CheckTheProbesFollowTheActorOnTheRing},
@@ -1422,8 +1427,9 @@ const DemoCheck kDemoChecks[] = {
 
 // The demo objects of the first seven seconds in one run of the game, with the object dump and the debug
 // output, ended once the dump covers the longest time a check needs; each object's checks then read that
-// run (its exit status and log are RunDumping's).
-TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerDancerClockFountainAndTheRing)
+// run (its exit status and log are RunDumping's). A stick pushed half way walks the actor east (the
+// player's ground behaviour) until the room's east wall.
+TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerMannequinDancerClockFountainAndTheRing)
 {
     std::vector<std::uint32_t> keys;
     long long milliseconds = 0;
@@ -1434,7 +1440,8 @@ TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerDancerClockFountainAnd
     }
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const ProgramRun run = RunDumping(game, dump, keys, milliseconds);
+    // The pad walks the actor east from its start, for the probes to follow.
+    const ProgramRun run = RunDumping(game, dump, keys, milliseconds, false, kWalkEast);
     const DemoRun demo{game, run, ReadTrace(dump)};
     for (const DemoCheck& c : kDemoChecks)
     {
@@ -1547,12 +1554,118 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     EXPECT_GT(between, 0) << "the actor turns through the sights in between";
 }
 
-// The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
+// The player's behaviours in the running game, with the pad and the fixed frame: held for its first second,
+// the actor waits where it starts; forward runs it along its sight toward the ledge, its action going from
+// the wait to the walk or the run; the jump button within reach of the ledge takes off and catches it: the
+// actor rises, then hangs with its hands on the edge (z the ledge's height less 1.4, within 0.05) on the
+// low set's hang action for the two seconds the pad is left alone; the let-go button drops it to the floor.
+// Input time runs ahead of game time by the loading, so the test releases each part of the input once the
+// dump shows the game there: forward after the hold, the jump within 1.5 m of the ledge, the let-go two
+// seconds after the catch.
+TEST(WorldRoad, P3_TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path run = game.Path() / "run", jump = game.Path() / "jump", letGo = game.Path() / "letgo";
+    const std::string input = "pad attach; wait " + run.string() + "; pad0 axis y -32768; wait " + jump.string() +
+                              "; pad0 down 0; @100 pad0 up 0; pad0 axis y 0; wait " + letGo.string() +
+                              "; pad0 down 1; @100 pad0 up 1";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    constexpr float kHangZ = kDemoLedgeHeight - 1.4f;
+    const std::vector<std::string> names = KeyTexts({kDemoActor});
+    LineFollower follower(dump);
+    std::vector<DumpedObject> lines;
+    long long jumpAt = -1, hangAt = -1, letGoAt = -1;
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    for (int i = 0; i < 15000 && launcher.Running() && (letGoAt < 0 || lines.back().milliseconds < letGoAt + 1500);
+         ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (!line)
+            {
+                continue;
+            }
+            lines.push_back(*line);
+            const long long t = line->milliseconds;
+            if (t >= 1100 && !std::filesystem::exists(run))
+            {
+                touch(run);
+            }
+            if (jumpAt < 0 && std::filesystem::exists(run) && line->y <= kDemoLedgeFront + 1.5f)
+            {
+                touch(jump);
+                jumpAt = t;
+            }
+            if (hangAt < 0 && jumpAt >= 0 && line->action == kDemoLowHangAction)
+            {
+                hangAt = t;
+            }
+            if (letGoAt < 0 && hangAt >= 0 && t >= hangAt + 2000)
+            {
+                touch(letGo);
+                letGoAt = t;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    ASSERT_GE(jumpAt, 0) << "the actor never came within reach of the ledge";
+    ASSERT_GE(hangAt, 0) << "the actor never hung from the ledge";
+    ASSERT_GE(letGoAt, 0);
+
+    bool ran = false;
+    float highest = 0.0f, lastY = kDemoActorStart.y;
+    int hanging = 0;
+    for (const DumpedObject& line : lines)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms: " << line.y
+                                        << " " << line.z << " action " << line.action);
+        EXPECT_NEAR(line.x, kDemoActorStart.x, 1e-3f) << "straight toward the ledge";
+        if (line.milliseconds < 1000)
+        {
+            EXPECT_NEAR(line.y, kDemoActorStart.y, 1e-3f) << "held for the first second";
+            EXPECT_TRUE(line.action == 0 || line.action == kDemoWaitAction);
+            continue;
+        }
+        if (line.milliseconds <= jumpAt)
+        {
+            EXPECT_LE(line.y, lastY + 1e-4f) << "forward along the sight";
+            EXPECT_NEAR(line.z, 0.0f, 0.01f) << "on the floor";
+            ran = ran || line.action == kDemoWalkAction || line.action == kDemoRunAction;
+            lastY = line.y;
+            continue;
+        }
+        highest = std::max(highest, line.z);
+        if (line.milliseconds >= hangAt && line.milliseconds <= letGoAt)
+        {
+            EXPECT_EQ(line.action, kDemoLowHangAction);
+            EXPECT_NEAR(line.z, kHangZ, 0.05f) << "the hands on the edge";
+            ++hanging;
+        }
+    }
+    EXPECT_TRUE(ran) << "the stick walks or runs the actor";
+    EXPECT_LT(lastY, kDemoActorStart.y - 1.0f);
+    EXPECT_GE(highest, kHangZ - 0.05f);
+    EXPECT_GE(hanging, 110) << "about two seconds of frames";
+    EXPECT_NEAR(lines.back().z, 0.0f, 0.01f) << "back on the floor after the let-go";
+    EXPECT_NE(lines.back().action, kDemoLowHangAction);
+}
+
+// The Mannequin over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
 // still, walking for two with the root moving along x at 1 unit a second, carried from cycle to cycle;
 // its last channel at the bone's length from the one before on every line, turning as the bones turn.
-TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
+TEST(WorldRoad, ANIM44_TheMannequinsRootAndChannelsInTheRunningGame)
 {
-    const std::vector<DumpedObject> lines = DumpedLinesOf({kDemoActor}, 9000);
+    const std::vector<DumpedObject> lines = DumpedLinesOf({kDemoMannequin}, 9000);
     ASSERT_FALSE(lines.empty());
     // Away from an item's end by this much the frame times of the running game cannot blur the item.
     constexpr float kMargin = 0.1f;
@@ -1627,7 +1740,7 @@ TEST(WorldRoad, COL81_TheTotemAndTheObeliskGetTheirVolumesFromTheirChannelsAndTh
 }
 
 // The transform and motion modifiers in the running game with fixed 1/60 s frames, over 12 s of game time
-// (six swings of the lantern, three walks of the actor): the lantern's rod keeps its length and swings
+// (six swings of the lantern; the pad walks the actor east until the room's wall): the lantern's rod keeps its length and swings
 // with the period of its length under the constant force; the chain keeps its links' rest lengths while
 // its head walks with the actor; the fan's angle is its ramp of the accumulated frame times; the bauble
 // stays in its spring's box, hanging on the actor's last channel as the bones turn; every other motion
@@ -1637,7 +1750,7 @@ TEST(WorldRoad, MDF49_ThePendulumTheChainTheFanAndTheSpringFollowTheirDefinition
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoFan}, 12000, true);
+    RunDumping(game, dump, {kDemoFan}, 12000, true, kWalkEast);
     const auto objects = ReadModifierDump(dump);
     const auto fan = objects.find(KeyText(kDemoFan));
     ASSERT_NE(fan, objects.end());
@@ -1666,4 +1779,38 @@ TEST(WorldRoad, STAGE52_TheStagehandPlaysCuesSequenceAndGrabsTheRope)
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     EXPECT_EQ(PrintedUnder(run.err, kDemoStagehandWorldIndex), StagehandPrints()) << run.err;
+}
+
+// The game's camera over 4 s of fixed frames: from the second frame on it stands where its zone puts it,
+// the actor's position plus the zone's offset (the actor's start lies in zone A, and the default zone
+// places it as A does once the actor's walk leaves A), within the lag of its smoothed target, and its
+// X-axis row stays horizontal.
+TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor, scripts::Camera::kObjectKey}, 4000, true);
+    std::map<long long, DumpedObject> actor;
+    std::map<long long, DumpedObject> camera;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, scripts::Camera::kObjectKey}))
+    {
+        (line.key == KeyText(kDemoActor) ? actor : camera)[line.frame] = line;
+    }
+    int checked = 0;
+    for (const auto& [frame, at] : camera)
+    {
+        const auto followed = actor.find(frame);
+        if (frame < 2 || followed == actor.end())
+        {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const DumpedObject& a = followed->second;
+        EXPECT_NEAR(at.x, a.x + kDemoCamOffsetA.x, 0.05f);
+        EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, 0.05f);
+        EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "the zone's own height";
+        EXPECT_NEAR(at.az, 0.0f, 1e-4f) << "the X-axis row is horizontal";
+        ++checked;
+    }
+    EXPECT_GE(checked, 200);
 }

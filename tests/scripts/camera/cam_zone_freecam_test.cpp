@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace scripts;
 
 namespace
@@ -108,7 +110,10 @@ TEST_F(CamZoneFreeCamTest, ThePreferredAngleIsBroughtIntoRangeAndWrittenBack)
     {
         float angle, expected;
         int reported;
-    } cases[] = {{540.0f, 180.0f, 1}, {-190.0f, 170.0f, 1}, {180.0f, 180.0f, 0}, {-45.0f, -45.0f, 0}};
+    } cases[] = {{540.0f, 180.0f, 1},  {-190.0f, 170.0f, 1},
+                 {180.0f, 180.0f, 0},  {-45.0f, -45.0f, 0},
+                 {-540.0f, -180.0f, 1}, {1e30f, 120.0f, 1}, // a huge angle ends too
+                 {std::numeric_limits<float>::infinity(), 0.0f, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.angle);

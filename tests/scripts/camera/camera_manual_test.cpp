@@ -151,7 +151,36 @@ TEST_F(CameraManualTest, AFreeLookStartsFromTheCameraWithItsAnglesCleared)
     EXPECT_EQ(Get(self, Camera::mv_PlacementPoint).y, position.y);
 }
 
-// The linked zone must be a camera zone for a request; the linked camera is entered whenever there is one.
+// Leaving the free look hands the player the camera's sight and keeps the actor's sight it then has;
+// outside the free look nothing is handed over.
+TEST_F(CameraManualTest, LeavingTheFreeLookHandsThePlayerTheCamerasSight)
+{
+    AI_Obj_SetSight(camera, MATH_Vector{0.0f, 1.0f, 0.0f});
+    AI_Obj_SetSight(actor, MATH_Vector{1.0f, 0.0f, 0.0f});
+    for (const std::int32_t subMode : {0, 2, 3})
+    {
+        Prepare(subMode, 4);
+        Camera::fn_LeaveFreeLook(Ref(camera));
+        EXPECT_EQ(Get(self, Camera::mi_SubMode), subMode);
+    }
+    EXPECT_TRUE(StandInCalls("fn_TakeCameraSight").empty());
+    EXPECT_EQ(Get(self, Camera::mb_FreeLook_RestoreActor), 0);
+
+    Prepare(1, 4);
+    Camera::fn_LeaveFreeLook(Ref(camera));
+    const std::vector<std::vector<double>> taken = StandInCalls("fn_TakeCameraSight");
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_NEAR(taken[0][0], 0.0, 1e-5);
+    EXPECT_NEAR(taken[0][1], 1.0, 1e-5);
+    EXPECT_NEAR(taken[0][2], 0.0, 1e-5);
+    EXPECT_NEAR(Get(self, Camera::mv_MainActorSight).x, 1.0f, 1e-5f) << "the actor's sight after it took the camera's";
+    EXPECT_EQ(Get(self, Camera::mb_FreeLook_RestoreActor), 1);
+    EXPECT_EQ(Get(self, Camera::mi_SubMode), 0);
+    EXPECT_EQ(Requested(), kNoRequest) << "leaving is not a request";
+}
+
+// The linked zone must be a camera zone for a request and for the alternate sub-mode, which the forced
+// waypoint keeps out.
 TEST_F(CameraManualTest, TheLinkedZoneIsRequestedFromTheZoneOrTheFreeLook)
 {
     struct Case
@@ -163,18 +192,20 @@ TEST_F(CameraManualTest, TheLinkedZoneIsRequestedFromTheZoneOrTheFreeLook)
     };
     const Case cases[] = {
         {0, zoneC, 5, true}, {1, zoneC, 21, true}, {2, zoneC, kNoRequest, true},
-        {3, zoneC, kNoRequest, true}, {0, actor, kNoRequest, true}, {0, nullptr, kNoRequest, false},
+        {3, zoneC, kNoRequest, false}, {0, actor, kNoRequest, false}, {0, nullptr, kNoRequest, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.subMode);
         Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("Cam_Zone::fno_ChooseAlternate",
-                                 static_cast<double>(c.linked ? Ref(c.linked) : kNoObject));
+        Set(AI_InstanceOfObject(zoneA), Cam_Zone::mo_AlternateCamera, c.linked ? Ref(c.linked) : kNoObject);
+        Set(self, Camera::mo_CurrentAltZone, kNoObject);
         Prepare(c.subMode, 4);
         Camera::fn_LookAtLinkedZone(Ref(camera));
         EXPECT_EQ(Requested(), c.request);
-        EXPECT_EQ(Talvan::StandInCalled("Camera::fn_Alternate_EnterFromZone"), c.entered);
+        EXPECT_EQ(Get(self, Camera::mi_SubMode) == Camera::kSubAlternate, c.entered);
+        EXPECT_EQ(Get(self, Camera::mo_CurrentAltZone), c.entered ? Ref(zoneC) : kNoObject);
+        EXPECT_EQ(Talvan::StandInCalled("Camera::fn_LeaveFreeLook"), c.subMode == 1) << "the free look ends";
     }
 }
 

@@ -29,12 +29,10 @@ protected:
         LoadCameraScene(kAtA, {});
         Frames(10);
         Talvan::RecordStandIns(true);
-        Camera::RecordRequests(true);
     }
     void TearDown() override
     {
         Talvan::RecordStandIns(false);
-        Camera::RecordRequests(false);
         CameraScene::TearDown();
     }
     void SendCamera(AI_Message message)
@@ -82,28 +80,32 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
          {
              AI_Message m = Message(2, 206);
              m.vec1 = {1, 2, 3};
-             m.f2 = 4.5f;
+             m.vec2 = {0, 1, 0};
              m.i2 = 9;
              return m;
          },
-         []()
+         [this]()
          {
-             ASSERT_EQ(Camera::RequestLog().size(), 1u);
-             const AI_Message& r = Camera::RequestLog()[0];
-             EXPECT_EQ(r.id, 410);
-             EXPECT_EQ(r.i1, 206);
-             EXPECT_EQ(r.i2, 9);
-             EXPECT_FLOAT_EQ(r.vec1.y, 2.0f);
-             EXPECT_FLOAT_EQ(r.f2, 4.5f);
+             EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Position").y, 2.0f);
+             EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Sight").y, 1.0f);
+             EXPECT_TRUE(this->Called("Camera::fn_MainActor_Show", {1}));
+             const auto built = this->StandInCalls("Camera::fn_Place_BuildCandidates");
+             ASSERT_EQ(built.size(), 1u);
+             EXPECT_EQ(built[0][0], 7) << "a second int asks for the excluding kind";
          }},
-        {"2/207 becomes request 411", []() { return Message(2, 207); },
-         []()
+        {"2/207 becomes request 411, which ends the placement in force",
+         [this]()
          {
-             ASSERT_EQ(Camera::RequestLog().size(), 1u);
-             EXPECT_EQ(Camera::RequestLog()[0].id, 411);
-         }},
+             this->setVar<std::int32_t>(camera, "mb_Place_Active", 1);
+             return Message(2, 207);
+         },
+         [this]() { EXPECT_EQ(this->var<std::int32_t>(camera, "mb_Place_Active"), 0); }},
         {"2 with another parameter is dropped", []() { return Message(2, 205); },
-         []() { EXPECT_TRUE(Camera::RequestLog().empty()); }},
+         [this]()
+         {
+             EXPECT_TRUE(this->StandInCalls("Camera::fn_MainActor_Show").empty());
+             EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Position").y, 0.0f);
+         }},
         {"7/2 enters the insert mode", []() { return Message(7, 2); },
          [this]() { EXPECT_EQ(this->StandInCalls("Camera::fn_EnterInsertMode").size(), 1u); }},
         {"7/3 restarts the zone behaviour", []() { return Message(7, 3); },
@@ -194,7 +196,7 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
         setVar<std::int32_t>(camera, "mi_CurrentMode", 1);
         setVar<ObjRef>(camera, "mo_PreviousZone", Ref(zoneD));
         Talvan::RecordStandIns(true);
-        Camera::RecordRequests(true);
+        setVar<MATH_Vector>(camera, "mv_Request_Position", MATH_Vector{});
         m_diagnostics.clear();
         SendCamera(c.message());
         Frame();

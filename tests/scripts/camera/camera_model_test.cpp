@@ -7,6 +7,7 @@
 #include "platform/addr32.h"
 #include "scripts/all/tables.h"
 #include "scripts/camera/anyobject.h"
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_vars.h"

@@ -8,7 +8,12 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"
 #include "engine/sound/soundglue.h"
+#include "engine/world/eventtracks.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/recorder.h"
+#include "engine/world/recorderappend.h"
+#include "engine/world/typedrecords.h"
+#include "engine/world/worldinfo.h"
 #include "engine/world/soundlistener.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airesolve.h"
@@ -27,6 +32,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/camera_scene.h"
+#include "tools/archive/worldwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -116,19 +122,66 @@ struct Heard
     const std::uint8_t silent = SNDG_SilentMode;
 };
 
-// The start binds view 0 to the camera at field of view 1.4; the initialisation makes the camera the listener, held between 1.5 and 5.0 units
-// of the puppet.
+// The rewind recorder installed as the engine's, recording the main actor's field-of-view records, and
+// taken away when the test ends.
+struct Rewound
+{
+    explicit Rewound(OBJ_GameObject* mainActor) : actor(mainActor)
+    {
+        WOR_LoadListKeyTable();
+        VCR_Init(&recorder);
+        ENG_Recorder = &recorder;
+        actor->extended->extendedFlags |= kRecordsFieldOfView;
+        VCR_AddObject(&recorder, actor);
+    }
+    ~Rewound()
+    {
+        ENG_Recorder = nullptr;
+        VCR_Destroy(&recorder);
+        actor->extended->extendedFlags &= ~kRecordsFieldOfView;
+        WOR_FreeWorldTables();
+    }
+    // The field of view of each record, oldest first.
+    std::vector<float> FieldOfViews()
+    {
+        std::vector<float> values;
+        EVE_Track* track = nullptr;
+        EVE_RunState* state = nullptr;
+        VCR_Entry* entry = VCR_FindEntry(&recorder, actor);
+        for (int i = 0; entry && VCR_TrackOf(entry, VCR_ASPECT_FIELD_OF_VIEW, &track, &state) && i < track->eventCount;
+             ++i)
+        {
+            values.push_back(
+                reinterpret_cast<const EVE_FieldOfViewRecord*>(EVE_GetRecord(EVE_GetEvent(track, state, i)))->value);
+        }
+        return values;
+    }
+    static constexpr std::uint16_t kRecordsFieldOfView = 0x0020;
+    OBJ_GameObject* actor;
+    VCR_Recorder recorder{};
+};
+
+// The start binds view 0 to the camera at field of view 1.4, recorded for the rewind; the initialisation
+// makes the camera the listener, held between 1.5 and 5.0 units of the puppet.
 TEST_F(CameraSceneTest, TheStartShowsTheCameraAndTheInitialisationHooksTheListener)
 {
     Heard heard;
+    const std::vector<std::uint8_t> lists = tvm_tools::WriteListKeyTable(0, {{0x0F000001, "scene"}}).bytes;
+    m_archiveItems = {{tvm_tools::kListKeyTableDirect, lists}, {tvm_tools::kListKeyTableStreaming, lists}};
     LoadCameraScene(kAtA, {});
     ShowView();
+    AI_View_SetFieldOfView(0, 1.4f);
+    Rewound rewound(actor);
 
     AI_CurObject = AI_CallObject = camera;
     AI_CurInstance = AI_CallInstance = AI_InstanceOfObject(camera);
     Camera::bhv_start();
     EXPECT_EQ(AI_View_GetCameraObject(0), camera);
     EXPECT_FLOAT_EQ(AI_View_GetFieldOfView(0), 1.4f);
+    const std::vector<float> recorded = rewound.FieldOfViews();
+    ASSERT_EQ(recorded.size(), 2u) << "the detour makes 1.4 a change, so that it is recorded";
+    EXPECT_FLOAT_EQ(recorded[0], 0.4f);
+    EXPECT_FLOAT_EQ(recorded[1], 1.4f);
 
     const MATH_Vector far{0.0f, -20.0f, 0.0f};
     OBJ_SetMatrixTranslation(camera, &far);
@@ -615,7 +668,7 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
     Talvan::RecordStandIns(true);
     Talvan::SetStandInAnswer("Camera::fn_Place_BuildCandidates", 1.0);
-    Talvan::SetStandInAnswer("Camera::fn_Place_Commit", 1.0);
+    setVar<std::int32_t>(camera, "mb_DynamicPlacements", 1);
     const float start = var<float>(camera, "mf_IdleStartTime");
     ASSERT_GE(start, 0.0f) << "the calm scene started the idle period";
     EXPECT_LT(start, var<float>(camera, "mf_PlayTime"));
@@ -634,18 +687,20 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), 1);
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleLookRenewTime"), 35.0f);
     EXPECT_EQ(Obj(camera, "mo_Place_Subject"), Obj(camera, "mo_MainActor"));
-    const std::vector<std::vector<double>> commits = StandInCalls("Camera::fn_Place_Commit");
-    ASSERT_EQ(commits.size(), 1u);
-    EXPECT_EQ(commits[0][0], 2.0) << "an idle placement";
-    EXPECT_EQ(std::vector<double>(commits[0].end() - 4, commits[0].end()),
-              (std::vector<double>{1.399999976158142, -1.0, -1.0, 0.0}));
+    EXPECT_EQ(Int(camera, "mi_Place_Kind"), 2) << "an idle placement";
+    EXPECT_EQ(Int(camera, "mb_Place_Active"), 1) << "a cut: in force at once";
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_Focal"), 1.4f);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_TimeScale"), -1.0f);
+    EXPECT_EQ(Int(camera, "mb_Place_Static"), 0);
+    const float committed = var<float>(camera, "mf_Place_Time");
     EXPECT_EQ(StandInCalls("VCR_Manager::fn_RaiseRewindHold"), (std::vector<std::vector<double>>{{0.25}}));
 
     Frames(34, 1.0f);
-    EXPECT_EQ(StandInCalls("Camera::fn_Place_Commit").size(), 1u);
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_Time"), committed);
     Frames(2, 1.0f);
-    EXPECT_EQ(StandInCalls("Camera::fn_Place_Commit").size(), 2u) << "renewed after 35 seconds";
-    EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 1u) << "the old placement ends first";
+    EXPECT_GT(var<float>(camera, "mf_Place_Time"), committed + 30.0f)
+        << "renewed after 35 seconds: the old placement ended first, since none is committed over one in force";
+    EXPECT_EQ(Int(camera, "mb_Place_Active"), 1);
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), 1);
 
     PlayInput({{.buttons = 1u << 4}}); // a button held
@@ -653,7 +708,8 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
     EXPECT_EQ(Int(camera, "mi_IdleLookState"), -1);
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleLookRenewTime"), -1.0f);
-    EXPECT_EQ(StandInCalls("Camera::fn_EndSpecialEvent").size(), 2u) << "the idle placement ends";
+    EXPECT_EQ(Int(camera, "mb_Place_Active"), 0) << "the idle placement ends";
+    EXPECT_EQ(Int(camera, "mi_Place_Kind"), 1);
 
     struct Unrest
     {

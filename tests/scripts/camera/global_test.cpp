@@ -6,8 +6,10 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aigui.h"
 #include "engine/ai/natives/airecord.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/ai/airesolve.h"
+#include "engine/ai/aishellhooks.h"
 #include "engine/gfx/effectscript.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/worldinfo.h"
@@ -21,6 +23,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
+#include "tests/support/stored_post_effects.h"
 #include "tests/support/vector_expect.h"
 #include "tools/archive/worldwriter.h"
 
@@ -215,6 +218,81 @@ TEST_F(GlobalTest, ADeathFadesOutThenReinitialisesTheLoadedList)
     EXPECT_NE(ENG_WorldChangePending, 0);
     EXPECT_EQ(Get(universe, Universe::kRequestedWorld), 0) << "a re-initialisation requests no list";
     EXPECT_TRUE(Talvan::StandInCalled("fn_ResetForEntry"));
+}
+
+std::vector<std::string> g_videos;
+
+// The videos the shell is asked for while the guard lives, in g_videos.
+struct VideoLog
+{
+    VideoLog()
+    {
+        g_videos.clear();
+        AI_ShellHooks hooks = saved;
+        hooks.requestVideo = [](const char* name, int, int, int, int, int, int, int, int) {
+            g_videos.emplace_back(name);
+            return 1;
+        };
+        AI_SetShellHooks(hooks);
+    }
+    ~VideoLog() { AI_SetShellHooks(saved); }
+    const AI_ShellHooks saved = AI_GetShellHooks();
+};
+
+// The end sequence of kind 2, a turn at a time: the post-effect countdown, its ramp and the white fade,
+// the end video, the black fade and the map change to the end world; the pads stay reset throughout.
+TEST_F(GlobalTest, TheEndSequenceRampsFadesPlaysItsVideoAndGoesToTheEndWorld)
+{
+    StoredPostEffects post;
+    VideoLog videos;
+    Start();
+    Set(universe, Universe::kLoadedWorld, kListA);
+    Set(self, Global::mi_EndMode, 2);
+    Set(self, Global::mi_EndWorld, kListB);
+    Set(self, Global::mi_EndCountdown, 3);
+    Set(self, Global::mf_EndStart, AI_Time_GetCurrent());
+    const auto parameter = [](int n) { return DISP_GetRenderOptionParam(21, n); };
+    std::vector<InputFrame> moving(40, InputFrame{.move = {0.0f, 1.0f}});
+    PlayInput(moving);
+
+    Frame(0.1f);
+    EXPECT_EQ(Get(self, Global::mi_EndCountdown), 2);
+    EXPECT_FLOAT_EQ(parameter(7), 2.0f);
+    Frame(0.1f);
+    EXPECT_EQ(Get(self, Global::mi_EndCountdown), 1);
+    EXPECT_FLOAT_EQ(parameter(7), 1.0f);
+    EXPECT_FLOAT_EQ(parameter(5), 0.0f);
+    EXPECT_FLOAT_EQ(Get(self, Global::mf_EndStart), AI_Time_GetCurrent()) << "the ramp starts now";
+
+    Frames(5, 0.1f);
+    EXPECT_NEAR(parameter(5), 0.5f * 255.0f, 0.5f);
+    EXPECT_EQ(Effect(Global::kWhiteFadeId), nullptr);
+    Frames(10, 0.1f);
+    ASSERT_NE(Effect(Global::kWhiteFadeId), nullptr) << "the white fade after a second";
+    EXPECT_EQ(static_cast<std::uint32_t>(GFX_GetEffectInt(object, Global::kWhiteFadeId, 25100)), 0xFFFFFFFFu);
+    EXPECT_NEAR(parameter(7), 128.0f, 1.0f);
+    EXPECT_TRUE(g_videos.empty());
+    EXPECT_FLOAT_EQ(GetAt(self, Global::maf_MoveLen, 0), 0.0f) << "the pads are reset";
+
+    Frames(10, 0.1f); // 2.5 s into the ramp
+    EXPECT_EQ(g_videos, std::vector<std::string>{"e3_end.int"});
+    EXPECT_FLOAT_EQ(parameter(5), 128.0f);
+    EXPECT_FLOAT_EQ(parameter(7), 4.0f);
+    EXPECT_FLOAT_EQ(parameter(0), 1.0f);
+    EXPECT_LT(Get(self, Global::mf_EndStart), 0.0f);
+    EXPECT_GE(Get(self, Global::mf_EndFadeStart), 0.0f) << "the black fade follows the video at once";
+    ASSERT_NE(Effect(Global::kBlackFadeId), nullptr);
+    EXPECT_EQ(Get(self, Global::mi_EndMode), 2);
+
+    Frames(6, 0.1f);
+    EXPECT_EQ(Get(self, Global::mi_EndMode), -1) << "finished";
+    EXPECT_LT(Get(self, Global::mf_EndFadeStart), 0.0f);
+    EXPECT_EQ(Get(self, Global::mb_EndReached), 0) << "only kind 3 marks the end reached";
+    EXPECT_TRUE(Track2Runs(Global::kWaitMapChangeKey)) << "the map change to the end world fades out";
+    Frames(10, 0.1f);
+    EXPECT_TRUE(Track2Runs(Global::kMainKey));
+    EXPECT_EQ(Get(universe, Universe::kRequestedWorld), kListB);
+    EXPECT_EQ(g_videos.size(), 1u) << "the video plays once";
 }
 
 // A map change to another list asks the universe for it at the next turn; the entry world becomes the

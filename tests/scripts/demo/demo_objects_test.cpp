@@ -8,6 +8,10 @@
 // whose compiled twin adds its emitter entries; Stagehand, whose compiled twin plays Cue's sequence and
 // grabs the rope.
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aiview.h"
+#include "scripts/camera/camera_vars.h"
+#include "tools/demo/democamera.h"
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
 #include "engine/display/visual.h"
@@ -564,6 +568,38 @@ TEST_F(DemoManagersTest, TheUniverseAnswersTheGameStateKeyAndTheManagersRaiseIts
                          });
         EXPECT_NE(at, dumped.end()) << "probe " << j;
     }
+}
+
+// The game's camera in the demo's main world: zone A holds the actor's start, so from the second frame the
+// camera stands where A puts it, at the actor plus A's offset with A's own height, looks at the actor's
+// target point (raised by 1, as in every waypoint zone) and shows view 0.
+TEST_F(DemoManagersTest, TheCameraStandsWhereZoneAPutsItAndLooksAtTheActor)
+{
+    namespace camera = scripts::Camera;
+    OBJ_GameObject* object = LoadStartListAiObject(camera::kObjectKey);
+    ASSERT_NE(object, nullptr);
+    const OBJ_GameObject* actor = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(actor, nullptr);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ENG_EngineUpdate();
+    }
+    const AI_Instance* self = object->extended->ai;
+    EXPECT_EQ(scripts::ObjectOf(scripts::Get(self, camera::mo_CurrentZone)),
+              SuperWorldObject(tvm_tools::kDemoCamZoneA));
+    const MATH_Vector at{object->matrices[0].m[3][0], object->matrices[0].m[3][1], object->matrices[0].m[3][2]};
+    const MATH_Vector from{actor->matrices[0].m[3][0], actor->matrices[0].m[3][1], actor->matrices[0].m[3][2]};
+    EXPECT_NEAR(at.x, from.x + tvm_tools::kDemoCamOffsetA.x, 1e-3f);
+    EXPECT_NEAR(at.y, from.y + tvm_tools::kDemoCamOffsetA.y, 1e-3f);
+    EXPECT_NEAR(at.z, tvm_tools::kDemoCamZoneAPlace.z, 1e-3f);
+    MATH_Vector sight{};
+    AI_Obj_GetSight(object, &sight);
+    const MATH_Vector wanted{from.x - at.x, from.y - at.y, from.z + 1.0f - at.z};
+    const float length = std::sqrt(wanted.x * wanted.x + wanted.y * wanted.y + wanted.z * wanted.z);
+    EXPECT_NEAR(sight.x, wanted.x / length, 1e-3f);
+    EXPECT_NEAR(sight.y, wanted.y / length, 1e-3f);
+    EXPECT_NEAR(sight.z, wanted.z / length, 1e-3f);
+    EXPECT_EQ(AI_View_GetCameraObject(0), object);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
-// The demo's player start on the demo's actor playing the player: made the main actor, with its input held
-// for the first second.
+// The demo's player start on the demo's actor playing the player: made the main actor, given a body, with
+// its input held for the first second.
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objparts.h"
 #include "scripts/demo/demoplayerstart.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_states.h"
@@ -19,6 +22,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC;
         OpenPlayerScene({DemoPlayerStart::kActorKey});
         MapObject(DemoPlayerStart::kActorKey, m_player);
         AI_Time_Reset();
@@ -43,6 +47,12 @@ TEST_F(DemoPlayerStartTest, TheActorBecomesTheMainActorWithItsInputHeldForASecon
     ASSERT_EQ(InputAllowed(), 1);
     DemoPlayerStart::bhv_Start();
     EXPECT_EQ(AI_GetMainActor(), m_player);
+    const DYN_DynamicsData* body = m_player->base->dynamics;
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->flags & DemoPlayerStart::kBodyFlags, DemoPlayerStart::kBodyFlags) << "awake, with its records";
+    MATH_Vector gravity{};
+    AI_Dyn_GetGravity(m_player, &gravity);
+    EXPECT_FLOAT_EQ(gravity.z, DemoPlayerStart::kGravityZ);
     EXPECT_EQ(InputAllowed(), 0);
     RealFrame(0.9f);
     EXPECT_EQ(InputAllowed(), 0) << "still held";

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 using namespace scripts;
@@ -304,6 +305,20 @@ TEST_F(AccessorTest, EveryTypeReadsBackOnItsBlockAndNothingPastAShorterOne)
     EXPECT_EQ(none.y, 0.0f);
     EXPECT_EQ(none.z, 0.0f);
     EXPECT_TRUE(m_diagnostics.empty()) << "a miss is ignored";
+}
+
+// An instance's own value of a vector is given word by word; a value that does not fill the vector is
+// refused rather than written short.
+TEST(OwnValues, AVectorIsGivenEveryWord)
+{
+    const std::vector<std::uint32_t> words = {0x3F800000u, 0x40000000u, 0xC0400000u};
+    const tvm_tools::AiVariablesFile own =
+        tvm_tools::AiOwnVariablesFromDescription(kTyped, {{"mi_Int", 7}, {"mv_Vector", 0, words}});
+    ASSERT_EQ(own.variables.size(), 2u);
+    EXPECT_EQ(own.variables[0].values, std::vector<std::uint32_t>{7});
+    EXPECT_EQ(own.variables[1].values, words);
+    EXPECT_THROW(tvm_tools::AiOwnVariablesFromDescription(kTyped, {{"mv_Vector", 0, {1, 2}}}), std::invalid_argument);
+    EXPECT_THROW(tvm_tools::AiOwnVariablesFromDescription(kTyped, {{"mi_Int", 0, words}}), std::invalid_argument);
 }
 
 } // namespace

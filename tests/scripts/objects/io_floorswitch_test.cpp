@@ -13,7 +13,9 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/protocol.h"
-#include "tests/support/script_fixture.h"
+#include "scripts/player/talvan_calllog.h"
+#include "tests/support/collision_fixture.h"
+#include "tests/support/io_manager_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,28 +30,21 @@ namespace
 {
 constexpr float kStep = 0.1f;
 
-class FloorSwitchTest : public ScriptTest
+class FloorSwitchTest : public IoManagerTest
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
+        IoManagerTest::SetUp();
         OpenScene({&kModel, &IO_Manager::kModel, &IO_MovingDoor::kModel}, {IO_Manager::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
-        ENG_UniverseInstance = universe;
-        ioManager = Actor(IO_Manager::kModel, false);
-        MapObject(IO_Manager::kObjectKey, ioManager);
-        AI_RaiseEvent(ioManager, kEventInit);
-        AI_RaiseEvent(ioManager, kEventStart);
-        gate = Receiver();
-        AI_Obj_ChangeControlFlags(gate, 0x40000, 0);
-        IO_Manager::fn_RegisterGP(RefOf(ioManager), RefOf(gate));
+        StartIoManager();
+        ioManager = manager;
+        gate = gp;
     }
     void TearDown() override
     {
-        ENG_UniverseInstance = nullptr;
-        ScriptTest::TearDown();
+        Talvan::RecordStandIns(false);
+        IoManagerTest::TearDown();
     }
     // A plate at (0, 0, 2), id 9, running its track from the start. With the proximity gate and nobody
     // near, no detection runs: the test sets what stands on it.
@@ -70,19 +65,6 @@ protected:
         SetAt(AI_InstanceOfObject(plate), list, i, RefOf(target));
     }
     std::int32_t State(OBJ_GameObject* plate) { return Get(AI_InstanceOfObject(plate), mi_PlateState); }
-    // The Event codes the receiver got, with the frame each came in.
-    std::vector<std::pair<int, std::int32_t>> Told(OBJ_GameObject* receiver)
-    {
-        std::vector<std::pair<int, std::int32_t>> told;
-        for (const ReceivedMessage& r : Received())
-        {
-            if (r.receiver == receiver && r.message.id == objects::kMsgEvent)
-            {
-                told.emplace_back(r.frame, r.message.i1);
-            }
-        }
-        return told;
-    }
     std::vector<std::int32_t> Codes(OBJ_GameObject* receiver)
     {
         std::vector<std::int32_t> codes;
@@ -93,7 +75,6 @@ protected:
         return codes;
     }
 
-    AI_Instance* universe = nullptr;
     OBJ_GameObject* ioManager = nullptr;
     OBJ_GameObject* gate = nullptr;
 };
@@ -349,6 +330,61 @@ TEST_F(FloorSwitchTest, ADoorOpenedByThePlateClosesByItselfAndItsClosingLetsTheF
     EXPECT_TRUE(rose) << "the door's closing asked the plate back";
     EXPECT_EQ(State(plate), kUp);
     EXPECT_NEAR(PositionOf(RefOf(plate)).z, 2.0f, 1e-5f);
+}
+
+// What stands in the plate's zone 2 is found by the zone collection every other frame: the main actor
+// walking on presses it and walking off frees it; the main actor far below the plate or in the mode plates
+// ignore counts nothing, nor does an object without the state bits the plate asks for.
+TEST_F(FloorSwitchTest, WhatStandsInThePlatesZonePressesItAndLeavingFreesIt)
+{
+    UseTestWorld();
+    OBJ_GameObject* plate = Plate();
+    AI_Instance* self = AI_InstanceOfObject(plate);
+    AddQueryableZones(plate, World(), 1.5f, 3, 0);
+    OBJ_GameObject* actor = Puppet();
+    AddQueryableZones(actor, World(), 0.3f, 3, 0x80);
+    AI_Obj_SetPosition(actor, {4, 0, 2});
+    Frames(4, kStep);
+    EXPECT_EQ(Get(self, mi_Pressers), 0) << "near enough to look, not on it";
+    EXPECT_EQ(State(plate), kUp);
+
+    AI_Obj_SetPosition(actor, {0, 0, 2.1f});
+    Frames(2, kStep);
+    EXPECT_EQ(Get(self, mi_Pressers), 1);
+    EXPECT_EQ(Get(self, mo_Presser), RefOf(actor));
+    EXPECT_EQ(State(plate), kSinking);
+    Frames(8, kStep);
+    EXPECT_EQ(State(plate), kDown);
+    AI_Obj_SetPosition(actor, {4, 0, 2});
+    Frames(3, kStep);
+    EXPECT_EQ(Get(self, mi_Pressers), 0);
+    EXPECT_EQ(State(plate), kReleased);
+
+    struct Case
+    {
+        const char* what;
+        MATH_Vector at;
+        std::uint8_t bits;
+        double notMode74;
+        std::int32_t pressers;
+    };
+    const Case cases[] = {
+        {"the main actor on the plate", {0, 0, 2.1f}, 0x80, 1, 1},
+        {"the main actor more than 1.2 below the plate", {0, 0, 0.5f}, 0x80, 1, 0},
+        {"the main actor in the mode plates ignore", {0, 0, 2.1f}, 0x80, 0, 0},
+        {"an object of another state", {0, 0, 2.1f}, 0x02, 1, 0},
+    };
+    Talvan::RecordStandIns(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::SetStandInAnswer("fni_NotMode74", c.notMode74);
+        Set(self, mi_PlateState, kUp);
+        actor->stateBits = c.bits;
+        AI_Obj_SetPosition(actor, c.at);
+        Frames(2, kStep);
+        EXPECT_EQ(Get(self, mi_Pressers), c.pressers);
+    }
 }
 
 } // namespace

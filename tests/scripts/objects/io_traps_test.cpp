@@ -35,6 +35,8 @@ protected:
         ScriptTest::SetUp();
         OpenScene({&IO_Traps::kModel, &SwingPole::kModel});
         trap = Actor(IO_Traps::kModel);
+        // The set-up's track has tests of its own.
+        AI_InstanceOfObject(trap)->tracks[4] = {};
         AI_Obj_SetSightAndUp(trap, {1, 0, 0}, {0, 0, 1});
         AI_Obj_SetPosition(trap, {5, 5, 0});
         setVar(trap, "mv_RestPosition", MATH_Vector{5, 5, 0});
@@ -297,6 +299,8 @@ TEST_F(TrapTest, TheMessageTrackActsOnEachMessageOfItsTable)
         {"an unknown id is dropped", 5, 300, 0, 0, 5, 0, 0, 0, 2, false, false},
     };
     RunMessages();
+    // The warm-up a start switches in idles throughout, so that each case reads the mode it left.
+    setVar(trap, "mi_FrameCount", -1000000);
     OBJ_GameObject* victim = Plain();
     std::int32_t owner = kOwner;
     for (const Case& c : cases)

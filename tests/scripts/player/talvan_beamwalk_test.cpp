@@ -293,6 +293,56 @@ TEST_F(TalvanBeamTest, TheStickBackTurnsRoundAndTheWalkStopsShortOfAnEndNothingC
     }
 }
 
+// What the walk meets at the end ahead is what joins the beam there, never what joins it behind: a beam
+// going on ahead walks on past the idle point, one joined behind leaves the end with nothing, and a plain
+// wall top ahead is stepped off onto within 0.5 of the end.
+TEST_F(TalvanBeamTest, AtTheEndAheadTheWalkGoesOnStopsOrStepsOffByWhatJoinsThere)
+{
+    constexpr std::uint32_t kWallTop = 0x1;
+    struct Case
+    {
+        const char* name;
+        MATH_Vector a, b;
+        std::uint32_t flags;
+        std::int32_t action;
+        bool stepsOff;
+    };
+    const Case cases[] = {
+        {"a beam going on ahead", {0.0f, 4.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, kBeam, 341, false},
+        {"a beam joined behind", {0.0f, -4.0f, 0.0f}, {0.0f, -8.0f, 0.0f}, kBeam, 339, false},
+        {"a wall top ahead", {0.0f, 4.0f, 0.0f}, {0.0f, 6.0f, 0.0f}, kWallTop, 350, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NewRoom();
+        AddEdges({Edge({0.0f, -4.0f, 0.0f}, {0.0f, 4.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, kBeam),
+                  Edge(c.a, c.b, {0.0f, 0.0f, 1.0f}, c.flags)});
+        AI_Obj_SetPosition(m_player, {0.0f, 3.6f, 0.0f});
+        AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+        Set(m_instance, Talvan::mf_BeamSway, 0.0f);
+        Set(m_instance, Talvan::mf_WalkBlend, 1.0f);
+        OnBeam();
+        Talvan::StandInLog().clear();
+        Hold(1.0f, 0.0f, kFrame);
+        EXPECT_EQ(Talvan::StandInCalled("fn_EnterMovement"), c.stepsOff);
+        if (!c.stepsOff)
+        {
+            EXPECT_EQ(Action(), c.action);
+            EXPECT_EQ(Track2(), m_beamWalk);
+            continue;
+        }
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == "fn_EnterMovement")
+            {
+                EXPECT_EQ(call.values, std::vector<double>{350.0});
+            }
+        }
+        EXPECT_TRUE(Talvan::StandInCalled("Enemies_FightManager::fn_FreeZone_Insert")) << "room kept at the end";
+    }
+}
+
 TEST_F(TalvanBeamTest, TheHooksListenOnceAndTheEnterAndLeaveRunOncePerWalk)
 {
     Beam(-4.0f, 4.0f);

@@ -56,17 +56,18 @@ protected:
         AI_Time_Reset();
         TalvanProbeTest::TearDown();
     }
-    // A column 1 ahead of the player from the height of its foot up to its top, with a floor under it
-    // or not; the player gathers the edges around it into slot 0.
-    OBJ_GameObject* Column(float foot, float top, bool floor)
+    // A column the distance ahead of the player from the height of its foot up to its top, with a floor
+    // under it or not; the player gathers the edges around it into slot 0.
+    OBJ_GameObject* Column(float foot, float top, bool floor, float ahead = 1.0f)
     {
         AI_Obj_DetachFromFather(m_player); // the room's objects go with it
         NewRoom();
         if (floor)
         {
-            AddFloor({-0.5f, 0.5f, foot - 1.0f}, {0.5f, 1.5f, foot - 0.05f});
+            AddFloor({-0.5f, ahead - 0.5f, foot - 1.0f}, {0.5f, ahead + 0.5f, foot - 0.05f});
         }
-        OBJ_GameObject* column = AddEdges({Edge({0.0f, 1.0f, top}, {0.0f, 1.0f, foot}, kTowardPlayer, kColumnFlag)});
+        OBJ_GameObject* column =
+            AddEdges({Edge({0.0f, ahead, top}, {0.0f, ahead, foot}, kTowardPlayer, kColumnFlag)});
         AI_Col_QuerySphereLocal(m_player, 0, {0.0f, 0.0f, 0.8f}, 2.0f);
         return column;
     }
@@ -175,6 +176,30 @@ TEST_F(TalvanColumnCatchTest, AtATopWithoutRoomOnEitherSideNothingStarts)
     EXPECT_EQ(Catch(), 0);
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"No room in front or in back... panicking!!!"});
     EXPECT_EQ(AI_Obj_GetFather(m_player), nullptr);
+}
+
+// The catch of a column in front of the hands looks only within the box before the player (0.7 ahead,
+// 0.6 to each side), whatever its own slot 0 holds.
+TEST_F(TalvanColumnCatchTest, AColumnInFrontIsCaughtOnlyWithinReachAhead)
+{
+    struct Case
+    {
+        const char* what;
+        float ahead;
+        std::int32_t caught;
+    };
+    for (const Case& c : {Case{"within reach", 0.5f, 1}, Case{"beyond reach", 1.0f, 0}, Case{"behind", -0.5f, 0}})
+    {
+        SCOPED_TRACE(c.what);
+        OBJ_GameObject* column = Column(-3.0f, 4.0f, true, c.ahead);
+        Set(m_instance, Talvan::mi_State, 4);
+        Set(m_instance, Talvan::mi_SubState, 1073);
+        std::int32_t out = -7;
+        Talvan::fn_CatchColumnInFront(m_ref, &out);
+        EXPECT_EQ(out, c.caught);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), c.caught ? 1093 : 1073);
+        EXPECT_EQ(AI_Obj_GetFather(m_player), c.caught ? column : nullptr);
+    }
 }
 
 TEST_F(TalvanColumnCatchTest, TheRoomSearchCatchesAColumnBeforeLookingForAPole)

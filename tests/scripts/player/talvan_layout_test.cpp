@@ -102,6 +102,29 @@ TEST(TalvanLayout, AnInstanceValueIsGivenUnderTheRowTheModelsFileHolds)
     EXPECT_EQ(own.variables[0].name, "mi_TargetJumpValue");
 }
 
+// The move tables come with the instance's data: an AI array takes its elements' words under its
+// dimensions; a run, a scalar given words and more words than the array holds are refused.
+TEST(TalvanLayout, AnInstanceGivesAnAiArrayItsElements)
+{
+    const tvm_tools::AiVariablesFile own =
+        tvm_tools::AiOwnVariablesFromDescription(Talvan::kModel, {{"mai_MoveActions", 0, {10, 11, 12, 20}}});
+    ASSERT_EQ(own.variables.size(), 1u);
+    EXPECT_EQ(own.variables[0].dims, (std::vector<std::uint32_t>{3, 3}));
+    EXPECT_EQ(own.variables[0].count, 9u);
+    EXPECT_EQ(own.variables[0].values, (std::vector<std::uint32_t>{10, 11, 12, 20}));
+    const std::vector<tvm_tools::AiOverride> refused[] = {
+        {{"mai_SpecialMoveActions", 0, {1}}},
+        {{"mi_TargetJumpValue", 0, {1}}},
+        {{"mai_MoveActions", 0, std::vector<std::uint32_t>(10, 1)}},
+        {{"mai_MoveActions", 7}},
+    };
+    for (const std::vector<tvm_tools::AiOverride>& overrides : refused)
+    {
+        SCOPED_TRACE(overrides[0].name);
+        EXPECT_THROW(tvm_tools::AiOwnVariablesFromDescription(Talvan::kModel, overrides), std::invalid_argument);
+    }
+}
+
 TEST(TalvanLayout, EffectRampGroupLiesAfterTheLastSharedSlot)
 {
     const VarRow* last = Row("maai_FigureIdle");

@@ -45,7 +45,8 @@ protected:
                                                        &fighter_models::kPouncer,
                                                        &Global::kModel};
         models.insert(models.end(), extraModels.begin(), extraModels.end());
-        OpenScene(models, {kObjectKey, Global::kObjectKey});
+        OpenScene(models,
+                  {kObjectKey, Global::kObjectKey, Enemies_FightManager::kObjectKey, Actor_Manager::kObjectKey});
         // The interface object counts the running cinematics.
         global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, global);
@@ -71,6 +72,20 @@ protected:
         Set(Self(), mo_ProbeTemplate, probeTemplate);
         AI_RaiseEvent(managerObject, kEventInit);
         AI_RaiseEvent(managerObject, kEventStart);
+    }
+    // The fight manager or the actor manager, its object under the manager's key as the level places it:
+    // the models that register with it find it there.
+    OBJ_GameObject* StartManager(const ModelDescription& model, std::uint32_t objectKey)
+    {
+        OBJ_GameObject* object = Actor(model, false);
+        MapObject(objectKey, object);
+        AI_RaiseEvent(object, kEventInit);
+        AI_RaiseEvent(object, kEventStart);
+        return object;
+    }
+    OBJ_GameObject* StartFightManager()
+    {
+        return StartManager(Enemies_FightManager::kModel, Enemies_FightManager::kObjectKey);
     }
     // The main actor, active, in target entry 0.
     ObjRef MainTarget()

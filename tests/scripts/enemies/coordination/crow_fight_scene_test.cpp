@@ -1,7 +1,8 @@
 // A flock's fight in frames beside the combat, fight and actor managers on a floor with a navigation grid:
-// engaged by 110 and sent along its path by 107, it reaches the main actor and attacks with its leader;
-// the leader strikes the main actor once per strike; the main actor's hits kill the crows and the last
-// kill takes the flock out of the fight.
+// engaged by 110 and sent along its path by 107, it reaches the main actor and, once the fight manager
+// grants its turn, attacks with its leader; the leader strikes the main actor once per strike, whose hurt
+// arrives 0.1 s later; the main actor's hits kill the crows and the last kill takes the flock out of the
+// fight.
 #include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
 
 #include "engine/ai/aiglobals.h"
@@ -10,14 +11,18 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crow_vars.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -27,16 +32,26 @@ namespace CM = scripts::CrowManager;
 namespace
 {
 
+// The main actor's answers, which the player's model would give: it may be attacked (the flock asks before
+// its turn is granted) and is in none of the actions the flock waits out.
+void MainActorAnswers(ObjRef, AI_Message* answer, AI_Message* request)
+{
+    constexpr std::int32_t kMayBeAttacked = 0x01000000 | 14;
+    answer->id = request->id == kMayBeAttacked ? 1 : 0;
+}
+constexpr DispatchRow<Combat_Manager::CommFn> kMainActorRows[] = {{scene_models::kReceiver.key, MainActorAnswers}};
+
 class CrowFightScene : public CombatManagerTest
 {
 protected:
     void SetUp() override
     {
-        extraModels = {&CM::kModel, &Crow::kModel};
+        extraModels = {&CM::kModel, &Crow::kModel, &scene_models::kReceiver};
+        puppetModel = &scene_models::kReceiver;
         CombatManagerTest::SetUp();
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
         StartWithProbes();
-        Actor(Enemies_FightManager::kModel);
+        StartFightManager();
         Actor(Actor_Manager::kModel);
         Floor();
         crowTemplate = Actor(Crow::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
@@ -90,6 +105,8 @@ protected:
         AI_Msg_Send(crow, &hit);
     }
 
+    TestRows<DispatchTable<Combat_Manager::CommFn>> mainActorAnswers{Combat_Manager::CommunicationTable(),
+                                                                      kMainActorRows};
     OBJ_GameObject* crowTemplate = nullptr;
     OBJ_GameObject* flockObject = nullptr;
     OBJ_GameObject* driver = nullptr;
@@ -137,12 +154,18 @@ TEST_F(CrowFightScene, TheFlockFliesItsPathToTheMainActorAttacksAndDiesUnderItsH
     AI_Instance* leader = AI_InstanceOfObject(crows[0]);
     EXPECT_EQ(Get(leader, Crow::mi_Attacker), 1);
 
+    // The fight manager grants the flock its turn through the combat manager's toggle.
+    for (int f = 0; f < 60 * 5 && Get(Flock(), CM::mi_AttackActive) == 0; ++f)
+    {
+        Frame();
+        Integrate(crows);
+    }
+    ASSERT_EQ(Get(Flock(), CM::mi_AttackActive), 1) << "the fight manager granted the turn";
+
     // The strike. The harness plays no animation: the kit records the actions set, the approach's flight
-    // ends at once and the hover plays on. The main actor stands under the leader; the attack turn is the
-    // combat manager's toggle.
+    // ends at once and the hover plays on. The main actor stands under the leader.
     TestActionKit kit(crows[0]);
     PuppetPath({COL_Add(PositionOf(RefOf(crows[0])), MATH_Vector{0.0f, 0.0f, -1.0f})});
-    CM::fn_SetAttackActive(flock, 1);
     const auto striking = [&]
     {
         const std::int32_t action = AI_Act_GetAction(crows[0]);
@@ -175,8 +198,20 @@ TEST_F(CrowFightScene, TheFlockFliesItsPathToTheMainActorAttacksAndDiesUnderItsH
     allow.i1 = 213;
     AI_Msg_Send(crows[0], &allow);
     kit.Play({{0, 0}}, 0);
-    Frames(3);
-    EXPECT_EQ(Get(leader, Crow::mi_StrikeLanded), 1) << "one hurt for the whole strike";
+    Frame();
+    ASSERT_EQ(Get(leader, Crow::mi_StrikeLanded), 1);
+    const int landed = m_frame;
+    Frames(12);
+    EXPECT_EQ(Get(leader, Crow::mi_StrikeLanded), 1);
+    std::vector<ReceivedMessage> hurt;
+    std::copy_if(Received().begin(), Received().end(), std::back_inserter(hurt), [&](const ReceivedMessage& m)
+                 { return m.receiver == Puppet() && m.message.id == 1; });
+    ASSERT_EQ(hurt.size(), 1u) << "one hurt for the whole strike";
+    EXPECT_EQ(hurt[0].frame - landed, 6) << "0.1 s after the strike landed";
+    EXPECT_EQ(ObjectOf(hurt[0].message.sender), crows[0]);
+    EXPECT_EQ(hurt[0].message.i1, 0x56814);
+    EXPECT_EQ(hurt[0].message.i2, 0);
+    EXPECT_FLOAT_EQ(hurt[0].message.f1, 3.0f);
     // The strike's end lets the next strike hurt again.
     kit.EndAction();
     Frame();

@@ -1,12 +1,17 @@
 #include "scripts/enemies/coordination/crow.h"
 
 #include "engine/ai/airun.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/coordination/crow_vars.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
 #include "scripts/kit/vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace scripts;
 using namespace scripts::Crow;
@@ -274,6 +279,91 @@ TEST_F(CrowTest, CinematicSettingsFlagsSetTheOffsetAndTheHold)
     Set(Self(), mi_CinematicState, 0);
     Deliver(7, 10);
     EXPECT_EQ(m_diagnostics.back(), "Actor has Not yet initialize it's cinematic settings");
+}
+
+// A crow of a flock that is its own cinematic actor waits out its delay, plays the cinematic action to
+// its end, releases its slot and waits for every slot of the flock before rejoining it; without a kind
+// it follows the running cinematic instead, and waits without one.
+TEST_F(CrowTest, TheCinematicWaitsItsDelayItsActionAndTheFlocksSlots)
+{
+    OBJ_GameObject* manager = Actor(CrowManager::kModel);
+    AI_Instance* flock = AI_InstanceOfObject(manager);
+    OBJ_GameObject* actor = Actor(kModel, true, OBJ_ID_AI | OBJ_ID_ANIMATED);
+    AI_Instance* self = AI_InstanceOfObject(actor);
+    TestActionKit kit(actor);
+    Set(self, mo_Manager, RefOf(manager));
+    // Two slots with a cinematic, the crow in the first.
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        SetAt(flock, CrowManager::mao_Children, i, RefOf(i == 0 ? actor : Plain()));
+        SetAt(flock, CrowManager::mai_SlotCinematicAction, i, 12);
+    }
+    AI_Message settings{};
+    settings.id = 7;
+    settings.i1 = 9;
+    settings.i2 = 12;
+    settings.f1 = 0.5f;
+    settings.vec1 = {4.0f, 1.0f, 0.0f};
+    AI_Msg_Send(actor, &settings);
+    Frame();
+    ASSERT_EQ(Get(self, mi_CinematicState), 1);
+    AI_Message start{};
+    start.id = 7;
+    start.i1 = 10;
+    AI_Msg_Send(actor, &start);
+    Frame();
+    EXPECT_EQ(Get(self, mi_CinematicState), 3);
+    EXPECT_EQ(AI_Act_GetAction(actor), 2);
+    kit.Play({{0, 0}}, 0);
+
+    // The delay counts down by the frame times and stops at 0.
+    Frames(25);
+    EXPECT_EQ(Get(self, mi_CinematicState), 3);
+    EXPECT_NEAR(Get(self, mf_CinematicDelay), 0.5f - 26.0f / 60.0f, 1e-4f);
+    Frames(6);
+    EXPECT_EQ(Get(self, mi_CinematicState), 4) << "the link holds nothing back";
+    EXPECT_EQ(Get(self, mf_CinematicDelay), 0.0f);
+    EXPECT_EQ(AI_Act_GetAction(actor), 0);
+    kit.Play({{0, 0}}, 0);
+    Frames(10);
+    EXPECT_EQ(Get(self, mi_CinematicState), 4) << "the action plays on";
+    kit.EndAction();
+    Frame();
+    EXPECT_EQ(Get(self, mi_CinematicState), 5);
+    Frame();
+    EXPECT_EQ(Get(self, mi_CinematicState), 6);
+    EXPECT_EQ(GetAt(flock, CrowManager::mai_SlotReleased, 0), 1);
+    Frames(10);
+    EXPECT_EQ(Get(self, mi_CinematicState), 6) << "the other slot is not released";
+    SetAt(flock, CrowManager::mai_SlotReleased, 1, 1);
+    Frame();
+    EXPECT_EQ(Get(self, mi_CinematicState), 8);
+    Frame();
+    EXPECT_EQ(Get(self, mi_LifeState), kActive);
+    EXPECT_EQ(Get(self, mo_Target), kMainActor) << "taken on activation";
+    EXPECT_EQ(Get(self, mi_Mode), 3) << "the attack flight";
+    EXPECT_EQ(AI_Act_GetAction(actor), 14);
+
+    // Without a kind: the wait reports on the frames where both of the crow's frame phases meet, over a
+    // whole turn of the frame counter.
+    Set(self, mi_CinematicKind, 0);
+    Set(self, mi_CinematicState, 3);
+    m_diagnostics.clear();
+    std::int64_t meetings = 0;
+    for (int f = 0; f < 256; ++f)
+    {
+        Frame();
+        meetings += AI_Flow_EveryFifthFrame(actor) != 0 && AI_Flow_EveryEleventhFrame(actor) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(Get(self, mi_CinematicState), 3);
+    EXPECT_GT(meetings, 0);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Crow::bhv_Cinematic : no cinematic kind"),
+              meetings);
+    Set(self, mi_CinematicState, 4);
+    Frame();
+    EXPECT_EQ(Get(self, mi_CinematicState), 5);
+    Frame();
+    EXPECT_EQ(Get(self, mi_CinematicState), 8);
 }
 
 TEST_F(CrowTest, TheRewindTakesARequestedActiveCrowBackIntoItsFlock)

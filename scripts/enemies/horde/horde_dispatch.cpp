@@ -1,4 +1,4 @@
-// stand-in: see horde.h.
+// stand-in: see fn_Msg_Dispatch in horde.h.
 #include "scripts/enemies/horde/horde.h"
 
 namespace scripts::Horde

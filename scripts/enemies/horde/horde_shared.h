@@ -1,0 +1,59 @@
+// What the Horde's files share: the archive keys they resolve, once per world generation, in one cache,
+// and the small steps several parts take.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/enemies/horde/horde_model.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+struct AI_Instance;
+struct OBJ_GameObject;
+
+namespace scripts::Horde
+{
+
+// The actor's modes.
+inline constexpr std::int32_t kModeActive = 1;
+inline constexpr std::int32_t kModeOff = 2;
+inline constexpr std::int32_t kModeEngaged = 4;
+inline constexpr std::int32_t kModeRemoved = 5;
+
+enum KeyIndex
+{
+    kCombatManager,
+    kFightManager,
+    kActorManager,
+    kGlobal,
+    kGameState,
+    kSpawnPointModel,
+    kUpdate0Fn,
+    kUpdate4Fn,
+    kWeaponModel,
+    kSpawnerModel,
+    kHitEffectModel,
+    kKeyCount,
+};
+// The cache, refreshed.
+KeyCache<kKeyCount>& Keys();
+
+// Whether the object runs the model of the cache's slot.
+bool RunsModel(ObjRef object, KeyIndex model);
+// Whether a cinematic runs (the interface object counts them).
+bool CinematicRunning();
+// Whether the game-state switch of the actor manager (216), the combat manager (224) or the fight
+// manager (44) is on.
+bool ActorManagerPresent();
+bool CombatManagerPresent();
+bool FightManagerPresent();
+
+// A timer counted down by the frame time: one at 0 or below stays; one that passes below 0 becomes 0.
+float CountDown(float value, float t);
+// The vector's horizontal unit direction; (0, 0, 0) for a vertical or zero one.
+MATH_Vector UnitXY(MATH_Vector v);
+// Triggers the keyed entry of the pelvis object's particle modifier, when there is a pelvis object.
+void PelvisEntry(AI_Instance* self, std::int32_t entry);
+
+} // namespace scripts::Horde

@@ -1,0 +1,122 @@
+#include "scripts/enemies/horde/surface.h"
+
+
+#include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/horde/horde.h"
+#include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_navigation.h"
+#include "scripts/enemies/horde/horde_setup.h"
+
+namespace scripts::horde
+{
+namespace
+{
+using namespace scripts::coordination::surface_rows;
+using namespace scripts::Horde;
+
+template <void (*F)(ObjRef, std::int32_t, std::int32_t, std::int32_t)> void ThreeInts(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+}
+template <void (*F)(ObjRef, std::int32_t, std::int32_t, std::int32_t, std::int32_t)> void FourInts(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2), HostileInt(k + 3));
+}
+// The behaviour switch is handed the function the current track runs, or none.
+AI_Function* Behaviour(int k)
+{
+    return k % 2 ? AI_Flow_GetTrackFunction(2) : nullptr;
+}
+
+constexpr SurfaceRow kRows[] = {
+    {"Horde::fn_Behaviour_Switch", [](ObjRef a, int k) { fn_Behaviour_Switch(a, Behaviour(k)); }},
+    {"Horde::fn_Behaviour_OnSwitch", [](ObjRef a, int k) { fn_Behaviour_OnSwitch(a, Behaviour(k)); }},
+    {"Horde::fn_Managers_Join", AtIndex<fn_Managers_Join>},
+    {"Horde::fn_Update_Enable", AtIndex<fn_Update_Enable>},
+    {"Horde::fn_Attack_TableInit", Plain<fn_Attack_TableInit>},
+    {"Horde::fn_HurtInfo_Reset", Plain<fn_HurtInfo_Reset>},
+    {"Horde::fn_Action_Set", FourInts<fn_Action_Set>},
+    {"Horde::fn_Action_Play", [](ObjRef a, int k) { fn_Action_Play(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_Action_OnExit", ThreeInts<fn_Action_OnExit>},
+    {"Horde::fn_Action_OnEnter", ThreeInts<fn_Action_OnEnter>},
+    {"Horde::fn_Surface_SetGround", ThreeInts<fn_Surface_SetGround>},
+    {"Horde::fn_Surface_SetWall", FourInts<fn_Surface_SetWall>},
+    {"Horde::fn_Gravity_Set", [](ObjRef a, int k) { fn_Gravity_Set(a, HostileInt(k), HostileVector(k)); }},
+    {"Horde::fn_Player_Float_Set",
+     [](ObjRef a, int k)
+     { fn_Player_Float_Set(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)); }},
+    {"Horde::fn_Player_Float_Move", [](ObjRef a, int k) { fn_Player_Float_Move(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_Player_Float_Remove", AtIndex<fn_Player_Float_Remove>},
+    {"Horde::fn_Sequence_Step", AtIndex<fn_Sequence_Step>},
+    {"Horde::fn_Place", [](ObjRef a, int k) { fn_Place(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Horde::fn_Orient_Set", [](ObjRef a, int k) { fn_Orient_Set(a, HostileVector(k), HostileInt(k)); }},
+    {"Horde::fn_Attack_CountUse", AtIndex<fn_Attack_CountUse>},
+    {"Horde::fn_Attack_Release", AtIndex<fn_Attack_Release>},
+    {"Horde::fnv_GetAttackOffset", AskOf<MATH_Vector, fnv_GetAttackOffset>},
+    {"Horde::fnv_GetAttackShift", AskOf<MATH_Vector, fnv_GetAttackShift>},
+    {"Horde::fn_Sight_Set",
+     [](ObjRef a, int k) { fn_Sight_Set(a, Other(a, k), HostileFloat(k), HostileInt(k)); }},
+    {"Horde::fn_Navigation_Update", Plain<fn_Navigation_Update>},
+    {"Horde::fn_Path_Request", [](ObjRef a, int k) { fn_Path_Request(a, HostileVector(k)); }},
+    {"Horde::fni_Path_CleanUp", AskIndex<std::int32_t, fni_Path_CleanUp>},
+    {"Horde::fn_Path_AvoidWalls", AtIndex<fn_Path_AvoidWalls>},
+    {"Horde::fn_Path_Advance", Plain<fn_Path_Advance>},
+    {"Horde::fni_Path_IsPointPassed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Path_IsPointPassed(a, &out, HostileFloat(k));
+     }},
+    {"Horde::fnf_Path_GetDistanceSq", AskIndex<float, fnf_Path_GetDistanceSq>},
+    {"Horde::fn_Path_SetStatus", AtIndex<fn_Path_SetStatus>},
+    {"Horde::fn_Path_CheckBlocked", Plain<fn_Path_CheckBlocked>},
+    {"Horde::fn_Path_CheckDestinationMoved", Plain<fn_Path_CheckDestinationMoved>},
+    {"Horde::fni_Path_CanRequest", Ask<fni_Path_CanRequest>},
+    {"Horde::fn_Path_Hold", Plain<fn_Path_Hold>},
+    {"Horde::fn_Path_DebugDraw", Plain<fn_Path_DebugDraw>},
+    {"Horde::fn_Path_LookAtPoint", Plain<fn_Path_LookAtPoint>},
+    {"Horde::fn_Cell_Release", Plain<fn_Cell_Release>},
+    {"Horde::fn_Cell_Mark", Plain<fn_Cell_Mark>},
+    {"Horde::fn_Cell_Update", Plain<fn_Cell_Update>},
+    {"Horde::fn_GridSnap_Update", Plain<fn_GridSnap_Update>},
+    {"Horde::fn_GridSnap_Clear", Plain<fn_GridSnap_Clear>},
+    {"Horde::fn_Setup_Actor_Flag", AtIndex<fn_Setup_Actor_Flag>},
+    {"Horde::fn_FightTarget_Set", WithObject<fn_FightTarget_Set>},
+    {"Horde::fn_Setup_Actor_Location", WithObject<fn_Setup_Actor_Location>},
+    {"Horde::fn_Setup_Actor_Spawner", WithObject<fn_Setup_Actor_Spawner>},
+    {"Horde::fn_Setup_Actor_AlliedType", AtIndex<fn_Setup_Actor_AlliedType>},
+    {"Horde::fn_Reference_AddToActor", WithObject<fn_Reference_AddToActor>},
+    {"Horde::fno_GetActorWeapon_FromWeaponID", AskIndex<ObjRef, fno_GetActorWeapon_FromWeaponID>},
+    {"Horde::fnv_GetHeadPosition", AskOf<MATH_Vector, fnv_GetHeadPosition>},
+    {"Horde::fn_ActorInfo_ToggleAttack", AtIndex<fn_ActorInfo_ToggleAttack>},
+    {"Horde::fn_Reference_RemoveFromActor", WithObject<fn_Reference_RemoveFromActor>},
+    {"Horde::fni_GetSearchFilter", Ask<fni_GetSearchFilter>},
+    {"Horde::fno_FindAttackTarget", AskOf<ObjRef, fno_FindAttackTarget>},
+    {"Horde::fno_FindCloseTarget", AskOf<ObjRef, fno_FindCloseTarget>},
+    // The combat manager's grid line scan, which the Horde's choices call.
+    {"Combat_Manager::fnv_ScanGrid_Line",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         Combat_Manager::fnv_ScanGrid_Line(a, &out, HostileInt(k), HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Combat_Manager::fni_ScanGrid_TestCell",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_ScanGrid_TestCell(a, &out, HostileVector(k), HostileInt(k));
+     }},
+    {"Combat_Manager::fnv_ScanGrid_GetLastFree", AskOf<MATH_Vector, Combat_Manager::fnv_ScanGrid_GetLastFree>},
+    {"Combat_Manager::fni_ScanGrid_GetFlag", AskIndex<std::int32_t, Combat_Manager::fni_ScanGrid_GetFlag>},
+    {"Combat_Manager::fn_ScanGrid_ResetFlags", Plain<Combat_Manager::fn_ScanGrid_ResetFlags>},
+};
+} // namespace
+
+Surface SurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::horde

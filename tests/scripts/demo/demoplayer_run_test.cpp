@@ -1,0 +1,161 @@
+// The demo's actor playing the player in-process: the demo archive loaded with the start list as the game
+// loads it, the compiled scripts in place, 6 s of engine frames at 1/60 s with the black-box row's input on
+// pad 0: nothing for the first second (the input hold), forward toward the ledge, the jump button within
+// 1.5 m of it, the let-go button two seconds after the catch. The actor runs along its sight, jumps,
+// hangs with its hands on the ledge's edge on the low set's hang action and drops back to the floor.
+#include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/base/engclock.h"
+#include "engine/world/animation.h"
+#include "engine/world/gameobject.h"
+#include "scripts/all/tables.h"
+#include "tests/engine/world/demo_checks.h"
+#include "tests/engine/world/demo_fixture.h"
+#include "tests/support/ai_fixture.h"
+#include "tools/demo/demoactor.h"
+#include "tools/demo/democollision.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+// Pad 0 of this frame and the last: the button word and the move stick.
+std::uint32_t g_buttons = 0;
+std::uint32_t g_previous = 0;
+float g_forward = 0.0f;
+
+bool Held(std::uint32_t word, int pad, int bit)
+{
+    return pad == 0 && ((word >> (static_cast<unsigned>(bit) % 32)) & 1) != 0;
+}
+
+AI_ShellHooks Pad()
+{
+    AI_ShellHooks hooks{};
+    hooks.isButtonDown = [](int pad, int bit) { return Held(g_buttons, pad, bit) ? 1 : 0; };
+    hooks.isButtonPressed = [](int pad, int bit)
+    { return Held(g_buttons, pad, bit) && !Held(g_previous, pad, bit) ? 1 : 0; };
+    hooks.isButtonReleased = [](int pad, int bit)
+    { return !Held(g_buttons, pad, bit) && Held(g_previous, pad, bit) ? 1 : 0; };
+    hooks.getStickVector = [](int pad, int stick, float* vector)
+    {
+        vector[0] = 0.0f;
+        vector[1] = pad == 0 && stick == 0 ? -g_forward : 0.0f; // forward is -y on the stick
+        vector[2] = 0.0f;
+    };
+    hooks.clearButtons = [] { g_buttons = g_previous = 0; };
+    return hooks;
+}
+
+struct Line
+{
+    long long frame;
+    float y, z;
+    int action;
+};
+
+class DemoPlayerRunTest : public DemoTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        m_tables = std::make_unique<AiScriptGuard>(scripts::PlaceRows(scripts::AllTables()));
+        g_buttons = g_previous = 0;
+        g_forward = 0.0f;
+        AI_SetShellHooks(Pad());
+    }
+    void TearDown() override
+    {
+        AI_SetShellHooks({});
+        DemoTest::TearDown();
+        m_tables.reset();
+    }
+
+private:
+    std::unique_ptr<AiScriptGuard> m_tables;
+};
+
+TEST_F(DemoPlayerRunTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
+{
+    OBJ_GameObject* actor = LoadStartListAiObject(tvm_tools::kDemoActor);
+    ASSERT_NE(actor, nullptr);
+    constexpr float kHangZ = tvm_tools::kDemoLedgeHeight - 1.4f;
+    std::vector<Line> lines;
+    long long jumpAt = -1, hangAt = -1, letGoAt = -1;
+    for (long long frame = 1; frame <= 360; ++frame)
+    {
+        g_previous = g_buttons;
+        g_buttons = 0;
+        MATH_Vector at{};
+        AI_Obj_GetPosition(actor, &at);
+        const int action = ANI_Get(actor) ? ANI_Get(actor)->actionId : -1;
+        if (frame > 66 && jumpAt < 0)
+        {
+            g_forward = 1.0f;
+        }
+        if (jumpAt < 0 && g_forward > 0.0f && at.y <= tvm_tools::kDemoLedgeFront + 1.5f)
+        {
+            jumpAt = frame;
+            g_buttons = 1u << 0;
+            g_forward = 0.0f;
+        }
+        if (hangAt < 0 && jumpAt >= 0 && action == tvm_tools::kDemoLowHangAction)
+        {
+            hangAt = frame;
+        }
+        if (letGoAt < 0 && hangAt >= 0 && frame >= hangAt + 120)
+        {
+            letGoAt = frame;
+            g_buttons = 1u << 1;
+        }
+        // The input hold runs on the unscaled clock, which moves with the game's.
+        TIM_Clock.realTimeSeconds += 1.0f / 60.0f;
+        TIM_Clock.unscaledFrameTime = 1.0f / 60.0f;
+        StepOneFrame();
+        AI_Obj_GetPosition(actor, &at);
+        lines.push_back({frame, at.y, at.z, ANI_Get(actor) ? ANI_Get(actor)->actionId : -1});
+    }
+    ASSERT_GE(jumpAt, 0) << "the actor never came within reach of the ledge";
+    ASSERT_GE(hangAt, 0) << "the actor never hung from the ledge";
+    ASSERT_GE(letGoAt, 0);
+
+    bool ran = false;
+    float highest = 0.0f, lastY = tvm_tools::kDemoActorStart.y;
+    int hanging = 0;
+    for (const Line& line : lines)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << ": " << line.y << " " << line.z << " action "
+                                        << line.action);
+        if (line.frame <= 60)
+        {
+            EXPECT_NEAR(line.y, tvm_tools::kDemoActorStart.y, 1e-3f) << "the input is held for the first second";
+            continue;
+        }
+        if (line.frame < jumpAt)
+        {
+            EXPECT_LE(line.y, lastY + 1e-4f) << "forward along the sight";
+            EXPECT_NEAR(line.z, 0.0f, 0.01f) << "on the floor";
+            ran = ran || line.action == tvm_tools::kDemoWalkAction || line.action == tvm_tools::kDemoRunAction;
+            lastY = line.y;
+            continue;
+        }
+        highest = std::max(highest, line.z);
+        if (line.frame >= hangAt && line.frame < letGoAt)
+        {
+            EXPECT_EQ(line.action, tvm_tools::kDemoLowHangAction);
+            EXPECT_NEAR(line.z, kHangZ, 0.05f) << "the hands on the edge";
+            ++hanging;
+        }
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_GE(highest, kHangZ - 0.05f);
+    EXPECT_EQ(hanging, 120);
+    EXPECT_NEAR(lines.back().z, 0.0f, 0.01f) << "back on the floor after the let-go";
+    EXPECT_NE(lines.back().action, tvm_tools::kDemoLowHangAction);
+}
+
+} // namespace
