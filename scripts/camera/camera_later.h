@@ -1,4 +1,5 @@
-// stand-in: the camera's placement behaviours and the procedures around them (the end of the free look,
+// stand-in: the camera's placement behaviours and the procedures around them (the end of the free look, its
+// busy and change flags in the movement tests,
 // the placement candidates, the fight framing and fight events, the shakes, screen effects and sounds,
 // the inserts) are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) under
 // "Camera::<name>"; a question answers what a test set for that name (its fallback otherwise). The
@@ -25,6 +26,12 @@ void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event);
 void fn_Fight_UpdateFramingCentre(ObjRef camera);
 // Answers 0.
 void fnb_IsBossFight(ObjRef camera, std::int32_t* out);
+// Out 1 when a and b differ by more than 0.1 on some axis (the camera's busy flags are not consulted).
+void fn_bPointMovedAndFree(ObjRef camera, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b);
+// Out 1 when a and a2, or b and b2, differ by more than 0.3 on some axis (the camera's own change flag is
+// not consulted).
+void fn_bSegmentsMoved(ObjRef camera, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2,
+                       const MATH_Vector& b, const MATH_Vector& b2);
 
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength);
 void fn_UpdateShake(ObjRef camera);

@@ -279,12 +279,11 @@ void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
 // Stand-ins of later parts of the player (see talvan_calllog.h): the
-// rewind recorder, the stick angle, the foot
+// rewind recorder, the foot
 // placement blend, the hang entry, the landing-zone announcement, life, Ash, the weapons of the stats, the
 // time powers and the take-off or fall entry.
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
-void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
 void fn_RestoreLife(ObjRef actor);
 void fn_RaiseMaxLife(ObjRef actor);
 void fn_RefillPower(ObjRef actor);

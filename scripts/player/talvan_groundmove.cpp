@@ -28,6 +28,7 @@
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -180,7 +181,9 @@ void ReadStick(const Ground& g)
     {
         Set(g.instance, mf_MoveRamp, std::fmin(Get(g.instance, mf_MoveRamp) + 2.0f * AI_Time_GetFrameTime(), 1.0f));
     }
-    fn_SetMoveFromStick(g.actor);
+    float angle = 0.0f;
+    fn_GetStickAngle(g.actor, &angle, 1);
+    fn_SetMoveFromStick(g.actor, angle, Get(g.instance, mf_MoveRamp));
 }
 
 bool WallTestByAction(const Ground& g)

@@ -29,7 +29,6 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kGroundReport = 0x40;
-constexpr float kStickDeadZone = 0.25f;
 constexpr std::int32_t kHangIdleTimer = 32;
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kFallAction = 44;
@@ -353,23 +352,6 @@ void fn_PlayHangIdle(ObjRef actor)
     std::int32_t idle = 0;
     fn_GetHangIdleAction(actor, &idle);
     fn_SetAction(actor, idle);
-}
-
-void fn_SetMoveFromStick(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* instance = frame.instance();
-    const float amount = Get(instance, mf_StickAmount);
-    const MATH_Vector stick = Get(instance, mv_StickDir);
-    const float length = std::sqrt(stick.x * stick.x + stick.y * stick.y);
-    if (!(amount > kStickDeadZone) || !(length > 0.0f))
-    {
-        Set(instance, mv_TurnTarget, MATH_Vector{});
-        Set(instance, mf_MoveRatio, 0.0f);
-        return;
-    }
-    Set(instance, mv_TurnTarget, MATH_Vector{stick.x / length, stick.y / length, 0.0f});
-    Set(instance, mf_MoveRatio, std::fmin(amount, 1.0f) * Get(instance, mf_MoveRamp));
 }
 
 void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector*, std::int32_t movement)

@@ -53,9 +53,6 @@ void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
 void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
 void fn_PlayHangIdle(ObjRef actor);
 void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
-// The stick as the ground behaviour reads it: the direction in the world (zero without stick) and its
-// strength scaled by the move ramp, into mv_TurnTarget and mf_MoveRatio.
-void fn_SetMoveFromStick(ObjRef actor);
 // The move request deflected along a wall: the request unchanged and no forced move (-1).
 void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
                           std::int32_t movement);

@@ -11,6 +11,13 @@
 namespace scripts::Talvan
 {
 
+// The signed angle from the stick's levelled world direction (mode 0 the stick, other modes its second copy)
+// to the player's flat sight; 0 with the stick released. While the stick is held still over a camera change
+// the angle from before the change is given again, until the stick itself moves.
+void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
+// mv_TurnTarget the sight turned by -(angle x factor) and mf_MoveAmount the smoothed stick; zero and 0 with
+// the stick at the dead zone or below.
+void fn_SetMoveFromStick(ObjRef actor, float angle, float factor);
 // A cleared message: vec1 the stick's levelled world direction (the one from before a camera change while
 // it is held), vec2 its unit direction and int1 1; without stick vec2 the player's sight and int1 0.
 void fn_GetStickMoveRequest(ObjRef actor, AI_Message* out);

@@ -76,6 +76,34 @@ TEST_F(TalvanStickTest, TheMoveRequestFollowsTheStickOrTheHeldDirectionAndTheSig
     EXPECT_EQ(flat.z, 0.0f);
 }
 
+TEST_F(TalvanStickTest, ACameraCutUnderAStillStickKeepsTheAngleUntilTheStickMovesAndAReleaseEndsTheHold)
+{
+    Set(m_instance, Talvan::mf_InputResetTime, -10.0f);
+    float angle = 1.0f;
+    Talvan::fn_GetStickAngle(m_ref, &angle, 0); // released: the camera's axes are taken
+    EXPECT_EQ(angle, 0.0f);
+    Set(m_instance, Talvan::mv_Stick, MATH_Vector{0.0f, 1.0f, 0.0f});
+    Set(m_instance, Talvan::mf_StickStrength, 1.0f);
+    Talvan::fn_GetStickAngle(m_ref, &angle, 0);
+    EXPECT_NEAR(angle, -1.5707963f, 1e-5f) << "the stick to the left of a player facing +x";
+
+    AI_Obj_SetSightAndUp(m_follower, {0.6f, 0.8f, 0.0f}, {0.0f, 0.0f, 1.0f}); // the camera cuts
+    Talvan::fn_GetStickAngle(m_ref, &angle, 0);
+    EXPECT_NEAR(angle, -1.5707963f, 1e-5f) << "held over the cut";
+    EXPECT_EQ(var<std::int32_t>(m_player, "mb_StickDirHeld"), 1);
+    EXPECT_EQ(Get(m_instance, Talvan::mf_InputFactor), 0.0f);
+    Set(m_instance, Talvan::mv_Stick, MATH_Vector{0.05f, 1.0f, 0.0f});
+    Talvan::fn_GetStickAngle(m_ref, &angle, 0);
+    EXPECT_NEAR(angle, -1.5707963f, 1e-5f) << "moved by 0.1 or less";
+
+    Set(m_instance, Talvan::mv_Stick, MATH_Vector{0.0f, 0.0f, 0.0f});
+    Set(m_instance, Talvan::mf_StickStrength, 0.2f);
+    Talvan::fn_GetStickAngle(m_ref, &angle, 0);
+    EXPECT_EQ(angle, 0.0f) << "released";
+    EXPECT_EQ(var<std::int32_t>(m_player, "mb_StickDirHeld"), 0);
+    EXPECT_NEAR(var<float>(m_player, "mf_StickAngleHeld"), -1.5707963f, 1e-5f) << "the last angle stays";
+}
+
 TEST_F(TalvanStickTest, UsingAllButtonsSetsEveryLatchAndEndsTheHold)
 {
     Set(m_instance, Talvan::mb_Button5Held, 1);
