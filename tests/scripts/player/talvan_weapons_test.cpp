@@ -2,6 +2,7 @@
 // trails by index and slot, the glow held by several reasons, and where the two weapons sit.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/world.h"
 #include "scripts/camera/global.h"
@@ -18,6 +19,7 @@
 #include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/channel_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +311,118 @@ TEST_F(TalvanWeaponPosesTest, ASnapToAnUnknownPositionOrOfNoWeaponMovesNothing)
     // Without the skeleton's sockets the weapons stay where they were.
     Talvan::fn_SnapSword(m_ref, 1, 3);
     EXPECT_EQ(Main(), 1);
+}
+
+// The player's skeleton with the weapon sockets: hands 50 (second) and 51 (main), sheaths 60 (main), 65 and
+// 66 (second, light and heavy).
+class TalvanWeaponSocketsTest : public TalvanWeaponPosesTest
+{
+protected:
+    void SetUp() override
+    {
+        TalvanWeaponPosesTest::SetUp();
+        m_main = ObjectOf(Get(m_instance, Talvan::mo_MainWeapon));
+        m_channels = std::make_unique<ChannelObjects>(
+            m_player, std::vector<std::pair<int, OBJ_GameObject*>>{
+                          {50, Plain()}, {51, Plain()}, {60, Plain()}, {65, Plain()}, {66, Plain()}});
+        TIM_Clock.realTimeSeconds = 5.0f;
+    }
+    void TearDown() override
+    {
+        m_channels.reset();
+        TalvanWeaponPosesTest::TearDown();
+    }
+    OBJ_GameObject* Socket(int id) const { return m_channels->Of(id); }
+
+    OBJ_GameObject* m_main = nullptr;
+    std::unique_ptr<ChannelObjects> m_channels;
+};
+
+TEST_F(TalvanWeaponSocketsTest, TheSnapPutsEachWeaponOnItsHandOrSheathSocketAndKeepsItsHandPosition)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t kind; // the second weapon's
+        int sheath;        // the second weapon's sheath socket
+    };
+    for (const Case& c : {Case{"a light second weapon", 1, 65}, Case{"a heavy second weapon", 2, 66}})
+    {
+        SCOPED_TRACE(c.what);
+        setVar<std::int32_t>(m_second, "mi_WeaponType", c.kind);
+        Talvan::fn_SnapSword(m_ref, 1, 3);
+        EXPECT_EQ(AI_Obj_GetFatherOrNull(m_main), Socket(51));
+        EXPECT_EQ(AI_Obj_GetFatherOrNull(m_second), Socket(50));
+        EXPECT_EQ(Main(), 2);
+        EXPECT_EQ(Second(), 2);
+        EXPECT_EQ(Get(m_instance, Talvan::mf_MainWeaponDrawTime), 5.0f) << "drawn now";
+        Talvan::fn_SnapSword(m_ref, 0, 3);
+        EXPECT_EQ(AI_Obj_GetFatherOrNull(m_main), Socket(60));
+        EXPECT_EQ(AI_Obj_GetFatherOrNull(m_second), Socket(c.sheath));
+        EXPECT_EQ(Main(), 0);
+        EXPECT_EQ(Second(), 0);
+        EXPECT_EQ(Get(m_instance, Talvan::mf_MainWeaponDrawTime), 0.0f);
+    }
+    // Each draw type moves its own weapon only.
+    Talvan::fn_SnapSword(m_ref, 1, 1);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_main), Socket(51));
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_second), Socket(66));
+    EXPECT_EQ(Second(), 0);
+    Talvan::fn_SnapSword(m_ref, 1, 2);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_second), Socket(50));
+    EXPECT_EQ(Second(), 2);
+}
+
+TEST_F(TalvanWeaponSocketsTest, TheSocketCheckMovesAWeaponWhoseSocketDisagreesWithItsHandPosition)
+{
+    setVar<std::int32_t>(m_second, "mi_WeaponType", 1);
+    // Sheathed by the state but in the hand socket, and drawn by the state but on the sheath.
+    Talvan::fn_SnapSword(m_ref, 1, 1);
+    Talvan::fn_SnapSword(m_ref, 0, 2);
+    Set(m_instance, Talvan::mi_MainWeaponHandPos, 0);
+    Set(m_instance, Talvan::mi_SecondWeaponHandPos, 2);
+    Talvan::fn_CheckWeaponSockets(m_ref, 0, 0);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_main), Socket(51)) << "neither asked";
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_second), Socket(65));
+    Talvan::fn_CheckWeaponSockets(m_ref, 1, 1);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_main), Socket(60));
+    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_second), Socket(50));
+    EXPECT_EQ(Second(), 2);
+    // Where they agree nothing moves.
+    Talvan::fn_CheckWeaponSockets(m_ref, 1, 1);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_main), Socket(60));
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_second), Socket(50));
+}
+
+TEST_F(TalvanWeaponSocketsTest, TheSlot2ObjectGoesToItsBodyPlaceAndTheResnapKeepsEveryWeaponOnItsFather)
+{
+    OBJ_GameObject* slot2 = Plain();
+    MapObject(kSlot2ObjectKey, slot2);
+    OBJ_GameObject* foot = Plain();
+    OBJ_GameObject* hand = Plain();
+    setVar<ObjRef>(m_player, "mo_Foot1Effector", RefOf(foot));
+    Set(m_instance, Talvan::mo_Hand1Effector, RefOf(hand));
+    setVar<MATH_Vector>(m_player, "mv_FootProbeOffset", MATH_Vector{0.0f, 0.25f, 0.0f});
+
+    Talvan::fn_AttachSlot2ObjectToBody(m_ref, 6);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(slot2), hand);
+    Talvan::fn_AttachSlot2ObjectToBody(m_ref, 3);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(slot2), hand) << "no new father: it keeps its own";
+    Talvan::fn_AttachSlot2ObjectToBody(m_ref, 1);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(slot2), foot);
+    MATH_Vector at{};
+    AI_Obj_GetPosition(slot2, &at);
+    EXPECT_NEAR(at.y, 0.25f, 1e-5f) << "at the foot probe offset";
+
+    Talvan::fn_SnapSword(m_ref, 1, 1);
+    AI_Obj_DetachFromFather(m_second);
+    Talvan::fn_ResnapWeaponsToFathers(m_ref);
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(slot2), foot);
+    AI_Obj_GetPosition(slot2, &at);
+    EXPECT_NEAR(at.y, 0.0f, 1e-5f) << "on its father's origin";
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_main), Socket(51));
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(m_second), nullptr);
 }
 
 } // namespace
