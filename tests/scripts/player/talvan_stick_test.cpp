@@ -1,4 +1,5 @@
-// The stick in the world: the forward table (strength and angle both strict), the move request at and past
+// The stick in the world: its angle held over a camera cut (not within half a second of an input reset)
+// and given up on a release, the forward table (strength and angle both strict), the move request at and past
 // the dead zone and while a direction is held, the flat world direction through the camera proxy, and the
 // button latches.
 #include "engine/ai/natives/aiobjplace.h"
@@ -7,6 +8,7 @@
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
+#include "tests/support/vector_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,22 @@ TEST_F(TalvanStickTest, ACameraCutUnderAStillStickKeepsTheAngleUntilTheStickMove
     EXPECT_EQ(angle, 0.0f) << "released";
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_StickDirHeld"), 0);
     EXPECT_NEAR(var<float>(m_player, "mf_StickAngleHeld"), -1.5707963f, 1e-5f) << "the last angle stays";
+}
+
+TEST_F(TalvanStickTest, WithinHalfASecondOfAnInputResetACameraCutStartsNoHold)
+{
+    TIM_Clock.realTimeSeconds = 20.0f;
+    Set(m_instance, Talvan::mf_InputResetTime, 19.7f);
+    float angle = 1.0f;
+    Talvan::fn_GetStickAngle(m_ref, &angle, 1); // released: the camera's axes are taken
+    Set(m_instance, Talvan::mv_StickDirCopy, MATH_Vector{0.0f, 1.0f, 0.0f});
+    Set(m_instance, Talvan::mf_StickAmountCopy, 1.0f);
+    AI_Obj_SetSightAndUp(m_follower, {0.6f, 0.8f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    Talvan::fn_GetStickAngle(m_ref, &angle, 1);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mb_StickDirHeld"), 0);
+    MATH_Vector x{};
+    AI_Obj_GetWorldAxisX(m_follower, &x);
+    ExpectVectorEq(Get(m_instance, Talvan::mv_CameraAxisX), x); // the new camera is taken at once
 }
 
 TEST_F(TalvanStickTest, UsingAllButtonsSetsEveryLatchAndEndsTheHold)
