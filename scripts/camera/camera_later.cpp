@@ -9,6 +9,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 
+#include <cmath>
 #include <string>
 
 namespace scripts::Camera
@@ -32,7 +33,23 @@ int Behaviour(const char* name)
     Log(name, RefOf(AI_CurObject));
     return kGoOn;
 }
+
+bool Apart(const MATH_Vector& a, const MATH_Vector& b, float limit)
+{
+    return std::fabs(a.x - b.x) > limit || std::fabs(a.y - b.y) > limit || std::fabs(a.z - b.z) > limit;
+}
 } // namespace
+
+void fn_bPointMovedAndFree(ObjRef, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b)
+{
+    *out = Apart(a, b, 0.1f);
+}
+
+void fn_bSegmentsMoved(ObjRef, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2, const MATH_Vector& b,
+                       const MATH_Vector& b2)
+{
+    *out = Apart(a, a2, 0.3f) || Apart(b, b2, 0.3f);
+}
 
 void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {

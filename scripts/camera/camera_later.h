@@ -1,5 +1,6 @@
-// stand-in: the camera's placement behaviours and the procedures around them (the special placement
-// candidates, the shakes, screen effects and sounds, the inserts) are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) under
+// stand-in: the camera's placement behaviours and the procedures around them (the busy and change flags of
+// the movement tests, the special placement candidates, the shakes, screen effects and sounds, the inserts)
+// are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) under
 // "Camera::<name>"; a question answers what a test set for that name (its fallback otherwise). The
 // registered behaviours log each frame they run and go on.
 #pragma once
@@ -15,6 +16,13 @@ namespace scripts::Camera
 
 // Answers 0: no candidate.
 void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
+
+// Out 1 when a and b differ by more than 0.1 on some axis (the camera's busy flags are not consulted).
+void fn_bPointMovedAndFree(ObjRef camera, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b);
+// Out 1 when a and a2, or b and b2, differ by more than 0.3 on some axis (the camera's own change flag is
+// not consulted).
+void fn_bSegmentsMoved(ObjRef camera, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2,
+                       const MATH_Vector& b, const MATH_Vector& b2);
 
 void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength);
 void fn_UpdateShake(ObjRef camera);

@@ -28,6 +28,7 @@
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -180,7 +181,9 @@ void ReadStick(const Ground& g)
     {
         Set(g.instance, mf_MoveRamp, std::fmin(Get(g.instance, mf_MoveRamp) + 2.0f * AI_Time_GetFrameTime(), 1.0f));
     }
-    fn_SetMoveFromStick(g.actor);
+    float angle = 0.0f;
+    fn_GetStickAngle(g.actor, &angle, 1);
+    fn_SetMoveFromStick(g.actor, angle, Get(g.instance, mf_MoveRamp));
 }
 
 bool WallTestByAction(const Ground& g)
@@ -517,7 +520,7 @@ bool Buttons(const Ground& g)
             fn_FindPickUpObject(g.actor, &out);
             if (out)
             {
-                fn_SetSecondWeapon(g.actor, Get(g.instance, mo_PickUpWeapon));
+                fn_SetSecondWeapon(g.actor, Get(g.instance, mo_PickUpWeapon), 0);
             }
         }
         return false;

@@ -1,5 +1,5 @@
-// stand-in: the rewind recorder and the stick angle are not built yet; each
-// logs its arguments (see talvan_calllog.h) and the stick angle answers what a test set (0 otherwise).
+// stand-in: the rewind recorder is not built yet; each of its procedures logs its arguments (see
+// talvan_calllog.h).
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 
@@ -14,12 +14,6 @@ void fn_UpdateRewindRecording(ObjRef actor)
 void fn_RequestRewindBudget(ObjRef actor, float seconds)
 {
     LogStandIn("fn_RequestRewindBudget", actor, {seconds});
-}
-
-void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode)
-{
-    LogStandIn("fn_GetStickAngle", actor, {static_cast<double>(mode)});
-    *out = static_cast<float>(StandInAnswer("fn_GetStickAngle"));
 }
 
 } // namespace scripts::Talvan

@@ -29,7 +29,6 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kGroundReport = 0x40;
-constexpr float kStickDeadZone = 0.25f;
 constexpr std::int32_t kHangIdleTimer = 32;
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kFallAction = 44;
@@ -355,23 +354,6 @@ void fn_PlayHangIdle(ObjRef actor)
     fn_SetAction(actor, idle);
 }
 
-void fn_SetMoveFromStick(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* instance = frame.instance();
-    const float amount = Get(instance, mf_StickAmount);
-    const MATH_Vector stick = Get(instance, mv_StickDir);
-    const float length = std::sqrt(stick.x * stick.x + stick.y * stick.y);
-    if (!(amount > kStickDeadZone) || !(length > 0.0f))
-    {
-        Set(instance, mv_TurnTarget, MATH_Vector{});
-        Set(instance, mf_MoveRatio, 0.0f);
-        return;
-    }
-    Set(instance, mv_TurnTarget, MATH_Vector{stick.x / length, stick.y / length, 0.0f});
-    Set(instance, mf_MoveRatio, std::fmin(amount, 1.0f) * Get(instance, mf_MoveRamp));
-}
-
 void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector*, std::int32_t movement)
 {
     LogStandIn("fn_DeflectMoveOnWall", actor, {static_cast<double>(movement), *ratio});
@@ -422,11 +404,6 @@ void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t ki
 {
     LogStandIn("fn_TryWallAttackFromScript", actor, {static_cast<double>(kind), angle, static_cast<double>(flag)});
     *out = Answer("fn_TryWallAttackFromScript");
-}
-
-void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side)
-{
-    LogStandIn("fn_DrawMainWeaponBySide", actor, {static_cast<double>(side)});
 }
 
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)

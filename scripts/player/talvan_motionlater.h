@@ -53,9 +53,6 @@ void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
 void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
 void fn_PlayHangIdle(ObjRef actor);
 void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
-// The stick as the ground behaviour reads it: the direction in the world (zero without stick) and its
-// strength scaled by the move ramp, into mv_TurnTarget and mf_MoveRatio.
-void fn_SetMoveFromStick(ObjRef actor);
 // The move request deflected along a wall: the request unchanged and no forced move (-1).
 void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
                           std::int32_t movement);
@@ -68,7 +65,6 @@ void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag);
-void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // The wall-run action of a number from 82 to 105 lowered by the move variant (set unless noSet); -2
 // outside that range.

@@ -8,6 +8,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_vars.h"
 
 namespace scripts::Talvan

@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
@@ -20,6 +21,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/channel_objects.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +226,30 @@ TEST_F(CompanionsTest, TheAttachmentModelAttachesNothingWithoutAChannel)
     SetAt(AI_InstanceOfObject(keeper), RunOf<std::int32_t>(Attach::kVars, "mai_Channels"), 0, 51);
     Frame();
     EXPECT_EQ(AI_Obj_GetFatherOrNull(object), nullptr);
+}
+
+TEST_F(CompanionsTest, TheAttachmentModelKeepsEachObjectOnItsChannelWithItsAxes)
+{
+    OBJ_GameObject* keeper = Actor(Attach::kModel, true, OBJ_ID_ANIMATED);
+    const ChannelObjects channels(keeper, {{51, Plain()}, {60, Plain()}});
+    AI_Instance* block = AI_InstanceOfObject(keeper);
+    OBJ_GameObject* objects[] = {Plain(), Plain()};
+    const int ids[] = {51, 60};
+    for (std::int64_t i = 0; i < 2; ++i)
+    {
+        SetAt(block, RunOf<std::uint32_t>(Attach::kVars, "mao_Attached"), i, RefOf(objects[i]));
+        SetAt(block, RunOf<std::int32_t>(Attach::kVars, "mai_Channels"), i, ids[i]);
+    }
+    // The second object turned a quarter about Z.
+    SetAt(block, ArrayOf<MATH_Vector>(Attach::kVars, "mav_AxisX"), 1, MATH_Vector{0.0f, 1.0f, 0.0f});
+    SetAt(block, ArrayOf<MATH_Vector>(Attach::kVars, "mav_AxisY"), 1, MATH_Vector{-1.0f, 0.0f, 0.0f});
+    SetAt(block, ArrayOf<MATH_Vector>(Attach::kVars, "mav_AxisZ"), 1, MATH_Vector{0.0f, 0.0f, 1.0f});
+    Frame();
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(objects[0]), channels.Of(51));
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(objects[1]), channels.Of(60));
+    MATH_Vector x{};
+    AI_Obj_GetWorldAxisX(objects[1], &x);
+    EXPECT_NEAR(x.y, 1.0f, 1e-5f);
 }
 
 } // namespace

@@ -133,12 +133,15 @@ protected:
     // the input reading keeps).
     void Hold(float amount, float angle, float seconds, std::uint32_t buttons = 0)
     {
-        Talvan::SetStandInAnswer("fn_GetStickAngle", angle);
+        CameraAlongWorld();
+        // The pad's stick is the reading's stick reversed.
+        const MATH_Vector stick = StickAtAngle(angle);
         const int frames = static_cast<int>(std::lround(seconds / kFrame));
         std::vector<InputFrame> input(static_cast<std::size_t>(frames));
         for (InputFrame& in : input)
         {
-            in.move[1] = -amount;
+            in.move[0] = -amount * stick.x;
+            in.move[1] = -amount * stick.y;
             in.buttons = buttons;
         }
         PlayInput(input);

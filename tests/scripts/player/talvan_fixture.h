@@ -7,9 +7,12 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/script_fixture.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -69,6 +72,40 @@ protected:
                 track = {};
             }
         }
+    }
+
+    // A camera proxy in the world's axes, as the stick angle last saw it (no camera change to hold the
+    // stick's direction over): the stick's world direction is the stick itself.
+    void CameraAlongWorld()
+    {
+        OBJ_GameObject* proxy = Plain();
+        scripts::Set(m_instance, scripts::Talvan::mo_CameraFollower, scripts::RefOf(proxy));
+        MATH_Vector x{};
+        MATH_Vector sight{};
+        AI_Obj_GetWorldAxisX(proxy, &x);
+        AI_Obj_GetSight(proxy, &sight);
+        setVar<MATH_Vector>(m_player, "mv_CameraAxisX", x);
+        setVar<MATH_Vector>(m_player, "mv_CameraSight", sight);
+    }
+    // The unit stick direction at the stick angle from the player's flat sight (the angle runs from the
+    // stick to the sight about +Z).
+    MATH_Vector StickAtAngle(float angle)
+    {
+        MATH_Vector h{};
+        AI_Obj_GetSight(m_player, &h);
+        const float length = std::hypot(h.x, h.y);
+        h = {h.x / length, h.y / length, 0.0f};
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        return {h.x * c + h.y * s, -h.x * s + h.y * c, 0.0f};
+    }
+    // The player turned so that the stick pointing along the world direction lies at the stick angle.
+    void FaceAtStickAngle(const MATH_Vector& stick, float angle)
+    {
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        AI_Obj_SetSightAndUp(m_player, {stick.x * c - stick.y * s, stick.x * s + stick.y * c, 0.0f},
+                             {0.0f, 0.0f, 1.0f});
     }
 
     // One frame of the given real seconds: the unscaled clock moves on by them and the game clock by them

@@ -298,14 +298,14 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
          0,
          0,
          100,
-         {"fn_FrameUpkeepA", "fn_GetStickAngle", "fn_GetStickAngle", "fn_UpdateRewindRecording",
+         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording",
           "fn_FrameUpkeepB", "fn_FrameUpkeepC", "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity",
           "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
         {"the interface object's flag holds back B, 3124 C and no life the time powers",
          1,
          1,
          0,
-         {"fn_FrameUpkeepA", "fn_GetStickAngle", "fn_GetStickAngle", "fn_UpdateRewindRecording",
+         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording",
           "fn_FrameUpkeepD"}},
     };
     Install(0, m_upkeep);
@@ -317,8 +317,11 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
         Set(m_instance, Talvan::mi_Int3124, c.int3124);
         Set(m_instance, Talvan::mi_Life, c.life);
         Set(m_instance, Talvan::mi_Int5160, 7);
+        // The input reading's stick angles take the camera's sight, none here, even with the stick released.
+        Set(m_instance, Talvan::mv_CameraSight, MATH_Vector{1.0f, 2.0f, 3.0f});
         RealFrame(kFrame);
         EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(Get(m_instance, Talvan::mv_CameraSight).y, 0.0f) << "the stick angles were read";
         EXPECT_EQ(Get(m_instance, Talvan::mi_Int5160), 0);
     }
 }

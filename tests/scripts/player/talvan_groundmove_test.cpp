@@ -62,6 +62,7 @@ protected:
         Talvan::fn_SetState(m_ref, 3);
         Talvan::fn_SetPlayerState(m_ref, 1031);
         Set(m_instance, Talvan::mi_Movement, 0);
+        CameraAlongWorld();
         Talvan::RecordStandIns(true);
     }
     void TearDown() override

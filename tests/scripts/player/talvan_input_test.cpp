@@ -71,6 +71,15 @@ protected:
         instance->tracks[0].cursor = AI_NodeWord(instance->tracks[0].function->nodes);
     }
 
+    // The stick (pad x at 1) held still over a camera change: the reading keeps the angle from before it,
+    // to the last bit, on the quadrants' borders.
+    void HoldStickAngle(float angle)
+    {
+        setVar<std::int32_t>(m_player, "mb_StickDirHeld", 1);
+        setVar<MATH_Vector>(m_player, "mv_StickHeldVector", MATH_Vector{-1.0f, 0.0f, 0.0f});
+        setVar<float>(m_player, "mf_StickAngleHeld", angle);
+    }
+
     float PressTime(int button) { return GetAt(m_instance, Talvan::maf_ButtonPressTime, button); }
     float ReleaseTime(int button) { return GetAt(m_instance, Talvan::maf_ButtonReleaseTime, button); }
 
@@ -98,7 +107,8 @@ protected:
 TEST_F(TalvanInputTest, SceneTheReaderFollowsTheStickAndButtonsAndTheLockTimer)
 {
     RunTheReader();
-    Talvan::SetStandInAnswer("fn_GetStickAngle", 0.3);
+    CameraAlongWorld();
+    FaceAtStickAngle({0.0f, -1.0f, 0.0f}, 0.3f);
     setVar<std::int32_t>(m_player, "mb_RewindEnded", 0);
     // Frame f (from 1) plays entry f - 1.
     std::vector<InputFrame> input(120);
@@ -134,7 +144,7 @@ TEST_F(TalvanInputTest, SceneTheReaderFollowsTheStickAndButtonsAndTheLockTimer)
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_StickWorldQuadrant"), 1);
     EXPECT_EQ(var<float>(m_player, "mf_StickQuadrantTime"), realTime[10]);
     EXPECT_EQ(var<float>(m_player, "mf_StickWorldQuadrantTime"), realTime[10]);
-    EXPECT_EQ(var<float>(m_player, "mf_StickAngle"), 0.3f);
+    EXPECT_NEAR(var<float>(m_player, "mf_StickAngle"), 0.3f, 1e-5f);
     run(14);
     EXPECT_EQ(var<float>(m_player, "mf_StickQuadrantTime"), realTime[10]) << "rewritten only on a change";
     run(15);
@@ -223,13 +233,14 @@ TEST_F(TalvanInputTest, QuadrantsFollowTheOrderFrontSideSideBackOnTheirBorders)
     {
         SCOPED_TRACE(c.angle);
         setVar<std::int32_t>(m_player, "mi_StickQuadrant", 0);
-        Talvan::SetStandInAnswer("fn_GetStickAngle", c.angle);
         InputFrame pushed;
         pushed.move[0] = 1.0f;
+        HoldStickAngle(c.angle);
         Read(pushed);
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_StickQuadrant"), c.quadrant);
         EXPECT_EQ(var<float>(m_player, "mf_StickQuadrantAngle"), c.angle);
         const float stamped = TIM_Clock.realTimeSeconds;
+        HoldStickAngle(c.angle);
         Read(pushed);
         EXPECT_EQ(var<float>(m_player, "mf_StickQuadrantTime"), stamped) << "held in the class: unchanged";
     }

@@ -9,7 +9,7 @@
 void TalvanProbeTest::SetUp()
 {
     ScriptTest::SetUp();
-    OpenPlayerScene({kRayObjectKey, scripts::Global::kObjectKey});
+    OpenPlayerScene({kRayObjectKey, kSlot2ObjectKey, scripts::Global::kObjectKey});
     m_previousWorld = WOR_CurrentWorld;
     NewRoom();
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});

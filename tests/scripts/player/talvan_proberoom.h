@@ -13,6 +13,8 @@ class TalvanProbeTest : public TalvanTest
 {
 protected:
     static constexpr std::uint32_t kRayObjectKey = 0x330057FD;
+    // The slot-2 weapon object's key, for a test that maps an object to it.
+    static constexpr std::uint32_t kSlot2ObjectKey = 0x33000A12;
 
     void SetUp() override;
     void TearDown() override;

@@ -170,6 +170,7 @@ TEST_F(TalvanStateTest, FacingInWaitTurnsInGroundAndFightButOnlyWaitsOnTheGround
         AI_Obj_SetUpAndSight(m_player, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         setVar<std::int32_t>(m_player, "mi_State", state);
         setVar<std::int32_t>(m_player, "mi_Movement", 2);
+        setVar<MATH_Vector>(m_player, "mv_CameraSight", MATH_Vector{1.0f, 2.0f, 3.0f});
         std::int32_t out = -1;
         Talvan::fn_FaceDirectionInWait(m_ref, &out, {0.0f, 2.0f, 0.5f});
         MATH_Vector s{};
@@ -177,7 +178,8 @@ TEST_F(TalvanStateTest, FacingInWaitTurnsInGroundAndFightButOnlyWaitsOnTheGround
         EXPECT_NEAR(s.y, state == 7 ? -1.0f : 1.0f, 1e-5f);
         EXPECT_EQ(out, state == 3);
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_Movement"), state == 3 ? 0 : 2);
-        EXPECT_EQ(LoggedNames(), std::vector<std::string>{"fn_GetStickAngle"});
+        EXPECT_TRUE(LoggedNames().empty());
+        EXPECT_EQ(var<MATH_Vector>(m_player, "mv_CameraSight").y, 0.0f) << "the stick angle was read";
     }
     // Straight up: no turn, and the turn starts from the direction itself rather than an older one.
     setVar<std::int32_t>(m_player, "mi_State", 3);
