@@ -81,6 +81,12 @@ protected:
         r.normal = {0.0f, 0.0f, 1.0f};
         r.flags = COL_RF_GROUND;
     }
+    // A frame off the floor: the collision pass makes the reports afresh each frame and finds none here.
+    void AirFrame()
+    {
+        m_room->world->reportCount = 0;
+        RealFrame(kFrame);
+    }
     // Frames of pad 0 with the stick pushed forward (toward the player's sight) by the amount.
     void Hold(float amount, float seconds, std::uint32_t buttons = 0)
     {
@@ -246,9 +252,9 @@ protected:
     }
 };
 
-// A walk through the real behaviours, ground, take-off, air, hang, air and ground again: the hang's enter
-// hook runs once when it starts and its leave hook once when track 2 leaves it, and no listener is left
-// behind.
+// A walk through the real behaviours, ground, take-off, air, hang, air and ground again: the hang holds
+// until the let-go button, the hang's enter hook runs once when it starts and its leave hook once when
+// track 2 leaves it, and no listener is left behind.
 TEST_F(TalvanListenerWalkTest, EachHookRunsOncePerEntryAndLeaveAndNoneIsLeftBehind)
 {
     KeyCache<2> keys({{type::Function, Talvan::kAirKey}, {type::Function, Talvan::kHangKey}});
@@ -264,14 +270,22 @@ TEST_F(TalvanListenerWalkTest, EachHookRunsOncePerEntryAndLeaveAndNoneIsLeftBehi
         // Over the top of the jump, falling toward the ledge.
         const MATH_Vector down{0.0f, 0.0f, -1.0f};
         AI_Dyn_SetSpeed(m_player, &down);
-        RealFrame(kFrame);
+        AirFrame();
     }
     ASSERT_EQ(Track2(), hang) << "the ledge is caught";
-    // No dynamics pass holds the player up here: the hang lets go within a few frames.
-    for (int i = 0; i < 10 && Track2() == hang; ++i)
+    // The hang holds: the hands stay on the edge, the player below it, for two seconds.
+    for (int i = 0; i < 64; ++i)
     {
-        RealFrame(kFrame);
+        AirFrame();
+        ASSERT_EQ(Track2(), hang) << "frame " << i;
+        EXPECT_NEAR(Position().z, 2.8f - 1.4f, 0.05f) << "frame " << i;
+        EXPECT_NEAR(Position().y, 1.0f - 0.5f, 0.05f) << "frame " << i;
     }
+    // The let-go button drops the player into the air.
+    InputFrame letGo;
+    letGo.buttons = 1u << 1;
+    PlayInput({letGo});
+    AirFrame();
     EXPECT_EQ(Track2(), air) << "let go";
     EXPECT_EQ(g_hangEnters, 1);
     AI_Obj_DetachFromFather(m_player);

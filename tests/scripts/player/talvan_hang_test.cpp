@@ -91,12 +91,16 @@ protected:
 
 TEST_F(TalvanHangTest, TheHandsStayOnTheEdgeWithThePlayerBelowItFacingIt)
 {
-    RealFrame(kFrame);
-    RealFrame(kFrame);
-    EXPECT_NEAR(Position().x, 0.3f, 0.05f);
-    EXPECT_NEAR(Position().y, 1.0f - 0.5f, 0.05f);
-    EXPECT_NEAR(Position().z, 2.8f - 1.4f, 0.05f);
-    EXPECT_GT(Sight().y, 0.0f) << "turning toward the edge";
+    // Two seconds with nothing pressed and nothing under the feet: the hang holds.
+    for (int i = 0; i < 64; ++i)
+    {
+        RealFrame(kFrame);
+        ASSERT_EQ(Track2(), m_hang) << "frame " << i;
+        EXPECT_NEAR(Position().x, 0.3f, 0.05f) << "frame " << i;
+        EXPECT_NEAR(Position().y, 1.0f - 0.5f, 0.05f) << "frame " << i;
+        EXPECT_NEAR(Position().z, 2.8f - 1.4f, 0.05f) << "frame " << i;
+    }
+    EXPECT_GT(Sight().y, 0.0f) << "turned toward the edge";
     EXPECT_EQ(Get(m_instance, Talvan::mi_EdgeFlags), 0x2);
     EXPECT_EQ(Get(m_instance, Talvan::mi_CameraMode), 3);
     EXPECT_EQ(Track2(), m_hang);
