@@ -254,12 +254,11 @@ TEST_F(TalvanPoleWalkTest, APoleCaughtFromTheGroundIsClimbedSlidDownAndJumpedOff
     PlayInput({jump});
     OnFloor();
     WOR_World* world = m_room->world;
-    world->reports[world->reportCount++] = world->reports[0];
-    COL_Report& touch = world->reports[0]; // the first material contact is the one read
+    COL_Report& touch = world->reports[world->reportCount++];
     touch = {};
     touch.object = m_player;
     touch.normal = {0.0f, -1.0f, 0.0f};
-    touch.flags = COL_RF_MATERIAL;
+    touch.flags = COL_RF_WALL;
     touch.material = &poleSurface;
     RealFrame(kFrame);
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1091) << "the pole is caught on foot";
