@@ -283,6 +283,15 @@ TEST_F(TalvanPoleWalkTest, APoleCaughtFromTheGroundIsClimbedSlidDownAndJumpedOff
     EXPECT_EQ(Track2(), pole);
     EXPECT_EQ(Action(), Get(m_instance, Talvan::mi_PoleSlideAction)) << "sliding";
     EXPECT_NE(Get(m_instance, Talvan::mi_PoleSlideSound), -2) << "the slide's friction sound plays";
+    // Slid down to the foot: the idle, the sound ended, the feet put just below the pole's lower end.
+    AI_Obj_SetPosition(m_player, {Position().x, Position().y, 0.3f});
+    Hold(0.0f, 0.25f, 1u << 1, false);
+    EXPECT_EQ(Action(), Get(m_instance, Talvan::mi_StanceActionA)) << "at the foot, button 1 still down";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_PoleSlideSound), -2);
+    EXPECT_NEAR(Position().z, -0.05f, 1e-4f);
+    EXPECT_NEAR(Position().y, 1.0f - (kRadius + 0.5f), 1e-3f);
+    AI_Obj_SetPosition(m_player, {Position().x, Position().y, 3.0f});
+    Hold(0.0f, kFrame, 1u << 1, false);
     // The jump button lets go, jumping off away from the pole into the fall (the turn-and-drop behaviour it
     // hands track 2 to comes later).
     Hold(0.0f, kFrame, 1u, false);
@@ -290,7 +299,7 @@ TEST_F(TalvanPoleWalkTest, APoleCaughtFromTheGroundIsClimbedSlidDownAndJumpedOff
     EXPECT_EQ(Action(), 265) << "the jump off";
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1043);
     EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
-    EXPECT_EQ(Get(m_instance, Talvan::mi_PoleSlideSound), -2) << "the slide's sound ends";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_PoleSlideSound), -2) << "the slide's sound ends on the jump";
 }
 
 } // namespace
