@@ -379,14 +379,12 @@ void PlayIdle(const Pole& p)
 }
 
 // At the foot of the support (the element whose top lies nearest the body, with nothing connected below):
-// a free zone there, the idle within 0.5 of the lower end, and the body put just below it within 0.4.
+// a free zone there, the idle within 0.5 of the lower end, and the body put just below it within 0.4. On a
+// pole the feet are measured on its axis, as the body hangs its radius and a half off it.
 bool AtFoot(const Pole& p)
 {
-    MATH_Vector q = COL_Add(p.position, COL_Mul(AxisZ(p.player), 0.5f));
-    if (p.pole)
-    {
-        q = COL_Add(q, COL_Mul(p.sight, p.radius + 0.5f));
-    }
+    const MATH_Vector feet = p.pole ? COL_Add(p.position, COL_Mul(p.sight, p.radius + 0.5f)) : p.position;
+    const MATH_Vector q = COL_Add(feet, COL_Mul(AxisZ(p.player), 0.5f));
     std::int32_t best = -1;
     float nearest = 0.0f;
     const std::int32_t count = AI_Col_GetQueryHitCount(0);
@@ -414,7 +412,7 @@ bool AtFoot(const Pole& p)
     AI_Col_GetQueryHitPoint(0, best, 0, &lower);
     Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZoneManager], RefOf(AI_CurObject), kNoObject, 1, 8, lower,
                                              1.3125f, {}, 0, 1.0f, 0.0f);
-    const float distance = COL_Length(COL_Sub(lower, p.position));
+    const float distance = COL_Length(COL_Sub(lower, feet));
     if (!(distance < 0.5f))
     {
         return false;

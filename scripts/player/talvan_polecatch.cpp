@@ -39,6 +39,8 @@ constexpr std::int32_t kRopeFlag = 0x1000000;
 constexpr std::int32_t kPoleFlag = 0x20;
 constexpr std::int32_t kPoleElements = 0x30;
 constexpr std::int32_t kReleaseTimer = 0;
+constexpr std::int32_t kGroundReport = 0x40;
+constexpr std::int32_t kWallReport = 0x80;
 constexpr std::int32_t kFallMode = 4;
 constexpr std::int32_t kHoldMode = 9;
 constexpr std::int32_t kWallRunState = 1056;
@@ -79,11 +81,19 @@ MATH_Vector SightOf(OBJ_GameObject* object)
     return s;
 }
 
+// A wall or a ground contact on a surface of the kind (the report mask asks for all of its bits, so one
+// query each).
+bool TouchesSurface(OBJ_GameObject* player, std::int32_t kind)
+{
+    return AI_Col_FindReportByMaterial(player, kWallReport, kind) != -1 ||
+           AI_Col_FindReportByMaterial(player, kGroundReport, kind) != -1;
+}
+
 // The slot to read: the player's own sphere on a pole or rope surface, else the caller's; -1 for none.
 std::int32_t SlotToRead(OBJ_GameObject* player, std::int32_t given)
 {
     std::int32_t kind = 2;
-    if (AI_Col_FindReportByMaterial(player, 0xC0, 2) == -1)
+    if (!TouchesSurface(player, 2))
     {
         kind = AI_Col_GetReportMaterialFlags(player, 0x2000);
     }

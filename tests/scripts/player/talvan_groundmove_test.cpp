@@ -1,13 +1,16 @@
 // The player on foot in the probe room, driven by pad 0 through the input reading on track 0: standing,
 // walking and running by the stick, the turn-round at a run and its guard, the ground lost under the feet,
 // and the jump button's take-offs: the standing jump, the roll with nothing to jump to, and the jump at a
-// ledge ahead; and the walk from the ground through the air to the hang and back with the hang's hooks.
+// ledge ahead; the walk from the ground through the air to the hang and back with the hang's hooks; and the
+// pole caught from the ground, climbed, slid down and jumped off.
 #include "engine/ai/airun.h"
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
@@ -16,15 +19,18 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace scripts;
 
@@ -82,8 +88,14 @@ protected:
         r.normal = {0.0f, 0.0f, 1.0f};
         r.flags = COL_RF_GROUND;
     }
+    // A frame off the floor: the collision pass makes the reports afresh each frame and finds none here.
+    void AirFrame()
+    {
+        m_room->world->reportCount = 0;
+        RealFrame(kFrame);
+    }
     // Frames of pad 0 with the stick pushed forward (toward the player's sight) by the amount.
-    void Hold(float amount, float seconds, std::uint32_t buttons = 0)
+    void Hold(float amount, float seconds, std::uint32_t buttons = 0, bool onFloor = true)
     {
         const int frames = static_cast<int>(std::lround(seconds / kFrame));
         std::vector<InputFrame> input(static_cast<std::size_t>(frames));
@@ -95,8 +107,15 @@ protected:
         PlayInput(input);
         for (int i = 0; i < frames; ++i)
         {
-            OnFloor();
-            RealFrame(kFrame);
+            if (onFloor)
+            {
+                OnFloor();
+                RealFrame(kFrame);
+            }
+            else
+            {
+                AirFrame();
+            }
         }
     }
     void Press(std::uint32_t button)
@@ -194,6 +213,96 @@ TEST_F(TalvanGroundTest, ALowHangEdgeAheadIsTheJumpsTargetLessTheHandOffset)
     EXPECT_NEAR(target.y, 1.0f - 0.5f, 1e-4f) << "half a metre back from the edge";
 }
 
+// The player animated, so that the actions the behaviours set are played.
+class TalvanPoleWalkTest : public TalvanGroundTest
+{
+protected:
+    TalvanPoleWalkTest() { m_playerFlags |= OBJ_ID_ANIMATED; }
+    void SetUp() override
+    {
+        TalvanGroundTest::SetUp();
+        m_kit = std::make_unique<TestActionKit>(m_player);
+        m_kit->EndAction(); // gives the player its animation player
+    }
+    void TearDown() override
+    {
+        m_kit.reset();
+        TalvanGroundTest::TearDown();
+    }
+    std::int32_t Action() const { return AI_Act_GetAction(m_player) & 0xFFFF; }
+    std::unique_ptr<TestActionKit> m_kit;
+};
+
+// The pole walk: a pole on the floor ahead caught from the ground by the jump button, then held, climbed
+// by button 5, slid down by button 1 and jumped off by the jump button.
+TEST_F(TalvanPoleWalkTest, APoleCaughtFromTheGroundIsClimbedSlidDownAndJumpedOff)
+{
+    KeyCache<1> keys({{type::Function, Talvan::kPoleKey}});
+    keys.Refresh();
+    AI_Function* pole = keys.Function(0);
+    ASSERT_NE(pole, nullptr);
+    // A pole of radius 0.25 from the floor to 6 m, 1 m ahead (its object's scale is the radius).
+    constexpr float kRadius = 0.25f;
+    AddEdges({Edge({0.0f, 1.0f / kRadius, 0.0f}, {0.0f, 1.0f / kRadius, 6.0f / kRadius}, {0.0f, -1.0f, 0.0f}, 0x20)},
+             kRadius);
+    Hold(0.0f, 0.25f);
+    // Walked up against it: the collision pass reports the pole's surface touched, and the jump button
+    // takes hold.
+    COL_SurfaceMaterial poleSurface{};
+    poleSurface.flags = 2;
+    InputFrame jump;
+    jump.buttons = 1u;
+    PlayInput({jump});
+    OnFloor();
+    WOR_World* world = m_room->world;
+    COL_Report& touch = world->reports[world->reportCount++];
+    touch = {};
+    touch.object = m_player;
+    touch.normal = {0.0f, -1.0f, 0.0f};
+    touch.flags = COL_RF_WALL;
+    touch.material = &poleSurface;
+    RealFrame(kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1091) << "the pole is caught on foot";
+    for (int i = 0; i < 60 && Track2() != pole; ++i)
+    {
+        AirFrame();
+    }
+    ASSERT_EQ(Track2(), pole) << "the step to the pole ends holding it";
+    AirFrame();
+    EXPECT_EQ(Track2(), pole);
+    EXPECT_NEAR(Position().y, 1.0f - (kRadius + 0.5f), 1e-3f) << "wrapped round the pole at its radius";
+    // Held without a button: the idle on the pole.
+    Hold(0.0f, 0.25f, 0, false);
+    EXPECT_EQ(Action(), Get(m_instance, Talvan::mi_StanceActionA));
+    // Button 5 climbs while there is pole above.
+    Hold(0.0f, 0.25f, 1u << 5, false);
+    EXPECT_EQ(Track2(), pole);
+    EXPECT_EQ(Action(), Get(m_instance, Talvan::mi_PoleClimbAction)) << "climbing";
+    // Higher up (the climb's motion is the animation's, which this room does not play), button 1 slides.
+    AI_Obj_SetPosition(m_player, {Position().x, Position().y, 3.0f});
+    Hold(0.0f, 0.25f, 1u << 1, false);
+    EXPECT_EQ(Track2(), pole);
+    EXPECT_EQ(Action(), Get(m_instance, Talvan::mi_PoleSlideAction)) << "sliding";
+    EXPECT_NE(Get(m_instance, Talvan::mi_PoleSlideSound), -2) << "the slide's friction sound plays";
+    // Slid down to the foot: the idle, the sound ended, the feet put just below the pole's lower end.
+    AI_Obj_SetPosition(m_player, {Position().x, Position().y, 0.3f});
+    Hold(0.0f, 0.25f, 1u << 1, false);
+    EXPECT_EQ(Action(), Get(m_instance, Talvan::mi_StanceActionA)) << "at the foot, button 1 still down";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_PoleSlideSound), -2);
+    EXPECT_NEAR(Position().z, -0.05f, 1e-4f);
+    EXPECT_NEAR(Position().y, 1.0f - (kRadius + 0.5f), 1e-3f);
+    AI_Obj_SetPosition(m_player, {Position().x, Position().y, 3.0f});
+    Hold(0.0f, kFrame, 1u << 1, false);
+    // The jump button lets go, jumping off away from the pole into the fall (the turn-and-drop behaviour it
+    // hands track 2 to comes later).
+    Hold(0.0f, kFrame, 1u, false);
+    EXPECT_TRUE(Talvan::StandInCalled("fn_EnterFall"));
+    EXPECT_EQ(Action(), 265) << "the jump off";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1043);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_PoleSlideSound), -2) << "the slide's sound ends on the jump";
+}
+
 } // namespace
 
 namespace
@@ -247,9 +356,9 @@ protected:
     }
 };
 
-// A walk through the real behaviours, ground, take-off, air, hang, air and ground again: the hang's enter
-// hook runs once when it starts and its leave hook once when track 2 leaves it, and no listener is left
-// behind.
+// A walk through the real behaviours, ground, take-off, air, hang, air and ground again: the hang holds
+// until the let-go button, the hang's enter hook runs once when it starts and its leave hook once when
+// track 2 leaves it, and no listener is left behind.
 TEST_F(TalvanListenerWalkTest, EachHookRunsOncePerEntryAndLeaveAndNoneIsLeftBehind)
 {
     KeyCache<2> keys({{type::Function, Talvan::kAirKey}, {type::Function, Talvan::kHangKey}});
@@ -265,14 +374,22 @@ TEST_F(TalvanListenerWalkTest, EachHookRunsOncePerEntryAndLeaveAndNoneIsLeftBehi
         // Over the top of the jump, falling toward the ledge.
         const MATH_Vector down{0.0f, 0.0f, -1.0f};
         AI_Dyn_SetSpeed(m_player, &down);
-        RealFrame(kFrame);
+        AirFrame();
     }
     ASSERT_EQ(Track2(), hang) << "the ledge is caught";
-    // No dynamics pass holds the player up here: the hang lets go within a few frames.
-    for (int i = 0; i < 10 && Track2() == hang; ++i)
+    // The hang holds: the hands stay on the edge, the player below it, for two seconds.
+    for (int i = 0; i < 64; ++i)
     {
-        RealFrame(kFrame);
+        AirFrame();
+        ASSERT_EQ(Track2(), hang) << "frame " << i;
+        EXPECT_NEAR(Position().z, 2.8f - 1.4f, 0.05f) << "frame " << i;
+        EXPECT_NEAR(Position().y, 1.0f - 0.5f, 0.05f) << "frame " << i;
     }
+    // The let-go button drops the player into the air.
+    InputFrame letGo;
+    letGo.buttons = 1u << 1;
+    PlayInput({letGo});
+    AirFrame();
     EXPECT_EQ(Track2(), air) << "let go";
     EXPECT_EQ(g_hangEnters, 1);
     AI_Obj_DetachFromFather(m_player);

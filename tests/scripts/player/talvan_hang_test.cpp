@@ -1,10 +1,11 @@
 // The hang on track 2 in the probe room, from a low hang edge 2.8 above the floor along x at y = 1: the
 // hands kept on the edge, the let-go when the edge is gone or on the button, the shimmy side from the
-// latched stick and its end at the edge's end, the release's fall after a second, and the behaviour's
-// two hooks listening once.
+// latched stick and its end at the edge's end, the let-go when the feet touch the floor, the release's
+// fall after a second, and the behaviour's two hooks listening once.
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "scripts/kit/keycache.h"
@@ -91,12 +92,16 @@ protected:
 
 TEST_F(TalvanHangTest, TheHandsStayOnTheEdgeWithThePlayerBelowItFacingIt)
 {
-    RealFrame(kFrame);
-    RealFrame(kFrame);
-    EXPECT_NEAR(Position().x, 0.3f, 0.05f);
-    EXPECT_NEAR(Position().y, 1.0f - 0.5f, 0.05f);
-    EXPECT_NEAR(Position().z, 2.8f - 1.4f, 0.05f);
-    EXPECT_GT(Sight().y, 0.0f) << "turning toward the edge";
+    // Two seconds with nothing pressed and nothing under the feet: the hang holds.
+    for (int i = 0; i < 64; ++i)
+    {
+        RealFrame(kFrame);
+        ASSERT_EQ(Track2(), m_hang) << "frame " << i;
+        EXPECT_NEAR(Position().x, 0.3f, 0.05f) << "frame " << i;
+        EXPECT_NEAR(Position().y, 1.0f - 0.5f, 0.05f) << "frame " << i;
+        EXPECT_NEAR(Position().z, 2.8f - 1.4f, 0.05f) << "frame " << i;
+    }
+    EXPECT_GT(Sight().y, 0.0f) << "turned toward the edge";
     EXPECT_EQ(Get(m_instance, Talvan::mi_EdgeFlags), 0x2);
     EXPECT_EQ(Get(m_instance, Talvan::mi_CameraMode), 3);
     EXPECT_EQ(Track2(), m_hang);
@@ -174,6 +179,41 @@ TEST_F(TalvanHangTest, TheShimmyEndsAtTheEndOfAnEdgeWithoutContinuation)
     EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), 0) << "the end of the edge";
     EXPECT_EQ(Get(m_instance, Talvan::mi_WallRunPhase), 1) << "back to the hang idle";
     EXPECT_TRUE(Talvan::StandInCalled("fn_FindNextHangEdge"));
+}
+
+TEST_F(TalvanHangTest, FeetOnTheFloorLetGoUnlessAStanceOrWallActionIsRecent)
+{
+    struct Case
+    {
+        const char* what;
+        float stanceAgo;
+        float wallActionAgo;
+        bool letsGo;
+    };
+    const Case cases[] = {
+        {"both long past", 1.0f, 1.0f, true},
+        {"a stance within half a second", 0.25f, 1.0f, false},
+        {"a wall action within 0.8 s", 1.0f, 0.5f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::RecordStandIns(true);
+        Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
+        const float now = static_cast<float>(AI_Time_GetRealTime());
+        Set(m_instance, Talvan::mf_HangStanceTime, now - c.stanceAgo);
+        Set(m_instance, Talvan::mf_WallActionStamp, now - c.wallActionAgo);
+        WOR_World* world = m_room->world;
+        world->reportCount = 1;
+        world->reports[0] = {};
+        world->reports[0].object = m_player;
+        world->reports[0].normal = {0.0f, 0.0f, 1.0f};
+        world->reports[0].flags = COL_RF_GROUND;
+        RealFrame(kFrame);
+        world->reportCount = 0;
+        EXPECT_EQ(Talvan::StandInCalled("fn_LetGoOfHang"), c.letsGo);
+        EXPECT_EQ(Track2(), c.letsGo ? m_air : m_hang);
+    }
 }
 
 TEST_F(TalvanHangTest, TheShortReleaseFallsAfterASecond)
