@@ -7,6 +7,8 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_roomsearch.h"
+#include "scripts/player/talvan_stick.h"
+#include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -807,6 +809,129 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_IsSecondWeaponReady(a, &out);
      }},
+    {"Talvan::fn_SetWeaponActivation",
+     [](ObjRef a, int k) { fn_SetWeaponActivation(a, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_DeactivateIdleWeapons", [](ObjRef a, int) { fn_DeactivateIdleWeapons(a); }},
+    {"Talvan::fn_AddWeaponHit",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_AddWeaponHit(a, &out, R(a, k), I(k));
+     }},
+    {"Talvan::fn_RemoveWeaponHits", [](ObjRef a, int k) { fn_RemoveWeaponHits(a, I(k)); }},
+    {"Talvan::fn_IsNotInWeaponHitList",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsNotInWeaponHitList(a, &out, R(a, k), I(k));
+     }},
+    {"Talvan::fn_SetObjectTrailActivation", [](ObjRef a, int k) { fn_SetObjectTrailActivation(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_SetWeaponSlotTrail", [](ObjRef a, int k) { fn_SetWeaponSlotTrail(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_Weapon_ActiveGlowOnTrail",
+     [](ObjRef a, int k) { fn_Weapon_ActiveGlowOnTrail(a, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_SnapSword", [](ObjRef a, int k) { fn_SnapSword(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_SheatheSecondWeapon", [](ObjRef a, int k) { fn_SheatheSecondWeapon(a, I(k)); }},
+    {"Talvan::fn_EndWeaponLayerPoses", [](ObjRef a, int) { fn_EndWeaponLayerPoses(a); }},
+    {"Talvan::fn_AttachSlot2ObjectToBody", [](ObjRef a, int k) { fn_AttachSlot2ObjectToBody(a, I(k)); }},
+    {"Talvan::fn_ResnapWeaponsToFathers", [](ObjRef a, int) { fn_ResnapWeaponsToFathers(a); }},
+    {"Talvan::fn_GetCollectedWeapon",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_GetCollectedWeapon(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_GetWeaponKindOfSlot",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_GetWeaponKindOfSlot(a, &out, I(k));
+     }},
+    {"Talvan::fn_GetWeaponStatB",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_GetWeaponStatB(a, &out, I(k));
+     }},
+    {"Talvan::fn_GetWeaponDamageFactor",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetWeaponDamageFactor(a, &out, I(k));
+     }},
+    {"Talvan::fn_GetDamageValue",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetDamageValue(a, &out, I(k));
+     }},
+    {"Talvan::fn_PlayWeaponImpactEffects", [](ObjRef a, int k) { fn_PlayWeaponImpactEffects(a, I(k)); }},
+    {"Talvan::fn_SelectTarget",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_SelectTarget(a, &out, R(a, k), I(k), I(k + 1));
+     }},
+    {"Talvan::fn_FindCloseTarget",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_FindCloseTarget(a, &out, I(k));
+     }},
+    {"Talvan::fn_UpdateTargetLock",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_UpdateTargetLock(a, &out);
+     }},
+    {"Talvan::fn_CanGrabTarget",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_CanGrabTarget(a, &out);
+     }},
+    {"Talvan::fn_PickTargetAhead",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_PickTargetAhead(a, &out);
+     }},
+    {"Talvan::fn_RayBetweenPoints",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_RayBetweenPoints(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fn_FindTargetBelow",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_FindTargetBelow(a, &out, HostileVector(k), F(k));
+     }},
+    {"Talvan::fn_FindCarryObject",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_FindCarryObject(a, &out);
+     }},
+    {"Talvan::fn_FindCarryObjectAhead",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_FindCarryObjectAhead(a, &out, HostileVector(k), HostileVector(k + 1), F(k), F(k + 1));
+     }},
+    {"Talvan::fn_GetStickMoveRequest",
+     [](ObjRef a, int)
+     {
+         AI_Message out;
+         fn_GetStickMoveRequest(a, &out);
+     }},
+    {"Talvan::fn_IsStickInDirection",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsStickInDirection(a, &out, F(k), F(k + 1), F(k + 2), I(k));
+     }},
+    {"Talvan::fn_UseAllButtons", [](ObjRef a, int) { fn_UseAllButtons(a); }},
     {"Mirror::fn_SetActive", [](ObjRef a, int k) { Mirror::fn_SetActive(a, I(k)); }},
     {"CameraSlotUser::fn_RegisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_RegisterSlots(a); }},
     {"CameraSlotUser::fn_UnregisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_UnregisterSlots(a); }},

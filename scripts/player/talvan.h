@@ -279,7 +279,7 @@ void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
 // Stand-ins of later parts of the player (see talvan_calllog.h): the
-// rewind recorder, the stick angle, the weapon layers, the sword, the foot
+// rewind recorder, the stick angle, the foot
 // placement blend, the hang entry, the landing-zone announcement, life, Ash, the weapons of the stats, the
 // time powers and the take-off or fall entry.
 void fn_UpdateRewindRecording(ObjRef actor);
@@ -289,17 +289,10 @@ void fn_RestoreLife(ObjRef actor);
 void fn_RaiseMaxLife(ObjRef actor);
 void fn_RefillPower(ObjRef actor);
 void fn_StopTimeEffectsForHurt(ObjRef actor);
-void fn_SetSecondWeapon(ObjRef actor, ObjRef weapon);
 // Byte 24 of the object's block.
 void fn_SetSavedWord(ObjRef actor, ObjRef object, std::int32_t value);
-void fn_SetMainWeapon(ObjRef actor, ObjRef weapon);
 // The Ash maximum of the upgrade level.
 void fn_UpdatePowerMax(ObjRef actor);
-// The collected weapon of slot 0 to 7; none outside.
-void fn_GetCollectedWeapon(ObjRef actor, ObjRef* out, std::int32_t slot);
-void fn_EndWeaponLayerPoses(ObjRef actor);
-void fn_ClearWeaponLayerPoses(ObjRef actor);
-void fn_SnapSword(ObjRef actor, std::int32_t position, std::int32_t drawType);
 void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float time, float parameter);
 void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t state, std::int32_t noSwitch);
 // The same entry playing the action (none for -2).
@@ -369,7 +362,6 @@ void fn_UpdateStrandGrabPoint(ObjRef actor);
 void fn_TryStartDrinkOrPush(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 
 // Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
-void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_fGetFallHeight(ObjRef actor, float* out);
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
                                     std::int32_t flags, std::int32_t blend);

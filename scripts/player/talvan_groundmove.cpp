@@ -517,7 +517,7 @@ bool Buttons(const Ground& g)
             fn_FindPickUpObject(g.actor, &out);
             if (out)
             {
-                fn_SetSecondWeapon(g.actor, Get(g.instance, mo_PickUpWeapon));
+                fn_SetSecondWeapon(g.actor, Get(g.instance, mo_PickUpWeapon), 0);
             }
         }
         return false;

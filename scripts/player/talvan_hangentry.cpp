@@ -1,4 +1,4 @@
-// stand-in: the weapon layers, the sword, the foot placement blend, the hang entry and the landing-zone
+// stand-in: the foot placement blend, the hang entry and the landing-zone
 // announcement are not built yet; each logs its arguments (see talvan_calllog.h). The hang entry does the
 // state-7 entry the hang needs (the air flag off, the foot placement ended, state 7 and the step, then the
 // hang behaviour unless the track is kept, with an action when one is given; the weapons stay until they are
@@ -47,21 +47,6 @@ bool HasAny(std::int32_t flags, std::int32_t group)
     return (flags & group) != 0;
 }
 } // namespace
-
-void fn_EndWeaponLayerPoses(ObjRef actor)
-{
-    LogStandIn("fn_EndWeaponLayerPoses", actor, {});
-}
-
-void fn_ClearWeaponLayerPoses(ObjRef actor)
-{
-    LogStandIn("fn_ClearWeaponLayerPoses", actor, {});
-}
-
-void fn_SnapSword(ObjRef actor, std::int32_t position, std::int32_t drawType)
-{
-    LogStandIn("fn_SnapSword", actor, {static_cast<double>(position), static_cast<double>(drawType)});
-}
 
 void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float time, float parameter)
 {

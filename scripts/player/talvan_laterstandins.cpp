@@ -1,4 +1,4 @@
-// stand-in: the weapons' putting away, the return to movement, the height
+// stand-in: the return to movement, the height
 // fallen, the step off a beam, the enemy and room tests, the target search, the column's release, side
 // jump and height snap and the jump off a support belong to later parts of the player. The height fallen is the take-off height less the current one, as
 // those parts have it; the step off a beam plays its action back in the movement behaviour, the release
@@ -21,11 +21,6 @@
 
 namespace scripts::Talvan
 {
-
-void fn_SheatheMainWeaponBySide(ObjRef actor, std::int32_t side)
-{
-    LogStandIn("fn_SheatheMainWeaponBySide", actor, {static_cast<double>(side)});
-}
 
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
                                     std::int32_t flags, std::int32_t blend)

@@ -12,6 +12,7 @@
 #include "scripts/objects/refill.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 
 #include <iterator>
 
@@ -144,7 +145,7 @@ void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out)
     Set(instance, mi_UpgradeLevel, High(words[1]));
     Set(instance, mi_LifeUpgradeBits, Low(words[2]));
     const ObjRef copy = SecondWeaponCopy();
-    fn_SetSecondWeapon(actor, copy);
+    fn_SetSecondWeapon(actor, copy, 0);
     if (copy != kNoObject)
     {
         fn_SetSavedWord(actor, copy, High(words[2]));
@@ -154,7 +155,7 @@ void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out)
     Set(instance, mi_SavedMode, Get(GameStateOf(cache[0]), kCopiedValue));
     fn_UpdatePowerMax(actor);
     ObjRef weapon = kNoObject;
-    fn_GetCollectedWeapon(actor, &weapon, words[3]);
+    fn_GetCollectedWeapon(actor, &weapon, 0, words[3]);
     fn_SetMainWeapon(actor, weapon);
     *out = 1;
 }

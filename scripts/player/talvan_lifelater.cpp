@@ -1,6 +1,6 @@
-// stand-in: life, Ash, weapons and the time powers of the player's later parts are not built yet. Each
-// logs its arguments (see talvan_calllog.h); the Ash maximum follows the upgrade level and the weapon of a
-// slot is the collected weapon there, as the restoring of the stats needs them.
+// stand-in: life, Ash, the block words and the time powers of the player's later parts are not built yet. Each
+// logs its arguments (see talvan_calllog.h); the Ash maximum follows the upgrade level, as the restoring of
+// the stats needs it.
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -30,19 +30,9 @@ void fn_StopTimeEffectsForHurt(ObjRef actor)
     LogStandIn("fn_StopTimeEffectsForHurt", actor, {});
 }
 
-void fn_SetSecondWeapon(ObjRef actor, ObjRef weapon)
-{
-    LogStandIn("fn_SetSecondWeapon", actor, {static_cast<double>(weapon)});
-}
-
 void fn_SetSavedWord(ObjRef actor, ObjRef object, std::int32_t value)
 {
     LogStandIn("fn_SetSavedWord", actor, {static_cast<double>(object), static_cast<double>(value)});
-}
-
-void fn_SetMainWeapon(ObjRef actor, ObjRef weapon)
-{
-    LogStandIn("fn_SetMainWeapon", actor, {static_cast<double>(weapon)});
 }
 
 void fn_UpdatePowerMax(ObjRef actor)
@@ -52,12 +42,6 @@ void fn_UpdatePowerMax(ObjRef actor)
     const std::int32_t level = Get(instance, mi_UpgradeLevel);
     const std::int32_t maximum = level >= 8 ? 6 : level >= 6 ? 5 : level >= 4 ? 4 : 3;
     Set(instance, mi_PowerMax, maximum);
-}
-
-void fn_GetCollectedWeapon(ObjRef actor, ObjRef* out, std::int32_t slot)
-{
-    Procedure frame(actor, kModel);
-    *out = slot >= 0 && slot < 8 ? GetAt(frame.instance(), mao_CollectedWeapons, slot) : kNoObject;
 }
 
 } // namespace scripts::Talvan

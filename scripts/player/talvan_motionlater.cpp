@@ -424,11 +424,6 @@ void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t ki
     *out = Answer("fn_TryWallAttackFromScript");
 }
 
-void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side)
-{
-    LogStandIn("fn_DrawMainWeaponBySide", actor, {static_cast<double>(side)});
-}
-
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
 {
     LogStandIn("fn_GotoWallingEntry", actor, {direction.x, direction.y, direction.z});

@@ -68,7 +68,6 @@ void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag);
-void fn_DrawMainWeaponBySide(ObjRef actor, std::int32_t side);
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // The wall-run action of a number from 82 to 105 lowered by the move variant (set unless noSet); -2
 // outside that range.

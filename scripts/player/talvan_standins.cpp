@@ -4,7 +4,11 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/global.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
 {
@@ -17,11 +21,24 @@ void fn_SetInputOn(ObjRef player, std::int32_t on)
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});
+    // A weapon that goes while the player holds it must leave his slot first: nothing may read it later.
+    Procedure frame(player, kModel);
+    if (object != kNoObject && ObjectOf(Get(frame.instance(), mo_SecondWeapon)) == ObjectOf(object))
+    {
+        fn_SetSecondWeapon(player, kNoObject, 0);
+    }
 }
 
 void fn_ForgetTarget(ObjRef player, ObjRef actor)
 {
     LogStandIn("fn_ForgetTarget", player, {static_cast<double>(actor)});
+    // A target must not outlive its actor.
+    Procedure frame(player, kModel);
+    OBJ_GameObject* target = ObjectOf(Get(frame.instance(), mo_Target));
+    if (target && target == ObjectOf(actor))
+    {
+        Set(frame.instance(), mo_Target, kNoObject);
+    }
 }
 
 void fn_EndBoxHold(ObjRef player)
@@ -71,12 +88,6 @@ void fn_GetMaxLife(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fn_GetMaxLife", player, {});
     *out = static_cast<std::int32_t>(StandInAnswer("fn_GetMaxLife", 1.0));
-}
-
-void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId)
-{
-    LogStandIn("fn_GetWeaponObject", player, {static_cast<double>(weaponId)});
-    *out = static_cast<ObjRef>(StandInAnswer("fn_GetWeaponObject", kNoObject));
 }
 
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out)

@@ -16,6 +16,7 @@
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 
 #include <algorithm>
 #include <cmath>

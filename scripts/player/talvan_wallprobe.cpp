@@ -21,6 +21,7 @@
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
 {

@@ -16,5 +16,10 @@ inline constexpr auto mi_MainWeaponFxFlags = VarOf<std::int32_t>(kVars, "mi_Main
 inline constexpr auto mi_SecondWeaponFxFlags = VarOf<std::int32_t>(kVars, "mi_SecondWeaponFxFlags");
 inline constexpr auto mi_SecondWeaponHandPos = VarOf<std::int32_t>(kVars, "mi_SecondWeaponHandPos");
 inline constexpr auto mf_MainWeaponDrawTime = VarOf<float>(kVars, "mf_MainWeaponDrawTime");
+inline constexpr auto mai_WeaponDamage = ArrayOf<std::int32_t>(kVars, "mai_WeaponDamage");
+inline constexpr auto mai_WeaponStatA = ArrayOf<std::int32_t>(kVars, "mai_WeaponStatA");
+inline constexpr auto mai_WeaponStatB = ArrayOf<std::int32_t>(kVars, "mai_WeaponStatB");
+inline constexpr auto maf_DamageValues = RunOf<float>(kVars, "maf_DamageValues");
+inline constexpr auto mf_DefaultDamageValue = VarOf<float>(kVars, "mf_DefaultDamageValue");
 inline constexpr std::int32_t kHitListSize = 10;
 } // namespace scripts::Talvan

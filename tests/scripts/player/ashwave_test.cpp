@@ -1,4 +1,5 @@
-// The Ashwave object: its ramp and clock, the start-up only on a made wave (a loaded one stops its track),
+// The Ashwave object: its hits (each object once per wave, at most 25, the damage falling off to 0, never the
+// main actor), its ramp and clock, the start-up only on a made wave (a loaded one stops its track),
 // and the walk of a wave made as the player makes it: start, main behaviour, clock past 1.05 s, vanish,
 // destroyed, with its rings kept out of the update and nothing reading it afterwards.
 #include "engine/ai/aiglobals.h"
@@ -9,9 +10,17 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/ashwave.h"
 #include "scripts/player/ashwave_vars.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colset.h"
+#include "engine/collision/reports.h"
+#include "tests/support/collision_fixture.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace scripts;
 
@@ -65,11 +74,117 @@ protected:
         ScriptTest::TearDown();
     }
     static bool OutOfUpdate(OBJ_GameObject* object) { return (AI_Obj_GetControlFlags(object) & 0x200000) != 0; }
+    // Zones 0 to 3 of the object at the point, queryable, its zone 2 with the user byte; a candidate of the
+    // zone queries.
+    void Zoned(OBJ_GameObject* object, const MATH_Vector& at, std::int32_t user)
+    {
+        AddOwnSphereZone(object, 0.3f, 4);
+        COL_ZoneSet* set = COL_GetZoneSet(object);
+        for (int i = 0; i < 4; ++i)
+        {
+            set->slots[i]->flags |= COL_ZF_QUERYABLE;
+        }
+        object->identityFlags |= OBJ_ID_ZONE_SET_B;
+        object->secondFlags |= OBJ_SF_ACTIVE | 0x40000u;
+        AI_Obj_SetPosition(object, at);
+        AI_Col_SetZoneUserByte(object, 2, user);
+        WOR_Table_Push(&World()->zoneSetB, object);
+    }
+    // A wave at the origin whose zone grows to the radius, hitting for 10 less 2 a metre.
+    OBJ_GameObject* Wave(float radius)
+    {
+        OBJ_GameObject* wave = Actor(Ashwave::kModel, false);
+        Zoned(wave, {0.0f, 0.0f, 0.0f}, 0);
+        wave->secondFlags &= ~0x80u; // no collision map: the zone table is walked
+        const ObjRef w = RefOf(wave);
+        Ashwave::fn_SetRamp1(w, 0.0f, 1.0f, radius, 0);
+        setVar<float>(wave, "mf_Clock", 1.0f);
+        Ashwave::fn_SetHitParams(w, 77, 10, 2.0f, 5);
+        return wave;
+    }
+    std::vector<ReceivedMessage> HitsOf(OBJ_GameObject* target) const
+    {
+        std::vector<ReceivedMessage> hits;
+        for (const ReceivedMessage& m : Received())
+        {
+            if (m.receiver == target)
+            {
+                hits.push_back(m);
+            }
+        }
+        return hits;
+    }
 
     OBJ_GameObject* m_ring = nullptr;
     OBJ_GameObject* m_core = nullptr;
     WOR_World* m_previousWorld = nullptr;
 };
+
+TEST_F(AshwaveTest, EachObjectInTheWaveIsHitOnceWithADamageFallingOffToZero)
+{
+    OBJ_GameObject* wave = Wave(10.0f);
+    OBJ_GameObject* near = Receiver();
+    OBJ_GameObject* far = Receiver();
+    OBJ_GameObject* unhittable = Receiver();
+    OBJ_GameObject* main = Receiver();
+    Zoned(near, {2.0f, 0.0f, 0.0f}, 0x01);
+    Zoned(far, {0.0f, 8.0f, 0.0f}, 0x40);
+    Zoned(unhittable, {1.0f, 0.0f, 0.0f}, 0x04);
+    Zoned(main, {0.0f, 1.0f, 0.0f}, 0x43);
+    AI_Glob_SetObject(main, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        Ashwave::fn_CollectHits(RefOf(wave));
+    }
+    Frame(kFrame); // the receivers record what they were sent
+    const std::vector<ReceivedMessage> nearHits = HitsOf(near);
+    ASSERT_EQ(nearHits.size(), 1u) << "once per wave";
+    EXPECT_EQ(nearHits[0].message.id, 1);
+    EXPECT_EQ(nearHits[0].message.i1, 5);
+    EXPECT_EQ(nearHits[0].message.sender, 77u);
+    EXPECT_FLOAT_EQ(nearHits[0].message.f1, 6.0f);
+    const std::vector<ReceivedMessage> farHits = HitsOf(far);
+    ASSERT_EQ(farHits.size(), 1u);
+    EXPECT_EQ(farHits[0].message.f1, 0.0f) << "never negative";
+    EXPECT_TRUE(HitsOf(unhittable).empty());
+    EXPECT_TRUE(HitsOf(main).empty()) << "the main actor is never hit";
+    EXPECT_EQ(var<std::int32_t>(wave, "mi_HitCount"), 2);
+}
+
+TEST_F(AshwaveTest, TheTwentySixthObjectOfAWaveIsIgnoredAndReported)
+{
+    OBJ_GameObject* wave = Wave(10.0f);
+    std::vector<OBJ_GameObject*> hit;
+    for (int i = 0; i < 25; ++i)
+    {
+        hit.push_back(Receiver());
+        Zoned(hit.back(), {0.1f * static_cast<float>(i), 1.0f, 0.0f}, 0x02);
+    }
+    Ashwave::fn_CollectHits(RefOf(wave));
+    Frame(kFrame);
+    EXPECT_EQ(var<std::int32_t>(wave, "mi_HitCount"), 25);
+    EXPECT_EQ(Received().size(), 25u);
+    for (OBJ_GameObject* object : hit)
+    {
+        AI_Obj_SetPosition(object, {50.0f, 50.0f, 0.0f}); // out of the zone
+    }
+    OBJ_GameObject* last = Receiver();
+    Zoned(last, {1.0f, 1.0f, 0.0f}, 0x02);
+    m_diagnostics.clear();
+    Ashwave::fn_CollectHits(RefOf(wave));
+    Frame(kFrame);
+    EXPECT_TRUE(HitsOf(last).empty());
+    EXPECT_EQ(m_diagnostics,
+              (std::vector<std::string>{"Ashwave : Too many objects hit during attack. Ignoring excedent ones"}));
+    // A count from the data past the list is full too, never an index past it.
+    setVar<std::int32_t>(wave, "mi_HitCount", 1000);
+    Ashwave::fn_CollectHits(RefOf(wave));
+    EXPECT_TRUE(HitsOf(last).empty());
+    setVar<std::int32_t>(wave, "mi_HitFlags", -1);
+    setVar<std::int32_t>(wave, "mi_HitCount", 0);
+    Ashwave::fn_CollectHits(RefOf(wave));
+    EXPECT_TRUE(HitsOf(last).empty()) << "flags -1 hit nothing";
+}
 
 TEST_F(AshwaveTest, RampOneIsUnclampedAndARampWithoutLengthIsAtItsEnd)
 {

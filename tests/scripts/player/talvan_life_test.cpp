@@ -6,6 +6,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
 
@@ -189,9 +190,10 @@ TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)
     EXPECT_EQ(Get(m_instance, Talvan::mi_UpgradeLevel), 6);
     EXPECT_EQ(Get(m_instance, Talvan::mi_PowerMax), 5) << "from the level";
     EXPECT_EQ(Get(m_instance, Talvan::mi_LifeUpgradeBits), 9);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"fn_SetSecondWeapon", "fn_SetMainWeapon"}));
-    EXPECT_EQ(Talvan::StandInLog()[0].values[0], 0.0) << "no weapon template";
-    EXPECT_EQ(Talvan::StandInLog()[1].values[0], static_cast<double>(RefOf(m_player))) << "slot 2's weapon";
+    EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), kNoObject) << "no weapon template";
+    EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(m_player)) << "slot 2's weapon";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Global::fn_RecordProfileFlag2"})) << "slot 2's weapon found";
+    EXPECT_EQ(Talvan::StandInLog()[0].values[0], 56.0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
 
@@ -124,10 +125,11 @@ TEST_F(TalvanWallActionTest, OnlyALowWallActionReservesTheLandingZoneAndOnlyOnTo
     {
         SCOPED_TRACE(c.height);
         Talvan::RecordStandIns(true);
+        Set(m_instance, Talvan::mi_MainWeaponHandPos, 3); // being sheathed by a layer pose
         Talvan::fn_StartWallAction(m_ref, c.height, 0x1000, {0, 0, 2}, c.onTop, {0, 1, 0}, {0, -1, 0}, 5, 6);
         EXPECT_EQ(Talvan::StandInCalled("fn_AnnounceLandingZone"), c.reserves);
-        EXPECT_EQ(Talvan::StandInCalled("fn_SnapSword"), c.onTop != 0);
-        EXPECT_EQ(Talvan::StandInCalled("fn_EndWeaponLayerPoses"), c.onTop != 0);
+        // The pose is ended; without a sheath socket the weapon stays in the hand.
+        EXPECT_EQ(Get(m_instance, Talvan::mi_MainWeaponHandPos), c.onTop != 0 ? 2 : 3);
         EXPECT_EQ(Get(m_instance, Talvan::mi_LedgeKind), 16);
         EXPECT_EQ(Get(m_instance, Talvan::mi_OrientStopMotion), 1);
     }

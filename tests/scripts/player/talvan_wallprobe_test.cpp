@@ -4,6 +4,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_proberoom.h"
@@ -190,6 +191,8 @@ TEST_F(TalvanWallProbeTest, AThinHangEdgeIsSteppedOntoFromTheSideItsNormalGives)
         SCOPED_TRACE(side);
         NewRoom();
         AddEdges({Edge({0.0f, 0.2f, 0.0f}, {0.0f, 5.0f, 0.0f}, {normalX, 0.0f, 0.0f}, 0x8)});
+        Set(m_instance, Talvan::mo_MainWeapon, RefOf(Plain()));
+        Set(m_instance, Talvan::mi_MainWeaponHandPos, 2);
         Moving(1);
         EXPECT_EQ(Try(), 1);
         EXPECT_EQ(Get(m_instance, Talvan::mi_EdgeSideAction), side);
@@ -197,7 +200,7 @@ TEST_F(TalvanWallProbeTest, AThinHangEdgeIsSteppedOntoFromTheSideItsNormalGives)
         EXPECT_EQ(Get(m_instance, Talvan::mi_State), 8);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1081);
         EXPECT_NEAR(GetAt(m_instance, Talvan::mav_BlendToPos, 0).y, 0.2f, 1e-4f) << "the near end";
-        EXPECT_TRUE(Talvan::StandInCalled("fn_SheatheMainWeaponBySide"));
+        EXPECT_EQ(Get(m_instance, Talvan::mi_MainWeaponHandPos), 3) << "the weapon is sheathed by a pose";
     }
 }
 

@@ -1,16 +1,29 @@
 // The player's weapon layer: the colliders' activation and the hit list kept parallel and packed, the
 // trails by index and slot, the glow held by several reasons, and where the two weapons sit.
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/world/world.h"
+#include "scripts/camera/global.h"
+#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_weaponvars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -206,6 +219,389 @@ TEST_F(TalvanWeaponsTest, SeveralReasonsHoldTheGlowTogether)
         EXPECT_EQ(Get(m_instance, Talvan::mi_MainWeaponFxFlags), s.mainWord);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SecondWeaponFxFlags), s.secondWord);
     }
+}
+
+} // namespace
+
+namespace
+{
+class TalvanWeaponPosesTest : public TalvanProbeTest
+{
+protected:
+    TalvanWeaponPosesTest()
+    {
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
+        m_otherModels = {&Weapon::kModel};
+    }
+    void SetUp() override
+    {
+        TalvanProbeTest::SetUp();
+        m_kit = std::make_unique<TestActionKit>(m_player);
+        m_second = Actor(Weapon::kModel, false);
+        Set(m_instance, Talvan::mo_MainWeapon, RefOf(Plain()));
+        Set(m_instance, Talvan::mo_SecondWeapon, RefOf(m_second));
+    }
+    void TearDown() override
+    {
+        m_kit.reset();
+        TalvanProbeTest::TearDown();
+    }
+    std::int32_t Main() const { return Get(m_instance, Talvan::mi_MainWeaponHandPos); }
+    std::int32_t Second() const { return Get(m_instance, Talvan::mi_SecondWeaponHandPos); }
+
+    std::unique_ptr<TestActionKit> m_kit;
+    OBJ_GameObject* m_second = nullptr;
+};
+
+TEST_F(TalvanWeaponPosesTest, SheathingPlaysTheLayerPoseOfTheWeaponAndItsEndPutsItBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t kind; // the second weapon's
+        std::int32_t flag;
+    };
+    const Case cases[] = {{"a light weapon", 1, 0}, {"a light weapon, flagged", 0, 1}, {"a heavy weapon", 2, 0},
+                          {"a heavy weapon, flagged", 5, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setVar<std::int32_t>(m_second, "mi_WeaponType", c.kind);
+        Set(m_instance, Talvan::mi_SecondWeaponHandPos, 2);
+        Talvan::fn_SheatheSecondWeapon(m_ref, c.flag);
+        EXPECT_EQ(Second(), 3);
+    }
+    Set(m_instance, Talvan::mi_MainWeaponHandPos, 2);
+    Talvan::fn_SheatheMainWeaponBySide(m_ref, 1);
+    EXPECT_EQ(Main(), 3);
+    Talvan::fn_EndWeaponLayerPoses(m_ref);
+    EXPECT_EQ(Main(), 2);
+    EXPECT_EQ(Second(), 2);
+
+    // A weapon drawn by a pose has the pose cleared, for both weapons at once.
+    Set(m_instance, Talvan::mi_MainWeaponHandPos, 1);
+    Set(m_instance, Talvan::mi_SecondWeaponHandPos, 1);
+    Talvan::fn_SheatheMainWeapon(m_ref, 505);
+    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Second(), 0);
+    // Sheathed weapons, and no weapon, stay as they are.
+    Talvan::fn_SheatheMainWeapon(m_ref, 505);
+    Talvan::fn_SheatheSecondWeapon(m_ref, 0);
+    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Second(), 0);
+    Set(m_instance, Talvan::mo_MainWeapon, kNoObject);
+    Set(m_instance, Talvan::mi_MainWeaponHandPos, 2);
+    Talvan::fn_SheatheMainWeapon(m_ref, 505);
+    EXPECT_EQ(Main(), 2);
+}
+
+TEST_F(TalvanWeaponPosesTest, ASnapToAnUnknownPositionOrOfNoWeaponMovesNothing)
+{
+    for (const auto& [position, drawType] : {std::pair{2, 1}, std::pair{1, 4}, std::pair{-1, 3}})
+    {
+        SCOPED_TRACE(position);
+        Set(m_instance, Talvan::mi_MainWeaponHandPos, 1);
+        Set(m_instance, Talvan::mi_SecondWeaponHandPos, 1);
+        Talvan::fn_SnapSword(m_ref, position, drawType);
+        EXPECT_EQ(Main(), 1);
+        EXPECT_EQ(Second(), 1);
+    }
+    // Without the skeleton's sockets the weapons stay where they were.
+    Talvan::fn_SnapSword(m_ref, 1, 3);
+    EXPECT_EQ(Main(), 1);
+}
+
+} // namespace
+
+namespace
+{
+constexpr std::uint32_t kSwordKey = 0x13013841;
+constexpr std::uint32_t kClassFiveKey = 0x3300E634;
+constexpr std::uint32_t kSlot2Key = 0x33000A12;
+
+class TalvanWeaponQueriesTest : public TalvanTest
+{
+protected:
+    TalvanWeaponQueriesTest() { m_otherModels = {&Weapon::kModel}; }
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenPlayerScene({kSwordKey, kClassFiveKey, kSlot2Key, Global::kObjectKey});
+        m_sword = Plain();
+        m_classFive = Plain();
+        m_slot2 = Plain();
+        MapObject(kSwordKey, m_sword);
+        MapObject(kClassFiveKey, m_classFive);
+        MapObject(kSlot2Key, m_slot2);
+        for (std::int64_t i = 0; i < 8; ++i)
+        {
+            m_collected.push_back(Plain());
+            SetAt(m_instance, Talvan::mao_CollectedWeapons, i, RefOf(m_collected.back()));
+        }
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        TalvanTest::TearDown();
+    }
+    // A second weapon of the kind with its own damage factor.
+    void Second(std::int32_t kind, float factor)
+    {
+        OBJ_GameObject* weapon = Actor(Weapon::kModel, false);
+        setVar<std::int32_t>(weapon, "mi_WeaponType", kind);
+        Set(AI_InstanceOfObject(weapon), Var<float>{240}, factor);
+        Set(m_instance, Talvan::mo_SecondWeapon, RefOf(weapon));
+    }
+    float Factor(std::int32_t slot)
+    {
+        float out = -1.0f;
+        Talvan::fn_GetWeaponDamageFactor(m_ref, &out, slot);
+        return out;
+    }
+
+    std::vector<OBJ_GameObject*> m_collected;
+    OBJ_GameObject* m_sword = nullptr;
+    OBJ_GameObject* m_classFive = nullptr;
+    OBJ_GameObject* m_slot2 = nullptr;
+};
+
+TEST_F(TalvanWeaponQueriesTest, TheDamageFactorFallsBackToThePreviousCollectedSlotForSlotsOneAndTwo)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t collected; // the main weapon's collected slot, -1 not collected, -2 none
+        std::int32_t damage;    // at the collected slot
+        std::int32_t previous;  // at the slot before it
+        float slot0, slot1, slot2, slot3;
+    };
+    const Case cases[] = {
+        {"an empty entry after a filled one", 3, 0, 4, 0.0f, 6.0f, 4.0f, 0.0f},
+        {"a filled entry", 3, 2, 4, 2.0f, 3.0f, 2.0f, 0.0f},
+        {"an empty first entry", 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f},
+        {"not collected", -1, 5, 5, 0.0f, 0.0f, 0.0f, 0.0f},
+        {"no main weapon", -2, 5, 5, 0.0f, 0.0f, 0.0f, 0.0f},
+    };
+    Second(2, 1.5f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (std::int64_t i = 0; i < 8; ++i)
+        {
+            SetAt(m_instance, Talvan::mai_WeaponDamage, i, 5);
+        }
+        if (c.collected >= 0)
+        {
+            SetAt(m_instance, Talvan::mai_WeaponDamage, c.collected, c.damage);
+            if (c.collected > 0)
+            {
+                SetAt(m_instance, Talvan::mai_WeaponDamage, c.collected - 1, c.previous);
+            }
+        }
+        const ObjRef main = c.collected >= 0   ? RefOf(m_collected[static_cast<std::size_t>(c.collected)])
+                            : c.collected == -1 ? RefOf(Plain())
+                                                : kNoObject;
+        Set(m_instance, Talvan::mo_MainWeapon, main);
+        EXPECT_FLOAT_EQ(Factor(0), c.slot0);
+        EXPECT_FLOAT_EQ(Factor(1), c.slot1);
+        EXPECT_FLOAT_EQ(Factor(2), c.slot2);
+        EXPECT_FLOAT_EQ(Factor(3), c.slot3);
+    }
+}
+
+TEST_F(TalvanWeaponQueriesTest, SlotQueriesAnswerByTheWeaponOfTheSlot)
+{
+    ObjRef out = 7;
+    Talvan::fn_GetCollectedWeapon(m_ref, &out, 0, 8);
+    EXPECT_EQ(out, kNoObject) << "index 8 reads nothing";
+    Talvan::fn_GetCollectedWeapon(m_ref, &out, 1, 2);
+    EXPECT_EQ(out, kNoObject) << "the flag";
+    Talvan::fn_GetCollectedWeapon(m_ref, &out, 0, 2);
+    EXPECT_EQ(out, RefOf(m_collected[2]));
+
+    std::int32_t kind = -1;
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_sword));
+    Talvan::fn_GetWeaponKindOfSlot(m_ref, &kind, 0);
+    EXPECT_EQ(kind, 4);
+    Talvan::fn_GetWeaponKindOfSlot(m_ref, &kind, 1);
+    EXPECT_EQ(kind, 4) << "slot 1 without a second weapon";
+    Talvan::fn_GetWeaponKindOfSlot(m_ref, &kind, 2);
+    EXPECT_EQ(kind, 5);
+    Second(3, 1.0f);
+    Talvan::fn_GetWeaponKindOfSlot(m_ref, &kind, 1);
+    EXPECT_EQ(kind, 3);
+
+    std::int32_t weaponClass = -1;
+    Talvan::fn_GetWeaponClass(m_ref, &weaponClass, 0);
+    EXPECT_EQ(weaponClass, 0);
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_classFive));
+    Talvan::fn_GetWeaponClass(m_ref, &weaponClass, 0);
+    EXPECT_EQ(weaponClass, 5);
+
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_collected[6]));
+    SetAt(m_instance, Talvan::mai_WeaponStatA, 6, 11);
+    std::int32_t stat = -1;
+    Talvan::fn_GetWeaponStatA(m_ref, &stat, 0);
+    EXPECT_EQ(stat, 11);
+    Talvan::fn_GetWeaponStatA(m_ref, &stat, 1);
+    EXPECT_EQ(stat, 0);
+    std::int32_t slot = -2;
+    Talvan::fn_GetMainWeaponSlot(m_ref, &slot);
+    EXPECT_EQ(slot, 6);
+
+    float value = 0.0f;
+    Set(m_instance, Talvan::mf_DefaultDamageValue, 9.0f);
+    Talvan::fn_GetDamageValue(m_ref, &value, -3);
+    EXPECT_EQ(value, 9.0f);
+}
+
+TEST_F(TalvanWeaponQueriesTest, TheCombatManagerTakesTheMainActorsWeaponOfTheSlot)
+{
+    AI_Glob_SetObject(m_player, 0);
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_collected[1]));
+    ObjRef out = kNoObject;
+    Combat_Manager::fno_ActorInteraction_TakeWeapon(RefOf(Plain()), &out, m_ref, 0);
+    EXPECT_EQ(out, RefOf(m_collected[1]));
+    Talvan::fn_GetWeaponObject(m_ref, &out, 2);
+    EXPECT_EQ(out, RefOf(m_slot2));
+    Talvan::fn_GetWeaponObject(m_ref, &out, 3);
+    EXPECT_EQ(out, kNoObject);
+}
+
+TEST_F(TalvanWeaponQueriesTest, ImpactEffectsPlayAtTheWeaponButNeverForASword)
+{
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_sword));
+    Talvan::fn_PlayWeaponImpactEffects(m_ref, 0);
+    EXPECT_TRUE(Talvan::StandInLog().empty());
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_collected[0]));
+    Talvan::fn_PlayWeaponImpactEffects(m_ref, 0);
+    std::vector<std::string> names;
+    for (const Talvan::StandInCall& call : Talvan::StandInLog())
+    {
+        names.push_back(call.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Global::fn_GenerateEnvironmentParticles",
+                                               "FX_Manager::fn_Rumble_Add", "FX_Manager::fn_Rumble_Add"}));
+    ASSERT_FALSE(Talvan::StandInLog().empty());
+    EXPECT_EQ(Talvan::StandInLog()[0].values[0], 1.0);
+    EXPECT_EQ(Talvan::StandInLog()[0].values[1], 64.0);
+    Talvan::RecordStandIns(true);
+    Talvan::fn_PlayWeaponImpactEffects(m_ref, 2);
+    ASSERT_EQ(Talvan::StandInLog().size(), 1u) << "slot 2 has no rumble";
+    Talvan::RecordStandIns(true);
+    Talvan::fn_PlayWeaponImpactEffects(m_ref, 1);
+    EXPECT_TRUE(Talvan::StandInLog().empty()) << "no second weapon";
+}
+
+} // namespace
+
+namespace
+{
+class TalvanWeaponSlotsTest : public TalvanProbeTest
+{
+protected:
+    TalvanWeaponSlotsTest()
+    {
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
+        m_otherModels = {&Weapon::kModel};
+    }
+    void SetUp() override
+    {
+        TalvanProbeTest::SetUp();
+        m_kit = std::make_unique<TestActionKit>(m_player);
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        m_kit.reset();
+        TalvanProbeTest::TearDown();
+    }
+    std::unique_ptr<TestActionKit> m_kit;
+};
+
+TEST_F(TalvanWeaponSlotsTest, TakingAMainWeaponPutsTheOldOneAwayAndRecordsTheFind)
+{
+    OBJ_GameObject* first = Plain();
+    OBJ_GameObject* second = Plain();
+    SetAt(m_instance, Talvan::mao_CollectedWeapons, 7, RefOf(second));
+    Talvan::fn_SetMainWeapon(m_ref, RefOf(first));
+    EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(first));
+    EXPECT_EQ(GetAt(m_instance, Talvan::mao_WeaponColliders, 0), RefOf(first));
+    EXPECT_EQ(GetAt(m_instance, Talvan::mao_TrailObjects, 0), RefOf(first));
+    EXPECT_FALSE(Talvan::StandInCalled("Global::fn_RecordProfileFlag2")) << "not a collected weapon";
+    Set(m_instance, Talvan::mi_MainWeaponFxFlags, 0x103);
+    Talvan::fn_SetMainWeapon(m_ref, RefOf(second));
+    EXPECT_NE(first->secondFlags & 0x200000u, 0u) << "the old one is out of the update";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_MainWeaponFxFlags), 0x107) << "slot 7 glows";
+    ASSERT_TRUE(Talvan::StandInCalled("Global::fn_RecordProfileFlag2"));
+    EXPECT_EQ(Talvan::StandInLog().back().values[0], 61.0);
+    Talvan::fn_SetMainWeapon(m_ref, kNoObject);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(second)) << "0 takes nothing";
+}
+
+TEST_F(TalvanWeaponSlotsTest, ASecondWeaponOwnedBySomeoneElseIsForgottenWithoutBeingTouched)
+{
+    OBJ_GameObject* weapon = Actor(Weapon::kModel, false);
+    OBJ_GameObject* enemy = Plain();
+    Talvan::fn_SetSecondWeapon(m_ref, RefOf(weapon), 1);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), RefOf(weapon));
+    EXPECT_EQ(Get(m_instance, Talvan::mb_HasSecondWeapon), 1);
+    EXPECT_TRUE(Talvan::StandInCalled("Weapon::fn_Action_Take"));
+
+    Weapon::fn_SetOwner(RefOf(weapon), RefOf(enemy)); // an enemy took it
+    Talvan::RecordStandIns(true);
+    Talvan::fn_SetSecondWeapon(m_ref, kNoObject, 0);
+    EXPECT_FALSE(Talvan::StandInCalled("Enemies::fn_RequestC_Clear"));
+    EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), kNoObject);
+    EXPECT_EQ(GetAt(m_instance, Talvan::mao_WeaponColliders, 1), kNoObject);
+    EXPECT_EQ(Get(m_instance, Talvan::mb_HasSecondWeapon), 0);
+
+    Talvan::fn_SetSecondWeapon(m_ref, RefOf(weapon), 1);
+    Talvan::RecordStandIns(true);
+    Talvan::fn_SetSecondWeapon(m_ref, kNoObject, 0);
+    EXPECT_TRUE(Talvan::StandInCalled("Enemies::fn_RequestC_Clear")) << "the player's own is let go";
+}
+
+TEST_F(TalvanWeaponSlotsTest, DrawingInASheathePoseOnlyEndsThePose)
+{
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(Plain()));
+    struct Case
+    {
+        std::int32_t from, to;
+    };
+    for (const Case& c : {Case{3, 2}, Case{0, 1}, Case{1, 1}, Case{2, 2}})
+    {
+        Set(m_instance, Talvan::mi_MainWeaponHandPos, c.from);
+        Talvan::fn_DrawMainWeaponBySide(m_ref, 0);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_MainWeaponHandPos), c.to) << c.from;
+    }
+    std::int32_t value = 0;
+    Talvan::fn_GetMainWeaponTableValue(m_ref, &value, 0);
+    EXPECT_EQ(value, 10) << "an uncollected main weapon";
+}
+
+// A scene destroys the second weapon the player holds (a generated copy): its removal has its holders forget
+// it, which lets the player's slot go through fn_SetSecondWeapon with 0, and nothing reads it afterwards.
+TEST_F(TalvanWeaponSlotsTest, AHeldSecondWeaponThatIsDestroyedIsLetGoFirst)
+{
+    WOR_World* previous = WOR_CurrentWorld;
+    WOR_CurrentWorld = World();
+    OBJ_GameObject* pattern = Actor(Weapon::kModel, false, OBJ_ID_AI);
+    OBJ_GameObject* copy = AI_Obj_Duplicate(pattern, {0.0f, 0.0f, 0.0f}, nullptr);
+    ASSERT_NE(copy, nullptr);
+    Talvan::fn_SetSecondWeapon(m_ref, RefOf(copy), 1);
+    Talvan::fn_ForgetObject(m_ref, RefOf(copy)); // what the weapon's removal asks of its holders
+    EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), kNoObject);
+    AI_Obj_Destroy(copy);
+    AI_Obj_ClearDestroyedList();
+    Talvan::fn_SetSecondWeapon(m_ref, kNoObject, 0);
+    Talvan::fn_UpdateWeaponHiddenFlag(m_ref);
+    std::int32_t kind = -1;
+    Talvan::fn_GetWeaponKindOfSlot(m_ref, &kind, 1);
+    EXPECT_EQ(kind, 0);
+    WOR_CurrentWorld = previous;
 }
 
 } // namespace

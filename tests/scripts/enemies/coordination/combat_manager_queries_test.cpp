@@ -237,15 +237,11 @@ TEST_F(CombatQueriesTest, PointsComeFromThePlayerOrThePositionAndOneMetreUp)
 
 TEST_F(CombatQueriesTest, WeaponsHurtAndReferences)
 {
-    OBJ_GameObject* puppet = Puppet();
-    const ObjRef weapon = RefOf(Plain());
-    Talvan::SetStandInAnswer("fn_GetWeaponObject", weapon);
-    ObjRef out = kNoObject;
-    fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::Talvan], 4);
-    EXPECT_EQ(out, weapon);
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(Talvan::StandInLog()[0].actor, RefOf(puppet)) << "the main actor answers for any player";
-    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{4});
+    Puppet();
+    ObjRef out = RefOf(Plain());
+    // The main actor answers for any player: a main actor that is no player has no weapon.
+    fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::Talvan], 0);
+    EXPECT_EQ(out, kNoObject);
 
     m_diagnostics.clear();
     fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::HordeBoss], 4);
