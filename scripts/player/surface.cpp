@@ -6,6 +6,7 @@
 #include "scripts/player/cameraslotuser.h"
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
@@ -932,6 +933,30 @@ constexpr SurfaceRow kRows[] = {
          fn_IsStickInDirection(a, &out, F(k), F(k + 1), F(k + 2), I(k));
      }},
     {"Talvan::fn_UseAllButtons", [](ObjRef a, int) { fn_UseAllButtons(a); }},
+    {"Talvan::fn_GetAttackDamage",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetAttackDamage(a, &out, I(k), I(k + 1), F(k));
+     }},
+    {"Talvan::fn_GetHitStrengthCode",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_GetHitStrengthCode(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_GetAttackCode",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_GetAttackCode(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_HasTargetInRange",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_HasTargetInRange(a, &out, I(k));
+     }},
     {"Mirror::fn_SetActive", [](ObjRef a, int k) { Mirror::fn_SetActive(a, I(k)); }},
     {"CameraSlotUser::fn_RegisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_RegisterSlots(a); }},
     {"CameraSlotUser::fn_UnregisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_UnregisterSlots(a); }},

@@ -430,4 +430,10 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     *out = Answer("fn_GotoWallingEntry");
 }
 
+void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach)
+{
+    LogStandIn("fn_IsTargetAvailable", actor, {static_cast<double>(drawFlag), reach});
+    *out = Answer("fn_IsTargetAvailable");
+}
+
 } // namespace scripts::Talvan

@@ -85,5 +85,7 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
                       float reach);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
+// Out 1 when a target is present within the reach.
+void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach);
 
 } // namespace scripts::Talvan
