@@ -6,6 +6,7 @@
 #include "scripts/player/cameraslotuser.h"
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
@@ -932,6 +933,68 @@ constexpr SurfaceRow kRows[] = {
          fn_IsStickInDirection(a, &out, F(k), F(k + 1), F(k + 2), I(k));
      }},
     {"Talvan::fn_UseAllButtons", [](ObjRef a, int) { fn_UseAllButtons(a); }},
+    {"Talvan::fn_GetAttackDamage",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetAttackDamage(a, &out, I(k), I(k + 1), F(k));
+     }},
+    {"Talvan::fn_GetHitStrengthCode",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_GetHitStrengthCode(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_GetAttackCode",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_GetAttackCode(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_HasTargetInRange",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_HasTargetInRange(a, &out, I(k));
+     }},
+    {"Talvan::fn_StartAttack",
+     [](ObjRef a, int k) { fn_StartAttack(a, I(k), I(k + 1), I(k + 2), I(k + 3), F(k), I(k + 4), I(k + 5)); }},
+    {"Talvan::fn_StartAttackPlain",
+     [](ObjRef a, int k) { fn_StartAttackPlain(a, I(k), I(k + 1), I(k + 2), I(k + 3), F(k)); }},
+    {"Talvan::fn_StartAttackFromTable", [](ObjRef a, int k) { fn_StartAttackFromTable(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_StartAttackKind0", [](ObjRef a, int k) { fn_StartAttackKind0(a, I(k)); }},
+    {"Talvan::fn_GetAttackHitFlags",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_GetAttackHitFlags(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_CheckAttackEnd", [](ObjRef a, int) { fn_CheckAttackEnd(a); }},
+    {"Talvan::fn_SetAttackRecord",
+     [](ObjRef a, int k) { fn_SetAttackRecord(a, F(k), I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_IsHeavyHitItem",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsHeavyHitItem(a, &out);
+     }},
+    {"Talvan::fn_IsHeavyHit",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsHeavyHit(a, &out);
+     }},
+    {"Talvan::fn_Riposte", [](ObjRef a, int k) { fn_Riposte(a, I(k)); }},
+    {"Talvan::fn_ApplyDeferredKnockDown",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_ApplyDeferredKnockDown(a, &out);
+     }},
+    {"Talvan::fn_DropQueuedEvent213", [](ObjRef a, int) { fn_DropQueuedEvent213(a); }},
+    {"Talvan::fn_ClearAttackQueue", [](ObjRef a, int) { fn_ClearAttackQueue(a); }},
+    {"Talvan::fn_ClearFollowUpInput", [](ObjRef a, int) { fn_ClearFollowUpInput(a); }},
+    {"Talvan::fn_ClearGrabInput", [](ObjRef a, int) { fn_ClearGrabInput(a); }},
     {"Mirror::fn_SetActive", [](ObjRef a, int k) { Mirror::fn_SetActive(a, I(k)); }},
     {"CameraSlotUser::fn_RegisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_RegisterSlots(a); }},
     {"CameraSlotUser::fn_UnregisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_UnregisterSlots(a); }},

@@ -136,11 +136,6 @@ void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& directi
     *out = Answer("fn_TryAirAttack");
 }
 
-void fn_StartAttackFromTable(ObjRef actor, std::int32_t action, std::int32_t entry)
-{
-    LogStandIn("fn_StartAttackFromTable", actor, {static_cast<double>(action), static_cast<double>(entry)});
-}
-
 void fn_UpdateWallingAttackBlend(ObjRef actor)
 {
     Log("fn_UpdateWallingAttackBlend", actor);
@@ -360,12 +355,6 @@ void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH
     *forced = -1;
 }
 
-void fn_ApplyDeferredKnockDown(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_ApplyDeferredKnockDown", actor);
-    *out = Answer("fn_ApplyDeferredKnockDown");
-}
-
 void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out)
 {
     Log("fn_UpdateThrowCharge", actor);
@@ -410,6 +399,28 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
 {
     LogStandIn("fn_GotoWallingEntry", actor, {direction.x, direction.y, direction.z});
     *out = Answer("fn_GotoWallingEntry");
+}
+
+void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach)
+{
+    LogStandIn("fn_IsTargetAvailable", actor, {static_cast<double>(drawFlag), reach});
+    *out = Answer("fn_IsTargetAvailable");
+}
+
+void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
+                   std::int32_t noInterruptTest)
+{
+    LogStandIn("fn_Hurt_Apply", actor,
+               {damage, static_cast<double>(action), static_cast<double>(deathAction), push.x, push.y, push.z,
+                static_cast<double>(noInterruptTest)});
+}
+
+void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
+                         std::int32_t noFallback)
+{
+    LogStandIn("fn_PerformFightMove", actor,
+               {static_cast<double>(target), static_cast<double>(move), angle, static_cast<double>(noFallback)});
+    *out = {};
 }
 
 } // namespace scripts::Talvan

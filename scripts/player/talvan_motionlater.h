@@ -5,6 +5,7 @@
 // the hang idle and the stick direction.
 #pragma once
 
+#include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
@@ -27,7 +28,6 @@ void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
 void ReturnToMovement(ObjRef actor);
 void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out);
 void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
-void fn_StartAttackFromTable(ObjRef actor, std::int32_t action, std::int32_t entry);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
 // The camera told of the air (by message when notify is set); built with the leave-ground entry.
 void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
@@ -57,7 +57,6 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
 void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
                           std::int32_t movement);
 // Weapons and fights: nothing drawn, nothing started.
-void fn_ApplyDeferredKnockDown(ObjRef actor, std::int32_t* out);
 void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out);
 void fn_EnterFightByAction(ObjRef actor, std::int32_t action);
 void fn_EnterFallWithAction(ObjRef actor, std::int32_t action);
@@ -82,5 +81,13 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
                       float reach);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
+// Out 1 when a target is present within the reach.
+void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach);
+// The hurt with its knock-back: logged, nothing played.
+void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
+                   std::int32_t noInterruptTest);
+// The fight move of the kind on the target: nothing started (an empty message).
+void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
+                         std::int32_t noFallback);
 
 } // namespace scripts::Talvan

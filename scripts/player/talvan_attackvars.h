@@ -1,0 +1,25 @@
+// Handles of the player's attack variables: the record of the attack now announced, what the
+// announcement carries besides, the blocked attacker and the protected action of a deferred knock-down.
+#pragma once
+
+#include "scripts/player/talvan_model.h"
+
+namespace scripts::Talvan
+{
+inline constexpr auto mi_AttackAction = VarOf<std::int32_t>(kVars, "mi_AttackAction");
+inline constexpr auto mi_AttackKind = VarOf<std::int32_t>(kVars, "mi_AttackKind");
+inline constexpr auto mf_AttackBaseDamage = VarOf<float>(kVars, "mf_AttackBaseDamage");
+inline constexpr auto mi_AttackWeaponSlot = VarOf<std::int32_t>(kVars, "mi_AttackWeaponSlot");
+inline constexpr auto mi_ComboCountA = VarOf<std::int32_t>(kVars, "mi_ComboCountA");
+inline constexpr auto mi_ComboCountB = VarOf<std::int32_t>(kVars, "mi_ComboCountB");
+inline constexpr auto mi_AttackSector = VarOf<std::int32_t>(kVars, "mi_AttackSector");
+inline constexpr auto mi_AttackFlagD = VarOf<std::int32_t>(kVars, "mi_AttackFlagD");
+inline constexpr auto mo_AttackTarget = VarOf<std::uint32_t>(kVars, "mo_AttackTarget");
+inline constexpr auto mo_PresetTarget = VarOf<std::uint32_t>(kVars, "mo_PresetTarget");
+inline constexpr auto mi_HurtInterruptedAction = VarOf<std::int32_t>(kVars, "mi_HurtInterruptedAction");
+inline constexpr auto mi_AttackQueueIndex = VarOf<std::int32_t>(kVars, "mi_AttackQueueIndex");
+inline constexpr auto mai_FollowUpInput = RunOf<std::int32_t>(kVars, "mai_FollowUpInput");
+inline constexpr auto mai_GrabInput = RunOf<std::int32_t>(kVars, "mai_GrabInput");
+// No attack announced.
+inline constexpr std::int32_t kNoAttack = -2;
+} // namespace scripts::Talvan
