@@ -6,8 +6,9 @@
 // then back: from the first second on the actor turns, a quarter at a time (a stick turned back by more
 // than 125 degrees asks for the turn-round action, which the demo's kit does not animate), to face +y
 // instead of -y: the beacon, on the actor's left, comes to its right, and the dump's channels swap. The
-// input runs ahead of the game time by the loading, so each burst is judged by the actor's sight in the
-// dump around its time.
+// stick reads in the frame of the camera, which follows the actor, so the sight settles on +y only a second
+// or two after the push. The input runs ahead of the game time by the loading, so each burst is judged by
+// the actor's sight in the dump around its time.
 #include "tests/engine/world/modifierdump.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/audio_analysis.h"
@@ -33,8 +34,8 @@ namespace
 constexpr std::size_t kRate = 44100;
 // 10-ms windows: a burst (a quarter second of noise) is a run of loud windows.
 constexpr std::size_t kWindow = kRate / 100;
-// Bursts at 0.25 s and every half second after it of game time.
-constexpr std::size_t kBursts = 10;
+// Bursts at 0.25 s and every half second after it of game time, until the sight has settled after the turn.
+constexpr std::size_t kBursts = 14;
 constexpr long long kHeardUntil = 250 + 500 * static_cast<long long>(kBursts);
 
 struct Burst

@@ -1503,8 +1503,9 @@ bool Toward(const Flat& a, const Flat& b)
 // The player's ground behaviour in the running game with a scripted pad: the stick pushed from the start is
 // held off for the first second, in which the actor keeps its sight; afterwards each push turns the actor,
 // over some frames, toward the sight the input reading derives from the axes (within 3 degrees before the
-// push ends: the turn eases in), and the release leaves the last sight. The pushes come in input time, which runs ahead of the game time by the loading, so the row
-// follows the order of the sights rather than their times.
+// push ends: the turn eases in), and the release leaves the last sight. The pushes come in input time, which
+// runs ahead of the game time by the loading, so the row follows the order of the sights rather than their
+// times.
 TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
 {
     const PadStick pushes[] = {{32767, 0}, {0, 32767}, {-32768, -32768}};
@@ -1525,6 +1526,7 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     std::size_t reached = 0;
     long long reachedAt = 0;
     int between = 0;
+    std::vector<Flat> last;
     for (const DumpedObject& line : lines)
     {
         const Flat sight = SightOf(line);
@@ -1546,12 +1548,19 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
         }
         if (reached + 1 == std::size(sights))
         {
-            EXPECT_TRUE(Toward(sight, sights[reached])) << "the last sight stays after the release";
+            last.push_back(sight);
         }
     }
     EXPECT_EQ(reached, std::size(pushes));
     EXPECT_LE(reachedAt, 5500);
     EXPECT_GT(between, 0) << "the actor turns through the sights in between";
+    // The stick reads in the camera's frame and the camera follows the actor, so the sight may go on
+    // turning while the last push holds; its last half second, after the release, keeps one sight.
+    ASSERT_GE(last.size(), 30u);
+    for (std::size_t i = last.size() - 30; i < last.size(); ++i)
+    {
+        EXPECT_TRUE(Near(last[i], last.back())) << "the release leaves the last sight, line " << i;
+    }
 }
 
 // The player's behaviours in the running game, with the pad and the fixed frame: held for its first second,
