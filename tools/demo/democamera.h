@@ -1,10 +1,10 @@
 // The game's camera in the demo's main world: the camera object (its game key) with its four companions,
-// the camera manager, three camera zones and the interface object. Zone A holds the demo actor's start and its walk along x, and
-// puts the camera where the view stood before there was a camera, at the origin, looking along -y at the
-// actor; along x its box keeps the camera within the tint zone about the origin, so that the effects that
-// watch the camera's place keep seeing it there. Zone B, over A's south-west corner west of the ledge and of
-// a higher priority, puts the camera higher and further back; the default zone D, far away, places it as A does. Their AI items
-// are items of the main world's bin.
+// the camera manager, three camera zones and the interface object. Zone A holds the demo actor's start and
+// its walk along x, and puts the camera where the view stood before there was a camera, at the origin,
+// looking along -y at the actor; along x its box keeps the camera within the tint zone about the origin, so
+// that the effects that watch the camera's place keep seeing it there. Zone B, over A's south-west corner
+// west of the ledge and of a higher priority, puts the camera higher and further back; the default zone D,
+// far away, places it as A does. Their AI items are items of the main world's bin.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
