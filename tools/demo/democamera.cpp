@@ -3,6 +3,8 @@
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
 #include "tools/demo/demomodelobject.h"
 
 #include <bit>
@@ -22,6 +24,7 @@ constexpr uint32_t kRay = 0x0E001A13;
 // Instance keys of the main world's bin; an instance's own variables take the next key.
 constexpr uint32_t kCameraInstance = 0x0E001A00;
 constexpr uint32_t kManagerInstance = 0x0E001A02;
+constexpr uint32_t kGlobalInstance = 0x0E001A04;
 constexpr uint32_t kZoneInstances = 0x0E001A30;
 
 uint32_t Word(float f)
@@ -125,7 +128,10 @@ std::vector<uint32_t> AddDemoCamera(WorldArchive& archive)
                         {"mo_CamSlaveSphere", kSlave},
                         {"mo_RayCaster", kRay},
                         {"mo_DefaultZone", kDemoCamZoneD}});
-    keys.insert(keys.end(), {manager::kObjectKey, camera::kObjectKey});
+    // The interface object keeps no checkpoint record in the demo: its model's own -1.
+    AddDemoModelObject(archive, scripts::Global::kObjectKey, Plain("Global", kMessageQueue), scripts::Global::kModel,
+                       kGlobalInstance, {});
+    keys.insert(keys.end(), {manager::kObjectKey, camera::kObjectKey, scripts::Global::kObjectKey});
     return keys;
 }
 

@@ -1,10 +1,10 @@
 // The game's camera in the demo's main world: the camera object (its game key) with its four companions,
-// the camera manager and three camera zones. Zone A holds the demo actor's start and its walk along x, and
-// puts the camera where the view stood before there was a camera, at the origin, looking along -y at the
-// actor; along x its box keeps the camera within the tint zone about the origin, so that the effects that
-// watch the camera's place keep seeing it there. Zone B, beyond A along -y and of a higher priority, puts
-// the camera higher and further back; the default zone D, far away, places it as A does. Their AI items
-// are items of the main world's bin.
+// the camera manager, three camera zones and the interface object. Zone A holds the demo actor's start and
+// its walk along x, and puts the camera where the view stood before there was a camera, at the origin,
+// looking along -y at the actor; along x its box keeps the camera within the tint zone about the origin, so
+// that the effects that watch the camera's place keep seeing it there. Zone B, over A's south-west corner
+// west of the ledge and of a higher priority, puts the camera higher and further back; the default zone D,
+// far away, places it as A does. Their AI items are items of the main world's bin.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -20,18 +20,19 @@ inline constexpr uint32_t kDemoCamZoneA = 0x0E001A21;
 inline constexpr uint32_t kDemoCamZoneB = 0x0E001A22;
 // Where each zone stands its camera from the actor (the height is the zone's own, from its place).
 inline constexpr Vec3 kDemoCamOffsetA{0.0f, 4.0f, 0.0f};
-inline constexpr Vec3 kDemoCamOffsetB{0.0f, 7.0f, 0.0f};
+inline constexpr Vec3 kDemoCamOffsetB{0.0f, 5.0f, 0.0f};
 inline constexpr Vec3 kDemoCamZoneAPlace{0.0f, -4.0f, 0.0f};
-inline constexpr Vec3 kDemoCamZoneBPlace{0.0f, -14.0f, 2.0f};
-// The boxes about the zones' places: A from x = -20 to 20 and y = -9 to 1, B from y = -18 to -10.
+inline constexpr Vec3 kDemoCamZoneBPlace{-6.5f, -7.5f, 2.0f};
+// The boxes about the zones' places: A from x = -20 to 20 and y = -9 to 1, B from x = -9.5 to -3.5 and y = -10
+// to -5.
 inline constexpr Vec3 kDemoCamZoneAHalf{20.0f, 5.0f, 3.0f};
-inline constexpr Vec3 kDemoCamZoneBHalf{3.0f, 4.0f, 3.0f};
+inline constexpr Vec3 kDemoCamZoneBHalf{3.0f, 2.5f, 3.0f};
 // Zone A keeps the camera within 2.9 of the origin along x (its box less the margin).
 inline constexpr float kDemoCamReachA = 2.9f;
 // The field of view of both zones: the display camera's own.
 inline constexpr float kDemoCamFieldOfView = 1.5707964f;
 
-// Adds the camera, its companions, the manager and the zones; gives their keys.
+// Adds the camera, its companions, the manager, the zones and the interface object; gives their keys.
 std::vector<uint32_t> AddDemoCamera(WorldArchive& archive);
 
 } // namespace tvm_tools

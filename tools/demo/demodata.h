@@ -28,7 +28,7 @@ NamedArchive DemoDataArchive();
 inline constexpr uint32_t kDemoUniverseKey = 0xCC00008E;
 inline constexpr uint32_t kDemoFramesOffset = 0;
 // The ints the managers raise in the universe, in offset order: the fight manager ready, the actor
-// manager ready, the combat manager present and the camera manager present.
+// manager ready, the combat manager present, the camera manager present and the interface object present.
 struct DemoUniverseFlag
 {
     const char* name;
@@ -39,7 +39,8 @@ inline constexpr DemoUniverseFlag kDemoUniverseFlags[] = {
     {"ActorManagerReady", scripts::Actor_Manager::kUniverseReady.offset},
     {"CombatManagerPresent",
      scripts::CrossOf<std::int32_t>(scripts::Combat_Manager::kWrites, "CombatManagerPresent").offset},
-    {"CamManagerPresent", scripts::Universe::kCamManagerPresent.offset}};
+    {"CamManagerPresent", scripts::Universe::kCamManagerPresent.offset},
+    {"GlobalPresent", scripts::Universe::kGlobalPresent.offset}};
 static_assert(std::is_sorted(std::begin(kDemoUniverseFlags), std::end(kDemoUniverseFlags),
                              [](const DemoUniverseFlag& a, const DemoUniverseFlag& b) { return a.offset < b.offset; }));
 // The universe's track 1 waits a second, then traces the frame count through the world native.

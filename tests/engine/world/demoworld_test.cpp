@@ -139,10 +139,10 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // its 24 beads, the rope and its 8 knots, the Fountain, the nineteen objects of the motion
                 // modifiers (the chain's five links among them), Cue and Stagehand, the tint zone, the Gate,
                 // the Grass, Sparks, the Lamp and the Glower, the probe template, the three fight managers,
-                // Joiner, the player start, the camera's four companions, its three zones, the camera manager
-                // and the camera, the sound beacon, the Totem, its skeleton's three bones and their three
+                // Joiner, the player start, the camera's four companions, its three zones, the camera manager,
+                // the camera and the interface object, the sound beacon, the Totem, its skeleton's three bones and their three
                 // channel copies, the Obelisk, the Mannequin and its three channel copies, and the Ledge.
-                EXPECT_EQ(TableSlotCount(world), 145u);
+                EXPECT_EQ(TableSlotCount(world), 146u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -1790,22 +1790,78 @@ TEST(WorldRoad, STAGE52_TheStagehandPlaysCuesSequenceAndGrabsTheRope)
     EXPECT_EQ(PrintedUnder(run.err, kDemoStagehandWorldIndex), StagehandPrints()) << run.err;
 }
 
-// The game's camera over 4 s of fixed frames: from the second frame on it stands where its zone puts it,
-// the actor's position plus the zone's offset (the actor's start lies in zone A, and the default zone
-// places it as A does once the actor's walk leaves A), within the lag of its smoothed target, and its
-// X-axis row stays horizontal.
+// The game's camera over fixed frames while the pad walks the actor from zone A into zone B: from the second
+// frame on, while the actor is in A, the camera stands where A puts it, the actor's position plus A's offset
+// kept within A's reach along x, at A's own height, within the lag of its smoothed target (larger while the
+// actor runs); the pad holds
+// still for the first second, then runs the actor south short of the ledge and west into B, and leaves it
+// there; a second after the actor stops in B the camera has blended to where B puts it, the actor's position
+// plus B's offset at B's own height. Its X-axis row stays horizontal throughout.
 TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoActor, scripts::Camera::kObjectKey}, 4000, true);
+    const std::filesystem::path south = game.Path() / "south", west = game.Path() / "west",
+                                stop = game.Path() / "stop";
+    const std::string input = "pad attach; wait " + south.string() + "; pad0 axis y -32768; wait " + west.string() +
+                              "; pad0 axis y 0; pad0 axis x 18000; wait " + stop.string() + "; pad0 axis x 0";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey};
+    const std::vector<std::string> names = KeyTexts(keys);
+    // The zone tests the actor's volume, which reaches B a little before its position does.
+    constexpr float kApproach = 0.5f;
+    const auto inB = [](const DumpedObject& a, float widened = 0.0f) {
+        return std::fabs(a.x - kDemoCamZoneBPlace.x) < kDemoCamZoneBHalf.x + widened &&
+               std::fabs(a.y - kDemoCamZoneBPlace.y) < kDemoCamZoneBHalf.y + widened;
+    };
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    LineFollower follower(dump);
     std::map<long long, DumpedObject> actor;
     std::map<long long, DumpedObject> camera;
-    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, scripts::Camera::kObjectKey}))
+    long long stoppedAt = -1, last = 0;
+    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt < 0 || last < stoppedAt + 2000); ++i)
     {
-        (line.key == KeyText(kDemoActor) ? actor : camera)[line.frame] = line;
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (!line)
+            {
+                continue;
+            }
+            last = line->milliseconds;
+            if (line->key != KeyText(kDemoActor))
+            {
+                camera[line->frame] = *line;
+                continue;
+            }
+            actor[line->frame] = *line;
+            if (last >= 1100 && !std::filesystem::exists(south))
+            {
+                touch(south);
+            }
+            if (std::filesystem::exists(south) && !std::filesystem::exists(west) && line->y <= -6.0f)
+            {
+                touch(west);
+            }
+            if (stoppedAt < 0 && std::filesystem::exists(west) && line->x <= kDemoCamZoneBPlace.x)
+            {
+                touch(stop);
+                stoppedAt = last;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    int checked = 0;
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    ASSERT_GE(stoppedAt, 0) << "the actor never reached zone B";
+
+    int inA = 0, settledInB = 0;
     for (const auto& [frame, at] : camera)
     {
         const auto followed = actor.find(frame);
@@ -1813,13 +1869,30 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
         {
             continue;
         }
-        SCOPED_TRACE(testing::Message() << "frame " << frame);
         const DumpedObject& a = followed->second;
-        EXPECT_NEAR(at.x, a.x + kDemoCamOffsetA.x, 0.05f);
-        EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, 0.05f);
-        EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "the zone's own height";
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << at.milliseconds << " ms, the actor at "
+                                        << a.x << " " << a.y);
         EXPECT_NEAR(at.az, 0.0f, 1e-4f) << "the X-axis row is horizontal";
-        ++checked;
+        const auto before = actor.find(frame - 1);
+        const bool moving = before != actor.end() && (std::fabs(a.x - before->second.x) > 1e-4f ||
+                                                      std::fabs(a.y - before->second.y) > 1e-4f);
+        const float lag = moving ? 0.3f : 0.05f;
+        if (!inB(a, kApproach) && (stoppedAt < 0 || at.milliseconds < stoppedAt))
+        {
+            EXPECT_NEAR(at.x, std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA), lag);
+            EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, lag);
+            EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "zone A's own height";
+            ++inA;
+        }
+        else if (at.milliseconds >= stoppedAt + 1000)
+        {
+            ASSERT_TRUE(inB(a)) << "the actor stays in zone B";
+            EXPECT_NEAR(at.x, a.x + kDemoCamOffsetB.x, 0.05f);
+            EXPECT_NEAR(at.y, a.y + kDemoCamOffsetB.y, 0.05f);
+            EXPECT_NEAR(at.z, kDemoCamZoneBPlace.z, 0.05f) << "zone B's own height";
+            ++settledInB;
+        }
     }
-    EXPECT_GE(checked, 200);
+    EXPECT_GE(inA, 100);
+    EXPECT_GE(settledInB, 50);
 }
