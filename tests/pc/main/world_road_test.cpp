@@ -1457,8 +1457,8 @@ namespace
 {
 // The pad's stick as the player's input reading turns it into a sight: each axis maps to two actions
 // through the built-in pad's bindings, the right one and the other, each raw / 32768 clamped to [0, 1]; the
-// move stick is (right - left, forward - back) with forward on -y, the reading negates it, and the sight is
-// its flattened direction.
+// move stick is (right - left, forward - back), forward along the camera's flat sight and right to its right,
+// and the sight is its flattened direction.
 struct PadStick
 {
     int x = 0, y = 0;
@@ -1470,14 +1470,15 @@ struct Flat
     float x = 0, y = 0;
 };
 
-Flat SightOfStick(const PadStick& stick)
+Flat SightOfStick(const PadStick& stick, const Flat& camera)
 {
     const auto action = [](float value) { return std::clamp(value / 32768.0f, 0.0f, 1.0f); };
     const float x = static_cast<float>(stick.x), y = static_cast<float>(stick.y);
     const float right = action(x) - action(-x);
     const float forward = action(-y) - action(y);
-    const float length = std::hypot(right, forward);
-    return {-right / length, -forward / length};
+    const Flat sight{right * camera.y + forward * camera.x, -right * camera.x + forward * camera.y};
+    const float length = std::hypot(sight.x, sight.y);
+    return {sight.x / length, sight.y / length};
 }
 
 // The sight of a dumped line: the matrix's Y axis negated. An upright matrix's X axis is Y x Z with Z up, so
@@ -1502,64 +1503,94 @@ bool Toward(const Flat& a, const Flat& b)
 
 // The player's ground behaviour in the running game with a scripted pad: the stick pushed from the start is
 // held off for the first second, in which the actor keeps its sight; afterwards each push turns the actor,
-// over some frames, toward the sight the input reading derives from the axes (within 3 degrees before the
-// push ends: the turn eases in), and the release leaves the last sight. The pushes come in input time, which
-// runs ahead of the game time by the loading, so the row follows the order of the sights rather than their
-// times.
+// over some frames, toward the sight the input reading derives from the axes in the frame of the game's
+// camera, which follows the actor (the turn eases in), and the release leaves the last sight. Each push holds
+// until the dump shows the actor within 3 degrees of its sight: the input runs ahead of the game time by a
+// loading time that varies.
 TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
 {
     const PadStick pushes[] = {{32767, 0}, {0, 32767}, {-32768, -32768}};
-    const std::string input = "pad attach; @300 pad0 axis x 32767; @2500 pad0 axis x 0; @3000 pad0 axis y 32767;"
-                              " @3500 pad0 axis y 0; @4000 pad0 axis x -32768; @4000 pad0 axis y -32768;"
-                              " @5000 pad0 axis x 0; @5000 pad0 axis y 0";
-    std::vector<Flat> sights = {{0.0f, -1.0f}};
-    for (const PadStick& push : pushes)
-    {
-        sights.push_back(SightOfStick(push));
-    }
+    const Flat start{0.0f, -1.0f};
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoActor}, 6000, false, input);
-    const std::vector<DumpedObject> lines = ReadDumpOf(dump, {kDemoActor});
-    ASSERT_FALSE(lines.empty());
-    EXPECT_GE(lines.back().milliseconds, 6000);
-    std::size_t reached = 0;
-    long long reachedAt = 0;
-    int between = 0;
-    std::vector<Flat> last;
-    for (const DumpedObject& line : lines)
+    const std::filesystem::path turned[] = {game.Path() / "turned1", game.Path() / "turned2",
+                                            game.Path() / "turned3"};
+    std::string input = "pad attach";
+    for (std::size_t i = 0; i < std::size(pushes); ++i)
     {
-        const Flat sight = SightOf(line);
-        SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms, sight "
-                                        << sight.x << " " << sight.y);
-        if (line.milliseconds < 1000)
-        {
-            EXPECT_TRUE(Near(sight, sights[0])) << "held for the first second";
-            continue;
-        }
-        if (reached + 1 < std::size(sights) && Toward(sight, sights[reached + 1]))
-        {
-            ++reached;
-            reachedAt = line.milliseconds;
-        }
-        else if (!Toward(sight, sights[reached]))
-        {
-            ++between;
-        }
-        if (reached + 1 == std::size(sights))
-        {
-            last.push_back(sight);
-        }
+        input += "; pad0 axis x " + std::to_string(pushes[i].x) + "; pad0 axis y " + std::to_string(pushes[i].y) +
+                 "; wait " + turned[i].string();
     }
-    EXPECT_EQ(reached, std::size(pushes));
-    EXPECT_LE(reachedAt, 5500);
-    EXPECT_GT(between, 0) << "the actor turns through the sights in between";
-    // The stick reads in the camera's frame and the camera follows the actor, so the sight may go on
-    // turning while the last push holds; its last half second, after the release, keeps one sight.
-    ASSERT_GE(last.size(), 30u);
-    for (std::size_t i = last.size() - 30; i < last.size(); ++i)
+    input += "; pad0 axis x 0; pad0 axis y 0";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_DEBUG_OUTPUT", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::string> names = KeyTexts({kDemoActor, scripts::Camera::kObjectKey});
+    // The sight wanted at a step of the walk: the start's, then each push's under the camera of the frame.
+    const auto wanted = [&](std::size_t step, const Flat& camera) {
+        return step == 0 ? start : SightOfStick(pushes[step - 1], camera);
+    };
+    LineFollower follower(dump);
+    Flat camera = start;
+    std::size_t reached = 0;
+    long long releasedAt = -1, now = 0;
+    int between = 0;
+    std::vector<Flat> afterRelease;
+    for (int i = 0; i < 15000 && launcher.Running() && (releasedAt < 0 || now < releasedAt + 1000); ++i)
     {
-        EXPECT_TRUE(Near(last[i], last.back())) << "the release leaves the last sight, line " << i;
+        std::vector<DumpedObject> actorLines;
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (line && line->key == names[1])
+            {
+                camera = SightOf(*line);
+            }
+            else if (line)
+            {
+                actorLines.push_back(*line);
+            }
+        }
+        for (const DumpedObject& line : actorLines)
+        {
+            now = line.milliseconds;
+            const Flat sight = SightOf(line);
+            SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds
+                                            << " ms, sight " << sight.x << " " << sight.y);
+            if (line.milliseconds < 1000)
+            {
+                EXPECT_TRUE(Near(sight, start)) << "held for the first second";
+            }
+            else if (releasedAt >= 0)
+            {
+                afterRelease.push_back(sight);
+            }
+            else if (Toward(sight, wanted(reached + 1, camera)))
+            {
+                std::ofstream{turned[reached]};
+                releasedAt = ++reached == std::size(pushes) ? line.milliseconds : -1;
+            }
+            else if (!Toward(sight, wanted(reached, camera)))
+            {
+                ++between;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    EXPECT_EQ(reached, std::size(pushes));
+    EXPECT_GT(between, 0) << "the actor turns through the sights in between";
+    // The release reaches the game a little after the dump showed the last sight: its last half second
+    // keeps one sight.
+    ASSERT_GE(afterRelease.size(), 30u);
+    for (std::size_t i = afterRelease.size() - 30; i < afterRelease.size(); ++i)
+    {
+        EXPECT_TRUE(Near(afterRelease[i], afterRelease.back())) << "the release leaves the last sight, line " << i;
     }
 }
 
