@@ -2,9 +2,9 @@
 
 #include "engine/ai/natives/aicamera.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_sightescape.h"
-#include "scripts/camera/camera_special.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/camera_vec.h"

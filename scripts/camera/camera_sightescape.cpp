@@ -9,6 +9,7 @@
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_freecam.h"
+#include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_freecam_mode.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
@@ -16,7 +17,6 @@
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_selection.h"
-#include "scripts/camera/camera_special.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_tracking.h"
@@ -24,8 +24,8 @@
 #include "scripts/camera/camera_vec.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/kit/vars.h"
 #include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
 #include "scripts/player/talvan_standins.h"
 
 #include <cmath>

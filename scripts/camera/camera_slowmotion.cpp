@@ -1,10 +1,10 @@
 #include "scripts/camera/camera_slowmotion.h"
 
 #include "engine/ai/natives/aitime.h"
+#include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_fightreaction.h"
-#include "scripts/camera/camera_special.h"
-#include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/keycache.h"

@@ -1,6 +1,6 @@
 // The camera's start and initialisation and the procedures that reset its state.
+#include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_slowmotion.h"
-#include "scripts/camera/camera_special.h"
 #include "scripts/camera/camera_startup.h"
 
 #include "engine/ai/aiglobals.h"

@@ -1,6 +1,6 @@
 // The camera's per-frame spine: it samples the camera and the main actor, keeps the clock, reads the
 // buttons that take the camera out of its zone behaviour, classifies the camera type and repairs track 2.
-#include "scripts/camera/camera_special.h"
+#include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_update.h"
 
 #include "engine/ai/natives/aicolzones.h"

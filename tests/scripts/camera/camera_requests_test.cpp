@@ -5,12 +5,12 @@
 
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"
 #include "scripts/camera/camera_place_candidates.h"
 #include "scripts/camera/camera_slowmotion.h"
-#include "scripts/camera/camera_special.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"

@@ -1,4 +1,4 @@
-#include "scripts/camera/camera_special.h"
+#include "scripts/camera/camera_eventend.h"
 
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/camera/cam_zone.h"
