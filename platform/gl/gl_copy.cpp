@@ -52,12 +52,7 @@ void PLAT_GlCopyPass::Draw(unsigned texture, int width, int height, unsigned uni
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindSampler(unit, sampler_);
     glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    PLAT_Gl_SetPassState();
     glBindVertexArray(vertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }

@@ -1,5 +1,7 @@
 #include "platform/gl/gl_present.h"
 
+#include "platform/gl/gl_program.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
@@ -117,12 +119,7 @@ void PLAT_GlPresentPass::Draw(unsigned texture, const D3DGAMMARAMP& gamma, int v
     glBindSampler(0, sampler_);
 
     glViewport(0, 0, viewportWidth, viewportHeight);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    PLAT_Gl_SetPassState();
     glUseProgram(program_);
     glBindVertexArray(vertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -75,3 +75,6 @@ private:
 
 // Compiles and links a vertex and a fragment source; 0 on failure (the log goes to the debugger output).
 unsigned PLAT_Gl_LinkProgram(const std::string& vertex, const std::string& fragment);
+// The state of a pass over the whole viewport, whatever the last draw left: blending, depth testing,
+// culling, the scissor test and depth bias off, every channel written, polygons filled.
+void PLAT_Gl_SetPassState();
