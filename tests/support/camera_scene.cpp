@@ -4,6 +4,7 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airesolve.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/display/camera.h"
 #include "engine/display/displaycontext.h"
 #include "engine/world/gameobject.h"
@@ -216,4 +217,20 @@ std::vector<std::vector<double>> CameraScene::StandInCalls(const char* name) con
 int CameraScene::Diagnosed(const char* text) const
 {
     return static_cast<int>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
+}
+
+void FreeCameraScene::SetUp()
+{
+    CameraScene::SetUp();
+    LoadCameraScene(kAtA, {});
+    cam = AI_InstanceOfObject(camera);
+    zone = AI_InstanceOfObject(zoneA);
+    MakeFreeCameraZone(zoneA);
+}
+
+MATH_Vector FreeCameraScene::Position() const
+{
+    MATH_Vector at{};
+    AI_Obj_GetPosition(camera, &at);
+    return at;
 }

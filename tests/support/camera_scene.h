@@ -80,3 +80,15 @@ private:
     std::unique_ptr<DISP_DisplayContext> m_display;
     DISP_DisplayContext* m_savedDisplay = nullptr;
 };
+
+// The scene with the main actor at A, and zone A a free-camera zone (MakeFreeCameraZone).
+class FreeCameraScene : public CameraScene
+{
+protected:
+    void SetUp() override;
+    // The camera object's position.
+    MATH_Vector Position() const;
+
+    AI_Instance* cam = nullptr;
+    AI_Instance* zone = nullptr;
+};

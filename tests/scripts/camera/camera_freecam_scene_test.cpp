@@ -22,26 +22,8 @@ using namespace scripts;
 
 namespace
 {
-class CameraFreeCamSceneTest : public CameraScene
+class CameraFreeCamSceneTest : public FreeCameraScene
 {
-protected:
-    void SetUp() override
-    {
-        CameraScene::SetUp();
-        LoadCameraScene(kAtA, {});
-        cam = AI_InstanceOfObject(camera);
-        zone = AI_InstanceOfObject(zoneA);
-        MakeFreeCameraZone(zoneA);
-    }
-    MATH_Vector Position()
-    {
-        MATH_Vector at{};
-        AI_Obj_GetPosition(camera, &at);
-        return at;
-    }
-
-    AI_Instance* cam = nullptr;
-    AI_Instance* zone = nullptr;
 };
 
 TEST_F(CameraFreeCamSceneTest, TheCameraEntersAtThePreferredDistanceAngleAndHeight)

@@ -21,23 +21,9 @@ using namespace scripts;
 
 namespace
 {
-class CameraSightEscapeTest : public CameraScene
+class CameraSightEscapeTest : public FreeCameraScene
 {
 protected:
-    void SetUp() override
-    {
-        CameraScene::SetUp();
-        LoadCameraScene(kAtA, {});
-        cam = AI_InstanceOfObject(camera);
-        zone = AI_InstanceOfObject(zoneA);
-        MakeFreeCameraZone(zoneA);
-    }
-    MATH_Vector Position()
-    {
-        MATH_Vector at{};
-        AI_Obj_GetPosition(camera, &at);
-        return at;
-    }
     // Probe i as swept: its reach (the squared distance from the origin), its vector from the camera and
     // its squared length, its end point and its direction.
     void Probe(std::int32_t i, float score, const MATH_Vector& vector, const MATH_Vector& end = {},
@@ -56,9 +42,6 @@ protected:
         Camera::fn_FindEscapeProbe(Ref(camera), &out, type);
         return out;
     }
-
-    AI_Instance* cam = nullptr;
-    AI_Instance* zone = nullptr;
 };
 
 TEST_F(CameraSightEscapeTest, AWallBetweenHeadAndCameraMovesItToASideProbe)
