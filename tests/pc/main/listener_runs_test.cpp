@@ -143,13 +143,14 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
                                         << " frames, levels " << b.left << " and " << b.right);
         EXPECT_NEAR(static_cast<double>(b.frames), kRate / 4.0, 3.0 * kWindow) << "one burst, whole";
         // The sight from a quarter second before the burst's start to half a second after it, whose mix may
-        // lag the game; a burst while the actor turns is not judged.
+        // lag the game; a burst while the actor turns, or before its sight has settled within 8 degrees of
+        // +-y, is not judged.
         const long long start = 250 + 500 * static_cast<long long>(i);
         const auto from = sightY.lower_bound(start - 250);
         const auto to = sightY.upper_bound(start + 500);
         ASSERT_NE(to, sightY.end());
         const bool steady = std::all_of(from, to, [&](const auto& s) {
-            return std::fabs(s.second) >= 0.95f && (s.second < 0.0f) == (from->second < 0.0f);
+            return std::fabs(s.second) >= 0.99f && (s.second < 0.0f) == (from->second < 0.0f);
         });
         if (!steady)
         {
