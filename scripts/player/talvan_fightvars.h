@@ -2,6 +2,7 @@
 // charged moves and the lock struggle, and the attack that a trigger or a kind starts.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/player/talvan_model.h"
 
 namespace scripts::Talvan
