@@ -7,8 +7,6 @@
 #include "engine/ai/natives/aianimation.h"
 #include "scripts/camera/fx_manager.h"
 #include "scripts/enemies/coordination/actorcomm.h"
-#include "scripts/enemies/coordination/combat_manager_model.h"
-#include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -48,23 +46,9 @@ constexpr std::int32_t kStruggleTimer = 25;
 constexpr std::int32_t kStruggleWindow = 14;
 constexpr float kHoldToCharge = 0.3f;
 
-enum Key
-{
-    kCombatManager,
-    kFeedback,
-    kKeyCount
-};
-
-KeyCache<kKeyCount>& Keys()
-{
-    static KeyCache<kKeyCount> cache({{type::Object, Combat_Manager::kObjectKey}, {type::Object, 0x320031FA}});
-    cache.Refresh();
-    return cache;
-}
-
 void Rumble(std::int32_t type, float seconds, float a, float b)
 {
-    FX_Manager::fn_Rumble_Add(Keys()[kFeedback], type, seconds, AI_RoundToInt(a), AI_RoundToInt(b));
+    FX_Manager::fn_Rumble_Add(FeedbackObject(), type, seconds, AI_RoundToInt(a), AI_RoundToInt(b));
 }
 
 // The charge's rumble grows with the hold: the charge is negative while the button is held.
@@ -182,7 +166,7 @@ void UpdateCharge(ObjRef actor, AI_Message* out, const ChargeMove& move, const C
     }
     if (charge > Get(instance, mf_ChargeMinTime) || ActionEnded(player))
     {
-        Tell(frame.self(), Keys()[kCombatManager], move.releasedId, 0.0f);
+        Tell(frame.self(), CombatManager(), move.releasedId, 0.0f);
         ReleaseRumble();
         fn_SetPlayerState(actor, 1115);
         Set(instance, move.used, 1);

@@ -3,8 +3,6 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/vecangle.h"
 #include "scripts/enemies/coordination/combat_manager.h"
-#include "scripts/enemies/coordination/combat_manager_model.h"
-#include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -116,13 +114,6 @@ std::int32_t TableAction(const AI_Instance* instance, ArrayN<std::int32_t, 2> ta
                          std::int32_t sector)
 {
     return GetAt(instance, table, {std::int64_t{sector}, std::int64_t{band}});
-}
-
-ObjRef CombatManager()
-{
-    static KeyCache<1> cache({{type::Object, Combat_Manager::kObjectKey}});
-    cache.Refresh();
-    return cache[0];
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/levels/levels.h"
 #include "scripts/player/talvan_registry.h"
@@ -11,19 +12,44 @@ namespace scripts::Talvan
 {
 namespace
 {
+enum Key
+{
+    kActorManager,
+    kCombatManager,
+    kFeedback,
+    kWallLaunchedAttack,
+    kKeyCount
+};
+
+KeyCache<kKeyCount>& Keys()
+{
+    static KeyCache<kKeyCount> cache({{type::Object, Actor_Manager::kObjectKey},
+                                      {type::Object, Combat_Manager::kObjectKey},
+                                      {type::Object, 0x320031FA},
+                                      {type::Function, kWallLaunchedAttackKey}});
+    cache.Refresh();
+    return cache;
+}
+
 ObjRef ActorManager()
 {
-    static KeyCache<1> cache({{type::Object, Actor_Manager::kObjectKey}});
-    cache.Refresh();
-    return cache[0];
+    return Keys()[kActorManager];
 }
 } // namespace
 
+ObjRef CombatManager()
+{
+    return Keys()[kCombatManager];
+}
+
+ObjRef FeedbackObject()
+{
+    return Keys()[kFeedback];
+}
+
 AI_Function* WallLaunchedAttack()
 {
-    static KeyCache<1> cache({{type::Function, kWallLaunchedAttackKey}});
-    cache.Refresh();
-    return cache.Function(0);
+    return Keys().Function(kWallLaunchedAttack);
 }
 
 void SetMoveResult(AI_Message* out, std::int32_t parameter, std::int32_t second)

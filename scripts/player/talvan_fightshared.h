@@ -4,6 +4,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
+#include "scripts/kit/objref.h"
 
 #include <cstdint>
 
@@ -20,6 +21,9 @@ void SetMoveResult(AI_Message* out, std::int32_t parameter, std::int32_t second)
 MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle);
 MATH_Vector SightOf(OBJ_GameObject* object);
 MATH_Vector PositionOf(OBJ_GameObject* object);
+// The combat manager, which hears the attacks and answers for the actors, and the pad's feedback object.
+ObjRef CombatManager();
+ObjRef FeedbackObject();
 // The behaviour of the attacks that a trigger or a kind starts (none until its model registers it).
 AI_Function* WallLaunchedAttack();
 // The attack searches' cone (0.785398 across, 1.570796 up and down) on the actor manager, and back to the
