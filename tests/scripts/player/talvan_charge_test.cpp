@@ -206,6 +206,34 @@ TEST_F(TalvanChargeTest, TheSecondWeaponsChargeNeedsItAndTellsItsOwnRelease)
     EXPECT_TRUE(Talvan::StandInCalled("fn_ReturnToFightStance"));
 }
 
+TEST_F(TalvanChargeTest, TheSecondWeaponsKindChoosesItsChargedActions)
+{
+    const struct
+    {
+        std::int32_t kind, start, release, attackKind;
+    } cases[] = {{1, 800, 801, 31}, {3, 796, 797, 29}, {2, 798, 799, 30}, {4, 798, 799, 30}, {5, 794, 795, 28}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        Pad(3, false);
+        Set(m_instance, Talvan::mb_Button3Used, 0);
+        Talvan::fn_SetWeaponState(m_ref, 1050);
+        HoldSecondWeaponOfKind(c.kind);
+        m_kit->Play({{0, 0}}, 0);
+        for (int i = 0; i < 6 && WeaponState() != 1007; ++i)
+        {
+            Pad(3, true);
+            Charge(true);
+        }
+        ASSERT_EQ(WeaponState(), 1007);
+        EXPECT_EQ(AI_Act_GetAction(m_player) & 0x7FFFFFFF, c.start);
+        m_kit->EndAction();
+        EXPECT_EQ(Charge(true).i1, 1);
+        EXPECT_EQ(Recorded(), c.release);
+        EXPECT_EQ(Starts().back().vec1.z, static_cast<float>(c.attackKind));
+    }
+}
+
 TEST_F(TalvanChargeTest, TheChargedThrowWindsUpChargesAndReleasesAtTheActorAhead)
 {
     OBJ_GameObject* enemy = Enemy(20.0f, 0.3f);

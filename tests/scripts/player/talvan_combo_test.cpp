@@ -63,7 +63,6 @@ TEST_F(TalvanComboTest, EachPressWalksTheNormalTreeWithinTheMainWeaponsLimit)
         {"value 3 ends it with 740", 3, {0, 0, 0, 0}, {736, 737, 740, 736}, 1},
         {"value 0 blocks the first button from the root", 0, {0, 1}, {0, 745}, 5},
         {"a branch of the second button", 10, {1, 0, 0, 0}, {745, 742, 739, 741}, 19},
-        {"the second-weapon strike without a second weapon", 10, {1, 1, 1}, {745, 746, 747}, 7},
     };
     for (const Case& c : cases)
     {
@@ -77,6 +76,20 @@ TEST_F(TalvanComboTest, EachPressWalksTheNormalTreeWithinTheMainWeaponsLimit)
         }
         EXPECT_EQ(played, c.played);
         EXPECT_EQ(Node(), c.node);
+    }
+}
+
+TEST_F(TalvanComboTest, TheSecondWeaponStrikeTakesTheActionOfTheWeaponsKind)
+{
+    for (const auto& [kind, action] : {std::pair{1, 749}, std::pair{3, 750}, std::pair{2, 748}, std::pair{4, 748},
+                                       std::pair{5, 747}, std::pair{0, 747}})
+    {
+        SCOPED_TRACE(kind);
+        Talvan::fn_ResetCombo(m_ref);
+        HoldSecondWeaponOfKind(kind);
+        Step(1);
+        Step(1);
+        EXPECT_EQ(Step(1), action);
     }
 }
 

@@ -15,10 +15,12 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_fixture.h"
@@ -57,7 +59,7 @@ class TalvanFightTest : public TalvanTest
 protected:
     TalvanFightTest()
     {
-        m_otherModels = {&fighter_models::kTestFighter, &scripts::Actor_Manager::kModel};
+        m_otherModels = {&fighter_models::kTestFighter, &scripts::Actor_Manager::kModel, &scripts::Weapon::kModel};
         m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
     }
     void SetUp() override
@@ -108,6 +110,18 @@ protected:
         const MATH_Vector at = Position();
         AI_Obj_SetPosition(object, {at.x + distance * (s.x * c - s.y * n), at.y + distance * (s.x * n + s.y * c),
                                     at.z});
+    }
+    // A second weapon of the kind held (0: none).
+    void HoldSecondWeaponOfKind(std::int32_t kind)
+    {
+        OBJ_GameObject* weapon = nullptr;
+        if (kind != 0)
+        {
+            weapon = Actor(scripts::Weapon::kModel, false);
+            setVar<std::int32_t>(weapon, "mi_WeaponType", kind);
+        }
+        scripts::Set(m_instance, scripts::Talvan::mb_HasSecondWeapon, kind != 0 ? 1 : 0);
+        scripts::Set(m_instance, scripts::Talvan::mo_SecondWeapon, weapon ? scripts::RefOf(weapon) : scripts::kNoObject);
     }
     // A press of the button now, as the input reading stamps it.
     void Press(int button)

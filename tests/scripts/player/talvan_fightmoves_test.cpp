@@ -208,6 +208,17 @@ TEST_F(TalvanFightMovesTest, HeavySpecialAndSecondWeaponMovesByTheirKinds)
         EXPECT_EQ(Kind(), c.kind);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), c.subState);
     }
+    // The close second-weapon moves of a kind-2 weapon keep their own actions; those of kind 1 take the others.
+    for (const auto& [kind, action] : {std::pair{2, 708}, std::pair{1, 712}, std::pair{3, 708}})
+    {
+        SCOPED_TRACE(kind);
+        Fresh();
+        HoldSecondWeaponOfKind(kind);
+        Place(enemy, 1.0f, 0.0f);
+        EXPECT_EQ(Perform(enemy, 7), kMoveDone);
+        EXPECT_EQ(Played(), action);
+    }
+    HoldSecondWeaponOfKind(0);
     // The close second-weapon move aims at the target; at 3 m it makes it the attack target. Neither makes
     // it the fight target.
     EXPECT_EQ(Get(m_instance, Talvan::mo_AttackTarget), RefOf(enemy));
