@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
@@ -213,7 +214,7 @@ void fn_StartComboAttack(ObjRef actor, std::int32_t carried, std::int32_t second
     }
     Set(instance, mi_ComboNode, next);
     const auto count = secondButton ? mi_ComboCountB : mi_ComboCountA;
-    Set(instance, count, Get(instance, count) + 1);
+    Set(instance, count, WrappingSum(Get(instance, count), 1));
     if (action == kNoAction)
     {
         action = ComboAction(instance, SectionFirst(mode) + next);
@@ -225,7 +226,7 @@ void fn_StartComboAttack(ObjRef actor, std::int32_t carried, std::int32_t second
     // A node without an action in the time-power or carried tree moves the chain on without a blow.
     if (action != kNoAction)
     {
-        const std::int32_t kind = next + (mode == kTimePower ? kTimePowerKindOffset : 0);
+        const std::int32_t kind = WrappingSum(next, mode == kTimePower ? kTimePowerKindOffset : 0);
         float damage = 0.0f;
         fn_GetDamageValue(actor, &damage, kind);
         fn_StartAttackPlain(actor, static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kNoBlendBit), 0,
