@@ -4,6 +4,9 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
+#include "engine/world/aniplayer.h"
+#include "engine/world/animation.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/player/talvan.h"
@@ -292,6 +295,36 @@ TEST_F(TalvanAttackTriggersTest, EachKindStartsItsOwnBlowAndTheTargetHearsOfIt)
         AI_Obj_SetSightAndUp(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
         Place(enemy, 3.0f, 0.3f);
+    }
+}
+
+TEST_F(TalvanAttackTriggersTest, TheLeapsBlendGrowsWithTheDistanceToTheTarget)
+{
+    // The player's animation with eight layers: the leap weighs its second one.
+    m_player->identityFlags |= OBJ_ID_EIGHT_LAYERS;
+    m_kit->EndAction();
+    m_kit->Play({{0, 0}}, 0);
+    const ANI_Player* animation = ANI_Get(m_player)->players[0];
+    ASSERT_NE(animation->controller.layers, nullptr);
+    OBJ_GameObject* enemy = Enemy(1.0f);
+    for (const auto& [distance, blend] : {std::pair{10.0f, 1.0f}, std::pair{4.0f, 1.0f - 1.17f / 3.4f},
+                                          std::pair{3.0f, 1.23f / 3.4f}, std::pair{1.0f, 0.0f}})
+    {
+        SCOPED_TRACE(distance);
+        Between();
+        Place(enemy, distance, 0.0f);
+        Set(m_instance, Talvan::mo_Target, RefOf(enemy));
+        Talvan::fn_StartLeapAttack(m_ref, Sight());
+        EXPECT_NEAR(animation->controller.layers[1].weight, blend, 1e-5f);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 2203);
+        // The leap by kind finds the target within its reach itself.
+        if (distance < 6.0f)
+        {
+            Between();
+            Talvan::fn_StartAttackByKind(m_ref, 1, 0.0f, 0, -2, 0);
+            ASSERT_EQ(Get(m_instance, Talvan::mo_Target), RefOf(enemy));
+            EXPECT_NEAR(animation->controller.layers[1].weight, blend, 1e-5f);
+        }
     }
 }
 
