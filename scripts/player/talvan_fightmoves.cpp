@@ -115,6 +115,15 @@ std::int32_t TableAction(const AI_Instance* instance, ArrayN<std::int32_t, 2> ta
 {
     return GetAt(instance, table, {std::int64_t{sector}, std::int64_t{band}});
 }
+// The move's attack started without blend (kind 0 is the attack of kind 0's damage) in its sub-state, and
+// the move's result.
+void StartMove(ObjRef actor, AI_Message* out, std::int32_t action, std::int32_t kind, std::int32_t subState,
+               std::int32_t parameter, std::int32_t second)
+{
+    fn_StartAttackFromTable(actor, NoBlend(action), kind);
+    fn_SetPlayerState(actor, subState);
+    SetMoveResult(out, parameter, second);
+}
 } // namespace
 
 void fn_InitFightMoveTables(ObjRef actor)
@@ -392,10 +401,8 @@ void fn_FightMove_Special(ObjRef actor, AI_Message* out, std::int32_t sector, fl
     {
         return;
     }
-    fn_StartAttackFromTable(actor, NoBlend(action), second ? 84 : 83);
-    fn_SetPlayerState(actor, 1117);
+    StartMove(actor, out, action, second ? 84 : 83, 1117, 1, 1);
     fn_SetComboAfterFirstStep(actor, second);
-    SetMoveResult(out, 1, 1);
 }
 
 void fn_FightMove_Heavy(ObjRef actor, AI_Message* out, std::int32_t sector, std::int32_t strong, std::int32_t plain)
@@ -450,14 +457,10 @@ void fn_FightMove_Strike(ObjRef actor, AI_Message* out, std::int32_t sector, flo
     }
     if (combo)
     {
-        fn_StartAttackFromTable(actor, NoBlend(action), second ? 5 : 1);
-        fn_SetPlayerState(actor, 1117);
-        SetMoveResult(out, 1, 1);
+        StartMove(actor, out, action, second ? 5 : 1, 1117, 1, 1);
         return;
     }
-    fn_StartAttackKind0(actor, NoBlend(action));
-    fn_SetPlayerState(actor, 1116);
-    SetMoveResult(out, 1, 0);
+    StartMove(actor, out, action, 0, 1116, 1, 0);
 }
 
 void fn_FightMove_Agreed(ObjRef actor, AI_Message* out, std::int32_t sector, float distance)
@@ -472,9 +475,7 @@ void fn_FightMove_Agreed(ObjRef actor, AI_Message* out, std::int32_t sector, flo
     {
         return;
     }
-    fn_StartAttackFromTable(actor, NoBlend(action), 81);
-    fn_SetPlayerState(actor, 1116);
-    SetMoveResult(out, 1, 0);
+    StartMove(actor, out, action, 81, 1116, 1, 0);
 }
 
 void fn_FightMove_SecondWeapon(ObjRef actor, AI_Message* out, std::int32_t sector, float distance, ObjRef target)
@@ -509,9 +510,7 @@ void fn_FightMove_SecondWeapon(ObjRef actor, AI_Message* out, std::int32_t secto
     {
         action += 4;
     }
-    fn_StartAttackKind0(actor, NoBlend(action));
-    fn_SetPlayerState(actor, 1116);
-    SetMoveResult(out, 0, 0);
+    StartMove(actor, out, action, 0, 1116, 0, 0);
 }
 
 } // namespace scripts::Talvan
