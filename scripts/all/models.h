@@ -22,7 +22,9 @@
 #include "scripts/enemies/coordination/dialogset_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_ownedfx_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
@@ -107,6 +109,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &CrowManager::kModel,
     &DialogManager::kModel,
     &DialogSet::kModel,
+    &GameInterfaceManager::kModel,
+    &Enemies_OwnedFX::kModel,
     &Horde::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,

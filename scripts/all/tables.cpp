@@ -31,7 +31,7 @@ std::vector<Surface> AllSurfaces()
 {
     return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
             coordination::WeaponSurfaceTable(),
-            coordination::CrowSurfaceTable(), horde::SurfaceTable(),
+            coordination::CrowSurfaceTable(), coordination::InterfaceSurfaceTable(), horde::SurfaceTable(),
             brute::SurfaceTable(), player::SurfaceTable(), camera::SurfaceTable(), levels::SurfaceTable()};
 }
 

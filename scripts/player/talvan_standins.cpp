@@ -3,10 +3,10 @@
 
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "scripts/camera/global.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -78,10 +78,7 @@ void fnf_GetFallDistance(ObjRef player, float* out)
 
 void fni_DifficultyThreshold(ObjRef player, std::int32_t* out)
 {
-    std::int32_t difficulty = 0;
-    Global::fni_GetDifficulty(player, &difficulty);
-    const float factor = difficulty == 0 ? 1.5f : difficulty == 2 ? 0.66f : 1.0f;
-    *out = AI_RoundToInt(25.0f * factor);
+    *out = AI_RoundToInt(25.0f * DifficultyFactor(player));
 }
 
 void fn_GetMaxLife(ObjRef player, std::int32_t* out)

@@ -7,10 +7,13 @@
 #include "scripts/enemies/coordination/dialogset.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_ownedfx.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/enemies/coordination/jumpzone.h"
 #include "scripts/enemies/coordination/netmanager.h"
 #include "scripts/enemies/coordination/weapon.h"
+#include "scripts/objects/objects.h"
 
 namespace scripts::coordination
 {
@@ -60,6 +63,14 @@ constexpr Row kRows[] = {
     {Weapon::kFirstPosition + 5, Weapon::kFloatAndFallKey, Weapon::bhv_FloatAndFall},
     {Weapon::kFirstPosition + 6, Weapon::kThrownFlightKey, Weapon::bhv_ThrownFlight},
     {Weapon::kFirstPosition + 7, Weapon::kRewindRestoreKey, Weapon::bhv_RewindRestore},
+    {kAnyPosition, Enemies_OwnedFX::kMessagesKey, Enemies_OwnedFX::bhv_Messages},
+    {kAnyPosition, Enemies_OwnedFX::kEnableReceiveKey, objects::bhv_EnableReceive},
+    {kAnyPosition, Enemies_OwnedFX::kReleaseKey, Enemies_OwnedFX::bhv_Release},
+    {kAnyPosition, Enemies_OwnedFX::kExpireKey, Enemies_OwnedFX::bhv_Expire},
+    {GameInterfaceManager::kSetupPosition, GameInterfaceManager::kSetupKey, GameInterfaceManager::bhv_Setup},
+    {GameInterfaceManager::kSetupPosition + 1, GameInterfaceManager::kUpdateKey, GameInterfaceManager::bhv_Update},
+    {GameInterfaceManager::kSetupPosition + 2, GameInterfaceManager::kMessagesKey,
+     GameInterfaceManager::bhv_Messages},
     {kAnyPosition, Crow::kFrameKey, Crow::bhv_Frame},
     {kAnyPosition, Crow::kRemoveKey, Crow::bhv_Remove},
     {kAnyPosition, Crow::kDeadKey, Crow::bhv_Dead},

@@ -65,6 +65,8 @@ template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, i
 }
 
 constexpr SurfaceRow kRows[] = {
+    {"Enemies::fn_SetOwner", FightActorRow<Enemies::fn_SetOwner>},
+    {"Enemies::fn_ReleaseOwner", FightActorRow<Enemies::fn_ReleaseOwner>},
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
     {"Combat_Manager::fn_Countdown_Start", ManagerRow<Combat_Manager::fn_Countdown_Start>},
