@@ -7,7 +7,7 @@
 namespace scripts::Enemies_OwnedFX
 {
 
-inline constexpr std::uint32_t kModelKey = kOwnKeyFirst + 0xD1;
+inline constexpr std::uint32_t kModelKey = kOwnKeyFirst + 0x161;
 inline constexpr std::uint32_t kMessagesKey = 0x13019118;
 inline constexpr std::uint32_t kEnableReceiveKey = 0x1301911B;
 inline constexpr std::uint32_t kReleaseKey = 0x1301911D;
@@ -30,7 +30,7 @@ inline constexpr KeyRow kKeys[] = {
 inline constexpr ModelDescription kModel = {
     .name = "Enemies_OwnedFX",
     .key = kModelKey,
-    .variablesKey = kOwnVariablesFirst + 0xD1,
+    .variablesKey = kOwnVariablesFirst + 0x161,
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,

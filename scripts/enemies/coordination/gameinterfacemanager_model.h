@@ -9,7 +9,7 @@
 namespace scripts::GameInterfaceManager
 {
 
-inline constexpr std::uint32_t kModelKey = kOwnKeyFirst + 0xD0;
+inline constexpr std::uint32_t kModelKey = kOwnKeyFirst + 0x160;
 inline constexpr std::uint32_t kSetupKey = 0x0E00024E;
 inline constexpr std::uint32_t kUpdateKey = 0x0E00024F;
 inline constexpr std::uint32_t kMessagesKey = 0x32001F60;
@@ -89,7 +89,7 @@ inline constexpr KeyRow kKeys[] = {
 inline constexpr ModelDescription kModel = {
     .name = "GameInterfaceManager",
     .key = kModelKey,
-    .variablesKey = kOwnVariablesFirst + 0xD0,
+    .variablesKey = kOwnVariablesFirst + 0x160,
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
