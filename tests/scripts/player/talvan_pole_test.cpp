@@ -252,14 +252,9 @@ TEST_P(TalvanPoleLandingTest, FeetOnTheFloorLandOffThePoleFastAboveEightMetresAS
     Set(m_instance, Talvan::mo_ContactObject, RefOf(Plain()));
     const MATH_Vector speed{0.0f, 0.0f, -c.down};
     AI_Dyn_SetSpeed(m_player, &speed);
-    WOR_World* world = m_room->world;
-    world->reportCount = 1;
-    world->reports[0] = {};
-    world->reports[0].object = m_player;
-    world->reports[0].normal = {0.0f, 0.0f, 1.0f};
-    world->reports[0].flags = COL_RF_GROUND;
+    OnGround();
     Stick(0.0f, 0.0f);
-    world->reportCount = 0;
+    m_room->world->reportCount = 0;
     const Talvan::StandInCall* landing = nullptr;
     for (const Talvan::StandInCall& call : Talvan::StandInLog())
     {
