@@ -46,9 +46,6 @@ TEST_F(CameraFreeCamSceneTest, AWallOnTheFirstSpotMakesTheSearchTakeTheFirstFree
 {
     Frames(8);
     ASSERT_TRUE(Track2Runs(Camera::kModeFreeCamKey));
-    // Rays go to the caster's own world; a merged scene's loaded world keeps no active table (the engine's
-    // world holds its objects), so the search's caster casts in the engine's world, where the wall stands.
-    Placed(kSlaveKey)->world = WOR_CurrentWorld;
     const float toWall = 30.0f * 0.017453f;
     const MATH_Vector target = Get(cam, Camera::mv_FreeCam_OutTarget);
     const MATH_Vector direction{9.0f * std::cos(toWall), 9.0f * std::sin(toWall), 0.0f};
@@ -78,7 +75,6 @@ TEST_F(CameraFreeCamSceneTest, AWallOnTheFirstSpotMakesTheSearchTakeTheFirstFree
         EXPECT_NEAR(std::atan2(at.y - target.y, at.x - target.x), c.angle * 0.017453f, 1e-3f);
         wall->secondFlags &= ~0x40000u;
     }
-    Placed(kSlaveKey)->world = SceneWorld();
     EXPECT_EQ(Diagnosed("Camera : Initial Position Collision : Need to find a better position"), 2);
 }
 

@@ -48,9 +48,6 @@ TEST_F(CameraSightEscapeTest, AWallBetweenHeadAndCameraMovesItToASideProbe)
 {
     Frames(8);
     ASSERT_TRUE(Track2Runs(Camera::kModeFreeCamKey));
-    // Rays go to the caster's own world; a merged scene's loaded world keeps no active table, so the camera
-    // casts in the engine's world, where the wall stands.
-    camera->world = WOR_CurrentWorld;
     const float toCamera = 30.0f * 0.017453f;
     AddCollisionObject(WOR_CurrentWorld, {MakeBoxElement({-0.3f, -1.0f, -5.0f}, {0.3f, 1.0f, 10.0f})},
                        Placement({4.0f * std::cos(toCamera), 4.0f * std::sin(toCamera), 0.0f}, toCamera), 2.0f);
