@@ -13,6 +13,7 @@
 #include "engine/world/world.h"
 
 std::uint8_t AI_FrameCounter = 0;
+OBJ_GameObject* AI_EventObject = nullptr;
 
 namespace
 {
@@ -280,6 +281,8 @@ int AI_RaiseEvent(OBJ_GameObject* object, int event, bool nested)
     ++AI_RunDepth;
     AI_SavedContext saved;
     AI_SaveContext(&saved);
+    OBJ_GameObject* const outerEventObject = AI_EventObject;
+    AI_EventObject = object;
     if (AI_Function* function = EventFunction(instance, event))
     {
         RunEventFunction(function, object, instance, nested);
@@ -297,6 +300,7 @@ int AI_RaiseEvent(OBJ_GameObject* object, int event, bool nested)
             RunEventFunction(entry.function, entry.listener, listening, nested);
         }
     }
+    AI_EventObject = outerEventObject;
     AI_RestoreContext(saved);
     --AI_RunDepth;
     return 1;

@@ -2,6 +2,7 @@
 // the player's listener pattern and objects removed while the AI still names them.
 #include "engine/ai/aicontext.h"
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/objlists.h"
@@ -42,6 +43,19 @@ int Target()
     g_log.push_back("target");
     return AI_kCompiledResult;
 }
+// The object whose event the function hears, as it sees it.
+std::vector<OBJ_GameObject*> g_raisedBy;
+int HearsWho()
+{
+    g_raisedBy.push_back(AI_EventObject);
+    return AI_kCompiledResult;
+}
+OBJ_GameObject* g_raisedInside = nullptr;
+int RaisesInside()
+{
+    AI_RaiseEvent(g_raisedInside, 3);
+    return HearsWho();
+}
 int Jumps()
 {
     g_log.push_back("jumps");
@@ -56,6 +70,8 @@ protected:
     void TearDown() override
     {
         g_log.clear();
+        g_raisedBy.clear();
+        g_raisedInside = nullptr;
         g_code = AI_kCompiledResult;
         ENG_UniverseInstance = nullptr;
         AiRunTest::TearDown();
@@ -279,6 +295,25 @@ TEST_F(FlowTest, ThePlayersTrack2BehaviourHearsItsOwnEnterAndLeave)
     g_log.clear();
     AI_RunInstance(instance);
     EXPECT_EQ(g_log, std::vector<std::string>{"target"});
+}
+
+// A listener runs as its own object: it learns from the event object which of those it watches raised the
+// event, the one of an event raised within another while that one runs, and nothing once both are over.
+TEST_F(FlowTest, AListenerLearnsWhichObjectRaisedTheEvent)
+{
+    AI_Function* hears = Compiled(HearsWho);
+    OBJ_GameObject* listener = Object(Tracks({}));
+    AI_Instance* firstInstance = Tracks({});
+    OBJ_GameObject* first = Object(firstInstance);
+    OBJ_GameObject* second = Object(Tracks({}));
+    Events(firstInstance, {nullptr, nullptr, nullptr, Compiled(RaisesInside)});
+    AI_Flow_SetEventListener(listener, first, 3, hears);
+    AI_Flow_SetEventListener(listener, second, 3, hears);
+    g_raisedInside = second;
+    EXPECT_EQ(AI_RaiseEvent(first, 3), 1);
+    EXPECT_EQ(g_raisedBy, (std::vector<OBJ_GameObject*>{second, first, first}))
+        << "the second's listener inside the first's own function, then the first's own and its listener";
+    EXPECT_EQ(AI_EventObject, nullptr);
 }
 
 TEST_F(FlowTest, TheFramePhaseWrapsWithTheCounter)
