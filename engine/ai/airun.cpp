@@ -323,13 +323,25 @@ void ForgetListener(AI_Instance* instance, const OBJ_GameObject* object)
 
 void AI_ForgetObject(const OBJ_GameObject* object)
 {
+    const auto forgetIn = [&](WOR_World* world)
+    {
+        WOR_Table_ForEach(&world->allObjects,
+                          [&](OBJ_GameObject* held)
+                          { ForgetListener(held->extended ? held->extended->ai : nullptr, object); });
+    };
+    bool ownWorldVisited = !object->world;
     ENG_ForEachLoadedWorld(
         [&](WOR_World* world, std::uint32_t)
         {
-            WOR_Table_ForEach(&world->allObjects,
-                              [&](OBJ_GameObject* held)
-                              { ForgetListener(held->extended ? held->extended->ai : nullptr, object); });
+            forgetIn(world);
+            ownWorldVisited = ownWorldVisited || world == object->world;
         });
+    // A world being closed has left the loaded ones (a merged world never was one) while its objects go
+    // one by one: those still in it may be watched by the one that goes.
+    if (!ownWorldVisited)
+    {
+        forgetIn(object->world);
+    }
     ForgetListener(ENG_UniverseInstance, object);
     if (AI_Glob_GetObject(2) == object)
     {

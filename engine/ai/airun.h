@@ -51,7 +51,8 @@ int AI_RaiseEvent(OBJ_GameObject* object, int event, bool nested = false);
 // for it; whether any ran.
 bool AI_RaiseWorldEvent(WOR_World* world, int event);
 // Drops every reference the AI keeps to an object that goes away: listener entries naming it in the
-// instances of the loaded worlds' objects and of the universe, global slot 2 and the message partner.
+// instances of the loaded worlds' objects, of its own world's (one being closed is no longer loaded) and
+// of the universe, global slot 2 and the message partner.
 void AI_ForgetObject(const OBJ_GameObject* object);
 // The listener array as entries.
 AI_Listener* AI_Listeners(const AI_Instance* instance);

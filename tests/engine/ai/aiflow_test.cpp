@@ -393,4 +393,26 @@ TEST_F(FlowTest, ARemovedObjectLeavesListenerArraysAndSlot2)
     MEM_PairArray_Free(&ENG_LoadedWorlds);
     WOR_Table_Remove(&world->allObjects, observed);
 }
+
+// A world being closed is no longer among the loaded ones while its objects go one by one: an object that
+// goes before one watching it still leaves that one's listener array, so the later removal runs nothing
+// of the freed one.
+TEST_F(FlowTest, AnObjectOfAClosingWorldLeavesTheListenersOfItsNeighbours)
+{
+    AI_Function* e = Compiled(Logs);
+    AI_Instance* observedInstance = Tracks({e});
+    OBJ_GameObject* observed = Object(observedInstance);
+    WOR_World* world = World();
+    WOR_Table_Push(&world->allObjects, observed);
+    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+    OBJ_GameObject* gone = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    gone->world = world;
+    AI_Flow_SetEventListener(gone, observed, 6, e);
+    OBJ_GameObject_Remove(gone, 0);
+    EXPECT_EQ(AI_Listeners(observedInstance)[0].listener, nullptr);
+    EXPECT_EQ(AI_RaiseEvent(observed, 6), 1);
+    EXPECT_TRUE(g_log.empty());
+    MEM_PairArray_Free(&ENG_LoadedWorlds);
+    WOR_Table_Remove(&world->allObjects, observed);
+}
 } // namespace
