@@ -362,57 +362,45 @@ TEST_F(FlowTest, SlotsAndStateByte)
     EXPECT_EQ(AI_Inst_IsModel(object, nullptr), 0);
 }
 
+// Whether its world is loaded or being closed (no longer among the loaded ones while its objects go one
+// by one), a removed object leaves the listener arrays of the objects still there.
 TEST_F(FlowTest, ARemovedObjectLeavesListenerArraysAndSlot2)
 {
-    AI_Function* e = Compiled(Logs);
-    AI_Instance* observedInstance = Tracks({e});
-    OBJ_GameObject* observed = Object(observedInstance);
-    WOR_World* world = World();
-    WOR_Table_Push(&world->allObjects, observed);
-    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-    LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world));
-    AI_Instance* universe = Tracks({e});
-    ENG_UniverseInstance = universe;
-    OBJ_GameObject* universeObject = Object(universe);
-    OBJ_GameObject* gone = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
-    gone->extended->ai = Tracks({e});
-    gone->secondFlags |= OBJ_SF_PRESENT;
-    gone->thirdFlags |= AI_kObjPlaced;
-    AI_Flow_SetEventListener(gone, observed, 0, e);
-    AI_Flow_SetEventListener(gone, universeObject, 0, e);
-    AI_Glob_SetObject(gone, 2);
-    gone->extended->ai = nullptr;
-    OBJ_GameObject_Remove(gone, 0);
-    EXPECT_EQ(AI_Listeners(observedInstance)[0].listener, nullptr);
-    EXPECT_EQ(AI_Listeners(observedInstance)[0].function, nullptr);
-    EXPECT_EQ(AI_Listeners(universe)[0].listener, nullptr);
-    EXPECT_EQ(AI_Glob_GetObject(2), nullptr);
-    // The events that would have reached the removed object touch nothing freed.
-    EXPECT_EQ(AI_RaiseEvent(observed, 0), 1);
-    EXPECT_TRUE(g_log.empty());
-    MEM_PairArray_Free(&ENG_LoadedWorlds);
-    WOR_Table_Remove(&world->allObjects, observed);
-}
-
-// A world being closed is no longer among the loaded ones while its objects go one by one: an object that
-// goes before one watching it still leaves that one's listener array, so the later removal runs nothing
-// of the freed one.
-TEST_F(FlowTest, AnObjectOfAClosingWorldLeavesTheListenersOfItsNeighbours)
-{
-    AI_Function* e = Compiled(Logs);
-    AI_Instance* observedInstance = Tracks({e});
-    OBJ_GameObject* observed = Object(observedInstance);
-    WOR_World* world = World();
-    WOR_Table_Push(&world->allObjects, observed);
-    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-    OBJ_GameObject* gone = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
-    gone->world = world;
-    AI_Flow_SetEventListener(gone, observed, 6, e);
-    OBJ_GameObject_Remove(gone, 0);
-    EXPECT_EQ(AI_Listeners(observedInstance)[0].listener, nullptr);
-    EXPECT_EQ(AI_RaiseEvent(observed, 6), 1);
-    EXPECT_TRUE(g_log.empty());
-    MEM_PairArray_Free(&ENG_LoadedWorlds);
-    WOR_Table_Remove(&world->allObjects, observed);
+    for (const bool closing : {false, true})
+    {
+        SCOPED_TRACE(closing ? "its world being closed" : "its world loaded");
+        AI_Function* e = Compiled(Logs);
+        AI_Instance* observedInstance = Tracks({e});
+        OBJ_GameObject* observed = Object(observedInstance);
+        WOR_World* world = World();
+        WOR_Table_Push(&world->allObjects, observed);
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        if (!closing)
+        {
+            LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world));
+        }
+        AI_Instance* universe = Tracks({e});
+        ENG_UniverseInstance = universe;
+        OBJ_GameObject* universeObject = Object(universe);
+        OBJ_GameObject* gone = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+        gone->extended->ai = Tracks({e});
+        gone->secondFlags |= OBJ_SF_PRESENT;
+        gone->thirdFlags |= AI_kObjPlaced;
+        gone->world = closing ? world : nullptr;
+        AI_Flow_SetEventListener(gone, observed, 0, e);
+        AI_Flow_SetEventListener(gone, universeObject, 0, e);
+        AI_Glob_SetObject(gone, 2);
+        gone->extended->ai = nullptr;
+        OBJ_GameObject_Remove(gone, 0);
+        EXPECT_EQ(AI_Listeners(observedInstance)[0].listener, nullptr);
+        EXPECT_EQ(AI_Listeners(observedInstance)[0].function, nullptr);
+        EXPECT_EQ(AI_Listeners(universe)[0].listener, nullptr);
+        EXPECT_EQ(AI_Glob_GetObject(2), nullptr);
+        // The events that would have reached the removed object touch nothing freed.
+        EXPECT_EQ(AI_RaiseEvent(observed, 0), 1);
+        EXPECT_TRUE(g_log.empty());
+        MEM_PairArray_Free(&ENG_LoadedWorlds);
+        WOR_Table_Remove(&world->allObjects, observed);
+    }
 }
 } // namespace
