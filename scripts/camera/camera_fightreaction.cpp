@@ -219,8 +219,9 @@ void StateSlowMotion(ObjRef me, AI_Instance* self, AI_Message& reply, const AI_M
     }
 }
 
-// Steps 1 and 2 for one event; false when the event returns at once.
-bool FirstSwitch(ObjRef me, AI_Instance* self, AI_Message& reply, const AI_Message& event, ObjRef& o, Reaction& r)
+// Steps 1 and 2 for one event; false when the event returns at once. Event 33 gives its parameter the
+// shot's kind (2 near, 1 far), which the placement records.
+bool FirstSwitch(ObjRef me, AI_Instance* self, AI_Message& reply, AI_Message& event, ObjRef& o, Reaction& r)
 {
     const std::int32_t id = event.id;
     const std::int32_t p = event.i1;
@@ -247,6 +248,7 @@ bool FirstSwitch(ObjRef me, AI_Instance* self, AI_Message& reply, const AI_Messa
         if (p == 0 && probe >= 4.0f)
         {
             const bool near = AI_Rand_Float(0.0f, 1.0f) < 0.6f;
+            event.i1 = near ? 2 : 1;
             r = {0.5f, near ? 1.6f : 1.8f, 0, true};
         }
         break;
@@ -405,7 +407,7 @@ void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
     const ObjRef me = frame.self();
-    const AI_Message asked = *event;
+    AI_Message asked = *event;
     AI_Message answer;
     AI_Msg_Reset(&answer);
     answer.id = kUnhandledAnswer;

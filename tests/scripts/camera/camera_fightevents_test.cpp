@@ -249,6 +249,58 @@ TEST_F(CameraFightEventsTest, TheLookAtPointFollowsTheEvent)
     EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Place_SightPoint).z, point.z);
 }
 
+// Event 33 names its actor in the second object field: a near shot (the parameter becomes 2, focal 1.6) of
+// an actor whose probe reaches 4, seeded below 0.6; refused with two foes framed, with a short probe and
+// with a parameter of its own.
+TEST_F(CameraFightEventsTest, Event33ShootsOneFoeWhoseProbeReachesFour)
+{
+    Frequency(3);
+    struct Case
+    {
+        const char* what;
+        std::int32_t foes;
+        double probe;
+        std::int32_t parameter;
+        std::int32_t reply;
+    };
+    const Case cases[] = {
+        {"one foe", 1, 5.0, 0, 33},
+        {"two foes", 2, 5.0, 0, Camera::kUnhandledAnswer},
+        {"a probe short of 4", 1, 3.9, 0, Camera::kUnhandledAnswer},
+        {"a parameter of its own", 1, 5.0, 1, Camera::kUnhandledAnswer},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EndPlacement();
+        Set(cam, Camera::mf_Fight_LastReactionTime, -1.0f);
+        Set(cam, Camera::mi_Fight_FoeCount, c.foes);
+        Talvan::SetStandInAnswer("Enemies::fnf_GetProbeDistance", c.probe);
+        crt_srand(1);
+        AI_Message event;
+        AI_Msg_Reset(&event);
+        event.id = 33;
+        event.sender = Ref(zoneA);
+        event.object = Ref(zoneB);
+        event.i1 = c.parameter;
+        AI_Message reply;
+        Camera::fnm_ProcessFightEvent(Ref(camera), &reply, &event);
+        EXPECT_EQ(reply.id, c.reply);
+        if (c.reply == 33)
+        {
+            EXPECT_EQ(Get(cam, Camera::mi_Fight_EventKind), 33);
+            EXPECT_EQ(Get(cam, Camera::mi_Fight_EventParam), 2) << "the near shot";
+            EXPECT_EQ(Get(cam, Camera::mo_Fight_EventObject), Ref(zoneB)) << "the second object field";
+            EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Focal), 1.6f);
+            EXPECT_EQ(Get(cam, Camera::mb_Place_Static), 0);
+        }
+        else
+        {
+            EXPECT_EQ(Get(cam, Camera::mi_Fight_EventKind), -1);
+        }
+    }
+}
+
 TEST_F(CameraFightEventsTest, AGeneratedFoeDestroyedAsFocusAndEventObjectIsForgotten)
 {
     Frames(4);
