@@ -208,7 +208,7 @@ void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MAT
                                        float distance, float maximumAngle, std::int32_t mask);
 
 // Life and Ash. A cheat (0 to 4) fills or raises them; out is always 1. The stats come back from the
-// player's instance record (out 1 when there was one). The refill at a refill object waits on keyed timer 34.
+// player's instance record (out 1 when there was one). The refill at a reward pickup waits on keyed timer 34.
 void fn_ActivateCheat(ObjRef actor, std::int32_t* out, std::int32_t cheat);
 void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out);
 void fn_RefillLifeAtObject(ObjRef actor, float* out);
