@@ -44,6 +44,7 @@
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_pickup_model.h"
+#include "scripts/objects/io_portal_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
@@ -84,6 +85,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_SwayPlatform::kModel,
     &IO_Mover::kModel,
     &IO_HomingPickup::kModel,
+    &IO_Portal::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -10,6 +10,7 @@
 #include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
+#include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
@@ -111,6 +112,11 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_MovingDoor::kRefreshKey, IO_MovingDoor::bhv_Refresh},
     {kAnyPosition, IO_MovingDoor::kUnregisterKey, IO_MovingDoor::bhv_Unregister},
     {kAnyPosition, IO_MovingDoor::kSaveKey, IO_MovingDoor::bhv_Save},
+    {kAnyPosition, IO_Portal::kInitKey, IO_Portal::bhv_Init},
+    {kAnyPosition, IO_Portal::kStartKey, IO_Portal::bhv_Start},
+    {kAnyPosition, IO_Portal::kMessagesKey, IO_Portal::bhv_Messages},
+    {kAnyPosition, IO_Portal::kSequenceKey, IO_Portal::bhv_Sequence},
+    {kAnyPosition, IO_Portal::kRemoveKey, IO_Portal::bhv_Remove},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},

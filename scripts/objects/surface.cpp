@@ -10,6 +10,7 @@
 #include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
+#include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
@@ -410,6 +411,14 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"IO_Pickup::fn_Mem_Save", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Save(actor); }},
     {"IO_Pickup::fn_Mem_Load", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Load(actor); }},
+    {"IO_Portal::fn_Announce", [](ObjRef actor, int) { IO_Portal::fn_Announce(actor); }},
+    {"IO_Portal::fn_SwitchSectors", [](ObjRef actor, int) { IO_Portal::fn_SwitchSectors(actor); }},
+    {"IO_Portal::fn_SelectSlot", [](ObjRef actor, int k) { IO_Portal::fn_SelectSlot(actor, HostileInt(k)); }},
+    {"IO_Portal::fn_GrantUpgrade", [](ObjRef actor, int) { IO_Portal::fn_GrantUpgrade(actor); }},
+    {"IO_Portal::fn_SendOn", [](ObjRef actor, int) { IO_Portal::fn_SendOn(actor, actor); }},
+    {"IO_Portal::fn_MoveActorToDestination", [](ObjRef actor, int) { IO_Portal::fn_MoveActorToDestination(actor); }},
+    {"IO_Portal::fn_AdvanceGameStage", [](ObjRef actor, int) { IO_Portal::fn_AdvanceGameStage(actor); }},
+    {"IO_Portal::fn_Stop", [](ObjRef actor, int) { IO_Portal::fn_Stop(actor); }},
     {"IO_SwayPlatform::fn_GetActorOffset",
      [](ObjRef actor, int)
      {

@@ -214,6 +214,9 @@ void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out);
 void fn_RefillLifeAtObject(ObjRef actor, float* out);
 void fn_EndRefillWait(ObjRef actor);
 void fnb_IsRefillWaiting(ObjRef actor, std::int32_t* out);
+// The upgrade counter, and Ash filled up to its maximum.
+void fn_GetUpgradeCount(ObjRef actor, std::int32_t* out);
+void fn_Refill(ObjRef actor);
 
 // Ground feedback: landing particles of the foot material with more puffs the longer the fall (none without
 // a material), and a sound of kinds 1 to 4 (any kind then blocks it for 2 s; never in the second shape).
