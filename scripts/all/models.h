@@ -46,6 +46,7 @@
 #include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_portal_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
+#include "scripts/objects/io_shuttle_model.h"
 #include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
@@ -86,6 +87,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Mover::kModel,
     &IO_HomingPickup::kModel,
     &IO_Portal::kModel,
+    &IO_Shuttle::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

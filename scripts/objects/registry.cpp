@@ -12,6 +12,7 @@
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
@@ -117,6 +118,11 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_Portal::kMessagesKey, IO_Portal::bhv_Messages},
     {kAnyPosition, IO_Portal::kSequenceKey, IO_Portal::bhv_Sequence},
     {kAnyPosition, IO_Portal::kRemoveKey, IO_Portal::bhv_Remove},
+    {kAnyPosition, IO_Shuttle::kInitKey, IO_Shuttle::bhv_Init},
+    {kAnyPosition, IO_Shuttle::kStartKey, IO_Shuttle::bhv_Start},
+    {kAnyPosition, IO_Shuttle::kMessagesKey, IO_Shuttle::bhv_Messages},
+    {kAnyPosition, IO_Shuttle::kMotionKey, IO_Shuttle::bhv_Motion},
+    {kAnyPosition, IO_Shuttle::kSaveKey, IO_Shuttle::bhv_Save},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},

@@ -12,6 +12,7 @@
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
@@ -419,6 +420,11 @@ constexpr SurfaceRow kRows[] = {
     {"IO_Portal::fn_MoveActorToDestination", [](ObjRef actor, int) { IO_Portal::fn_MoveActorToDestination(actor); }},
     {"IO_Portal::fn_AdvanceGameStage", [](ObjRef actor, int) { IO_Portal::fn_AdvanceGameStage(actor); }},
     {"IO_Portal::fn_Stop", [](ObjRef actor, int) { IO_Portal::fn_Stop(actor); }},
+    {"IO_Shuttle::fn_Begin", [](ObjRef actor, int) { IO_Shuttle::fn_Begin(actor); }},
+    {"IO_Shuttle::fn_Mem_Save", [](ObjRef actor, int) { IO_Shuttle::fn_Mem_Save(actor); }},
+    {"IO_Shuttle::fn_Mem_Load", [](ObjRef actor, int) { IO_Shuttle::fn_Mem_Load(actor); }},
+    {"IO_Shuttle::fn_SetAxis", [](ObjRef actor, int) { IO_Shuttle::fn_SetAxis(actor); }},
+    {"IO_Shuttle::fn_ComputeLegAngle", [](ObjRef actor, int) { IO_Shuttle::fn_ComputeLegAngle(actor); }},
     {"IO_SwayPlatform::fn_GetActorOffset",
      [](ObjRef actor, int)
      {
