@@ -36,6 +36,7 @@
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_crumblingfloor_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_homingpickup_model.h"
 #include "scripts/objects/io_manager_model.h"
@@ -88,6 +89,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_HomingPickup::kModel,
     &IO_Portal::kModel,
     &IO_Shuttle::kModel,
+    &IO_CrumblingFloor::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

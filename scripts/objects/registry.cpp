@@ -4,6 +4,7 @@
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_manager.h"
@@ -27,6 +28,12 @@ namespace scripts::objects
 namespace
 {
 constexpr Row kRows[] = {
+    {578, IO_CrumblingFloor::kInitKey, IO_CrumblingFloor::bhv_Init},
+    {579, IO_CrumblingFloor::kMessagesKey, IO_CrumblingFloor::bhv_Messages},
+    {580, IO_CrumblingFloor::kCrumbleKey, IO_CrumblingFloor::bhv_Crumble},
+    {581, IO_CrumblingFloor::kSaveKey, IO_CrumblingFloor::bhv_Save},
+    {582, IO_CrumblingFloor::kSyncKey, IO_CrumblingFloor::bhv_Sync},
+    {583, IO_CrumblingFloor::kSaveKey2, IO_CrumblingFloor::bhv_Save},
     {584, IO_FloorSwitch::kMessagesKey, IO_FloorSwitch::bhv_Messages},
     {585, IO_FloorSwitch::kInitKey, IO_FloorSwitch::bhv_Init},
     {586, IO_FloorSwitch::kRemoveKey, IO_FloorSwitch::bhv_Remove},
