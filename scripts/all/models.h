@@ -36,6 +36,7 @@
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_homingpickup_model.h"
@@ -90,6 +91,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Portal::kModel,
     &IO_Shuttle::kModel,
     &IO_CrumblingFloor::kModel,
+    &IO_CounterBalance::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

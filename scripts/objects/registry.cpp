@@ -4,6 +4,7 @@
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_homingpickup.h"
@@ -106,6 +107,11 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
     {kAnyPosition, IO_CountdownTimer::kStopKey, bhv_StopTrack2},
     {kAnyPosition, IO_CountdownTimer::kCountdownKey, IO_CountdownTimer::bhv_Countdown},
+    {kAnyPosition, IO_CounterBalance::kMessagesKey, IO_CounterBalance::bhv_Messages},
+    {kAnyPosition, IO_CounterBalance::kInitKey, IO_CounterBalance::bhv_Init},
+    {kAnyPosition, IO_CounterBalance::kSetupKey, IO_CounterBalance::bhv_Setup},
+    {kAnyPosition, IO_CounterBalance::kMoveKey, IO_CounterBalance::bhv_Move},
+    {kAnyPosition, IO_CounterBalance::kWatchKey, IO_CounterBalance::bhv_WatchSide},
     {kAnyPosition, IO_HomingPickup::kInitKey, IO_HomingPickup::bhv_Init},
     {kAnyPosition, IO_HomingPickup::kStartKey, IO_HomingPickup::bhv_Start},
     {kAnyPosition, IO_HomingPickup::kMessagesKey, IO_HomingPickup::bhv_Messages},

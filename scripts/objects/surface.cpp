@@ -4,6 +4,7 @@
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_homingpickup.h"
@@ -382,6 +383,37 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_NotifyHintManager(actor, HostileInt(k)); }},
     {"IO_BreakableContainer::fn_SetProgressFlag",
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_SetProgressFlag(actor, HostileInt(k)); }},
+    {"IO_CounterBalance::fn_MoveRHS",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t done = 0;
+         IO_CounterBalance::fn_MoveRHS(actor, &done, HostileFloat(k));
+     }},
+    {"IO_CounterBalance::fn_MoveLHS",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t done = 0;
+         IO_CounterBalance::fn_MoveLHS(actor, &done, HostileFloat(k));
+     }},
+    {"IO_CounterBalance::fn_RHS_PlaySound_End",
+     [](ObjRef actor, int k) { IO_CounterBalance::fn_RHS_PlaySound_End(actor, HostileInt(k)); }},
+    {"IO_CounterBalance::fn_LHS_PlaySound_End",
+     [](ObjRef actor, int k) { IO_CounterBalance::fn_LHS_PlaySound_End(actor, HostileInt(k)); }},
+    {"IO_CounterBalance::fn_PlayStartSoundsRHS", [](ObjRef actor, int) { IO_CounterBalance::fn_PlayStartSoundsRHS(actor); }},
+    {"IO_CounterBalance::fn_PlayStartSoundsLHS", [](ObjRef actor, int) { IO_CounterBalance::fn_PlayStartSoundsLHS(actor); }},
+    {"IO_CounterBalance::fn_PlaySound",
+     [](ObjRef actor, int k)
+     { IO_CounterBalance::fn_PlaySound(actor, HostileInt(k), static_cast<std::uint32_t>(HostileInt(k + 1)), actor); }},
+    {"IO_CounterBalance::fn_SendEvents", [](ObjRef actor, int k) { IO_CounterBalance::fn_SendEvents(actor, HostileInt(k)); }},
+    {"IO_CounterBalance::fn_SendRHSMessages", [](ObjRef actor, int) { IO_CounterBalance::fn_SendRHSMessages(actor); }},
+    {"IO_CounterBalance::fn_SendLHSMessages", [](ObjRef actor, int) { IO_CounterBalance::fn_SendLHSMessages(actor); }},
+    {"IO_CounterBalance::fn_UpdateSide",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_CounterBalance::fn_UpdateSide(actor, &out);
+     }},
+    {"IO_CounterBalance::fn_Mem_Save", [](ObjRef actor, int) { IO_CounterBalance::fn_Mem_Save(actor); }},
     {"IO_CrumblingFloor::fn_Mem_Save", [](ObjRef actor, int) { IO_CrumblingFloor::fn_Mem_Save(actor); }},
     {"IO_CrumblingFloor::fn_Mem_Load", [](ObjRef actor, int) { IO_CrumblingFloor::fn_Mem_Load(actor); }},
     {"IO_CrumblingFloor::fn_SetTilesFalling",
