@@ -40,6 +40,7 @@
 #include "scripts/objects/io_crumblingfloor_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_homingpickup_model.h"
+#include "scripts/objects/io_leverlock_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
@@ -92,6 +93,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Shuttle::kModel,
     &IO_CrumblingFloor::kModel,
     &IO_CounterBalance::kModel,
+    &IO_LeverLock::kModel,
+    &IO_LeverLock2::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -8,6 +8,7 @@
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_homingpickup.h"
+#include "scripts/objects/io_leverlock.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
@@ -116,6 +117,14 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_HomingPickup::kStartKey, IO_HomingPickup::bhv_Start},
     {kAnyPosition, IO_HomingPickup::kMessagesKey, IO_HomingPickup::bhv_Messages},
     {kAnyPosition, IO_HomingPickup::kPhaseKey, IO_HomingPickup::bhv_Phase},
+    {kAnyPosition, IO_LeverLock::kMessagesKey, IO_LeverLock::bhv_Messages},
+    {kAnyPosition, IO_LeverLock::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_LeverLock::kInitKey, IO_LeverLock::bhv_Init},
+    {kAnyPosition, IO_LeverLock::kDiagOnlyKey, bhv_DiagOnly},
+    {kAnyPosition, IO_LeverLock2::kMessagesKey, IO_LeverLock2::bhv_Messages},
+    {kAnyPosition, IO_LeverLock2::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_LeverLock2::kInitKey, IO_LeverLock2::bhv_Init},
+    {kAnyPosition, IO_LeverLock2::kDiagOnlyKey, bhv_DiagOnly},
     {kAnyPosition, IO_Manager::kSetupKey, IO_Manager::bhv_Setup},
     {kAnyPosition, IO_Manager::kMessagesKey, IO_Manager::bhv_Messages},
     {kAnyPosition, IO_Manager::kEndKey, IO_Manager::bhv_End},

@@ -177,6 +177,11 @@ void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
     *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
 }
 
+void fn_EndInteraction(ObjRef player)
+{
+    LogStandIn("fn_EndInteraction", player, {});
+}
+
 void fn_UpgradeStep(ObjRef player)
 {
     LogStandIn("fn_UpgradeStep", player, {});

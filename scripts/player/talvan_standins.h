@@ -54,6 +54,8 @@ void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind);
 void fn_Weapon_Take(ObjRef player, ObjRef weapon, std::int32_t held);
 void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
 
+// The player lets go of the object it works (a lever, a wheel).
+void fn_EndInteraction(ObjRef player);
 // One more upgrade (the stand-in: the count rises while below 9).
 void fn_UpgradeStep(ObjRef player);
 // The player put at the position facing the sight (the stand-in: placed and turned, up +Z), and what follows
