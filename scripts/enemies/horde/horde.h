@@ -22,6 +22,7 @@ int bhv_Update0();
 int bhv_Update4();
 int bhv_HeadLookAt();
 int bhv_Empty();
+int bhv_Fight();
 
 // Puts the behaviour on track 2 unless it runs there already; the function it replaces is kept and the
 // fight manager told which behaviour runs.

@@ -71,12 +71,6 @@ void RefreshRecords(ObjRef actor, const AI_Instance* self)
     }
 }
 
-// The progress ratio of the current action: the frame of player 0 over its frame count (0 without one).
-float Progress(OBJ_GameObject* object)
-{
-    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
-    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
-}
 } // namespace
 
 void fn_Surface_SetGround(ObjRef actor, std::int32_t stick, std::int32_t zone1On, std::int32_t zone0On)

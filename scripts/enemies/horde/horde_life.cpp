@@ -234,6 +234,12 @@ float CountDown(float value, float t)
     return left < 0.0f ? 0.0f : left;
 }
 
+float Progress(OBJ_GameObject* object)
+{
+    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
+    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
+}
+
 MATH_Vector UnitXY(MATH_Vector v)
 {
     v.z = 0.0f;

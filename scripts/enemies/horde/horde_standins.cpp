@@ -472,6 +472,59 @@ void fni_Entry_GetAction(ObjRef actor, std::int32_t* out, std::int32_t set)
     *out = 23;
 }
 
+void Attack_DoCharge(ObjRef actor, std::int32_t* out)
+{
+    Log("Horde::Attack_DoCharge", actor);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::Attack_DoCharge"));
+}
+
+void fni_Target_IsLineBlocked(ObjRef actor, std::int32_t* out)
+{
+    Log("Horde::fni_Target_IsLineBlocked", actor);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Target_IsLineBlocked"));
+}
+
+void fn_Approach_Start(ObjRef actor)
+{
+    Log("Horde::fn_Approach_Start", actor);
+}
+
+void fn_Approach_End(ObjRef actor, ObjRef object, std::int32_t startIdle)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    Log("Horde::fn_Approach_End", actor, {static_cast<double>(object), static_cast<double>(startIdle)});
+    if (!self)
+    {
+        return;
+    }
+    fn_Dest_SetKind(actor, 1);
+    Set(self, mi_PathStatus, 0);
+    Set(self, mo_ApproachObject, kNoObject);
+    Set(self, mv_Approach_Dest, MATH_Vector{});
+    fn_Target_Set(actor, object);
+    if (startIdle != 0)
+    {
+        std::int32_t idle = -1;
+        Action_GetBest_Idle(actor, &idle);
+        fn_Action_Set(actor, idle, -1, 1, 1);
+    }
+}
+
+void fni_Approach_ShouldLeave(ObjRef actor, std::int32_t* out)
+{
+    Log("Horde::fni_Approach_ShouldLeave", actor);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Approach_ShouldLeave", 1.0));
+}
+
+void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float damage, std::int32_t mask,
+                         std::int32_t always)
+{
+    Log("Horde::fni_Wall_CheckCrash",
+        actor, {static_cast<double>(object), damage, static_cast<double>(mask), static_cast<double>(always)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Wall_CheckCrash"));
+}
+
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor)
 {
     Log("Horde::fn_Wall_Orient", actor, {static_cast<double>(mask), angle, factor});

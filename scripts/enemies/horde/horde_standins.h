@@ -65,6 +65,18 @@ void fn_FreeZone_Update(ObjRef actor);
 // Action 23.
 void fni_Entry_GetAction(ObjRef actor, std::int32_t* out, std::int32_t set);
 
+// No contact in front (a test may set the answer).
+void Attack_DoCharge(ObjRef actor, std::int32_t* out);
+// The line to the target is not blocked (a test may set the answer).
+void fni_Target_IsLineBlocked(ObjRef actor, std::int32_t* out);
+void fn_Approach_Start(ObjRef actor);
+// No approach object, no approach destination, the object as the target; with startIdle the best idle.
+void fn_Approach_End(ObjRef actor, ObjRef object, std::int32_t startIdle);
+// Leave the watch (a test may set the answer).
+void fni_Approach_ShouldLeave(ObjRef actor, std::int32_t* out);
+// Nothing crashed (a test may set the answer).
+void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float damage, std::int32_t mask,
+                         std::int32_t always);
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor);
 void fn_FX_Impact(ObjRef actor, std::int32_t kind, std::int32_t mask, float strength, float spread);
 void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t immediate);

@@ -195,6 +195,7 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          fni_Move_WantReposition(a, &out, HostileInt(k), HostileInt(k + 1));
      }},
+    {"Horde::fni_Move_ChooseAction", AskIndex<std::int32_t, fni_Move_ChooseAction>},
     {"Horde::fni_Body_CheckBump", AskIndex<std::int32_t, fni_Body_CheckBump>},
     {"Horde::fn_Msg_Bump", [](ObjRef a, int k) { fn_Msg_Bump(a, Other(a, k), HostileVector(k)); }},
     {"Horde::fn_Dest_SetKind", AtIndex<fn_Dest_SetKind>},
