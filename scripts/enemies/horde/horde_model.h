@@ -29,6 +29,8 @@ inline constexpr std::uint32_t kFreeKey = 0x13016C88;
 inline constexpr std::uint32_t kDownKey = 0x13016C89;
 // The hit-effect objects the actor places on its victims run this model.
 inline constexpr std::uint32_t kHitEffectModelKey = 0x1301409F;
+// A hurt from an object of this model counts as the main actor's.
+inline constexpr std::uint32_t kPlayerStandInModelKey = 0x057CCBB2;
 // The spawn points of the Horde run this model; the location set-up reads their bytes 4 and 8.
 inline constexpr std::uint32_t kSpawnPointModelKey = 0x13016CA7;
 // The registry places of the thirteen functions, from the rewind watcher on, fixed by the game: the

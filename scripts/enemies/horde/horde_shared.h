@@ -34,6 +34,8 @@ enum KeyIndex
     kWeaponModel,
     kSpawnerModel,
     kHitEffectModel,
+    kDialogManager,
+    kPlayerStandInModel,
     kKeyCount,
 };
 // The cache, refreshed.

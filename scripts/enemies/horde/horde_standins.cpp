@@ -423,6 +423,26 @@ void fn_SlowMotion_CheckRelease(ObjRef actor)
     Log("Horde::fn_SlowMotion_CheckRelease", actor);
 }
 
+void fn_SlowMotion_Start(ObjRef actor)
+{
+    Log("Horde::fn_SlowMotion_Start", actor);
+}
+
+void fn_SlowMotion_Push(ObjRef actor, float duration, float factor)
+{
+    Log("Horde::fn_SlowMotion_Push", actor, {duration, factor});
+}
+
+void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, float factor)
+{
+    Log("Horde::fn_SlowMotion_SetEntry", actor, {static_cast<double>(index), duration, factor});
+}
+
+void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed)
+{
+    Log("Horde::fn_SlowMotion_Sync", actor, {static_cast<double>(first), speed});
+}
+
 void fn_Player_Float_Tick(ObjRef actor)
 {
     Log("Horde::fn_Player_Float_Tick", actor);
@@ -606,6 +626,10 @@ void fni_GetInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
     else if (flags & 0x8000)
     {
         *out = Get(self, mi_HitPoints) <= Get(self, mi_HitPointsLow) ? 1 : 0;
+    }
+    else if (flags & 0x10000)
+    {
+        *out = Get(self, mi_HitPoints) <= Get(self, mi_HitPointsLow) && Get(self, mi_LowStage) == 0 ? 1 : 0;
     }
 }
 

@@ -53,6 +53,10 @@ void fn_Boost_Update(ObjRef actor);
 void fn_HeadModifier_Set(ObjRef actor, ObjRef head, std::int32_t a, std::int32_t b);
 void fn_SlowMotion_Update(ObjRef actor);
 void fn_SlowMotion_CheckRelease(ObjRef actor);
+void fn_SlowMotion_Start(ObjRef actor);
+void fn_SlowMotion_Push(ObjRef actor, float duration, float factor);
+void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, float factor);
+void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed);
 
 void fn_Player_Float_Tick(ObjRef actor);
 // The four keys free.
@@ -87,7 +91,7 @@ void fn_Fall_Die(ObjRef actor, std::int32_t action, float duration);
 void fn_GridSnap_Request(ObjRef actor);
 // Whether the set-up flags have any of the bits.
 void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits);
-// Bits 1, 2, 4, 0x10, 0x80 and 0x8000 from the block; 0 for the others.
+// Bits 1, 2, 4, 0x10, 0x80, 0x8000 and 0x10000 from the block; 0 for the others.
 void fni_GetInfo(ObjRef actor, std::int32_t* out, std::int32_t flags);
 
 // The hit points and their ratio to the maximum.

@@ -6,6 +6,7 @@
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
@@ -201,6 +202,29 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fn_Dest_SetKind", AtIndex<fn_Dest_SetKind>},
     {"Horde::fn_Path_Stop", Plain<fn_Path_Stop>},
     {"Horde::fni_Path_IsActive", Ask<fni_Path_IsActive>},
+    {"Horde::fn_Hurt_Receive",
+     [](ObjRef a, int k)
+     {
+         AI_Message hurt{};
+         hurt.sender = Other(a, k);
+         hurt.f1 = HostileFloat(k);
+         hurt.i1 = HostileInt(k);
+         hurt.i2 = HostileInt(k + 1);
+         hurt.id = 1;
+         std::int32_t out = 0;
+         fn_Hurt_Receive(a, &out, hurt);
+     }},
+    {"Horde::fn_Hurt_ApplyDamage",
+     [](ObjRef a, int k) { fn_Hurt_ApplyDamage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_Hurt_React", Ask<fn_Hurt_React>},
+    {"Horde::fn_Reaction_Request", AtIndex<fn_Reaction_Request>},
+    {"Horde::fn_BoostEnd_Spawn", Plain<fn_BoostEnd_Spawn>},
+    {"Horde::fn_Charger_BoostFall", Plain<fn_Charger_BoostFall>},
+    {"Horde::fn_HitStop", [](ObjRef a, int k) { fn_HitStop(a, HostileFloat(k)); }},
+    {"Horde::fn_Hurt_Sparks",
+     [](ObjRef a, int k) { fn_Hurt_Sparks(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_HitEffect_Show", WithObject<fn_HitEffect_Show>},
+    {"Horde::fn_Hurt_PelvisEffect", Plain<fn_Hurt_PelvisEffect>},
     // The combat manager's grid line scan, which the Horde's choices call.
     {"Combat_Manager::fnv_ScanGrid_Line",
      [](ObjRef a, int k)

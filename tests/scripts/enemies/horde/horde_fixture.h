@@ -26,7 +26,7 @@ class HordeTest : public CombatManagerTest
 protected:
     void SetUp() override
     {
-        extraModels = {&H::kModel};
+        extraModels.push_back(&H::kModel);
         CombatManagerTest::SetUp();
         scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
