@@ -6,6 +6,7 @@
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"

@@ -20,6 +20,7 @@
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"

@@ -286,6 +286,11 @@ void fn_TargetVelocity_Record(ObjRef actor, const MATH_Vector& velocity)
     Log("Horde::fn_TargetVelocity_Record", actor, {velocity.x, velocity.y, velocity.z});
 }
 
+void fn_TargetVelocity_Reset(ObjRef actor, const MATH_Vector& velocity)
+{
+    Log("Horde::fn_TargetVelocity_Reset", actor, {velocity.x, velocity.y, velocity.z});
+}
+
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point)
 {
     Procedure frame(actor, kModel);
@@ -597,42 +602,6 @@ void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits)
     *out = (Get(frame.instance(), mi_SetupFlags) & bits) != 0 ? 1 : 0;
 }
 
-void fni_GetInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fni_GetInfo", actor, {static_cast<double>(flags)});
-    *out = 0;
-    if (flags & 0x1)
-    {
-        *out = Get(self, mi_InfoFlag1);
-    }
-    else if (flags & 0x2)
-    {
-        *out = Get(self, mi_HitPoints);
-    }
-    else if (flags & 0x4)
-    {
-        *out = Get(self, mi_HitPointsMax);
-    }
-    else if (flags & 0x10)
-    {
-        *out = Get(self, mi_AlliedType);
-    }
-    else if (flags & 0x80)
-    {
-        *out = Get(self, mb_SpawnHold);
-    }
-    else if (flags & 0x8000)
-    {
-        *out = Get(self, mi_HitPoints) <= Get(self, mi_HitPointsLow) ? 1 : 0;
-    }
-    else if (flags & 0x10000)
-    {
-        *out = Get(self, mi_HitPoints) <= Get(self, mi_HitPointsLow) && Get(self, mi_LowStage) == 0 ? 1 : 0;
-    }
-}
-
 void fn_HitPoints_Set(ObjRef actor, std::int32_t value)
 {
     Procedure frame(actor, kModel);
@@ -674,6 +643,11 @@ void fn_Bump_SetPoint(ObjRef actor, const MATH_Vector& point)
 void fn_WeaponTrail_Update(ObjRef actor, std::int32_t slot, std::int32_t state)
 {
     Log("Horde::fn_WeaponTrail_Update", actor, {static_cast<double>(slot), static_cast<double>(state)});
+}
+
+void fn_WeaponTrail_Set(ObjRef actor, std::int32_t slot, std::int32_t kind)
+{
+    Log("Horde::fn_WeaponTrail_Set", actor, {static_cast<double>(slot), static_cast<double>(kind)});
 }
 
 void Reaction_Slide(ObjRef actor, std::int32_t a, std::int32_t b, const MATH_Vector& direction, float time,

@@ -6,6 +6,8 @@
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_comm.h"
+#include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
@@ -202,6 +204,31 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fn_Dest_SetKind", AtIndex<fn_Dest_SetKind>},
     {"Horde::fn_Path_Stop", Plain<fn_Path_Stop>},
     {"Horde::fni_Path_IsActive", Ask<fni_Path_IsActive>},
+    {"Horde::fnm_ActorComm",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         request.i1 = HostileInt(k + 1);
+         AI_Message reply{};
+         fnm_ActorComm(a, &reply, &request);
+     }},
+    {"Horde::fni_IsInterruptible", Ask<fni_IsInterruptible>},
+    {"Horde::fni_CanReact", Ask<fni_CanReact>},
+    {"Horde::fni_Action_Check_Watching_GoOut",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Action_Check_Watching_GoOut(a, &out, HostileInt(k), HostileFloat(k));
+     }},
+    {"Horde::fni_GetInfo", AskIndex<std::int32_t, fni_GetInfo>},
+    {"Horde::fni_Interact_TurnToInteractor", Ask<fni_Interact_TurnToInteractor>},
+    {"Horde::fn_Look_ResetWeight", AtIndex<fn_Look_ResetWeight>},
+    {"Horde::fn_Anim_ResetFrequency", AtIndex<fn_Anim_ResetFrequency>},
+    {"Horde::fn_VelocityHistory_Fill", [](ObjRef a, int k) { fn_VelocityHistory_Fill(a, HostileVector(k)); }},
+    {"Horde::fn_Push_Reset", Plain<fn_Push_Reset>},
+    {"Horde::fni_Push_IsActive", Ask<fni_Push_IsActive>},
     {"Horde::fn_Hurt_Receive",
      [](ObjRef a, int k)
      {

@@ -17,15 +17,12 @@ using namespace horde_fixture;
 namespace
 {
 
-class HordeFightTest : public HordeTest
+class HordeFightTest : public EngagedHordeTest
 {
 protected:
     void SetUp() override
     {
-        HordeTest::SetUp();
-        Start();
-        Frame();
-        b = Block();
+        EngagedHordeTest::SetUp();
         Set(b, H::mi_Surface, 1);
         Set(b, H::mi_WallSide, 0);
         Set(b, H::mo_Target, kMainActor);
@@ -55,8 +52,6 @@ protected:
         Set(b, H::mv_LookDir, look);
         Set(b, H::mv_Turn_Cross, MATH_Vector{});
     }
-
-    AI_Instance* b = nullptr;
 };
 
 TEST_F(HordeFightTest, AGrantedTurnIsTakenFirstEvenByAnActorThatStaysWhereItIs)

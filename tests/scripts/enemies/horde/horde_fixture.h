@@ -81,4 +81,19 @@ protected:
     std::unique_ptr<TestActionKit> kit;
 };
 
+// The actor started and engaged by its first behaviour frame; b is its block.
+class EngagedHordeTest : public HordeTest
+{
+protected:
+    void SetUp() override
+    {
+        HordeTest::SetUp();
+        Start();
+        Frame();
+        b = Block();
+    }
+
+    AI_Instance* b = nullptr;
+};
+
 } // namespace horde_fixture
