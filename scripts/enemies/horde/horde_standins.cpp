@@ -448,39 +448,6 @@ void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed)
     Log("Horde::fn_SlowMotion_Sync", actor, {static_cast<double>(first), speed});
 }
 
-void fn_Player_Float_Tick(ObjRef actor)
-{
-    Log("Horde::fn_Player_Float_Tick", actor);
-}
-
-void fn_Player_Float_Reset(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    Log("Horde::fn_Player_Float_Reset", actor);
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kFloatParameters); ++i)
-    {
-        SetAt(frame.instance(), mai_PlayerFloat_Key, i, 0);
-    }
-}
-
-void fn_Gravity_FromFloat(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_Gravity_FromFloat", actor);
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kFloatParameters); ++i)
-    {
-        if (GetAt(self, mai_PlayerFloat_Key, i) == kGravityKey)
-        {
-            MATH_Vector gravity{};
-            AI_Dyn_GetGravity(frame.object(), &gravity);
-            gravity.z = GetAt(self, maf_PlayerFloat_Current, i);
-            AI_Dyn_SetGravity(frame.object(), &gravity);
-            return;
-        }
-    }
-}
-
 void fn_Push_Update(ObjRef actor)
 {
     Log("Horde::fn_Push_Update", actor);

@@ -1,5 +1,5 @@
 // stand-in: the rest of the Horde (its mode switch and life-cycle steps, target records, turning, hits,
-// animation speed, slow motion, timed floats, displacements, charge and approach, entry, free and down
+// animation speed, slow motion, displacements, charge and approach, entry, free and down
 // behaviours and message handler) is not built yet. Each procedure here logs its call
 // in the player stand-ins' log (talvan_calllog.h) while a test records and does the least that the
 // model's own tables state.
@@ -60,11 +60,6 @@ void fn_SlowMotion_Push(ObjRef actor, float duration, float factor);
 void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, float factor);
 void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed);
 
-void fn_Player_Float_Tick(ObjRef actor);
-// The four keys free.
-void fn_Player_Float_Reset(ObjRef actor);
-// The gravity's z := key 4's current value, when the key is present.
-void fn_Gravity_FromFloat(ObjRef actor);
 
 void fn_Push_Update(ObjRef actor);
 void fn_FreeZone_Update(ObjRef actor);
