@@ -275,9 +275,14 @@ void fn_Player_Float_Update(ObjRef actor)
         {
             continue;
         }
+        // A count outside the five segments names none: the parameter is skipped, as one without segments.
+        const std::int32_t segments = GetAt(self, mai_PlayerFloat_Segments, p);
+        if (segments < 1 || segments > kSegments)
+        {
+            continue;
+        }
         float h = dt;
-        // At most the five segments a parameter holds run out in one frame.
-        for (std::int32_t n = GetAt(self, mai_PlayerFloat_Segments, p) - 1; n >= 0 && n < kSegments; --n)
+        for (std::int32_t n = segments - 1; n >= 0; --n)
         {
             const float left = GetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p)) - h;
             SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p), left);
