@@ -7,6 +7,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/pouncer/pouncer.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/diag.h"
@@ -35,6 +36,7 @@ constexpr DispatchRow<CommFn> kRows[] = {
     {model_keys::kTalvan, Talvan::fnm_ActorComm},
     {model_keys::kPouncer, Pouncer::fnm_ActorComm},
     {model_keys::kCrow, Crow::fnm_ActorComm},
+    {model_keys::kHorde, Horde::fnm_ActorComm},
 };
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/horde/horde_comm.h"
+#include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_standins.h"
@@ -192,6 +194,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
+    {kHorde, Horde::fn_Hurt_Receive},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},

@@ -15,3 +15,14 @@ void fnb_Grid_IsCellFree(ObjRef actor, std::int32_t* out, std::int32_t value);
 void fni_Grid_AreNeighboursFree(ObjRef actor, std::int32_t* out, const MATH_Vector& point);
 
 } // namespace scripts::Disciple
+
+namespace scripts::disciple
+{
+
+// How far the actor must turn from its forward to face the point: the z of forward x the unit direction,
+// pushed beyond a quarter turn (pi/2 times its sign, so a point straight behind gives 0) when the point
+// lies behind; 0 for the point itself.
+void fnf_Turn_ToPoint(ObjRef actor, float* out, const MATH_Vector& from, const MATH_Vector& forward,
+                      const MATH_Vector& to);
+
+} // namespace scripts::disciple

@@ -60,6 +60,17 @@ TEST_F(AnimationNativeTest, TheSecondaryIndexIsSetWhileATransitionNamesAnAction)
     animation->transition.action = ACT_NONE;
 }
 
+TEST_F(AnimationNativeTest, TheAuxiliaryByteKeepsTheValuesLowByte)
+{
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    EXPECT_EQ(ANI_Get(actor)->auxByte, 0) << "a new animation's byte is clear";
+    AI_Ani_SetAuxByte(actor, 2);
+    EXPECT_EQ(ANI_Get(actor)->auxByte, 2);
+    AI_Ani_SetAuxByte(actor, 0x1FF);
+    EXPECT_EQ(ANI_Get(actor)->auxByte, 0xFF);
+    AI_Ani_SetAuxByte(nullptr, 1);
+}
+
 TEST_F(AnimationNativeTest, FramesReadBackAndStopAtTheEnd)
 {
     OBJ_GameObject* actor = Actor(LoadKit(false));
