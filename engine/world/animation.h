@@ -74,6 +74,8 @@ struct ANI_AnimData
     OBJ_Visual** channelVisuals; // a null entry has no visual
     std::uint32_t channelVisualCount;
     std::uint8_t restartMark;
+    // A byte the scripts set to pick a variant of what the animation plays.
+    std::uint8_t auxByte;
     // Keys as the object block gives them; the set-up after load requests them.
     std::uint32_t defaultAnimationKey;
     std::uint32_t channelTableKey;
