@@ -4,6 +4,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/animation.h"
@@ -225,7 +226,41 @@ TEST_F(DiscipleCombatScene, AGuardBitKeepsTheOtherBitsOfTheWord)
     EXPECT_EQ(flags & 0x1E0, 0x100) << "only the new guard bit of the four";
     EXPECT_NE(flags & 0x4, 0);
     EXPECT_NE(flags & static_cast<std::int32_t>(0x80000000u), 0);
-    EXPECT_FLOAT_EQ(Get(b, D::f_GuardTimer), 3.0f);
+    EXPECT_NEAR(Get(b, D::f_GuardTimer), 3.0f, 1.0f / 60.0f) << "3.0 s, a frame counted at most";
+}
+
+TEST_F(DiscipleCombatScene, AnAttackTheCombatManagerAnnouncesGivesGuardBit0x80AndTheRoundedReply)
+{
+    AI_Instance* b = Block();
+    AI_Message stored{};
+    stored.id = 0x100000 | 301;
+    stored.vec1 = {1.5f, 2.5f, -0.6f};
+    Combat_Manager::fn_CommunicationStorage_Set(manager, 0, stored);
+    for (int i = 0; i < 2; ++i)
+    {
+        D::fn_GuardFlags_ReadOpponent(disciple, kMainActor);
+        Frame();
+    }
+    EXPECT_EQ(Get(b, D::mi_GuardFlags) & 0x1E0, 0x80);
+    EXPECT_EQ(Get(b, D::mi_Hurt_PlayerValueA), 2);
+    EXPECT_EQ(Get(b, D::mi_Hurt_PlayerValueB), 2) << "halves to the even number";
+    EXPECT_EQ(Get(b, D::mi_Hurt_PlayerValueC), -1);
+}
+
+TEST_F(DiscipleCombatScene, AirTimeCountsFromTheLastFreePosition)
+{
+    AI_Instance* b = Block();
+    const MATH_Vector down{0.0f, 0.0f, -25.0f};
+    AI_Dyn_SetGravity(discipleObject, &down);
+    Frame(0.25f);
+    const MATH_Vector takeOff = Get(b, D::v_TakeOffPoint);
+    EXPECT_FLOAT_EQ(Get(b, D::f_AirTime), 0.25f);
+    EXPECT_FLOAT_EQ(takeOff.x, Get(b, D::v_LastFreePosition).x);
+    EXPECT_FLOAT_EQ(takeOff.x, 2.0f);
+    AI_Obj_SetPosition(discipleObject, {6.0f, 0.5f, 0.0f});
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(Get(b, D::f_AirTime), 0.5f);
+    EXPECT_FLOAT_EQ(Get(b, D::v_TakeOffPoint).x, 2.0f) << "kept while airborne";
 }
 
 TEST_F(DiscipleCombatScene, ADiscipleRemovedWhileItFightsLeavesNothingBehind)
