@@ -145,6 +145,26 @@ TEST_F(DisciplePathTest, SearchesWaitForTheDelaysAndTheHeightLimit)
     }
 }
 
+TEST_F(DisciplePathTest, ATargetWithAttackersHoldsTheNextSearchLonger)
+{
+    AI_Instance* b = Block();
+    const ObjRef fight = RefOf(fightObject);
+    ASSERT_GE(Register(), 0);
+    AI_Obj_ChangeControlFlags(discipleObject, kControlActive, 0);
+    OBJ_GameObject* other = Actor(fighter_models::kTestFighter, false);
+    AI_Obj_ChangeControlFlags(other, kControlActive, 0);
+    Enemies_FightManager::fn_RegisterActor(fight, RefOf(other));
+    Enemies_FightManager::fn_Actor_SetTarget(fight, kMainActor, RefOf(other));
+    D::fn_Target_Set(disciple, kMainActor);
+    std::int32_t attackers = 0;
+    Enemies_FightManager::fni_Target_HasAttackers(fight, &attackers, disciple, kMainActor, 0);
+    ASSERT_EQ(attackers, 1);
+    D::fn_Path_Find(disciple, {-6.5f, 0.5f, 0.0f});
+    EXPECT_FLOAT_EQ(Get(b, D::f_Path_Wait), 3.0f);
+    Enemies_FightManager::fn_UnregisterActor(fight, RefOf(other));
+    Enemies_FightManager::fn_UnregisterActor(fight, disciple);
+}
+
 TEST_F(DisciplePathTest, TheCleanUpDropsStraightAndMirroredStepsAndCountsAsThePartSays)
 {
     struct Case
