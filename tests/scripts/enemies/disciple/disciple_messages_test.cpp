@@ -106,6 +106,21 @@ TEST_F(DiscipleMessagesTest, EachTypeAndSubIdReachesItsHandler)
     }
 }
 
+TEST_F(DiscipleMessagesTest, TwoMessagesOfOneFrameAreHandledNewestFirst)
+{
+    for (const float pause : {0.3f, 0.7f})
+    {
+        // Queued without the arrival's event, as two messages of one frame wait for the track.
+        ASSERT_TRUE(AI_Msg_Append(discipleObject, Of(2, 552, 0, pause)));
+    }
+    {
+        scripts::Procedure frame(disciple);
+        D::bhv_Messages();
+    }
+    EXPECT_FLOAT_EQ(Get(Block(), D::f_PauseTimer), 0.3f) << "the older message came last";
+    EXPECT_EQ(AI_Msg_GetCount(discipleObject), 0u);
+}
+
 TEST_F(DiscipleMessagesTest, TheSlideRequestTakesTheTargetOrGoesStraightAndDropsAnEmptyFlaggedOne)
 {
     AI_Instance* b = Block();
