@@ -547,6 +547,13 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fnb_IsRefillWaiting(a, &out);
      }},
+    {"Talvan::fn_GetUpgradeCount",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetUpgradeCount(a, &out);
+     }},
+    {"Talvan::fn_Refill", [](ObjRef a, int) { fn_Refill(a); }},
     {"Talvan::fn_LandingParticles", [](ObjRef a, int k) { fn_LandingParticles(a, HostileVector(k), F(k)); }},
     {"Talvan::fn_PlayRateLimitedSound", [](ObjRef a, int k) { fn_PlayRateLimitedSound(a, I(k)); }},
     {"Talvan::fn_GetContactStartSound",

@@ -112,7 +112,7 @@ void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight)
     ReturnToMovement(actor);
 }
 
-void ReturnToMovement(ObjRef actor)
+void ReturnToMovement(ObjRef actor, std::int32_t transition, std::int32_t flags, std::int32_t blend)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
@@ -122,7 +122,15 @@ void ReturnToMovement(ObjRef actor)
     fn_SetState(actor, state::Ground);
     fn_SetPlayerState(actor, substate::MovementEntries[0].first);
     AI_Dyn_SetFlags(frame.object(), 0x40000000, 0);
-    fn_SetAction(actor, GetAt(instance, mai_MoveActions, {stance, 0}));
+    const std::int32_t wait = GetAt(instance, mai_MoveActions, {stance, 0});
+    if (transition == kNoAction)
+    {
+        fn_SetAction(actor, wait);
+    }
+    else
+    {
+        fn_SetActionWithParams(actor, wait, transition, flags, blend);
+    }
     fn_SwitchBehaviour(actor, GroundBehaviour());
 }
 

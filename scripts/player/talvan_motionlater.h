@@ -24,8 +24,9 @@ void fn_BufferFollowUpInput(ObjRef actor, std::int32_t flag);
 void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput);
 // Back on foot: the ground behaviour with the wait action of the stance.
 void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
-// The landing's least state without its log entry: on the ground in the movement behaviour.
-void ReturnToMovement(ObjRef actor);
+// The landing's least state without its log entry: on the ground in the movement behaviour, its wait action
+// played through the transition when one is given.
+void ReturnToMovement(ObjRef actor, std::int32_t transition = -2, std::int32_t flags = 0, std::int32_t blend = 0);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
 // The camera told of the air (by message when notify is set); built with the leave-ground entry.
 void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
