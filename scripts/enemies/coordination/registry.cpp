@@ -5,6 +5,7 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/dialogset.h"
+#include "scripts/enemies/coordination/effect_repeatshake.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_ownedfx.h"
@@ -63,6 +64,11 @@ constexpr Row kRows[] = {
     {Weapon::kFirstPosition + 5, Weapon::kFloatAndFallKey, Weapon::bhv_FloatAndFall},
     {Weapon::kFirstPosition + 6, Weapon::kThrownFlightKey, Weapon::bhv_ThrownFlight},
     {Weapon::kFirstPosition + 7, Weapon::kRewindRestoreKey, Weapon::bhv_RewindRestore},
+    {kAnyPosition, Effect_RepeatShake::kMessagesKey, Effect_RepeatShake::bhv_Messages},
+    {kAnyPosition, Effect_RepeatShake::kInitKey, Effect_RepeatShake::bhv_Init},
+    {kAnyPosition, Effect_RepeatShake::kSaveStateKey, Effect_RepeatShake::bhv_SaveState},
+    {kAnyPosition, Effect_RepeatShake::kFrameKey, Effect_RepeatShake::bhv_Frame},
+    {kAnyPosition, Effect_RepeatShake::kSaveStateAgainKey, Effect_RepeatShake::bhv_SaveState},
     {kAnyPosition, Enemies_OwnedFX::kMessagesKey, Enemies_OwnedFX::bhv_Messages},
     {kAnyPosition, Enemies_OwnedFX::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Enemies_OwnedFX::kReleaseKey, Enemies_OwnedFX::bhv_Release},
