@@ -20,6 +20,7 @@
 #include "scripts/enemies/coordination/crowmanager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/dialogset_model.h"
+#include "scripts/enemies/coordination/effect_particlesequence_model.h"
 #include "scripts/enemies/coordination/effect_repeatshake_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
@@ -125,6 +126,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &GameInterfaceManager::kModel,
     &Enemies_OwnedFX::kModel,
     &Effect_RepeatShake::kModel,
+    &Effect_ParticleSequence::kModel,
     &Horde::kModel,
     &Disciple::kModel,
     &Talvan::kModel,

@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/camera/fx_manager.h"
+#include "scripts/enemies/coordination/effect_shared.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"
 #include "scripts/kit/procedure.h"
@@ -12,17 +13,12 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/savedrecord.h"
 
-#include <algorithm>
 
 namespace scripts::Effect_RepeatShake
 {
 namespace
 {
 constexpr std::int32_t kStart = 110;
-constexpr std::int32_t kStop = 111;
-constexpr std::int32_t kCoded = 2;
-constexpr std::int32_t kStartCode = 206;
-constexpr std::int32_t kStopCode = 207;
 constexpr int kRepeatTrack = 4;
 constexpr const char* kKeyText = "Effect_RepeatShake : the record key is not the object's own key";
 
@@ -32,16 +28,6 @@ KeyCache<2>& Keys()
     keys.Refresh();
     return keys;
 }
-
-bool IsStart(const AI_Message& m)
-{
-    return m.id == kStart || (m.id == kCoded && m.i1 == kStartCode);
-}
-
-bool IsStop(const AI_Message& m)
-{
-    return m.id == kStop || (m.id == kCoded && m.i1 == kStopCode);
-}
 } // namespace
 
 int bhv_Messages()
@@ -50,13 +36,13 @@ int bhv_Messages()
     ForEachMessage(AI_CurObject,
                    [&](const AI_Message& message)
                    {
-                       if (IsStart(message))
+                       if (effects::IsStart(message))
                        {
                            Set(self, mf_LastTime, AI_Time_GetCurrent());
                            Set(self, mf_Interval, 0.0f);
                            AI_Flow_SwitchTrack(kRepeatTrack, Keys().Function(0));
                        }
-                       else if (IsStop(message))
+                       else if (effects::IsStop(message))
                        {
                            AI_Flow_StopTrack(kRepeatTrack);
                        }
@@ -68,8 +54,7 @@ int bhv_Init()
 {
     AI_Instance* self = AI_CurInstance;
     AI_Msg_EnableReceive(AI_CurObject);
-    const float strength = std::clamp(Get(self, mf_RumbleStrength), 0.0f, 155.0f);
-    Set(self, mf_RumbleStrength, strength > 0.0f ? strength + 100.0f : strength);
+    Set(self, mf_RumbleStrength, effects::RumbleStrength(Get(self, mf_RumbleStrength)));
     objects::CheckOwnerKey(Get(self, mi_RecordKey), kKeyText);
     MemLoad(RefOf(AI_CurObject));
     return kGoOn;
@@ -111,22 +96,15 @@ void fn_Play(ObjRef effect)
 void MemSave(ObjRef effect)
 {
     Procedure frame(effect, kModel);
-    const std::int32_t owner = Get(frame.instance(), mi_RecordKey);
-    if (owner == -1)
-    {
-        return;
-    }
     const bool running = AI_Flow_IsTrackFunction(kRepeatTrack, Keys().Function(0)) != 0;
-    objects::SaveRecord(owner, kKeyText, {.hasValue = true, .value = running ? 1 : 0});
+    effects::SaveRunState(Get(frame.instance(), mi_RecordKey), kKeyText, running ? 1 : 0);
 }
 
 void MemLoad(ObjRef effect)
 {
     Procedure frame(effect, kModel);
-    const std::int32_t owner = Get(frame.instance(), mi_RecordKey);
-    objects::SavedState state;
-    if (owner != -1 && objects::LoadRecord(owner, kKeyText, &state) == objects::LoadResult::Restored &&
-        state.hasValue && (state.value & 1) != 0)
+    const std::int32_t state = effects::LoadRunState(Get(frame.instance(), mi_RecordKey), kKeyText);
+    if (state != -1 && (state & 1) != 0)
     {
         AI_Msg_SendId(frame.object(), kStart, 0);
     }

@@ -5,6 +5,7 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/dialogset.h"
+#include "scripts/enemies/coordination/effect_particlesequence.h"
 #include "scripts/enemies/coordination/effect_repeatshake.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -64,6 +65,11 @@ constexpr Row kRows[] = {
     {Weapon::kFirstPosition + 5, Weapon::kFloatAndFallKey, Weapon::bhv_FloatAndFall},
     {Weapon::kFirstPosition + 6, Weapon::kThrownFlightKey, Weapon::bhv_ThrownFlight},
     {Weapon::kFirstPosition + 7, Weapon::kRewindRestoreKey, Weapon::bhv_RewindRestore},
+    {kAnyPosition, Effect_ParticleSequence::kMessagesKey, Effect_ParticleSequence::bhv_Messages},
+    {kAnyPosition, Effect_ParticleSequence::kInitKey, Effect_ParticleSequence::bhv_Init},
+    {kAnyPosition, Effect_ParticleSequence::kFrameKey, Effect_ParticleSequence::bhv_Frame},
+    {kAnyPosition, Effect_ParticleSequence::kSaveStateKey, Effect_ParticleSequence::bhv_SaveState},
+    {kAnyPosition, Effect_ParticleSequence::kRewindKey, Effect_ParticleSequence::bhv_Rewind},
     {kAnyPosition, Effect_RepeatShake::kMessagesKey, Effect_RepeatShake::bhv_Messages},
     {kAnyPosition, Effect_RepeatShake::kInitKey, Effect_RepeatShake::bhv_Init},
     {kAnyPosition, Effect_RepeatShake::kSaveStateKey, Effect_RepeatShake::bhv_SaveState},

@@ -216,6 +216,9 @@ TEST_F(DiscipleCombatScene, AGuardBitKeepsTheOtherBitsOfTheWord)
 {
     AI_Instance* b = Block();
     Set(b, D::mi_GuardFlags, 0x40 | 0x4);
+    // A guard window still runs, so that the frame in which the every-other-frame read is skipped (its
+    // phase follows the object's address) does not expire the word before the read.
+    Set(b, D::f_GuardTimer, 1.0f);
     g_yes = {0x20000000 | 1};
     for (int i = 0; i < 2; ++i)
     {
