@@ -29,6 +29,7 @@
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
+#include "scripts/enemies/coordination/object_viewspotpool_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple_model.h"
 #include "scripts/enemies/horde/horde_model.h"
@@ -127,6 +128,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_OwnedFX::kModel,
     &Effect_RepeatShake::kModel,
     &Effect_ParticleSequence::kModel,
+    &Object_ViewSpotPool::kModel,
     &Horde::kModel,
     &Disciple::kModel,
     &Talvan::kModel,

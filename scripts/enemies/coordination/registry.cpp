@@ -14,6 +14,7 @@
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/enemies/coordination/jumpzone.h"
 #include "scripts/enemies/coordination/netmanager.h"
+#include "scripts/enemies/coordination/object_viewspotpool.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/objects/objects.h"
 
@@ -65,6 +66,9 @@ constexpr Row kRows[] = {
     {Weapon::kFirstPosition + 5, Weapon::kFloatAndFallKey, Weapon::bhv_FloatAndFall},
     {Weapon::kFirstPosition + 6, Weapon::kThrownFlightKey, Weapon::bhv_ThrownFlight},
     {Weapon::kFirstPosition + 7, Weapon::kRewindRestoreKey, Weapon::bhv_RewindRestore},
+    {kAnyPosition, Object_ViewSpotPool::kMessagesKey, Object_ViewSpotPool::bhv_Messages},
+    {kAnyPosition, Object_ViewSpotPool::kInitKey, Object_ViewSpotPool::bhv_Init},
+    {kAnyPosition, Object_ViewSpotPool::kFrameKey, Object_ViewSpotPool::bhv_Frame},
     {kAnyPosition, Effect_ParticleSequence::kMessagesKey, Effect_ParticleSequence::bhv_Messages},
     {kAnyPosition, Effect_ParticleSequence::kInitKey, Effect_ParticleSequence::bhv_Init},
     {kAnyPosition, Effect_ParticleSequence::kFrameKey, Effect_ParticleSequence::bhv_Frame},
