@@ -54,7 +54,7 @@ protected:
         ScriptTest::SetUp();
         OpenScene({&G::kModel, &Universe::kModel, &Weapon::kModel, &fighter_models::kTestFighter});
         UseTestWorld();
-        OBJ_GameObject* universe = QuietActor(Universe::kModel);
+        universe = QuietActor(Universe::kModel);
         ENG_UniverseInstance = AI_InstanceOfObject(universe);
         setVar<std::int32_t>(universe, "mb_InterfaceEnabled", 1);
         setVar<std::int32_t>(universe, "Univ_Difficulty", 1);
@@ -92,6 +92,7 @@ protected:
     }
     static float Opacity(OBJ_GameObject* manager) { return GFX_GetEffectFloat(manager, G::kEffectId, 24001); }
     std::int32_t Int(OBJ_GameObject* manager, const char* name) { return var<std::int32_t>(manager, name); }
+    OBJ_GameObject* universe = nullptr;
 };
 
 struct ComponentCase
@@ -246,6 +247,18 @@ TEST_F(InterfaceTest, DeactivationHidesOnceAndActivationAlwaysResetsTheShowTimer
     EXPECT_TRUE(Talvan::StandInCalled("GameInterfaceManager::fn_Activated"));
     EXPECT_NE(Int(manager, "mi_State"), 1);
     EXPECT_EQ(var<float>(manager, "mf_ShowDuration"), 0.0f);
+}
+
+TEST_F(InterfaceTest, TheGameStatesSwitchHidesTheInterfaceWhateverChanges)
+{
+    OBJ_GameObject* manager = Started();
+    setVar<std::int32_t>(universe, "mb_InterfaceEnabled", 0);
+    SetLife(60, 100);
+    Frame(kFrame);
+    EXPECT_EQ(Int(manager, "mi_Changed"), 1);
+    EXPECT_EQ(Opacity(manager), 0.0f);
+    EXPECT_EQ(var<float>(manager, "mf_ShowTime"), -1.0f);
+    EXPECT_EQ(Int(manager, "mi_State"), 2) << "never shown yet";
 }
 
 TEST_F(InterfaceTest, LifeValuesMapOntoTheThreeStretches)
