@@ -14,9 +14,6 @@
 namespace scripts::Camera
 {
 
-// Answers 0: no candidate.
-void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
-
 // Out 1 when a and b differ by more than 0.1 on some axis (the camera's busy flags are not consulted).
 void fn_bPointMovedAndFree(ObjRef camera, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b);
 // Out 1 when a and a2, or b and b2, differ by more than 0.3 on some axis (the camera's own change flag is
@@ -39,7 +36,6 @@ void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut);
 
 // Registered behaviours.
 int bhv_mode_follow();
-int bhv_mode_specialcut();
 int bhv_mode_debug_free();
 int bhv_resume_mode();
 int bhv_mode_fixed();
