@@ -1,8 +1,8 @@
 // stand-in: the camera's placement behaviours and the procedures around them (the busy and change flags of
-// the movement tests, the special placement candidates, the shakes, screen effects and sounds, the inserts)
-// are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) under
-// "Camera::<name>"; a question answers what a test set for that name (its fallback otherwise). The
-// registered behaviours log each frame they run and go on.
+// the movement tests, the shakes, screen effects and sounds, the inserts) are not built yet. Each logs its
+// call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers what a
+// test set for that name (its fallback otherwise). The registered behaviours log each frame they run and
+// go on.
 #pragma once
 
 #include "engine/ai/aimessages.h"
