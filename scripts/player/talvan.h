@@ -288,6 +288,10 @@ void fn_RestoreLife(ObjRef actor);
 void fn_RaiseMaxLife(ObjRef actor);
 void fn_RefillPower(ObjRef actor);
 void fn_StopTimeEffectsForHurt(ObjRef actor);
+// Slow motion and the time power stopped for an event such as a death.
+void fn_StopTimeEffectsForEvent(ObjRef actor);
+// The life changed by the amount, kept within 0 and the maximum.
+void fn_ChangeLife(ObjRef actor, std::int32_t amount);
 // Byte 24 of the object's block.
 void fn_SetSavedWord(ObjRef actor, ObjRef object, std::int32_t value);
 // The Ash maximum of the upgrade level.

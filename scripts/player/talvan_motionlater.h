@@ -84,9 +84,14 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
 // Out 1 when a target is present within the reach.
 void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach);
-// The hurt with its knock-back: logged, nothing played.
-void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
-                   std::int32_t noInterruptTest);
+// The landing's knock-down (1803) and second variant (1804) entries: state 18 and the step, track 2 to the
+// landing behaviour.
+void fn_EnterLandingStep1803(ObjRef actor);
+void fn_EnterLandingStep1804(ObjRef actor);
+// The combo back to its start: logged.
+void fn_ResetCombo(ObjRef actor);
+// Out 1 when a hot spot along the sight started a transition: none.
+void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode);
 // The fight move of the kind on the target: nothing started (an empty message).
 void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
                          std::int32_t noFallback);
