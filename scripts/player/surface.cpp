@@ -7,6 +7,7 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
+#include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
@@ -1027,6 +1028,8 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Talvan::fn_StartDeath",
      [](ObjRef a, int k) { fn_StartDeath(a, I(k), I(k + 1), I(k + 2), I(k + 3), F(k + 4), I(k + 5)); }},
+    {"Talvan::fn_SetHandPlacementMode", [](ObjRef a, int k) { fn_SetHandPlacementMode(a, I(k), F(k + 1)); }},
+    {"Talvan::fn_UpdateHandPlacement", [](ObjRef a, int) { fn_UpdateHandPlacement(a); }},
 };
 } // namespace
 

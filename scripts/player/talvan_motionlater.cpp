@@ -271,11 +271,6 @@ void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& poi
     *out = Answer("fn_IsSpaceFreeAbove");
 }
 
-void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b)
-{
-    LogStandIn("fn_SetHandPlacementMode", actor, {static_cast<double>(a), static_cast<double>(b)});
-}
-
 void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
                        const MATH_Vector& axis, std::int32_t facing)
 {

@@ -43,8 +43,6 @@ void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point,
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
 // Out 1 when there is room above the hang point for climbing up.
 void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& normal);
-// The hands' placement after a catch from the air.
-void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b);
 // The hang: let go into a fall, the hand point's record, the next edge (-1: none), the hang idle.
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
 // Letting go of the edge or platform held: the time recorded, a swing platform released, the grab point
