@@ -378,12 +378,6 @@ void fn_EnterFightByAction(ObjRef actor, std::int32_t action)
     LogStandIn("fn_EnterFightByAction", actor, {static_cast<double>(action)});
 }
 
-void fn_EnterFallWithAction(ObjRef actor, std::int32_t action)
-{
-    LogStandIn("fn_EnterFallWithAction", actor, {static_cast<double>(action)});
-    fn_LeaveGroundDefault(actor, action, 0, 0, kNoAction, 0, 0, 0);
-}
-
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out)
 {
     LogStandIn("fn_FindPickUpObject", actor, {});

@@ -30,8 +30,6 @@ void ReturnToMovement(ObjRef actor, std::int32_t transition = -2, std::int32_t f
 void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out);
 void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
-// The camera told of the air (by message when notify is set); built with the leave-ground entry.
-void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
 // The fifteen hang actions and the hand offset of the hang type (mi_LedgeKind).
 void fn_SetupHangType(ObjRef actor);
 // The side of a column with room for the player: four rays 1.2 long along the side normal, from the catch
@@ -58,7 +56,6 @@ void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH
 // Weapons and fights: nothing drawn, nothing started.
 void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out);
 void fn_EnterFightByAction(ObjRef actor, std::int32_t action);
-void fn_EnterFallWithAction(ObjRef actor, std::int32_t action);
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
