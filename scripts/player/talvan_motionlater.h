@@ -27,8 +27,6 @@ void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
 // The landing's least state without its log entry: on the ground in the movement behaviour, its wait action
 // played through the transition when one is given.
 void ReturnToMovement(ObjRef actor, std::int32_t transition = -2, std::int32_t flags = 0, std::int32_t blend = 0);
-void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out);
-void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
 // The fifteen hang actions and the hand offset of the hang type (mi_LedgeKind).
 void fn_SetupHangType(ObjRef actor);
@@ -54,12 +52,10 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
 void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
                           std::int32_t movement);
 // Weapons and fights: nothing drawn, nothing started.
-void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out);
 void fn_EnterFightByAction(ObjRef actor, std::int32_t action);
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
-void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag);
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // The wall-run action of a number from 82 to 105 lowered by the move variant (set unless noSet); -2
 // outside that range.
@@ -83,12 +79,7 @@ void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag
 // landing behaviour.
 void fn_EnterLandingStep1803(ObjRef actor);
 void fn_EnterLandingStep1804(ObjRef actor);
-// The combo back to its start: logged.
-void fn_ResetCombo(ObjRef actor);
 // Out 1 when a hot spot along the sight started a transition: none.
 void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode);
-// The fight move of the kind on the target: nothing started (an empty message).
-void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
-                         std::int32_t noFallback);
 
 } // namespace scripts::Talvan

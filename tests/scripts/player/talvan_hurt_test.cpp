@@ -34,7 +34,7 @@ int Later()
 constexpr KeyRow kLaterKeys[] = {{Talvan::kHurtReactionKey, "hurt reaction (the test's)"},
                                  {Talvan::kLandingKey, "landing (the test's)"}};
 constexpr ModelDescription kLater =
-    OneWordModel("HurtLaterBehaviours", kOwnKeyFirst + 0x8D, kOwnVariablesFirst + 0x8D, kLaterKeys);
+    OneWordModel("HurtLaterBehaviours", kOwnKeyFirst + 0x200, kOwnVariablesFirst + 0x200, kLaterKeys);
 
 class TalvanHurtTest : public TalvanTest
 {
