@@ -15,7 +15,7 @@
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
-#include "tests/scripts/player/talvan_fixture.h"
+#include "tests/scripts/player/talvan_animated.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +36,18 @@ constexpr KeyRow kLaterKeys[] = {{Talvan::kHurtReactionKey, "hurt reaction (the 
 constexpr ModelDescription kLater =
     OneWordModel("HurtLaterBehaviours", kOwnKeyFirst + 0x200, kOwnVariablesFirst + 0x200, kLaterKeys);
 
-class TalvanHurtTest : public TalvanTest
+class TalvanHurtTest : public TalvanAnimatedTest
 {
 protected:
     TalvanHurtTest()
     {
-        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
         m_otherModels = {&kLater};
         m_testRows = {{kAnyPosition, Talvan::kHurtReactionKey, Later}, {kAnyPosition, Talvan::kLandingKey, Later}};
     }
     void SetUp() override
     {
-        TalvanTest::SetUp();
+        TalvanAnimatedTest::SetUp();
         Actor(kLater, false);
-        m_kit = std::make_unique<TestActionKit>(m_player);
-        m_kit->EndAction();
         Set(m_instance, Talvan::mi_Life, 100);
         Set(m_instance, Talvan::mi_LifeMax, 100);
         setVar<std::int32_t>(m_player, "mi_HangAction144", 144); // the low hang set, as a hang type gives it
@@ -61,21 +58,10 @@ protected:
     void TearDown() override
     {
         Talvan::RecordStandIns(false);
-        m_kit.reset();
-        TalvanTest::TearDown();
+        TalvanAnimatedTest::TearDown();
     }
-    static AI_Function* Function(std::uint32_t key)
-    {
-        KeyCache<1> cache({{type::Function, key}});
-        cache.Refresh();
-        return cache.Function(0);
-    }
-    AI_Function* Track2() const { return m_instance->tracks[2].function; }
     std::int32_t State() const { return Get(m_instance, Talvan::mi_State); }
     std::int32_t Step() const { return Get(m_instance, Talvan::mi_SubState); }
-    std::int32_t Action() const { return AI_Act_GetAction(m_player) & 0xFFFF; }
-
-    std::unique_ptr<TestActionKit> m_kit;
 };
 
 TEST_F(TalvanHurtTest, AHurtThatLeavesNoLifeDiesAndOneThatLeavesSomeReacts)

@@ -5,18 +5,15 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
-#include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
-#include "tests/scripts/player/talvan_actionkit.h"
-#include "tests/scripts/player/talvan_fixture.h"
+#include "tests/scripts/player/talvan_animated.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 using namespace scripts;
 
@@ -24,27 +21,9 @@ namespace
 {
 constexpr std::uint32_t kAirFlag = 0x40000000;
 
-class TalvanLeaveGroundTest : public TalvanTest
+class TalvanLeaveGroundTest : public TalvanAnimatedTest
 {
 protected:
-    TalvanLeaveGroundTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED; }
-    void SetUp() override
-    {
-        TalvanTest::SetUp();
-        m_kit = std::make_unique<TestActionKit>(m_player);
-        m_kit->EndAction();
-    }
-    void TearDown() override
-    {
-        m_kit.reset();
-        TalvanTest::TearDown();
-    }
-    static AI_Function* Function(std::uint32_t key)
-    {
-        KeyCache<1> cache({{type::Function, key}});
-        cache.Refresh();
-        return cache.Function(0);
-    }
     // The player in the behaviour on track 2, playing the action.
     void In(std::uint32_t behaviour, std::int32_t action)
     {
@@ -54,9 +33,6 @@ protected:
         Talvan::fn_SetAction(m_ref, action);
         Set(m_instance, Talvan::mi_CurrentAction, action);
     }
-    std::int32_t Action() const { return AI_Act_GetAction(m_player) & 0xFFFF; }
-
-    std::unique_ptr<TestActionKit> m_kit;
 };
 
 TEST_F(TalvanLeaveGroundTest, NoActionForMinusTwoOrDuringTheRoll)
