@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"

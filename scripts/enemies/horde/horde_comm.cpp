@@ -10,6 +10,7 @@
 #include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_moves.h"
+#include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"

@@ -3,7 +3,6 @@
 
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -17,6 +16,7 @@
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_moves.h"
+#include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
@@ -35,7 +35,6 @@ namespace
 constexpr std::int32_t kStateOff = 1200;
 constexpr std::int32_t kStateDown = 1002;
 constexpr float kDeathTime = 10.6f;
-constexpr std::int32_t kGravityKey = 4;
 
 void Log(const char* name, ObjRef actor, std::initializer_list<double> values = {})
 {
@@ -567,61 +566,6 @@ void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits)
     Procedure frame(actor, kModel);
     Log("Horde::fni_ActorFlag_Test", actor, {static_cast<double>(bits)});
     *out = (Get(frame.instance(), mi_SetupFlags) & bits) != 0 ? 1 : 0;
-}
-
-void fn_HitPoints_Set(ObjRef actor, std::int32_t value)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_HitPoints_Set", actor, {static_cast<double>(value)});
-    Set(self, mi_HitPoints, value);
-    const std::int32_t maximum = Get(self, mi_HitPointsMax);
-    Set(self, mf_HitPointsRatio, maximum != 0 ? static_cast<float>(value) / static_cast<float>(maximum) : 0.0f);
-}
-
-void fn_Float_Stop(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    Log("Horde::fn_Float_Stop", actor);
-    fn_Player_Float_Remove(actor, kGravityKey);
-    const MATH_Vector zero{};
-    AI_Dyn_SetGravity(frame.object(), &zero);
-}
-
-void fn_HitWindow_Close(ObjRef actor, std::int32_t slot)
-{
-    Log("Horde::fn_HitWindow_Close", actor, {static_cast<double>(slot)});
-}
-
-void fn_Bump_SetPoint(ObjRef actor, const MATH_Vector& point)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_Bump_SetPoint", actor, {point.x, point.y, point.z});
-    if (Get(self, mi_Bump_State) == 2)
-    {
-        return;
-    }
-    Set(self, mf_Bump_Timer, 2.5f);
-    Set(self, mv_Bump_Point, point);
-    Set(self, mi_Bump_State, 1);
-}
-
-void fn_WeaponTrail_Update(ObjRef actor, std::int32_t slot, std::int32_t state)
-{
-    Log("Horde::fn_WeaponTrail_Update", actor, {static_cast<double>(slot), static_cast<double>(state)});
-}
-
-void fn_WeaponTrail_Set(ObjRef actor, std::int32_t slot, std::int32_t kind)
-{
-    Log("Horde::fn_WeaponTrail_Set", actor, {static_cast<double>(slot), static_cast<double>(kind)});
-}
-
-void Reaction_Slide(ObjRef actor, std::int32_t a, std::int32_t b, const MATH_Vector& direction, float time,
-                    float speed, float distance)
-{
-    Log("Horde::Reaction_Slide", actor,
-        {static_cast<double>(a), static_cast<double>(b), direction.x, direction.y, direction.z, time, speed, distance});
 }
 
 int bhv_Entry()

@@ -89,19 +89,6 @@ void fn_GridSnap_Request(ObjRef actor);
 // Whether the set-up flags have any of the bits.
 void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits);
 
-// The hit points and their ratio to the maximum.
-void fn_HitPoints_Set(ObjRef actor, std::int32_t value);
-// Timed float 4 removed, the gravity zero.
-void fn_Float_Stop(ObjRef actor);
-void fn_HitWindow_Close(ObjRef actor, std::int32_t slot);
-// Unless a side-step from a bump is under way: the bump point, its timer (2.5 s) and the request.
-void fn_Bump_SetPoint(ObjRef actor, const MATH_Vector& point);
-void fn_WeaponTrail_Update(ObjRef actor, std::int32_t slot, std::int32_t state);
-// slot -1: every slot; kind 1 shows the trail, 2 fades it.
-void fn_WeaponTrail_Set(ObjRef actor, std::int32_t slot, std::int32_t kind);
-void Reaction_Slide(ObjRef actor, std::int32_t a, std::int32_t b, const MATH_Vector& direction, float time,
-                    float speed, float distance);
-
 // Registered functions: the entry behaviour (the common start and the wait test), the message handler
 // (every message to the dispatch), the free behaviour (the common start and the wait test; in state 52 the
 // fight behaviour, in state 0 the idle of its surface) and the down behaviour (state 1002: action 145 once the action ended; state 1200: the
