@@ -18,6 +18,7 @@
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
+#include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"
@@ -154,140 +155,6 @@ void fn_SetMode(ObjRef actor, std::int32_t mode)
     }
     Set(self, mi_Mode, mode);
     Set(self, mi_ModeRequest, mode);
-}
-
-void fn_Target_Set(ObjRef actor, ObjRef target)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_Target_Set", actor, {static_cast<double>(target)});
-    if (!self)
-    {
-        return;
-    }
-    const ObjRef previous = Get(self, mo_Target);
-    const MATH_Vector here = Get(self, mv_Position);
-    if (OBJ_GameObject* t = ObjectOf(target))
-    {
-        MATH_Vector at{};
-        MATH_Vector sight{};
-        AI_Obj_GetPosition(t, &at);
-        AI_Obj_GetSight(t, &sight);
-        Set(self, mv_TargetPos, at);
-        Set(self, mv_TargetSight, sight);
-        const MATH_Vector to = COL_Sub(at, here);
-        const MATH_Vector from = COL_Sub(here, at);
-        Set(self, mv_ToTarget, to);
-        Set(self, mv_TargetDirXY, UnitXY(to));
-        Set(self, mv_TargetDir, Unit(to));
-        Set(self, mv_FromTarget, from);
-        Set(self, mv_FromTargetDirXY, UnitXY(from));
-        Set(self, mv_FromTargetDir, Unit(from));
-        const MATH_Vector smooth = Get(self, mv_FromTargetSmooth);
-        const bool none = smooth.x == 0.0f && smooth.y == 0.0f && smooth.z == 0.0f;
-        Set(self, mv_FromTargetSmooth,
-            none ? from : COL_Add(smooth, COL_Mul(COL_Sub(from, smooth), AI_Time_GetFrameTime())));
-    }
-    else
-    {
-        for (auto v : {mv_TargetPos, mv_TargetSight, mv_ToTarget, mv_TargetDirXY, mv_TargetDir, mv_FromTarget,
-                       mv_FromTargetDirXY, mv_FromTargetDir, mv_FromTargetSmooth})
-        {
-            Set(self, v, MATH_Vector{});
-        }
-    }
-    const ObjRef fight = Keys()[kFightManager];
-    const ObjRef me = Get(self, mo_Self);
-    const ObjRef registered = Get(self, mo_RegisteredTarget);
-    if (registered != previous)
-    {
-        if (registered != kNoObject)
-        {
-            Enemies_FightManager::fn_Actor_ReleaseTarget(fight, registered, me);
-        }
-        if (previous != kNoObject)
-        {
-            Enemies_FightManager::fn_Actor_SetTarget(fight, previous, me);
-        }
-    }
-    if (target != previous)
-    {
-        if (previous != kNoObject)
-        {
-            Enemies_FightManager::fn_Actor_ReleaseTarget(fight, previous, me);
-        }
-        if (target != kNoObject)
-        {
-            Enemies_FightManager::fn_Actor_SetTarget(fight, target, me);
-        }
-        Enemies_FightManager::fn_Actor_SetParamB(fight, me, target);
-    }
-    Set(self, mo_Target, target);
-    Set(self, mo_RegisteredTarget, target);
-}
-
-void fn_Self_Refresh(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_Self_Refresh", actor);
-    if (!self)
-    {
-        return;
-    }
-    MATH_Vector at{};
-    MATH_Vector forward{};
-    AI_Obj_GetPosition(frame.object(), &at);
-    AI_Obj_GetSight(frame.object(), &forward);
-    Set(self, mv_Position, at);
-    Set(self, mv_Forward, forward);
-    const MATH_Vector right = COL_Cross(forward, MATH_Vector{0.0f, 0.0f, 1.0f});
-    const auto cell = [](const MATH_Vector& p) { return AI_Grid_GetCellAtPoint(&p); };
-    Set(self, mi_Cell_Here, cell(at));
-    Set(self, mi_Cell_SideA, cell(COL_Add(at, right)));
-    Set(self, mi_Cell_SideB, cell(COL_Sub(at, right)));
-    Set(self, mi_Cell_Ahead, cell(COL_Add(at, forward)));
-    Set(self, mi_Cell_Behind, cell(COL_Sub(at, forward)));
-}
-
-void fn_Layout_Update(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_Layout_Update", actor);
-    const ObjRef target = Get(self, mo_Target);
-    if (!self || target == kNoObject)
-    {
-        return;
-    }
-    const ObjRef combat = Keys()[kCombatManager];
-    Combat_Manager::fn_MatrixLayout_FindSlot(combat, target, Get(self, mo_Self), 63);
-    std::int32_t slot = -1;
-    Combat_Manager::fni_MatrixLayout_GetFoundSlot(combat, &slot);
-    Set(self, mi_Layout_Slot, slot);
-    if (slot == -1)
-    {
-        Set(self, mv_Dest_Snapped, MATH_Vector{});
-        return;
-    }
-    MATH_Vector a{};
-    MATH_Vector b{};
-    Combat_Manager::fnv_MatrixLayout_GetFoundCornerA(combat, &a);
-    Combat_Manager::fnv_MatrixLayout_GetFoundCornerB(combat, &b);
-    Set(self, mv_Dest_Snapped, COL_Mul(COL_Add(a, b), 0.5f));
-    std::int32_t resultB = 0;
-    Combat_Manager::fni_MatrixLayout_GetResultB(combat, &resultB);
-    Set(self, mf_Layout_ResultB, static_cast<float>(resultB));
-}
-
-void fn_TargetVelocity_Record(ObjRef actor, const MATH_Vector& velocity)
-{
-    Log("Horde::fn_TargetVelocity_Record", actor, {velocity.x, velocity.y, velocity.z});
-}
-
-void fn_TargetVelocity_Reset(ObjRef actor, const MATH_Vector& velocity)
-{
-    Log("Horde::fn_TargetVelocity_Reset", actor, {velocity.x, velocity.y, velocity.z});
 }
 
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point)

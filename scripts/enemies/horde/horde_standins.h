@@ -1,4 +1,4 @@
-// stand-in: the rest of the Horde (its mode switch and life-cycle steps, target records, turning, hits,
+// stand-in: the rest of the Horde (its mode switch and life-cycle steps, turning, hits,
 // animation speed, slow motion, displacements, charge and approach, entry, free and down
 // behaviours and message handler) is not built yet. Each procedure here logs its call
 // in the player stand-ins' log (talvan_calllog.h) while a test records and does the least that the
@@ -18,17 +18,6 @@ namespace scripts::Horde
 // 2: left, the spawner told, no target, state 1200 and the death countdown, tracks 0, 1, 3, 4 stopped,
 // the down behaviour; 5: mode 2's entry first (unless in it), no target, the spawner forgets the actor.
 void fn_SetMode(ObjRef actor, std::int32_t mode);
-
-// The target and its record (position, sight, the directions both ways, the smoothed offset) and the fight
-// manager's bookkeeping; no velocity histories.
-void fn_Target_Set(ObjRef actor, ObjRef target);
-// Position, forward and the five cells round the actor.
-void fn_Self_Refresh(ObjRef actor);
-// Asks the combat manager's layout for a slot round the target every frame.
-void fn_Layout_Update(ObjRef actor);
-void fn_TargetVelocity_Record(ObjRef actor, const MATH_Vector& velocity);
-// Fills the target's velocity history with one value.
-void fn_TargetVelocity_Reset(ObjRef actor, const MATH_Vector& velocity);
 
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point);
 // Faces the look direction at once.

@@ -13,6 +13,7 @@
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/horde/horde_target.h"
 
 namespace scripts::horde
 {
@@ -235,6 +236,14 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fn_Anim_ResetFrequency", AtIndex<fn_Anim_ResetFrequency>},
     {"Horde::fn_VelocityHistory_Fill", [](ObjRef a, int k) { fn_VelocityHistory_Fill(a, HostileVector(k)); }},
     {"Horde::fn_Push_Reset", Plain<fn_Push_Reset>},
+    {"Horde::fn_Target_Set", WithObject<fn_Target_Set>},
+    {"Horde::fn_Self_Refresh", Plain<fn_Self_Refresh>},
+    {"Horde::fn_Velocity_Record", [](ObjRef a, int k) { fn_Velocity_Record(a, HostileVector(k)); }},
+    {"Horde::fn_TargetVelocity_Reset", [](ObjRef a, int k) { fn_TargetVelocity_Reset(a, HostileVector(k)); }},
+    {"Horde::fn_TargetVelocity_Record", [](ObjRef a, int k) { fn_TargetVelocity_Record(a, HostileVector(k)); }},
+    {"Horde::fni_Side_IsBlocked", AskIndex<std::int32_t, fni_Side_IsBlocked>},
+    {"Horde::fn_Layout_Query", Plain<fn_Layout_Query>},
+    {"Horde::fn_Layout_Update", Plain<fn_Layout_Update>},
     {"Horde::fn_HitHistory_Clear", Plain<fn_HitHistory_Clear>},
     {"Horde::fni_HitWindow_Open", AtIndex<fni_HitWindow_Open>},
     {"Horde::fn_HitWindow_Close", AtIndex<fn_HitWindow_Close>},
