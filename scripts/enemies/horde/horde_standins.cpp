@@ -17,6 +17,7 @@
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_events.h"
+#include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -42,58 +43,6 @@ void Log(const char* name, ObjRef actor, std::initializer_list<double> values = 
     Talvan::LogStandIn(name, actor, values);
 }
 
-// The difficulty scales the data's hit points: 0.75, 1.0, 1.5 and 1.75 for levels 0 to 3.
-void ScaleHitPoints(AI_Instance* self)
-{
-    constexpr float kFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
-    std::int32_t level = 1;
-    Global::fni_GetDifficulty(Keys()[kGlobal], &level);
-    const float factor = level >= 0 && level < 4 ? kFactors[level] : 1.0f;
-    Set(self, mi_HitPointsMax, AI_RoundToInt(static_cast<float>(Get(self, mi_HitPointsMax)) * factor));
-    Set(self, mi_HitPointsLow, AI_RoundToInt(static_cast<float>(Get(self, mi_HitPointsLow)) * factor));
-}
-
-void EnterActive(OBJ_GameObject* object, AI_Instance* self)
-{
-    AI_Flow_SwitchTrack(0, Keys().Function(kUpdate0Fn));
-    AI_Flow_SwitchTrack(4, Keys().Function(kUpdate4Fn));
-    Set(self, mo_Head, RefOf(AI_Ani_GetChannelObject(object, 30)));
-    Set(self, mo_Channel29, RefOf(AI_Ani_GetChannelObject(object, 29)));
-    Set(self, mo_Pelvis, RefOf(AI_Ani_GetChannelObject(object, 3)));
-    Set(self, mo_Channel2, RefOf(AI_Ani_GetChannelObject(object, 2)));
-    ScaleHitPoints(self);
-    fn_HitPoints_Set(RefOf(object), Get(self, mi_HitPointsMax));
-}
-
-void EnterOff(ObjRef actor, AI_Instance* self)
-{
-    fn_Managers_Join(actor, 0);
-    const ObjRef spawner = Get(self, mo_Spawner);
-    if (spawner != kNoObject)
-    {
-        if (Get(self, mi_HitPoints) > 0)
-        {
-            Enemies_Spawner::fn_Child_Remove(spawner, Get(self, mo_Self));
-        }
-        else
-        {
-            Enemies_Spawner::fn_Msg_ChildActorKilled(spawner, Get(self, mo_Self));
-        }
-    }
-    fn_Target_Set(actor, kNoObject);
-    if (Get(self, mi_State) != kStateOff)
-    {
-        Set(self, mi_State, kStateOff);
-        Set(self, mf_Death_Timer, kDeathTime);
-        Diag_Hook("Horde:: Setup Offline: State Set");
-    }
-    for (int track : {0, 1, 3, 4})
-    {
-        AI_Flow_StopTrack(track);
-    }
-    AI_Flow_SwitchTrack(2, ADDR32_ToPtrAs<AI_Function>(Get(self, mfn_Behaviour_Down)));
-}
-
 // The free and entry behaviours' common start: an active actor engages; the frame ends while the actor
 // waits for its action or is suspended.
 bool CommonStartWaits(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
@@ -117,45 +66,6 @@ MATH_Vector Unit(const MATH_Vector& v)
     return out;
 }
 } // namespace
-
-void fn_SetMode(ObjRef actor, std::int32_t mode)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_SetMode", actor, {static_cast<double>(mode)});
-    if (!self || mode == Get(self, mi_Mode))
-    {
-        return;
-    }
-    switch (mode)
-    {
-    case kModeActive:
-        EnterActive(frame.object(), self);
-        break;
-    case kModeEngaged:
-        fn_Managers_Join(actor, 1);
-        fn_Update_Enable(actor, 1);
-        break;
-    case kModeOff:
-        EnterOff(actor, self);
-        break;
-    case kModeRemoved:
-        if (Get(self, mi_Mode) != kModeOff)
-        {
-            EnterOff(actor, self);
-        }
-        fn_Target_Set(actor, kNoObject);
-        if (Get(self, mo_Spawner) != kNoObject)
-        {
-            Enemies_Spawner::fn_Child_RemoveReference(Get(self, mo_Spawner), Get(self, mo_Self));
-        }
-        break;
-    default:
-        break;
-    }
-    Set(self, mi_Mode, mode);
-    Set(self, mi_ModeRequest, mode);
-}
 
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point)
 {

@@ -1,4 +1,4 @@
-// stand-in: the rest of the Horde (its mode switch and life-cycle steps, turning, hits,
+// stand-in: the rest of the Horde (its turning, hits,
 // animation speed, slow motion, displacements, charge and approach, entry, free and down
 // behaviours and message handler) is not built yet. Each procedure here logs its call
 // in the player stand-ins' log (talvan_calllog.h) while a test records and does the least that the
@@ -12,12 +12,6 @@
 
 namespace scripts::Horde
 {
-
-// Nothing for the current mode; else the mode's entry, then mi_Mode and mi_ModeRequest := mode. 1: tracks
-// 0 and 4, the four channel objects, hit points scaled by the difficulty and full; 4: joined, updated;
-// 2: left, the spawner told, no target, state 1200 and the death countdown, tracks 0, 1, 3, 4 stopped,
-// the down behaviour; 5: mode 2's entry first (unless in it), no target, the spawner forgets the actor.
-void fn_SetMode(ObjRef actor, std::int32_t mode);
 
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point);
 // Faces the look direction at once.
