@@ -27,7 +27,8 @@ constexpr std::int32_t kIdentityFighter = 32;
 constexpr std::int32_t kInteractionBits = 0x00F00000;
 constexpr std::int32_t kQueryBits = 0x0F000000;
 constexpr std::int32_t kQueryAreYou = 0x02000000;
-constexpr std::int32_t kAskedStored = 0x100;
+// The question's code 8, as every enemy that asks it sends it (an attack of the player announced).
+constexpr std::int32_t kAskedStored = 8;
 constexpr std::int32_t kStoredKind = 0x12D;
 // The projectile's model: its objects take part in no conversation and are not reported.
 constexpr std::uint32_t kProjectileModelKey = 0x13018A62;

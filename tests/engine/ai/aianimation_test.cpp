@@ -187,6 +187,7 @@ TEST_F(AnimationNativeTest, PlayersLayersAndSlotsOutsideTheirRangeChangeNothing)
         EXPECT_EQ(AI_Ani_ResetLayers(object), 0);
         EXPECT_EQ(AI_Ani_IsBlending(object), 0);
         EXPECT_EQ(AI_Ani_HasSecondaryIndex(object), 0);
+        AI_Ani_SetAuxByte(object, 3);
         EXPECT_EQ(AI_Ani_GetChannelObject(object, 255), nullptr);
         EXPECT_EQ(AI_Ani_GetChannelVisualObject(object, 0, -1), nullptr);
         EXPECT_EQ(AI_Act_GetLayerAction(object), -1);
