@@ -43,22 +43,6 @@ void Log(const char* name, ObjRef actor, std::initializer_list<double> values = 
     Talvan::LogStandIn(name, actor, values);
 }
 
-// The free and entry behaviours' common start: an active actor engages; the frame ends while the actor
-// waits for its action or is suspended.
-bool CommonStartWaits(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
-{
-    if (Get(self, mi_Mode) == kModeActive)
-    {
-        fn_SetMode(actor, kModeEngaged);
-    }
-    else if (Get(self, mi_Mode) == kModeOff)
-    {
-        Diag_Hook("Horde:: behaviour of a switched-off actor");
-    }
-    const std::int32_t wait = Get(self, mi_WaitFlags);
-    return ((wait & 1) != 0 && AI_Act_IsActionEnded(object) == 0) || (wait & 2) != 0;
-}
-
 MATH_Vector Unit(const MATH_Vector& v)
 {
     MATH_Vector out{};
@@ -293,6 +277,12 @@ void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float d
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Wall_CheckCrash"));
 }
 
+void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out)
+{
+    Log("Horde::fni_Ground_HasFloorAhead", actor);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Ground_HasFloorAhead", 1.0));
+}
+
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor)
 {
     Log("Horde::fn_Wall_Orient", actor, {static_cast<double>(mask), angle, factor});
@@ -311,44 +301,10 @@ void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t imm
     Set(frame.instance(), mv_LookPoint, COL_Add(Get(frame.instance(), mv_Position), direction));
 }
 
-void fn_Fall_Die(ObjRef actor, std::int32_t action, float duration)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_Fall_Die", actor, {static_cast<double>(action), duration});
-    if (!self)
-    {
-        return;
-    }
-    fn_Action_Set(actor, action, -1, 1, 0);
-    if (Get(self, mi_State) != kStateOff)
-    {
-        Set(self, mi_State, kStateDown);
-    }
-    fn_Behaviour_Switch(actor, ADDR32_ToPtrAs<AI_Function>(Get(self, mfn_Behaviour_Down)));
-}
-
-void fn_GridSnap_Request(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    Log("Horde::fn_GridSnap_Request", actor);
-    if (Get(frame.instance(), mi_HitPoints) > 0)
-    {
-        Set(frame.instance(), mb_GridSnap, 1);
-    }
-}
-
-void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits)
-{
-    Procedure frame(actor, kModel);
-    Log("Horde::fni_ActorFlag_Test", actor, {static_cast<double>(bits)});
-    *out = (Get(frame.instance(), mi_SetupFlags) & bits) != 0 ? 1 : 0;
-}
-
 int bhv_Entry()
 {
     AI_Instance* self = AI_CurInstance;
-    CommonStartWaits(RefOf(AI_CurObject), self, AI_CurObject);
+    BehaviourWaits(RefOf(AI_CurObject), self, AI_CurObject);
     return kGoOn;
 }
 
@@ -363,7 +319,7 @@ int bhv_Free()
 {
     AI_Instance* self = AI_CurInstance;
     const ObjRef actor = RefOf(AI_CurObject);
-    if (CommonStartWaits(actor, self, AI_CurObject))
+    if (BehaviourWaits(actor, self, AI_CurObject))
     {
         return kGoOn;
     }
@@ -377,31 +333,6 @@ int bhv_Free()
         std::int32_t idle = -1;
         Action_GetBest_Idle(actor, &idle);
         fn_Action_Set(actor, idle, -1, 1, 1);
-    }
-    return kGoOn;
-}
-
-int bhv_Down()
-{
-    AI_Instance* self = AI_CurInstance;
-    OBJ_GameObject* object = AI_CurObject;
-    const ObjRef actor = RefOf(object);
-    if (CommonStartWaits(actor, self, object))
-    {
-        return kGoOn;
-    }
-    const std::int32_t state = Get(self, mi_State);
-    if (state == kStateDown && AI_Act_IsActionEnded(object) != 0)
-    {
-        fn_Action_Set(actor, 145, -1, 1, 1);
-    }
-    else if (state == kStateOff)
-    {
-        Set(self, mf_Death_Timer, CountDown(Get(self, mf_Death_Timer), AI_Time_GetFrameTime()));
-        if (Get(self, mf_Death_Timer) == 0.0f)
-        {
-            return AI_Obj_Destroy(object);
-        }
     }
     return kGoOn;
 }

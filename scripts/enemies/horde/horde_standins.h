@@ -1,5 +1,5 @@
 // stand-in: the rest of the Horde (its turning, hits,
-// animation speed, slow motion, displacements, charge and approach, entry, free and down
+// animation speed, slow motion, displacements, charge and approach, entry and free
 // behaviours and message handler) is not built yet. Each procedure here logs its call
 // in the player stand-ins' log (talvan_calllog.h) while a test records and does the least that the
 // model's own tables state.
@@ -61,24 +61,17 @@ void fni_Approach_ShouldLeave(ObjRef actor, std::int32_t* out);
 // Nothing crashed (a test may set the answer).
 void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float damage, std::int32_t mask,
                          std::int32_t always);
+// A floor ahead (a test may set the answer).
+void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out);
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor);
 void fn_FX_Impact(ObjRef actor, std::int32_t kind, std::int32_t mask, float strength, float spread);
 void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t immediate);
 
-// Plays the action, state 1002 (unless 1200), the down behaviour on track 2.
-void fn_Fall_Die(ObjRef actor, std::int32_t action, float duration);
-// The grid snap is asked for while the actor has hit points.
-void fn_GridSnap_Request(ObjRef actor);
-// Whether the set-up flags have any of the bits.
-void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits);
-
 // Registered functions: the entry behaviour (the common start and the wait test), the message handler
-// (every message to the dispatch), the free behaviour (the common start and the wait test; in state 52 the
-// fight behaviour, in state 0 the idle of its surface) and the down behaviour (state 1002: action 145 once the action ended; state 1200: the
-// death countdown, then the actor destroyed).
+// (every message to the dispatch) and the free behaviour (the common start and the wait test; in state 52
+// the fight behaviour, in state 0 the idle of its surface).
 int bhv_Entry();
 int bhv_Messages();
 int bhv_Free();
-int bhv_Down();
 
 } // namespace scripts::Horde
