@@ -25,6 +25,13 @@ int bhv_Empty();
 int bhv_Fight();
 // Knock-downs, ejections, falls and death: the dead actor destroyed when its time is over.
 int bhv_Down();
+// The actor without a target: its start, wall holds, leaps and landings.
+int bhv_Free();
+// Hurts once each object the body zone touches (except: not the target, the interactor nor a spot); 1
+// when something touched it.
+void fni_Body_HurtContacts(ObjRef actor, std::int32_t* out, std::int32_t except, std::int32_t kind, std::int32_t value);
+// The leap along a jump zone of the actor's jump-zone object.
+void fn_JumpZone_Update(ObjRef actor);
 
 // Starts the action (-1: none), state 1002 unless 1200, the down behaviour on track 2; the actor killed
 // through its pelvis.

@@ -277,6 +277,15 @@ void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float d
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Wall_CheckCrash"));
 }
 
+void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction,
+                  std::int32_t c, std::int32_t d, std::int32_t power, float damage, const MATH_Vector&,
+                  const MATH_Vector&, float delay)
+{
+    Log("Horde::fn_Hurt_Send", actor,
+        {static_cast<double>(victim), static_cast<double>(a), static_cast<double>(b), static_cast<double>(direction),
+         static_cast<double>(c), static_cast<double>(d), static_cast<double>(power), damage, delay});
+}
+
 void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out)
 {
     Log("Horde::fni_Ground_HasFloorAhead", actor);
@@ -312,28 +321,6 @@ int bhv_Messages()
 {
     const ObjRef actor = RefOf(AI_CurObject);
     ForEachMessage(AI_CurObject, [&](const AI_Message& message) { fn_Msg_Dispatch(actor, message); });
-    return kGoOn;
-}
-
-int bhv_Free()
-{
-    AI_Instance* self = AI_CurInstance;
-    const ObjRef actor = RefOf(AI_CurObject);
-    if (BehaviourWaits(actor, self, AI_CurObject))
-    {
-        return kGoOn;
-    }
-    const std::int32_t state = Get(self, mi_State);
-    if (state == 52)
-    {
-        fn_Behaviour_Switch(actor, ADDR32_ToPtrAs<AI_Function>(Get(self, mfn_Behaviour_Fight)));
-    }
-    else if (state == 0)
-    {
-        std::int32_t idle = -1;
-        Action_GetBest_Idle(actor, &idle);
-        fn_Action_Set(actor, idle, -1, 1, 1);
-    }
     return kGoOn;
 }
 

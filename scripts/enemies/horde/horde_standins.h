@@ -1,8 +1,7 @@
-// stand-in: the rest of the Horde (its turning, hits,
-// animation speed, slow motion, displacements, charge and approach, entry and free
-// behaviours and message handler) is not built yet. Each procedure here logs its call
-// in the player stand-ins' log (talvan_calllog.h) while a test records and does the least that the
-// model's own tables state.
+// stand-in: the rest of the Horde (its turning, hits, animation speed, slow motion, displacements, charge
+// and approach, entry behaviour and message handler) is not built yet. Each procedure here logs its call in
+// the player stand-ins' log (talvan_calllog.h) while a test records and does the least that the model's
+// own tables state.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -61,17 +60,19 @@ void fni_Approach_ShouldLeave(ObjRef actor, std::int32_t* out);
 // Nothing crashed (a test may set the answer).
 void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float damage, std::int32_t mask,
                          std::int32_t always);
+// Sends the victim a hurt of the words and the damage.
+void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction,
+                  std::int32_t c, std::int32_t d, std::int32_t power, float damage, const MATH_Vector& vectorA,
+                  const MATH_Vector& vectorB, float delay);
 // A floor ahead (a test may set the answer).
 void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out);
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor);
 void fn_FX_Impact(ObjRef actor, std::int32_t kind, std::int32_t mask, float strength, float spread);
 void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t immediate);
 
-// Registered functions: the entry behaviour (the common start and the wait test), the message handler
-// (every message to the dispatch) and the free behaviour (the common start and the wait test; in state 52
-// the fight behaviour, in state 0 the idle of its surface).
+// Registered functions: the entry behaviour (the common start and the wait test) and the message handler
+// (every message to the dispatch).
 int bhv_Entry();
 int bhv_Messages();
-int bhv_Free();
 
 } // namespace scripts::Horde

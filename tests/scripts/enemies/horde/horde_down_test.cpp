@@ -23,7 +23,6 @@ protected:
         scripts::Procedure frame(horde, H::kModel);
         return H::bhv_Down();
     }
-    std::int32_t Action() { return AI_Act_GetAction(hordeObject); }
 };
 
 TEST_F(HordeDownTest, EachStateLeadsToItsNextAction)

@@ -35,7 +35,6 @@ protected:
         scripts::Procedure frame(horde, H::kModel);
         H::bhv_Fight();
     }
-    std::int32_t Action() { return AI_Act_GetAction(hordeObject); }
     // The actor faces +x with its wanted look along the direction.
     void Facing(const MATH_Vector& look)
     {

@@ -107,6 +107,7 @@ protected:
         }
         Set(b, H::mi_State, state);
     }
+    std::int32_t Action() { return AI_Act_GetAction(hordeObject); }
 
     AI_Instance* b = nullptr;
 };
