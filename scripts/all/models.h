@@ -23,6 +23,7 @@
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
@@ -101,6 +102,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_Spawner::kModel,
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
+    &GameInterfaceManager::kModel,
     &Weapon::kModel,
     &NetManager::kModel,
     &Crow::kModel,

@@ -24,29 +24,9 @@ void fn_OnPlayerDeath(ObjRef global)
     Talvan::LogStandIn("Global::fn_OnPlayerDeath", global, {});
 }
 
-void fn_RecordProfileFlag0(ObjRef global, std::int32_t id, std::int32_t skip)
-{
-    Talvan::LogStandIn("Global::fn_RecordProfileFlag0", global, {static_cast<double>(id), static_cast<double>(skip)});
-}
-
 void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut)
 {
     Talvan::LogStandIn("Global::fn_ScreenFade", global, {static_cast<double>(kind), fadeIn, fadeOut});
-}
-
-void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object)
-{
-    Talvan::LogStandIn("Global::fn_SetPlayerSlotA", global, {static_cast<double>(slot), static_cast<double>(object)});
-}
-
-void fn_SetPlayerSlotB(ObjRef global, std::int32_t slot, ObjRef object)
-{
-    Talvan::LogStandIn("Global::fn_SetPlayerSlotB", global, {static_cast<double>(slot), static_cast<double>(object)});
-}
-
-void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip)
-{
-    Talvan::LogStandIn("Global::fn_RecordProfileFlag2", global, {static_cast<double>(id), static_cast<double>(skip)});
 }
 
 void fn_UpdateControlLock(ObjRef global)

@@ -53,25 +53,47 @@ void fn_SetCount(ObjRef global, std::int32_t which, std::int32_t value);
 
 // The difficulty level, 0 to 3; the object is not read.
 void fni_GetDifficulty(ObjRef object, std::int32_t* out);
+void fn_SetDifficulty(ObjRef global, std::int32_t difficulty);
+
+// Flag sets A and B of the checkpoint record: bit n (modulo 32) set, its mask given; or tested.
+void fn_SetFlagA(ObjRef global, std::int32_t* mask, std::int32_t n);
+void fnb_TestFlagA(ObjRef global, std::int32_t* yes, std::int32_t n);
+void fn_SetFlagB(ObjRef global, std::int32_t* mask, std::int32_t n);
+void fnb_TestFlagB(ObjRef global, std::int32_t* yes, std::int32_t n);
+// The record's word of four flags: bit 0 to 3 set (on not 0) or cleared, the new word given; or tested.
+void fn_SetFlag4Bit0(ObjRef global, std::int32_t* bits, std::int32_t on);
+void fn_SetFlag4Bit1(ObjRef global, std::int32_t* bits, std::int32_t on);
+void fn_SetFlag4Bit2(ObjRef global, std::int32_t on);
+void fn_SetFlag4Bit3(ObjRef global, std::int32_t* bits, std::int32_t on);
+void fnb_GetFlag4Bit0(ObjRef global, std::int32_t* yes);
+void fnb_GetFlag4Bit1(ObjRef global, std::int32_t* yes);
+void fnb_GetFlag4Bit2(ObjRef global, std::int32_t* yes);
+void fnb_GetFlag4Bit3(ObjRef global, std::int32_t* yes);
+// The running total after adding n.
+void fn_AddToTotal(ObjRef global, std::int32_t* total, std::int32_t n);
+// Entry 0 or 1 of the player's camera slot tables A and B becomes the object; another entry is left alone.
+void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object);
+void fn_SetPlayerSlotB(ObjRef global, std::int32_t slot, ObjRef object);
+// Entry 0 or 1 of table B; none for another entry.
+void fno_GetPlayerSlotB(ObjRef global, ObjRef* object, std::int32_t slot);
+// An interactive-object model marks its presence; the value kept is given.
+void fn_SetRegistered(ObjRef global, std::int32_t* value, std::int32_t registered);
+// Sets the bit of the id in word 0 (or word 2) of the profile's persistent flags and queues a profile
+// save; nothing with a skip flag.
+void fn_RecordProfileFlag0(ObjRef global, std::int32_t id, std::int32_t skip);
+void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
 
 // stand-in: the area codes with their titles, the environment particles, the player's death screens, the
-// profile flags, the control lock, the record countdowns, the key table, the work-in-progress text, the
-// world alternative, the screen fade and the player's camera slots are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
+// control lock, the record countdowns, the key table, the work-in-progress text, the world alternative and
+// the screen fade are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
 // while a test records.
 void fn_EnterArea(ObjRef global, std::int32_t stage);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
 // The player is lost; called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
-// Records the bit of the id in the profile's first or second word of persistent flags (nothing with a skip
-// flag).
-void fn_RecordProfileFlag0(ObjRef global, std::int32_t id, std::int32_t skip);
-void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
 // The screen fades (kind 0: to black) over the two durations.
 void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut);
-// Entry 0 or 1 of the player's camera slot tables A and B becomes the object; another entry is left alone.
-void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object);
-void fn_SetPlayerSlotB(ObjRef global, std::int32_t slot, ObjRef object);
 void fn_UpdateControlLock(ObjRef global);
 void fn_UpdateRecordResetCountdownB(ObjRef global);
 void fn_UpdateRecordClearCountdownA(ObjRef global);

@@ -49,5 +49,9 @@ inline constexpr auto mi_CheckpointWord1 = VarOf<std::int32_t>(kVars, "mi_Checkp
 inline constexpr auto mi_EndFadeEffect = VarOf<std::int32_t>(kVars, "mi_EndFadeEffect");
 inline constexpr auto mi_CheckpointBits2 = VarOf<std::int32_t>(kVars, "mi_CheckpointBits2");
 inline constexpr auto mb_Flag = VarOf<std::int32_t>(kVars, "mb_Flag");
+inline constexpr auto mi_Registered = VarOf<std::int32_t>(kVars, "mi_Registered");
+inline constexpr auto mi_RunningTotal = VarOf<std::int32_t>(kVars, "mi_RunningTotal");
+inline constexpr auto mao_PlayerSlotA = ArrayOf<ObjRef>(kVars, "mao_PlayerSlotA");
+inline constexpr auto mao_PlayerSlotB = ArrayOf<ObjRef>(kVars, "mao_PlayerSlotB");
 
 } // namespace scripts::Global

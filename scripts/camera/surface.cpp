@@ -27,6 +27,7 @@
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_transition.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
 
 namespace scripts::camera
 {
@@ -67,6 +68,24 @@ template <void (*F)(ObjRef, std::int32_t*, ObjRef)> void AskAboutRow(ObjRef acto
 {
     std::int32_t out = 0;
     F(actor, &out, Other(actor, k));
+}
+template <void (*F)(ObjRef, std::int32_t*, std::int32_t)> void AskValueRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    F(actor, &out, HostileInt(k));
+}
+template <void (*F)(ObjRef, ObjRef*, std::int32_t)> void ObjectAskValueRow(ObjRef actor, int k)
+{
+    ObjRef out = kNoObject;
+    F(actor, &out, HostileInt(k));
+}
+template <void (*F)(ObjRef, std::int32_t, ObjRef)> void ValueObjectRow(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k), Other(actor, k));
+}
+template <void (*F)(ObjRef, std::int32_t, std::int32_t)> void ValuePairRow(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k), HostileInt(k + 1));
 }
 void GetZoneFromKeyRow(ObjRef actor, int k)
 {
@@ -372,6 +391,26 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fn_Fight_EndReaction", PlainRow<Camera::fn_Fight_EndReaction>},
     {"Camera::fn_Place_BuildCandidates", BuildCandidatesRow},
     {"Camera::fn_Place_FightCandidates", FightCandidatesRow},
+    {"Global::fn_SetFlagA", AskValueRow<Global::fn_SetFlagA>},
+    {"Global::fnb_TestFlagA", AskValueRow<Global::fnb_TestFlagA>},
+    {"Global::fn_SetFlagB", AskValueRow<Global::fn_SetFlagB>},
+    {"Global::fnb_TestFlagB", AskValueRow<Global::fnb_TestFlagB>},
+    {"Global::fn_SetFlag4Bit0", AskValueRow<Global::fn_SetFlag4Bit0>},
+    {"Global::fn_SetFlag4Bit1", AskValueRow<Global::fn_SetFlag4Bit1>},
+    {"Global::fn_SetFlag4Bit2", ValueRow<Global::fn_SetFlag4Bit2>},
+    {"Global::fn_SetFlag4Bit3", AskValueRow<Global::fn_SetFlag4Bit3>},
+    {"Global::fnb_GetFlag4Bit0", AskRow<Global::fnb_GetFlag4Bit0>},
+    {"Global::fnb_GetFlag4Bit1", AskRow<Global::fnb_GetFlag4Bit1>},
+    {"Global::fnb_GetFlag4Bit2", AskRow<Global::fnb_GetFlag4Bit2>},
+    {"Global::fnb_GetFlag4Bit3", AskRow<Global::fnb_GetFlag4Bit3>},
+    {"Global::fn_AddToTotal", AskValueRow<Global::fn_AddToTotal>},
+    {"Global::fn_SetPlayerSlotA", ValueObjectRow<Global::fn_SetPlayerSlotA>},
+    {"Global::fn_SetPlayerSlotB", ValueObjectRow<Global::fn_SetPlayerSlotB>},
+    {"Global::fno_GetPlayerSlotB", ObjectAskValueRow<Global::fno_GetPlayerSlotB>},
+    {"Global::fn_SetDifficulty", ValueRow<Global::fn_SetDifficulty>},
+    {"Global::fn_SetRegistered", AskValueRow<Global::fn_SetRegistered>},
+    {"Global::fn_RecordProfileFlag0", ValuePairRow<Global::fn_RecordProfileFlag0>},
+    {"Global::fn_RecordProfileFlag2", ValuePairRow<Global::fn_RecordProfileFlag2>},
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/enemies/coordination/jumpzone.h"
 #include "scripts/enemies/coordination/netmanager.h"
 #include "scripts/enemies/coordination/weapon.h"
@@ -89,6 +90,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, CrowManager::kAttackWaitKey, CrowManager::bhv_AttackWait},
     {kAnyPosition, CrowManager::kPathFollowKey, CrowManager::bhv_PathFollow},
     {kAnyPosition, CrowManager::kPathRunKey, CrowManager::bhv_PathRun},
+    {kAnyPosition, GameInterfaceManager::kHiddenKey, GameInterfaceManager::bhv_Hidden},
+    {kAnyPosition, GameInterfaceManager::kReappearKey, GameInterfaceManager::bhv_Reappear},
 };
 } // namespace
 

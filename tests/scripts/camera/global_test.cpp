@@ -20,8 +20,10 @@
 #include "scripts/camera/global_vars.h"
 #include "scripts/camera/menuingame.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "tests/support/profile_flags.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/stored_post_effects.h"
 #include "tests/support/vector_expect.h"
@@ -29,8 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace scripts;
@@ -55,7 +59,8 @@ protected:
         {
             m_archiveItems.emplace_back(key, tvm_tools::WriteListKeyTable(0, lists).bytes);
         }
-        OpenScene({&Global::kModel, &Universe::kModel}, {Global::kObjectKey, MenuInGame::kObjectKey});
+        OpenScene({&Global::kModel, &Universe::kModel, &GameInterfaceManager::kModel},
+                  {Global::kObjectKey, MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey});
         WOR_LoadListKeyTable();
         WOR_CurrentWorld = World();
         universe = AI_InstanceOfObject(QuietActor(Universe::kModel));
@@ -63,6 +68,8 @@ protected:
         Puppet();
         menu = Receiver();
         MapObject(MenuInGame::kObjectKey, menu);
+        interface = QuietActor(GameInterfaceManager::kModel);
+        MapObject(GameInterfaceManager::kObjectKey, interface);
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
@@ -118,6 +125,7 @@ protected:
     OBJ_GameObject* object = nullptr;
     AI_Instance* self = nullptr;
     OBJ_GameObject* menu = nullptr;
+    OBJ_GameObject* interface = nullptr;
 };
 
 TEST_F(GlobalTest, TheStartFillsTheGeneratorsAndHandsTrack2ToTheMainTrack)
@@ -202,7 +210,7 @@ TEST_F(GlobalTest, ADeathFadesOutThenReinitialisesTheLoadedList)
     EXPECT_EQ(static_cast<std::uint32_t>(GFX_GetEffectInt(object, Global::kBlackFadeId, 25100)), 0xFF000000u);
     EXPECT_EQ(AI_Gui_IsPauseMenuAllowed(), 0);
     EXPECT_TRUE(Track2Runs(Global::kWaitMapChangeKey));
-    EXPECT_TRUE(Talvan::StandInCalled("GameInterfaceManager::fn_Deactivated"));
+    EXPECT_EQ(Get(AI_InstanceOfObject(interface), GameInterfaceManager::mi_DeactivateCount), 1) << "the interface hides";
     Frame();
     EXPECT_EQ(MenuMessages(111), 1);
 
@@ -453,6 +461,110 @@ TEST_F(GlobalTest, TheEntryWorldSetsItsVariants)
             EXPECT_EQ(AI_Game_GetVariant(id), choice) << std::hex << id;
         }
     }
+}
+
+// Flag sets A and B take the bit number modulo 32; the word of four flags changes one bit at a time.
+TEST_F(GlobalTest, TheFlagSetsAndTheWordOfFourFlagsKeepTheirBits)
+{
+    using Setter = void (*)(ObjRef, std::int32_t*, std::int32_t);
+    struct Case
+    {
+        const char* what;
+        Setter set;
+        Setter test;
+        Var<std::int32_t> word;
+    };
+    const Case cases[] = {
+        {"set A", Global::fn_SetFlagA, Global::fnb_TestFlagA, Global::mi_CheckpointWord1},
+        {"set B", Global::fn_SetFlagB, Global::fnb_TestFlagB, Global::mi_CheckpointBits2},
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(self, c.word, 0x10);
+        std::int32_t mask = 0;
+        c.set(Me(), &mask, 33);
+        EXPECT_EQ(mask, 2) << "bit 33 is bit 1";
+        EXPECT_EQ(Get(self, c.word), 0x12);
+        std::int32_t yes = 0;
+        c.test(Me(), &yes, 1);
+        EXPECT_EQ(yes, 1);
+        c.test(Me(), &yes, 2);
+        EXPECT_EQ(yes, 0);
+        c.test(Me(), &yes, -28);
+        EXPECT_EQ(yes, 1) << "-28 is bit 4";
+    }
+    Set(self, Global::mi_CheckpointBits, 0b1010);
+    Global::fn_SetFlag4Bit2(Me(), 1);
+    EXPECT_EQ(Get(self, Global::mi_CheckpointBits), 0b1110);
+    std::int32_t bits = 0;
+    Global::fn_SetFlag4Bit3(Me(), &bits, 0);
+    EXPECT_EQ(bits, 0b0110);
+    Global::fn_SetFlag4Bit0(Me(), &bits, 5);
+    EXPECT_EQ(bits, 0b0111);
+    Global::fn_SetFlag4Bit1(Me(), &bits, 0);
+    EXPECT_EQ(bits, 0b0101);
+    const std::pair<void (*)(ObjRef, std::int32_t*), std::int32_t> gets[] = {
+        {Global::fnb_GetFlag4Bit0, 1}, {Global::fnb_GetFlag4Bit1, 0}, {Global::fnb_GetFlag4Bit2, 1},
+        {Global::fnb_GetFlag4Bit3, 0}};
+    for (const auto& [get, wanted] : gets)
+    {
+        std::int32_t yes = -1;
+        get(Me(), &yes);
+        EXPECT_EQ(yes, wanted);
+    }
+}
+
+// The slots take entries 0 and 1 only; the total, the difficulty and the registered flag.
+TEST_F(GlobalTest, TheSlotsTheTotalTheDifficultyAndTheRegisteredFlag)
+{
+    Start();
+    OBJ_GameObject* held = Plain();
+    Global::fn_SetPlayerSlotA(Me(), 1, RefOf(held));
+    Global::fn_SetPlayerSlotA(Me(), 2, RefOf(held));
+    Global::fn_SetPlayerSlotB(Me(), 0, RefOf(held));
+    Global::fn_SetPlayerSlotB(Me(), -1, RefOf(held));
+    EXPECT_EQ(GetAt(self, Global::mao_PlayerSlotA, 0), kNoObject);
+    EXPECT_EQ(GetAt(self, Global::mao_PlayerSlotA, 1), RefOf(held));
+    EXPECT_EQ(GetAt(self, Global::mao_PlayerSlotB, 1), kNoObject);
+    ObjRef slot = kNoObject;
+    Global::fno_GetPlayerSlotB(Me(), &slot, 0);
+    EXPECT_EQ(slot, RefOf(held));
+    Global::fno_GetPlayerSlotB(Me(), &slot, -1);
+    EXPECT_EQ(slot, kNoObject);
+
+    std::int32_t total = 0;
+    Global::fn_AddToTotal(Me(), &total, 5);
+    Global::fn_AddToTotal(Me(), &total, -2);
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(Get(self, Global::mi_RunningTotal), 3);
+
+    Global::fn_SetDifficulty(Me(), 2);
+    EXPECT_EQ(Get(universe, Universe::kDifficulty), 2);
+    std::int32_t difficulty = 0;
+    Global::fni_GetDifficulty(Me(), &difficulty);
+    EXPECT_EQ(difficulty, 2);
+
+    std::int32_t registered = 0;
+    Global::fn_SetRegistered(Me(), &registered, 1);
+    EXPECT_EQ(registered, 1);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Registered."), 1);
+    Global::fn_SetRegistered(Me(), &registered, 0);
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Registered."), 1) << "only when set";
+}
+
+// The profile flags: word 0 or 2, bits 32 to 63 in the next word; nothing with a skip flag.
+TEST_F(GlobalTest, TheProfileFlagsAreRecordedUnlessSkipped)
+{
+    Start();
+    ClearProfileFlags();
+    Global::fn_RecordProfileFlag0(Me(), 3, 0);
+    Global::fn_RecordProfileFlag2(Me(), 40, 0);
+    Global::fn_RecordProfileFlag2(Me(), 7, 1);
+    Global::fn_RecordProfileFlag0(Me(), 64, 0);
+    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{1u << 3, 0, 0, 1u << 8}));
 }
 
 TEST_F(GlobalTest, TheCountersArePackedByHundreds)
