@@ -6,11 +6,6 @@
 namespace scripts::Global
 {
 
-void fn_EnterArea(ObjRef global, std::int32_t stage)
-{
-    Talvan::LogStandIn("Global::fn_EnterArea", global, {static_cast<double>(stage)});
-}
-
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction)
 {
@@ -27,42 +22,6 @@ void fn_OnPlayerDeath(ObjRef global)
 void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut)
 {
     Talvan::LogStandIn("Global::fn_ScreenFade", global, {static_cast<double>(kind), fadeIn, fadeOut});
-}
-
-void fn_UpdateControlLock(ObjRef global)
-{
-    Talvan::LogStandIn("Global::fn_UpdateControlLock", global, {});
-}
-
-void fn_UpdateRecordResetCountdownB(ObjRef global)
-{
-    Talvan::LogStandIn("Global::fn_UpdateRecordResetCountdownB", global, {});
-}
-
-void fn_UpdateRecordClearCountdownA(ObjRef global)
-{
-    Talvan::LogStandIn("Global::fn_UpdateRecordClearCountdownA", global, {});
-}
-
-void fn_InitKeyTable(ObjRef global)
-{
-    Talvan::LogStandIn("Global::fn_InitKeyTable", global, {});
-}
-
-void fn_SetWorkInProgress(ObjRef global, std::int32_t on)
-{
-    Talvan::LogStandIn("Global::fn_SetWorkInProgress", global, {static_cast<double>(on)});
-}
-
-void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative)
-{
-    Talvan::LogStandIn("Global::fn_SetWorldAlternative", global, {static_cast<double>(alternative)});
-}
-
-void fni_FindKey(ObjRef global, std::int32_t* out, std::int32_t key)
-{
-    Talvan::LogStandIn("Global::fni_FindKey", global, {static_cast<double>(key)});
-    *out = -1;
 }
 
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value)

@@ -83,25 +83,41 @@ void fn_SetRegistered(ObjRef global, std::int32_t* value, std::int32_t registere
 void fn_RecordProfileFlag0(ObjRef global, std::int32_t id, std::int32_t skip);
 void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
 
-// stand-in: the area codes with their titles, the environment particles, the player's death screens, the
-// control lock, the record countdowns, the key table, the work-in-progress text, the world alternative and
-// the screen fade are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
+// The index of the key among the interface object's 52 keys (entry 0 is -1), -1 when absent.
+void fn_InitKeyTable(ObjRef global);
+void fni_FindKey(ObjRef global, std::int32_t* out, std::int32_t key);
+// The stored instance records reset (counters kept) after the frames; cleared after countdown A runs out.
+// The main track updates both every frame.
+void fn_StartRecordResetCountdown(ObjRef global, std::int32_t frames);
+void fn_UpdateRecordClearCountdownA(ObjRef global);
+void fn_UpdateRecordResetCountdownB(ObjRef global);
+// The main actor's control held off for the seconds (a shorter request while a longer lock runs changes
+// nothing); the main track counts it down, and a cinematic or a world lock cuts it short.
+void fn_RequestControlLock(ObjRef global, float seconds);
+void fn_UpdateControlLock(ObjRef global);
+// The work-in-progress text's two strings, shown or emptied.
+void fn_SetWorkInProgress(ObjRef global, std::int32_t on);
+// The area code set; a change of the area shown to one above 1 sends its title.
+void fn_EnterArea(ObjRef global, std::int32_t code);
+void fn_ShowAreaTitle(ObjRef global, std::int32_t number);
+// The checkpoint saved and the interface object's record committed.
+void fn_SaveCheckpointRecord(ObjRef global);
+// The map change back to the last map change's world list and entry.
+void fn_ReloadMap(ObjRef global);
+// The streamed world alternative (0 none, 1 or 2), handed to the main actor too.
+void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
+// The seven world-variant choices kept in the universe, and set again from it (those not -1).
+void fn_StoreWorldVariants(ObjRef global);
+void fn_RestoreWorldVariants(ObjRef global);
+
+// stand-in: the environment particles, the player's death screens and the screen fade are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
 // while a test records.
-void fn_EnterArea(ObjRef global, std::int32_t stage);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
 // The player is lost; called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
 // The screen fades (kind 0: to black) over the two durations.
 void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut);
-void fn_UpdateControlLock(ObjRef global);
-void fn_UpdateRecordResetCountdownB(ObjRef global);
-void fn_UpdateRecordClearCountdownA(ObjRef global);
-void fn_InitKeyTable(ObjRef global);
-void fn_SetWorkInProgress(ObjRef global, std::int32_t on);
-void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
-// The index of the key among the interface object's 52 keys, -1 when absent; the stand-in's is -1.
-void fni_FindKey(ObjRef global, std::int32_t* out, std::int32_t key);
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
 

@@ -411,6 +411,21 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_SetRegistered", AskValueRow<Global::fn_SetRegistered>},
     {"Global::fn_RecordProfileFlag0", ValuePairRow<Global::fn_RecordProfileFlag0>},
     {"Global::fn_RecordProfileFlag2", ValuePairRow<Global::fn_RecordProfileFlag2>},
+    {"Global::fn_InitKeyTable", PlainRow<Global::fn_InitKeyTable>},
+    {"Global::fni_FindKey", AskValueRow<Global::fni_FindKey>},
+    {"Global::fn_StartRecordResetCountdown", ValueRow<Global::fn_StartRecordResetCountdown>},
+    {"Global::fn_UpdateRecordClearCountdownA", PlainRow<Global::fn_UpdateRecordClearCountdownA>},
+    {"Global::fn_UpdateRecordResetCountdownB", PlainRow<Global::fn_UpdateRecordResetCountdownB>},
+    {"Global::fn_RequestControlLock", [](ObjRef actor, int k) { Global::fn_RequestControlLock(actor, HostileFloat(k)); }},
+    {"Global::fn_UpdateControlLock", PlainRow<Global::fn_UpdateControlLock>},
+    {"Global::fn_SetWorkInProgress", ValueRow<Global::fn_SetWorkInProgress>},
+    {"Global::fn_EnterArea", ValueRow<Global::fn_EnterArea>},
+    {"Global::fn_ShowAreaTitle", ValueRow<Global::fn_ShowAreaTitle>},
+    {"Global::fn_SaveCheckpointRecord", PlainRow<Global::fn_SaveCheckpointRecord>},
+    {"Global::fn_ReloadMap", PlainRow<Global::fn_ReloadMap>},
+    {"Global::fn_SetWorldAlternative", ValueRow<Global::fn_SetWorldAlternative>},
+    {"Global::fn_StoreWorldVariants", PlainRow<Global::fn_StoreWorldVariants>},
+    {"Global::fn_RestoreWorldVariants", PlainRow<Global::fn_RestoreWorldVariants>},
 };
 } // namespace
 

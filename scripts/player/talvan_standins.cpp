@@ -18,6 +18,11 @@ void fn_SetInputOn(ObjRef player, std::int32_t on)
     LogStandIn("fn_SetInputOn", player, {static_cast<double>(on)});
 }
 
+void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
+{
+    LogStandIn("fn_SetWorldAlternative", player, {static_cast<double>(alternative)});
+}
+
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});

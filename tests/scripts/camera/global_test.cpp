@@ -45,6 +45,7 @@ constexpr std::int32_t kRecordKey = 0x5C001300;
 constexpr std::int32_t kListA = 0x0F000031;
 constexpr std::int32_t kListB = 0x0F000032;
 constexpr std::int32_t kEntryWorld = 0x3300C41A; // a world of the variant table, listed third
+constexpr std::uint32_t kAreaTitleKey = 0x0B004619;
 
 class GlobalTest : public ScriptTest
 {
@@ -60,7 +61,7 @@ protected:
             m_archiveItems.emplace_back(key, tvm_tools::WriteListKeyTable(0, lists).bytes);
         }
         OpenScene({&Global::kModel, &Universe::kModel, &GameInterfaceManager::kModel},
-                  {Global::kObjectKey, MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey});
+                  {Global::kObjectKey, MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey, kAreaTitleKey});
         WOR_LoadListKeyTable();
         WOR_CurrentWorld = World();
         universe = AI_InstanceOfObject(QuietActor(Universe::kModel));
@@ -135,7 +136,8 @@ TEST_F(GlobalTest, TheStartFillsTheGeneratorsAndHandsTrack2ToTheMainTrack)
     EXPECT_EQ(Get(universe, Universe::kGlobalPresent), 1);
     EXPECT_EQ(AI_Gui_IsPauseMenuAllowed(), 1);
     EXPECT_NE(GetAt(self, Global::mas_EventVideos, 12), 0u);
-    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_InitKeyTable"));
+    EXPECT_EQ(GetAt(self, Global::mai_KeyTable, 0), -1) << "the key table filled";
+    EXPECT_EQ(GetAt(self, Global::mai_KeyTable, 51), 0x0813F2C5);
     AI_RaiseEvent(object, kEventRemoval);
     EXPECT_EQ(Get(universe, Universe::kGlobalPresent), 0);
 }
@@ -565,6 +567,139 @@ TEST_F(GlobalTest, TheProfileFlagsAreRecordedUnlessSkipped)
     Global::fn_RecordProfileFlag2(Me(), 7, 1);
     Global::fn_RecordProfileFlag0(Me(), 64, 0);
     EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{1u << 3, 0, 0, 1u << 8}));
+}
+
+TEST_F(GlobalTest, TheKeyTableAnswersTheFirstIndexOfAKey)
+{
+    Start();
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {-1, 0}, {0x33010FBB, 1}, {0x0813F2C5, 51}, {0x12345678, -1}, {0, -1}};
+    for (const auto& [key, index] : cases)
+    {
+        std::int32_t found = 7;
+        Global::fni_FindKey(Me(), &found, key);
+        EXPECT_EQ(found, index) << std::hex << key;
+    }
+}
+
+// Countdown A clears the stored records, B resets them keeping their counters (the stored slots stay):
+// started at 3, each runs out on its third update, which takes the interface object's record from it, and
+// then rests at -1.
+TEST_F(GlobalTest, TheRecordCountdownsRunOutOnTheirThirdUpdate)
+{
+    using Update = void (*)(ObjRef);
+    struct Case
+    {
+        const char* what;
+        Update update;
+        Var<std::int32_t> countdown;
+        int storedAfter;
+    };
+    const Case cases[] = {
+        {"A clears", Global::fn_UpdateRecordClearCountdownA, Global::mi_RecordClearCountdownA, 0},
+        {"B keeps the counters", Global::fn_UpdateRecordResetCountdownB, Global::mi_RecordClearCountdownB, 1},
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Global::fn_SaveCheckpointRecord(Me());
+        {
+            AI_ProcedureScope scope(object, self);
+            ASSERT_EQ(AI_InstRec_Find(kRecordKey), 1);
+        }
+        Set(self, c.countdown, 3);
+        for (const std::int32_t left : {2, 1, -1, -1})
+        {
+            c.update(Me());
+            EXPECT_EQ(Get(self, c.countdown), left);
+            EXPECT_EQ(self->record != nullptr, left > 0) << left;
+        }
+        AI_ProcedureScope scope(object, self);
+        EXPECT_EQ(AI_InstRec_Find(kRecordKey), c.storedAfter);
+    }
+    Global::fn_StartRecordResetCountdown(Me(), 3);
+    EXPECT_EQ(Get(self, Global::mi_RecordClearCountdownB), 3);
+}
+
+// The lock holds the main actor's control off; a shorter request changes nothing, and a running
+// cinematic cuts the lock short with the control left off.
+TEST_F(GlobalTest, TheControlLockHoldsTheControlOffUntilItRunsOut)
+{
+    Start();
+    const auto inputs = [] {
+        std::vector<double> on;
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == "fn_SetInputOn")
+            {
+                on.push_back(call.values[0]);
+            }
+        }
+        return on;
+    };
+    Talvan::RecordStandIns(true);
+    Global::fn_RequestControlLock(Me(), 0.1f);
+    Global::fn_RequestControlLock(Me(), 0.05f);
+    EXPECT_FLOAT_EQ(Get(self, Global::mf_ControlLockTime), 0.1f);
+    EXPECT_EQ(inputs(), std::vector<double>{0});
+    Frames(3, 0.04f); // the main track counts it down
+    EXPECT_EQ(Get(self, Global::mf_ControlLockTime), 0.0f);
+    EXPECT_EQ(inputs(), (std::vector<double>{0, 0, 0, 1}));
+
+    Talvan::RecordStandIns(true);
+    Global::fn_RequestControlLock(Me(), 1.0f);
+    Set(self, Global::mi_RunningCinematics, 1);
+    Frame();
+    EXPECT_EQ(Get(self, Global::mf_ControlLockTime), 0.0f);
+    EXPECT_EQ(inputs(), std::vector<double>{0}) << "the control stays off";
+}
+
+// An area change sends the title of an area shown above 1; the universe keeps the seven world-variant
+// choices; the world alternative goes to the main actor too.
+TEST_F(GlobalTest, AreasVariantsAndTheWorldAlternative)
+{
+    OBJ_GameObject* title = Receiver();
+    MapObject(kAreaTitleKey, title); // before the start resolves the interface object's keys
+    Start();
+    const auto titles = [&] {
+        std::vector<std::int32_t> shown;
+        for (const ReceivedMessage& m : Received())
+        {
+            if (m.receiver == title && m.message.id == 2 && m.message.i1 == 126)
+            {
+                shown.push_back(m.message.i2);
+            }
+        }
+        std::sort(shown.begin(), shown.end()); // the queue is taken last first
+        return shown;
+    };
+    AI_Game_SetProgressStage(0);
+    AI_Game_SetMapLocation(0);
+    for (const std::int32_t code : {9, 10, 0, 22})
+    {
+        Global::fn_EnterArea(Me(), code);
+    }
+    Frame();
+    EXPECT_EQ(AI_Game_GetProgressStage(), 22);
+    EXPECT_EQ(titles(), (std::vector<std::int32_t>{9, 22})) << "10 shows area 9 again, 0 shows area 1";
+
+    AI_Game_SetVariant(1360, 2);
+    AI_Game_SetVariant(28929, 4);
+    Global::fn_StoreWorldVariants(Me());
+    EXPECT_EQ(GetAt(universe, ArrayOf<std::int32_t>(Universe::kVars, "Univ_WorldVariants"), 0), 2);
+    EXPECT_EQ(GetAt(universe, ArrayOf<std::int32_t>(Universe::kVars, "Univ_WorldVariants"), 6), 4);
+    AI_Game_SetVariant(1360, 5);
+    Global::fn_RestoreWorldVariants(Me());
+    EXPECT_EQ(AI_Game_GetVariant(1360), 2);
+    EXPECT_EQ(AI_Game_GetVariant(28929), 4);
+
+    Talvan::RecordStandIns(true);
+    Global::fn_SetWorldAlternative(Me(), 1);
+    ASSERT_TRUE(Talvan::StandInCalled("fn_SetWorldAlternative"));
+    EXPECT_EQ(Talvan::StandInLog().back().values, std::vector<double>{1});
+    Global::fn_SetWorkInProgress(Me(), 1);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "WorkInProgress On"), 1);
 }
 
 TEST_F(GlobalTest, TheCountersArePackedByHundreds)
