@@ -55,16 +55,16 @@ void fn_SetCount(ObjRef global, std::int32_t which, std::int32_t value);
 void fni_GetDifficulty(ObjRef object, std::int32_t* out);
 void fn_SetDifficulty(ObjRef global, std::int32_t difficulty);
 
-// Flag sets A and B of the checkpoint record: bit n (modulo 32) set, its mask given; or tested.
-void fn_SetFlagA(ObjRef global, std::int32_t* mask, std::int32_t n);
-void fnb_TestFlagA(ObjRef global, std::int32_t* yes, std::int32_t n);
-void fn_SetFlagB(ObjRef global, std::int32_t* mask, std::int32_t n);
-void fnb_TestFlagB(ObjRef global, std::int32_t* yes, std::int32_t n);
-// The record's word of four flags: bit 0 to 3 set (on not 0) or cleared, the new word given; or tested.
-void fn_SetFlag4Bit0(ObjRef global, std::int32_t* bits, std::int32_t on);
-void fn_SetFlag4Bit1(ObjRef global, std::int32_t* bits, std::int32_t on);
+// Flag sets A and B (bit n AND 31 of each word): setting answers the bit's mask, testing 1 when it is set.
+std::int32_t fn_SetFlagA(ObjRef global, std::int32_t n);
+void fnb_TestFlagA(ObjRef global, std::int32_t* out, std::int32_t n);
+std::int32_t fn_SetFlagB(ObjRef global, std::int32_t n);
+void fnb_TestFlagB(ObjRef global, std::int32_t* out, std::int32_t n);
+// The record's word of four flags: bit 0 to 3 set (on not 0) or cleared, answering the new word; or tested.
+std::int32_t fn_SetFlag4Bit0(ObjRef global, std::int32_t on);
+std::int32_t fn_SetFlag4Bit1(ObjRef global, std::int32_t on);
 void fn_SetFlag4Bit2(ObjRef global, std::int32_t on);
-void fn_SetFlag4Bit3(ObjRef global, std::int32_t* bits, std::int32_t on);
+std::int32_t fn_SetFlag4Bit3(ObjRef global, std::int32_t on);
 void fnb_GetFlag4Bit0(ObjRef global, std::int32_t* yes);
 void fnb_GetFlag4Bit1(ObjRef global, std::int32_t* yes);
 void fnb_GetFlag4Bit2(ObjRef global, std::int32_t* yes);
@@ -110,7 +110,8 @@ void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
 void fn_StoreWorldVariants(ObjRef global);
 void fn_RestoreWorldVariants(ObjRef global);
 
-// stand-in: the environment particles, the player's death screens and the screen fade are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
+// stand-in: the environment particles, the player's death screens, the screen fade and the event messages are
+// not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
 // while a test records.
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
@@ -120,5 +121,7 @@ void fn_OnPlayerDeath(ObjRef global);
 void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut);
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
+// The on-screen event message of the number (below 256, 256 to 511 and 512 to 516 from three text banks).
+void fn_ShowEventScreen(ObjRef global, std::int32_t number);
 
 } // namespace scripts::Global

@@ -1,6 +1,6 @@
-// The interface object's small shared state: the two flag sets and the word of four flags of the
-// checkpoint record, the running total, the player's object slots, the difficulty, the registered flag and
-// two words of the profile's persistent flags.
+// The interface object's small shared state: the two flag sets (bit n of a set is bit n AND 31 of its word)
+// and the word of four flags of the checkpoint record, the running total, the player's object slots, the
+// difficulty, the registered flag and two words of the profile's persistent flags.
 #include "engine/ai/natives/aisave.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/global.h"
@@ -21,11 +21,11 @@ std::int32_t BitOf(std::int32_t n)
     return static_cast<std::int32_t>(1u << (static_cast<std::uint32_t>(n) & 31u));
 }
 
-void SetFlag(ObjRef global, Var<std::int32_t> word, std::int32_t* mask, std::int32_t n)
+std::int32_t SetFlag(ObjRef global, Var<std::int32_t> word, std::int32_t n)
 {
     Procedure frame(global, kModel);
-    *mask = BitOf(n);
-    Set(frame.instance(), word, Get(frame.instance(), word) | *mask);
+    Set(frame.instance(), word, Get(frame.instance(), word) | BitOf(n));
+    return BitOf(n);
 }
 
 void TestFlag(ObjRef global, Var<std::int32_t> word, std::int32_t* yes, std::int32_t n)
@@ -69,34 +69,34 @@ void RecordProfileFlag(std::int32_t word, std::int32_t bit, std::int32_t skip)
 }
 } // namespace
 
-void fn_SetFlagA(ObjRef global, std::int32_t* mask, std::int32_t n)
+std::int32_t fn_SetFlagA(ObjRef global, std::int32_t n)
 {
-    SetFlag(global, mi_CheckpointWord1, mask, n);
+    return SetFlag(global, mi_CheckpointWord1, n);
 }
 
-void fnb_TestFlagA(ObjRef global, std::int32_t* yes, std::int32_t n)
+void fnb_TestFlagA(ObjRef global, std::int32_t* out, std::int32_t n)
 {
-    TestFlag(global, mi_CheckpointWord1, yes, n);
+    TestFlag(global, mi_CheckpointWord1, out, n);
 }
 
-void fn_SetFlagB(ObjRef global, std::int32_t* mask, std::int32_t n)
+std::int32_t fn_SetFlagB(ObjRef global, std::int32_t n)
 {
-    SetFlag(global, mi_CheckpointBits2, mask, n);
+    return SetFlag(global, mi_CheckpointBits2, n);
 }
 
-void fnb_TestFlagB(ObjRef global, std::int32_t* yes, std::int32_t n)
+void fnb_TestFlagB(ObjRef global, std::int32_t* out, std::int32_t n)
 {
-    TestFlag(global, mi_CheckpointBits2, yes, n);
+    TestFlag(global, mi_CheckpointBits2, out, n);
 }
 
-void fn_SetFlag4Bit0(ObjRef global, std::int32_t* bits, std::int32_t on)
+std::int32_t fn_SetFlag4Bit0(ObjRef global, std::int32_t on)
 {
-    *bits = SetFourBit(global, 0, on);
+    return SetFourBit(global, 0, on);
 }
 
-void fn_SetFlag4Bit1(ObjRef global, std::int32_t* bits, std::int32_t on)
+std::int32_t fn_SetFlag4Bit1(ObjRef global, std::int32_t on)
 {
-    *bits = SetFourBit(global, 1, on);
+    return SetFourBit(global, 1, on);
 }
 
 void fn_SetFlag4Bit2(ObjRef global, std::int32_t on)
@@ -104,9 +104,9 @@ void fn_SetFlag4Bit2(ObjRef global, std::int32_t on)
     SetFourBit(global, 2, on);
 }
 
-void fn_SetFlag4Bit3(ObjRef global, std::int32_t* bits, std::int32_t on)
+std::int32_t fn_SetFlag4Bit3(ObjRef global, std::int32_t on)
 {
-    *bits = SetFourBit(global, 3, on);
+    return SetFourBit(global, 3, on);
 }
 
 void fnb_GetFlag4Bit0(ObjRef global, std::int32_t* yes)

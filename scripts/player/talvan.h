@@ -208,12 +208,15 @@ void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MAT
                                        float distance, float maximumAngle, std::int32_t mask);
 
 // Life and Ash. A cheat (0 to 4) fills or raises them; out is always 1. The stats come back from the
-// player's instance record (out 1 when there was one). The refill at a refill object waits on keyed timer 34.
+// player's instance record (out 1 when there was one). The refill at a reward pickup waits on keyed timer 34.
 void fn_ActivateCheat(ObjRef actor, std::int32_t* out, std::int32_t cheat);
 void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out);
 void fn_RefillLifeAtObject(ObjRef actor, float* out);
 void fn_EndRefillWait(ObjRef actor);
 void fnb_IsRefillWaiting(ObjRef actor, std::int32_t* out);
+// The upgrade counter, and Ash filled up to its maximum.
+void fn_GetUpgradeCount(ObjRef actor, std::int32_t* out);
+void fn_Refill(ObjRef actor);
 
 // Ground feedback: landing particles of the foot material with more puffs the longer the fall (none without
 // a material), and a sound of kinds 1 to 4 (any kind then blocks it for 2 s; never in the second shape).

@@ -8,6 +8,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
@@ -179,6 +180,39 @@ void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
 {
     LogStandIn("fn_TakeCameraSight", player, {sight.x, sight.y, sight.z});
     *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
+}
+
+void fn_EndInteraction(ObjRef player)
+{
+    LogStandIn("fn_EndInteraction", player, {});
+}
+
+void fn_UpgradeStep(ObjRef player)
+{
+    LogStandIn("fn_UpgradeStep", player, {});
+    Procedure frame(player, kModel);
+    AI_Instance* instance = frame.instance();
+    if (Get(instance, mi_UpgradeLevel) < 9)
+    {
+        Set(instance, mi_UpgradeLevel, Get(instance, mi_UpgradeLevel) + 1);
+    }
+}
+
+void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
+{
+    LogStandIn("fn_PlaceAt", player, {position.x, position.y, position.z});
+    OBJ_GameObject* object = ObjectOf(player);
+    if (!object)
+    {
+        return;
+    }
+    AI_Obj_SetPosition(object, position);
+    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
+}
+
+void fn_AfterPlace(ObjRef player)
+{
+    LogStandIn("fn_AfterPlace", player, {});
 }
 
 } // namespace scripts::Talvan

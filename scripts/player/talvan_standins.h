@@ -56,6 +56,14 @@ void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind);
 void fn_Weapon_Take(ObjRef player, ObjRef weapon, std::int32_t held);
 void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
 
+// The player lets go of the object it works (a lever, a wheel).
+void fn_EndInteraction(ObjRef player);
+// One more upgrade (the stand-in: the count rises while below 9).
+void fn_UpgradeStep(ObjRef player);
+// The player put at the position facing the sight (the stand-in: placed and turned, up +Z), and what follows
+// a placement.
+void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
+void fn_AfterPlace(ObjRef player);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
 // The player's upgrade object of the entry of the list (the stand-in has none), and giving it one.

@@ -465,48 +465,16 @@ TEST_F(GlobalTest, TheEntryWorldSetsItsVariants)
     }
 }
 
-// Flag sets A and B take the bit number modulo 32; the word of four flags changes one bit at a time.
-TEST_F(GlobalTest, TheFlagSetsAndTheWordOfFourFlagsKeepTheirBits)
+// The word of four flags changes one bit at a time.
+TEST_F(GlobalTest, TheWordOfFourFlagsChangesOneBitAtATime)
 {
-    using Setter = void (*)(ObjRef, std::int32_t*, std::int32_t);
-    struct Case
-    {
-        const char* what;
-        Setter set;
-        Setter test;
-        Var<std::int32_t> word;
-    };
-    const Case cases[] = {
-        {"set A", Global::fn_SetFlagA, Global::fnb_TestFlagA, Global::mi_CheckpointWord1},
-        {"set B", Global::fn_SetFlagB, Global::fnb_TestFlagB, Global::mi_CheckpointBits2},
-    };
     Start();
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Set(self, c.word, 0x10);
-        std::int32_t mask = 0;
-        c.set(Me(), &mask, 33);
-        EXPECT_EQ(mask, 2) << "bit 33 is bit 1";
-        EXPECT_EQ(Get(self, c.word), 0x12);
-        std::int32_t yes = 0;
-        c.test(Me(), &yes, 1);
-        EXPECT_EQ(yes, 1);
-        c.test(Me(), &yes, 2);
-        EXPECT_EQ(yes, 0);
-        c.test(Me(), &yes, -28);
-        EXPECT_EQ(yes, 1) << "-28 is bit 4";
-    }
     Set(self, Global::mi_CheckpointBits, 0b1010);
     Global::fn_SetFlag4Bit2(Me(), 1);
     EXPECT_EQ(Get(self, Global::mi_CheckpointBits), 0b1110);
-    std::int32_t bits = 0;
-    Global::fn_SetFlag4Bit3(Me(), &bits, 0);
-    EXPECT_EQ(bits, 0b0110);
-    Global::fn_SetFlag4Bit0(Me(), &bits, 5);
-    EXPECT_EQ(bits, 0b0111);
-    Global::fn_SetFlag4Bit1(Me(), &bits, 0);
-    EXPECT_EQ(bits, 0b0101);
+    EXPECT_EQ(Global::fn_SetFlag4Bit3(Me(), 0), 0b0110);
+    EXPECT_EQ(Global::fn_SetFlag4Bit0(Me(), 5), 0b0111);
+    EXPECT_EQ(Global::fn_SetFlag4Bit1(Me(), 0), 0b0101);
     const std::pair<void (*)(ObjRef, std::int32_t*), std::int32_t> gets[] = {
         {Global::fnb_GetFlag4Bit0, 1}, {Global::fnb_GetFlag4Bit1, 0}, {Global::fnb_GetFlag4Bit2, 1},
         {Global::fnb_GetFlag4Bit3, 0}};
@@ -732,6 +700,32 @@ TEST_F(GlobalTest, TheCountersArePackedByHundreds)
         EXPECT_EQ(hundreds, c.hundreds);
         Global::fn_SetCount(Me(), c.which, c.value);
         EXPECT_EQ(Get(self, Global::mi_Counters), c.after);
+    }
+}
+
+TEST_F(GlobalTest, TheTwoFlagSetsKeepTheirBitsApartAndTakeTheBitNumberModulo32)
+{
+    Start();
+    EXPECT_EQ(Global::fn_SetFlagA(Me(), 33), 2) << "bit 1";
+    EXPECT_EQ(Get(self, Global::mi_CheckpointWord1), 2);
+    EXPECT_EQ(Global::fn_SetFlagB(Me(), -1), static_cast<std::int32_t>(0x80000000u)) << "bit 31";
+    EXPECT_EQ(Global::fn_SetFlagB(Me(), 4), 16);
+    EXPECT_EQ(Get(self, Global::mi_CheckpointBits2), static_cast<std::int32_t>(0x80000010u));
+    struct Case
+    {
+        std::int32_t bit;
+        std::int32_t inA;
+        std::int32_t inB;
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{33, 1, 0}, Case{4, 0, 1}, Case{31, 0, 1}, Case{0, 0, 0}})
+    {
+        SCOPED_TRACE(c.bit);
+        std::int32_t a = -1;
+        std::int32_t b = -1;
+        Global::fnb_TestFlagA(Me(), &a, c.bit);
+        Global::fnb_TestFlagB(Me(), &b, c.bit);
+        EXPECT_EQ(a, c.inA);
+        EXPECT_EQ(b, c.inB);
     }
 }
 
