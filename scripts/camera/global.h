@@ -106,17 +106,24 @@ void fn_SaveCheckpointRecord(ObjRef global);
 void fn_ReloadMap(ObjRef global);
 // The streamed world alternative (0 none, 1 or 2), handed to the main actor too.
 void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
+// The player character's two forms: each registers once; the active one (the wraith when the universe says
+// so) becomes the main actor, joins the actor and sector managers, and the other is hidden.
+void fn_RegisterPlayer(ObjRef global, ObjRef actor);
+void fn_IsTalvanForm(ObjRef global, std::int32_t* yes, ObjRef actor);
+void fn_IsAshWraightForm(ObjRef global, std::int32_t* yes, ObjRef actor);
+// The main actor joins (on) or leaves the actor manager's type 0 and the sector manager's objects.
+void fn_SetPlayerManaged(ObjRef global, std::int32_t on);
 // The seven world-variant choices kept in the universe, and set again from it (those not -1).
 void fn_StoreWorldVariants(ObjRef global);
 void fn_RestoreWorldVariants(ObjRef global);
+// The player is lost: its event screen (unless an interactive object has registered) and the game-over
+// page. Called every frame the loss holds.
+void fn_OnPlayerDeath(ObjRef global);
 
-// stand-in: the environment particles, the player's death screens, the screen fade and the event messages are
-// not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
+// stand-in: the environment particles, the screen fade and the event messages are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
 // while a test records.
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
-// The player is lost; called every frame the loss holds.
-void fn_OnPlayerDeath(ObjRef global);
 // The screen fades (kind 0: to black) over the two durations.
 void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut);
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.

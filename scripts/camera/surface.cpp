@@ -426,6 +426,11 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_SetWorldAlternative", ValueRow<Global::fn_SetWorldAlternative>},
     {"Global::fn_StoreWorldVariants", PlainRow<Global::fn_StoreWorldVariants>},
     {"Global::fn_RestoreWorldVariants", PlainRow<Global::fn_RestoreWorldVariants>},
+    {"Global::fn_RegisterPlayer", ObjectRow<Global::fn_RegisterPlayer>},
+    {"Global::fn_IsTalvanForm", AskAboutRow<Global::fn_IsTalvanForm>},
+    {"Global::fn_IsAshWraightForm", AskAboutRow<Global::fn_IsAshWraightForm>},
+    {"Global::fn_SetPlayerManaged", ValueRow<Global::fn_SetPlayerManaged>},
+    {"Global::fn_OnPlayerDeath", PlainRow<Global::fn_OnPlayerDeath>},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 // The interface object as its world runs it: the pads' stick state, the messages of its main track, the
 // map change and the death back to the checkpoint through the fade, the checkpoint record's round trip,
 // the area groups, the world variants and the packed counters.
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstrec.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiflow.h"
@@ -23,6 +24,7 @@
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/profile_flags.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/stored_post_effects.h"
@@ -60,7 +62,7 @@ protected:
         {
             m_archiveItems.emplace_back(key, tvm_tools::WriteListKeyTable(0, lists).bytes);
         }
-        OpenScene({&Global::kModel, &Universe::kModel, &GameInterfaceManager::kModel},
+        OpenScene({&Global::kModel, &Universe::kModel, &GameInterfaceManager::kModel, &Talvan::kModel},
                   {Global::kObjectKey, MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey, kAreaTitleKey});
         WOR_LoadListKeyTable();
         WOR_CurrentWorld = World();
@@ -668,6 +670,91 @@ TEST_F(GlobalTest, AreasVariantsAndTheWorldAlternative)
     EXPECT_EQ(Talvan::StandInLog().back().values, std::vector<double>{1});
     Global::fn_SetWorkInProgress(Me(), 1);
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "WorkInProgress On"), 1);
+}
+
+// The player's two forms: the first of each kind registers; the form the universe names active is the
+// main actor, the other is kept out of the update and deactivated.
+TEST_F(GlobalTest, TheActiveFormOfThePlayerIsTheMainActorAndTheOtherIsHidden)
+{
+    constexpr std::uint32_t kHidden = 0x400000;
+    struct Case
+    {
+        const char* what;
+        std::int32_t wraithActive;
+        bool talvanMain;
+    };
+    const Case cases[] = {{"Talvan active", 0, true}, {"the wraith active", 1, false}};
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(self, Global::mo_Talvan, kNoObject);
+        Set(self, Global::mo_AshWraight, kNoObject);
+        Set(universe, Universe::kAshWraightActive, c.wraithActive);
+        Talvan::RecordStandIns(true);
+        OBJ_GameObject* talvan = Actor(Talvan::kModel, false);
+        OBJ_GameObject* wraith = Actor(Talvan::kModel, false);
+        OBJ_GameObject* second = Actor(Talvan::kModel, false);
+        Global::fn_RegisterPlayer(Me(), RefOf(talvan));
+        EXPECT_EQ(AI_Glob_GetObject(0), talvan);
+        Global::fn_RegisterPlayer(Me(), RefOf(second));
+        EXPECT_EQ(Get(self, Global::mo_Talvan), RefOf(talvan)) << "a second Talvan does nothing";
+        Talvan::SetStandInAnswer("fnb_IsWraith", 1);
+        std::int32_t yes = 0;
+        Global::fn_IsAshWraightForm(Me(), &yes, RefOf(wraith));
+        EXPECT_EQ(yes, 1);
+        Global::fn_IsTalvanForm(Me(), &yes, RefOf(wraith));
+        EXPECT_EQ(yes, 0);
+        Global::fn_RegisterPlayer(Me(), RefOf(wraith));
+        EXPECT_EQ(Get(self, Global::mo_AshWraight), RefOf(wraith));
+        EXPECT_EQ(AI_Glob_GetObject(0), c.talvanMain ? talvan : wraith);
+        EXPECT_EQ((wraith->secondFlags & kHidden) != 0, c.talvanMain);
+        EXPECT_EQ((talvan->secondFlags & kHidden) != 0, !c.talvanMain);
+        Global::fn_IsTalvanForm(Me(), &yes, RefOf(Plain()));
+        EXPECT_EQ(yes, 0) << "not a player";
+    }
+}
+
+// A death shows its event screen, unless an interactive object has registered, and opens the game-over page.
+TEST_F(GlobalTest, ADeathShowsItsEventScreenAndTheGameOverPage)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t blood;
+        std::int32_t kind;
+        std::int32_t registered;
+        std::vector<double> screens;
+    };
+    const Case cases[] = {
+        {"blood on", 1, 5, 0, {512}}, {"kind 0", 0, 0, 0, {516}}, {"kind 3", 0, 3, 0, {515}},
+        {"kind 5", 0, 5, 0, {513}},   {"kind 6", 0, 6, 0, {514}}, {"kind 9", 0, 9, 0, {512}},
+        {"registered", 0, 5, 1, {}},
+    };
+    Start();
+    const std::int32_t blood = AI_Game_IsBloodOn();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::RecordStandIns(true);
+        AI_Game_SetBloodOn(c.blood);
+        Talvan::SetStandInAnswer("fni_GetDeathKind", c.kind);
+        Set(self, Global::mi_Registered, c.registered);
+        Global::fn_OnPlayerDeath(Me());
+        std::vector<double> screens;
+        int pages = 0;
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == "Global::fn_ShowEventScreen")
+            {
+                screens.push_back(call.values[0]);
+            }
+            pages += call.name == "MenuInGame::fn_OpenGameOverPage" ? 1 : 0;
+        }
+        EXPECT_EQ(screens, c.screens);
+        EXPECT_EQ(pages, 1);
+    }
+    AI_Game_SetBloodOn(blood);
 }
 
 TEST_F(GlobalTest, TheCountersArePackedByHundreds)
