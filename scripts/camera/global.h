@@ -113,6 +113,9 @@ void fn_IsTalvanForm(ObjRef global, std::int32_t* yes, ObjRef actor);
 void fn_IsAshWraightForm(ObjRef global, std::int32_t* yes, ObjRef actor);
 // The main actor joins (on) or leaves the actor manager's type 0 and the sector manager's objects.
 void fn_SetPlayerManaged(ObjRef global, std::int32_t on);
+// out 1 unless the loaded world list is one of the five the player does not play (the main menu's among
+// them).
+void fnb_IsPlayableWorld(ObjRef global, std::int32_t* out);
 // The seven world-variant choices kept in the universe, and set again from it (those not -1).
 void fn_StoreWorldVariants(ObjRef global);
 void fn_RestoreWorldVariants(ObjRef global);

@@ -20,6 +20,7 @@
 #include "scripts/player/talvan_standins.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstddef>
 
 namespace scripts::Global
@@ -40,6 +41,10 @@ constexpr std::uint32_t kKeyTable[kKeyTableSize] = {
 constexpr std::int32_t kVariantIds[] = {1360, 1632, 1633, 2160, 8576, 28928, 28929};
 constexpr auto kWorldVariants = ArrayOf<std::int32_t>(Universe::kVars, "Univ_WorldVariants");
 constexpr std::int32_t kUnset = -1;
+
+// The world lists that are no playable level: the title scenes and the main menu.
+constexpr std::int32_t kNonPlayableLists[] = {0x04000162, 0x04000F64, 0x4D07964A, 0x4D07964B,
+                                              Universe::kMainMenuWorldList};
 
 constexpr std::int32_t kMsgTitle = 2;
 constexpr std::int32_t kTitleParameter = 126;
@@ -209,6 +214,16 @@ void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative)
     {
         Talvan::fn_SetWorldAlternative(kMainActor, alternative);
     }
+}
+
+void fnb_IsPlayableWorld(ObjRef global, std::int32_t* out)
+{
+    Procedure frame(global, kModel);
+    const std::int32_t loaded = Get(camera::GameState(), Universe::kLoadedWorld);
+    *out = std::find(std::begin(kNonPlayableLists), std::end(kNonPlayableLists), loaded) ==
+                   std::end(kNonPlayableLists)
+               ? 1
+               : 0;
 }
 
 void fn_StoreWorldVariants(ObjRef global)

@@ -431,6 +431,7 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_IsAshWraightForm", AskAboutRow<Global::fn_IsAshWraightForm>},
     {"Global::fn_SetPlayerManaged", ValueRow<Global::fn_SetPlayerManaged>},
     {"Global::fn_OnPlayerDeath", PlainRow<Global::fn_OnPlayerDeath>},
+    {"Global::fnb_IsPlayableWorld", AskRow<Global::fnb_IsPlayableWorld>},
 };
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "scripts/camera/global_fade.h"
 #include "scripts/camera/global_vars.h"
 #include "scripts/camera/menuingame.h"
+#include "scripts/camera/nonplayableworld.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/kit/vars.h"
@@ -755,6 +756,23 @@ TEST_F(GlobalTest, ADeathShowsItsEventScreenAndTheGameOverPage)
         EXPECT_EQ(pages, 1);
     }
     AI_Game_SetBloodOn(blood);
+}
+
+// The title scenes and the main menu are no playable level; the camera folder's question turns it round.
+TEST_F(GlobalTest, TheMainMenuAndTheTitleScenesAreNoPlayableWorld)
+{
+    Start();
+    for (const std::int32_t list : {0x04000162, 0x04000F64, 0x4D07964A, 0x4D07964B, 0x0E00016C, kListA, 0})
+    {
+        SCOPED_TRACE(list);
+        Set(universe, Universe::kLoadedWorld, list);
+        const bool playable = list == kListA || list == 0;
+        std::int32_t out = -1;
+        Global::fnb_IsPlayableWorld(Me(), &out);
+        EXPECT_EQ(out, playable ? 1 : 0);
+        camera::fnb_IsNonPlayableWorld(kNoObject, &out);
+        EXPECT_EQ(out, playable ? 0 : 1);
+    }
 }
 
 TEST_F(GlobalTest, TheCountersArePackedByHundreds)
