@@ -19,6 +19,23 @@ void fn_SetInputOn(ObjRef player, std::int32_t on)
     LogStandIn("fn_SetInputOn", player, {static_cast<double>(on)});
 }
 
+void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
+{
+    LogStandIn("fn_SetWorldAlternative", player, {static_cast<double>(alternative)});
+}
+
+void fnb_IsWraith(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fnb_IsWraith", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fnb_IsWraith"));
+}
+
+void fni_GetDeathKind(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fni_GetDeathKind", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetDeathKind"));
+}
+
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});

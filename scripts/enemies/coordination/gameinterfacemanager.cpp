@@ -17,6 +17,8 @@
 #include "scripts/enemies/coordination/gameinterfacemanager_parts.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_reads.h"
 #include "scripts/enemies/coordination/weapon.h"
+#include "scripts/kit/arith.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"
 #include "scripts/kit/procedure.h"
@@ -499,6 +501,96 @@ void fn_SetExternalValue(ObjRef manager, std::int32_t value)
 void fn_CreateTextEffect(ObjRef manager, std::int32_t* out)
 {
     *out = GFX_CreateEffectForObjectWithId(ObjectOf(manager), kTextEffectKind, kTextEffectId);
+}
+
+// The activation counter.
+
+namespace
+{
+constexpr int kDisplayTrack = 2;
+constexpr std::int32_t kInterfaceEffect = 111;
+constexpr float kReappearDelay = 0.5f;
+
+enum class Track2
+{
+    Hidden,
+    Reappear,
+    Update,
+};
+
+// The update's function may be absent (0): switching to it then stops the track.
+AI_Function* Track2Function(Track2 f)
+{
+    static KeyCache keys({KeySpec{type::Function, kDeactivatedKey}, KeySpec{type::Function, kReactivationKey},
+                          KeySpec{type::Function, kUpdateKey}});
+    keys.Refresh();
+    return keys.Function(static_cast<std::size_t>(f));
+}
+} // namespace
+
+void fn_Deactivated(ObjRef manager)
+{
+    Procedure frame(manager, kModel);
+    AI_Instance* self = frame.instance();
+    Diag_Hook("GameInterfaceManager - Deactivated");
+    if (!self)
+    {
+        return;
+    }
+    if (Get(self, mi_DeactivateCount) == 0)
+    {
+        fn_UpdateVisibility(frame.self());
+        GFX_SetEffectFlagById(frame.object(), kInterfaceEffect, 0, 0);
+        Set(self, mf_LowLifeStart, -1.0f);
+        Set(self, mf_LowLifeBeat, -1.0f);
+        // The warning sound itself plays on.
+        Set(self, mi_SoundHandle, -1);
+        AI_Flow_SwitchTrack(kDisplayTrack, Track2Function(Track2::Hidden));
+    }
+    Set(self, mi_DeactivateCount, WrappingSum(Get(self, mi_DeactivateCount), 1));
+}
+
+void fn_Activated(ObjRef manager)
+{
+    Procedure frame(manager, kModel);
+    AI_Instance* self = frame.instance();
+    Diag_Hook("GameInterfaceManager - Activated");
+    if (!self)
+    {
+        return;
+    }
+    Set(self, mi_DeactivateCount, WrappingSum(Get(self, mi_DeactivateCount), -1));
+    if (Get(self, mi_DeactivateCount) < 0)
+    {
+        Diag_Hook("WARNING: GameInterfaceManager - Activated once too much");
+        Set(self, mi_DeactivateCount, 0);
+    }
+    if (Get(self, mi_DeactivateCount) == 0)
+    {
+        AI_Flow_SwitchTrack(kDisplayTrack, Track2Function(Track2::Reappear));
+        Set(self, mf_ReactivateTime, -1.0f);
+    }
+}
+
+int bhv_Hidden()
+{
+    fn_UpdateVisibility(RefOf(AI_CurObject));
+    return kGoOn;
+}
+
+int bhv_Reappear()
+{
+    AI_Instance* self = AI_CurInstance;
+    if (Get(self, mf_ReactivateTime) < 0.0f)
+    {
+        Set(self, mf_ReactivateTime, AI_Time_GetCurrent());
+    }
+    if (AI_Time_IsElapsed(Get(self, mf_ReactivateTime), kReappearDelay) != 0)
+    {
+        fn_Refresh(RefOf(AI_CurObject), 1);
+        AI_Flow_SwitchTrack(kDisplayTrack, Track2Function(Track2::Update));
+    }
+    return kGoOn;
 }
 
 } // namespace scripts::GameInterfaceManager

@@ -12,8 +12,6 @@
 namespace scripts::GameInterfaceManager
 {
 
-// The game-interface manager's object.
-inline constexpr std::uint32_t kObjectKey = 0x0E00027F;
 inline constexpr std::int32_t kEffectKind = 24;
 inline constexpr std::int32_t kEffectId = 20;
 
@@ -26,11 +24,16 @@ void fn_UpdateVisibility(ObjRef manager);
 void fni_IsSuppressed(ObjRef manager, std::int32_t* out);
 void fni_IsModeThree(ObjRef manager, std::int32_t* out);
 void fn_SetExternalValue(ObjRef manager, std::int32_t value);
-// stand-in: the deactivation count and the reactivation track belong to the in-game menu's work, not
-// built yet; both only log the manager in the player stand-ins' log (talvan_calllog.h) while a test
-// records, so that the update goes on running and the state word alone hides the interface.
+// The activation counter: every model that pauses the game, opens a menu or changes the map hides the
+// interface and shows it again afterwards; it shows only when every deactivation has been matched, half
+// a second of AI time after the last activation. The first deactivation fades the interface out, stops
+// drawing its effect 111, forgets its warning and hides it on track 2; every one counts.
 void fn_Deactivated(ObjRef manager);
+// Counts one deactivation off (never below 0, an extra one reported); at 0 track 2 brings it back.
 void fn_Activated(ObjRef manager);
+// Track 2 while hidden, and during the delay before the interface shows again.
+int bhv_Hidden();
+int bhv_Reappear();
 
 // The gauges and icons.
 void fn_LifeGauge_Update(ObjRef manager, std::int32_t full);

@@ -10,6 +10,8 @@ namespace scripts::GameInterfaceManager
 {
 
 inline constexpr std::uint32_t kModelKey = kOwnKeyFirst + 0x160;
+// The game-interface manager's object.
+inline constexpr std::uint32_t kObjectKey = 0x0E00027F;
 inline constexpr std::uint32_t kSetupKey = 0x0E00024E;
 inline constexpr std::uint32_t kUpdateKey = 0x0E00024F;
 inline constexpr std::uint32_t kMessagesKey = 0x32001F60;
@@ -84,6 +86,8 @@ inline constexpr KeyRow kKeys[] = {
     {kSetupKey, "builds the interface's effect, then waits 2 s (track 2)"},
     {kUpdateKey, "refreshes the gauges and the visibility every frame (track 2)"},
     {kMessagesKey, "deactivation and activation messages (track 0)"},
+    {kDeactivatedKey, "keeps the interface hidden (track 2)"},
+    {kReactivationKey, "shows the interface again after half a second (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {

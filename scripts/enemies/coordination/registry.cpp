@@ -116,6 +116,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, CrowManager::kAttackWaitKey, CrowManager::bhv_AttackWait},
     {kAnyPosition, CrowManager::kPathFollowKey, CrowManager::bhv_PathFollow},
     {kAnyPosition, CrowManager::kPathRunKey, CrowManager::bhv_PathRun},
+    {kAnyPosition, GameInterfaceManager::kDeactivatedKey, GameInterfaceManager::bhv_Hidden},
+    {kAnyPosition, GameInterfaceManager::kReactivationKey, GameInterfaceManager::bhv_Reappear},
 };
 } // namespace
 

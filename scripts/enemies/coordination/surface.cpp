@@ -4,6 +4,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/gameinterfacemanager.h"
 
 namespace scripts::coordination
 {
@@ -390,6 +391,8 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Enemies_FightManager::fni_IsIdle", ManagerAskRow<Enemies_FightManager::fni_IsIdle>},
     {"Enemies_FightManager::fn_ResetSharedDelay", ManagerRow<Enemies_FightManager::fn_ResetSharedDelay>},
+    {"GameInterfaceManager::fn_Deactivated", ManagerRow<GameInterfaceManager::fn_Deactivated>},
+    {"GameInterfaceManager::fn_Activated", ManagerRow<GameInterfaceManager::fn_Activated>},
 };
 } // namespace
 

@@ -234,17 +234,12 @@ TEST_F(InterfaceTest, DeactivationHidesOnceAndActivationAlwaysResetsTheShowTimer
     Frame(kFrame);
     EXPECT_EQ(Int(manager, "mi_State"), 1);
     EXPECT_EQ(Opacity(manager), 0.0f);
-    int deactivations = 0;
-    for (const Talvan::StandInCall& call : Talvan::StandInLog())
-    {
-        deactivations += call.name == "GameInterfaceManager::fn_Deactivated" ? 1 : 0;
-    }
-    EXPECT_EQ(deactivations, 1) << "a deactivation while deactivated does nothing more";
+    EXPECT_EQ(Int(manager, "mi_DeactivateCount"), 1) << "a deactivation while deactivated does nothing more";
     setVar<float>(manager, "mf_ShowTime", 5.0f);
     setVar<float>(manager, "mf_ShowDuration", 3.0f);
     AI_Msg_SendId(manager, 7, 3);
     Frame(kFrame);
-    EXPECT_TRUE(Talvan::StandInCalled("GameInterfaceManager::fn_Activated"));
+    EXPECT_EQ(Int(manager, "mi_DeactivateCount"), 0) << "the activation matched the deactivation";
     EXPECT_NE(Int(manager, "mi_State"), 1);
     EXPECT_EQ(var<float>(manager, "mf_ShowDuration"), 0.0f);
 }
