@@ -32,6 +32,7 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/objects/io_actiongroup_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
@@ -95,6 +96,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CounterBalance::kModel,
     &IO_LeverLock::kModel,
     &IO_LeverLock2::kModel,
+    &IO_ActionGroup::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

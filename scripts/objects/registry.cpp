@@ -1,5 +1,6 @@
 #include "scripts/objects/registry.h"
 
+#include "scripts/objects/io_actiongroup.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
@@ -103,6 +104,12 @@ constexpr Row kRows[] = {
     {648, IO_Breakable::kSaveKey, IO_Breakable::bhv_Save},
     {654, SwingPole::kInitKey, SwingPole::bhv_Init},
     {655, SwingPole::kSettleKey, SwingPole::bhv_Settle},
+    {kAnyPosition, IO_ActionGroup::kSetupCheckKey, IO_ActionGroup::bhv_SetupCheck},
+    {kAnyPosition, IO_ActionGroup::kSetupKey, IO_ActionGroup::bhv_Setup},
+    {kAnyPosition, IO_ActionGroup::kWaitKey, IO_ActionGroup::bhv_Wait},
+    {kAnyPosition, IO_ActionGroup::kMessagesKey, IO_ActionGroup::bhv_Messages},
+    {kAnyPosition, IO_ActionGroup::kRemoveKey, IO_ActionGroup::bhv_Remove},
+    {kAnyPosition, IO_ActionGroup::kAfterRewindKey, IO_ActionGroup::bhv_AfterRewind},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},

@@ -1,5 +1,6 @@
 #include "scripts/objects/surface.h"
 
+#include "scripts/objects/io_actiongroup.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
@@ -29,6 +30,16 @@ namespace scripts::objects
 namespace
 {
 constexpr SurfaceRow kRows[] = {
+    {"IO_ActionGroup::fn_SendMessage",
+     [](ObjRef actor, int k) { IO_ActionGroup::fn_SendMessage(actor, actor, HostileInt(k), HostileInt(k + 1), 0.0f); }},
+    {"IO_ActionGroup::fn_SetUp", [](ObjRef actor, int k) { IO_ActionGroup::fn_SetUp(actor, HostileInt(k)); }},
+    {"IO_ActionGroup::fn_StartMembers", [](ObjRef actor, int) { IO_ActionGroup::fn_StartMembers(actor); }},
+    {"IO_ActionGroup::fn_Finish", [](ObjRef actor, int k) { IO_ActionGroup::fn_Finish(actor, HostileInt(k)); }},
+    {"IO_ActionGroup::fn_Start", [](ObjRef actor, int) { IO_ActionGroup::fn_Start(actor); }},
+    {"IO_ActionGroup::fn_Stop", [](ObjRef actor, int k) { IO_ActionGroup::fn_Stop(actor, HostileInt(k)); }},
+    {"IO_ActionGroup::fn_Request", [](ObjRef actor, int) { IO_ActionGroup::fn_Request(actor); }},
+    {"IO_ActionGroup::fn_Mem_Load", [](ObjRef actor, int) { IO_ActionGroup::fn_Mem_Load(actor); }},
+    {"IO_ActionGroup::fn_Mem_Save", [](ObjRef actor, int) { IO_ActionGroup::fn_Mem_Save(actor); }},
     {"IO_Box::fn_Mem_Save", [](ObjRef actor, int) { IO_Box::fn_Mem_Save(actor); }},
     {"IO_Box::fn_Mem_Load", [](ObjRef actor, int) { IO_Box::fn_Mem_Load(actor); }},
     {"IO_Box::fn_Announce", [](ObjRef actor, int) { IO_Box::fn_Announce(actor); }},
