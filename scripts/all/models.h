@@ -40,6 +40,7 @@
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
+#include "scripts/objects/io_hazard_model.h"
 #include "scripts/objects/io_homingpickup_model.h"
 #include "scripts/objects/io_leverlock_model.h"
 #include "scripts/objects/io_manager_model.h"
@@ -97,6 +98,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_LeverLock::kModel,
     &IO_LeverLock2::kModel,
     &IO_ActionGroup::kModel,
+    &IO_Hazard::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

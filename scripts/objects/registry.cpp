@@ -8,6 +8,7 @@
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
+#include "scripts/objects/io_hazard.h"
 #include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_leverlock.h"
 #include "scripts/objects/io_manager.h"
@@ -102,6 +103,11 @@ constexpr Row kRows[] = {
     {646, IO_Breakable::kRestoreKey, IO_Breakable::bhv_Restore},
     {647, IO_Breakable::kRegisterKey, IO_Breakable::bhv_Register},
     {648, IO_Breakable::kSaveKey, IO_Breakable::bhv_Save},
+    {649, IO_Hazard::kMessagesKey, IO_Hazard::bhv_Messages},
+    {650, IO_Hazard::kHurtKey, IO_Hazard::bhv_Hurt},
+    {651, IO_Hazard::kInitKey, IO_Hazard::bhv_Init},
+    {652, IO_Hazard::kStartKey, IO_Hazard::bhv_Start},
+    {653, IO_Hazard::kSaveKey, IO_Hazard::bhv_Save},
     {654, SwingPole::kInitKey, SwingPole::bhv_Init},
     {655, SwingPole::kSettleKey, SwingPole::bhv_Settle},
     {kAnyPosition, IO_ActionGroup::kSetupCheckKey, IO_ActionGroup::bhv_SetupCheck},

@@ -8,6 +8,7 @@
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
+#include "scripts/objects/io_hazard.h"
 #include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover.h"
@@ -431,6 +432,14 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_CrumblingFloor::fn_SetTilesFalling(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"IO_CrumblingFloor::fn_ShakeTile",
      [](ObjRef actor, int k) { IO_CrumblingFloor::fn_ShakeTile(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_Hazard::fn_BuildHurtMessage",
+     [](ObjRef actor, int)
+     {
+         AI_Message out{};
+         IO_Hazard::fn_BuildHurtMessage(actor, &out, actor);
+     }},
+    {"IO_Hazard::fn_Mem_Save", [](ObjRef actor, int) { IO_Hazard::fn_Mem_Save(actor); }},
+    {"IO_Hazard::fn_Mem_Load", [](ObjRef actor, int) { IO_Hazard::fn_Mem_Load(actor); }},
     {"IO_HomingPickup::fn_Activate", [](ObjRef actor, int) { IO_HomingPickup::fn_Activate(actor); }},
     {"IO_HomingPickup::fn_Cancel", [](ObjRef actor, int) { IO_HomingPickup::fn_Cancel(actor); }},
     {"IO_HomingPickup::fn_Report", [](ObjRef actor, int) { IO_HomingPickup::fn_Report(actor); }},

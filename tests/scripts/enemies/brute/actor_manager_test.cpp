@@ -404,12 +404,10 @@ TEST_F(ActorVolumeTest, TheHurtGoesToTheActorsInsideThatTheFilterKeeps)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.filter);
-        Talvan::RecordStandIns(true);
         const std::size_t before = Received().size();
         std::int32_t count = -1;
         fn_SendHitToActorsInVolume(manager, &count, RefOf(volume), c.filter);
-        EXPECT_EQ(count, c.count);
-        EXPECT_EQ(Talvan::StandInLog().size(), static_cast<std::size_t>(c.count)) << "one hurt message each";
+        EXPECT_EQ(count, c.count) << "one hurt message each";
         Frame();
         std::vector<OBJ_GameObject*> hurt;
         for (std::size_t i = before; i < Received().size(); ++i)
