@@ -42,6 +42,7 @@
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_hazard_model.h"
 #include "scripts/objects/io_homingpickup_model.h"
+#include "scripts/objects/io_killzone_model.h"
 #include "scripts/objects/io_leverlock_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
@@ -99,6 +100,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_LeverLock2::kModel,
     &IO_ActionGroup::kModel,
     &IO_Hazard::kModel,
+    &IO_KillZone::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

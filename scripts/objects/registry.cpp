@@ -10,6 +10,7 @@
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_hazard.h"
 #include "scripts/objects/io_homingpickup.h"
+#include "scripts/objects/io_killzone.h"
 #include "scripts/objects/io_leverlock.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover.h"
@@ -116,6 +117,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_ActionGroup::kMessagesKey, IO_ActionGroup::bhv_Messages},
     {kAnyPosition, IO_ActionGroup::kRemoveKey, IO_ActionGroup::bhv_Remove},
     {kAnyPosition, IO_ActionGroup::kAfterRewindKey, IO_ActionGroup::bhv_AfterRewind},
+    {659, IO_KillZone::kWatchKey, IO_KillZone::bhv_Watch},
+    {660, IO_KillZone::kInsideKey, IO_KillZone::bhv_Inside},
+    {661, IO_KillZone::kInitKey, IO_KillZone::bhv_Init},
+    {662, IO_KillZone::kKillKey, IO_KillZone::bhv_Kill},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
