@@ -37,6 +37,7 @@
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
@@ -101,6 +102,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_ActionGroup::kModel,
     &IO_Hazard::kModel,
     &IO_KillZone::kModel,
+    &IO_DamageZone::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -5,6 +5,7 @@
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
@@ -131,6 +132,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CounterBalance::kSetupKey, IO_CounterBalance::bhv_Setup},
     {kAnyPosition, IO_CounterBalance::kMoveKey, IO_CounterBalance::bhv_Move},
     {kAnyPosition, IO_CounterBalance::kWatchKey, IO_CounterBalance::bhv_WatchSide},
+    {kAnyPosition, IO_DamageZone::kMessagesKey, IO_DamageZone::bhv_Messages},
+    {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},
+    {kAnyPosition, IO_DamageZone::kStartKey, IO_DamageZone::bhv_Start},
     {kAnyPosition, IO_HomingPickup::kInitKey, IO_HomingPickup::bhv_Init},
     {kAnyPosition, IO_HomingPickup::kStartKey, IO_HomingPickup::bhv_Start},
     {kAnyPosition, IO_HomingPickup::kMessagesKey, IO_HomingPickup::bhv_Messages},

@@ -5,6 +5,7 @@
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
@@ -432,6 +433,12 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_CrumblingFloor::fn_SetTilesFalling(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"IO_CrumblingFloor::fn_ShakeTile",
      [](ObjRef actor, int k) { IO_CrumblingFloor::fn_ShakeTile(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_DamageZone::fn_IsSpared",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_DamageZone::fn_IsSpared(actor, &out, actor);
+     }},
     {"IO_Hazard::fn_BuildHurtMessage",
      [](ObjRef actor, int)
      {

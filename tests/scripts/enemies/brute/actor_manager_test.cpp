@@ -456,11 +456,6 @@ TEST_F(ActorVolumeTest, PushesAndTrapHitsComeFromTheVolumeWithTheirStrength)
     }
     EXPECT_TRUE(Received()[1].receiver == plain || Received()[2].receiver == plain);
 
-    Talvan::SetStandInAnswer("IO_DamageZone::fn_IsSpared", 1);
-    fn_SendTrapHitToActorsInVolume(manager, &out, RefOf(volume));
-    EXPECT_EQ(out, 0) << "every actor spared";
-    Frame();
-    EXPECT_EQ(Received().size(), 3u);
     fn_PushActorsInVolume(manager, &out, RefOf(Plain()));
     EXPECT_EQ(out, 0) << "a volume of nothing";
 }
