@@ -41,6 +41,7 @@
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
+#include "scripts/objects/io_gridblocker_model.h"
 #include "scripts/objects/io_hazard_model.h"
 #include "scripts/objects/io_homingpickup_model.h"
 #include "scripts/objects/io_killzone_model.h"
@@ -103,6 +104,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Hazard::kModel,
     &IO_KillZone::kModel,
     &IO_DamageZone::kModel,
+    &IO_GridBlocker::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

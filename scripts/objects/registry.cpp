@@ -9,6 +9,7 @@
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
+#include "scripts/objects/io_gridblocker.h"
 #include "scripts/objects/io_hazard.h"
 #include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_killzone.h"
@@ -118,6 +119,9 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_ActionGroup::kMessagesKey, IO_ActionGroup::bhv_Messages},
     {kAnyPosition, IO_ActionGroup::kRemoveKey, IO_ActionGroup::bhv_Remove},
     {kAnyPosition, IO_ActionGroup::kAfterRewindKey, IO_ActionGroup::bhv_AfterRewind},
+    {656, IO_GridBlocker::kMessagesKey, IO_GridBlocker::bhv_Messages},
+    {657, IO_GridBlocker::kInitKey, IO_GridBlocker::bhv_Init},
+    {658, IO_GridBlocker::kStartKey, IO_GridBlocker::bhv_Start},
     {659, IO_KillZone::kWatchKey, IO_KillZone::bhv_Watch},
     {660, IO_KillZone::kInsideKey, IO_KillZone::bhv_Inside},
     {661, IO_KillZone::kInitKey, IO_KillZone::bhv_Init},
