@@ -36,8 +36,8 @@ inline constexpr KeyRow kKeys[] = {
 
 inline constexpr ModelDescription kModel = {
     .name = "IO_GridBlocker",
-    .key = kOwnKeyFirst + 0x1A3,
-    .variablesKey = kOwnVariablesFirst + 0x1A3,
+    .key = kOwnKeyFirst + 0x1B8,
+    .variablesKey = kOwnVariablesFirst + 0x1B8,
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
