@@ -26,6 +26,7 @@
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/enemies/disciple/disciple_model.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
@@ -129,6 +130,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &DialogManager::kModel,
     &DialogSet::kModel,
     &Horde::kModel,
+    &Disciple::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,

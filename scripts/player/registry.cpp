@@ -9,6 +9,7 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/mirror_model.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_registry.h"
 
 namespace scripts::player
@@ -33,6 +34,7 @@ constexpr Row kRows[] = {
     {962, Talvan::kPushPullKey, Talvan::bhv_PushPull},
     {963, Talvan::kColumnClimbKey, Talvan::bhv_ColumnClimb},
     {965, Talvan::kBeamWalkKey, Talvan::bhv_BeamWalk},
+    {1032, Talvan::kFightLeaveKey, Talvan::bhv_Fight_OnLeave},
     {kAnyPosition, Talvan::kMountBeamOrEdgeKey, Talvan::bhv_MountBeamOrEdge},
     {kAnyPosition, Talvan::kProbeSideLandingKey, Talvan::bhv_ProbeSideLanding},
     {kAnyPosition, Talvan::kFreeFlyKey, Talvan::bhv_FreeFly},

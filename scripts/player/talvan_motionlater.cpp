@@ -15,6 +15,8 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_edgeflags.h"
+#include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
@@ -110,7 +112,7 @@ void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight)
     ReturnToMovement(actor);
 }
 
-void ReturnToMovement(ObjRef actor)
+void ReturnToMovement(ObjRef actor, std::int32_t transition, std::int32_t flags, std::int32_t blend)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
@@ -120,21 +122,19 @@ void ReturnToMovement(ObjRef actor)
     fn_SetState(actor, state::Ground);
     fn_SetPlayerState(actor, substate::MovementEntries[0].first);
     AI_Dyn_SetFlags(frame.object(), 0x40000000, 0);
-    fn_SetAction(actor, GetAt(instance, mai_MoveActions, {stance, 0}));
+    const std::int32_t wait = GetAt(instance, mai_MoveActions, {stance, 0});
+    if (transition == kNoAction)
+    {
+        fn_SetAction(actor, wait);
+    }
+    else
+    {
+        fn_SetActionWithParams(actor, wait, transition, flags, blend);
+    }
     fn_SwitchBehaviour(actor, GroundBehaviour());
 }
 
-void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_TryWallAttackOnButton", actor);
-    *out = Answer("fn_TryWallAttackOnButton");
-}
 
-void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
-{
-    LogStandIn("fn_TryAirAttack", actor, {direction.x, direction.y, direction.z});
-    *out = Answer("fn_TryAirAttack");
-}
 
 void fn_UpdateWallingAttackBlend(ObjRef actor)
 {
@@ -355,11 +355,6 @@ void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH
     *forced = -1;
 }
 
-void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_UpdateThrowCharge", actor);
-    *out = Answer("fn_UpdateThrowCharge");
-}
 
 void fn_EnterFightByAction(ObjRef actor, std::int32_t action)
 {
@@ -389,11 +384,6 @@ void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     *out = Answer("fn_TryStartPushPull");
 }
 
-void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag)
-{
-    LogStandIn("fn_TryWallAttackFromScript", actor, {static_cast<double>(kind), angle, static_cast<double>(flag)});
-    *out = Answer("fn_TryWallAttackFromScript");
-}
 
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
 {
@@ -415,12 +405,49 @@ void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t
                 static_cast<double>(noInterruptTest)});
 }
 
-void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
-                         std::int32_t noFallback)
+
+void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out)
 {
-    LogStandIn("fn_PerformFightMove", actor,
-               {static_cast<double>(target), static_cast<double>(move), angle, static_cast<double>(noFallback)});
-    *out = {};
+    Procedure frame(actor, kModel);
+    const AI_Instance* instance = frame.instance();
+    *out = Get(instance, mi_State) == state::TimePower || Get(instance, mb_TimePowerOn) != 0;
+}
+
+void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, std::int32_t side)
+{
+    LogStandIn("fn_Grab_Start", actor, {static_cast<double>(quarter), static_cast<double>(side)});
+    *started = Answer("fn_Grab_Start");
+}
+
+void fn_GetEnemyFacingSide(ObjRef actor, std::int32_t* side, ObjRef enemy)
+{
+    LogStandIn("fn_GetEnemyFacingSide", actor, {static_cast<double>(enemy)});
+    *side = Answer("fn_GetEnemyFacingSide");
+}
+
+void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
+{
+    LogStandIn("fn_TryEnemyVault", actor, {static_cast<double>(quarter)});
+    *started = Answer("fn_TryEnemyVault");
+}
+
+void fn_DashAroundTarget(ObjRef actor, std::int32_t away)
+{
+    LogStandIn("fn_DashAroundTarget", actor, {static_cast<double>(away)});
+}
+
+void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, float angle,
+                      std::int32_t noAttackFromNormalWall, std::int32_t noGrab)
+{
+    LogStandIn("fn_TryWallAttack", actor,
+               {static_cast<double>(kind), angle, static_cast<double>(noAttackFromNormalWall),
+                static_cast<double>(noGrab)});
+    *started = Answer("fn_TryWallAttack");
+}
+
+void fn_ReturnToFightStance(ObjRef actor, std::int32_t withMove)
+{
+    LogStandIn("fn_ReturnToFightStance", actor, {static_cast<double>(withMove)});
 }
 
 } // namespace scripts::Talvan

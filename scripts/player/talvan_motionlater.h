@@ -24,10 +24,9 @@ void fn_BufferFollowUpInput(ObjRef actor, std::int32_t flag);
 void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput);
 // Back on foot: the ground behaviour with the wait action of the stance.
 void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
-// The landing's least state without its log entry: on the ground in the movement behaviour.
-void ReturnToMovement(ObjRef actor);
-void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out);
-void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+// The landing's least state without its log entry: on the ground in the movement behaviour, its wait action
+// played through the transition when one is given.
+void ReturnToMovement(ObjRef actor, std::int32_t transition = -2, std::int32_t flags = 0, std::int32_t blend = 0);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
 // The camera told of the air (by message when notify is set); built with the leave-ground entry.
 void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
@@ -57,13 +56,11 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
 void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
                           std::int32_t movement);
 // Weapons and fights: nothing drawn, nothing started.
-void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out);
 void fn_EnterFightByAction(ObjRef actor, std::int32_t action);
 void fn_EnterFallWithAction(ObjRef actor, std::int32_t action);
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
-void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag);
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // The wall-run action of a number from 82 to 105 lowered by the move variant (set unless noSet); -2
 // outside that range.
@@ -86,8 +83,5 @@ void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag
 // The hurt with its knock-back: logged, nothing played.
 void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
                    std::int32_t noInterruptTest);
-// The fight move of the kind on the target: nothing started (an empty message).
-void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
-                         std::int32_t noFallback);
 
 } // namespace scripts::Talvan

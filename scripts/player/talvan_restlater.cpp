@@ -56,7 +56,7 @@ void fn_TransitionToMovementForward(ObjRef actor, std::int32_t action, std::int3
     LogStandIn("fn_TransitionToMovementForward", actor,
                {static_cast<double>(action), static_cast<double>(transition), static_cast<double>(a),
                 static_cast<double>(b)});
-    ReturnToMovement(actor);
+    ReturnToMovement(actor, transition, a, b);
 }
 
 void fn_LeavePushPull(ObjRef actor)

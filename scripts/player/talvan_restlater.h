@@ -1,8 +1,8 @@
 // stand-in: the time powers' end, the rewind's start, the death value's report and the return to movement along
 // the sight belong to the player's later parts. The fall kind follows its rule; the others log their
 // arguments (see talvan_calllog.h), the rewind answers what a test set (0 otherwise), the return to
-// movement puts the player back in the movement behaviour and the push-pull's leave clears the push case
-// before it.
+// movement puts the player back in the movement behaviour (a transition given plays into its action) and
+// the push-pull's leave clears the push case before it.
 #pragma once
 
 #include "scripts/kit/objref.h"

@@ -183,6 +183,44 @@ TEST_F(CameraRequestsTest, Request204SlowsTimeAndSchedulesTheFocusShot)
     EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), 1.0f);
 }
 
+// Request 207 asks for a cut to a shot of the focus from the main actor's place, looking along the asked
+// sight: committed when the special shot finds a candidate, and the close focus ends either way.
+TEST_F(CameraRequestsTest, Request207CutsToAShotOfTheFocusWhenOneIsFound)
+{
+    Set(cam, Camera::mb_DynamicPlacements, 1);
+    Set(cam, Camera::mv_MainActorPosition, MATH_Vector{1.0f, 2.0f, 0.5f});
+    Set(cam, Camera::mf_Cand_Roll, 0.0f);
+    for (const bool found : {false, true})
+    {
+        SCOPED_TRACE(found ? "a candidate found" : "none found");
+        Talvan::SetStandInAnswer("Camera::fn_Place_SpecialCandidates", found ? 1.0 : 0.0);
+        Ask(205, Ref(far));
+        ASSERT_EQ(Get(cam, Camera::mi_Focus_State), 3);
+        AI_Message request;
+        AI_Msg_Reset(&request);
+        request.id = 207;
+        request.vec2 = {0.0f, 1.0f, 0.0f};
+        AI_Message reply;
+        Camera::fnm_ProcessRequest(Ref(camera), &reply, &request);
+        EXPECT_EQ(reply.id, 207);
+        EXPECT_EQ(Get(cam, Camera::mi_Focus_State), 1);
+        EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Cand_ChosenPosition).y, 2.0f) << "from the main actor's place";
+        EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Cand_ChosenSight).y, 1.0f);
+        EXPECT_EQ(Get(cam, Camera::mb_Place_Active), found ? 1 : 0) << "a cut, in force at once";
+        EXPECT_EQ(Get(cam, Camera::mi_Place_Kind), found ? 52 : 0);
+        if (found)
+        {
+            EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Place_Position).x, 1.0f);
+            EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Focal), 0.0f) << "0: the shot keeps the current view";
+            EXPECT_EQ(Get(cam, Camera::mb_Place_Static), 0);
+        }
+    }
+    const std::vector<std::vector<double>> asked = StandInCalls("Camera::fn_Place_SpecialCandidates");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], (std::vector<double>{52, static_cast<double>(Ref(far)), static_cast<double>(Ref(far))}))
+        << "the focus as target and excluded object";
+}
+
 TEST_F(CameraRequestsTest, TheDelayedFocusShotTakesTheChosenCandidate)
 {
     Set(cam, Camera::mb_DynamicPlacements, 1);

@@ -13,6 +13,7 @@
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weaponvars.h"
@@ -250,32 +251,37 @@ TEST_F(TalvanAttackStartTest, TheRiposteStrikesBackOnlyAtABlockedAttacker)
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1000);
 
     OBJ_GameObject* attacker = Actor(fighter_models::kTestFighter, false);
+    MATH_Vector ahead = Sight();
+    AI_Obj_SetPosition(attacker, {2.0f * ahead.x, 2.0f * ahead.y, 0.0f});
     Set(m_instance, Talvan::mo_PresetTarget, RefOf(attacker));
-    for (const auto& [strong, interaction, move] : {std::tuple{1, 315, 10}, std::tuple{0, 314, 9}})
+    Talvan::fn_InitFightMoveTables(m_ref);
+    // The heavy fight move strikes back: 730 (kind 34) when strong, else 729 (kind 33), out of the
+    // transition of the sector ahead.
+    for (const auto& [strong, interaction, kind] : {std::tuple{1, 315, 34}, std::tuple{0, 314, 33}})
     {
         g_heard.clear();
         Talvan::RecordStandIns(true);
         Talvan::fn_Riposte(m_ref, strong);
         std::vector<std::pair<ObjRef, std::int32_t>> interactions;
+        std::vector<const AI_Message*> starts;
         for (const Heard& h : g_heard)
         {
-            if ((h.message.id & 0x100000) != 0)
+            if (h.message.id == kStart)
+            {
+                starts.push_back(&h.message);
+            }
+            else if ((h.message.id & 0x100000) != 0 && h.message.id != kEnd)
             {
                 interactions.emplace_back(h.receiver, h.message.id & 0xFFFFF);
             }
         }
         EXPECT_EQ(interactions, (std::vector<std::pair<ObjRef, std::int32_t>>{{RefOf(attacker), 1},
                                                                               {RefOf(m_manager), interaction}}));
-        std::vector<std::string> names;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            names.push_back(call.name);
-            if (call.name == "fn_PerformFightMove")
-            {
-                EXPECT_EQ(call.values, (std::vector<double>{static_cast<double>(RefOf(attacker)), move, 0, 0}));
-            }
-        }
-        EXPECT_NE(std::find(names.begin(), names.end(), "fn_PerformFightMove"), names.end());
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0]->vec1.z, static_cast<float>(kind));
+        EXPECT_EQ(starts[0]->object, RefOf(attacker));
+        EXPECT_EQ(Get(m_instance, Talvan::mi_AttackKind), kind);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_AttackSector), 0);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1114);
         EXPECT_EQ(Get(m_instance, Talvan::mo_Target), RefOf(attacker));
     }
