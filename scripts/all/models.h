@@ -38,6 +38,7 @@
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_damageline_model.h"
 #include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
@@ -105,6 +106,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Hazard::kModel,
     &IO_KillZone::kModel,
     &IO_DamageZone::kModel,
+    &IO_DamageLine::kModel,
     &IO_GridBlocker::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,

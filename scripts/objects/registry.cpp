@@ -5,6 +5,7 @@
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_damageline.h"
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
@@ -136,6 +137,12 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CounterBalance::kSetupKey, IO_CounterBalance::bhv_Setup},
     {kAnyPosition, IO_CounterBalance::kMoveKey, IO_CounterBalance::bhv_Move},
     {kAnyPosition, IO_CounterBalance::kWatchKey, IO_CounterBalance::bhv_WatchSide},
+    {kAnyPosition, IO_DamageLine::kMessagesKey, IO_DamageLine::bhv_Messages},
+    {kAnyPosition, IO_DamageLine::kSetupKey, IO_DamageLine::bhv_Setup},
+    {kAnyPosition, IO_DamageLine::kDestroyKey, IO_DamageLine::bhv_Destroy},
+    {kAnyPosition, IO_DamageLine::kStartKey, IO_DamageLine::bhv_Start},
+    {kAnyPosition, IO_DamageLine::kSpawnKey, IO_DamageLine::bhv_Spawn},
+    {kAnyPosition, IO_DamageLine::kTicksKey, IO_DamageLine::bhv_Ticks},
     {kAnyPosition, IO_DamageZone::kMessagesKey, IO_DamageZone::bhv_Messages},
     {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},

@@ -5,6 +5,7 @@
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_damageline.h"
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
@@ -433,6 +434,7 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_CrumblingFloor::fn_SetTilesFalling(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"IO_CrumblingFloor::fn_ShakeTile",
      [](ObjRef actor, int k) { IO_CrumblingFloor::fn_ShakeTile(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_DamageLine::fn_StartLine", [](ObjRef actor, int) { IO_DamageLine::fn_StartLine(actor); }},
     {"IO_DamageZone::fn_IsSpared",
      [](ObjRef actor, int)
      {
