@@ -12,7 +12,7 @@
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
-#include "tests/support/script_fixture.h"
+#include "tests/support/actor_manager_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -27,39 +27,23 @@ const auto kTemplates = RunOf<std::uint32_t>(IO_DamageLine::kVars, "mao_Template
 const auto kSpawned = RunOf<std::uint32_t>(IO_DamageLine::kVars, "mao_Spawned");
 const auto kPoints = ArrayOf<MATH_Vector>(IO_DamageLine::kVars, "mav_Points");
 
-class DamageLineTest : public ScriptTest
+class DamageLineTest : public ActorManagerScene
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        OpenScene({&IO_DamageLine::kModel, &Actor_Manager::kModel}, {Actor_Manager::kObjectKey});
+        ActorManagerScene::SetUp();
+        OpenWithActorManager({&IO_DamageLine::kModel});
         UseTestWorld(); // the copies are made in it
-        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
-        ENG_UniverseInstance = universe;
-        OBJ_GameObject* manager = Actor(Actor_Manager::kModel);
-        MapObject(Actor_Manager::kObjectKey, manager);
-        victim = Receiver();
-        victim->secondFlags |= OBJ_SF_ACTIVE;
-        AI_Obj_SetPosition(victim, {0.5f, 0.0f, 0.0f});
-        Actor_Manager::fn_AddActor(RefOf(manager), 1, RefOf(victim));
+        victim = ListedActor(1, {0.5f, 0.0f, 0.0f});
         Frame(kStep);
-    }
-    void TearDown() override
-    {
-        ENG_UniverseInstance = nullptr;
-        ScriptTest::TearDown();
     }
     // A line at the origin of length 4 with two templates (spacing 4), three points after the first, a
     // wait of 0.5 s between them and a volume of +-1.
     OBJ_GameObject* Line(std::int32_t templates = 2, std::int32_t points = 3)
     {
         OBJ_GameObject* line = Actor(IO_DamageLine::kModel, false);
-        line->secondFlags |= OBJ_SF_ACTIVE;
-        const MATH_Vector low{-1.0f, -1.0f, -1.0f};
-        const MATH_Vector high{1.0f, 1.0f, 1.0f};
-        AI_Col_SetBVMin(line, &low);
-        AI_Col_SetBVMax(line, &high);
+        ActiveBox(line, 1.0f);
         AI_Instance* self = AI_InstanceOfObject(line);
         for (std::uint32_t t = 0; t < 2; ++t)
         {
@@ -78,7 +62,6 @@ protected:
         AI_RaiseEvent(line, kEventStart);
         return line;
     }
-    AI_Instance* universe = nullptr;
     OBJ_GameObject* victim = nullptr;
 };
 

@@ -11,7 +11,7 @@
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
-#include "tests/support/script_fixture.h"
+#include "tests/support/actor_manager_scene.h"
 #include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
@@ -25,43 +25,23 @@ namespace
 {
 constexpr float kStep = 0.25f;
 
-class DamageZoneTest : public ScriptTest
+class DamageZoneTest : public ActorManagerScene
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
+        ActorManagerScene::SetUp();
         puppetModel = &scene_models::kReceiver;
-        OpenScene({&IO_DamageZone::kModel, &Actor_Manager::kModel, &scene_models::kReceiver},
-                  {Actor_Manager::kObjectKey});
-        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
-        ENG_UniverseInstance = universe;
-        OBJ_GameObject* manager = Actor(Actor_Manager::kModel);
-        MapObject(Actor_Manager::kObjectKey, manager);
-        OBJ_GameObject* player = Puppet();
-        player->secondFlags |= OBJ_SF_ACTIVE;
-        AI_Obj_SetPosition(player, {0.0f, 0.5f, 0.0f});
-        Actor_Manager::fn_AddActor(RefOf(manager), 0, kMainActor);
-        other = Receiver();
-        other->secondFlags |= OBJ_SF_ACTIVE;
-        AI_Obj_SetPosition(other, {0.5f, 0.0f, 0.0f});
-        Actor_Manager::fn_AddActor(RefOf(manager), 1, RefOf(other));
+        OpenWithActorManager({&IO_DamageZone::kModel, &scene_models::kReceiver});
+        ListedActor(0, {0.0f, 0.5f, 0.0f}, 0, Puppet(), kMainActor);
+        other = ListedActor(1, {0.5f, 0.0f, 0.0f});
         Frame(kStep);
-    }
-    void TearDown() override
-    {
-        ENG_UniverseInstance = nullptr;
-        ScriptTest::TearDown();
     }
     // A zone of +-1 round the origin with strength 2.5, active from the start unless told.
     OBJ_GameObject* Zone(std::int32_t startActive = 1, std::int32_t sparePlayer = 0)
     {
         OBJ_GameObject* zone = Actor(IO_DamageZone::kModel, false);
-        zone->secondFlags |= OBJ_SF_ACTIVE;
-        const MATH_Vector low{-1.0f, -1.0f, -1.0f};
-        const MATH_Vector high{1.0f, 1.0f, 1.0f};
-        AI_Col_SetBVMin(zone, &low);
-        AI_Col_SetBVMax(zone, &high);
+        ActiveBox(zone, 1.0f);
         setVar<float>(zone, "mf_HitStrength", 2.5f);
         setVar<std::int32_t>(zone, "mi_StartActive", startActive);
         setVar<std::int32_t>(zone, "mi_SparePlayer", sparePlayer);
@@ -81,7 +61,6 @@ protected:
         }
         return frames;
     }
-    AI_Instance* universe = nullptr;
     OBJ_GameObject* other = nullptr;
 };
 

@@ -12,7 +12,7 @@
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
-#include "tests/support/script_fixture.h"
+#include "tests/support/actor_manager_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -24,42 +24,23 @@ namespace
 {
 constexpr float kStep = 1.0f / 30.0f;
 
-class HazardTest : public ScriptTest
+class HazardTest : public ActorManagerScene
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        OpenScene({&IO_Hazard::kModel, &Actor_Manager::kModel}, {Actor_Manager::kObjectKey});
-        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
-        ENG_UniverseInstance = universe;
-        OBJ_GameObject* manager = Actor(Actor_Manager::kModel);
-        MapObject(Actor_Manager::kObjectKey, manager);
-        inside = Receiver();
-        inside->secondFlags |= OBJ_SF_ACTIVE;
-        AI_Obj_SetPosition(inside, {0.5f, 0.0f, 0.0f});
-        Actor_Manager::fn_AddActor(RefOf(manager), 1, RefOf(inside));
-        outside = Receiver();
-        outside->secondFlags |= OBJ_SF_ACTIVE;
-        AI_Obj_SetPosition(outside, {5.0f, 0.0f, 0.0f});
-        Actor_Manager::fn_AddActor(RefOf(manager), 1, RefOf(outside));
+        ActorManagerScene::SetUp();
+        OpenWithActorManager({&IO_Hazard::kModel});
+        inside = ListedActor(1, {0.5f, 0.0f, 0.0f});
+        outside = ListedActor(1, {5.0f, 0.0f, 0.0f});
         Frame(kStep);
         m_diagnostics.clear();
-    }
-    void TearDown() override
-    {
-        ENG_UniverseInstance = nullptr;
-        ScriptTest::TearDown();
     }
     // A hazard of the kind round the origin (a box of +-1), damage 10 and period 1, its events raised.
     OBJ_GameObject* Hazard(std::int32_t kind = 0, std::int32_t owner = -1)
     {
         OBJ_GameObject* hazard = Actor(IO_Hazard::kModel, false);
-        hazard->secondFlags |= OBJ_SF_ACTIVE;
-        const MATH_Vector low{-1.0f, -1.0f, -1.0f};
-        const MATH_Vector high{1.0f, 1.0f, 1.0f};
-        AI_Col_SetBVMin(hazard, &low);
-        AI_Col_SetBVMax(hazard, &high);
+        ActiveBox(hazard, 1.0f);
         setVar<std::int32_t>(hazard, "mi_HurtKind", kind);
         setVar<float>(hazard, "mf_Damage", 10.0f);
         setVar<float>(hazard, "mf_Period", 1.0f);
@@ -77,7 +58,6 @@ protected:
         }
         return count;
     }
-    AI_Instance* universe = nullptr;
     OBJ_GameObject* inside = nullptr;
     OBJ_GameObject* outside = nullptr;
 };

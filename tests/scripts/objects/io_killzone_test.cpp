@@ -12,7 +12,7 @@
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
-#include "tests/support/script_fixture.h"
+#include "tests/support/actor_manager_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -24,26 +24,15 @@ namespace
 {
 constexpr float kStep = 1.0f / 30.0f;
 
-class KillZoneTest : public ScriptTest
+class KillZoneTest : public ActorManagerScene
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        OpenScene({&IO_KillZone::kModel, &Actor_Manager::kModel}, {Actor_Manager::kObjectKey});
-        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
-        ENG_UniverseInstance = universe;
-        OBJ_GameObject* manager = Actor(Actor_Manager::kModel);
-        MapObject(Actor_Manager::kObjectKey, manager);
-        for (const std::int32_t misc : {2, 0})
-        {
-            OBJ_GameObject* actor = Receiver();
-            actor->secondFlags |= OBJ_SF_ACTIVE;
-            AI_Obj_SetPosition(actor, {0.5f, 0.0f, 0.0f});
-            AI_Obj_ChangeMiscFlags(actor, misc, 0);
-            Actor_Manager::fn_AddActor(RefOf(manager), 1, RefOf(actor));
-            (misc ? doomed : spared) = actor;
-        }
+        ActorManagerScene::SetUp();
+        OpenWithActorManager({&IO_KillZone::kModel});
+        doomed = ListedActor(1, {0.5f, 0.0f, 0.0f}, 2);
+        spared = ListedActor(1, {0.5f, 0.0f, 0.0f});
         AI_Obj_SetPosition(Puppet(), {20.0f, 0.0f, 0.0f});
         Talvan::RecordStandIns(true);
         Frame(kStep);
@@ -51,18 +40,13 @@ protected:
     void TearDown() override
     {
         Talvan::RecordStandIns(false);
-        ENG_UniverseInstance = nullptr;
-        ScriptTest::TearDown();
+        ActorManagerScene::TearDown();
     }
     // A zone of +-1 round the origin watching within 5 units; the data starts its set-up on track 1.
     OBJ_GameObject* Zone()
     {
         OBJ_GameObject* zone = Actor(IO_KillZone::kModel, false);
-        zone->secondFlags |= OBJ_SF_ACTIVE;
-        const MATH_Vector low{-1.0f, -1.0f, -1.0f};
-        const MATH_Vector high{1.0f, 1.0f, 1.0f};
-        AI_Col_SetBVMin(zone, &low);
-        AI_Col_SetBVMax(zone, &high);
+        ActiveBox(zone, 1.0f);
         setVar<float>(zone, "mf_Radius", 5.0f);
         Frame(kStep);
         return zone;
@@ -79,7 +63,6 @@ protected:
         }
         return effects;
     }
-    AI_Instance* universe = nullptr;
     OBJ_GameObject* doomed = nullptr;
     OBJ_GameObject* spared = nullptr;
 };
