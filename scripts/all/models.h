@@ -38,14 +38,20 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/objects/io_actiongroup_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_damageline_model.h"
+#include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
+#include "scripts/objects/io_gridblocker_model.h"
+#include "scripts/objects/io_hazard_model.h"
 #include "scripts/objects/io_homingpickup_model.h"
+#include "scripts/objects/io_killzone_model.h"
 #include "scripts/objects/io_leverlock_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
@@ -101,6 +107,12 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CounterBalance::kModel,
     &IO_LeverLock::kModel,
     &IO_LeverLock2::kModel,
+    &IO_ActionGroup::kModel,
+    &IO_Hazard::kModel,
+    &IO_KillZone::kModel,
+    &IO_DamageZone::kModel,
+    &IO_DamageLine::kModel,
+    &IO_GridBlocker::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

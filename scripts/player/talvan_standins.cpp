@@ -197,6 +197,17 @@ void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
     *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
 }
 
+void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
+{
+    LogStandIn("fn_GetReferencePosition", player, {});
+    *out = PositionOf(player);
+}
+
+void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on)
+{
+    LogStandIn("fn_SetPlayerZoneEffect", player, {static_cast<double>(on)});
+}
+
 void fn_EndInteraction(ObjRef player)
 {
     LogStandIn("fn_EndInteraction", player, {});
