@@ -89,6 +89,11 @@ void HordeInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Horde::fni_GetInfo(actor, out, selector);
 }
 
+void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Disciple::fni_GetActorInfo(actor, out, selector);
+}
+
 // A Disciple gives its own cell back on 0 and marks it again on 1.
 void DiscipleGridStatus(ObjRef actor, std::int32_t on)
 {
@@ -159,14 +164,15 @@ void StoreSetupObject(ObjRef actor, ObjRef value)
     StoreSetupValue(actor, static_cast<std::int32_t>(value));
 }
 
-constexpr std::uint32_t kTalvanInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType;
+constexpr std::uint32_t kBasicInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType;
 
 constexpr DispatchRow<InfoFn> kInfoRows[] = {
-    {kTalvan, TalvanInfo, kTalvanInfo},
+    {kTalvan, TalvanInfo, kBasicInfo},
     {Actor_Manager::kModel.key, NoActorType, kInfoType},
     {kCrow, CrowInfo},
     {kCrowManager, CrowManagerInfo, kInfoType},
     {kHorde, HordeInfo},
+    {kDisciple, DiscipleInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},

@@ -141,6 +141,27 @@ void fn_PathStatus_Set(ObjRef me, std::int32_t value);
 void fnb_ActorComm_Ask(ObjRef me, std::int32_t* out, ObjRef other, std::int32_t kind, std::int32_t flags,
                        std::int32_t parameter);
 
+// Hurt reaction and damage. The damage falls to the threshold at once and a tenth beyond it; minimum
+// keeps 1 hit point unless mayPass, which lets a hit at the threshold kill.
+void fn_Hurt_ApplyDamage(ObjRef me, float damage, std::int32_t minimum, std::int32_t mayPass);
+void fn_Hurt_ThresholdReached(ObjRef me);
+void fn_BodyChannel_SetType28(ObjRef me, std::int32_t flag);
+void fn_Hurt_CountHit(ObjRef me);
+void fn_Hurt_DamageVisual(ObjRef me);
+void fn_Hurt_VisualOnly_Toggle(ObjRef me, const AI_Message* message, std::int32_t minimum, std::int32_t apply,
+                               std::int32_t withDamage);
+void fn_Hurt_SlowMotionDefault(ObjRef me);
+void fn_Hurt_SlowMotionShort(ObjRef me, float duration);
+void fn_Hurt_SlowMotionLong(ObjRef me, float duration);
+// Adds a stage to the slow-motion stack; a seventh is dropped.
+void fn_SlowMotion_Push(ObjRef me, float duration, float speed);
+void fnb_Action_InWindow(ObjRef me, std::int32_t* out, std::int32_t action, float progress, std::int32_t stillOnly,
+                         std::int32_t ignoreDistance);
+void fnb_Action_HasTimedWindow(ObjRef me, std::int32_t* out, std::int32_t action);
+// The answer to the combat manager's information query; the first flag present decides.
+void fni_GetActorInfo(ObjRef me, std::int32_t* out, std::int32_t flags);
+void fni_Hurt_ReactionState(ObjRef me, std::int32_t* out, std::int32_t checkDodge, std::int32_t strict);
+
 // Whether the cinematic pair is set: the enable flag and a link that resolves to an object.
 void fnb_IsObjectSlotSet(ObjRef actor, std::int32_t* out);
 

@@ -1,11 +1,13 @@
 #include "scripts/enemies/disciple/disciple_shared.h"
 
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 
@@ -20,7 +22,8 @@ KeyCache<kKeyCount>& Keys()
                                      KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
                                      KeySpec{type::Function, kUpdateKey}, KeySpec{type::Function, kMotionKey},
                                      KeySpec{type::Function, kCinematicKey},
-                                     KeySpec{type::SoundEvent, 0xf0170108}, KeySpec{type::SoundEvent, 0xf03c0009}});
+                                     KeySpec{type::SoundEvent, 0xf0170108}, KeySpec{type::SoundEvent, 0xf03c0009},
+                                     KeySpec{type::Object, DialogManager::kObjectKey}});
     keys.Refresh();
     return keys;
 }
@@ -41,6 +44,12 @@ bool CinematicRunning()
     std::int32_t running = 0;
     Cinematic::fni_IsCinematicRunning(Keys()[kGlobal], &running);
     return running != 0;
+}
+
+float AnimationProgress(OBJ_GameObject* object)
+{
+    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
+    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
 }
 
 bool InRange(std::int32_t value, std::int32_t first, std::int32_t last)

@@ -12,6 +12,7 @@
 
 struct AI_Function;
 struct AI_Instance;
+struct OBJ_GameObject;
 
 namespace scripts::Disciple
 {
@@ -36,6 +37,7 @@ enum KeyIndex
     kCinematicFn,
     kFinishSound,
     kOfflineSound,
+    kDialogManager,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -54,6 +56,12 @@ bool Same(const MATH_Vector& a, const MATH_Vector& b);
 MATH_Vector UnitXY(MATH_Vector v);
 MATH_Vector Unit(const MATH_Vector& v);
 float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b);
+// The animation progress of channel 0: the frame over the frame count (0 without frames).
+float AnimationProgress(OBJ_GameObject* object);
+// Whether the other actor is an opponent: the combat manager finds another allied type.
+bool IsOpponent(const AI_Instance* self, ObjRef other);
+// Whether the slow motion running belongs to the player.
+bool SlowMotionOwnedByPlayer();
 // A timer counted down by the frame time, never below 0.
 float CountDown(float value, float t);
 // The history's entries move down by one and the sample becomes the last; the sum of all of them.

@@ -44,8 +44,8 @@ void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message* message);
 void fn_CryForHelp(ObjRef me, ObjRef partner);
 void fn_Dialog_Stop(ObjRef me);
 void fn_Land(ObjRef me);
-// The actor-info query's answer.
-void fni_GetActorInfo(ObjRef me, std::int32_t* out, std::int32_t query);
+// The impact of the attacker's weapon on the Disciple.
+void fn_Hurt_WeaponImpact(ObjRef me, ObjRef attacker, std::int32_t direction, std::int32_t unused);
 
 // Idle and pursuit.
 int bhv_Idle();
@@ -143,6 +143,11 @@ void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, std::int32_t 
 void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds);
 void fn_SlowMotion_Guard(ObjRef me, float value);
 void fn_SlowMotion_Update(ObjRef me);
+// The slow-motion stack: the clear empties it (count 0, time factor 1.0), a stage above 5 is refused, the
+// rescale only logs.
+void fn_SlowMotion_Clear(ObjRef me);
+void fn_SlowMotion_SetStage(ObjRef me, std::int32_t index, float duration, float speed);
+void fn_SlowMotion_Rescale(ObjRef me, std::int32_t first, float speed);
 void fn_Weapons_HitTest(ObjRef me);
 
 } // namespace scripts::Disciple

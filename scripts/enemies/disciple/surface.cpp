@@ -1,5 +1,6 @@
 #include "scripts/enemies/disciple/surface.h"
 
+#include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -66,6 +67,40 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fn_Self_Update", Plain<fn_Self_Update>},
     {"Disciple::fn_WeaponSlot_Release", TwoInts<fn_WeaponSlot_Release>},
     {"Disciple::fn_Setup_Remove", Plain<fn_Setup_Remove>},
+    {"Disciple::fn_Hurt_ApplyDamage",
+     [](ObjRef a, int k) { fn_Hurt_ApplyDamage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Disciple::fn_Hurt_ThresholdReached", Plain<fn_Hurt_ThresholdReached>},
+    {"Disciple::fn_BodyChannel_SetType28", AtIndex<fn_BodyChannel_SetType28>},
+    {"Disciple::fn_Hurt_CountHit", Plain<fn_Hurt_CountHit>},
+    {"Disciple::fn_Hurt_DamageVisual", Plain<fn_Hurt_DamageVisual>},
+    {"Disciple::fn_Hurt_VisualOnly_Toggle",
+     [](ObjRef a, int k)
+     {
+         AI_Message message{};
+         message.sender = Other(a, k);
+         message.f1 = HostileFloat(k);
+         fn_Hurt_VisualOnly_Toggle(a, k % 3 ? &message : nullptr, HostileInt(k), HostileInt(k + 1),
+                                   HostileInt(k + 2));
+     }},
+    {"Disciple::fn_Hurt_SlowMotionDefault", Plain<fn_Hurt_SlowMotionDefault>},
+    {"Disciple::fn_Hurt_SlowMotionShort", [](ObjRef a, int k) { fn_Hurt_SlowMotionShort(a, HostileFloat(k)); }},
+    {"Disciple::fn_Hurt_SlowMotionLong", [](ObjRef a, int k) { fn_Hurt_SlowMotionLong(a, HostileFloat(k)); }},
+    {"Disciple::fn_SlowMotion_Push",
+     [](ObjRef a, int k) { fn_SlowMotion_Push(a, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Disciple::fnb_Action_InWindow",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Action_InWindow(a, &out, HostileInt(k), HostileFloat(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Disciple::fnb_Action_HasTimedWindow", AskIndex<std::int32_t, fnb_Action_HasTimedWindow>},
+    {"Disciple::fni_GetActorInfo", AskIndex<std::int32_t, fni_GetActorInfo>},
+    {"Disciple::fni_Hurt_ReactionState",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Hurt_ReactionState(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
 };
 } // namespace
 
