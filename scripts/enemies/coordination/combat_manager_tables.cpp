@@ -94,6 +94,11 @@ void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Disciple::fni_GetActorInfo(actor, out, selector);
 }
 
+void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
+{
+    Disciple::fnm_Hurt(actor, out, &hurt);
+}
+
 // A Disciple gives its own cell back on 0 and marks it again on 1.
 void DiscipleGridStatus(ObjRef actor, std::int32_t on)
 {
@@ -215,6 +220,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
     {kHorde, Horde::fn_Hurt_Receive},
+    {kDisciple, DiscipleHurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},

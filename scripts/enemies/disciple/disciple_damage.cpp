@@ -79,28 +79,7 @@ void WriteStages(ObjRef me, const Stage (&stages)[3], bool rewrite, std::int32_t
         }
     }
 }
-
-bool SpecialMode()
-{
-    std::int32_t on = 0;
-    Combat_Manager::fni_MainActorSpecialMode_Get(Manager(), &on);
-    return on != 0;
-}
 } // namespace
-
-bool IsOpponent(const AI_Instance* self, ObjRef other)
-{
-    std::int32_t foe = 0;
-    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Manager(), &foe, Get(self, mi_AlliedType), other);
-    return foe == 1;
-}
-
-bool SlowMotionOwnedByPlayer()
-{
-    std::int32_t owned = 0;
-    Combat_Manager::fni_SlowMotion_IsOwnedByPlayer(Manager(), &owned);
-    return owned != 0;
-}
 
 void fn_Hurt_ApplyDamage(ObjRef me, float damage, std::int32_t minimum, std::int32_t mayPass)
 {
@@ -265,7 +244,7 @@ void fn_Hurt_SlowMotionShort(ObjRef me, float duration)
 {
     Procedure frame(me, kModel);
     const Stage stages[3] = {{0.05f, 0.1f}, {duration, 2.0f}, {0.1f, 2.0f}};
-    if (!SpecialMode())
+    if (!MainActorSpecialMode())
     {
         WriteStages(me, stages, false, 0);
     }

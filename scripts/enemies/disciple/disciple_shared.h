@@ -38,6 +38,8 @@ enum KeyIndex
     kFinishSound,
     kOfflineSound,
     kDialogManager,
+    kWeaponModel,
+    kMainStandInModel,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -46,6 +48,8 @@ KeyCache<kKeyCount>& Keys();
 AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
 // Whether track 2 runs the function the variable holds (never for an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
+// Whether the object's instance runs the model the key names (never for a key that names nothing).
+bool RunsModel(ObjRef object, KeyIndex model);
 // Whether a cinematic runs (the interface object counts them).
 bool CinematicRunning();
 
@@ -62,6 +66,8 @@ float AnimationProgress(OBJ_GameObject* object);
 bool IsOpponent(const AI_Instance* self, ObjRef other);
 // Whether the slow motion running belongs to the player.
 bool SlowMotionOwnedByPlayer();
+// The combat manager's main-actor special mode (its shared value B).
+bool MainActorSpecialMode();
 // A timer counted down by the frame time, never below 0.
 float CountDown(float value, float t);
 // The history's entries move down by one and the sample becomes the last; the sum of all of them.

@@ -133,29 +133,9 @@ void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, floa
     *out = {};
 }
 
-void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message*)
+void fn_Airborne_Set(ObjRef me, std::int32_t airborne)
 {
-    Answer("Disciple::fnm_Hurt", me, out, 0);
-}
-
-void fn_CryForHelp(ObjRef me, ObjRef partner)
-{
-    Log("Disciple::fn_CryForHelp", me, {static_cast<double>(partner)});
-}
-
-void fn_Dialog_Stop(ObjRef me)
-{
-    Log("Disciple::fn_Dialog_Stop", me);
-}
-
-void fn_Land(ObjRef me)
-{
-    Log("Disciple::fn_Land", me);
-}
-
-void fn_Hurt_WeaponImpact(ObjRef me, ObjRef attacker, std::int32_t direction, std::int32_t)
-{
-    Log("Disciple::fn_Hurt_WeaponImpact", me, {static_cast<double>(attacker), static_cast<double>(direction)});
+    Log("Disciple::fn_Airborne_Set", me, {static_cast<double>(airborne)});
 }
 
 int bhv_Idle()

@@ -39,13 +39,8 @@ void fn_SteerFlag_Clear(ObjRef me);
 // The point the ground is hit at under from, within the length; the zero vector for none.
 void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, float length);
 
-// Hurt reception.
-void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message* message);
-void fn_CryForHelp(ObjRef me, ObjRef partner);
-void fn_Dialog_Stop(ObjRef me);
-void fn_Land(ObjRef me);
-// The impact of the attacker's weapon on the Disciple.
-void fn_Hurt_WeaponImpact(ObjRef me, ObjRef attacker, std::int32_t direction, std::int32_t unused);
+// The airborne switch.
+void fn_Airborne_Set(ObjRef me, std::int32_t airborne);
 
 // Idle and pursuit.
 int bhv_Idle();

@@ -12,6 +12,20 @@ namespace
 using namespace scripts::coordination::surface_rows;
 using namespace scripts::Disciple;
 
+// A hurt message of hostile fields from another actor.
+AI_Message HostileHurt(ObjRef actor, int k)
+{
+    AI_Message message{};
+    message.id = 1;
+    message.sender = Other(actor, k);
+    message.object = Other(actor, k + 1);
+    message.vec1 = HostileVector(k);
+    message.f1 = HostileFloat(k);
+    message.i1 = HostileInt(k);
+    message.i2 = HostileInt(k + 1);
+    return message;
+}
+
 template <void (*F)(ObjRef, std::int32_t, std::int32_t)> void TwoInts(ObjRef actor, int k)
 {
     F(actor, HostileInt(k), HostileInt(k + 1));
@@ -67,6 +81,43 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fn_Self_Update", Plain<fn_Self_Update>},
     {"Disciple::fn_WeaponSlot_Release", TwoInts<fn_WeaponSlot_Release>},
     {"Disciple::fn_Setup_Remove", Plain<fn_Setup_Remove>},
+    {"Disciple::fnm_Hurt",
+     [](ObjRef a, int k)
+     {
+         AI_Message message = HostileHurt(a, k);
+         std::int32_t out = 0;
+         fnm_Hurt(a, &out, k % 5 ? &message : nullptr);
+     }},
+    {"Disciple::fn_Hurt_GetInfoFromMsg",
+     [](ObjRef a, int k)
+     {
+         AI_Message message = HostileHurt(a, k);
+         fn_Hurt_GetInfoFromMsg(a, k % 5 ? &message : nullptr);
+     }},
+    {"Disciple::fnb_Hurt_IsFromGrabber",
+     [](ObjRef a, int k)
+     {
+         AI_Message message = HostileHurt(a, k);
+         std::int32_t out = 0;
+         fnb_Hurt_IsFromGrabber(a, &out, &message, HostileInt(k));
+     }},
+    {"Disciple::fnf_Hurt_LimitDamage",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Hurt_LimitDamage(a, &out, Other(a, k), HostileFloat(k));
+     }},
+    {"Disciple::fnb_Hurt_Counter", Ask<fnb_Hurt_Counter>},
+    {"Disciple::fn_CryForHelp", WithObject<fn_CryForHelp>},
+    {"Disciple::fn_Guard_Register", AtIndex<fn_Guard_Register>},
+    {"Disciple::fn_Block_SpawnFX", WithObject<fn_Block_SpawnFX>},
+    {"Disciple::fn_Dialog_Stop", Plain<fn_Dialog_Stop>},
+    {"Disciple::fn_Land", AtIndex<fn_Land>},
+    {"Disciple::fn_Push_Clear", Plain<fn_Push_Clear>},
+    {"Disciple::fn_Hurt_ChooseReaction", Ask<fn_Hurt_ChooseReaction>},
+    {"Disciple::fn_Hurt_WeaponImpact",
+     [](ObjRef a, int k) { fn_Hurt_WeaponImpact(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Disciple::fn_Hurt_ImpactFX", WithObject<fn_Hurt_ImpactFX>},
     {"Disciple::fn_Hurt_ApplyDamage",
      [](ObjRef a, int k) { fn_Hurt_ApplyDamage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
     {"Disciple::fn_Hurt_ThresholdReached", Plain<fn_Hurt_ThresholdReached>},
