@@ -180,6 +180,16 @@ void fn_Hurt_ChooseReaction(ObjRef me, std::int32_t* out);
 void fn_Hurt_WeaponImpact(ObjRef me, ObjRef attacker, std::int32_t direction, std::int32_t unused);
 void fn_Hurt_ImpactFX(ObjRef me, ObjRef weapon);
 
+// Line-of-sight requests: the gate and the post the update track later answers with one ray.
+void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out);
+void fn_SightRequest_Post(ObjRef me);
+
+// Actor communication: the entry the combat manager calls, the state questions and the queries.
+void fnm_ActorComm(ObjRef me, AI_Message* out, AI_Message* request);
+void fnm_ActorComm_State(ObjRef me, AI_Message* out, const AI_Message& request);
+void fnm_ActorComm_Queries(ObjRef me, AI_Message* out, const AI_Message& request);
+void fnb_Comm_IsEngageable(ObjRef me, std::int32_t* out);
+
 // Whether the cinematic pair is set: the enable flag and a link that resolves to an object.
 void fnb_IsObjectSlotSet(ObjRef actor, std::int32_t* out);
 

@@ -1,6 +1,7 @@
 // stand-in: see disciple_standins.h.
 #include "scripts/enemies/disciple/disciple_standins.h"
 
+#include "engine/ai/aimessages.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
@@ -138,6 +139,20 @@ void fn_Airborne_Set(ObjRef me, std::int32_t airborne)
     Log("Disciple::fn_Airborne_Set", me, {static_cast<double>(airborne)});
 }
 
+void fnb_Airborne_Is(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fnb_Airborne_Is", me, out, 0);
+}
+
+void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
+{
+    Log("Disciple::fnm_ActorComm_Interact", me, {static_cast<double>(request ? request->id : 0)});
+    if (out)
+    {
+        AI_Msg_Reset(out);
+    }
+}
+
 int bhv_Idle()
 {
     Log("Disciple::bhv_Idle", RefOf(AI_CurObject));
@@ -164,16 +179,6 @@ void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::in
 void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel)
 {
     Log("Disciple::fn_Shape_ShareChannelVisuals", me, {static_cast<double>(channel)});
-}
-
-void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fnb_SightRequest_IsAllowed", me, out, 0);
-}
-
-void fn_SightRequest_Post(ObjRef me)
-{
-    Log("Disciple::fn_SightRequest_Post", me);
 }
 
 void fn_Gravity_Reset(ObjRef me)

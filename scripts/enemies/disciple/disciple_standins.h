@@ -39,8 +39,11 @@ void fn_SteerFlag_Clear(ObjRef me);
 // The point the ground is hit at under from, within the length; the zero vector for none.
 void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, float length);
 
-// The airborne switch.
+// The airborne switch and test.
 void fn_Airborne_Set(ObjRef me, std::int32_t airborne);
+void fnb_Airborne_Is(ObjRef me, std::int32_t* out);
+// The interaction requests: an empty answer.
+void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
 
 // Idle and pursuit.
 int bhv_Idle();
@@ -50,10 +53,6 @@ void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
 // Shape channels and body parts.
 void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::int32_t b);
 void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel);
-
-// Sight requests.
-void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out);
-void fn_SightRequest_Post(ObjRef me);
 
 // Gravity and player floats: the reset makes the gravity zero, the set gives it at once.
 void fn_Gravity_Reset(ObjRef me);

@@ -118,6 +118,33 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fn_Hurt_WeaponImpact",
      [](ObjRef a, int k) { fn_Hurt_WeaponImpact(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
     {"Disciple::fn_Hurt_ImpactFX", WithObject<fn_Hurt_ImpactFX>},
+    {"Disciple::fnb_SightRequest_IsAllowed", Ask<fnb_SightRequest_IsAllowed>},
+    {"Disciple::fn_SightRequest_Post", Plain<fn_SightRequest_Post>},
+    {"Disciple::fnm_ActorComm",
+     [](ObjRef a, int k)
+     {
+         AI_Message request = HostileHurt(a, k);
+         request.id = HostileInt(k + 2);
+         AI_Message answer{};
+         fnm_ActorComm(a, &answer, &request);
+     }},
+    {"Disciple::fnm_ActorComm_State",
+     [](ObjRef a, int k)
+     {
+         AI_Message request = HostileHurt(a, k);
+         request.id = HostileInt(k + 2);
+         AI_Message answer{};
+         fnm_ActorComm_State(a, &answer, request);
+     }},
+    {"Disciple::fnm_ActorComm_Queries",
+     [](ObjRef a, int k)
+     {
+         AI_Message request = HostileHurt(a, k);
+         request.id = HostileInt(k + 2);
+         AI_Message answer{};
+         fnm_ActorComm_Queries(a, &answer, request);
+     }},
+    {"Disciple::fnb_Comm_IsEngageable", Ask<fnb_Comm_IsEngageable>},
     {"Disciple::fn_Hurt_ApplyDamage",
      [](ObjRef a, int k) { fn_Hurt_ApplyDamage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
     {"Disciple::fn_Hurt_ThresholdReached", Plain<fn_Hurt_ThresholdReached>},
