@@ -26,6 +26,14 @@ AI_Message HostileHurt(ObjRef actor, int k)
     return message;
 }
 
+// A communication request of a hostile id.
+AI_Message HostileRequest(ObjRef actor, int k)
+{
+    AI_Message request = HostileHurt(actor, k);
+    request.id = HostileInt(k + 2);
+    return request;
+}
+
 template <void (*F)(ObjRef, std::int32_t, std::int32_t)> void TwoInts(ObjRef actor, int k)
 {
     F(actor, HostileInt(k), HostileInt(k + 1));
@@ -123,26 +131,21 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fnm_ActorComm",
      [](ObjRef a, int k)
      {
-         AI_Message request = HostileHurt(a, k);
-         request.id = HostileInt(k + 2);
+         AI_Message request = HostileRequest(a, k);
          AI_Message answer{};
          fnm_ActorComm(a, &answer, &request);
      }},
     {"Disciple::fnm_ActorComm_State",
      [](ObjRef a, int k)
      {
-         AI_Message request = HostileHurt(a, k);
-         request.id = HostileInt(k + 2);
          AI_Message answer{};
-         fnm_ActorComm_State(a, &answer, request);
+         fnm_ActorComm_State(a, &answer, HostileRequest(a, k));
      }},
     {"Disciple::fnm_ActorComm_Queries",
      [](ObjRef a, int k)
      {
-         AI_Message request = HostileHurt(a, k);
-         request.id = HostileInt(k + 2);
          AI_Message answer{};
-         fnm_ActorComm_Queries(a, &answer, request);
+         fnm_ActorComm_Queries(a, &answer, HostileRequest(a, k));
      }},
     {"Disciple::fnb_Comm_IsEngageable", Ask<fnb_Comm_IsEngageable>},
     {"Disciple::fn_Hurt_ApplyDamage",
