@@ -56,7 +56,7 @@ inline constexpr std::uint32_t kModeSpecialCutKey = 0x9000114B;
 // Ours: the per-frame head that runs the main update, then the frame extras, on one track.
 inline constexpr std::uint32_t kFrameHeadKey = kOwnKeyFirst + 0x220;
 // Ours: the removal of an object the camera names (event 6 of that object, run as the camera).
-inline constexpr std::uint32_t kForgetRemovedKey = kOwnKeyFirst + 0x221;
+inline constexpr std::uint32_t kForgetRemovedKey = kOwnKeyFirst + 0x1C0;
 
 // The places the game fixes for four of them.
 inline constexpr std::uint32_t kModeFollowPosition = 897;

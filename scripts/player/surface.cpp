@@ -8,6 +8,8 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_handplacement.h"
+#include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
@@ -1152,6 +1154,16 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Ashwave::fn_AdvanceClock", [](ObjRef a, int) { Ashwave::fn_AdvanceClock(a); }},
     {"Ashwave::fn_CollectHits", [](ObjRef a, int) { Ashwave::fn_CollectHits(a); }},
+    {"Talvan::fn_Hurt_Standard",
+     [](ObjRef a, int k)
+     {
+         std::int32_t dead;
+         fn_Hurt_Standard(a, &dead, F(k), I(k + 1), I(k + 2), HostileVector(k + 3));
+     }},
+    {"Talvan::fn_StartDeath",
+     [](ObjRef a, int k) { fn_StartDeath(a, I(k), I(k + 1), I(k + 2), I(k + 3), F(k + 4), I(k + 5)); }},
+    {"Talvan::fn_SetHandPlacementMode", [](ObjRef a, int k) { fn_SetHandPlacementMode(a, I(k), F(k + 1)); }},
+    {"Talvan::fn_UpdateHandPlacement", [](ObjRef a, int) { fn_UpdateHandPlacement(a); }},
 };
 } // namespace
 

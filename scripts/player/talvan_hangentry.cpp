@@ -2,10 +2,8 @@
 // announcement are not built yet; each logs its arguments (see talvan_calllog.h). The hang entry does the
 // state-7 entry the hang needs (the air flag off, the foot placement ended, state 7 and the step, then the
 // hang behaviour unless the track is kept, with an action when one is given; the weapons stay until they are
-// built). The hang type is set from the element's flags with its action set and hand offset, as the hang
-// behaviours read them.
+// built).
 #include "engine/ai/natives/aidynamics.h"
-#include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -42,10 +40,6 @@ void EnterHang(ObjRef actor, std::int32_t subState, std::int32_t noSwitch, std::
     }
 }
 
-bool HasAny(std::int32_t flags, std::int32_t group)
-{
-    return (flags & group) != 0;
-}
 } // namespace
 
 void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float time, float parameter)
@@ -70,35 +64,6 @@ void fn_EnterState7(ObjRef actor, std::int32_t subState, std::int32_t noSwitch, 
 void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner)
 {
     LogStandIn("fn_AnnounceLandingZone", actor, {point.x, point.y, point.z, static_cast<double>(owner)});
-}
-
-void fn_SetHangTypeFromFlags(ObjRef actor, std::int32_t flags)
-{
-    Procedure frame(actor, kModel);
-    std::int32_t type = 0;
-    if (HasAny(flags, 0x402403))
-    {
-        type = flags == 0x400 || flags == 0x400000 ? 4 : 1;
-    }
-    else if (HasAny(flags, 0xBC00C))
-    {
-        type = flags == 0x80000 ? 8 : 2;
-    }
-    else if (HasAny(flags, 0x1000))
-    {
-        type = 16;
-    }
-    else if (HasAny(flags, 0x40000))
-    {
-        type = 32;
-    }
-    else
-    {
-        Diag_Hook("Invalid hang type", {static_cast<float>(flags)});
-        return;
-    }
-    Set(frame.instance(), mi_LedgeKind, type);
-    fn_SetupHangType(actor);
 }
 
 } // namespace scripts::Talvan

@@ -52,6 +52,15 @@ AI_Function* GroundBehaviour()
     return cache.Function(0);
 }
 
+void EnterLandingStep(ObjRef actor, std::int32_t step)
+{
+    static KeyCache<1> cache({{type::Function, kLandingKey}});
+    cache.Refresh();
+    fn_SetState(actor, state::Landing);
+    fn_SetPlayerState(actor, step);
+    fn_SwitchBehaviour(actor, cache.Function(0));
+}
+
 // The hang action set: the low set for hang types 1, 4 and 32, the high set for 2, 8 and 16.
 struct HangSet
 {
@@ -254,11 +263,6 @@ void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& poi
     *out = Answer("fn_IsSpaceFreeAbove");
 }
 
-void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b)
-{
-    LogStandIn("fn_SetHandPlacementMode", actor, {static_cast<double>(a), static_cast<double>(b)});
-}
-
 void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
                        const MATH_Vector& axis, std::int32_t facing)
 {
@@ -361,12 +365,6 @@ void fn_EnterFightByAction(ObjRef actor, std::int32_t action)
     LogStandIn("fn_EnterFightByAction", actor, {static_cast<double>(action)});
 }
 
-void fn_EnterFallWithAction(ObjRef actor, std::int32_t action)
-{
-    LogStandIn("fn_EnterFallWithAction", actor, {static_cast<double>(action)});
-    fn_LeaveGroundDefault(actor, action, 0, 0, kNoAction, 0, 0, 0);
-}
-
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out)
 {
     LogStandIn("fn_FindPickUpObject", actor, {});
@@ -397,12 +395,22 @@ void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag
     *out = Answer("fn_IsTargetAvailable");
 }
 
-void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
-                   std::int32_t noInterruptTest)
+void fn_EnterLandingStep1803(ObjRef actor)
 {
-    LogStandIn("fn_Hurt_Apply", actor,
-               {damage, static_cast<double>(action), static_cast<double>(deathAction), push.x, push.y, push.z,
-                static_cast<double>(noInterruptTest)});
+    LogStandIn("fn_EnterLandingStep1803", actor, {});
+    EnterLandingStep(actor, 1803);
+}
+
+void fn_EnterLandingStep1804(ObjRef actor)
+{
+    LogStandIn("fn_EnterLandingStep1804", actor, {});
+    EnterLandingStep(actor, 1804);
+}
+
+void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode)
+{
+    LogStandIn("fn_DetectHotSpotAhead", actor, {static_cast<double>(mode)});
+    *out = 0;
 }
 
 

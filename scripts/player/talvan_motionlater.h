@@ -28,8 +28,6 @@ void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
 // played through the transition when one is given.
 void ReturnToMovement(ObjRef actor, std::int32_t transition = -2, std::int32_t flags = 0, std::int32_t blend = 0);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
-// The camera told of the air (by message when notify is set); built with the leave-ground entry.
-void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
 // The fifteen hang actions and the hand offset of the hang type (mi_LedgeKind).
 void fn_SetupHangType(ObjRef actor);
 // The side of a column with room for the player: four rays 1.2 long along the side normal, from the catch
@@ -41,8 +39,6 @@ void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point,
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
 // Out 1 when there is room above the hang point for climbing up.
 void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& normal);
-// The hands' placement after a catch from the air.
-void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b);
 // The hang: let go into a fall, the hand point's record, the next edge (-1: none), the hang idle.
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
 // Letting go of the edge or platform held: the time recorded, a swing platform released, the grab point
@@ -57,7 +53,6 @@ void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH
                           std::int32_t movement);
 // Weapons and fights: nothing drawn, nothing started.
 void fn_EnterFightByAction(ObjRef actor, std::int32_t action);
-void fn_EnterFallWithAction(ObjRef actor, std::int32_t action);
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
@@ -80,8 +75,11 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
 // Out 1 when a target is present within the reach.
 void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach);
-// The hurt with its knock-back: logged, nothing played.
-void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
-                   std::int32_t noInterruptTest);
+// The landing's knock-down (1803) and second variant (1804) entries: state 18 and the step, track 2 to the
+// landing behaviour.
+void fn_EnterLandingStep1803(ObjRef actor);
+void fn_EnterLandingStep1804(ObjRef actor);
+// Out 1 when a hot spot along the sight started a transition: none.
+void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode);
 
 } // namespace scripts::Talvan

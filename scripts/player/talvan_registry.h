@@ -56,6 +56,11 @@ inline constexpr std::uint32_t kMountBeamOrEdgeKey = 0x057CC96F; // Talvan::bhv_
 inline constexpr std::uint32_t kProbeSideLandingKey = 0xBB00002A; // Talvan::bhv_ProbeSideLanding
 inline constexpr std::uint32_t kFreeFlyKey = 0xBB000021;          // Talvan::bhv_FreeFly
 inline constexpr std::uint32_t kDriveObjectKey = 0x330009F6;      // Talvan::bhv_DriveObject
+// Keys of the second half that the hurts switch to.
+inline constexpr std::uint32_t kKnockBackFlightKey = 0x330008C2; // Talvan::bhv_KnockBackFlight, position 975
+inline constexpr std::uint32_t kLandingKey = 0x330008D9;         // Talvan::bhv_Landing, position 976
+inline constexpr std::uint32_t kHurtReactionKey = 0x33000C23;    // Talvan::bhv_HurtReaction, position 979
+inline constexpr std::uint32_t kPushBackKey = 0x1E0001EB;        // Talvan::bhv_PushBack, position 1002
 
 inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {935, 0x3300F1AC, "CameraSlotUser::bhv_RegisterAndSleep", Kind::OneShot},

@@ -105,6 +105,12 @@ void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out)
     AI_Obj_GetPosition(ObjectOf(player), out);
 }
 
+void fno_GetTargetObject(ObjRef player, ObjRef* out)
+{
+    LogStandIn("fno_GetTargetObject", player, {});
+    *out = kNoObject;
+}
+
 void fni_GetValueF(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetValueF", player, {});

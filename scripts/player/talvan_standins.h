@@ -29,6 +29,8 @@ void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
 // The position of the object the player's first aim-point variable names; the stand-in gives the player's
 // own position, as the player does while the variable is empty.
 void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out);
+// The object the player designates as its target; the stand-in's is none.
+void fno_GetTargetObject(ObjRef player, ObjRef* out);
 // The player's variable the camera's close shots test against 0; the stand-in's is 0.
 void fni_GetValueF(ObjRef player, std::int32_t* out);
 // The player's movement sub-action code; the stand-in's is 0.

@@ -296,19 +296,27 @@ TEST_F(TalvanAttackStartTest, TheDeferredKnockDownWaitsForTheProtectedActionAndF
     Talvan::fn_SetAction(m_ref, 300);
     m_kit->Play({{0, 0}, {0, 0}}, 0);
     Set(m_instance, Talvan::mi_HurtInterruptedAction, AI_Act_GetAction(m_player));
+    const auto knockDowns = []
+    {
+        return std::count_if(Talvan::StandInLog().begin(), Talvan::StandInLog().end(),
+                             [](const Talvan::StandInCall& call) { return call.name == "fn_EnterLandingStep1803"; });
+    };
+    Set(m_instance, Talvan::mi_Life, 50);
+    Set(m_instance, Talvan::mi_LifeMax, 100);
     Talvan::fn_ApplyDeferredKnockDown(m_ref, &applied);
     EXPECT_EQ(applied, 0) << "the protected action plays";
-    EXPECT_FALSE(Talvan::StandInCalled("fn_Hurt_Apply"));
+    EXPECT_EQ(knockDowns(), 0);
 
     m_kit->EndAction();
     Talvan::fn_ApplyDeferredKnockDown(m_ref, &applied);
     EXPECT_EQ(applied, 1);
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(Talvan::StandInLog()[0].values,
-              (std::vector<double>{0, static_cast<double>(static_cast<std::int32_t>(0x800001CBu)), -2, 0, 0, 0, 1}));
+    EXPECT_EQ(knockDowns(), 1) << "the knock-down through the landing";
+    EXPECT_EQ(AI_Act_GetAction(m_player) & 0xFFFF, 0x1CB) << "action 459, restarted";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_Life), 50) << "no damage";
     EXPECT_EQ(Get(m_instance, Talvan::mi_HurtInterruptedAction), -2);
     Talvan::fn_ApplyDeferredKnockDown(m_ref, &applied);
     EXPECT_EQ(applied, 0) << "once";
+    EXPECT_EQ(knockDowns(), 1);
 
     // A replaced action lets it fire as well.
     Set(m_instance, Talvan::mi_HurtInterruptedAction, 12345);

@@ -335,13 +335,13 @@ TEST_F(TalvanAttackTriggersTest, WithoutATargetTheLeapOverADropBecomesAFallAndOt
         SCOPED_TRACE(kind);
         Between();
         Talvan::fn_StartAttackByKind(m_ref, kind, 0.0f, 0, -2, 0);
-        ASSERT_TRUE(Talvan::StandInCalled("fn_LeaveGround"));
-        EXPECT_EQ(Talvan::StandInLog().back().values.front(), 624);
+        ASSERT_EQ(Get(m_instance, Talvan::mi_State), 4) << "the fall";
+        EXPECT_EQ(AI_Act_GetAction(m_player) & 0x7FFFFFFF, 624);
         EXPECT_NE(Get(m_instance, Talvan::mi_SubState), 2203);
     }
     Between();
     Talvan::fn_StartLeapAttack(m_ref, Sight());
-    EXPECT_TRUE(Talvan::StandInCalled("fn_LeaveGround"));
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "the fall";
     EXPECT_NE(Get(m_instance, Talvan::mi_SubState), 2203);
 }
 
@@ -352,14 +352,14 @@ TEST_F(TalvanAttackTriggersTest, TheOrientedLeapAtATargetTurnsOntoItWithoutLeapi
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 2207);
     EXPECT_EQ(Get(m_instance, Talvan::mo_Target), RefOf(enemy));
     EXPECT_EQ(InteractionsHeardBy(enemy), (std::vector<std::int32_t>{4, 5}));
-    EXPECT_FALSE(Talvan::StandInCalled("fn_LeaveGround"));
+    EXPECT_NE(Get(m_instance, Talvan::mi_State), 4) << "no fall";
     EXPECT_NE(AI_Act_GetAction(m_player) & 0x7FFFFFFF, 625) << "the leap action waits for the orient step";
 
     // Without a target it is the plain leap, which over the drop of this scene becomes the fall.
     Between();
     Place(enemy, 30.0f, 0.0f);
     Talvan::fn_StartAttackByKindOriented(m_ref, 1, 0.0f, 1, -2, 0);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_LeaveGround"));
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "the fall";
 }
 
 } // namespace

@@ -303,7 +303,7 @@ TEST_F(TalvanPoleWalkTest, APoleCaughtFromTheGroundIsClimbedSlidDownAndJumpedOff
     // The jump button lets go, jumping off away from the pole into the fall (the turn-and-drop behaviour it
     // hands track 2 to comes later).
     Hold(0.0f, kFrame, 1u, false);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_EnterFall"));
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "in the air";
     EXPECT_EQ(Action(), 265) << "the jump off";
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1043);
     EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);

@@ -214,14 +214,8 @@ TEST_F(TalvanPoleTest, AJumpOffGoesAlongTheSnappedDirectionAwayFromTheStick)
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, static_cast<float>(AI_Time_GetRealTime()));
         Stick(0.0f, c.y);
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, 0.0f);
-        ASSERT_TRUE(Talvan::StandInCalled("fn_EnterFall"));
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "fn_EnterFall")
-            {
-                EXPECT_EQ(call.values.front(), 265.0) << "the jump-off action";
-            }
-        }
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "off the pole into the air";
+        EXPECT_EQ(AI_Act_GetAction(m_player) & 0xFFFF, 265) << "the jump-off action";
         const MATH_Vector jump = GetAt(m_instance, Talvan::mav_BlendToSight, 0);
         EXPECT_NEAR(jump.y, c.alongSight, 1e-4f);
         EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
