@@ -1,6 +1,6 @@
-// stand-in: the Disciple's weapons, death and visuals, hurts, idle, pursuit, reaction, cinematic, shape
-// channels, sight requests, player floats, fight choices, activation, attack turn, strafe, dodge and watch
-// choices, motion, head look, rewind, slow motion and weapon hits are not built yet. Each procedure here
+// stand-in: the Disciple's weapons, death and visuals, airborne phase, idle, pursuit, reaction, cinematic,
+// shape channels, player floats, fight choices, activation, attack turn, strafe, dodge and watch choices,
+// interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once
