@@ -3,12 +3,14 @@
 // player while it is near.
 #include "scripts/objects/io_killzone.h"
 
+#include "engine/ai/airesolve.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aicolvolume.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "platform/addr32.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
@@ -102,9 +104,20 @@ TEST_F(KillZoneTest, ItKillsTheMarkedActorsInsideAndFollowsThePlayerInAndOut)
     EXPECT_EQ(ZoneEffects(), (std::vector<double>{1.0, 0.0, 1.0})) << "still followed within the radius";
     AI_Obj_SetPosition(Puppet(), {30.0f, 0.0f, 0.0f});
     Frames(2, kStep);
+    EXPECT_EQ(ADDR32_FromPtr(AI_InstanceOfObject(zone)->tracks[1].function),
+              AI_ResolveKey(type::Function, IO_KillZone::kWatchKey))
+        << "back to watching beyond the radius";
+    // The watch looks every eleventh frame (its phase follows the zone's address): the entry comes within
+    // eleven frames.
     AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
-    Frames(2, kStep);
-    EXPECT_EQ(ZoneEffects().size(), 4u) << "back to watching: the entry waits for the watch's frame";
+    std::size_t effects = ZoneEffects().size();
+    int waited = 0;
+    for (; effects == 4u && waited < 12; ++waited)
+    {
+        Frames(1, kStep);
+        effects = ZoneEffects().size();
+    }
+    EXPECT_EQ(effects, 5u) << "entered again once the watch looked";
 }
 
 } // namespace
