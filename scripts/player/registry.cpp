@@ -33,6 +33,7 @@ constexpr Row kRows[] = {
     {962, Talvan::kPushPullKey, Talvan::bhv_PushPull},
     {963, Talvan::kColumnClimbKey, Talvan::bhv_ColumnClimb},
     {965, Talvan::kBeamWalkKey, Talvan::bhv_BeamWalk},
+    {981, Talvan::kWaitForWallRunKey, Talvan::bhv_WaitForWallRun},
     {kAnyPosition, Talvan::kMountBeamOrEdgeKey, Talvan::bhv_MountBeamOrEdge},
     {kAnyPosition, Talvan::kProbeSideLandingKey, Talvan::bhv_ProbeSideLanding},
     {kAnyPosition, Talvan::kFreeFlyKey, Talvan::bhv_FreeFly},

@@ -1,6 +1,5 @@
-// stand-in: life, Ash, the block words and the time powers of the player's later parts are not built yet. Each
-// logs its arguments (see talvan_calllog.h); the Ash maximum follows the upgrade level, as the restoring of
-// the stats needs it.
+// stand-in: Ash and the time powers of the player's later parts are not built yet. Each logs its arguments
+// (see talvan_calllog.h); the Ash maximum follows the upgrade level, as the restoring of the stats needs it.
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -10,16 +9,6 @@
 namespace scripts::Talvan
 {
 
-void fn_RestoreLife(ObjRef actor)
-{
-    LogStandIn("fn_RestoreLife", actor, {});
-}
-
-void fn_RaiseMaxLife(ObjRef actor)
-{
-    LogStandIn("fn_RaiseMaxLife", actor, {});
-}
-
 void fn_RefillPower(ObjRef actor)
 {
     LogStandIn("fn_RefillPower", actor, {});
@@ -28,11 +17,6 @@ void fn_RefillPower(ObjRef actor)
 void fn_StopTimeEffectsForHurt(ObjRef actor)
 {
     LogStandIn("fn_StopTimeEffectsForHurt", actor, {});
-}
-
-void fn_SetSavedWord(ObjRef actor, ObjRef object, std::int32_t value)
-{
-    LogStandIn("fn_SetSavedWord", actor, {static_cast<double>(object), static_cast<double>(value)});
 }
 
 void fn_UpdatePowerMax(ObjRef actor)

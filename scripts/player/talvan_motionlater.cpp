@@ -29,7 +29,6 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kGroundReport = 0x40;
-constexpr std::int32_t kHangIdleTimer = 32;
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kFallAction = 44;
 
@@ -90,11 +89,6 @@ void fn_ClearLandingZone(ObjRef actor)
 void fn_AnnounceLandingZoneHere(ObjRef actor)
 {
     Log("fn_AnnounceLandingZoneHere", actor);
-}
-
-void fn_BufferFollowUpInput(ObjRef actor, std::int32_t flag)
-{
-    LogStandIn("fn_BufferFollowUpInput", actor, {static_cast<double>(flag)});
 }
 
 void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput)
@@ -339,16 +333,6 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out)
                  : Get(frame.instance(), mi_HangAction);
 }
 
-void fn_PlayHangIdle(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    Set(frame.instance(), mi_WallRunPhase, 1);
-    fn_StartRealTimer(actor, kHangIdleTimer, 1.0f);
-    std::int32_t idle = 0;
-    fn_GetHangIdleAction(actor, &idle);
-    fn_SetAction(actor, idle);
-}
-
 void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector*, std::int32_t movement)
 {
     LogStandIn("fn_DeflectMoveOnWall", actor, {static_cast<double>(movement), *ratio});
@@ -359,11 +343,6 @@ void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out)
 {
     Log("fn_UpdateThrowCharge", actor);
     *out = Answer("fn_UpdateThrowCharge");
-}
-
-void fn_EnterFightByAction(ObjRef actor, std::int32_t action)
-{
-    LogStandIn("fn_EnterFightByAction", actor, {static_cast<double>(action)});
 }
 
 void fn_EnterFallWithAction(ObjRef actor, std::int32_t action)
@@ -401,12 +380,6 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     *out = Answer("fn_GotoWallingEntry");
 }
 
-void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach)
-{
-    LogStandIn("fn_IsTargetAvailable", actor, {static_cast<double>(drawFlag), reach});
-    *out = Answer("fn_IsTargetAvailable");
-}
-
 void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
                    std::int32_t noInterruptTest)
 {
@@ -421,6 +394,23 @@ void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int3
     LogStandIn("fn_PerformFightMove", actor,
                {static_cast<double>(target), static_cast<double>(move), angle, static_cast<double>(noFallback)});
     *out = {};
+}
+
+void fn_GetFightMoveRequest(ObjRef actor, AI_Message* out, std::int32_t air, std::int32_t vaultOnly)
+{
+    LogStandIn("fn_GetFightMoveRequest", actor, {static_cast<double>(air), static_cast<double>(vaultOnly)});
+    *out = {};
+}
+
+void fn_ResetCombo(ObjRef actor)
+{
+    Log("fn_ResetCombo", actor);
+}
+
+void fn_StartComboAttack(ObjRef actor, std::int32_t carried, std::int32_t secondButton, std::int32_t action)
+{
+    LogStandIn("fn_StartComboAttack", actor,
+               {static_cast<double>(carried), static_cast<double>(secondButton), static_cast<double>(action)});
 }
 
 } // namespace scripts::Talvan

@@ -1,8 +1,8 @@
 // stand-in: the procedures of the player's later parts that its ground, air and hang behaviours call.
 // Each logs its arguments in the player stand-ins' log (talvan_calllog.h) and answers what a test set for
 // its name ("nothing started", 0, otherwise). Those on the main road keep the least state the road needs:
-// the landing test and the landing, the hang type's action set, the state-7 entry, the hang point record,
-// the hang idle and the stick direction.
+// the landing test and the landing, the hang type's action set, the hang point record and the stick
+// direction.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -18,8 +18,6 @@ namespace scripts::Talvan
 void fn_ClearLandingZoneOnFloor(ObjRef actor);
 void fn_ClearLandingZone(ObjRef actor);
 void fn_AnnounceLandingZoneHere(ObjRef actor);
-// The button pressed in the air, kept for the move that follows.
-void fn_BufferFollowUpInput(ObjRef actor, std::int32_t flag);
 // Out 1 when the player touches ground after the apex of its jump.
 void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput);
 // Back on foot: the ground behaviour with the wait action of the stance.
@@ -51,14 +49,9 @@ void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
 void fn_ReleaseObjectAndTurn(ObjRef actor);
 void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
 void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
-void fn_PlayHangIdle(ObjRef actor);
 void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
-// The move request deflected along a wall: the request unchanged and no forced move (-1).
-void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
-                          std::int32_t movement);
 // Weapons and fights: nothing drawn, nothing started.
 void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out);
-void fn_EnterFightByAction(ObjRef actor, std::int32_t action);
 void fn_EnterFallWithAction(ObjRef actor, std::int32_t action);
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
@@ -81,13 +74,19 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
                       float reach);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
-// Out 1 when a target is present within the reach.
-void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach);
 // The hurt with its knock-back: logged, nothing played.
 void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
                    std::int32_t noInterruptTest);
 // The fight move of the kind on the target: nothing started (an empty message).
 void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
                          std::int32_t noFallback);
+// The move request deflected along a wall: the request unchanged and no forced move (-1).
+void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
+                          std::int32_t movement);
+// The fight move the stick and buttons ask for (air, vault-only): nothing asked (an empty message).
+void fn_GetFightMoveRequest(ObjRef actor, AI_Message* out, std::int32_t air, std::int32_t vaultOnly);
+// The combo back at its root; the combo's step (the node's action for -2): logged, nothing started.
+void fn_ResetCombo(ObjRef actor);
+void fn_StartComboAttack(ObjRef actor, std::int32_t carried, std::int32_t secondButton, std::int32_t action);
 
 } // namespace scripts::Talvan

@@ -47,6 +47,7 @@ inline constexpr std::uint32_t kPoleKey = 0xBB000024;        // Talvan::bhv_Pole
 inline constexpr std::uint32_t kPushPullKey = 0x057CC71E;    // Talvan::bhv_PushPull, position 962
 inline constexpr std::uint32_t kColumnClimbKey = 0x057CC848; // Talvan::bhv_ColumnClimb, position 963
 inline constexpr std::uint32_t kBeamWalkKey = 0x057CCA46; // Talvan::bhv_BeamWalk, position 965
+inline constexpr std::uint32_t kWaitForWallRunKey = 0x33000DBE; // Talvan::bhv_WaitForWallRun, position 981
 // No position: the game's data puts it on a track where beams exist.
 inline constexpr std::uint32_t kMountBeamOrEdgeKey = 0x057CC96F; // Talvan::bhv_MountBeamOrEdge
 // No position either: the game's data or a scene runs them.

@@ -13,11 +13,6 @@
 namespace scripts::Talvan
 {
 
-void fn_SetInputOn(ObjRef player, std::int32_t on)
-{
-    LogStandIn("fn_SetInputOn", player, {static_cast<double>(on)});
-}
-
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});
@@ -29,27 +24,9 @@ void fn_ForgetObject(ObjRef player, ObjRef object)
     }
 }
 
-void fn_ForgetTarget(ObjRef player, ObjRef actor)
-{
-    LogStandIn("fn_ForgetTarget", player, {static_cast<double>(actor)});
-    // A target must not outlive its actor.
-    Procedure frame(player, kModel);
-    OBJ_GameObject* target = ObjectOf(Get(frame.instance(), mo_Target));
-    if (target && target == ObjectOf(actor))
-    {
-        Set(frame.instance(), mo_Target, kNoObject);
-    }
-}
-
 void fn_EndBoxHold(ObjRef player)
 {
     LogStandIn("fn_EndBoxHold", player, {});
-}
-
-void fni_GetLife(ObjRef player, std::int32_t* out)
-{
-    LogStandIn("fni_GetLife", player, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetLife", 1.0));
 }
 
 void fni_GetMoveState(ObjRef player, std::int32_t* out)
@@ -74,20 +51,6 @@ void fnf_GetFallDistance(ObjRef player, float* out)
 {
     LogStandIn("fnf_GetFallDistance", player, {});
     *out = static_cast<float>(StandInAnswer("fnf_GetFallDistance", 0.0));
-}
-
-void fni_DifficultyThreshold(ObjRef player, std::int32_t* out)
-{
-    std::int32_t difficulty = 0;
-    Global::fni_GetDifficulty(player, &difficulty);
-    const float factor = difficulty == 0 ? 1.5f : difficulty == 2 ? 0.66f : 1.0f;
-    *out = AI_RoundToInt(25.0f * factor);
-}
-
-void fn_GetMaxLife(ObjRef player, std::int32_t* out)
-{
-    LogStandIn("fn_GetMaxLife", player, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_GetMaxLife", 1.0));
 }
 
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out)

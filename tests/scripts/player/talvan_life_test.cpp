@@ -6,6 +6,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
@@ -59,32 +60,37 @@ TEST_F(TalvanLifeTest, EachCheatFillsOrRaisesWhatItNamesAndAlwaysAnswersOne)
     {
         std::int32_t cheat;
         const char* line; // none for an unknown cheat
+        bool raised, filled; // the life maximum raised, the life filled
         std::vector<std::string> calls;
         std::int32_t maxAsh;
     };
     const Case cases[] = {
-        {0, " ActivateCheat C_Talvan_Cheat_FullLife", {"fn_RestoreLife"}, 2},
-        {1, " ActivateCheat C_Talvan_Cheat_FullAsh", {"fn_RefillPower"}, 2},
-        {2, " ActivateCheat C_Talvan_Cheat_MaxLife", {"fn_RaiseMaxLife", "fn_RestoreLife"}, 2},
-        {3, " ActivateCheat C_Talvan_Cheat_MaxAsh", {"fn_RefillPower"}, 6},
-        {4,
-         " ActivateCheat C_Talvan_Cheat_AllPowers",
-         {"fn_RaiseMaxLife", "fn_RestoreLife", "fn_RefillPower"},
-         6},
-        {5, nullptr, {}, 2},
-        {-1, nullptr, {}, 2},
+        {0, " ActivateCheat C_Talvan_Cheat_FullLife", false, true, {}, 2},
+        {1, " ActivateCheat C_Talvan_Cheat_FullAsh", false, false, {"fn_RefillPower"}, 2},
+        {2, " ActivateCheat C_Talvan_Cheat_MaxLife", true, true, {}, 2},
+        {3, " ActivateCheat C_Talvan_Cheat_MaxAsh", false, false, {"fn_RefillPower"}, 6},
+        {4, " ActivateCheat C_Talvan_Cheat_AllPowers", true, true, {"fn_RefillPower"}, 6},
+        {5, nullptr, false, false, {}, 2},
+        {-1, nullptr, false, false, {}, 2},
     };
+    std::int32_t high = 0;
+    Talvan::fn_GetScaledValue250(m_ref, &high);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.cheat);
         Talvan::RecordStandIns(true);
         m_diagnostics.clear();
         Set(m_instance, Talvan::mi_PowerMax, 2);
+        Set(m_instance, Talvan::mi_LifeMax, 100);
+        Set(m_instance, Talvan::mi_Life, 10);
         std::int32_t out = 0;
         Talvan::fn_ActivateCheat(m_ref, &out, c.cheat);
         EXPECT_EQ(out, 1);
         EXPECT_EQ(m_diagnostics, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
         EXPECT_EQ(Names(), c.calls);
+        const std::int32_t maximum = c.raised ? high : 100;
+        EXPECT_EQ(Get(m_instance, Talvan::mi_LifeMax), maximum);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.filled ? maximum : 10);
         EXPECT_EQ(Get(m_instance, Talvan::mi_PowerMax), c.maxAsh);
     }
 }
@@ -99,21 +105,18 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndAnArmedObjectFi
         bool target;
         std::int32_t life;
         float timer; // left on timer 34; 0 for none
+        bool filled;
         std::vector<std::string> calls;
         float timerAfter;
     };
     const Case cases[] = {
-        {"armed, life low, no wait",
-         1,
-         true,
-         50,
-         0.0f,
-         {"fn_RestoreLife", "fn_StopTimeEffectsForHurt", "Refill::fn_FinishUse"},
+        {"armed, life low, no wait", 1, true, 50, 0.0f, true, {"fn_StopTimeEffectsForHurt", "Refill::fn_FinishUse"},
          6.0f},
-        {"not armed (no target), life low", 1, false, 50, 0.0f, {"fn_RestoreLife"}, -10.0f},
-        {"not armed (state), life low", 0, true, 50, 0.0f, {"fn_RestoreLife"}, -10.0f},
-        {"armed, still waiting", 1, true, 50, 3.0f, {}, 3.0f},
-        {"armed, life full", 1, true, 100, 0.0f, {"fn_StopTimeEffectsForHurt", "Refill::fn_FinishUse"}, 1.0f},
+        {"not armed (no target), life low", 1, false, 50, 0.0f, true, {}, -10.0f},
+        {"not armed (state), life low", 0, true, 50, 0.0f, true, {}, -10.0f},
+        {"armed, still waiting", 1, true, 50, 3.0f, false, {}, 3.0f},
+        {"armed, life full", 1, true, 100, 0.0f, false, {"fn_StopTimeEffectsForHurt", "Refill::fn_FinishUse"},
+         1.0f},
     };
     for (const Case& c : cases)
     {
@@ -133,6 +136,7 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndAnArmedObjectFi
         Talvan::fn_RefillLifeAtObject(m_ref, &out);
         EXPECT_EQ(out, 0.0f);
         EXPECT_EQ(Names(), c.calls);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.filled ? 100 : (7 << 16) | c.life);
         EXPECT_FLOAT_EQ(AI_Time_GetTimerLeft(34), c.timerAfter);
     }
 }
