@@ -8,6 +8,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_footplacement.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_roomsearch.h"
@@ -1096,6 +1097,32 @@ constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_UpdateWalkToLink", [](ObjRef a, int) { fn_UpdateWalkToLink(a); }},
     {"Talvan::fn_BufferGrabInput", [](ObjRef a, int) { fn_BufferGrabInput(a); }},
     {"Talvan::fn_BufferFollowUpInput", [](ObjRef a, int) { fn_BufferFollowUpInput(a); }},
+    {"Talvan::fn_UpdateFightStrafeBlend", [](ObjRef a, int k) { fn_UpdateFightStrafeBlend(a, HostileVector(k)); }},
+    {"Talvan::fn_ProbeWallAlongDir",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_ProbeWallAlongDir(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_JumpToAutoTarget",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_JumpToAutoTarget(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_TrySpecialMoveOnTarget",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TrySpecialMoveOnTarget(a, &out);
+     }},
+    {"Talvan::fn_DeflectMoveOnWall",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         MATH_Vector direction = HostileVector(k);
+         fn_DeflectMoveOnWall(a, &out, I(k), F(k), &direction);
+     }},
     {"Mirror::fn_SetActive", [](ObjRef a, int k) { Mirror::fn_SetActive(a, I(k)); }},
     {"CameraSlotUser::fn_RegisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_RegisterSlots(a); }},
     {"CameraSlotUser::fn_UnregisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_UnregisterSlots(a); }},

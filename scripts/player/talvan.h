@@ -61,6 +61,10 @@ void fn_ForceBehaviour(ObjRef actor, AI_Function* behaviour);
 std::int32_t fn_LeaveGroundDefault(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
                                    std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
                                    std::int32_t options);
+// The take-off or fall that starts no attack, telling the camera by message with notifyCamera.
+std::int32_t fn_LeaveGroundNoAttack(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
+                                    std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
+                                    std::int32_t options, std::int32_t notifyCamera);
 
 // Setters and small procedures.
 void fn_SetWeaponState(ObjRef actor, std::int32_t state);

@@ -333,12 +333,6 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out)
                  : Get(frame.instance(), mi_HangAction);
 }
 
-void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector*, std::int32_t movement)
-{
-    LogStandIn("fn_DeflectMoveOnWall", actor, {static_cast<double>(movement), *ratio});
-    *forced = -1;
-}
-
 void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out)
 {
     Log("fn_UpdateThrowCharge", actor);

@@ -80,9 +80,6 @@ void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t
 // The fight move of the kind on the target: nothing started (an empty message).
 void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
                          std::int32_t noFallback);
-// The move request deflected along a wall: the request unchanged and no forced move (-1).
-void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
-                          std::int32_t movement);
 // The fight move the stick and buttons ask for (air, vault-only): nothing asked (an empty message).
 void fn_GetFightMoveRequest(ObjRef actor, AI_Message* out, std::int32_t air, std::int32_t vaultOnly);
 // The combo back at its root; the combo's step (the node's action for -2): logged, nothing started.

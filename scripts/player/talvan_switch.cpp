@@ -52,8 +52,16 @@ std::int32_t fn_LeaveGroundDefault(ObjRef actor, std::int32_t action, std::int32
                                    std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
                                    std::int32_t options)
 {
+    return fn_LeaveGroundNoAttack(actor, action, takeOff, jump, transition, transitionFlags, blend, options, 0);
+}
+
+std::int32_t fn_LeaveGroundNoAttack(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
+                                    std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
+                                    std::int32_t options, std::int32_t notifyCamera)
+{
     Procedure frame(actor, kModel);
-    return fn_LeaveGround(actor, action, takeOff, jump, transition, transitionFlags, blend, options, 0, -1);
+    return fn_LeaveGround(actor, action, takeOff, jump, transition, transitionFlags, blend, options, notifyCamera,
+                          -1);
 }
 
 } // namespace scripts::Talvan
