@@ -3,24 +3,48 @@
 
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "scripts/camera/global.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
 {
+namespace
+{
+constexpr auto kCloseThrowTarget = VarOf<std::uint32_t>(kVars, "mo_CloseThrowTarget");
+} // namespace
 
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});
-    // A weapon that goes while the player holds it must leave his slot first: nothing may read it later.
     Procedure frame(player, kModel);
-    if (object != kNoObject && ObjectOf(Get(frame.instance(), mo_SecondWeapon)) == ObjectOf(object))
+    AI_Instance* instance = frame.instance();
+    OBJ_GameObject* gone = ObjectOf(object);
+    if (!gone)
+    {
+        return;
+    }
+    const auto forget = [&](Var<std::uint32_t> reference)
+    {
+        if (ObjectOf(Get(instance, reference)) == gone)
+        {
+            Set(instance, reference, kNoObject);
+        }
+    };
+    forget(mo_HangObject);
+    // A weapon that goes while the player holds it must leave his slot first: nothing may read it later.
+    if (ObjectOf(Get(instance, mo_SecondWeapon)) == gone)
     {
         fn_SetSecondWeapon(player, kNoObject, 0);
+    }
+    // An actor that goes stays in none of the targets: the fight reads them every frame.
+    for (const Var<std::uint32_t> reference : {mo_Target, mo_PresetTarget, mo_AttackTarget, kCloseThrowTarget})
+    {
+        forget(reference);
     }
 }
 

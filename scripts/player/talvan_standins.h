@@ -12,7 +12,8 @@
 namespace scripts::Talvan
 {
 
-// The player drops every reference it keeps to the object (the stand-in: only his second weapon, let go).
+// The player drops every reference it keeps to the object (the stand-in: the held object, the second weapon,
+// let go, and the four target references).
 void fn_ForgetObject(ObjRef player, ObjRef object);
 // The player lets go of the box it holds (the box tips over an edge).
 void fn_EndBoxHold(ObjRef player);
