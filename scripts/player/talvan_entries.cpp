@@ -21,7 +21,6 @@
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
-#include "scripts/player/talvan_restlater.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"

@@ -5,6 +5,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -411,6 +413,87 @@ TEST_F(TalvanEntriesTest, EachBufferTakesTheFirstButtonOfItsOrderIntoItsFirstFre
         }
         EXPECT_EQ(GetAt(m_instance, slots, 0), c.expectFirst);
         EXPECT_EQ(GetAt(m_instance, slots, 1), c.expectSecond);
+    }
+}
+
+TEST_F(TalvanEntriesTest, LeavingTheFightRunsAlongTheStickAndDropsTheTargetAndTheCarriedObject)
+{
+    for (std::int32_t movement = 0; movement < 3; ++movement)
+    {
+        SetAt(m_instance, Talvan::mai_MoveActions, {0, movement}, 10 + movement);
+    }
+    for (const float degrees : {130.0f, -130.0f, 100.0f})
+    {
+        SCOPED_TRACE(degrees);
+        const float r = degrees * 3.14159265f / 180.0f;
+        const MATH_Vector stick{-std::sin(r), std::cos(r), 0.0f};
+        Set(m_instance, Talvan::mv_TurnStart, MATH_Vector{0.0f, 1.0f, 0.0f});
+        Set(m_instance, Talvan::mf_StickStrength, 0.9f);
+        setVar<std::int32_t>(m_player, "mb_StickDirHeld", 1);
+        setVar<MATH_Vector>(m_player, "mv_StickWorldDir", stick);
+        setVar<ObjRef>(m_player, "mo_CarryObject", RefOf(Plain()));
+        Set(m_instance, Talvan::mo_Target, RefOf(Plain()));
+        Talvan::fn_LeaveFightToMovement(m_ref);
+        EXPECT_EQ(Action(), 12) << "the run";
+        EXPECT_EQ(State(), 3);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), 2) << "running by the stick";
+        EXPECT_NEAR(Get(m_instance, Talvan::mv_TurnTarget).x, stick.x, 1e-5f);
+        EXPECT_NEAR(Get(m_instance, Talvan::mv_TurnStart).x, stick.x, 1e-5f) << "the new movement direction";
+        EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
+        EXPECT_EQ(var<ObjRef>(m_player, "mo_CarryObject"), kNoObject);
+        EXPECT_GT(AI_Time_GetTimerLeft(1), 0.9f) << "timer 1 for a second";
+    }
+}
+
+TEST_F(TalvanEntriesTest, TheWalkToALinkedObjectStopsOnArrivalByItsHoldFlags)
+{
+    struct Case
+    {
+        const char* what;
+        bool linked;
+        float distance;
+        std::int32_t holdFlags;
+        bool unlinked;
+        float moveAmount; // 0.2: left as it was
+    };
+    const Case cases[] = {
+        {"no linked object", false, 0.0f, 0, true, 0.2f},
+        {"far from it: walking", true, 3.0f, 0, false, 0.7f},
+        {"standing on it: stops at once", true, 0.3f, 0, true, 0.2f},
+        {"arriving, placed onto it", true, 0.3f, 0x08, true, 0.2f},
+        {"arriving, oriented onto it in a step", true, 0.3f, 0x01, false, 0.2f},
+    };
+    const MATH_Vector facing{1.0f, 0.0f, 0.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+        OBJ_GameObject* link = Plain();
+        AI_Obj_SetPosition(link, {0.0f, c.distance, 0.0f});
+        Set(m_instance, Talvan::mo_HangObject, c.linked ? RefOf(link) : kNoObject);
+        Set(m_instance, Talvan::mb_ObjectLinked, 1);
+        Set(m_instance, Talvan::mb_ScriptHold, 0);
+        setVar<std::int32_t>(m_player, "mi_HoldFlags", c.holdFlags);
+        setVar<MATH_Vector>(m_player, "mv_ObjectLinkVector", facing);
+        setVar<float>(m_player, "mf_MoveAmount", 0.2f);
+        Talvan::fn_UpdateWalkToLink(m_ref);
+        EXPECT_EQ(Get(m_instance, Talvan::mb_ObjectLinked) == 0, c.unlinked);
+        EXPECT_EQ(Get(m_instance, Talvan::mb_ScriptHold) == 1, c.unlinked);
+        EXPECT_FLOAT_EQ(var<float>(m_player, "mf_MoveAmount"), c.moveAmount);
+        if (c.linked && c.distance > 1.0f)
+        {
+            EXPECT_NEAR(Get(m_instance, Talvan::mv_TurnTarget).y, 1.0f, 1e-5f) << "toward the object";
+        }
+        if (c.holdFlags == 0x08)
+        {
+            EXPECT_NEAR(Position().y, c.distance, 1e-5f);
+            EXPECT_NEAR(Sight().x, 1.0f, 1e-5f);
+        }
+        if (c.linked && c.distance < 0.4f && c.holdFlags != 0x01)
+        {
+            EXPECT_EQ(Action(), 1);
+            EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), 0);
+        }
     }
 }
 

@@ -169,7 +169,6 @@ TEST_F(TalvanTargetTestsTest, ANearTargetIsAnEnemy269OrACrowWithinNineOrAnyTarge
                 setVar<std::int32_t>(ObjectOf(foe), "mi_Mode", c.crowMode);
             }
         }
-        { std::int32_t n=0; Actor_Manager::fn_GetActiveCount(m_manager,&n,1); fprintf(stderr,"count %d ctl %x\n", n, m_foes.empty()?0:AI_Obj_GetControlFlags(ObjectOf(m_foes[0]))); }
         EXPECT_EQ(Near(), c.near);
         EXPECT_FLOAT_EQ(Get(AI_InstanceOfObject(ObjectOf(m_manager)), Actor_Manager::mf_Query_MaxAngleUp), 0.523599f)
             << "the search cone is back at rest";
