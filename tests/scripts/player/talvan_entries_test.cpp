@@ -43,7 +43,7 @@ int Recorded()
 }
 constexpr KeyRow kLaterKeys[] = {{kFightKey, "fight"}, {Talvan::kWallRunKey, "wall run"}, {kPreviousKey, "hold"}};
 constexpr ModelDescription kLater =
-    OneWordModel("LaterBehaviours", kOwnKeyFirst + 0xA0, kOwnVariablesFirst + 0xA0, kLaterKeys);
+    OneWordModel("LaterBehaviours", kOwnKeyFirst + 0x220, kOwnVariablesFirst + 0x220, kLaterKeys);
 
 constexpr std::uint32_t Bit(int button)
 {

@@ -18,7 +18,7 @@
 #include <set>
 
 inline constexpr scripts::ModelDescription kEnemy269 =
-    fighter_models::Bare("Enemy269StandIn", 0x3B00C0A7, scripts::kOwnVariablesFirst + 0xE9);
+    fighter_models::Bare("Enemy269StandIn", 0x3B00C0A7, scripts::kOwnVariablesFirst + 0x221);
 
 class TalvanFoesTest : public TalvanTest
 {
