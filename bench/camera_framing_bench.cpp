@@ -1,7 +1,8 @@
 // The camera's foe lists with 60 actors in the actor manager's list 1 (30 of them engaged and in range),
 // against a plain loop that makes the same control-flag, hit-point and actor-communication calls for the
 // 60 actors. The update adds the range tests, the last frame's list, the smoothing and the stores.
-// Before timing, the update must have framed 12 foes (the cap) of the 30.
+// Before timing, the update must have framed 12 foes (the cap) of the 30; the timing runs with the
+// diagnostic hook empty, as in the game.
 // Goal: the update at most 1.3x the plain loop.
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiobjflags.h"
@@ -15,6 +16,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/fighter_models.h"
@@ -89,6 +91,9 @@ public:
                 g_engaged.insert(RefOf(foe));
             }
         }
+        // The game's diagnostic hook does nothing: the harness's record of every line (the framing's eighteen
+        // "too many" a frame, the combat manager's) would time its own string copies on both sides.
+        Diag_SetObserver(nullptr, nullptr);
     }
     void Close()
     {

@@ -13,6 +13,7 @@
 #include "engine/world/world.h"
 
 std::uint8_t AI_FrameCounter = 0;
+OBJ_GameObject* AI_EventObject = nullptr;
 
 namespace
 {
@@ -280,6 +281,8 @@ int AI_RaiseEvent(OBJ_GameObject* object, int event, bool nested)
     ++AI_RunDepth;
     AI_SavedContext saved;
     AI_SaveContext(&saved);
+    OBJ_GameObject* const outerEventObject = AI_EventObject;
+    AI_EventObject = object;
     if (AI_Function* function = EventFunction(instance, event))
     {
         RunEventFunction(function, object, instance, nested);
@@ -297,6 +300,7 @@ int AI_RaiseEvent(OBJ_GameObject* object, int event, bool nested)
             RunEventFunction(entry.function, entry.listener, listening, nested);
         }
     }
+    AI_EventObject = outerEventObject;
     AI_RestoreContext(saved);
     --AI_RunDepth;
     return 1;
@@ -319,13 +323,25 @@ void ForgetListener(AI_Instance* instance, const OBJ_GameObject* object)
 
 void AI_ForgetObject(const OBJ_GameObject* object)
 {
+    const auto forgetIn = [&](WOR_World* world)
+    {
+        WOR_Table_ForEach(&world->allObjects,
+                          [&](OBJ_GameObject* held)
+                          { ForgetListener(held->extended ? held->extended->ai : nullptr, object); });
+    };
+    bool ownWorldVisited = !object->world;
     ENG_ForEachLoadedWorld(
         [&](WOR_World* world, std::uint32_t)
         {
-            WOR_Table_ForEach(&world->allObjects,
-                              [&](OBJ_GameObject* held)
-                              { ForgetListener(held->extended ? held->extended->ai : nullptr, object); });
+            forgetIn(world);
+            ownWorldVisited = ownWorldVisited || world == object->world;
         });
+    // A world being closed has left the loaded ones (a merged world never was one) while its objects go
+    // one by one: those still in it may be watched by the one that goes.
+    if (!ownWorldVisited)
+    {
+        forgetIn(object->world);
+    }
     ForgetListener(ENG_UniverseInstance, object);
     if (AI_Glob_GetObject(2) == object)
     {

@@ -41,6 +41,9 @@ inline constexpr int AI_kMaxTrackReruns = 256;
 int AI_RunInstance(AI_Instance* instance);
 // The world's AI pass; returns the world's new pass stamp.
 std::uint32_t AI_RunWorldAI(WOR_World* world);
+// The object whose event runs, while its model's function and its listeners run (null outside events): a
+// listener runs as its own object, and this tells it which of the objects it watches raised the event.
+extern OBJ_GameObject* AI_EventObject;
 // Runs the model's function for the event, then every listener's; 1 when run, 0 when refused. The
 // interpreter state is as the caller left it afterwards.
 int AI_RaiseEvent(OBJ_GameObject* object, int event, bool nested = false);
@@ -48,7 +51,8 @@ int AI_RaiseEvent(OBJ_GameObject* object, int event, bool nested = false);
 // for it; whether any ran.
 bool AI_RaiseWorldEvent(WOR_World* world, int event);
 // Drops every reference the AI keeps to an object that goes away: listener entries naming it in the
-// instances of the loaded worlds' objects and of the universe, global slot 2 and the message partner.
+// instances of the loaded worlds' objects, of its own world's (one being closed is no longer loaded) and
+// of the universe, global slot 2 and the message partner.
 void AI_ForgetObject(const OBJ_GameObject* object);
 // The listener array as entries.
 AI_Listener* AI_Listeners(const AI_Instance* instance);

@@ -74,6 +74,8 @@ struct ANI_AnimData
     OBJ_Visual** channelVisuals; // a null entry has no visual
     std::uint32_t channelVisualCount;
     std::uint8_t restartMark;
+    // A byte the scripts set for the animation data (taunts pick their variation with it).
+    std::uint8_t auxByte;
     // Keys as the object block gives them; the set-up after load requests them.
     std::uint32_t defaultAnimationKey;
     std::uint32_t channelTableKey;

@@ -26,6 +26,7 @@
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/enemies/disciple/disciple_model.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
@@ -36,15 +37,20 @@
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_counterbalance_model.h"
+#include "scripts/objects/io_crumblingfloor_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_homingpickup_model.h"
+#include "scripts/objects/io_leverlock_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_pickup_model.h"
+#include "scripts/objects/io_portal_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
+#include "scripts/objects/io_shuttle_model.h"
 #include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
@@ -84,6 +90,12 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_SwayPlatform::kModel,
     &IO_Mover::kModel,
     &IO_HomingPickup::kModel,
+    &IO_Portal::kModel,
+    &IO_Shuttle::kModel,
+    &IO_CrumblingFloor::kModel,
+    &IO_CounterBalance::kModel,
+    &IO_LeverLock::kModel,
+    &IO_LeverLock2::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,
@@ -108,6 +120,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &DialogManager::kModel,
     &DialogSet::kModel,
     &Horde::kModel,
+    &Disciple::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,

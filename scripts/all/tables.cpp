@@ -7,6 +7,8 @@
 #include "scripts/enemies/brute/surface.h"
 #include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
+#include "scripts/enemies/disciple/registry.h"
+#include "scripts/enemies/disciple/surface.h"
 #include "scripts/enemies/horde/registry.h"
 #include "scripts/enemies/horde/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
@@ -23,7 +25,7 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(), levels::Registry(), coordination::Registry(), horde::Registry(), brute::Registry(), pursuer::Registry(),
+    return {objects::Registry(), levels::Registry(), coordination::Registry(), horde::Registry(), disciple::Registry(), brute::Registry(), pursuer::Registry(),
             player::Registry(), camera::Registry(), demo::Registry()};
 }
 
@@ -31,7 +33,7 @@ std::vector<Surface> AllSurfaces()
 {
     return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
             coordination::WeaponSurfaceTable(),
-            coordination::CrowSurfaceTable(), horde::SurfaceTable(),
+            coordination::CrowSurfaceTable(), horde::SurfaceTable(), disciple::SurfaceTable(),
             brute::SurfaceTable(), player::SurfaceTable(), camera::SurfaceTable(), levels::SurfaceTable()};
 }
 

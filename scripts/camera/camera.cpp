@@ -4,6 +4,7 @@
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_place_special.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"
 #include "scripts/camera/camera_place_candidates.h"
@@ -14,6 +15,7 @@
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/camera_vec.h"
+#include "scripts/camera/camera_watch.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
@@ -165,6 +167,7 @@ void fnm_ProcessFocusRequest(ObjRef camera, AI_Message* answer, AI_Message* requ
             AI_Obj_GetPosition(ObjectOf(sender), &position);
             AI_Obj_GetSight(ObjectOf(sender), &sight);
             Set(self, mo_Focus_Object, sender);
+            fn_WatchRemoval(me, sender);
             Set(self, mi_Focus_State, kFocusStateClose);
             Set(self, mv_Focus_Position, position);
             Set(self, mv_Focus_Sight, sight);
@@ -269,6 +272,7 @@ void fn_Focus_Set(ObjRef camera, ObjRef object)
     AI_Obj_GetPosition(focus, &there);
     AI_Obj_GetSight(focus, &sight);
     Set(self, mo_Focus_Object, object);
+    fn_WatchRemoval(frame.self(), object);
     Set(self, mf_Focus_Distance, vec::Clamped(COL_Length(COL_Sub(there, here)), 20.0f, 50.0f));
     Set(self, mb_Focus_Active, 1);
     Set(self, mv_Focus_Position, there);

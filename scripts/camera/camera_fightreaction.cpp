@@ -19,6 +19,7 @@
 #include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/camera_vec.h"
+#include "scripts/camera/camera_watch.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_probe.h"
@@ -88,11 +89,12 @@ struct Reaction
     bool stateCheck = false;
 };
 
-void Record(AI_Instance* self, std::int32_t id, std::int32_t parameter, ObjRef object)
+void Record(ObjRef me, AI_Instance* self, std::int32_t id, std::int32_t parameter, ObjRef object)
 {
     Set(self, mi_Fight_EventKind, id);
     Set(self, mi_Fight_EventParam, parameter);
     Set(self, mo_Fight_EventObject, object);
+    fn_WatchRemoval(me, object);
 }
 
 // An end event: the placement ends and the running reaction is forgotten.
@@ -100,7 +102,7 @@ void EndEvent(ObjRef me, AI_Instance* self, AI_Message& reply, std::int32_t id)
 {
     fn_EndSpecialEvent(me);
     reply.id = id;
-    Record(self, -1, -1, kNoObject);
+    Record(me, self, -1, -1, kNoObject);
 }
 
 // The end event of a reaction that runs on the same object.
@@ -121,7 +123,7 @@ void Place(ObjRef me, AI_Instance* self, AI_Message& reply, const AI_Message& ev
     {
         return;
     }
-    Record(self, event.id, event.i1, o);
+    Record(me, self, event.id, event.i1, o);
     fnb_DelayedPlacement_Allowed(me, &ok);
     if (ok == 0)
     {
@@ -191,7 +193,7 @@ void StateSlowMotion(ObjRef me, AI_Instance* self, AI_Message& reply, const AI_M
         {
             fn_SlowMotion_StartRamp(me, 0.8f);
             reply.id = event.id;
-            Record(self, -2, -2, kNoObject);
+            Record(me, self, -2, -2, kNoObject);
         }
         return;
     default:
@@ -203,7 +205,7 @@ void StateSlowMotion(ObjRef me, AI_Instance* self, AI_Message& reply, const AI_M
     {
         return;
     }
-    Record(self, event.id, event.i1, o);
+    Record(me, self, event.id, event.i1, o);
     fnb_SlowMotion_Start(me, &ok, vec::Clamped(timeScale, 0.1f, 1.0f), kSlowMoState);
     if (ok == 0)
     {
@@ -217,8 +219,9 @@ void StateSlowMotion(ObjRef me, AI_Instance* self, AI_Message& reply, const AI_M
     }
 }
 
-// Steps 1 and 2 for one event; false when the event returns at once.
-bool FirstSwitch(ObjRef me, AI_Instance* self, AI_Message& reply, const AI_Message& event, ObjRef& o, Reaction& r)
+// Steps 1 and 2 for one event; false when the event returns at once. Event 33 gives its parameter the
+// shot's kind (2 near, 1 far), which the placement records.
+bool FirstSwitch(ObjRef me, AI_Instance* self, AI_Message& reply, AI_Message& event, ObjRef& o, Reaction& r)
 {
     const std::int32_t id = event.id;
     const std::int32_t p = event.i1;
@@ -245,6 +248,7 @@ bool FirstSwitch(ObjRef me, AI_Instance* self, AI_Message& reply, const AI_Messa
         if (p == 0 && probe >= 4.0f)
         {
             const bool near = AI_Rand_Float(0.0f, 1.0f) < 0.6f;
+            event.i1 = near ? 2 : 1;
             r = {0.5f, near ? 1.6f : 1.8f, 0, true};
         }
         break;
@@ -403,7 +407,7 @@ void fnm_ProcessFightEvent(ObjRef camera, AI_Message* reply, AI_Message* event)
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
     const ObjRef me = frame.self();
-    const AI_Message asked = *event;
+    AI_Message asked = *event;
     AI_Message answer;
     AI_Msg_Reset(&answer);
     answer.id = kUnhandledAnswer;

@@ -111,13 +111,13 @@ void fn_Fight_UpdateFoeLists(ObjRef camera)
         return;
     }
     const KeyCache<4>& keys = Resolved();
-    std::int32_t listed = 0;
-    Actor_Manager::fn_GetActiveCount(keys[kActorManager], &listed, kFightList);
+    ObjRef listed[Actor_Manager::kSlots];
+    const std::int32_t listedCount = Actor_Manager::fn_CopyActiveActors(keys[kActorManager], kFightList, listed);
     const MATH_Vector main = Get(self, mv_MainActorPosition);
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < listed; ++i)
+    for (std::int32_t i = 0; i < listedCount; ++i)
     {
-        const ObjRef actor = Actor_Manager::fno_GetActiveActor(keys[kActorManager], kFightList, i);
+        const ObjRef actor = listed[i];
         OBJ_GameObject* object = ObjectOf(actor);
         if (!object)
         {

@@ -29,6 +29,7 @@ KeyCache<static_cast<std::size_t>(Key::Count)>& Cache()
         {type::Object, VCR_Manager::kObjectKey},
         {type::Function, Camera::kMessagesKey},
         {type::Function, Camera::kListenerLostKey},
+        {type::Function, Camera::kForgetRemovedKey},
         {type::Function, Camera::kSelectZoneKey},
         {type::Function, Camera::kModeZoneKey},
         {type::Function, Camera::kModeFollowKey},

@@ -22,6 +22,7 @@ enum class Key
     RewindManager,
     Messages,
     ListenerLost,
+    ForgetRemoved,
     SelectZone,
     ModeZone,
     ModeFollow,

@@ -51,13 +51,6 @@ void fn_bSegmentsMoved(ObjRef, std::int32_t* out, const MATH_Vector& a, const MA
     *out = Apart(a, a2, 0.3f) || Apart(b, b2, 0.3f);
 }
 
-void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
-{
-    Log("fn_Place_SpecialCandidates", camera,
-        {static_cast<double>(kind), static_cast<double>(target), static_cast<double>(excluded)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Camera::fn_Place_SpecialCandidates", 0.0));
-}
-
 void fn_EnterInsertMode(ObjRef camera)
 {
     Log("fn_EnterInsertMode", camera);
@@ -117,11 +110,6 @@ void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut)
 int bhv_mode_follow()
 {
     return Behaviour("bhv_mode_follow");
-}
-
-int bhv_mode_specialcut()
-{
-    return Behaviour("bhv_mode_specialcut");
 }
 
 int bhv_mode_debug_free()

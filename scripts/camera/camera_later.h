@@ -1,8 +1,8 @@
 // stand-in: the camera's placement behaviours and the procedures around them (the busy and change flags of
-// the movement tests, the special placement candidates, the shakes, screen effects and sounds, the inserts)
-// are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) under
-// "Camera::<name>"; a question answers what a test set for that name (its fallback otherwise). The
-// registered behaviours log each frame they run and go on.
+// the movement tests, the shakes, screen effects and sounds, the inserts) are not built yet. Each logs its
+// call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers what a
+// test set for that name (its fallback otherwise). The registered behaviours log each frame they run and
+// go on.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -13,9 +13,6 @@
 
 namespace scripts::Camera
 {
-
-// Answers 0: no candidate.
-void fn_Place_SpecialCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded);
 
 // Out 1 when a and b differ by more than 0.1 on some axis (the camera's busy flags are not consulted).
 void fn_bPointMovedAndFree(ObjRef camera, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b);
@@ -39,7 +36,6 @@ void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut);
 
 // Registered behaviours.
 int bhv_mode_follow();
-int bhv_mode_specialcut();
 int bhv_mode_debug_free();
 int bhv_resume_mode();
 int bhv_mode_fixed();

@@ -55,6 +55,8 @@ inline constexpr std::uint32_t kModeFixedKey = 0x5500011B;
 inline constexpr std::uint32_t kModeSpecialCutKey = 0x9000114B;
 // Ours: the per-frame head that runs the main update, then the frame extras, on one track.
 inline constexpr std::uint32_t kFrameHeadKey = kOwnKeyFirst + 0x220;
+// Ours: the removal of an object the camera names (event 6 of that object, run as the camera).
+inline constexpr std::uint32_t kForgetRemovedKey = kOwnKeyFirst + 0x1C0;
 
 // The places the game fixes for four of them.
 inline constexpr std::uint32_t kModeFollowPosition = 897;
@@ -391,6 +393,7 @@ inline constexpr KeyRow kKeys[] = {
     {kStartKey, "binds the camera to view 0 (event 4)"},
     {kInitKey, "initialisation (track 0 at start)"},
     {kListenerLostKey, "the sound listener loses the camera (event 6 of the camera)"},
+    {kForgetRemovedKey, "forgets a removed object it names (event 6 of the objects it watches)"},
     {kStopSideTracksKey, "stops tracks 2 and 3"},
     {kIdleAKey, "diagnostics only"},
     {kIdleBKey, "diagnostics only"},

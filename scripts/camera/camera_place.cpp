@@ -42,13 +42,6 @@ bool Allowed(ObjRef camera)
     return allowed != 0;
 }
 
-float Now(ObjRef camera)
-{
-    float now = 0.0f;
-    fnf_GetPlayTime(camera, &now);
-    return now;
-}
-
 // Timing of a commit: later by the delay, or in force now.
 void Schedule(AI_Instance* self, float now, float delay)
 {
@@ -153,7 +146,7 @@ void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_V
     {
         return;
     }
-    Schedule(self, Now(frame.self()), delay);
+    Schedule(self, PlayTimeOf(frame.self()), delay);
     Set(self, mi_Place_Kind, kind);
     Set(self, mv_Place_Position, position);
     Set(self, mv_Place_Sight, sight);
@@ -180,7 +173,7 @@ void fn_Place_CommitDirect(ObjRef camera, std::int32_t* out, std::int32_t kind, 
         std::int32_t ok = 0;
         fn_Place_SetDefault(frame.self(), &ok);
     }
-    Schedule(self, Now(frame.self()), delay);
+    Schedule(self, PlayTimeOf(frame.self()), delay);
     *out = 1;
 }
 

@@ -4,7 +4,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_place_special.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"
 #include "scripts/camera/camera_vars.h"
@@ -33,19 +33,7 @@ struct Choice
     float roll = 0.0f;
 };
 
-void Candidate(AI_Instance* self, std::int32_t i, const MATH_Vector& position, const MATH_Vector& origin,
-               std::int32_t priority)
-{
-    SetAt(self, mav_Cand_Position, i, position);
-    SetAt(self, mav_Cand_RayOrigin, i, origin);
-    SetAt(self, mav_Cand_LookOffset, i, COL_Sub(origin, position));
-    SetAt(self, mai_Cand_Priority, i, priority);
-}
-
-MATH_Vector Raised(const MATH_Vector& v, float dz)
-{
-    return {v.x, v.y, v.z + dz};
-}
+using vec::Raised;
 
 // Kind 2: twelve spots round the actor's aim point, those of the player side only for the main actor.
 Choice ActorShot(ObjRef me, AI_Instance* self, ObjRef target)
@@ -130,6 +118,23 @@ Choice FramePoint(AI_Instance* self, std::int32_t kind)
 }
 } // namespace
 
+void Candidate(AI_Instance* self, std::int32_t i, const MATH_Vector& position, const MATH_Vector& origin,
+               std::int32_t priority)
+{
+    SetAt(self, mav_Cand_Position, i, position);
+    SetAt(self, mav_Cand_RayOrigin, i, origin);
+    SetAt(self, mav_Cand_LookOffset, i, COL_Sub(origin, position));
+    SetAt(self, mai_Cand_Priority, i, priority);
+}
+
+void ClearCandidates(AI_Instance* self)
+{
+    for (std::int32_t i = 0; i < kCandidates; ++i)
+    {
+        Candidate(self, i, {}, {}, 0);
+    }
+}
+
 void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kind, ObjRef target, ObjRef excluded)
 {
     Procedure frame(camera, kModel);
@@ -145,10 +150,7 @@ void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kin
     {
         return;
     }
-    for (std::int32_t i = 0; i < kCandidates; ++i)
-    {
-        Candidate(self, i, {}, {}, 0);
-    }
+    ClearCandidates(self);
     const Choice c = kind == kActorShot ? ActorShot(me, self, target) : FramePoint(self, kind);
     Set(self, mf_Cand_Roll, c.roll);
     fn_Place_ChooseCandidate(me, out, kind, excluded, c.count, c.checkView, 0, c.skipIndex);

@@ -74,6 +74,13 @@ void fnf_GetPlayTime(ObjRef camera, float* out)
     *out = Get(frame.instance(), mf_PlayTime);
 }
 
+float PlayTimeOf(ObjRef camera)
+{
+    float now = 0.0f;
+    fnf_GetPlayTime(camera, &now);
+    return now;
+}
+
 void fnb_Time_Elapsed(ObjRef camera, std::int32_t* out, float start, float duration)
 {
     Procedure frame(camera, kModel);

@@ -16,6 +16,8 @@ void fn_UpdateRealFrameTime(ObjRef camera);
 // The camera clock runs at the main actor's time factor.
 void fn_UpdatePlayTime(ObjRef camera);
 void fnf_GetPlayTime(ObjRef camera, float* out);
+// The camera clock's time, as a value.
+float PlayTimeOf(ObjRef camera);
 // out 1 when duration seconds of the camera clock have passed since start; a start in the future counts
 // as passed, a start of 0 or less as not.
 void fnb_Time_Elapsed(ObjRef camera, std::int32_t* out, float start, float duration);

@@ -30,6 +30,12 @@ inline MATH_Vector Normalised(const MATH_Vector& v)
     return out;
 }
 
+inline MATH_Vector Raised(MATH_Vector v, float dz)
+{
+    v.z += dz;
+    return v;
+}
+
 inline MATH_Vector WithLength(MATH_Vector v, float length)
 {
     AI_Vec_SetLength(&v, length);

@@ -54,9 +54,15 @@ void fn_SetCount(ObjRef global, std::int32_t which, std::int32_t value);
 // The difficulty level, 0 to 3; the object is not read.
 void fni_GetDifficulty(ObjRef object, std::int32_t* out);
 
+// Flag sets A and B (bit n AND 31 of each word): setting answers the bit's mask, testing 1 when it is set.
+std::int32_t fn_SetFlagA(ObjRef global, std::int32_t n);
+void fnb_TestFlagA(ObjRef global, std::int32_t* out, std::int32_t n);
+std::int32_t fn_SetFlagB(ObjRef global, std::int32_t n);
+void fnb_TestFlagB(ObjRef global, std::int32_t* out, std::int32_t n);
+
 // stand-in: the area codes with their titles, the environment particles, the player's death screens, the
 // profile flags, the control lock, the record countdowns, the key table, the work-in-progress text, the
-// world alternative, the screen fade and the player's camera slots are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
+// world alternative, the screen fade, the event messages and the player's camera slots are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
 // while a test records.
 void fn_EnterArea(ObjRef global, std::int32_t stage);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
@@ -82,5 +88,7 @@ void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
 void fni_FindKey(ObjRef global, std::int32_t* out, std::int32_t key);
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
+// The on-screen event message of the number (below 256, 256 to 511 and 512 to 516 from three text banks).
+void fn_ShowEventScreen(ObjRef global, std::int32_t number);
 
 } // namespace scripts::Global

@@ -8,11 +8,13 @@
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_freecam_mode.h"
 #include "scripts/camera/camera_sightescape.h"
+#include "scripts/camera/camera_specialcut.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_transition.h"
+#include "scripts/camera/camera_watch.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/trig_changemap_model.h"
@@ -46,6 +48,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, Camera::kStartKey, Camera::bhv_start},
     {kAnyPosition, Camera::kInitKey, Camera::bhv_init},
     {kAnyPosition, Camera::kListenerLostKey, Camera::bhv_listener_lost},
+    {kAnyPosition, Camera::kForgetRemovedKey, Camera::bhv_forget_removed},
     {kAnyPosition, Camera::kStopSideTracksKey, Camera::bhv_stop_side_tracks},
     {kAnyPosition, Camera::kIdleAKey, Camera::bhv_idle_a},
     {kAnyPosition, Camera::kIdleBKey, Camera::bhv_idle_b},

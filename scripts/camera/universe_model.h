@@ -20,6 +20,7 @@ inline constexpr std::uint32_t kNoVariants[7] = {kMinusOne, kMinusOne, kMinusOne
 
 inline constexpr VarRow kVars[] = {
     {.name = "Univ_EntryWorld", .type = type::Int, .offset = 0, .init = kMinusOne},
+    {"mi_EventMessagesOn", type::Int, 16},
     {"Univ_WeaponTemplateKey", type::Int, 24},
     {"Univ_CheckpointWorld", type::Int, 36},
     {"Univ_FightManagerReady", type::Int, 44},
@@ -99,5 +100,7 @@ inline constexpr auto kLoadDelay = VarOf<std::int32_t>(kVars, "Univ_LoadDelay");
 inline constexpr auto kLoadCinematic = VarOf<std::int32_t>(kVars, "Univ_LoadCinematic");
 inline constexpr auto kReinitRequest = VarOf<std::int32_t>(kVars, "Univ_ReinitRequest");
 inline constexpr auto kDifficulty = VarOf<std::int32_t>(kVars, "Univ_Difficulty");
+// Whether the on-screen event messages are shown.
+inline constexpr auto kEventMessagesOn = VarOf<std::int32_t>(kVars, "mi_EventMessagesOn");
 
 } // namespace scripts::Universe

@@ -18,6 +18,7 @@
 #include "scripts/demo/demoprop_model.h"
 #include "scripts/demo/demostagehand_model.h"
 #include "scripts/demo/demotitle_model.h"
+#include "scripts/demo/demotracer_model.h"
 #include "scripts/demo/demowaypoints_model.h"
 
 namespace scripts::demo
@@ -44,6 +45,7 @@ inline constexpr const ModelDescription* kModels[] = {
     &DemoJoiner::kModel,
     &DemoPlayerStart::kModel,
     &DemoBeacon::kModel,
+    &DemoTracer::kModel,
 };
 
 } // namespace scripts::demo

@@ -16,6 +16,7 @@
 #include "scripts/demo/demoprop.h"
 #include "scripts/demo/demostagehand.h"
 #include "scripts/demo/demotitle.h"
+#include "scripts/demo/demotracer.h"
 #include "scripts/demo/demowaypoints.h"
 
 namespace scripts::demo
@@ -44,6 +45,9 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoJoiner::kFrameKey, DemoJoiner::bhv_Frame},
     {kAnyPosition, DemoPlayerStart::kStartKey, DemoPlayerStart::bhv_Start},
     {kAnyPosition, DemoBeacon::kFrameKey, DemoBeacon::bhv_Frame},
+    {kAnyPosition, DemoTracer::kCountKey, DemoTracer::bhv_Count},
+    {kAnyPosition, DemoTracer::kTraceKey, DemoTracer::bhv_Trace},
+    {kAnyPosition, DemoTracer::kMenuKey, DemoTracer::bhv_Menu},
 };
 } // namespace
 

@@ -42,4 +42,25 @@ inline float WrapDegrees(float degrees)
     return wrapped;
 }
 
+// An angle in radians brought into [0, 2 pi) in one step, as adding or taking away the scripts' 6.283185
+// until it lies there would bring it. Not a finite value: 0.
+inline float WrapTurn(float radians)
+{
+    constexpr float kTurn = 6.283185f;
+    if (!std::isfinite(radians))
+    {
+        return 0.0f;
+    }
+    if (radians >= 0.0f && radians < kTurn)
+    {
+        return radians;
+    }
+    float wrapped = std::fmod(radians, kTurn);
+    if (wrapped < 0.0f)
+    {
+        wrapped += kTurn;
+    }
+    return wrapped >= kTurn ? 0.0f : wrapped;
+}
+
 } // namespace scripts

@@ -17,7 +17,7 @@ namespace
 {
 constexpr auto kBitsA = CrossOf<std::int32_t>(kEnemyReads, "ActionBitsA");
 constexpr auto kBitsB = CrossOf<std::int32_t>(kEnemyReads, "ActionBitsB");
-constexpr auto kAttackRecord = CrossOf<std::int32_t>(kEnemyReads, "AttackRecord");
+constexpr auto kAttackRecord = CrossOf<MATH_Vector>(kEnemyReads, "AttackRecord");
 constexpr auto kAttackWord = CrossOf<std::int32_t>(kEnemyReads, "AttackWord");
 constexpr std::int32_t kFallbackDirection = 5;
 } // namespace
@@ -49,7 +49,7 @@ void fn_SetupAttackFromActionBits(ObjRef enemy, std::int32_t x)
     Disciple::fni_Weapon_GetAttackValue(frame.self(), &value, &second);
     // The address of the attack record's word, handed on as the block reference the attack writes into.
     const std::uint32_t record =
-        Fits(self, kAttackRecord.offset, 4) ? ADDR32_FromPtr(self->live + kAttackRecord.offset) : 0;
+        Fits(self, kAttackRecord.offset, sizeof(MATH_Vector)) ? ADDR32_FromPtr(self->live + kAttackRecord.offset) : 0;
     Disciple::fn_Hurt_Send(frame.self(), x, b, c, d, f, g, Get(self, kAttackWord), static_cast<float>(value),
                            {0, 0, 0}, record, 0);
 }

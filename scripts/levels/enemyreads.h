@@ -14,7 +14,7 @@ inline constexpr CrossRow kEnemyReads[] = {
     {"WeaponTemplate", "Silhouette", 2448, type::Object, "levels::fn_SpawnChannelShapes"},
     {"ActionBitsA", "Disciple", 420, type::Int, "levels::fn_SetupAttackFromActionBits"},
     {"ActionBitsB", "Disciple", 672, type::Int, "levels::fn_SetupAttackFromActionBits"},
-    {"AttackRecord", "Disciple", 1840, type::Int, "levels::fn_SetupAttackFromActionBits"},
+    {"AttackRecord", "Disciple", 1840, type::Vector, "levels::fn_SetupAttackFromActionBits"},
     {"AttackWord", "Disciple", 1916, type::Int, "levels::fn_SetupAttackFromActionBits"},
 };
 

@@ -13,6 +13,8 @@ namespace scripts::objects
 int bhv_EnableReceive();
 // Stops track 2 of the current instance; registered under one key per model that uses it.
 int bhv_StopTrack2();
+// Only tells the diagnostic hook; registered under one key per model that uses it.
+int bhv_DiagOnly();
 // Stores the value in the interface object's timer-visible int; the context is kept as it is.
 void fn_SetTimerVisible(ObjRef object, std::int32_t value);
 // The 32-bit word at byte 0 of the object's block, whatever its model; 0 without one.

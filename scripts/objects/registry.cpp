@@ -4,13 +4,18 @@
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_counterbalance.h"
+#include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_homingpickup.h"
+#include "scripts/objects/io_leverlock.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
+#include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
@@ -25,6 +30,12 @@ namespace scripts::objects
 namespace
 {
 constexpr Row kRows[] = {
+    {578, IO_CrumblingFloor::kInitKey, IO_CrumblingFloor::bhv_Init},
+    {579, IO_CrumblingFloor::kMessagesKey, IO_CrumblingFloor::bhv_Messages},
+    {580, IO_CrumblingFloor::kCrumbleKey, IO_CrumblingFloor::bhv_Crumble},
+    {581, IO_CrumblingFloor::kSaveKey, IO_CrumblingFloor::bhv_Save},
+    {582, IO_CrumblingFloor::kSyncKey, IO_CrumblingFloor::bhv_Sync},
+    {583, IO_CrumblingFloor::kSaveKey2, IO_CrumblingFloor::bhv_Save},
     {584, IO_FloorSwitch::kMessagesKey, IO_FloorSwitch::bhv_Messages},
     {585, IO_FloorSwitch::kInitKey, IO_FloorSwitch::bhv_Init},
     {586, IO_FloorSwitch::kRemoveKey, IO_FloorSwitch::bhv_Remove},
@@ -97,10 +108,23 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
     {kAnyPosition, IO_CountdownTimer::kStopKey, bhv_StopTrack2},
     {kAnyPosition, IO_CountdownTimer::kCountdownKey, IO_CountdownTimer::bhv_Countdown},
+    {kAnyPosition, IO_CounterBalance::kMessagesKey, IO_CounterBalance::bhv_Messages},
+    {kAnyPosition, IO_CounterBalance::kInitKey, IO_CounterBalance::bhv_Init},
+    {kAnyPosition, IO_CounterBalance::kSetupKey, IO_CounterBalance::bhv_Setup},
+    {kAnyPosition, IO_CounterBalance::kMoveKey, IO_CounterBalance::bhv_Move},
+    {kAnyPosition, IO_CounterBalance::kWatchKey, IO_CounterBalance::bhv_WatchSide},
     {kAnyPosition, IO_HomingPickup::kInitKey, IO_HomingPickup::bhv_Init},
     {kAnyPosition, IO_HomingPickup::kStartKey, IO_HomingPickup::bhv_Start},
     {kAnyPosition, IO_HomingPickup::kMessagesKey, IO_HomingPickup::bhv_Messages},
     {kAnyPosition, IO_HomingPickup::kPhaseKey, IO_HomingPickup::bhv_Phase},
+    {kAnyPosition, IO_LeverLock::kMessagesKey, IO_LeverLock::bhv_Messages},
+    {kAnyPosition, IO_LeverLock::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_LeverLock::kInitKey, IO_LeverLock::bhv_Init},
+    {kAnyPosition, IO_LeverLock::kDiagOnlyKey, bhv_DiagOnly},
+    {kAnyPosition, IO_LeverLock2::kMessagesKey, IO_LeverLock2::bhv_Messages},
+    {kAnyPosition, IO_LeverLock2::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_LeverLock2::kInitKey, IO_LeverLock2::bhv_Init},
+    {kAnyPosition, IO_LeverLock2::kDiagOnlyKey, bhv_DiagOnly},
     {kAnyPosition, IO_Manager::kSetupKey, IO_Manager::bhv_Setup},
     {kAnyPosition, IO_Manager::kMessagesKey, IO_Manager::bhv_Messages},
     {kAnyPosition, IO_Manager::kEndKey, IO_Manager::bhv_End},
@@ -111,6 +135,16 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_MovingDoor::kRefreshKey, IO_MovingDoor::bhv_Refresh},
     {kAnyPosition, IO_MovingDoor::kUnregisterKey, IO_MovingDoor::bhv_Unregister},
     {kAnyPosition, IO_MovingDoor::kSaveKey, IO_MovingDoor::bhv_Save},
+    {kAnyPosition, IO_Portal::kInitKey, IO_Portal::bhv_Init},
+    {kAnyPosition, IO_Portal::kStartKey, IO_Portal::bhv_Start},
+    {kAnyPosition, IO_Portal::kMessagesKey, IO_Portal::bhv_Messages},
+    {kAnyPosition, IO_Portal::kSequenceKey, IO_Portal::bhv_Sequence},
+    {kAnyPosition, IO_Portal::kRemoveKey, IO_Portal::bhv_Remove},
+    {kAnyPosition, IO_Shuttle::kInitKey, IO_Shuttle::bhv_Init},
+    {kAnyPosition, IO_Shuttle::kStartKey, IO_Shuttle::bhv_Start},
+    {kAnyPosition, IO_Shuttle::kMessagesKey, IO_Shuttle::bhv_Messages},
+    {kAnyPosition, IO_Shuttle::kMotionKey, IO_Shuttle::bhv_Motion},
+    {kAnyPosition, IO_Shuttle::kSaveKey, IO_Shuttle::bhv_Save},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},

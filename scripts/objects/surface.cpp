@@ -4,13 +4,17 @@
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_counterbalance.h"
+#include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_pickup.h"
+#include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_throwtarget.h"
@@ -379,6 +383,43 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_NotifyHintManager(actor, HostileInt(k)); }},
     {"IO_BreakableContainer::fn_SetProgressFlag",
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_SetProgressFlag(actor, HostileInt(k)); }},
+    {"IO_CounterBalance::fn_MoveRHS",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t done = 0;
+         IO_CounterBalance::fn_MoveRHS(actor, &done, HostileFloat(k));
+     }},
+    {"IO_CounterBalance::fn_MoveLHS",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t done = 0;
+         IO_CounterBalance::fn_MoveLHS(actor, &done, HostileFloat(k));
+     }},
+    {"IO_CounterBalance::fn_RHS_PlaySound_End",
+     [](ObjRef actor, int k) { IO_CounterBalance::fn_RHS_PlaySound_End(actor, HostileInt(k)); }},
+    {"IO_CounterBalance::fn_LHS_PlaySound_End",
+     [](ObjRef actor, int k) { IO_CounterBalance::fn_LHS_PlaySound_End(actor, HostileInt(k)); }},
+    {"IO_CounterBalance::fn_PlayStartSoundsRHS", [](ObjRef actor, int) { IO_CounterBalance::fn_PlayStartSoundsRHS(actor); }},
+    {"IO_CounterBalance::fn_PlayStartSoundsLHS", [](ObjRef actor, int) { IO_CounterBalance::fn_PlayStartSoundsLHS(actor); }},
+    {"IO_CounterBalance::fn_PlaySound",
+     [](ObjRef actor, int k)
+     { IO_CounterBalance::fn_PlaySound(actor, HostileInt(k), static_cast<std::uint32_t>(HostileInt(k + 1)), actor); }},
+    {"IO_CounterBalance::fn_SendEvents", [](ObjRef actor, int k) { IO_CounterBalance::fn_SendEvents(actor, HostileInt(k)); }},
+    {"IO_CounterBalance::fn_SendRHSMessages", [](ObjRef actor, int) { IO_CounterBalance::fn_SendRHSMessages(actor); }},
+    {"IO_CounterBalance::fn_SendLHSMessages", [](ObjRef actor, int) { IO_CounterBalance::fn_SendLHSMessages(actor); }},
+    {"IO_CounterBalance::fn_UpdateSide",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_CounterBalance::fn_UpdateSide(actor, &out);
+     }},
+    {"IO_CounterBalance::fn_Mem_Save", [](ObjRef actor, int) { IO_CounterBalance::fn_Mem_Save(actor); }},
+    {"IO_CrumblingFloor::fn_Mem_Save", [](ObjRef actor, int) { IO_CrumblingFloor::fn_Mem_Save(actor); }},
+    {"IO_CrumblingFloor::fn_Mem_Load", [](ObjRef actor, int) { IO_CrumblingFloor::fn_Mem_Load(actor); }},
+    {"IO_CrumblingFloor::fn_SetTilesFalling",
+     [](ObjRef actor, int k) { IO_CrumblingFloor::fn_SetTilesFalling(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_CrumblingFloor::fn_ShakeTile",
+     [](ObjRef actor, int k) { IO_CrumblingFloor::fn_ShakeTile(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"IO_HomingPickup::fn_Activate", [](ObjRef actor, int) { IO_HomingPickup::fn_Activate(actor); }},
     {"IO_HomingPickup::fn_Cancel", [](ObjRef actor, int) { IO_HomingPickup::fn_Cancel(actor); }},
     {"IO_HomingPickup::fn_Report", [](ObjRef actor, int) { IO_HomingPickup::fn_Report(actor); }},
@@ -410,6 +451,19 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"IO_Pickup::fn_Mem_Save", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Save(actor); }},
     {"IO_Pickup::fn_Mem_Load", [](ObjRef actor, int) { IO_Pickup::fn_Mem_Load(actor); }},
+    {"IO_Portal::fn_Announce", [](ObjRef actor, int) { IO_Portal::fn_Announce(actor); }},
+    {"IO_Portal::fn_SwitchSectors", [](ObjRef actor, int) { IO_Portal::fn_SwitchSectors(actor); }},
+    {"IO_Portal::fn_SelectSlot", [](ObjRef actor, int k) { IO_Portal::fn_SelectSlot(actor, HostileInt(k)); }},
+    {"IO_Portal::fn_GrantUpgrade", [](ObjRef actor, int) { IO_Portal::fn_GrantUpgrade(actor); }},
+    {"IO_Portal::fn_SendOn", [](ObjRef actor, int) { IO_Portal::fn_SendOn(actor, actor); }},
+    {"IO_Portal::fn_MoveActorToDestination", [](ObjRef actor, int) { IO_Portal::fn_MoveActorToDestination(actor); }},
+    {"IO_Portal::fn_AdvanceGameStage", [](ObjRef actor, int) { IO_Portal::fn_AdvanceGameStage(actor); }},
+    {"IO_Portal::fn_Stop", [](ObjRef actor, int) { IO_Portal::fn_Stop(actor); }},
+    {"IO_Shuttle::fn_Begin", [](ObjRef actor, int) { IO_Shuttle::fn_Begin(actor); }},
+    {"IO_Shuttle::fn_Mem_Save", [](ObjRef actor, int) { IO_Shuttle::fn_Mem_Save(actor); }},
+    {"IO_Shuttle::fn_Mem_Load", [](ObjRef actor, int) { IO_Shuttle::fn_Mem_Load(actor); }},
+    {"IO_Shuttle::fn_SetAxis", [](ObjRef actor, int) { IO_Shuttle::fn_SetAxis(actor); }},
+    {"IO_Shuttle::fn_ComputeLegAngle", [](ObjRef actor, int) { IO_Shuttle::fn_ComputeLegAngle(actor); }},
     {"IO_SwayPlatform::fn_GetActorOffset",
      [](ObjRef actor, int)
      {

@@ -9,6 +9,7 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/mirror_model.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_registry.h"
 
 namespace scripts::player
@@ -34,6 +35,8 @@ constexpr Row kRows[] = {
     {963, Talvan::kColumnClimbKey, Talvan::bhv_ColumnClimb},
     {965, Talvan::kBeamWalkKey, Talvan::bhv_BeamWalk},
     {981, Talvan::kWaitForWallRunKey, Talvan::bhv_WaitForWallRun},
+    {975, Talvan::kKnockBackFlightKey, Talvan::bhv_KnockBackFlight},
+    {1032, Talvan::kFightLeaveKey, Talvan::bhv_Fight_OnLeave},
     {kAnyPosition, Talvan::kMountBeamOrEdgeKey, Talvan::bhv_MountBeamOrEdge},
     {kAnyPosition, Talvan::kProbeSideLandingKey, Talvan::bhv_ProbeSideLanding},
     {kAnyPosition, Talvan::kFreeFlyKey, Talvan::bhv_FreeFly},

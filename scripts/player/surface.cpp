@@ -8,8 +8,11 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_footplacement.h"
+#include "scripts/player/talvan_handplacement.h"
+#include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
@@ -551,6 +554,13 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fnb_IsRefillWaiting(a, &out);
      }},
+    {"Talvan::fn_GetUpgradeCount",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetUpgradeCount(a, &out);
+     }},
+    {"Talvan::fn_Refill", [](ObjRef a, int) { fn_Refill(a); }},
     {"Talvan::fn_LandingParticles", [](ObjRef a, int k) { fn_LandingParticles(a, HostileVector(k), F(k)); }},
     {"Talvan::fn_PlayRateLimitedSound", [](ObjRef a, int k) { fn_PlayRateLimitedSound(a, I(k)); }},
     {"Talvan::fn_GetContactStartSound",
@@ -1123,6 +1133,132 @@ constexpr SurfaceRow kRows[] = {
          MATH_Vector direction = HostileVector(k);
          fn_DeflectMoveOnWall(a, &out, I(k), F(k), &direction);
      }},
+    {"Talvan::fn_InitComboTables", [](ObjRef a, int) { fn_InitComboTables(a); }},
+    {"Talvan::fn_ResetCombo", [](ObjRef a, int) { fn_ResetCombo(a); }},
+    {"Talvan::fn_SetComboAfterFirstStep", [](ObjRef a, int k) { fn_SetComboAfterFirstStep(a, I(k)); }},
+    {"Talvan::fn_IsComboStepBlocked",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsComboStepBlocked(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_StartComboAttack", [](ObjRef a, int k) { fn_StartComboAttack(a, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_CheckComboWindow",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_CheckComboWindow(a, &out);
+     }},
+    {"Talvan::fn_InitFightMoveTables", [](ObjRef a, int) { fn_InitFightMoveTables(a); }},
+    {"Talvan::fn_GetFightMoveRequest",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_GetFightMoveRequest(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_PerformFightMove",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_PerformFightMove(a, &out, R(a, k), I(k), F(k), I(k + 1));
+     }},
+    {"Talvan::fn_FightMove_Special",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_FightMove_Special(a, &out, I(k), F(k), I(k + 1));
+     }},
+    {"Talvan::fn_FightMove_Heavy",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_FightMove_Heavy(a, &out, I(k), I(k + 1), I(k + 2));
+     }},
+    {"Talvan::fn_FightMove_Strike",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_FightMove_Strike(a, &out, I(k), F(k), I(k + 1));
+     }},
+    {"Talvan::fn_FightMove_Agreed",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_FightMove_Agreed(a, &out, I(k), F(k));
+     }},
+    {"Talvan::fn_FightMove_SecondWeapon",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_FightMove_SecondWeapon(a, &out, I(k), F(k), R(a, k));
+     }},
+    {"Talvan::fn_UpdateThrowCharge",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_UpdateThrowCharge(a, &out);
+     }},
+    {"Talvan::fn_UpdateChargedAttack",
+     [](ObjRef a, int)
+     {
+         AI_Message out;
+         fn_UpdateChargedAttack(a, &out);
+     }},
+    {"Talvan::fn_UpdateChargedSecondAttack",
+     [](ObjRef a, int)
+     {
+         AI_Message out;
+         fn_UpdateChargedSecondAttack(a, &out);
+     }},
+    {"Talvan::fn_UpdateLockStruggle",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_UpdateLockStruggle(a, &out);
+     }},
+    {"Talvan::fn_EnterAttackState", [](ObjRef a, int k) { fn_EnterAttackState(a, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_EnterAttackState2203", [](ObjRef a, int k) { fn_EnterAttackState2203(a, I(k)); }},
+    {"Talvan::fn_PickAttackTarget",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_PickAttackTarget(a, &out, I(k), HostileVector(k));
+     }},
+    {"Talvan::fn_GetAttackDirection",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_GetAttackDirection(a, &out, I(k), F(k), I(k + 1), I(k + 2));
+     }},
+    {"Talvan::fn_IsAttackLandingSafe",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsAttackLandingSafe(a, &out, I(k), HostileVector(k), F(k));
+     }},
+    {"Talvan::fn_TryAirAttack",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryAirAttack(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_TryWallAttackOnButton",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TryWallAttackOnButton(a, &out);
+     }},
+    {"Talvan::fn_TryWallAttackFromScript",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryWallAttackFromScript(a, &out, I(k), F(k), I(k + 1));
+     }},
+    {"Talvan::fn_StartLeapAttack", [](ObjRef a, int k) { fn_StartLeapAttack(a, HostileVector(k)); }},
+    {"Talvan::fn_StartAttackByKind",
+     [](ObjRef a, int k) { fn_StartAttackByKind(a, I(k), F(k), I(k + 1), I(k + 2), I(k + 3)); }},
+    {"Talvan::fn_StartAttackByKindOriented",
+     [](ObjRef a, int k) { fn_StartAttackByKindOriented(a, I(k), F(k), I(k + 1), I(k + 2), I(k + 3)); }},
     {"Mirror::fn_SetActive", [](ObjRef a, int k) { Mirror::fn_SetActive(a, I(k)); }},
     {"CameraSlotUser::fn_RegisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_RegisterSlots(a); }},
     {"CameraSlotUser::fn_UnregisterSlots", [](ObjRef a, int) { CameraSlotUser::fn_UnregisterSlots(a); }},
@@ -1146,6 +1282,16 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Ashwave::fn_AdvanceClock", [](ObjRef a, int) { Ashwave::fn_AdvanceClock(a); }},
     {"Ashwave::fn_CollectHits", [](ObjRef a, int) { Ashwave::fn_CollectHits(a); }},
+    {"Talvan::fn_Hurt_Standard",
+     [](ObjRef a, int k)
+     {
+         std::int32_t dead;
+         fn_Hurt_Standard(a, &dead, F(k), I(k + 1), I(k + 2), HostileVector(k + 3));
+     }},
+    {"Talvan::fn_StartDeath",
+     [](ObjRef a, int k) { fn_StartDeath(a, I(k), I(k + 1), I(k + 2), I(k + 3), F(k + 4), I(k + 5)); }},
+    {"Talvan::fn_SetHandPlacementMode", [](ObjRef a, int k) { fn_SetHandPlacementMode(a, I(k), F(k + 1)); }},
+    {"Talvan::fn_UpdateHandPlacement", [](ObjRef a, int) { fn_UpdateHandPlacement(a); }},
 };
 } // namespace
 

@@ -58,13 +58,25 @@ void fn_SetState(ObjRef actor, std::int32_t state);
 void fn_SwitchBehaviour(ObjRef actor, AI_Function* behaviour);
 void fn_SwitchCurrentTrack(ObjRef actor, AI_Function* behaviour);
 void fn_ForceBehaviour(ObjRef actor, AI_Function* behaviour);
-std::int32_t fn_LeaveGroundDefault(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
-                                   std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
-                                   std::int32_t options);
-// The take-off or fall that starts no attack, telling the camera by message with notifyCamera.
-std::int32_t fn_LeaveGroundNoAttack(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
-                                    std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
-                                    std::int32_t options, std::int32_t notifyCamera);
+// Every way off the ground or a hold: the ground variables reset, the camera told of the air (by message with
+// notifyCamera), the leaving position recorded unless options bit 0 (bit 1 its flag), the action played (none
+// for -2 or during the roll 27; as an attack of the kind when attackKind is 0 or more), then track 2 to the
+// take-off (turning toward the stick from the ground behaviour) or straight to the fall.
+void fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump, std::int32_t transition,
+                    std::int32_t transitionFlags, std::int32_t blend, std::int32_t options, std::int32_t notifyCamera,
+                    std::int32_t attackKind);
+void fn_LeaveGroundNoAttack(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
+                            std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
+                            std::int32_t options, std::int32_t notifyCamera);
+void fn_LeaveGroundDefault(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
+                           std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
+                           std::int32_t options);
+// Straight into the fall behaviour given (the air behaviour for the second) with the action, in step 1043.
+void fn_EnterFall(ObjRef actor, std::int32_t action, AI_Function* behaviour);
+void fn_EnterFallWithAction(ObjRef actor, std::int32_t action);
+// The camera learns that the player is in the air: told by message when asked, with the sub-mode the
+// camera flags choose.
+void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
 
 // Setters and small procedures.
 void fn_SetWeaponState(ObjRef actor, std::int32_t state);
@@ -212,12 +224,15 @@ void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MAT
                                        float distance, float maximumAngle, std::int32_t mask);
 
 // Life and Ash. A cheat (0 to 4) fills or raises them; out is always 1. The stats come back from the
-// player's instance record (out 1 when there was one). The refill at a refill object waits on keyed timer 34.
+// player's instance record (out 1 when there was one). The refill at a reward pickup waits on keyed timer 34.
 void fn_ActivateCheat(ObjRef actor, std::int32_t* out, std::int32_t cheat);
 void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out);
 void fn_RefillLifeAtObject(ObjRef actor, float* out);
 void fn_EndRefillWait(ObjRef actor);
 void fnb_IsRefillWaiting(ObjRef actor, std::int32_t* out);
+// The upgrade counter, and Ash filled up to its maximum.
+void fn_GetUpgradeCount(ObjRef actor, std::int32_t* out);
+void fn_Refill(ObjRef actor);
 
 // Ground feedback: landing particles of the foot material with more puffs the longer the fall (none without
 // a material), and a sound of kinds 1 to 4 (any kind then blocks it for 2 s; never in the second shape).
@@ -283,17 +298,16 @@ void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
 // Stand-ins of later parts of the player (see talvan_calllog.h): the rewind recorder, the landing-zone
-// announcement, life, Ash, the weapons of the stats, the time powers and the take-off or fall entry.
+// announcement, Ash, the weapons of the stats and the time powers.
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_RefillPower(ObjRef actor);
 void fn_StopTimeEffectsForHurt(ObjRef actor);
+// Slow motion and the time power stopped for an event such as a death.
+void fn_StopTimeEffectsForEvent(ObjRef actor);
 // The Ash maximum of the upgrade level.
 void fn_UpdatePowerMax(ObjRef actor);
 void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner);
-std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
-                            std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
-                            std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind);
 
 // The linked figure: its tables, a requested action (row 0 to 4) held for seconds (-1 until it ends), an
 // idle (row 0 to 8) and the idles that follow every 1 to 5 s; a row outside them plays nothing.
@@ -376,7 +390,5 @@ void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float a
 void fn_ReleaseFromColumn(ObjRef actor, std::int32_t action);
 void fn_TryColumnSideJump(ObjRef actor, std::int32_t* out, float height, std::int32_t sideA, std::int32_t sideB);
 void fn_SnapHeightOnHangObject(ObjRef actor);
-// Away from the held support into the given fall behaviour with the action (state 1043).
-void fn_EnterFall(ObjRef actor, std::int32_t action, AI_Function* behaviour);
 
 } // namespace scripts::Talvan

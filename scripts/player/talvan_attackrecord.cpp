@@ -11,6 +11,8 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_attackvars.h"
+#include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"

@@ -29,6 +29,8 @@ int bhv_EdgeClimb();
 int bhv_Walling();
 // Dying: the fall, the impact, lying while the rewind budget drains, the fade and the loss.
 int bhv_Death();
+// Thrown back by a blow: the flight, its landing and the way back on foot.
+int bhv_KnockBackFlight();
 // Free flight without gravity, left by buttons 12 and 14.
 int bhv_FreeFly();
 // Pushing and pulling the held movable object; working an object that advances step by step.

@@ -23,6 +23,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_edgeflags.h"
+#include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
@@ -363,7 +364,7 @@ bool PreferColumn(const Catch& k)
         return false;
     }
     fn_SnapSword(k.actor, 0, 3);
-    fn_SetHandPlacementMode(k.actor, 0, 0);
+    fn_SetHandPlacementMode(k.actor, 0, 0.0f);
     fn_MoveBodyZones(k.actor, {}, 0.5f);
     return true;
 }

@@ -17,6 +17,8 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
@@ -178,7 +180,7 @@ void fn_EnterMovement(ObjRef actor, std::int32_t action)
     fn_ClearWeaponLayerPoses(actor);
     fn_EndWeaponLayerPoses(actor);
     fn_ResetBodyZoneSizes(actor);
-    fn_SetHandPlacementMode(actor, 0, -1);
+    fn_SetHandPlacementMode(actor, 0, -1.0f);
     fn_SetFootPlacementMode(actor, 1, 5.0f, 0.0f);
     fn_ClearTarget(actor);
     fn_PlaceChannel50Object(actor);
@@ -220,7 +222,7 @@ void fn_EnterFight(ObjRef actor, std::int32_t subState, std::int32_t keep)
     fn_SetPlayerState(actor, subState);
     SetupZde(actor, 0);
     StandOnGround(frame.object());
-    fn_SetHandPlacementMode(actor, 0, -1);
+    fn_SetHandPlacementMode(actor, 0, -1.0f);
     // Entering the fight again while it runs keeps the behaviour where it is.
     AI_Function* fight = Keys().Function(kFight);
     if (fight && !AI_Flow_IsTrackFunction(kBehaviourTrack, fight))

@@ -12,6 +12,7 @@
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_states.h"

@@ -25,33 +25,4 @@ void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner
     LogStandIn("fn_AnnounceLandingZone", actor, {point.x, point.y, point.z, static_cast<double>(owner)});
 }
 
-void fn_SetHangTypeFromFlags(ObjRef actor, std::int32_t flags)
-{
-    Procedure frame(actor, kModel);
-    std::int32_t type = 0;
-    if (HasAny(flags, 0x402403))
-    {
-        type = flags == 0x400 || flags == 0x400000 ? 4 : 1;
-    }
-    else if (HasAny(flags, 0xBC00C))
-    {
-        type = flags == 0x80000 ? 8 : 2;
-    }
-    else if (HasAny(flags, 0x1000))
-    {
-        type = 16;
-    }
-    else if (HasAny(flags, 0x40000))
-    {
-        type = 32;
-    }
-    else
-    {
-        Diag_Hook("Invalid hang type", {static_cast<float>(flags)});
-        return;
-    }
-    Set(frame.instance(), mi_LedgeKind, type);
-    fn_SetupHangType(actor);
-}
-
 } // namespace scripts::Talvan

@@ -78,13 +78,4 @@ void fn_SnapHeightOnHangObject(ObjRef actor)
                                 position.z + axis.z * snapped});
 }
 
-void fn_EnterFall(ObjRef actor, std::int32_t action, AI_Function* behaviour)
-{
-    LogStandIn("fn_EnterFall", actor, {static_cast<double>(action)});
-    fn_SetAction(actor, action);
-    fn_SetState(actor, state::Air);
-    fn_SetPlayerState(actor, substate::TakeOffAndFall.first + 2);
-    fn_SwitchBehaviour(actor, behaviour);
-}
-
 } // namespace scripts::Talvan

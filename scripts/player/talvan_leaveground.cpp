@@ -1,7 +1,6 @@
-// stand-in: the take-off and fall entry logs its arguments (see talvan_calllog.h) and answers what a test
-// set (0 otherwise); a leaving action played as an attack is played plainly until the attacks are built.
-// Everything else is the entry every jump, drop and release goes through: the ground variables reset, the
-// camera told of the air, the leaving position recorded and track 2 handed to the take-off or the fall.
+// The entry every jump, drop and release goes through: the ground variables reset, the camera told of the
+// air, the leaving position recorded and track 2 handed to the take-off or the fall; and the shorter entry
+// straight into a fall behaviour.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
@@ -15,12 +14,13 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
 {
@@ -48,8 +48,6 @@ KeyCache<4>& Keys()
 
 } // namespace
 
-// The camera learns that the player is in the air: told by message when asked, with the sub-mode the
-// camera flags choose.
 void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify)
 {
     Procedure frame(actor, kModel);
@@ -72,21 +70,16 @@ void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify)
     Set(instance, mi_CameraMode, flagged ? 3 : 1);
 }
 
-std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
-                            std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
-                            std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind)
+void fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump, std::int32_t transition,
+                    std::int32_t transitionFlags, std::int32_t blend, std::int32_t options, std::int32_t notifyCamera,
+                    std::int32_t attackKind)
 {
-    LogStandIn("fn_LeaveGround", actor,
-               {static_cast<double>(action), static_cast<double>(takeOff), static_cast<double>(jump),
-                static_cast<double>(transition), static_cast<double>(transitionFlags), static_cast<double>(blend),
-                static_cast<double>(options), static_cast<double>(notifyCamera), static_cast<double>(attackKind)});
-    const auto answer = static_cast<std::int32_t>(StandInAnswer("fn_LeaveGround"));
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
     OBJ_GameObject* player = frame.object();
     if (!instance)
     {
-        return answer;
+        return;
     }
     fn_SetCameraAirMode(actor, notifyCamera);
     SetupZde(actor, 0);
@@ -147,7 +140,13 @@ std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t take
     }
     if (action != kNoAction && Get(instance, mi_CurrentAction) != kRollAction)
     {
-        if (attackKind >= 0 || transition == kNoAction)
+        if (attackKind >= 0)
+        {
+            float base = 0.0f;
+            fn_GetDamageValue(actor, &base, attackKind);
+            fn_StartAttack(actor, action, 0, 0, attackKind, base, transition, blend);
+        }
+        else if (transition == kNoAction)
         {
             fn_SetAction(actor, action);
         }
@@ -160,7 +159,39 @@ std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t take
     {
         SetAt(instance, maf_JumpParams, 0, 0.1f);
     }
-    return answer;
+}
+
+void fn_LeaveGroundNoAttack(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
+                            std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
+                            std::int32_t options, std::int32_t notifyCamera)
+{
+    fn_LeaveGround(actor, action, takeOff, jump, transition, transitionFlags, blend, options, notifyCamera, -1);
+}
+
+void fn_EnterFall(ObjRef actor, std::int32_t action, AI_Function* behaviour)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    if (!instance)
+    {
+        return;
+    }
+    float now = 0.0f;
+    fn_GetRealTime(actor, &now);
+    Set(instance, mf_FallStartTime, now);
+    fn_SetCameraAirMode(actor, 1);
+    if (action != kNoAction)
+    {
+        fn_SetAction(actor, action);
+    }
+    fn_SetState(actor, state::Air);
+    fn_SetPlayerState(actor, substate::TakeOffAndFall.last);
+    fn_SwitchBehaviour(actor, behaviour);
+}
+
+void fn_EnterFallWithAction(ObjRef actor, std::int32_t action)
+{
+    fn_EnterFall(actor, action, Keys().Function(2));
 }
 
 } // namespace scripts::Talvan

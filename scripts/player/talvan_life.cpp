@@ -1,4 +1,4 @@
-// Life and Ash: the cheats, the refill at a refill object with its wait on keyed timer 34, and the stats
+// Life and Ash: the cheats, the refill at a reward pickup with its wait on keyed timer 34, and the stats
 // restored from the player's instance record after a world load.
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -9,7 +9,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/objects/refill.h"
+#include "scripts/objects/io_pickup.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_targettests.h"
@@ -47,10 +47,10 @@ std::int32_t High(std::int32_t word)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(word) >> 16);
 }
 
-// The object the player uses, when it is an armed refill object; none otherwise.
+// The object the player uses, when it is a reward pickup with its receiver; none otherwise.
 ObjRef ArmedRefill(const AI_Instance* instance)
 {
-    static KeyCache<1> cache({{type::Model, Refill::kModelKey}});
+    static KeyCache<1> cache({{type::Model, IO_Pickup::kModel.key}});
     cache.Refresh();
     const ObjRef object = Get(instance, mo_HangObject);
     const AI_Model* model = ADDR32_ToPtrAs<AI_Model>(cache[0]);
@@ -59,14 +59,14 @@ ObjRef ArmedRefill(const AI_Instance* instance)
         return kNoObject;
     }
     std::int32_t armed = 0;
-    Refill::fnb_IsArmed(object, &armed);
+    IO_Pickup::fn_IsRewardPickup(object, &armed);
     return armed ? object : kNoObject;
 }
 
 void FinishRefill(ObjRef actor, ObjRef refill, float wait)
 {
     fn_StopTimeEffectsForHurt(actor);
-    Refill::fn_FinishUse(refill);
+    IO_Pickup::fn_GiveReward(refill);
     AI_Time_StartTimer(kRefillTimer, wait);
 }
 
@@ -203,7 +203,7 @@ void fn_EndRefillWait(ObjRef actor)
     const ObjRef refill = ArmedRefill(frame.instance());
     if (refill != kNoObject)
     {
-        Refill::fn_ReportUse(refill);
+        IO_Pickup::fn_ActivateReceiver(refill);
     }
 }
 
@@ -216,6 +216,19 @@ void fnb_IsRefillWaiting(ObjRef actor, std::int32_t* out)
     {
         fn_EndRefillWait(actor);
     }
+}
+
+void fn_GetUpgradeCount(ObjRef actor, std::int32_t* out)
+{
+    Procedure frame(actor, kModel);
+    *out = Get(frame.instance(), mi_UpgradeLevel);
+}
+
+void fn_Refill(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    Set(instance, mi_Power, Get(instance, mi_PowerMax));
 }
 
 } // namespace scripts::Talvan

@@ -6,6 +6,8 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 
+#include <algorithm>
+
 namespace scripts::Talvan
 {
 
@@ -17,6 +19,11 @@ void fn_RefillPower(ObjRef actor)
 void fn_StopTimeEffectsForHurt(ObjRef actor)
 {
     LogStandIn("fn_StopTimeEffectsForHurt", actor, {});
+}
+
+void fn_StopTimeEffectsForEvent(ObjRef actor)
+{
+    LogStandIn("fn_StopTimeEffectsForEvent", actor, {});
 }
 
 void fn_UpdatePowerMax(ObjRef actor)

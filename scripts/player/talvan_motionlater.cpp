@@ -15,6 +15,8 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_edgeflags.h"
+#include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
@@ -47,6 +49,15 @@ AI_Function* GroundBehaviour()
     static KeyCache<1> cache({{type::Function, kGroundMoveKey}});
     cache.Refresh();
     return cache.Function(0);
+}
+
+void EnterLandingStep(ObjRef actor, std::int32_t step)
+{
+    static KeyCache<1> cache({{type::Function, kLandingKey}});
+    cache.Refresh();
+    fn_SetState(actor, state::Landing);
+    fn_SetPlayerState(actor, step);
+    fn_SwitchBehaviour(actor, cache.Function(0));
 }
 
 // The hang action set: the low set for hang types 1, 4 and 32, the high set for 2, 8 and 16.
@@ -104,7 +115,7 @@ void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight)
     ReturnToMovement(actor);
 }
 
-void ReturnToMovement(ObjRef actor)
+void ReturnToMovement(ObjRef actor, std::int32_t transition, std::int32_t flags, std::int32_t blend)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
@@ -114,21 +125,19 @@ void ReturnToMovement(ObjRef actor)
     fn_SetState(actor, state::Ground);
     fn_SetPlayerState(actor, substate::MovementEntries[0].first);
     AI_Dyn_SetFlags(frame.object(), 0x40000000, 0);
-    fn_SetAction(actor, GetAt(instance, mai_MoveActions, {stance, 0}));
+    const std::int32_t wait = GetAt(instance, mai_MoveActions, {stance, 0});
+    if (transition == kNoAction)
+    {
+        fn_SetAction(actor, wait);
+    }
+    else
+    {
+        fn_SetActionWithParams(actor, wait, transition, flags, blend);
+    }
     fn_SwitchBehaviour(actor, GroundBehaviour());
 }
 
-void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_TryWallAttackOnButton", actor);
-    *out = Answer("fn_TryWallAttackOnButton");
-}
 
-void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
-{
-    LogStandIn("fn_TryAirAttack", actor, {direction.x, direction.y, direction.z});
-    *out = Answer("fn_TryAirAttack");
-}
 
 void fn_UpdateWallingAttackBlend(ObjRef actor)
 {
@@ -248,11 +257,6 @@ void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& poi
     *out = Answer("fn_IsSpaceFreeAbove");
 }
 
-void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b)
-{
-    LogStandIn("fn_SetHandPlacementMode", actor, {static_cast<double>(a), static_cast<double>(b)});
-}
-
 void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
                        const MATH_Vector& axis, std::int32_t facing)
 {
@@ -333,18 +337,6 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out)
                  : Get(frame.instance(), mi_HangAction);
 }
 
-void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_UpdateThrowCharge", actor);
-    *out = Answer("fn_UpdateThrowCharge");
-}
-
-void fn_EnterFallWithAction(ObjRef actor, std::int32_t action)
-{
-    LogStandIn("fn_EnterFallWithAction", actor, {static_cast<double>(action)});
-    fn_LeaveGroundDefault(actor, action, 0, 0, kNoAction, 0, 0, 0);
-}
-
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out)
 {
     LogStandIn("fn_FindPickUpObject", actor, {});
@@ -362,11 +354,6 @@ void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     *out = Answer("fn_TryStartPushPull");
 }
 
-void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag)
-{
-    LogStandIn("fn_TryWallAttackFromScript", actor, {static_cast<double>(kind), angle, static_cast<double>(flag)});
-    *out = Answer("fn_TryWallAttackFromScript");
-}
 
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
 {
@@ -374,37 +361,62 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     *out = Answer("fn_GotoWallingEntry");
 }
 
-void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
-                   std::int32_t noInterruptTest)
+void fn_EnterLandingStep1803(ObjRef actor)
 {
-    LogStandIn("fn_Hurt_Apply", actor,
-               {damage, static_cast<double>(action), static_cast<double>(deathAction), push.x, push.y, push.z,
-                static_cast<double>(noInterruptTest)});
+    LogStandIn("fn_EnterLandingStep1803", actor, {});
+    EnterLandingStep(actor, 1803);
 }
 
-void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
-                         std::int32_t noFallback)
+void fn_EnterLandingStep1804(ObjRef actor)
 {
-    LogStandIn("fn_PerformFightMove", actor,
-               {static_cast<double>(target), static_cast<double>(move), angle, static_cast<double>(noFallback)});
-    *out = {};
+    LogStandIn("fn_EnterLandingStep1804", actor, {});
+    EnterLandingStep(actor, 1804);
 }
 
-void fn_GetFightMoveRequest(ObjRef actor, AI_Message* out, std::int32_t air, std::int32_t vaultOnly)
+void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode)
 {
-    LogStandIn("fn_GetFightMoveRequest", actor, {static_cast<double>(air), static_cast<double>(vaultOnly)});
-    *out = {};
+    LogStandIn("fn_DetectHotSpotAhead", actor, {static_cast<double>(mode)});
+    *out = 0;
 }
 
-void fn_ResetCombo(ObjRef actor)
+
+void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out)
 {
-    Log("fn_ResetCombo", actor);
+    Procedure frame(actor, kModel);
+    const AI_Instance* instance = frame.instance();
+    *out = Get(instance, mi_State) == state::TimePower || Get(instance, mb_TimePowerOn) != 0;
 }
 
-void fn_StartComboAttack(ObjRef actor, std::int32_t carried, std::int32_t secondButton, std::int32_t action)
+void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, std::int32_t side)
 {
-    LogStandIn("fn_StartComboAttack", actor,
-               {static_cast<double>(carried), static_cast<double>(secondButton), static_cast<double>(action)});
+    LogStandIn("fn_Grab_Start", actor, {static_cast<double>(quarter), static_cast<double>(side)});
+    *started = Answer("fn_Grab_Start");
+}
+
+void fn_GetEnemyFacingSide(ObjRef actor, std::int32_t* side, ObjRef enemy)
+{
+    LogStandIn("fn_GetEnemyFacingSide", actor, {static_cast<double>(enemy)});
+    *side = Answer("fn_GetEnemyFacingSide");
+}
+
+void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
+{
+    LogStandIn("fn_TryEnemyVault", actor, {static_cast<double>(quarter)});
+    *started = Answer("fn_TryEnemyVault");
+}
+
+void fn_DashAroundTarget(ObjRef actor, std::int32_t away)
+{
+    LogStandIn("fn_DashAroundTarget", actor, {static_cast<double>(away)});
+}
+
+void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, float angle,
+                      std::int32_t noAttackFromNormalWall, std::int32_t noGrab)
+{
+    LogStandIn("fn_TryWallAttack", actor,
+               {static_cast<double>(kind), angle, static_cast<double>(noAttackFromNormalWall),
+                static_cast<double>(noGrab)});
+    *started = Answer("fn_TryWallAttack");
 }
 
 } // namespace scripts::Talvan

@@ -22,13 +22,10 @@ void fn_AnnounceLandingZoneHere(ObjRef actor);
 void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput);
 // Back on foot: the ground behaviour with the wait action of the stance.
 void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
-// The landing's least state without its log entry: on the ground in the movement behaviour.
-void ReturnToMovement(ObjRef actor);
-void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out);
-void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+// The landing's least state without its log entry: on the ground in the movement behaviour, its wait action
+// played through the transition when one is given.
+void ReturnToMovement(ObjRef actor, std::int32_t transition = -2, std::int32_t flags = 0, std::int32_t blend = 0);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
-// The camera told of the air (by message when notify is set); built with the leave-ground entry.
-void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify);
 // The fifteen hang actions and the hand offset of the hang type (mi_LedgeKind).
 void fn_SetupHangType(ObjRef actor);
 // The side of a column with room for the player: four rays 1.2 long along the side normal, from the catch
@@ -40,8 +37,6 @@ void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point,
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
 // Out 1 when there is room above the hang point for climbing up.
 void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& normal);
-// The hands' placement after a catch from the air.
-void fn_SetHandPlacementMode(ObjRef actor, std::int32_t a, std::int32_t b);
 // The hang: let go into a fall, the hand point's record, the next edge (-1: none), the hang idle.
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
 // Letting go of the edge or platform held: the time recorded, a swing platform released, the grab point
@@ -51,12 +46,9 @@ void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
 void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
 void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
 // Weapons and fights: nothing drawn, nothing started.
-void fn_UpdateThrowCharge(ObjRef actor, std::int32_t* out);
-void fn_EnterFallWithAction(ObjRef actor, std::int32_t action);
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
-void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t flag);
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // The wall-run action of a number from 82 to 105 lowered by the move variant (set unless noSet); -2
 // outside that range.
@@ -74,16 +66,11 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
                       float reach);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
-// The hurt with its knock-back: logged, nothing played.
-void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
-                   std::int32_t noInterruptTest);
-// The fight move of the kind on the target: nothing started (an empty message).
-void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int32_t move, float angle,
-                         std::int32_t noFallback);
-// The fight move the stick and buttons ask for (air, vault-only): nothing asked (an empty message).
-void fn_GetFightMoveRequest(ObjRef actor, AI_Message* out, std::int32_t air, std::int32_t vaultOnly);
-// The combo back at its root; the combo's step (the node's action for -2): logged, nothing started.
-void fn_ResetCombo(ObjRef actor);
-void fn_StartComboAttack(ObjRef actor, std::int32_t carried, std::int32_t secondButton, std::int32_t action);
+// The landing's knock-down (1803) and second variant (1804) entries: state 18 and the step, track 2 to the
+// landing behaviour.
+void fn_EnterLandingStep1803(ObjRef actor);
+void fn_EnterLandingStep1804(ObjRef actor);
+// Out 1 when a hot spot along the sight started a transition: none.
+void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode);
 
 } // namespace scripts::Talvan

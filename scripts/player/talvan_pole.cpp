@@ -30,6 +30,7 @@
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
+#include "scripts/player/talvan_restlater.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 
@@ -45,6 +46,8 @@ constexpr std::int32_t kPoleFlags = 0x20;
 constexpr std::int32_t kGroundReport = 0x40;
 constexpr std::int32_t kCeilingReport = 0x100000;
 constexpr std::int32_t kJumpOffAction = 265;
+constexpr std::int32_t kLandFlags = 80;
+constexpr std::int32_t kLandBlend = 4;
 constexpr std::int32_t kNoSound = -2;
 constexpr std::uint32_t kSlideSound = 0xF01700FC;
 constexpr std::uint32_t kNoBlend = 0x80000000u;
@@ -301,8 +304,8 @@ int Land(const Pole& p)
     if (!pushed)
     {
         Set(p.instance, mo_ContactObject, kNoObject);
-        fn_SetActionWithParams(p.actor, action, 80, 4, 0);
-        fn_TransitionToMovementOnSight(p.actor, -1, kNoAction, 0, 0);
+        // The landing is the movement's transition: played first, then the wait, walk or run by the stick.
+        fn_TransitionToMovementOnSight(p.actor, -1, action, kLandFlags, kLandBlend);
         Set(p.instance, mv_TurnStart, COL_Mul(p.sight, -1.0f));
     }
     else

@@ -48,12 +48,20 @@ inline constexpr std::uint32_t kPushPullKey = 0x057CC71E;    // Talvan::bhv_Push
 inline constexpr std::uint32_t kColumnClimbKey = 0x057CC848; // Talvan::bhv_ColumnClimb, position 963
 inline constexpr std::uint32_t kBeamWalkKey = 0x057CCA46; // Talvan::bhv_BeamWalk, position 965
 inline constexpr std::uint32_t kWaitForWallRunKey = 0x33000DBE; // Talvan::bhv_WaitForWallRun, position 981
+// Keys of the second half that the fight moves switch to or register.
+inline constexpr std::uint32_t kWallLaunchedAttackKey = 0x33000F22; // Talvan::bhv_WallLaunchedAttack, position 984
+inline constexpr std::uint32_t kFightLeaveKey = 0x3D000B16;         // Talvan::bhv_Fight_OnLeave, position 1032
 // No position: the game's data puts it on a track where beams exist.
 inline constexpr std::uint32_t kMountBeamOrEdgeKey = 0x057CC96F; // Talvan::bhv_MountBeamOrEdge
 // No position either: the game's data or a scene runs them.
 inline constexpr std::uint32_t kProbeSideLandingKey = 0xBB00002A; // Talvan::bhv_ProbeSideLanding
 inline constexpr std::uint32_t kFreeFlyKey = 0xBB000021;          // Talvan::bhv_FreeFly
 inline constexpr std::uint32_t kDriveObjectKey = 0x330009F6;      // Talvan::bhv_DriveObject
+// Keys of the second half that the hurts switch to.
+inline constexpr std::uint32_t kKnockBackFlightKey = 0x330008C2; // Talvan::bhv_KnockBackFlight, position 975
+inline constexpr std::uint32_t kLandingKey = 0x330008D9;         // Talvan::bhv_Landing, position 976
+inline constexpr std::uint32_t kHurtReactionKey = 0x33000C23;    // Talvan::bhv_HurtReaction, position 979
+inline constexpr std::uint32_t kPushBackKey = 0x1E0001EB;        // Talvan::bhv_PushBack, position 1002
 
 inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {935, 0x3300F1AC, "CameraSlotUser::bhv_RegisterAndSleep", Kind::OneShot},

@@ -91,6 +91,12 @@ void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out)
     AI_Obj_GetPosition(ObjectOf(player), out);
 }
 
+void fno_GetTargetObject(ObjRef player, ObjRef* out)
+{
+    LogStandIn("fno_GetTargetObject", player, {});
+    *out = kNoObject;
+}
+
 void fni_GetValueF(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetValueF", player, {});
@@ -161,6 +167,39 @@ void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
 {
     LogStandIn("fn_TakeCameraSight", player, {sight.x, sight.y, sight.z});
     *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
+}
+
+void fn_EndInteraction(ObjRef player)
+{
+    LogStandIn("fn_EndInteraction", player, {});
+}
+
+void fn_UpgradeStep(ObjRef player)
+{
+    LogStandIn("fn_UpgradeStep", player, {});
+    Procedure frame(player, kModel);
+    AI_Instance* instance = frame.instance();
+    if (Get(instance, mi_UpgradeLevel) < 9)
+    {
+        Set(instance, mi_UpgradeLevel, Get(instance, mi_UpgradeLevel) + 1);
+    }
+}
+
+void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
+{
+    LogStandIn("fn_PlaceAt", player, {position.x, position.y, position.z});
+    OBJ_GameObject* object = ObjectOf(player);
+    if (!object)
+    {
+        return;
+    }
+    AI_Obj_SetPosition(object, position);
+    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
+}
+
+void fn_AfterPlace(ObjRef player)
+{
+    LogStandIn("fn_AfterPlace", player, {});
 }
 
 } // namespace scripts::Talvan

@@ -22,6 +22,8 @@ void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
 // The position of the object the player's first aim-point variable names; the stand-in gives the player's
 // own position, as the player does while the variable is empty.
 void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out);
+// The object the player designates as its target; the stand-in's is none.
+void fno_GetTargetObject(ObjRef player, ObjRef* out);
 // The player's variable the camera's close shots test against 0; the stand-in's is 0.
 void fni_GetValueF(ObjRef player, std::int32_t* out);
 // The player's movement sub-action code; the stand-in's is 0.
@@ -47,6 +49,14 @@ void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind);
 void fn_Weapon_Take(ObjRef player, ObjRef weapon, std::int32_t held);
 void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
 
+// The player lets go of the object it works (a lever, a wheel).
+void fn_EndInteraction(ObjRef player);
+// One more upgrade (the stand-in: the count rises while below 9).
+void fn_UpgradeStep(ObjRef player);
+// The player put at the position facing the sight (the stand-in: placed and turned, up +Z), and what follows
+// a placement.
+void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
+void fn_AfterPlace(ObjRef player);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
 // The player's upgrade object of the entry of the list (the stand-in has none), and giving it one.

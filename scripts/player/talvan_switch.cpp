@@ -48,20 +48,12 @@ void fn_ForceBehaviour(ObjRef actor, AI_Function* behaviour)
     Set(frame.instance(), mp_LockedBehaviour, ADDR32_FromPtr(behaviour));
 }
 
-std::int32_t fn_LeaveGroundDefault(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
-                                   std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
-                                   std::int32_t options)
-{
-    return fn_LeaveGroundNoAttack(actor, action, takeOff, jump, transition, transitionFlags, blend, options, 0);
-}
-
-std::int32_t fn_LeaveGroundNoAttack(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
-                                    std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
-                                    std::int32_t options, std::int32_t notifyCamera)
+void fn_LeaveGroundDefault(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
+                           std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
+                           std::int32_t options)
 {
     Procedure frame(actor, kModel);
-    return fn_LeaveGround(actor, action, takeOff, jump, transition, transitionFlags, blend, options, notifyCamera,
-                          -1);
+    fn_LeaveGroundNoAttack(actor, action, takeOff, jump, transition, transitionFlags, blend, options, 0);
 }
 
 } // namespace scripts::Talvan

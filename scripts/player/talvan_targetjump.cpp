@@ -10,6 +10,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"

@@ -4,7 +4,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
-#include "scripts/objects/refill.h"
+#include "scripts/objects/io_pickup.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_vars.h"
 
@@ -35,7 +35,7 @@ void fnb_IsUsableObjectAhead(ObjRef actor, std::int32_t* out)
     float mode = 0.0f;
     if (found != kNoObject)
     {
-        Refill::fn_GetPickupMode(found, &mode);
+        IO_Pickup::fn_GetPickupMode(found, &mode);
     }
     *out = mode == 1.0f;
 }

@@ -1,6 +1,7 @@
 #include "tools/demo/demodata.h"
 
 #include "pc/launcher/hardwareini.h"
+#include "tools/ai/aimodeldesc.h"
 #include "tools/archive/filebytes.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demosound.h"
@@ -131,81 +132,6 @@ NamedArchive DemoDataArchive()
     return archive;
 }
 
-namespace
-{
-// The universe runs interpreted: its functions have no compiled callbacks. The game installs the script
-// tables, and streamed function files keep no nodes then, so these files are written in the full layout as
-// direct items, outside any bin.
-AiFileSet DemoUniverse()
-{
-    constexpr uint32_t kModel = 0x7A000002;
-    constexpr uint32_t kVariables = 0x7A000003;
-    constexpr uint32_t kTrack0 = 0x7A000004;
-    constexpr uint32_t kTrack1 = 0x7A000005;
-    constexpr uint32_t kTrack2 = 0x7A000006;
-    AiVariablesFile variables;
-    variables.variables = {AiScalar("frames", 33, {0}, 0x10), AiScalar("asked", 33, {0}),
-                           AiScalar("listResult", 33, {0}), AiScalar("menuResult", 33, {0})};
-    // The managers' flags at the bytes they write (kDemoUniverseFlags), the bytes between them unused.
-    uint32_t filled = 16;
-    for (const auto& [name, offset] : kDemoUniverseFlags)
-    {
-        AiVariable gap;
-        gap.name = "unused_" + std::to_string(filled);
-        gap.count = (offset - filled) / 4;
-        if (gap.count)
-        {
-            variables.variables.push_back(gap);
-        }
-        variables.variables.push_back(AiScalar(name, 33, {0}));
-        filled = offset + 4;
-    }
-    variables.tracks = {kTrack0, kTrack1, kTrack2, 0, 0};
-    AiFunctionFile track0;
-    track0.nodes = AiAssembler(AiVariableMap(variables)).Var("frames").Op("++").Finish();
-    // Once a second: world 0 and the frame count to the world trace.
-    AiFunctionFile track1;
-    track1.nodes = AiAssembler(AiVariableMap(variables))
-                       .Float(1.0f)
-                       .Native(kDemoWaitNative)
-                       .Int(0)
-                       .Var("frames")
-                       .Native(kDemoTraceNative)
-                       .Finish();
-    // Once: the start list, the default entry of the world-list key table, and menu message 4, which opens
-    // the first menu page as the interface scripts do.
-    AiFunctionFile track2;
-    track2.nodes = AiAssembler(AiVariableMap(variables))
-                       .Var("asked")
-                       .Jump(kDemoJumpIfSet, "done")
-                       .Var("asked")
-                       .Int(1)
-                       .Op("=")
-                       .Var("listResult")
-                       .Int(static_cast<int32_t>(kDemoStartList))
-                       .Native(kDemoLoadListNative)
-                       .Op("=")
-                       .Var("menuResult")
-                       .Int(kDemoFirstMenuMessage)
-                       .Int(0)
-                       .Native(kDemoMenuMessageNative)
-                       .Op("=")
-                       .Label("done")
-                       .Finish();
-    AiFileSet set;
-    set.instanceKey = kDemoUniverseKey;
-    set.instance = WriteAiInstanceFile(kModel, 0);
-    set.modelKey = kModel;
-    set.model =
-        WriteAiModelFile({{kVariables, ".ova"}, {kTrack0, ".ofc"}, {kTrack1, ".ofc"}, {kTrack2, ".ofc"}});
-    set.parts = {{kVariables, LayOutAiVariables(variables, AiLayout::Full).bytes},
-                 {kTrack0, LayOutAiFunction(track0, AiLayout::Full).bytes},
-                 {kTrack1, LayOutAiFunction(track1, AiLayout::Full).bytes},
-                 {kTrack2, LayOutAiFunction(track2, AiLayout::Full).bytes}};
-    return set;
-}
-} // namespace
-
 BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds)
 {
     WorldArchive world = DemoStartWorld(startWorlds);
@@ -213,7 +139,7 @@ BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds)
               WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
     BigArchive archive = world.Build();
     archive.universeKey = kDemoUniverseKey;
-    PlaceAiFilesAsItems(archive, DemoUniverse());
+    PlaceAiFilesAsItems(archive, AiFilesFromDescription(scripts::Universe::kModel, kDemoUniverseKey));
     return archive;
 }
 

@@ -23,10 +23,9 @@ namespace tvm_tools
 std::string DemoLocalSettingsText();
 // "TVMData.BF": the local settings.
 NamedArchive DemoDataArchive();
-// The demo universe AI: its instance key (the game-state key, which the scripts resolve to the universe),
-// and the offset of its saved int variable "frames" that its track-0 function adds 1 to.
+// The universe: the compiled Universe model (scripts/camera/universe_model.h), its instance under the
+// game-state key, which the scripts resolve to the universe.
 inline constexpr uint32_t kDemoUniverseKey = 0xCC00008E;
-inline constexpr uint32_t kDemoFramesOffset = 0;
 // The ints the managers raise in the universe, in offset order: the fight manager ready, the actor
 // manager ready, the combat manager present, the camera manager present and the interface object present.
 struct DemoUniverseFlag
@@ -43,18 +42,8 @@ inline constexpr DemoUniverseFlag kDemoUniverseFlags[] = {
     {"GlobalPresent", scripts::Universe::kGlobalPresent.offset}};
 static_assert(std::is_sorted(std::begin(kDemoUniverseFlags), std::end(kDemoUniverseFlags),
                              [](const DemoUniverseFlag& a, const DemoUniverseFlag& b) { return a.offset < b.offset; }));
-// The universe's track 1 waits a second, then traces the frame count through the world native.
-inline constexpr uint16_t kDemoWaitNative = 7100;
-inline constexpr uint16_t kDemoTraceNative = 8005;
-// The universe's track 2 asks once (guarded by its variable "asked") for the start list through native
-// 8006; its jump operator jumps when the value it takes is set.
-inline constexpr uint16_t kDemoLoadListNative = 8006;
-inline constexpr uint16_t kDemoJumpIfSet = 2305;
-// With the start list it sends menu message 4 (the first menu page) through the menu-message native.
-inline constexpr uint16_t kDemoMenuMessageNative = 16186;
-inline constexpr int32_t kDemoFirstMenuMessage = 4;
-// "Talvan.bf": the description record, the start world (startworld.h) and the universe AI (instance, model,
-// variables and function in the universe key's bin, streamed layout; every key in the FAT too).
+// "Talvan.bf": the description record, the start world (startworld.h) and the universe's AI files (instance,
+// model, variables and its function without nodes, as direct items).
 BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds = {kDemoFirstWorld, kDemoMainWorld});
 
 // Writes into the folder (made when missing): "TVMData.BF", "Talvan.bf", the four sound archive files

@@ -5,6 +5,7 @@
 // lists with an English block. Written with the world writers.
 #pragma once
 
+#include "scripts/camera/universe_model.h"
 #include "tools/archive/worldwriter.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@
 namespace tvm_tools
 {
 
-inline constexpr uint32_t kDemoStartList = 0x0F000001;
+// The start list is the one the universe loads at its first turn.
+inline constexpr uint32_t kDemoStartList = static_cast<uint32_t>(scripts::Universe::kStartWorldList);
 inline constexpr uint32_t kDemoFirstWorld = 0x0E000001;
 inline constexpr uint32_t kDemoMainWorld = 0x0E000002;
 // The common text list's key (the engine's fixed key).

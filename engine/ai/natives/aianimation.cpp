@@ -228,6 +228,14 @@ std::int32_t AI_Ani_HasSecondaryIndex(OBJ_GameObject* object)
     return animation && animation->transition.action != ACT_NONE ? 1 : 0;
 }
 
+void AI_Ani_SetAuxByte(OBJ_GameObject* object, std::int32_t value)
+{
+    if (ANI_AnimData* animation = ANI_Get(object))
+    {
+        animation->auxByte = static_cast<std::uint8_t>(value & 0xFF);
+    }
+}
+
 void AI_Ani_GoToEnd(OBJ_GameObject* object)
 {
     if (ANI_LayerController* controller = LayersOf(object, 0))

@@ -27,6 +27,8 @@ void AI_Ani_SetPlayerMode(OBJ_GameObject* object, std::int32_t player, std::int3
 std::int32_t AI_Ani_IsBlending(OBJ_GameObject* object);
 // 1 while the animation's pending transition names an action (its secondary index is set).
 std::int32_t AI_Ani_HasSecondaryIndex(OBJ_GameObject* object);
+// The animation data's auxiliary byte := the value's low byte; nothing for an object without animation.
+void AI_Ani_SetAuxByte(OBJ_GameObject* object, std::int32_t value);
 // Every track of layer 0 of the main player at the end of its last event.
 void AI_Ani_GoToEnd(OBJ_GameObject* object);
 

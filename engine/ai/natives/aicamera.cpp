@@ -182,7 +182,9 @@ OBJ_GameObject* CastRay(OBJ_GameObject* caster, const MATH_Vector* start, const 
                         float minHeight)
 {
     const float length = std::sqrt(ray->x * ray->x + ray->y * ray->y + ray->z * ray->z);
-    WOR_World* world = caster && caster->world ? caster->world : WOR_CurrentWorld;
+    // The current world, as for every other ray: a merged caster's own world is the file it came from, whose
+    // tables run nothing, and the hit is read back from the current world.
+    WOR_World* world = WOR_CurrentWorld;
     if (!world || !(length > 0.0f) || !std::isfinite(length))
     {
         return nullptr;

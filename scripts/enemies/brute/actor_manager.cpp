@@ -10,6 +10,8 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_standins.h"
 
+#include <algorithm>
+
 namespace scripts::Actor_Manager
 {
 namespace
@@ -147,6 +149,19 @@ ObjRef fno_GetActiveActor(ObjRef manager, std::int32_t type, std::int32_t slot)
         return kNoObject;
     }
     return GetAt(self, mao_ActiveActors, {slot, type});
+}
+
+std::int32_t fn_CopyActiveActors(ObjRef manager, std::int32_t type, std::span<ObjRef> out)
+{
+    Procedure frame(manager, kModel);
+    AI_Instance* self = frame.instance();
+    if (type < 0 || type >= static_cast<std::int32_t>(kTypes))
+    {
+        return 0;
+    }
+    const auto listed = static_cast<std::size_t>(CountOf(self, mai_ActiveCount, type));
+    return static_cast<std::int32_t>(
+        CopyRun(self, RowOf(self, mao_ActiveActors, {type}), out.first(std::min(listed, out.size()))));
 }
 
 // The player's notification of a new actor is empty: there is no one to tell.

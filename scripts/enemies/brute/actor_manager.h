@@ -8,6 +8,8 @@
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/objref.h"
 
+#include <span>
+
 namespace scripts::Actor_Manager
 {
 
@@ -26,6 +28,9 @@ void fn_RemoveActor(ObjRef manager, std::int32_t type, ObjRef actor);
 void fn_GetActiveCount(ObjRef manager, std::int32_t* count, std::int32_t type);
 // The entry of the type's active list at the slot; 0 outside the list.
 ObjRef fno_GetActiveActor(ObjRef manager, std::int32_t type, std::int32_t slot);
+// The type's active list copied out with one check, as many entries as out holds; how many were copied
+// (0 for a type outside 0 to 2). For a caller that walks the whole list every frame.
+std::int32_t fn_CopyActiveActors(ObjRef manager, std::int32_t type, std::span<ObjRef> out);
 void fn_OnActorAdded(ObjRef manager, ObjRef actor);
 // Each listed player drops its references to the removed actor.
 void fn_OnActorRemoved(ObjRef manager, ObjRef actor);

@@ -3,6 +3,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/actor_manager_lists.h"
+#include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/disciple/disciple.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -14,12 +16,22 @@ namespace scripts::Actor_Manager
 namespace
 {
 constexpr std::int32_t kEnemies = 1;
+
+// A Disciple slides away toward the direction (kind 2) by the distance, both limits the one given.
+void DiscipleSlide(ObjRef actor, const MATH_Vector& direction, float distance, float limit)
+{
+    Disciple::fn_Reaction_Slide(actor, 1, 2, direction, distance, limit, limit);
+}
+
+// The Horde's and Sivrena's rows follow the Disciple's, in that order.
+constexpr DispatchRow<SlideFn> kSlideRows[] = {
+    {model_keys::kDisciple, DiscipleSlide},
+};
 } // namespace
 
-// The Disciple, Horde and Sivrena folders add their slide rows, in that order.
 DispatchTable<SlideFn>& SlideTable()
 {
-    static DispatchTable<SlideFn> table("SlideTable", {});
+    static DispatchTable<SlideFn> table("SlideTable", kSlideRows);
     return table;
 }
 

@@ -1,14 +1,74 @@
-// The procedures that every enemy family shares.
+// The procedures that every enemy family shares. The bodies here work on plain values: each family's
+// procedures are wrappers that read their own variables, call them with their own parameters and write the
+// results back.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
+#include <span>
+
+struct OBJ_GameObject;
 
 namespace scripts::common
 {
 
 // b when the object stands on a ground contact whose normal leans more than 0.05 from the vertical, else a.
 void fnf_GroundSlope_Select(ObjRef object, float* out, float a, float b);
+
+// Actions. How a family's transition differs from the Disciple's: the transition record's second byte,
+// whether an action of -1 is reported, whether a plain set is recorded first and always restarts, and
+// whether a transition is recorded.
+struct TransitionRules
+{
+    std::int32_t recordByte = 16;
+    bool reportsInvalidAction = false;
+    bool recordsFirstAndRestarts = false;
+    bool recordsTransition = true;
+};
+using RememberFn = void (*)(ObjRef actor, std::int32_t action, std::int32_t force);
+// Sets the action on the object: a plain set restarts a current action that has not ended (bit 31); a
+// transition of 20 or less is reported and used. The action set is recorded through remember.
+void fn_Action_Transition(ObjRef actor, OBJ_GameObject* object, std::int32_t action, std::int32_t transition,
+                          const TransitionRules& rules, RememberFn remember);
+// With force, or an action other than the newest entry: the entries move down by one (the oldest is lost)
+// and the action becomes the newest. False when nothing changed.
+bool fn_Action_Remember(std::span<std::int32_t> history, std::int32_t action, std::int32_t force);
+
+// The grid. A cell is free unless it has bit 0x20 (an actor's mark) or its low five bits are 2 (a wall).
+bool CellIsFree(std::int32_t value);
+bool CellFreeAt(const MATH_Vector& point);
+// The four cells one unit from the point along the axes are all free.
+bool NeighboursFree(const MATH_Vector& point);
+
+// An actor's occupation mark: whether it is on, the cell's value before it, and the cell's centre.
+struct GridMark
+{
+    std::int32_t marked = 0;
+    std::int32_t previous = 0;
+    MATH_Vector centre{};
+};
+// The marked cell gets its previous value back (when marked and a grid is loaded).
+void RestoreCell(const GridMark& mark);
+// The marked cell gets the mark again (when marked, marking on and a grid is loaded).
+void MarkCell(const GridMark& mark, bool marking);
+// The mark follows the position's cell: the old cell restored, a cell another actor marked left alone.
+void UpdateOccupation(GridMark& mark, const MATH_Vector& position);
+
+// Paths: points with the destination end at index 0, walked from the highest index down.
+// Drops the points where the horizontal direction does not change (mirrored steps count as unchanged);
+// n = 1 gives 0, n <= 0 gives -1; below 29 points the entry after the last is zeroed.
+std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count);
+// Moves points 1 .. n-1 a unit away from blocked axis neighbours where the new spot's neighbours are all
+// free; the offsets are tried in the family's order.
+void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count, std::span<const MATH_Vector> offsets);
+// The current point lies behind while the next one is nearly straight ahead.
+bool fni_Path_CanSkipPoint(std::span<const MATH_Vector> path, std::int32_t index, const MATH_Vector& position,
+                           float sineLimit);
+// The index after this frame's step: the current point reached (within 0.35 per axis below speed 0.75,
+// else 0.5) or skipped gives the next one (-1 past the destination); otherwise the same.
+std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t index, const MATH_Vector& position,
+                            float speed, float sineLimit);
 
 } // namespace scripts::common

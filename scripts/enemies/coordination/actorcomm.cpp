@@ -7,6 +7,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/pouncer/pouncer.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/diag.h"
@@ -26,7 +27,8 @@ constexpr std::int32_t kIdentityFighter = 32;
 constexpr std::int32_t kInteractionBits = 0x00F00000;
 constexpr std::int32_t kQueryBits = 0x0F000000;
 constexpr std::int32_t kQueryAreYou = 0x02000000;
-constexpr std::int32_t kAskedStored = 0x100;
+// The question's code 8, as every enemy that asks it sends it (an attack of the player announced).
+constexpr std::int32_t kAskedStored = 8;
 constexpr std::int32_t kStoredKind = 0x12D;
 // The projectile's model: its objects take part in no conversation and are not reported.
 constexpr std::uint32_t kProjectileModelKey = 0x13018A62;
@@ -35,6 +37,7 @@ constexpr DispatchRow<CommFn> kRows[] = {
     {model_keys::kTalvan, Talvan::fnm_ActorComm},
     {model_keys::kPouncer, Pouncer::fnm_ActorComm},
     {model_keys::kCrow, Crow::fnm_ActorComm},
+    {model_keys::kHorde, Horde::fnm_ActorComm},
 };
 } // namespace
 

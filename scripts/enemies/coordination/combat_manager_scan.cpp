@@ -52,74 +52,104 @@ MATH_Vector Snapped(const MATH_Vector& p)
     AI_Grid_SnapToCell(&p, &out);
     return out;
 }
+// The scan's results as the walk keeps them; the block gets them once, when the walk ends.
+struct ScanState
+{
+    MATH_Vector lastCell;
+    MATH_Vector lastFree;
+    std::int32_t wallHit;
+    std::int32_t freeBehind;
+    std::int32_t wallCount;
+};
+
+ScanState Load(const AI_Instance* self)
+{
+    return {Get(self, mv_Scan_LastCell), Get(self, mv_Scan_LastFree), Get(self, mb_Scan_WallHit),
+            Get(self, mb_Scan_FreeBehind), Get(self, mi_Scan_WallCount)};
+}
+
+void Store(AI_Instance* self, const ScanState& state)
+{
+    Set(self, mv_Scan_LastCell, state.lastCell);
+    Set(self, mv_Scan_LastFree, state.lastFree);
+    Set(self, mb_Scan_WallHit, state.wallHit);
+    Set(self, mb_Scan_FreeBehind, state.freeBehind);
+    Set(self, mi_Scan_WallCount, state.wallCount);
+}
+
+// One cell of the walk by the flags' mode; whether the walk goes on.
+bool TestCell(ScanState& state, const MATH_Vector& cell, std::int32_t flags)
+{
+    if (flags & kFirstPasses)
+    {
+        state.lastCell = cell;
+        state.lastFree = cell;
+        return true;
+    }
+    const bool obstacle = IsObstacle(AI_Grid_GetCellAtPoint(&cell), flags);
+    if (flags & kWallHitMode)
+    {
+        state.lastCell = cell;
+        if (obstacle)
+        {
+            state.wallHit = 1;
+            return false;
+        }
+        state.lastFree = cell;
+        return true;
+    }
+    if (flags & kSecondWallMode)
+    {
+        state.lastCell = cell;
+        const bool crossed = state.wallCount == 1;
+        if (obstacle)
+        {
+            state.wallHit = 1;
+            if (!crossed)
+            {
+                ++state.wallCount;
+            }
+        }
+        else if (!crossed)
+        {
+            state.lastFree = cell;
+        }
+        return !crossed;
+    }
+    if (flags & kBehindWallMode)
+    {
+        if (state.wallHit == 0)
+        {
+            if (obstacle)
+            {
+                state.wallHit = 1;
+            }
+            else
+            {
+                state.lastCell = cell;
+                state.lastFree = cell;
+            }
+            return true;
+        }
+        if (!obstacle)
+        {
+            state.freeBehind = 1;
+            return false;
+        }
+        return true;
+    }
+    state.lastCell = cell;
+    return true;
+}
 } // namespace
 
 void fni_ScanGrid_TestCell(ObjRef manager, std::int32_t* out, const MATH_Vector& cell, std::int32_t flags)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
-    *out = 1;
-    if (flags & kFirstPasses)
-    {
-        Set(self, mv_Scan_LastCell, cell);
-        Set(self, mv_Scan_LastFree, cell);
-        return;
-    }
-    const bool obstacle = IsObstacle(AI_Grid_GetCellAtPoint(&cell), flags);
-    if (flags & kWallHitMode)
-    {
-        Set(self, mv_Scan_LastCell, cell);
-        if (obstacle)
-        {
-            Set(self, mb_Scan_WallHit, 1);
-            *out = 0;
-            return;
-        }
-        Set(self, mv_Scan_LastFree, cell);
-        return;
-    }
-    if (flags & kSecondWallMode)
-    {
-        Set(self, mv_Scan_LastCell, cell);
-        const bool crossed = Get(self, mi_Scan_WallCount) == 1;
-        if (obstacle)
-        {
-            Set(self, mb_Scan_WallHit, 1);
-            if (!crossed)
-            {
-                Set(self, mi_Scan_WallCount, Get(self, mi_Scan_WallCount) + 1);
-            }
-        }
-        else if (!crossed)
-        {
-            Set(self, mv_Scan_LastFree, cell);
-        }
-        *out = crossed ? 0 : 1;
-        return;
-    }
-    if (flags & kBehindWallMode)
-    {
-        if (Get(self, mb_Scan_WallHit) == 0)
-        {
-            if (obstacle)
-            {
-                Set(self, mb_Scan_WallHit, 1);
-            }
-            else
-            {
-                Set(self, mv_Scan_LastCell, cell);
-                Set(self, mv_Scan_LastFree, cell);
-            }
-            return;
-        }
-        if (!obstacle)
-        {
-            Set(self, mb_Scan_FreeBehind, 1);
-            *out = 0;
-        }
-        return;
-    }
-    Set(self, mv_Scan_LastCell, cell);
+    ScanState state = Load(self);
+    *out = TestCell(state, cell, flags) ? 1 : 0;
+    Store(self, state);
 }
 
 void fnv_ScanGrid_Line(ObjRef manager, MATH_Vector* out, std::int32_t flags, const MATH_Vector& from,
@@ -142,10 +172,11 @@ void fnv_ScanGrid_Line(ObjRef manager, MATH_Vector* out, std::int32_t flags, con
     const std::int32_t sy = dy < 0 ? -1 : 1;
     const std::int32_t ax = std::abs(dx);
     const std::int32_t ay = std::abs(dy);
-    Set(self, mb_Scan_WallHit, 0);
-    Set(self, mb_Scan_FreeBehind, 0);
-    Set(self, mi_Scan_WallCount, 0);
-    Set(self, mv_Scan_LastCell, start);
+    ScanState state = Load(self);
+    state.wallHit = 0;
+    state.freeBehind = 0;
+    state.wallCount = 0;
+    state.lastCell = start;
     if (flags & kDebug)
     {
         Diag_Hook("Combat_Manager {fnv_ScanGrid_Line} : from", {start.x, start.y, start.z});
@@ -155,8 +186,7 @@ void fnv_ScanGrid_Line(ObjRef manager, MATH_Vector* out, std::int32_t flags, con
     {
         Diag_Hook("Combat_Manager {fnv_ScanGrid_Line} : Cannot combine the check of WallHit & SecondWallHit");
     }
-    std::int32_t go = 0;
-    fni_ScanGrid_TestCell(manager, &go, start, flags);
+    bool go = TestCell(state, start, flags);
     flags &= ~kFirstPasses;
     // The walk counts whole cells, never more than the line has nor than a loaded grid spans: far points
     // from data cannot make it run on.
@@ -166,7 +196,7 @@ void fnv_ScanGrid_Line(ObjRef manager, MATH_Vector* out, std::int32_t flags, con
     std::int32_t error = 2 * minor - major;
     std::int32_t x = 0;
     std::int32_t y = 0;
-    for (std::int32_t i = 0; go != 0 && i < steps; ++i)
+    for (std::int32_t i = 0; go && i < steps; ++i)
     {
         const bool xMajor = ax > ay;
         (xMajor ? x : y) += xMajor ? sx : sy;
@@ -187,8 +217,9 @@ void fnv_ScanGrid_Line(ObjRef manager, MATH_Vector* out, std::int32_t flags, con
         {
             Diag_Hook("Combat_Manager {fnv_ScanGrid_Line} : cell", {cell.x, cell.y, cell.z});
         }
-        fni_ScanGrid_TestCell(manager, &go, cell, flags);
+        go = TestCell(state, cell, flags);
     }
+    Store(self, state);
     *out = Get(self, mv_Scan_LastCell);
 }
 

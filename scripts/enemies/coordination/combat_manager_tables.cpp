@@ -6,6 +6,9 @@
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/horde/horde_comm.h"
+#include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_standins.h"
@@ -85,6 +88,19 @@ void CrowInfo(ObjRef crow, std::int32_t selector, std::int32_t* out)
 void HordeInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     Horde::fni_GetInfo(actor, out, selector);
+}
+
+// A Disciple gives its own cell back on 0 and marks it again on 1.
+void DiscipleGridStatus(ObjRef actor, std::int32_t on)
+{
+    if (on == 0)
+    {
+        Disciple::fn_Grid_RestoreCell(actor);
+    }
+    else
+    {
+        Disciple::fn_Grid_MarkCell(actor);
+    }
 }
 
 // A Horde gives its own cell back on 0 and marks it again on 1.
@@ -193,6 +209,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
+    {kHorde, Horde::fn_Hurt_Receive},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -243,6 +260,7 @@ constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
+    {kDisciple, DiscipleGridStatus, kGridListEnemies | kGridListAllies},
     {kAssassin, Ignore, kGridListEnemies},
     {kPouncer, Ignore, kGridListEnemies},
     {kHordeBossBody, Ignore, kGridListEnemies},

@@ -1,5 +1,8 @@
 #include "scripts/enemies/coordination/enemies.h"
 
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/ailist.h"
+#include "engine/ai/natives/aimaterial.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
@@ -23,6 +26,32 @@ void fni_GetWordA(ObjRef object, std::int32_t* out)
 {
     Procedure frame(object);
     *out = Get(frame.instance(), kWordA);
+}
+
+void fn_ClearHolder(ObjRef object)
+{
+    fn_SetHolder(object, 0);
+}
+
+std::int32_t fni_Msg_GetDirectionBits(ObjRef me, std::int32_t* out, const AI_Message& message)
+{
+    Procedure frame(me);
+    *out = AI_List_GetBitField(message.i1, 11, 3);
+    return *out;
+}
+
+void fn_VisualElements_Enable(ObjRef object, ObjRef body)
+{
+    Procedure frame(object);
+    OBJ_GameObject* target = ObjectOf(body);
+    if (!target)
+    {
+        return;
+    }
+    for (std::int32_t visual = 0; visual < 6; ++visual)
+    {
+        AI_Vis_SetLevelEnabled(target, visual, 0, 1);
+    }
 }
 
 } // namespace scripts::Enemies

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct AI_Message;
+
 namespace scripts::Enemies
 {
 
@@ -13,5 +15,11 @@ namespace scripts::Enemies
 void fn_SetHolder(ObjRef object, std::uint32_t value);
 // The 32-bit word at byte 4 of the object's block, whatever its model; 0 without one.
 void fni_GetWordA(ObjRef object, std::int32_t* out);
+// The object no longer has a holder: the first word of its block becomes 0.
+void fn_ClearHolder(ObjRef object);
+// Bits 11 to 13 of the message's first integer word, given and answered.
+std::int32_t fni_Msg_GetDirectionBits(ObjRef me, std::int32_t* out, const AI_Message& message);
+// Element 0 of the body object's six graphic objects 0 to 5 shown.
+void fn_VisualElements_Enable(ObjRef object, ObjRef body);
 
 } // namespace scripts::Enemies

@@ -1,4 +1,5 @@
-// The Disciple's grid rules that other enemy families share.
+// The Disciple's procedures: its set-up and modes, messages, action changes and their handlers, position,
+// sight and target, the update and start tracks, grid paths, the fight tests and the fight track.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -6,12 +7,152 @@
 
 #include <cstdint>
 
+struct AI_Function;
+struct AI_Message;
+
 namespace scripts::Disciple
 {
 
+// The registered functions.
+int fn_Setup();
+int fn_Remove();
+int bhv_Messages();
+int bhv_Start();
+int bhv_Update();
+int bhv_Combat();
+
+// The model, its modes and set-ups.
+void fn_ActorMode_Set(ObjRef me, std::int32_t mode);
+void fn_Setup_Online(ObjRef me);
+void fn_Setup_Offline(ObjRef me);
+void fn_Setup_Remove(ObjRef me);
+void fn_Setup_HP(ObjRef me);
+void fn_Setup_Pelvis(ObjRef me);
+void fn_HP_Set(ObjRef me, std::int32_t hp);
+void fn_AnimFrequency_Set(ObjRef me, std::int32_t mode, float factor);
+// 1 when the squared horizontal distance to the object lies between the low code's lower bound and the
+// high code's upper bound; 0 for no object.
+void fni_IsInRange(ObjRef me, std::int32_t* out, ObjRef object, std::int32_t low, std::int32_t high);
+void fn_SightRequest_Reset(ObjRef me);
+void fn_Player_Float_Reset(ObjRef me);
+void fn_ZDE_History_Clear(ObjRef me);
+void fn_WeaponSlot_Release(ObjRef me, std::int32_t slot, std::int32_t destroy);
+void fn_WeaponSlot_ClearRequest(ObjRef me, ObjRef item, std::int32_t value);
+void fn_BodyFX_Reset(ObjRef me, std::int32_t full);
+void fn_Spawner_NotifyLeave(ObjRef me);
+void fn_Spawner_Release(ObjRef me);
+// Clears the bits of clear, then sets the bits of set.
+void fn_InfoFlags_Change(ObjRef me, std::int32_t set, std::int32_t clear);
+
+// Messages and the requests they make.
+void fn_MoveRequest_Set(ObjRef me, const MATH_Vector& point);
+void fn_PushRequest_Set(ObjRef me, const MATH_Vector& push, std::int32_t action, float time);
+void fn_PushRequest_Clear(ObjRef me);
+void fn_Reaction_Slide_Request(ObjRef me, std::int32_t flag, std::int32_t kind, float distance, float limitA,
+                               float limitB);
+void fn_Reaction_Slide(ObjRef me, std::int32_t flag, std::int32_t kind, const MATH_Vector& direction,
+                       float distance, float limitA, float limitB);
+void fnf_Slide_GetDistance(ObjRef me, float* out, std::int32_t action);
+void fnm_Cinematic_Setup(ObjRef me, const AI_Message& message);
+void fnm_Cinematic_Start(ObjRef me);
+void fnm_Cinematic_Stop(ObjRef me, std::int32_t setState);
+void fnb_Cinematic_IsPending(ObjRef me, std::int32_t* out);
+void fnm_Cinematic_End(ObjRef me);
+void fn_Cinematic_RestoreAction(ObjRef me);
+void fn_PauseTimer_Set(ObjRef me, float value);
+void fn_TurnStep_Set(ObjRef me, float value);
+
+// Action changes: exit handler, transition, entry handler; the behaviour switch.
+void fn_Action_Set(ObjRef me, std::int32_t action, std::int32_t transition, std::int32_t applyState,
+                   std::int32_t applyBehaviour);
+void fn_Action_Transition(ObjRef me, std::int32_t action, std::int32_t transition);
+void fn_Action_Remember(ObjRef me, std::int32_t action, std::int32_t force);
+void fn_Behavior_Switch(ObjRef me, AI_Function* behaviour);
+void fn_Behavior_Enter(ObjRef me, AI_Function* behaviour);
+void fn_Action_OnExit(ObjRef me, std::int32_t action, std::int32_t applyState, std::int32_t applyBehaviour);
+void fn_Action_OnEnter(ObjRef me, std::int32_t action, std::int32_t applyState, std::int32_t applyBehaviour);
+void fn_Hand_TakeObject(ObjRef me, ObjRef object);
+void fno_WeaponSlot_Take(ObjRef me, ObjRef* out, std::int32_t slot);
+void fn_WeaponSlot_DropOnGround(ObjRef me, std::int32_t slot);
+void fn_Impact_Reset(ObjRef me);
+void fn_Dialog_PlayGuard(ObjRef me);
+
+// Position, sight and target.
+void fn_Self_Update(ObjRef me);
+void fn_Speed_AddSample(ObjRef me, const MATH_Vector& sample);
+void fni_Grid_IsBlockedAhead(ObjRef me, std::int32_t* out, std::int32_t side);
+void fn_Target_Set(ObjRef me, ObjRef target);
+void fn_Sight_SetToward(ObjRef me, ObjRef toward, float blend, std::int32_t lineOnly);
+
+// The update track's helpers.
+void fn_Push_ClampToPoint(ObjRef me);
+void fn_Push_DebugDisplay(ObjRef me);
+void fn_TargetSight_Check(ObjRef me);
+void fn_GuardFlags_Expire(ObjRef me);
+void fn_GuardFlags_ReadOpponent(ObjRef me, ObjRef target);
+void fn_AnimSync_Update(ObjRef me, ObjRef location);
+void fn_Lead_AddSample(ObjRef me, const MATH_Vector& speed);
+void fn_WeaponSlots_Fade(ObjRef me);
+void fn_ExtraChannels_RandomHide(ObjRef me);
+void fn_SightLock_Set(ObjRef me, std::int32_t value);
+
+// Grid paths and wall navigation.
+void fn_Path_Refresh(ObjRef me);
+void fn_Path_Find(ObjRef me, const MATH_Vector& destination);
+void fni_Path_CleanUp(ObjRef me, std::int32_t* out, std::int32_t count);
+void fn_Path_KeepOffWalls(ObjRef me, std::int32_t count);
+void fn_Path_Follow(ObjRef me);
+void fni_Path_CanSkipPoint(ObjRef me, std::int32_t* out, float sineLimit);
+void fn_Path_AimAtCurrentPoint(ObjRef me);
+void fni_Path_CanSearch(ObjRef me, std::int32_t* out);
+void fn_Path_SetRetryDelay(ObjRef me);
+void fn_Path_CheckBlocked(ObjRef me);
+void fn_Path_CheckGoalMoved(ObjRef me);
+void fn_Nav_SetMode(ObjRef me, std::int32_t mode);
+void fn_Path_Clear(ObjRef me);
+void fni_Path_IsValid(ObjRef me, std::int32_t* out);
+void fn_Path_DebugDisplay(ObjRef me);
+void fn_Grid_UpdateOccupation(ObjRef me);
+void fn_Grid_RestoreCell(ObjRef me);
+void fn_Grid_MarkCell(ObjRef me);
+void fn_Navigation_GRID_WALL_Process(ObjRef me);
 // 0 when the cell value has bit 0x20 set (an actor's mark) or its low five bits are 2 (a wall), else 1.
-void fnb_Grid_IsCellFree(ObjRef actor, std::int32_t* out, std::int32_t value);
+void fnb_Grid_IsCellFree(ObjRef me, std::int32_t* out, std::int32_t value);
 // 1 when the four cells one unit from the point along +X, -X, +Y and -Y are all free.
-void fni_Grid_AreNeighboursFree(ObjRef actor, std::int32_t* out, const MATH_Vector& point);
+void fni_Grid_AreNeighboursFree(ObjRef me, std::int32_t* out, const MATH_Vector& point);
+
+// Action classes and fight tests; action is the current action as the caller read it.
+void fni_Strafe_MatchStance(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_StrafeA_IsRunning(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_StrafeB_IsRunning(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Dodge_IsRunning(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Move_IsRunning(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Action_IsAttack(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Action_IsGuard(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Move_CanBreak(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Target_IsBehind(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_MoveRequest_IsRunning(ObjRef me, std::int32_t* out);
+void fnb_PushRequest_IsRunning(ObjRef me, std::int32_t* out);
+void fnb_Combo_IsLastAttack(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Combat_IsRunning(ObjRef me, std::int32_t* out);
+void fnb_GuardFlags_HasAll(ObjRef me, std::int32_t* out, std::int32_t mask);
+void fn_PathStatus_Set(ObjRef me, std::int32_t value);
+// Yes when the other actor's reply to the question (kind | flags, parameter) has id 1.
+void fnb_ActorComm_Ask(ObjRef me, std::int32_t* out, ObjRef other, std::int32_t kind, std::int32_t flags,
+                       std::int32_t parameter);
+
+// Whether the cinematic pair is set: the enable flag and a link that resolves to an object.
+void fnb_IsObjectSlotSet(ObjRef actor, std::int32_t* out);
 
 } // namespace scripts::Disciple
+
+namespace scripts::disciple
+{
+
+// How far the actor must turn from its forward to face the point: the z of forward x the unit direction,
+// pushed beyond a quarter turn (pi/2 times its sign, so a point straight behind gives 0) when the point
+// lies behind; 0 for the point itself.
+void fnf_Turn_ToPoint(ObjRef actor, float* out, const MATH_Vector& from, const MATH_Vector& forward,
+                      const MATH_Vector& to);
+
+} // namespace scripts::disciple

@@ -1,14 +1,45 @@
 // stand-in: see disciple_standins.h.
 #include "scripts/enemies/disciple/disciple_standins.h"
 
+#include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/collision/colvec.h"
+#include "scripts/enemies/disciple/disciple_vars.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+
+#include <initializer_list>
 
 namespace scripts::Disciple
 {
+namespace
+{
+void Log(const char* name, ObjRef me, std::initializer_list<double> values = {})
+{
+    Talvan::LogStandIn(name, me, values);
+}
+
+// Logs the call and gives the answer a test set, or the fallback.
+void Answer(const char* name, ObjRef me, std::int32_t* out, std::int32_t fallback,
+            std::initializer_list<double> values = {})
+{
+    Log(name, me, values);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer(name, fallback));
+}
+
+double D(const MATH_Vector& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+} // namespace
 
 void fni_Weapon_GetAttackValue(ObjRef disciple, std::int32_t* out, std::int32_t* second)
 {
-    Talvan::LogStandIn("Disciple::fni_Weapon_GetAttackValue", disciple, {});
+    Log("Disciple::fni_Weapon_GetAttackValue", disciple);
     *out = 0;
     *second = 0;
 }
@@ -17,11 +48,507 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
                   std::int32_t f, std::int32_t g, std::int32_t word, float value, const MATH_Vector& vector,
                   std::uint32_t block, std::int32_t last)
 {
-    Talvan::LogStandIn("Disciple::fn_Hurt_Send", disciple,
-                       {static_cast<double>(x), static_cast<double>(b), static_cast<double>(c),
-                        static_cast<double>(d), static_cast<double>(f), static_cast<double>(g),
-                        static_cast<double>(word), value, vector.x, vector.y, vector.z,
-                        static_cast<double>(block), static_cast<double>(last)});
+    Log("Disciple::fn_Hurt_Send", disciple,
+        {static_cast<double>(x), static_cast<double>(b), static_cast<double>(c), static_cast<double>(d),
+         static_cast<double>(f), static_cast<double>(g), static_cast<double>(word), value, vector.x, vector.y,
+         vector.z, static_cast<double>(block), static_cast<double>(last)});
+}
+
+void fn_Die(ObjRef me, std::int32_t action, std::int32_t option)
+{
+    Log("Disciple::fn_Die", me, {static_cast<double>(action), static_cast<double>(option)});
+    Procedure frame(me, kModel);
+    if (action != -1 && frame.object())
+    {
+        AI_Act_SetAction(frame.object(), action);
+    }
+    if (Get(frame.instance(), mi_State) != 190)
+    {
+        Set(frame.instance(), mi_State, 179);
+    }
+}
+
+void fn_Body_Kill(ObjRef me, ObjRef body, std::int32_t flag)
+{
+    Log("Disciple::fn_Body_Kill", me, {static_cast<double>(body), static_cast<double>(flag)});
+}
+
+void fn_DeathDrop(ObjRef me)
+{
+    Log("Disciple::fn_DeathDrop", me);
+}
+
+void fn_Weapon_Release(ObjRef me)
+{
+    Log("Disciple::fn_Weapon_Release", me);
+    Procedure frame(me, kModel);
+    Set(frame.instance(), o_Weapon, kNoObject);
+}
+
+void fn_Weapon_AttachToHand(ObjRef me, ObjRef weapon)
+{
+    Log("Disciple::fn_Weapon_AttachToHand", me, {static_cast<double>(weapon)});
+}
+
+void fni_WeaponSlots_Ready(ObjRef me, std::int32_t* out, std::int32_t slot)
+{
+    Answer("Disciple::fni_WeaponSlots_Ready", me, out, 0, {static_cast<double>(slot)});
+}
+
+void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot)
+{
+    Log("Disciple::fn_WeaponSlots_Stow", me, {static_cast<double>(slot)});
+}
+
+void fn_WeaponSlots_Refresh(ObjRef me, std::int32_t slot)
+{
+    Log("Disciple::fn_WeaponSlots_Refresh", me, {static_cast<double>(slot)});
+}
+
+void fn_WeaponSlot_SetVisual(ObjRef me, std::int32_t slot, std::int32_t mode)
+{
+    Log("Disciple::fn_WeaponSlot_SetVisual", me, {static_cast<double>(slot), static_cast<double>(mode)});
+}
+
+void fn_Visual_SetActive(ObjRef me, std::int32_t on)
+{
+    Log("Disciple::fn_Visual_SetActive", me, {static_cast<double>(on)});
+}
+
+void fn_ShapeSelection_Pick(ObjRef me)
+{
+    Log("Disciple::fn_ShapeSelection_Pick", me);
+}
+
+void fn_SteerFlag_Clear(ObjRef me)
+{
+    Log("Disciple::fn_SteerFlag_Clear", me);
+    Procedure frame(me, kModel);
+    Set(frame.instance(), mi_SteerFlag, 0);
+}
+
+void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, float length)
+{
+    Log("Disciple::fnv_Ground_Probe", me, {from.x, from.y, from.z, length});
+    *out = {};
+}
+
+void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message*)
+{
+    Answer("Disciple::fnm_Hurt", me, out, 0);
+}
+
+void fn_CryForHelp(ObjRef me, ObjRef partner)
+{
+    Log("Disciple::fn_CryForHelp", me, {static_cast<double>(partner)});
+}
+
+void fn_Dialog_Stop(ObjRef me)
+{
+    Log("Disciple::fn_Dialog_Stop", me);
+}
+
+void fn_Land(ObjRef me)
+{
+    Log("Disciple::fn_Land", me);
+}
+
+void fni_GetActorInfo(ObjRef me, std::int32_t* out, std::int32_t query)
+{
+    Answer("Disciple::fni_GetActorInfo", me, out, 0, {static_cast<double>(query)});
+}
+
+int bhv_Idle()
+{
+    Log("Disciple::bhv_Idle", RefOf(AI_CurObject));
+    return kGoOn;
+}
+
+int bhv_Pursuit()
+{
+    Log("Disciple::bhv_Pursuit", RefOf(AI_CurObject));
+    return kGoOn;
+}
+
+void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state)
+{
+    Answer("Disciple::fn_PushRequest_Start", me, out, 0, {static_cast<double>(state)});
+}
+
+void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::int32_t b)
+{
+    Log("Disciple::fn_BodyPart_EnableModifiers", me,
+        {static_cast<double>(part), static_cast<double>(a), static_cast<double>(b)});
+}
+
+void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel)
+{
+    Log("Disciple::fn_Shape_ShareChannelVisuals", me, {static_cast<double>(channel)});
+}
+
+void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fnb_SightRequest_IsAllowed", me, out, 0);
+}
+
+void fn_SightRequest_Post(ObjRef me)
+{
+    Log("Disciple::fn_SightRequest_Post", me);
+}
+
+void fn_Gravity_Reset(ObjRef me)
+{
+    Log("Disciple::fn_Gravity_Reset", me);
+    Procedure frame(me, kModel);
+    if (frame.instance())
+    {
+        const MATH_Vector zero{};
+        AI_Dyn_SetGravity(frame.object(), &zero);
+    }
+}
+
+void fn_Gravity_Set(ObjRef me, const MATH_Vector& gravity, std::int32_t ramped)
+{
+    Log("Disciple::fn_Gravity_Set", me, {gravity.x, gravity.y, gravity.z, static_cast<double>(ramped)});
+    Procedure frame(me, kModel);
+    if (frame.instance())
+    {
+        AI_Dyn_SetGravity(frame.object(), &gravity);
+    }
+}
+
+void fn_Gravity_ApplyPlayerFloat(ObjRef me)
+{
+    Log("Disciple::fn_Gravity_ApplyPlayerFloat", me);
+}
+
+void fn_Player_Float_Set(ObjRef me, std::int32_t key, float from, float to, float duration)
+{
+    Log("Disciple::fn_Player_Float_Set", me, {static_cast<double>(key), from, to, duration});
+}
+
+void fn_Player_Float_Update(ObjRef me, float t)
+{
+    Log("Disciple::fn_Player_Float_Update", me, {t});
+}
+
+void fn_Player_Float_Clear(ObjRef me)
+{
+    Log("Disciple::fn_Player_Float_Clear", me);
+}
+
+void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef target, std::int32_t flag)
+{
+    Log("Disciple::fnf_Target_DistanceSq", me, {static_cast<double>(target), static_cast<double>(flag)});
+    Procedure frame(me, kModel);
+    const MATH_Vector d = COL_Sub(PositionOf(target), Get(frame.instance(), v_Position));
+    *out = target == kNoObject ? 0.0f : d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+void fn_Destination_Set(ObjRef me, const MATH_Vector& point)
+{
+    Log("Disciple::fn_Destination_Set", me, {point.x, point.y, point.z});
+    Procedure frame(me, kModel);
+    Set(frame.instance(), v_Destination, point);
+}
+
+void fn_Sight_SetWanted(ObjRef me, const MATH_Vector& sight, std::int32_t flag)
+{
+    Log("Disciple::fn_Sight_SetWanted", me, {sight.x, sight.y, sight.z, static_cast<double>(flag)});
+    Procedure frame(me, kModel);
+    Set(frame.instance(), v_Sight_Wanted, sight);
+}
+
+void fn_Watch_Start(ObjRef me)
+{
+    Log("Disciple::fn_Watch_Start", me);
+}
+
+void fnb_FreeZone_SideTest(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fnb_FreeZone_SideTest", me, out, 0);
+}
+
+void fnb_Network_IsOn(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fnb_Network_IsOn", me, out, 0);
+}
+
+void fnb_Option_Test(ObjRef me, std::int32_t* out, std::int32_t bit)
+{
+    Answer("Disciple::fnb_Option_Test", me, out, 0, {static_cast<double>(bit)});
+}
+
+void fnb_Target_LineBlocked(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fnb_Target_LineBlocked", me, out, 0);
+}
+
+void fni_Link_ChooseLandAction(ObjRef me, std::int32_t* out, std::int32_t action)
+{
+    Answer("Disciple::fni_Link_ChooseLandAction", me, out, -1, {static_cast<double>(action)});
+}
+
+void fni_SideStep_Choose(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fni_SideStep_Choose", me, out, 59);
+}
+
+void fnv_SpeedMean_Get(ObjRef me, MATH_Vector* out)
+{
+    Log("Disciple::fnv_SpeedMean_Get", me);
+    Procedure frame(me, kModel);
+    *out = Get(frame.instance(), v_SpeedMean);
+}
+
+void fn_Setup_Active(ObjRef me)
+{
+    Log("Disciple::fn_Setup_Active", me);
+}
+
+void fn_Managers_Register(ObjRef me, std::int32_t on)
+{
+    Log("Disciple::fn_Managers_Register", me, {static_cast<double>(on)});
+}
+
+void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found)
+{
+    Answer("Disciple::fn_LayoutSlot_Update", me, found, 0);
+}
+
+void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed)
+{
+    Log("Disciple::fn_LeadHistory_Fill", me, {D(speed, 0), D(speed, 1), D(speed, 2)});
+}
+
+void fn_SpeedHistory_Fill(ObjRef me, const MATH_Vector& speed)
+{
+    Log("Disciple::fn_SpeedHistory_Fill", me, {D(speed, 0), D(speed, 1), D(speed, 2)});
+}
+
+void fn_Watch_Leave(ObjRef me, ObjRef watched, std::int32_t guard)
+{
+    Log("Disciple::fn_Watch_Leave", me, {static_cast<double>(watched), static_cast<double>(guard)});
+}
+
+void fnb_Contact_Push(ObjRef me, std::int32_t* out, std::int32_t flag)
+{
+    Answer("Disciple::fnb_Contact_Push", me, out, 0, {static_cast<double>(flag)});
+}
+
+void fnb_Dodge_IsPossible(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fnb_Dodge_IsPossible", me, out, 0);
+}
+
+void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t flag)
+{
+    Answer("Disciple::fnb_Guard_IsNeeded", me, out, 0, {static_cast<double>(flag)});
+}
+
+void fnf_Angle_ToPoint(ObjRef me, float* out, const MATH_Vector& from, const MATH_Vector&, const MATH_Vector& point)
+{
+    Log("Disciple::fnf_Angle_ToPoint", me, {from.x, from.y, point.x, point.y});
+    *out = static_cast<float>(Talvan::StandInAnswer("Disciple::fnf_Angle_ToPoint", 0.0));
+}
+
+void fni_Action_Check_Watching_GoOut(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fni_Action_Check_Watching_GoOut", me, out, 0);
+}
+
+void fni_DodgeSpot_Choose(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fni_DodgeSpot_Choose", me, out, -1);
+}
+
+void fn_ActorComm_NotifyMain(ObjRef me, std::int32_t a, std::int32_t b)
+{
+    Log("Disciple::fn_ActorComm_NotifyMain", me, {static_cast<double>(a), static_cast<double>(b)});
+}
+
+void fn_Push_FromObject(ObjRef me, ObjRef object, std::int32_t a, std::int32_t b, const MATH_Vector& v)
+{
+    Log("Disciple::fn_Push_FromObject", me,
+        {static_cast<double>(object), static_cast<double>(a), static_cast<double>(b), v.x, v.y, v.z});
+}
+
+void fn_Recover_MarkSteer(ObjRef me)
+{
+    Log("Disciple::fn_Recover_MarkSteer", me);
+}
+
+void fn_Sight_FaceImpact(ObjRef me, std::int32_t flag)
+{
+    Log("Disciple::fn_Sight_FaceImpact", me, {static_cast<double>(flag)});
+}
+
+void fn_ZoneMaskA_Change(ObjRef me, std::int32_t set, std::int32_t clear)
+{
+    Log("Disciple::fn_ZoneMaskA_Change", me, {static_cast<double>(set), static_cast<double>(clear)});
+    Procedure frame(me, kModel);
+    if (frame.instance())
+    {
+        AI_Col_ChangeZoneMaskA(frame.object(), set, clear);
+    }
+}
+
+void fnb_Ground_IsBelow(ObjRef me, std::int32_t* out, float value)
+{
+    Answer("Disciple::fnb_Ground_IsBelow", me, out, 0, {value});
+}
+
+void fni_Grid_FindLanding(ObjRef me, std::int32_t* out, std::int32_t mode, const MATH_Vector& a, float radiusA,
+                          const MATH_Vector& b, float radiusB)
+{
+    Answer("Disciple::fni_Grid_FindLanding", me, out, 0,
+           {static_cast<double>(mode), a.x, a.y, a.z, radiusA, b.x, b.y, b.z, radiusB});
+}
+
+void fni_Guard_ChooseAction(ObjRef me, std::int32_t* out, std::int32_t flag, std::int32_t direction)
+{
+    Answer("Disciple::fni_Guard_ChooseAction", me, out, -1,
+           {static_cast<double>(flag), static_cast<double>(direction)});
+}
+
+void fni_Reaction_NextAction(ObjRef me, std::int32_t* out, std::int32_t action)
+{
+    Log("Disciple::fni_Reaction_NextAction", me, {static_cast<double>(action)});
+    Procedure frame(me, kModel);
+    const std::int32_t stance = Get(frame.instance(), mi_Guard_Stance);
+    *out = stance == -1 || action == 29 || action == 30 ? action : stance;
+}
+
+void fn_Cinematic_MergeActions(ObjRef me)
+{
+    Log("Disciple::fn_Cinematic_MergeActions", me);
+}
+
+void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fnb_CinematicLink_Release", me, out, 1);
+}
+
+void fn_Attack_Announce(ObjRef me)
+{
+    Log("Disciple::fn_Attack_Announce", me);
+}
+
+void fn_Attack_Choose(ObjRef me, std::int32_t action, float distance)
+{
+    Log("Disciple::fn_Attack_Choose", me, {static_cast<double>(action), distance});
+}
+
+void fn_Attack_ChooseCombo(ObjRef me, std::int32_t action, float distance)
+{
+    Log("Disciple::fn_Attack_ChooseCombo", me, {static_cast<double>(action), distance});
+}
+
+void fn_Attack_Release(ObjRef me, std::int32_t flag)
+{
+    Log("Disciple::fn_Attack_Release", me, {static_cast<double>(flag)});
+}
+
+void fn_ComboAttack_Set(ObjRef me, std::int32_t value)
+{
+    Log("Disciple::fn_ComboAttack_Set", me, {static_cast<double>(value)});
+}
+
+void fn_Dialog_Play(ObjRef me, std::int32_t line)
+{
+    Log("Disciple::fn_Dialog_Play", me, {static_cast<double>(line)});
+}
+
+void fnb_Attack_InReach(ObjRef me, std::int32_t* out, std::int32_t combo, std::int32_t bonus)
+{
+    Answer("Disciple::fnb_Attack_InReach", me, out, 0, {static_cast<double>(combo), static_cast<double>(bonus)});
+}
+
+void fnb_Strafe_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t action, std::int32_t a, std::int32_t b)
+{
+    Answer("Disciple::fnb_Strafe_IsNeeded", me, out, 0,
+           {static_cast<double>(action), static_cast<double>(a), static_cast<double>(b)});
+}
+
+void fni_Strafe_GetBest(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fni_Strafe_GetBest", me, out, -1);
+}
+
+int bhv_Motion()
+{
+    Log("Disciple::bhv_Motion", RefOf(AI_CurObject));
+    return kGoOn;
+}
+
+int bhv_HeadLook()
+{
+    Log("Disciple::bhv_HeadLook", RefOf(AI_CurObject));
+    return kGoOn;
+}
+
+int bhv_RewindSync()
+{
+    Log("Disciple::bhv_RewindSync", RefOf(AI_CurObject));
+    return kGoOn;
+}
+
+int bhv_Reaction()
+{
+    Log("Disciple::bhv_Reaction", RefOf(AI_CurObject));
+    return kGoOn;
+}
+
+int bhv_Cinematic()
+{
+    Log("Disciple::bhv_Cinematic", RefOf(AI_CurObject));
+    return kGoOn;
+}
+
+void fn_Hurt_ClearInfo(ObjRef me)
+{
+    Log("Disciple::fn_Hurt_ClearInfo", me);
+}
+
+void fn_Net_ChooseNextNode(ObjRef me)
+{
+    Log("Disciple::fn_Net_ChooseNextNode", me);
+}
+
+void fn_FreeZone_Steer(ObjRef me)
+{
+    Log("Disciple::fn_FreeZone_Steer", me);
+}
+
+void fn_Motion_Update(ObjRef me)
+{
+    Log("Disciple::fn_Motion_Update", me);
+}
+
+void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, std::int32_t facing)
+{
+    Log("Disciple::fn_Place_FromObject", me,
+        {static_cast<double>(object), distance, static_cast<double>(facing)});
+}
+
+void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds)
+{
+    Log("Disciple::fn_Slide_Start", me, {point.x, point.y, point.z, seconds});
+}
+
+void fn_SlowMotion_Guard(ObjRef me, float value)
+{
+    Log("Disciple::fn_SlowMotion_Guard", me, {value});
+}
+
+void fn_SlowMotion_Update(ObjRef me)
+{
+    Log("Disciple::fn_SlowMotion_Update", me);
+}
+
+void fn_Weapons_HitTest(ObjRef me)
+{
+    Log("Disciple::fn_Weapons_HitTest", me);
 }
 
 } // namespace scripts::Disciple

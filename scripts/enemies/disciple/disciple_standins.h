@@ -1,11 +1,16 @@
-// stand-in: the Disciple model is not built yet. Its attack set-up and the attack value it answers log their
-// calls in the player stand-ins' log (talvan_calllog.h) while a test records; the value is 0.
+// stand-in: the Disciple's weapons, death and visuals, hurts, idle, pursuit, reaction, cinematic, shape
+// channels, sight requests, player floats, fight choices, activation, attack turn, strafe, dodge and watch
+// choices, motion, head look, rewind, slow motion and weapon hits are not built yet. Each procedure here
+// logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
+// its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once
 
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
+
+struct AI_Message;
 
 namespace scripts::Disciple
 {
@@ -16,5 +21,128 @@ void fni_Weapon_GetAttackValue(ObjRef disciple, std::int32_t* out, std::int32_t*
 void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t c, std::int32_t d,
                   std::int32_t f, std::int32_t g, std::int32_t word, float value, const MATH_Vector& vector,
                   std::uint32_t block, std::int32_t last);
+
+// Weapons, death and visual state. fn_Die sets the action (unless -1) and state 179 (unless 190);
+// fn_Weapon_Release empties the hand.
+void fn_Die(ObjRef me, std::int32_t action, std::int32_t option);
+void fn_Body_Kill(ObjRef me, ObjRef body, std::int32_t flag);
+void fn_DeathDrop(ObjRef me);
+void fn_Weapon_Release(ObjRef me);
+void fn_Weapon_AttachToHand(ObjRef me, ObjRef weapon);
+void fni_WeaponSlots_Ready(ObjRef me, std::int32_t* out, std::int32_t slot);
+void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot);
+void fn_WeaponSlots_Refresh(ObjRef me, std::int32_t slot);
+void fn_WeaponSlot_SetVisual(ObjRef me, std::int32_t slot, std::int32_t mode);
+void fn_Visual_SetActive(ObjRef me, std::int32_t on);
+void fn_ShapeSelection_Pick(ObjRef me);
+void fn_SteerFlag_Clear(ObjRef me);
+// The point the ground is hit at under from, within the length; the zero vector for none.
+void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, float length);
+
+// Hurt reception.
+void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message* message);
+void fn_CryForHelp(ObjRef me, ObjRef partner);
+void fn_Dialog_Stop(ObjRef me);
+void fn_Land(ObjRef me);
+// The actor-info query's answer.
+void fni_GetActorInfo(ObjRef me, std::int32_t* out, std::int32_t query);
+
+// Idle and pursuit.
+int bhv_Idle();
+int bhv_Pursuit();
+void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
+
+// Shape channels and body parts.
+void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::int32_t b);
+void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel);
+
+// Sight requests.
+void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out);
+void fn_SightRequest_Post(ObjRef me);
+
+// Gravity and player floats: the reset makes the gravity zero, the set gives it at once.
+void fn_Gravity_Reset(ObjRef me);
+void fn_Gravity_Set(ObjRef me, const MATH_Vector& gravity, std::int32_t ramped);
+void fn_Gravity_ApplyPlayerFloat(ObjRef me);
+void fn_Player_Float_Set(ObjRef me, std::int32_t key, float from, float to, float duration);
+void fn_Player_Float_Update(ObjRef me, float t);
+void fn_Player_Float_Clear(ObjRef me);
+
+// Pursuit helpers. The squared distance is the plain one; the destination, the wanted sight and the mean
+// speed are their variables.
+void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef target, std::int32_t flag);
+void fn_Destination_Set(ObjRef me, const MATH_Vector& point);
+void fn_Sight_SetWanted(ObjRef me, const MATH_Vector& sight, std::int32_t flag);
+void fn_Watch_Start(ObjRef me);
+void fnb_FreeZone_SideTest(ObjRef me, std::int32_t* out);
+void fnb_Network_IsOn(ObjRef me, std::int32_t* out);
+void fnb_Option_Test(ObjRef me, std::int32_t* out, std::int32_t bit);
+void fnb_Target_LineBlocked(ObjRef me, std::int32_t* out);
+void fni_Link_ChooseLandAction(ObjRef me, std::int32_t* out, std::int32_t action);
+// Answers 59 unless a test sets another.
+void fni_SideStep_Choose(ObjRef me, std::int32_t* out);
+void fnv_SpeedMean_Get(ObjRef me, MATH_Vector* out);
+
+// Activation and manager membership.
+void fn_Setup_Active(ObjRef me);
+void fn_Managers_Register(ObjRef me, std::int32_t on);
+
+// Fight position, dodge, guard and watch mode.
+void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found);
+void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed);
+void fn_SpeedHistory_Fill(ObjRef me, const MATH_Vector& speed);
+void fn_Watch_Leave(ObjRef me, ObjRef watched, std::int32_t guard);
+void fnb_Contact_Push(ObjRef me, std::int32_t* out, std::int32_t flag);
+void fnb_Dodge_IsPossible(ObjRef me, std::int32_t* out);
+void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t flag);
+void fnf_Angle_ToPoint(ObjRef me, float* out, const MATH_Vector& from, const MATH_Vector& sight,
+                       const MATH_Vector& point);
+void fni_Action_Check_Watching_GoOut(ObjRef me, std::int32_t* out);
+void fni_DodgeSpot_Choose(ObjRef me, std::int32_t* out);
+
+// Body hits, impacts, airborne and landing. fn_ZoneMaskA_Change makes the change; the stance action is the
+// guard stance unless that is -1 or the action is 29 or 30.
+void fn_ActorComm_NotifyMain(ObjRef me, std::int32_t a, std::int32_t b);
+void fn_Push_FromObject(ObjRef me, ObjRef object, std::int32_t a, std::int32_t b, const MATH_Vector& v);
+void fn_Recover_MarkSteer(ObjRef me);
+void fn_Sight_FaceImpact(ObjRef me, std::int32_t flag);
+void fn_ZoneMaskA_Change(ObjRef me, std::int32_t set, std::int32_t clear);
+void fnb_Ground_IsBelow(ObjRef me, std::int32_t* out, float value);
+void fni_Grid_FindLanding(ObjRef me, std::int32_t* out, std::int32_t mode, const MATH_Vector& a, float radiusA,
+                          const MATH_Vector& b, float radiusB);
+void fni_Guard_ChooseAction(ObjRef me, std::int32_t* out, std::int32_t flag, std::int32_t direction);
+void fni_Reaction_NextAction(ObjRef me, std::int32_t* out, std::int32_t action);
+
+// Cinematic link, attack turn and strafe choice. The link release answers 1 unless a test sets another.
+void fn_Cinematic_MergeActions(ObjRef me);
+void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out);
+void fn_Attack_Announce(ObjRef me);
+void fn_Attack_Choose(ObjRef me, std::int32_t action, float distance);
+void fn_Attack_ChooseCombo(ObjRef me, std::int32_t action, float distance);
+void fn_Attack_Release(ObjRef me, std::int32_t flag);
+void fn_ComboAttack_Set(ObjRef me, std::int32_t value);
+void fn_Dialog_Play(ObjRef me, std::int32_t line);
+void fnb_Attack_InReach(ObjRef me, std::int32_t* out, std::int32_t combo, std::int32_t bonus);
+void fnb_Strafe_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t action, std::int32_t a, std::int32_t b);
+void fni_Strafe_GetBest(ObjRef me, std::int32_t* out);
+
+// The registered tracks of motion, head look, rewind, reaction and cinematic.
+int bhv_Motion();
+int bhv_HeadLook();
+int bhv_RewindSync();
+int bhv_Reaction();
+int bhv_Cinematic();
+
+// Motion, navigation over the network, placing, slides, slow motion and weapon hits. The hurt clean-up
+// forgets the last hurt when there is one.
+void fn_Hurt_ClearInfo(ObjRef me);
+void fn_Net_ChooseNextNode(ObjRef me);
+void fn_FreeZone_Steer(ObjRef me);
+void fn_Motion_Update(ObjRef me);
+void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, std::int32_t facing);
+void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds);
+void fn_SlowMotion_Guard(ObjRef me, float value);
+void fn_SlowMotion_Update(ObjRef me);
+void fn_Weapons_HitTest(ObjRef me);
 
 } // namespace scripts::Disciple

@@ -22,6 +22,7 @@ int bhv_Update0();
 int bhv_Update4();
 int bhv_HeadLookAt();
 int bhv_Empty();
+int bhv_Fight();
 
 // Puts the behaviour on track 2 unless it runs there already; the function it replaces is kept and the
 // fight manager told which behaviour runs.
@@ -58,6 +59,18 @@ void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t segment, f
                          float duration);
 void fn_Player_Float_Move(ObjRef actor, std::int32_t from, std::int32_t to);
 void fn_Player_Float_Remove(ObjRef actor, std::int32_t key);
+// The frame's advance of every parameter: the top segment counts down, its overshoot alone passes to the
+// segment below, and a parameter whose last segment runs out is removed.
+void fn_Player_Float_Tick(ObjRef actor);
+void fn_Player_Float_Update(ObjRef actor);
+// The parameter's current value; 0 for a key that no parameter has.
+void fnf_Player_Float_Get(ObjRef actor, float* out, std::int32_t key);
+void fni_Player_Float_Has(ObjRef actor, std::int32_t* out, std::int32_t key);
+// The four keys free; what their entries hold stays.
+void fn_Player_Float_Clear(ObjRef actor);
+void fn_Player_Float_Reset(ObjRef actor);
+// The gravity := (0, 0, key 4's current value), when the key is present.
+void fn_Gravity_FromFloat(ObjRef actor);
 // Steps the action sequence that the state runs: the next step at the action's end, or a contact's action
 // inside an open window.
 void fn_Sequence_Step(ObjRef actor, std::int32_t state);

@@ -4,6 +4,7 @@
 #include "scripts/enemies/horde/horde.h"
 
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
@@ -14,6 +15,7 @@
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
@@ -158,9 +160,11 @@ void EnterWallHoldRight(const Actor& a)
     WallGravity(a, 25.0f);
 }
 
-// The taunts hold the fight manager's taunt timer and their own delay.
+// The taunts pick their variation by the animation's auxiliary byte (ground: 1 or 2, wall: 1) and hold the
+// fight manager's taunt timer and their own delay.
 void EnterTaunt(const Actor& a)
 {
+    AI_Ani_SetAuxByte(a.object, a.action <= 28 ? AI_Rand_Int(1, 3) : 1);
     Enemies_FightManager::fn_Timer_Disable(Fight(), kTauntTimer);
     Set(a.self, mf_Taunt_Delay, AI_Rand_Float(25.0f, 50.0f));
 }

@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -16,6 +17,9 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace scripts::Horde
 {
@@ -71,12 +75,6 @@ void RefreshRecords(ObjRef actor, const AI_Instance* self)
     }
 }
 
-// The progress ratio of the current action: the frame of player 0 over its frame count (0 without one).
-float Progress(OBJ_GameObject* object)
-{
-    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
-    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
-}
 } // namespace
 
 void fn_Surface_SetGround(ObjRef actor, std::int32_t stick, std::int32_t zone1On, std::int32_t zone0On)
@@ -254,6 +252,103 @@ void fn_Player_Float_Remove(ObjRef actor, std::int32_t key)
     SetAt(self, mai_PlayerFloat_Segments, last, 0);
     SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(0, last), 0.0f);
     SetAt(self, maf_PlayerFloat_Total, SegmentAt(0, last), 0.0f);
+}
+
+void fn_Player_Float_Tick(ObjRef actor)
+{
+    fn_Player_Float_Update(actor);
+}
+
+void fn_Player_Float_Update(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    const float dt = AI_Time_GetFrameTime();
+    for (std::int32_t p = 0; p < kEntries; ++p)
+    {
+        const std::int32_t key = GetAt(self, mai_PlayerFloat_Key, p);
+        if (key == 0)
+        {
+            continue;
+        }
+        // A count outside the five segments names none: the parameter is skipped, as one without segments.
+        const std::int32_t segments = GetAt(self, mai_PlayerFloat_Segments, p);
+        if (segments < 1 || segments > kSegments)
+        {
+            continue;
+        }
+        float h = dt;
+        for (std::int32_t n = segments - 1; n >= 0; --n)
+        {
+            const float left = GetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p)) - h;
+            SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p), left);
+            if (left > 0.0f)
+            {
+                const float a = GetAt(self, maf_PlayerFloat_Value, ValueAt(0, n, p));
+                const float b = GetAt(self, maf_PlayerFloat_Value, ValueAt(1, n, p));
+                float value = a;
+                if (a != b)
+                {
+                    const float total = GetAt(self, maf_PlayerFloat_Total, SegmentAt(n, p));
+                    const float u = std::clamp(1.0f - std::fabs(left / total), 0.0f, 1.0f);
+                    value = (1.0f - u) * a + u * b;
+                }
+                SetAt(self, maf_PlayerFloat_Current, p, value);
+                break;
+            }
+            if (n == 0)
+            {
+                fn_Player_Float_Remove(actor, key);
+                break;
+            }
+            h = -left;
+            SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p), 0.0f);
+            SetAt(self, mai_PlayerFloat_Segments, p, n);
+        }
+    }
+}
+
+void fnf_Player_Float_Get(ObjRef actor, float* out, std::int32_t key)
+{
+    Procedure frame(actor, kModel);
+    const std::int32_t entry = EntryOf(frame.instance(), key);
+    *out = entry >= 0 ? GetAt(frame.instance(), maf_PlayerFloat_Current, entry) : 0.0f;
+}
+
+void fni_Player_Float_Has(ObjRef actor, std::int32_t* out, std::int32_t key)
+{
+    Procedure frame(actor, kModel);
+    *out = frame.instance() && EntryOf(frame.instance(), key) >= 0 ? 1 : 0;
+}
+
+void fn_Player_Float_Clear(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    for (std::int32_t i = 0; i < kEntries; ++i)
+    {
+        SetAt(frame.instance(), mai_PlayerFloat_Key, i, 0);
+    }
+    Set(frame.instance(), mi_PlayerFloat_Count, 0);
+}
+
+void fn_Player_Float_Reset(ObjRef actor)
+{
+    fn_Player_Float_Clear(actor);
+}
+
+void fn_Gravity_FromFloat(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    const std::int32_t entry = EntryOf(frame.instance(), kGravityKey);
+    if (frame.instance() && entry >= 0)
+    {
+        const MATH_Vector gravity{0.0f, 0.0f, GetAt(frame.instance(), maf_PlayerFloat_Current, entry)};
+        AI_Dyn_SetGravity(frame.object(), &gravity);
+    }
 }
 
 void fn_Sequence_Step(ObjRef actor, std::int32_t state)

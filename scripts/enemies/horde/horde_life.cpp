@@ -28,6 +28,7 @@
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
@@ -206,7 +207,8 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Object, kGameStateKey}, KeySpec{type::Model, kSpawnPointModelKey},
          KeySpec{type::Function, kUpdate0Key}, KeySpec{type::Function, kUpdate4Key},
          KeySpec{type::Model, Weapon::kModelKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
-         KeySpec{type::Model, kHitEffectModelKey}});
+         KeySpec{type::Model, kHitEffectModelKey}, KeySpec{type::Object, DialogManager::kObjectKey},
+         KeySpec{type::Model, kPlayerStandInModelKey}});
     keys.Refresh();
     return keys;
 }
@@ -232,6 +234,12 @@ float CountDown(float value, float t)
     }
     const float left = value - t;
     return left < 0.0f ? 0.0f : left;
+}
+
+float Progress(OBJ_GameObject* object)
+{
+    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
+    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
 }
 
 MATH_Vector UnitXY(MATH_Vector v)

@@ -24,10 +24,13 @@ inline constexpr std::uint32_t kHeadLookAtKey = 0x13016C5B;
 inline constexpr std::uint32_t kEmptyKey = 0x130170C7;
 inline constexpr std::uint32_t kEntryKey = 0x13016C61;
 inline constexpr std::uint32_t kMessagesKey = 0x13016C62;
+inline constexpr std::uint32_t kFightKey = 0x13016C87;
 inline constexpr std::uint32_t kFreeKey = 0x13016C88;
 inline constexpr std::uint32_t kDownKey = 0x13016C89;
 // The hit-effect objects the actor places on its victims run this model.
 inline constexpr std::uint32_t kHitEffectModelKey = 0x1301409F;
+// A hurt from an object of this model counts as the main actor's.
+inline constexpr std::uint32_t kPlayerStandInModelKey = 0x057CCBB2;
 // The spawn points of the Horde run this model; the location set-up reads their bytes 4 and 8.
 inline constexpr std::uint32_t kSpawnPointModelKey = 0x13016CA7;
 // The registry places of the thirteen functions, from the rewind watcher on, fixed by the game: the
@@ -224,9 +227,7 @@ inline constexpr VarRow kVars[] = {
     {"mo_HitEffectTemplate", type::Object, 2412},
     {"mi_InteractValue", type::Int, 2416},
     {"mai_Seq_State", type::Int, 2424, Storage::PlainRun, 5},
-    // stand-in: the fight behaviour is not built yet; its reference starts empty, so that an actor whose
-    // action chooses it stops its track 2.
-    {"mfn_Behaviour_Fight", type::Function, 2448},
+    {"mfn_Behaviour_Fight", type::Function, 2448, Storage::Scalar, 1, 0, kFightKey},
     {"mo_LastInteractor", type::Object, 2456},
     {"mb_NoPath", type::Int, 2460},
     {"mai_Seq_Action", type::Int, 2468, Storage::PlainRun, 35},
@@ -306,6 +307,7 @@ inline constexpr KeyRow kKeys[] = {
     {kEmptyKey, "engages an active actor (track 2)"},
     {kEntryKey, "the spawn entry (track 2)"},
     {kMessagesKey, "the message handler (event 9)"},
+    {kFightKey, "turns, walks, runs, charges, strikes and approaches round the target (track 2)"},
     {kFreeKey, "the free behaviour (track 2)"},
     {kDownKey, "falls, knock-downs and death (track 2)"},
 };

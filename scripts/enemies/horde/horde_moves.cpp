@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
@@ -90,12 +91,6 @@ bool Reaches(ObjRef actor, ObjRef target)
     return reach != 0;
 }
 
-// The progress ratio of the current action: player 0's frame over its frame count (0 without one).
-float Progress(OBJ_GameObject* object)
-{
-    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
-    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
-}
 
 // The turn record towards the layout slot, and the turn value m it gives.
 float TurnRecord(AI_Instance* self)
@@ -221,6 +216,311 @@ void fni_Move_WantReposition(ObjRef actor, std::int32_t* out, std::int32_t actio
     AI_Grid_SnapToCell(&to, &end);
     const bool short_ = stop.x != end.x || stop.y != end.y;
     *out = short_ && stop.x == 1.0f ? 0 : 1;
+}
+
+namespace
+{
+constexpr std::int32_t kNoChoice = -1;
+
+// The ways the actor may take out of its place: towards side A (109), side B (108) and forward (a move).
+struct Ways
+{
+    bool a = true;
+    bool b = true;
+    bool f = true;
+};
+
+// A side-step towards a closed side, or a move with the front closed.
+bool Barred(const Ways& ways, std::int32_t choice)
+{
+    return (choice == 109 && !ways.a) || (choice == 108 && !ways.b) || (IsMove(choice) && !ways.f);
+}
+
+Ways OpenWays(AI_Instance* self, OBJ_GameObject* object, ObjRef actor, float h)
+{
+    Ways ways;
+    if (AI_Col_HasReport(object, kWallContact) != 0)
+    {
+        MATH_Vector normal{};
+        AI_Col_GetReportNormal(object, kWallContact, &normal);
+        const float c = COL_Cross(Get(self, mv_Forward), COL_Mul(normal, -1.0f)).z;
+        if (c < -0.523599f)
+        {
+            ways.a = false;
+        }
+        else if (c > 0.523599f)
+        {
+            ways.b = false;
+        }
+        else
+        {
+            ways.f = false;
+        }
+    }
+    std::int32_t free = 0;
+    Disciple::fnb_Grid_IsCellFree(actor, &free, Get(self, mi_Cell_SideA));
+    ways.a = ways.a && free != 0;
+    Disciple::fnb_Grid_IsCellFree(actor, &free, Get(self, mi_Cell_SideB));
+    ways.b = ways.b && free != 0;
+    Disciple::fnb_Grid_IsCellFree(actor, &free, Get(self, mi_Cell_Ahead));
+    if ((free == 0 && Get(self, mb_IgnoreFrontCell) == 0) || h < 2.25f)
+    {
+        ways.f = false;
+    }
+    return ways;
+}
+
+std::int32_t BestIdle(ObjRef actor)
+{
+    std::int32_t idle = -1;
+    Action_GetBest_Idle(actor, &idle);
+    return idle;
+}
+
+// The side-step away from a point to avoid: ahead moves, the sides step; a barred or missing choice ends
+// the avoidance with the idle.
+std::int32_t AvoidStep(ObjRef actor, AI_Instance* self, const Ways& ways, std::int32_t move)
+{
+    const MATH_Vector away = COL_Sub(Get(self, mv_Avoid_Point), Get(self, mv_Position));
+    const std::int32_t side = Classify(actor, Get(self, mv_Forward), away, 1);
+    const std::int32_t choice = side == 1 ? move : side == 3 ? 108 : side == 4 ? 109 : kNoChoice;
+    if (choice == kNoChoice || Barred(ways, choice))
+    {
+        Set(self, mi_Avoid_State, 0);
+        return BestIdle(actor);
+    }
+    Set(self, mi_Avoid_State, 2);
+    return choice;
+}
+
+// The side-step away from a bumped actor, towards an open side, or on with a coin's chance.
+std::int32_t BumpStep(ObjRef actor, AI_Instance* self, const Ways& ways, std::int32_t move)
+{
+    const MATH_Vector away = COL_Sub(Get(self, mv_Bump_Point), Get(self, mv_Position));
+    const std::int32_t side = Classify(actor, Get(self, mv_Forward), away, 1);
+    std::int32_t choice = kNoChoice;
+    if (side == 3 || side == 4)
+    {
+        const bool open = side == 3 ? ways.a : ways.b;
+        const std::int32_t step = side == 3 ? 109 : 108;
+        if (open)
+        {
+            choice = ways.f && AI_Rand_Int(0, 2) == 0 ? move : step;
+        }
+        else if (ways.f)
+        {
+            choice = move;
+        }
+    }
+    else if (ways.a && ways.b)
+    {
+        choice = AI_Rand_Int(0, 2) == 0 ? 108 : 109;
+    }
+    else
+    {
+        choice = ways.a ? 109 : ways.b ? 108 : kNoChoice;
+    }
+    if (choice == kNoChoice)
+    {
+        Set(self, mi_Bump_State, 0);
+        return BestIdle(actor);
+    }
+    Set(self, mi_Bump_State, 2);
+    return choice;
+}
+
+// The unit direction between two points; zero for equal points.
+MATH_Vector Unit(const MATH_Vector& from, const MATH_Vector& to)
+{
+    MATH_Vector out{};
+    const MATH_Vector d = COL_Sub(to, from);
+    if (!IsZero(d))
+    {
+        AI_Vec_Normalize(&d, &out);
+    }
+    return out;
+}
+
+bool NearZero(const MATH_Vector& v)
+{
+    return std::fabs(v.x) <= 0.1f && std::fabs(v.y) <= 0.1f && std::fabs(v.z) <= 0.1f;
+}
+
+struct ChoiceInput
+{
+    ObjRef actor;
+    ObjRef target;
+    AI_Instance* self;
+    OBJ_GameObject* object;
+    std::int32_t action;
+    float h;
+    float m;
+    float e;
+    float r;
+    std::int32_t move;
+    Ways ways;
+};
+
+// The choice by the action that plays (no choice: -1).
+std::int32_t ByCurrentAction(const ChoiceInput& in)
+{
+    const bool movePlays = IsMove(in.action) && AI_Act_IsActionEnded(in.object) == 0;
+    const bool step108 = Playing(in.object, 108);
+    const bool step109 = Playing(in.object, 109);
+    if (movePlays)
+    {
+        if (in.r <= 0.65f)
+        {
+            return kNoChoice;
+        }
+        if (InBand(in.actor, in.target, 21, 80))
+        {
+            return in.move;
+        }
+        if (in.m == 0.0f)
+        {
+            return kNoChoice;
+        }
+        if (std::fabs(Get(in.self, mf_Turn_Dot)) < 0.825467f)
+        {
+            return in.m > 0.0f ? 108 : 109;
+        }
+        if (!Reaches(in.actor, in.target))
+        {
+            return in.move;
+        }
+        return NearZero(Get(in.self, mv_AttackOffset)) ? BestIdle(in.actor) : in.move;
+    }
+    if (step108 || step109)
+    {
+        if (in.r <= 0.5f)
+        {
+            return kNoChoice;
+        }
+        const MATH_Vector at = Get(in.self, mv_TargetPos);
+        const float k = COL_Dot(Unit(at, Get(in.self, mv_Dest_Snapped)), Unit(at, Get(in.self, mv_Position)));
+        if (k < 0.0f)
+        {
+            return step109 ? 109 : 108;
+        }
+        if (in.e > 0.087266f && in.ways.f && InBand(in.actor, in.target, 21, 80) && in.move != -1)
+        {
+            return in.move;
+        }
+        return in.m >= 0.0f ? 108 : 109;
+    }
+    if (in.ways.f && !Reaches(in.actor, in.target))
+    {
+        return in.move;
+    }
+    return in.m < 0.0f ? 109 : in.m > 0.0f ? 108 : kNoChoice;
+}
+
+// The choice of the layout slot's side when nothing else chose.
+std::int32_t BySlot(const ChoiceInput& in)
+{
+    if (Get(in.self, mi_Layout_Slot) == 0 && in.ways.f && !Reaches(in.actor, in.target))
+    {
+        return in.move;
+    }
+    const float side = Get(in.self, mf_Layout_ResultB);
+    return side < -0.75f ? 109 : side > 0.75f ? 108 : kNoChoice;
+}
+
+// The steps after a first choice: barred choices dropped, the last chance of a move, the idle.
+std::int32_t Settle(const ChoiceInput& in, std::int32_t choice)
+{
+    if (Barred(in.ways, choice))
+    {
+        choice = kNoChoice;
+    }
+    if (choice == kNoChoice && in.ways.f)
+    {
+        const bool movePlays = IsMove(in.action) && AI_Act_IsActionEnded(in.object) == 0;
+        if (InBand(in.actor, in.target, movePlays ? 21 : 22, 80))
+        {
+            choice = in.move;
+        }
+    }
+    return choice == kNoChoice || Barred(in.ways, choice) ? BestIdle(in.actor) : choice;
+}
+
+// The first choice: the only open way, an avoidance or bump side-step, a move towards an unreachable
+// target, else by the action that plays; a barred side-step falls back to the move, then the slot's side.
+std::int32_t FirstChoice(const ChoiceInput& in)
+{
+    const Ways& w = in.ways;
+    if (w.a && !w.b && !w.f)
+    {
+        return 109;
+    }
+    if (w.b && !w.a && !w.f)
+    {
+        return 108;
+    }
+    if (w.f && !w.a && !w.b && in.move != -1)
+    {
+        return in.move;
+    }
+    if (Get(in.self, mi_Avoid_State) == 1)
+    {
+        const std::int32_t choice = AvoidStep(in.actor, in.self, w, in.move);
+        if (choice != kNoChoice)
+        {
+            return choice;
+        }
+    }
+    if (Get(in.self, mi_Bump_State) == 1)
+    {
+        const std::int32_t choice = BumpStep(in.actor, in.self, w, in.move);
+        if (choice != kNoChoice)
+        {
+            return choice;
+        }
+    }
+    std::int32_t choice = kNoChoice;
+    std::int32_t fight = 0;
+    fni_Behaviour_IsFight(in.actor, &fight);
+    std::int32_t reach = 0;
+    fni_Attack_CanReach(in.actor, &reach, in.target, 0, fight);
+    if (w.f && !Playing(in.object, 108) && !Playing(in.object, 109) && reach == 0)
+    {
+        choice = in.move;
+    }
+    else
+    {
+        choice = ByCurrentAction(in);
+    }
+    if ((choice == 108 && !w.b) || (choice == 109 && !w.a))
+    {
+        choice = in.move;
+    }
+    if (IsMove(choice) && !w.f)
+    {
+        choice = kNoChoice;
+    }
+    return choice != kNoChoice ? choice : BySlot(in);
+}
+} // namespace
+
+void fni_Move_ChooseAction(ObjRef actor, std::int32_t* out, std::int32_t action)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    *out = -1;
+    if (!self)
+    {
+        return;
+    }
+    ChoiceInput in{.actor = actor, .target = Get(self, mo_Target), .self = self, .object = frame.object(),
+                   .action = action};
+    in.h = DistanceSqXY(PositionOf(in.target), Get(self, mv_Position));
+    in.m = TurnRecord(self);
+    in.e = std::fabs(in.m) * (in.h < 9.0f ? std::fmax(in.h / 9.0f, 0.85f) : 1.0f);
+    in.r = Progress(in.object);
+    fni_Move_GetAction(actor, &in.move, in.h, in.m);
+    in.ways = OpenWays(self, in.object, actor, in.h);
+    *out = Settle(in, FirstChoice(in));
 }
 
 void fni_Direction_Classify(ObjRef, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b, std::int32_t sides)

@@ -30,6 +30,8 @@ void fni_Action_IsMove(ObjRef actor, std::int32_t* out, std::int32_t action);
 void fnv_Ray_GetHitPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& vector);
 // Whether the actor should move round its target now (wide: the wider band); the turn record kept.
 void fni_Move_WantReposition(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t wide);
+// The action that moves the actor round its target: a side-step to an open side, a move, or the idle.
+void fni_Move_ChooseAction(ObjRef actor, std::int32_t* out, std::int32_t action);
 // A touched actor (miscellaneous flag 2) answers yes; unless stopAtFirst it is told of the bump during an
 // attack, or its position becomes the point to side-step from.
 void fni_Body_CheckBump(ObjRef actor, std::int32_t* out, std::int32_t stopAtFirst);

@@ -34,6 +34,8 @@ enum KeyIndex
     kWeaponModel,
     kSpawnerModel,
     kHitEffectModel,
+    kDialogManager,
+    kPlayerStandInModel,
     kKeyCount,
 };
 // The cache, refreshed.
@@ -51,6 +53,8 @@ bool FightManagerPresent();
 
 // A timer counted down by the frame time: one at 0 or below stays; one that passes below 0 becomes 0.
 float CountDown(float value, float t);
+// The progress ratio of the current action: player 0's frame over its frame count (0 without one).
+float Progress(OBJ_GameObject* object);
 // The vector's horizontal unit direction; (0, 0, 0) for a vertical or zero one.
 MATH_Vector UnitXY(MATH_Vector v);
 // The squared horizontal distance between the points.

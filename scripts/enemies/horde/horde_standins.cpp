@@ -286,6 +286,11 @@ void fn_TargetVelocity_Record(ObjRef actor, const MATH_Vector& velocity)
     Log("Horde::fn_TargetVelocity_Record", actor, {velocity.x, velocity.y, velocity.z});
 }
 
+void fn_TargetVelocity_Reset(ObjRef actor, const MATH_Vector& velocity)
+{
+    Log("Horde::fn_TargetVelocity_Reset", actor, {velocity.x, velocity.y, velocity.z});
+}
+
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point)
 {
     Procedure frame(actor, kModel);
@@ -423,37 +428,24 @@ void fn_SlowMotion_CheckRelease(ObjRef actor)
     Log("Horde::fn_SlowMotion_CheckRelease", actor);
 }
 
-void fn_Player_Float_Tick(ObjRef actor)
+void fn_SlowMotion_Start(ObjRef actor)
 {
-    Log("Horde::fn_Player_Float_Tick", actor);
+    Log("Horde::fn_SlowMotion_Start", actor);
 }
 
-void fn_Player_Float_Reset(ObjRef actor)
+void fn_SlowMotion_Push(ObjRef actor, float duration, float factor)
 {
-    Procedure frame(actor, kModel);
-    Log("Horde::fn_Player_Float_Reset", actor);
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kFloatParameters); ++i)
-    {
-        SetAt(frame.instance(), mai_PlayerFloat_Key, i, 0);
-    }
+    Log("Horde::fn_SlowMotion_Push", actor, {duration, factor});
 }
 
-void fn_Gravity_FromFloat(ObjRef actor)
+void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, float factor)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_Gravity_FromFloat", actor);
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kFloatParameters); ++i)
-    {
-        if (GetAt(self, mai_PlayerFloat_Key, i) == kGravityKey)
-        {
-            MATH_Vector gravity{};
-            AI_Dyn_GetGravity(frame.object(), &gravity);
-            gravity.z = GetAt(self, maf_PlayerFloat_Current, i);
-            AI_Dyn_SetGravity(frame.object(), &gravity);
-            return;
-        }
-    }
+    Log("Horde::fn_SlowMotion_SetEntry", actor, {static_cast<double>(index), duration, factor});
+}
+
+void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed)
+{
+    Log("Horde::fn_SlowMotion_Sync", actor, {static_cast<double>(first), speed});
 }
 
 void fn_Push_Update(ObjRef actor)
@@ -470,6 +462,59 @@ void fni_Entry_GetAction(ObjRef actor, std::int32_t* out, std::int32_t set)
 {
     Log("Horde::fni_Entry_GetAction", actor, {static_cast<double>(set)});
     *out = 23;
+}
+
+void Attack_DoCharge(ObjRef actor, std::int32_t* out)
+{
+    Log("Horde::Attack_DoCharge", actor);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::Attack_DoCharge"));
+}
+
+void fni_Target_IsLineBlocked(ObjRef actor, std::int32_t* out)
+{
+    Log("Horde::fni_Target_IsLineBlocked", actor);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Target_IsLineBlocked"));
+}
+
+void fn_Approach_Start(ObjRef actor)
+{
+    Log("Horde::fn_Approach_Start", actor);
+}
+
+void fn_Approach_End(ObjRef actor, ObjRef object, std::int32_t startIdle)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    Log("Horde::fn_Approach_End", actor, {static_cast<double>(object), static_cast<double>(startIdle)});
+    if (!self)
+    {
+        return;
+    }
+    fn_Dest_SetKind(actor, 1);
+    Set(self, mi_PathStatus, 0);
+    Set(self, mo_ApproachObject, kNoObject);
+    Set(self, mv_Approach_Dest, MATH_Vector{});
+    fn_Target_Set(actor, object);
+    if (startIdle != 0)
+    {
+        std::int32_t idle = -1;
+        Action_GetBest_Idle(actor, &idle);
+        fn_Action_Set(actor, idle, -1, 1, 1);
+    }
+}
+
+void fni_Approach_ShouldLeave(ObjRef actor, std::int32_t* out)
+{
+    Log("Horde::fni_Approach_ShouldLeave", actor);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Approach_ShouldLeave", 1.0));
+}
+
+void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float damage, std::int32_t mask,
+                         std::int32_t always)
+{
+    Log("Horde::fni_Wall_CheckCrash",
+        actor, {static_cast<double>(object), damage, static_cast<double>(mask), static_cast<double>(always)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Wall_CheckCrash"));
 }
 
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor)
@@ -524,38 +569,6 @@ void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits)
     *out = (Get(frame.instance(), mi_SetupFlags) & bits) != 0 ? 1 : 0;
 }
 
-void fni_GetInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fni_GetInfo", actor, {static_cast<double>(flags)});
-    *out = 0;
-    if (flags & 0x1)
-    {
-        *out = Get(self, mi_InfoFlag1);
-    }
-    else if (flags & 0x2)
-    {
-        *out = Get(self, mi_HitPoints);
-    }
-    else if (flags & 0x4)
-    {
-        *out = Get(self, mi_HitPointsMax);
-    }
-    else if (flags & 0x10)
-    {
-        *out = Get(self, mi_AlliedType);
-    }
-    else if (flags & 0x80)
-    {
-        *out = Get(self, mb_SpawnHold);
-    }
-    else if (flags & 0x8000)
-    {
-        *out = Get(self, mi_HitPoints) <= Get(self, mi_HitPointsLow) ? 1 : 0;
-    }
-}
-
 void fn_HitPoints_Set(ObjRef actor, std::int32_t value)
 {
     Procedure frame(actor, kModel);
@@ -597,6 +610,11 @@ void fn_Bump_SetPoint(ObjRef actor, const MATH_Vector& point)
 void fn_WeaponTrail_Update(ObjRef actor, std::int32_t slot, std::int32_t state)
 {
     Log("Horde::fn_WeaponTrail_Update", actor, {static_cast<double>(slot), static_cast<double>(state)});
+}
+
+void fn_WeaponTrail_Set(ObjRef actor, std::int32_t slot, std::int32_t kind)
+{
+    Log("Horde::fn_WeaponTrail_Set", actor, {static_cast<double>(slot), static_cast<double>(kind)});
 }
 
 void Reaction_Slide(ObjRef actor, std::int32_t a, std::int32_t b, const MATH_Vector& direction, float time,

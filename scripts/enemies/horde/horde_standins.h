@@ -1,6 +1,6 @@
 // stand-in: the rest of the Horde (its mode switch and life-cycle steps, target records, turning, hits,
-// animation speed, slow motion, timed floats, displacements, charge and approach, entry, free and down
-// behaviours, actor communication and message handler) is not built yet. Each procedure here logs its call
+// animation speed, slow motion, displacements, charge and approach, entry, free and down
+// behaviours and message handler) is not built yet. Each procedure here logs its call
 // in the player stand-ins' log (talvan_calllog.h) while a test records and does the least that the
 // model's own tables state.
 #pragma once
@@ -27,6 +27,8 @@ void fn_Self_Refresh(ObjRef actor);
 // Asks the combat manager's layout for a slot round the target every frame.
 void fn_Layout_Update(ObjRef actor);
 void fn_TargetVelocity_Record(ObjRef actor, const MATH_Vector& velocity);
+// Fills the target's velocity history with one value.
+void fn_TargetVelocity_Reset(ObjRef actor, const MATH_Vector& velocity);
 
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point);
 // Faces the look direction at once.
@@ -53,18 +55,29 @@ void fn_Boost_Update(ObjRef actor);
 void fn_HeadModifier_Set(ObjRef actor, ObjRef head, std::int32_t a, std::int32_t b);
 void fn_SlowMotion_Update(ObjRef actor);
 void fn_SlowMotion_CheckRelease(ObjRef actor);
+void fn_SlowMotion_Start(ObjRef actor);
+void fn_SlowMotion_Push(ObjRef actor, float duration, float factor);
+void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, float factor);
+void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed);
 
-void fn_Player_Float_Tick(ObjRef actor);
-// The four keys free.
-void fn_Player_Float_Reset(ObjRef actor);
-// The gravity's z := key 4's current value, when the key is present.
-void fn_Gravity_FromFloat(ObjRef actor);
 
 void fn_Push_Update(ObjRef actor);
 void fn_FreeZone_Update(ObjRef actor);
 // Action 23.
 void fni_Entry_GetAction(ObjRef actor, std::int32_t* out, std::int32_t set);
 
+// No contact in front (a test may set the answer).
+void Attack_DoCharge(ObjRef actor, std::int32_t* out);
+// The line to the target is not blocked (a test may set the answer).
+void fni_Target_IsLineBlocked(ObjRef actor, std::int32_t* out);
+void fn_Approach_Start(ObjRef actor);
+// No approach object, no approach destination, the object as the target; with startIdle the best idle.
+void fn_Approach_End(ObjRef actor, ObjRef object, std::int32_t startIdle);
+// Leave the watch (a test may set the answer).
+void fni_Approach_ShouldLeave(ObjRef actor, std::int32_t* out);
+// Nothing crashed (a test may set the answer).
+void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float damage, std::int32_t mask,
+                         std::int32_t always);
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor);
 void fn_FX_Impact(ObjRef actor, std::int32_t kind, std::int32_t mask, float strength, float spread);
 void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t immediate);
@@ -75,8 +88,6 @@ void fn_Fall_Die(ObjRef actor, std::int32_t action, float duration);
 void fn_GridSnap_Request(ObjRef actor);
 // Whether the set-up flags have any of the bits.
 void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits);
-// Bits 1, 2, 4, 0x10, 0x80 and 0x8000 from the block; 0 for the others.
-void fni_GetInfo(ObjRef actor, std::int32_t* out, std::int32_t flags);
 
 // The hit points and their ratio to the maximum.
 void fn_HitPoints_Set(ObjRef actor, std::int32_t value);
@@ -86,6 +97,8 @@ void fn_HitWindow_Close(ObjRef actor, std::int32_t slot);
 // Unless a side-step from a bump is under way: the bump point, its timer (2.5 s) and the request.
 void fn_Bump_SetPoint(ObjRef actor, const MATH_Vector& point);
 void fn_WeaponTrail_Update(ObjRef actor, std::int32_t slot, std::int32_t state);
+// slot -1: every slot; kind 1 shows the trail, 2 fades it.
+void fn_WeaponTrail_Set(ObjRef actor, std::int32_t slot, std::int32_t kind);
 void Reaction_Slide(ObjRef actor, std::int32_t a, std::int32_t b, const MATH_Vector& direction, float time,
                     float speed, float distance);
 

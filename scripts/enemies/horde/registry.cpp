@@ -21,6 +21,7 @@ constexpr Row kRows[] = {
     {kFirstPosition + 7, kEmptyKey, bhv_Empty},
     {kFirstPosition + 8, kEntryKey, bhv_Entry},
     {kFirstPosition + 9, kMessagesKey, bhv_Messages},
+    {kFirstPosition + 10, kFightKey, bhv_Fight},
     {kFirstPosition + 11, kFreeKey, bhv_Free},
     {kFirstPosition + 12, kDownKey, bhv_Down},
 };

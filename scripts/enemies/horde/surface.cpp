@@ -6,6 +6,9 @@
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_comm.h"
+#include "scripts/enemies/horde/horde_displace.h"
+#include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
@@ -50,6 +53,12 @@ constexpr SurfaceRow kRows[] = {
      { fn_Player_Float_Set(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)); }},
     {"Horde::fn_Player_Float_Move", [](ObjRef a, int k) { fn_Player_Float_Move(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Horde::fn_Player_Float_Remove", AtIndex<fn_Player_Float_Remove>},
+    {"Horde::fn_Player_Float_Tick", Plain<fn_Player_Float_Tick>},
+    {"Horde::fn_Player_Float_Update", Plain<fn_Player_Float_Update>},
+    {"Horde::fnf_Player_Float_Get", AskIndex<float, fnf_Player_Float_Get>},
+    {"Horde::fni_Player_Float_Has", AskIndex<std::int32_t, fni_Player_Float_Has>},
+    {"Horde::fn_Player_Float_Clear", Plain<fn_Player_Float_Clear>},
+    {"Horde::fn_Gravity_FromFloat", Plain<fn_Gravity_FromFloat>},
     {"Horde::fn_Sequence_Step", AtIndex<fn_Sequence_Step>},
     {"Horde::fn_Place", [](ObjRef a, int k) { fn_Place(a, HostileVector(k), HostileVector(k + 1)); }},
     {"Horde::fn_Orient_Set", [](ObjRef a, int k) { fn_Orient_Set(a, HostileVector(k), HostileInt(k)); }},
@@ -195,11 +204,60 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          fni_Move_WantReposition(a, &out, HostileInt(k), HostileInt(k + 1));
      }},
+    {"Horde::fni_Move_ChooseAction", AskIndex<std::int32_t, fni_Move_ChooseAction>},
     {"Horde::fni_Body_CheckBump", AskIndex<std::int32_t, fni_Body_CheckBump>},
     {"Horde::fn_Msg_Bump", [](ObjRef a, int k) { fn_Msg_Bump(a, Other(a, k), HostileVector(k)); }},
     {"Horde::fn_Dest_SetKind", AtIndex<fn_Dest_SetKind>},
     {"Horde::fn_Path_Stop", Plain<fn_Path_Stop>},
     {"Horde::fni_Path_IsActive", Ask<fni_Path_IsActive>},
+    {"Horde::fnm_ActorComm",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         request.i1 = HostileInt(k + 1);
+         AI_Message reply{};
+         fnm_ActorComm(a, &reply, &request);
+     }},
+    {"Horde::fni_IsInterruptible", Ask<fni_IsInterruptible>},
+    {"Horde::fni_CanReact", Ask<fni_CanReact>},
+    {"Horde::fni_Action_Check_Watching_GoOut",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Action_Check_Watching_GoOut(a, &out, HostileInt(k), HostileFloat(k));
+     }},
+    {"Horde::fni_GetInfo", AskIndex<std::int32_t, fni_GetInfo>},
+    {"Horde::fni_Interact_TurnToInteractor", Ask<fni_Interact_TurnToInteractor>},
+    {"Horde::fn_Look_ResetWeight", AtIndex<fn_Look_ResetWeight>},
+    {"Horde::fn_Anim_ResetFrequency", AtIndex<fn_Anim_ResetFrequency>},
+    {"Horde::fn_VelocityHistory_Fill", [](ObjRef a, int k) { fn_VelocityHistory_Fill(a, HostileVector(k)); }},
+    {"Horde::fn_Push_Reset", Plain<fn_Push_Reset>},
+    {"Horde::fni_Push_IsActive", Ask<fni_Push_IsActive>},
+    {"Horde::fn_Hurt_Receive",
+     [](ObjRef a, int k)
+     {
+         AI_Message hurt{};
+         hurt.sender = Other(a, k);
+         hurt.f1 = HostileFloat(k);
+         hurt.i1 = HostileInt(k);
+         hurt.i2 = HostileInt(k + 1);
+         hurt.id = 1;
+         std::int32_t out = 0;
+         fn_Hurt_Receive(a, &out, hurt);
+     }},
+    {"Horde::fn_Hurt_ApplyDamage",
+     [](ObjRef a, int k) { fn_Hurt_ApplyDamage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_Hurt_React", Ask<fn_Hurt_React>},
+    {"Horde::fn_Reaction_Request", AtIndex<fn_Reaction_Request>},
+    {"Horde::fn_BoostEnd_Spawn", Plain<fn_BoostEnd_Spawn>},
+    {"Horde::fn_Charger_BoostFall", Plain<fn_Charger_BoostFall>},
+    {"Horde::fn_HitStop", [](ObjRef a, int k) { fn_HitStop(a, HostileFloat(k)); }},
+    {"Horde::fn_Hurt_Sparks",
+     [](ObjRef a, int k) { fn_Hurt_Sparks(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_HitEffect_Show", WithObject<fn_HitEffect_Show>},
+    {"Horde::fn_Hurt_PelvisEffect", Plain<fn_Hurt_PelvisEffect>},
     // The combat manager's grid line scan, which the Horde's choices call.
     {"Combat_Manager::fnv_ScanGrid_Line",
      [](ObjRef a, int k)

@@ -60,6 +60,17 @@ TEST_F(AnimationNativeTest, TheSecondaryIndexIsSetWhileATransitionNamesAnAction)
     animation->transition.action = ACT_NONE;
 }
 
+TEST_F(AnimationNativeTest, TheAuxiliaryByteKeepsTheValuesLowByte)
+{
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    EXPECT_EQ(ANI_Get(actor)->auxByte, 0) << "a new animation's byte is clear";
+    AI_Ani_SetAuxByte(actor, 2);
+    EXPECT_EQ(ANI_Get(actor)->auxByte, 2);
+    AI_Ani_SetAuxByte(actor, 0x1FF);
+    EXPECT_EQ(ANI_Get(actor)->auxByte, 0xFF);
+    AI_Ani_SetAuxByte(nullptr, 1);
+}
+
 TEST_F(AnimationNativeTest, FramesReadBackAndStopAtTheEnd)
 {
     OBJ_GameObject* actor = Actor(LoadKit(false));
@@ -176,6 +187,7 @@ TEST_F(AnimationNativeTest, PlayersLayersAndSlotsOutsideTheirRangeChangeNothing)
         EXPECT_EQ(AI_Ani_ResetLayers(object), 0);
         EXPECT_EQ(AI_Ani_IsBlending(object), 0);
         EXPECT_EQ(AI_Ani_HasSecondaryIndex(object), 0);
+        AI_Ani_SetAuxByte(object, 3);
         EXPECT_EQ(AI_Ani_GetChannelObject(object, 255), nullptr);
         EXPECT_EQ(AI_Ani_GetChannelVisualObject(object, 0, -1), nullptr);
         EXPECT_EQ(AI_Act_GetLayerAction(object), -1);

@@ -3,6 +3,7 @@
 // values.
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aicamera.h"
+#include "engine/ai/natives/aicolrays.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
 #include "engine/base/matrixrotation.h"
@@ -144,6 +145,28 @@ TEST_F(AiCameraTest, TheSweepStepsAndStopsBeforeTheFirstTouch)
         EXPECT_FLOAT_EQ(out.y, c.expectedY);
         EXPECT_EQ(out.x, 0.0f);
     }
+}
+
+// A merged object keeps the world it was loaded from, whose tables run nothing: its rays go to the current
+// world, where the hit is also read back.
+TEST_F(AiCameraTest, ARayOfAMergedObjectMeetsTheCurrentWorld)
+{
+    WOR_World* own = WOR_World_New();
+    WOR_World_Init(own, 64, true);
+    OBJ_GameObject* caster = m_scene.AddMover({0, 0, 0}, 0.5f);
+    OBJ_GameObject* wall = m_scene.Add({MakeBoxElement({-5, 5, -5}, {5, 6, 5})}, Placement({0, 0, 0}));
+    caster->world = own;
+    caster->passBits |= OBJ_STATE_MERGED;
+    const MATH_Vector start{0, 0, 0};
+    const MATH_Vector ray{0, 10, 0};
+    EXPECT_EQ(AI_Col_RayCastVector(caster, &start, &ray, -1, 0, 0, nullptr), wall);
+    MATH_Vector hit{};
+    AI_Col_GetLastHitPoint(caster, &hit);
+    EXPECT_FLOAT_EQ(hit.y, 5.0f);
+    EXPECT_EQ(AI_Col_RayCastVectorLimited(caster, &start, &ray, -1, 0, 0, wall, 0.0f, 0.0f), nullptr)
+        << "the skipped wall lets the ray through";
+    caster->world = m_scene.world;
+    WOR_World_Destroy(own);
 }
 
 TEST_F(AiCameraTest, TheSweepRefusesWhatWouldNeverEnd)

@@ -2,6 +2,7 @@
 // the player's listener pattern and objects removed while the AI still names them.
 #include "engine/ai/aicontext.h"
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/objlists.h"
@@ -42,6 +43,19 @@ int Target()
     g_log.push_back("target");
     return AI_kCompiledResult;
 }
+// The object whose event the function hears, as it sees it.
+std::vector<OBJ_GameObject*> g_raisedBy;
+int HearsWho()
+{
+    g_raisedBy.push_back(AI_EventObject);
+    return AI_kCompiledResult;
+}
+OBJ_GameObject* g_raisedInside = nullptr;
+int RaisesInside()
+{
+    AI_RaiseEvent(g_raisedInside, 3);
+    return HearsWho();
+}
 int Jumps()
 {
     g_log.push_back("jumps");
@@ -56,6 +70,8 @@ protected:
     void TearDown() override
     {
         g_log.clear();
+        g_raisedBy.clear();
+        g_raisedInside = nullptr;
         g_code = AI_kCompiledResult;
         ENG_UniverseInstance = nullptr;
         AiRunTest::TearDown();
@@ -281,6 +297,25 @@ TEST_F(FlowTest, ThePlayersTrack2BehaviourHearsItsOwnEnterAndLeave)
     EXPECT_EQ(g_log, std::vector<std::string>{"target"});
 }
 
+// A listener runs as its own object: it learns from the event object which of those it watches raised the
+// event, the one of an event raised within another while that one runs, and nothing once both are over.
+TEST_F(FlowTest, AListenerLearnsWhichObjectRaisedTheEvent)
+{
+    AI_Function* hears = Compiled(HearsWho);
+    OBJ_GameObject* listener = Object(Tracks({}));
+    AI_Instance* firstInstance = Tracks({});
+    OBJ_GameObject* first = Object(firstInstance);
+    OBJ_GameObject* second = Object(Tracks({}));
+    Events(firstInstance, {nullptr, nullptr, nullptr, Compiled(RaisesInside)});
+    AI_Flow_SetEventListener(listener, first, 3, hears);
+    AI_Flow_SetEventListener(listener, second, 3, hears);
+    g_raisedInside = second;
+    EXPECT_EQ(AI_RaiseEvent(first, 3), 1);
+    EXPECT_EQ(g_raisedBy, (std::vector<OBJ_GameObject*>{second, first, first}))
+        << "the second's listener inside the first's own function, then the first's own and its listener";
+    EXPECT_EQ(AI_EventObject, nullptr);
+}
+
 TEST_F(FlowTest, TheFramePhaseWrapsWithTheCounter)
 {
     OBJ_GameObject* object = Object(Tracks({}));
@@ -327,35 +362,45 @@ TEST_F(FlowTest, SlotsAndStateByte)
     EXPECT_EQ(AI_Inst_IsModel(object, nullptr), 0);
 }
 
+// Whether its world is loaded or being closed (no longer among the loaded ones while its objects go one
+// by one), a removed object leaves the listener arrays of the objects still there.
 TEST_F(FlowTest, ARemovedObjectLeavesListenerArraysAndSlot2)
 {
-    AI_Function* e = Compiled(Logs);
-    AI_Instance* observedInstance = Tracks({e});
-    OBJ_GameObject* observed = Object(observedInstance);
-    WOR_World* world = World();
-    WOR_Table_Push(&world->allObjects, observed);
-    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-    LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world));
-    AI_Instance* universe = Tracks({e});
-    ENG_UniverseInstance = universe;
-    OBJ_GameObject* universeObject = Object(universe);
-    OBJ_GameObject* gone = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
-    gone->extended->ai = Tracks({e});
-    gone->secondFlags |= OBJ_SF_PRESENT;
-    gone->thirdFlags |= AI_kObjPlaced;
-    AI_Flow_SetEventListener(gone, observed, 0, e);
-    AI_Flow_SetEventListener(gone, universeObject, 0, e);
-    AI_Glob_SetObject(gone, 2);
-    gone->extended->ai = nullptr;
-    OBJ_GameObject_Remove(gone, 0);
-    EXPECT_EQ(AI_Listeners(observedInstance)[0].listener, nullptr);
-    EXPECT_EQ(AI_Listeners(observedInstance)[0].function, nullptr);
-    EXPECT_EQ(AI_Listeners(universe)[0].listener, nullptr);
-    EXPECT_EQ(AI_Glob_GetObject(2), nullptr);
-    // The events that would have reached the removed object touch nothing freed.
-    EXPECT_EQ(AI_RaiseEvent(observed, 0), 1);
-    EXPECT_TRUE(g_log.empty());
-    MEM_PairArray_Free(&ENG_LoadedWorlds);
-    WOR_Table_Remove(&world->allObjects, observed);
+    for (const bool closing : {false, true})
+    {
+        SCOPED_TRACE(closing ? "its world being closed" : "its world loaded");
+        AI_Function* e = Compiled(Logs);
+        AI_Instance* observedInstance = Tracks({e});
+        OBJ_GameObject* observed = Object(observedInstance);
+        WOR_World* world = World();
+        WOR_Table_Push(&world->allObjects, observed);
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        if (!closing)
+        {
+            LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world));
+        }
+        AI_Instance* universe = Tracks({e});
+        ENG_UniverseInstance = universe;
+        OBJ_GameObject* universeObject = Object(universe);
+        OBJ_GameObject* gone = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+        gone->extended->ai = Tracks({e});
+        gone->secondFlags |= OBJ_SF_PRESENT;
+        gone->thirdFlags |= AI_kObjPlaced;
+        gone->world = closing ? world : nullptr;
+        AI_Flow_SetEventListener(gone, observed, 0, e);
+        AI_Flow_SetEventListener(gone, universeObject, 0, e);
+        AI_Glob_SetObject(gone, 2);
+        gone->extended->ai = nullptr;
+        OBJ_GameObject_Remove(gone, 0);
+        EXPECT_EQ(AI_Listeners(observedInstance)[0].listener, nullptr);
+        EXPECT_EQ(AI_Listeners(observedInstance)[0].function, nullptr);
+        EXPECT_EQ(AI_Listeners(universe)[0].listener, nullptr);
+        EXPECT_EQ(AI_Glob_GetObject(2), nullptr);
+        // The events that would have reached the removed object touch nothing freed.
+        EXPECT_EQ(AI_RaiseEvent(observed, 0), 1);
+        EXPECT_TRUE(g_log.empty());
+        MEM_PairArray_Free(&ENG_LoadedWorlds);
+        WOR_Table_Remove(&world->allObjects, observed);
+    }
 }
 } // namespace

@@ -52,8 +52,6 @@ CollisionWorld::~CollisionWorld()
     WOR_CurrentWorld = nullptr;
 }
 
-namespace
-{
 void FillCollisionSet(OBJ_GameObject* object, const std::vector<COL_Element*>& elements)
 {
     OBJ_CreateCollisionMap(object);
@@ -66,7 +64,6 @@ void FillCollisionSet(OBJ_GameObject* object, const std::vector<COL_Element*>& e
         ++elements[i]->useCount;
     }
 }
-} // namespace
 
 OBJ_GameObject* CollisionWorld::AddMover(const MATH_Vector& position, float radius,
                                          std::uint32_t extraIdentity,

@@ -39,6 +39,8 @@ struct CollisionWorld
 // CollisionWorld::Add's object in another world (a scene's, which frees it with its other objects).
 OBJ_GameObject* AddCollisionObject(WOR_World* world, const std::vector<COL_Element*>& elements,
                                    const MATH_Matrix& matrix, float extent = 1000.0f, std::uint32_t extraIdentity = 0);
+// Gives the object (of identity 0x2000 | 0x100) a collision set of the elements, their use counts taken.
+void FillCollisionSet(OBJ_GameObject* object, const std::vector<COL_Element*>& elements);
 // The test context at the start of a pass of the world: no reports, nothing noted, the first iteration, no
 // element or face under test (an earlier test's may have gone with its world).
 void StartTestContext(WOR_World* world);

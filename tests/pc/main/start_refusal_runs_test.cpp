@@ -2,6 +2,8 @@
 // a backend or sound output that does not exist or cannot start, two games in one game folder, no sound
 // driver. A refused start leaves no crash marker, so the next start asks no safe-mode question.
 #include "tests/pc/main/game_folder.h"
+#include "scripts/camera/universe_model.h"
+#include "tools/ai/aimodeldesc.h"
 #include "tools/ai/aiwriter.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demodata.h"
@@ -115,16 +117,13 @@ TEST(AdverseRuns, ABackendOrSoundOutputThatCannotBeHadIsRefusedBeforeTheMarker)
 // the first world load; the game runs and ends normally.
 TEST(AdverseRuns, AUniverseWhoseVariablesFileIsEmptyStillRuns)
 {
-    constexpr std::uint32_t kUniverseModel = 0x7A000002;
-    constexpr std::uint32_t kUniverseVariables = 0x7A000003;
-    constexpr std::uint32_t kOwnVariables = 0x7A0000F0;
+    const scripts::ModelDescription& model = scripts::Universe::kModel;
+    constexpr std::uint32_t kOwnVariables = scripts::kOwnKeyFirst + 0xF0F0;
     GameFolder game;
     tvm_tools::BigArchive archive = tvm_tools::DemoEngineArchive();
-    ItemOf(archive, kUniverseVariables).bytes.clear();
-    ItemOf(archive, tvm_tools::kDemoUniverseKey).bytes =
-        tvm_tools::WriteAiInstanceFile(kUniverseModel, kOwnVariables);
-    tvm_tools::AiVariablesFile own;
-    own.variables = {tvm_tools::AiScalar("frames", 33, {7})};
+    ItemOf(archive, model.variablesKey).bytes.clear();
+    ItemOf(archive, tvm_tools::kDemoUniverseKey).bytes = tvm_tools::WriteAiInstanceFile(model.key, kOwnVariables);
+    const tvm_tools::AiVariablesFile own = tvm_tools::AiOwnVariablesFromDescription(model, {{"Univ_Difficulty", 2}});
     tvm_tools::BigItem ownItem;
     ownItem.bytes = tvm_tools::LayOutAiVariables(own, tvm_tools::AiLayout::Full).bytes;
     archive.fatBlocks.back().push_back(

@@ -60,7 +60,7 @@ namespace
 constexpr std::uint32_t kDemoCrate = 0x0E000204;
 constexpr std::uint32_t kDemoBall = 0x0E000205;
 
-const std::string kListLine = "===========================Loading WOL: 0XF000001===========================\n";
+const std::string kListLine = "===========================Loading WOL: 0XB015CEA===========================\n";
 
 // An archive key as the dumps and traces write it.
 std::string KeyText(std::uint32_t key)

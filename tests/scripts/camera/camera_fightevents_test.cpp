@@ -2,10 +2,12 @@
 // reactions, the interval between two of them, the main actor's state slow motions with and without the
 // ramp, the end of a state slow motion, and event 64's view that only global slot 1 takes back. Seeded
 // with 1 (as the harness starts every test), the generator's first draw is 41 / 32767, below every chance
-// of frequency 3.
+// of frequency 3. A generated foe taken as the focus and as an event's object is destroyed mid-run, and
+// nothing of the camera names it in the frames after (the sanitizer sees any read of the freed block).
 #include "scripts/camera/camera_fightreaction.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "platform/crtrand.h"
@@ -21,6 +23,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
+#include "tests/support/fighter_models.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@ using namespace scripts;
 
 namespace
 {
+constexpr std::uint32_t kFoeKey = 0x5C001030;
 constexpr auto kInsertFrequency = VarOf<std::int32_t>(Universe::kVars, "Univ_CameraInsertFrequency");
 
 class CameraFightEventsTest : public CameraScene
@@ -38,7 +42,9 @@ protected:
     void SetUp() override
     {
         CameraScene::SetUp();
-        LoadCameraScene(kAtA, {}, {{.key = Combat_Manager::kObjectKey, .model = &Combat_Manager::kModel}});
+        LoadCameraScene(kAtA, {},
+                        {{.key = Combat_Manager::kObjectKey, .model = &Combat_Manager::kModel},
+                         {.key = kFoeKey, .model = &fighter_models::kTestFighter, .at = {3.0f, 0.0f, 0.0f}}});
         cam = AI_InstanceOfObject(camera);
         Set(cam, Camera::mo_MainActor, Ref(actor));
         Set(cam, Camera::mv_MainActorPosition, MATH_Vector{});
@@ -66,6 +72,24 @@ protected:
         AI_Message reply;
         Camera::fnm_ProcessFightEvent(Ref(camera), &reply, &event);
         return reply.id;
+    }
+    std::int32_t Request(std::int32_t id, ObjRef sender)
+    {
+        AI_Message request;
+        AI_Msg_Reset(&request);
+        request.id = id;
+        request.sender = sender;
+        AI_Message reply;
+        Camera::fnm_ProcessRequest(Ref(camera), &reply, &request);
+        return reply.id;
+    }
+    // A foe the level generates from the placed one, as spawners do.
+    OBJ_GameObject* Generated()
+    {
+        OBJ_GameObject* foe = AI_Obj_Duplicate(Placed(kFoeKey), {3.0f, 1.0f, 0.0f}, nullptr);
+        EXPECT_NE(foe, nullptr);
+        EXPECT_NE(foe->identityFlags & OBJ_ID_GENERATED, 0u);
+        return foe;
     }
     void Frequency(std::int32_t l) { Set(camera::GameState(), kInsertFrequency, l); }
     // The placement and its reaction ended, as the special cut's end leaves them.
@@ -225,4 +249,84 @@ TEST_F(CameraFightEventsTest, TheLookAtPointFollowsTheEvent)
     EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Place_SightPoint).z, point.z);
 }
 
+// Event 33 names its actor in the second object field: a near shot (the parameter becomes 2, focal 1.6) of
+// an actor whose probe reaches 4, seeded below 0.6; refused with two foes framed, with a short probe and
+// with a parameter of its own.
+TEST_F(CameraFightEventsTest, Event33ShootsOneFoeWhoseProbeReachesFour)
+{
+    Frequency(3);
+    struct Case
+    {
+        const char* what;
+        std::int32_t foes;
+        double probe;
+        std::int32_t parameter;
+        std::int32_t reply;
+    };
+    const Case cases[] = {
+        {"one foe", 1, 5.0, 0, 33},
+        {"two foes", 2, 5.0, 0, Camera::kUnhandledAnswer},
+        {"a probe short of 4", 1, 3.9, 0, Camera::kUnhandledAnswer},
+        {"a parameter of its own", 1, 5.0, 1, Camera::kUnhandledAnswer},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EndPlacement();
+        Set(cam, Camera::mf_Fight_LastReactionTime, -1.0f);
+        Set(cam, Camera::mi_Fight_FoeCount, c.foes);
+        Talvan::SetStandInAnswer("Enemies::fnf_GetProbeDistance", c.probe);
+        crt_srand(1);
+        AI_Message event;
+        AI_Msg_Reset(&event);
+        event.id = 33;
+        event.sender = Ref(zoneA);
+        event.object = Ref(zoneB);
+        event.i1 = c.parameter;
+        AI_Message reply;
+        Camera::fnm_ProcessFightEvent(Ref(camera), &reply, &event);
+        EXPECT_EQ(reply.id, c.reply);
+        if (c.reply == 33)
+        {
+            EXPECT_EQ(Get(cam, Camera::mi_Fight_EventKind), 33);
+            EXPECT_EQ(Get(cam, Camera::mi_Fight_EventParam), 2) << "the near shot";
+            EXPECT_EQ(Get(cam, Camera::mo_Fight_EventObject), Ref(zoneB)) << "the second object field";
+            EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Focal), 1.6f);
+            EXPECT_EQ(Get(cam, Camera::mb_Place_Static), 0);
+        }
+        else
+        {
+            EXPECT_EQ(Get(cam, Camera::mi_Fight_EventKind), -1);
+        }
+    }
+}
+
+TEST_F(CameraFightEventsTest, AGeneratedFoeDestroyedAsFocusAndEventObjectIsForgotten)
+{
+    Frames(4);
+    OBJ_GameObject* foe = Generated();
+    OBJ_GameObject* other = Generated();
+    const ObjRef gone = Ref(foe);
+    ASSERT_EQ(Request(201, Ref(other)), 201);
+    ASSERT_EQ(Request(202, Ref(other)), 202);
+    ASSERT_EQ(Request(201, gone), 201);
+    ASSERT_EQ(Get(cam, Camera::mo_Focus_Object), gone);
+    Frequency(3);
+    crt_srand(1);
+    ASSERT_EQ(Event(72, gone), 72);
+    ASSERT_EQ(Get(cam, Camera::mo_Fight_EventObject), gone);
+    Frames(10);
+    // The foe that was the focus before goes first: the camera still watches it, and keeps what it names.
+    AI_Obj_Destroy(other);
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(Get(cam, Camera::mo_Focus_Object), gone);
+
+    AI_Obj_Destroy(foe);
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(Get(cam, Camera::mo_Focus_Object), kNoObject);
+    EXPECT_EQ(Get(cam, Camera::mb_Focus_Active), 0);
+    EXPECT_EQ(Get(cam, Camera::mo_Fight_EventObject), kNoObject);
+    Frames(30);
+    EXPECT_EQ(Event(78, gone), Camera::kUnhandledAnswer) << "the end event of a reaction whose object left";
+}
 } // namespace

@@ -6,6 +6,7 @@
 #include "scripts/camera/camera_freecam_mode.h"
 
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/reports.h"
 #include "engine/world/world.h"
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_model.h"
@@ -46,9 +47,6 @@ TEST_F(CameraFreeCamSceneTest, AWallOnTheFirstSpotMakesTheSearchTakeTheFirstFree
 {
     Frames(8);
     ASSERT_TRUE(Track2Runs(Camera::kModeFreeCamKey));
-    // Rays go to the caster's own world; a merged scene's loaded world keeps no active table (the engine's
-    // world holds its objects), so the search's caster casts in the engine's world, where the wall stands.
-    Placed(kSlaveKey)->world = WOR_CurrentWorld;
     const float toWall = 30.0f * 0.017453f;
     const MATH_Vector target = Get(cam, Camera::mv_FreeCam_OutTarget);
     const MATH_Vector direction{9.0f * std::cos(toWall), 9.0f * std::sin(toWall), 0.0f};
@@ -78,7 +76,6 @@ TEST_F(CameraFreeCamSceneTest, AWallOnTheFirstSpotMakesTheSearchTakeTheFirstFree
         EXPECT_NEAR(std::atan2(at.y - target.y, at.x - target.x), c.angle * 0.017453f, 1e-3f);
         wall->secondFlags &= ~0x40000u;
     }
-    Placed(kSlaveKey)->world = SceneWorld();
     EXPECT_EQ(Diagnosed("Camera : Initial Position Collision : Need to find a better position"), 2);
 }
 
@@ -101,6 +98,23 @@ TEST_F(CameraFreeCamSceneTest, TheZoomStickMovesTheDistanceWithinTheZonesLimits)
         }
         EXPECT_FLOAT_EQ(last, stick > 0.0f ? 4.0f : -2.0f) << "the maximum, or the minimum the auto zoom pulls to";
     }
+    // A ceiling touching the outer sphere stops the zoom out where it stands (the push is dropped, as the
+    // stick reader gives it again each frame it is held); once the ceiling is gone the stick zooms out again.
+    WOR_World* world = WOR_CurrentWorld;
+    world->reports[0] = {.object = outer, .normal = {0.0f, 0.0f, -1.0f}, .flags = COL_RF_CEILING | COL_RF_FACE};
+    const float held = Get(cam, Camera::mf_FreeCam_Distance);
+    for (const std::uint32_t reports : {1u, 0u})
+    {
+        world->reportCount = reports;
+        for (int i = 0; i < 60; ++i)
+        {
+            Set(cam, Camera::mb_LookStickYActive, 1);
+            Set(cam, Camera::mf_LookStickY, 1.0f);
+            Camera::fn_FreeCam_ComputePosition(Ref(camera), 0);
+            ASSERT_TRUE(reports == 0 || Get(cam, Camera::mf_FreeCam_Distance) <= held) << i;
+        }
+    }
+    EXPECT_GT(Get(cam, Camera::mf_FreeCam_Distance), held);
 }
 
 // The camera orbits on L round the target: a target that walks away drags the camera's direction behind

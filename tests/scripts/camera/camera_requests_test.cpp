@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace scripts;
 
 namespace
@@ -171,16 +173,54 @@ TEST_F(CameraRequestsTest, Request204SlowsTimeAndSchedulesTheFocusShot)
     EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Time), 10.8f);
 
     Camera::fn_DelayedPlacement_Update(Ref(camera));
-    EXPECT_TRUE(StandInCalls("Camera::fn_Place_SpecialCandidates").empty()) << "not yet";
+    EXPECT_EQ(Get(cam, Camera::mi_Place_Kind), 51) << "not yet";
     Set(cam, Camera::mf_PlayTime, 10.8f);
     Camera::fn_DelayedPlacement_Update(Ref(camera));
-    EXPECT_EQ(StandInCalls("Camera::fn_Place_SpecialCandidates").size(), 1u);
-    // The shot's candidates are not built yet: the special event ends, and its slow motion goes back.
+    // Without a focus object the shot has no candidate: the special event ends, and its slow motion goes
+    // back.
     EXPECT_EQ(Get(cam, Camera::mi_Place_Kind), 1);
     EXPECT_EQ(Get(cam, Camera::mb_SlowMo_Free), 1);
     EXPECT_EQ(Get(cam, Camera::mi_SlowMo_Kind), 1);
     EXPECT_EQ(SlowMotionOwner(), kNoObject);
     EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), 1.0f);
+}
+
+// Request 207 asks for a cut to a high shot behind the focus along the asked sight: one spot 7.2 above
+// the focus and 3 back, looking down that sight; without a focus nothing is found, and the close focus
+// ends either way.
+TEST_F(CameraRequestsTest, Request207CutsToAShotBehindTheFocus)
+{
+    Set(cam, Camera::mb_DynamicPlacements, 1);
+    Set(cam, Camera::mv_MainActorPosition, MATH_Vector{1.0f, 2.0f, 0.5f});
+    Set(cam, Camera::mf_Cand_Roll, 0.0f);
+    for (const bool focus : {false, true})
+    {
+        SCOPED_TRACE(focus ? "a focus" : "none");
+        Ask(205, focus ? Ref(far) : kNoObject);
+        AI_Message request;
+        AI_Msg_Reset(&request);
+        request.id = 207;
+        request.vec2 = {0.0f, 1.0f, 0.0f};
+        AI_Message reply;
+        Camera::fnm_ProcessRequest(Ref(camera), &reply, &request);
+        EXPECT_EQ(reply.id, 207);
+        EXPECT_EQ(Get(cam, Camera::mi_Focus_State), 1);
+        EXPECT_EQ(Get(cam, Camera::mb_Place_Active), focus ? 1 : 0) << "a cut, in force at once";
+        EXPECT_EQ(Get(cam, Camera::mi_Place_Kind), focus ? 52 : 0);
+        if (!focus)
+        {
+            EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Cand_ChosenPosition).y, 2.0f) << "the main actor's place, untouched";
+            continue;
+        }
+        const MATH_Vector at = Get(cam, Camera::mv_Place_Position);
+        EXPECT_FLOAT_EQ(at.x, 0.0f);
+        EXPECT_FLOAT_EQ(at.y, 77.0f) << "3 back from the focus at 80";
+        EXPECT_FLOAT_EQ(at.z, 9.2f);
+        const MATH_Vector sight = Get(cam, Camera::mv_Place_Sight);
+        EXPECT_NEAR(sight.z / sight.y, -0.4f, 1e-5f) << "down the asked sight";
+        EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Focal), 0.0f) << "0: the shot keeps the current view";
+        EXPECT_EQ(Get(cam, Camera::mb_Place_Static), 0);
+    }
 }
 
 TEST_F(CameraRequestsTest, TheDelayedFocusShotTakesTheChosenCandidate)
@@ -190,21 +230,20 @@ TEST_F(CameraRequestsTest, TheDelayedFocusShotTakesTheChosenCandidate)
     std::int32_t ok = 0;
     Camera::fn_Place_CommitDirect(Ref(camera), &ok, 51, 0.5f);
     EXPECT_EQ(ok, 1);
-    Talvan::SetStandInAnswer("Camera::fn_Place_SpecialCandidates", 1.0);
-    Set(cam, Camera::mv_Cand_ChosenPosition, MATH_Vector{1.0f, 2.0f, 3.0f});
-    Set(cam, Camera::mv_Cand_ChosenSight, MATH_Vector{0.0f, 1.0f, 0.0f});
-    Set(cam, Camera::mf_Cand_Roll, 0.0f);
     Set(cam, Camera::mf_PlayTime, 11.0f);
     Camera::fn_DelayedPlacement_Update(Ref(camera));
     EXPECT_EQ(Get(cam, Camera::mb_Place_Active), 1);
     EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Time), -1.0f);
-    EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Place_Position).z, 3.0f);
+    // High above the focus at (0, 80, 2), 3.4 to 3.7 out, one of the two spots 15 degrees off its facing.
+    const MATH_Vector at = Get(cam, Camera::mv_Place_Position);
+    EXPECT_FLOAT_EQ(at.z, 9.0f);
+    const float out = std::hypot(at.x, at.y - 80.0f);
+    EXPECT_GE(out, 3.4f);
+    EXPECT_LE(out, 3.7f);
+    EXPECT_EQ(GetAt(cam, Camera::mai_Cand_Priority, Get(cam, Camera::mi_Place_ChosenIndex)), 1);
     EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Focal), 1.6f);
     EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_TimeScale), 0.2f);
     EXPECT_EQ(Get(cam, Camera::mb_Place_Static), 0);
-    const std::vector<std::vector<double>> asked = StandInCalls("Camera::fn_Place_SpecialCandidates");
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], (std::vector<double>{51, static_cast<double>(Ref(far)), static_cast<double>(Ref(far))}));
 
     Camera::fn_EndSpecialEvent(Ref(camera));
     Camera::fn_Place_CommitDirect(Ref(camera), &ok, 52, 0.5f);

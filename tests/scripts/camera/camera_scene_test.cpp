@@ -686,7 +686,9 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     EXPECT_EQ(Obj(camera, "mo_Place_Subject"), Obj(camera, "mo_MainActor"));
     EXPECT_EQ(Int(camera, "mi_Place_Kind"), 2) << "an idle placement";
     EXPECT_EQ(Int(camera, "mb_Place_Active"), 1) << "a cut: in force at once";
-    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_Focal"), 1.4f);
+    // The cut took the committed field of view (1.4) when it started, in the same frame, and the actor shot
+    // follows its subject from then on without one.
+    EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_Focal"), -1.0f);
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_TimeScale"), -1.0f);
     EXPECT_EQ(Int(camera, "mb_Place_Static"), 0);
     const float committed = var<float>(camera, "mf_Place_Time");

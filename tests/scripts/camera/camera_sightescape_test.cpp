@@ -1,7 +1,7 @@
 // The free camera's escape from a blocked view: a wall between the main actor's head and the camera moves
-// it to a side probe with a transition (a zone that forbids the escape keeps it), the camera inside the
-// actor counts as blocked, and the probe choice: the usable scores, the mirrored pairs, the reach of the
-// camera's ray and the last resort.
+// it to a side probe with a transition, or at once to the first usable probe after a jump from below (a
+// zone that forbids the escape keeps it), the camera inside the actor counts as blocked, and the probe
+// choice: the usable scores, the mirrored pairs, the reach of the camera's ray and the last resort.
 #include "scripts/camera/camera_sightescape.h"
 
 #include "engine/ai/natives/aiobjplace.h"
@@ -48,9 +48,6 @@ TEST_F(CameraSightEscapeTest, AWallBetweenHeadAndCameraMovesItToASideProbe)
 {
     Frames(8);
     ASSERT_TRUE(Track2Runs(Camera::kModeFreeCamKey));
-    // Rays go to the caster's own world; a merged scene's loaded world keeps no active table, so the camera
-    // casts in the engine's world, where the wall stands.
-    camera->world = WOR_CurrentWorld;
     const float toCamera = 30.0f * 0.017453f;
     AddCollisionObject(WOR_CurrentWorld, {MakeBoxElement({-0.3f, -1.0f, -5.0f}, {0.3f, 1.0f, 10.0f})},
                        Placement({4.0f * std::cos(toCamera), 4.0f * std::sin(toCamera), 0.0f}, toCamera), 2.0f);
@@ -60,11 +57,15 @@ TEST_F(CameraSightEscapeTest, AWallBetweenHeadAndCameraMovesItToASideProbe)
         const char* what;
         std::int32_t noEscape;
         bool escapes;
+        std::int32_t jumpBelowStart; // the actor jumped from below the camera's start: a probe taken at once
     };
-    for (const Case& c : {Case{"a zone that forbids the escape", 1, false}, Case{"the free camera", 0, true}})
+    for (const Case& c : {Case{"a zone that forbids the escape", 1, false, 0}, Case{"the free camera", 0, true, 0},
+                          Case{"after a jump from below", 0, true, 1}})
     {
         SCOPED_TRACE(c.what);
         Set(zone, Cam_Zone::mb_NoSightEscape, c.noEscape);
+        Set(cam, Camera::mb_JumpBelowStart, c.jumpBelowStart);
+        Set(cam, Camera::mi_TransitionType, 0);
         Set(cam, Camera::mb_SlaveSpherePlaced, 1);
         Set(cam, Camera::mf_MainActorSpeed, 1.0f);
         Set(cam, Camera::mf_HangStartTime, -1.0f);
@@ -79,12 +80,23 @@ TEST_F(CameraSightEscapeTest, AWallBetweenHeadAndCameraMovesItToASideProbe)
             continue;
         }
         const MATH_Vector to = Get(cam, Camera::mv_WantedPosition);
+        if (c.jumpBelowStart != 0)
+        {
+            const MATH_Vector zero = GetAt(cam, Camera::mav_Probe_EndPoints, 0);
+            EXPECT_TRUE(to.x == zero.x && to.y == zero.y) << "the first probe usable, without a ray test";
+            EXPECT_NE(Get(cam, Camera::mi_TransitionType), 7);
+            const MATH_Vector at = Position();
+            EXPECT_NEAR(at.x, to.x, 1e-4f) << "placed at the probe's end at once";
+            EXPECT_NEAR(at.y, to.y, 1e-4f);
+            EXPECT_EQ(Get(cam, Camera::mb_InstantPlacement), 0) << "the cut is used up";
+            continue;
+        }
         const MATH_Vector one = GetAt(cam, Camera::mav_Probe_EndPoints, 1);
         const MATH_Vector seven = GetAt(cam, Camera::mav_Probe_EndPoints, 7);
         EXPECT_TRUE((to.x == one.x && to.y == one.y) || (to.x == seven.x && to.y == seven.y))
             << "a probe of the first pair, 45 degrees round";
-        EXPECT_EQ(Get(cam, Camera::mi_TransitionType), 7) << "a side probe that the camera sees: a blend";
         EXPECT_GE(Get(cam, Camera::mi_Probe_SweepCount), 2);
+        EXPECT_EQ(Get(cam, Camera::mi_TransitionType), 7) << "a side probe that the camera sees: a blend";
     }
 }
 

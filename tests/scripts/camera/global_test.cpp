@@ -488,6 +488,32 @@ TEST_F(GlobalTest, TheCountersArePackedByHundreds)
     }
 }
 
+TEST_F(GlobalTest, TheTwoFlagSetsKeepTheirBitsApartAndTakeTheBitNumberModulo32)
+{
+    Start();
+    EXPECT_EQ(Global::fn_SetFlagA(Me(), 33), 2) << "bit 1";
+    EXPECT_EQ(Get(self, Global::mi_CheckpointWord1), 2);
+    EXPECT_EQ(Global::fn_SetFlagB(Me(), -1), static_cast<std::int32_t>(0x80000000u)) << "bit 31";
+    EXPECT_EQ(Global::fn_SetFlagB(Me(), 4), 16);
+    EXPECT_EQ(Get(self, Global::mi_CheckpointBits2), static_cast<std::int32_t>(0x80000010u));
+    struct Case
+    {
+        std::int32_t bit;
+        std::int32_t inA;
+        std::int32_t inB;
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{33, 1, 0}, Case{4, 0, 1}, Case{31, 0, 1}, Case{0, 0, 0}})
+    {
+        SCOPED_TRACE(c.bit);
+        std::int32_t a = -1;
+        std::int32_t b = -1;
+        Global::fnb_TestFlagA(Me(), &a, c.bit);
+        Global::fnb_TestFlagB(Me(), &b, c.bit);
+        EXPECT_EQ(a, c.inA);
+        EXPECT_EQ(b, c.inB);
+    }
+}
+
 TEST_F(GlobalTest, TheFlagAgesAndTheCinematicCountAnswers)
 {
     Start();

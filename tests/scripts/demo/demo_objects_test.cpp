@@ -8,11 +8,13 @@
 // whose compiled twin adds its emitter entries; Stagehand, whose compiled twin plays Cue's sequence and
 // grabs the rope.
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"
 #include "scripts/camera/camera_vars.h"
 #include "tools/demo/democamera.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/airun.h"
 #include "engine/base/engclock.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigread.h"
@@ -23,8 +25,11 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
 #include "engine/world/world.h"
+#include "engine/world/worldinfo.h"
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
+#include "platform/dialog.h"
+#include "scripts/camera/universe_model.h"
 #include "scripts/all/tables.h"
 #include "scripts/demo/demofxcube_model.h"
 #include "scripts/demo/demointerface_model.h"
@@ -32,6 +37,7 @@
 #include "scripts/demo/demoprobes_model.h"
 #include "scripts/demo/demoprop.h"
 #include "scripts/demo/demotitle_model.h"
+#include "scripts/demo/demotracer_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
@@ -57,6 +63,7 @@
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demovolumes.h"
+#include "tools/demo/demotracer.h"
 #include "tools/demo/demotracks.h"
 #include <gtest/gtest.h>
 
@@ -227,6 +234,50 @@ TEST_F(DemoObjectsTest, TheClocksCompiledTwinWritesTheGameTime)
     OBJ_GameObject* clock = LoadStartListAiObject(tvm_tools::kDemoClock);
     ExpectCompiledTracks(clock);
     ExpectTheClockShowsTheGameTime(clock);
+}
+
+// The Tracer: its start event, which runs in the frame the list loads, sends menu message 4 once; it counts
+// its frames and traces the count once a second under world 0. At 4 frames a second the first wait starts
+// in frame 1 and runs out in frame 5; the trace names the count after that frame's track 0, and the next
+// wait starts in the same run, so the next trace comes 4 frames later.
+TEST_F(DemoObjectsTest, TheTracerTracesItsFrameCountEverySecondAndSendsTheFirstMenuMessageOnce)
+{
+    namespace tracer = scripts::DemoTracer;
+    OBJ_GameObject* object = LoadStartListAiObject(tvm_tools::kDemoTracer);
+    ExpectCompiledTracks(object);
+    AI_Instance* instance = object->extended->ai;
+    static std::vector<std::pair<int, int>> messages;
+    messages.clear();
+    AI_ShellHooks hooks{};
+    hooks.sendMenuMessage = [](int message, int value)
+    {
+        messages.emplace_back(message, value);
+        return 8;
+    };
+    AI_SetShellHooks(hooks);
+    PLAT_CaptureDebugOutput(true);
+    TIM_Clock.frameTime = 0.25f;
+    ENG_EngineUpdate();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{tracer::kFirstMenuMessage, 0}}), messages);
+    for (int frame = 1; frame < 10; ++frame)
+    {
+        ENG_EngineUpdate();
+    }
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(scripts::Get(instance, tracer::frames), 10);
+    // The other demo objects trace under worlds of their own.
+    std::istringstream output(PLAT_CapturedDebugOutput());
+    std::vector<std::string> traced;
+    for (std::string line; std::getline(output, line);)
+    {
+        if (line.rfind("AI 8005: world 0, ", 0) == 0)
+        {
+            traced.push_back(line);
+        }
+    }
+    EXPECT_EQ(traced, (std::vector<std::string>{"AI 8005: world 0, int 5", "AI 8005: world 0, int 9"}));
+    PLAT_CaptureDebugOutput(false);
+    AI_SetShellHooks({});
 }
 
 TEST_F(DemoObjectsTest, EachStartListRoundGivesBackAllItTookWithTheCompiledTwins)
@@ -568,6 +619,29 @@ TEST_F(DemoManagersTest, TheUniverseAnswersTheGameStateKeyAndTheManagersRaiseIts
                          });
         EXPECT_NE(at, dumped.end()) << "probe " << j;
     }
+}
+
+// The universe is the compiled Universe: its first turn loads the start list, which the demo keeps under
+// the universe's start key, without a world change.
+TEST_F(DemoManagersTest, TheCompiledUniverseLoadsTheStartListAtItsFirstTurn)
+{
+    namespace universe = scripts::Universe;
+    ASSERT_NE(ENG_UniverseInstance, nullptr);
+    const AI_Function* main = ENG_UniverseInstance->model->variables->tracks[0];
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->nodes, nullptr);
+    EXPECT_NE(main->compiled, nullptr);
+    const OBJ_GameObject* tracer = LoadStartListAiObject(tvm_tools::kDemoTracer);
+    ASSERT_NE(tracer, nullptr);
+    EXPECT_EQ(scripts::Get(ENG_UniverseInstance, universe::kLoadedWorld), 0);
+    ENG_EngineUpdate();
+    EXPECT_EQ(scripts::Get(ENG_UniverseInstance, universe::kLoadedWorld), universe::kStartWorldList);
+    EXPECT_EQ(scripts::Get(ENG_UniverseInstance, universe::kRequestedWorld), universe::kStartWorldList);
+    EXPECT_EQ(scripts::Get(ENG_UniverseInstance, universe::kLoadDelay), 0);
+    EXPECT_EQ(WOR_GetListKey(WOR_GetCurrentListIndex()), tvm_tools::kDemoStartList);
+    tracer = SuperWorldObject(tvm_tools::kDemoTracer);
+    ASSERT_NE(tracer, nullptr) << "the list loaded again";
+    EXPECT_EQ(scripts::Get(tracer->extended->ai, scripts::DemoTracer::asked), 1);
 }
 
 // The game's camera in the demo's main world: zone A holds the actor's start, so from the second frame the

@@ -1,3 +1,4 @@
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/world/worldinfo.h"
@@ -220,6 +221,9 @@ TEST_F(GateTest, TheMapSectorTrackAsksTheMenuOnOneFrameInElevenUntilTheSectorIsN
 {
     OBJ_GameObject* gate = Gate(gates::kGate12, {});
     Talvan::SetStandInAnswer("MenuInGame::fn_CurrentSectorChange", 0);
+    // The frame counter wraps at 256, which 11 does not divide: 22 frames from a phase the tests before
+    // left could span the wrap and hold one asking frame only.
+    AI_FrameCounter = 0;
     Frames(22, kFrame);
     EXPECT_EQ(StandInNames(), (std::vector<std::string>{"MenuInGame::fn_CurrentSectorChange",
                                                         "MenuInGame::fn_CurrentSectorChange"}));

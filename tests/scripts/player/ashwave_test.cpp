@@ -1,7 +1,8 @@
 // The Ashwave object: its hits (each object once per wave, at most 25, the damage falling off to 0, never the
 // main actor), its ramp and clock, the start-up only on a made wave (a loaded one stops its track),
-// and the walk of a wave made as the player makes it: start, main behaviour, clock past 1.05 s, vanish,
-// destroyed, with its rings kept out of the update and nothing reading it afterwards.
+// the start-up's rings at their scales with the screen distortion centred on the wave and the main
+// behaviour of its mode, and the walk of a wave made as the player makes it: start, main behaviour, clock
+// past 1.05 s, vanish, destroyed, with its rings kept out of the update and nothing reading it afterwards.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -12,10 +13,12 @@
 #include "scripts/player/ashwave_vars.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
 #include "tests/support/collision_fixture.h"
 #include "tests/support/script_fixture.h"
+#include "tests/support/stored_post_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +30,10 @@ using namespace scripts;
 namespace
 {
 constexpr std::uint32_t kMainAltKey = 0x3D000437;
+constexpr std::uint32_t kMainKey = 0x3D000438;
 constexpr float kFrame = 1.0f / 32.0f;
 int g_mainFrames = 0;
+int g_otherMainFrames = 0;
 
 // What the wave's main behaviour does each frame while it expands.
 int Main()
@@ -38,9 +43,16 @@ int Main()
     Ashwave::fn_AdvanceClock(RefOf(AI_CurObject));
     return 1000;
 }
+// The main behaviour of the other mode, only counted.
+int OtherMain()
+{
+    ++g_otherMainFrames;
+    return 1000;
+}
 
 constexpr VarRow kHolderVars[] = {{"unused", type::Int, 0}};
-constexpr KeyRow kHolderKeys[] = {{kMainAltKey, "the wave's main behaviour (the test's)"}};
+constexpr KeyRow kHolderKeys[] = {{kMainAltKey, "the wave's main behaviour (the test's)"},
+                                  {kMainKey, "the other mode's main behaviour (the test's)"}};
 constexpr ModelDescription kHolder = {
     .name = "WaveMainHolder",
     .key = kOwnKeyFirst + 0x8C,
@@ -54,7 +66,7 @@ constexpr ModelDescription kHolder = {
 class AshwaveTest : public ScriptTest
 {
 protected:
-    AshwaveTest() { m_testRows = {{kAnyPosition, kMainAltKey, Main}}; }
+    AshwaveTest() { m_testRows = {{kAnyPosition, kMainAltKey, Main}, {kAnyPosition, kMainKey, OtherMain}}; }
     void SetUp() override
     {
         ScriptTest::SetUp();
@@ -67,6 +79,7 @@ protected:
         m_previousWorld = WOR_CurrentWorld;
         WOR_CurrentWorld = World();
         g_mainFrames = 0;
+        g_otherMainFrames = 0;
     }
     void TearDown() override
     {
@@ -226,6 +239,64 @@ TEST_F(AshwaveTest, ALoadedWaveOnlyStopsItsTrack)
     EXPECT_EQ(g_mainFrames, 0);
     Frame(kFrame);
     EXPECT_EQ(g_mainFrames, 0);
+}
+
+// Each ring at its own start scale and the core at its scale, the distortion's nine parameters centred on
+// the wave's screen position (no view here: the projection gives the origin), and the mode's behaviour.
+TEST_F(AshwaveTest, TheStartUpScalesTheRingsCentresTheDistortionAndHandsOverToItsModesBehaviour)
+{
+    constexpr float kRingScale[] = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f};
+    for (const std::int32_t mode : {0, 1})
+    {
+        StoredPostEffects post;
+        g_mainFrames = 0;
+        g_otherMainFrames = 0;
+        OBJ_GameObject* loaded = Actor(Ashwave::kModel, false, OBJ_ID_AI);
+        OBJ_GameObject* wave = AI_Obj_Duplicate(loaded, {1.0f, 2.0f, 3.0f}, nullptr);
+        ASSERT_NE(wave, nullptr);
+        AI_Instance* block = AI_InstanceOfObject(wave);
+        for (std::size_t i = 0; i < std::size(kRingScale); ++i)
+        {
+            Set(block, Ashwave::kRingScales[i], kRingScale[i]);
+        }
+        Set(block, Ashwave::mf_CoreScale, 3.0f);
+        Set(block, Ashwave::mi_Mode, mode);
+        Frames(2, kFrame);
+
+        const auto scaleOf = [](OBJ_GameObject* object)
+        {
+            MATH_Vector scale{};
+            MATH_MatrixGetScale(&scale, object->matrices);
+            return scale;
+        };
+        for (std::size_t i = 0; i < std::size(Ashwave::kRings); ++i)
+        {
+            OBJ_GameObject* ring = ObjectOf(Get(block, Ashwave::kRings[i]));
+            ASSERT_NE(ring, nullptr) << i;
+            const MATH_Vector scale = scaleOf(ring);
+            EXPECT_FLOAT_EQ(scale.x, kRingScale[i]) << mode << " ring " << i;
+            EXPECT_FLOAT_EQ(scale.y, kRingScale[i]) << mode << " ring " << i;
+            EXPECT_FLOAT_EQ(scale.z, kRingScale[i]) << mode << " ring " << i;
+            MATH_Vector at{};
+            AI_Obj_GetPosition(ring, &at);
+            EXPECT_FLOAT_EQ(at.z, 3.05f) << "just above the wave";
+        }
+        EXPECT_FLOAT_EQ(scaleOf(m_core).x, 3.0f);
+
+        const MATH_Vector screen = Get(block, Ashwave::mv_ScreenPos);
+        EXPECT_EQ(DISP_IsRenderOptionOn(17), 1);
+        const std::pair<int, float> parameters[] = {{0, 10.0f},           {1, 0.0f}, {2, 0.0f},
+                                                    {3, screen.x - 0.5f}, {4, screen.y - 0.5f},
+                                                    {5, 0.0f},            {6, 0.3f}, {7, 1.0f}, {9, 255.0f}};
+        for (const auto& [number, value] : parameters)
+        {
+            EXPECT_FLOAT_EQ(DISP_GetRenderOptionParam(17, number), value) << mode << " parameter " << number;
+        }
+        EXPECT_EQ(g_mainFrames > 0, mode == 0) << mode;
+        EXPECT_EQ(g_otherMainFrames > 0, mode == 1) << mode;
+        AI_Obj_Destroy(wave);
+        AI_Obj_ClearDestroyedList();
+    }
 }
 
 TEST_F(AshwaveTest, AMadeWaveStartsRunsItsClockPastItsEndAndDestroysItself)

@@ -38,10 +38,15 @@ void TestActionKit::Play(const std::vector<std::pair<std::uint8_t, std::uint16_t
 
 void TestActionKit::EndAction()
 {
-    ANI_AnimData* animation = ANI_Get(m_object);
+    EndAction(m_object);
+}
+
+void TestActionKit::EndAction(OBJ_GameObject* object)
+{
+    ANI_AnimData* animation = ANI_Get(object);
     if (!ANI_HasPlayer(animation->players[0]))
     {
-        animation->players[0] = ANI_CreatePlayer(m_object);
+        animation->players[0] = ANI_CreatePlayer(object);
     }
     animation->players[0]->flags |= ANI_PF_FINISHED;
 }

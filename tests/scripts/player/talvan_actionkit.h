@@ -24,8 +24,9 @@ public:
     // Items given by their flags and script bits; 255 for no loop item. The action has not ended.
     void Play(const std::vector<std::pair<std::uint8_t, std::uint16_t>>& items, std::uint8_t item,
               std::uint8_t loopItem = 255);
-    // The current action has played to its end.
+    // The current action has played to its end (of the kit's object, or of a copy of it).
     void EndAction();
+    static void EndAction(OBJ_GameObject* object);
     // The kit defines the slot with the test's action; the action of the slot (null when empty).
     void Define(std::uint16_t slot);
     ACT_Action* Slot(std::uint16_t slot) const;

@@ -13,6 +13,7 @@
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weaponvars.h"
@@ -252,32 +253,37 @@ TEST_F(TalvanAttackStartTest, TheRiposteStrikesBackOnlyAtABlockedAttacker)
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1000);
 
     OBJ_GameObject* attacker = Actor(fighter_models::kTestFighter, false);
+    MATH_Vector ahead = Sight();
+    AI_Obj_SetPosition(attacker, {2.0f * ahead.x, 2.0f * ahead.y, 0.0f});
     Set(m_instance, Talvan::mo_PresetTarget, RefOf(attacker));
-    for (const auto& [strong, interaction, move] : {std::tuple{1, 315, 10}, std::tuple{0, 314, 9}})
+    Talvan::fn_InitFightMoveTables(m_ref);
+    // The heavy fight move strikes back: 730 (kind 34) when strong, else 729 (kind 33), out of the
+    // transition of the sector ahead.
+    for (const auto& [strong, interaction, kind] : {std::tuple{1, 315, 34}, std::tuple{0, 314, 33}})
     {
         g_heard.clear();
         Talvan::RecordStandIns(true);
         Talvan::fn_Riposte(m_ref, strong);
         std::vector<std::pair<ObjRef, std::int32_t>> interactions;
+        std::vector<const AI_Message*> starts;
         for (const Heard& h : g_heard)
         {
-            if ((h.message.id & 0x100000) != 0)
+            if (h.message.id == kStart)
+            {
+                starts.push_back(&h.message);
+            }
+            else if ((h.message.id & 0x100000) != 0 && h.message.id != kEnd)
             {
                 interactions.emplace_back(h.receiver, h.message.id & 0xFFFFF);
             }
         }
         EXPECT_EQ(interactions, (std::vector<std::pair<ObjRef, std::int32_t>>{{RefOf(attacker), 1},
                                                                               {RefOf(m_manager), interaction}}));
-        std::vector<std::string> names;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            names.push_back(call.name);
-            if (call.name == "fn_PerformFightMove")
-            {
-                EXPECT_EQ(call.values, (std::vector<double>{static_cast<double>(RefOf(attacker)), move, 0, 0}));
-            }
-        }
-        EXPECT_NE(std::find(names.begin(), names.end(), "fn_PerformFightMove"), names.end());
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0]->vec1.z, static_cast<float>(kind));
+        EXPECT_EQ(starts[0]->object, RefOf(attacker));
+        EXPECT_EQ(Get(m_instance, Talvan::mi_AttackKind), kind);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_AttackSector), 0);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1114);
         EXPECT_EQ(Get(m_instance, Talvan::mo_Target), RefOf(attacker));
     }
@@ -292,19 +298,27 @@ TEST_F(TalvanAttackStartTest, TheDeferredKnockDownWaitsForTheProtectedActionAndF
     Talvan::fn_SetAction(m_ref, 300);
     m_kit->Play({{0, 0}, {0, 0}}, 0);
     Set(m_instance, Talvan::mi_HurtInterruptedAction, AI_Act_GetAction(m_player));
+    const auto knockDowns = []
+    {
+        return std::count_if(Talvan::StandInLog().begin(), Talvan::StandInLog().end(),
+                             [](const Talvan::StandInCall& call) { return call.name == "fn_EnterLandingStep1803"; });
+    };
+    Set(m_instance, Talvan::mi_Life, 50);
+    Set(m_instance, Talvan::mi_LifeMax, 100);
     Talvan::fn_ApplyDeferredKnockDown(m_ref, &applied);
     EXPECT_EQ(applied, 0) << "the protected action plays";
-    EXPECT_FALSE(Talvan::StandInCalled("fn_Hurt_Apply"));
+    EXPECT_EQ(knockDowns(), 0);
 
     m_kit->EndAction();
     Talvan::fn_ApplyDeferredKnockDown(m_ref, &applied);
     EXPECT_EQ(applied, 1);
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(Talvan::StandInLog()[0].values,
-              (std::vector<double>{0, static_cast<double>(static_cast<std::int32_t>(0x800001CBu)), -2, 0, 0, 0, 1}));
+    EXPECT_EQ(knockDowns(), 1) << "the knock-down through the landing";
+    EXPECT_EQ(AI_Act_GetAction(m_player) & 0xFFFF, 0x1CB) << "action 459, restarted";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_Life), 50) << "no damage";
     EXPECT_EQ(Get(m_instance, Talvan::mi_HurtInterruptedAction), -2);
     Talvan::fn_ApplyDeferredKnockDown(m_ref, &applied);
     EXPECT_EQ(applied, 0) << "once";
+    EXPECT_EQ(knockDowns(), 1);
 
     // A replaced action lets it fire as well.
     Set(m_instance, Talvan::mi_HurtInterruptedAction, 12345);

@@ -2,7 +2,7 @@
 // on a beam along y at the player's feet: the mount onto a beam or a walkable edge (or none at 80 degrees),
 // the walk by the stick and its idle short of an end that nothing continues, the turn round, the balance
 // pushed by a stick held across until the player drops to hang on that side, the fall when the beam is
-// gone, and the walk's two hooks.
+// gone, the walk's two hooks, and the whole walk from the ground onto the beam until it falls off to hang.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -123,6 +123,15 @@ protected:
     {
         AddEdges({Edge({0.0f, y0, 0.0f}, {0.0f, y1, 0.0f}, {0.0f, 0.0f, 1.0f}, flags)});
     }
+    // On foot at the near end of a beam ahead, the mount on track 1.
+    void BeforeABeam()
+    {
+        Beam(6.0f, -0.3f);
+        Install(1, m_mount);
+        Install(2, m_ground);
+        Talvan::fn_SetState(m_ref, 3);
+        Talvan::fn_SetPlayerState(m_ref, 1031);
+    }
     // On the beam in the beam walk.
     void OnBeam()
     {
@@ -164,11 +173,7 @@ protected:
 
 TEST_F(TalvanBeamTest, WalkingOntoABeamMountsItAndTheBeamWalkTakesOver)
 {
-    Beam(6.0f, -0.3f);
-    Install(1, m_mount);
-    Install(2, m_ground);
-    Talvan::fn_SetState(m_ref, 3);
-    Talvan::fn_SetPlayerState(m_ref, 1031);
+    BeforeABeam();
     Hold(1.0f, 0.0f, kFrame);
     EXPECT_EQ(Track2(), m_orient) << "one orient step onto the beam";
     EXPECT_EQ(Action(), 348);
@@ -364,6 +369,36 @@ TEST_F(TalvanBeamTest, WithNoBeamUnderThePlayerItFalls)
     Hold(0.0f, 0.0f, kFrame);
     EXPECT_EQ(Track2(), m_air);
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1042);
+}
+
+// The beam walk from the ground: walked onto, mounted in one step, stood on, walked along, swayed by a
+// stick held across until the walker falls off to hang from the beam on that side; each hook once.
+TEST_F(TalvanBeamTest, TheWalkFromTheGroundMountsTheBeamWalksItAndSwaysOffToHang)
+{
+    BeforeABeam();
+    Set(m_instance, Talvan::mf_BeamSway, 0.0f);
+    Hold(1.0f, 0.0f, kFrame);
+    ASSERT_EQ(Track2(), m_orient) << "the mount's step";
+    EXPECT_EQ(Action(), 348);
+    Install(1, Compiled(Nothing));
+    Hold(0.0f, 0.0f, 1.0f);
+    ASSERT_EQ(Track2(), m_beamWalk);
+    EXPECT_EQ(Action(), 339) << "standing on the beam";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1501);
+    EXPECT_EQ(g_enters, 1);
+    Hold(1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(Action(), 340) << "walking along it";
+    EXPECT_NEAR(Get(m_instance, Talvan::mf_BeamSway), 0.0f, 0.01f) << "a stick along the beam keeps the balance";
+    Hold(1.0f, 1.6f, 0.5f);
+    EXPECT_EQ(Track2(), m_beamWalk);
+    EXPECT_NEAR(Get(m_instance, Talvan::mf_BeamSway), -0.5f, 0.05f) << "swaying to the stick's side";
+    Hold(1.0f, 1.6f, 0.5f + kFrame);
+    EXPECT_EQ(Track2(), m_hang) << "fallen off to hang from the beam";
+    EXPECT_EQ(Action(), 156);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1073);
+    Hold(0.0f, 0.0f, kFrame); // the leave hook runs as the hang's first frame starts
+    EXPECT_EQ(g_enters, 1);
+    EXPECT_EQ(g_leaves, 1);
 }
 
 } // namespace

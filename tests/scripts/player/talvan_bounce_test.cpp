@@ -1,6 +1,7 @@
 // The bounces off walls: the refusal by a wall the body already touches, the bounce action and its fall,
 // and the push out of a wall ledge.
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
@@ -9,6 +10,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
@@ -107,19 +109,18 @@ TEST_F(TalvanBounceTest, TheBounceTurnsAwayStopsRumblesAndFallsWithTheBounceActi
         const char* what;
         std::int32_t action;
         std::int32_t airborne;
-        double bounceAction;
-        double parameter;
     };
     const Case cases[] = {
-        {"running", 428, 0, static_cast<double>(60 | static_cast<std::int32_t>(0x80000000u)), 58},
-        {"running fast", 419, 0, static_cast<double>(60 | static_cast<std::int32_t>(0x80000000u)), 58},
-        {"airborne", 0, 1, static_cast<double>(433 | static_cast<std::int32_t>(0x80000000u)), 433},
+        {"running", 428, 0},
+        {"running fast", 419, 0},
+        {"airborne", 0, 1},
     };
     Wall(kPlainWall);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Talvan::RecordStandIns(true);
+        Set(m_instance, Talvan::mf_TakeOffHeight, 7.0f);
         AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         Talvan::fn_SetSpeed(m_ref, {0.0f, 5.0f, 0.0f});
         Set(m_instance, Talvan::mi_CurrentAction, c.action);
@@ -127,15 +128,13 @@ TEST_F(TalvanBounceTest, TheBounceTurnsAwayStopsRumblesAndFallsWithTheBounceActi
         Talvan::fn_TryBounceOffWall(m_ref, &out, c.airborne);
         EXPECT_EQ(out, 1);
         const auto& log = Talvan::StandInLog();
-        ASSERT_EQ(log.size(), 2u);
+        ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].name, "FX_Manager::fn_Rumble_Add");
         EXPECT_EQ(log[0].values, (std::vector<double>{1, 0.15f, 180, 180}));
-        EXPECT_EQ(log[1].name, "fn_LeaveGround");
-        EXPECT_EQ(log[1].values[0], c.bounceAction);
-        EXPECT_EQ(log[1].values[3], c.parameter);
-        EXPECT_EQ(log[1].values[4], 16.0);
-        EXPECT_EQ(log[1].values[5], 4.0);
-        EXPECT_EQ(log[1].values[6], 1.0);
+        // Off the wall into the fall, the leaving position kept (option bit 0); the kit test below sees the
+        // bounce's transition played.
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1042);
+        EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_TakeOffHeight), 7.0f);
         EXPECT_EQ(Speed().y, 0.0f);
         MATH_Vector sight{};
         AI_Obj_GetSight(m_player, &sight);
@@ -193,7 +192,9 @@ TEST_F(TalvanBounceKitTest, TheNextItemsBitChoosesTheStandingBounceUnlessRunning
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // Item 1 is the one after item 0; with a loop item 0, item 0 comes after item 1.
+        // The player in the action (which ends the last case's transition); item 1 is the one after item 0,
+        // with a loop item 0, item 0 comes after item 1.
+        Talvan::fn_SetAction(m_ref, c.action);
         kit.Play({{0, c.item == 0 ? std::uint16_t{0} : c.nextBits}, {0, c.item == 0 ? c.nextBits : std::uint16_t{0}}},
                  c.item, c.loopItem);
         Talvan::RecordStandIns(true);
@@ -202,9 +203,7 @@ TEST_F(TalvanBounceKitTest, TheNextItemsBitChoosesTheStandingBounceUnlessRunning
         std::int32_t out = -1;
         Talvan::fn_TryBounceOffWall(m_ref, &out, 0);
         ASSERT_EQ(out, 1);
-        const auto& log = Talvan::StandInLog();
-        ASSERT_EQ(log.size(), 2u);
-        EXPECT_EQ(log[1].values[3], c.parameter);
+        EXPECT_EQ(AI_Act_GetAction(m_player), static_cast<std::int32_t>(c.parameter)) << "the transition first";
     }
 }
 

@@ -62,13 +62,7 @@ protected:
     {
         m_material = {};
         m_material.id = material;
-        WOR_World* world = m_room->world;
-        COL_Report& r = world->reports[world->reportCount++];
-        r = {};
-        r.object = m_player;
-        r.normal = {0.0f, 0.0f, 1.0f};
-        r.flags = COL_RF_GROUND;
-        r.material = &m_material;
+        OnGround(&m_material);
     }
     MATH_Vector Target() const { return GetAt(m_instance, Talvan::mav_BlendToPos, 0); }
     MATH_Vector StepSight() const { return GetAt(m_instance, Talvan::mav_BlendToSight, 0); }

@@ -94,18 +94,6 @@ protected:
     std::int32_t Action() const { return AI_Act_GetAction(m_player) & 0xFFFF; }
     std::int32_t State() const { return Get(m_instance, Talvan::mi_State); }
     std::int32_t SubState() const { return Get(m_instance, Talvan::mi_SubState); }
-    std::vector<std::vector<double>> Calls(const char* name) const
-    {
-        std::vector<std::vector<double>> calls;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == name)
-            {
-                calls.push_back(call.values);
-            }
-        }
-        return calls;
-    }
 
     std::unique_ptr<TestActionKit> m_kit;
 };
@@ -162,13 +150,14 @@ TEST_F(TalvanEntriesTest, EnteringTheFightWhileItRunsDoesNotRestartIt)
     AI_Track& track = m_instance->tracks[Talvan::kBehaviourTrack];
     const AI_Word resumed = track.cursor + 7; // a fight part-way through its run
     track.cursor = resumed;
+    Set(m_instance, Talvan::mi_ComboCountA, 3);
     Talvan::fn_EnterFight(m_ref, 1105, 1);
     EXPECT_EQ(track.cursor, resumed);
     EXPECT_EQ(SubState(), 1105);
-    EXPECT_TRUE(Calls("fn_ResetCombo").empty()) << "the keep flag keeps the combo";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_ComboCountA), 3) << "the keep flag keeps the combo";
     Talvan::fn_EnterFightDefault(m_ref, 1100);
     EXPECT_EQ(track.cursor, resumed);
-    EXPECT_EQ(Calls("fn_ResetCombo").size(), 1u);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_ComboCountA), 0) << "the combo back at its root";
     EXPECT_EQ(Get(m_instance, Talvan::mb_InFight), 1);
 }
 
@@ -284,18 +273,17 @@ TEST_F(TalvanEntriesTest, TheFightIsEnteredInTheSubStateItsActionCallsFor)
         std::int32_t action, attack;
         bool carried, drawn;
         std::int32_t subState;
-        std::int32_t comboAction; // the combo step's action, -3 for no combo step
         std::int32_t action2;     // the action played, -1 not looked at
     };
     const Case cases[] = {
-        {"a requested move without a request is a combo step", 768, 0, false, true, 1113, -2, -1},
-        {"a combo move", 639, 0, false, true, 1113, 639, -1},
-        {"534 without the weapon drawn and a carried object", 534, 0, true, false, 1113, 536, -1},
-        {"535 without a carried object", 535, 0, false, false, 1113, 535, -1},
-        {"the stance return", 522, 0, false, true, 1123, -3, 522},
-        {"action 627", 627, 0, false, true, 1107, -3, 627},
-        {"any other action", 600, 0, false, true, 1100, -3, 600},
-        {"an attack", 600, 1, false, true, 1118, -3, 600},
+        {"a requested move without a request is a combo step", 768, 0, false, true, 1113, -1},
+        {"a combo move", 639, 0, false, true, 1113, -1},
+        {"534 without the weapon drawn and a carried object", 534, 0, true, false, 1113, -1},
+        {"535 without a carried object", 535, 0, false, false, 1113, -1},
+        {"the stance return", 522, 0, false, true, 1123, 522},
+        {"action 627", 627, 0, false, true, 1107, 627},
+        {"any other action", 600, 0, false, true, 1100, 600},
+        {"an attack", 600, 1, false, true, 1118, 600},
     };
     const ObjRef carried = RefOf(Plain());
     for (const Case& c : cases)
@@ -307,15 +295,9 @@ TEST_F(TalvanEntriesTest, TheFightIsEnteredInTheSubStateItsActionCallsFor)
         Talvan::fn_EnterFightWithAttack(m_ref, c.action, c.attack);
         EXPECT_EQ(State(), 10);
         EXPECT_EQ(SubState(), c.subState);
-        const auto steps = Calls("fn_StartComboAttack");
-        if (c.comboAction == -3)
+        if (c.action == 534)
         {
-            EXPECT_TRUE(steps.empty());
-        }
-        else
-        {
-            ASSERT_EQ(steps.size(), 1u);
-            EXPECT_EQ(steps[0], (std::vector<double>{c.carried ? 1.0 : 0.0, 0.0, double(c.comboAction)}));
+            EXPECT_EQ(Action(), 536) << "the carried object's variant of the combo step";
         }
         if (c.action2 >= 0)
         {
@@ -325,7 +307,6 @@ TEST_F(TalvanEntriesTest, TheFightIsEnteredInTheSubStateItsActionCallsFor)
         {
             EXPECT_EQ(Get(m_instance, Talvan::mi_MainWeaponHandPos), 1) << "drawn by the combo's pose";
         }
-        EXPECT_TRUE(Calls("fn_ResetCombo").empty()) << "the shortcuts keep the combo";
     }
 }
 

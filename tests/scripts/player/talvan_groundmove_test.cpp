@@ -1,8 +1,9 @@
 // The player on foot in the probe room, driven by pad 0 through the input reading on track 0: standing,
 // walking and running by the stick, the turn-round at a run and its guard, the ground lost under the feet,
 // and the jump button's take-offs: the standing jump, the roll with nothing to jump to, and the jump at a
-// ledge ahead; the walk from the ground through the air to the hang and back with the hang's hooks; and the
-// pole caught from the ground, climbed, slid down and jumped off.
+// ledge ahead; the walk from the ground through the air to the hang and back with the hang's hooks; the
+// pole caught from the ground, climbed, slid down and jumped off; and the column walked into, caught, climbed
+// step by step and climbed over at its top.
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
@@ -230,6 +231,21 @@ protected:
         TalvanGroundTest::TearDown();
     }
     std::int32_t Action() const { return AI_Act_GetAction(m_player) & 0xFFFF; }
+    // One frame of the pad's input on the floor, walked up against a surface ahead: the collision pass
+    // reports it touched.
+    void Against(COL_SurfaceMaterial& surface, const InputFrame& input)
+    {
+        PlayInput({input});
+        OnFloor();
+        WOR_World* world = m_room->world;
+        COL_Report& touch = world->reports[world->reportCount++];
+        touch = {};
+        touch.object = m_player;
+        touch.normal = {0.0f, -1.0f, 0.0f};
+        touch.flags = COL_RF_WALL;
+        touch.material = &surface;
+        RealFrame(kFrame);
+    }
     std::unique_ptr<TestActionKit> m_kit;
 };
 
@@ -252,16 +268,7 @@ TEST_F(TalvanPoleWalkTest, APoleCaughtFromTheGroundIsClimbedSlidDownAndJumpedOff
     poleSurface.flags = 2;
     InputFrame jump;
     jump.buttons = 1u;
-    PlayInput({jump});
-    OnFloor();
-    WOR_World* world = m_room->world;
-    COL_Report& touch = world->reports[world->reportCount++];
-    touch = {};
-    touch.object = m_player;
-    touch.normal = {0.0f, -1.0f, 0.0f};
-    touch.flags = COL_RF_WALL;
-    touch.material = &poleSurface;
-    RealFrame(kFrame);
+    Against(poleSurface, jump);
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1091) << "the pole is caught on foot";
     for (int i = 0; i < 60 && Track2() != pole; ++i)
     {
@@ -296,11 +303,84 @@ TEST_F(TalvanPoleWalkTest, APoleCaughtFromTheGroundIsClimbedSlidDownAndJumpedOff
     // The jump button lets go, jumping off away from the pole into the fall (the turn-and-drop behaviour it
     // hands track 2 to comes later).
     Hold(0.0f, kFrame, 1u, false);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_EnterFall"));
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "in the air";
     EXPECT_EQ(Action(), 265) << "the jump off";
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1043);
     EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
     EXPECT_EQ(Get(m_instance, Talvan::mi_PoleSlideSound), -2) << "the slide's sound ends on the jump";
+}
+
+using TalvanColumnWalkTest = TalvanPoleWalkTest;
+
+// The column walk: a column on the floor ahead, walked into with the stick forward against its climbable
+// surface and caught, then climbed with the stick up a step at a time (each step's rise is its animation's,
+// which this room does not play: the test lifts the player by the half metre a step climbs), until near the
+// top the player climbs over it onto the block beyond and walks on.
+TEST_F(TalvanColumnWalkTest, AColumnWalkedIntoIsCaughtClimbedStepByStepAndClimbedOver)
+{
+    KeyCache<2> keys({{type::Function, Talvan::kColumnClimbKey}, {type::Function, Talvan::kOrientToObjectKey}});
+    keys.Refresh();
+    AI_Function* climb = keys.Function(0);
+    AI_Function* orient = keys.Function(1);
+    ASSERT_NE(climb, nullptr);
+    // A column of radius 0.05 from the floor to 5 m, its object standing at its foot 1 m ahead (the climb
+    // holds it by its object's place), and a block beyond it whose top is the column's. The floor's face lies
+    // 2 cm below the feet, as the feet zone holds them: the climb's ray up from the feet would start on a
+    // face the box test counts as hit from inside.
+    NewRoom();
+    AddFloor({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, -0.02f});
+    constexpr float kRadius = 0.05f;
+    OBJ_GameObject* column =
+        AddEdges({Edge({0.0f, 0.0f, 5.0f / kRadius}, {0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0x10)}, kRadius);
+    AI_Obj_SetPosition(column, {0.0f, 1.0f, 0.0f});
+    AddFloor({-1.0f, 1.3f, 0.0f}, {1.0f, 3.0f, 5.0f});
+    Hold(0.0f, 0.25f);
+    COL_SurfaceMaterial climbable{};
+    climbable.flags = 0x08;
+    InputFrame forward;
+    forward.move[1] = -1.0f;
+    Against(climbable, forward);
+    ASSERT_EQ(Track2(), orient) << "caught: one step onto the column";
+    EXPECT_EQ(Action(), 321);
+    EXPECT_NEAR(Get(m_instance, Talvan::mf_ColumnHeight), 5.0f, 1e-4f);
+    for (int i = 0; i < 60 && Track2() != climb; ++i)
+    {
+        AirFrame();
+    }
+    ASSERT_EQ(Track2(), climb) << "the step ends on the column";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1093);
+    EXPECT_NEAR(Position().y, 1.0f - 0.55f, 0.05f) << "holding it 0.55 from its axis";
+
+    // The stick held to climb (the reading's y below 0): each frame a climb step by the leading hand, after
+    // which (its animation played) the player is half a metre higher.
+    std::vector<float> heights;
+    for (int step = 0; step < 8 && Get(m_instance, Talvan::mi_SubState) == 1093; ++step)
+    {
+        m_kit->Play({{0x40, 0}}, 0); // the hand that leads the next step
+        Hold(-1.0f, kFrame, 0, false);
+        const std::int32_t action = Action();
+        if (Get(m_instance, Talvan::mi_SubState) != 1093)
+        {
+            EXPECT_EQ(action, 308) << "over the top through the hand-up transition";
+            break;
+        }
+        EXPECT_TRUE(action == 303 || action == 305) << action;
+        heights.push_back(Position().z);
+        AI_Obj_SetPosition(m_player, {Position().x, Position().y, Position().z + 0.5f});
+    }
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1095) << "climbing over";
+    ASSERT_GE(heights.size(), 2u);
+    for (std::size_t i = 1; i < heights.size(); ++i)
+    {
+        EXPECT_NEAR(heights[i] - heights[i - 1], 0.5f, 0.05f) << "one half-metre step at a time";
+    }
+    EXPECT_GT(heights.back(), 5.0f - 2.1f - 0.5f) << "the last step ends near the top";
+    // The climb over played, the player walks on.
+    m_kit->EndAction();
+    Set(m_instance, Talvan::mi_CurrentAction, 310);
+    Hold(0.0f, kFrame, 0, false);
+    EXPECT_EQ(Track2(), m_ground) << "on foot beyond the top";
+    EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
 }
 
 } // namespace

@@ -203,14 +203,10 @@ TEST_F(TalvanHangTest, FeetOnTheFloorLetGoUnlessAStanceOrWallActionIsRecent)
         const float now = static_cast<float>(AI_Time_GetRealTime());
         Set(m_instance, Talvan::mf_HangStanceTime, now - c.stanceAgo);
         Set(m_instance, Talvan::mf_WallActionStamp, now - c.wallActionAgo);
-        WOR_World* world = m_room->world;
-        world->reportCount = 1;
-        world->reports[0] = {};
-        world->reports[0].object = m_player;
-        world->reports[0].normal = {0.0f, 0.0f, 1.0f};
-        world->reports[0].flags = COL_RF_GROUND;
+        m_room->world->reportCount = 0;
+        OnGround();
         RealFrame(kFrame);
-        world->reportCount = 0;
+        m_room->world->reportCount = 0;
         EXPECT_EQ(Talvan::StandInCalled("fn_LetGoOfHang"), c.letsGo);
         EXPECT_EQ(Track2(), c.letsGo ? m_air : m_hang);
     }

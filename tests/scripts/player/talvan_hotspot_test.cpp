@@ -52,13 +52,7 @@ protected:
         m_material = {};
         m_material.flags = flags;
         m_material.byte = byte;
-        WOR_World* world = m_room->world;
-        COL_Report& r = world->reports[world->reportCount++];
-        r = {};
-        r.object = m_player;
-        r.normal = {0.0f, 0.0f, 1.0f};
-        r.flags = COL_RF_GROUND;
-        r.material = &m_material;
+        OnGround(&m_material);
     }
     std::vector<Talvan::StandInCall> Calls(const char* name) const
     {

@@ -1,9 +1,11 @@
-// Life and Ash: the cheats, the refill at a refill object and its wait, and the stats restored from the
+// Life and Ash: the cheats, the refill at a reward pickup and its wait, and the stats restored from the
 // player's instance record.
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/camera/menuingame.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/io_pickup.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_lifepoints.h"
@@ -17,23 +19,19 @@ using namespace scripts;
 
 namespace
 {
-// The refill object's block as its armed test reads it: the state at 48, the target at 116.
-constexpr VarRow kRefillVars[] = {{"state", type::Int, 48}, {"target", type::Object, 116}};
-constexpr ModelDescription kRefill = {.name = "Refill",
-                                      .key = 0x320000DC,
-                                      .variablesKey = kOwnVariablesFirst + 0x79,
-                                      .blockSize = 120,
-                                      .vars = kRefillVars,
-                                      .keys = {},
-                                      .data = {}};
+constexpr std::int32_t kRewardMode = 1;
 
 class TalvanLifeTest : public TalvanTest
 {
 protected:
-    TalvanLifeTest() { m_otherModels = {&kRefill}; }
+    TalvanLifeTest() { m_otherModels = {&IO_Pickup::kModel}; }
     void SetUp() override
     {
-        TalvanTest::SetUp();
+        ScriptTest::SetUp();
+        OpenPlayerScene({MenuInGame::kObjectKey});
+        m_menu = Receiver();
+        MapObject(MenuInGame::kObjectKey, m_menu);
+        m_receiver = Receiver();
         RealFrame(1.0f); // a timer stopped at clock 0 would count as running
         Talvan::RecordStandIns(true);
     }
@@ -52,6 +50,31 @@ protected:
         }
         return names;
     }
+    // A pickup of the mode without its behaviour, with the test's receiver or none, that the player uses.
+    OBJ_GameObject* UsedPickup(std::int32_t mode, bool receiver)
+    {
+        OBJ_GameObject* pickup = QuietActor(IO_Pickup::kModel);
+        setVar<std::int32_t>(pickup, "mi_PickupMode", mode);
+        setVar<std::uint32_t>(pickup, "mo_Receiver", receiver ? RefOf(m_receiver) : kNoObject);
+        Set(m_instance, Talvan::mo_HangObject, RefOf(pickup));
+        return pickup;
+    }
+    // The messages of the given id that the object got since the mark, after a frame delivered them.
+    std::vector<AI_Message> Got(OBJ_GameObject* to, std::int32_t id, std::size_t mark)
+    {
+        Frame(0.0f);
+        std::vector<AI_Message> got;
+        for (std::size_t i = mark; i < Received().size(); ++i)
+        {
+            if (Received()[i].receiver == to && Received()[i].message.id == id)
+            {
+                got.push_back(Received()[i].message);
+            }
+        }
+        return got;
+    }
+    OBJ_GameObject* m_menu = nullptr;
+    OBJ_GameObject* m_receiver = nullptr;
 };
 
 TEST_F(TalvanLifeTest, EachCheatFillsOrRaisesWhatItNamesAndAlwaysAnswersOne)
@@ -95,27 +118,28 @@ TEST_F(TalvanLifeTest, EachCheatFillsOrRaisesWhatItNamesAndAlwaysAnswersOne)
     }
 }
 
-TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndAnArmedObjectFinishesItsUse)
+TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndARewardPickupGivesItsReward)
 {
-    OBJ_GameObject* refill = Actor(kRefill, false);
     struct Case
     {
         const char* what;
-        std::int32_t state;
-        bool target;
+        std::int32_t mode;
+        bool receiver;
         std::int32_t life;
         float timer; // left on timer 34; 0 for none
         bool filled;
         std::vector<std::string> calls;
+        bool rewarded; // the interface menu is told the reward
         float timerAfter;
     };
     const Case cases[] = {
-        {"armed, life low, no wait", 1, true, 50, 0.0f, true, {"fn_StopTimeEffectsForHurt", "Refill::fn_FinishUse"},
-         6.0f},
-        {"not armed (no target), life low", 1, false, 50, 0.0f, true, {}, -10.0f},
-        {"not armed (state), life low", 0, true, 50, 0.0f, true, {}, -10.0f},
-        {"armed, still waiting", 1, true, 50, 3.0f, false, {}, 3.0f},
-        {"armed, life full", 1, true, 100, 0.0f, false, {"fn_StopTimeEffectsForHurt", "Refill::fn_FinishUse"},
+        {"reward pickup, life low, no wait", kRewardMode, true, 50, 0.0f, true,
+         {"fn_StopTimeEffectsForHurt", "Global::fni_FindKey"}, true, 6.0f},
+        {"no receiver, life low", kRewardMode, false, 50, 0.0f, true, {}, false, -10.0f},
+        {"a collectible, life low", 2, true, 50, 0.0f, true, {}, false, -10.0f},
+        {"reward pickup, still waiting", kRewardMode, true, 50, 3.0f, false, {}, false, 3.0f},
+        {"reward pickup, life full", kRewardMode, true, 100, 0.0f, false,
+         {"fn_StopTimeEffectsForHurt", "Global::fni_FindKey"}, true,
          1.0f},
     };
     for (const Case& c : cases)
@@ -127,41 +151,68 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndAnArmedObjectFi
         {
             AI_Time_StartTimer(34, c.timer);
         }
-        setVar<std::int32_t>(refill, "state", c.state);
-        setVar<std::uint32_t>(refill, "target", c.target ? RefOf(m_player) : 0u);
-        Set(m_instance, Talvan::mo_HangObject, RefOf(refill));
+        OBJ_GameObject* pickup = UsedPickup(c.mode, c.receiver);
         Set(m_instance, Talvan::mi_LifeMax, 100);
         Set(m_instance, Talvan::mi_Life, (7 << 16) | c.life); // the high half is no part of the life
+        const std::size_t mark = Received().size();
         float out = 1.0f;
         Talvan::fn_RefillLifeAtObject(m_ref, &out);
         EXPECT_EQ(out, 0.0f);
         EXPECT_EQ(Names(), c.calls);
         EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.filled ? 100 : (7 << 16) | c.life);
         EXPECT_FLOAT_EQ(AI_Time_GetTimerLeft(34), c.timerAfter);
+        const std::vector<AI_Message> told = Got(m_menu, 50, mark);
+        ASSERT_EQ(told.size(), c.rewarded ? 1u : 0u);
+        if (c.rewarded)
+        {
+            EXPECT_EQ(told[0].i1, 1031);
+            EXPECT_EQ(told[0].i2, -1) << "the receiver's key is in no list of the interface here";
+            EXPECT_EQ(told[0].f1, 1.0f);
+            EXPECT_EQ(told[0].sender, RefOf(pickup));
+        }
+        EXPECT_TRUE(Got(m_receiver, 110, mark).empty()) << "the receiver is switched on when the wait ends";
     }
 }
 
-TEST_F(TalvanLifeTest, TheWaitEndsWithTheArmedObjectReportingItsUse)
+TEST_F(TalvanLifeTest, TheWaitEndsWithTheRewardPickupSwitchingItsReceiverOnForTheMainActor)
 {
-    OBJ_GameObject* refill = Actor(kRefill, false);
-    setVar<std::int32_t>(refill, "state", 1);
-    setVar<std::uint32_t>(refill, "target", RefOf(m_player));
-    Set(m_instance, Talvan::mo_HangObject, RefOf(refill));
+    OBJ_GameObject* mainActor = Puppet();
+    UsedPickup(kRewardMode, true);
     std::int32_t out = -1;
+    std::size_t mark = Received().size();
     Talvan::fnb_IsRefillWaiting(m_ref, &out);
     EXPECT_EQ(out, 0);
-    EXPECT_TRUE(Names().empty()) << "no timer: nothing ends";
+    EXPECT_TRUE(Got(m_receiver, 110, mark).empty()) << "no timer: nothing ends";
     AI_Time_StartTimer(34, 6.0f);
     Talvan::fnb_IsRefillWaiting(m_ref, &out);
     EXPECT_EQ(out, 1);
+    mark = Received().size();
     Talvan::fn_EndRefillWait(m_ref);
     EXPECT_FLOAT_EQ(AI_Time_GetTimerLeft(34), 1.0f) << "a long wait is cut to a second";
-    EXPECT_TRUE(Names().empty());
+    EXPECT_TRUE(Got(m_receiver, 110, mark).empty());
     Frame(1.5f);
+    mark = Received().size();
     Talvan::fnb_IsRefillWaiting(m_ref, &out);
     EXPECT_EQ(out, 0);
-    EXPECT_EQ(Names(), std::vector<std::string>{"Refill::fn_ReportUse"});
+    const std::vector<AI_Message> switched = Got(m_receiver, 110, mark);
+    ASSERT_EQ(switched.size(), 1u);
+    EXPECT_EQ(switched[0].object, RefOf(mainActor));
     EXPECT_EQ(AI_Time_GetTimerLeft(34), -10.0f);
+    EXPECT_TRUE(Got(m_menu, 50, 0).empty()) << "ending the wait gives no reward";
+}
+
+TEST_F(TalvanLifeTest, ThePlayerUsesNoObjectButAPickup)
+{
+    OBJ_GameObject* other = Receiver();
+    Set(m_instance, Talvan::mo_HangObject, RefOf(other));
+    Set(m_instance, Talvan::mi_LifeMax, 100);
+    Set(m_instance, Talvan::mi_Life, 100);
+    const std::size_t mark = Received().size();
+    float out = 1.0f;
+    Talvan::fn_RefillLifeAtObject(m_ref, &out);
+    EXPECT_EQ(Names(), std::vector<std::string>{});
+    EXPECT_FLOAT_EQ(AI_Time_GetTimerLeft(34), 1.0f);
+    EXPECT_TRUE(Got(m_menu, 50, mark).empty());
 }
 
 TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)

@@ -280,11 +280,11 @@ TEST_F(TalvanOrientWallRunTest, WhileWallRunningASlipperyOrUnfacedWallEndsTheSte
         Talvan::fn_StartOrientStep(m_ref, 0, 0);
         Wall(c.normal, c.materialFlags);
         RealFrame(kFrame);
-        const bool fell = !Talvan::StandInLog().empty() && Talvan::StandInLog()[0].name == "fn_LeaveGround";
+        const bool fell = Get(m_instance, Talvan::mi_SubState) == 1042;
         EXPECT_EQ(fell, c.falls);
         if (fell)
         {
-            EXPECT_EQ(Talvan::StandInLog()[0].values[0], 44.0);
+            EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "the fall";
             EXPECT_EQ(Get(m_instance, Talvan::mb_Button5Held), 0);
         }
         EXPECT_EQ(Track2() == m_walling, c.toWalling);

@@ -1,13 +1,17 @@
 // The pole on track 2 in the probe room, with the player holding a vertical pole along z at y = 1: the
 // placement round the pole at its radius (a radius outside 0.1..0.4 reported), the slide's animation
 // frequency by the control mode and the stick, the quarter turn that turns the strand's reference, and the
-// jump off along the snapped direction, straight away from the sight with the stick pushed at the pole.
+// jump off along the snapped direction, straight away from the sight with the stick pushed at the pole, and
+// the landing when the feet touch the floor, fast above 8 m/s.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/world.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
@@ -210,19 +214,52 @@ TEST_F(TalvanPoleTest, AJumpOffGoesAlongTheSnappedDirectionAwayFromTheStick)
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, static_cast<float>(AI_Time_GetRealTime()));
         Stick(0.0f, c.y);
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, 0.0f);
-        ASSERT_TRUE(Talvan::StandInCalled("fn_EnterFall"));
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "fn_EnterFall")
-            {
-                EXPECT_EQ(call.values.front(), 265.0) << "the jump-off action";
-            }
-        }
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "off the pole into the air";
+        EXPECT_EQ(AI_Act_GetAction(m_player) & 0xFFFF, 265) << "the jump-off action";
         const MATH_Vector jump = GetAt(m_instance, Talvan::mav_BlendToSight, 0);
         EXPECT_NEAR(jump.y, c.alongSight, 1e-4f);
         EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1043);
     }
 }
+
+// Slid down to the floor: the collision pass reports the ground under the feet, and the player lands off
+// the pole, the landing action (the fast one above 8 m/s down) played into the movement on foot, facing away
+// from the pole. One player per case: a landing leaves its transition in force.
+struct Landing
+{
+    float down;
+    std::int32_t action;
+};
+class TalvanPoleLandingTest : public TalvanPoleTest, public testing::WithParamInterface<Landing>
+{
+};
+
+TEST_P(TalvanPoleLandingTest, FeetOnTheFloorLandOffThePoleFastAboveEightMetresASecond)
+{
+    const Landing c = GetParam();
+    Pole(0.25f);
+    AI_Obj_SetPosition(m_player, {0.0f, 0.25f, 0.0f});
+    AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    Set(m_instance, Talvan::mi_PoleLandAction, 280);
+    Set(m_instance, Talvan::mi_PoleLandFastAction, 281);
+    Set(m_instance, Talvan::mo_ContactObject, RefOf(Plain()));
+    const MATH_Vector speed{0.0f, 0.0f, -c.down};
+    AI_Dyn_SetSpeed(m_player, &speed);
+    OnGround();
+    Stick(0.0f, 0.0f);
+    m_room->world->reportCount = 0;
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 3) << "back to movement on foot";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), 0) << "movement by the stick (released: the wait)";
+    EXPECT_NE(m_instance->tracks[2].function, m_pole);
+    EXPECT_EQ(AI_Act_GetAction(m_player) & 0xFFFF, c.action) << "the landing plays first";
+    EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_StrandObject), kNoObject);
+    const MATH_Vector away = Get(m_instance, Talvan::mv_TurnStart);
+    EXPECT_NEAR(away.y, -1.0f, 1e-4f) << "facing away from the pole";
+}
+
+INSTANTIATE_TEST_SUITE_P(DownwardSpeeds, TalvanPoleLandingTest,
+                         testing::Values(Landing{3.0f, 280}, Landing{8.0f, 280}, Landing{9.0f, 281}));
 
 } // namespace

@@ -61,3 +61,14 @@ tvm_tools::LineEventDesc TalvanProbeTest::Edge(const MATH_Vector& a, const MATH_
 {
     return LineItem(a, b, 1, normal, flags, extra);
 }
+
+void TalvanProbeTest::OnGround(COL_SurfaceMaterial* material)
+{
+    WOR_World* world = m_room->world;
+    COL_Report& r = world->reports[world->reportCount++];
+    r = {};
+    r.object = m_player;
+    r.normal = {0.0f, 0.0f, 1.0f};
+    r.flags = COL_RF_GROUND;
+    r.material = material;
+}

@@ -33,6 +33,10 @@ protected:
                                          const MATH_Vector& normal, std::uint32_t flags,
                                          std::uint32_t extra = 0);
 
+    // A ground report under the player, on the material when given, until the next collision pass (the room
+    // has none of its own).
+    void OnGround(COL_SurfaceMaterial* material = nullptr);
+
     std::unique_ptr<CollisionWorld> m_room;
     OBJ_GameObject* m_rayObject = nullptr;
 

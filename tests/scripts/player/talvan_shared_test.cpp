@@ -191,11 +191,16 @@ TEST_F(TalvanSharedTest, SettersAndSmallProcedures)
         EXPECT_EQ(out, c.expected) << c.reference << " without " << c.excluded;
     }
 
-    Talvan::RecordStandIns(true);
-    Talvan::SetStandInAnswer("fn_LeaveGround", 1.0f);
-    EXPECT_EQ(Talvan::fn_LeaveGroundDefault(m_ref, 40, 1, 0, 41, 2, 3, 8), 1);
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(Talvan::StandInLog()[0].values, (std::vector<double>{40, 1, 0, 41, 2, 3, 8, 0, -1}));
+    // The default form of the leaving entry: the camera not told by message (sub-mode 2), the take-off asked,
+    // the leaving position recorded (option bit 0 clear) with the flag of option bit 1 (clear in 8).
+    AI_Obj_SetPosition(m_player, {1.0f, 2.0f, 3.0f});
+    Talvan::fn_LeaveGroundDefault(m_ref, 40, 1, 0, 41, 2, 3, 8);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_State"), 4);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_SubState"), 1041);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_CommAction"), 2);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_CommActionParam"), 2);
+    EXPECT_FLOAT_EQ(var<float>(m_player, "mf_WallingEntryZ"), 3.0f);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mb_WallingWallFound"), 0);
 }
 
 // Functions the player's tracks run in the lock test: the behaviour on track 2 tries both ordinary

@@ -1,7 +1,12 @@
 // The player's fight target: a crow's reach of 2 m, a choice that keeps a target unless forced, an update
-// that finds nothing keeping the old target, the lock dropping a target that no longer answers, and no
-// close move while a second weapon is carried.
+// that finds nothing keeping the old target, the lock dropping a target that no longer answers, that stands
+// beyond the reach or behind a wall (seen on the player's fifth frames only; a pane of the see-through
+// material that answers becomes the target), and no close move while a second weapon is carried.
+#include "engine/ai/airun.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/world/worldtables.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/crow_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -9,6 +14,8 @@
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_targettests.h"
 #include "tests/scripts/player/talvan_fixture.h"
+#include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/fighter_models.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +128,120 @@ TEST_F(TalvanTargetsTest, WithoutGroundBelowOrAnythingToCarryNothingChanges)
     EXPECT_EQ(held, carried) << "nothing found keeps the carried object";
     Talvan::fn_HasCarryObject(m_ref, &out);
     EXPECT_EQ(out, 1);
+}
+
+// A fighter that still takes part in the fight: it answers the lock's question.
+void AnswersStillTarget(ObjRef, AI_Message* answer, AI_Message* request)
+{
+    answer->id = request->id == 0x1000202 ? 1 : 0;
+}
+constexpr DispatchRow<Combat_Manager::CommFn> kFighterAnswers[] = {
+    {fighter_models::kTestFighter.key, AnswersStillTarget}};
+
+// The player at the origin facing +y in a room of its own, an answering fighter ahead of it as its target.
+class TalvanTargetLockTest : public TalvanProbeTest
+{
+protected:
+    TalvanTargetLockTest() { m_otherModels = {&fighter_models::kTestFighter}; }
+    ObjRef Target() const { return Get(m_instance, Talvan::mo_Target); }
+    OBJ_GameObject* Fighter(float distance)
+    {
+        OBJ_GameObject* fighter = Actor(fighter_models::kTestFighter, false);
+        AI_Obj_SetPosition(fighter, {0.0f, distance, 0.0f});
+        return fighter;
+    }
+    // A fighter with a pane of the material between it and the player, across the line of sight.
+    OBJ_GameObject* Pane(std::uint32_t material)
+    {
+        COL_Element* element = MakeBoxElement({-2.0f, 1.9f, 0.0f}, {2.0f, 2.1f, 3.0f}, material);
+        AttachTable(element, {material});
+        OBJ_GameObject* pane = Actor(fighter_models::kTestFighter, false, OBJ_ID_COLLISION_MAP);
+        pane->secondFlags |= 0x40000 | 0x1;
+        pane->volume->min = {-50.0f, -50.0f, -50.0f};
+        pane->volume->max = {50.0f, 50.0f, 50.0f};
+        FillCollisionSet(pane, {element});
+        WOR_Table_Push(&m_room->world->active, pane);
+        return pane;
+    }
+    // The lock run on five frames in a row, one of them the player's fifth frame: the target after each.
+    std::vector<std::pair<bool, ObjRef>> LockOverFiveFrames()
+    {
+        std::vector<std::pair<bool, ObjRef>> seen;
+        for (std::uint8_t n = 0; n < 5; ++n)
+        {
+            AI_FrameCounter = n;
+            std::int32_t has = -1;
+            Talvan::fn_UpdateTargetLock(m_ref, &has);
+            EXPECT_EQ(has, Target() != kNoObject ? 1 : 0);
+            seen.emplace_back(AI_Flow_EveryFifthFrame(m_player) != 0, Target());
+        }
+        return seen;
+    }
+
+    TestRows<DispatchTable<Combat_Manager::CommFn>> m_answers{Combat_Manager::CommunicationTable(), kFighterAnswers};
+};
+
+TEST_F(TalvanTargetLockTest, AnAnsweringFighterInReachAndInSightIsKeptOnEveryFrame)
+{
+    const ObjRef fighter = RefOf(Fighter(4.0f));
+    Set(m_instance, Talvan::mo_Target, fighter);
+    setVar<std::int32_t>(m_player, "mb_InFight", 0);
+    for (const auto& [fifth, target] : LockOverFiveFrames())
+    {
+        EXPECT_EQ(target, fighter) << "fifth frame " << fifth;
+    }
+    EXPECT_EQ(var<std::int32_t>(m_player, "mb_InFight"), 0) << "the target never changed";
+}
+
+TEST_F(TalvanTargetLockTest, AFighterBeyondTheReachIsDroppedAtOnce)
+{
+    Set(m_instance, Talvan::mo_Target, RefOf(Fighter(7.0f)));
+    setVar<std::int32_t>(m_player, "mb_InFight", 0);
+    AI_FrameCounter = 0;
+    if (AI_Flow_EveryFifthFrame(m_player))
+    {
+        AI_FrameCounter = 1; // not a line-of-sight frame: the reach alone drops it
+    }
+    std::int32_t has = -1;
+    Talvan::fn_UpdateTargetLock(m_ref, &has);
+    EXPECT_EQ(has, 0);
+    EXPECT_EQ(Target(), kNoObject);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mb_InFight"), 1);
+}
+
+TEST_F(TalvanTargetLockTest, AFighterBehindAWallIsDroppedOnThePlayersFifthFrame)
+{
+    const ObjRef fighter = RefOf(Fighter(4.0f));
+    AddFloor({-2.0f, 1.9f, 0.0f}, {2.0f, 2.1f, 3.0f});
+    Set(m_instance, Talvan::mo_Target, fighter);
+    bool dropped = false;
+    for (const auto& [fifth, target] : LockOverFiveFrames())
+    {
+        dropped = dropped || fifth;
+        EXPECT_EQ(target, dropped ? kNoObject : fighter) << "fifth frame " << fifth;
+    }
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mb_InFight"), 1);
+}
+
+// Behind a pane of the see-through material the pane itself becomes the target when it answers; a pane
+// of another material is only a wall.
+TEST_F(TalvanTargetLockTest, BehindAnAnsweringSeeThroughPaneThePaneBecomesTheTarget)
+{
+    for (const std::uint32_t material : {54u, 4u})
+    {
+        NewRoom();
+        const ObjRef fighter = RefOf(Fighter(4.0f));
+        const ObjRef pane = RefOf(Pane(material));
+        Set(m_instance, Talvan::mo_Target, fighter);
+        bool seen = false;
+        for (const auto& [fifth, target] : LockOverFiveFrames())
+        {
+            seen = seen || fifth;
+            EXPECT_EQ(target, !seen ? fighter : material == 54u ? pane : kNoObject)
+                << material << " fifth frame " << fifth;
+        }
+    }
 }
 
 } // namespace

@@ -47,16 +47,6 @@ AI_Function* TalvanTrack2Test::Install(std::uint32_t key)
     return function;
 }
 
-void TalvanTrack2Test::OnGround()
-{
-    WOR_World* world = m_room->world;
-    COL_Report& r = world->reports[world->reportCount++];
-    r = {};
-    r.object = m_player;
-    r.normal = {0.0f, 0.0f, 1.0f};
-    r.flags = COL_RF_GROUND;
-}
-
 AI_Function* TalvanTrack2Test::Track2() const
 {
     return m_instance->tracks[2].function;

@@ -14,8 +14,6 @@ protected:
     void TearDown() override;
     // The registered function of the key on track 2, from its start; the function.
     AI_Function* Install(std::uint32_t key);
-    // A ground report under the player until the next collision pass.
-    void OnGround();
     // The function on track 2 now.
     AI_Function* Track2() const;
     // The function registered under the key.

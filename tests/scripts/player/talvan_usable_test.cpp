@@ -8,6 +8,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_pickup.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
@@ -19,21 +20,13 @@ using namespace scripts;
 
 namespace
 {
-constexpr VarRow kPickupVars[] = {{"mode", type::Int, 48}};
-constexpr ModelDescription kPickup = {.name = "Pickup",
-                                      .key = kOwnKeyFirst + 0x86,
-                                      .variablesKey = kOwnVariablesFirst + 0x86,
-                                      .blockSize = 52,
-                                      .vars = kPickupVars,
-                                      .keys = {},
-                                      .data = {}};
 constexpr std::int32_t kPickupType = 12;
 constexpr std::int32_t kOn = 0x40000; // the main activation switch
 
 class TalvanUsableTest : public TalvanTest
 {
 protected:
-    TalvanUsableTest() { m_otherModels = {&IO_Manager::kModel, &kPickup, &Universe::kModel}; }
+    TalvanUsableTest() { m_otherModels = {&IO_Manager::kModel, &IO_Pickup::kModel, &Universe::kModel}; }
     void SetUp() override
     {
         ScriptTest::SetUp();
@@ -47,12 +40,13 @@ protected:
         m_manager = RefOf(manager);
         AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
     }
+    // A pickup of the mode, without its behaviour, registered under the type.
     OBJ_GameObject* Pickup(const MATH_Vector& at, std::int32_t mode, std::int32_t type = kPickupType)
     {
-        OBJ_GameObject* pickup = Actor(kPickup, false);
+        OBJ_GameObject* pickup = QuietActor(IO_Pickup::kModel);
         AI_Obj_SetPosition(pickup, at);
         AI_Obj_ChangeControlFlags(pickup, kOn, 0);
-        setVar<std::int32_t>(pickup, "mode", mode);
+        setVar<std::int32_t>(pickup, "mi_PickupMode", mode);
         IO_Manager::fn_AddTypedIO(m_manager, type, RefOf(pickup));
         return pickup;
     }

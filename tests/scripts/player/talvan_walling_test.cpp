@@ -71,19 +71,6 @@ protected:
         AI_CurObject = m_player;
         return Talvan::bhv_Walling();
     }
-    // The argument of the last fall or jump entry's log, or -100 when none was made.
-    double Logged(const char* name, std::size_t argument) const
-    {
-        double value = -100.0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == name && argument < call.values.size())
-            {
-                value = call.values[argument];
-            }
-        }
-        return value;
-    }
 
     std::unique_ptr<TestActionKit> m_kit;
 };
@@ -148,7 +135,7 @@ TEST_F(TalvanWallingTest, ABindingContactNormalWithoutAReportWithinFortyFiveDegr
         Set(m_instance, mv_ContactNormal, contact);
         WallReport(kTowardPlayer);
         Run();
-        EXPECT_EQ(Talvan::StandInCalled("fn_LeaveGround"), falls);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State) == 4, falls) << "fallen off the wall";
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), falls ? 1042 : 1056);
         m_room->world->reportCount = 0;
     }
@@ -173,7 +160,7 @@ TEST_F(TalvanWallingTest, ARunAlongAWallCurvingPastSixtyDegreesJumpsOff)
         const float r = c.degrees * 0.0174533f;
         WallReport({-std::sin(r), -std::cos(r), 0.0f});
         Run();
-        EXPECT_EQ(Logged("fn_EnterFallWithAction", 0), c.jumps ? 234.0 : -100.0);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), c.jumps ? 1043 : 1056) << "jumped off into the fall";
         EXPECT_EQ(Get(m_instance, Talvan::mb_JumpOffSide), c.jumps ? 1 : 0);
         m_room->world->reportCount = 0;
     }
@@ -197,7 +184,7 @@ TEST_F(TalvanWallingTest, ReleasingTheWallButtonDuringTheRunUpDropsUnlessAJumpBu
         SetAt(m_instance, Talvan::maf_ButtonReleaseTime, 5,
               c.released ? static_cast<float>(AI_Time_GetRealTime()) : -10.0f);
         Run();
-        EXPECT_EQ(Logged("fn_LeaveGround", 0), c.falls ? 74.0 : -100.0);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState) == 1042, c.falls) << "dropped off the wall";
     }
 }
 

@@ -111,6 +111,10 @@ TEST_F(ActorManagerTest, TheLastEntryFillsTheHoleWithItsRayValues)
     SetAt(Self(), mai_RayCheck_Clear, 2, 1);
     fn_RemoveActor(manager, 1, a);
     EXPECT_EQ(Listed(1), (std::vector<ObjRef>{c, b}));
+    ObjRef copied[3] = {9, 9, 9};
+    EXPECT_EQ(fn_CopyActiveActors(manager, 1, copied), 2);
+    EXPECT_EQ(std::vector<ObjRef>(copied, copied + 3), (std::vector<ObjRef>{c, b, 9})) << "the list only";
+    EXPECT_EQ(fn_CopyActiveActors(manager, 1, std::span<ObjRef>(copied, 1)), 1) << "as many as the copy holds";
     EXPECT_EQ(GetAt(Self(), maf_RayCheck_Time, 0), 7.5f);
     EXPECT_EQ(GetAt(Self(), mai_RayCheck_Clear, 0), 1);
     EXPECT_EQ(GetAt(Self(), maf_RayCheck_Time, 2), 0.0f);
@@ -171,6 +175,8 @@ TEST_F(ActorManagerTest, ATypeOutsideTheListsTouchesNothing)
         EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Type Out of Bound"), 2);
         EXPECT_EQ(Count(type), 0);
         EXPECT_EQ(fno_GetActiveActor(manager, type, 0), kNoObject);
+        ObjRef copied[1] = {};
+        EXPECT_EQ(fn_CopyActiveActors(manager, type, copied), 0);
     }
     EXPECT_EQ(Listed(1), std::vector<ObjRef>{actor});
     EXPECT_EQ(Count(0) + Count(2), 0);

@@ -374,21 +374,22 @@ TEST_F(CombatManagerTest, TheManagerAnswersItsOwnCommunicationCodes)
     EXPECT_EQ(ask(0x100000 | 5).id, 1) << "any other interaction only answers";
     EXPECT_EQ(stored(0).id, 0x100000 | 300);
 
-    EXPECT_EQ(ask(0x02000000 | 0x100).id, 0) << "the stored id lacks bits of 0x12D";
+    EXPECT_EQ(ask(0x02000000 | 8).id, 0) << "the stored id lacks bits of 0x12D";
     AI_Message kind{};
     kind.id = 0x100000 | 0x12D;
     fn_CommunicationStorage_Set(manager, 0, kind);
-    EXPECT_EQ(ask(0x02000000 | 0x100).id, 1);
+    EXPECT_EQ(ask(0x02000000 | 8).id, 1) << "the question the enemies ask, code 8";
     EXPECT_TRUE(m_diagnostics.empty());
 
-    for (std::int32_t id : {0x02000000, 0x01000000 | 0x100, 0x40000000, 0})
+    // 0x100 (bit 8 counted from 0) is not the question.
+    for (std::int32_t id : {0x02000000, 0x02000000 | 0x100, 0x01000000 | 8, 0x40000000, 0})
     {
         const AI_Message answer = ask(id);
         EXPECT_EQ(answer.id, 0);
         EXPECT_EQ(answer.f1, 0.0f);
     }
     EXPECT_EQ(m_diagnostics,
-              std::vector<std::string>(4, "{fnm_ActorComm_CombatManager} Communication NOT Supported"));
+              std::vector<std::string>(5, "{fnm_ActorComm_CombatManager} Communication NOT Supported"));
 }
 
 TEST_F(CombatManagerTest, TheSlowMotionHasOneOwnerAndTheMainActorTakesItFromTheSecondObject)

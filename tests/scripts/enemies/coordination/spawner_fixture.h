@@ -76,6 +76,35 @@ inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kSpawnerRows[] = {
 inline constexpr DispatchRow<Combat_Manager::OrderFn> kFlagsRows[] = {{kFighter, RecordValue<kFlags>}};
 inline constexpr DispatchRow<Combat_Manager::InfoFn> kInfoRows[] = {{kFighter, FighterInfo}};
 
+// Makes the object a spawning zone with a template and a location per entry, started by 110 and stopped
+// by 111, its instance record under its own key, of allied type 1; its events run unless told otherwise.
+inline OBJ_GameObject* MakeSpawner(OBJ_GameObject* spawner, const std::vector<ObjRef>& templates,
+                                   const std::vector<ObjRef>& locations, bool events = true)
+{
+    AI_Instance* self = AI_InstanceOfObject(spawner);
+    for (std::size_t f = 0; f < templates.size(); ++f)
+    {
+        SetAt(self, S::mao_Templates, {static_cast<std::int64_t>(f), 0}, templates[f]);
+        SetAt(self, S::mao_Locations, {static_cast<std::int64_t>(f), 0}, locations[f]);
+    }
+    for (std::int64_t f = 0; f < S::kActors; ++f)
+    {
+        SetAt(self, S::mai_ActorOrderInt, f, -1);
+        SetAt(self, S::maf_ActorAnimFrequency, f, 1.0f);
+    }
+    Set(self, S::mi_StartMessage, 110);
+    Set(self, S::mi_StopMessage, 111);
+    Set(self, S::mi_InstanceKey, static_cast<std::int32_t>(kSpawnerKey));
+    AI_Obj_ChangeExtendedFlags(spawner, 0x1000, 0);
+    Set(self, S::mi_AlliedType, 1);
+    if (events)
+    {
+        AI_RaiseEvent(spawner, kEventInit);
+        AI_RaiseEvent(spawner, kEventStart);
+    }
+    return spawner;
+}
+
 class SpawnerTest : public combat_manager_fixture::CombatManagerTest
 {
 protected:
@@ -116,29 +145,7 @@ protected:
     OBJ_GameObject* Spawner(const std::vector<ObjRef>& templates, const std::vector<ObjRef>& locations,
                             bool events = true)
     {
-        OBJ_GameObject* spawner = Actor(S::kModel, false);
-        AI_Instance* self = AI_InstanceOfObject(spawner);
-        for (std::size_t f = 0; f < templates.size(); ++f)
-        {
-            SetAt(self, S::mao_Templates, {static_cast<std::int64_t>(f), 0}, templates[f]);
-            SetAt(self, S::mao_Locations, {static_cast<std::int64_t>(f), 0}, locations[f]);
-        }
-        for (std::int64_t f = 0; f < S::kActors; ++f)
-        {
-            SetAt(self, S::mai_ActorOrderInt, f, -1);
-            SetAt(self, S::maf_ActorAnimFrequency, f, 1.0f);
-        }
-        Set(self, S::mi_StartMessage, 110);
-        Set(self, S::mi_StopMessage, 111);
-        Set(self, S::mi_InstanceKey, static_cast<std::int32_t>(kSpawnerKey));
-        AI_Obj_ChangeExtendedFlags(spawner, 0x1000, 0);
-        Set(self, S::mi_AlliedType, 1);
-        if (events)
-        {
-            AI_RaiseEvent(spawner, kEventInit);
-            AI_RaiseEvent(spawner, kEventStart);
-        }
-        return spawner;
+        return MakeSpawner(Actor(S::kModel, false), templates, locations, events);
     }
     std::vector<ObjRef> Children(OBJ_GameObject* spawner)
     {

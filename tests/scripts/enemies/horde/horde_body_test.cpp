@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aigrid.h"
+#include "engine/base/engclock.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,58 @@ TEST_F(HordeBodyTest, TimedFloatsTakeFourKeysAndRemovingOneMovesTheLastIntoItsPl
     EXPECT_TRUE(Keys().empty());
     H::fn_Player_Float_Remove(horde, 4);
     EXPECT_EQ(Get(b, H::mi_PlayerFloat_Count), 0) << "an absent key changes nothing";
+}
+
+// Key 4 ramps from 0 to 10 over 1 s (its top segment), then holds 10 for 0.5 s; key 7 ramps from 0 to 1
+// over 1 s. One advance of the frame time given.
+TEST_F(HordeBodyTest, TimedFloatsAdvanceTheirTopSegmentAndCarryOnlyTheOvershootDown)
+{
+    struct Case
+    {
+        float frame;
+        float key4;
+        std::int32_t key4Segments;
+        float key7;
+    };
+    const Case cases[] = {
+        {0.1f, 1.0f, 2, 0.1f},  // the first frame: (1 - dt / d) start + (dt / d) end
+        {0.5f, 5.0f, 2, 0.5f},  // halfway
+        {1.2f, 10.0f, 1, 0.0f}, // the overshoot of 0.2 runs into the held segment; key 7 runs out and goes
+        {1.6f, 0.0f, 0, 0.0f},  // longer than both segments: removed in the frame
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        AI_Instance* b = Block();
+        H::fn_Player_Float_Clear(horde);
+        H::fn_Player_Float_Set(horde, 4, 0, 10.0f, 10.0f, 0.5f);
+        H::fn_Player_Float_Set(horde, 4, 1, 0.0f, 10.0f, 1.0f);
+        H::fn_Player_Float_Set(horde, 7, 0, 0.0f, 1.0f, 1.0f);
+        const MATH_Vector before{0.0f, 0.0f, -3.0f};
+        AI_Dyn_SetGravity(hordeObject, &before);
+        TIM_Clock.frameTime = c.frame;
+        H::fn_Player_Float_Update(horde);
+        H::fn_Gravity_FromFloat(horde);
+        float value = -1.0f;
+        H::fnf_Player_Float_Get(horde, &value, 4);
+        EXPECT_NEAR(value, c.key4, 1e-5f);
+        std::int32_t has = -1;
+        H::fni_Player_Float_Has(horde, &has, 4);
+        EXPECT_EQ(has, c.key4Segments > 0 ? 1 : 0);
+        if (c.key4Segments > 0)
+        {
+            EXPECT_EQ(GetAt(b, H::mai_PlayerFloat_Segments, 0), c.key4Segments);
+        }
+        H::fnf_Player_Float_Get(horde, &value, 7);
+        EXPECT_NEAR(value, c.key7, 1e-5f) << "each key counts down by the frame time alone";
+        MATH_Vector gravity{};
+        AI_Dyn_GetGravity(hordeObject, &gravity);
+        EXPECT_NEAR(gravity.z, c.key4Segments > 0 ? c.key4 : -3.0f, 1e-5f)
+            << "a key that ran out leaves the gravity as it was";
+    }
+    float absent = -1.0f;
+    H::fnf_Player_Float_Get(horde, &absent, 9);
+    EXPECT_EQ(absent, 0.0f);
 }
 
 TEST_F(HordeBodyTest, TheGravityIsSetAtOnceRampedOrHeld)

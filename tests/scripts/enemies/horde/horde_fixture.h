@@ -26,7 +26,7 @@ class HordeTest : public CombatManagerTest
 protected:
     void SetUp() override
     {
-        extraModels = {&H::kModel};
+        extraModels.push_back(&H::kModel);
         CombatManagerTest::SetUp();
         scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
@@ -79,6 +79,21 @@ protected:
     OBJ_GameObject* hordeObject = nullptr;
     ObjRef horde = kNoObject;
     std::unique_ptr<TestActionKit> kit;
+};
+
+// The actor started and engaged by its first behaviour frame; b is its block.
+class EngagedHordeTest : public HordeTest
+{
+protected:
+    void SetUp() override
+    {
+        HordeTest::SetUp();
+        Start();
+        Frame();
+        b = Block();
+    }
+
+    AI_Instance* b = nullptr;
 };
 
 } // namespace horde_fixture

@@ -1,0 +1,40 @@
+#include "scripts/camera/objectvectors.h"
+
+#include "engine/ai/natives/aiobjplace.h"
+
+namespace scripts::camera
+{
+
+DispatchTable<ObjectVectorFn>& EventDirectionTable()
+{
+    static DispatchTable<ObjectVectorFn> table("EventDirectionTable", {});
+    return table;
+}
+
+DispatchTable<ObjectVectorFn>& FacingTable()
+{
+    static DispatchTable<ObjectVectorFn> table("FacingTable", {});
+    return table;
+}
+
+void fnv_GetEventDirection(ObjRef object, MATH_Vector* out)
+{
+    *out = {};
+    if (const auto* row = EventDirectionTable().Find(ObjectOf(object)))
+    {
+        row->call(object, out);
+    }
+}
+
+void fnv_GetFacing(ObjRef object, MATH_Vector* out)
+{
+    *out = {};
+    if (const auto* row = FacingTable().Find(ObjectOf(object)))
+    {
+        row->call(object, out);
+        return;
+    }
+    AI_Obj_GetSight(ObjectOf(object), out);
+}
+
+} // namespace scripts::camera

@@ -1,0 +1,45 @@
+#include "scripts/demo/demotracer.h"
+
+#include "engine/ai/aistack.h"
+#include "engine/ai/natives/aigui.h"
+#include "engine/ai/natives/aiworlddebug.h"
+#include "scripts/kit/arith.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::DemoTracer
+{
+namespace
+{
+constexpr int kAfterWait = 0;
+} // namespace
+
+int bhv_Count()
+{
+    AI_Instance* self = AI_CurInstance;
+    Set(self, frames, WrappingSum(Get(self, frames), 1));
+    return kGoOn;
+}
+
+int bhv_Trace()
+{
+    if (ResumePoint() == kAfterWait)
+    {
+        const std::int32_t count = Get(AI_CurInstance, frames);
+        AI_Wor_DebugWorld(kTraceWorld, AI_kTypeInt, &count);
+    }
+    return Wait(kAfterWait, kTracePeriod);
+}
+
+int bhv_Menu()
+{
+    AI_Instance* self = AI_CurInstance;
+    if (Get(self, asked) == 0)
+    {
+        Set(self, asked, 1);
+        AI_Gui_SendMenuMessage(kFirstMenuMessage, 0);
+    }
+    return kGoOn;
+}
+
+} // namespace scripts::DemoTracer

@@ -1,0 +1,163 @@
+#include "scripts/enemies/common/common.h"
+
+#include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
+
+#include <cmath>
+
+namespace scripts::common
+{
+namespace
+{
+bool Same(const MATH_Vector& a, const MATH_Vector& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+MATH_Vector UnitXY(MATH_Vector v)
+{
+    v.z = 0.0f;
+    if (v.x == 0.0f && v.y == 0.0f)
+    {
+        return v;
+    }
+    MATH_Vector out{};
+    AI_Vec_Normalize(&v, &out);
+    return out;
+}
+
+std::int32_t Bounded(std::span<const MATH_Vector> path, std::int32_t count)
+{
+    const auto size = static_cast<std::int32_t>(path.size());
+    return count > size ? size : count;
+}
+} // namespace
+
+std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count)
+{
+    count = Bounded(path, count);
+    if (count <= 0)
+    {
+        return -1;
+    }
+    if (count == 1)
+    {
+        return 0;
+    }
+    MATH_Vector reference{};
+    if (Same(path[1], path[0]))
+    {
+        if (count == 2)
+        {
+            path[1] = {};
+            return 1;
+        }
+        reference = UnitXY(COL_Sub(path[2], path[0]));
+    }
+    else
+    {
+        reference = UnitXY(COL_Sub(path[1], path[0]));
+    }
+    std::int32_t w = 1;
+    for (std::int32_t i = 2; i < count; ++i)
+    {
+        if (Same(path[i], path[i - 1]))
+        {
+            continue;
+        }
+        const MATH_Vector e = UnitXY(COL_Sub(path[i], path[i - 1]));
+        if (std::fabs(e.x) != std::fabs(reference.x) && std::fabs(e.y) != std::fabs(reference.y))
+        {
+            path[w] = path[i - 1];
+            ++w;
+            reference = e;
+        }
+    }
+    path[w] = path[count - 1];
+    const std::int32_t cleaned = w + 1;
+    if (cleaned < 29 && cleaned < static_cast<std::int32_t>(path.size()))
+    {
+        path[cleaned] = {};
+    }
+    return cleaned;
+}
+
+void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count, std::span<const MATH_Vector> offsets)
+{
+    count = Bounded(path, count);
+    for (std::int32_t i = 1; i < count; ++i)
+    {
+        const MATH_Vector p = path[i];
+        std::int32_t blocked = 0;
+        bool free[4] = {};
+        const std::size_t n = offsets.size() < 4 ? offsets.size() : 4;
+        for (std::size_t o = 0; o < n; ++o)
+        {
+            free[o] = CellFreeAt(COL_Add(p, offsets[o]));
+            blocked += free[o] ? 0 : 1;
+        }
+        if (blocked == 1)
+        {
+            for (std::size_t o = 0; o < n; ++o)
+            {
+                if (!free[o])
+                {
+                    const MATH_Vector moved = COL_Sub(p, offsets[o]);
+                    if (NeighboursFree(moved))
+                    {
+                        path[i] = moved;
+                    }
+                    break;
+                }
+            }
+        }
+        else if (blocked > 1)
+        {
+            for (std::size_t o = 0; o < n; ++o)
+            {
+                const MATH_Vector moved = COL_Add(p, offsets[o]);
+                if (free[o] && NeighboursFree(moved))
+                {
+                    path[i] = moved;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool fni_Path_CanSkipPoint(std::span<const MATH_Vector> path, std::int32_t index, const MATH_Vector& position,
+                           float sineLimit)
+{
+    if (index <= 0 || index >= static_cast<std::int32_t>(path.size()))
+    {
+        return false;
+    }
+    const MATH_Vector a = UnitXY(COL_Sub(path[index - 1], position));
+    const MATH_Vector b = UnitXY(COL_Sub(path[index], position));
+    if (b.x == 0.0f && b.y == 0.0f)
+    {
+        return false;
+    }
+    return COL_Dot(a, b) < 0.0f && std::fabs(COL_Cross(a, b).z) < sineLimit;
+}
+
+std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t index, const MATH_Vector& position,
+                            float speed, float sineLimit)
+{
+    if (index < 0 || index >= static_cast<std::int32_t>(path.size()))
+    {
+        return index;
+    }
+    const MATH_Vector p = path[index];
+    MATH_Vector q = position;
+    q.z = p.z;
+    const float tolerance = speed < 0.75f ? 0.35f : 0.5f;
+    if (AI_Vec_IsInBox(&q, &p, tolerance) != 0)
+    {
+        return index - 1;
+    }
+    return fni_Path_CanSkipPoint(path, index, position, sineLimit) ? index - 1 : index;
+}
+
+} // namespace scripts::common

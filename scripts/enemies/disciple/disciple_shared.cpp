@@ -1,0 +1,114 @@
+#include "scripts/enemies/disciple/disciple_shared.h"
+
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+
+namespace scripts::Disciple
+{
+
+KeyCache<kKeyCount>& Keys()
+{
+    static KeyCache<kKeyCount> keys({KeySpec{type::Object, Combat_Manager::kObjectKey},
+                                     KeySpec{type::Object, Enemies_FightManager::kObjectKey},
+                                     KeySpec{type::Object, Global::kObjectKey},
+                                     KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
+                                     KeySpec{type::Function, kUpdateKey}, KeySpec{type::Function, kMotionKey},
+                                     KeySpec{type::Function, kCinematicKey},
+                                     KeySpec{type::SoundEvent, 0xf0170108}, KeySpec{type::SoundEvent, 0xf03c0009}});
+    keys.Refresh();
+    return keys;
+}
+
+AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
+{
+    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
+}
+
+bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable)
+{
+    const std::uint32_t f = Get(self, variable);
+    return f != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == f;
+}
+
+bool CinematicRunning()
+{
+    std::int32_t running = 0;
+    Cinematic::fni_IsCinematicRunning(Keys()[kGlobal], &running);
+    return running != 0;
+}
+
+bool InRange(std::int32_t value, std::int32_t first, std::int32_t last)
+{
+    return value >= first && value <= last;
+}
+
+bool IsZero(const MATH_Vector& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+bool Same(const MATH_Vector& a, const MATH_Vector& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+MATH_Vector UnitXY(MATH_Vector v)
+{
+    v.z = 0.0f;
+    return Unit(v);
+}
+
+MATH_Vector Unit(const MATH_Vector& v)
+{
+    if (IsZero(v))
+    {
+        return v;
+    }
+    MATH_Vector out{};
+    AI_Vec_Normalize(&v, &out);
+    return out;
+}
+
+float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b)
+{
+    const float x = a.x - b.x;
+    const float y = a.y - b.y;
+    return x * x + y * y;
+}
+
+float CountDown(float value, float t)
+{
+    if (value <= 0.0f)
+    {
+        return value;
+    }
+    const float left = value - t;
+    return left < 0.0f ? 0.0f : left;
+}
+
+MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_Vector& sample)
+{
+    const auto last = static_cast<std::int32_t>(history.count) - 1;
+    MATH_Vector sum = sample;
+    for (std::int32_t i = 0; i < last; ++i)
+    {
+        const MATH_Vector moved = GetAt(self, history, i + 1);
+        SetAt(self, history, i, moved);
+        sum = COL_Add(sum, moved);
+    }
+    SetAt(self, history, last, sample);
+    return sum;
+}
+
+MATH_Vector SideOf(const MATH_Vector& sight)
+{
+    return COL_Cross(sight, MATH_Vector{0.0f, 0.0f, 1.0f});
+}
+
+} // namespace scripts::Disciple

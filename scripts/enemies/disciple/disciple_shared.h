@@ -1,0 +1,64 @@
+// What the Disciple's files share: the archive keys they resolve, once per world generation, in one
+// cache, and the small steps several of them take.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/enemies/disciple/disciple_model.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
+
+#include <cstdint>
+
+struct AI_Function;
+struct AI_Instance;
+
+namespace scripts::Disciple
+{
+
+// The actor modes.
+inline constexpr std::int32_t kModeOnline = 1;
+inline constexpr std::int32_t kModeOffline = 2;
+inline constexpr std::int32_t kModeActive = 4;
+inline constexpr std::int32_t kModeRemoved = 5;
+
+inline constexpr std::int32_t kRestart = static_cast<std::int32_t>(0x80000000u);
+inline constexpr std::int32_t kActorMark = 32;
+
+enum KeyIndex
+{
+    kCombatManager,
+    kFightManager,
+    kGlobal,
+    kCinematicLinkModel,
+    kUpdateFn,
+    kMotionFn,
+    kCinematicFn,
+    kFinishSound,
+    kOfflineSound,
+    kKeyCount,
+};
+KeyCache<kKeyCount>& Keys();
+
+// The AI function a behaviour variable holds.
+AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
+// Whether track 2 runs the function the variable holds (never for an empty one).
+bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
+// Whether a cinematic runs (the interface object counts them).
+bool CinematicRunning();
+
+bool InRange(std::int32_t value, std::int32_t first, std::int32_t last);
+bool IsZero(const MATH_Vector& v);
+bool Same(const MATH_Vector& a, const MATH_Vector& b);
+// The vector's horizontal unit direction; (0, 0, 0) for a vertical or zero one.
+MATH_Vector UnitXY(MATH_Vector v);
+MATH_Vector Unit(const MATH_Vector& v);
+float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b);
+// A timer counted down by the frame time, never below 0.
+float CountDown(float value, float t);
+// The history's entries move down by one and the sample becomes the last; the sum of all of them.
+MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_Vector& sample);
+// The horizontal side of a sight: sight x (0, 0, 1).
+MATH_Vector SideOf(const MATH_Vector& sight);
+
+} // namespace scripts::Disciple

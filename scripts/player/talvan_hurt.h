@@ -1,0 +1,36 @@
+// The player's reactions to a hurt: the life taken, the blood, death or a hurt reaction, the knock-back with
+// its landing, the variants while hanging or holding a column, the push-back and the start of death.
+// Actions are compared with bit 31 cleared; -2 is no reaction and 435 keeps the current action.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Talvan
+{
+
+// The ordinary hurt: while hanging it becomes the hanging hurt; dead 1 when it killed.
+void fn_Hurt_Standard(ObjRef actor, std::int32_t* dead, float damage, std::int32_t action, std::int32_t deathAction,
+                      const MATH_Vector& push);
+// The hurt with a knock-back; a negative damage does nothing past the interrupt test.
+void fn_Hurt_Apply(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction, const MATH_Vector& push,
+                   std::int32_t noInterruptTest);
+void fn_Hurt_Simple(ObjRef actor, float damage, std::int32_t action, std::int32_t deathAction);
+// Hanging, climbing or running on a wall: off the hold with action 430; holding a column: released from it.
+void fn_Hurt_InHang(ObjRef actor, float damage);
+void fn_Hurt_FromColumn(ObjRef actor, float damage);
+// May 0 while the next item protects the action (bit 0x8000); a protected attack is kept for later.
+void fn_Hurt_CanInterrupt(ObjRef actor, std::int32_t* may, std::int32_t action);
+// With no life left (and a death action): the death by the kind of hurt; dead 1 when it started.
+void fn_Hurt_CheckDeath(ObjRef actor, std::int32_t* dead, std::int32_t deathAction, std::int32_t action);
+// The death behaviour with the action, once (again only when forced).
+void fn_StartDeath(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t transitionFlags,
+                   std::int32_t blend, float param, std::int32_t force);
+// The knock-back by the force (clamped to 5 to 20): the flight, a knock-down landing or, for 473, the action
+// alone; started 0 for 473 and when nothing starts.
+void fn_StartKnockBack(ObjRef actor, std::int32_t* started, float force, std::int32_t action, const MATH_Vector& push);
+void fn_StartPushBack(ObjRef actor, const MATH_Vector& direction, ObjRef preset);
+
+} // namespace scripts::Talvan

@@ -1,0 +1,290 @@
+// A Disciple fighting the main actor: its fight track's states frame by frame with the stand-ins answering
+// as each row sets them, its update track's timers, and its removal while it fights.
+#include "tests/scripts/enemies/disciple/disciple_fixture.h"
+
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/world/animation.h"
+#include "scripts/enemies/coordination/actorcomm.h"
+#include "tests/support/script_test_models.h"
+
+#include <gtest/gtest.h>
+
+using namespace disciple_fixture;
+
+namespace
+{
+
+// The main actor's answers: yes to the questions the row lists (kind | flags), no to the others.
+std::vector<std::int32_t> g_yes;
+void MainActorAnswers(ObjRef, AI_Message* answer, AI_Message* request)
+{
+    answer->id = std::find(g_yes.begin(), g_yes.end(), request->id) != g_yes.end() ? 1 : 0;
+}
+constexpr DispatchRow<Combat_Manager::CommFn> kMainActorRows[] = {{scene_models::kReceiver.key, MainActorAnswers}};
+
+class DiscipleCombatScene : public DiscipleTest
+{
+protected:
+    void SetUp() override
+    {
+        extraModels = {&scene_models::kReceiver};
+        puppetModel = &scene_models::kReceiver;
+        DiscipleTest::SetUp();
+        g_yes.clear();
+        Init();
+        slot = Register();
+        D::fn_ActorMode_Set(disciple, 4);
+        D::fn_Target_Set(disciple, kMainActor);
+        RunOnTrack2(D::af_Bhv_Combat);
+        Set(Block(), D::mi_State, 51);
+        Set(Block(), D::f_GuardStance_Timer, 10.0f);
+        Set(Block(), D::f_IdleTimer, 10.0f);
+        AI_Act_SetAction(discipleObject, 26);
+        scripts::Talvan::StandInLog().clear();
+    }
+    void TearDown() override
+    {
+        g_yes.clear();
+        DiscipleTest::TearDown();
+    }
+    std::int32_t Action() { return AI_Act_GetAction(discipleObject); }
+    std::int32_t State() { return Get(Block(), D::mi_State); }
+    const std::vector<double>& LastCall(const char* name)
+    {
+        static const std::vector<double> none;
+        const auto& log = scripts::Talvan::StandInLog();
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+        {
+            if (it->name == name)
+            {
+                return it->values;
+            }
+        }
+        return none;
+    }
+    TestRows<DispatchTable<Combat_Manager::CommFn>> mainActorAnswers{Combat_Manager::CommunicationTable(),
+                                                                      kMainActorRows};
+    std::int32_t slot = -1;
+};
+
+TEST_F(DiscipleCombatScene, TheEntryStateStartsTheGuardOrTheAttackWithTheFlag)
+{
+    Set(Block(), D::mi_State, 13);
+    Frame();
+    EXPECT_EQ(Action(), 26);
+    EXPECT_EQ(State(), 51);
+    EXPECT_EQ(ModeBits(slot), 0x200000);
+
+    Set(Block(), D::mi_State, 5);
+    Set(Block(), D::mi_AttackFlag, 1);
+    Frame();
+    EXPECT_EQ(State(), 60) << "a state outside 40 to 100 enters at 13; the attack flag goes to 60";
+    EXPECT_EQ(Calls("Disciple::fn_Attack_Choose"), 1u);
+    const auto& choice = LastCall("Disciple::fn_Attack_Choose");
+    ASSERT_EQ(choice.size(), 2u);
+    EXPECT_EQ(choice[0], 26.0);
+    EXPECT_NEAR(choice[1], 4.25, 1e-4) << "with the squared distance to the target";
+}
+
+TEST_F(DiscipleCombatScene, AWantedStrafeStartsItsBestMoveAndTheEntryGivesState80)
+{
+    Answer("Disciple::fnb_Strafe_IsNeeded", 1);
+    Answer("Disciple::fni_Strafe_GetBest", 54);
+    Frame();
+    EXPECT_EQ(Action(), 54);
+    EXPECT_EQ(State(), 80);
+
+    Set(Block(), D::mi_State, 51);
+    Set(Block(), D::mi_Guard_Stance, 27);
+    AI_Act_SetAction(discipleObject, 27);
+    Answer("Disciple::fni_Strafe_GetBest", 57);
+    Frame();
+    EXPECT_EQ(Action(), 57);
+    EXPECT_EQ(State(), 80);
+}
+
+TEST_F(DiscipleCombatScene, WithTheAttackFlagAndTheTargetsYesTheAttackIsChosen)
+{
+    Set(Block(), D::mi_AttackFlag, 1);
+    Answer("Disciple::fnb_Attack_InReach", 1);
+    Frame();
+    EXPECT_EQ(State(), 51) << "the target says no";
+    EXPECT_EQ(Calls("Disciple::fn_Attack_Announce"), 0u);
+    g_yes = {0x1000000 | 14};
+    Frame();
+    EXPECT_EQ(State(), 60);
+    EXPECT_EQ(Calls("Disciple::fn_Attack_Announce"), 1u);
+    Frame();
+    EXPECT_EQ(Calls("Disciple::fn_Attack_Choose"), 1u);
+    EXPECT_EQ(LastCall("Disciple::fn_Attack_Choose")[0], 26.0);
+
+    Set(Block(), D::mi_State, 51);
+    Answer("Disciple::fnb_Attack_InReach", 0);
+    Frame();
+    EXPECT_EQ(LastCall("Disciple::fn_Attack_Release")[0], 1.0) << "out of reach the turn is given back";
+}
+
+TEST_F(DiscipleCombatScene, ATargetFarAwayHandsTheDiscipleToThePursuit)
+{
+    AI_Obj_SetPosition(Puppet(), {-5.0f, 0.5f, 0.0f});
+    Frame();
+    EXPECT_EQ(State(), 16);
+    EXPECT_EQ(Block()->tracks[2].function, Behaviour(D::af_Bhv_Pursuit));
+    EXPECT_EQ(Get(Block(), D::af_Bhv_Previous), Get(Block(), D::af_Bhv_Combat));
+    EXPECT_EQ(ModeBits(slot), 0x100000);
+}
+
+TEST_F(DiscipleCombatScene, AFarTargetEndsTheFightOnlyBelowAction76OrOnceTheActionHasEnded)
+{
+    AI_Obj_SetPosition(Puppet(), {-5.0f, 0.5f, 0.0f});
+    Set(Block(), D::mi_State, 77);
+    AI_Act_SetAction(discipleObject, 80);
+    Frame();
+    EXPECT_EQ(State(), 77);
+    EXPECT_EQ(Block()->tracks[2].function, Behaviour(D::af_Bhv_Combat));
+    // With a slot, so that the prologue does not fall back to the guard once the action has ended.
+    Set(Block(), D::mi_LayoutSlot, 0);
+    Answer("Disciple::fn_LayoutSlot_Update", 1);
+    kit->EndAction();
+    Frame();
+    EXPECT_EQ(State(), 16);
+    EXPECT_EQ(Block()->tracks[2].function, Behaviour(D::af_Bhv_Pursuit));
+}
+
+TEST_F(DiscipleCombatScene, ABlockedLineStartsTheWatchAndTheGuardsCountdownsStandStillIn29)
+{
+    Answer("Disciple::fnb_Target_LineBlocked", 1);
+    Frame();
+    EXPECT_GE(Calls("Disciple::fn_Watch_Start"), 1u);
+    Answer("Disciple::fnb_Target_LineBlocked", 0);
+
+    AI_Act_SetAction(discipleObject, 29);
+    Set(Block(), D::f_GuardStance_Timer, 5.0f);
+    Set(Block(), D::f_IdleTimer, 5.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(Get(Block(), D::f_GuardStance_Timer), 5.0f);
+    EXPECT_FLOAT_EQ(Get(Block(), D::f_IdleTimer), 5.0f);
+    EXPECT_EQ(Action(), 29) << "29 plays on";
+}
+
+TEST_F(DiscipleCombatScene, TheRaisedGuardRestartsAnUnknownGuardActionOnceItsCounterIsDone)
+{
+    Set(Block(), D::mi_State, 91);
+    Set(Block(), D::f_GuardCounter, 0.5f);
+    AI_Act_SetAction(discipleObject, 40);
+    ANI_Get(discipleObject)->restartMark = 0;
+    Frame();
+    EXPECT_EQ(ANI_Get(discipleObject)->restartMark, 0) << "the counter runs";
+    Set(Block(), D::f_GuardCounter, 0.0f);
+    Frame();
+    EXPECT_EQ(ANI_Get(discipleObject)->restartMark, 1);
+    EXPECT_EQ(Action(), 40);
+    EXPECT_FLOAT_EQ(Get(Block(), D::f_Guard_Cooldown), 1.0f);
+}
+
+TEST_F(DiscipleCombatScene, TheUpdateTrackCountsItsTimersAndSkipsNavigationInTheLateReactions)
+{
+    AI_Instance* b = Block();
+    SetCinematicRunning(true);
+    Set(b, D::f_WaitTimer, 1.0f);
+    Set(b, D::f_PauseTimer, 1.0f);
+    Set(b, D::f_SlotQuery_Timer, -0.5f);
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(Get(b, D::f_WaitTimer), 1.0f) << "the second group stands still during a cinematic";
+    EXPECT_FLOAT_EQ(Get(b, D::f_PauseTimer), 0.75f);
+    EXPECT_FLOAT_EQ(Get(b, D::f_SlotQuery_Timer), -0.75f) << "it falls without bound";
+    SetCinematicRunning(false);
+    RunOnTrack2(D::af_Bhv_Offline);
+    Set(b, D::mi_State, 170);
+    scripts::Talvan::StandInLog().clear();
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(Get(b, D::f_WaitTimer), 0.75f);
+    EXPECT_EQ(Calls("Disciple::fn_Motion_Update"), 0u);
+    EXPECT_EQ(Calls("Disciple::fn_FreeZone_Steer"), 0u);
+    EXPECT_EQ(Calls("Disciple::fn_Weapons_HitTest"), 1u);
+    EXPECT_EQ(Calls("Disciple::fn_SlowMotion_Update"), 1u);
+    Set(b, D::mi_State, 51);
+    Frame(0.25f);
+    EXPECT_EQ(Calls("Disciple::fn_Motion_Update"), 1u);
+}
+
+TEST_F(DiscipleCombatScene, AGuardBitKeepsTheOtherBitsOfTheWord)
+{
+    AI_Instance* b = Block();
+    Set(b, D::mi_GuardFlags, 0x40 | 0x4);
+    g_yes = {0x20000000 | 1};
+    for (int i = 0; i < 2; ++i)
+    {
+        D::fn_GuardFlags_ReadOpponent(disciple, kMainActor);
+        Frame();
+    }
+    const std::int32_t flags = Get(b, D::mi_GuardFlags);
+    EXPECT_EQ(flags & 0x1E0, 0x100) << "only the new guard bit of the four";
+    EXPECT_NE(flags & 0x4, 0);
+    EXPECT_NE(flags & static_cast<std::int32_t>(0x80000000u), 0);
+    EXPECT_NEAR(Get(b, D::f_GuardTimer), 3.0f, 1.0f / 60.0f) << "3.0 s, a frame counted at most";
+}
+
+TEST_F(DiscipleCombatScene, AnAttackTheCombatManagerAnnouncesGivesGuardBit0x80AndTheRoundedReply)
+{
+    AI_Instance* b = Block();
+    AI_Message stored{};
+    stored.id = 0x100000 | 301;
+    stored.vec1 = {1.5f, 2.5f, -0.6f};
+    Combat_Manager::fn_CommunicationStorage_Set(manager, 0, stored);
+    for (int i = 0; i < 2; ++i)
+    {
+        D::fn_GuardFlags_ReadOpponent(disciple, kMainActor);
+        Frame();
+    }
+    EXPECT_EQ(Get(b, D::mi_GuardFlags) & 0x1E0, 0x80);
+    EXPECT_EQ(Get(b, D::mi_Hurt_PlayerValueA), 2);
+    EXPECT_EQ(Get(b, D::mi_Hurt_PlayerValueB), 2) << "halves to the even number";
+    EXPECT_EQ(Get(b, D::mi_Hurt_PlayerValueC), -1);
+}
+
+TEST_F(DiscipleCombatScene, AirTimeCountsFromTheLastFreePosition)
+{
+    AI_Instance* b = Block();
+    const MATH_Vector down{0.0f, 0.0f, -25.0f};
+    AI_Dyn_SetGravity(discipleObject, &down);
+    Frame(0.25f);
+    const MATH_Vector takeOff = Get(b, D::v_TakeOffPoint);
+    EXPECT_FLOAT_EQ(Get(b, D::f_AirTime), 0.25f);
+    EXPECT_FLOAT_EQ(takeOff.x, Get(b, D::v_LastFreePosition).x);
+    EXPECT_FLOAT_EQ(takeOff.x, 2.0f);
+    AI_Obj_SetPosition(discipleObject, {6.0f, 0.5f, 0.0f});
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(Get(b, D::f_AirTime), 0.5f);
+    EXPECT_FLOAT_EQ(Get(b, D::v_TakeOffPoint).x, 2.0f) << "kept while airborne";
+}
+
+TEST_F(DiscipleCombatScene, ADiscipleRemovedWhileItFightsLeavesNothingBehind)
+{
+    AI_Instance* b = Block();
+    const MATH_Vector here = Get(b, D::v_Position);
+    Frames(3);
+    ASSERT_EQ(GetAt(AI_InstanceOfObject(fightObject), Enemies_FightManager::mao_ActorTarget, slot), kMainActor);
+    OBJ_GameObject* slotItem = Plain();
+    SetAt(b, D::o_WeaponSlot, 2, RefOf(slotItem));
+    OBJ_GameObject* gore = Plain();
+    Set(b, D::o_GorePiece, RefOf(gore));
+    AI_RaiseEvent(discipleObject, kEventRemoval);
+    EXPECT_EQ(GetAt(AI_InstanceOfObject(fightObject), Enemies_FightManager::mao_ActorTarget, slot), kNoObject);
+    EXPECT_EQ(Get(b, D::o_Target), kNoObject);
+    EXPECT_EQ(GetAt(b, D::o_WeaponSlot, 2), kNoObject);
+    EXPECT_EQ(Get(b, D::o_GorePiece), kNoObject);
+    EXPECT_EQ(Cell(here), 0) << "the cell holds its previous value";
+    channelObjects.reset();
+    kit.reset();
+    AI_Obj_Destroy(discipleObject);
+    Frames(3);
+    // The membership's leave is a stand-in still: the registration this fixture made is taken back here.
+    Enemies_FightManager::fn_UnregisterActor(RefOf(fightObject), disciple);
+}
+
+} // namespace

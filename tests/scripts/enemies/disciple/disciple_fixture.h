@@ -1,0 +1,126 @@
+// The Disciple's fixture: an animated Disciple with dynamics and the channel objects 2, 3, 10 to 16, 29
+// and 30, beside the combat, fight and actor managers (each under its key), on a floor with a navigation
+// grid, the main actor at the origin, the normal difficulty; its action kit records the actions set, and
+// the stand-ins' calls are recorded.
+#pragma once
+
+#include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
+
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/universe_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/disciple/disciple_standins.h"
+#include "scripts/enemies/disciple/disciple_vars.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/player/talvan_calllog.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/channel_objects.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace disciple_fixture
+{
+using namespace combat_manager_fixture;
+namespace D = scripts::Disciple;
+
+class DiscipleTest : public CombatManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        extraModels.push_back(&D::kModel);
+        CombatManagerTest::SetUp();
+        scripts::Talvan::RecordStandIns(true);
+        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
+        AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
+        StartWithProbes();
+        fightObject = StartFightManager();
+        actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
+        Set(universe, Universe::kDifficulty, 1);
+        Floor();
+        discipleObject = Actor(D::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+        disciple = RefOf(discipleObject);
+        AI_Obj_SetPosition(discipleObject, {2.0f, 0.5f, 0.0f});
+        kit = std::make_unique<TestActionKit>(discipleObject);
+        kit->Play({{0, 0}}, 0);
+        std::vector<std::pair<int, OBJ_GameObject*>> channels;
+        for (int id : {2, 3, 10, 11, 12, 13, 14, 15, 16, 29, 30})
+        {
+            channels.emplace_back(id, Plain());
+        }
+        channelObjects = std::make_unique<ChannelObjects>(discipleObject, channels);
+    }
+    void TearDown() override
+    {
+        channelObjects.reset();
+        kit.reset();
+        scripts::Talvan::RecordStandIns(false);
+        CombatManagerTest::TearDown();
+    }
+    // The set-up as the engine raises it on a new Disciple.
+    void Init() { AI_RaiseEvent(discipleObject, kEventInit); }
+    AI_Instance* Block() { return AI_InstanceOfObject(discipleObject); }
+    bool Runs(int track, int (*function)())
+    {
+        const AI_Function* f = Block()->tracks[track].function;
+        return f && f->compiled == function;
+    }
+    bool Empty(int track) { return Block()->tracks[track].function == nullptr; }
+    // The function a behaviour variable holds.
+    AI_Function* Behaviour(scripts::Var<std::uint32_t> variable)
+    {
+        return ADDR32_ToPtrAs<AI_Function>(Get(Block(), variable));
+    }
+    // Track 2 runs the behaviour, switched to inside the Disciple's frame.
+    void RunOnTrack2(scripts::Var<std::uint32_t> variable)
+    {
+        scripts::Procedure frame(disciple);
+        AI_Flow_SwitchTrack(2, Behaviour(variable));
+    }
+    // The Disciple in the fight manager's lists, as its activation registers it.
+    std::int32_t Register()
+    {
+        Enemies_FightManager::fn_RegisterActor(RefOf(fightObject), disciple);
+        AI_Instance* fight = AI_InstanceOfObject(fightObject);
+        for (std::int32_t i = 0; i < 14; ++i)
+        {
+            if (ObjectOf(GetAt(fight, Enemies_FightManager::mao_Actors, i)) == discipleObject)
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+    std::int32_t ModeBits(std::int32_t slot)
+    {
+        return GetAt(AI_InstanceOfObject(fightObject), Enemies_FightManager::mai_ActorFlags, slot) &
+               Enemies_FightManager::kModeMask;
+    }
+    std::size_t Calls(const char* name) const
+    {
+        const auto& log = scripts::Talvan::StandInLog();
+        return static_cast<std::size_t>(
+            std::count_if(log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
+    }
+    bool Reported(const char* text) const
+    {
+        return std::find(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)) != m_diagnostics.end();
+    }
+    std::int32_t Cell(const MATH_Vector& p) { return AI_Grid_GetCellAtPoint(&p); }
+    void Answer(const char* name, double value) { scripts::Talvan::SetStandInAnswer(name, value); }
+
+    OBJ_GameObject* fightObject = nullptr;
+    OBJ_GameObject* actorManager = nullptr;
+    OBJ_GameObject* discipleObject = nullptr;
+    ObjRef disciple = kNoObject;
+    std::unique_ptr<TestActionKit> kit;
+    std::unique_ptr<ChannelObjects> channelObjects;
+};
+
+} // namespace disciple_fixture

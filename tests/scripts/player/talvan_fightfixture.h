@@ -1,0 +1,166 @@
+// A fight scene for the player's fight moves: the combat manager and the enemies are actors of a test
+// model whose communication row (installed by the test) records every request and answers it by a table of
+// request ids (1 unless the test set another answer), so that an enemy accepts or refuses; the actor
+// manager finds the enemies added to it; the player's tables are filled and his input is on.
+#pragma once
+
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/base/engclock.h"
+#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/actor_manager_lists.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/kit/dispatch.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/scripts/player/talvan_fixture.h"
+#include "tests/support/fighter_models.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace talvan_fight
+{
+
+struct Heard
+{
+    scripts::ObjRef receiver;
+    AI_Message message;
+};
+// What the test fighters heard, and their answer ids by request id.
+inline std::vector<Heard> g_heard;
+inline std::map<std::int32_t, std::int32_t> g_answers;
+
+inline void Answer(scripts::ObjRef receiver, AI_Message* answer, AI_Message* request)
+{
+    g_heard.push_back({receiver, *request});
+    const auto found = g_answers.find(request->id);
+    answer->id = found != g_answers.end() ? found->second : 1;
+}
+inline constexpr scripts::DispatchRow<scripts::Combat_Manager::CommFn> kAnswerRows[] = {
+    {fighter_models::kTestFighter.key, Answer}};
+
+inline constexpr std::int32_t kAttackStart = 0x0010012D;
+inline constexpr std::int32_t kAttackEnd = 0x0010012C;
+
+class TalvanFightTest : public TalvanTest
+{
+protected:
+    TalvanFightTest()
+    {
+        m_otherModels = {&fighter_models::kTestFighter, &scripts::Actor_Manager::kModel, &scripts::Weapon::kModel};
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
+    }
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenPlayerScene({scripts::Combat_Manager::kObjectKey, scripts::Enemies_FightManager::kObjectKey,
+                         scripts::Actor_Manager::kObjectKey});
+        AI_Time_Reset();
+        // The stopped-timer mark is the stop's time, so the clock starts past 0.
+        TIM_Clock.realTimeSeconds = 10.0f;
+        m_manager = Actor(fighter_models::kTestFighter, false);
+        MapObject(scripts::Combat_Manager::kObjectKey, m_manager);
+        MapObject(scripts::Enemies_FightManager::kObjectKey, Plain());
+        m_actors = Actor(scripts::Actor_Manager::kModel, false);
+        MapObject(scripts::Actor_Manager::kObjectKey, m_actors);
+        m_kit = std::make_unique<TestActionKit>(m_player);
+        g_heard.clear();
+        g_answers.clear();
+        scripts::Talvan::fn_InitComboTables(m_ref);
+        scripts::Talvan::fn_InitFightMoveTables(m_ref);
+        scripts::Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        scripts::Talvan::RecordStandIns(false);
+        m_kit.reset();
+        g_heard.clear();
+        g_answers.clear();
+        AI_Time_Reset();
+        TalvanTest::TearDown();
+    }
+
+    // An enemy the actor manager's searches find, at the given distance and angle from the player's sight
+    // (counter-clockwise seen from above).
+    OBJ_GameObject* Enemy(float distance, float angle = 0.0f)
+    {
+        OBJ_GameObject* enemy = Actor(fighter_models::kTestFighter, false);
+        AI_Obj_ChangeControlFlags(enemy, scripts::Actor_Manager::kControlActive, 0);
+        scripts::Actor_Manager::fn_AddActor(scripts::RefOf(m_actors), 1, scripts::RefOf(enemy));
+        Place(enemy, distance, angle);
+        return enemy;
+    }
+    void Place(OBJ_GameObject* object, float distance, float angle)
+    {
+        const MATH_Vector s = Sight();
+        const float c = std::cos(angle);
+        const float n = std::sin(angle);
+        const MATH_Vector at = Position();
+        AI_Obj_SetPosition(object, {at.x + distance * (s.x * c - s.y * n), at.y + distance * (s.x * n + s.y * c),
+                                    at.z});
+    }
+    // A second weapon of the kind held (0: none).
+    void HoldSecondWeaponOfKind(std::int32_t kind)
+    {
+        OBJ_GameObject* weapon = nullptr;
+        if (kind != 0)
+        {
+            weapon = Actor(scripts::Weapon::kModel, false);
+            setVar<std::int32_t>(weapon, "mi_WeaponType", kind);
+        }
+        scripts::Set(m_instance, scripts::Talvan::mb_HasSecondWeapon, kind != 0 ? 1 : 0);
+        scripts::Set(m_instance, scripts::Talvan::mo_SecondWeapon, weapon ? scripts::RefOf(weapon) : scripts::kNoObject);
+    }
+    // A press of the button now, as the input reading stamps it.
+    void Press(int button)
+    {
+        scripts::SetAt(m_instance, scripts::Talvan::maf_ButtonPressTime, button, TIM_Clock.realTimeSeconds);
+    }
+    // The ids the receiver heard, in order.
+    std::vector<std::int32_t> IdsHeardBy(OBJ_GameObject* receiver) const
+    {
+        std::vector<std::int32_t> ids;
+        for (const Heard& h : g_heard)
+        {
+            if (h.receiver == scripts::RefOf(receiver))
+            {
+                ids.push_back(h.message.id);
+            }
+        }
+        return ids;
+    }
+    // The attack starts the combat manager heard.
+    std::vector<AI_Message> Starts() const
+    {
+        std::vector<AI_Message> starts;
+        for (const Heard& h : g_heard)
+        {
+            if (h.receiver == scripts::RefOf(m_manager) && h.message.id == kAttackStart)
+            {
+                starts.push_back(h.message);
+            }
+        }
+        return starts;
+    }
+    std::int32_t Recorded() const { return scripts::Get(m_instance, scripts::Talvan::mi_AttackAction); }
+
+    scripts::TestRows<scripts::DispatchTable<scripts::Combat_Manager::CommFn>> m_rows{
+        scripts::Combat_Manager::CommunicationTable(), kAnswerRows};
+    std::unique_ptr<TestActionKit> m_kit;
+    OBJ_GameObject* m_manager = nullptr;
+    OBJ_GameObject* m_actors = nullptr;
+};
+
+} // namespace talvan_fight

@@ -1,0 +1,363 @@
+// The fight moves: the sector a move falls in, the strikes, counters, heavy, special and second-weapon
+// moves by sector and distance band with their result messages, the moves handed to later parts, and the
+// request that the stick, the buttons and the opponent in the stick direction make.
+#include "engine/ai/natives/aiaction.h"
+#include "scripts/player/talvan_attackvars.h"
+#include "scripts/player/talvan_fightvars.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "tests/scripts/player/talvan_fightfixture.h"
+#include "tests/support/vector_expect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace scripts;
+using talvan_fight::TalvanFightTest;
+
+namespace
+{
+constexpr std::int32_t kAgreeRequest = 0x10000001;
+
+struct Result
+{
+    std::int32_t id, parameter, second;
+    bool operator==(const Result&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Result& r)
+{
+    return os << "{" << r.id << ", " << r.parameter << ", " << r.second << "}";
+}
+Result Of(const AI_Message& m)
+{
+    return {m.id, m.i1, m.i2};
+}
+constexpr Result kNothing{0, 0, 0};
+constexpr Result kMoveDone{1, 0, 0};
+constexpr Result kSingle{1, 1, 0};
+constexpr Result kCombo{1, 1, 1};
+
+class TalvanFightMovesTest : public TalvanFightTest
+{
+protected:
+    void SetUp() override
+    {
+        TalvanFightTest::SetUp();
+        // The actor manager's ray cache needs the clock past its first quarter second.
+        RealFrame(1.0f);
+    }
+    // The action of the last attack started (without the no-blend bit), and its kind; 0 and -1 for none.
+    std::int32_t Played() const { return Starts().empty() ? 0 : Recorded() & 0x3FFFFFFF; }
+    std::int32_t Kind() const { return Starts().empty() ? -1 : static_cast<std::int32_t>(Starts().back().vec1.z); }
+    Result Perform(OBJ_GameObject* target, std::int32_t move, float angle = 0.0f, std::int32_t noFallback = 0)
+    {
+        AI_Message out{};
+        out.id = 99;
+        Talvan::fn_PerformFightMove(m_ref, &out, target ? RefOf(target) : kNoObject, move, angle, noFallback);
+        return Of(out);
+    }
+    void Fresh()
+    {
+        talvan_fight::g_heard.clear();
+        Talvan::RecordStandIns(true);
+        Set(m_instance, Talvan::mo_Target, kNoObject);
+        Set(m_instance, Talvan::mi_AttackAction, -2);
+    }
+    void HoldSecondWeapon()
+    {
+        Set(m_instance, Talvan::mb_HasSecondWeapon, 1);
+        Set(m_instance, Talvan::mo_SecondWeapon, RefOf(Plain()));
+    }
+    void ShowMainWeapon()
+    {
+        Set(m_instance, Talvan::mb_HasMainWeapon, 1);
+        Set(m_instance, Talvan::mo_MainWeapon, RefOf(Plain()));
+    }
+    void Stick(float strength, float angle)
+    {
+        Set(m_instance, Talvan::mf_StickStrength, strength);
+        Set(m_instance, Talvan::mf_StickAngle, angle);
+    }
+    Result Request(std::int32_t air = 0, std::int32_t vaultOnly = 0)
+    {
+        AI_Message out{};
+        out.id = 99;
+        Talvan::fn_GetFightMoveRequest(m_ref, &out, air, vaultOnly);
+        return Of(out);
+    }
+};
+
+TEST_F(TalvanFightMovesTest, TheMoveDirectionFallsInOneOfFourSectors)
+{
+    // Without a target the move goes along the sight turned by the stick angle: e is minus the angle.
+    const struct
+    {
+        float angle;
+        std::int32_t sector;
+        float quarter;
+    } cases[] = {
+        {0.0f, 0, 0.0f},          {-0.785397f, 0, 0.0f},    {-0.785398f, 1, -1.570796f}, {0.785398f, 2, 1.570796f},
+        {-2.3f, 1, -1.570796f},    {2.3f, 2, 1.570796f},     {-2.356194f, 3, 3.1415929f}, {2.356194f, 3, 3.1415929f},
+        {3.1f, 3, 3.1415929f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.angle);
+        Fresh();
+        EXPECT_EQ(Perform(nullptr, 9, c.angle), kMoveDone);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_AttackSector), c.sector);
+        EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_GrabQuarterAngle), c.quarter);
+        EXPECT_EQ(Played(), 729);
+        EXPECT_EQ(Kind(), 33);
+    }
+    // A target of the player's own is not given up for a move without one.
+    Fresh();
+    Set(m_instance, Talvan::mo_Target, RefOf(Enemy(2.0f)));
+    EXPECT_EQ(Perform(nullptr, 9), kNothing);
+    EXPECT_TRUE(talvan_fight::g_heard.empty());
+}
+
+TEST_F(TalvanFightMovesTest, StrikesAndCountersTakeTheirActionBySectorAndBand)
+{
+    const struct Case
+    {
+        const char* what;
+        std::int32_t move;
+        bool agrees;
+        float distance;
+        float angle; // of the target from the sight, counter-clockwise
+        std::int32_t action, kind, subState;
+        Result result;
+        std::int32_t band;
+    } cases[] = {
+        {"a close strike straight ahead starts a combo", 1, false, 1.0f, 0.0f, 768, 1, 1117, kCombo, 0},
+        {"a strike at 3 m", 1, false, 3.0f, 0.0f, 769, 1, 1117, kCombo, 1},
+        {"a strike at 5 m", 1, false, 5.0f, 0.0f, 676, 1, 1117, kCombo, 2},
+        {"a close strike to the side is a single blow", 1, false, 1.0f, 1.5708f, 670, 0, 1116, kSingle, 0},
+        {"a strike to the side at 3 m starts a combo", 1, false, 3.0f, 1.5708f, 673, 1, 1117, kCombo, 1},
+        {"a close strike behind", 1, false, 1.0f, 3.1f, 672, 0, 1116, kSingle, 0},
+        {"the second table for move 2", 2, false, 1.0f, -1.5708f, 699, 0, 1116, kSingle, 0},
+        {"move 2 ahead", 2, false, 3.0f, 0.0f, 781, 5, 1117, kCombo, 1},
+        {"an agreed counter at 3 m", 1, true, 3.0f, 0.0f, 771, 81, 1116, kSingle, 1},
+        {"an agreed counter at 4.2 m lies in its far band", 1, true, 4.2f, 0.0f, 686, 81, 1116, kSingle, 2},
+        {"an agreed counter to the side", 2, true, 1.0f, 1.5708f, 680, 81, 1116, kSingle, 0},
+    };
+    OBJ_GameObject* enemy = Enemy(1.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        talvan_fight::g_answers[kAgreeRequest] = c.agrees ? 1 : 0;
+        Place(enemy, c.distance, c.angle);
+        EXPECT_EQ(Perform(enemy, c.move), c.result);
+        EXPECT_EQ(Played(), c.action);
+        EXPECT_EQ(Kind(), c.kind);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), c.subState);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_AttackFlagD), c.band);
+        EXPECT_EQ(Get(m_instance, Talvan::mo_Target), RefOf(enemy)) << "the opponent became the target";
+        ASSERT_FALSE(IdsHeardBy(enemy).empty());
+        EXPECT_EQ(IdsHeardBy(enemy).front(), kAgreeRequest) << "the target was asked first";
+    }
+    // A combo start places the chain after its first step: move 2's last one after the second button's.
+    EXPECT_EQ(Get(m_instance, Talvan::mi_ComboNode), 5);
+
+    Fresh();
+    talvan_fight::g_answers[kAgreeRequest] = 0;
+    EXPECT_EQ(Perform(enemy, 2, 0.0f, 1), kNothing) << "a refusal without the fallback";
+    EXPECT_EQ(Played(), 0);
+}
+
+TEST_F(TalvanFightMovesTest, HeavySpecialAndSecondWeaponMovesByTheirKinds)
+{
+    OBJ_GameObject* enemy = Enemy(1.0f);
+    const struct Case
+    {
+        const char* what;
+        std::int32_t move;
+        bool secondWeapon;
+        float distance;
+        std::int32_t action, kind, subState;
+        Result result;
+    } cases[] = {
+        {"heavy", 9, false, 1.0f, 729, 33, 1114, kMoveDone},
+        {"strong heavy", 10, false, 1.0f, 730, 34, 1114, kMoveDone},
+        {"strong heavy with a second weapon", 10, true, 1.0f, 731, 35, 1114, kMoveDone},
+        {"plain heavy", 11, false, 1.0f, 721, 0, 1114, kMoveDone},
+        {"special", 4, false, 1.0f, 690, 83, 1117, kCombo},
+        {"second special", 5, false, 1.0f, 694, 84, 1117, kCombo},
+        {"close second-weapon move without a kind-2 weapon", 7, false, 1.0f, 712, 0, 1116, kMoveDone},
+        {"second-weapon move at 3 m", 7, true, 3.0f, 716, 0, 1116, kMoveDone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Set(m_instance, Talvan::mb_HasSecondWeapon, 0);
+        Set(m_instance, Talvan::mo_SecondWeapon, kNoObject);
+        Set(m_instance, Talvan::mo_CloseThrowTarget, kNoObject);
+        Set(m_instance, Talvan::mo_AttackTarget, kNoObject);
+        if (c.secondWeapon)
+        {
+            HoldSecondWeapon();
+        }
+        Place(enemy, c.distance, 0.0f);
+        EXPECT_EQ(Perform(enemy, c.move), c.result);
+        EXPECT_EQ(Played(), c.action);
+        EXPECT_EQ(Kind(), c.kind);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), c.subState);
+    }
+    // The close second-weapon moves of a kind-2 weapon keep their own actions; those of kind 1 take the others.
+    for (const auto& [kind, action] : {std::pair{2, 708}, std::pair{1, 712}, std::pair{3, 708}})
+    {
+        SCOPED_TRACE(kind);
+        Fresh();
+        HoldSecondWeaponOfKind(kind);
+        Place(enemy, 1.0f, 0.0f);
+        EXPECT_EQ(Perform(enemy, 7), kMoveDone);
+        EXPECT_EQ(Played(), action);
+    }
+    HoldSecondWeaponOfKind(0);
+    // The close second-weapon move aims at the target; at 3 m it makes it the attack target. Neither makes
+    // it the fight target.
+    EXPECT_EQ(Get(m_instance, Talvan::mo_AttackTarget), RefOf(enemy));
+    EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
+    Fresh();
+    Place(enemy, 1.0f, 0.0f);
+    Perform(enemy, 7);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_CloseThrowTarget), RefOf(enemy));
+    // A second special move places the chain after the second button's first step.
+    Fresh();
+    Perform(enemy, 5);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_ComboNode), 5);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_ComboCountB), 1);
+}
+
+TEST_F(TalvanFightMovesTest, GrabVaultAndDashNeedATargetAndReportWhatStarted)
+{
+    OBJ_GameObject* enemy = Enemy(1.5f, 1.5708f); // sector 1: grab quarter 2, vault quadrant 3
+    for (const std::int32_t move : {6, 3, 8})
+    {
+        SCOPED_TRACE(move);
+        Fresh();
+        EXPECT_EQ(Perform(nullptr, move), kNothing) << "no target";
+        EXPECT_TRUE(Talvan::StandInLog().empty());
+    }
+    Fresh();
+    Talvan::SetStandInAnswer("fn_GetEnemyFacingSide", 1);
+    EXPECT_EQ(Perform(enemy, 6), kNothing) << "the grab did not start";
+    Talvan::SetStandInAnswer("fn_Grab_Start", 1);
+    EXPECT_EQ(Perform(enemy, 6), kMoveDone);
+    const Talvan::StandInCall& grab = Talvan::StandInLog().back();
+    EXPECT_EQ(grab.name, "fn_Grab_Start");
+    EXPECT_EQ(grab.values, (std::vector<double>{2, 1})) << "quarter and side";
+
+    Fresh();
+    const MATH_Vector before = Sight();
+    EXPECT_EQ(Perform(enemy, 3), kNothing);
+    ExpectVectorEq(Sight(), before);
+    Talvan::SetStandInAnswer("fn_TryEnemyVault", 1);
+    EXPECT_EQ(Perform(enemy, 3), kMoveDone);
+    EXPECT_EQ(Talvan::StandInLog().back().values, (std::vector<double>{3}));
+
+    Fresh();
+    Set(m_instance, Talvan::mb_TimePowerOn, 1);
+    EXPECT_EQ(Perform(enemy, 8), kMoveDone);
+    EXPECT_EQ(Played(), 657) << "the combo from the time power's root";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1113);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_AttackSector), 0);
+    EXPECT_TRUE(Talvan::StandInCalled("fn_DashAroundTarget"));
+}
+
+TEST_F(TalvanFightMovesTest, TheRequestNeedsTheStickAndPicksTheMoveByButtonAndOpponent)
+{
+    OBJ_GameObject* enemy = Enemy(2.0f);
+    ShowMainWeapon();
+    talvan_fight::g_answers[kAgreeRequest] = 0;
+
+    // No stick: strength 0.25 and no quadrant entered; nothing whatever the buttons.
+    Stick(0.25f, 0.0f);
+    for (int button : {0, 1, 2, 3})
+    {
+        Press(button);
+    }
+    EXPECT_EQ(Request(), kNothing);
+    EXPECT_TRUE(talvan_fight::g_heard.empty());
+
+    const struct Case
+    {
+        const char* what;
+        std::vector<int> buttons;
+        std::int32_t air, vaultOnly;
+        bool timePower;
+        Result result;
+        std::int32_t action; // 0: none started
+        const char* later;   // the later part's procedure called, if any
+    } cases[] = {
+        {"button 2 strikes the opponent ahead", {2}, 0, 0, false, kCombo, 768, nullptr},
+        {"button 2 in the air is the special move", {2}, 1, 0, false, kCombo, 690, nullptr},
+        {"button 3 in the air is the second special move", {3}, 1, 0, false, kCombo, 694, nullptr},
+        {"button 3 near an opponent grabs it", {3}, 0, 0, false, kNothing, 0, "fn_Grab_Start"},
+        {"button 0 vaults", {0}, 0, 0, false, kNothing, 0, "fn_TryEnemyVault"},
+        {"only the vault when asked for it", {2, 0}, 0, 1, false, kNothing, 0, "fn_TryEnemyVault"},
+        {"no vault in the air", {0}, 1, 1, false, kNothing, 0, nullptr},
+        {"nothing else in the air", {0}, 1, 0, false, kNothing, 0, nullptr},
+        {"the time power makes button 2 the dash", {2}, 0, 0, true, kMoveDone, 657, "fn_DashAroundTarget"},
+        {"and button 3", {3}, 0, 0, true, kMoveDone, 657, "fn_DashAroundTarget"},
+    };
+    Stick(1.0f, 0.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Set(m_instance, Talvan::mb_TimePowerOn, c.timePower ? 1 : 0);
+        for (int button = 0; button < 4; ++button)
+        {
+            SetAt(m_instance, Talvan::maf_ButtonPressTime, button, 0.0f);
+        }
+        for (int button : c.buttons)
+        {
+            Press(button);
+        }
+        EXPECT_EQ(Request(c.air, c.vaultOnly), c.result);
+        EXPECT_EQ(Played(), c.action);
+        for (const char* later : {"fn_Grab_Start", "fn_TryEnemyVault", "fn_DashAroundTarget"})
+        {
+            EXPECT_EQ(Talvan::StandInCalled(later), c.later && std::string(c.later) == later) << later;
+        }
+    }
+
+    // The stick's quadrant entered within 0.3 s gives the direction even with the stick let go: an
+    // opponent on the right is struck by its side's blow.
+    Fresh();
+    Set(m_instance, Talvan::mb_TimePowerOn, 0);
+    Place(enemy, 1.0f, -1.5708f);
+    Stick(0.0f, 0.0f);
+    Set(m_instance, Talvan::mf_StickQuadrantAngle, 1.5708f);
+    Set(m_instance, Talvan::mi_LastStickQuadrant, 2);
+    Set(m_instance, Talvan::mf_StickQuadrantTime, TIM_Clock.realTimeSeconds);
+    Press(2);
+    EXPECT_EQ(Request(), kSingle);
+    EXPECT_EQ(Played(), 671);
+}
+
+TEST_F(TalvanFightMovesTest, AnOpponentThatIsAlreadyTheTargetGivesNoRequest)
+{
+    OBJ_GameObject* target = Enemy(2.0f);
+    ShowMainWeapon();
+    talvan_fight::g_answers[kAgreeRequest] = 0;
+    Stick(1.0f, 0.0f);
+    Press(2);
+    Set(m_instance, Talvan::mo_Target, RefOf(target));
+    EXPECT_EQ(Request(), kNothing);
+    EXPECT_EQ(Played(), 0);
+
+    // Another opponent in the stick direction is struck and becomes the target.
+    Place(target, 3.0f, 3.1f);
+    OBJ_GameObject* other = Enemy(2.0f);
+    EXPECT_EQ(Request(), kCombo);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_Target), RefOf(other));
+}
+
+} // namespace
