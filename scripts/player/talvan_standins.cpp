@@ -7,6 +7,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -17,6 +18,23 @@ namespace
 {
 constexpr auto kCloseThrowTarget = VarOf<std::uint32_t>(kVars, "mo_CloseThrowTarget");
 } // namespace
+
+void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
+{
+    LogStandIn("fn_SetWorldAlternative", player, {static_cast<double>(alternative)});
+}
+
+void fnb_IsWraith(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fnb_IsWraith", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fnb_IsWraith"));
+}
+
+void fni_GetDeathKind(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fni_GetDeathKind", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetDeathKind"));
+}
 
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
@@ -167,6 +185,17 @@ void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
 {
     LogStandIn("fn_TakeCameraSight", player, {sight.x, sight.y, sight.z});
     *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
+}
+
+void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
+{
+    LogStandIn("fn_GetReferencePosition", player, {});
+    *out = PositionOf(player);
+}
+
+void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on)
+{
+    LogStandIn("fn_SetPlayerZoneEffect", player, {static_cast<double>(on)});
 }
 
 void fn_EndInteraction(ObjRef player)

@@ -12,6 +12,7 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
+#include "tests/support/profile_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -133,13 +134,12 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndARewardPickupGi
         float timerAfter;
     };
     const Case cases[] = {
-        {"reward pickup, life low, no wait", kRewardMode, true, 50, 0.0f, true,
-         {"fn_StopTimeEffectsForHurt", "Global::fni_FindKey"}, true, 6.0f},
+        {"reward pickup, life low, no wait", kRewardMode, true, 50, 0.0f, true, {"fn_StopTimeEffectsForHurt"}, true,
+         6.0f},
         {"no receiver, life low", kRewardMode, false, 50, 0.0f, true, {}, false, -10.0f},
         {"a collectible, life low", 2, true, 50, 0.0f, true, {}, false, -10.0f},
         {"reward pickup, still waiting", kRewardMode, true, 50, 3.0f, false, {}, false, 3.0f},
-        {"reward pickup, life full", kRewardMode, true, 100, 0.0f, false,
-         {"fn_StopTimeEffectsForHurt", "Global::fni_FindKey"}, true,
+        {"reward pickup, life full", kRewardMode, true, 100, 0.0f, false, {"fn_StopTimeEffectsForHurt"}, true,
          1.0f},
     };
     for (const Case& c : cases)
@@ -236,7 +236,7 @@ TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)
         }
     }
     SetAt(m_instance, Talvan::mao_CollectedWeapons, 2, RefOf(m_player));
-    Talvan::RecordStandIns(true);
+    ClearProfileFlags();
     Talvan::fnb_RestoreFromRecord(m_ref, &out);
     EXPECT_EQ(out, 1);
     EXPECT_EQ(Get(m_instance, Talvan::mi_Life), 50);
@@ -247,8 +247,7 @@ TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)
     EXPECT_EQ(Get(m_instance, Talvan::mi_LifeUpgradeBits), 9);
     EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), kNoObject) << "no weapon template";
     EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(m_player)) << "slot 2's weapon";
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Global::fn_RecordProfileFlag2"})) << "slot 2's weapon found";
-    EXPECT_EQ(Talvan::StandInLog()[0].values[0], 56.0);
+    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, 0, 1u << 24})) << "slot 2's weapon found: flag 56";
 }
 
 } // namespace

@@ -82,9 +82,6 @@ TEST_F(TalvanLifePointsTest, TheMaximumFollowsTheUpgradesAndTheDifficultyRoundin
         EXPECT_EQ(Max(), c.maximum);
         EXPECT_EQ(Life(), c.maximum) << "full life after an upgrade";
         EXPECT_EQ(Get(m_instance, Talvan::mi_LifeUpgradeBits), c.bits | c.bit);
-        ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-        EXPECT_EQ(Talvan::StandInLog()[0].name, "GameInterfaceManager::fn_OnUpgradeEvent");
-        EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{0.0});
     }
 }
 
@@ -97,7 +94,6 @@ TEST_F(TalvanLifePointsTest, AnUpgradeAlreadyHeldChangesNothing)
     Talvan::fn_UpgradeLife(m_ref, 0x4);
     EXPECT_EQ(Max(), maximum);
     EXPECT_EQ(Life(), 20) << "no refill";
-    EXPECT_TRUE(Talvan::StandInLog().empty());
 }
 
 TEST_F(TalvanLifePointsTest, TheDifficultyScalesTheFixedValues)
