@@ -19,6 +19,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_standins.h"
 
 #include <algorithm>

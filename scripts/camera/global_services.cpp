@@ -17,6 +17,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_standins.h"
 
 #include <algorithm>

@@ -34,6 +34,7 @@ constexpr Row kRows[] = {
     {962, Talvan::kPushPullKey, Talvan::bhv_PushPull},
     {963, Talvan::kColumnClimbKey, Talvan::bhv_ColumnClimb},
     {965, Talvan::kBeamWalkKey, Talvan::bhv_BeamWalk},
+    {981, Talvan::kWaitForWallRunKey, Talvan::bhv_WaitForWallRun},
     {975, Talvan::kKnockBackFlightKey, Talvan::bhv_KnockBackFlight},
     {1032, Talvan::kFightLeaveKey, Talvan::bhv_Fight_OnLeave},
     {kAnyPosition, Talvan::kMountBeamOrEdgeKey, Talvan::bhv_MountBeamOrEdge},

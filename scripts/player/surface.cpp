@@ -7,12 +7,17 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
+#include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_fightaim.h"
+#include "scripts/player/talvan_footplacement.h"
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hurt.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
+#include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -1005,6 +1010,129 @@ constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_ClearAttackQueue", [](ObjRef a, int) { fn_ClearAttackQueue(a); }},
     {"Talvan::fn_ClearFollowUpInput", [](ObjRef a, int) { fn_ClearFollowUpInput(a); }},
     {"Talvan::fn_ClearGrabInput", [](ObjRef a, int) { fn_ClearGrabInput(a); }},
+    {"Talvan::fn_TransitionToMovement",
+     [](ObjRef a, int k) { fn_TransitionToMovement(a, I(k), I(k + 1), I(k + 2), I(k + 3), HostileVector(k)); }},
+    {"Talvan::fn_EnterState7", [](ObjRef a, int k) { fn_EnterState7(a, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_EnterFight", [](ObjRef a, int k) { fn_EnterFight(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_EnterState15", [](ObjRef a, int k) { fn_EnterState15(a, I(k)); }},
+    {"Talvan::fn_PlayWeaponRebound", [](ObjRef a, int k) { fn_PlayWeaponRebound(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_PlayReboundStagger", [](ObjRef a, int) { fn_PlayReboundStagger(a); }},
+    {"Talvan::fn_PlayHangIdle", [](ObjRef a, int) { fn_PlayHangIdle(a); }},
+    {"Talvan::fn_EnterFightWithAction",
+     [](ObjRef a, int k) { fn_EnterFightWithAction(a, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_EnterFightWithAttack", [](ObjRef a, int k) { fn_EnterFightWithAttack(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_EnterFightByAction", [](ObjRef a, int k) { fn_EnterFightByAction(a, I(k)); }},
+    {"Talvan::fn_EnterFightDefault", [](ObjRef a, int k) { fn_EnterFightDefault(a, I(k)); }},
+    {"Talvan::fn_ReturnToFightStance", [](ObjRef a, int k) { fn_ReturnToFightStance(a, I(k)); }},
+    {"Talvan::fn_EnterState7WithoutAction", [](ObjRef a, int k) { fn_EnterState7WithoutAction(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_TransitionToMovementOnSight",
+     [](ObjRef a, int k) { fn_TransitionToMovementOnSight(a, I(k), I(k + 1), I(k + 2), I(k + 3)); }},
+    {"Talvan::fn_EnterHangIdle", [](ObjRef a, int) { fn_EnterHangIdle(a); }},
+    {"Talvan::fn_SetInputOn", [](ObjRef a, int k) { fn_SetInputOn(a, I(k)); }},
+    {"Talvan::fn_GetDifficultyFactor",
+     [](ObjRef a, int)
+     {
+         float out;
+         fn_GetDifficultyFactor(a, &out);
+     }},
+    {"Talvan::fn_GetScaledValue25",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetScaledValue25(a, &out);
+     }},
+    {"Talvan::fn_GetScaledValue100",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetScaledValue100(a, &out);
+     }},
+    {"Talvan::fn_GetScaledValue250",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetScaledValue250(a, &out);
+     }},
+    {"Talvan::fn_UpgradeLife", [](ObjRef a, int k) { fn_UpgradeLife(a, I(k)); }},
+    {"Talvan::fn_SetMaxLifeHigh", [](ObjRef a, int) { fn_SetMaxLifeHigh(a); }},
+    {"Talvan::fn_RestoreLife", [](ObjRef a, int) { fn_RestoreLife(a); }},
+    {"Talvan::fn_AddLife", [](ObjRef a, int k) { fn_AddLife(a, I(k), F(k)); }},
+    {"Talvan::fn_ChangeLife", [](ObjRef a, int k) { fn_ChangeLife(a, I(k)); }},
+    {"Talvan::fni_GetLife",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fni_GetLife(a, &out);
+     }},
+    {"Talvan::fn_GetMaxLife",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetMaxLife(a, &out);
+     }},
+    {"Talvan::fn_GetLifeUpgrades",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetLifeUpgrades(a, &out);
+     }},
+    {"Talvan::fn_RegenerateLife", [](ObjRef a, int) { fn_RegenerateLife(a); }},
+    {"Talvan::fn_UpdateCommLife", [](ObjRef a, int) { fn_UpdateCommLife(a); }},
+    {"Talvan::fn_IsFightForced",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsFightForced(a, &out);
+     }},
+    {"Talvan::fn_IsTargetAvailable",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsTargetAvailable(a, &out, I(k), F(k));
+     }},
+    {"Talvan::fn_StopSheatheTimer", [](ObjRef a, int) { fn_StopSheatheTimer(a); }},
+    {"Talvan::fn_ForgetTarget", [](ObjRef a, int k) { fn_ForgetTarget(a, R(a, k)); }},
+    {"Talvan::fn_SetSavedWord",
+     [](ObjRef a, int k)
+     {
+         // Other models keep an object at byte 24: the row puts their word back for the rows after it.
+         const ObjRef o = R(a, k);
+         const std::int32_t kept = Get(InstanceOf(o), Var<std::int32_t>{24});
+         fn_SetSavedWord(o, I(k));
+         fn_SetSavedWord(o, kept);
+     }},
+    {"Talvan::fn_SetFootPlacementMode", [](ObjRef a, int k) { fn_SetFootPlacementMode(a, I(k), F(k), F(k + 1)); }},
+    {"Talvan::fn_UpdateFootPlacement", [](ObjRef a, int) { fn_UpdateFootPlacement(a); }},
+    {"Talvan::fn_LeaveFightToMovement", [](ObjRef a, int) { fn_LeaveFightToMovement(a); }},
+    {"Talvan::fn_UpdateWalkToLink", [](ObjRef a, int) { fn_UpdateWalkToLink(a); }},
+    {"Talvan::fn_BufferGrabInput", [](ObjRef a, int) { fn_BufferGrabInput(a); }},
+    {"Talvan::fn_BufferFollowUpInput", [](ObjRef a, int) { fn_BufferFollowUpInput(a); }},
+    {"Talvan::fn_UpdateFightStrafeBlend", [](ObjRef a, int k) { fn_UpdateFightStrafeBlend(a, HostileVector(k)); }},
+    {"Talvan::fn_ProbeWallAlongDir",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_ProbeWallAlongDir(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_JumpToAutoTarget",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_JumpToAutoTarget(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_TrySpecialMoveOnTarget",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TrySpecialMoveOnTarget(a, &out);
+     }},
+    {"Talvan::fn_DeflectMoveOnWall",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         MATH_Vector direction = HostileVector(k);
+         fn_DeflectMoveOnWall(a, &out, I(k), F(k), &direction);
+     }},
     {"Talvan::fn_InitComboTables", [](ObjRef a, int) { fn_InitComboTables(a); }},
     {"Talvan::fn_ResetCombo", [](ObjRef a, int) { fn_ResetCombo(a); }},
     {"Talvan::fn_SetComboAfterFirstStep", [](ObjRef a, int k) { fn_SetComboAfterFirstStep(a, I(k)); }},

@@ -297,28 +297,16 @@ void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t pa
 void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
-// Stand-ins of later parts of the player (see talvan_calllog.h): the
-// rewind recorder, the foot
-// placement blend, the hang entry, the landing-zone announcement, life, Ash, the weapons of the stats and the
-// time powers.
+// Stand-ins of later parts of the player (see talvan_calllog.h): the rewind recorder, the landing-zone
+// announcement, Ash, the weapons of the stats and the time powers.
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
-void fn_RestoreLife(ObjRef actor);
-void fn_RaiseMaxLife(ObjRef actor);
 void fn_RefillPower(ObjRef actor);
 void fn_StopTimeEffectsForHurt(ObjRef actor);
 // Slow motion and the time power stopped for an event such as a death.
 void fn_StopTimeEffectsForEvent(ObjRef actor);
-// The life changed by the amount, kept within 0 and the maximum.
-void fn_ChangeLife(ObjRef actor, std::int32_t amount);
-// Byte 24 of the object's block.
-void fn_SetSavedWord(ObjRef actor, ObjRef object, std::int32_t value);
 // The Ash maximum of the upgrade level.
 void fn_UpdatePowerMax(ObjRef actor);
-void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float time, float parameter);
-void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t state, std::int32_t noSwitch);
-// The same entry playing the action (none for -2).
-void fn_EnterState7(ObjRef actor, std::int32_t state, std::int32_t noSwitch, std::int32_t action);
 void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner);
 
 // The linked figure: its tables, a requested action (row 0 to 4) held for seconds (-1 until it ends), an
@@ -380,15 +368,19 @@ void fn_UpdateStrandGrabPoint(ObjRef actor);
 // when either starts.
 void fn_TryStartDrinkOrPush(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 
-// Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
-void fn_fGetFallHeight(ObjRef actor, float* out);
+// The entries most behaviours call: movement (state 3, sub-state 1031) with the action unless -2, and
+// along the sight with the wait, walk or run action (movement -1: by the stick); state 7 in the sub-state,
+// track 2 left as it is with keepTrack. Foot placement mode 0 follows the animation, 1 lays the feet on
+// the ground, blending at the rate (0 or below: at once) after the delay.
+void fn_EnterMovement(ObjRef actor, std::int32_t action);
 void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
                                     std::int32_t flags, std::int32_t blend);
-// The step off the end of a beam with the action, back to movement on foot.
-void fn_EnterMovement(ObjRef actor, std::int32_t action);
-// Out 1 when an enemy is near; out 1 when the drawn weapon should be put away.
-void fn_IsTargetNear(ObjRef actor, std::int32_t* out);
-void fn_ShouldSheatheWeapon(ObjRef actor, std::int32_t* out, std::int32_t flag);
+void fn_EnterState7(ObjRef actor, std::int32_t subState, std::int32_t keepTrack, std::int32_t action);
+void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t subState, std::int32_t keepTrack);
+void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float rate, float delay);
+
+// Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
+void fn_fGetFallHeight(ObjRef actor, float* out);
 // Out 1 when no object lies within 0.4 of the point 0.7 along the direction from the point.
 void fn_IsSpaceFreeAhead(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
 // A target of the model around the sight within the angle and range; none when there is none.

@@ -25,6 +25,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
@@ -440,7 +441,7 @@ int InAir(Frame& f)
         fn_CancelRise(f.actor);
     }
     f.airInput = AI_Act_TestNextItemBits(f.player, 4096) ? 0 : 1;
-    fn_BufferFollowUpInput(f.actor, f.airInput);
+    fn_BufferFollowUpInput(f.actor);
     Unstick(f);
     UpdateZones(f);
     ReachForWall(f);

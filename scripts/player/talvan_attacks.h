@@ -16,7 +16,7 @@ void fn_GetAttackDamage(ObjRef actor, float* out, std::int32_t slot, std::int32_
 void fn_GetHitStrengthCode(ObjRef actor, std::int32_t* out, std::int32_t slot, std::int32_t hitFlags);
 // Bits 8-9 of the flags (all set for class 2, bit 0 for class 5) plus the slot's weapon kind times 65536.
 void fn_GetAttackCode(ObjRef actor, std::int32_t* out, std::int32_t slot, std::int32_t hitFlags);
-// Out 1 when a target is present within 12 m (see fn_IsTargetAvailable).
+// Out 1 when a target is present within 12 m (fn_IsTargetAvailable).
 void fn_HasTargetInRange(ObjRef actor, std::int32_t* out, std::int32_t drawFlag);
 
 // Plays the attack (on action layer 0 with the layer flag, as the main weapon's draw with the draw flag too;

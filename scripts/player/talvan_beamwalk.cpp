@@ -27,6 +27,7 @@
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 

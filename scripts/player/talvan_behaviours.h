@@ -38,6 +38,8 @@ int bhv_PushPull();
 int bhv_DriveObject();
 // The ground beside the player on the stick's side, for the game's data (on a track of its own).
 int bhv_ProbeSideLanding();
+// After a wall attack: the attack asked for first, then the wall run's start by the stick or a button.
+int bhv_WaitForWallRun();
 // Every frame beside track 2: the bookkeeping every behaviour relies on, and the trap reaction.
 int bhv_Upkeep();
 // Every frame after track 2: the records of this frame, the fall timeout, the per-frame services and pushes.

@@ -12,6 +12,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_attackvars.h"
+#include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightshared.h"
 #include "scripts/player/talvan_fightvars.h"

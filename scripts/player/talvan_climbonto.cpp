@@ -102,7 +102,8 @@ void fn_ArmClimbOntoTimer(ObjRef actor, std::int32_t on)
     }
     float left = 0.0f;
     fn_GetTimerLeft(actor, &left, kClimbTimer);
-    if (left == kStopped || !(left > 0.0f))
+    // Only an absent or stopped window opens: one that ran out stays shut until the contact ends (its stop).
+    if (left == kStopped)
     {
         fn_StartRealTimer(actor, kClimbTimer, kWindow);
     }

@@ -85,6 +85,5 @@ void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
 void fn_DashAroundTarget(ObjRef actor, std::int32_t away);
 void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, float angle,
                       std::int32_t noAttackFromNormalWall, std::int32_t noGrab);
-void fn_ReturnToFightStance(ObjRef actor, std::int32_t withMove);
 
 } // namespace scripts::Talvan

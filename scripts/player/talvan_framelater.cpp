@@ -17,19 +17,9 @@ void fn_UpdateBodyModifiers(ObjRef actor)
     LogStandIn("fn_UpdateBodyModifiers", actor, {});
 }
 
-void fn_UpdateOncePerSecond(ObjRef actor)
-{
-    LogStandIn("fn_UpdateOncePerSecond", actor, {});
-}
-
 void fn_UpdateWeaponZones(ObjRef actor)
 {
     LogStandIn("fn_UpdateWeaponZones", actor, {});
-}
-
-void fn_UpdateCameraState(ObjRef actor)
-{
-    LogStandIn("fn_UpdateCameraState", actor, {});
 }
 
 void fn_UpdateActionMessage(ObjRef actor)

@@ -13,9 +13,7 @@ namespace scripts::Talvan
 
 void fn_UpdateWeaponContacts(ObjRef actor);
 void fn_UpdateBodyModifiers(ObjRef actor);
-void fn_UpdateOncePerSecond(ObjRef actor);
 void fn_UpdateWeaponZones(ObjRef actor);
-void fn_UpdateCameraState(ObjRef actor);
 void fn_UpdateActionMessage(ObjRef actor);
 void fn_FrameUpkeepA(ObjRef actor);
 void fn_FrameUpkeepB(ObjRef actor);

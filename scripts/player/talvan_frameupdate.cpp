@@ -21,6 +21,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_framelater.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
@@ -239,7 +240,7 @@ int bhv_FrameUpdate()
     fn_UpdateBodyModifiers(actor);
     fn_UpdateBodyZones(actor);
     fn_UpdateZonePulse(actor);
-    fn_UpdateOncePerSecond(actor);
+    fn_RegenerateLife(actor);
     if (Get(instance, mi_State) != kFidgetlessMoveMode)
     {
         fn_UpdateFigureIdle(actor);
@@ -252,7 +253,7 @@ int bhv_FrameUpdate()
     }
     ApplyPush(actor, instance, player, keys);
     fn_UpdateWeaponZones(actor);
-    fn_UpdateCameraState(actor);
+    fn_UpdateCommLife(actor);
     fn_UpdateActionMessage(actor);
     fn_MoveFreeZone(actor);
     return kGoOn;

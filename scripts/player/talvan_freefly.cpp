@@ -96,7 +96,7 @@ void Land(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
         AI_Msg_Send(control, &message);
     }
     Actor_Manager::fn_AddActor(keys[kActorManager], 0, actor);
-    fn_TransitionToMovementForward(actor, 0, kNoAction, 0, 0);
+    fn_TransitionToMovementOnSight(actor, 0, kNoAction, 0, 0);
 }
 } // namespace
 

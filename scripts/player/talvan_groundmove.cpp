@@ -22,6 +22,8 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
@@ -676,8 +678,10 @@ int bhv_GroundMove()
     MATH_Vector direction = Get(instance, mv_TurnTarget);
     std::int32_t requested = 0;
     fn_iGetMovementActionBasedOnJoy(actor, &requested, ratio);
-    std::int32_t forced = -1;
-    fn_DeflectMoveOnWall(actor, &forced, &ratio, &direction, requested);
+    AI_Message deflected{};
+    fn_DeflectMoveOnWall(actor, &deflected, requested, ratio, &direction);
+    ratio = deflected.f1;
+    const std::int32_t forced = deflected.i1;
     Set(instance, mf_MoveRatio, ratio);
     Set(instance, mv_TurnTarget, direction);
 

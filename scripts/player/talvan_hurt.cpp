@@ -20,6 +20,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"

@@ -11,6 +11,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"

@@ -1,11 +1,9 @@
-// stand-in: the return to movement, the height
-// fallen, the step off a beam, the enemy and room tests, the target search, the column's release, side
-// jump and height snap and the jump off a support belong to later parts of the player. The height fallen is the take-off height less the current one, as
-// those parts have it; the step off a beam plays its action back in the movement behaviour, the release
-// falls with its action, the snap rounds the height on the held object and the jump off plays its action in
-// the given behaviour; the tests answer what a test set
-// (no enemy, no sheathing, room beside the beam, no target, no side jump); the others log their arguments
-// (see talvan_calllog.h).
+// stand-in: the height fallen, the room test, the target search, the column's release, side jump
+// and height snap and the jump off a support belong to later parts of the player. The height fallen is the
+// take-off height less the current one, as those parts have it; the release falls with its action, the snap
+// rounds the height on the held object and the jump off plays its action in the given behaviour; the tests
+// answer what a test set (room beside the beam, no target, no side jump); the others
+// log their arguments (see talvan_calllog.h).
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/procedure.h"
@@ -22,41 +20,12 @@
 namespace scripts::Talvan
 {
 
-void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
-                                    std::int32_t flags, std::int32_t blend)
-{
-    LogStandIn("fn_TransitionToMovementOnSight", actor,
-               {static_cast<double>(movement), static_cast<double>(transition), static_cast<double>(flags),
-                static_cast<double>(blend)});
-    // The least state the hang's let-go needs: back on the ground in the movement behaviour.
-    ReturnToMovement(actor);
-}
-
 void fn_fGetFallHeight(ObjRef actor, float* out)
 {
     Procedure frame(actor, kModel);
     MATH_Vector position{};
     AI_Obj_GetPosition(frame.object(), &position);
     *out = Get(frame.instance(), mf_WallingEntryZ) - position.z;
-}
-
-void fn_EnterMovement(ObjRef actor, std::int32_t action)
-{
-    LogStandIn("fn_EnterMovement", actor, {static_cast<double>(action)});
-    ReturnToMovement(actor);
-    fn_SetAction(actor, action);
-}
-
-void fn_IsTargetNear(ObjRef actor, std::int32_t* out)
-{
-    LogStandIn("fn_IsTargetNear", actor, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsTargetNear"));
-}
-
-void fn_ShouldSheatheWeapon(ObjRef actor, std::int32_t* out, std::int32_t flag)
-{
-    LogStandIn("fn_ShouldSheatheWeapon", actor, {static_cast<double>(flag)});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_ShouldSheatheWeapon"));
 }
 
 void fn_IsSpaceFreeAhead(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction)

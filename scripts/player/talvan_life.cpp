@@ -11,6 +11,8 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_pickup.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_lifepoints.h"
+#include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -107,7 +109,7 @@ void fn_ActivateCheat(ObjRef actor, std::int32_t* out, std::int32_t cheat)
     const bool ash = cheat == 1 || cheat == 3 || cheat == 4;
     if (cheat == 2 || cheat == 4)
     {
-        fn_RaiseMaxLife(actor);
+        fn_SetMaxLifeHigh(actor);
     }
     if (life)
     {
@@ -148,7 +150,7 @@ void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out)
     fn_SetSecondWeapon(actor, copy, 0);
     if (copy != kNoObject)
     {
-        fn_SetSavedWord(actor, copy, High(words[2]));
+        fn_SetSavedWord(copy, High(words[2]));
     }
     static KeyCache<1> cache({{type::Object, kGameStateKey}});
     cache.Refresh();

@@ -664,6 +664,7 @@ inline constexpr KeyRow kKeys[] = {
     {0x057CC96F, "beam or edge mount (track 1 where beams exist)"},
     {0x057CCA46, "beam walk (track 2)"},
     {0x330009F6, "drive object (track 2)"},
+    {0x33000DBE, "wait for the wall run (track 2)"},
     {0x330008C2, "knock-back flight (track 2)"},
     {0x3D000B16, "fight leave hook (event 11 of the fight)"},
 };
@@ -677,6 +678,7 @@ inline constexpr CrossRow kWrites[] = {
     {"GameStateCopiedValue", "Universe", 168, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateWorldKey", "Universe", 220, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateBits", "Universe", 132, type::Int, "Talvan::fn_SetGameStateBit"},
+    {"WeaponSavedWord", "Weapon", 24, type::Int, "Talvan::fn_SetSavedWord"},
 };
 
 inline constexpr ModelDescription kModel = {

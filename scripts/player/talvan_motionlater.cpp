@@ -31,7 +31,6 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kGroundReport = 0x40;
-constexpr std::int32_t kHangIdleTimer = 32;
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kFallAction = 44;
 
@@ -101,11 +100,6 @@ void fn_ClearLandingZone(ObjRef actor)
 void fn_AnnounceLandingZoneHere(ObjRef actor)
 {
     Log("fn_AnnounceLandingZoneHere", actor);
-}
-
-void fn_BufferFollowUpInput(ObjRef actor, std::int32_t flag)
-{
-    LogStandIn("fn_BufferFollowUpInput", actor, {static_cast<double>(flag)});
 }
 
 void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput)
@@ -343,28 +337,6 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out)
                  : Get(frame.instance(), mi_HangAction);
 }
 
-void fn_PlayHangIdle(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    Set(frame.instance(), mi_WallRunPhase, 1);
-    fn_StartRealTimer(actor, kHangIdleTimer, 1.0f);
-    std::int32_t idle = 0;
-    fn_GetHangIdleAction(actor, &idle);
-    fn_SetAction(actor, idle);
-}
-
-void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector*, std::int32_t movement)
-{
-    LogStandIn("fn_DeflectMoveOnWall", actor, {static_cast<double>(movement), *ratio});
-    *forced = -1;
-}
-
-
-void fn_EnterFightByAction(ObjRef actor, std::int32_t action)
-{
-    LogStandIn("fn_EnterFightByAction", actor, {static_cast<double>(action)});
-}
-
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out)
 {
     LogStandIn("fn_FindPickUpObject", actor, {});
@@ -387,12 +359,6 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
 {
     LogStandIn("fn_GotoWallingEntry", actor, {direction.x, direction.y, direction.z});
     *out = Answer("fn_GotoWallingEntry");
-}
-
-void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach)
-{
-    LogStandIn("fn_IsTargetAvailable", actor, {static_cast<double>(drawFlag), reach});
-    *out = Answer("fn_IsTargetAvailable");
 }
 
 void fn_EnterLandingStep1803(ObjRef actor)
@@ -451,11 +417,6 @@ void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, fl
                {static_cast<double>(kind), angle, static_cast<double>(noAttackFromNormalWall),
                 static_cast<double>(noGrab)});
     *started = Answer("fn_TryWallAttack");
-}
-
-void fn_ReturnToFightStance(ObjRef actor, std::int32_t withMove)
-{
-    LogStandIn("fn_ReturnToFightStance", actor, {static_cast<double>(withMove)});
 }
 
 } // namespace scripts::Talvan

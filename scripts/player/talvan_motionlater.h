@@ -1,8 +1,8 @@
 // stand-in: the procedures of the player's later parts that its ground, air and hang behaviours call.
 // Each logs its arguments in the player stand-ins' log (talvan_calllog.h) and answers what a test set for
 // its name ("nothing started", 0, otherwise). Those on the main road keep the least state the road needs:
-// the landing test and the landing, the hang type's action set, the state-7 entry, the hang point record,
-// the hang idle and the stick direction.
+// the landing test and the landing, the hang type's action set, the hang point record and the stick
+// direction.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -18,8 +18,6 @@ namespace scripts::Talvan
 void fn_ClearLandingZoneOnFloor(ObjRef actor);
 void fn_ClearLandingZone(ObjRef actor);
 void fn_AnnounceLandingZoneHere(ObjRef actor);
-// The button pressed in the air, kept for the move that follows.
-void fn_BufferFollowUpInput(ObjRef actor, std::int32_t flag);
 // Out 1 when the player touches ground after the apex of its jump.
 void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput);
 // Back on foot: the ground behaviour with the wait action of the stance.
@@ -46,13 +44,8 @@ void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
 void fn_ReleaseObjectAndTurn(ObjRef actor);
 void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
 void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
-void fn_PlayHangIdle(ObjRef actor);
 void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
-// The move request deflected along a wall: the request unchanged and no forced move (-1).
-void fn_DeflectMoveOnWall(ObjRef actor, std::int32_t* forced, float* ratio, MATH_Vector* direction,
-                          std::int32_t movement);
 // Weapons and fights: nothing drawn, nothing started.
-void fn_EnterFightByAction(ObjRef actor, std::int32_t action);
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
@@ -73,8 +66,6 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
                       float reach);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
-// Out 1 when a target is present within the reach.
-void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach);
 // The landing's knock-down (1803) and second variant (1804) entries: state 18 and the step, track 2 to the
 // landing behaviour.
 void fn_EnterLandingStep1803(ObjRef actor);

@@ -305,7 +305,7 @@ int Land(const Pole& p)
     {
         Set(p.instance, mo_ContactObject, kNoObject);
         // The landing is the movement's transition: played first, then the wait, walk or run by the stick.
-        fn_TransitionToMovementForward(p.actor, -1, action, kLandFlags, kLandBlend);
+        fn_TransitionToMovementOnSight(p.actor, -1, action, kLandFlags, kLandBlend);
         Set(p.instance, mv_TurnStart, COL_Mul(p.sight, -1.0f));
     }
     else

@@ -47,6 +47,7 @@ inline constexpr std::uint32_t kPoleKey = 0xBB000024;        // Talvan::bhv_Pole
 inline constexpr std::uint32_t kPushPullKey = 0x057CC71E;    // Talvan::bhv_PushPull, position 962
 inline constexpr std::uint32_t kColumnClimbKey = 0x057CC848; // Talvan::bhv_ColumnClimb, position 963
 inline constexpr std::uint32_t kBeamWalkKey = 0x057CCA46; // Talvan::bhv_BeamWalk, position 965
+inline constexpr std::uint32_t kWaitForWallRunKey = 0x33000DBE; // Talvan::bhv_WaitForWallRun, position 981
 // Keys of the second half that the fight moves switch to or register.
 inline constexpr std::uint32_t kWallLaunchedAttackKey = 0x33000F22; // Talvan::bhv_WallLaunchedAttack, position 984
 inline constexpr std::uint32_t kFightLeaveKey = 0x3D000B16;         // Talvan::bhv_Fight_OnLeave, position 1032

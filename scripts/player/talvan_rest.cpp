@@ -7,6 +7,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_states.h"
@@ -121,7 +122,7 @@ void fn_UpdateIdleAction(ObjRef actor)
         return;
     }
     std::int32_t threshold = 0;
-    fni_DifficultyThreshold(actor, &threshold);
+    fn_GetScaledValue25(actor, &threshold);
     if ((Get(instance, mi_Life) & 0xFFFF) < threshold)
     {
         fn_SetAction(actor, 25);

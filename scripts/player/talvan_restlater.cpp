@@ -5,6 +5,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -50,21 +51,12 @@ void fn_ReportDeathValue(ObjRef actor, std::int32_t value)
     LogStandIn("fn_ReportDeathValue", actor, {static_cast<double>(value)});
 }
 
-void fn_TransitionToMovementForward(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
-                                    std::int32_t b)
-{
-    LogStandIn("fn_TransitionToMovementForward", actor,
-               {static_cast<double>(action), static_cast<double>(transition), static_cast<double>(a),
-                static_cast<double>(b)});
-    ReturnToMovement(actor, transition, a, b);
-}
-
 void fn_LeavePushPull(ObjRef actor)
 {
     LogStandIn("fn_LeavePushPull", actor, {});
     Procedure frame(actor, kModel);
     Set(frame.instance(), mi_PushCase, -1);
-    fn_TransitionToMovementForward(actor, 0, -2, 0, 0);
+    fn_TransitionToMovementOnSight(actor, 0, -2, 0, 0);
 }
 
 } // namespace scripts::Talvan

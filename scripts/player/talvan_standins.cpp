@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -13,11 +14,10 @@
 
 namespace scripts::Talvan
 {
-
-void fn_SetInputOn(ObjRef player, std::int32_t on)
+namespace
 {
-    LogStandIn("fn_SetInputOn", player, {static_cast<double>(on)});
-}
+constexpr auto kCloseThrowTarget = VarOf<std::uint32_t>(kVars, "mo_CloseThrowTarget");
+} // namespace
 
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
 {
@@ -39,35 +39,36 @@ void fni_GetDeathKind(ObjRef player, std::int32_t* out)
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});
-    // A weapon that goes while the player holds it must leave his slot first: nothing may read it later.
     Procedure frame(player, kModel);
-    if (object != kNoObject && ObjectOf(Get(frame.instance(), mo_SecondWeapon)) == ObjectOf(object))
+    AI_Instance* instance = frame.instance();
+    OBJ_GameObject* gone = ObjectOf(object);
+    if (!gone)
+    {
+        return;
+    }
+    const auto forget = [&](Var<std::uint32_t> reference)
+    {
+        if (ObjectOf(Get(instance, reference)) == gone)
+        {
+            Set(instance, reference, kNoObject);
+        }
+    };
+    forget(mo_HangObject);
+    // A weapon that goes while the player holds it must leave his slot first: nothing may read it later.
+    if (ObjectOf(Get(instance, mo_SecondWeapon)) == gone)
     {
         fn_SetSecondWeapon(player, kNoObject, 0);
     }
-}
-
-void fn_ForgetTarget(ObjRef player, ObjRef actor)
-{
-    LogStandIn("fn_ForgetTarget", player, {static_cast<double>(actor)});
-    // A target must not outlive its actor.
-    Procedure frame(player, kModel);
-    OBJ_GameObject* target = ObjectOf(Get(frame.instance(), mo_Target));
-    if (target && target == ObjectOf(actor))
+    // An actor that goes stays in none of the targets: the fight reads them every frame.
+    for (const Var<std::uint32_t> reference : {mo_Target, mo_PresetTarget, mo_AttackTarget, kCloseThrowTarget})
     {
-        Set(frame.instance(), mo_Target, kNoObject);
+        forget(reference);
     }
 }
 
 void fn_EndBoxHold(ObjRef player)
 {
     LogStandIn("fn_EndBoxHold", player, {});
-}
-
-void fni_GetLife(ObjRef player, std::int32_t* out)
-{
-    LogStandIn("fni_GetLife", player, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetLife", 1.0));
 }
 
 void fni_GetMoveState(ObjRef player, std::int32_t* out)
@@ -92,17 +93,6 @@ void fnf_GetFallDistance(ObjRef player, float* out)
 {
     LogStandIn("fnf_GetFallDistance", player, {});
     *out = static_cast<float>(StandInAnswer("fnf_GetFallDistance", 0.0));
-}
-
-void fni_DifficultyThreshold(ObjRef player, std::int32_t* out)
-{
-    *out = AI_RoundToInt(25.0f * DifficultyFactor(player));
-}
-
-void fn_GetMaxLife(ObjRef player, std::int32_t* out)
-{
-    LogStandIn("fn_GetMaxLife", player, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_GetMaxLife", 1.0));
 }
 
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out)

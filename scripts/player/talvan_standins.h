@@ -1,6 +1,6 @@
 // stand-in: the player's procedures that the coordination and camera models call are not built yet. They log what
 // they are handed in the player stand-ins' log while a test records, and answer what the test sets
-// (talvan_calllog.h): life and maximum life 1.
+// (talvan_calllog.h).
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -12,24 +12,17 @@
 namespace scripts::Talvan
 {
 
-// Switches the player's control on (1) or off (0).
-void fn_SetInputOn(ObjRef player, std::int32_t on);
 // The world alternative (0 none, 1 or 2) the player takes its look from.
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative);
 // Whether the player object is the wraith form; the stand-in's answer (0 unless a test sets it).
 void fnb_IsWraith(ObjRef player, std::int32_t* out);
 // How the player died (0 to 6); the stand-in's answer (0 unless a test sets it).
 void fni_GetDeathKind(ObjRef player, std::int32_t* out);
-// The player drops every reference it keeps to the object (the stand-in: only his second weapon, let go).
+// The player drops every reference it keeps to the object (the stand-in: the held object, the second weapon,
+// let go, and the four target references).
 void fn_ForgetObject(ObjRef player, ObjRef object);
-// The player stops fighting the actor, which leaves the fight (the stand-in: it is no longer his target).
-void fn_ForgetTarget(ObjRef player, ObjRef actor);
 // The player lets go of the box it holds (the box tips over an edge).
 void fn_EndBoxHold(ObjRef player);
-void fni_GetLife(ObjRef player, std::int32_t* out);
-// 25 times the difficulty's factor (1.5 at level 0, 0.66 at level 2, 1 otherwise), rounded.
-void fni_DifficultyThreshold(ObjRef player, std::int32_t* out);
-void fn_GetMaxLife(ObjRef player, std::int32_t* out);
 // The stand-in gives the player's position.
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
 // The position of the object the player's first aim-point variable names; the stand-in gives the player's

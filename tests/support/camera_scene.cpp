@@ -73,7 +73,7 @@ void CameraScene::LoadCameraScene(const MATH_Vector& actorAt, const Options& opt
             {.key = kOuterKey},
             {.key = kSlaveKey},
             {.key = kRayKey},
-            {.key = kActorKey, .at = actorAt},
+            {.key = kActorKey, .model = options.actorModel, .at = actorAt},
             {.key = CAM_Manager::kObjectKey,
              .model = &CAM_Manager::kModel,
              .overrides = {{"mo_Camera", Camera::kObjectKey}},

@@ -36,6 +36,7 @@ protected:
         float holdA = 0.5f;
         float holdB = 0.1f;
         float returnHoldB = 2.0f;
+        const scripts::ModelDescription* actorModel = nullptr; // the main actor's model (none by default)
     };
 
     CameraScene();

@@ -13,6 +13,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_targettests.h"
 
 #include <algorithm>
 

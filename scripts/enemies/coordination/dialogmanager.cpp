@@ -14,6 +14,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_standins.h"
 
 namespace scripts::DialogManager
@@ -264,7 +265,7 @@ void fni_Dialog_MainActorAllows(ObjRef manager, std::int32_t* out)
     std::int32_t life = 0;
     std::int32_t threshold = 0;
     Talvan::fni_GetLife(main, &life);
-    Talvan::fni_DifficultyThreshold(main, &threshold);
+    Talvan::fn_GetScaledValue25(main, &threshold);
     *out =
         life < threshold || AskMainActor(main, kAskPosition).id == 1 || AskMainActor(main, kAskLife).i1 == 2
             ? 1

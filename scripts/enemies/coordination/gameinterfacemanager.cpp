@@ -25,6 +25,7 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_interfacereads.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_standins.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ void LowLifeWarning(const Parts& parts, std::int32_t life, bool& changed)
         return;
     }
     std::int32_t threshold = 0;
-    Talvan::fni_DifficultyThreshold(kMainActor, &threshold);
+    Talvan::fn_GetScaledValue25(kMainActor, &threshold);
     if (life >= threshold || life <= 0)
     {
         Set(self, mf_LowLifeStart, -1.0f);

@@ -23,6 +23,7 @@
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"
@@ -293,7 +294,7 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
 {
     constexpr std::uint32_t kCinematicKey = 0x5C001030;
     constexpr std::uint32_t kTriggerKey = 0x5C001031;
-    LoadCameraScene(kAtA, {},
+    LoadCameraScene(kAtA, {.actorModel = &Talvan::kModel},
                     {{.key = kCinematicKey,
                       .model = &Cinematic::kModel,
                       .overrides = {{"mb_Play", 1}},
@@ -305,6 +306,7 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
     Frames(10);
     ASSERT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
     Talvan::RecordStandIns(true);
+    setVar<std::int32_t>(actor, "mb_InputOn", 1);
     CAM_Manager::fn_RequestCinematic(Ref(manager), Ref(cinematic));
     Frames(3);
     EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 4);
@@ -315,12 +317,7 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
     EXPECT_GE(queued, 1u);
     Frame();
     EXPECT_EQ(AI_Msg_GetCount(cinematic), queued + 1) << "110 each frame while ready";
-    bool inputOff = false;
-    for (const Talvan::StandInCall& call : Talvan::StandInLog())
-    {
-        inputOff |= call.name == "fn_SetInputOn" && call.actor == Ref(actor) && call.values == std::vector<double>{0};
-    }
-    EXPECT_TRUE(inputOff);
+    EXPECT_EQ(var<std::int32_t>(actor, "mb_InputOn"), 0) << "the player's input is off during the cinematic";
 
     setVar<std::int32_t>(cinematic, "mb_Ended", 1);
     setVar<ObjRef>(cinematic, "mo_Requester", Ref(Placed(kTriggerKey)));

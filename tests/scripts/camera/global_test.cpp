@@ -598,32 +598,26 @@ TEST_F(GlobalTest, TheRecordCountdownsRunOutOnTheirThirdUpdate)
 TEST_F(GlobalTest, TheControlLockHoldsTheControlOffUntilItRunsOut)
 {
     Start();
-    const auto inputs = [] {
-        std::vector<double> on;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "fn_SetInputOn")
-            {
-                on.push_back(call.values[0]);
-            }
-        }
-        return on;
-    };
-    Talvan::RecordStandIns(true);
+    // A player as the main actor, whose input switch the lock works.
+    OBJ_GameObject* player = Actor(Talvan::kModel, false);
+    AI_Glob_SetObject(player, 0);
+    const auto input = [&] { return var<std::int32_t>(player, "mb_InputOn"); };
+    setVar<std::int32_t>(player, "mb_InputOn", 1);
     Global::fn_RequestControlLock(Me(), 0.1f);
     Global::fn_RequestControlLock(Me(), 0.05f);
     EXPECT_FLOAT_EQ(Get(self, Global::mf_ControlLockTime), 0.1f);
-    EXPECT_EQ(inputs(), std::vector<double>{0});
-    Frames(3, 0.04f); // the main track counts it down
+    EXPECT_EQ(input(), 0);
+    Frames(1, 0.04f);
+    EXPECT_EQ(input(), 0) << "held off while the lock runs";
+    Frames(2, 0.04f); // the main track counts it down
     EXPECT_EQ(Get(self, Global::mf_ControlLockTime), 0.0f);
-    EXPECT_EQ(inputs(), (std::vector<double>{0, 0, 0, 1}));
+    EXPECT_EQ(input(), 1);
 
-    Talvan::RecordStandIns(true);
     Global::fn_RequestControlLock(Me(), 1.0f);
     Set(self, Global::mi_RunningCinematics, 1);
     Frame();
     EXPECT_EQ(Get(self, Global::mf_ControlLockTime), 0.0f);
-    EXPECT_EQ(inputs(), std::vector<double>{0}) << "the control stays off";
+    EXPECT_EQ(input(), 0) << "the control stays off";
 }
 
 // An area change sends the title of an area shown above 1; the universe keeps the seven world-variant

@@ -190,7 +190,7 @@ TEST_F(TalvanAirTest, TheLedgeAimedAtIsCaughtWhileFallingAndThePlayerHangsAtTheJ
     Speed({0.0f, 0.0f, -1.0f});
     RealFrame(kFrame);
     EXPECT_EQ(Get(m_instance, Talvan::mb_HangTargetSet), 0);
-    EXPECT_EQ(Count("fn_EnterState7WithoutAction"), 1u);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_State7Clear1"), 0) << "the state-7 entry";
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1073);
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 7);
     EXPECT_FLOAT_EQ(Position().z, 1.4f) << "placed at the jump target";

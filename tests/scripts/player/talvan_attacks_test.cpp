@@ -1,5 +1,5 @@
 // What the player's connecting hit hands its victim: the damage by the weapon's factor, the strength code
-// and the attack code by the slot's weapon, and the target test before an attack.
+// and the attack code by the slot's weapon (the target test before an attack is with the target tests).
 #include "engine/world/gameobject.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/weapon_model.h"
@@ -161,20 +161,6 @@ TEST_F(TalvanAttackCodesTest, TheAttackCodeCarriesTheStyleBitsAndTheWeaponKind)
     EXPECT_EQ(Code(0, 0x200), 3);
     SecondOfKind(6);
     EXPECT_EQ(Code(1, 0x100), 1 + 6 * 65536) << "the second weapon's own kind";
-}
-
-TEST_F(TalvanAttackCodesTest, TheTargetTestLooksTwelveMetresAroundAndPassesItsAnswerOn)
-{
-    for (const std::int32_t answer : {0, 1})
-    {
-        Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("fn_IsTargetAvailable", answer);
-        std::int32_t out = -1;
-        Talvan::fn_HasTargetInRange(m_ref, &out, 1);
-        EXPECT_EQ(out, answer);
-        ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-        EXPECT_EQ(Talvan::StandInLog()[0].values, (std::vector<double>{1.0, 12.0}));
-    }
 }
 
 } // namespace

@@ -146,6 +146,7 @@ TEST_F(TalvanAttackStartTest, TheAnnouncementCarriesTheRecordTheTargetAndTheCode
     Set(m_instance, Talvan::mi_ComboCountB, 2);
     Set(m_instance, Talvan::mi_AttackSector, 3);
     Set(m_instance, Talvan::mi_AttackFlagD, 1);
+    setVar<std::int32_t>(m_player, "mb_FootPlacementOn", 1);
     const ObjRef attackTarget = RefOf(Plain());
     const ObjRef target = RefOf(Plain());
     for (const Case& c : cases)
@@ -153,6 +154,7 @@ TEST_F(TalvanAttackStartTest, TheAnnouncementCarriesTheRecordTheTargetAndTheCode
         SCOPED_TRACE(c.what);
         Set(m_instance, Talvan::mo_AttackTarget, c.attackTarget ? attackTarget : kNoObject);
         Set(m_instance, Talvan::mo_Target, c.target ? target : kNoObject);
+        setVar<std::int32_t>(m_player, "mi_FootPlacementMode", 1);
         Talvan::RecordStandIns(true);
         Talvan::fn_StartAttackFromTable(m_ref, 720, c.kind);
         const AI_Message& m = Last();
@@ -173,13 +175,13 @@ TEST_F(TalvanAttackStartTest, TheAnnouncementCarriesTheRecordTheTargetAndTheCode
         EXPECT_EQ(Get(m_instance, Talvan::mf_AttackBaseDamage), c.kind < 0 ? 9.0f : 6.0f);
         // Free zone 101 around the player, then the feet to mode 0.
         const std::vector<Talvan::StandInCall>& log = Talvan::StandInLog();
-        ASSERT_GE(log.size(), 2u);
-        const Talvan::StandInCall& zone = log[log.size() - 2];
+        ASSERT_GE(log.size(), 1u);
+        const Talvan::StandInCall& zone = log.back();
         EXPECT_EQ(zone.name, "Enemies_FightManager::fn_FreeZone_Insert");
         EXPECT_EQ(zone.values, (std::vector<double>{static_cast<double>(m_ref), 0, 1, 101, 0, 0, 0, 10.0, 0, 0, 0,
                                                     0, 0.6f, 0.5f}));
-        EXPECT_EQ(log.back().name, "fn_SetFootPlacementMode");
-        EXPECT_EQ(log.back().values, (std::vector<double>{0, 10.0, 0}));
+        EXPECT_EQ(var<std::int32_t>(m_player, "mi_FootPlacementMode"), 0);
+        EXPECT_EQ(var<float>(m_player, "mf_FootBlendRate"), 10.0f);
     }
 }
 

@@ -333,20 +333,16 @@ TEST_F(TalvanBeamTest, AtTheEndAheadTheWalkGoesOnStopsOrStepsOffByWhatJoinsThere
         OnBeam();
         Talvan::StandInLog().clear();
         Hold(1.0f, 0.0f, kFrame);
-        EXPECT_EQ(Talvan::StandInCalled("fn_EnterMovement"), c.stepsOff);
+        const bool movement = Get(m_instance, Talvan::mi_State) == 3;
+        EXPECT_EQ(movement, c.stepsOff);
         if (!c.stepsOff)
         {
             EXPECT_EQ(Action(), c.action);
             EXPECT_EQ(Track2(), m_beamWalk);
             continue;
         }
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "fn_EnterMovement")
-            {
-                EXPECT_EQ(call.values, std::vector<double>{350.0});
-            }
-        }
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1031) << "movement entered";
+        EXPECT_EQ(Action(), 350);
         EXPECT_TRUE(Talvan::StandInCalled("Enemies_FightManager::fn_FreeZone_Insert")) << "room kept at the end";
     }
 }

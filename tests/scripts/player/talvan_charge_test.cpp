@@ -138,7 +138,7 @@ TEST_F(TalvanChargeTest, AChargedAttackIsReleasedOnceChargedElseGoesBackToTheSta
         EXPECT_EQ(out.id, 1);
         EXPECT_EQ(out.i1, c.released ? 1 : 0);
         EXPECT_EQ(Heard(kMainReleased), c.released);
-        EXPECT_EQ(Talvan::StandInCalled("fn_ReturnToFightStance"), !c.released);
+        EXPECT_EQ((Get(m_instance, Talvan::mi_SubState) == 1123), !c.released);
         if (c.released)
         {
             EXPECT_EQ(Recorded(), 803);
@@ -203,7 +203,7 @@ TEST_F(TalvanChargeTest, TheSecondWeaponsChargeNeedsItAndTellsItsOwnRelease)
     Set(m_instance, Talvan::mo_SecondWeapon, kNoObject);
     Talvan::RecordStandIns(true);
     EXPECT_EQ(Charge(true).id, 1);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_ReturnToFightStance"));
+    EXPECT_TRUE((Get(m_instance, Talvan::mi_SubState) == 1123));
 }
 
 TEST_F(TalvanChargeTest, TheSecondWeaponsKindChoosesItsChargedActions)
@@ -396,7 +396,7 @@ TEST_F(TalvanLockStruggleTest, ATargetThatStopsAnsweringBreaksItOffInThatFrame)
     talvan_fight::g_answers[kBalance] = 0;
     Talvan::RecordStandIns(true);
     EXPECT_EQ(Step(), 1);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_ReturnToFightStance"));
+    EXPECT_TRUE((Get(m_instance, Talvan::mi_SubState) == 1123));
     EXPECT_EQ(WeaponState(), 1009);
 }
 

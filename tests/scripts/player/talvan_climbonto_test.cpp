@@ -77,7 +77,10 @@ TEST_F(TalvanClimbOntoTest, NoClimbNearAnEdgesEndOrOutsideTheWindow)
     RealFrame(0.5f);
     EXPECT_EQ(Try(), 0) << "the window ran out";
     Talvan::fn_ArmClimbOntoTimer(m_ref, 1);
-    EXPECT_EQ(Try(), 1) << "armed again";
+    EXPECT_EQ(Try(), 0) << "arming a window that ran out does not open it again";
+    Talvan::fn_ArmClimbOntoTimer(m_ref, 0);
+    Talvan::fn_ArmClimbOntoTimer(m_ref, 1);
+    EXPECT_EQ(Try(), 1) << "armed again after its stop";
 }
 
 } // namespace

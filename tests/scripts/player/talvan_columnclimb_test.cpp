@@ -171,11 +171,12 @@ TEST_F(TalvanColumnTest, OverTheTopThePlayerWalksOnOnceTheActionEnds)
 {
     Talvan::fn_SetPlayerState(m_ref, 1095);
     Hold({0.0f, 0.0f, 6.0f}, 0.0f, false, 310, 0);
-    EXPECT_FALSE(Talvan::StandInCalled("fn_TransitionToMovementOnSight")) << "the climb over is still playing";
+    EXPECT_NE(Get(m_instance, Talvan::mi_State), 3) << "the climb over is still playing";
     EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
     m_kit->EndAction();
     RealFrame(kFrame);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_TransitionToMovementOnSight"));
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 3) << "movement along the sight";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1031);
 }
 
 } // namespace

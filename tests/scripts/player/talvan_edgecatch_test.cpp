@@ -80,9 +80,10 @@ TEST_F(TalvanEdgeCatchTest, TheCatchTable)
         NewRoom();
         AddEdges({Edge({-1.0f, c.y, c.z}, {1.0f, c.y, c.z}, {0.0f, c.normalY, 0.0f}, c.flags)});
         Falling(c.fallHeight, c.sinceTakeOff);
+        setVar<std::int32_t>(m_player, "mi_State7Clear1", 99); // the state-7 entry clears it
         EXPECT_EQ(TryCatch(), c.caught);
         EXPECT_EQ(StartAction(), c.action);
-        EXPECT_EQ(Talvan::StandInCalled("fn_EnterState7WithoutAction"), c.action != -2);
+        EXPECT_EQ(var<std::int32_t>(m_player, "mi_State7Clear1") == 0, c.action != -2) << "state 7 entered";
     }
 }
 

@@ -158,9 +158,10 @@ TEST_F(TalvanEdgeClimbTest, TheStickAcrossReturnsToHangingAndAlongTheEdgeChecksT
         Climb(165, {0x00}, 0);
         Set(m_instance, Talvan::mf_StickStrength, 1.0f);
         Set(m_instance, Talvan::mf_StickAngle, c.angle);
+        setVar<std::int32_t>(m_player, "mi_State7Clear1", 99); // the state-7 entry clears it
         RealFrame(kFrame);
         EXPECT_EQ(Track2(), c.hangs ? m_hang : m_climb);
-        EXPECT_EQ(Talvan::StandInCalled("fn_EnterState7"), c.hangs);
+        EXPECT_EQ(var<std::int32_t>(m_player, "mi_State7Clear1") == 0, c.hangs) << "state 7 entered";
         EXPECT_EQ(AI_Act_GetAction(m_player), c.hangs ? 165 : 380);
     }
 }

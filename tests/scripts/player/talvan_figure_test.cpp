@@ -14,6 +14,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_states.h"
@@ -280,6 +281,7 @@ TEST_F(TalvanFigureTest, ReleasingTheContactDetachesAndMovesOnExceptInTheDetache
         Set(m_instance, Talvan::mo_HangObject, RefOf(carrier));
         Set(m_instance, Talvan::mb_ObjectLinked, 1);
         Set(m_instance, Talvan::mb_ScriptHold, 0);
+        Set(m_instance, Talvan::mi_State, 9);
         Talvan::fn_ReleaseFromContact(m_ref);
         EXPECT_EQ(AI_Obj_GetFather(m_player), nullptr);
         EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), kNoObject);
@@ -290,9 +292,9 @@ TEST_F(TalvanFigureTest, ReleasingTheContactDetachesAndMovesOnExceptInTheDetache
         {
             names.push_back(call.name);
         }
-        const std::vector<std::string> detached = {"fn_StopTimeEffectsForHurt"};
-        const std::vector<std::string> movingOn = {"fn_TransitionToMovementOnSight", "fn_StopTimeEffectsForHurt"};
-        EXPECT_EQ(names, world == 0x0E00016Cu ? detached : movingOn);
+        const bool detached = world == 0x0E00016Cu;
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State) == 3, !detached) << "movement along the sight";
+        EXPECT_EQ(names.back(), "fn_StopTimeEffectsForHurt");
     }
 }
 
@@ -443,7 +445,7 @@ TEST_F(TalvanRestTest, TheRestActionFollowsTheBehaviourOnTrackTwoAndTheWeaponInH
 TEST_F(TalvanRestTest, AfterAQuietTimeThePlayerRestsByItsLifeAndShape)
 {
     std::int32_t threshold = 0;
-    Talvan::fni_DifficultyThreshold(m_ref, &threshold);
+    Talvan::fn_GetScaledValue25(m_ref, &threshold);
     struct Case
     {
         const char* what;

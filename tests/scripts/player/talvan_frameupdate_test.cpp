@@ -243,12 +243,13 @@ TEST_F(TalvanFrameTest, AfterFifteenSecondsOfFallingThePlayerIsLostEveryFrame)
 TEST_F(TalvanFrameTest, TheFrameUpdateRunsItsServicesInTheirOrder)
 {
     Install(3, m_update);
+    setVar<std::int32_t>(m_player, "mi_Life", 10);
     RealFrame(kFrame);
     const std::vector<std::string> expected = {"fn_UpdateWeaponContacts", "fn_UpdateBodyModifiers",
-                                               "fn_UpdateOncePerSecond", "fn_UpdateWeaponZones",
-                                               "fn_UpdateCameraState", "fn_UpdateActionMessage",
+                                               "fn_UpdateWeaponZones", "fn_UpdateActionMessage",
                                                "Enemies_FightManager::fni_FreeZone_Find"};
     EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_CommLife"), 1) << "the life answer is refreshed";
 }
 
 // A push adds the strength times the push (per second while animation player 0 plays) on the four behaviours

@@ -112,12 +112,13 @@ TEST_F(TalvanFreeFlyTest, Buttons12And14LandHimUnlessTheExitIsSkippedThisFrame)
         m_instance->tracks[2].function = m_fly;
         m_instance->tracks[2].cursor = AI_Flow_StartCursor(m_fly);
         Set(m_instance, Talvan::mb_SkipFlyExit, 1);
+        Set(m_instance, Talvan::mi_SubState, 0);
         Fly(1.0f, {0.0f, 1.0f, 0.0f}, 1u << button);
-        EXPECT_FALSE(Talvan::StandInCalled("fn_TransitionToMovementForward"));
+        EXPECT_NE(Get(m_instance, Talvan::mi_SubState), 1031) << "not landed";
         EXPECT_EQ(Get(m_instance, Talvan::mb_SkipFlyExit), 0);
         Fly(1.0f, {0.0f, 1.0f, 0.0f}, 0);
         Fly(1.0f, {0.0f, 1.0f, 0.0f}, 1u << button);
-        EXPECT_TRUE(Talvan::StandInCalled("fn_TransitionToMovementForward"));
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1031) << "movement along the sight";
         EXPECT_EQ(Get(m_instance, Talvan::mi_NextMoveAction), -2);
         EXPECT_EQ(Speed().x, 0.0f);
         EXPECT_EQ(Speed().y, 0.0f);

@@ -248,11 +248,11 @@ TEST_F(TalvanKnockBackFlightTest, TheFlightLandsAtItsLandingPointOnTheGroundAndG
     EXPECT_EQ(Step(), 1802);
     EXPECT_EQ(AI_Act_GetAction(m_player) & 0xFFFF, 450) << "the flight's landing";
     FlightFrame(1, true);
-    EXPECT_FALSE(Talvan::StandInCalled("fn_TransitionToMovementOnSight")) << "the landing still plays";
+    EXPECT_FALSE((Get(m_instance, Talvan::mi_State) == 3)) << "the landing still plays";
     m_kit->EndAction();
     OnGround();
     Frame(1.0f / 32.0f);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_TransitionToMovementOnSight")) << "on foot, no weapon drawn";
+    EXPECT_TRUE((Get(m_instance, Talvan::mi_State) == 3)) << "on foot, no weapon drawn";
 }
 
 TEST_F(TalvanKnockBackFlightTest, WithoutGroundAtTheLandingPointThePlayerFalls)

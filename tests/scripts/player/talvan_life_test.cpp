@@ -8,6 +8,7 @@
 #include "scripts/objects/io_pickup.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
@@ -83,32 +84,37 @@ TEST_F(TalvanLifeTest, EachCheatFillsOrRaisesWhatItNamesAndAlwaysAnswersOne)
     {
         std::int32_t cheat;
         const char* line; // none for an unknown cheat
+        bool raised, filled; // the life maximum raised, the life filled
         std::vector<std::string> calls;
         std::int32_t maxAsh;
     };
     const Case cases[] = {
-        {0, " ActivateCheat C_Talvan_Cheat_FullLife", {"fn_RestoreLife"}, 2},
-        {1, " ActivateCheat C_Talvan_Cheat_FullAsh", {"fn_RefillPower"}, 2},
-        {2, " ActivateCheat C_Talvan_Cheat_MaxLife", {"fn_RaiseMaxLife", "fn_RestoreLife"}, 2},
-        {3, " ActivateCheat C_Talvan_Cheat_MaxAsh", {"fn_RefillPower"}, 6},
-        {4,
-         " ActivateCheat C_Talvan_Cheat_AllPowers",
-         {"fn_RaiseMaxLife", "fn_RestoreLife", "fn_RefillPower"},
-         6},
-        {5, nullptr, {}, 2},
-        {-1, nullptr, {}, 2},
+        {0, " ActivateCheat C_Talvan_Cheat_FullLife", false, true, {}, 2},
+        {1, " ActivateCheat C_Talvan_Cheat_FullAsh", false, false, {"fn_RefillPower"}, 2},
+        {2, " ActivateCheat C_Talvan_Cheat_MaxLife", true, true, {}, 2},
+        {3, " ActivateCheat C_Talvan_Cheat_MaxAsh", false, false, {"fn_RefillPower"}, 6},
+        {4, " ActivateCheat C_Talvan_Cheat_AllPowers", true, true, {"fn_RefillPower"}, 6},
+        {5, nullptr, false, false, {}, 2},
+        {-1, nullptr, false, false, {}, 2},
     };
+    std::int32_t high = 0;
+    Talvan::fn_GetScaledValue250(m_ref, &high);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.cheat);
         Talvan::RecordStandIns(true);
         m_diagnostics.clear();
         Set(m_instance, Talvan::mi_PowerMax, 2);
+        Set(m_instance, Talvan::mi_LifeMax, 100);
+        Set(m_instance, Talvan::mi_Life, 10);
         std::int32_t out = 0;
         Talvan::fn_ActivateCheat(m_ref, &out, c.cheat);
         EXPECT_EQ(out, 1);
         EXPECT_EQ(m_diagnostics, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
         EXPECT_EQ(Names(), c.calls);
+        const std::int32_t maximum = c.raised ? high : 100;
+        EXPECT_EQ(Get(m_instance, Talvan::mi_LifeMax), maximum);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.filled ? maximum : 10);
         EXPECT_EQ(Get(m_instance, Talvan::mi_PowerMax), c.maxAsh);
     }
 }
@@ -122,29 +128,18 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndARewardPickupGi
         bool receiver;
         std::int32_t life;
         float timer; // left on timer 34; 0 for none
+        bool filled;
         std::vector<std::string> calls;
         bool rewarded; // the interface menu is told the reward
         float timerAfter;
     };
     const Case cases[] = {
-        {"reward pickup, life low, no wait",
-         kRewardMode,
-         true,
-         50,
-         0.0f,
-         {"fn_RestoreLife", "fn_StopTimeEffectsForHurt"},
-         true,
+        {"reward pickup, life low, no wait", kRewardMode, true, 50, 0.0f, true, {"fn_StopTimeEffectsForHurt"}, true,
          6.0f},
-        {"no receiver, life low", kRewardMode, false, 50, 0.0f, {"fn_RestoreLife"}, false, -10.0f},
-        {"a collectible, life low", 2, true, 50, 0.0f, {"fn_RestoreLife"}, false, -10.0f},
-        {"reward pickup, still waiting", kRewardMode, true, 50, 3.0f, {}, false, 3.0f},
-        {"reward pickup, life full",
-         kRewardMode,
-         true,
-         100,
-         0.0f,
-         {"fn_StopTimeEffectsForHurt"},
-         true,
+        {"no receiver, life low", kRewardMode, false, 50, 0.0f, true, {}, false, -10.0f},
+        {"a collectible, life low", 2, true, 50, 0.0f, true, {}, false, -10.0f},
+        {"reward pickup, still waiting", kRewardMode, true, 50, 3.0f, false, {}, false, 3.0f},
+        {"reward pickup, life full", kRewardMode, true, 100, 0.0f, false, {"fn_StopTimeEffectsForHurt"}, true,
          1.0f},
     };
     for (const Case& c : cases)
@@ -164,6 +159,7 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndARewardPickupGi
         Talvan::fn_RefillLifeAtObject(m_ref, &out);
         EXPECT_EQ(out, 0.0f);
         EXPECT_EQ(Names(), c.calls);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.filled ? 100 : (7 << 16) | c.life);
         EXPECT_FLOAT_EQ(AI_Time_GetTimerLeft(34), c.timerAfter);
         const std::vector<AI_Message> told = Got(m_menu, 50, mark);
         ASSERT_EQ(told.size(), c.rewarded ? 1u : 0u);

@@ -249,17 +249,8 @@ TEST_P(TalvanPoleLandingTest, FeetOnTheFloorLandOffThePoleFastAboveEightMetresAS
     OnGround();
     Stick(0.0f, 0.0f);
     m_room->world->reportCount = 0;
-    const Talvan::StandInCall* landing = nullptr;
-    for (const Talvan::StandInCall& call : Talvan::StandInLog())
-    {
-        if (call.name == "fn_TransitionToMovementForward")
-        {
-            landing = &call;
-        }
-    }
-    ASSERT_NE(landing, nullptr) << "back to movement on foot";
-    EXPECT_EQ(landing->values, (std::vector<double>{-1.0, static_cast<double>(c.action), 80.0, 4.0}))
-        << "movement by the stick, the landing its transition";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 3) << "back to movement on foot";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_Movement), 0) << "movement by the stick (released: the wait)";
     EXPECT_NE(m_instance->tracks[2].function, m_pole);
     EXPECT_EQ(AI_Act_GetAction(m_player) & 0xFFFF, c.action) << "the landing plays first";
     EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);

@@ -5,23 +5,31 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
+#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/fighter_models.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +231,98 @@ TEST_F(TalvanRemovalTest, AGeneratedCarrierDestroyedUnderThePlayerLeavesItWhereI
     EXPECT_EQ(AI_Obj_GetFatherOrNull(m_player), nullptr);
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "no ground under the feet: it falls";
     world->reportCount = 0;
+}
+
+// An enemy the level generated, removed from the fight while it is the player's target, preset target,
+// attack target and close-throw target: the enemy coordination's removal (the actor manager's list and the
+// combat manager's release) leaves none of them naming it, and the fight's readers that run after its
+// object is freed meet nothing of it (under the sanitizers).
+class TalvanFoeRemovalTest : public TalvanTest
+{
+protected:
+    TalvanFoeRemovalTest()
+    {
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
+        m_otherModels = {&Actor_Manager::kModel, &Combat_Manager::kModel, &fighter_models::kTestFighter};
+    }
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenPlayerScene({Actor_Manager::kObjectKey, Combat_Manager::kObjectKey});
+        UseTestWorld();
+        m_kit = std::make_unique<TestActionKit>(m_player);
+        m_kit->EndAction();
+        OBJ_GameObject* manager = Actor(Actor_Manager::kModel, false);
+        MapObject(Actor_Manager::kObjectKey, manager);
+        m_actors = RefOf(manager);
+        OBJ_GameObject* combat = Actor(Combat_Manager::kModel, false);
+        MapObject(Combat_Manager::kObjectKey, combat);
+        AI_RaiseEvent(combat, kEventInit);
+        m_combat = RefOf(combat);
+        AI_Glob_SetObject(m_player, 0);
+        RealFrame(4.0f);
+    }
+    void TearDown() override
+    {
+        AI_Obj_ClearDestroyedList();
+        AI_Glob_ClearObject(0);
+        m_kit.reset();
+        TalvanTest::TearDown();
+    }
+
+    std::unique_ptr<TestActionKit> m_kit;
+    ObjRef m_actors = kNoObject;
+    ObjRef m_combat = kNoObject;
+};
+
+TEST_F(TalvanFoeRemovalTest, AGeneratedEnemyRemovedWhileItIsEveryTargetLeavesNoneNamingIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t state;
+    };
+    for (const Case& c : {Case{"fighting", 10}, Case{"vaulting over it (the release keeps the target)", 16}})
+    {
+        SCOPED_TRACE(c.what);
+        OBJ_GameObject* source = Actor(fighter_models::kTestFighter, false);
+        OBJ_GameObject* enemy = AI_Obj_Duplicate(source, {0.0f, 1.5f, 0.0f}, nullptr);
+        ASSERT_NE(enemy, nullptr);
+        ASSERT_NE(enemy->identityFlags & OBJ_ID_GENERATED, 0u);
+        const ObjRef foe = RefOf(enemy);
+        Actor_Manager::fn_AddActor(m_actors, 0, m_ref);
+        Actor_Manager::fn_AddActor(m_actors, 1, foe);
+        std::int32_t joined = 0;
+        Combat_Manager::fn_Join(m_combat, &joined, Combat_Manager::kAlliedEnemy, foe);
+        for (const char* reference : {"mo_Target", "mo_PresetTarget", "mo_AttackTarget", "mo_CloseThrowTarget"})
+        {
+            setVar<ObjRef>(m_player, reference, foe);
+        }
+        Talvan::fn_SetState(m_ref, c.state);
+
+        Actor_Manager::fn_RemoveActor(m_actors, 1, foe);
+        Combat_Manager::fn_Release(m_combat, Combat_Manager::kAlliedEnemy, foe);
+        AI_Obj_Destroy(enemy);
+        AI_Obj_ClearDestroyedList();
+        for (const char* reference : {"mo_Target", "mo_PresetTarget", "mo_AttackTarget", "mo_CloseThrowTarget"})
+        {
+            EXPECT_EQ(var<ObjRef>(m_player, reference), kNoObject) << reference;
+        }
+        // The readers of the targets: the attack's announcement, the riposte at the blocked attacker, the
+        // special move on the preset target, the presence tests.
+        Talvan::fn_SetState(m_ref, 10);
+        Talvan::fn_StartAttackFromTable(m_ref, 720, 4);
+        Talvan::fn_Riposte(m_ref, 0);
+        Talvan::fn_SetPlayerState(m_ref, 1124);
+        std::int32_t out = 0;
+        Talvan::fn_TrySpecialMoveOnTarget(m_ref, &out);
+        Talvan::fn_IsTargetNear(m_ref, &out);
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            RealFrame(kFrame);
+        }
+        Actor_Manager::fn_RemoveActor(m_actors, 0, m_ref);
+    }
 }
 
 } // namespace

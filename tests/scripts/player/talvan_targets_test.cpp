@@ -12,6 +12,7 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_targets.h"
+#include "scripts/player/talvan_targettests.h"
 #include "tests/scripts/player/talvan_fixture.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 #include "tests/support/fighter_models.h"

@@ -87,6 +87,7 @@ TEST_F(TalvanWallActionTest, TheDeferredActionStartsOnlyJustAfterItsTimerOrWhenF
     {
         SCOPED_TRACE(c.what);
         Talvan::RecordStandIns(true);
+        setVar<std::int32_t>(m_player, "mi_State7Clear1", 99); // the state-7 entry clears it
         AI_Time_StopTimer(33);
         Defer(2.0f);
         if (c.timer > 0.0f)
@@ -99,7 +100,7 @@ TEST_F(TalvanWallActionTest, TheDeferredActionStartsOnlyJustAfterItsTimerOrWhenF
         Talvan::fn_RunDeferredWallAction(m_ref, &out, c.force);
         EXPECT_EQ(out.id, c.id);
         EXPECT_EQ(out.i1, c.parameter);
-        EXPECT_EQ(Talvan::StandInCalled("fn_EnterState7WithoutAction"), c.parameter == 1) << "started";
+        EXPECT_EQ(var<std::int32_t>(m_player, "mi_State7Clear1") == 0, c.parameter == 1) << "started";
         if (c.parameter == 1)
         {
             EXPECT_EQ(AI_Time_GetTimerLeft(33), -10.0f) << "stopped";

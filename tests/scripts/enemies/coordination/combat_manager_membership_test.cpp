@@ -6,6 +6,7 @@
 #include "engine/world/engglobals.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -30,7 +31,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &fighter_models::kStranger, &fighter_models::kCrow, &fighter_models::kHorde},
+        OpenScene({&kModel, &fighter_models::kStranger, &fighter_models::kCrow, &fighter_models::kHorde,
+                   &Talvan::kModel},
                   {kObjectKey});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
@@ -192,9 +194,11 @@ TEST_F(CombatManagerMembershipTest, RemovingATargetTellsItsAttackersAndLeavesThe
 
 TEST_F(CombatManagerMembershipTest, ReleasingTellsThePlayerEmptiesTheListEntryAndTheStoredSender)
 {
-    Puppet();
+    puppetModel = &Talvan::kModel;
+    OBJ_GameObject* player = Puppet();
     const ObjRef ally = Fighter();
     Join(kAlliedPlayer, ally);
+    setVar<ObjRef>(player, "mo_Target", ally);
     AI_Message stored{};
     stored.id = 300;
     stored.object = ally;
@@ -202,9 +206,7 @@ TEST_F(CombatManagerMembershipTest, ReleasingTellsThePlayerEmptiesTheListEntryAn
     Frame(0.5f);
 
     fn_Release(manager, kAlliedPlayer, ally);
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(Talvan::StandInLog()[0].name, "fn_ForgetTarget");
-    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{static_cast<double>(ally)});
+    EXPECT_EQ(var<ObjRef>(player, "mo_Target"), kNoObject) << "the player no longer fights the ally";
     EXPECT_EQ(Find(ally), -1);
     EXPECT_EQ(GetAt(Self(), mao_Allies, 0), kNoObject);
     AI_Message now{};

@@ -7,6 +7,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -61,14 +62,17 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&fighter_models::kTalvan, &fighter_models::kHordeBossBody, &fighter_models::kCrow,
+        OpenScene({&Talvan::kModel, &fighter_models::kHordeBossBody, &fighter_models::kCrow,
                    &fighter_models::kStranger, &fighter_models::kTestFighter, &Actor_Manager::kModel,
                    &fighter_models::kPouncer, &fighter_models::kAssassin});
         manager = RefOf(Plain());
         actors[Who::Stranger] = RefOf(Actor(fighter_models::kStranger, false));
         actors[Who::None] = kNoObject;
         actors[Who::EmptySlot2] = kSecondSlot;
-        actors[Who::Talvan] = RefOf(Actor(fighter_models::kTalvan, false));
+        OBJ_GameObject* player = Actor(Talvan::kModel, false);
+        setVar<std::int32_t>(player, "mi_Life", 40);
+        setVar<std::int32_t>(player, "mi_LifeMax", 60);
+        actors[Who::Talvan] = RefOf(player);
         actors[Who::HordeBoss] = RefOf(Actor(fighter_models::kHordeBossBody, false));
         actors[Who::ActorManager] = RefOf(Actor(Actor_Manager::kModel, false));
         actors[Who::TestFighter] = RefOf(Actor(fighter_models::kTestFighter, false));
@@ -79,8 +83,6 @@ protected:
             ObjectOf(actors[who])->identityFlags |= 32;
         }
         Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("fni_GetLife", 40);
-        Talvan::SetStandInAnswer("fn_GetMaxLife", 60);
         g_toggles.clear();
     }
     void TearDown() override

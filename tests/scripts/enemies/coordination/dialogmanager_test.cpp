@@ -9,6 +9,7 @@
 #include "engine/world/engglobals.h"
 #include "scripts/enemies/coordination/dialogset.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/music_recorder.h"
 #include "tests/support/script_fixture.h"
 #include "tools/ai/aiwriter.h"
@@ -41,10 +42,11 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&D::kModel, &DS::kModel}, {D::kObjectKey});
+        OpenScene({&D::kModel, &DS::kModel, &Talvan::kModel}, {D::kObjectKey});
         universe =
             Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
+        puppetModel = &Talvan::kModel;
         Puppet();
         managerObject = Actor(D::kModel, false);
         manager = RefOf(managerObject);
@@ -310,7 +312,7 @@ TEST_F(DialogTest, TheMainActorsTestComparesItsLifeWithTheDifficultysThreshold)
         SCOPED_TRACE(c.difficulty);
         SCOPED_TRACE(c.life);
         Set(universe, D::kUniverseDifficulty, c.difficulty);
-        Talvan::SetStandInAnswer("fni_GetLife", c.life);
+        setVar<std::int32_t>(Puppet(), "mi_Life", static_cast<std::int32_t>(c.life));
         std::int32_t out = -1;
         D::fni_Dialog_MainActorAllows(manager, &out);
         EXPECT_EQ(out, c.allowed);

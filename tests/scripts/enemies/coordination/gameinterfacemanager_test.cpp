@@ -16,6 +16,7 @@
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 
@@ -52,15 +53,16 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&G::kModel, &Universe::kModel, &Weapon::kModel, &fighter_models::kTestFighter});
+        OpenScene({&G::kModel, &Universe::kModel, &Weapon::kModel, &fighter_models::kTestFighter, &Talvan::kModel});
         UseTestWorld();
         universe = QuietActor(Universe::kModel);
         ENG_UniverseInstance = AI_InstanceOfObject(universe);
         setVar<std::int32_t>(universe, "mb_InterfaceEnabled", 1);
         setVar<std::int32_t>(universe, "Univ_Difficulty", 1);
         Talvan::RecordStandIns(true);
-        SetLife(100, 100);
+        puppetModel = &Talvan::kModel; // the main actor answers its life
         Puppet();
+        SetLife(100, 100);
         g_bossLife = 50;
     }
     void TearDown() override
@@ -70,10 +72,10 @@ protected:
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();
     }
-    static void SetLife(double life, double maximum)
+    void SetLife(double life, double maximum)
     {
-        Talvan::SetStandInAnswer("fni_GetLife", life);
-        Talvan::SetStandInAnswer("fn_GetMaxLife", maximum);
+        setVar<std::int32_t>(Puppet(), "mi_Life", static_cast<std::int32_t>(life));
+        setVar<std::int32_t>(Puppet(), "mi_LifeMax", static_cast<std::int32_t>(maximum));
     }
     // A manager whose update runs: the set-up's wait is over and its second run has switched the track.
     OBJ_GameObject* Started()
