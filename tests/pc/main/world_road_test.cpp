@@ -1538,7 +1538,10 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     long long releasedAt = -1, now = 0;
     int between = 0;
     std::vector<Flat> afterRelease;
-    for (int i = 0; i < 15000 && launcher.Running() && (releasedAt < 0 || now < releasedAt + 1000); ++i)
+    // After the release, a second of frames (not of time: under load a frame takes longer).
+    for (int i = 0; i < 15000 && launcher.Running() &&
+                    (releasedAt < 0 || (afterRelease.size() < 60u && now < releasedAt + 10000));
+         ++i)
     {
         std::vector<DumpedObject> actorLines;
         for (const std::string& text : follower.NewLines())
