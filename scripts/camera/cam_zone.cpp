@@ -517,4 +517,14 @@ void fnf_GetRoll(ObjRef zone, float* out)
     *out = Read(zone, mf_Roll);
 }
 
+void fni_GetSpecialEffect(ObjRef zone, std::int32_t* out)
+{
+    *out = Read(zone, mi_SpecialEffect);
+}
+
+void fno_GetPendulumPattern(ObjRef zone, ObjRef* out)
+{
+    *out = Read(zone, mo_PendulumPattern);
+}
+
 } // namespace scripts::Cam_Zone

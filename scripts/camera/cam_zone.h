@@ -75,5 +75,9 @@ void fnv_GetPitchLimits(ObjRef zone, MATH_Vector* out);
 void fnv_GetYawLimits(ObjRef zone, MATH_Vector* out);
 void fnb_GetOrbit(ObjRef zone, std::int32_t* out);
 void fnf_GetRoll(ObjRef zone, float* out);
+// 2 the pendulum, 3 its end, others none.
+void fni_GetSpecialEffect(ObjRef zone, std::int32_t* out);
+// Unresolved.
+void fno_GetPendulumPattern(ObjRef zone, ObjRef* out);
 
 } // namespace scripts::Cam_Zone

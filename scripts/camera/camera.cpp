@@ -1,6 +1,7 @@
 #include "scripts/camera/camera.h"
 
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/camera_driven.h"
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_later.h"

@@ -10,6 +10,7 @@
 #include "scripts/camera/cam_zone_geometry.h"
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/cam_zone_vars.h"
+#include "scripts/camera/camera_attackshake.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_manual.h"

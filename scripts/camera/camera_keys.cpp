@@ -58,6 +58,10 @@ KeyCache<static_cast<std::size_t>(Key::Count)>& Cache()
         {type::Function, Global::kWaitMapChangeKey},
         {type::Function, Trig_ChangeMap::kWatchKey},
         {type::Model, kSlotOneModelKey},
+        {type::SoundEvent, Camera::kSound1Key},
+        {type::SoundEvent, Camera::kSound2Key},
+        {type::SoundEvent, Camera::kSound3Key},
+        {type::SoundEvent, Camera::kSound4Key},
     });
     keys.Refresh();
     return keys;

@@ -51,6 +51,11 @@ enum class Key
     GlobalWaitMapChange,
     ChangeMapWatch,
     SlotOneModel,
+    // The camera's four sounds, by type.
+    Sound1,
+    Sound2,
+    Sound3,
+    Sound4,
     Count,
 };
 

@@ -2,11 +2,7 @@
 #include "scripts/camera/camera_later.h"
 
 #include "engine/ai/aiscript.h"
-#include "engine/ai/natives/aiobjplace.h"
-#include "scripts/camera/camera_vars.h"
-#include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
-#include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 
 #include <cmath>
@@ -19,12 +15,6 @@ namespace
 void Log(const char* name, ObjRef camera, std::initializer_list<double> values = {})
 {
     Talvan::LogStandIn((std::string("Camera::") + name).c_str(), camera, values);
-}
-
-std::int32_t Ask(const char* name, ObjRef camera, double fallback = 0.0)
-{
-    Log(name, camera);
-    return static_cast<std::int32_t>(Talvan::StandInAnswer((std::string("Camera::") + name).c_str(), fallback));
 }
 
 // A registered behaviour of the camera: logs the frame and goes on.
@@ -56,55 +46,9 @@ void fn_EnterInsertMode(ObjRef camera)
     Log("fn_EnterInsertMode", camera);
 }
 
-void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength)
-{
-    Log("fn_PostEffect_Set", camera, {static_cast<double>(on), strength});
-}
-
-void fn_UpdateShake(ObjRef camera)
-{
-    Log("fn_UpdateShake", camera);
-}
-
-void fn_UpdateRollWobble(ObjRef camera)
-{
-    Log("fn_UpdateRollWobble", camera);
-}
-
-void fn_AttackShake_Update(ObjRef camera)
-{
-    Log("fn_AttackShake_Update", camera);
-}
-
-void fn_SetZoneSpecialEffects(ObjRef camera, ObjRef zone)
-{
-    Log("fn_SetZoneSpecialEffects", camera, {static_cast<double>(zone)});
-}
-
-void fn_Shake_Start(ObjRef camera, float duration, float amplitude, float factor)
-{
-    Log("fn_Shake_Start", camera, {duration, amplitude, factor});
-}
-
-void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float amplitude, std::int32_t forced,
-                      float fadeIn, float fadeOut)
-{
-    Log("fn_Shake_StartEx", camera, {duration, rollAmplitude, amplitude, static_cast<double>(forced), fadeIn, fadeOut});
-}
-
-void fn_MainActor_Show(ObjRef camera, std::int32_t show)
-{
-    Log("fn_MainActor_Show", camera, {static_cast<double>(show)});
-}
-
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut)
 {
     Log("fn_ScreenFade", camera, {static_cast<double>(colour), fadeIn, hold, fadeOut});
-}
-
-void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut)
-{
-    Log("fn_Sound_Play", camera, {static_cast<double>(type), fadeOut});
 }
 
 int bhv_mode_follow()
@@ -130,13 +74,6 @@ int bhv_mode_fixed()
 int bhv_mode_freelook()
 {
     return Behaviour("bhv_mode_freelook");
-}
-
-int bhv_mode_driven()
-{
-    Behaviour("bhv_mode_driven");
-    Set(AI_CurInstance, mb_ExternallyDriven, 1);
-    return kGoOn;
 }
 
 } // namespace scripts::Camera

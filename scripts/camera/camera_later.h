@@ -1,8 +1,7 @@
 // stand-in: the camera's placement behaviours and the procedures around them (the busy and change flags of
-// the movement tests, the shakes, screen effects and sounds, the inserts) are not built yet. Each logs its
-// call in the player stand-ins' log (talvan_calllog.h) under "Camera::<name>"; a question answers what a
-// test set for that name (its fallback otherwise). The registered behaviours log each frame they run and
-// go on.
+// the movement tests, the screen fade, the inserts) are not built yet. Each logs its call in the player
+// stand-ins' log (talvan_calllog.h) under "Camera::<name>". The registered behaviours log each frame they
+// run and go on.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -21,18 +20,8 @@ void fn_bPointMovedAndFree(ObjRef camera, std::int32_t* out, const MATH_Vector& 
 void fn_bSegmentsMoved(ObjRef camera, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2,
                        const MATH_Vector& b, const MATH_Vector& b2);
 
-void fn_PostEffect_Set(ObjRef camera, std::int32_t on, float strength);
-void fn_UpdateShake(ObjRef camera);
-void fn_UpdateRollWobble(ObjRef camera);
-void fn_AttackShake_Update(ObjRef camera);
-void fn_SetZoneSpecialEffects(ObjRef camera, ObjRef zone);
-void fn_Shake_Start(ObjRef camera, float duration, float amplitude, float factor);
-void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float amplitude, std::int32_t forced,
-                      float fadeIn, float fadeOut);
-void fn_MainActor_Show(ObjRef camera, std::int32_t show);
 void fn_EnterInsertMode(ObjRef camera);
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
-void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut);
 
 // Registered behaviours.
 int bhv_mode_follow();
@@ -40,7 +29,5 @@ int bhv_mode_debug_free();
 int bhv_resume_mode();
 int bhv_mode_fixed();
 int bhv_mode_freelook();
-// Sets mb_ExternallyDriven.
-int bhv_mode_driven();
 
 } // namespace scripts::Camera

@@ -28,6 +28,14 @@ inline constexpr std::int32_t kPlaceNone = 1;
 inline constexpr std::int32_t kPlaceFight = 31;
 inline constexpr std::int32_t kPlaceDelayedFocus = 51;
 
+// mi_LoopSoundId without a loop sound.
+inline constexpr std::int32_t kNoLoopSound = -2;
+// The camera's own sounds, by type 1 to 4.
+inline constexpr std::uint32_t kSound1Key = 0xF00600A3;
+inline constexpr std::uint32_t kSound2Key = 0xF00600A2;
+inline constexpr std::uint32_t kSound3Key = 0xF00600A1;
+inline constexpr std::uint32_t kSound4Key = 0xF00600A0;
+
 // Registered functions.
 inline constexpr std::uint32_t kEmptyKey = 0xB60024DD;
 inline constexpr std::uint32_t kEmptyKey2 = 0x080009C9;
@@ -135,6 +143,7 @@ inline constexpr VarRow kVars[] = {
     {"mv_FreeLook_Previous", type::Vector, 72},
     {"mv_FreeLook_Offsets", type::Vector, 84},
     {"mf_SlowMo_StartTime", type::Float, 96},
+    {"mv_ShakeEx_SightOffset", type::Vector, 100},
     {"mb_SlowMo_Free", type::Bool, 112, Storage::Scalar, 1, 0, 1},
     {"mf_AltZoomMinFOV", type::Float, 116},
     {"mv_PrevPlanarPosition", type::Vector, 120},

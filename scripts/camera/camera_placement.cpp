@@ -16,6 +16,7 @@
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
+#include "scripts/camera/camera_zoneeffects.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_model.h"

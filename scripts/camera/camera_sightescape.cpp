@@ -17,6 +17,7 @@
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_selection.h"
+#include "scripts/camera/camera_shake.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_tracking.h"

@@ -37,7 +37,6 @@ constexpr int kStateByte = 35;
 constexpr std::int32_t kFreeMoving = 0x20000008;
 constexpr std::int32_t kActionState4 = 0x10000004;
 constexpr std::int32_t kZoneFlagTestsWhileSub6 = 0x40;
-constexpr std::int32_t kNoLoopSound = -2;
 
 // The second-mask bits of each collision kind, in call order: a bit is set, or cleared when negative.
 struct MaskStep

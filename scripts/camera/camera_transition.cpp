@@ -1,5 +1,7 @@
 #include "scripts/camera/camera_alternate.h"
+#include "scripts/camera/camera_driven.h"
 #include "scripts/camera/camera_slowmotion.h"
+#include "scripts/camera/camera_sound.h"
 #include "scripts/camera/camera_transition.h"
 
 #include "engine/ai/natives/aicolrays.h"
@@ -20,6 +22,7 @@
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
+#include "scripts/camera/camera_zoneeffects.h"
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/kit/procedure.h"

@@ -1,5 +1,6 @@
 // The camera's per-frame spine: it samples the camera and the main actor, keeps the clock, reads the
 // buttons that take the camera out of its zone behaviour, classifies the camera type and repairs track 2.
+#include "scripts/camera/camera_driven.h"
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_update.h"
 
@@ -26,6 +27,7 @@
 #include "scripts/camera/camera_idle.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"
+#include "scripts/camera/camera_zoneeffects.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"

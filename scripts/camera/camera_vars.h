@@ -12,6 +12,8 @@ namespace scripts::Camera
 
 inline constexpr auto mf_ShakeEx_Amplitude = VarOf<float>(kVars, "mf_ShakeEx_Amplitude");
 inline constexpr auto mb_Shake_Running = VarOf<std::int32_t>(kVars, "mb_Shake_Running");
+// Added to the up vector of the extended shake while a cinematic allows it; cleared when the shake ends.
+inline constexpr auto mv_ShakeEx_SightOffset = VarOf<MATH_Vector>(kVars, "mv_ShakeEx_SightOffset");
 inline constexpr auto mi_TransitionType = VarOf<std::int32_t>(kVars, "mi_TransitionType");
 inline constexpr auto mf_Trans_StartFOV = VarOf<float>(kVars, "mf_Trans_StartFOV");
 inline constexpr auto mb_SlowMo_Ramping = VarOf<std::int32_t>(kVars, "mb_SlowMo_Ramping");

@@ -1,4 +1,5 @@
 #include "scripts/camera/camera_alternate.h"
+#include "scripts/camera/camera_driven.h"
 #include "scripts/camera/registry.h"
 
 #include "scripts/camera/anyobject.h"

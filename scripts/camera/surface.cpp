@@ -8,6 +8,8 @@
 #include "scripts/camera/cam_zone_geometry.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_alternate.h"
+#include "scripts/camera/camera_attackshake.h"
+#include "scripts/camera/camera_driven.h"
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_framing.h"
@@ -21,11 +23,14 @@
 #include "scripts/camera/camera_place_fight.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_selection.h"
+#include "scripts/camera/camera_shake.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_slowmotion.h"
+#include "scripts/camera/camera_sound.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_transition.h"
+#include "scripts/camera/camera_zoneeffects.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 
@@ -152,6 +157,29 @@ void TransitionStepRow(ObjRef actor, int k)
 void PlaySoundRow(ObjRef actor, int k)
 {
     Camera::fn_Transition_PlaySound(actor, HostileInt(k));
+}
+void ShakeRow(ObjRef actor, int k)
+{
+    Camera::fn_Shake_Start(actor, HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2));
+}
+void ShakeExRow(ObjRef actor, int k)
+{
+    Camera::fn_Shake_StartEx(actor, HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2), HostileInt(k),
+                             HostileFloat(k + 3), HostileFloat(k + 4));
+}
+void AttackShakeRow(ObjRef actor, int k)
+{
+    AI_Message message{};
+    message.i1 = HostileInt(k);
+    Camera::fn_AttackShake_FromMessage(actor, message, HostileInt(k + 1));
+}
+void SoundPlayRow(ObjRef actor, int k)
+{
+    Camera::fn_Sound_Play(actor, HostileInt(k), HostileFloat(k));
+}
+void PostEffectRow(ObjRef actor, int k)
+{
+    Camera::fn_PostEffect_Set(actor, HostileInt(k), HostileFloat(k));
 }
 void SetTriggerStateRow(ObjRef actor, int k)
 {
@@ -391,6 +419,20 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fn_Fight_EndReaction", PlainRow<Camera::fn_Fight_EndReaction>},
     {"Camera::fn_Place_BuildCandidates", BuildCandidatesRow},
     {"Camera::fn_Place_FightCandidates", FightCandidatesRow},
+    {"Camera::fn_Shake_Start", ShakeRow},
+    {"Camera::fn_Shake_StartEx", ShakeExRow},
+    {"Camera::fn_UpdateShake", PlainRow<Camera::fn_UpdateShake>},
+    {"Camera::fn_UpdateRollWobble", PlainRow<Camera::fn_UpdateRollWobble>},
+    {"Camera::fn_Sound_Play", SoundPlayRow},
+    {"Camera::fn_AttackShake_FromMessage", AttackShakeRow},
+    {"Camera::fn_AttackShake_Start", ValueRow<Camera::fn_AttackShake_Start>},
+    {"Camera::fn_AttackShake_Update", PlainRow<Camera::fn_AttackShake_Update>},
+    {"Camera::fn_UpdatePlayTimeDriven", PlainRow<Camera::fn_UpdatePlayTimeDriven>},
+    {"Camera::fn_MainActor_Show", ValueRow<Camera::fn_MainActor_Show>},
+    {"Camera::fn_PostEffect_Set", PostEffectRow},
+    {"Camera::fn_SetZoneSpecialEffects", ObjectRow<Camera::fn_SetZoneSpecialEffects>},
+    {"Cam_Zone::fni_GetSpecialEffect", AskRow<Cam_Zone::fni_GetSpecialEffect>},
+    {"Cam_Zone::fno_GetPendulumPattern", ObjectAskRow<Cam_Zone::fno_GetPendulumPattern>},
     {"Global::fn_SetFlagA", [](ObjRef actor, int k) { Global::fn_SetFlagA(actor, HostileInt(k)); }},
     {"Global::fnb_TestFlagA", AskValueRow<Global::fnb_TestFlagA>},
     {"Global::fn_SetFlagB", [](ObjRef actor, int k) { Global::fn_SetFlagB(actor, HostileInt(k)); }},

@@ -10,7 +10,7 @@
 #include "engine/ai/natives/aisound.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/vec3.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_shake.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/fx_manager.h"
 #include "scripts/enemies/coordination/modelkeys.h"

@@ -231,4 +231,9 @@ void fn_AfterPlace(ObjRef player)
     LogStandIn("fn_AfterPlace", player, {});
 }
 
+void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden)
+{
+    LogStandIn("fn_SetHiddenByCamera", player, {static_cast<double>(hidden)});
+}
+
 } // namespace scripts::Talvan

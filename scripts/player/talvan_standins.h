@@ -77,5 +77,7 @@ void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
 // The player takes the camera's sight as its own when the camera leaves the free look (the stand-in
 // answers 0, or what a test sets).
 void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight);
+// The camera hides the player (1) while it stands in his head, or shows him again (0).
+void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
 
 } // namespace scripts::Talvan

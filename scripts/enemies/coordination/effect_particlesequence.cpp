@@ -6,7 +6,7 @@
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_shake.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/fx_manager.h"
 #include "scripts/enemies/coordination/effect_shared.h"

@@ -8,7 +8,9 @@
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "pc/render/renderoptions.h"
 #include "tests/support/camera_scene.h"
+#include "tests/support/stored_post_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,14 @@ protected:
         }
         return false;
     }
+    // The shake as the camera keeps it: running flags, duration, roll, amplitude, fade-in, fade-out.
+    std::vector<double> Shake(const char* running)
+    {
+        return {static_cast<double>(var<std::int32_t>(camera, running)), var<float>(camera, "mf_Shake_Duration"),
+                var<float>(camera, "mf_Shake_RollAmplitude"), var<float>(camera, "mf_ShakeEx_Amplitude"),
+                var<float>(camera, "mf_ShakeEx_FadeIn"), var<float>(camera, "mf_Shake_Factor")};
+    }
+    StoredPostEffects m_effects;
     bool Track3RunsSelection()
     {
         return ADDR32_FromPtr(AI_InstanceOfObject(camera)->tracks[3].function) ==
@@ -88,7 +98,7 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
          {
              EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Position").y, 2.0f);
              EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Sight").y, 1.0f);
-             EXPECT_TRUE(this->Called("Camera::fn_MainActor_Show", {1}));
+             EXPECT_TRUE(this->Called("fn_SetHiddenByCamera", {0})) << "the main actor shown";
              // A second int asks for the excluding kind: its candidates look at the middle between the
              // point (1, 3, 3) and the main actor, raised by 1.
              const MATH_Vector origin = GetAt(AI_InstanceOfObject(camera), Camera::mav_Cand_RayOrigin, 0);
@@ -105,15 +115,20 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
         {"2 with another parameter is dropped", []() { return Message(2, 205); },
          [this]()
          {
-             EXPECT_TRUE(this->StandInCalls("Camera::fn_MainActor_Show").empty());
+             EXPECT_TRUE(this->StandInCalls("fn_SetHiddenByCamera").empty());
              EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Position").y, 0.0f);
          }},
         {"7/2 enters the insert mode", []() { return Message(7, 2); },
          [this]() { EXPECT_EQ(this->StandInCalls("Camera::fn_EnterInsertMode").size(), 1u); }},
-        {"7/3 restarts the zone behaviour", []() { return Message(7, 3); },
+        {"7/3 restarts the zone behaviour",
+         []()
+         {
+             DISP_SetRenderOption(4, 1);
+             return Message(7, 3);
+         },
          [this]()
          {
-             EXPECT_TRUE(this->Called("Camera::fn_PostEffect_Set", {0.0, -1.0})) << "the transition ends";
+             EXPECT_EQ(DISP_IsRenderOptionOn(4), 0) << "the transition ends";
              EXPECT_EQ(this->template var<std::int32_t>(this->camera, "mi_Trans_Request"), 1);
              EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_CurrentZone"), this->Ref(this->zoneA));
          }},
@@ -164,7 +179,10 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
              m.vec2 = {2.9f, 0.5f, 0.25f};
              return m;
          },
-         [this]() { EXPECT_TRUE(this->Called("Camera::fn_Shake_StartEx", {1, 2, 3, 2, 0.5, 0.25})); }},
+         [this]()
+         {
+             EXPECT_EQ(this->Shake("mb_ShakeEx_Running"), (std::vector<double>{1, 1, 2, 3, 0.5, 0.25}));
+         }},
         {"115 with a NaN count passes 0",
          []()
          {
@@ -172,7 +190,11 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
              m.vec2 = {NAN, 0, 0};
              return m;
          },
-         [this]() { EXPECT_TRUE(this->Called("Camera::fn_Shake_StartEx", {0, 0, 0, 0, 0, 0})); }},
+         [this]()
+         {
+             // A shake of no duration ends in the frame that starts it.
+             EXPECT_EQ(this->Shake("mb_ShakeEx_Running"), (std::vector<double>{0, 0, 0, 0, 0, 0}));
+         }},
         {"118 stops a running slow motion",
          [this]()
          {
@@ -187,7 +209,14 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
              m.vec1 = {0.5f, 0.25f, 2};
              return m;
          },
-         [this]() { EXPECT_TRUE(this->Called("Camera::fn_Shake_Start", {0.5, 0.25, 2})); }},
+         [this]()
+         {
+             const std::vector<double> shake = this->Shake("mb_Shake_Running");
+             EXPECT_EQ(shake[0], 1);
+             EXPECT_EQ(shake[1], 0.5);
+             EXPECT_EQ(shake[2], 0.25);
+             EXPECT_EQ(shake[5], 2);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -199,6 +228,9 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
         setVar<ObjRef>(camera, "mo_PreviousZone", Ref(zoneD));
         Talvan::RecordStandIns(true);
         setVar<MATH_Vector>(camera, "mv_Request_Position", MATH_Vector{});
+        setVar<std::int32_t>(camera, "mb_Shake_Running", 0);
+        setVar<std::int32_t>(camera, "mb_ShakeEx_Running", 0);
+        setVar<float>(camera, "mf_Shake_Duration", -1.0f);
         m_diagnostics.clear();
         SendCamera(c.message());
         Frame();
@@ -216,10 +248,13 @@ TEST_F(CameraMessagesTest, TheScreenEffectsStrengthFollowsTheParameter)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.parameter);
-        Talvan::RecordStandIns(true);
+        // The main update, held here, would switch the effect off again in the same frame.
+        AI_InstanceOfObject(camera)->tracks[1].function =
+            ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kEmptyKey));
         SendCamera(Message(128, c.parameter));
         Frame();
-        EXPECT_TRUE(Called("Camera::fn_PostEffect_Set", {1, static_cast<double>(static_cast<float>(c.strength))}));
+        EXPECT_EQ(DISP_IsRenderOptionOn(4), 1);
+        EXPECT_FLOAT_EQ(DISP_GetRenderOptionParam(4, 0), static_cast<float>(c.strength));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/world/soundlistener.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airesolve.h"
+#include "pc/render/renderoptions.h"
 #include "platform/addr32.h"
 #include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
@@ -33,6 +34,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/camera_scene.h"
+#include "tests/support/stored_post_effects.h"
 #include "tools/archive/worldwriter.h"
 
 #include <gtest/gtest.h>
@@ -569,8 +571,10 @@ TEST_F(CameraTransitionTest, ABlendToTheZoneRunsAThirdOfASecondOnTheStraightLine
 {
     setVar<MATH_Vector>(zoneA, "mv_WaypointOffset", {0.0f, -10.0f, 3.0f});
     setVar<float>(zoneA, "mf_FOV", 1.6f);
+    StoredPostEffects effects;
     Start(13);
     int frames = 0;
+    float strength = -1.0f;
     while (Track2Runs(Camera::kModeTransitionKey) && frames < 60)
     {
         Frame();
@@ -578,6 +582,8 @@ TEST_F(CameraTransitionTest, ABlendToTheZoneRunsAThirdOfASecondOnTheStraightLine
         const float f = var<float>(camera, "mf_Trans_Fraction");
         if (Track2Runs(Camera::kModeTransitionKey))
         {
+            EXPECT_EQ(DISP_IsRenderOptionOn(4), 1) << "the blend's post effect";
+            strength = DISP_GetRenderOptionParam(4, 0);
             EXPECT_NEAR(f, frames * 3.0f / 60.0f, 1e-4f) << "2 x frame time x 1.5 a frame";
             EXPECT_NEAR(Position().x, 0.0f, 1e-4f);
             EXPECT_NEAR(Position().y, -6.0f - 4.0f * f, 1e-3f);
@@ -589,11 +595,10 @@ TEST_F(CameraTransitionTest, ABlendToTheZoneRunsAThirdOfASecondOnTheStraightLine
     EXPECT_EQ(Int(camera, "mi_Trans_Request"), 1);
     EXPECT_EQ(Int(camera, "mb_Trans_RequestPending"), 0);
     EXPECT_NEAR(Position().y, -10.0f, 1e-3f);
-    const std::vector<std::vector<double>> effect = StandInCalls("Camera::fn_PostEffect_Set");
-    ASSERT_EQ(effect.size(), 2u);
-    EXPECT_EQ(effect[0], (std::vector<double>{1.0, 0.800000011920929})) << "the sight hardly turns";
-    EXPECT_EQ(effect[1], (std::vector<double>{0.0, -1.0}));
-    EXPECT_EQ(StandInCalls("Camera::fn_Sound_Play"), (std::vector<std::vector<double>>{{1.0, -1.0}}));
+    EXPECT_FLOAT_EQ(strength, 0.8f) << "the sight hardly turns";
+    EXPECT_EQ(DISP_IsRenderOptionOn(4), 0);
+    // The blend's sound was asked for (sound is off here: its handle is the glue's -1, not "none").
+    EXPECT_EQ(Int(camera, "mi_LoopSoundId"), -1);
 }
 
 // An insert's transition to a cinematic: a sight that turns round makes it a cut that tells the insert
@@ -615,6 +620,7 @@ TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
     OBJ_GameObject* cinematic = Placed(kCinematicKey);
     OBJ_GameObject* trigger = Placed(kTriggerKey);
     const MATH_Vector start = Position();
+    StoredPostEffects effects;
     for (const InsertCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -629,10 +635,12 @@ TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
         setVar<float>(camera, "mf_Trans_Duration", 0.0f);
         Start(10);
         int frames = 0;
+        bool postEffectSeen = false;
         while (Track2Runs(Camera::kModeTransitionKey) && frames < 60)
         {
             Frame();
             ++frames;
+            postEffectSeen = postEffectSeen || DISP_IsRenderOptionOn(4) != 0;
         }
         EXPECT_EQ(frames, c.cut ? 1 : 15) << "a cut ends at once; 2 x frame time x 2 a frame otherwise";
         EXPECT_TRUE(Track2Runs(Camera::kModeFixedKey)) << "no zone insert runs";
@@ -641,10 +649,8 @@ TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
         EXPECT_NEAR(AI_View_GetFieldOfView(0), 0.9f, 1e-5f) << "the cinematic's field of view";
         EXPECT_EQ(var<std::int32_t>(trigger, "mi_State"), c.cut ? 1 : 4);
         EXPECT_EQ(var<std::int32_t>(trigger, "mi_PrevState"), c.cut ? 4 : 0);
-        const std::vector<std::vector<double>> effect = StandInCalls("Camera::fn_PostEffect_Set");
-        ASSERT_FALSE(effect.empty());
-        EXPECT_EQ(effect.front()[0], 0.0) << "a timed transition switches no post effect on";
-        EXPECT_TRUE(StandInCalls("Camera::fn_Sound_Play").empty()) << "an insert plays no sound";
+        EXPECT_FALSE(postEffectSeen) << "a timed transition switches no post effect on";
+        EXPECT_EQ(Int(camera, "mi_LoopSoundId"), Camera::kNoLoopSound) << "an insert plays no sound";
         setVar<std::int32_t>(trigger, "mi_PrevState", 0);
         AI_InstanceOfObject(camera)->tracks[2].function =
             ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kModeZoneKey));

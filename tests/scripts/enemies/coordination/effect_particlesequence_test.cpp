@@ -5,6 +5,8 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
@@ -28,7 +30,11 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&P::kModel});
+        OpenScene({&P::kModel, &Camera::kModel}, {Camera::kObjectKey});
+        // The camera that the sequence shakes; a duration of -1 marks "no shake started since the last look".
+        camera = Actor(Camera::kModel, false);
+        MapObject(Camera::kObjectKey, camera);
+        Set(AI_InstanceOfObject(camera), Camera::mf_Shake_Duration, -1.0f);
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
@@ -72,10 +78,28 @@ protected:
         }
         return count;
     }
+    // Whether the camera's extended shake was started since the last look, with the sequence's duration and
+    // amplitudes; the shake is ended and the mark put back for the next look.
+    bool Shook(float duration = 0.4f)
+    {
+        AI_Instance* cam = AI_InstanceOfObject(camera);
+        const bool started = Get(cam, Camera::mf_Shake_Duration) != -1.0f;
+        if (started)
+        {
+            EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Shake_Duration), duration);
+            EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Shake_RollAmplitude), 3.0f);
+            EXPECT_FLOAT_EQ(Get(cam, Camera::mf_ShakeEx_Amplitude), 2.0f);
+        }
+        Set(cam, Camera::mb_ShakeEx_Running, 0);
+        Set(cam, Camera::mf_Shake_Duration, -1.0f);
+        return started;
+    }
     static std::int32_t Fired(OBJ_GameObject* effect, int i)
     {
         return GetAt(AI_InstanceOfObject(effect), P::mai_Fired, i);
     }
+
+    OBJ_GameObject* camera = nullptr;
 };
 
 TEST_F(ParticleSequenceTest, GeneratorsStartAfterTheirDelaysTheFirstWithTheShakeAndTheRumble)
@@ -90,15 +114,15 @@ TEST_F(ParticleSequenceTest, GeneratorsStartAfterTheirDelaysTheFirstWithTheShake
     Frames(3, kStep);
     EXPECT_EQ(Fired(effect, 0), 1) << "after its quarter second";
     EXPECT_EQ(Fired(effect, 1), 0);
-    EXPECT_EQ(Calls("Camera::fn_Shake_StartEx"), 1u);
+    EXPECT_TRUE(Shook());
     EXPECT_EQ(Calls("FX_Manager::fn_Rumble_Add"), 1u);
     Frames(6, kStep);
     EXPECT_EQ(Fired(effect, 1), 1);
     EXPECT_EQ(var<std::int32_t>(effect, "mi_Remaining"), 0);
-    EXPECT_EQ(Calls("Camera::fn_Shake_StartEx"), 1u) << "only the first generator of a run shakes";
+    EXPECT_FALSE(Shook()) << "only the first generator of a run shakes";
     AI_Msg_SendId(effect, 2, 206);
     Frames(10, kStep);
-    EXPECT_EQ(Calls("Camera::fn_Shake_StartEx"), 1u) << "a second start of a one-time sequence is ignored";
+    EXPECT_FALSE(Shook()) << "a second start of a one-time sequence is ignored";
 }
 
 TEST_F(ParticleSequenceTest, ARepeatableSequenceStartsAgainAndAStopBeforeAnyStartDoesNothing)
@@ -111,12 +135,13 @@ TEST_F(ParticleSequenceTest, ARepeatableSequenceStartsAgainAndAStopBeforeAnyStar
     AI_Msg_SendId(effect, 110, 0);
     Frames(10, kStep);
     ASSERT_EQ(Fired(effect, 1), 1);
+    EXPECT_TRUE(Shook());
     AI_Msg_SendId(effect, 110, 0);
     Frame(kStep);
     EXPECT_EQ(Fired(effect, 0), 0) << "the marks are reset";
     EXPECT_EQ(var<std::int32_t>(effect, "mi_Remaining"), 2);
     Frames(10, kStep);
-    EXPECT_EQ(Calls("Camera::fn_Shake_StartEx"), 2u);
+    EXPECT_TRUE(Shook()) << "the second run shakes again";
     AI_Msg_SendId(effect, 110, 0);
     Frame(kStep);
     AI_Msg_SendId(effect, 111, 0);
@@ -143,7 +168,7 @@ TEST_F(ParticleSequenceTest, TheShakeAndTheRumbleFollowTheirData)
         Frame(kStep);
         AI_Msg_SendId(effect, 110, 0);
         Frames(12, kStep);
-        EXPECT_EQ(Calls("Camera::fn_Shake_StartEx"), c.shakes);
+        EXPECT_EQ(Shook(c.shake) ? 1u : 0u, c.shakes);
         EXPECT_EQ(Calls("FX_Manager::fn_Rumble_Add"), c.rumbles);
         EXPECT_EQ(var<std::int32_t>(effect, "mb_SelfGenerator"), c.generators == 0 ? 1 : 0);
     }

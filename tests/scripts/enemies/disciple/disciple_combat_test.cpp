@@ -5,6 +5,7 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/animation.h"
@@ -215,6 +216,12 @@ TEST_F(DiscipleCombatScene, TheUpdateTrackCountsItsTimersAndSkipsNavigationInThe
 TEST_F(DiscipleCombatScene, AGuardBitKeepsTheOtherBitsOfTheWord)
 {
     AI_Instance* b = Block();
+    // The reading runs every other frame by the object's address and the frame counter: the explicit call
+    // below is made on its frame, whatever the tests before left.
+    if (AI_Flow_EveryOtherFrame(discipleObject) == 0)
+    {
+        Frame();
+    }
     Set(b, D::mi_GuardFlags, 0x40 | 0x4);
     // A window still open, so that the frame the question skips (its turn comes every other frame, by
     // the object) does not clear the word.
