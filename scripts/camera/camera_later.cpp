@@ -24,7 +24,8 @@ void Log(const char* name, ObjRef camera, std::initializer_list<double> values =
 std::int32_t Ask(const char* name, ObjRef camera, double fallback = 0.0)
 {
     Log(name, camera);
-    return static_cast<std::int32_t>(Talvan::StandInAnswer((std::string("Camera::") + name).c_str(), fallback));
+    return static_cast<std::int32_t>(
+        Talvan::StandInAnswer((std::string("Camera::") + name).c_str(), fallback));
 }
 
 // A registered behaviour of the camera: logs the frame and goes on.
@@ -45,8 +46,8 @@ void fn_bPointMovedAndFree(ObjRef, std::int32_t* out, const MATH_Vector& a, cons
     *out = Apart(a, b, 0.1f);
 }
 
-void fn_bSegmentsMoved(ObjRef, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2, const MATH_Vector& b,
-                       const MATH_Vector& b2)
+void fn_bSegmentsMoved(ObjRef, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2,
+                       const MATH_Vector& b, const MATH_Vector& b2)
 {
     *out = Apart(a, a2, 0.3f) || Apart(b, b2, 0.3f);
 }
@@ -86,10 +87,11 @@ void fn_Shake_Start(ObjRef camera, float duration, float amplitude, float factor
     Log("fn_Shake_Start", camera, {duration, amplitude, factor});
 }
 
-void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float amplitude, std::int32_t forced,
-                      float fadeIn, float fadeOut)
+void fn_Shake_StartEx(ObjRef camera, float duration, float rollAmplitude, float amplitude,
+                      std::int32_t forced, float fadeIn, float fadeOut)
 {
-    Log("fn_Shake_StartEx", camera, {duration, rollAmplitude, amplitude, static_cast<double>(forced), fadeIn, fadeOut});
+    Log("fn_Shake_StartEx", camera,
+        {duration, rollAmplitude, amplitude, static_cast<double>(forced), fadeIn, fadeOut});
 }
 
 void fn_MainActor_Show(ObjRef camera, std::int32_t show)
@@ -105,6 +107,12 @@ void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold
 void fn_Sound_Play(ObjRef camera, std::int32_t type, float fadeOut)
 {
     Log("fn_Sound_Play", camera, {static_cast<double>(type), fadeOut});
+}
+
+void fn_CC_OnPlayerHit(ObjRef camera, ObjRef sender, std::int32_t sub, std::int32_t flag)
+{
+    Log("fn_CC_OnPlayerHit", camera,
+        {static_cast<double>(sender), static_cast<double>(sub), static_cast<double>(flag)});
 }
 
 int bhv_mode_follow()

@@ -57,6 +57,20 @@ std::int32_t I(int k)
     return HostileInt(k);
 }
 
+// A hurt message as any sender may queue one: any id, word, floats, vectors and sender.
+AI_Message HostileHurt(ObjRef actor, int k)
+{
+    AI_Message m{};
+    m.id = I(k);
+    m.i1 = I(k + 1);
+    m.i2 = I(k + 2);
+    m.f1 = F(k + 3);
+    m.vec1 = HostileVector(k + 4);
+    m.vec2 = HostileVector(k + 7);
+    m.sender = R(actor, k + 10);
+    return m;
+}
+
 constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_fGetTimeToTravelAtSpeed",
      [](ObjRef a, int k)
@@ -1164,6 +1178,19 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { fn_StartDeath(a, I(k), I(k + 1), I(k + 2), I(k + 3), F(k + 4), I(k + 5)); }},
     {"Talvan::fn_SetHandPlacementMode", [](ObjRef a, int k) { fn_SetHandPlacementMode(a, I(k), F(k + 1)); }},
     {"Talvan::fn_UpdateHandPlacement", [](ObjRef a, int) { fn_UpdateHandPlacement(a); }},
+    {"Talvan::fnb_ProcessHurtMessages",
+     [](ObjRef a, int k)
+     {
+         std::int32_t handled;
+         fnb_ProcessHurtMessages(a, &handled, HostileHurt(a, k));
+     }},
+    {"Talvan::fnb_ProcessPlainHurt",
+     [](ObjRef a, int k)
+     {
+         std::int32_t handled;
+         fnb_ProcessPlainHurt(a, &handled, HostileHurt(a, k));
+     }},
+    {"Talvan::fn_FlushMessages", [](ObjRef a, int) { fn_FlushMessages(a); }},
 };
 } // namespace
 
