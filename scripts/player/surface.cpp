@@ -8,7 +8,9 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_freedirection.h"
 #include "scripts/player/talvan_handplacement.h"
+#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
@@ -670,6 +672,14 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
+    {"Talvan::fn_SetupHangType", [](ObjRef a, int k) { fn_SetupHangType(a, I(k)); }},
+    {"Talvan::fn_FindFreeDirection",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector free;
+         MATH_Vector direction = HostileVector(k + 3);
+         fn_FindFreeDirection(a, &free, HostileVector(k), &direction, HostileVector(k + 6), I(k + 9));
+     }},
     {"Talvan::fn_StartWallAction",
      [](ObjRef a, int k)
      {
