@@ -1,6 +1,7 @@
 // The player's frame update (track 3) and upkeep (track 0) run every frame in the probe room: the records
 // of last frame, the idle clock, the carrier, the fall timeout, the services' order, the pushes, the
-// still frames, the splash ground, the weapon glow's end and the trap reaction.
+// still frames, the splash ground, the weapon glow's end, the trap reaction and the hurt reaction that
+// follows.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
@@ -20,6 +21,7 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -451,6 +453,64 @@ TEST_F(TalvanFrameTest, TouchingATrapHurtsThePlayerWithTheWallFirst)
         const float along = behind ? 1.0f : -1.0f;
         EXPECT_NEAR(facing.x, along * c.push.x, 1e-5f);
         EXPECT_NEAR(facing.y, along * c.push.y, 1e-5f);
+    }
+}
+
+// The hurt reaction on track 2 holds while timer 38 runs and until its action ends (439 not), then goes on
+// foot on ground close below or falls without a floor report; 439 hands over with its own transitions.
+TEST_F(TalvanFrameTest, TheHurtReactionPlaysThroughThenGoesOnFootOrFalls)
+{
+    KeyCache<1> keys({{type::Function, Talvan::kHurtReactionKey}});
+    keys.Refresh();
+    AI_Function* reaction = keys.Function(0);
+    ASSERT_NE(reaction, nullptr);
+    AddFloor({-2.0f, -2.0f, -1.0f}, {2.0f, 2.0f, 0.0f});
+    struct Case
+    {
+        const char* what;
+        std::int32_t action;
+        bool held;
+        bool ended;
+        bool floor;
+        std::int32_t state;
+    };
+    const Case cases[] = {
+        {"held by timer 38", 419, true, true, true, 19},
+        {"the action still playing", 419, false, false, true, 19},
+        {"ended on the ground", 419, false, true, true, Talvan::state::Ground},
+        {"ended without a floor", 419, false, true, false, Talvan::state::Air},
+        {"439 at once", 439, false, false, true, Talvan::state::Ground},
+        {"439 without a floor", 439, false, false, false, Talvan::state::Air},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+        Talvan::fn_SetState(m_ref, 19);
+        Talvan::fn_SetPlayerState(m_ref, 1900);
+        Talvan::fn_SetAction(m_ref, c.action);
+        if (c.ended)
+        {
+            m_kit->EndAction();
+        }
+        else
+        {
+            m_kit->Play({{0, 0}}, 0, 0); // a looping item: it plays on
+            Set(m_instance, Talvan::mi_CurrentAction, c.action);
+        }
+        AI_Time_StopTimer(38);
+        if (c.held)
+        {
+            AI_Time_StartRealTimer(38, 1.0f);
+        }
+        m_room->world->reportCount = 0;
+        if (c.floor)
+        {
+            Report(0x40).point = {0.0f, 0.0f, 0.0f};
+        }
+        Install(2, reaction);
+        RealFrame(kFrame);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), c.state);
     }
 }
 
