@@ -20,11 +20,16 @@
 #include "scripts/enemies/coordination/crowmanager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/dialogset_model.h"
+#include "scripts/enemies/coordination/effect_particlesequence_model.h"
+#include "scripts/enemies/coordination/effect_repeatshake_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_ownedfx_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
+#include "scripts/enemies/coordination/object_viewspotpool_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple_model.h"
 #include "scripts/enemies/horde/horde_model.h"
@@ -33,14 +38,20 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/objects/io_actiongroup_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/objects/io_damageline_model.h"
+#include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
+#include "scripts/objects/io_gridblocker_model.h"
+#include "scripts/objects/io_hazard_model.h"
 #include "scripts/objects/io_homingpickup_model.h"
+#include "scripts/objects/io_killzone_model.h"
 #include "scripts/objects/io_leverlock_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
@@ -96,6 +107,12 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CounterBalance::kModel,
     &IO_LeverLock::kModel,
     &IO_LeverLock2::kModel,
+    &IO_ActionGroup::kModel,
+    &IO_Hazard::kModel,
+    &IO_KillZone::kModel,
+    &IO_DamageZone::kModel,
+    &IO_DamageLine::kModel,
+    &IO_GridBlocker::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,
@@ -113,12 +130,17 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_Spawner::kModel,
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
+    &GameInterfaceManager::kModel,
     &Weapon::kModel,
     &NetManager::kModel,
     &Crow::kModel,
     &CrowManager::kModel,
     &DialogManager::kModel,
     &DialogSet::kModel,
+    &Enemies_OwnedFX::kModel,
+    &Effect_RepeatShake::kModel,
+    &Effect_ParticleSequence::kModel,
+    &Object_ViewSpotPool::kModel,
     &Horde::kModel,
     &Disciple::kModel,
     &Talvan::kModel,

@@ -3,6 +3,7 @@
 #include "scripts/camera/registry.h"
 #include "scripts/camera/surface.h"
 #include "scripts/demo/registry.h"
+#include "scripts/enemies/assassin/surface.h"
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
 #include "scripts/enemies/coordination/registry.h"
@@ -33,8 +34,9 @@ std::vector<Surface> AllSurfaces()
 {
     return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
             coordination::WeaponSurfaceTable(),
-            coordination::CrowSurfaceTable(), horde::SurfaceTable(), disciple::SurfaceTable(),
-            brute::SurfaceTable(), player::SurfaceTable(), camera::SurfaceTable(), levels::SurfaceTable()};
+            coordination::CrowSurfaceTable(), coordination::InterfaceSurfaceTable(), horde::SurfaceTable(),
+            disciple::SurfaceTable(), brute::SurfaceTable(), assassin::SurfaceTable(), player::SurfaceTable(),
+            camera::SurfaceTable(), levels::SurfaceTable()};
 }
 
 void InstallAllTables()

@@ -10,6 +10,9 @@
 namespace scripts::FX_Manager
 {
 
+// The feedback object.
+inline constexpr std::uint32_t kObjectKey = 0x320031FA;
+
 // Mode 1 queues the pulse after those playing.
 void fn_Rumble_Add(ObjRef manager, std::int32_t mode, float seconds, std::int32_t strengthA,
                    std::int32_t strengthB);

@@ -53,39 +53,82 @@ void fn_SetCount(ObjRef global, std::int32_t which, std::int32_t value);
 
 // The difficulty level, 0 to 3; the object is not read.
 void fni_GetDifficulty(ObjRef object, std::int32_t* out);
+void fn_SetDifficulty(ObjRef global, std::int32_t difficulty);
 
 // Flag sets A and B (bit n AND 31 of each word): setting answers the bit's mask, testing 1 when it is set.
 std::int32_t fn_SetFlagA(ObjRef global, std::int32_t n);
 void fnb_TestFlagA(ObjRef global, std::int32_t* out, std::int32_t n);
 std::int32_t fn_SetFlagB(ObjRef global, std::int32_t n);
 void fnb_TestFlagB(ObjRef global, std::int32_t* out, std::int32_t n);
-
-// stand-in: the area codes with their titles, the environment particles, the player's death screens, the
-// profile flags, the control lock, the record countdowns, the key table, the work-in-progress text, the
-// world alternative, the screen fade, the event messages and the player's camera slots are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
-// while a test records.
-void fn_EnterArea(ObjRef global, std::int32_t stage);
-void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
-                                     const MATH_Vector& point, const MATH_Vector& direction);
-// The player is lost; called every frame the loss holds.
-void fn_OnPlayerDeath(ObjRef global);
-// Records the bit of the id in the profile's first or second word of persistent flags (nothing with a skip
-// flag).
-void fn_RecordProfileFlag0(ObjRef global, std::int32_t id, std::int32_t skip);
-void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
-// The screen fades (kind 0: to black) over the two durations.
-void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut);
+// The record's word of four flags: bit 0 to 3 set (on not 0) or cleared, answering the new word; or tested.
+std::int32_t fn_SetFlag4Bit0(ObjRef global, std::int32_t on);
+std::int32_t fn_SetFlag4Bit1(ObjRef global, std::int32_t on);
+void fn_SetFlag4Bit2(ObjRef global, std::int32_t on);
+std::int32_t fn_SetFlag4Bit3(ObjRef global, std::int32_t on);
+void fnb_GetFlag4Bit0(ObjRef global, std::int32_t* yes);
+void fnb_GetFlag4Bit1(ObjRef global, std::int32_t* yes);
+void fnb_GetFlag4Bit2(ObjRef global, std::int32_t* yes);
+void fnb_GetFlag4Bit3(ObjRef global, std::int32_t* yes);
+// The running total after adding n.
+void fn_AddToTotal(ObjRef global, std::int32_t* total, std::int32_t n);
 // Entry 0 or 1 of the player's camera slot tables A and B becomes the object; another entry is left alone.
 void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object);
 void fn_SetPlayerSlotB(ObjRef global, std::int32_t slot, ObjRef object);
-void fn_UpdateControlLock(ObjRef global);
-void fn_UpdateRecordResetCountdownB(ObjRef global);
-void fn_UpdateRecordClearCountdownA(ObjRef global);
+// Entry 0 or 1 of table B; none for another entry.
+void fno_GetPlayerSlotB(ObjRef global, ObjRef* object, std::int32_t slot);
+// An interactive-object model marks its presence; the value kept is given.
+void fn_SetRegistered(ObjRef global, std::int32_t* value, std::int32_t registered);
+// Sets the bit of the id in word 0 (or word 2) of the profile's persistent flags and queues a profile
+// save; nothing with a skip flag.
+void fn_RecordProfileFlag0(ObjRef global, std::int32_t id, std::int32_t skip);
+void fn_RecordProfileFlag2(ObjRef global, std::int32_t id, std::int32_t skip);
+
+// The index of the key among the interface object's 52 keys (entry 0 is -1), -1 when absent.
 void fn_InitKeyTable(ObjRef global);
-void fn_SetWorkInProgress(ObjRef global, std::int32_t on);
-void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
-// The index of the key among the interface object's 52 keys, -1 when absent; the stand-in's is -1.
 void fni_FindKey(ObjRef global, std::int32_t* out, std::int32_t key);
+// The stored instance records reset (counters kept) after the frames; cleared after countdown A runs out.
+// The main track updates both every frame.
+void fn_StartRecordResetCountdown(ObjRef global, std::int32_t frames);
+void fn_UpdateRecordClearCountdownA(ObjRef global);
+void fn_UpdateRecordResetCountdownB(ObjRef global);
+// The main actor's control held off for the seconds (a shorter request while a longer lock runs changes
+// nothing); the main track counts it down, and a cinematic or a world lock cuts it short.
+void fn_RequestControlLock(ObjRef global, float seconds);
+void fn_UpdateControlLock(ObjRef global);
+// The work-in-progress text's two strings, shown or emptied.
+void fn_SetWorkInProgress(ObjRef global, std::int32_t on);
+// The area code set; a change of the area shown to one above 1 sends its title.
+void fn_EnterArea(ObjRef global, std::int32_t code);
+void fn_ShowAreaTitle(ObjRef global, std::int32_t number);
+// The checkpoint saved and the interface object's record committed.
+void fn_SaveCheckpointRecord(ObjRef global);
+// The map change back to the last map change's world list and entry.
+void fn_ReloadMap(ObjRef global);
+// The streamed world alternative (0 none, 1 or 2), handed to the main actor too.
+void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
+// The player character's two forms: each registers once; the active one (the wraith when the universe says
+// so) becomes the main actor, joins the actor and sector managers, and the other is hidden.
+void fn_RegisterPlayer(ObjRef global, ObjRef actor);
+void fn_IsTalvanForm(ObjRef global, std::int32_t* yes, ObjRef actor);
+void fn_IsAshWraightForm(ObjRef global, std::int32_t* yes, ObjRef actor);
+// The main actor joins (on) or leaves the actor manager's type 0 and the sector manager's objects.
+void fn_SetPlayerManaged(ObjRef global, std::int32_t on);
+// out 1 unless the loaded world list is one of the five the player does not play (the main menu's among
+// them).
+void fnb_IsPlayableWorld(ObjRef global, std::int32_t* out);
+// The seven world-variant choices kept in the universe, and set again from it (those not -1).
+void fn_StoreWorldVariants(ObjRef global);
+void fn_RestoreWorldVariants(ObjRef global);
+// The player is lost: its event screen (unless an interactive object has registered) and the game-over
+// page. Called every frame the loss holds.
+void fn_OnPlayerDeath(ObjRef global);
+
+// stand-in: the environment particles, the screen fade and the event messages are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
+// while a test records.
+void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
+                                     const MATH_Vector& point, const MATH_Vector& direction);
+// The screen fades (kind 0: to black) over the two durations.
+void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut);
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
 // The on-screen event message of the number (below 256, 256 to 511 and 512 to 516 from three text banks).

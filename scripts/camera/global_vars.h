@@ -49,5 +49,15 @@ inline constexpr auto mi_CheckpointWord1 = VarOf<std::int32_t>(kVars, "mi_Checkp
 inline constexpr auto mi_EndFadeEffect = VarOf<std::int32_t>(kVars, "mi_EndFadeEffect");
 inline constexpr auto mi_CheckpointBits2 = VarOf<std::int32_t>(kVars, "mi_CheckpointBits2");
 inline constexpr auto mb_Flag = VarOf<std::int32_t>(kVars, "mb_Flag");
+inline constexpr auto mi_Registered = VarOf<std::int32_t>(kVars, "mi_Registered");
+inline constexpr auto mo_Talvan = VarOf<ObjRef>(kVars, "mo_Talvan");
+inline constexpr auto mo_AshWraight = VarOf<ObjRef>(kVars, "mo_AshWraight");
+inline constexpr auto mai_KeyTable = ArrayOf<std::int32_t>(kVars, "mai_KeyTable");
+inline constexpr auto mf_ControlLockTime = VarOf<float>(kVars, "mf_ControlLockTime");
+inline constexpr auto mi_RecordClearCountdownA = VarOf<std::int32_t>(kVars, "mi_RecordClearCountdownA");
+inline constexpr auto mi_RecordClearCountdownB = VarOf<std::int32_t>(kVars, "mi_RecordClearCountdownB");
+inline constexpr auto mi_RunningTotal = VarOf<std::int32_t>(kVars, "mi_RunningTotal");
+inline constexpr auto mao_PlayerSlotA = ArrayOf<ObjRef>(kVars, "mao_PlayerSlotA");
+inline constexpr auto mao_PlayerSlotB = ArrayOf<ObjRef>(kVars, "mao_PlayerSlotB");
 
 } // namespace scripts::Global

@@ -12,4 +12,9 @@ void fn_CurrentSectorChange(ObjRef menu, std::int32_t* out, std::int32_t value)
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("MenuInGame::fn_CurrentSectorChange", 1.0));
 }
 
+void fn_OpenGameOverPage(ObjRef menu)
+{
+    Talvan::LogStandIn("MenuInGame::fn_OpenGameOverPage", menu, {});
+}
+
 } // namespace scripts::MenuInGame

@@ -1,5 +1,5 @@
-// stand-in: the game-state questions of the camera scripts are not built yet. Whether the world is one
-// the player does not play (a special mode) reads the game state's mode key at byte 220.
+// Whether the loaded world list is one the player does not play (the title scenes, the main menu): the
+// interface object's answer turned round, one procedure for every model that asks.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -9,7 +9,7 @@
 namespace scripts::camera
 {
 
-// out 1 when the game state's mode key is one of the special modes; the object is not read.
+// out 1 when the loaded world list is no playable level; the object is not read.
 void fnb_IsNonPlayableWorld(ObjRef object, std::int32_t* out);
 
 } // namespace scripts::camera

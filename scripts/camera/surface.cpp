@@ -27,6 +27,7 @@
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_transition.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
 
 namespace scripts::camera
 {
@@ -67,6 +68,24 @@ template <void (*F)(ObjRef, std::int32_t*, ObjRef)> void AskAboutRow(ObjRef acto
 {
     std::int32_t out = 0;
     F(actor, &out, Other(actor, k));
+}
+template <void (*F)(ObjRef, std::int32_t*, std::int32_t)> void AskValueRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    F(actor, &out, HostileInt(k));
+}
+template <void (*F)(ObjRef, ObjRef*, std::int32_t)> void ObjectAskValueRow(ObjRef actor, int k)
+{
+    ObjRef out = kNoObject;
+    F(actor, &out, HostileInt(k));
+}
+template <void (*F)(ObjRef, std::int32_t, ObjRef)> void ValueObjectRow(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k), Other(actor, k));
+}
+template <void (*F)(ObjRef, std::int32_t, std::int32_t)> void ValuePairRow(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k), HostileInt(k + 1));
 }
 void GetZoneFromKeyRow(ObjRef actor, int k)
 {
@@ -372,6 +391,47 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fn_Fight_EndReaction", PlainRow<Camera::fn_Fight_EndReaction>},
     {"Camera::fn_Place_BuildCandidates", BuildCandidatesRow},
     {"Camera::fn_Place_FightCandidates", FightCandidatesRow},
+    {"Global::fn_SetFlagA", [](ObjRef actor, int k) { Global::fn_SetFlagA(actor, HostileInt(k)); }},
+    {"Global::fnb_TestFlagA", AskValueRow<Global::fnb_TestFlagA>},
+    {"Global::fn_SetFlagB", [](ObjRef actor, int k) { Global::fn_SetFlagB(actor, HostileInt(k)); }},
+    {"Global::fnb_TestFlagB", AskValueRow<Global::fnb_TestFlagB>},
+    {"Global::fn_SetFlag4Bit0", [](ObjRef actor, int k) { Global::fn_SetFlag4Bit0(actor, HostileInt(k)); }},
+    {"Global::fn_SetFlag4Bit1", [](ObjRef actor, int k) { Global::fn_SetFlag4Bit1(actor, HostileInt(k)); }},
+    {"Global::fn_SetFlag4Bit2", ValueRow<Global::fn_SetFlag4Bit2>},
+    {"Global::fn_SetFlag4Bit3", [](ObjRef actor, int k) { Global::fn_SetFlag4Bit3(actor, HostileInt(k)); }},
+    {"Global::fnb_GetFlag4Bit0", AskRow<Global::fnb_GetFlag4Bit0>},
+    {"Global::fnb_GetFlag4Bit1", AskRow<Global::fnb_GetFlag4Bit1>},
+    {"Global::fnb_GetFlag4Bit2", AskRow<Global::fnb_GetFlag4Bit2>},
+    {"Global::fnb_GetFlag4Bit3", AskRow<Global::fnb_GetFlag4Bit3>},
+    {"Global::fn_AddToTotal", AskValueRow<Global::fn_AddToTotal>},
+    {"Global::fn_SetPlayerSlotA", ValueObjectRow<Global::fn_SetPlayerSlotA>},
+    {"Global::fn_SetPlayerSlotB", ValueObjectRow<Global::fn_SetPlayerSlotB>},
+    {"Global::fno_GetPlayerSlotB", ObjectAskValueRow<Global::fno_GetPlayerSlotB>},
+    {"Global::fn_SetDifficulty", ValueRow<Global::fn_SetDifficulty>},
+    {"Global::fn_SetRegistered", AskValueRow<Global::fn_SetRegistered>},
+    {"Global::fn_RecordProfileFlag0", ValuePairRow<Global::fn_RecordProfileFlag0>},
+    {"Global::fn_RecordProfileFlag2", ValuePairRow<Global::fn_RecordProfileFlag2>},
+    {"Global::fn_InitKeyTable", PlainRow<Global::fn_InitKeyTable>},
+    {"Global::fni_FindKey", AskValueRow<Global::fni_FindKey>},
+    {"Global::fn_StartRecordResetCountdown", ValueRow<Global::fn_StartRecordResetCountdown>},
+    {"Global::fn_UpdateRecordClearCountdownA", PlainRow<Global::fn_UpdateRecordClearCountdownA>},
+    {"Global::fn_UpdateRecordResetCountdownB", PlainRow<Global::fn_UpdateRecordResetCountdownB>},
+    {"Global::fn_RequestControlLock", [](ObjRef actor, int k) { Global::fn_RequestControlLock(actor, HostileFloat(k)); }},
+    {"Global::fn_UpdateControlLock", PlainRow<Global::fn_UpdateControlLock>},
+    {"Global::fn_SetWorkInProgress", ValueRow<Global::fn_SetWorkInProgress>},
+    {"Global::fn_EnterArea", ValueRow<Global::fn_EnterArea>},
+    {"Global::fn_ShowAreaTitle", ValueRow<Global::fn_ShowAreaTitle>},
+    {"Global::fn_SaveCheckpointRecord", PlainRow<Global::fn_SaveCheckpointRecord>},
+    {"Global::fn_ReloadMap", PlainRow<Global::fn_ReloadMap>},
+    {"Global::fn_SetWorldAlternative", ValueRow<Global::fn_SetWorldAlternative>},
+    {"Global::fn_StoreWorldVariants", PlainRow<Global::fn_StoreWorldVariants>},
+    {"Global::fn_RestoreWorldVariants", PlainRow<Global::fn_RestoreWorldVariants>},
+    {"Global::fn_RegisterPlayer", ObjectRow<Global::fn_RegisterPlayer>},
+    {"Global::fn_IsTalvanForm", AskAboutRow<Global::fn_IsTalvanForm>},
+    {"Global::fn_IsAshWraightForm", AskAboutRow<Global::fn_IsAshWraightForm>},
+    {"Global::fn_SetPlayerManaged", ValueRow<Global::fn_SetPlayerManaged>},
+    {"Global::fn_OnPlayerDeath", PlainRow<Global::fn_OnPlayerDeath>},
+    {"Global::fnb_IsPlayableWorld", AskRow<Global::fnb_IsPlayableWorld>},
 };
 } // namespace
 

@@ -1,13 +1,19 @@
 #include "scripts/objects/registry.h"
 
+#include "scripts/objects/io_actiongroup.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_damageline.h"
+#include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
+#include "scripts/objects/io_gridblocker.h"
+#include "scripts/objects/io_hazard.h"
 #include "scripts/objects/io_homingpickup.h"
+#include "scripts/objects/io_killzone.h"
 #include "scripts/objects/io_leverlock.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover.h"
@@ -101,8 +107,26 @@ constexpr Row kRows[] = {
     {646, IO_Breakable::kRestoreKey, IO_Breakable::bhv_Restore},
     {647, IO_Breakable::kRegisterKey, IO_Breakable::bhv_Register},
     {648, IO_Breakable::kSaveKey, IO_Breakable::bhv_Save},
+    {649, IO_Hazard::kMessagesKey, IO_Hazard::bhv_Messages},
+    {650, IO_Hazard::kHurtKey, IO_Hazard::bhv_Hurt},
+    {651, IO_Hazard::kInitKey, IO_Hazard::bhv_Init},
+    {652, IO_Hazard::kStartKey, IO_Hazard::bhv_Start},
+    {653, IO_Hazard::kSaveKey, IO_Hazard::bhv_Save},
     {654, SwingPole::kInitKey, SwingPole::bhv_Init},
     {655, SwingPole::kSettleKey, SwingPole::bhv_Settle},
+    {kAnyPosition, IO_ActionGroup::kSetupCheckKey, IO_ActionGroup::bhv_SetupCheck},
+    {kAnyPosition, IO_ActionGroup::kSetupKey, IO_ActionGroup::bhv_Setup},
+    {kAnyPosition, IO_ActionGroup::kWaitKey, IO_ActionGroup::bhv_Wait},
+    {kAnyPosition, IO_ActionGroup::kMessagesKey, IO_ActionGroup::bhv_Messages},
+    {kAnyPosition, IO_ActionGroup::kRemoveKey, IO_ActionGroup::bhv_Remove},
+    {kAnyPosition, IO_ActionGroup::kAfterRewindKey, IO_ActionGroup::bhv_AfterRewind},
+    {656, IO_GridBlocker::kMessagesKey, IO_GridBlocker::bhv_Messages},
+    {657, IO_GridBlocker::kInitKey, IO_GridBlocker::bhv_Init},
+    {658, IO_GridBlocker::kStartKey, IO_GridBlocker::bhv_Start},
+    {659, IO_KillZone::kWatchKey, IO_KillZone::bhv_Watch},
+    {660, IO_KillZone::kInsideKey, IO_KillZone::bhv_Inside},
+    {661, IO_KillZone::kInitKey, IO_KillZone::bhv_Init},
+    {662, IO_KillZone::kKillKey, IO_KillZone::bhv_Kill},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
@@ -113,6 +137,16 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CounterBalance::kSetupKey, IO_CounterBalance::bhv_Setup},
     {kAnyPosition, IO_CounterBalance::kMoveKey, IO_CounterBalance::bhv_Move},
     {kAnyPosition, IO_CounterBalance::kWatchKey, IO_CounterBalance::bhv_WatchSide},
+    {kAnyPosition, IO_DamageLine::kMessagesKey, IO_DamageLine::bhv_Messages},
+    {kAnyPosition, IO_DamageLine::kSetupKey, IO_DamageLine::bhv_Setup},
+    {kAnyPosition, IO_DamageLine::kDestroyKey, IO_DamageLine::bhv_Destroy},
+    {kAnyPosition, IO_DamageLine::kStartKey, IO_DamageLine::bhv_Start},
+    {kAnyPosition, IO_DamageLine::kSpawnKey, IO_DamageLine::bhv_Spawn},
+    {kAnyPosition, IO_DamageLine::kTicksKey, IO_DamageLine::bhv_Ticks},
+    {kAnyPosition, IO_DamageZone::kMessagesKey, IO_DamageZone::bhv_Messages},
+    {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},
+    {kAnyPosition, IO_DamageZone::kStartKey, IO_DamageZone::bhv_Start},
     {kAnyPosition, IO_HomingPickup::kInitKey, IO_HomingPickup::bhv_Init},
     {kAnyPosition, IO_HomingPickup::kStartKey, IO_HomingPickup::bhv_Start},
     {kAnyPosition, IO_HomingPickup::kMessagesKey, IO_HomingPickup::bhv_Messages},

@@ -1,12 +1,16 @@
 #include "scripts/objects/surface.h"
 
+#include "scripts/objects/io_actiongroup.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_countdowntimer.h"
+#include "scripts/objects/io_damageline.h"
+#include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
 #include "scripts/objects/io_floorswitch.h"
+#include "scripts/objects/io_hazard.h"
 #include "scripts/objects/io_homingpickup.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover.h"
@@ -29,6 +33,16 @@ namespace scripts::objects
 namespace
 {
 constexpr SurfaceRow kRows[] = {
+    {"IO_ActionGroup::fn_SendMessage",
+     [](ObjRef actor, int k) { IO_ActionGroup::fn_SendMessage(actor, actor, HostileInt(k), HostileInt(k + 1), 0.0f); }},
+    {"IO_ActionGroup::fn_SetUp", [](ObjRef actor, int k) { IO_ActionGroup::fn_SetUp(actor, HostileInt(k)); }},
+    {"IO_ActionGroup::fn_StartMembers", [](ObjRef actor, int) { IO_ActionGroup::fn_StartMembers(actor); }},
+    {"IO_ActionGroup::fn_Finish", [](ObjRef actor, int k) { IO_ActionGroup::fn_Finish(actor, HostileInt(k)); }},
+    {"IO_ActionGroup::fn_Start", [](ObjRef actor, int) { IO_ActionGroup::fn_Start(actor); }},
+    {"IO_ActionGroup::fn_Stop", [](ObjRef actor, int k) { IO_ActionGroup::fn_Stop(actor, HostileInt(k)); }},
+    {"IO_ActionGroup::fn_Request", [](ObjRef actor, int) { IO_ActionGroup::fn_Request(actor); }},
+    {"IO_ActionGroup::fn_Mem_Load", [](ObjRef actor, int) { IO_ActionGroup::fn_Mem_Load(actor); }},
+    {"IO_ActionGroup::fn_Mem_Save", [](ObjRef actor, int) { IO_ActionGroup::fn_Mem_Save(actor); }},
     {"IO_Box::fn_Mem_Save", [](ObjRef actor, int) { IO_Box::fn_Mem_Save(actor); }},
     {"IO_Box::fn_Mem_Load", [](ObjRef actor, int) { IO_Box::fn_Mem_Load(actor); }},
     {"IO_Box::fn_Announce", [](ObjRef actor, int) { IO_Box::fn_Announce(actor); }},
@@ -420,6 +434,21 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_CrumblingFloor::fn_SetTilesFalling(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"IO_CrumblingFloor::fn_ShakeTile",
      [](ObjRef actor, int k) { IO_CrumblingFloor::fn_ShakeTile(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_DamageLine::fn_StartLine", [](ObjRef actor, int) { IO_DamageLine::fn_StartLine(actor); }},
+    {"IO_DamageZone::fn_IsSpared",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_DamageZone::fn_IsSpared(actor, &out, actor);
+     }},
+    {"IO_Hazard::fn_BuildHurtMessage",
+     [](ObjRef actor, int)
+     {
+         AI_Message out{};
+         IO_Hazard::fn_BuildHurtMessage(actor, &out, actor);
+     }},
+    {"IO_Hazard::fn_Mem_Save", [](ObjRef actor, int) { IO_Hazard::fn_Mem_Save(actor); }},
+    {"IO_Hazard::fn_Mem_Load", [](ObjRef actor, int) { IO_Hazard::fn_Mem_Load(actor); }},
     {"IO_HomingPickup::fn_Activate", [](ObjRef actor, int) { IO_HomingPickup::fn_Activate(actor); }},
     {"IO_HomingPickup::fn_Cancel", [](ObjRef actor, int) { IO_HomingPickup::fn_Cancel(actor); }},
     {"IO_HomingPickup::fn_Report", [](ObjRef actor, int) { IO_HomingPickup::fn_Report(actor); }},

@@ -3,10 +3,10 @@
 
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "scripts/camera/global.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -17,6 +17,23 @@ namespace scripts::Talvan
 void fn_SetInputOn(ObjRef player, std::int32_t on)
 {
     LogStandIn("fn_SetInputOn", player, {static_cast<double>(on)});
+}
+
+void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
+{
+    LogStandIn("fn_SetWorldAlternative", player, {static_cast<double>(alternative)});
+}
+
+void fnb_IsWraith(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fnb_IsWraith", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fnb_IsWraith"));
+}
+
+void fni_GetDeathKind(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fni_GetDeathKind", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetDeathKind"));
 }
 
 void fn_ForgetObject(ObjRef player, ObjRef object)
@@ -79,10 +96,7 @@ void fnf_GetFallDistance(ObjRef player, float* out)
 
 void fni_DifficultyThreshold(ObjRef player, std::int32_t* out)
 {
-    std::int32_t difficulty = 0;
-    Global::fni_GetDifficulty(player, &difficulty);
-    const float factor = difficulty == 0 ? 1.5f : difficulty == 2 ? 0.66f : 1.0f;
-    *out = AI_RoundToInt(25.0f * factor);
+    *out = AI_RoundToInt(25.0f * DifficultyFactor(player));
 }
 
 void fn_GetMaxLife(ObjRef player, std::int32_t* out)
@@ -181,6 +195,17 @@ void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
 {
     LogStandIn("fn_TakeCameraSight", player, {sight.x, sight.y, sight.z});
     *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
+}
+
+void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
+{
+    LogStandIn("fn_GetReferencePosition", player, {});
+    *out = PositionOf(player);
+}
+
+void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on)
+{
+    LogStandIn("fn_SetPlayerZoneEffect", player, {static_cast<double>(on)});
 }
 
 void fn_EndInteraction(ObjRef player)

@@ -14,6 +14,12 @@ namespace scripts::Talvan
 
 // Switches the player's control on (1) or off (0).
 void fn_SetInputOn(ObjRef player, std::int32_t on);
+// The world alternative (0 none, 1 or 2) the player takes its look from.
+void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative);
+// Whether the player object is the wraith form; the stand-in's answer (0 unless a test sets it).
+void fnb_IsWraith(ObjRef player, std::int32_t* out);
+// How the player died (0 to 6); the stand-in's answer (0 unless a test sets it).
+void fni_GetDeathKind(ObjRef player, std::int32_t* out);
 // The player drops every reference it keeps to the object (the stand-in: only his second weapon, let go).
 void fn_ForgetObject(ObjRef player, ObjRef object);
 // The player stops fighting the actor, which leaves the fight (the stand-in: it is no longer his target).
@@ -56,6 +62,10 @@ void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind);
 void fn_Weapon_Take(ObjRef player, ObjRef weapon, std::int32_t held);
 void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
 
+// The position of the reference object the player carries, else its own (the stand-in: its own).
+void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
+// The player's effect of a kill zone on (1) or off (0).
+void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
 // The player lets go of the object it works (a lever, a wheel).
 void fn_EndInteraction(ObjRef player);
 // One more upgrade (the stand-in: the count rises while below 9).

@@ -41,7 +41,7 @@ inline constexpr scripts::ModelDescription kSilhouette =
     Bare("SilhouetteStandIn", scripts::model_keys::kSilhouette, scripts::kOwnVariablesFirst + 0xFE);
 // The main actor's own hitting objects: a Horde takes their hurts for the main actor's.
 inline constexpr scripts::ModelDescription kPlayerHit =
-    Bare("PlayerHitStandIn", 0x057CCBB2, scripts::kOwnVariablesFirst + 0xED);
+    Bare("PlayerHitStandIn", 0x057CCBB2, scripts::kOwnVariablesFirst + 0x180);
 // A fighter of a model no table knows, and one that a test's rows serve.
 inline constexpr scripts::ModelDescription kStranger =
     Bare("Stranger", scripts::kOwnKeyFirst + 0xF8, scripts::kOwnVariablesFirst + 0xF8);

@@ -59,6 +59,8 @@ void fn_SendHitToActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object
 // Each active actor with misc flag 0x2 inside the object's volume is hit from the object with strength
 // 9999; out 1 when any was.
 void fn_PushActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object);
+// The same from the zone with the lethal strength 10000; out 1 when any was hit.
+void fn_KillActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef zone);
 // Each active actor that the trap does not spare inside its volume is hit from it with the strength the
 // trap keeps in its first variable; out 1 when any was.
 void fn_SendTrapHitToActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object);

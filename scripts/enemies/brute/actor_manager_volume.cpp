@@ -23,6 +23,7 @@ namespace
 {
 constexpr std::int32_t kHitParameter = 26855;
 constexpr float kPushStrength = 9999.0f;
+constexpr float kKillStrength = 10000.0f;
 constexpr std::int32_t kSkipMainActor = 1;
 constexpr std::int32_t kSkipMisc2 = 2;
 constexpr std::int32_t kSkipMisc1 = 4;
@@ -119,21 +120,36 @@ void fn_SendHitToActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object
     *out = sent;
 }
 
-void fn_PushActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object)
+namespace
 {
-    Procedure frame(manager, kModel);
-    OBJ_GameObject* volume = ObjectOf(object);
-    std::int32_t pushed = 0;
-    ForEachActive(frame.instance(),
+// Hits every active actor with misc flag 0x2 inside the volume from it, the sender and strength given;
+// whether any was.
+bool HitMiscTwoInVolume(const AI_Instance* self, OBJ_GameObject* volume, ObjRef sender, float strength)
+{
+    bool hit = false;
+    ForEachActive(self,
                   [&](ObjRef, OBJ_GameObject* actor)
                   {
                       if ((AI_Obj_GetMiscFlags(actor) & kMiscPushable) && AI_Col_IsObjectInBV(volume, actor))
                       {
-                          SendHit(frame.self(), volume, actor, kPushStrength);
-                          pushed = 1;
+                          SendHit(sender, volume, actor, strength);
+                          hit = true;
                       }
                   });
-    *out = pushed;
+    return hit;
+}
+} // namespace
+
+void fn_PushActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object)
+{
+    Procedure frame(manager, kModel);
+    *out = HitMiscTwoInVolume(frame.instance(), ObjectOf(object), frame.self(), kPushStrength) ? 1 : 0;
+}
+
+void fn_KillActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef zone)
+{
+    Procedure frame(manager, kModel);
+    *out = HitMiscTwoInVolume(frame.instance(), ObjectOf(zone), zone, kKillStrength) ? 1 : 0;
 }
 
 void fn_SendTrapHitToActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object)

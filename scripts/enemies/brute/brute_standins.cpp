@@ -15,4 +15,14 @@ void fn_HitEffect_Place(ObjRef effect, ObjRef* out, ObjRef owner, ObjRef attach,
     *out = effect;
 }
 
+void fn_HitEffect_Release(ObjRef effect, ObjRef object)
+{
+    Talvan::LogStandIn("brute::fn_HitEffect_Release", effect, {static_cast<double>(object)});
+}
+
+void fn_HitEffect_Stop(ObjRef effect)
+{
+    Talvan::LogStandIn("brute::fn_HitEffect_Stop", effect, {});
+}
+
 } // namespace scripts::brute

@@ -82,6 +82,12 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          Actor_Manager::fn_PushActorsInVolume(actor, &out, Listed(actor, k));
      }},
+    {"Actor_Manager::fn_KillActorsInVolume",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Actor_Manager::fn_KillActorsInVolume(actor, &out, Listed(actor, k));
+     }},
     {"Actor_Manager::fn_SendTrapHitToActorsInVolume",
      [](ObjRef actor, int k)
      {

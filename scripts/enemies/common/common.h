@@ -71,4 +71,10 @@ bool fni_Path_CanSkipPoint(std::span<const MATH_Vector> path, std::int32_t index
 std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t index, const MATH_Vector& position,
                             float speed, float sineLimit);
 
+// Line-of-sight requests. A request may be posted when none is pending, the ray's cooldown is over, the
+// family's fight behaviour runs on track 2 and no cinematic runs, tested in this order.
+bool SightRequest_IsAllowed(std::int32_t pending, float cooldown, bool fighting, bool (*cinematicRunning)());
+// A post within 0.2 s of the previous one is reported with the family's text and accepted all the same.
+void SightRequest_Post(float elapsed, const char* tooMany);
+
 } // namespace scripts::common

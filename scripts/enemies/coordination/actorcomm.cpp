@@ -4,9 +4,11 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "scripts/camera/camera.h"
+#include "scripts/enemies/assassin/assassin_comm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/pouncer/pouncer.h"
 #include "scripts/kit/description.h"
@@ -38,6 +40,8 @@ constexpr DispatchRow<CommFn> kRows[] = {
     {model_keys::kPouncer, Pouncer::fnm_ActorComm},
     {model_keys::kCrow, Crow::fnm_ActorComm},
     {model_keys::kHorde, Horde::fnm_ActorComm},
+    {model_keys::kDisciple, Disciple::fnm_ActorComm},
+    {model_keys::kAssassin, Assassin::fnm_ActorComm},
 };
 } // namespace
 

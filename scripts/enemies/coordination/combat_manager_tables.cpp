@@ -89,6 +89,16 @@ void HordeInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Horde::fni_GetInfo(actor, out, selector);
 }
 
+void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Disciple::fni_GetActorInfo(actor, out, selector);
+}
+
+void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
+{
+    Disciple::fnm_Hurt(actor, out, &hurt);
+}
+
 // A Disciple gives its own cell back on 0 and marks it again on 1.
 void DiscipleGridStatus(ObjRef actor, std::int32_t on)
 {
@@ -159,14 +169,15 @@ void StoreSetupObject(ObjRef actor, ObjRef value)
     StoreSetupValue(actor, static_cast<std::int32_t>(value));
 }
 
-constexpr std::uint32_t kTalvanInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType;
+constexpr std::uint32_t kBasicInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType;
 
 constexpr DispatchRow<InfoFn> kInfoRows[] = {
-    {kTalvan, TalvanInfo, kTalvanInfo},
+    {kTalvan, TalvanInfo, kBasicInfo},
     {Actor_Manager::kModel.key, NoActorType, kInfoType},
     {kCrow, CrowInfo},
     {kCrowManager, CrowManagerInfo, kInfoType},
     {kHorde, HordeInfo},
+    {kDisciple, DiscipleInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -209,6 +220,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
     {kHorde, Horde::fn_Hurt_Receive},
+    {kDisciple, DiscipleHurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},

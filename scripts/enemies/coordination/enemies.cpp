@@ -14,6 +14,8 @@ namespace
 constexpr Var<std::uint32_t> kHolder{0};
 // The second word of any block: a throw target's order.
 constexpr Var<std::int32_t> kWordA{4};
+// An owned effect's owner, or what another model keeps at byte 8 through the same call.
+constexpr Var<std::uint32_t> kOwner{8};
 } // namespace
 
 void fn_SetHolder(ObjRef object, std::uint32_t value)
@@ -26,6 +28,21 @@ void fni_GetWordA(ObjRef object, std::int32_t* out)
 {
     Procedure frame(object);
     *out = Get(frame.instance(), kWordA);
+}
+
+void fn_SetOwner(ObjRef effect, ObjRef owner)
+{
+    Procedure frame(effect);
+    Set(frame.instance(), kOwner, owner);
+}
+
+void fn_ReleaseOwner(ObjRef effect, ObjRef object)
+{
+    Procedure frame(effect);
+    if (Designates(Get(frame.instance(), kOwner), object))
+    {
+        Set(frame.instance(), kOwner, kNoObject);
+    }
 }
 
 void fn_ClearHolder(ObjRef object)

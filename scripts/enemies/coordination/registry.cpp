@@ -5,12 +5,18 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/dialogset.h"
+#include "scripts/enemies/coordination/effect_particlesequence.h"
+#include "scripts/enemies/coordination/effect_repeatshake.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_ownedfx.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/enemies/coordination/jumpzone.h"
 #include "scripts/enemies/coordination/netmanager.h"
+#include "scripts/enemies/coordination/object_viewspotpool.h"
 #include "scripts/enemies/coordination/weapon.h"
+#include "scripts/objects/objects.h"
 
 namespace scripts::coordination
 {
@@ -60,6 +66,27 @@ constexpr Row kRows[] = {
     {Weapon::kFirstPosition + 5, Weapon::kFloatAndFallKey, Weapon::bhv_FloatAndFall},
     {Weapon::kFirstPosition + 6, Weapon::kThrownFlightKey, Weapon::bhv_ThrownFlight},
     {Weapon::kFirstPosition + 7, Weapon::kRewindRestoreKey, Weapon::bhv_RewindRestore},
+    {kAnyPosition, Object_ViewSpotPool::kMessagesKey, Object_ViewSpotPool::bhv_Messages},
+    {kAnyPosition, Object_ViewSpotPool::kInitKey, Object_ViewSpotPool::bhv_Init},
+    {kAnyPosition, Object_ViewSpotPool::kFrameKey, Object_ViewSpotPool::bhv_Frame},
+    {kAnyPosition, Effect_ParticleSequence::kMessagesKey, Effect_ParticleSequence::bhv_Messages},
+    {kAnyPosition, Effect_ParticleSequence::kInitKey, Effect_ParticleSequence::bhv_Init},
+    {kAnyPosition, Effect_ParticleSequence::kFrameKey, Effect_ParticleSequence::bhv_Frame},
+    {kAnyPosition, Effect_ParticleSequence::kSaveStateKey, Effect_ParticleSequence::bhv_SaveState},
+    {kAnyPosition, Effect_ParticleSequence::kRewindKey, Effect_ParticleSequence::bhv_Rewind},
+    {kAnyPosition, Effect_RepeatShake::kMessagesKey, Effect_RepeatShake::bhv_Messages},
+    {kAnyPosition, Effect_RepeatShake::kInitKey, Effect_RepeatShake::bhv_Init},
+    {kAnyPosition, Effect_RepeatShake::kSaveStateKey, Effect_RepeatShake::bhv_SaveState},
+    {kAnyPosition, Effect_RepeatShake::kFrameKey, Effect_RepeatShake::bhv_Frame},
+    {kAnyPosition, Effect_RepeatShake::kSaveStateAgainKey, Effect_RepeatShake::bhv_SaveState},
+    {kAnyPosition, Enemies_OwnedFX::kMessagesKey, Enemies_OwnedFX::bhv_Messages},
+    {kAnyPosition, Enemies_OwnedFX::kEnableReceiveKey, objects::bhv_EnableReceive},
+    {kAnyPosition, Enemies_OwnedFX::kReleaseKey, Enemies_OwnedFX::bhv_Release},
+    {kAnyPosition, Enemies_OwnedFX::kExpireKey, Enemies_OwnedFX::bhv_Expire},
+    {GameInterfaceManager::kSetupPosition, GameInterfaceManager::kSetupKey, GameInterfaceManager::bhv_Setup},
+    {GameInterfaceManager::kSetupPosition + 1, GameInterfaceManager::kUpdateKey, GameInterfaceManager::bhv_Update},
+    {GameInterfaceManager::kSetupPosition + 2, GameInterfaceManager::kMessagesKey,
+     GameInterfaceManager::bhv_Messages},
     {kAnyPosition, Crow::kFrameKey, Crow::bhv_Frame},
     {kAnyPosition, Crow::kRemoveKey, Crow::bhv_Remove},
     {kAnyPosition, Crow::kDeadKey, Crow::bhv_Dead},
@@ -89,6 +116,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, CrowManager::kAttackWaitKey, CrowManager::bhv_AttackWait},
     {kAnyPosition, CrowManager::kPathFollowKey, CrowManager::bhv_PathFollow},
     {kAnyPosition, CrowManager::kPathRunKey, CrowManager::bhv_PathRun},
+    {kAnyPosition, GameInterfaceManager::kDeactivatedKey, GameInterfaceManager::bhv_Hidden},
+    {kAnyPosition, GameInterfaceManager::kReactivationKey, GameInterfaceManager::bhv_Reappear},
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/gameinterfacemanager.h"
 
 namespace scripts::coordination
 {
@@ -65,6 +66,8 @@ template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, i
 }
 
 constexpr SurfaceRow kRows[] = {
+    {"Enemies::fn_SetOwner", FightActorRow<Enemies::fn_SetOwner>},
+    {"Enemies::fn_ReleaseOwner", FightActorRow<Enemies::fn_ReleaseOwner>},
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
     {"Combat_Manager::fn_Countdown_Start", ManagerRow<Combat_Manager::fn_Countdown_Start>},
@@ -388,6 +391,8 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Enemies_FightManager::fni_IsIdle", ManagerAskRow<Enemies_FightManager::fni_IsIdle>},
     {"Enemies_FightManager::fn_ResetSharedDelay", ManagerRow<Enemies_FightManager::fn_ResetSharedDelay>},
+    {"GameInterfaceManager::fn_Deactivated", ManagerRow<GameInterfaceManager::fn_Deactivated>},
+    {"GameInterfaceManager::fn_Activated", ManagerRow<GameInterfaceManager::fn_Activated>},
 };
 } // namespace
 

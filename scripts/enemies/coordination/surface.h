@@ -13,5 +13,7 @@ Surface LevelObjectsSurfaceTable();
 Surface WeaponSurfaceTable();
 // The crows' and their flock manager's procedures.
 Surface CrowSurfaceTable();
+// The in-game interface's procedures.
+Surface InterfaceSurfaceTable();
 
 } // namespace scripts::coordination

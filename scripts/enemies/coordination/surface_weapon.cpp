@@ -77,6 +77,7 @@ constexpr SurfaceRow kRows[] = {
     {"Weapon::fni_GetValue216", Ask<Weapon::fni_GetValue216>},
     {"Weapon::fni_GetValue220", Ask<Weapon::fni_GetValue220>},
     {"Weapon::fni_GetValue328", Ask<Weapon::fni_GetValue328>},
+    {"Weapon::fni_Weapon_GetWarningLevel", Ask<Weapon::fni_Weapon_GetWarningLevel>},
     {"Weapon::fnv_GetTipOffset", AskOf<MATH_Vector, Weapon::fnv_GetTipOffset>},
     {"Weapon::fnv_GetThrowDirection", AskOf<MATH_Vector, Weapon::fnv_GetThrowDirection>},
 };

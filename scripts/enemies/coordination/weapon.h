@@ -92,6 +92,8 @@ void fni_GetWeaponClass(ObjRef weapon, std::int32_t* out);
 void fni_GetValue216(ObjRef weapon, std::int32_t* out);
 void fni_GetValue220(ObjRef weapon, std::int32_t* out);
 void fni_GetValue328(ObjRef weapon, std::int32_t* out);
+// The durability at or below which the interface blinks the weapon's icon.
+void fni_Weapon_GetWarningLevel(ObjRef weapon, std::int32_t* out);
 void fnv_GetTipOffset(ObjRef weapon, MATH_Vector* out);
 void fnv_GetThrowDirection(ObjRef weapon, MATH_Vector* out);
 

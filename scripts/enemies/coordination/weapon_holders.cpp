@@ -273,6 +273,11 @@ void fni_GetValue328(ObjRef weapon, std::int32_t* out)
     Read(weapon, out, mi_Value328);
 }
 
+void fni_Weapon_GetWarningLevel(ObjRef weapon, std::int32_t* out)
+{
+    Read(weapon, out, mi_WarningLevel);
+}
+
 void fnv_GetTipOffset(ObjRef weapon, MATH_Vector* out)
 {
     Read(weapon, out, mv_TipOffset);

@@ -141,6 +141,55 @@ void fn_PathStatus_Set(ObjRef me, std::int32_t value);
 void fnb_ActorComm_Ask(ObjRef me, std::int32_t* out, ObjRef other, std::int32_t kind, std::int32_t flags,
                        std::int32_t parameter);
 
+// Hurt reception: the answer is 0 not taken, 1 taken, 2 blocked, or the reaction's answer.
+void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message* message);
+void fn_Hurt_GetInfoFromMsg(ObjRef me, const AI_Message* message);
+void fnb_Hurt_IsFromGrabber(ObjRef me, std::int32_t* out, const AI_Message* message, std::int32_t opponent);
+void fnf_Hurt_LimitDamage(ObjRef me, float* out, ObjRef attacker, float damage);
+void fnb_Hurt_Counter(ObjRef me, std::int32_t* out);
+void fn_CryForHelp(ObjRef me, ObjRef attacker);
+void fn_Guard_Register(ObjRef me, std::int32_t hitClass);
+void fn_Block_SpawnFX(ObjRef me, ObjRef weapon);
+void fn_Dialog_Stop(ObjRef me);
+// The landing a hurt forces; flag lets state 136 tell the partner.
+void fn_Land(ObjRef me, std::int32_t flag);
+void fn_Push_Clear(ObjRef me);
+
+// Hurt reaction and damage. The damage falls to the threshold at once and a tenth beyond it; minimum
+// keeps 1 hit point unless mayPass, which lets a hit at the threshold kill.
+void fn_Hurt_ApplyDamage(ObjRef me, float damage, std::int32_t minimum, std::int32_t mayPass);
+void fn_Hurt_ThresholdReached(ObjRef me);
+void fn_BodyChannel_SetType28(ObjRef me, std::int32_t flag);
+void fn_Hurt_CountHit(ObjRef me);
+void fn_Hurt_DamageVisual(ObjRef me);
+void fn_Hurt_VisualOnly_Toggle(ObjRef me, const AI_Message* message, std::int32_t minimum, std::int32_t apply,
+                               std::int32_t withDamage);
+void fn_Hurt_SlowMotionDefault(ObjRef me);
+void fn_Hurt_SlowMotionShort(ObjRef me, float duration);
+void fn_Hurt_SlowMotionLong(ObjRef me, float duration);
+// Adds a stage to the slow-motion stack; a seventh is dropped.
+void fn_SlowMotion_Push(ObjRef me, float duration, float speed);
+void fnb_Action_InWindow(ObjRef me, std::int32_t* out, std::int32_t action, float progress, std::int32_t stillOnly,
+                         std::int32_t ignoreDistance);
+void fnb_Action_HasTimedWindow(ObjRef me, std::int32_t* out, std::int32_t action);
+// The answer to the combat manager's information query; the first flag present decides.
+void fni_GetActorInfo(ObjRef me, std::int32_t* out, std::int32_t flags);
+void fni_Hurt_ReactionState(ObjRef me, std::int32_t* out, std::int32_t checkDodge, std::int32_t strict);
+// The reaction played; 7 when a kind-6 hurt chose action 14, else 1.
+void fn_Hurt_ChooseReaction(ObjRef me, std::int32_t* out);
+void fn_Hurt_WeaponImpact(ObjRef me, ObjRef attacker, std::int32_t direction, std::int32_t unused);
+void fn_Hurt_ImpactFX(ObjRef me, ObjRef weapon);
+
+// Line-of-sight requests: the gate and the post the update track later answers with one ray.
+void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out);
+void fn_SightRequest_Post(ObjRef me);
+
+// Actor communication: the entry the combat manager calls, the state questions and the queries.
+void fnm_ActorComm(ObjRef me, AI_Message* out, AI_Message* request);
+void fnm_ActorComm_State(ObjRef me, AI_Message* out, const AI_Message& request);
+void fnm_ActorComm_Queries(ObjRef me, AI_Message* out, const AI_Message& request);
+void fnb_Comm_IsEngageable(ObjRef me, std::int32_t* out);
+
 // Whether the cinematic pair is set: the enable flag and a link that resolves to an object.
 void fnb_IsObjectSlotSet(ObjRef actor, std::int32_t* out);
 

@@ -21,13 +21,6 @@ bool Running(const Procedure& frame)
     return frame.object() && AI_Act_IsActionEnded(frame.object()) == 0;
 }
 
-// The animation progress of channel 0: the frame over the frame count.
-float Progress(OBJ_GameObject* object)
-{
-    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
-    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
-}
-
 void Answer(std::int32_t* out, bool yes)
 {
     *out = yes ? 1 : 0;
@@ -93,11 +86,11 @@ void fnb_Move_CanBreak(ObjRef me, std::int32_t* out, std::int32_t action)
     fnb_StrafeB_IsRunning(me, &strafeB, action);
     if (strafeA != 0 || strafeB != 0)
     {
-        Answer(out, Progress(frame.object()) >= 0.5f);
+        Answer(out, AnimationProgress(frame.object()) >= 0.5f);
     }
     else if (action == 53)
     {
-        Answer(out, Progress(frame.object()) >= 0.65f);
+        Answer(out, AnimationProgress(frame.object()) >= 0.65f);
     }
     else
     {

@@ -110,12 +110,6 @@ struct Fight
     std::int32_t RandomStance() const { return AI_Rand_Int(0, 2) == 0 ? 26 : 27; }
 };
 
-float Progress(OBJ_GameObject* object)
-{
-    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
-    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
-}
-
 // The hand-over to the pursuit when the target lies beyond 6 units; also the end of a state's frame.
 int PursuitCheck(const Fight& f)
 {
@@ -718,7 +712,7 @@ int bhv_Combat()
     {
         return StopTrack();
     }
-    Fight f{me, self, object, AI_Act_GetAction(object), Progress(object), t};
+    Fight f{me, self, object, AI_Act_GetAction(object), AnimationProgress(object), t};
     if (f.State() < 40 || f.State() > 100)
     {
         f.State(13);

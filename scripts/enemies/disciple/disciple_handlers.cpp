@@ -191,7 +191,7 @@ void ExitAction(Handler& h, std::int32_t a)
     case 79:
     case 82:
     case 83:
-        fn_Land(h.me);
+        fn_Land(h.me, 0);
         break;
     case 72:
         fn_Place_FromObject(h.me, kMainActor, 0.5f, 1);
@@ -423,7 +423,7 @@ void EnterFall(Handler& h, std::int32_t a)
     case 68:
     case 70:
         h.State(a == 68 ? 151 : 150);
-        fn_Land(h.me);
+        fn_Land(h.me, 0);
         break;
     case 69:
     case 82:
@@ -646,7 +646,7 @@ void EnterAction(Handler& h, std::int32_t a)
         h.Choose(af_Bhv_Offline);
         if (a == 123 || a == 124)
         {
-            fn_Land(h.me);
+            fn_Land(h.me, 0);
         }
     }
     else
@@ -692,7 +692,7 @@ void EnterAction(Handler& h, std::int32_t a)
             {
                 Set(h.self, f_State_Time, AI_Time_GetFrameTime());
             }
-            fn_Land(h.me);
+            fn_Land(h.me, 0);
             break;
         case 32:
             h.State(55);

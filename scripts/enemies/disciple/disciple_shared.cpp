@@ -1,13 +1,18 @@
 #include "scripts/enemies/disciple/disciple_shared.h"
 
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/enemies/disciple/disciple_vars.h"
 
 namespace scripts::Disciple
 {
@@ -20,7 +25,11 @@ KeyCache<kKeyCount>& Keys()
                                      KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
                                      KeySpec{type::Function, kUpdateKey}, KeySpec{type::Function, kMotionKey},
                                      KeySpec{type::Function, kCinematicKey},
-                                     KeySpec{type::SoundEvent, 0xf0170108}, KeySpec{type::SoundEvent, 0xf03c0009}});
+                                     KeySpec{type::SoundEvent, 0xf0170108}, KeySpec{type::SoundEvent, 0xf03c0009},
+                                     KeySpec{type::Object, DialogManager::kObjectKey},
+                                     KeySpec{type::Model, Weapon::kModelKey},
+                                     // An attacker of this model hurts for the main actor.
+                                     KeySpec{type::Model, 0x057ccbb2}});
     keys.Refresh();
     return keys;
 }
@@ -36,11 +45,44 @@ bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable)
     return f != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == f;
 }
 
+bool RunsModel(ObjRef object, KeyIndex model)
+{
+    const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
+    return m && AI_Inst_IsModel(ObjectOf(object), m) != 0;
+}
+
 bool CinematicRunning()
 {
     std::int32_t running = 0;
     Cinematic::fni_IsCinematicRunning(Keys()[kGlobal], &running);
     return running != 0;
+}
+
+float AnimationProgress(OBJ_GameObject* object)
+{
+    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
+    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
+}
+
+bool IsOpponent(const AI_Instance* self, ObjRef other)
+{
+    std::int32_t foe = 0;
+    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Keys()[kCombatManager], &foe, Get(self, mi_AlliedType), other);
+    return foe == 1;
+}
+
+bool SlowMotionOwnedByPlayer()
+{
+    std::int32_t owned = 0;
+    Combat_Manager::fni_SlowMotion_IsOwnedByPlayer(Keys()[kCombatManager], &owned);
+    return owned != 0;
+}
+
+bool MainActorSpecialMode()
+{
+    std::int32_t on = 0;
+    Combat_Manager::fni_MainActorSpecialMode_Get(Keys()[kCombatManager], &on);
+    return on != 0;
 }
 
 bool InRange(std::int32_t value, std::int32_t first, std::int32_t last)

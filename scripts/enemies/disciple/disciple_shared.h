@@ -12,6 +12,7 @@
 
 struct AI_Function;
 struct AI_Instance;
+struct OBJ_GameObject;
 
 namespace scripts::Disciple
 {
@@ -36,6 +37,9 @@ enum KeyIndex
     kCinematicFn,
     kFinishSound,
     kOfflineSound,
+    kDialogManager,
+    kWeaponModel,
+    kMainStandInModel,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -44,6 +48,8 @@ KeyCache<kKeyCount>& Keys();
 AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
 // Whether track 2 runs the function the variable holds (never for an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
+// Whether the object's instance runs the model the key names (never for a key that names nothing).
+bool RunsModel(ObjRef object, KeyIndex model);
 // Whether a cinematic runs (the interface object counts them).
 bool CinematicRunning();
 
@@ -54,6 +60,14 @@ bool Same(const MATH_Vector& a, const MATH_Vector& b);
 MATH_Vector UnitXY(MATH_Vector v);
 MATH_Vector Unit(const MATH_Vector& v);
 float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b);
+// The animation progress of channel 0: the frame over the frame count (0 without frames).
+float AnimationProgress(OBJ_GameObject* object);
+// Whether the other actor is an opponent: the combat manager finds another allied type.
+bool IsOpponent(const AI_Instance* self, ObjRef other);
+// Whether the slow motion running belongs to the player.
+bool SlowMotionOwnedByPlayer();
+// The combat manager's main-actor special mode (its shared value B).
+bool MainActorSpecialMode();
 // A timer counted down by the frame time, never below 0.
 float CountDown(float value, float t);
 // The history's entries move down by one and the sample becomes the last; the sum of all of them.

@@ -1,6 +1,7 @@
 // stand-in: see disciple_standins.h.
 #include "scripts/enemies/disciple/disciple_standins.h"
 
+#include "engine/ai/aimessages.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
@@ -133,29 +134,23 @@ void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, floa
     *out = {};
 }
 
-void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message*)
+void fn_Airborne_Set(ObjRef me, std::int32_t airborne)
 {
-    Answer("Disciple::fnm_Hurt", me, out, 0);
+    Log("Disciple::fn_Airborne_Set", me, {static_cast<double>(airborne)});
 }
 
-void fn_CryForHelp(ObjRef me, ObjRef partner)
+void fnb_Airborne_Is(ObjRef me, std::int32_t* out)
 {
-    Log("Disciple::fn_CryForHelp", me, {static_cast<double>(partner)});
+    Answer("Disciple::fnb_Airborne_Is", me, out, 0);
 }
 
-void fn_Dialog_Stop(ObjRef me)
+void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
 {
-    Log("Disciple::fn_Dialog_Stop", me);
-}
-
-void fn_Land(ObjRef me)
-{
-    Log("Disciple::fn_Land", me);
-}
-
-void fni_GetActorInfo(ObjRef me, std::int32_t* out, std::int32_t query)
-{
-    Answer("Disciple::fni_GetActorInfo", me, out, 0, {static_cast<double>(query)});
+    Log("Disciple::fnm_ActorComm_Interact", me, {static_cast<double>(request ? request->id : 0)});
+    if (out)
+    {
+        AI_Msg_Reset(out);
+    }
 }
 
 int bhv_Idle()
@@ -184,16 +179,6 @@ void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::in
 void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel)
 {
     Log("Disciple::fn_Shape_ShareChannelVisuals", me, {static_cast<double>(channel)});
-}
-
-void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fnb_SightRequest_IsAllowed", me, out, 0);
-}
-
-void fn_SightRequest_Post(ObjRef me)
-{
-    Log("Disciple::fn_SightRequest_Post", me);
 }
 
 void fn_Gravity_Reset(ObjRef me)
@@ -544,6 +529,32 @@ void fn_SlowMotion_Guard(ObjRef me, float value)
 void fn_SlowMotion_Update(ObjRef me)
 {
     Log("Disciple::fn_SlowMotion_Update", me);
+}
+
+void fn_SlowMotion_Clear(ObjRef me)
+{
+    Log("Disciple::fn_SlowMotion_Clear", me);
+    Procedure frame(me, kModel);
+    Set(frame.instance(), mi_SlowMotion_Count, 0);
+    Set(frame.instance(), f_TimeFactor, 1.0f);
+}
+
+void fn_SlowMotion_SetStage(ObjRef me, std::int32_t index, float duration, float speed)
+{
+    Log("Disciple::fn_SlowMotion_SetStage", me, {static_cast<double>(index), duration, speed});
+    if (index > 5)
+    {
+        return;
+    }
+    Procedure frame(me, kModel);
+    SetAt(frame.instance(), f_SlowMotion_Duration, index, duration);
+    SetAt(frame.instance(), f_SlowMotion_Remaining, index, duration);
+    SetAt(frame.instance(), f_SlowMotion_Speed, index, speed);
+}
+
+void fn_SlowMotion_Rescale(ObjRef me, std::int32_t first, float speed)
+{
+    Log("Disciple::fn_SlowMotion_Rescale", me, {static_cast<double>(first), speed});
 }
 
 void fn_Weapons_HitTest(ObjRef me)

@@ -1,6 +1,6 @@
-// stand-in: the Disciple's weapons, death and visuals, hurts, idle, pursuit, reaction, cinematic, shape
-// channels, sight requests, player floats, fight choices, activation, attack turn, strafe, dodge and watch
-// choices, motion, head look, rewind, slow motion and weapon hits are not built yet. Each procedure here
+// stand-in: the Disciple's weapons, death and visuals, airborne phase, idle, pursuit, reaction, cinematic,
+// shape channels, player floats, fight choices, activation, attack turn, strafe, dodge and watch choices,
+// interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once
@@ -39,13 +39,11 @@ void fn_SteerFlag_Clear(ObjRef me);
 // The point the ground is hit at under from, within the length; the zero vector for none.
 void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, float length);
 
-// Hurt reception.
-void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message* message);
-void fn_CryForHelp(ObjRef me, ObjRef partner);
-void fn_Dialog_Stop(ObjRef me);
-void fn_Land(ObjRef me);
-// The actor-info query's answer.
-void fni_GetActorInfo(ObjRef me, std::int32_t* out, std::int32_t query);
+// The airborne switch and test.
+void fn_Airborne_Set(ObjRef me, std::int32_t airborne);
+void fnb_Airborne_Is(ObjRef me, std::int32_t* out);
+// The interaction requests: an empty answer.
+void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
 
 // Idle and pursuit.
 int bhv_Idle();
@@ -55,10 +53,6 @@ void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
 // Shape channels and body parts.
 void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::int32_t b);
 void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel);
-
-// Sight requests.
-void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out);
-void fn_SightRequest_Post(ObjRef me);
 
 // Gravity and player floats: the reset makes the gravity zero, the set gives it at once.
 void fn_Gravity_Reset(ObjRef me);
@@ -143,6 +137,11 @@ void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, std::int32_t 
 void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds);
 void fn_SlowMotion_Guard(ObjRef me, float value);
 void fn_SlowMotion_Update(ObjRef me);
+// The slow-motion stack: the clear empties it (count 0, time factor 1.0), a stage above 5 is refused, the
+// rescale only logs.
+void fn_SlowMotion_Clear(ObjRef me);
+void fn_SlowMotion_SetStage(ObjRef me, std::int32_t index, float duration, float speed);
+void fn_SlowMotion_Rescale(ObjRef me, std::int32_t first, float speed);
 void fn_Weapons_HitTest(ObjRef me);
 
 } // namespace scripts::Disciple

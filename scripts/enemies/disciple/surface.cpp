@@ -1,5 +1,6 @@
 #include "scripts/enemies/disciple/surface.h"
 
+#include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -10,6 +11,28 @@ namespace
 {
 using namespace scripts::coordination::surface_rows;
 using namespace scripts::Disciple;
+
+// A hurt message of hostile fields from another actor.
+AI_Message HostileHurt(ObjRef actor, int k)
+{
+    AI_Message message{};
+    message.id = 1;
+    message.sender = Other(actor, k);
+    message.object = Other(actor, k + 1);
+    message.vec1 = HostileVector(k);
+    message.f1 = HostileFloat(k);
+    message.i1 = HostileInt(k);
+    message.i2 = HostileInt(k + 1);
+    return message;
+}
+
+// A communication request of a hostile id.
+AI_Message HostileRequest(ObjRef actor, int k)
+{
+    AI_Message request = HostileHurt(actor, k);
+    request.id = HostileInt(k + 2);
+    return request;
+}
 
 template <void (*F)(ObjRef, std::int32_t, std::int32_t)> void TwoInts(ObjRef actor, int k)
 {
@@ -66,6 +89,99 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fn_Self_Update", Plain<fn_Self_Update>},
     {"Disciple::fn_WeaponSlot_Release", TwoInts<fn_WeaponSlot_Release>},
     {"Disciple::fn_Setup_Remove", Plain<fn_Setup_Remove>},
+    {"Disciple::fnm_Hurt",
+     [](ObjRef a, int k)
+     {
+         AI_Message message = HostileHurt(a, k);
+         std::int32_t out = 0;
+         fnm_Hurt(a, &out, k % 5 ? &message : nullptr);
+     }},
+    {"Disciple::fn_Hurt_GetInfoFromMsg",
+     [](ObjRef a, int k)
+     {
+         AI_Message message = HostileHurt(a, k);
+         fn_Hurt_GetInfoFromMsg(a, k % 5 ? &message : nullptr);
+     }},
+    {"Disciple::fnb_Hurt_IsFromGrabber",
+     [](ObjRef a, int k)
+     {
+         AI_Message message = HostileHurt(a, k);
+         std::int32_t out = 0;
+         fnb_Hurt_IsFromGrabber(a, &out, &message, HostileInt(k));
+     }},
+    {"Disciple::fnf_Hurt_LimitDamage",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Hurt_LimitDamage(a, &out, Other(a, k), HostileFloat(k));
+     }},
+    {"Disciple::fnb_Hurt_Counter", Ask<fnb_Hurt_Counter>},
+    {"Disciple::fn_CryForHelp", WithObject<fn_CryForHelp>},
+    {"Disciple::fn_Guard_Register", AtIndex<fn_Guard_Register>},
+    {"Disciple::fn_Block_SpawnFX", WithObject<fn_Block_SpawnFX>},
+    {"Disciple::fn_Dialog_Stop", Plain<fn_Dialog_Stop>},
+    {"Disciple::fn_Land", AtIndex<fn_Land>},
+    {"Disciple::fn_Push_Clear", Plain<fn_Push_Clear>},
+    {"Disciple::fn_Hurt_ChooseReaction", Ask<fn_Hurt_ChooseReaction>},
+    {"Disciple::fn_Hurt_WeaponImpact",
+     [](ObjRef a, int k) { fn_Hurt_WeaponImpact(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Disciple::fn_Hurt_ImpactFX", WithObject<fn_Hurt_ImpactFX>},
+    {"Disciple::fnb_SightRequest_IsAllowed", Ask<fnb_SightRequest_IsAllowed>},
+    {"Disciple::fn_SightRequest_Post", Plain<fn_SightRequest_Post>},
+    {"Disciple::fnm_ActorComm",
+     [](ObjRef a, int k)
+     {
+         AI_Message request = HostileRequest(a, k);
+         AI_Message answer{};
+         fnm_ActorComm(a, &answer, &request);
+     }},
+    {"Disciple::fnm_ActorComm_State",
+     [](ObjRef a, int k)
+     {
+         AI_Message answer{};
+         fnm_ActorComm_State(a, &answer, HostileRequest(a, k));
+     }},
+    {"Disciple::fnm_ActorComm_Queries",
+     [](ObjRef a, int k)
+     {
+         AI_Message answer{};
+         fnm_ActorComm_Queries(a, &answer, HostileRequest(a, k));
+     }},
+    {"Disciple::fnb_Comm_IsEngageable", Ask<fnb_Comm_IsEngageable>},
+    {"Disciple::fn_Hurt_ApplyDamage",
+     [](ObjRef a, int k) { fn_Hurt_ApplyDamage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Disciple::fn_Hurt_ThresholdReached", Plain<fn_Hurt_ThresholdReached>},
+    {"Disciple::fn_BodyChannel_SetType28", AtIndex<fn_BodyChannel_SetType28>},
+    {"Disciple::fn_Hurt_CountHit", Plain<fn_Hurt_CountHit>},
+    {"Disciple::fn_Hurt_DamageVisual", Plain<fn_Hurt_DamageVisual>},
+    {"Disciple::fn_Hurt_VisualOnly_Toggle",
+     [](ObjRef a, int k)
+     {
+         AI_Message message{};
+         message.sender = Other(a, k);
+         message.f1 = HostileFloat(k);
+         fn_Hurt_VisualOnly_Toggle(a, k % 3 ? &message : nullptr, HostileInt(k), HostileInt(k + 1),
+                                   HostileInt(k + 2));
+     }},
+    {"Disciple::fn_Hurt_SlowMotionDefault", Plain<fn_Hurt_SlowMotionDefault>},
+    {"Disciple::fn_Hurt_SlowMotionShort", [](ObjRef a, int k) { fn_Hurt_SlowMotionShort(a, HostileFloat(k)); }},
+    {"Disciple::fn_Hurt_SlowMotionLong", [](ObjRef a, int k) { fn_Hurt_SlowMotionLong(a, HostileFloat(k)); }},
+    {"Disciple::fn_SlowMotion_Push",
+     [](ObjRef a, int k) { fn_SlowMotion_Push(a, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Disciple::fnb_Action_InWindow",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Action_InWindow(a, &out, HostileInt(k), HostileFloat(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Disciple::fnb_Action_HasTimedWindow", AskIndex<std::int32_t, fnb_Action_HasTimedWindow>},
+    {"Disciple::fni_GetActorInfo", AskIndex<std::int32_t, fni_GetActorInfo>},
+    {"Disciple::fni_Hurt_ReactionState",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Hurt_ReactionState(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
 };
 } // namespace
 

@@ -23,6 +23,23 @@ int bhv_Update4();
 int bhv_HeadLookAt();
 int bhv_Empty();
 int bhv_Fight();
+// Knock-downs, ejections, falls and death: the dead actor destroyed when its time is over.
+int bhv_Down();
+// The actor without a target: its start, wall holds, leaps and landings.
+int bhv_Free();
+// Hurts once each object the body zone touches (except: not the target, the interactor nor a spot); 1
+// when something touched it.
+void fni_Body_HurtContacts(ObjRef actor, std::int32_t* out, std::int32_t except, std::int32_t kind, std::int32_t value);
+// The leap along a jump zone of the actor's jump-zone object.
+void fn_JumpZone_Update(ObjRef actor);
+
+// Starts the action (-1: none), state 1002 unless 1200, the down behaviour on track 2; the actor killed
+// through its pelvis.
+void fn_Fall_Die(ObjRef actor, std::int32_t action, float duration);
+// The grid snap is asked for while the actor has hit points.
+void fn_GridSnap_Request(ObjRef actor);
+// Whether the set-up flags have any of the bits.
+void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits);
 
 // Puts the behaviour on track 2 unless it runs there already; the function it replaces is kept and the
 // fight manager told which behaviour runs.

@@ -5,13 +5,16 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_moves.h"
+#include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
+#include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -21,9 +24,6 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::uint32_t kInteractionBits = 0x00F00000;
-constexpr std::uint32_t kQueryBits = 0x0F000000;
-constexpr std::uint32_t kStateBits = 0xF0000000;
 constexpr std::uint32_t kCanIDo = 0x1000000;
 constexpr std::uint32_t kAreYou = 0x2000000;
 constexpr std::uint32_t kStatePosition = 0x10000000;
@@ -179,26 +179,11 @@ void NotDone(ObjRef actor, const char* check, std::uint32_t code, const char* te
 
 void fnm_ActorComm(ObjRef actor, AI_Message* out, AI_Message* message)
 {
+    static constexpr common::ActorCommModel kComm = {fnm_ActorComm_Interact, fnm_ActorComm_Queries,
+                                                     fnm_ActorComm_State,
+                                                     "Horde:: Communication {fnm_ActorComm}  - NOT Supported"};
     Procedure frame(actor, kModel);
-    AI_Msg_Reset(out);
-    const auto word = static_cast<std::uint32_t>(message->id);
-    if (word & kInteractionBits)
-    {
-        fnm_ActorComm_Interact(actor, out, message);
-    }
-    else if (word & kQueryBits)
-    {
-        fnm_ActorComm_Queries(actor, out, *message);
-    }
-    else if (word & kStateBits)
-    {
-        fnm_ActorComm_State(actor, out, *message);
-    }
-    else
-    {
-        Diag_Hook("Horde:: Communication {fnm_ActorComm}  - NOT Supported",
-                  {static_cast<float>(Get(frame.instance(), mo_Self)), static_cast<float>(message->id)});
-    }
+    common::fn_ActorComm_Dispatch(kComm, actor, Get(frame.instance(), mo_Self), out, message);
 }
 
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* message)

@@ -17,6 +17,7 @@
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
+#include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -690,21 +691,11 @@ int bhv_Fight()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef actor = RefOf(object);
-    const std::int32_t mode = Get(self, mi_Mode);
-    if (mode == kModeActive)
-    {
-        fn_SetMode(actor, kModeEngaged);
-    }
-    else if (mode == kModeOff)
-    {
-        Diag_Hook("Horde:: Fight behaviour of a switched-off actor");
-    }
-    const std::int32_t wait = Get(self, mi_WaitFlags);
-    const bool ended = AI_Act_IsActionEnded(object) != 0;
-    if (((wait & 1) != 0 && !ended) || (wait & 2) != 0)
+    if (BehaviourWaits(actor, self, object))
     {
         return kGoOn;
     }
+    const bool ended = AI_Act_IsActionEnded(object) != 0;
     FightFrame f{.actor = actor,
             .self = self,
             .object = object,

@@ -41,6 +41,9 @@ enum KeyIndex
 // The cache, refreshed.
 KeyCache<kKeyCount>& Keys();
 
+// The behaviours' common start: an active actor engages, a switched-off one is reported; true while the
+// actor waits for its action to end (wait bit 0) or is held (bit 1).
+bool BehaviourWaits(ObjRef actor, AI_Instance* self, OBJ_GameObject* object);
 // Whether the object runs the model of the cache's slot.
 bool RunsModel(ObjRef object, KeyIndex model);
 // Whether a cinematic runs (the interface object counts them).

@@ -8,10 +8,12 @@
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_displace.h"
+#include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/horde/horde_target.h"
 
 namespace scripts::horde
 {
@@ -234,6 +236,35 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fn_Anim_ResetFrequency", AtIndex<fn_Anim_ResetFrequency>},
     {"Horde::fn_VelocityHistory_Fill", [](ObjRef a, int k) { fn_VelocityHistory_Fill(a, HostileVector(k)); }},
     {"Horde::fn_Push_Reset", Plain<fn_Push_Reset>},
+    {"Horde::fn_Target_Set", WithObject<fn_Target_Set>},
+    {"Horde::fn_Self_Refresh", Plain<fn_Self_Refresh>},
+    {"Horde::fn_Velocity_Record", [](ObjRef a, int k) { fn_Velocity_Record(a, HostileVector(k)); }},
+    {"Horde::fn_TargetVelocity_Reset", [](ObjRef a, int k) { fn_TargetVelocity_Reset(a, HostileVector(k)); }},
+    {"Horde::fn_TargetVelocity_Record", [](ObjRef a, int k) { fn_TargetVelocity_Record(a, HostileVector(k)); }},
+    {"Horde::fni_Side_IsBlocked", AskIndex<std::int32_t, fni_Side_IsBlocked>},
+    {"Horde::fn_Layout_Query", Plain<fn_Layout_Query>},
+    {"Horde::fn_Layout_Update", Plain<fn_Layout_Update>},
+    {"Horde::fn_HitHistory_Clear", Plain<fn_HitHistory_Clear>},
+    {"Horde::fni_HitWindow_Open", AtIndex<fni_HitWindow_Open>},
+    {"Horde::fn_HitWindow_Close", AtIndex<fn_HitWindow_Close>},
+    {"Horde::fn_WeaponTrail_Update", [](ObjRef a, int k) { fn_WeaponTrail_Update(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_WeaponTrail_Set", [](ObjRef a, int k) { fn_WeaponTrail_Set(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_Weapon_HideAll", Plain<fn_Weapon_HideAll>},
+    {"Horde::fn_Slide_Request",
+     [](ObjRef a, int k)
+     { fn_Slide_Request(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)); }},
+    {"Horde::Reaction_Slide",
+     [](ObjRef a, int k)
+     {
+         Reaction_Slide(a, HostileInt(k), HostileInt(k + 1), HostileVector(k), HostileFloat(k), HostileFloat(k + 1),
+                        HostileFloat(k + 2));
+     }},
+    {"Horde::fn_Bump_SetPoint", [](ObjRef a, int k) { fn_Bump_SetPoint(a, HostileVector(k)); }},
+    {"Horde::fn_Avoid_SetPoint", [](ObjRef a, int k) { fn_Avoid_SetPoint(a, HostileVector(k)); }},
+    {"Horde::fn_Kill", WithObject<fn_Kill>},
+    {"Horde::fn_HitPoints_Set", AtIndex<fn_HitPoints_Set>},
+    {"Horde::fn_Float_Stop", Plain<fn_Float_Stop>},
+    {"Horde::fn_TurnSpeed_Set", [](ObjRef a, int k) { fn_TurnSpeed_Set(a, HostileFloat(k)); }},
     {"Horde::fni_Push_IsActive", Ask<fni_Push_IsActive>},
     {"Horde::fn_Hurt_Receive",
      [](ObjRef a, int k)

@@ -1,6 +1,7 @@
 // The interface object as its world runs it: the pads' stick state, the messages of its main track, the
 // map change and the death back to the checkpoint through the fade, the checkpoint record's round trip,
 // the area groups, the world variants and the packed counters.
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstrec.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiflow.h"
@@ -19,9 +20,13 @@
 #include "scripts/camera/global_fade.h"
 #include "scripts/camera/global_vars.h"
 #include "scripts/camera/menuingame.h"
+#include "scripts/camera/nonplayableworld.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
+#include "tests/support/profile_flags.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/stored_post_effects.h"
 #include "tests/support/vector_expect.h"
@@ -29,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace scripts;
@@ -41,6 +48,7 @@ constexpr std::int32_t kRecordKey = 0x5C001300;
 constexpr std::int32_t kListA = 0x0F000031;
 constexpr std::int32_t kListB = 0x0F000032;
 constexpr std::int32_t kEntryWorld = 0x3300C41A; // a world of the variant table, listed third
+constexpr std::uint32_t kAreaTitleKey = 0x0B004619;
 
 class GlobalTest : public ScriptTest
 {
@@ -55,7 +63,8 @@ protected:
         {
             m_archiveItems.emplace_back(key, tvm_tools::WriteListKeyTable(0, lists).bytes);
         }
-        OpenScene({&Global::kModel, &Universe::kModel}, {Global::kObjectKey, MenuInGame::kObjectKey});
+        OpenScene({&Global::kModel, &Universe::kModel, &GameInterfaceManager::kModel, &Talvan::kModel},
+                  {Global::kObjectKey, MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey, kAreaTitleKey});
         WOR_LoadListKeyTable();
         WOR_CurrentWorld = World();
         universe = AI_InstanceOfObject(QuietActor(Universe::kModel));
@@ -63,6 +72,8 @@ protected:
         Puppet();
         menu = Receiver();
         MapObject(MenuInGame::kObjectKey, menu);
+        interface = QuietActor(GameInterfaceManager::kModel);
+        MapObject(GameInterfaceManager::kObjectKey, interface);
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
@@ -118,6 +129,7 @@ protected:
     OBJ_GameObject* object = nullptr;
     AI_Instance* self = nullptr;
     OBJ_GameObject* menu = nullptr;
+    OBJ_GameObject* interface = nullptr;
 };
 
 TEST_F(GlobalTest, TheStartFillsTheGeneratorsAndHandsTrack2ToTheMainTrack)
@@ -127,7 +139,8 @@ TEST_F(GlobalTest, TheStartFillsTheGeneratorsAndHandsTrack2ToTheMainTrack)
     EXPECT_EQ(Get(universe, Universe::kGlobalPresent), 1);
     EXPECT_EQ(AI_Gui_IsPauseMenuAllowed(), 1);
     EXPECT_NE(GetAt(self, Global::mas_EventVideos, 12), 0u);
-    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_InitKeyTable"));
+    EXPECT_EQ(GetAt(self, Global::mai_KeyTable, 0), -1) << "the key table filled";
+    EXPECT_EQ(GetAt(self, Global::mai_KeyTable, 51), 0x0813F2C5);
     AI_RaiseEvent(object, kEventRemoval);
     EXPECT_EQ(Get(universe, Universe::kGlobalPresent), 0);
 }
@@ -202,7 +215,7 @@ TEST_F(GlobalTest, ADeathFadesOutThenReinitialisesTheLoadedList)
     EXPECT_EQ(static_cast<std::uint32_t>(GFX_GetEffectInt(object, Global::kBlackFadeId, 25100)), 0xFF000000u);
     EXPECT_EQ(AI_Gui_IsPauseMenuAllowed(), 0);
     EXPECT_TRUE(Track2Runs(Global::kWaitMapChangeKey));
-    EXPECT_TRUE(Talvan::StandInCalled("GameInterfaceManager::fn_Deactivated"));
+    EXPECT_EQ(Get(AI_InstanceOfObject(interface), GameInterfaceManager::mi_DeactivateCount), 1) << "the interface hides";
     Frame();
     EXPECT_EQ(MenuMessages(111), 1);
 
@@ -452,6 +465,313 @@ TEST_F(GlobalTest, TheEntryWorldSetsItsVariants)
         {
             EXPECT_EQ(AI_Game_GetVariant(id), choice) << std::hex << id;
         }
+    }
+}
+
+// The word of four flags changes one bit at a time.
+TEST_F(GlobalTest, TheWordOfFourFlagsChangesOneBitAtATime)
+{
+    Start();
+    Set(self, Global::mi_CheckpointBits, 0b1010);
+    Global::fn_SetFlag4Bit2(Me(), 1);
+    EXPECT_EQ(Get(self, Global::mi_CheckpointBits), 0b1110);
+    EXPECT_EQ(Global::fn_SetFlag4Bit3(Me(), 0), 0b0110);
+    EXPECT_EQ(Global::fn_SetFlag4Bit0(Me(), 5), 0b0111);
+    EXPECT_EQ(Global::fn_SetFlag4Bit1(Me(), 0), 0b0101);
+    const std::pair<void (*)(ObjRef, std::int32_t*), std::int32_t> gets[] = {
+        {Global::fnb_GetFlag4Bit0, 1}, {Global::fnb_GetFlag4Bit1, 0}, {Global::fnb_GetFlag4Bit2, 1},
+        {Global::fnb_GetFlag4Bit3, 0}};
+    for (const auto& [get, wanted] : gets)
+    {
+        std::int32_t yes = -1;
+        get(Me(), &yes);
+        EXPECT_EQ(yes, wanted);
+    }
+}
+
+// The slots take entries 0 and 1 only; the total, the difficulty and the registered flag.
+TEST_F(GlobalTest, TheSlotsTheTotalTheDifficultyAndTheRegisteredFlag)
+{
+    Start();
+    OBJ_GameObject* held = Plain();
+    Global::fn_SetPlayerSlotA(Me(), 1, RefOf(held));
+    Global::fn_SetPlayerSlotA(Me(), 2, RefOf(held));
+    Global::fn_SetPlayerSlotB(Me(), 0, RefOf(held));
+    Global::fn_SetPlayerSlotB(Me(), -1, RefOf(held));
+    EXPECT_EQ(GetAt(self, Global::mao_PlayerSlotA, 0), kNoObject);
+    EXPECT_EQ(GetAt(self, Global::mao_PlayerSlotA, 1), RefOf(held));
+    EXPECT_EQ(GetAt(self, Global::mao_PlayerSlotB, 1), kNoObject);
+    ObjRef slot = kNoObject;
+    Global::fno_GetPlayerSlotB(Me(), &slot, 0);
+    EXPECT_EQ(slot, RefOf(held));
+    Global::fno_GetPlayerSlotB(Me(), &slot, -1);
+    EXPECT_EQ(slot, kNoObject);
+
+    std::int32_t total = 0;
+    Global::fn_AddToTotal(Me(), &total, 5);
+    Global::fn_AddToTotal(Me(), &total, -2);
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(Get(self, Global::mi_RunningTotal), 3);
+
+    Global::fn_SetDifficulty(Me(), 2);
+    EXPECT_EQ(Get(universe, Universe::kDifficulty), 2);
+    std::int32_t difficulty = 0;
+    Global::fni_GetDifficulty(Me(), &difficulty);
+    EXPECT_EQ(difficulty, 2);
+
+    std::int32_t registered = 0;
+    Global::fn_SetRegistered(Me(), &registered, 1);
+    EXPECT_EQ(registered, 1);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Registered."), 1);
+    Global::fn_SetRegistered(Me(), &registered, 0);
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Registered."), 1) << "only when set";
+}
+
+// The profile flags: word 0 or 2, bits 32 to 63 in the next word; nothing with a skip flag.
+TEST_F(GlobalTest, TheProfileFlagsAreRecordedUnlessSkipped)
+{
+    Start();
+    ClearProfileFlags();
+    Global::fn_RecordProfileFlag0(Me(), 3, 0);
+    Global::fn_RecordProfileFlag2(Me(), 40, 0);
+    Global::fn_RecordProfileFlag2(Me(), 7, 1);
+    Global::fn_RecordProfileFlag0(Me(), 64, 0);
+    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{1u << 3, 0, 0, 1u << 8}));
+}
+
+TEST_F(GlobalTest, TheKeyTableAnswersTheFirstIndexOfAKey)
+{
+    Start();
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {-1, 0}, {0x33010FBB, 1}, {0x0813F2C5, 51}, {0x12345678, -1}, {0, -1}};
+    for (const auto& [key, index] : cases)
+    {
+        std::int32_t found = 7;
+        Global::fni_FindKey(Me(), &found, key);
+        EXPECT_EQ(found, index) << std::hex << key;
+    }
+}
+
+// Countdown A clears the stored records, B resets them keeping their counters (the stored slots stay):
+// started at 3, each runs out on its third update, which takes the interface object's record from it, and
+// then rests at -1.
+TEST_F(GlobalTest, TheRecordCountdownsRunOutOnTheirThirdUpdate)
+{
+    using Update = void (*)(ObjRef);
+    struct Case
+    {
+        const char* what;
+        Update update;
+        Var<std::int32_t> countdown;
+        int storedAfter;
+    };
+    const Case cases[] = {
+        {"A clears", Global::fn_UpdateRecordClearCountdownA, Global::mi_RecordClearCountdownA, 0},
+        {"B keeps the counters", Global::fn_UpdateRecordResetCountdownB, Global::mi_RecordClearCountdownB, 1},
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Global::fn_SaveCheckpointRecord(Me());
+        {
+            AI_ProcedureScope scope(object, self);
+            ASSERT_EQ(AI_InstRec_Find(kRecordKey), 1);
+        }
+        Set(self, c.countdown, 3);
+        for (const std::int32_t left : {2, 1, -1, -1})
+        {
+            c.update(Me());
+            EXPECT_EQ(Get(self, c.countdown), left);
+            EXPECT_EQ(self->record != nullptr, left > 0) << left;
+        }
+        AI_ProcedureScope scope(object, self);
+        EXPECT_EQ(AI_InstRec_Find(kRecordKey), c.storedAfter);
+    }
+    Global::fn_StartRecordResetCountdown(Me(), 3);
+    EXPECT_EQ(Get(self, Global::mi_RecordClearCountdownB), 3);
+}
+
+// The lock holds the main actor's control off; a shorter request changes nothing, and a running
+// cinematic cuts the lock short with the control left off.
+TEST_F(GlobalTest, TheControlLockHoldsTheControlOffUntilItRunsOut)
+{
+    Start();
+    const auto inputs = [] {
+        std::vector<double> on;
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == "fn_SetInputOn")
+            {
+                on.push_back(call.values[0]);
+            }
+        }
+        return on;
+    };
+    Talvan::RecordStandIns(true);
+    Global::fn_RequestControlLock(Me(), 0.1f);
+    Global::fn_RequestControlLock(Me(), 0.05f);
+    EXPECT_FLOAT_EQ(Get(self, Global::mf_ControlLockTime), 0.1f);
+    EXPECT_EQ(inputs(), std::vector<double>{0});
+    Frames(3, 0.04f); // the main track counts it down
+    EXPECT_EQ(Get(self, Global::mf_ControlLockTime), 0.0f);
+    EXPECT_EQ(inputs(), (std::vector<double>{0, 0, 0, 1}));
+
+    Talvan::RecordStandIns(true);
+    Global::fn_RequestControlLock(Me(), 1.0f);
+    Set(self, Global::mi_RunningCinematics, 1);
+    Frame();
+    EXPECT_EQ(Get(self, Global::mf_ControlLockTime), 0.0f);
+    EXPECT_EQ(inputs(), std::vector<double>{0}) << "the control stays off";
+}
+
+// An area change sends the title of an area shown above 1; the universe keeps the seven world-variant
+// choices; the world alternative goes to the main actor too.
+TEST_F(GlobalTest, AreasVariantsAndTheWorldAlternative)
+{
+    OBJ_GameObject* title = Receiver();
+    MapObject(kAreaTitleKey, title); // before the start resolves the interface object's keys
+    Start();
+    const auto titles = [&] {
+        std::vector<std::int32_t> shown;
+        for (const ReceivedMessage& m : Received())
+        {
+            if (m.receiver == title && m.message.id == 2 && m.message.i1 == 126)
+            {
+                shown.push_back(m.message.i2);
+            }
+        }
+        std::sort(shown.begin(), shown.end()); // the queue is taken last first
+        return shown;
+    };
+    AI_Game_SetProgressStage(0);
+    AI_Game_SetMapLocation(0);
+    for (const std::int32_t code : {9, 10, 0, 22})
+    {
+        Global::fn_EnterArea(Me(), code);
+    }
+    Frame();
+    EXPECT_EQ(AI_Game_GetProgressStage(), 22);
+    EXPECT_EQ(titles(), (std::vector<std::int32_t>{9, 22})) << "10 shows area 9 again, 0 shows area 1";
+
+    AI_Game_SetVariant(1360, 2);
+    AI_Game_SetVariant(28929, 4);
+    Global::fn_StoreWorldVariants(Me());
+    EXPECT_EQ(GetAt(universe, ArrayOf<std::int32_t>(Universe::kVars, "Univ_WorldVariants"), 0), 2);
+    EXPECT_EQ(GetAt(universe, ArrayOf<std::int32_t>(Universe::kVars, "Univ_WorldVariants"), 6), 4);
+    AI_Game_SetVariant(1360, 5);
+    Global::fn_RestoreWorldVariants(Me());
+    EXPECT_EQ(AI_Game_GetVariant(1360), 2);
+    EXPECT_EQ(AI_Game_GetVariant(28929), 4);
+
+    Talvan::RecordStandIns(true);
+    Global::fn_SetWorldAlternative(Me(), 1);
+    ASSERT_TRUE(Talvan::StandInCalled("fn_SetWorldAlternative"));
+    EXPECT_EQ(Talvan::StandInLog().back().values, std::vector<double>{1});
+    Global::fn_SetWorkInProgress(Me(), 1);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "WorkInProgress On"), 1);
+}
+
+// The player's two forms: the first of each kind registers; the form the universe names active is the
+// main actor, the other is kept out of the update and deactivated.
+TEST_F(GlobalTest, TheActiveFormOfThePlayerIsTheMainActorAndTheOtherIsHidden)
+{
+    constexpr std::uint32_t kHidden = 0x400000;
+    struct Case
+    {
+        const char* what;
+        std::int32_t wraithActive;
+        bool talvanMain;
+    };
+    const Case cases[] = {{"Talvan active", 0, true}, {"the wraith active", 1, false}};
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(self, Global::mo_Talvan, kNoObject);
+        Set(self, Global::mo_AshWraight, kNoObject);
+        Set(universe, Universe::kAshWraightActive, c.wraithActive);
+        Talvan::RecordStandIns(true);
+        OBJ_GameObject* talvan = Actor(Talvan::kModel, false);
+        OBJ_GameObject* wraith = Actor(Talvan::kModel, false);
+        OBJ_GameObject* second = Actor(Talvan::kModel, false);
+        Global::fn_RegisterPlayer(Me(), RefOf(talvan));
+        EXPECT_EQ(AI_Glob_GetObject(0), talvan);
+        Global::fn_RegisterPlayer(Me(), RefOf(second));
+        EXPECT_EQ(Get(self, Global::mo_Talvan), RefOf(talvan)) << "a second Talvan does nothing";
+        Talvan::SetStandInAnswer("fnb_IsWraith", 1);
+        std::int32_t yes = 0;
+        Global::fn_IsAshWraightForm(Me(), &yes, RefOf(wraith));
+        EXPECT_EQ(yes, 1);
+        Global::fn_IsTalvanForm(Me(), &yes, RefOf(wraith));
+        EXPECT_EQ(yes, 0);
+        Global::fn_RegisterPlayer(Me(), RefOf(wraith));
+        EXPECT_EQ(Get(self, Global::mo_AshWraight), RefOf(wraith));
+        EXPECT_EQ(AI_Glob_GetObject(0), c.talvanMain ? talvan : wraith);
+        EXPECT_EQ((wraith->secondFlags & kHidden) != 0, c.talvanMain);
+        EXPECT_EQ((talvan->secondFlags & kHidden) != 0, !c.talvanMain);
+        Global::fn_IsTalvanForm(Me(), &yes, RefOf(Plain()));
+        EXPECT_EQ(yes, 0) << "not a player";
+    }
+}
+
+// A death shows its event screen, unless an interactive object has registered, and opens the game-over page.
+TEST_F(GlobalTest, ADeathShowsItsEventScreenAndTheGameOverPage)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t blood;
+        std::int32_t kind;
+        std::int32_t registered;
+        std::vector<double> screens;
+    };
+    const Case cases[] = {
+        {"blood on", 1, 5, 0, {512}}, {"kind 0", 0, 0, 0, {516}}, {"kind 3", 0, 3, 0, {515}},
+        {"kind 5", 0, 5, 0, {513}},   {"kind 6", 0, 6, 0, {514}}, {"kind 9", 0, 9, 0, {512}},
+        {"registered", 0, 5, 1, {}},
+    };
+    Start();
+    const std::int32_t blood = AI_Game_IsBloodOn();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::RecordStandIns(true);
+        AI_Game_SetBloodOn(c.blood);
+        Talvan::SetStandInAnswer("fni_GetDeathKind", c.kind);
+        Set(self, Global::mi_Registered, c.registered);
+        Global::fn_OnPlayerDeath(Me());
+        std::vector<double> screens;
+        int pages = 0;
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == "Global::fn_ShowEventScreen")
+            {
+                screens.push_back(call.values[0]);
+            }
+            pages += call.name == "MenuInGame::fn_OpenGameOverPage" ? 1 : 0;
+        }
+        EXPECT_EQ(screens, c.screens);
+        EXPECT_EQ(pages, 1);
+    }
+    AI_Game_SetBloodOn(blood);
+}
+
+// The title scenes and the main menu are no playable level; the camera folder's question turns it round.
+TEST_F(GlobalTest, TheMainMenuAndTheTitleScenesAreNoPlayableWorld)
+{
+    Start();
+    for (const std::int32_t list : {0x04000162, 0x04000F64, 0x4D07964A, 0x4D07964B, 0x0E00016C, kListA, 0})
+    {
+        SCOPED_TRACE(list);
+        Set(universe, Universe::kLoadedWorld, list);
+        const bool playable = list == kListA || list == 0;
+        std::int32_t out = -1;
+        Global::fnb_IsPlayableWorld(Me(), &out);
+        EXPECT_EQ(out, playable ? 1 : 0);
+        camera::fnb_IsNonPlayableWorld(kNoObject, &out);
+        EXPECT_EQ(out, playable ? 0 : 1);
     }
 }
 

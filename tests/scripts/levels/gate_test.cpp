@@ -274,12 +274,11 @@ TEST_F(GateTest, GlobalIdsActOnlyOnTheMembersMaps)
 TEST_F(GateTest, TheStageGateEntersItsStageAfterTheRefreshOfItsReport)
 {
     OBJ_GameObject* gate = Gate(gates::kGate32, {});
+    WOR_SetProgressStage(0);
     Refresh(gate, 41001);
-    EXPECT_TRUE(StandInNames().empty());
+    EXPECT_EQ(WOR_GetProgressStage(), 0);
     Refresh(gate, 41000);
-    ASSERT_EQ(StandInNames(), std::vector<std::string>{"Global::fn_EnterArea"});
-    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{22});
-    EXPECT_EQ(Talvan::StandInLog()[0].actor, RefOf(global));
+    EXPECT_EQ(WOR_GetProgressStage(), 22) << "the interface object sets the stage";
 }
 
 TEST_F(GateTest, OtherMessagesAreDropped)

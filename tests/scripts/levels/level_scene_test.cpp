@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/worldtables.h"
+#include "engine/world/worldinfo.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/vars.h"
@@ -147,19 +148,11 @@ TEST_F(LevelSceneTest, TheDoorRegistersAndItsRequestReachesTheGatesWhileTheStage
     ASSERT_EQ(requests.size(), 1u) << "relayed once, 0.1 s after the start";
     EXPECT_EQ(requests[0].i2, 8);
     EXPECT_EQ(requests[0].sender, RefOf(door));
+    WOR_SetProgressStage(0);
     AI_Msg_SendFull(ObjectOf(manager), objects::kMsgEvent, door, nullptr, {}, {}, 0, 0, objects::kEventGameStage, 5);
     Frames(2, kFrame);
     EXPECT_TRUE(GpGot(objects::kEventGameStage).empty());
-    std::vector<std::vector<double>> stages;
-    for (const auto& call : Talvan::StandInLog())
-    {
-        if (call.name == "Global::fn_EnterArea")
-        {
-            EXPECT_EQ(call.actor, RefOf(Placed(Global::kObjectKey)));
-            stages.push_back(call.values);
-        }
-    }
-    EXPECT_EQ(stages, std::vector<std::vector<double>>{{5}});
+    EXPECT_EQ(WOR_GetProgressStage(), 5) << "the stage code goes to the interface object";
 }
 
 TEST_F(LevelSceneTest, ObjectsDuplicatedAndRemovedMidRunLeaveEveryList)

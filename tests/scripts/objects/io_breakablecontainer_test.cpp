@@ -11,6 +11,7 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/io_manager_fixture.h"
+#include "tests/support/profile_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ TEST_F(ContainerTest, AHurtBreaksAContainerAsItsContentAllows)
 TEST_F(ContainerTest, AFoundItemIsReportedOnceStaysBrokenAfterAReloadAndIsTakenBackWhenTheBreakIsUndone)
 {
     constexpr std::int32_t kOwner = 0x5C00E740;
+    ClearProfileFlags();
     OBJ_GameObject* container = Container(3, kOwner, 0x20005);
     OBJ_GameObject* replacement = Plain();
     setVar<std::uint32_t>(container, "mo_Replacement", RefOf(replacement));
@@ -126,11 +128,7 @@ TEST_F(ContainerTest, AFoundItemIsReportedOnceStaysBrokenAfterAReloadAndIsTakenB
     EXPECT_TRUE(Broken(container));
     EXPECT_EQ(Typed(), 0);
     EXPECT_EQ(Reports(), std::vector<std::int32_t>{1}) << "two hurts in one frame break it once";
-    const auto& log = Talvan::StandInLog();
-    const auto flag = std::find_if(log.begin(), log.end(),
-                                   [](const auto& call) { return call.name == "Global::fn_RecordProfileFlag0"; });
-    ASSERT_NE(flag, log.end());
-    EXPECT_EQ(flag->values, (std::vector<double>{24, 0})) << "the second range: 5 + 20 - 1";
+    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{1u << 24, 0, 0, 0})) << "the second range: 5 + 20 - 1";
     EXPECT_EQ(PositionOf(RefOf(replacement)).x, 3.0f) << "the replacement stands in its place";
 
     AI_Msg_SendId(container, objects::kMsgNotify, objects::kNotifyCheckpoint);

@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/airun.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/worldinfo.h"
 #include "platform/addr32.h"
 #include "scripts/camera/global.h"
 #include "scripts/kit/procedure.h"
@@ -299,6 +300,7 @@ TEST_F(IOManagerTest, TheMessageFunctionRelaysByParameterWhateverTheId)
         SCOPED_TRACE(testing::Message() << c.id << "/" << c.parameter);
         const std::size_t before = Received().size();
         Talvan::RecordStandIns(true);
+        WOR_SetProgressStage(0);
         AI_Message message{};
         message.sender = RefOf(door);
         message.id = c.id;
@@ -314,14 +316,7 @@ TEST_F(IOManagerTest, TheMessageFunctionRelaysByParameterWhateverTheId)
             EXPECT_EQ(got.id, c.id);
             EXPECT_EQ(got.i2, 8);
         }
-        const auto& log = Talvan::StandInLog();
-        ASSERT_EQ(log.size(), c.stage ? 1u : 0u);
-        if (c.stage)
-        {
-            EXPECT_EQ(log[0].name, "Global::fn_EnterArea");
-            EXPECT_EQ(log[0].actor, RefOf(global));
-            EXPECT_EQ(log[0].values, std::vector<double>{8});
-        }
+        EXPECT_EQ(WOR_GetProgressStage(), c.stage ? 8 : 0) << "the stage code goes to the interface object";
     }
 }
 

@@ -197,7 +197,7 @@ TEST_F(PickupTest, TheMessageLoopTakesEachMessageAsItsTableSays)
         EXPECT_EQ(menuTold, c.rewarded);
     }
     EXPECT_TRUE(Talvan::StandInCalled("Global::fn_RelayIO"));
-    EXPECT_TRUE(Talvan::StandInCalled("Global::fni_FindKey"));
+
 }
 
 TEST_F(PickupTest, ThePlayersProceduresAnswerForRewardPickupsWithAReceiverOnly)

@@ -11,6 +11,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/actionpack_model.h"
 #include "scripts/player/attach_model.h"
@@ -64,7 +66,10 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&CameraSlotUser::kModel, &ActionPack::kModel, &Mirror::kModel, &Attach::kModel, &kFollower,
-                   &kMainActor});
+                   &kMainActor, &Global::kModel},
+                  {Global::kObjectKey});
+        m_global = QuietActor(Global::kModel);
+        MapObject(Global::kObjectKey, m_global);
         m_previousWorld = WOR_CurrentWorld;
         WOR_CurrentWorld = World(); // where duplicates are made
         m_main = Actor(kMainActor, false, OBJ_ID_ANIMATED);
@@ -77,18 +82,11 @@ protected:
         WOR_CurrentWorld = m_previousWorld;
         ScriptTest::TearDown();
     }
-    // The slot A and B calls since the log started: {slot, object} each.
-    std::vector<std::vector<double>> SlotCalls(const char* name) const
+    // Entries 0 and 1 of the interface object's slot table.
+    std::vector<ObjRef> Slots(Array<ObjRef> table) const
     {
-        std::vector<std::vector<double>> calls;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == name)
-            {
-                calls.push_back(call.values);
-            }
-        }
-        return calls;
+        const AI_Instance* global = AI_InstanceOfObject(m_global);
+        return {GetAt(global, table, 0), GetAt(global, table, 1)};
     }
     static bool OutOfUpdate(OBJ_GameObject* object)
     {
@@ -96,6 +94,7 @@ protected:
     }
 
     OBJ_GameObject* m_main = nullptr;
+    OBJ_GameObject* m_global = nullptr;
     WOR_World* m_previousWorld = nullptr;
 };
 
@@ -105,27 +104,27 @@ TEST_F(CompanionsTest, ACameraSlotUserRegistersInBothSlotsSleepsAndUnregistersFr
     setVar<std::int32_t>(user, "mi_SlotA", 1);
     setVar<std::int32_t>(user, "mi_SlotB", 0);
     Frame();
-    const double self = RefOf(user);
-    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotA"), (std::vector<std::vector<double>>{{1.0, self}}));
-    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotB"), (std::vector<std::vector<double>>{{0.0, self}}));
+    const ObjRef self = RefOf(user);
+    EXPECT_EQ(Slots(Global::mao_PlayerSlotA), (std::vector<ObjRef>{kNoObject, self}));
+    EXPECT_EQ(Slots(Global::mao_PlayerSlotB), (std::vector<ObjRef>{self, kNoObject}));
     EXPECT_NE(user->secondFlags & 0x400000u, 0u) << "deactivated";
 
     // The removal's function (0x3300F1AD) unregisters.
-    Talvan::RecordStandIns(true);
     CameraSlotUser::fn_UnregisterSlots(RefOf(user));
-    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotA"), (std::vector<std::vector<double>>{{1.0, 0.0}}));
-    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotB"), (std::vector<std::vector<double>>{{0.0, 0.0}}));
+    EXPECT_EQ(Slots(Global::mao_PlayerSlotA), (std::vector<ObjRef>{kNoObject, kNoObject}));
+    EXPECT_EQ(Slots(Global::mao_PlayerSlotB), (std::vector<ObjRef>{kNoObject, kNoObject}));
 }
 
 TEST_F(CompanionsTest, ASlotIndexOfMinusOneLeavesThatTableAlone)
 {
+    OBJ_GameObject* other = Plain();
+    Global::fn_SetPlayerSlotA(RefOf(m_global), 0, RefOf(other));
     OBJ_GameObject* user = Actor(CameraSlotUser::kModel, false);
     setVar<std::int32_t>(user, "mi_SlotA", -1);
-    setVar<std::int32_t>(user, "mi_SlotB", 2); // the table ignores it; the user hands it on
+    setVar<std::int32_t>(user, "mi_SlotB", 2); // the user hands it on; the table ignores it
     CameraSlotUser::fn_RegisterSlots(RefOf(user));
-    EXPECT_TRUE(SlotCalls("Global::fn_SetPlayerSlotA").empty());
-    EXPECT_EQ(SlotCalls("Global::fn_SetPlayerSlotB"),
-              (std::vector<std::vector<double>>{{2.0, static_cast<double>(RefOf(user))}}));
+    EXPECT_EQ(Slots(Global::mao_PlayerSlotA), (std::vector<ObjRef>{RefOf(other), kNoObject}));
+    EXPECT_EQ(Slots(Global::mao_PlayerSlotB), (std::vector<ObjRef>{kNoObject, kNoObject}));
 }
 
 TEST_F(CompanionsTest, AnActionPackLendsItsActionsAndTakesOnlyThoseBack)

@@ -138,7 +138,7 @@ TEST_F(TalvanAirTest, BelowTheWorldsFloorThePlayerIsLostEveryFrame)
     Run(m_air, 1042);
     RealFrame(kFrame);
     RealFrame(kFrame);
-    EXPECT_EQ(Count("Global::fn_OnPlayerDeath"), 2u);
+    EXPECT_EQ(Count("MenuInGame::fn_OpenGameOverPage"), 2u);
     EXPECT_EQ(Track2(), m_air);
 }
 

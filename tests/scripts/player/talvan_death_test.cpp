@@ -110,10 +110,10 @@ TEST_F(TalvanDeathTest, AFallLandsLiesOutTimer22ThenFadesAndReportsTheLoss)
 
     for (int i = 0; i < 100 && m_instance->tracks[2].function; ++i)
     {
-        EXPECT_FALSE(Talvan::StandInCalled("Global::fn_OnPlayerDeath"));
+        EXPECT_FALSE(Talvan::StandInCalled("MenuInGame::fn_OpenGameOverPage"));
         Step(false);
     }
-    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_OnPlayerDeath"));
+    EXPECT_TRUE(Talvan::StandInCalled("MenuInGame::fn_OpenGameOverPage"));
 }
 
 TEST_F(TalvanDeathTest, WithoutABudgetTheFallEndsAtOnceWithAOneSecondFade)

@@ -232,12 +232,12 @@ TEST_F(TalvanFrameTest, AfterFifteenSecondsOfFallingThePlayerIsLostEveryFrame)
         AI_Act_SetAction(m_player, action);
         Talvan::RecordStandIns(true);
         RealFrame(14.875f);
-        EXPECT_EQ(Count("Global::fn_OnPlayerDeath"), 0u) << "short of 15 s";
+        EXPECT_EQ(Count("MenuInGame::fn_OpenGameOverPage"), 0u) << "short of 15 s";
         EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 1u);
         Talvan::RecordStandIns(true);
         RealFrame(kFrame);
         RealFrame(kFrame);
-        EXPECT_EQ(Count("Global::fn_OnPlayerDeath"), 2u);
+        EXPECT_EQ(Count("MenuInGame::fn_OpenGameOverPage"), 2u);
         EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 0u) << "the frame ends at the loss";
     }
 }

@@ -11,6 +11,7 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
+#include "tests/support/profile_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndARewardPickupGi
          true,
          50,
          0.0f,
-         {"fn_RestoreLife", "fn_StopTimeEffectsForHurt", "Global::fni_FindKey"},
+         {"fn_RestoreLife", "fn_StopTimeEffectsForHurt"},
          true,
          6.0f},
         {"no receiver, life low", kRewardMode, false, 50, 0.0f, {"fn_RestoreLife"}, false, -10.0f},
@@ -142,7 +143,7 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndARewardPickupGi
          true,
          100,
          0.0f,
-         {"fn_StopTimeEffectsForHurt", "Global::fni_FindKey"},
+         {"fn_StopTimeEffectsForHurt"},
          true,
          1.0f},
     };
@@ -239,7 +240,7 @@ TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)
         }
     }
     SetAt(m_instance, Talvan::mao_CollectedWeapons, 2, RefOf(m_player));
-    Talvan::RecordStandIns(true);
+    ClearProfileFlags();
     Talvan::fnb_RestoreFromRecord(m_ref, &out);
     EXPECT_EQ(out, 1);
     EXPECT_EQ(Get(m_instance, Talvan::mi_Life), 50);
@@ -250,8 +251,7 @@ TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)
     EXPECT_EQ(Get(m_instance, Talvan::mi_LifeUpgradeBits), 9);
     EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), kNoObject) << "no weapon template";
     EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(m_player)) << "slot 2's weapon";
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Global::fn_RecordProfileFlag2"})) << "slot 2's weapon found";
-    EXPECT_EQ(Talvan::StandInLog()[0].values[0], 56.0);
+    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, 0, 1u << 24})) << "slot 2's weapon found: flag 56";
 }
 
 } // namespace

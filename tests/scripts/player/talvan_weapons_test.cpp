@@ -20,6 +20,7 @@
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 #include "tests/support/channel_objects.h"
+#include "tests/support/profile_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -637,6 +638,7 @@ protected:
 
 TEST_F(TalvanWeaponSlotsTest, TakingAMainWeaponPutsTheOldOneAwayAndRecordsTheFind)
 {
+    ClearProfileFlags();
     OBJ_GameObject* first = Plain();
     OBJ_GameObject* second = Plain();
     SetAt(m_instance, Talvan::mao_CollectedWeapons, 7, RefOf(second));
@@ -644,13 +646,12 @@ TEST_F(TalvanWeaponSlotsTest, TakingAMainWeaponPutsTheOldOneAwayAndRecordsTheFin
     EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(first));
     EXPECT_EQ(GetAt(m_instance, Talvan::mao_WeaponColliders, 0), RefOf(first));
     EXPECT_EQ(GetAt(m_instance, Talvan::mao_TrailObjects, 0), RefOf(first));
-    EXPECT_FALSE(Talvan::StandInCalled("Global::fn_RecordProfileFlag2")) << "not a collected weapon";
+    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, 0, 0})) << "not a collected weapon";
     Set(m_instance, Talvan::mi_MainWeaponFxFlags, 0x103);
     Talvan::fn_SetMainWeapon(m_ref, RefOf(second));
     EXPECT_NE(first->secondFlags & 0x200000u, 0u) << "the old one is out of the update";
     EXPECT_EQ(Get(m_instance, Talvan::mi_MainWeaponFxFlags), 0x107) << "slot 7 glows";
-    ASSERT_TRUE(Talvan::StandInCalled("Global::fn_RecordProfileFlag2"));
-    EXPECT_EQ(Talvan::StandInLog().back().values[0], 61.0);
+    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, 0, 1u << 29})) << "slot 7's weapon found: flag 61";
     Talvan::fn_SetMainWeapon(m_ref, kNoObject);
     EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(second)) << "0 takes nothing";
 }

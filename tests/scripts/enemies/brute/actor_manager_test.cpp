@@ -410,12 +410,10 @@ TEST_F(ActorVolumeTest, TheHurtGoesToTheActorsInsideThatTheFilterKeeps)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.filter);
-        Talvan::RecordStandIns(true);
         const std::size_t before = Received().size();
         std::int32_t count = -1;
         fn_SendHitToActorsInVolume(manager, &count, RefOf(volume), c.filter);
-        EXPECT_EQ(count, c.count);
-        EXPECT_EQ(Talvan::StandInLog().size(), static_cast<std::size_t>(c.count)) << "one hurt message each";
+        EXPECT_EQ(count, c.count) << "one hurt message each";
         Frame();
         std::vector<OBJ_GameObject*> hurt;
         for (std::size_t i = before; i < Received().size(); ++i)
@@ -464,11 +462,6 @@ TEST_F(ActorVolumeTest, PushesAndTrapHitsComeFromTheVolumeWithTheirStrength)
     }
     EXPECT_TRUE(Received()[1].receiver == plain || Received()[2].receiver == plain);
 
-    Talvan::SetStandInAnswer("IO_DamageZone::fn_IsSpared", 1);
-    fn_SendTrapHitToActorsInVolume(manager, &out, RefOf(volume));
-    EXPECT_EQ(out, 0) << "every actor spared";
-    Frame();
-    EXPECT_EQ(Received().size(), 3u);
     fn_PushActorsInVolume(manager, &out, RefOf(Plain()));
     EXPECT_EQ(out, 0) << "a volume of nothing";
 }

@@ -1,4 +1,5 @@
 #include "tests/scripts/enemies/coordination/weapon_fixture.h"
+#include "tests/support/profile_flags.h"
 
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -222,12 +223,10 @@ TEST_F(WeaponTest, TheMainActorTakingTheWeaponRecordsItsCinematicId)
     for (std::int32_t id : {0, -1, 5})
     {
         SCOPED_TRACE(id);
-        Talvan::RecordStandIns(true);
+        ClearProfileFlags();
         Set(Of(weapon), mi_CinematicId, id);
         fn_MainHold_Set(RefOf(weapon), RefOf(Puppet()));
-        const bool recorded =
-            !Talvan::StandInLog().empty() && Talvan::StandInLog()[0].name == "Global::fn_RecordProfileFlag2";
-        EXPECT_EQ(recorded, id == 5);
+        EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, id == 5 ? 1u << 5 : 0u, 0}));
     }
 }
 

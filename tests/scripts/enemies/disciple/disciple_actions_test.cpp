@@ -185,9 +185,10 @@ TEST_F(DiscipleActionsTest, LeavingAnAttackReleasesTheTurnAndRestoresTheStance)
     EXPECT_EQ(Get(b, D::mi_Guard_Stance), 26);
     EXPECT_EQ(Calls("Disciple::fn_Attack_Release"), 1u);
     EXPECT_FLOAT_EQ(Get(b, D::f_Attack_Cooldown), 0.1f);
-    Answer("Disciple::fni_GetActorInfo", 1);
+    Set(b, D::mi_HP_Threshold, 40);
+    D::fn_HP_Set(disciple, 40);
     D::fn_Action_OnExit(disciple, 40, 1, 0);
-    EXPECT_FLOAT_EQ(Get(b, D::f_Attack_Cooldown), 0.4f);
+    EXPECT_FLOAT_EQ(Get(b, D::f_Attack_Cooldown), 0.4f) << "four times longer at the threshold";
     EXPECT_EQ(Calls("Disciple::fn_WeaponSlots_Stow"), 1u);
 }
 

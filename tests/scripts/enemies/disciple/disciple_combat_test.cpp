@@ -216,6 +216,9 @@ TEST_F(DiscipleCombatScene, AGuardBitKeepsTheOtherBitsOfTheWord)
 {
     AI_Instance* b = Block();
     Set(b, D::mi_GuardFlags, 0x40 | 0x4);
+    // A window still open, so that the frame the question skips (its turn comes every other frame, by
+    // the object) does not clear the word.
+    Set(b, D::f_GuardTimer, 10.0f);
     g_yes = {0x20000000 | 1};
     for (int i = 0; i < 2; ++i)
     {
@@ -226,7 +229,7 @@ TEST_F(DiscipleCombatScene, AGuardBitKeepsTheOtherBitsOfTheWord)
     EXPECT_EQ(flags & 0x1E0, 0x100) << "only the new guard bit of the four";
     EXPECT_NE(flags & 0x4, 0);
     EXPECT_NE(flags & static_cast<std::int32_t>(0x80000000u), 0);
-    EXPECT_NEAR(Get(b, D::f_GuardTimer), 3.0f, 1.0f / 60.0f) << "3.0 s, a frame counted at most";
+    EXPECT_NEAR(Get(b, D::f_GuardTimer), 3.0f - 1.0f / 60.0f, 1.01f / 60.0f) << "3.0 s, two frames counted at most";
 }
 
 TEST_F(DiscipleCombatScene, AnAttackTheCombatManagerAnnouncesGivesGuardBit0x80AndTheRoundedReply)

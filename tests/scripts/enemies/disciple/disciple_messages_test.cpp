@@ -69,7 +69,6 @@ TEST_F(DiscipleMessagesTest, EachTypeAndSubIdReachesItsHandler)
         double argument;
     };
     const Case cases[] = {
-        {1, 0, 0, false, "Disciple::fnm_Hurt", 0.0},
         {2, 213, 4, false, "Disciple::fni_WeaponSlots_Ready", 4.0},
         {2, 213, 4, true, nullptr, 0.0},
         {2, 213, 11, false, "Disciple::fni_WeaponSlots_Ready", 0.0},
@@ -104,6 +103,26 @@ TEST_F(DiscipleMessagesTest, EachTypeAndSubIdReachesItsHandler)
             EXPECT_TRUE(scripts::Talvan::StandInLog().empty());
         }
     }
+}
+
+TEST_F(DiscipleMessagesTest, AHurtOnTheQueueIsTakenOnlyByAnActiveDisciple)
+{
+    AI_Instance* b = Block();
+    Set(b, D::mi_HP_Max, 100);
+    Set(b, D::mi_HP_Threshold, 40);
+    D::fn_HP_Set(disciple, 100);
+    RunOnTrack2(D::af_Bhv_Combat);
+    Set(b, D::mi_State, 5);
+    AI_Message hurt = Of(1, 0, 0, 30.0f);
+    hurt.sender = kMainActor;
+    Deliver(hurt);
+    EXPECT_EQ(Get(b, D::mi_State), 5) << "not active: refused";
+    EXPECT_EQ(Get(b, D::mi_Hurt_Kind), 0);
+    Set(b, D::mi_ActorMode, 4);
+    Deliver(hurt);
+    EXPECT_EQ(Get(b, D::mi_State), 111) << "a reaction played";
+    EXPECT_EQ(Get(b, D::mi_Hurt_Direction), 3) << "the message was read";
+    EXPECT_EQ(Get(b, D::mi_HP), 100) << "the test's main actor is no opponent: no damage";
 }
 
 TEST_F(DiscipleMessagesTest, TwoMessagesOfOneFrameAreHandledNewestFirst)

@@ -31,20 +31,10 @@ protected:
     // One frame of the fight behaviour with the actor playing the action (ended or not).
     void Fight(std::int32_t state, std::int32_t action, bool ended)
     {
-        AI_Act_SetAction(hordeObject, action);
-        if (ended)
-        {
-            kit->EndAction();
-        }
-        else
-        {
-            kit->Play({{0, 0}}, 0);
-        }
-        Set(b, H::mi_State, state);
+        Playing(state, action, ended);
         scripts::Procedure frame(horde, H::kModel);
         H::bhv_Fight();
     }
-    std::int32_t Action() { return AI_Act_GetAction(hordeObject); }
     // The actor faces +x with its wanted look along the direction.
     void Facing(const MATH_Vector& look)
     {
@@ -127,16 +117,14 @@ TEST_F(HordeFightTest, TheChargeRunStartsAgainCloseToTheTargetAndGivesTheTurnBac
 
 TEST_F(HordeFightTest, ALandingFarBelowWhereTheJumpStartedKillsTheActor)
 {
-    Set(b, H::mv_Action_StartPos, MATH_Vector{4.0f, 0.5f, 9.0f});
-    Fight(203, 71, false);
-    const auto& log = scripts::Talvan::StandInLog();
-    const auto fall = std::find_if(log.begin(), log.end(), [](const auto& call) { return call.name == "Horde::fn_Fall_Die"; });
-    ASSERT_NE(fall, log.end());
-    EXPECT_EQ(fall->values.front(), 145.0);
-    scripts::Talvan::RecordStandIns(true);
     Set(b, H::mv_Action_StartPos, MATH_Vector{4.0f, 0.5f, 8.5f});
     Fight(203, 71, false);
-    EXPECT_FALSE(scripts::Talvan::StandInCalled("Horde::fn_Fall_Die")) << "8.5 below lives";
+    EXPECT_EQ(Action(), 71) << "8.5 below lives";
+    Set(b, H::mv_Action_StartPos, MATH_Vector{4.0f, 0.5f, 9.0f});
+    Fight(203, 71, false);
+    EXPECT_EQ(Action(), 145);
+    EXPECT_EQ(Get(b, H::mi_State), 1200) << "the fall to death switches the actor off";
+    EXPECT_TRUE(Runs(2, H::bhv_Down));
 }
 
 TEST_F(HordeFightTest, TheApproachTakesTheMainActorForAMissingObjectAndArrivesNearItsDestination)

@@ -5,6 +5,7 @@
 
 #include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
 
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -92,6 +93,21 @@ protected:
         Frame();
         b = Block();
     }
+    // The actor in the state, playing the action, ended or not.
+    void Playing(std::int32_t state, std::int32_t action, bool ended)
+    {
+        AI_Act_SetAction(hordeObject, action);
+        if (ended)
+        {
+            kit->EndAction();
+        }
+        else
+        {
+            kit->Play({{0, 0}}, 0);
+        }
+        Set(b, H::mi_State, state);
+    }
+    std::int32_t Action() { return AI_Act_GetAction(hordeObject); }
 
     AI_Instance* b = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/collision/dynspeedvector.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/kit/procedure.h"
 

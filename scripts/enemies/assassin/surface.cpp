@@ -1,0 +1,59 @@
+#include "scripts/enemies/assassin/surface.h"
+
+#include "engine/ai/aimessages.h"
+#include "scripts/enemies/assassin/assassin.h"
+#include "scripts/enemies/assassin/assassin_comm.h"
+#include "scripts/enemies/coordination/surface_rows.h"
+
+namespace scripts::assassin
+{
+namespace
+{
+using namespace scripts::coordination::surface_rows;
+
+// A request of a hostile id and fields.
+AI_Message HostileRequest(ObjRef actor, int k)
+{
+    AI_Message request{};
+    request.sender = Other(actor, k);
+    request.id = HostileInt(k);
+    request.i1 = HostileInt(k + 1);
+    return request;
+}
+
+constexpr SurfaceRow kRows[] = {
+    {"Assassin::fnm_ActorComm",
+     [](ObjRef a, int k)
+     {
+         AI_Message request = HostileRequest(a, k);
+         AI_Message answer{};
+         Assassin::fnm_ActorComm(a, &answer, &request);
+     }},
+    {"Assassin::fnm_ActorComm_Interact",
+     [](ObjRef a, int k)
+     {
+         AI_Message request = HostileRequest(a, k);
+         AI_Message answer{};
+         Assassin::fnm_ActorComm_Interact(a, &answer, &request);
+     }},
+    {"Assassin::fnm_ActorComm_State",
+     [](ObjRef a, int k)
+     {
+         AI_Message answer{};
+         Assassin::fnm_ActorComm_State(a, &answer, HostileRequest(a, k));
+     }},
+    {"Assassin::fnm_ActorComm_Queries",
+     [](ObjRef a, int k)
+     {
+         AI_Message answer{};
+         Assassin::fnm_ActorComm_Queries(a, &answer, HostileRequest(a, k));
+     }},
+};
+} // namespace
+
+Surface SurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::assassin
