@@ -35,8 +35,8 @@ void fn_bPointMovedAndFree(ObjRef, std::int32_t* out, const MATH_Vector& a, cons
     *out = Apart(a, b, 0.1f);
 }
 
-void fn_bSegmentsMoved(ObjRef, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2, const MATH_Vector& b,
-                       const MATH_Vector& b2)
+void fn_bSegmentsMoved(ObjRef, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2,
+                       const MATH_Vector& b, const MATH_Vector& b2)
 {
     *out = Apart(a, a2, 0.3f) || Apart(b, b2, 0.3f);
 }
@@ -49,6 +49,12 @@ void fn_EnterInsertMode(ObjRef camera)
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut)
 {
     Log("fn_ScreenFade", camera, {static_cast<double>(colour), fadeIn, hold, fadeOut});
+}
+
+void fn_CC_OnPlayerHit(ObjRef camera, ObjRef sender, std::int32_t sub, std::int32_t flag)
+{
+    Log("fn_CC_OnPlayerHit", camera,
+        {static_cast<double>(sender), static_cast<double>(sub), static_cast<double>(flag)});
 }
 
 int bhv_mode_follow()

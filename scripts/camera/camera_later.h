@@ -22,6 +22,8 @@ void fn_bSegmentsMoved(ObjRef camera, std::int32_t* out, const MATH_Vector& a, c
 
 void fn_EnterInsertMode(ObjRef camera);
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
+// The cut the camera makes when the player is hit: the sender, the hurt's sub-kind and its camera flag.
+void fn_CC_OnPlayerHit(ObjRef camera, ObjRef sender, std::int32_t sub, std::int32_t flag);
 
 // Registered behaviours.
 int bhv_mode_follow();

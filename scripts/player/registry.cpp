@@ -36,6 +36,7 @@ constexpr Row kRows[] = {
     {965, Talvan::kBeamWalkKey, Talvan::bhv_BeamWalk},
     {981, Talvan::kWaitForWallRunKey, Talvan::bhv_WaitForWallRun},
     {975, Talvan::kKnockBackFlightKey, Talvan::bhv_KnockBackFlight},
+    {979, Talvan::kHurtReactionKey, Talvan::bhv_HurtReaction},
     {1032, Talvan::kFightLeaveKey, Talvan::bhv_Fight_OnLeave},
     {kAnyPosition, Talvan::kMountBeamOrEdgeKey, Talvan::bhv_MountBeamOrEdge},
     {kAnyPosition, Talvan::kProbeSideLandingKey, Talvan::bhv_ProbeSideLanding},

@@ -11,7 +11,9 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_footplacement.h"
+#include "scripts/player/talvan_freedirection.h"
 #include "scripts/player/talvan_handplacement.h"
+#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_roomsearch.h"
@@ -60,6 +62,20 @@ float F(int k)
 std::int32_t I(int k)
 {
     return HostileInt(k);
+}
+
+// A hurt message as any sender may queue one: any id, word, floats, vectors and sender.
+AI_Message HostileHurt(ObjRef actor, int k)
+{
+    AI_Message m{};
+    m.id = I(k);
+    m.i1 = I(k + 1);
+    m.i2 = I(k + 2);
+    m.f1 = F(k + 3);
+    m.vec1 = HostileVector(k + 4);
+    m.vec2 = HostileVector(k + 7);
+    m.sender = R(actor, k + 10);
+    return m;
 }
 
 constexpr SurfaceRow kRows[] = {
@@ -661,6 +677,14 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Talvan::fn_SetClimbSubtype", [](ObjRef a, int k) { fn_SetClimbSubtype(a, I(k)); }},
     {"Talvan::fn_SetHangTypeFromFlags", [](ObjRef a, int k) { fn_SetHangTypeFromFlags(a, I(k)); }},
+    {"Talvan::fn_SetupHangType", [](ObjRef a, int k) { fn_SetupHangType(a, I(k)); }},
+    {"Talvan::fn_FindFreeDirection",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector free;
+         MATH_Vector direction = HostileVector(k + 3);
+         fn_FindFreeDirection(a, &free, HostileVector(k), &direction, HostileVector(k + 6), I(k + 9));
+     }},
     {"Talvan::fn_StartWallAction",
      [](ObjRef a, int k)
      {
@@ -1292,6 +1316,19 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { fn_StartDeath(a, I(k), I(k + 1), I(k + 2), I(k + 3), F(k + 4), I(k + 5)); }},
     {"Talvan::fn_SetHandPlacementMode", [](ObjRef a, int k) { fn_SetHandPlacementMode(a, I(k), F(k + 1)); }},
     {"Talvan::fn_UpdateHandPlacement", [](ObjRef a, int) { fn_UpdateHandPlacement(a); }},
+    {"Talvan::fnb_ProcessHurtMessages",
+     [](ObjRef a, int k)
+     {
+         std::int32_t handled;
+         fnb_ProcessHurtMessages(a, &handled, HostileHurt(a, k));
+     }},
+    {"Talvan::fnb_ProcessPlainHurt",
+     [](ObjRef a, int k)
+     {
+         std::int32_t handled;
+         fnb_ProcessPlainHurt(a, &handled, HostileHurt(a, k));
+     }},
+    {"Talvan::fn_FlushMessages", [](ObjRef a, int) { fn_FlushMessages(a); }},
 };
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_motionlater.h"
@@ -371,7 +372,7 @@ void StraightJump(const Beam& w)
         const MATH_Vector offset{0.0f, -0.5f, 1.4f};
         Set(w.instance, mv_HangOffset, offset);
         Set(w.instance, mv_LedgePoint, hang);
-        fn_SetupHangType(w.actor);
+        fn_SetupHangType(w.actor, Get(w.instance, mi_LedgeKind));
         action = (Get(w.instance, mi_LedgeKind) & (1 | 4)) ? 134 : 163;
         fn_SheatheMainWeaponBySide(w.actor, 1);
         MATH_Vector target = COL_Add(hang, COL_Mul(Get(w.instance, mv_LedgeNormal), -offset.y));

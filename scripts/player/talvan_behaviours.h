@@ -31,6 +31,7 @@ int bhv_Walling();
 int bhv_Death();
 // Thrown back by a blow: the flight, its landing and the way back on foot.
 int bhv_KnockBackFlight();
+int bhv_HurtReaction();
 // Free flight without gravity, left by buttons 12 and 14.
 int bhv_FreeFly();
 // Pushing and pulling the held movable object; working an object that advances step by step.

@@ -20,6 +20,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_catch.h"
+#include "scripts/player/talvan_freedirection.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
@@ -164,7 +165,8 @@ std::optional<Column> FindColumn(OBJ_GameObject* player, AI_Instance* instance, 
 
 void ChooseSide(ObjRef actor, Column& c)
 {
-    fn_vGetColumnSide(actor, &c.side, c.closest, c.side, c.axis, c.facing ? 1 : 0);
+    MATH_Vector direction = c.side;
+    fn_FindFreeDirection(actor, &c.side, c.closest, &direction, c.axis, c.facing ? 1 : 0);
     c.sight = COL_Mul(c.side, -1.0f);
 }
 

@@ -1,8 +1,14 @@
 // stand-in: see talvan_framelater.h.
 #include "scripts/player/talvan_framelater.h"
 
+#include "scripts/camera/camera.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/messages.h"
+#include "scripts/kit/objref.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_hurt.h"
 
 namespace scripts::Talvan
 {
@@ -38,9 +44,38 @@ void fn_FrameUpkeepB(ObjRef actor)
     LogStandIn("fn_FrameUpkeepB", actor, {});
 }
 
-void fn_FrameUpkeepC(ObjRef actor)
+void fn_ProcessCommonMessages(ObjRef actor)
 {
-    LogStandIn("fn_FrameUpkeepC", actor, {});
+    LogStandIn("fn_ProcessCommonMessages", actor, {});
+    OBJ_GameObject* player = ObjectOf(actor);
+    if (!player)
+    {
+        return;
+    }
+    constexpr std::int32_t kHurtId = 1;
+    constexpr std::int32_t kPlayerHurtRequest = 22;
+    static KeyCache<1> camera({{type::Object, Camera::kObjectKey}});
+    camera.Refresh();
+    ForEachMessage(player,
+                   [&](const AI_Message& message)
+                   {
+                       if (message.id != kHurtId)
+                       {
+                           return;
+                       }
+                       std::int32_t handled = 0;
+                       fnb_ProcessHurtMessages(actor, &handled, message);
+                       if (handled != 1)
+                       {
+                           return;
+                       }
+                       AI_Message request{};
+                       request.id = kPlayerHurtRequest;
+                       request.sender = actor;
+                       fn_IsFatalFall(actor, &request.i1);
+                       AI_Message answer{};
+                       Camera::fnm_ProcessRequest(camera[0], &answer, &request);
+                   });
 }
 
 void fn_FrameUpkeepD(ObjRef actor)
@@ -63,13 +98,30 @@ void fn_UpdateLifeTimers(ObjRef actor)
     LogStandIn("fn_UpdateLifeTimers", actor, {});
 }
 
-void fn_ApplyTrapHit(ObjRef actor, std::int32_t* out, const AI_Message& message)
+void fnb_ProcessTrapMessages(ObjRef actor, std::int32_t* handled, const AI_Message& message)
 {
-    LogStandIn("fn_ApplyTrapHit", actor,
-               {static_cast<double>(message.id), static_cast<double>(message.i1), message.vec1.x, message.vec1.y,
-                message.vec1.z, message.vec2.x, message.vec2.y, message.vec2.z, message.f1,
+    LogStandIn("fnb_ProcessTrapMessages", actor,
+               {static_cast<double>(message.id), static_cast<double>(message.i1), message.vec1.x,
+                message.vec1.y, message.vec1.z, message.vec2.x, message.vec2.y, message.vec2.z, message.f1,
                 static_cast<double>(message.sender)});
-    *out = 0;
+    *handled = static_cast<std::int32_t>(StandInAnswer("fnb_ProcessTrapMessages"));
+}
+
+void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message)
+{
+    LogStandIn("fn_ProcessAttackHurt", actor,
+               {static_cast<double>(message.i1), message.f1, static_cast<double>(message.sender)});
+}
+
+void fn_ReleaseGrabbedEnemy(ObjRef actor)
+{
+    LogStandIn("fn_ReleaseGrabbedEnemy", actor, {});
+}
+
+void fn_IsFatalFall(ObjRef actor, std::int32_t* out)
+{
+    LogStandIn("fn_IsFatalFall", actor, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsFatalFall"));
 }
 
 } // namespace scripts::Talvan

@@ -1,6 +1,7 @@
-// stand-in: the per-frame services of the player's later parts that its frame update and upkeep run are not
-// built yet. Each logs its arguments in the player stand-ins' log (talvan_calllog.h) and changes nothing,
-// but the first upkeep procedure, which reads the input as the whole one will, before track 2's behaviour.
+// stand-in: the per-frame services of the player's later parts that its frame update and upkeep run, and
+// those its hurt dispatch reaches, are not built yet. Each logs its arguments in the player stand-ins' log
+// (talvan_calllog.h) and changes nothing, but the first upkeep procedure, which reads the input as the whole
+// one will, before track 2's behaviour, and the message loop, which hands hurts on.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -17,12 +18,20 @@ void fn_UpdateWeaponZones(ObjRef actor);
 void fn_UpdateActionMessage(ObjRef actor);
 void fn_FrameUpkeepA(ObjRef actor);
 void fn_FrameUpkeepB(ObjRef actor);
-void fn_FrameUpkeepC(ObjRef actor);
 void fn_FrameUpkeepD(ObjRef actor);
 void fn_UpdateTimePowerGravity(ObjRef actor);
 void fn_UpdateTimePowerInput(ObjRef actor);
 void fn_UpdateLifeTimers(ObjRef actor);
-// Logs the message's id, integer, point, push direction and force.
-void fn_ApplyTrapHit(ObjRef actor, std::int32_t* out, const AI_Message& message);
+// The player's message loop, newest first up to the kit's cap: a hurt goes to the hurt dispatch, and one it
+// takes makes the camera hear request 22 (its integer whether the fall is fatal); the others are dropped.
+void fn_ProcessCommonMessages(ObjRef actor);
+// Log the message's id, word, point, push direction, force and sender; handled is the answer set for the
+// name (0 by default).
+void fnb_ProcessTrapMessages(ObjRef actor, std::int32_t* handled, const AI_Message& message);
+void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message);
+// Lets go of a held enemy or object (logs only).
+void fn_ReleaseGrabbedEnemy(ObjRef actor);
+// Out the answer set for the name (0 by default).
+void fn_IsFatalFall(ObjRef actor, std::int32_t* out);
 
 } // namespace scripts::Talvan

@@ -20,6 +20,7 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
@@ -448,7 +449,7 @@ void TakeOff(const Ground& g)
         Set(g.instance, mb_JumpHasTarget, 1);
         Set(g.instance, mb_HangTargetSet, 1);
         Set(g.instance, mv_TurnTarget, MATH_Vector{});
-        fn_SetupHangType(g.actor);
+        fn_SetupHangType(g.actor, Get(g.instance, mi_LedgeKind));
         const std::int32_t type = Get(g.instance, mi_LedgeKind);
         action = (type & (1 | 4)) ? 134 : 163;
         const MATH_Vector offset = Get(g.instance, mv_HangOffset);

@@ -1,5 +1,6 @@
 // The hands on the edge while hanging, and the hang type a hang point's flags give.
 #include "scripts/player/talvan_handplacement.h"
+#include "scripts/player/talvan_hangtype.h"
 
 #include "engine/ai/natives/aiik.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -246,8 +247,7 @@ void fn_SetHangTypeFromFlags(ObjRef actor, std::int32_t flags)
         Diag_Hook("Invalid hang type", {static_cast<float>(flags)});
         return;
     }
-    Set(frame.instance(), mi_LedgeKind, type);
-    fn_SetupHangType(actor);
+    fn_SetupHangType(actor, type);
 }
 
 } // namespace scripts::Talvan

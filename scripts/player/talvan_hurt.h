@@ -3,6 +3,7 @@
 // Actions are compared with bit 31 cleared; -2 is no reaction and 435 keeps the current action.
 #pragma once
 
+#include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
@@ -32,5 +33,13 @@ void fn_StartDeath(ObjRef actor, std::int32_t action, std::int32_t transition, s
 // alone; started 0 for 473 and when nothing starts.
 void fn_StartKnockBack(ObjRef actor, std::int32_t* started, float force, std::int32_t action, const MATH_Vector& push);
 void fn_StartPushBack(ObjRef actor, const MATH_Vector& direction, ObjRef preset);
+
+// A hurt message: nothing while input is gated, frozen, in state 1 or (traps aside) dead; otherwise the
+// reaction of the hurt word's kind. Handled 1 when a reaction started.
+void fnb_ProcessHurtMessages(ObjRef actor, std::int32_t* handled, const AI_Message& message);
+// The plain hit: the reaction facing the blow, a repeated hit hurting at most once a second; always 1.
+void fnb_ProcessPlainHurt(ObjRef actor, std::int32_t* handled, const AI_Message& message);
+// Drops the messages queued for the player, unread.
+void fn_FlushMessages(ObjRef actor);
 
 } // namespace scripts::Talvan

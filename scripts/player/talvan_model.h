@@ -666,6 +666,7 @@ inline constexpr KeyRow kKeys[] = {
     {0x330009F6, "drive object (track 2)"},
     {0x33000DBE, "wait for the wall run (track 2)"},
     {0x330008C2, "knock-back flight (track 2)"},
+    {0x33000C23, "hurt reaction (track 2)"},
     {0x3D000B16, "fight leave hook (event 11 of the fight)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));

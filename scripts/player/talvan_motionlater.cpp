@@ -1,5 +1,6 @@
 // stand-in: see talvan_motionlater.h.
 #include "scripts/player/talvan_motionlater.h"
+#include "scripts/player/talvan_linkvars.h"
 
 #include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aicolreports.h"
@@ -60,31 +61,6 @@ void EnterLandingStep(ObjRef actor, std::int32_t step)
     fn_SwitchBehaviour(actor, cache.Function(0));
 }
 
-// The hang action set: the low set for hang types 1, 4 and 32, the high set for 2, 8 and 16.
-struct HangSet
-{
-    std::int32_t actions[15];
-};
-constexpr HangSet kLowSet = {{136, 137, 138, 141, 142, 143, 144, 147, 148, 149, 150, 151, 154, 152, 153}};
-constexpr HangSet kHighSet = {{165, 166, 167, 170, 171, 172, 174, 179, 180, 181, 182, 183, 186, 184, 185}};
-using IntVar = decltype(VarOf<std::int32_t>(kVars, "mi_HangAction136"));
-constexpr IntVar kHangSetVariables[15] = {
-    VarOf<std::int32_t>(kVars, "mi_HangAction136"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction137"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction138"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction141"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction142"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction143"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction144"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction147"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction148"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction149"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction150"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction151"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction154"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction152"),
-    VarOf<std::int32_t>(kVars, "mi_HangAction153"),
-};
 } // namespace
 
 void fn_ClearLandingZoneOnFloor(ObjRef actor)
@@ -106,7 +82,8 @@ void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput
 {
     LogStandIn("fn_HandleAirContacts", actor, {static_cast<double>(airInput)});
     Procedure frame(actor, kModel);
-    *out = Get(frame.instance(), mb_TakeOffFlag) != 0 && AI_Col_HasReport(frame.object(), kGroundReport) ? 1 : 0;
+    *out =
+        Get(frame.instance(), mb_TakeOffFlag) != 0 && AI_Col_HasReport(frame.object(), kGroundReport) ? 1 : 0;
 }
 
 void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight)
@@ -137,49 +114,15 @@ void ReturnToMovement(ObjRef actor, std::int32_t transition, std::int32_t flags,
     fn_SwitchBehaviour(actor, GroundBehaviour());
 }
 
-
-
 void fn_UpdateWallingAttackBlend(ObjRef actor)
 {
     Log("fn_UpdateWallingAttackBlend", actor);
 }
 
-void fn_SetupHangType(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* instance = frame.instance();
-    const std::int32_t type = Get(instance, mi_LedgeKind);
-    const bool low = type == 1 || type == 4 || type == 32;
-    const HangSet& set = low ? kLowSet : kHighSet;
-    for (int i = 0; i < 15; ++i)
-    {
-        Set(instance, kHangSetVariables[i], set.actions[i]);
-    }
-    MATH_Vector offset{0.0f, 0.0f, 2.6f};
-    switch (type)
-    {
-    case 1:
-    case 32:
-        offset = {0.0f, -0.5f, 1.4f};
-        break;
-    case 4:
-        offset = {0.0f, -0.65f, 1.4f};
-        break;
-    case 8:
-        offset = {0.0f, -0.15f, 2.6f};
-        break;
-    case 16:
-        offset = {0.0f, -0.05f, 2.6f};
-        break;
-    default:
-        break;
-    }
-    Set(instance, mv_HangOffset, offset);
-}
-
 void fn_GetWallingVariantAction(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t noSet)
 {
-    LogStandIn("fn_GetWallingVariantAction", actor, {static_cast<double>(action), static_cast<double>(noSet)});
+    LogStandIn("fn_GetWallingVariantAction", actor,
+               {static_cast<double>(action), static_cast<double>(noSet)});
     Procedure frame(actor, kModel);
     if (action < 82 || action > 105)
     {
@@ -227,7 +170,8 @@ void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out)
 void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& direction,
                       float reach)
 {
-    LogStandIn("fn_FindHangPoint", actor, {start.x, start.y, start.z, direction.x, direction.y, direction.z, reach});
+    LogStandIn("fn_FindHangPoint", actor,
+               {start.x, start.y, start.z, direction.x, direction.y, direction.z, reach});
     Procedure frame(actor, kModel);
     *out = {kNullPoint, kNullPoint, kNullPoint};
     // The least search: the nearest hand edge within a sphere over the reach ahead.
@@ -255,41 +199,6 @@ void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& poi
 {
     LogStandIn("fn_IsSpaceFreeAbove", actor, {point.x, point.y, point.z, normal.x, normal.y, normal.z});
     *out = Answer("fn_IsSpaceFreeAbove");
-}
-
-void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
-                       const MATH_Vector& axis, std::int32_t facing)
-{
-    Procedure frame(actor, kModel);
-    const auto clear = [&](const MATH_Vector& side)
-    {
-        const MATH_Vector across = COL_Mul(COL_Cross(side, kUp), 0.35f);
-        for (const float along : {0.2f, 1.8f})
-        {
-            for (const float sign : {1.0f, -1.0f})
-            {
-                const MATH_Vector start = COL_Add(COL_Add(point, COL_Mul(across, sign)), COL_Mul(axis, along));
-                if (PlainRay(frame.object(), start, COL_Mul(side, 1.2f)))
-                {
-                    return false;
-                }
-            }
-        }
-        return true;
-    };
-    MATH_Vector side{};
-    AI_Vec_Normalize(&normal, &side);
-    *out = MATH_Vector{};
-    if (clear(side))
-    {
-        *out = side;
-        return;
-    }
-    const MATH_Vector other = COL_Mul(side, -1.0f);
-    if (!facing && clear(other))
-    {
-        *out = other;
-    }
 }
 
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action)
@@ -333,8 +242,7 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out)
     std::int32_t drawn = 0;
     fn_IsMainWeaponDrawnIdle(actor, &drawn);
     Procedure frame(actor, kModel);
-    *out = drawn ? Get(frame.instance(), kHangSetVariables[13])
-                 : Get(frame.instance(), mi_HangAction);
+    *out = drawn ? Get(frame.instance(), mi_HangAction152) : Get(frame.instance(), mi_HangAction);
 }
 
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out)
@@ -353,7 +261,6 @@ void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});
     *out = Answer("fn_TryStartPushPull");
 }
-
 
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
 {
@@ -378,7 +285,6 @@ void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode)
     LogStandIn("fn_DetectHotSpotAhead", actor, {static_cast<double>(mode)});
     *out = 0;
 }
-
 
 void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out)
 {

@@ -1,8 +1,7 @@
 // stand-in: the procedures of the player's later parts that its ground, air and hang behaviours call.
 // Each logs its arguments in the player stand-ins' log (talvan_calllog.h) and answers what a test set for
 // its name ("nothing started", 0, otherwise). Those on the main road keep the least state the road needs:
-// the landing test and the landing, the hang type's action set, the hang point record and the stick
-// direction.
+// the landing test and the landing, the hang point record and the stick direction.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -26,13 +25,6 @@ void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
 // played through the transition when one is given.
 void ReturnToMovement(ObjRef actor, std::int32_t transition = -2, std::int32_t flags = 0, std::int32_t blend = 0);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
-// The fifteen hang actions and the hand offset of the hang type (mi_LedgeKind).
-void fn_SetupHangType(ObjRef actor);
-// The side of a column with room for the player: four rays 1.2 long along the side normal, from the catch
-// point 0.35 to either side and 0.2 and 1.8 up the column's axis. All clear gives the unit normal; one
-// blocked gives the zero vector when facing, else the same test on the other side (its normal or zero).
-void fn_vGetColumnSide(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& normal,
-                       const MATH_Vector& axis, std::int32_t facing);
 // Out 1 when a target lies within 4 m around the player's sight.
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
 // Out 1 when there is room above the hang point for climbing up.

@@ -11,6 +11,7 @@ inline constexpr auto mf_DeathTime = VarOf<float>(kVars, "mf_DeathTime");
 inline constexpr auto mf_DeathDelay = VarOf<float>(kVars, "mf_DeathParam");
 inline constexpr auto mi_DeathLieAction = VarOf<std::int32_t>(kVars, "mi_DeathAction1");
 inline constexpr auto mi_DeathEndAction = VarOf<std::int32_t>(kVars, "mi_DeathAction2");
+inline constexpr auto mi_DeathCause = VarOf<std::int32_t>(kVars, "mi_DeathCause");
 inline constexpr auto mb_RewindTried = VarOf<std::int32_t>(kVars, "mb_Button4Used");
 inline constexpr auto mi_AshSlots = VarOf<std::int32_t>(kVars, "mi_Power");
 inline constexpr auto mb_SkipFlyExit = VarOf<std::int32_t>(kVars, "mb_SkipFlyExit");

@@ -19,6 +19,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_framelater.h"
+#include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 
@@ -115,7 +116,7 @@ void ReactToTrap(ObjRef actor, OBJ_GameObject* player, const AI_Model* trapModel
         message.f1 = kTrapForce;
         message.sender = actor;
         std::int32_t out = 0;
-        fn_ApplyTrapHit(actor, &out, message);
+        fnb_ProcessHurtMessages(actor, &out, message);
     }
     AI_Dyn_SetFlags(player, kTrapHitFlag, 0);
 }
@@ -160,7 +161,7 @@ int bhv_Upkeep()
     Set(instance, mi_Int5160, 0);
     if (Get(instance, mi_Int3124) == 0)
     {
-        fn_FrameUpkeepC(actor);
+        fn_ProcessCommonMessages(actor);
     }
     fn_FrameUpkeepD(actor);
     if (Get(instance, mi_Life) > 0)

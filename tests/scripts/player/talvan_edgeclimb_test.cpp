@@ -8,6 +8,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
@@ -45,8 +46,7 @@ protected:
         ASSERT_NE(m_climb, nullptr);
         m_kit = std::make_unique<TestActionKit>(m_player);
         RealFrame(4.0f);
-        Set(m_instance, Talvan::mi_LedgeKind, 1);
-        Talvan::fn_SetupHangType(m_ref);
+        Talvan::fn_SetupHangType(m_ref, 1);
         AI_Obj_SetPosition(m_player, {0.3f, 0.4f, 1.3f});
         Talvan::RecordStandIns(true);
     }

@@ -1,6 +1,7 @@
 // The player's frame update (track 3) and upkeep (track 0) run every frame in the probe room: the records
 // of last frame, the idle clock, the carrier, the fall timeout, the services' order, the pushes, the
-// still frames, the splash ground, the weapon glow's end and the trap reaction.
+// still frames, the splash ground, the weapon glow's end, the trap reaction and the hurt reaction that
+// follows.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
@@ -18,10 +19,11 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
@@ -117,8 +119,8 @@ protected:
     std::size_t Count(const char* name) const
     {
         const auto& log = Talvan::StandInLog();
-        return static_cast<std::size_t>(
-            std::count_if(log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; }));
+        return static_cast<std::size_t>(std::count_if(
+            log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; }));
     }
     MATH_Vector Speed() const
     {
@@ -299,15 +301,13 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
          0,
          0,
          100,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording",
-          "fn_FrameUpkeepB", "fn_FrameUpkeepC", "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity",
-          "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
+         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepB", "fn_ProcessCommonMessages",
+          "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity", "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
         {"the interface object's flag holds back B, 3124 C and no life the time powers",
          1,
          1,
          0,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording",
-          "fn_FrameUpkeepD"}},
+         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepD"}},
     };
     Install(0, m_upkeep);
     for (const Case& c : cases)
@@ -389,8 +389,10 @@ TEST_F(TalvanFrameTest, TheWeaponGlowEndsOnceItsTimerRunsOut)
 }
 
 // A trap object pushes along its X axis away from the player's side; a material-15 wall wins with its point
-// and normal; without either nothing is applied. The hit flag is set every frame.
-TEST_F(TalvanFrameTest, TouchingATrapSendsTheTrapHitWithTheWallFirst)
+// and normal; without either nothing is applied. The hit is the player's own plain hurt, a repeated one (10
+// of life), whose reaction faces against the push, or along it when it comes from behind. The hit flag is
+// set every frame.
+TEST_F(TalvanFrameTest, TouchingATrapHurtsThePlayerWithTheWallFirst)
 {
     OBJ_GameObject* trap = Actor(kTrap);
     AI_Obj_SetPosition(trap, {2.0f, 0.0f, 0.0f});
@@ -400,16 +402,17 @@ TEST_F(TalvanFrameTest, TouchingATrapSendsTheTrapHitWithTheWallFirst)
         bool object;
         bool wall;
         bool hit;
-        MATH_Vector point;
         MATH_Vector push;
     };
     const Case cases[] = {
-        {"the trap object", true, false, true, {1.0f, 0.0f, 0.5f}, {-1.0f, 0.0f, 0.0f}},
-        {"a trap wall", false, true, true, {0.0f, 1.0f, 0.5f}, {0.0f, -1.0f, 0.0f}},
-        {"both: the wall", true, true, true, {0.0f, 1.0f, 0.5f}, {0.0f, -1.0f, 0.0f}},
-        {"neither", false, false, false, {}, {}},
+        {"the trap object", true, false, true, {-1.0f, 0.0f, 0.0f}},
+        {"a trap wall", false, true, true, {0.0f, -1.0f, 0.0f}},
+        {"both: the wall", true, true, true, {0.0f, -1.0f, 0.0f}},
+        {"neither", false, false, false, {}},
     };
     Install(0, m_upkeep);
+    Set(m_instance, Talvan::mb_InputOn, 1);
+    setVar<std::int32_t>(m_player, "mi_HangAction144", 144); // the low hang set, as a hang type gives it
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -425,21 +428,87 @@ TEST_F(TalvanFrameTest, TouchingATrapSendsTheTrapHitWithTheWallFirst)
             r.normal = {0.0f, -1.0f, 0.0f};
         }
         AI_Dyn_SetFlags(m_player, 0, 0x800000);
-        Talvan::RecordStandIns(true);
+        Talvan::fn_SetState(m_ref, 3);
+        Set(m_instance, Talvan::mi_Life, 100);
+        Set(m_instance, Talvan::mi_SubState, 300);
+        AI_Time_StopTimer(21);
+        AI_Time_StopTimer(37);
+        const MATH_Vector sight = Sight();
+        Install(2, nullptr);
         RealFrame(kFrame);
-        const auto& log = Talvan::StandInLog();
-        const auto hit = std::find_if(log.begin(), log.end(),
-                                      [](const Talvan::StandInCall& call) { return call.name == "fn_ApplyTrapHit"; });
-        ASSERT_EQ(hit != log.end(), c.hit);
         EXPECT_NE(AI_Dyn_SetFlags(m_player, 0, 0) & 0x800000, 0);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.hit ? 90 : 100);
         if (!c.hit)
         {
+            EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 300);
             continue;
         }
-        const std::vector<double> expected = {1.0,         26855.0,     c.point.x, c.point.y, c.point.z,
-                                              c.push.x,    c.push.y,    c.push.z,  20.0,
-                                              static_cast<double>(m_ref)};
-        EXPECT_EQ(hit->values, expected);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), 19);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1900);
+        const bool behind = sight.x * c.push.x + sight.y * c.push.y + sight.z * c.push.z >= 0.0f;
+        EXPECT_EQ(GetAt(m_instance, Talvan::mai_BlendSlotActionA, 0) & 0xFFFF, behind ? 423 : 419);
+        const MATH_Vector facing = GetAt(m_instance, Talvan::mav_BlendToSight, 0);
+        const float along = behind ? 1.0f : -1.0f;
+        EXPECT_NEAR(facing.x, along * c.push.x, 1e-5f);
+        EXPECT_NEAR(facing.y, along * c.push.y, 1e-5f);
+    }
+}
+
+// The hurt reaction on track 2 holds while timer 38 runs and until its action ends (439 not), then goes on
+// foot on ground close below or falls without a floor report; 439 hands over with its own transitions.
+TEST_F(TalvanFrameTest, TheHurtReactionPlaysThroughThenGoesOnFootOrFalls)
+{
+    KeyCache<1> keys({{type::Function, Talvan::kHurtReactionKey}});
+    keys.Refresh();
+    AI_Function* reaction = keys.Function(0);
+    ASSERT_NE(reaction, nullptr);
+    AddFloor({-2.0f, -2.0f, -1.0f}, {2.0f, 2.0f, 0.0f});
+    struct Case
+    {
+        const char* what;
+        std::int32_t action;
+        bool held;
+        bool ended;
+        bool floor;
+        std::int32_t state;
+    };
+    const Case cases[] = {
+        {"held by timer 38", 419, true, true, true, 19},
+        {"the action still playing", 419, false, false, true, 19},
+        {"ended on the ground", 419, false, true, true, Talvan::state::Ground},
+        {"ended without a floor", 419, false, true, false, Talvan::state::Air},
+        {"439 at once", 439, false, false, true, Talvan::state::Ground},
+        {"439 without a floor", 439, false, false, false, Talvan::state::Air},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+        Talvan::fn_SetState(m_ref, 19);
+        Talvan::fn_SetPlayerState(m_ref, 1900);
+        Talvan::fn_SetAction(m_ref, c.action);
+        if (c.ended)
+        {
+            m_kit->EndAction();
+        }
+        else
+        {
+            m_kit->Play({{0, 0}}, 0, 0); // a looping item: it plays on
+            Set(m_instance, Talvan::mi_CurrentAction, c.action);
+        }
+        AI_Time_StopTimer(38);
+        if (c.held)
+        {
+            AI_Time_StartRealTimer(38, 1.0f);
+        }
+        m_room->world->reportCount = 0;
+        if (c.floor)
+        {
+            Report(0x40).point = {0.0f, 0.0f, 0.0f};
+        }
+        Install(2, reaction);
+        RealFrame(kFrame);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), c.state);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
@@ -65,8 +66,7 @@ protected:
         m_edges = AddEdges({Edge({-2.0f, 1.0f, 2.8f}, {2.0f, 1.0f, 2.8f}, {0.0f, -1.0f, 0.0f}, 0x2)});
         List(m_player);
         RealFrame(4.0f);
-        Set(m_instance, Talvan::mi_LedgeKind, 1);
-        Talvan::fn_SetupHangType(m_ref);
+        Talvan::fn_SetupHangType(m_ref, 1);
         AI_Obj_SetPosition(m_player, {0.3f, 0.4f, 1.3f});
         Talvan::RecordStandIns(true);
         Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);

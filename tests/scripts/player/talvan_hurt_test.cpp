@@ -16,6 +16,7 @@
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_animated.h"
+#include "tests/scripts/player/talvan_hurtfixture.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
@@ -26,44 +27,6 @@ using namespace scripts;
 
 namespace
 {
-// The hurt reaction and the landing behaviours come later: the test's own stand in for them.
-int Later()
-{
-    return 1000;
-}
-constexpr KeyRow kLaterKeys[] = {{Talvan::kHurtReactionKey, "hurt reaction (the test's)"},
-                                 {Talvan::kLandingKey, "landing (the test's)"}};
-constexpr ModelDescription kLater =
-    OneWordModel("HurtLaterBehaviours", kOwnKeyFirst + 0x200, kOwnVariablesFirst + 0x200, kLaterKeys);
-
-class TalvanHurtTest : public TalvanAnimatedTest
-{
-protected:
-    TalvanHurtTest()
-    {
-        m_otherModels = {&kLater};
-        m_testRows = {{kAnyPosition, Talvan::kHurtReactionKey, Later}, {kAnyPosition, Talvan::kLandingKey, Later}};
-    }
-    void SetUp() override
-    {
-        TalvanAnimatedTest::SetUp();
-        Actor(kLater, false);
-        Set(m_instance, Talvan::mi_Life, 100);
-        Set(m_instance, Talvan::mi_LifeMax, 100);
-        setVar<std::int32_t>(m_player, "mi_HangAction144", 144); // the low hang set, as a hang type gives it
-        Talvan::fn_SetState(m_ref, 3);
-        AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-        Talvan::RecordStandIns(true);
-    }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        TalvanAnimatedTest::TearDown();
-    }
-    std::int32_t State() const { return Get(m_instance, Talvan::mi_State); }
-    std::int32_t Step() const { return Get(m_instance, Talvan::mi_SubState); }
-};
-
 TEST_F(TalvanHurtTest, AHurtThatLeavesNoLifeDiesAndOneThatLeavesSomeReacts)
 {
     struct Case

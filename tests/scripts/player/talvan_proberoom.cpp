@@ -2,6 +2,7 @@
 
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/reports.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
 #include "scripts/camera/global.h"
@@ -24,6 +25,8 @@ void TalvanProbeTest::NewRoom()
     m_rayObject->secondFlags |= OBJ_SF_PAIR_LIST;
     OBJ_CreatePairList(m_rayObject);
     MapObject(kRayObjectKey, m_rayObject);
+    // A new room is a new world to the scripts: their key caches resolve the new ray object.
+    ++ENG_WorldGeneration;
 }
 
 void TalvanProbeTest::TearDown()
@@ -52,7 +55,8 @@ OBJ_GameObject* TalvanProbeTest::AddFloor(const MATH_Vector& min, const MATH_Vec
 OBJ_GameObject* TalvanProbeTest::AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges, float scale,
                                           std::uint32_t identity)
 {
-    return Listed(m_room->Add({MakeLineItemElement(edges)}, Placement({0, 0, 0}, 0.0f, scale), 50.0f, identity));
+    return Listed(
+        m_room->Add({MakeLineItemElement(edges)}, Placement({0, 0, 0}, 0.0f, scale), 50.0f, identity));
 }
 
 tvm_tools::LineEventDesc TalvanProbeTest::Edge(const MATH_Vector& a, const MATH_Vector& b,

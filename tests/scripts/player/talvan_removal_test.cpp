@@ -19,6 +19,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
+#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_climbvars.h"
@@ -178,8 +179,7 @@ TEST_F(TalvanRemovalTest, AGeneratedCarrierDestroyedWhileThePlayerHangsFromItsEd
     AI_Function* hang = Behaviour(Talvan::kHangKey);
     AI_Function* air = Behaviour(Talvan::kAirKey);
     ASSERT_NE(hang, nullptr);
-    Set(m_instance, Talvan::mi_LedgeKind, 1);
-    Talvan::fn_SetupHangType(m_ref);
+    Talvan::fn_SetupHangType(m_ref, 1);
     AI_Obj_SetPosition(m_player, {0.3f, 0.4f, 1.3f});
     Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
     ASSERT_EQ(m_instance->tracks[2].function, hang);
