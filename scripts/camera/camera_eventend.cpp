@@ -5,7 +5,7 @@
 #include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_later.h"
-#include "scripts/camera/camera_place_special.h"
+#include "scripts/camera/camera_place_cutshots.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_slowmotion.h"

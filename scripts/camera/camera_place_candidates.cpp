@@ -4,7 +4,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_place_special.h"
+#include "scripts/camera/camera_place_cutshots.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"
 #include "scripts/camera/camera_vars.h"

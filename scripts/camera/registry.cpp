@@ -9,7 +9,7 @@
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_freecam_mode.h"
 #include "scripts/camera/camera_sightescape.h"
-#include "scripts/camera/camera_specialcut.h"
+#include "scripts/camera/camera_cutmode.h"
 #include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/camera_model.h"

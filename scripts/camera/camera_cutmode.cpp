@@ -1,4 +1,4 @@
-#include "scripts/camera/camera_specialcut.h"
+#include "scripts/camera/camera_cutmode.h"
 
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"

@@ -1,4 +1,4 @@
-#include "scripts/camera/camera_place_special.h"
+#include "scripts/camera/camera_place_cutshots.h"
 
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"

@@ -2,7 +2,7 @@
 // and ends when the kind's hold time has passed: the delayed focus shot's 4.1 s with its time scale
 // rising from 0.2 to 0.5, a static cut that holds its placement, the look past the main actor, and the
 // hold-time table.
-#include "scripts/camera/camera_specialcut.h"
+#include "scripts/camera/camera_cutmode.h"
 
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"

@@ -2,7 +2,7 @@
 // prefers the spots beside its facing, a fight event's fan takes its shape from the parameter and the
 // event (two pairs of equal spots square to the middle, the height range given the other way round), and
 // every spot of a fan looks at one point.
-#include "scripts/camera/camera_place_special.h"
+#include "scripts/camera/camera_place_cutshots.h"
 
 #include "engine/ai/natives/aiobjplace.h"
 #include "platform/crtrand.h"
