@@ -4,6 +4,7 @@
 // Before timing, the update must have framed 12 foes (the cap) of the 30; the timing runs with the
 // diagnostic hook empty, as in the game.
 // Goal: the update at most 1.3x the plain loop.
+#include "bench/bench_check.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -25,8 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -37,15 +36,6 @@ namespace
 {
 constexpr int kActors = 60;
 constexpr std::int32_t kEngagedQuery = static_cast<std::int32_t>(0x80000001u);
-
-void Check(bool same, const char* what)
-{
-    if (!same)
-    {
-        std::fprintf(stderr, "the foe lists are not what they should be: %s\n", what);
-        std::abort();
-    }
-}
 
 // Every other actor answers the engaged query with 1.
 std::set<ObjRef> g_engaged;
@@ -135,7 +125,8 @@ void BM_FoeListsUpdate(benchmark::State& state)
     FramingScene scene;
     scene.Open();
     scene.Update();
-    Check(scene.Engaged() == Camera::kFramedFoes, "twelve of the thirty framed");
+    BENCH_Check(scene.Engaged() == Camera::kFramedFoes, "twelve of the thirty framed",
+                "the foe lists are not what they should be");
     for (auto _ : state)
     {
         scene.Update();
@@ -148,7 +139,8 @@ void BM_PlainActorCalls(benchmark::State& state)
 {
     FramingScene scene;
     scene.Open();
-    Check(scene.PlainLoop() == kActors / 2, "thirty engaged");
+    BENCH_Check(scene.PlainLoop() == kActors / 2, "thirty engaged",
+                "the foe lists are not what they should be");
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(scene.PlainLoop());

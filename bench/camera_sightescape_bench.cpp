@@ -5,6 +5,7 @@
 // and radius over the same parsed table), the floor of what the escape must do. Before timing, the escape
 // must have swept eight probes and moved the camera (the program stops otherwise). No target: the figure
 // is the escape's cost per frame, BM_SightEscape / BM_ProbeSweeps.
+#include "bench/bench_check.h"
 #include "engine/ai/natives/aicamera.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/objparts.h"
@@ -21,8 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace scripts;
 
@@ -34,15 +33,6 @@ constexpr int kBehind = 4;
 constexpr float kProbeRadius = 0.5f;
 constexpr float kRoom = 2.5f;
 
-void Check(bool same, const char* what)
-{
-    if (!same)
-    {
-        std::fprintf(stderr, "the sight escape is not what it should be: %s\n", what);
-        std::abort();
-    }
-}
-
 class EscapeScene : public FreeCameraScene
 {
 public:
@@ -53,7 +43,8 @@ public:
     {
         SetUp();
         Frames(8);
-        Check(Track2Runs(Camera::kModeFreeCamKey), "the free camera runs");
+        BENCH_Check(Track2Runs(Camera::kModeFreeCamKey), "the free camera runs",
+                    "the sight escape is not what it should be");
         Diag_SetObserver(nullptr, nullptr);
         start = Position();
         Arm();
@@ -128,12 +119,14 @@ void BM_SightEscape(benchmark::State& state)
     EscapeScene scene;
     scene.Open();
     scene.Escape();
-    Check(scene.SweptAll(), "eight probes swept and the camera moved");
+    BENCH_Check(scene.SweptAll(), "eight probes swept and the camera moved",
+                "the sight escape is not what it should be");
     for (auto _ : state)
     {
         scene.Escape();
     }
-    Check(scene.SweptAll(), "eight probes swept in the last frame");
+    BENCH_Check(scene.SweptAll(), "eight probes swept in the last frame",
+                "the sight escape is not what it should be");
     scene.Close();
 }
 
@@ -142,7 +135,8 @@ void BM_ProbeSweeps(benchmark::State& state)
     EscapeScene scene;
     scene.Open();
     scene.Escape();
-    Check(scene.ProbeSweeps() == kSwept, "the room's walls stop every probe");
+    BENCH_Check(scene.ProbeSweeps() == kSwept, "the room's walls stop every probe",
+                "the sight escape is not what it should be");
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(scene.ProbeSweeps());

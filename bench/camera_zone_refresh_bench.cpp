@@ -3,6 +3,7 @@
 // the accessors, the zone's activity checks, the related-zone test and the candidate list to those tests.
 // Before timing, the turn must have offered the camera the four active zones other than its own.
 // Goal: the turn at most 1.5x the plain loop.
+#include "bench/bench_check.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicolnear.h"
 #include "scripts/camera/cam_manager.h"
@@ -16,8 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 using namespace scripts;
@@ -28,15 +27,6 @@ constexpr std::uint32_t kZones = 200;
 constexpr std::uint32_t kInside = 5;
 constexpr std::uint32_t kFirstZoneKey = 0x5C001100;
 constexpr std::uint32_t kActorKey = 0x5C001010;
-
-void Check(bool same, const char* what)
-{
-    if (!same)
-    {
-        std::fprintf(stderr, "the zone refresh is not what it should be: %s\n", what);
-        std::abort();
-    }
-}
 
 class RefreshScene : public ScriptTest
 {
@@ -116,14 +106,16 @@ void BM_ZoneModeTurn(benchmark::State& state)
 {
     RefreshScene scene;
     scene.Open();
-    Check(GetAt(AI_InstanceOfObject(scene.manager), CAM_Manager::mai_ZoneCount, 0) == kZones, "registered zones");
+    BENCH_Check(GetAt(AI_InstanceOfObject(scene.manager), CAM_Manager::mai_ZoneCount, 0) == kZones,
+                "registered zones", "the zone refresh is not what it should be");
     scene.Turn();
     std::int32_t offered = 0;
     for (std::int32_t i = 0; i < 8; ++i)
     {
         offered += GetAt(AI_InstanceOfObject(scene.camera), Camera::mao_TargetZ_Zones, i) != kNoObject ? 1 : 0;
     }
-    Check(offered == kInside - 1, "the other active zones offered");
+    BENCH_Check(offered == kInside - 1, "the other active zones offered",
+                "the zone refresh is not what it should be");
     for (auto _ : state)
     {
         scene.Turn();
@@ -136,7 +128,8 @@ void BM_PlainCollisionTests(benchmark::State& state)
 {
     RefreshScene scene;
     scene.Open();
-    Check(scene.PlainLoop() == static_cast<std::int32_t>(kInside), "zones the actor is in");
+    BENCH_Check(scene.PlainLoop() == static_cast<std::int32_t>(kInside), "zones the actor is in",
+                "the zone refresh is not what it should be");
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(scene.PlainLoop());

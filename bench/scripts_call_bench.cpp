@@ -6,6 +6,7 @@
 // 1.2x the direct call) and a trivial registered function (one int increment through the kit's accessor;
 // the raw cost of the path, no goal). Each measurement is 1,000,000 calls; both sides end with the same
 // variable values (checked).
+#include "bench/bench_check.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
@@ -91,15 +92,6 @@ void DirectCall(const Side& side, int (*function)())
     }
 }
 
-void Check(bool same, const char* what)
-{
-    if (!same)
-    {
-        std::fprintf(stderr, "the two sides differ: %s\n", what);
-        std::abort();
-    }
-}
-
 // One measurement of each side from the same starting values; the timer's variables and the counter
 // must agree afterwards.
 template <class T>
@@ -142,7 +134,7 @@ void Measure(benchmark::State& state, OBJ_GameObject* CallScene::*which, int tra
         }
         (engine ? directEnd : engineEnd) = Get(side.instance, result);
         state.ResumeTiming();
-        Check(engineEnd == directEnd, "final variable value");
+        BENCH_Check(engineEnd == directEnd, "final variable value");
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
     scene.Close();

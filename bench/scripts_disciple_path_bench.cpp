@@ -4,6 +4,7 @@
 // the enemies' shared bodies on a plain path with the same grid reads and mark writes. Before timing, both
 // sides run from the same path and must leave the same points, count and index. Goal: the kit's side at
 // most 2x the plain side.
+#include "bench/bench_check.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -16,8 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,15 +28,6 @@ namespace
 constexpr std::int32_t kPoints = 30;
 constexpr float kSkipLimit = 0.785398f;
 constexpr MATH_Vector kWallOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
-
-void Check(bool same, const char* what)
-{
-    if (!same)
-    {
-        std::fprintf(stderr, "the two sides differ: %s\n", what);
-        std::abort();
-    }
-}
 
 // The Disciple's scene outside a test run: the combat manager's, with a 64 x 64 grid whose every fourth
 // column holds a wall with a gap, and one Disciple at the path's start.
@@ -175,13 +165,13 @@ void CheckSides(PathScene& scene, const std::vector<MATH_Vector>& start)
 {
     const Result kit = RunKit(scene, start);
     const Result plain = RunPlain(scene, start);
-    Check(kit.count == plain.count && kit.count > 2, "the count");
-    Check(kit.index == plain.index, "the index");
+    BENCH_Check(kit.count == plain.count && kit.count > 2, "the count");
+    BENCH_Check(kit.index == plain.index, "the index");
     for (std::int32_t i = 0; i < kit.count; ++i)
     {
         const MATH_Vector a = kit.path[static_cast<std::size_t>(i)];
         const MATH_Vector b = plain.path[static_cast<std::size_t>(i)];
-        Check(a.x == b.x && a.y == b.y && a.z == b.z, "a point");
+        BENCH_Check(a.x == b.x && a.y == b.y && a.z == b.z, "a point");
     }
 }
 

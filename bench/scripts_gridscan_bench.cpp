@@ -6,6 +6,7 @@
 //
 // Also reported: one frame of tracks 0, 2 and 4 of fourteen engaged Horde actors without a target (the
 // fight manager's fourteen slots), per actor, beside the frame of the same scene without them.
+#include "bench/bench_check.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -16,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -31,15 +31,6 @@ constexpr int kLines = 10000;
 constexpr std::int32_t kFlags[] = {0x30012, 0x30014, 0x30018};
 constexpr std::int32_t kMarkIsObstacle = 0x10000;
 constexpr std::int32_t kWallIsObstacle = 0x20000;
-
-void Check(bool same, const char* what)
-{
-    if (!same)
-    {
-        std::fprintf(stderr, "the two sides differ: %s\n", what);
-        std::abort();
-    }
-}
 
 struct Line
 {
@@ -193,7 +184,7 @@ void BM_GridScan(benchmark::State& state, bool kit)
         {
             const MATH_Vector a = Scan(scene.Manager(), flags, line);
             const MATH_Vector b = plain::Walk(flags, line);
-            Check(a.x == b.x && a.y == b.y, "the last cell of a line");
+            BENCH_Check(a.x == b.x && a.y == b.y, "the last cell of a line");
         }
     }
     for (auto _ : state)
@@ -251,7 +242,7 @@ public:
         for (OBJ_GameObject* actor : actors)
         {
             const AI_Instance* self = AI_InstanceOfObject(actor);
-            Check(!AI_Obj_WasDestroyed(actor) && Get(self, scripts::Horde::mi_Mode) == 4, "an engaged actor");
+            BENCH_Check(!AI_Obj_WasDestroyed(actor) && Get(self, scripts::Horde::mi_Mode) == 4, "an engaged actor");
         }
     }
     void Close()

@@ -5,6 +5,7 @@
 // variable blocks become plain arrays. Before timing, each pair is run from the same state and must leave
 // the same variables, make the same dispatch calls and give the same answers. Goal: the kit's side at most
 // 2x the plain side, for each function.
+#include "bench/bench_check.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aiflow.h"
@@ -45,15 +46,6 @@ namespace AM = scripts::Actor_Manager;
 namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
-
-void Check(bool same, const char* what)
-{
-    if (!same)
-    {
-        std::fprintf(stderr, "the two sides differ: %s\n", what);
-        std::abort();
-    }
-}
 
 // The dispatch answers both sides get: every fighter can attack and is of the test kind; the combo is
 // offered to the fighters left of x = 5, the other combo to all; the silent fighters answer no message;
@@ -668,9 +660,9 @@ void CheckFight(ManagersScene& scene, const FightScene& fight)
         plain_fight::Frame(b, fight.manager);
         g_log = nullptr;
     }
-    Check(FightBlockOf(self) == b, "the fight manager's variables after a frame");
-    Check(kitCalls == plainCalls, "the dispatch calls of a frame");
-    Check(kitCalls.size() > 2 * static_cast<std::size_t>(kSlots), "a frame that requests and attacks");
+    BENCH_Check(FightBlockOf(self) == b, "the fight manager's variables after a frame");
+    BENCH_Check(kitCalls == plainCalls, "the dispatch calls of a frame");
+    BENCH_Check(kitCalls.size() > 2 * static_cast<std::size_t>(kSlots), "a frame that requests and attacks");
     scene.NoDiagnostics("the fight's frame");
 }
 
@@ -954,9 +946,9 @@ void CheckQueries(ManagersScene& scene, const QueryScene& query)
         AM::fn_QueryAroundPosition(query.manager, &kit, 1, q.viewer, q.centre, q.excluded, q.direction,
                                    q.largestAngle, q.largestDistance, q.message, q.noCache, q.noDirection);
         QueryBlock b = start;
-        Check(plain_query::AroundPosition(b, 1, q) == kit, "the query's answer");
-        Check(kit != kNoObject, "a query that finds an actor");
-        Check(QueryBlockOf(self) == start && b == start, "the ray cache, warm");
+        BENCH_Check(plain_query::AroundPosition(b, 1, q) == kit, "the query's answer");
+        BENCH_Check(kit != kNoObject, "a query that finds an actor");
+        BENCH_Check(QueryBlockOf(self) == start && b == start, "the ray cache, warm");
     }
     scene.NoDiagnostics("the queries");
 }
