@@ -18,6 +18,7 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_walls.h"
 
 #include <cstddef>
 
@@ -112,7 +113,7 @@ std::int32_t DeathScreen()
         return 512;
     }
     std::int32_t kind = 0;
-    Talvan::fni_GetDeathKind(kMainActor, &kind);
+    Talvan::fn_IsFatalFall(kMainActor, &kind);
     switch (kind)
     {
     case 0:

@@ -21,6 +21,7 @@
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
 
 #include <iterator>
@@ -1329,6 +1330,80 @@ constexpr SurfaceRow kRows[] = {
          fnb_ProcessPlainHurt(a, &handled, HostileHurt(a, k));
      }},
     {"Talvan::fn_FlushMessages", [](ObjRef a, int) { fn_FlushMessages(a); }},
+    {"Talvan::fn_GotoWallingEntry",
+     [](ObjRef a, int k)
+     {
+         std::int32_t started;
+         fn_GotoWallingEntry(a, &started, HostileVector(k));
+     }},
+    {"Talvan::fn_FindHangPoint",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector point;
+         MATH_Vector direction = HostileVector(k + 3);
+         fn_FindHangPoint(a, &point, HostileVector(k), &direction, F(k + 6));
+     }},
+    {"Talvan::fn_GetWallingVariantAction",
+     [](ObjRef a, int k)
+     {
+         std::int32_t action;
+         fn_GetWallingVariantAction(a, &action, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_GetWallingBaseAction",
+     [](ObjRef a, int k)
+     {
+         std::int32_t action;
+         fn_GetWallingBaseAction(a, &action, I(k));
+     }},
+    {"Talvan::fn_IsWallingActionVariant",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsWallingActionVariant(a, &out, I(k));
+     }},
+    {"Talvan::fn_StartWallingKnockBack", [](ObjRef a, int k) { fn_StartWallingKnockBack(a, F(k)); }},
+    {"Talvan::fn_HandleAirContacts",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_HandleAirContacts(a, &out, I(k));
+     }},
+    {"Talvan::fn_SlipOffObject",
+     [](ObjRef a, int k)
+     {
+         std::int32_t done;
+         fn_SlipOffObject(a, &done, I(k));
+     }},
+    {"Talvan::fn_HandleWallMaterialContact",
+     [](ObjRef a, int)
+     {
+         std::int32_t handled;
+         fn_HandleWallMaterialContact(a, &handled);
+     }},
+    {"Talvan::fn_AnnounceLandingZone",
+     [](ObjRef a, int k) { fn_AnnounceLandingZone(a, HostileVector(k), R(a, k + 3)); }},
+    {"Talvan::fn_AnnounceLandingZoneHere", [](ObjRef a, int) { fn_AnnounceLandingZoneHere(a); }},
+    {"Talvan::fn_ClearLandingZone", [](ObjRef a, int) { fn_ClearLandingZone(a); }},
+    {"Talvan::fn_ClearLandingZoneOnFloor", [](ObjRef a, int) { fn_ClearLandingZoneOnFloor(a); }},
+    {"Talvan::fn_GetFallActionClass",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetFallActionClass(a, &out);
+     }},
+    {"Talvan::fn_IsFatalFall",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsFatalFall(a, &out);
+     }},
+    {"Talvan::fn_SetDeathCauseFromActor", [](ObjRef a, int k) { fn_SetDeathCauseFromActor(a, R(a, k)); }},
+    {"Talvan::fn_fGetFallHeight",
+     [](ObjRef a, int)
+     {
+         float out;
+         fn_fGetFallHeight(a, &out);
+     }},
 };
 } // namespace
 

@@ -297,8 +297,8 @@ void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t pa
 void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
-// Stand-ins of later parts of the player (see talvan_calllog.h): the rewind recorder, the landing-zone
-// announcement, Ash, the weapons of the stats and the time powers.
+// Stand-ins of later parts of the player (see talvan_calllog.h): the rewind recorder, Ash, the weapons of
+// the stats and the time powers.
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_RefillPower(ObjRef actor);
@@ -307,7 +307,6 @@ void fn_StopTimeEffectsForHurt(ObjRef actor);
 void fn_StopTimeEffectsForEvent(ObjRef actor);
 // The Ash maximum of the upgrade level.
 void fn_UpdatePowerMax(ObjRef actor);
-void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef owner);
 
 // The linked figure: its tables, a requested action (row 0 to 4) held for seconds (-1 until it ends), an
 // idle (row 0 to 8) and the idles that follow every 1 to 5 s; a row outside them plays nothing.
@@ -380,7 +379,6 @@ void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t subState, std::int32
 void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float rate, float delay);
 
 // Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
-void fn_fGetFallHeight(ObjRef actor, float* out);
 // Out 1 when no object lies within 0.4 of the point 0.7 along the direction from the point.
 void fn_IsSpaceFreeAhead(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
 // A target of the model around the sight within the angle and range; none when there is none.

@@ -30,6 +30,7 @@
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
 
 #include <algorithm>

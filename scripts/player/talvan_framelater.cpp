@@ -9,6 +9,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hurt.h"
+#include "scripts/player/talvan_walls.h"
 
 namespace scripts::Talvan
 {
@@ -116,12 +117,6 @@ void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message)
 void fn_ReleaseGrabbedEnemy(ObjRef actor)
 {
     LogStandIn("fn_ReleaseGrabbedEnemy", actor, {});
-}
-
-void fn_IsFatalFall(ObjRef actor, std::int32_t* out)
-{
-    LogStandIn("fn_IsFatalFall", actor, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsFatalFall"));
 }
 
 } // namespace scripts::Talvan

@@ -31,7 +31,5 @@ void fnb_ProcessTrapMessages(ObjRef actor, std::int32_t* handled, const AI_Messa
 void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message);
 // Lets go of a held enemy or object (logs only).
 void fn_ReleaseGrabbedEnemy(ObjRef actor);
-// Out the answer set for the name (0 by default).
-void fn_IsFatalFall(ObjRef actor, std::int32_t* out);
 
 } // namespace scripts::Talvan

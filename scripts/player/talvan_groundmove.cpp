@@ -35,6 +35,7 @@
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
 
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 
 namespace scripts::Talvan
 {

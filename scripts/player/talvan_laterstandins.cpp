@@ -1,6 +1,5 @@
-// stand-in: the height fallen, the room test, the target search, the column's release, side jump
-// and height snap and the jump off a support belong to later parts of the player. The height fallen is the
-// take-off height less the current one, as those parts have it; the release falls with its action, the snap
+// stand-in: the room test, the target search, the column's release, side jump and height snap and the
+// jump off a support belong to later parts of the player. The release falls with its action, the snap
 // rounds the height on the held object and the jump off plays its action in the given behaviour; the tests
 // answer what a test set (room beside the beam, no target, no side jump); the others
 // log their arguments (see talvan_calllog.h).
@@ -19,14 +18,6 @@
 
 namespace scripts::Talvan
 {
-
-void fn_fGetFallHeight(ObjRef actor, float* out)
-{
-    Procedure frame(actor, kModel);
-    MATH_Vector position{};
-    AI_Obj_GetPosition(frame.object(), &position);
-    *out = Get(frame.instance(), mf_WallingEntryZ) - position.z;
-}
 
 void fn_IsSpaceFreeAhead(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction)
 {

@@ -23,6 +23,7 @@
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
 
 #include <cmath>
@@ -63,29 +64,6 @@ void EnterLandingStep(ObjRef actor, std::int32_t step)
 
 } // namespace
 
-void fn_ClearLandingZoneOnFloor(ObjRef actor)
-{
-    Log("fn_ClearLandingZoneOnFloor", actor);
-}
-
-void fn_ClearLandingZone(ObjRef actor)
-{
-    Log("fn_ClearLandingZone", actor);
-}
-
-void fn_AnnounceLandingZoneHere(ObjRef actor)
-{
-    Log("fn_AnnounceLandingZoneHere", actor);
-}
-
-void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput)
-{
-    LogStandIn("fn_HandleAirContacts", actor, {static_cast<double>(airInput)});
-    Procedure frame(actor, kModel);
-    *out =
-        Get(frame.instance(), mb_TakeOffFlag) != 0 && AI_Col_HasReport(frame.object(), kGroundReport) ? 1 : 0;
-}
-
 void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight)
 {
     LogStandIn("fn_Land", actor, {static_cast<double>(flag), fallHeight});
@@ -119,30 +97,6 @@ void fn_UpdateWallingAttackBlend(ObjRef actor)
     Log("fn_UpdateWallingAttackBlend", actor);
 }
 
-void fn_GetWallingVariantAction(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t noSet)
-{
-    LogStandIn("fn_GetWallingVariantAction", actor,
-               {static_cast<double>(action), static_cast<double>(noSet)});
-    Procedure frame(actor, kModel);
-    if (action < 82 || action > 105)
-    {
-        *out = kNoAction;
-        return;
-    }
-    const std::int32_t variant = Get(frame.instance(), mi_MoveVariant);
-    *out = action - (variant == 1 || variant == 2 ? variant : 0);
-    if (!noSet)
-    {
-        fn_SetAction(actor, *out);
-    }
-}
-
-void fn_HandleWallMaterialContact(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_HandleWallMaterialContact", actor);
-    *out = Answer("fn_HandleWallMaterialContact");
-}
-
 void fn_CatchStrand(ObjRef actor, std::int32_t* out)
 {
     Log("fn_CatchStrand", actor);
@@ -165,28 +119,6 @@ void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out)
 {
     Log("fn_StartWallingSideAttack", actor);
     *out = Answer("fn_StartWallingSideAttack");
-}
-
-void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& direction,
-                      float reach)
-{
-    LogStandIn("fn_FindHangPoint", actor,
-               {start.x, start.y, start.z, direction.x, direction.y, direction.z, reach});
-    Procedure frame(actor, kModel);
-    *out = {kNullPoint, kNullPoint, kNullPoint};
-    // The least search: the nearest hand edge within a sphere over the reach ahead.
-    const MATH_Vector centre = COL_Add(start, COL_Mul(direction, reach * 0.5f));
-    if (!frame.object() || !AI_Col_QuerySphere(frame.object(), kProbeSlot, centre, reach * 0.5f))
-    {
-        return;
-    }
-    const std::int32_t hit = AI_Col_FindNearestQueryHit(kProbeSlot, centre, kEdgeHit, kEdgeFlags);
-    if (hit < 0)
-    {
-        return;
-    }
-    AI_Col_GetQueryHitClosestTo(kProbeSlot, hit, centre, out);
-    fn_SetHangTypeFromFlags(actor, AI_Col_GetQueryHitInfo(kProbeSlot, hit));
 }
 
 void fn_bTargetNear(ObjRef actor, std::int32_t* out)
@@ -260,12 +192,6 @@ void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
 {
     LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});
     *out = Answer("fn_TryStartPushPull");
-}
-
-void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
-{
-    LogStandIn("fn_GotoWallingEntry", actor, {direction.x, direction.y, direction.z});
-    *out = Answer("fn_GotoWallingEntry");
 }
 
 void fn_EnterLandingStep1803(ObjRef actor)

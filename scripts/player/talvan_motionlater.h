@@ -13,12 +13,6 @@
 namespace scripts::Talvan
 {
 
-// The landing zones the fight manager keeps for the player in the air.
-void fn_ClearLandingZoneOnFloor(ObjRef actor);
-void fn_ClearLandingZone(ObjRef actor);
-void fn_AnnounceLandingZoneHere(ObjRef actor);
-// Out 1 when the player touches ground after the apex of its jump.
-void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput);
 // Back on foot: the ground behaviour with the wait action of the stance.
 void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
 // The landing's least state without its log entry: on the ground in the movement behaviour, its wait action
@@ -41,21 +35,12 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
-void fn_GotoWallingEntry(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
-// The wall-run action of a number from 82 to 105 lowered by the move variant (set unless noSet); -2
-// outside that range.
-void fn_GetWallingVariantAction(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t noSet);
-// The wall-run helpers: out 1 when one took the player over (an actor's wall, a rope from the wall, the end
-// of the run up, the side attack and its readiness).
-void fn_HandleWallMaterialContact(ObjRef actor, std::int32_t* out);
+// The wall-run helpers: out 1 when one took the player over (a rope from the wall, the end of the run up,
+// the side attack and its readiness).
 void fn_CatchStrand(ObjRef actor, std::int32_t* out);
 void fn_StartWallingAttack(ObjRef actor, std::int32_t* out);
 void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out);
 void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out);
-// The ledge ahead within the reach from the start along the direction, with the hang action set of its
-// edge; the null point when there is none.
-void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& direction,
-                      float reach);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
 // The landing's knock-down (1803) and second variant (1804) entries: state 18 and the step, track 2 to the

@@ -30,12 +30,6 @@ void fnb_IsWraith(ObjRef player, std::int32_t* out)
     *out = static_cast<std::int32_t>(StandInAnswer("fnb_IsWraith"));
 }
 
-void fni_GetDeathKind(ObjRef player, std::int32_t* out)
-{
-    LogStandIn("fni_GetDeathKind", player, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetDeathKind"));
-}
-
 void fn_ForgetObject(ObjRef player, ObjRef object)
 {
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});

@@ -16,8 +16,6 @@ namespace scripts::Talvan
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative);
 // Whether the player object is the wraith form; the stand-in's answer (0 unless a test sets it).
 void fnb_IsWraith(ObjRef player, std::int32_t* out);
-// How the player died (0 to 6); the stand-in's answer (0 unless a test sets it).
-void fni_GetDeathKind(ObjRef player, std::int32_t* out);
 // The player drops every reference it keeps to the object (the stand-in: the held object, the second weapon,
 // let go, and the four target references).
 void fn_ForgetObject(ObjRef player, ObjRef object);

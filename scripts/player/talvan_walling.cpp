@@ -26,6 +26,7 @@
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
 
 #include <cmath>
@@ -226,7 +227,8 @@ bool ActorWall(const Wall& w)
 MATH_Vector FindLedge(const Wall& w, const MATH_Vector& direction, float reach)
 {
     MATH_Vector ledge{};
-    fn_FindHangPoint(w.actor, &ledge, COL_Add(w.position, kUp), direction, reach);
+    MATH_Vector along = direction;
+    fn_FindHangPoint(w.actor, &ledge, COL_Add(w.position, kUp), &along, reach);
     return ledge;
 }
 

@@ -727,13 +727,16 @@ TEST_F(GlobalTest, ADeathShowsItsEventScreenAndTheGameOverPage)
         {"registered", 0, 5, 1, {}},
     };
     Start();
+    // The player as the main actor, whose death cause chooses the screen.
+    OBJ_GameObject* player = Actor(Talvan::kModel, false);
+    AI_Glob_SetObject(player, 0);
     const std::int32_t blood = AI_Game_IsBloodOn();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Talvan::RecordStandIns(true);
         AI_Game_SetBloodOn(c.blood);
-        Talvan::SetStandInAnswer("fni_GetDeathKind", c.kind);
+        setVar<std::int32_t>(player, "mi_DeathCause", c.kind);
         Set(self, Global::mi_Registered, c.registered);
         Global::fn_OnPlayerDeath(Me());
         std::vector<double> screens;

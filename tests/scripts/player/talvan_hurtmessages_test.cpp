@@ -284,7 +284,7 @@ TEST_F(TalvanHurtMessagesTest, AQueuedHurtIsTakenByTheUpkeepAndTheCameraHearsOfI
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1900);
     ASSERT_EQ(Camera::RequestLog().size(), 1u);
     EXPECT_EQ(Camera::RequestLog()[0].id, 22);
-    EXPECT_EQ(Camera::RequestLog()[0].i1, 0);
+    EXPECT_EQ(Camera::RequestLog()[0].i1, 2) << "the plain hurt's death cause";
 
     Camera::RecordRequests(true);
     AI_Time_StartRealTimer(kInputGateTimer, 5.0f);

@@ -128,7 +128,8 @@ TEST_F(TalvanWallActionTest, OnlyALowWallActionReservesTheLandingZoneAndOnlyOnTo
         Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mi_MainWeaponHandPos, 3); // being sheathed by a layer pose
         Talvan::fn_StartWallAction(m_ref, c.height, 0x1000, {0, 0, 2}, c.onTop, {0, 1, 0}, {0, -1, 0}, 5, 6);
-        EXPECT_EQ(Talvan::StandInCalled("fn_AnnounceLandingZone"), c.reserves);
+        // The announcement first asks whether the landing zone is already there.
+        EXPECT_EQ(Talvan::StandInCalled("Enemies_FightManager::fni_FreeZone_Find"), c.reserves);
         // The pose is ended; without a sheath socket the weapon stays in the hand.
         EXPECT_EQ(Get(m_instance, Talvan::mi_MainWeaponHandPos), c.onTop != 0 ? 2 : 3);
         EXPECT_EQ(Get(m_instance, Talvan::mi_LedgeKind), 16);

@@ -1,0 +1,97 @@
+// Where the player will land, told to the fighters as two free zones of the fight manager (10 the spot
+// itself, 11 a smaller one that keeps them off longer the higher the fall), and the zones taken back.
+#include "engine/ai/natives/aicolreports.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/freezones.h"
+#include "scripts/kit/description.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scripts::Talvan
+{
+namespace
+{
+constexpr std::int32_t kLandingZone = 10;
+constexpr std::int32_t kLandingHoldZone = 11;
+constexpr std::int32_t kZoneType = 1;
+constexpr std::int32_t kFloorReports = 64;
+constexpr std::int32_t kKeepsZoneMaterial = 32;
+
+ObjRef Manager()
+{
+    static KeyCache<1> cache({{type::Object, Enemies_FightManager::kObjectKey}});
+    cache.Refresh();
+    return cache[0];
+}
+
+bool ZoneRegistered(ObjRef manager, std::int32_t zone)
+{
+    std::int32_t index = -1;
+    Enemies_FightManager::fni_FreeZone_Find(manager, &index, zone);
+    return index != -1;
+}
+} // namespace
+
+void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef other)
+{
+    Procedure frame(actor, kModel);
+    const ObjRef manager = Manager();
+    if (ZoneRegistered(manager, kLandingZone))
+    {
+        return;
+    }
+    MATH_Vector ground{};
+    fn_vFindGroundBelow(actor, &ground, point, 1);
+    if (IsNullPoint(ground))
+    {
+        return;
+    }
+    const float height = std::fabs(point.z - ground.z);
+    const float delay = (height + 0.5f) * 0.2f;
+    const ObjRef self = RefOf(frame.object());
+    Enemies_FightManager::fn_FreeZone_Insert(manager, self, other, kZoneType, kLandingZone, ground, 1.875f, {}, 0,
+                                             delay, 2.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(manager, self, kNoObject, kZoneType, kLandingHoldZone, ground,
+                                             1.25125f, {}, 0, delay, std::max(height - 1.5f, 0.0f) * 0.2f);
+}
+
+void fn_AnnounceLandingZoneHere(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    MATH_Vector position{};
+    AI_Obj_GetPosition(frame.object(), &position);
+    fn_AnnounceLandingZone(actor, position, Get(frame.instance(), mo_Target));
+}
+
+void fn_ClearLandingZone(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    const ObjRef manager = Manager();
+    if (ZoneRegistered(manager, kLandingZone))
+    {
+        Enemies_FightManager::fn_FreeZone_Clear(manager, kLandingZone);
+    }
+}
+
+void fn_ClearLandingZoneOnFloor(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    OBJ_GameObject* player = frame.object();
+    if (AI_Col_HasReport(player, kFloorReports) &&
+        AI_Col_FindReportByMaterial(player, kFloorReports, kKeepsZoneMaterial) == -1)
+    {
+        fn_ClearLandingZone(actor);
+    }
+}
+
+} // namespace scripts::Talvan

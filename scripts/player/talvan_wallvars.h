@@ -1,0 +1,19 @@
+// The variables of the player's walling entry, walling actions and air contacts.
+#pragma once
+
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_model.h"
+
+namespace scripts::Talvan
+{
+
+inline constexpr auto mi_WallingKind = VarOf<std::int32_t>(kVars, "mi_WallingKind");
+inline constexpr auto mv_WallingKnockDir = VarOf<MATH_Vector>(kVars, "mv_WallingKnockDir");
+inline constexpr auto mv_WallingPoint = VarOf<MATH_Vector>(kVars, "mv_WallingPoint");
+inline constexpr auto mf_WallingStartZ = VarOf<float>(kVars, "mf_WallingStartZ");
+inline constexpr auto mi_WallingAttackKind = VarOf<std::int32_t>(kVars, "mi_WallingAttackKind");
+inline constexpr auto mf_WallingAttackTime = VarOf<float>(kVars, "mf_WallingAttackTime");
+inline constexpr auto mi_HangAction144 = VarOf<std::int32_t>(kVars, "mi_HangAction144");
+inline constexpr auto mb_NoAirPushOff = VarOf<std::int32_t>(kVars, "mb_NoAirPushOff");
+
+} // namespace scripts::Talvan

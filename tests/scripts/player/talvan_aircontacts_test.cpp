@@ -1,0 +1,370 @@
+// The player's air contacts, the landing zones it tells the fighters, the falling action's class, the
+// death cause and the walling actions' variants.
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colset.h"
+#include "engine/collision/reports.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/freezones.h"
+#include "scripts/kit/dispatch.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_restvars.h"
+#include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_wallvars.h"
+#include "scripts/player/talvan_walls.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/fighter_models.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace scripts;
+
+namespace
+{
+AI_Message g_reply{};
+std::vector<std::int32_t> g_asked;
+
+void Answer(ObjRef, AI_Message* answer, AI_Message* request)
+{
+    g_asked.push_back(request->id);
+    *answer = g_reply;
+}
+constexpr DispatchRow<Combat_Manager::CommFn> kAnswerRows[] = {{fighter_models::kTestFighter.key, Answer}};
+
+class TalvanAirContactsTest : public TalvanProbeTest
+{
+protected:
+    TalvanAirContactsTest()
+    {
+        m_otherModels = {&fighter_models::kTestFighter};
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
+    }
+    void SetUp() override
+    {
+        TalvanProbeTest::SetUp();
+        AI_Dyn_SetMass(m_player, 1.0f);
+        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+        g_asked.clear();
+        Talvan::RecordStandIns(true);
+        RealFrame(1.0f);
+    }
+    void TearDown() override
+    {
+        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+        Talvan::RecordStandIns(false);
+        TalvanProbeTest::TearDown();
+    }
+    void Report(std::uint32_t flags, OBJ_GameObject* other, COL_SurfaceMaterial* material,
+                const MATH_Vector& point = {})
+    {
+        WOR_World* world = m_room->world;
+        COL_Report& r = world->reports[world->reportCount++];
+        r = {};
+        r.object = m_player;
+        r.other = other;
+        r.point = point;
+        r.normal = flags == COL_RF_GROUND ? MATH_Vector{0.0f, 0.0f, 1.0f} : MATH_Vector{0.0f, -1.0f, 0.0f};
+        r.flags = flags;
+        r.material = material;
+    }
+    std::vector<std::vector<double>> ZonesInserted() const
+    {
+        std::vector<std::vector<double>> zones;
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == "Enemies_FightManager::fn_FreeZone_Insert")
+            {
+                zones.push_back(call.values);
+            }
+        }
+        return zones;
+    }
+    float Now() const
+    {
+        float now = 0.0f;
+        Talvan::fn_GetRealTime(m_ref, &now);
+        return now;
+    }
+
+    TestRows<DispatchTable<Combat_Manager::CommFn>> m_rows{Combat_Manager::CommunicationTable(), kAnswerRows};
+};
+
+// Zone 10 keeps fighters off the landing spot, zone 11 a little longer the higher the fall; values 9 to 13
+// of a zone's row are the direction's z, the value, the delay and the second value.
+TEST_F(TalvanAirContactsTest, TheLandingZonesLieOnTheGroundBelowWithDelaysByTheHeight)
+{
+    struct Case
+    {
+        const char* what;
+        float height;
+        float holdValue;
+    };
+    const Case cases[] = {
+        {"a fall of 4", 4.0f, (4.0f - 1.5f) * 0.2f},
+        {"a fall under 1.5 holds for nothing", 1.0f, 0.0f},
+    };
+    AddFloor({-5.0f, -5.0f, -1.0f}, {5.0f, 5.0f, 0.0f});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+        Talvan::RecordStandIns(true);
+        Talvan::fn_AnnounceLandingZone(m_ref, {1.0f, 2.0f, c.height}, kMainActor);
+        const auto zones = ZonesInserted();
+        ASSERT_EQ(zones.size(), 2u);
+        const double delay = (c.height + 0.5f) * 0.2f;
+        EXPECT_EQ(zones[0][1], kMainActor) << "zone 10 names the other object";
+        EXPECT_EQ(zones[0][3], 10);
+        EXPECT_FLOAT_EQ(zones[0][4], 1.0f);
+        EXPECT_FLOAT_EQ(zones[0][6], 0.0f) << "on the ground";
+        EXPECT_FLOAT_EQ(zones[0][7], 1.875f);
+        EXPECT_FLOAT_EQ(zones[0][12], delay);
+        EXPECT_FLOAT_EQ(zones[0][13], 2.0f);
+        EXPECT_EQ(zones[1][1], kNoObject);
+        EXPECT_EQ(zones[1][3], 11);
+        EXPECT_FLOAT_EQ(zones[1][7], 1.25125f);
+        EXPECT_FLOAT_EQ(zones[1][12], delay);
+        EXPECT_NEAR(zones[1][13], c.holdValue, 1e-6);
+    }
+}
+
+TEST_F(TalvanAirContactsTest, ASecondAnnouncementChangesNothingUntilTheZoneIsCleared)
+{
+    AddFloor({-5.0f, -5.0f, -1.0f}, {5.0f, 5.0f, 0.0f});
+    Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 3.0f}, kNoObject);
+    Talvan::RecordStandIns(true);
+    Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 6.0f}, kNoObject);
+    EXPECT_TRUE(ZonesInserted().empty()) << "zone 11 is not refreshed either";
+    Talvan::fn_ClearLandingZone(m_ref);
+    EXPECT_TRUE(Talvan::StandInCalled("Enemies_FightManager::fn_FreeZone_Clear"));
+    Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 6.0f}, kNoObject);
+    EXPECT_EQ(ZonesInserted().size(), 2u);
+}
+
+TEST_F(TalvanAirContactsTest, NoGroundBelowAnnouncesNothing)
+{
+    Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 3.0f}, kNoObject);
+    EXPECT_TRUE(ZonesInserted().empty());
+}
+
+// The zone goes on a floor report, unless a floor of material 32 keeps it.
+TEST_F(TalvanAirContactsTest, AFloorReportClearsTheLandingZoneUnlessItsMaterialKeepsIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool floor;
+        std::uint32_t material;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"no floor", false, 0, false},
+        {"a floor", true, 0, true},
+        {"a floor of material 32", true, 32, false},
+    };
+    AddFloor({-5.0f, -5.0f, -1.0f}, {5.0f, 5.0f, 0.0f});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 3.0f}, kNoObject);
+        m_room->world->reportCount = 0;
+        COL_SurfaceMaterial material{c.material, {}, 0, 0, 0};
+        if (c.floor)
+        {
+            Report(COL_RF_GROUND, nullptr, &material);
+        }
+        Talvan::RecordStandIns(true);
+        Talvan::fn_ClearLandingZoneOnFloor(m_ref);
+        EXPECT_EQ(Talvan::StandInCalled("Enemies_FightManager::fn_FreeZone_Clear"), c.cleared);
+        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+    }
+}
+
+TEST_F(TalvanAirContactsTest, NothingIsHandledWithinHalfASecondOfTheLastContact)
+{
+    struct Case
+    {
+        const char* what;
+        float since;
+        std::int32_t noPushOff;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"0.4 s after a contact", 0.4f, 0, 0},
+        {"0.6 s after, nothing touched", 0.6f, 0, 1},
+        {"0.6 s after, the push-off switched off", 0.6f, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(m_instance, Talvan::mf_AirContactTime, Now() - c.since);
+        Set(m_instance, Talvan::mb_NoAirPushOff, c.noPushOff);
+        Set(m_instance, Talvan::mi_HangAction144, 150);
+        std::int32_t out = -1;
+        Talvan::fn_HandleAirContacts(m_ref, &out, 1);
+        EXPECT_EQ(out, c.result);
+    }
+}
+
+// An object that throws its riders (extended bit 8) pushes the player off, away from the contact point,
+// with a speed of 3 to 5 that falls no faster than 1.
+TEST_F(TalvanAirContactsTest, AnObjectThatThrowsItsRidersPushesThePlayerOffIntoTheFall)
+{
+    OBJ_GameObject* rider = AddFloor({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 0.0f});
+    std::int32_t done = -1;
+    Report(COL_RF_GROUND, rider, nullptr, {0.0f, -0.5f, 0.0f});
+    Talvan::fn_SlipOffObject(m_ref, &done, 0);
+    EXPECT_EQ(done, 0) << "an ordinary floor";
+    AI_Obj_ChangeExtendedBits(rider, 8, 0);
+    Talvan::fn_SetSpeed(m_ref, {0.0f, 0.0f, -9.0f});
+    Talvan::fn_SlipOffObject(m_ref, &done, 0);
+    EXPECT_EQ(done, 1);
+    MATH_Vector speed{};
+    AI_Dyn_GetSpeed(m_player, &speed);
+    EXPECT_FLOAT_EQ(speed.z, -1.0f);
+    EXPECT_GT(speed.y, 0.0f) << "away from the contact";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1042) << "falling";
+}
+
+// The actor whose wall the player touched answers interaction 0x100007: 2 drops him, 1 knocks him back, any
+// other answer (or none) only sets a zone mask bit (the test player has no zone set to show it).
+TEST_F(TalvanAirContactsTest, AnActorsWallAnswerDecidesBetweenAFallAKnockBackAndTheZoneBit)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t id;
+        std::int32_t parameter;
+        bool fell;
+        bool hurt;
+    };
+    const Case cases[] = {
+        {"answer 0", 1, 0, false, false}, {"answer 1", 1, 1, false, true}, {"answer 2", 1, 2, true, false},
+        {"answer 7", 1, 7, false, false}, {"another id", 3, 2, false, false},
+    };
+    OBJ_GameObject* actor = Actor(fighter_models::kTestFighter, false);
+    COL_SurfaceMaterial wall{0x20, {}, 0, 0, 0};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_room->world->reportCount = 0;
+        Report(COL_RF_WALL, actor, &wall);
+        Set(m_instance, Talvan::mi_SubState, 0);
+        g_asked.clear();
+        g_reply = {};
+        g_reply.id = c.id;
+        g_reply.i1 = c.parameter;
+        g_reply.f1 = 5.0f;
+        Talvan::RecordStandIns(true);
+        std::int32_t handled = -1;
+        Talvan::fn_HandleWallMaterialContact(m_ref, &handled);
+        EXPECT_EQ(handled, 1);
+        EXPECT_EQ(g_asked, std::vector<std::int32_t>{0x100007});
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState) == 1042, c.fell);
+        EXPECT_EQ(Talvan::StandInCalled("FX_Manager::fn_Hit"), c.hurt);
+    }
+    m_room->world->reportCount = 0;
+    std::int32_t handled = -1;
+    Talvan::fn_HandleWallMaterialContact(m_ref, &handled);
+    EXPECT_EQ(handled, 0) << "no actor's wall";
+}
+
+TEST_F(TalvanAirContactsTest, TheFallClassComesFromTheNextItemFirstThenTheAction)
+{
+    TestActionKit kit(m_player);
+    struct Case
+    {
+        std::int32_t action;
+        std::uint16_t nextBits;
+        std::int32_t fallClass;
+    };
+    const Case cases[] = {
+        {44, 0, 2},   {430, 0, 2},    {436, 0, 2},  {422, 0, 4}, {426, 0, 4}, {429, 0, 4}, {438, 0, 4},
+        {457, 0, 3},  {458, 0, 3},    {459, 0, 3},  {45, 0, 0},  {-2, 0, 0},  {44, 0x1000, 1},
+        {7, 0x1000, 1}, {44, 0x0800, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        kit.Play({{0, 0}, {0, c.nextBits}}, 0);
+        Set(m_instance, Talvan::mi_CurrentAction, c.action);
+        std::int32_t out = -1;
+        Talvan::fn_GetFallActionClass(m_ref, &out);
+        EXPECT_EQ(out, c.fallClass);
+    }
+}
+
+TEST_F(TalvanAirContactsTest, TheDeathCauseNamesTheSecondActorAndHeavyActorsWhichWin)
+{
+    OBJ_GameObject* second = Actor(fighter_models::kTestFighter, false);
+    OBJ_GameObject* other = Actor(fighter_models::kTestFighter, false);
+    AI_Glob_SetObject(second, 1);
+    Set(m_instance, Talvan::mi_DeathCause, 2);
+    Talvan::fn_SetDeathCauseFromActor(m_ref, RefOf(other));
+    std::int32_t cause = -1;
+    Talvan::fn_IsFatalFall(m_ref, &cause);
+    EXPECT_EQ(cause, 0);
+    Talvan::fn_SetDeathCauseFromActor(m_ref, RefOf(second));
+    Talvan::fn_IsFatalFall(m_ref, &cause);
+    EXPECT_EQ(cause, 5);
+    Talvan::fn_SetDeathCauseFromActor(m_ref, kNoObject);
+    Talvan::fn_IsFatalFall(m_ref, &cause);
+    EXPECT_EQ(cause, 0);
+    AI_Glob_SetObject(nullptr, 1);
+}
+
+TEST_F(TalvanAirContactsTest, WallingActionsComeInThreeVariantsBelowTheirBase)
+{
+    TestActionKit kit(m_player);
+    struct Case
+    {
+        const char* what;
+        std::int32_t kind;
+        std::int32_t base;
+        std::int32_t variant;
+    };
+    const Case cases[] = {
+        {"kind 0", 0, 87, 87}, {"kind 1", 1, 87, 86}, {"kind 2", 2, 87, 85}, {"the lowest base", 2, 82, 80},
+        {"the highest base", 1, 105, 104}, {"below the range", 0, 81, -2}, {"above the range", 2, 106, -2},
+        {"a kind from data outside the three", 5, 90, 90},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(m_instance, Talvan::mi_WallingKind, c.kind);
+        Talvan::fn_SetAction(m_ref, 1);
+        std::int32_t out = 0;
+        Talvan::fn_GetWallingVariantAction(m_ref, &out, c.base, 1);
+        EXPECT_EQ(out, c.variant);
+        EXPECT_EQ(AI_Act_GetAction(m_player), 1) << "not played";
+        Talvan::fn_GetWallingVariantAction(m_ref, &out, c.base, 0);
+        EXPECT_EQ(AI_Act_GetAction(m_player), c.variant == -2 ? 1 : c.variant);
+        if (c.variant != -2 && c.variant >= 82)
+        {
+            Talvan::fn_GetWallingBaseAction(m_ref, &out, c.variant);
+            EXPECT_EQ(out, c.base) << "and back";
+        }
+    }
+    std::int32_t answer = 0;
+    Talvan::fn_GetWallingBaseAction(m_ref, &answer, 106);
+    EXPECT_EQ(answer, -2);
+    Set(m_instance, Talvan::mi_CurrentAction, 97);
+    for (const auto& [base, variant] : {std::pair{99, 1}, {96, 0}, {97, 1}, {100, 0}, {INT32_MIN, 0}})
+    {
+        Talvan::fn_IsWallingActionVariant(m_ref, &answer, base);
+        EXPECT_EQ(answer, variant) << base;
+    }
+}
+
+} // namespace
