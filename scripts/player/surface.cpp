@@ -1404,6 +1404,15 @@ constexpr SurfaceRow kRows[] = {
          float out;
          fn_fGetFallHeight(a, &out);
      }},
+    {"Talvan::fn_CanVaultTarget",
+     [](ObjRef a, int k)
+     {
+         std::int32_t ok;
+         fn_CanVaultTarget(a, &ok, I(k));
+     }},
+    {"Talvan::fn_EnterEnemyVaultStep", [](ObjRef a, int k) { fn_EnterEnemyVaultStep(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_EnterLandingStep1803", [](ObjRef a, int) { fn_EnterLandingStep1803(a); }},
+    {"Talvan::fn_EnterLandingStep1804", [](ObjRef a, int) { fn_EnterLandingStep1804(a); }},
 };
 } // namespace
 

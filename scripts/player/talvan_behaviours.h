@@ -45,6 +45,27 @@ int bhv_WaitForWallRun();
 int bhv_Upkeep();
 // Every frame after track 2: the records of this frame, the fall timeout, the per-frame services and pushes.
 int bhv_FrameUpdate();
+// The hooks of events 10 and 11: what the walling, the hang, the beam walk, the fight, the object hang, the
+// push and pull and the time power's start set up as they start and take back as they end.
+int bhv_Walling_OnEnter();
+int bhv_Walling_OnLeave();
+int bhv_Hang_OnEnter();
+int bhv_Hang_OnLeave();
+int bhv_State15_OnLeave();
+int bhv_SheatheSecondWeapon();
+int bhv_Fight_OnEnter();
+int bhv_ObjectHang_OnEnter();
+int bhv_ObjectHang_OnLeave();
+int bhv_PushPull_OnLeave();
+int bhv_TimePowerStart_OnLeave();
+// The registration at start-up, the script and cinematic holds, the rewind's start, and the upkeeps of the
+// body (feet, hands, the power particles) and of its zones.
+int bhv_Register();
+int bhv_ScriptHold();
+int bhv_CinematicHold();
+int bhv_RewindStart();
+int bhv_BodyUpkeep();
+int bhv_ZoneUpkeep();
 
 } // namespace scripts::Talvan
 

@@ -26,6 +26,7 @@
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 
 namespace scripts::Talvan
 {
@@ -291,7 +292,7 @@ int bhv_Death()
             fn_bTryRewind(actor, &rewound);
         }
     }
-    fni_GetFallKind(actor, &d.kind);
+    fn_GetFallActionClass(actor, &d.kind);
     bool done = false;
     switch (step)
     {

@@ -668,6 +668,23 @@ inline constexpr KeyRow kKeys[] = {
     {0x330008C2, "knock-back flight (track 2)"},
     {0x33000C23, "hurt reaction (track 2)"},
     {0x3D000B16, "fight leave hook (event 11 of the fight)"},
+    {0x3D00003C, "walling leave hook (event 11 of the walling)"},
+    {0x3D00003D, "walling enter hook (event 10 of the walling)"},
+    {0x3D000821, "time power start leave hook (event 11)"},
+    {0x3D000824, "hang enter hook (event 10 of the hang)"},
+    {0x3D000825, "hang leave hook (event 11 of the hang)"},
+    {0x3D000A7E, "second weapon sheathe hook (event 10 of the beam walk)"},
+    {0x3D000A7F, "beam walk leave hook (event 11)"},
+    {0x3D000B0F, "push-pull leave hook (event 11)"},
+    {0x3D000B15, "fight enter hook (event 10 of the fight)"},
+    {0x3D000B33, "object hang enter hook (event 10)"},
+    {0x3D000B34, "object hang leave hook (event 11)"},
+    {0x0A000420, "registration (start-up)"},
+    {0x330001BB, "body upkeep (a track of its own)"},
+    {0x33000FE7, "script hold (track 2)"},
+    {0x33001127, "zone upkeep (a track of its own)"},
+    {0x1E000140, "cinematic hold (track 2)"},
+    {0x3D000B08, "rewind start (track 2)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 

@@ -53,15 +53,6 @@ AI_Function* GroundBehaviour()
     return cache.Function(0);
 }
 
-void EnterLandingStep(ObjRef actor, std::int32_t step)
-{
-    static KeyCache<1> cache({{type::Function, kLandingKey}});
-    cache.Refresh();
-    fn_SetState(actor, state::Landing);
-    fn_SetPlayerState(actor, step);
-    fn_SwitchBehaviour(actor, cache.Function(0));
-}
-
 } // namespace
 
 void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight)
@@ -192,18 +183,6 @@ void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
 {
     LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});
     *out = Answer("fn_TryStartPushPull");
-}
-
-void fn_EnterLandingStep1803(ObjRef actor)
-{
-    LogStandIn("fn_EnterLandingStep1803", actor, {});
-    EnterLandingStep(actor, 1803);
-}
-
-void fn_EnterLandingStep1804(ObjRef actor)
-{
-    LogStandIn("fn_EnterLandingStep1804", actor, {});
-    EnterLandingStep(actor, 1804);
 }
 
 void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode)

@@ -43,10 +43,6 @@ void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out);
 void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
-// The landing's knock-down (1803) and second variant (1804) entries: state 18 and the step, track 2 to the
-// landing behaviour.
-void fn_EnterLandingStep1803(ObjRef actor);
-void fn_EnterLandingStep1804(ObjRef actor);
 // Out 1 when a hot spot along the sight started a transition: none.
 void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode);
 

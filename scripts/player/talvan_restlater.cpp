@@ -13,28 +13,6 @@
 namespace scripts::Talvan
 {
 
-void fni_GetFallKind(ObjRef actor, std::int32_t* out)
-{
-    Procedure frame(actor, kModel);
-    const std::int32_t action = Get(frame.instance(), mi_CurrentAction);
-    if (AI_Act_TestNextItemBits(frame.object(), 4096))
-    {
-        *out = 1;
-    }
-    else if (action == 44 || action == 430 || action == 436)
-    {
-        *out = 2;
-    }
-    else if (action == 422 || action == 426 || action == 429 || action == 438)
-    {
-        *out = 4;
-    }
-    else
-    {
-        *out = action >= 457 && action <= 459 ? 3 : 0;
-    }
-}
-
 void fn_CancelTimePowers(ObjRef actor)
 {
     LogStandIn("fn_CancelTimePowers", actor, {});
@@ -57,6 +35,26 @@ void fn_LeavePushPull(ObjRef actor)
     Procedure frame(actor, kModel);
     Set(frame.instance(), mi_PushCase, -1);
     fn_TransitionToMovementOnSight(actor, 0, -2, 0, 0);
+}
+
+void fn_EndTimePower(ObjRef actor, std::int32_t immediate)
+{
+    LogStandIn("fn_EndTimePower", actor, {static_cast<double>(immediate)});
+}
+
+void fn_EndRewind(ObjRef actor)
+{
+    LogStandIn("fn_EndRewind", actor, {});
+}
+
+void fn_ReleasePushPull(ObjRef actor)
+{
+    LogStandIn("fn_ReleasePushPull", actor, {});
+}
+
+void fn_EndPushPull(ObjRef actor)
+{
+    LogStandIn("fn_EndPushPull", actor, {});
 }
 
 } // namespace scripts::Talvan

@@ -1,6 +1,6 @@
-// stand-in: the time powers' end, the rewind's start and the death value's report belong to the player's
-// later parts. The fall kind follows its rule; the others log their arguments (see talvan_calllog.h), the
-// rewind answers what a test set (0 otherwise) and the push-pull's leave clears the push case before it
+// stand-in: the time powers' end, the rewind's start and end, the push and pull's release and end and the
+// death value's report belong to the player's later parts. Each logs its arguments (see talvan_calllog.h),
+// the rewind answers what a test set (0 otherwise) and the push-pull's leave clears the push case before it
 // goes back to movement along the sight.
 #pragma once
 
@@ -11,14 +11,17 @@
 namespace scripts::Talvan
 {
 
-// 1 while the next action item has bit 4096, 2 during actions 44, 430 and 436, 4 during 422, 426, 429 and
-// 438, 3 during 457 to 459, else 0: 1 and 2 are falls, 3 and 4 collapses.
-void fni_GetFallKind(ObjRef actor, std::int32_t* out);
 void fn_CancelTimePowers(ObjRef actor);
 // Out 1 when the rewind started (Ash spent, the rewind behaviour on track 2).
 void fn_bTryRewind(ObjRef actor, std::int32_t* out);
 void fn_ReportDeathValue(ObjRef actor, std::int32_t value);
 // Push case -1, the held object let go, movement along the sight.
 void fn_LeavePushPull(ObjRef actor);
+// The time power ended (at once with immediate), the rewind's end while the recorder finishes, the push
+// and pull object let go and the push and pull left.
+void fn_EndTimePower(ObjRef actor, std::int32_t immediate);
+void fn_EndRewind(ObjRef actor);
+void fn_ReleasePushPull(ObjRef actor);
+void fn_EndPushPull(ObjRef actor);
 
 } // namespace scripts::Talvan

@@ -49,4 +49,11 @@ void fn_SetDeathCauseFromActor(ObjRef actor, ObjRef killer);
 // The height fallen since the wall or ground was left.
 void fn_fGetFallHeight(ObjRef actor, float* out);
 
+// Ok 1 when the target agrees to be vaulted and is within 3 (with bruteOnly, only a brute); the vault's
+// leaving step with the action from the quarter; the landing's knock-down (1803) and second (1804) entries.
+void fn_CanVaultTarget(ObjRef actor, std::int32_t* ok, std::int32_t bruteOnly);
+void fn_EnterEnemyVaultStep(ObjRef actor, std::int32_t action, std::int32_t quarter);
+void fn_EnterLandingStep1803(ObjRef actor);
+void fn_EnterLandingStep1804(ObjRef actor);
+
 } // namespace scripts::Talvan

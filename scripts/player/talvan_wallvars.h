@@ -1,4 +1,4 @@
-// The variables of the player's walling entry, walling actions and air contacts.
+// The variables of the player's walling entry, walling actions, air contacts and behaviour hooks.
 #pragma once
 
 #include "scripts/kit/vars.h"
@@ -14,6 +14,7 @@ inline constexpr auto mf_WallingStartZ = VarOf<float>(kVars, "mf_WallingStartZ")
 inline constexpr auto mi_WallingAttackKind = VarOf<std::int32_t>(kVars, "mi_WallingAttackKind");
 inline constexpr auto mf_WallingAttackTime = VarOf<float>(kVars, "mf_WallingAttackTime");
 inline constexpr auto mi_HangAction144 = VarOf<std::int32_t>(kVars, "mi_HangAction144");
+inline constexpr auto mi_CommActionParam = VarOf<std::int32_t>(kVars, "mi_CommActionParam");
 inline constexpr auto mb_NoAirPushOff = VarOf<std::int32_t>(kVars, "mb_NoAirPushOff");
 
 } // namespace scripts::Talvan

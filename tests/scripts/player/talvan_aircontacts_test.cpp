@@ -15,6 +15,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_wallvars.h"
@@ -364,6 +365,61 @@ TEST_F(TalvanAirContactsTest, WallingActionsComeInThreeVariantsBelowTheirBase)
     {
         Talvan::fn_IsWallingActionVariant(m_ref, &answer, base);
         EXPECT_EQ(answer, variant) << base;
+    }
+}
+
+TEST_F(TalvanAirContactsTest, AVaultNeedsTheTargetsAgreementWithinThree)
+{
+    struct Case
+    {
+        const char* what;
+        float distance;
+        std::int32_t answer;
+        std::int32_t bruteOnly;
+        std::int32_t ok;
+    };
+    const Case cases[] = {
+        {"at 3.0", 3.0f, 1, 0, 1},           {"at 3.01", 3.01f, 1, 0, 0},
+        {"refused", 1.0f, 0, 0, 0},          {"any answer agrees", 1.0f, 7, 0, 1},
+        {"not a brute", 1.0f, 1, 1, 0},
+    };
+    OBJ_GameObject* target = Actor(fighter_models::kTestFighter, false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Obj_SetPosition(target, {0.0f, c.distance, 0.0f});
+        Set(m_instance, Talvan::mo_Target, RefOf(target));
+        g_reply = {};
+        g_reply.id = c.answer;
+        g_asked.clear();
+        std::int32_t ok = -1;
+        Talvan::fn_CanVaultTarget(m_ref, &ok, c.bruteOnly);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(g_asked, std::vector<std::int32_t>{0x01000010});
+    }
+    Set(m_instance, Talvan::mo_Target, kNoObject);
+    std::int32_t ok = -1;
+    Talvan::fn_CanVaultTarget(m_ref, &ok, 0);
+    EXPECT_EQ(ok, 0) << "no target";
+}
+
+// The second landing entry also forgets the timed index and sets the detection zones' mode 5.
+TEST_F(TalvanAirContactsTest, TheTwoLandingEntriesDifferInTheTimedIndexAndTheZoneMode)
+{
+    using Entry = void (*)(ObjRef);
+    for (const auto& [step, entry] : {std::pair<std::int32_t, Entry>{1803, Talvan::fn_EnterLandingStep1803},
+                                      std::pair<std::int32_t, Entry>{1804, Talvan::fn_EnterLandingStep1804}})
+    {
+        SCOPED_TRACE(step);
+        Set(m_instance, Talvan::mo_Target, kMainActor);
+        Set(m_instance, VarOf<std::int32_t>(Talvan::kVars, "mi_TimedIndex"), 3);
+        Set(m_instance, Talvan::mi_ZdeMode, 0);
+        entry(m_ref);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), 18);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), step);
+        EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
+        EXPECT_EQ(Get(m_instance, VarOf<std::int32_t>(Talvan::kVars, "mi_TimedIndex")), step == 1804 ? -1 : 3);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_ZdeMode), step == 1804 ? 5 : 0);
     }
 }
 

@@ -298,10 +298,13 @@ TEST_F(TalvanAttackStartTest, TheDeferredKnockDownWaitsForTheProtectedActionAndF
     Talvan::fn_SetAction(m_ref, 300);
     m_kit->Play({{0, 0}, {0, 0}}, 0);
     Set(m_instance, Talvan::mi_HurtInterruptedAction, AI_Act_GetAction(m_player));
-    const auto knockDowns = []
+    // The knock-down enters the landing's step 1803; the test puts the step back after each.
+    Set(m_instance, Talvan::mi_SubState, 0);
+    const auto knockDowns = [&]
     {
-        return std::count_if(Talvan::StandInLog().begin(), Talvan::StandInLog().end(),
-                             [](const Talvan::StandInCall& call) { return call.name == "fn_EnterLandingStep1803"; });
+        const bool entered = Get(m_instance, Talvan::mi_SubState) == 1803;
+        Set(m_instance, Talvan::mi_SubState, 0);
+        return entered ? 1 : 0;
     };
     Set(m_instance, Talvan::mi_Life, 50);
     Set(m_instance, Talvan::mi_LifeMax, 100);
@@ -318,7 +321,7 @@ TEST_F(TalvanAttackStartTest, TheDeferredKnockDownWaitsForTheProtectedActionAndF
     EXPECT_EQ(Get(m_instance, Talvan::mi_HurtInterruptedAction), -2);
     Talvan::fn_ApplyDeferredKnockDown(m_ref, &applied);
     EXPECT_EQ(applied, 0) << "once";
-    EXPECT_EQ(knockDowns(), 1);
+    EXPECT_EQ(knockDowns(), 0);
 
     // A replaced action lets it fire as well.
     Set(m_instance, Talvan::mi_HurtInterruptedAction, 12345);

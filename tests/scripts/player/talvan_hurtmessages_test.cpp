@@ -206,7 +206,7 @@ TEST_F(TalvanHurtMessagesTest, APlainHitReactsBySideOfTheBlow)
         EXPECT_EQ(Get(m_instance, Talvan::mi_DeathEndAction), 432);
         if (c.reaction == 0)
         {
-            EXPECT_TRUE(Talvan::StandInCalled("fn_EnterLandingStep1804"));
+            EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1804) << "the landing's second entry";
         }
         else if (c.oriented)
         {

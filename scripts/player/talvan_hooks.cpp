@@ -1,0 +1,219 @@
+// The enter and leave hooks (events 10 and 11) of the walling, the hang, the beam walk, the fight, the
+// object hang, the push and pull and the time power's start: what each behaviour sets up as it starts and
+// takes back as track 2 leaves it.
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/ai/aiinstance.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/freezones.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_attacks.h"
+#include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_handplacement.h"
+#include "scripts/player/talvan_restlater.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_wallvars.h"
+#include "scripts/player/talvan_weapons.h"
+
+namespace scripts::Talvan
+{
+namespace
+{
+constexpr std::int32_t kEnterEvent = 10;
+constexpr std::int32_t kLeaveEvent = 11;
+constexpr std::uint32_t kStrandAirCatchKey = 0x1E00000F;
+constexpr std::uint32_t kStrandCatchKey = 0x1E000128;
+constexpr std::int32_t kActorWallZoneBit = 32;
+constexpr std::int32_t kWallingLayerAction = 372;
+constexpr std::int32_t kWallingZone = 50;
+constexpr std::int32_t kHangZone = 8;
+constexpr std::int32_t kHangTimer = 32;
+constexpr std::int32_t kBeamTimer = 3;
+constexpr std::int32_t kOnObjectFlag = 0x10000000;
+constexpr auto mv_WallingAux = VarOf<MATH_Vector>(kVars, "mv_WallingAux");
+constexpr auto mb_TimePowerOn = VarOf<std::int32_t>(kVars, "mb_TimePowerOn");
+constexpr auto mf_TimePowerStartTime = VarOf<float>(kVars, "mf_TimePowerStartTime");
+
+void StopListening(OBJ_GameObject* player)
+{
+    if (player)
+    {
+        AI_Flow_RemoveEventListener(player, player, kEnterEvent);
+        AI_Flow_RemoveEventListener(player, player, kLeaveEvent);
+    }
+}
+
+void RemoveFreeZone(std::int32_t zone)
+{
+    static KeyCache<1> cache({{type::Object, Enemies_FightManager::kObjectKey}});
+    cache.Refresh();
+    std::int32_t index = -1;
+    Enemies_FightManager::fni_FreeZone_Find(cache[0], &index, zone);
+    if (index != -1)
+    {
+        Enemies_FightManager::fn_FreeZone_Clear(cache[0], zone);
+    }
+}
+
+// Whether track 2 now runs the behaviour of the key.
+bool Track2Runs(const AI_Instance* instance, AI_Function* behaviour)
+{
+    return behaviour && instance && instance->tracks[2].function == behaviour;
+}
+
+// The hooks' common frame: the player's procedure frame for the current object.
+struct Hook
+{
+    Hook() : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object()) {}
+    ObjRef actor;
+    Procedure frame;
+    AI_Instance* instance;
+    OBJ_GameObject* player;
+};
+} // namespace
+
+int bhv_Walling_OnEnter()
+{
+    Hook h;
+    if (!h.instance)
+    {
+        return kGoOn;
+    }
+    Set(h.instance, mi_WallingKind, 0);
+    Set(h.instance, mi_CommPosition, 4);
+    const bool front = Get(h.instance, mb_WallingFront) != 0;
+    Set(h.instance, mi_CommPositionParam, front ? 1 : 2);
+    std::int32_t inHand = 0;
+    fn_IsMainWeaponInHandBase(h.actor, &inHand);
+    if (!front && inHand)
+    {
+        Set(h.instance, mi_WallingKind, 2);
+    }
+    Set(h.instance, mi_WallingAttackKind, 0);
+    Set(h.instance, mv_WallingAux, MATH_Vector{});
+    return kGoOn;
+}
+
+int bhv_Walling_OnLeave()
+{
+    Hook h;
+    if (!h.instance)
+    {
+        return kGoOn;
+    }
+    static KeyCache<2> catches({{type::Function, kStrandAirCatchKey}, {type::Function, kStrandCatchKey}});
+    catches.Refresh();
+    // A catch of a strand from the wall keeps the walling button for the hang that follows.
+    if (!Track2Runs(h.instance, catches.Function(0)) && !Track2Runs(h.instance, catches.Function(1)))
+    {
+        Set(h.instance, mb_Button5Held, 0);
+    }
+    AI_Col_ChangeZoneMaskB(h.player, 0, kActorWallZoneBit);
+    fn_SetLayerAction(h.actor, kWallingLayerAction);
+    fn_StopLayerAction(h.actor, 0);
+    StopListening(h.player);
+    fn_SetWeaponActivation(h.actor, -1, 0, 1);
+    fn_SetObjectTrailActivation(h.actor, -1, 0);
+    RemoveFreeZone(kWallingZone);
+    return kGoOn;
+}
+
+int bhv_Hang_OnEnter()
+{
+    Hook h;
+    if (!h.instance)
+    {
+        return kGoOn;
+    }
+    fn_SetHandPlacementMode(h.actor, 1, 10.0f);
+    Set(h.instance, mi_CommPosition, 9);
+    const std::int32_t kept = Get(h.instance, mi_CommPositionParam);
+    if (kept != 1 && kept != 2 && kept != 6)
+    {
+        Set(h.instance, mi_CommPositionParam, 0);
+    }
+    Set(h.instance, mi_CommAction, 4);
+    Set(h.instance, mi_CommActionParam, 0);
+    const std::int32_t ledge = Get(h.instance, mi_LedgeKind);
+    SetupZde(h.actor, ledge == 1 || ledge == 4 ? 1 : 2);
+    fn_StartRealTimer(h.actor, kHangTimer, 1.0f);
+    return kGoOn;
+}
+
+int bhv_Hang_OnLeave()
+{
+    Hook h;
+    StopListening(h.player);
+    fn_SetHandPlacementMode(h.actor, 0, 10.0f);
+    RemoveFreeZone(kHangZone);
+    return kGoOn;
+}
+
+int bhv_State15_OnLeave()
+{
+    Hook h;
+    StopListening(h.player);
+    fn_ClearFollowUpInput(h.actor);
+    return kGoOn;
+}
+
+int bhv_SheatheSecondWeapon()
+{
+    Hook h;
+    AI_Time_StopTimer(kBeamTimer);
+    fn_SheatheSecondWeapon(h.actor, 1);
+    return kGoOn;
+}
+
+int bhv_Fight_OnEnter()
+{
+    Hook h;
+    fn_ClearFollowUpInput(h.actor);
+    return kGoOn;
+}
+
+int bhv_ObjectHang_OnEnter()
+{
+    Hook h;
+    AI_Obj_ChangeControlFlags(h.player, kOnObjectFlag, 0);
+    return kGoOn;
+}
+
+int bhv_ObjectHang_OnLeave()
+{
+    Hook h;
+    StopListening(h.player);
+    AI_Obj_ChangeControlFlags(h.player, 0, kOnObjectFlag);
+    return kGoOn;
+}
+
+int bhv_PushPull_OnLeave()
+{
+    Hook h;
+    StopListening(h.player);
+    fn_ReleasePushPull(h.actor);
+    fn_EndPushPull(h.actor);
+    return kGoOn;
+}
+
+int bhv_TimePowerStart_OnLeave()
+{
+    Hook h;
+    if (h.instance && Get(h.instance, mf_TimePowerStartTime) == 0.0f)
+    {
+        Set(h.instance, mb_TimePowerOn, 1);
+        fn_EndTimePower(h.actor, 0);
+    }
+    StopListening(h.player);
+    return kGoOn;
+}
+
+} // namespace scripts::Talvan

@@ -1,0 +1,157 @@
+// The player's registration, script and cinematic holds and the rewind's start.
+#include "engine/ai/aiinstance.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aitime.h"
+#include "platform/addr32.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/scripts/player/talvan_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace scripts;
+
+namespace
+{
+int Before()
+{
+    return 1000;
+}
+int Current()
+{
+    return 1000;
+}
+
+class TalvanHoldsTest : public TalvanTest
+{
+protected:
+    TalvanHoldsTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED; }
+    void SetUp() override
+    {
+        TalvanTest::SetUp();
+        AI_Dyn_SetMass(m_player, 1.0f);
+        m_kit = std::make_unique<TestActionKit>(m_player);
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        m_kit.reset();
+        TalvanTest::TearDown();
+    }
+    int Run(int (*behaviour)())
+    {
+        AI_CurObject = m_player;
+        AI_CurInstance = m_instance;
+        return behaviour();
+    }
+    std::vector<double> ZoneIds() const
+    {
+        std::vector<double> ids;
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == "Enemies_FightManager::fn_FreeZone_Insert")
+            {
+                ids.push_back(call.values[3]);
+            }
+        }
+        return ids;
+    }
+    std::unique_ptr<TestActionKit> m_kit;
+};
+
+TEST_F(TalvanHoldsTest, TheScriptHoldStopsThePlayerUnlessItsFlagsStopTheTrackFirst)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t flags;
+        bool played;
+    };
+    const Case cases[] = {
+        {"no flags", 0, true},
+        {"the sheathe bit", 0x10, true},
+        {"the stop bit", 0x02, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::fn_SetAction(m_ref, 7);
+        Talvan::fn_SetSpeed(m_ref, {1.0f, 0.0f, 0.0f});
+        Set(m_instance, Talvan::mb_ScriptHold, 0);
+        Set(m_instance, Talvan::mi_HoldFlags, c.flags);
+        Run(Talvan::bhv_ScriptHold);
+        EXPECT_EQ(Get(m_instance, Talvan::mb_ScriptHold), 1);
+        EXPECT_EQ(AI_Act_GetAction(m_player), c.played ? 1 : 7);
+        MATH_Vector speed{};
+        AI_Dyn_GetSpeed(m_player, &speed);
+        EXPECT_EQ(speed.x, c.played ? 0.0f : 1.0f);
+    }
+}
+
+// Free zone 9 keeps the crowd off while the player plays nothing; zone 8 is kept always.
+TEST_F(TalvanHoldsTest, TheCinematicHoldKeepsItsFreeZonesWhileThePlayerPlaysNothing)
+{
+    Talvan::fn_SetAction(m_ref, 0);
+    EXPECT_EQ(Run(Talvan::bhv_CinematicHold), 1000);
+    EXPECT_EQ(ZoneIds(), (std::vector<double>{9, 8}));
+    Talvan::RecordStandIns(true);
+    Talvan::fn_SetAction(m_ref, 12);
+    m_kit->EndAction();
+    Run(Talvan::bhv_CinematicHold);
+    EXPECT_EQ(ZoneIds(), (std::vector<double>{8}));
+    EXPECT_EQ(AI_Act_GetAction(m_player), 12) << "played again";
+}
+
+TEST_F(TalvanHoldsTest, ARefusedRewindForcesTheEarlierBehaviourBack)
+{
+    struct Case
+    {
+        const char* what;
+        double answer;
+        bool before;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"refused", 0, true, true},
+        {"refused without an earlier behaviour", 0, false, false},
+        {"started", 1, true, false},
+    };
+    AI_Function* current = Compiled(Current);
+    AI_Function* before = Compiled(Before);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(m_instance, VarOf<std::int32_t>(Talvan::kVars, "mb_BehaviourLock"), 0);
+        Talvan::fn_SwitchBehaviour(m_ref, current);
+        Set(m_instance, VarOf<std::uint32_t>(Talvan::kVars, "mp_BehaviourBeforeRewind"),
+            c.before ? ADDR32_FromPtr(before) : 0u);
+        Talvan::SetStandInAnswer("VCR_Manager::fn_StartRewind", c.answer);
+        Run(Talvan::bhv_RewindStart);
+        ASSERT_TRUE(Talvan::StandInCalled("VCR_Manager::fn_StartRewind"));
+        EXPECT_EQ(Talvan::StandInLog().back().values, (std::vector<double>{0, 1, 0})) << "the whole recording";
+        EXPECT_EQ(m_instance->tracks[2].function, c.forced ? before : current);
+    }
+}
+
+TEST_F(TalvanHoldsTest, TheRegistrationStopsEveryTimerAndClearsTheStartUpMark)
+{
+    AI_Time_StartRealTimer(0, 5.0f);
+    AI_Time_StartRealTimer(39, 5.0f);
+    Set(m_instance, Talvan::mb_InitDone, 1);
+    EXPECT_EQ(Run(Talvan::bhv_Register), 1000);
+    EXPECT_LT(AI_Time_GetTimerLeft(0), 0.0f);
+    EXPECT_LT(AI_Time_GetTimerLeft(39), 0.0f);
+    EXPECT_EQ(Get(m_instance, Talvan::mb_InitDone), 0);
+}
+
+} // namespace
