@@ -15,6 +15,7 @@
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_hurt.h"
+#include "scripts/player/talvan_land.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
@@ -75,6 +76,7 @@ AI_Message HostileHurt(ObjRef actor, int k)
     m.vec1 = HostileVector(k + 4);
     m.vec2 = HostileVector(k + 7);
     m.sender = R(actor, k + 10);
+    m.object = R(actor, k + 11);
     return m;
 }
 
@@ -1329,6 +1331,19 @@ constexpr SurfaceRow kRows[] = {
          fnb_ProcessPlainHurt(a, &handled, HostileHurt(a, k));
      }},
     {"Talvan::fn_FlushMessages", [](ObjRef a, int) { fn_FlushMessages(a); }},
+    {"Talvan::fnb_ProcessTrapMessages",
+     [](ObjRef a, int k)
+     {
+         std::int32_t handled;
+         fnb_ProcessTrapMessages(a, &handled, HostileHurt(a, k));
+     }},
+    {"Talvan::fn_Land", [](ObjRef a, int k) { fn_Land(a, I(k), F(k + 1)); }},
+    {"Talvan::fn_LandFromAttack",
+     [](ObjRef a, int)
+     {
+         std::int32_t handled;
+         fn_LandFromAttack(a, &handled);
+     }},
 };
 } // namespace
 
