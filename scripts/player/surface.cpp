@@ -6,6 +6,7 @@
 #include "scripts/player/cameraslotuser.h"
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
@@ -1338,6 +1339,28 @@ constexpr SurfaceRow kRows[] = {
          fnb_ProcessTrapMessages(a, &handled, HostileHurt(a, k));
      }},
     {"Talvan::fn_Land", [](ObjRef a, int k) { fn_Land(a, I(k), F(k + 1)); }},
+    {"Talvan::fnm_ActorComm",
+     [](ObjRef a, int k)
+     {
+         AI_Message request = HostileHurt(a, k);
+         AI_Message answer;
+         fnm_ActorComm(a, &answer, &request);
+     }},
+    {"Talvan::fnm_ActorComm_State",
+     [](ObjRef a, int k)
+     {
+         AI_Message answer;
+         fnm_ActorComm_State(a, &answer, HostileHurt(a, k));
+     }},
+    {"Talvan::fnm_ActorComm_Queries",
+     [](ObjRef a, int k)
+     {
+         AI_Message answer;
+         fnm_ActorComm_Queries(a, &answer, HostileHurt(a, k));
+     }},
+    {"Talvan::fn_ReleaseGrabbedEnemy", [](ObjRef a, int) { fn_ReleaseGrabbedEnemy(a); }},
+    {"Talvan::fn_ForgetObject", [](ObjRef a, int k) { fn_ForgetObject(a, R(a, k)); }},
+    {"Talvan::fn_RemoveLinkedObjectOfModel", [](ObjRef a, int k) { fn_RemoveLinkedObjectOfModel(a, R(a, k)); }},
     {"Talvan::fn_LandFromAttack",
      [](ObjRef a, int)
      {

@@ -108,11 +108,6 @@ void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message)
                {static_cast<double>(message.i1), message.f1, static_cast<double>(message.sender)});
 }
 
-void fn_ReleaseGrabbedEnemy(ObjRef actor)
-{
-    LogStandIn("fn_ReleaseGrabbedEnemy", actor, {});
-}
-
 int bhv_PushBack_OnLeave()
 {
     OBJ_GameObject* player = AI_CurObject;

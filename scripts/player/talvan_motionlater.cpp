@@ -257,6 +257,16 @@ void fn_DetectHotSpotAlongMove(ObjRef actor, std::int32_t* out)
     *out = 0;
 }
 
+void fn_ReleasePushPull(ObjRef actor)
+{
+    Log("fn_ReleasePushPull", actor);
+}
+
+void fn_RemoveLinkedObject(ObjRef actor, ObjRef object)
+{
+    LogStandIn("fn_RemoveLinkedObject", actor, {static_cast<double>(object)});
+}
+
 void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);

@@ -60,5 +60,9 @@ void fn_EnterLandingStep1804(ObjRef actor);
 // Out 1 when a hot spot along the sight, or along the horizontal move, started a transition: none.
 void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode);
 void fn_DetectHotSpotAlongMove(ObjRef actor, std::int32_t* out);
+// Lets go of the interactive object held while pushing or pulling; the linked object out of the player's
+// linked-object slots (logs only).
+void fn_ReleasePushPull(ObjRef actor);
+void fn_RemoveLinkedObject(ObjRef actor, ObjRef object);
 
 } // namespace scripts::Talvan
