@@ -1,8 +1,6 @@
 // stand-in: see camera_later.h.
 #include "scripts/camera/camera_later.h"
 
-#include "engine/ai/aiscript.h"
-#include "scripts/kit/trackend.h"
 #include "scripts/player/talvan_calllog.h"
 
 #include <cmath>
@@ -15,13 +13,6 @@ namespace
 void Log(const char* name, ObjRef camera, std::initializer_list<double> values = {})
 {
     Talvan::LogStandIn((std::string("Camera::") + name).c_str(), camera, values);
-}
-
-// A registered behaviour of the camera: logs the frame and goes on.
-int Behaviour(const char* name)
-{
-    Log(name, RefOf(AI_CurObject));
-    return kGoOn;
 }
 
 bool Apart(const MATH_Vector& a, const MATH_Vector& b, float limit)
@@ -55,31 +46,6 @@ void fn_CC_OnPlayerHit(ObjRef camera, ObjRef sender, std::int32_t sub, std::int3
 {
     Log("fn_CC_OnPlayerHit", camera,
         {static_cast<double>(sender), static_cast<double>(sub), static_cast<double>(flag)});
-}
-
-int bhv_mode_follow()
-{
-    return Behaviour("bhv_mode_follow");
-}
-
-int bhv_mode_debug_free()
-{
-    return Behaviour("bhv_mode_debug_free");
-}
-
-int bhv_resume_mode()
-{
-    return Behaviour("bhv_resume_mode");
-}
-
-int bhv_mode_fixed()
-{
-    return Behaviour("bhv_mode_fixed");
-}
-
-int bhv_mode_freelook()
-{
-    return Behaviour("bhv_mode_freelook");
 }
 
 } // namespace scripts::Camera
