@@ -32,6 +32,8 @@
 #include "scripts/camera/camera_transition.h"
 #include "scripts/camera/camera_zoneeffects.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_ring.h"
 #include "scripts/camera/global.h"
 
 namespace scripts::camera
@@ -180,6 +182,44 @@ void SoundPlayRow(ObjRef actor, int k)
 void PostEffectRow(ObjRef actor, int k)
 {
     Camera::fn_PostEffect_Set(actor, HostileInt(k), HostileFloat(k));
+}
+void RumbleAddRow(ObjRef actor, int k)
+{
+    FX_Manager::fn_Rumble_Add(actor, HostileInt(k), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2));
+}
+void HitRow(ObjRef actor, int k)
+{
+    FX_Manager::fn_Hit(actor, HostileVector(k), HostileVector(k + 1), HostileInt(k));
+}
+void CameraShakeRow(ObjRef actor, int k)
+{
+    FX_Manager::fn_Camera_Shake(actor, Other(actor, k), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2),
+                                HostileFloat(k + 3), HostileFloat(k + 4), HostileFloat(k + 5));
+}
+// Every message id the manager knows, each sub-command from 0 to 111, with hostile fields.
+void FeedbackMessageRow(ObjRef actor, int k)
+{
+    for (const std::int32_t id : {7, 8, 122})
+    {
+        for (std::int32_t sub = 0; sub <= 111; ++sub)
+        {
+            AI_Message message{};
+            message.id = id;
+            message.i1 = sub;
+            message.i2 = HostileInt(k);
+            message.sender = Other(actor, k);
+            message.object = Other(actor, k + 1);
+            message.vec1 = HostileVector(k);
+            message.vec2 = HostileVector(k + 1);
+            message.f1 = HostileFloat(k);
+            message.f2 = HostileFloat(k + 1);
+            FX_Manager::fn_HandleMessage(actor, message);
+        }
+    }
+}
+void ScaleKeysRow(ObjRef actor, int k)
+{
+    FX_Ring::fn_ScaleKeys(actor, HostileFloat(k));
 }
 void SetTriggerStateRow(ObjRef actor, int k)
 {
@@ -474,6 +514,14 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_SetPlayerManaged", ValueRow<Global::fn_SetPlayerManaged>},
     {"Global::fn_OnPlayerDeath", PlainRow<Global::fn_OnPlayerDeath>},
     {"Global::fnb_IsPlayableWorld", AskRow<Global::fnb_IsPlayableWorld>},
+    {"FX_Manager::fn_Rumble_Add", RumbleAddRow},
+    {"FX_Manager::fn_Hit", HitRow},
+    {"FX_Manager::fn_Camera_Shake", CameraShakeRow},
+    {"FX_Manager::fn_HandleMessage", FeedbackMessageRow},
+    {"FX_Manager::fn_Rumble_Apply", PlainRow<FX_Manager::fn_Rumble_Apply>},
+    {"FX_Manager::fn_Push_Update", PlainRow<FX_Manager::fn_Push_Update>},
+    {"FX_Manager::fn_HitTint_Update", PlainRow<FX_Manager::fn_HitTint_Update>},
+    {"FX_Ring::fn_ScaleKeys", ScaleKeysRow},
 };
 } // namespace
 

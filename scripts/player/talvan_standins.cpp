@@ -17,6 +17,18 @@ namespace scripts::Talvan
 namespace
 {
 constexpr auto kCloseThrowTarget = VarOf<std::uint32_t>(kVars, "mo_CloseThrowTarget");
+
+// The player placed and turned, up +Z.
+void Place(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
+{
+    OBJ_GameObject* object = ObjectOf(player);
+    if (!object)
+    {
+        return;
+    }
+    AI_Obj_SetPosition(object, position);
+    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
+}
 } // namespace
 
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
@@ -217,13 +229,13 @@ void fn_UpgradeStep(ObjRef player)
 void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
 {
     LogStandIn("fn_PlaceAt", player, {position.x, position.y, position.z});
-    OBJ_GameObject* object = ObjectOf(player);
-    if (!object)
-    {
-        return;
-    }
-    AI_Obj_SetPosition(object, position);
-    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
+    Place(player, position, sight);
+}
+
+void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
+{
+    LogStandIn("fn_TeleportTo", player, {position.x, position.y, position.z});
+    Place(player, position, sight);
 }
 
 void fn_AfterPlace(ObjRef player)
