@@ -1,6 +1,5 @@
-// stand-in: the procedures around the camera's placements (the busy and change flags of the movement
-// tests, the screen fade, the inserts) are not built yet. Each logs its call in the player stand-ins' log
-// (talvan_calllog.h) under "Camera::<name>".
+// stand-in: the busy and change flags that the camera's movement tests consult are not built yet: the
+// tests compare the points alone.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -19,9 +18,5 @@ void fn_bPointMovedAndFree(ObjRef camera, std::int32_t* out, const MATH_Vector& 
 void fn_bSegmentsMoved(ObjRef camera, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2,
                        const MATH_Vector& b, const MATH_Vector& b2);
 
-void fn_EnterInsertMode(ObjRef camera);
-void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
-// The cut the camera makes when the player is hit: the sender, the hurt's sub-kind and its camera flag.
-void fn_CC_OnPlayerHit(ObjRef camera, ObjRef sender, std::int32_t sub, std::int32_t flag);
 
 } // namespace scripts::Camera

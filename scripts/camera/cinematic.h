@@ -23,6 +23,9 @@ inline constexpr std::int32_t kActorSlots = 16;
 void fn_SetActorSlot(ObjRef cinematic, ObjRef actor, std::int32_t slot);
 void fnv_GetSlotPosition(ObjRef cinematic, MATH_Vector* out, std::int32_t slot);
 void fni_HasPlayed(ObjRef cinematic, std::int32_t* out);
+// A cinematic of play mode 5, 6 or 7 made ready to play again after an insert: its flags cleared, its record
+// value 65, its event tracks reset and its matrices refreshed. Other modes stay ended.
+void fn_Rearm(ObjRef cinematic);
 void fnf_GetFieldOfView(ObjRef cinematic, float* out);
 
 } // namespace scripts::Cinematic

@@ -14,7 +14,6 @@
 #include "scripts/camera/camera_fixed.h"
 #include "scripts/camera/camera_follow.h"
 #include "scripts/camera/camera_freelook.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_tracks.h"

@@ -16,6 +16,7 @@
 #include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_freecam_geometry.h"
 #include "scripts/camera/camera_idle.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_mainactor.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_place.h"
@@ -220,6 +221,23 @@ void FeedbackMessageRow(ObjRef actor, int k)
 void ScaleKeysRow(ObjRef actor, int k)
 {
     FX_Ring::fn_ScaleKeys(actor, HostileFloat(k));
+}
+template <void (*F)(ObjRef, ObjRef, float, std::int32_t, std::int32_t)> void InsertMoveRow(ObjRef actor, int k)
+{
+    F(actor, Other(actor, k), HostileFloat(k), HostileInt(k), HostileInt(k + 1));
+}
+void EndInsertOnCameraRow(ObjRef actor, int k)
+{
+    Camera::fn_EndInsertOnCamera(actor, Other(actor, k), Other(actor, k + 1), HostileInt(k));
+}
+void PlayerHitRow(ObjRef actor, int k)
+{
+    Camera::fn_CC_OnPlayerHit(actor, Other(actor, k), HostileInt(k), HostileInt(k + 1));
+}
+void ScreenFadeRow(ObjRef actor, int k)
+{
+    Camera::fn_ScreenFade(actor, static_cast<std::uint32_t>(HostileInt(k)), HostileFloat(k), HostileFloat(k + 1),
+                          HostileFloat(k + 2));
 }
 void SetTriggerStateRow(ObjRef actor, int k)
 {
@@ -514,6 +532,17 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_SetPlayerManaged", ValueRow<Global::fn_SetPlayerManaged>},
     {"Global::fn_OnPlayerDeath", PlainRow<Global::fn_OnPlayerDeath>},
     {"Global::fnb_IsPlayableWorld", AskRow<Global::fnb_IsPlayableWorld>},
+    {"Camera::fn_EnterInsertMode", PlainRow<Camera::fn_EnterInsertMode>},
+    {"Camera::fn_StartInsertTrans", InsertMoveRow<Camera::fn_StartInsertTrans>},
+    {"Camera::fn_StartInsertCut", ObjectValueRow<Camera::fn_StartInsertCut>},
+    {"Camera::fn_StartInsertExit", InsertMoveRow<Camera::fn_StartInsertExit>},
+    {"Camera::fn_EndInsert", ObjectValueRow<Camera::fn_EndInsert>},
+    {"Camera::fn_EndInsertOnCamera", EndInsertOnCameraRow},
+    {"Camera::fn_CC_AskForCut", ValueRow<Camera::fn_CC_AskForCut>},
+    {"Camera::fn_CC_OnPlayerHit", PlayerHitRow},
+    {"Camera::fn_ScreenFade", ScreenFadeRow},
+    {"Camera::fn_FadeToBlack", PlainRow<Camera::fn_FadeToBlack>},
+    {"Cinematic::fn_Rearm", PlainRow<Cinematic::fn_Rearm>},
     {"FX_Manager::fn_Rumble_Add", RumbleAddRow},
     {"FX_Manager::fn_Hit", HitRow},
     {"FX_Manager::fn_Camera_Shake", CameraShakeRow},
