@@ -12,24 +12,22 @@
 
 namespace scripts::Camera
 {
-namespace
+void fn_RecordPlacement(ObjRef camera)
 {
-void RecordPlacement(AI_Instance* self, OBJ_GameObject* camera)
-{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
     MATH_Vector v{};
-    AI_Obj_GetPosition(camera, &v);
+    AI_Obj_GetPosition(frame.object(), &v);
     Set(self, mv_Position, v);
-    AI_Obj_GetSight(camera, &v);
+    AI_Obj_GetSight(frame.object(), &v);
     Set(self, mv_LastSight, v);
-    AI_Obj_GetWorldAxisZ(camera, &v);
+    AI_Obj_GetWorldAxisZ(frame.object(), &v);
     Set(self, mv_LastUp, v);
 }
-} // namespace
 
 int bhv_mode_fixed()
 {
-    Procedure frame(AI_CurObject, &kModel);
-    RecordPlacement(frame.instance(), frame.object());
+    fn_RecordPlacement(RefOf(AI_CurObject));
     return kGoOn;
 }
 
@@ -37,7 +35,7 @@ int bhv_resume_mode()
 {
     Procedure frame(AI_CurObject, &kModel);
     const ObjRef me = frame.self();
-    RecordPlacement(frame.instance(), frame.object());
+    fn_RecordPlacement(me);
     fn_ClearZoneChange(me);
     fn_ClearCut(me);
     fn_SetModeBehavior(me);

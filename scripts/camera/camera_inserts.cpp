@@ -7,6 +7,7 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera_eventend.h"
+#include "scripts/camera/camera_fixed.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_model.h"
@@ -54,18 +55,6 @@ void RequestTransition(AI_Instance* self, float time, std::int32_t param, std::i
     Set(self, mb_Trans_EffectAlways, param);
     Set(self, mi_Trans_Request, request);
     Set(self, mb_Trans_RequestPending, 1);
-}
-
-// The camera's placement recorded as the fixed behaviours record it.
-void RecordPlacement(AI_Instance* self, OBJ_GameObject* camera)
-{
-    MATH_Vector v{};
-    AI_Obj_GetPosition(camera, &v);
-    Set(self, mv_Position, v);
-    AI_Obj_GetSight(camera, &v);
-    Set(self, mv_LastSight, v);
-    AI_Obj_GetWorldAxisZ(camera, &v);
-    Set(self, mv_LastUp, v);
 }
 
 // What both ends of an insert do first: the target point kept, the foes forgotten, the zone behaviour back.
@@ -148,7 +137,7 @@ void fn_StartInsertExit(ObjRef camera, ObjRef target, float time, std::int32_t p
     LeaveInsert(frame.self());
     RequestTransition(self, time, param, trans::kInsertToZone);
     Set(self, mo_OverrideObject, target);
-    RecordPlacement(self, frame.object());
+    fn_RecordPlacement(frame.self());
     AI_Flow_SwitchTrack(2, camera::FunctionFor(camera::Key::ModeTransition));
 }
 
@@ -172,7 +161,7 @@ void fn_EndInsert(ObjRef camera, ObjRef target, std::int32_t)
     {
         Set(self, mb_OverrideAsked, 1);
     }
-    RecordPlacement(self, frame.object());
+    fn_RecordPlacement(frame.self());
 }
 
 void fn_EndInsertOnCamera(ObjRef camera, ObjRef, ObjRef target, std::int32_t kind)

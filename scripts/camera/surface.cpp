@@ -239,6 +239,15 @@ void ScreenFadeRow(ObjRef actor, int k)
     Camera::fn_ScreenFade(actor, static_cast<std::uint32_t>(HostileInt(k)), HostileFloat(k), HostileFloat(k + 1),
                           HostileFloat(k + 2));
 }
+void SetActorRow(ObjRef actor, int k)
+{
+    Cinematic::fn_SetActor(actor, Other(actor, k), HostileInt(k));
+}
+void ActorPlaceRow(ObjRef actor, int k)
+{
+    MATH_Vector out{};
+    Cinematic::fnv_GetActorPlacePosition(actor, &out, HostileInt(k));
+}
 void SetTriggerStateRow(ObjRef actor, int k)
 {
     Cam_InsertTrigger::fn_SetState(actor, HostileInt(k));
@@ -543,6 +552,10 @@ constexpr SurfaceRow kRows[] = {
     {"Camera::fn_ScreenFade", ScreenFadeRow},
     {"Camera::fn_FadeToBlack", PlainRow<Camera::fn_FadeToBlack>},
     {"Cinematic::fn_Rearm", PlainRow<Cinematic::fn_Rearm>},
+    {"Cinematic::fn_SetActor", SetActorRow},
+    {"Cinematic::fnv_GetActorPlacePosition", ActorPlaceRow},
+    {"Cinematic::fn_RaiseRunningCount", PlainRow<Cinematic::fn_RaiseRunningCount>},
+    {"Cinematic::fn_LowerRunningCount", PlainRow<Cinematic::fn_LowerRunningCount>},
     {"FX_Manager::fn_Rumble_Add", RumbleAddRow},
     {"FX_Manager::fn_Hit", HitRow},
     {"FX_Manager::fn_Camera_Shake", CameraShakeRow},
