@@ -7,6 +7,9 @@
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic_model.h"
+#include "scripts/camera/fx_manager_model.h"
+#include "scripts/camera/fx_ring_model.h"
+#include "scripts/camera/fx_shockwave_model.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
@@ -155,6 +158,9 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Cam_Zone::kModel,
     &Cinematic::kModel,
     &Cam_InsertTrigger::kModel,
+    &FX_Manager::kModel,
+    &FX_Ring::kModel,
+    &FX_Shockwave::kModel,
     &Global::kModel,
     &Trig_WorldTouch::kModel,
     &Trig_ChangeMap::kModel,

@@ -58,6 +58,8 @@ void fn_UpgradeStep(ObjRef player);
 // a placement.
 void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
 void fn_AfterPlace(ObjRef player);
+// The main actor's jump to the position facing the sight (the stand-in: placed and turned as fn_PlaceAt).
+void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
 // The player's upgrade object of the entry of the list (the stand-in has none), and giving it one.
