@@ -11,6 +11,7 @@
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
@@ -158,6 +159,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Global::kModel,
     &Trig_WorldTouch::kModel,
     &Trig_ChangeMap::kModel,
+    &VCR_Manager::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

@@ -22,6 +22,7 @@
 #include "scripts/camera/trig_worldtouch_model.h"
 #include "scripts/camera/universe.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager.h"
 
 namespace scripts::camera
 {
@@ -80,6 +81,11 @@ constexpr Row kRows[] = {
     {kAnyPosition, Trig_ChangeMap::kMessagesKey, Trig_ChangeMap::bhv_Messages},
     {kAnyPosition, Trig_ChangeMap::kWatchKey, Trig_ChangeMap::bhv_Watch},
     {kAnyPosition, Trig_ChangeMap::kInitKey, Trig_ChangeMap::bhv_Init},
+    {kAnyPosition, VCR_Manager::kBlockTimerKey, VCR_Manager::bhv_BlockTimer},
+    {kAnyPosition, VCR_Manager::kRewindKey, VCR_Manager::bhv_Rewind},
+    {kAnyPosition, VCR_Manager::kStartKey, VCR_Manager::bhv_Start},
+    {kAnyPosition, VCR_Manager::kClearPresentKey, VCR_Manager::bhv_ClearPresent},
+    {kAnyPosition, VCR_Manager::kMessagesKey, VCR_Manager::bhv_Messages},
 };
 } // namespace
 

@@ -33,6 +33,8 @@
 #include "scripts/camera/camera_zoneeffects.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
+#include "scripts/camera/gridprobe.h"
+#include "scripts/camera/vcr_manager.h"
 
 namespace scripts::camera
 {
@@ -474,6 +476,36 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_SetPlayerManaged", ValueRow<Global::fn_SetPlayerManaged>},
     {"Global::fn_OnPlayerDeath", PlainRow<Global::fn_OnPlayerDeath>},
     {"Global::fnb_IsPlayableWorld", AskRow<Global::fnb_IsPlayableWorld>},
+    {"camera::fnm_CircleIntersection",
+     [](ObjRef actor, int k)
+     {
+         AI_Message out{};
+         fnm_CircleIntersection(actor, &out, HostileVector(k), HostileFloat(k), HostileVector(k + 1),
+                                HostileFloat(k + 2));
+     }},
+    {"camera::fnv_Grid_GetTarget", VectorAskRow<fnv_Grid_GetTarget>},
+    {"camera::fnb_Grid_IsCellFree", [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Grid_IsCellFree(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"camera::fn_Grid_ProbePoint", [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         fn_Grid_ProbePoint(actor, &out, HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2), HostileInt(k));
+     }},
+    {"camera::fn_Grid_ResetProbeFlags", PlainRow<fn_Grid_ResetProbeFlags>},
+    {"camera::fnb_Grid_GetProbeFlag", AskValueRow<fnb_Grid_GetProbeFlag>},
+    {"VCR_Manager::fn_StartRewind",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t started = 0;
+         VCR_Manager::fn_StartRewind(actor, &started, HostileFloat(k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"VCR_Manager::fn_CreateRewindEffect", PlainRow<VCR_Manager::fn_CreateRewindEffect>},
+    {"VCR_Manager::fn_RaiseRewindHold",
+     [](ObjRef actor, int k) { VCR_Manager::fn_RaiseRewindHold(actor, HostileFloat(k)); }},
+    {"VCR_Manager::fn_RunBlockTimer", PlainRow<VCR_Manager::fn_RunBlockTimer>},
 };
 } // namespace
 
