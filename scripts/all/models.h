@@ -2,13 +2,17 @@
 // Includes nothing of the engine: the data builders and the tests read it without linking the scripts.
 #pragma once
 
+#include "scripts/camera/attachmentholder_model.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/cam_zonevolume_model.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic_model.h"
+#include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/trig_changemap_model.h"
+#include "scripts/camera/trig_savedvolume_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager_model.h"
@@ -160,6 +164,10 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Trig_WorldTouch::kModel,
     &Trig_ChangeMap::kModel,
     &VCR_Manager::kModel,
+    &Trig_SavedVolume::kModel,
+    &Dbg_FreeCamera::kModel,
+    &Cam_ZoneVolume::kModel,
+    &AttachmentHolder::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

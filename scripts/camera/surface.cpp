@@ -1,6 +1,7 @@
 #include "scripts/camera/surface.h"
 
 #include "scripts/camera/anyobject.h"
+#include "scripts/camera/attachmentholder.h"
 #include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
@@ -496,6 +497,10 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"camera::fn_Grid_ResetProbeFlags", PlainRow<fn_Grid_ResetProbeFlags>},
     {"camera::fnb_Grid_GetProbeFlag", AskValueRow<fnb_Grid_GetProbeFlag>},
+    {"AttachmentHolder::fn_Show", ValueRow<AttachmentHolder::fn_Show>},
+    {"AttachmentHolder::fn_DestroyOwned", PlainRow<AttachmentHolder::fn_DestroyOwned>},
+    {"CAM_Manager::fn_AddZoneVolume", ObjectRow<CAM_Manager::fn_AddZoneVolume>},
+    {"CAM_Manager::fn_RemoveZoneVolume", ObjectRow<CAM_Manager::fn_RemoveZoneVolume>},
     {"VCR_Manager::fn_StartRewind",
      [](ObjRef actor, int k)
      {
