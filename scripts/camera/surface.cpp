@@ -497,6 +497,25 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"camera::fn_Grid_ResetProbeFlags", PlainRow<fn_Grid_ResetProbeFlags>},
     {"camera::fnb_Grid_GetProbeFlag", AskValueRow<fnb_Grid_GetProbeFlag>},
+    {"Global::fn_ShowEventScreen", ValueRow<Global::fn_ShowEventScreen>},
+    {"Global::fn_AddEventText",
+     [](ObjRef actor, int k)
+     {
+         Global::fn_AddEventText(actor, AI_TextRef{static_cast<std::uint32_t>(HostileInt(k)), 3}, HostileFloat(k),
+                                 HostileFloat(k + 1), HostileFloat(k + 2), HostileInt(k + 1));
+     }},
+    {"Global::fn_MakeTextEffect",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Global::fn_MakeTextEffect(actor, &out, HostileInt(k), HostileFloat(k), HostileInt(k + 1));
+     }},
+    {"Global::fni_GetTextLength",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Global::fni_GetTextLength(actor, &out, AI_TextRef{static_cast<std::uint32_t>(HostileInt(k)), 0});
+     }},
     {"AttachmentHolder::fn_Show", ValueRow<AttachmentHolder::fn_Show>},
     {"AttachmentHolder::fn_DestroyOwned", PlainRow<AttachmentHolder::fn_DestroyOwned>},
     {"CAM_Manager::fn_AddZoneVolume", ObjectRow<CAM_Manager::fn_AddZoneVolume>},
