@@ -11,6 +11,7 @@
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/trig_savedvolume_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
@@ -168,6 +169,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Dbg_FreeCamera::kModel,
     &Cam_ZoneVolume::kModel,
     &AttachmentHolder::kModel,
+    &MenuInGame::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

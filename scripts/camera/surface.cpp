@@ -35,6 +35,7 @@
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/gridprobe.h"
+#include "scripts/camera/menuingame_options.h"
 #include "scripts/camera/vcr_manager.h"
 
 namespace scripts::camera
@@ -518,6 +519,23 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"AttachmentHolder::fn_Show", ValueRow<AttachmentHolder::fn_Show>},
     {"AttachmentHolder::fn_DestroyOwned", PlainRow<AttachmentHolder::fn_DestroyOwned>},
+    {"MenuInGame::fn_SetVolumeLevel",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t ok = 0;
+         MenuInGame::fn_SetVolumeLevel(actor, &ok, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"MenuInGame::fn_GetVolumeLevel", AskValueRow<MenuInGame::fn_GetVolumeLevel>},
+    {"MenuInGame::fn_PackOptions", PlainRow<MenuInGame::fn_PackOptions>},
+    {"MenuInGame::fn_ApplyOptions", PlainRow<MenuInGame::fn_ApplyOptions>},
+    {"MenuInGame::fn_OptionMessage",
+     [](ObjRef actor, int k)
+     {
+         AI_Message message{};
+         message.i1 = 2000 + k % 9;
+         message.i2 = HostileInt(k);
+         MenuInGame::fn_OptionMessage(actor, message);
+     }},
     {"CAM_Manager::fn_AddZoneVolume", ObjectRow<CAM_Manager::fn_AddZoneVolume>},
     {"CAM_Manager::fn_RemoveZoneVolume", ObjectRow<CAM_Manager::fn_RemoveZoneVolume>},
     {"VCR_Manager::fn_StartRewind",
