@@ -2,18 +2,24 @@
 // Includes nothing of the engine: the data builders and the tests read it without linking the scripts.
 #pragma once
 
+#include "scripts/camera/attachmentholder_model.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/cam_zonevolume_model.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/camera/fx_manager_model.h"
 #include "scripts/camera/fx_ring_model.h"
 #include "scripts/camera/fx_shockwave_model.h"
+#include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/trig_changemap_model.h"
+#include "scripts/camera/trig_savedvolume_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
@@ -164,6 +170,12 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Global::kModel,
     &Trig_WorldTouch::kModel,
     &Trig_ChangeMap::kModel,
+    &VCR_Manager::kModel,
+    &Trig_SavedVolume::kModel,
+    &Dbg_FreeCamera::kModel,
+    &Cam_ZoneVolume::kModel,
+    &AttachmentHolder::kModel,
+    &MenuInGame::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

@@ -24,9 +24,4 @@ void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value)
     Talvan::LogStandIn("Global::fn_RelayIO", manager, {static_cast<double>(target), static_cast<double>(value)});
 }
 
-void fn_ShowEventScreen(ObjRef global, std::int32_t number)
-{
-    Talvan::LogStandIn("Global::fn_ShowEventScreen", global, {static_cast<double>(number)});
-}
-
 } // namespace scripts::Global
