@@ -42,11 +42,13 @@
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
+#include "scripts/objects/io_contactreaction_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_damageline_model.h"
 #include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
+#include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_gridblocker_model.h"
 #include "scripts/objects/io_hazard_model.h"
@@ -113,6 +115,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_DamageZone::kModel,
     &IO_DamageLine::kModel,
     &IO_GridBlocker::kModel,
+    &IO_ContactReaction::kModel,
+    &IO_FallingBox::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -4,11 +4,13 @@
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
+#include "scripts/objects/io_contactreaction.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_damageline.h"
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_gridblocker.h"
 #include "scripts/objects/io_hazard.h"
@@ -127,6 +129,10 @@ constexpr Row kRows[] = {
     {660, IO_KillZone::kInsideKey, IO_KillZone::bhv_Inside},
     {661, IO_KillZone::kInitKey, IO_KillZone::bhv_Init},
     {662, IO_KillZone::kKillKey, IO_KillZone::bhv_Kill},
+    {663, IO_ContactReaction::kMessagesKey, IO_ContactReaction::bhv_Messages},
+    {664, IO_ContactReaction::kEnableReceiveKey, bhv_EnableReceive},
+    {665, IO_ContactReaction::kStartKey, IO_ContactReaction::bhv_Start},
+    {666, IO_ContactReaction::kReactKey, IO_ContactReaction::bhv_React},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
@@ -147,6 +153,12 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},
     {kAnyPosition, IO_DamageZone::kStartKey, IO_DamageZone::bhv_Start},
+    {kAnyPosition, IO_FallingBox::kMessagesKey, IO_FallingBox::bhv_Messages},
+    {kAnyPosition, IO_FallingBox::kSetup1Key, IO_FallingBox::bhv_Setup1},
+    {kAnyPosition, IO_FallingBox::kSetup2Key, IO_FallingBox::bhv_Setup2},
+    {kAnyPosition, IO_FallingBox::kSaveKey, IO_FallingBox::bhv_Save},
+    {kAnyPosition, IO_FallingBox::kFallKey, IO_FallingBox::bhv_Fall},
+    {kAnyPosition, IO_FallingBox::kReconcileKey, IO_FallingBox::bhv_Reconcile},
     {kAnyPosition, IO_HomingPickup::kInitKey, IO_HomingPickup::bhv_Init},
     {kAnyPosition, IO_HomingPickup::kStartKey, IO_HomingPickup::bhv_Start},
     {kAnyPosition, IO_HomingPickup::kMessagesKey, IO_HomingPickup::bhv_Messages},

@@ -67,6 +67,25 @@ LoadResult LoadRecord(std::int32_t owner, const char* noOwnerText, SavedState* s
     return state->hasValue || state->hasVector ? LoadResult::Restored : LoadResult::Empty;
 }
 
+void SaveValue(std::int32_t owner, const char* noOwnerText, std::int32_t value)
+{
+    SavedState state;
+    state.hasValue = true;
+    state.value = value;
+    SaveRecord(owner, noOwnerText, state);
+}
+
+bool LoadValue(std::int32_t owner, const char* noOwnerText, std::int32_t* value)
+{
+    SavedState state;
+    if (LoadRecord(owner, noOwnerText, &state) != LoadResult::Restored || !state.hasValue)
+    {
+        return false;
+    }
+    *value = state.value;
+    return true;
+}
+
 bool HasRecord(std::int32_t owner)
 {
     return owner != kNone && AI_InstRec_Find(owner) != 0;

@@ -34,6 +34,9 @@ enum class LoadResult : std::uint8_t
 void SaveRecord(std::int32_t owner, const char* noOwnerText, const SavedState& state);
 // Reads the owner's record into the state (only the parts the record holds).
 LoadResult LoadRecord(std::int32_t owner, const char* noOwnerText, SavedState* state);
+// The record's int value alone: saved, and read back when the record holds one (out unchanged else).
+void SaveValue(std::int32_t owner, const char* noOwnerText, std::int32_t value);
+bool LoadValue(std::int32_t owner, const char* noOwnerText, std::int32_t* value);
 // Whether the owner is set and a record exists for it.
 bool HasRecord(std::int32_t owner);
 // Reports an owner key that is not the object's own key (the record would follow another object).

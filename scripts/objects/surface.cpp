@@ -4,11 +4,13 @@
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
+#include "scripts/objects/io_contactreaction.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_damageline.h"
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_hazard.h"
 #include "scripts/objects/io_homingpickup.h"
@@ -397,6 +399,14 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_NotifyHintManager(actor, HostileInt(k)); }},
     {"IO_BreakableContainer::fn_SetProgressFlag",
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_SetProgressFlag(actor, HostileInt(k)); }},
+    {"IO_ContactReaction::fn_CheckReady",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_ContactReaction::fn_CheckReady(actor, &out);
+     }},
+    {"IO_ContactReaction::fn_Mem_Save", [](ObjRef actor, int) { IO_ContactReaction::fn_Mem_Save(actor); }},
+    {"IO_ContactReaction::fn_Mem_Load", [](ObjRef actor, int) { IO_ContactReaction::fn_Mem_Load(actor); }},
     {"IO_CounterBalance::fn_MoveRHS",
      [](ObjRef actor, int k)
      {
@@ -441,6 +451,12 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          IO_DamageZone::fn_IsSpared(actor, &out, actor);
      }},
+    {"IO_FallingBox::fn_StartFall", [](ObjRef actor, int) { IO_FallingBox::fn_StartFall(actor); }},
+    {"IO_FallingBox::fn_StopFall", [](ObjRef actor, int) { IO_FallingBox::fn_StopFall(actor); }},
+    {"IO_FallingBox::fn_SendStartMessages", [](ObjRef actor, int) { IO_FallingBox::fn_SendStartMessages(actor); }},
+    {"IO_FallingBox::fn_SendLandMessages", [](ObjRef actor, int) { IO_FallingBox::fn_SendLandMessages(actor); }},
+    {"IO_FallingBox::fn_Mem_Save", [](ObjRef actor, int) { IO_FallingBox::fn_Mem_Save(actor); }},
+    {"IO_FallingBox::fn_Mem_Load", [](ObjRef actor, int) { IO_FallingBox::fn_Mem_Load(actor); }},
     {"IO_Hazard::fn_BuildHurtMessage",
      [](ObjRef actor, int)
      {
