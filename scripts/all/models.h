@@ -63,6 +63,7 @@
 #include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_portal_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
+#include "scripts/objects/io_sequencepuzzle_model.h"
 #include "scripts/objects/io_shuttle_model.h"
 #include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
@@ -117,6 +118,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_GridBlocker::kModel,
     &IO_ContactReaction::kModel,
     &IO_FallingBox::kModel,
+    &IO_SequencePuzzle::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

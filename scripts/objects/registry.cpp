@@ -23,6 +23,7 @@
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_sequencepuzzle.h"
 #include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
@@ -186,6 +187,11 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_Portal::kMessagesKey, IO_Portal::bhv_Messages},
     {kAnyPosition, IO_Portal::kSequenceKey, IO_Portal::bhv_Sequence},
     {kAnyPosition, IO_Portal::kRemoveKey, IO_Portal::bhv_Remove},
+    {kAnyPosition, IO_SequencePuzzle::kMessagesKey, IO_SequencePuzzle::bhv_Messages},
+    {kAnyPosition, IO_SequencePuzzle::kVisualSetupKey, IO_SequencePuzzle::bhv_VisualSetup},
+    {kAnyPosition, IO_SequencePuzzle::kInitKey, IO_SequencePuzzle::bhv_Init},
+    {kAnyPosition, IO_SequencePuzzle::kSaveKey, IO_SequencePuzzle::bhv_Save},
+    {kAnyPosition, IO_SequencePuzzle::kFadeKey, IO_SequencePuzzle::bhv_Fade},
     {kAnyPosition, IO_Shuttle::kInitKey, IO_Shuttle::bhv_Init},
     {kAnyPosition, IO_Shuttle::kStartKey, IO_Shuttle::bhv_Start},
     {kAnyPosition, IO_Shuttle::kMessagesKey, IO_Shuttle::bhv_Messages},

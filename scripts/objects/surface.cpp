@@ -20,6 +20,7 @@
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_sequencepuzzle.h"
 #include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
@@ -468,6 +469,15 @@ constexpr SurfaceRow kRows[] = {
     {"IO_HomingPickup::fn_Activate", [](ObjRef actor, int) { IO_HomingPickup::fn_Activate(actor); }},
     {"IO_HomingPickup::fn_Cancel", [](ObjRef actor, int) { IO_HomingPickup::fn_Cancel(actor); }},
     {"IO_HomingPickup::fn_Report", [](ObjRef actor, int) { IO_HomingPickup::fn_Report(actor); }},
+    {"IO_SequencePuzzle::fn_Solve", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Solve(actor); }},
+    {"IO_SequencePuzzle::fn_RaiseCinematicFlag", [](ObjRef actor, int) { IO_SequencePuzzle::fn_RaiseCinematicFlag(actor); }},
+    {"IO_SequencePuzzle::fn_Request", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Request(actor); }},
+    {"IO_SequencePuzzle::fn_Mem_Save", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Mem_Save(actor); }},
+    {"IO_SequencePuzzle::fn_Mem_Load", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Mem_Load(actor); }},
+    {"IO_SequencePuzzle::fn_LightElement",
+     [](ObjRef actor, int k) { IO_SequencePuzzle::fn_LightElement(actor, HostileInt(k)); }},
+    {"IO_SequencePuzzle::fn_PutOutElement",
+     [](ObjRef actor, int k) { IO_SequencePuzzle::fn_PutOutElement(actor, HostileInt(k)); }},
     {"IO_Mover::fn_HasSavedState",
      [](ObjRef actor, int)
      {
