@@ -39,6 +39,7 @@
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_actiongroup_model.h"
+#include "scripts/objects/io_alignpuzzle_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
@@ -119,6 +120,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_ContactReaction::kModel,
     &IO_FallingBox::kModel,
     &IO_SequencePuzzle::kModel,
+    &IO_AlignPuzzle::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

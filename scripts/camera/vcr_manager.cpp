@@ -11,4 +11,9 @@ void fn_RaiseRewindHold(ObjRef manager, float seconds)
     Talvan::LogStandIn("VCR_Manager::fn_RaiseRewindHold", manager, {seconds});
 }
 
+void fn_LimitRewind(ObjRef manager, float seconds)
+{
+    Talvan::LogStandIn("VCR_Manager::fn_LimitRewind", manager, {seconds});
+}
+
 } // namespace scripts::VCR_Manager

@@ -63,4 +63,12 @@ inline float WrapTurn(float radians)
     return wrapped >= kTurn ? 0.0f : wrapped;
 }
 
+// As WrapTurn, but a positive angle comes into (0, 2 pi], as taking away 6.283185 while it is greater
+// would bring it: 2 pi and its multiples stay a full turn.
+inline float WrapTurnClosed(float radians)
+{
+    const float wrapped = WrapTurn(radians);
+    return radians > 0.0f && wrapped == 0.0f ? 6.283185f : wrapped;
+}
+
 } // namespace scripts

@@ -6,7 +6,6 @@
 #include "engine/ai/natives/aimaterial.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aisound.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/sound/soundglue.h"
@@ -17,6 +16,7 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/objects/savedrecord.h"
 
 namespace scripts::IO_FallingBox
 {
@@ -277,11 +277,8 @@ void fn_Mem_Save(ObjRef box)
     {
         return;
     }
-    if (!AI_InstRec_Find(owner))
-    {
-        AI_InstRec_AttachExtended(owner);
-    }
-    AI_InstRec_SetWord(0, Get(self, mi_Landed));
+    const std::int32_t landed = Get(self, mi_Landed);
+    objects::SaveWords(owner, {&landed, 1});
 }
 
 void fn_Mem_Load(ObjRef box)
@@ -298,9 +295,10 @@ void fn_Mem_Load(ObjRef box)
         Diag_Hook(kNoOwnerText);
         return;
     }
-    if (AI_InstRec_Find(owner))
+    std::int32_t landed = 0;
+    if (objects::LoadWords(owner, {&landed, 1}))
     {
-        Set(self, mi_Landed, AI_InstRec_GetWord(0));
+        Set(self, mi_Landed, landed);
     }
 }
 

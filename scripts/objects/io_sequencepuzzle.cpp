@@ -103,21 +103,11 @@ void SetGlow(const AI_Instance* self, std::int32_t element, std::int32_t value)
                 [&](OBJ_GameObject* object, std::int32_t n) { AI_Vis_SetLevelByte(object, n, 0, value); });
 }
 
-void SendEvent(ObjRef from, ObjRef to, std::int32_t code)
-{
-    if (OBJ_GameObject* target = ObjectOf(to))
-    {
-        AI_Message message = objects::EventMessage(from, code, 0);
-        AI_Msg_Send(target, &message);
-    }
-}
-
-template <std::size_t N>
 void SendEventToAll(const AI_Instance* self, ObjRef from, Run<ObjRef> run, std::int32_t code)
 {
-    for (std::uint32_t i = 0; i < N; ++i)
+    for (std::uint32_t i = 0; i < run.count; ++i)
     {
-        SendEvent(from, GetAt(self, run, i), code);
+        objects::SendEvent(from, GetAt(self, run, i), code);
     }
 }
 
@@ -246,7 +236,7 @@ int bhv_Init()
     fn_Request(puzzle);
     fn_Mem_Load(puzzle);
     AI_Flow_SwitchTrack(0, Functions().Function(0));
-    SendEventToAll<2>(self, puzzle, mao_InitTargets, objects::kEventOn);
+    SendEventToAll(self, puzzle, mao_InitTargets, objects::kEventOn);
     for (std::uint32_t i = 0; i < mao_Revealed.count; ++i)
     {
         if (OBJ_GameObject* object = ObjectOf(GetAt(self, mao_Revealed, i)))
@@ -256,8 +246,8 @@ int bhv_Init()
     }
     if (Get(self, mi_StartSolved))
     {
-        SendEventToAll<kElements>(self, puzzle, mao_Elements, objects::kEventOn);
-        SendEventToAll<2>(self, puzzle, mao_SolvedTargets, objects::kEventOn);
+        SendEventToAll(self, puzzle, mao_Elements, objects::kEventOn);
+        SendEventToAll(self, puzzle, mao_SolvedTargets, objects::kEventOn);
     }
     else if (Get(self, mi_RandomOrder))
     {
@@ -331,7 +321,7 @@ void fn_LightElement(ObjRef puzzle, std::int32_t element)
     {
         return;
     }
-    SendEvent(frame.self(), GetAt(self, mao_Elements, element), objects::kEventOn);
+    objects::SendEvent(frame.self(), GetAt(self, mao_Elements, element), objects::kEventOn);
     SetModifier(GetAt(self, mao_ElementModifiers, element), true);
     SetAt(self, mai_Fading, element, 1);
     SetAt(self, mai_FadingOut, element, 0);
@@ -347,7 +337,7 @@ void fn_PutOutElement(ObjRef puzzle, std::int32_t element)
     {
         return;
     }
-    SendEvent(frame.self(), GetAt(self, mao_Elements, element), objects::kEventOff);
+    objects::SendEvent(frame.self(), GetAt(self, mao_Elements, element), objects::kEventOff);
     SetModifier(GetAt(self, mao_ElementModifiers, element), false);
     if (GetAt(self, mai_Lit, element))
     {
@@ -367,7 +357,7 @@ void fn_Solve(ObjRef puzzle)
         return;
     }
     Set(self, mi_Solved, 1);
-    SendEventToAll<2>(self, frame.self(), mao_SolvedTargets, objects::kEventOn);
+    SendEventToAll(self, frame.self(), mao_SolvedTargets, objects::kEventOn);
     for (std::uint32_t i = 0; i < mao_Revealed.count; ++i)
     {
         if (OBJ_GameObject* object = ObjectOf(GetAt(self, mao_Revealed, i)))

@@ -1,6 +1,7 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/io_actiongroup.h"
+#include "scripts/objects/io_alignpuzzle.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
@@ -134,6 +135,11 @@ constexpr Row kRows[] = {
     {664, IO_ContactReaction::kEnableReceiveKey, bhv_EnableReceive},
     {665, IO_ContactReaction::kStartKey, IO_ContactReaction::bhv_Start},
     {666, IO_ContactReaction::kReactKey, IO_ContactReaction::bhv_React},
+    {kAnyPosition, IO_AlignPuzzle::kMessagesKey, IO_AlignPuzzle::bhv_Messages},
+    {kAnyPosition, IO_AlignPuzzle::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_AlignPuzzle::kInitKey, IO_AlignPuzzle::bhv_Init},
+    {kAnyPosition, IO_AlignPuzzle::kSaveKey, IO_AlignPuzzle::bhv_Save},
+    {kAnyPosition, IO_AlignPuzzle::kFadeKey, IO_AlignPuzzle::bhv_Fade},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},

@@ -86,6 +86,31 @@ bool LoadValue(std::int32_t owner, const char* noOwnerText, std::int32_t* value)
     return true;
 }
 
+void SaveWords(std::int32_t owner, std::span<const std::int32_t> words)
+{
+    if (!AI_InstRec_Find(owner))
+    {
+        AI_InstRec_AttachExtended(owner);
+    }
+    for (std::size_t i = 0; i < words.size(); ++i)
+    {
+        AI_InstRec_SetWord(static_cast<int>(i), words[i]);
+    }
+}
+
+bool LoadWords(std::int32_t owner, std::span<std::int32_t> words)
+{
+    if (!AI_InstRec_Find(owner))
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < words.size(); ++i)
+    {
+        words[i] = AI_InstRec_GetWord(static_cast<int>(i));
+    }
+    return true;
+}
+
 bool HasRecord(std::int32_t owner)
 {
     return owner != kNone && AI_InstRec_Find(owner) != 0;

@@ -1,6 +1,7 @@
 #include "scripts/objects/surface.h"
 
 #include "scripts/objects/io_actiongroup.h"
+#include "scripts/objects/io_alignpuzzle.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
@@ -400,6 +401,42 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_NotifyHintManager(actor, HostileInt(k)); }},
     {"IO_BreakableContainer::fn_SetProgressFlag",
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_SetProgressFlag(actor, HostileInt(k)); }},
+    {"IO_AlignPuzzle::fn_Mem_Save", [](ObjRef actor, int) { IO_AlignPuzzle::fn_Mem_Save(actor); }},
+    {"IO_AlignPuzzle::fn_Mem_Load", [](ObjRef actor, int) { IO_AlignPuzzle::fn_Mem_Load(actor); }},
+    {"IO_AlignPuzzle::fn_InitLinks", [](ObjRef actor, int) { IO_AlignPuzzle::fn_InitLinks(actor); }},
+    {"IO_AlignPuzzle::fn_InitVisuals", [](ObjRef actor, int) { IO_AlignPuzzle::fn_InitVisuals(actor); }},
+    {"IO_AlignPuzzle::fn_Request", [](ObjRef actor, int) { IO_AlignPuzzle::fn_Request(actor); }},
+    {"IO_AlignPuzzle::fn_CheckAngle",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_AlignPuzzle::fn_CheckAngle(actor, &out);
+     }},
+    {"IO_AlignPuzzle::fn_CheckToggle",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_AlignPuzzle::fn_CheckToggle(actor, &out);
+     }},
+    {"IO_AlignPuzzle::fn_IsSolved",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_AlignPuzzle::fn_IsSolved(actor, &out);
+     }},
+    {"IO_AlignPuzzle::fn_ElementFeedback",
+     [](ObjRef actor, int k) { IO_AlignPuzzle::fn_ElementFeedback(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_AlignPuzzle::fn_SetLink",
+     [](ObjRef actor, int k)
+     { IO_AlignPuzzle::fn_SetLink(actor, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"IO_AlignPuzzle::fn_StartFade", [](ObjRef actor, int k) { IO_AlignPuzzle::fn_StartFade(actor, HostileInt(k)); }},
+    {"IO_AlignPuzzle::fn_SetGlow", [](ObjRef actor, int k) { IO_AlignPuzzle::fn_SetGlow(actor, HostileFloat(k)); }},
+    {"IO_AlignPuzzle::fn_NormaliseAngle",
+     [](ObjRef actor, int k)
+     {
+         float out = 0.0f;
+         IO_AlignPuzzle::fn_NormaliseAngle(actor, &out, HostileFloat(k));
+     }},
     {"IO_ContactReaction::fn_CheckReady",
      [](ObjRef actor, int)
      {
@@ -469,15 +506,6 @@ constexpr SurfaceRow kRows[] = {
     {"IO_HomingPickup::fn_Activate", [](ObjRef actor, int) { IO_HomingPickup::fn_Activate(actor); }},
     {"IO_HomingPickup::fn_Cancel", [](ObjRef actor, int) { IO_HomingPickup::fn_Cancel(actor); }},
     {"IO_HomingPickup::fn_Report", [](ObjRef actor, int) { IO_HomingPickup::fn_Report(actor); }},
-    {"IO_SequencePuzzle::fn_Solve", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Solve(actor); }},
-    {"IO_SequencePuzzle::fn_RaiseCinematicFlag", [](ObjRef actor, int) { IO_SequencePuzzle::fn_RaiseCinematicFlag(actor); }},
-    {"IO_SequencePuzzle::fn_Request", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Request(actor); }},
-    {"IO_SequencePuzzle::fn_Mem_Save", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Mem_Save(actor); }},
-    {"IO_SequencePuzzle::fn_Mem_Load", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Mem_Load(actor); }},
-    {"IO_SequencePuzzle::fn_LightElement",
-     [](ObjRef actor, int k) { IO_SequencePuzzle::fn_LightElement(actor, HostileInt(k)); }},
-    {"IO_SequencePuzzle::fn_PutOutElement",
-     [](ObjRef actor, int k) { IO_SequencePuzzle::fn_PutOutElement(actor, HostileInt(k)); }},
     {"IO_Mover::fn_HasSavedState",
      [](ObjRef actor, int)
      {
@@ -514,6 +542,15 @@ constexpr SurfaceRow kRows[] = {
     {"IO_Portal::fn_MoveActorToDestination", [](ObjRef actor, int) { IO_Portal::fn_MoveActorToDestination(actor); }},
     {"IO_Portal::fn_AdvanceGameStage", [](ObjRef actor, int) { IO_Portal::fn_AdvanceGameStage(actor); }},
     {"IO_Portal::fn_Stop", [](ObjRef actor, int) { IO_Portal::fn_Stop(actor); }},
+    {"IO_SequencePuzzle::fn_Solve", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Solve(actor); }},
+    {"IO_SequencePuzzle::fn_RaiseCinematicFlag", [](ObjRef actor, int) { IO_SequencePuzzle::fn_RaiseCinematicFlag(actor); }},
+    {"IO_SequencePuzzle::fn_Request", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Request(actor); }},
+    {"IO_SequencePuzzle::fn_Mem_Save", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Mem_Save(actor); }},
+    {"IO_SequencePuzzle::fn_Mem_Load", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Mem_Load(actor); }},
+    {"IO_SequencePuzzle::fn_LightElement",
+     [](ObjRef actor, int k) { IO_SequencePuzzle::fn_LightElement(actor, HostileInt(k)); }},
+    {"IO_SequencePuzzle::fn_PutOutElement",
+     [](ObjRef actor, int k) { IO_SequencePuzzle::fn_PutOutElement(actor, HostileInt(k)); }},
     {"IO_Shuttle::fn_Begin", [](ObjRef actor, int) { IO_Shuttle::fn_Begin(actor); }},
     {"IO_Shuttle::fn_Mem_Save", [](ObjRef actor, int) { IO_Shuttle::fn_Mem_Save(actor); }},
     {"IO_Shuttle::fn_Mem_Load", [](ObjRef actor, int) { IO_Shuttle::fn_Mem_Load(actor); }},
