@@ -49,6 +49,7 @@
 #include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
+#include "scripts/objects/io_enemyholder_model.h"
 #include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_gridblocker_model.h"
@@ -121,6 +122,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_FallingBox::kModel,
     &IO_SequencePuzzle::kModel,
     &IO_AlignPuzzle::kModel,
+    &IO_EnemyHolder::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

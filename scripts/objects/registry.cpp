@@ -11,6 +11,7 @@
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_enemyholder.h"
 #include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_gridblocker.h"
@@ -160,6 +161,13 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},
     {kAnyPosition, IO_DamageZone::kStartKey, IO_DamageZone::bhv_Start},
+    {kAnyPosition, IO_EnemyHolder::kMessagesKey, IO_EnemyHolder::bhv_Messages},
+    {kAnyPosition, IO_EnemyHolder::kSetupKey, IO_EnemyHolder::bhv_Setup},
+    {kAnyPosition, IO_EnemyHolder::kStartKey, IO_EnemyHolder::bhv_Start},
+    {kAnyPosition, IO_EnemyHolder::kCleanupKey, IO_EnemyHolder::bhv_Cleanup},
+    {kAnyPosition, IO_EnemyHolder::kMainKey, IO_EnemyHolder::bhv_Main},
+    {kAnyPosition, IO_EnemyHolder::kReconcileKey, IO_EnemyHolder::bhv_Reconcile},
+    {kAnyPosition, IO_EnemyHolder::kPrepareKey, IO_EnemyHolder::bhv_Prepare},
     {kAnyPosition, IO_FallingBox::kMessagesKey, IO_FallingBox::bhv_Messages},
     {kAnyPosition, IO_FallingBox::kSetup1Key, IO_FallingBox::bhv_Setup1},
     {kAnyPosition, IO_FallingBox::kSetup2Key, IO_FallingBox::bhv_Setup2},

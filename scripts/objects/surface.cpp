@@ -11,6 +11,7 @@
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_enemyholder.h"
 #include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_hazard.h"
@@ -488,6 +489,25 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t out = 0;
          IO_DamageZone::fn_IsSpared(actor, &out, actor);
+     }},
+    {"IO_EnemyHolder::fn_ClearWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_ClearWeaponCopy(actor); }},
+    {"IO_EnemyHolder::fn_Start", [](ObjRef actor, int) { IO_EnemyHolder::fn_Start(actor); }},
+    {"IO_EnemyHolder::fn_MakeWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_MakeWeaponCopy(actor); }},
+    {"IO_EnemyHolder::fn_ApplyShapeMode", [](ObjRef actor, int) { IO_EnemyHolder::fn_ApplyShapeMode(actor); }},
+    {"IO_EnemyHolder::fn_PickShape", [](ObjRef actor, int) { IO_EnemyHolder::fn_PickShape(actor); }},
+    {"IO_EnemyHolder::fn_Animate", [](ObjRef actor, int) { IO_EnemyHolder::fn_Animate(actor); }},
+    {"IO_EnemyHolder::fn_RemoveWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_RemoveWeaponCopy(actor); }},
+    {"IO_EnemyHolder::fn_CheckPlayerInside",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_EnemyHolder::fn_CheckPlayerInside(actor, &out);
+     }},
+    {"IO_EnemyHolder::fn_Release",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_EnemyHolder::fn_Release(actor, &out);
      }},
     {"IO_FallingBox::fn_StartFall", [](ObjRef actor, int) { IO_FallingBox::fn_StartFall(actor); }},
     {"IO_FallingBox::fn_StopFall", [](ObjRef actor, int) { IO_FallingBox::fn_StopFall(actor); }},
