@@ -69,6 +69,7 @@
 #include "scripts/objects/io_shuttle_model.h"
 #include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
+#include "scripts/objects/io_thrower_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/swingpole_model.h"
@@ -123,6 +124,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_SequencePuzzle::kModel,
     &IO_AlignPuzzle::kModel,
     &IO_EnemyHolder::kModel,
+    &IO_Thrower::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -1,7 +1,8 @@
 // stand-in: the cinematic model is not built yet. Raising the running-cinematics count and the camera's take-over log what they
 // are handed in the stand-ins' log (talvan_calllog.h) while a test records; the actor-slot store logs its calls
 // there too and refuses a slot outside 0 to 15 with a diagnostic; a slot's marker stands at the origin; whether
-// the cinematic has played is its int at byte 1172.
+// the cinematic has played is its int at byte 1172; the interface object's hold is what a test set (0 at
+// first).
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -24,5 +25,8 @@ void fn_SetActorSlot(ObjRef cinematic, ObjRef actor, std::int32_t slot);
 void fnv_GetSlotPosition(ObjRef cinematic, MATH_Vector* out, std::int32_t slot);
 void fni_HasPlayed(ObjRef cinematic, std::int32_t* out);
 void fnf_GetFieldOfView(ObjRef cinematic, float* out);
+// The interface object's hold value: no thrower starts a throw while it is not 0.
+void fni_GetHold(ObjRef global, std::int32_t* out);
+void SetHold(std::int32_t value);
 
 } // namespace scripts::Cinematic

@@ -29,6 +29,7 @@
 #include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
+#include "scripts/objects/io_thrower.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
@@ -211,6 +212,15 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_Shuttle::kMessagesKey, IO_Shuttle::bhv_Messages},
     {kAnyPosition, IO_Shuttle::kMotionKey, IO_Shuttle::bhv_Motion},
     {kAnyPosition, IO_Shuttle::kSaveKey, IO_Shuttle::bhv_Save},
+    {kAnyPosition, IO_Thrower::kMessagesKey, IO_Thrower::bhv_Messages},
+    {kAnyPosition, IO_Thrower::kStartStateKey, IO_Thrower::bhv_StartState},
+    {kAnyPosition, IO_Thrower::kSetupKey, IO_Thrower::bhv_Setup},
+    {kAnyPosition, IO_Thrower::kIdleKey, IO_Thrower::bhv_Idle},
+    {kAnyPosition, IO_Thrower::kWindUpKey, IO_Thrower::bhv_WindUp},
+    {kAnyPosition, IO_Thrower::kThrowKey, IO_Thrower::bhv_Throw},
+    {kAnyPosition, IO_Thrower::kFlightKey, IO_Thrower::bhv_Flight},
+    {kAnyPosition, IO_Thrower::kTauntKey, IO_Thrower::bhv_Taunt},
+    {kAnyPosition, IO_Thrower::kReconcileKey, IO_Thrower::bhv_Reconcile},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},

@@ -26,6 +26,7 @@
 #include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
+#include "scripts/objects/io_thrower.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
@@ -582,6 +583,18 @@ constexpr SurfaceRow kRows[] = {
          float out = 0;
          IO_SwayPlatform::fn_GetActorOffset(actor, &out, actor);
      }},
+    {"IO_Thrower::fn_Activate", [](ObjRef actor, int) { IO_Thrower::fn_Activate(actor); }},
+    {"IO_Thrower::fn_Deactivate", [](ObjRef actor, int) { IO_Thrower::fn_Deactivate(actor); }},
+    {"IO_Thrower::fn_StartIdle", [](ObjRef actor, int) { IO_Thrower::fn_StartIdle(actor); }},
+    {"IO_Thrower::fn_StopIdle", [](ObjRef actor, int) { IO_Thrower::fn_StopIdle(actor); }},
+    {"IO_Thrower::fn_StartWindUp", [](ObjRef actor, int) { IO_Thrower::fn_StartWindUp(actor); }},
+    {"IO_Thrower::fn_LoadProjectile", [](ObjRef actor, int) { IO_Thrower::fn_LoadProjectile(actor); }},
+    {"IO_Thrower::fn_StartThrow", [](ObjRef actor, int) { IO_Thrower::fn_StartThrow(actor); }},
+    {"IO_Thrower::fn_Aim", [](ObjRef actor, int) { IO_Thrower::fn_Aim(actor); }},
+    {"IO_Thrower::fn_Launch", [](ObjRef actor, int) { IO_Thrower::fn_Launch(actor); }},
+    {"IO_Thrower::fn_EndThrow", [](ObjRef actor, int) { IO_Thrower::fn_EndThrow(actor); }},
+    {"IO_Thrower::fn_StartTaunt", [](ObjRef actor, int) { IO_Thrower::fn_StartTaunt(actor); }},
+    {"IO_Thrower::fn_GoToMount", [](ObjRef actor, int k) { IO_Thrower::fn_GoToMount(actor, HostileInt(k)); }},
     {"IO_TrapezeTrigger::fn_Mem_Save", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Save(actor); }},
     {"IO_TrapezeTrigger::fn_Mem_Load", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Load(actor); }},
     {"IO_TrapezeTrigger::fn_Announce", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Announce(actor); }},
