@@ -70,6 +70,7 @@
 #include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_thrower_model.h"
+#include "scripts/objects/io_timeattack_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/swingpole_model.h"
@@ -125,6 +126,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_AlignPuzzle::kModel,
     &IO_EnemyHolder::kModel,
     &IO_Thrower::kModel,
+    &IO_TimeAttack::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

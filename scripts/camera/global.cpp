@@ -29,4 +29,9 @@ void fn_ShowEventScreen(ObjRef global, std::int32_t number)
     Talvan::LogStandIn("Global::fn_ShowEventScreen", global, {static_cast<double>(number)});
 }
 
+void fn_ShowTimeAttackResults(ObjRef global)
+{
+    Talvan::LogStandIn("Global::fn_ShowTimeAttackResults", global, {});
+}
+
 } // namespace scripts::Global

@@ -71,6 +71,8 @@ void fnb_GetFlag4Bit2(ObjRef global, std::int32_t* yes);
 void fnb_GetFlag4Bit3(ObjRef global, std::int32_t* yes);
 // The running total after adding n.
 void fn_AddToTotal(ObjRef global, std::int32_t* total, std::int32_t n);
+// The time attack runs (its word at byte 244).
+void fn_SetTimeAttackMode(ObjRef global, std::int32_t value);
 // Entry 0 or 1 of the player's camera slot tables A and B becomes the object; another entry is left alone.
 void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object);
 void fn_SetPlayerSlotB(ObjRef global, std::int32_t slot, ObjRef object);
@@ -123,7 +125,8 @@ void fn_RestoreWorldVariants(ObjRef global);
 // page. Called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
 
-// stand-in: the environment particles, the screen fade and the event messages are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
+// stand-in: the environment particles, the screen fade, the event messages and the time attack's results screen are
+// not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
 // while a test records.
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
@@ -133,5 +136,7 @@ void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
 // The on-screen event message of the number (below 256, 256 to 511 and 512 to 516 from three text banks).
 void fn_ShowEventScreen(ObjRef global, std::int32_t number);
+// The results screen of the time attack.
+void fn_ShowTimeAttackResults(ObjRef global);
 
 } // namespace scripts::Global

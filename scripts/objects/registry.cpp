@@ -30,6 +30,7 @@
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_thrower.h"
+#include "scripts/objects/io_timeattack.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
@@ -142,6 +143,12 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_AlignPuzzle::kInitKey, IO_AlignPuzzle::bhv_Init},
     {kAnyPosition, IO_AlignPuzzle::kSaveKey, IO_AlignPuzzle::bhv_Save},
     {kAnyPosition, IO_AlignPuzzle::kFadeKey, IO_AlignPuzzle::bhv_Fade},
+    {673, IO_TimeAttack::kMessagesKey, IO_TimeAttack::bhv_Messages},
+    {674, IO_TimeAttack::kEnableReceiveKey, bhv_EnableReceive},
+    {675, IO_TimeAttack::kInitKey, IO_TimeAttack::bhv_Init},
+    {676, IO_TimeAttack::kRoundKey, IO_TimeAttack::bhv_Round},
+    {677, IO_TimeAttack::kShowResultsKey, IO_TimeAttack::bhv_ShowResults},
+    {678, IO_TimeAttack::kAfterRewindKey, IO_TimeAttack::bhv_AfterRewind},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},

@@ -27,6 +27,7 @@
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_thrower.h"
+#include "scripts/objects/io_timeattack.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
@@ -595,6 +596,50 @@ constexpr SurfaceRow kRows[] = {
     {"IO_Thrower::fn_EndThrow", [](ObjRef actor, int) { IO_Thrower::fn_EndThrow(actor); }},
     {"IO_Thrower::fn_StartTaunt", [](ObjRef actor, int) { IO_Thrower::fn_StartTaunt(actor); }},
     {"IO_Thrower::fn_GoToMount", [](ObjRef actor, int k) { IO_Thrower::fn_GoToMount(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_StartTimeAttack", [](ObjRef actor, int) { IO_TimeAttack::fn_StartTimeAttack(actor); }},
+    {"IO_TimeAttack::fn_Checkpoint", [](ObjRef actor, int) { IO_TimeAttack::fn_Checkpoint(actor); }},
+    {"IO_TimeAttack::fn_UpdateLiveScore", [](ObjRef actor, int) { IO_TimeAttack::fn_UpdateLiveScore(actor); }},
+    {"IO_TimeAttack::fn_TimerStop", [](ObjRef actor, int) { IO_TimeAttack::fn_TimerStop(actor); }},
+    {"IO_TimeAttack::fn_StartRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_StartRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_NextRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_NextRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_EndRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_EndRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_Finish", [](ObjRef actor, int k) { IO_TimeAttack::fn_Finish(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_WakeRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_WakeRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_StopRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_StopRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_SetDisplayScore", [](ObjRef actor, int k) { IO_TimeAttack::fn_SetDisplayScore(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_SetDisplayShown", [](ObjRef actor, int k) { IO_TimeAttack::fn_SetDisplayShown(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_TimerStart", [](ObjRef actor, int k) { IO_TimeAttack::fn_TimerStart(actor, HostileFloat(k)); }},
+    {"IO_TimeAttack::fn_AddTime", [](ObjRef actor, int k) { IO_TimeAttack::fn_AddTime(actor, HostileFloat(k)); }},
+    {"IO_TimeAttack::fn_TimeAttack_PrintScore",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_TimeAttack::fn_TimeAttack_PrintScore(actor, &out, HostileInt(k));
+     }},
+    {"IO_TimeAttack::fn_IsRoundDone",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_TimeAttack::fn_IsRoundDone(actor, &out, HostileInt(k));
+     }},
+    {"IO_TimeAttack::fn_IsRoundEmpty",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_TimeAttack::fn_IsRoundEmpty(actor, &out, HostileInt(k));
+     }},
+    {"IO_TimeAttack::fn_GetHealthPercent",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_TimeAttack::fn_GetHealthPercent(actor, &out);
+     }},
+    {"IO_TimeAttack::fn_GetTimeLeft",
+     [](ObjRef actor, int)
+     {
+         float out = 0.0f;
+         IO_TimeAttack::fn_GetTimeLeft(actor, &out);
+     }},
     {"IO_TrapezeTrigger::fn_Mem_Save", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Save(actor); }},
     {"IO_TrapezeTrigger::fn_Mem_Load", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Load(actor); }},
     {"IO_TrapezeTrigger::fn_Announce", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Announce(actor); }},

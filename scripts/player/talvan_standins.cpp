@@ -203,6 +203,11 @@ void fn_EndInteraction(ObjRef player)
     LogStandIn("fn_EndInteraction", player, {});
 }
 
+void fn_SetRewindLimit(ObjRef player, float seconds)
+{
+    LogStandIn("fn_SetRewindLimit", player, {seconds});
+}
+
 void fn_UpgradeStep(ObjRef player)
 {
     LogStandIn("fn_UpgradeStep", player, {});
