@@ -48,14 +48,18 @@
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_actiongroup_model.h"
+#include "scripts/objects/io_alignpuzzle_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
+#include "scripts/objects/io_contactreaction_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_damageline_model.h"
 #include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
+#include "scripts/objects/io_enemyholder_model.h"
+#include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_gridblocker_model.h"
 #include "scripts/objects/io_hazard_model.h"
@@ -70,9 +74,12 @@
 #include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_portal_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
+#include "scripts/objects/io_sequencepuzzle_model.h"
 #include "scripts/objects/io_shuttle_model.h"
 #include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
+#include "scripts/objects/io_thrower_model.h"
+#include "scripts/objects/io_timeattack_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/swingpole_model.h"
@@ -122,6 +129,13 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_DamageZone::kModel,
     &IO_DamageLine::kModel,
     &IO_GridBlocker::kModel,
+    &IO_ContactReaction::kModel,
+    &IO_FallingBox::kModel,
+    &IO_SequencePuzzle::kModel,
+    &IO_AlignPuzzle::kModel,
+    &IO_EnemyHolder::kModel,
+    &IO_Thrower::kModel,
+    &IO_TimeAttack::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -28,4 +28,20 @@ void fn_TakeOver(ObjRef camera, ObjRef cinematic, ObjRef target, std::int32_t mo
                        {static_cast<double>(cinematic), static_cast<double>(target), static_cast<double>(mode)});
 }
 
+namespace
+{
+std::int32_t g_hold = 0;
+} // namespace
+
+void fni_GetHold(ObjRef global, std::int32_t* out)
+{
+    Talvan::LogStandIn("Cinematic::fni_GetHold", global, {});
+    *out = g_hold;
+}
+
+void SetHold(std::int32_t value)
+{
+    g_hold = value;
+}
+
 } // namespace scripts::Cinematic

@@ -164,6 +164,16 @@ void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on)
     LogStandIn("fn_SetPlayerZoneEffect", player, {static_cast<double>(on)});
 }
 
+void fn_EndInteraction(ObjRef player)
+{
+    LogStandIn("fn_EndInteraction", player, {});
+}
+
+void fn_SetRewindLimit(ObjRef player, float seconds)
+{
+    LogStandIn("fn_SetRewindLimit", player, {seconds});
+}
+
 void fn_UpgradeStep(ObjRef player)
 {
     LogStandIn("fn_UpgradeStep", player, {});

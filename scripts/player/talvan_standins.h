@@ -52,6 +52,10 @@ void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
 void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
 // The player's effect of a kill zone on (1) or off (0).
 void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
+// The player lets go of the object it works (a lever, a wheel).
+void fn_EndInteraction(ObjRef player);
+// How far back the player may rewind, in seconds.
+void fn_SetRewindLimit(ObjRef player, float seconds);
 // One more upgrade (the stand-in: the count rises while below 9).
 void fn_UpgradeStep(ObjRef player);
 // The player put at the position facing the sight (the stand-in: placed and turned, up +Z), and what follows
