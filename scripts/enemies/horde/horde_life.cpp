@@ -29,6 +29,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
+#include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
@@ -210,7 +211,8 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Function, kUpdate0Key}, KeySpec{type::Function, kUpdate4Key},
          KeySpec{type::Model, Weapon::kModelKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
          KeySpec{type::Model, kHitEffectModelKey}, KeySpec{type::Object, DialogManager::kObjectKey},
-         KeySpec{type::Model, kPlayerStandInModelKey}});
+         KeySpec{type::Model, kPlayerStandInModelKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
+         KeySpec{type::SoundEvent, kSwitchOffSoundKey}});
     keys.Refresh();
     return keys;
 }
@@ -219,6 +221,12 @@ bool RunsModel(ObjRef object, KeyIndex model)
 {
     const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
     return m && AI_Inst_IsModel(ObjectOf(object), m) != 0;
+}
+
+bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> behaviour)
+{
+    const std::uint32_t f = Get(self, behaviour);
+    return f != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == f;
 }
 
 bool CinematicRunning()

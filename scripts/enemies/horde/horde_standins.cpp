@@ -22,7 +22,6 @@
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
-#include "scripts/kit/messages.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
@@ -308,20 +307,6 @@ void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t imm
     Log("Horde::fn_LookDir_Set", actor, {direction.x, direction.y, direction.z, static_cast<double>(immediate)});
     Set(frame.instance(), mv_LookDir, direction);
     Set(frame.instance(), mv_LookPoint, COL_Add(Get(frame.instance(), mv_Position), direction));
-}
-
-int bhv_Entry()
-{
-    AI_Instance* self = AI_CurInstance;
-    BehaviourWaits(RefOf(AI_CurObject), self, AI_CurObject);
-    return kGoOn;
-}
-
-int bhv_Messages()
-{
-    const ObjRef actor = RefOf(AI_CurObject);
-    ForEachMessage(AI_CurObject, [&](const AI_Message& message) { fn_Msg_Dispatch(actor, message); });
-    return kGoOn;
 }
 
 } // namespace scripts::Horde

@@ -1,7 +1,6 @@
 // stand-in: the rest of the Horde (its turning, hits, animation speed, slow motion, displacements, charge
-// and approach, entry behaviour and message handler) is not built yet. Each procedure here logs its call in
-// the player stand-ins' log (talvan_calllog.h) while a test records and does the least that the model's
-// own tables state.
+// and approach) is not built yet. Each procedure here logs its call in the player stand-ins' log
+// (talvan_calllog.h) while a test records and does the least that the model's own tables state.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -69,10 +68,5 @@ void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out);
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor);
 void fn_FX_Impact(ObjRef actor, std::int32_t kind, std::int32_t mask, float strength, float spread);
 void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t immediate);
-
-// Registered functions: the entry behaviour (the common start and the wait test) and the message handler
-// (every message to the dispatch).
-int bhv_Entry();
-int bhv_Messages();
 
 } // namespace scripts::Horde
