@@ -220,14 +220,12 @@ void fn_Reset(ObjRef spawner)
     Set(self, mi_Used, 1);
 }
 
+// Whatever the combat manager's switch says: the dispatch reaches the children's models without the
+// manager, and a child left naming a freed spawner would read it at its own removal.
 void fn_References_Release(ObjRef spawner)
 {
     Procedure frame(spawner, kModel);
     AI_Instance* self = frame.instance();
-    if (Get(GameStateOf(Keys()[kGameState]), kUniverseCombatManagerPresent) == 0)
-    {
-        return;
-    }
     const ObjRef manager = Keys()[kCombatManager];
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(kActors); ++i)
     {
