@@ -24,6 +24,7 @@
 #include "scripts/enemies/coordination/effect_repeatshake_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
 #include "scripts/enemies/coordination/enemies_ownedfx_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
@@ -133,6 +134,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &GameInterfaceManager::kModel,
     &Weapon::kModel,
     &NetManager::kModel,
+    &Enemies_Navigation_Horde::kModel,
     &Crow::kModel,
     &CrowManager::kModel,
     &DialogManager::kModel,

@@ -9,6 +9,7 @@
 #include "scripts/enemies/coordination/effect_repeatshake.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
 #include "scripts/enemies/coordination/enemies_ownedfx.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
@@ -57,6 +58,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DialogSet::kUploadKey, DialogSet::bhv_Upload},
     {kAnyPosition, DialogSet::kWatchKey, DialogSet::bhv_Watch},
     {NetManager::kParkPosition, NetManager::kParkKey, bhv_Park},
+    {Enemies_Navigation_Horde::kParkPosition, Enemies_Navigation_Horde::kParkKey, bhv_Park},
     {kAnyPosition, NetManager::kInitKey, NetManager::bhv_Init},
     {Weapon::kFirstPosition, Weapon::kReleaseKey, Weapon::bhv_Release},
     {Weapon::kFirstPosition + 1, Weapon::kOnGroundKey, Weapon::bhv_OnGround},

@@ -70,6 +70,12 @@ constexpr SurfaceRow kRows[] = {
     {"Enemies::fn_ReleaseOwner", FightActorRow<Enemies::fn_ReleaseOwner>},
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
+    {"Enemies::fni_GetUsed",
+     [](ObjRef actor, int)
+     {
+         std::int32_t used = 0;
+         Enemies::fni_GetUsed(actor, &used);
+     }},
     {"Combat_Manager::fn_Countdown_Start", ManagerRow<Combat_Manager::fn_Countdown_Start>},
     {"Combat_Manager::fni_Countdown_IsOver", ManagerAskRow<Combat_Manager::fni_Countdown_IsOver>},
     {"Combat_Manager::fn_Countdown_Step", ManagerRow<Combat_Manager::fn_Countdown_Step>},

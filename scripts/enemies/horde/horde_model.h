@@ -32,7 +32,6 @@ inline constexpr std::uint32_t kHitEffectModelKey = 0x1301409F;
 // A hurt from an object of this model counts as the main actor's.
 inline constexpr std::uint32_t kPlayerStandInModelKey = 0x057CCBB2;
 // The spawn points of the Horde run this model; the location set-up reads their bytes 4 and 8.
-inline constexpr std::uint32_t kSpawnPointModelKey = 0x13016CA7;
 // The music row 1 sound of an actor switched off by message 111.
 inline constexpr std::uint32_t kSwitchOffSoundKey = 0xF03C0009;
 // The registry places of the thirteen functions, from the rewind watcher on, fixed by the game: the

@@ -6,6 +6,7 @@
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_cinematic.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_events.h"
@@ -266,6 +267,38 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fn_Float_Stop", Plain<fn_Float_Stop>},
     {"Horde::fn_TurnSpeed_Set", [](ObjRef a, int k) { fn_TurnSpeed_Set(a, HostileFloat(k)); }},
     {"Horde::fni_Push_IsActive", Ask<fni_Push_IsActive>},
+    {"Horde::fn_Msg_Dispatch",
+     [](ObjRef a, int k)
+     {
+         AI_Message message{};
+         message.sender = Other(a, k);
+         message.object = Other(a, k + 1);
+         message.vec1 = HostileVector(k);
+         message.f1 = HostileFloat(k);
+         message.i1 = HostileInt(k);
+         message.i2 = HostileInt(k + 1);
+         message.id = 1 + k % 8;
+         fn_Msg_Dispatch(a, message);
+     }},
+    {"Horde::fn_Cinematic_Settings",
+     [](ObjRef a, int k)
+     {
+         AI_Message message{};
+         message.sender = Other(a, k);
+         message.object = Other(a, k + 1);
+         message.vec1 = HostileVector(k);
+         message.f1 = HostileFloat(k);
+         message.i2 = HostileInt(k);
+         message.id = 7;
+         fn_Cinematic_Settings(a, message);
+     }},
+    {"Horde::fni_Cinematic_IsWaiting", Ask<fni_Cinematic_IsWaiting>},
+    {"Horde::fn_Cinematic_Start", Plain<fn_Cinematic_Start>},
+    {"Horde::fn_Cinematic_Release", AtIndex<fn_Cinematic_Release>},
+    {"Horde::fn_ActionSource_Restore", Plain<fn_ActionSource_Restore>},
+    {"Horde::fni_CinematicLink_IsFree", Ask<fni_CinematicLink_IsFree>},
+    {"Horde::fn_Action_MergeEntry", Plain<fn_Action_MergeEntry>},
+    {"Horde::fn_Target_Choose", Plain<fn_Target_Choose>},
     {"Horde::fn_Hurt_Receive",
      [](ObjRef a, int k)
      {
