@@ -37,6 +37,7 @@
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/horde/horde_hits.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_shared.h"

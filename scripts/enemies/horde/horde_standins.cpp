@@ -115,21 +115,6 @@ void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force
     Log("Horde::fn_ActionHistory_Push", actor, {static_cast<double>(action), static_cast<double>(force)});
 }
 
-void fn_ZDE_Update(ObjRef actor)
-{
-    Log("Horde::fn_ZDE_Update", actor);
-}
-
-void fn_Reaction_Update(ObjRef actor, ObjRef target)
-{
-    Log("Horde::fn_Reaction_Update", actor, {static_cast<double>(target)});
-}
-
-void fn_Reaction_Expire(ObjRef actor)
-{
-    Log("Horde::fn_Reaction_Expire", actor);
-}
-
 void fn_Anim_SetFrequencyFactor(ObjRef actor, std::int32_t override, float factor)
 {
     Log("Horde::fn_Anim_SetFrequencyFactor", actor, {static_cast<double>(override), factor});
@@ -274,15 +259,6 @@ void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float d
     Log("Horde::fni_Wall_CheckCrash",
         actor, {static_cast<double>(object), damage, static_cast<double>(mask), static_cast<double>(always)});
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Wall_CheckCrash"));
-}
-
-void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction,
-                  std::int32_t c, std::int32_t d, std::int32_t power, float damage, const MATH_Vector&,
-                  const MATH_Vector&, float delay)
-{
-    Log("Horde::fn_Hurt_Send", actor,
-        {static_cast<double>(victim), static_cast<double>(a), static_cast<double>(b), static_cast<double>(direction),
-         static_cast<double>(c), static_cast<double>(d), static_cast<double>(power), damage, delay});
 }
 
 void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out)

@@ -1,4 +1,4 @@
-// stand-in: the rest of the Horde (its turning, hits, animation speed, slow motion, displacements, charge
+// stand-in: the rest of the Horde (its turning, animation speed, slow motion, displacements, charge
 // and approach) is not built yet. Each procedure here logs its call in the player stand-ins' log
 // (talvan_calllog.h) while a test records and does the least that the model's own tables state.
 #pragma once
@@ -21,9 +21,6 @@ void fn_LOS_Reset(ObjRef actor);
 void fn_LOS_Update(ObjRef actor);
 void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force);
 
-void fn_ZDE_Update(ObjRef actor);
-void fn_Reaction_Update(ObjRef actor, ObjRef target);
-void fn_Reaction_Expire(ObjRef actor);
 void fn_Anim_SetFrequencyFactor(ObjRef actor, std::int32_t override, float factor);
 void fn_Anim_UpdateFrequency(ObjRef actor);
 void fn_Pelvis_Setup(ObjRef actor);
@@ -59,10 +56,6 @@ void fni_Approach_ShouldLeave(ObjRef actor, std::int32_t* out);
 // Nothing crashed (a test may set the answer).
 void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float damage, std::int32_t mask,
                          std::int32_t always);
-// Sends the victim a hurt of the words and the damage.
-void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction,
-                  std::int32_t c, std::int32_t d, std::int32_t power, float damage, const MATH_Vector& vectorA,
-                  const MATH_Vector& vectorB, float delay);
 // A floor ahead (a test may set the answer).
 void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out);
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor);
