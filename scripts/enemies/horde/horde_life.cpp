@@ -43,6 +43,7 @@
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
+#include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/durations.h"

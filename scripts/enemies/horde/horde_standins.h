@@ -1,4 +1,4 @@
-// stand-in: the rest of the Horde (its turning, animation speed, slow motion, displacements, charge
+// stand-in: the rest of the Horde (its animation speed, slow motion, displacements, charge
 // and approach) is not built yet. Each procedure here logs its call in the player stand-ins' log
 // (talvan_calllog.h) while a test records and does the least that the model's own tables state.
 #pragma once
@@ -10,16 +10,6 @@
 
 namespace scripts::Horde
 {
-
-void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point);
-// Faces the look direction at once.
-void fn_Turn_Update(ObjRef actor);
-// 108 or 109 still playing, or a move action (94-99, 110, 111, 114).
-void fni_Action_IsDodge(ObjRef actor, std::int32_t* out, std::int32_t action);
-void fn_LOS_Reset(ObjRef actor);
-// The target stays visible.
-void fn_LOS_Update(ObjRef actor);
-void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force);
 
 void fn_Anim_SetFrequencyFactor(ObjRef actor, std::int32_t override, float factor);
 void fn_Anim_UpdateFrequency(ObjRef actor);
