@@ -27,6 +27,7 @@
 #include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
 #include "scripts/enemies/coordination/enemies_ownedfx_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
@@ -129,6 +130,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,
     &Enemies_Spawner::kModel,
+    &Enemies_SpawnerManager::kModel,
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
     &GameInterfaceManager::kModel,

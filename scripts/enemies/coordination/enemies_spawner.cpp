@@ -23,17 +23,11 @@ namespace
 constexpr std::int32_t kMsgStop = 111;
 constexpr std::uint32_t kRecordedFlag = 0x1000;
 
-// A message word's id (bits 0-15) and required parameter (bits 16-23, 0 any) against a message.
-bool Matches(std::int32_t word, const AI_Message& message)
-{
-    const std::int32_t parameter = (word >> 16) & 0xFF;
-    return (message.id & 0xFFFFFF) == (word & 0xFFFF) && (parameter == 0 || message.i1 == parameter);
-}
 
 void OnMessage(ObjRef spawner, AI_Instance* self, const AI_Message& message)
 {
     const std::int32_t armed = Get(self, mi_Flags) & kArmed;
-    if (Matches(Get(self, mi_StartMessage), message))
+    if (MessageMatches(Get(self, mi_StartMessage), message))
     {
         if (!armed)
         {
@@ -44,7 +38,7 @@ void OnMessage(ObjRef spawner, AI_Instance* self, const AI_Message& message)
             }
         }
     }
-    else if (Matches(Get(self, mi_StopMessage), message))
+    else if (MessageMatches(Get(self, mi_StopMessage), message))
     {
         if (armed)
         {
