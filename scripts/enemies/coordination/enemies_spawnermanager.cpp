@@ -100,6 +100,26 @@ std::int32_t Available(ObjRef spawner)
     return available;
 }
 
+// The sum over the listed spawners; without spawners the given value, and with bounded set also
+// once one spawner answers -1 (no bound).
+std::int32_t GroupSum(ObjRef manager, std::int32_t none, std::int32_t (*each)(ObjRef), bool bounded = false)
+{
+    Procedure frame(manager, kModel);
+    AI_Instance* self = frame.instance();
+    if (Get(self, mi_SpawnerCount) <= 0)
+    {
+        return none;
+    }
+    std::int32_t sum = 0;
+    bool unbounded = false;
+    ForEachListed(self, [&](ObjRef spawner) {
+        const std::int32_t value = each(spawner);
+        unbounded = unbounded || (bounded && value == -1);
+        sum = WrappingSum(sum, value);
+    });
+    return unbounded ? none : sum;
+}
+
 // A countdown by the frame time: true while it still runs.
 bool StillRuns(AI_Instance* self, Var<float> timer)
 {
@@ -465,57 +485,25 @@ void fn_SelectCurrentSpawner(ObjRef manager)
 
 void fni_GetAliveCount(ObjRef manager, std::int32_t* out)
 {
-    Procedure frame(manager, kModel);
-    AI_Instance* self = frame.instance();
-    if (Get(self, mi_SpawnerCount) <= 0)
-    {
-        *out = kNoSpawnersAlive;
-        return;
-    }
-    std::int32_t sum = 0;
-    ForEachListed(self, [&](ObjRef spawner) {
+    *out = GroupSum(manager, kNoSpawnersAlive, [](ObjRef spawner) {
         std::int32_t children = 0;
         Enemies_Spawner::fni_GetChildCount(spawner, &children);
-        sum = WrappingSum(sum, children);
+        return children;
     });
-    *out = sum;
 }
 
 void fni_GetKillCount(ObjRef manager, std::int32_t* out)
 {
-    Procedure frame(manager, kModel);
-    AI_Instance* self = frame.instance();
-    if (Get(self, mi_SpawnerCount) <= 0)
-    {
-        *out = kNoSpawnersCount;
-        return;
-    }
-    std::int32_t sum = 0;
-    ForEachListed(self, [&](ObjRef spawner) {
+    *out = GroupSum(manager, kNoSpawnersCount, [](ObjRef spawner) {
         std::int32_t kills = 0;
         objects::fni_Spawner_GetKillCount(spawner, &kills);
-        sum = WrappingSum(sum, kills);
+        return kills;
     });
-    *out = sum;
 }
 
 void fni_GetAvailableCount(ObjRef manager, std::int32_t* out)
 {
-    Procedure frame(manager, kModel);
-    AI_Instance* self = frame.instance();
-    if (Get(self, mi_SpawnerCount) <= 0)
-    {
-        *out = kNoSpawnersCount;
-        return;
-    }
-    std::int32_t sum = 0;
-    bool unbounded = false;
-    ForEachListed(self, [&](ObjRef spawner) {
-        const std::int32_t available = Available(spawner);
-        unbounded = unbounded || available == -1;
-        sum = WrappingSum(sum, available);
-    });
-    *out = unbounded ? kNoSpawnersCount : sum;
+    *out = GroupSum(manager, kNoSpawnersCount, Available, true);
 }
 
 void fni_ChooseWaveSize(ObjRef manager, std::int32_t* out, std::int32_t cap)
