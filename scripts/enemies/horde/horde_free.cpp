@@ -13,6 +13,7 @@
 #include "scripts/enemies/coordination/jumpzone.h"
 #include "scripts/enemies/horde/horde_hits.h"
 #include "scripts/enemies/horde/horde_moves.h"
+#include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"

@@ -40,6 +40,7 @@
 #include "scripts/enemies/horde/horde_hits.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_modes.h"
+#include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"

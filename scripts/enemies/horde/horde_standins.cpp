@@ -127,20 +127,9 @@ void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed)
     Log("Horde::fn_SlowMotion_Sync", actor, {static_cast<double>(first), speed});
 }
 
-void fn_Push_Update(ObjRef actor)
-{
-    Log("Horde::fn_Push_Update", actor);
-}
-
 void fn_FreeZone_Update(ObjRef actor)
 {
     Log("Horde::fn_FreeZone_Update", actor);
-}
-
-void fni_Entry_GetAction(ObjRef actor, std::int32_t* out, std::int32_t set)
-{
-    Log("Horde::fni_Entry_GetAction", actor, {static_cast<double>(set)});
-    *out = 23;
 }
 
 void Attack_DoCharge(ObjRef actor, std::int32_t* out)

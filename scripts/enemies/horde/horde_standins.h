@@ -1,4 +1,4 @@
-// stand-in: the rest of the Horde (its animation speed, slow motion, displacements, charge
+// stand-in: the rest of the Horde (its animation speed, slow motion, free-zone exit, charge
 // and approach) is not built yet. Each procedure here logs its call in the player stand-ins' log
 // (talvan_calllog.h) while a test records and does the least that the model's own tables state.
 #pragma once
@@ -29,10 +29,7 @@ void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, fl
 void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed);
 
 
-void fn_Push_Update(ObjRef actor);
 void fn_FreeZone_Update(ObjRef actor);
-// Action 23.
-void fni_Entry_GetAction(ObjRef actor, std::int32_t* out, std::int32_t set);
 
 // No contact in front (a test may set the answer).
 void Attack_DoCharge(ObjRef actor, std::int32_t* out);
