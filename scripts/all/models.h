@@ -33,8 +33,10 @@
 #include "scripts/enemies/coordination/effect_repeatshake_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
 #include "scripts/enemies/coordination/enemies_ownedfx_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
@@ -151,11 +153,13 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,
     &Enemies_Spawner::kModel,
+    &Enemies_SpawnerManager::kModel,
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
     &GameInterfaceManager::kModel,
     &Weapon::kModel,
     &NetManager::kModel,
+    &Enemies_Navigation_Horde::kModel,
     &Crow::kModel,
     &CrowManager::kModel,
     &DialogManager::kModel,
