@@ -180,6 +180,41 @@ void fn_Hurt_ChooseReaction(ObjRef me, std::int32_t* out);
 void fn_Hurt_WeaponImpact(ObjRef me, ObjRef attacker, std::int32_t direction, std::int32_t unused);
 void fn_Hurt_ImpactFX(ObjRef me, ObjRef weapon);
 
+// Weapons, death and look. A slot index names slots 0-4, -1 all of them, and for ready and stow 5 the
+// slots' mode switch; any other index names none. Ready works only in the attack states 59-76.
+void fni_WeaponSlots_Ready(ObjRef me, std::int32_t slot);
+void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot);
+void fn_WeaponSlots_Refresh(ObjRef me, std::int32_t slot, std::int32_t shown);
+// Visual 1 shows the slot object, 2 starts its fade-out.
+void fn_WeaponSlot_SetVisual(ObjRef me, std::int32_t slot, std::int32_t visual);
+void fn_WeaponSlots_HideAll(ObjRef me);
+void fn_Weapon_Release(ObjRef me);
+void fn_Weapon_AttachToHand(ObjRef me, ObjRef weapon);
+// The time is not used: the death action plays its own length.
+void fn_Die(ObjRef me, std::int32_t action, float time);
+// The death effects on the body, once: mi_Dead stops every later kill.
+void fn_Body_Kill(ObjRef me, ObjRef body, std::int32_t flag);
+void fn_DeathDrop(ObjRef me);
+// The point the ray from start hits the ground at; the zero vector for none.
+void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& ray);
+void fn_SteerFlag_Clear(ObjRef me);
+void fn_Visual_SetActive(ObjRef me, std::int32_t active);
+void fn_ShapeSelection_Pick(ObjRef me);
+
+// Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
+// 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
+void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);
+void fnf_Player_Float_Get(ObjRef me, float* out, std::int32_t key);
+// Also gives the key's slot, -1 when absent.
+void fnb_Player_Float_Has(ObjRef me, std::int32_t* out, std::int32_t* slot, std::int32_t key);
+void fn_Player_Float_Remove(ObjRef me, std::int32_t key);
+void fn_Player_Float_CopySlot(ObjRef me, std::int32_t from, std::int32_t to);
+void fn_Player_Float_Clear(ObjRef me);
+void fn_Player_Float_Update(ObjRef me, float elapsed);
+void fn_Gravity_Set(ObjRef me, std::int32_t immediate, const MATH_Vector& target);
+void fn_Gravity_Reset(ObjRef me);
+void fn_Gravity_ApplyPlayerFloat(ObjRef me);
+
 // Line-of-sight requests: the gate and the post the update track later answers with one ray.
 void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out);
 void fn_SightRequest_Post(ObjRef me);

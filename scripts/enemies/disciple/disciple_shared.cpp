@@ -2,6 +2,8 @@
 
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
@@ -151,6 +153,17 @@ MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_
 MATH_Vector SideOf(const MATH_Vector& sight)
 {
     return COL_Cross(sight, MATH_Vector{0.0f, 0.0f, 1.0f});
+}
+
+void PlaceInHand(OBJ_GameObject* item, OBJ_GameObject* hand, const MATH_Vector& offset)
+{
+    AI_Obj_SetPositionFromObject(item, hand);
+    AI_Obj_AttachToFather(item, hand);
+    AI_Obj_SetLocalPlacement(item, MATH_Vector{}, MATH_Vector{1.0f, 0.0f, 0.0f}, MATH_Vector{0.0f, 1.0f, 0.0f},
+                             MATH_Vector{0.0f, 0.0f, 1.0f});
+    AI_Obj_DetachFromFather(item);
+    AI_Obj_TranslateLocal(item, offset);
+    AI_Obj_AttachToFather(item, hand);
 }
 
 } // namespace scripts::Disciple

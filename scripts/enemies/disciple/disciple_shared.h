@@ -72,6 +72,9 @@ bool MainActorSpecialMode();
 float CountDown(float value, float t);
 // The history's entries move down by one and the sample becomes the last; the sum of all of them.
 MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_Vector& sample);
+// The item goes into the hand: placed on it at the origin with the unit axes, then moved by the offset
+// in its own frame, attached to the hand.
+void PlaceInHand(OBJ_GameObject* item, OBJ_GameObject* hand, const MATH_Vector& offset);
 // The horizontal side of a sight: sight x (0, 0, 1).
 MATH_Vector SideOf(const MATH_Vector& sight);
 

@@ -55,85 +55,6 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
          vector.z, static_cast<double>(block), static_cast<double>(last)});
 }
 
-void fn_Die(ObjRef me, std::int32_t action, std::int32_t option)
-{
-    Log("Disciple::fn_Die", me, {static_cast<double>(action), static_cast<double>(option)});
-    Procedure frame(me, kModel);
-    if (action != -1 && frame.object())
-    {
-        AI_Act_SetAction(frame.object(), action);
-    }
-    if (Get(frame.instance(), mi_State) != 190)
-    {
-        Set(frame.instance(), mi_State, 179);
-    }
-}
-
-void fn_Body_Kill(ObjRef me, ObjRef body, std::int32_t flag)
-{
-    Log("Disciple::fn_Body_Kill", me, {static_cast<double>(body), static_cast<double>(flag)});
-}
-
-void fn_DeathDrop(ObjRef me)
-{
-    Log("Disciple::fn_DeathDrop", me);
-}
-
-void fn_Weapon_Release(ObjRef me)
-{
-    Log("Disciple::fn_Weapon_Release", me);
-    Procedure frame(me, kModel);
-    Set(frame.instance(), o_Weapon, kNoObject);
-}
-
-void fn_Weapon_AttachToHand(ObjRef me, ObjRef weapon)
-{
-    Log("Disciple::fn_Weapon_AttachToHand", me, {static_cast<double>(weapon)});
-}
-
-void fni_WeaponSlots_Ready(ObjRef me, std::int32_t* out, std::int32_t slot)
-{
-    Answer("Disciple::fni_WeaponSlots_Ready", me, out, 0, {static_cast<double>(slot)});
-}
-
-void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot)
-{
-    Log("Disciple::fn_WeaponSlots_Stow", me, {static_cast<double>(slot)});
-}
-
-void fn_WeaponSlots_Refresh(ObjRef me, std::int32_t slot)
-{
-    Log("Disciple::fn_WeaponSlots_Refresh", me, {static_cast<double>(slot)});
-}
-
-void fn_WeaponSlot_SetVisual(ObjRef me, std::int32_t slot, std::int32_t mode)
-{
-    Log("Disciple::fn_WeaponSlot_SetVisual", me, {static_cast<double>(slot), static_cast<double>(mode)});
-}
-
-void fn_Visual_SetActive(ObjRef me, std::int32_t on)
-{
-    Log("Disciple::fn_Visual_SetActive", me, {static_cast<double>(on)});
-}
-
-void fn_ShapeSelection_Pick(ObjRef me)
-{
-    Log("Disciple::fn_ShapeSelection_Pick", me);
-}
-
-void fn_SteerFlag_Clear(ObjRef me)
-{
-    Log("Disciple::fn_SteerFlag_Clear", me);
-    Procedure frame(me, kModel);
-    Set(frame.instance(), mi_SteerFlag, 0);
-}
-
-void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, float length)
-{
-    Log("Disciple::fnv_Ground_Probe", me, {from.x, from.y, from.z, length});
-    *out = {};
-}
-
 void fn_Airborne_Set(ObjRef me, std::int32_t airborne)
 {
     Log("Disciple::fn_Airborne_Set", me, {static_cast<double>(airborne)});
@@ -179,47 +100,6 @@ void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::in
 void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel)
 {
     Log("Disciple::fn_Shape_ShareChannelVisuals", me, {static_cast<double>(channel)});
-}
-
-void fn_Gravity_Reset(ObjRef me)
-{
-    Log("Disciple::fn_Gravity_Reset", me);
-    Procedure frame(me, kModel);
-    if (frame.instance())
-    {
-        const MATH_Vector zero{};
-        AI_Dyn_SetGravity(frame.object(), &zero);
-    }
-}
-
-void fn_Gravity_Set(ObjRef me, const MATH_Vector& gravity, std::int32_t ramped)
-{
-    Log("Disciple::fn_Gravity_Set", me, {gravity.x, gravity.y, gravity.z, static_cast<double>(ramped)});
-    Procedure frame(me, kModel);
-    if (frame.instance())
-    {
-        AI_Dyn_SetGravity(frame.object(), &gravity);
-    }
-}
-
-void fn_Gravity_ApplyPlayerFloat(ObjRef me)
-{
-    Log("Disciple::fn_Gravity_ApplyPlayerFloat", me);
-}
-
-void fn_Player_Float_Set(ObjRef me, std::int32_t key, float from, float to, float duration)
-{
-    Log("Disciple::fn_Player_Float_Set", me, {static_cast<double>(key), from, to, duration});
-}
-
-void fn_Player_Float_Update(ObjRef me, float t)
-{
-    Log("Disciple::fn_Player_Float_Update", me, {t});
-}
-
-void fn_Player_Float_Clear(ObjRef me)
-{
-    Log("Disciple::fn_Player_Float_Clear", me);
 }
 
 void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef target, std::int32_t flag)

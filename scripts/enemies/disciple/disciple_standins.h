@@ -1,5 +1,5 @@
-// stand-in: the Disciple's weapons, death and visuals, airborne phase, idle, pursuit, reaction, cinematic,
-// shape channels, player floats, fight choices, activation, attack turn, strafe, dodge and watch choices,
+// stand-in: the Disciple's airborne phase, idle, pursuit, reaction, cinematic,
+// shape channels, fight choices, activation, attack turn, strafe, dodge and watch choices,
 // interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
@@ -22,23 +22,6 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
                   std::int32_t f, std::int32_t g, std::int32_t word, float value, const MATH_Vector& vector,
                   std::uint32_t block, std::int32_t last);
 
-// Weapons, death and visual state. fn_Die sets the action (unless -1) and state 179 (unless 190);
-// fn_Weapon_Release empties the hand.
-void fn_Die(ObjRef me, std::int32_t action, std::int32_t option);
-void fn_Body_Kill(ObjRef me, ObjRef body, std::int32_t flag);
-void fn_DeathDrop(ObjRef me);
-void fn_Weapon_Release(ObjRef me);
-void fn_Weapon_AttachToHand(ObjRef me, ObjRef weapon);
-void fni_WeaponSlots_Ready(ObjRef me, std::int32_t* out, std::int32_t slot);
-void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot);
-void fn_WeaponSlots_Refresh(ObjRef me, std::int32_t slot);
-void fn_WeaponSlot_SetVisual(ObjRef me, std::int32_t slot, std::int32_t mode);
-void fn_Visual_SetActive(ObjRef me, std::int32_t on);
-void fn_ShapeSelection_Pick(ObjRef me);
-void fn_SteerFlag_Clear(ObjRef me);
-// The point the ground is hit at under from, within the length; the zero vector for none.
-void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, float length);
-
 // The airborne switch and test.
 void fn_Airborne_Set(ObjRef me, std::int32_t airborne);
 void fnb_Airborne_Is(ObjRef me, std::int32_t* out);
@@ -53,14 +36,6 @@ void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
 // Shape channels and body parts.
 void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::int32_t b);
 void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel);
-
-// Gravity and player floats: the reset makes the gravity zero, the set gives it at once.
-void fn_Gravity_Reset(ObjRef me);
-void fn_Gravity_Set(ObjRef me, const MATH_Vector& gravity, std::int32_t ramped);
-void fn_Gravity_ApplyPlayerFloat(ObjRef me);
-void fn_Player_Float_Set(ObjRef me, std::int32_t key, float from, float to, float duration);
-void fn_Player_Float_Update(ObjRef me, float t);
-void fn_Player_Float_Clear(ObjRef me);
 
 // Pursuit helpers. The squared distance is the plain one; the destination, the wanted sight and the mean
 // speed are their variables.

@@ -182,6 +182,46 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          fni_Hurt_ReactionState(a, &out, HostileInt(k), HostileInt(k + 1));
      }},
+    {"Disciple::fn_Player_Float_Set",
+     [](ObjRef a, int k)
+     {
+         fn_Player_Float_Set(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k), HostileFloat(k + 1),
+                             HostileFloat(k + 2));
+     }},
+    {"Disciple::fnf_Player_Float_Get", AskIndex<float, fnf_Player_Float_Get>},
+    {"Disciple::fnb_Player_Float_Has",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         std::int32_t slot = 0;
+         fnb_Player_Float_Has(a, &out, &slot, HostileInt(k));
+     }},
+    {"Disciple::fn_Player_Float_Remove", AtIndex<fn_Player_Float_Remove>},
+    {"Disciple::fn_Player_Float_CopySlot", TwoInts<fn_Player_Float_CopySlot>},
+    {"Disciple::fn_Player_Float_Clear", Plain<fn_Player_Float_Clear>},
+    {"Disciple::fn_Player_Float_Update", [](ObjRef a, int k) { fn_Player_Float_Update(a, HostileFloat(k)); }},
+    {"Disciple::fn_Gravity_Set", [](ObjRef a, int k) { fn_Gravity_Set(a, HostileInt(k), HostileVector(k)); }},
+    {"Disciple::fn_Gravity_Reset", Plain<fn_Gravity_Reset>},
+    {"Disciple::fn_Gravity_ApplyPlayerFloat", Plain<fn_Gravity_ApplyPlayerFloat>},
+    {"Disciple::fni_WeaponSlots_Ready", AtIndex<fni_WeaponSlots_Ready>},
+    {"Disciple::fn_WeaponSlots_Stow", AtIndex<fn_WeaponSlots_Stow>},
+    {"Disciple::fn_WeaponSlots_Refresh", TwoInts<fn_WeaponSlots_Refresh>},
+    {"Disciple::fn_WeaponSlot_SetVisual", TwoInts<fn_WeaponSlot_SetVisual>},
+    {"Disciple::fn_WeaponSlots_HideAll", Plain<fn_WeaponSlots_HideAll>},
+    {"Disciple::fn_Weapon_Release", Plain<fn_Weapon_Release>},
+    {"Disciple::fn_Weapon_AttachToHand", WithObject<fn_Weapon_AttachToHand>},
+    {"Disciple::fn_Die", [](ObjRef a, int k) { fn_Die(a, HostileInt(k), HostileFloat(k)); }},
+    {"Disciple::fn_Body_Kill", [](ObjRef a, int k) { fn_Body_Kill(a, Other(a, k), HostileInt(k)); }},
+    {"Disciple::fn_DeathDrop", Plain<fn_DeathDrop>},
+    {"Disciple::fnv_Ground_Probe",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         fnv_Ground_Probe(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Disciple::fn_SteerFlag_Clear", Plain<fn_SteerFlag_Clear>},
+    {"Disciple::fn_Visual_SetActive", AtIndex<fn_Visual_SetActive>},
+    {"Disciple::fn_ShapeSelection_Pick", Plain<fn_ShapeSelection_Pick>},
 };
 } // namespace
 
