@@ -112,4 +112,18 @@ void PlayerFloat_Clear(PlayerFloatTable& table);
 // use to the level below, and a slot whose level 0 runs out is removed.
 void PlayerFloat_Update(PlayerFloatTable& table, float elapsed);
 
+// Membership of the three enemy managers: each is joined or left only while its switch in the game state
+// is set. Joining adds the actor with type 1 to the actor manager, joins the combat manager with the allied
+// type (a refusal is reported and the actor still goes into its actor array) and registers with the fight
+// manager; leaving takes it out of all three, the actor manager by the allied type.
+struct ManagerSet
+{
+    ObjRef actorManager = kNoObject;
+    ObjRef combatManager = kNoObject;
+    ObjRef fightManager = kNoObject;
+    ObjRef gameState = kNoObject;
+};
+void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
+void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
+
 } // namespace scripts::common

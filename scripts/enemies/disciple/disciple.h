@@ -201,6 +201,13 @@ void fn_SteerFlag_Clear(ObjRef me);
 void fn_Visual_SetActive(ObjRef me, std::int32_t active);
 void fn_ShapeSelection_Pick(ObjRef me);
 
+// Activation: the set-up of the active mode; joining (1) or leaving (0) the actor, combat and fight
+// managers, each while its switch is set, never when already active or when offline or removed; the object of
+// a weapon slot made from its template on the channel.
+void fn_Setup_Active(ObjRef me);
+void fn_Managers_Register(ObjRef me, std::int32_t join);
+void fn_WeaponSlot_Create(ObjRef me, std::int32_t slot, std::int32_t channel, ObjRef slotTemplate);
+
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);

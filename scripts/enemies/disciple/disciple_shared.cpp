@@ -8,6 +8,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
@@ -31,7 +32,9 @@ KeyCache<kKeyCount>& Keys()
                                      KeySpec{type::Object, DialogManager::kObjectKey},
                                      KeySpec{type::Model, Weapon::kModelKey},
                                      // An attacker of this model hurts for the main actor.
-                                     KeySpec{type::Model, 0x057ccbb2}});
+                                     KeySpec{type::Model, 0x057ccbb2},
+                                     KeySpec{type::Object, Actor_Manager::kObjectKey},
+                                     KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
     return keys;
 }

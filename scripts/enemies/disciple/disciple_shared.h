@@ -40,6 +40,8 @@ enum KeyIndex
     kDialogManager,
     kWeaponModel,
     kMainStandInModel,
+    kActorManager,
+    kGameState,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();

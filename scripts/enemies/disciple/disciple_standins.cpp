@@ -166,16 +166,6 @@ void fnv_SpeedMean_Get(ObjRef me, MATH_Vector* out)
     *out = Get(frame.instance(), v_SpeedMean);
 }
 
-void fn_Setup_Active(ObjRef me)
-{
-    Log("Disciple::fn_Setup_Active", me);
-}
-
-void fn_Managers_Register(ObjRef me, std::int32_t on)
-{
-    Log("Disciple::fn_Managers_Register", me, {static_cast<double>(on)});
-}
-
 void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found)
 {
     Answer("Disciple::fn_LayoutSlot_Update", me, found, 0);

@@ -1,5 +1,5 @@
 // stand-in: the Disciple's airborne phase, idle, pursuit, reaction, cinematic,
-// shape channels, fight choices, activation, attack turn, strafe, dodge and watch choices,
+// shape channels, fight choices, attack turn, strafe, dodge and watch choices,
 // interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
@@ -51,10 +51,6 @@ void fni_Link_ChooseLandAction(ObjRef me, std::int32_t* out, std::int32_t action
 // Answers 59 unless a test sets another.
 void fni_SideStep_Choose(ObjRef me, std::int32_t* out);
 void fnv_SpeedMean_Get(ObjRef me, MATH_Vector* out);
-
-// Activation and manager membership.
-void fn_Setup_Active(ObjRef me);
-void fn_Managers_Register(ObjRef me, std::int32_t on);
 
 // Fight position, dodge, guard and watch mode.
 void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found);

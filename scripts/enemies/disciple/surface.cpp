@@ -222,6 +222,10 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fn_SteerFlag_Clear", Plain<fn_SteerFlag_Clear>},
     {"Disciple::fn_Visual_SetActive", AtIndex<fn_Visual_SetActive>},
     {"Disciple::fn_ShapeSelection_Pick", Plain<fn_ShapeSelection_Pick>},
+    {"Disciple::fn_Setup_Active", Plain<fn_Setup_Active>},
+    {"Disciple::fn_Managers_Register", AtIndex<fn_Managers_Register>},
+    {"Disciple::fn_WeaponSlot_Create",
+     [](ObjRef a, int k) { fn_WeaponSlot_Create(a, HostileInt(k), HostileInt(k + 1), Other(a, k)); }},
 };
 } // namespace
 
