@@ -208,6 +208,19 @@ void fn_Setup_Active(ObjRef me);
 void fn_Managers_Register(ObjRef me, std::int32_t join);
 void fn_WeaponSlot_Create(ObjRef me, std::int32_t slot, std::int32_t channel, ObjRef slotTemplate);
 
+// Shape channels and body parts. A frozen object is one whose updates are off. The copy update makes the
+// second body's mirrored channels follow the first body's (follow) or freezes them; a selection is -1 (none)
+// or 0-5; the body part's seam modifiers (type 46, entries 0 and 1) are switched on or off.
+void fn_ShapeChannel_CopyUpdate(ObjRef me, ObjRef first, ObjRef second, std::int32_t follow);
+void fn_ShapeSelection_Freeze(ObjRef me, std::int32_t selection, ObjRef body);
+void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef body, ObjRef source);
+void fn_ShapeChannel_FreezeControlled(ObjRef me);
+void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t enable0, std::int32_t enable1);
+// Shows the gore piece (made once) playing the action from the Disciple's frame, or hides it.
+void fn_GorePiece_Show(ObjRef me, std::int32_t action, std::int32_t show);
+void fnb_IsBodyCutAllowed(ObjRef me, std::int32_t* out);
+void fn_BodyCopy_ApplyTimeFactor(ObjRef me, ObjRef* out, ObjRef object);
+
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);

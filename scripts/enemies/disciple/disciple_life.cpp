@@ -356,7 +356,7 @@ void fn_Setup_Pelvis(ObjRef me)
     {
         AI_Vis_MakeUnique(pelvis);
     }
-    fn_Shape_ShareChannelVisuals(me, body);
+    fn_Shape_ShareChannelVisuals(me, me, body);
 }
 
 void fn_HP_Set(ObjRef me, std::int32_t hp)

@@ -91,17 +91,6 @@ void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state)
     Answer("Disciple::fn_PushRequest_Start", me, out, 0, {static_cast<double>(state)});
 }
 
-void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::int32_t b)
-{
-    Log("Disciple::fn_BodyPart_EnableModifiers", me,
-        {static_cast<double>(part), static_cast<double>(a), static_cast<double>(b)});
-}
-
-void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel)
-{
-    Log("Disciple::fn_Shape_ShareChannelVisuals", me, {static_cast<double>(channel)});
-}
-
 void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef target, std::int32_t flag)
 {
     Log("Disciple::fnf_Target_DistanceSq", me, {static_cast<double>(target), static_cast<double>(flag)});

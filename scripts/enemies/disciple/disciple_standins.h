@@ -1,5 +1,5 @@
 // stand-in: the Disciple's airborne phase, idle, pursuit, reaction, cinematic,
-// shape channels, fight choices, attack turn, strafe, dodge and watch choices,
+// fight choices, attack turn, strafe, dodge and watch choices,
 // interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
@@ -32,10 +32,6 @@ void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
 int bhv_Idle();
 int bhv_Pursuit();
 void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
-
-// Shape channels and body parts.
-void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::int32_t b);
-void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel);
 
 // Pursuit helpers. The squared distance is the plain one; the destination, the wanted sight and the mean
 // speed are their variables.

@@ -226,6 +226,23 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fn_Managers_Register", AtIndex<fn_Managers_Register>},
     {"Disciple::fn_WeaponSlot_Create",
      [](ObjRef a, int k) { fn_WeaponSlot_Create(a, HostileInt(k), HostileInt(k + 1), Other(a, k)); }},
+    {"Disciple::fn_ShapeChannel_CopyUpdate",
+     [](ObjRef a, int k) { fn_ShapeChannel_CopyUpdate(a, Other(a, k), Other(a, k + 1), HostileInt(k)); }},
+    {"Disciple::fn_ShapeSelection_Freeze",
+     [](ObjRef a, int k) { fn_ShapeSelection_Freeze(a, HostileInt(k), Other(a, k)); }},
+    {"Disciple::fn_Shape_ShareChannelVisuals",
+     [](ObjRef a, int k) { fn_Shape_ShareChannelVisuals(a, Other(a, k), Other(a, k + 1)); }},
+    {"Disciple::fn_ShapeChannel_FreezeControlled", Plain<fn_ShapeChannel_FreezeControlled>},
+    {"Disciple::fn_BodyPart_EnableModifiers",
+     [](ObjRef a, int k) { fn_BodyPart_EnableModifiers(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Disciple::fn_GorePiece_Show", TwoInts<fn_GorePiece_Show>},
+    {"Disciple::fnb_IsBodyCutAllowed", Ask<fnb_IsBodyCutAllowed>},
+    {"Disciple::fn_BodyCopy_ApplyTimeFactor",
+     [](ObjRef a, int k)
+     {
+         ObjRef out = kNoObject;
+         fn_BodyCopy_ApplyTimeFactor(a, &out, Other(a, k));
+     }},
 };
 } // namespace
 
