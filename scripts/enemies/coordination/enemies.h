@@ -23,6 +23,11 @@ void fn_ReleaseOwner(ObjRef effect, ObjRef object);
 void fn_ClearHolder(ObjRef object);
 // Bits 11 to 13 of the message's first integer word, given and answered.
 std::int32_t fni_Msg_GetDirectionBits(ObjRef me, std::int32_t* out, const AI_Message& message);
+// Whether actor a faces actor b within the angle (radians): the horizontal angle between a's backward sight
+// and the direction from b to a is below it; false when either is missing.
+void fnb_IsFacing(ObjRef manager, std::int32_t* out, ObjRef a, ObjRef b, float angle);
+// Whether the Disciple is airborne with a network goal, as its own variables say.
+void fnb_Airborne_WithNetworkGoal(ObjRef object, std::int32_t* out);
 // Element 0 of the body object's six graphic objects 0 to 5 shown.
 void fn_VisualElements_Enable(ObjRef object, ObjRef body);
 

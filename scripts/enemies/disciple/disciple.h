@@ -20,6 +20,7 @@ int bhv_Messages();
 int bhv_Start();
 int bhv_Update();
 int bhv_Combat();
+int bhv_Pursuit();
 
 // The model, its modes and set-ups.
 void fn_ActorMode_Set(ObjRef me, std::int32_t mode);
@@ -220,6 +221,35 @@ void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t enable0, s
 void fn_GorePiece_Show(ObjRef me, std::int32_t action, std::int32_t show);
 void fnb_IsBodyCutAllowed(ObjRef me, std::int32_t* out);
 void fn_BodyCopy_ApplyTimeFactor(ObjRef me, ObjRef* out, ObjRef object);
+
+// Pursuit helpers. The squared distance is measured from the object's predicted place when it moves
+// (or stands) where the target's sight points; the side step is 59 or 60, the approach 5 or 12, the land
+// action 131-134 or -1, the attack approach 11 (the target behind) or 3. The attack start always answers 1.
+void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef object, std::int32_t noLead);
+void fni_Attack_ChooseAction(ObjRef me, std::int32_t* out);
+void fni_SideStep_Choose(ObjRef me, std::int32_t* out);
+void fnb_FreeZone_SideTest(ObjRef me, std::int32_t* out);
+void fnb_NetworkGoal_IsBehind(ObjRef me, std::int32_t* out);
+void fni_Link_ChooseLandAction(ObjRef me, std::int32_t* out);
+void fnb_Target_LineBlocked(ObjRef me, std::int32_t* out);
+// Gives up reaching the target and watches it from a reachable point (state 54, the fight track).
+void fn_Watch_Start(ObjRef me);
+void fn_Destination_Set(ObjRef me, const MATH_Vector& point);
+void fn_Sight_SetWanted(ObjRef me, const MATH_Vector& sight, std::int32_t onlyIfDifferent);
+void fnb_Action_IsInterruptible(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Action_IsAttackApproach(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Anim_PastThreeQuarters(ObjRef me, std::int32_t* out);
+void fni_Link_IsPending(ObjRef me, std::int32_t* out);
+void fnb_Network_IsOn(ObjRef me, std::int32_t* out);
+void fnv_Lead_Get(ObjRef me, MATH_Vector* out);
+void fnv_SpeedMean_Get(ObjRef me, MATH_Vector* out);
+void fnv_Sight_Scaled(ObjRef me, MATH_Vector* out);
+void fnb_Option_Test(ObjRef me, std::int32_t* out, std::int32_t bits);
+void fni_Target_QueryFilter(ObjRef me, std::int32_t* out);
+void fn_Target_Choose(ObjRef me, std::int32_t keep);
+void fnb_Attack_IsAllowed(ObjRef me, std::int32_t* out, ObjRef actor, std::int32_t keep);
+void fn_Attack_Start(ObjRef me, std::int32_t* out, ObjRef actor);
+void fni_Attack_ApproachAction(ObjRef me, std::int32_t* out);
 
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.

@@ -80,10 +80,14 @@ int bhv_Idle()
     return kGoOn;
 }
 
-int bhv_Pursuit()
+void fn_Link_TakePending(ObjRef me)
 {
-    Log("Disciple::bhv_Pursuit", RefOf(AI_CurObject));
-    return kGoOn;
+    Log("Disciple::fn_Link_TakePending", me);
+}
+
+void fni_Landing_Action(ObjRef me, std::int32_t* out)
+{
+    Answer("Disciple::fni_Landing_Action", me, out, -1);
 }
 
 void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state)
@@ -91,69 +95,16 @@ void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state)
     Answer("Disciple::fn_PushRequest_Start", me, out, 0, {static_cast<double>(state)});
 }
 
-void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef target, std::int32_t flag)
-{
-    Log("Disciple::fnf_Target_DistanceSq", me, {static_cast<double>(target), static_cast<double>(flag)});
-    Procedure frame(me, kModel);
-    const MATH_Vector d = COL_Sub(PositionOf(target), Get(frame.instance(), v_Position));
-    *out = target == kNoObject ? 0.0f : d.x * d.x + d.y * d.y + d.z * d.z;
-}
 
-void fn_Destination_Set(ObjRef me, const MATH_Vector& point)
-{
-    Log("Disciple::fn_Destination_Set", me, {point.x, point.y, point.z});
-    Procedure frame(me, kModel);
-    Set(frame.instance(), v_Destination, point);
-}
 
-void fn_Sight_SetWanted(ObjRef me, const MATH_Vector& sight, std::int32_t flag)
-{
-    Log("Disciple::fn_Sight_SetWanted", me, {sight.x, sight.y, sight.z, static_cast<double>(flag)});
-    Procedure frame(me, kModel);
-    Set(frame.instance(), v_Sight_Wanted, sight);
-}
 
-void fn_Watch_Start(ObjRef me)
-{
-    Log("Disciple::fn_Watch_Start", me);
-}
 
-void fnb_FreeZone_SideTest(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fnb_FreeZone_SideTest", me, out, 0);
-}
 
-void fnb_Network_IsOn(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fnb_Network_IsOn", me, out, 0);
-}
 
-void fnb_Option_Test(ObjRef me, std::int32_t* out, std::int32_t bit)
-{
-    Answer("Disciple::fnb_Option_Test", me, out, 0, {static_cast<double>(bit)});
-}
 
-void fnb_Target_LineBlocked(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fnb_Target_LineBlocked", me, out, 0);
-}
 
-void fni_Link_ChooseLandAction(ObjRef me, std::int32_t* out, std::int32_t action)
-{
-    Answer("Disciple::fni_Link_ChooseLandAction", me, out, -1, {static_cast<double>(action)});
-}
 
-void fni_SideStep_Choose(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fni_SideStep_Choose", me, out, 59);
-}
 
-void fnv_SpeedMean_Get(ObjRef me, MATH_Vector* out)
-{
-    Log("Disciple::fnv_SpeedMean_Get", me);
-    Procedure frame(me, kModel);
-    *out = Get(frame.instance(), v_SpeedMean);
-}
 
 void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found)
 {

@@ -1,4 +1,4 @@
-// stand-in: the Disciple's airborne phase, idle, pursuit, reaction, cinematic,
+// stand-in: the Disciple's airborne phase, idle, reaction, cinematic,
 // fight choices, attack turn, strafe, dodge and watch choices,
 // interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
@@ -28,25 +28,12 @@ void fnb_Airborne_Is(ObjRef me, std::int32_t* out);
 // The interaction requests: an empty answer.
 void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
 
-// Idle and pursuit.
+// Idle, pushes and network landings.
 int bhv_Idle();
-int bhv_Pursuit();
 void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
-
-// Pursuit helpers. The squared distance is the plain one; the destination, the wanted sight and the mean
-// speed are their variables.
-void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef target, std::int32_t flag);
-void fn_Destination_Set(ObjRef me, const MATH_Vector& point);
-void fn_Sight_SetWanted(ObjRef me, const MATH_Vector& sight, std::int32_t flag);
-void fn_Watch_Start(ObjRef me);
-void fnb_FreeZone_SideTest(ObjRef me, std::int32_t* out);
-void fnb_Network_IsOn(ObjRef me, std::int32_t* out);
-void fnb_Option_Test(ObjRef me, std::int32_t* out, std::int32_t bit);
-void fnb_Target_LineBlocked(ObjRef me, std::int32_t* out);
-void fni_Link_ChooseLandAction(ObjRef me, std::int32_t* out, std::int32_t action);
-// Answers 59 unless a test sets another.
-void fni_SideStep_Choose(ObjRef me, std::int32_t* out);
-void fnv_SpeedMean_Get(ObjRef me, MATH_Vector* out);
+// The pending link flags become the motion flags; the landing action for the motion flags (-1 by default).
+void fn_Link_TakePending(ObjRef me);
+void fni_Landing_Action(ObjRef me, std::int32_t* out);
 
 // Fight position, dodge, guard and watch mode.
 void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found);

@@ -243,6 +243,42 @@ constexpr SurfaceRow kRows[] = {
          ObjRef out = kNoObject;
          fn_BodyCopy_ApplyTimeFactor(a, &out, Other(a, k));
      }},
+    {"Disciple::fnf_Target_DistanceSq",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Target_DistanceSq(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"Disciple::fni_Attack_ChooseAction", Ask<fni_Attack_ChooseAction>},
+    {"Disciple::fni_SideStep_Choose", Ask<fni_SideStep_Choose>},
+    {"Disciple::fnb_FreeZone_SideTest", Ask<fnb_FreeZone_SideTest>},
+    {"Disciple::fnb_NetworkGoal_IsBehind", Ask<fnb_NetworkGoal_IsBehind>},
+    {"Disciple::fni_Link_ChooseLandAction", Ask<fni_Link_ChooseLandAction>},
+    {"Disciple::fnb_Target_LineBlocked", Ask<fnb_Target_LineBlocked>},
+    {"Disciple::fn_Watch_Start", Plain<fn_Watch_Start>},
+    {"Disciple::fn_Destination_Set", [](ObjRef a, int k) { fn_Destination_Set(a, HostileVector(k)); }},
+    {"Disciple::fn_Sight_SetWanted", [](ObjRef a, int k) { fn_Sight_SetWanted(a, HostileVector(k), HostileInt(k)); }},
+    {"Disciple::fnb_Action_IsInterruptible", AskIndex<std::int32_t, fnb_Action_IsInterruptible>},
+    {"Disciple::fnb_Action_IsAttackApproach", AskIndex<std::int32_t, fnb_Action_IsAttackApproach>},
+    {"Disciple::fnb_Anim_PastThreeQuarters", Ask<fnb_Anim_PastThreeQuarters>},
+    {"Disciple::fni_Link_IsPending", Ask<fni_Link_IsPending>},
+    {"Disciple::fnb_Network_IsOn", Ask<fnb_Network_IsOn>},
+    {"Disciple::fnb_Option_Test", AskIndex<std::int32_t, fnb_Option_Test>},
+    {"Disciple::fni_Target_QueryFilter", Ask<fni_Target_QueryFilter>},
+    {"Disciple::fn_Target_Choose", AtIndex<fn_Target_Choose>},
+    {"Disciple::fnb_Attack_IsAllowed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Attack_IsAllowed(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"Disciple::fn_Attack_Start",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fn_Attack_Start(a, &out, Other(a, k));
+     }},
+    {"Disciple::fni_Attack_ApproachAction", Ask<fni_Attack_ApproachAction>},
 };
 } // namespace
 
