@@ -28,6 +28,12 @@ void fn_SetHolder(ObjRef object, std::uint32_t value)
     Set(frame.instance(), kHolder, value);
 }
 
+void fn_Flag_Set(ObjRef object, std::int32_t value)
+{
+    Procedure frame(object);
+    Set(frame.instance(), kWordA, value);
+}
+
 void fni_GetWordA(ObjRef object, std::int32_t* out)
 {
     Procedure frame(object);

@@ -15,6 +15,8 @@ namespace scripts::Enemies
 void fn_SetHolder(ObjRef object, std::uint32_t value);
 // The 32-bit word at byte 4 of the object's block, whatever its model; 0 without one.
 void fni_GetWordA(ObjRef object, std::int32_t* out);
+// Writes the value into byte 4 of the object's block: a spawner's flag word.
+void fn_Flag_Set(ObjRef object, std::int32_t value);
 // The object word at byte 8 of the effect's block: its owner; the release clears it only when it
 // designates the object (references 1 and 2 resolved on both sides).
 void fn_SetOwner(ObjRef effect, ObjRef owner);

@@ -21,6 +21,7 @@ int bhv_Start();
 int bhv_Update();
 int bhv_Combat();
 int bhv_Pursuit();
+int bhv_Idle();
 
 // The model, its modes and set-ups.
 void fn_ActorMode_Set(ObjRef me, std::int32_t mode);
@@ -250,6 +251,24 @@ void fn_Target_Choose(ObjRef me, std::int32_t keep);
 void fnb_Attack_IsAllowed(ObjRef me, std::int32_t* out, ObjRef actor, std::int32_t keep);
 void fn_Attack_Start(ObjRef me, std::int32_t* out, ObjRef actor);
 void fni_Attack_ApproachAction(ObjRef me, std::int32_t* out);
+
+// Idle: push requests and their reactions (the side order by the push's direction; -1 for none), the
+// airborne switch of link jumps and falls, the landing action for the motion flags, the network jump test
+// and the watch on the main actor standing behind. A started push answers 1.
+void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
+void fnb_PushRequest_IsPending(ObjRef me, std::int32_t* out);
+void fni_PushReaction_Choose(ObjRef me, std::int32_t* out, std::int32_t directions, std::int32_t durationMode,
+                             const MATH_Vector& point, float time);
+void fn_PushReaction_MinTime(ObjRef me, float* out, std::int32_t mode);
+void fnb_Grid_IsSideFree(ObjRef me, std::int32_t* out, std::int32_t side);
+void fn_Airborne_Set(ObjRef me, std::int32_t airborne);
+void fn_Airborne_Track(ObjRef me, std::int32_t airborne);
+void fn_Airborne_StoreVector(ObjRef me);
+void fnb_Airborne_Is(ObjRef me, std::int32_t* out);
+void fn_Link_TakePending(ObjRef me);
+void fni_Landing_Action(ObjRef me, std::int32_t* out, std::int32_t flags);
+void fnb_Network_CanJump(ObjRef me, std::int32_t* out);
+void fn_Flank_Update(ObjRef me);
 
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.

@@ -384,7 +384,9 @@ int Network(const Pursuit& f)
     }
     if (f.Ended() || forceLanding)
     {
-        f.Start(f.Choice(fni_Landing_Action), 0);
+        std::int32_t landing = -1;
+        fni_Landing_Action(f.me, &landing, Get(f.self, mi_Motion_Flags));
+        f.Start(landing, 0);
     }
     return StopTrack();
 }

@@ -33,13 +33,6 @@ constexpr std::int32_t kOptionCryForHelp = 0x10;
 constexpr std::int32_t kMotionLinkAttack = 0x20;
 constexpr std::int32_t kScanFlags = 0x30000;
 
-bool Yes(void (*test)(ObjRef, std::int32_t*), ObjRef me)
-{
-    std::int32_t out = 0;
-    test(me, &out);
-    return out != 0;
-}
-
 bool Within(ObjRef me, ObjRef object, std::int32_t low, std::int32_t high)
 {
     std::int32_t out = 0;
@@ -57,7 +50,7 @@ bool CellFree(ObjRef me, const AI_Instance* self, Var<std::int32_t> cell)
 // On a network link with motion flag 0x20: the Disciple attacks from the link.
 bool AttacksFromLink(ObjRef me, const AI_Instance* self)
 {
-    return Yes(fnb_Network_IsOn, me) && (Get(self, mi_Motion_Flags) & kMotionLinkAttack) != 0;
+    return Answers(fnb_Network_IsOn, me) && (Get(self, mi_Motion_Flags) & kMotionLinkAttack) != 0;
 }
 
 // A point found, on a free cell.
@@ -173,7 +166,7 @@ void fni_Link_ChooseLandAction(ObjRef me, std::int32_t* out)
 {
     Procedure frame(me, kModel);
     const AI_Instance* self = frame.instance();
-    if (Yes(fnb_Airborne_Is, me))
+    if (Answers(fnb_Airborne_Is, me))
     {
         *out = 134;
         return;
@@ -441,7 +434,7 @@ void fnb_Attack_IsAllowed(ObjRef me, std::int32_t* out, ObjRef actor, std::int32
     }
     const bool notFlanked = Get(self, mi_NotFlanked) != 0;
     const std::int32_t upper = keep != 0 || !notFlanked ? 1 : 5;
-    const bool onLink = Yes(fnb_Network_IsOn, me);
+    const bool onLink = Answers(fnb_Network_IsOn, me);
     const bool linkAttack = (Get(self, mi_Motion_Flags) & kMotionLinkAttack) != 0;
     if ((onLink && !linkAttack) || !(Get(self, f_StateElapsed) > 0.5f))
     {

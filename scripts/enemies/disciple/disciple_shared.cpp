@@ -158,6 +158,13 @@ MATH_Vector SideOf(const MATH_Vector& sight)
     return COL_Cross(sight, MATH_Vector{0.0f, 0.0f, 1.0f});
 }
 
+bool Answers(void (*test)(ObjRef, std::int32_t*), ObjRef me)
+{
+    std::int32_t out = 0;
+    test(me, &out);
+    return out != 0;
+}
+
 void PlaceInHand(OBJ_GameObject* item, OBJ_GameObject* hand, const MATH_Vector& offset)
 {
     AI_Obj_SetPositionFromObject(item, hand);

@@ -55,14 +55,15 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
          vector.z, static_cast<double>(block), static_cast<double>(last)});
 }
 
-void fn_Airborne_Set(ObjRef me, std::int32_t airborne)
+void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out)
 {
-    Log("Disciple::fn_Airborne_Set", me, {static_cast<double>(airborne)});
-}
-
-void fnb_Airborne_Is(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fnb_Airborne_Is", me, out, 0);
+    Log("Disciple::fnv_Sight_GetWanted", me);
+    Procedure frame(me, kModel);
+    *out = Get(frame.instance(), v_Sight_Wanted);
+    if (out->x == 0.0f && out->y == 0.0f && out->z == 0.0f)
+    {
+        *out = Get(frame.instance(), v_Sight);
+    }
 }
 
 void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
@@ -73,38 +74,6 @@ void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
         AI_Msg_Reset(out);
     }
 }
-
-int bhv_Idle()
-{
-    Log("Disciple::bhv_Idle", RefOf(AI_CurObject));
-    return kGoOn;
-}
-
-void fn_Link_TakePending(ObjRef me)
-{
-    Log("Disciple::fn_Link_TakePending", me);
-}
-
-void fni_Landing_Action(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fni_Landing_Action", me, out, -1);
-}
-
-void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state)
-{
-    Answer("Disciple::fn_PushRequest_Start", me, out, 0, {static_cast<double>(state)});
-}
-
-
-
-
-
-
-
-
-
-
-
 
 void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found)
 {

@@ -1,4 +1,4 @@
-// stand-in: the Disciple's airborne phase, idle, reaction, cinematic,
+// stand-in: the Disciple's steering, reaction, cinematic,
 // fight choices, attack turn, strafe, dodge and watch choices,
 // interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
@@ -22,18 +22,10 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
                   std::int32_t f, std::int32_t g, std::int32_t word, float value, const MATH_Vector& vector,
                   std::uint32_t block, std::int32_t last);
 
-// The airborne switch and test.
-void fn_Airborne_Set(ObjRef me, std::int32_t airborne);
-void fnb_Airborne_Is(ObjRef me, std::int32_t* out);
+// The wanted sight: v_Sight_Wanted, or the Disciple's sight while that is zero.
+void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out);
 // The interaction requests: an empty answer.
 void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
-
-// Idle, pushes and network landings.
-int bhv_Idle();
-void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
-// The pending link flags become the motion flags; the landing action for the motion flags (-1 by default).
-void fn_Link_TakePending(ObjRef me);
-void fni_Landing_Action(ObjRef me, std::int32_t* out);
 
 // Fight position, dodge, guard and watch mode.
 void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found);

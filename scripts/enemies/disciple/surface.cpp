@@ -279,6 +279,24 @@ constexpr SurfaceRow kRows[] = {
          fn_Attack_Start(a, &out, Other(a, k));
      }},
     {"Disciple::fni_Attack_ApproachAction", Ask<fni_Attack_ApproachAction>},
+    {"Disciple::fn_PushRequest_Start", AskIndex<std::int32_t, fn_PushRequest_Start>},
+    {"Disciple::fnb_PushRequest_IsPending", Ask<fnb_PushRequest_IsPending>},
+    {"Disciple::fni_PushReaction_Choose",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_PushReaction_Choose(a, &out, HostileInt(k), HostileInt(k + 1), HostileVector(k), HostileFloat(k));
+     }},
+    {"Disciple::fn_PushReaction_MinTime", AskIndex<float, fn_PushReaction_MinTime>},
+    {"Disciple::fnb_Grid_IsSideFree", AskIndex<std::int32_t, fnb_Grid_IsSideFree>},
+    {"Disciple::fn_Airborne_Set", AtIndex<fn_Airborne_Set>},
+    {"Disciple::fn_Airborne_Track", AtIndex<fn_Airborne_Track>},
+    {"Disciple::fn_Airborne_StoreVector", Plain<fn_Airborne_StoreVector>},
+    {"Disciple::fnb_Airborne_Is", Ask<fnb_Airborne_Is>},
+    {"Disciple::fn_Link_TakePending", Plain<fn_Link_TakePending>},
+    {"Disciple::fni_Landing_Action", AskIndex<std::int32_t, fni_Landing_Action>},
+    {"Disciple::fnb_Network_CanJump", Ask<fnb_Network_CanJump>},
+    {"Disciple::fn_Flank_Update", Plain<fn_Flank_Update>},
 };
 } // namespace
 
