@@ -270,6 +270,24 @@ void fni_Landing_Action(ObjRef me, std::int32_t* out, std::int32_t flags);
 void fnb_Network_CanJump(ObjRef me, std::int32_t* out);
 void fn_Flank_Update(ObjRef me);
 
+// Fight position: the slot round the target (found: a slot was found; a failed query zeroes only the
+// centre), the dodge spot (59, 60, or -1 reported), the dodge sides possible against the target, the bumps
+// into other actors (up to four, misc flag 2 only), the guard for the hurt kind, and the end of the watch.
+void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found);
+void fni_DodgeSpot_Choose(ObjRef me, std::int32_t* out);
+void fnb_Dodge_IsPossible(ObjRef me, std::int32_t* out);
+void fnb_Contact_Push(ObjRef me, std::int32_t* out, std::int32_t stop);
+// How far the sight must turn to face the point: the z of sight x the unit direction, pushed beyond a quarter
+// turn (pi/2 times its sign, 1 for 0) when the point lies behind; 0 for the point itself.
+void fnf_Angle_ToPoint(ObjRef me, float* out, const MATH_Vector& from, const MATH_Vector& sight,
+                       const MATH_Vector& to);
+void fnb_Guard_ActionAllows(ObjRef me, std::int32_t* out, std::int32_t action, float progress);
+void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t kind);
+void fni_Action_Check_Watching_GoOut(ObjRef me, std::int32_t* out);
+void fn_Watch_Leave(ObjRef me, ObjRef target, std::int32_t guard);
+void fn_SpeedHistory_Fill(ObjRef me, const MATH_Vector& speed);
+void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed);
+
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);
@@ -298,14 +316,3 @@ void fnb_Comm_IsEngageable(ObjRef me, std::int32_t* out);
 void fnb_IsObjectSlotSet(ObjRef actor, std::int32_t* out);
 
 } // namespace scripts::Disciple
-
-namespace scripts::disciple
-{
-
-// How far the actor must turn from its forward to face the point: the z of forward x the unit direction,
-// pushed beyond a quarter turn (pi/2 times its sign, so a point straight behind gives 0) when the point
-// lies behind; 0 for the point itself.
-void fnf_Turn_ToPoint(ObjRef actor, float* out, const MATH_Vector& from, const MATH_Vector& forward,
-                      const MATH_Vector& to);
-
-} // namespace scripts::disciple

@@ -165,6 +165,13 @@ bool Answers(void (*test)(ObjRef, std::int32_t*), ObjRef me)
     return out != 0;
 }
 
+bool Answers(void (*test)(ObjRef, std::int32_t*, std::int32_t), ObjRef me, std::int32_t value)
+{
+    std::int32_t out = 0;
+    test(me, &out, value);
+    return out != 0;
+}
+
 void PlaceInHand(OBJ_GameObject* item, OBJ_GameObject* hand, const MATH_Vector& offset)
 {
     AI_Obj_SetPositionFromObject(item, hand);

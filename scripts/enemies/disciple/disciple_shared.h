@@ -76,6 +76,7 @@ float CountDown(float value, float t);
 MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_Vector& sample);
 // Whether the test procedure answers yes for the Disciple.
 bool Answers(void (*test)(ObjRef, std::int32_t*), ObjRef me);
+bool Answers(void (*test)(ObjRef, std::int32_t*, std::int32_t), ObjRef me, std::int32_t value);
 // The item goes into the hand: placed on it at the origin with the unit axes, then moved by the offset
 // in its own frame, attached to the hand.
 void PlaceInHand(OBJ_GameObject* item, OBJ_GameObject* hand, const MATH_Vector& offset);

@@ -75,57 +75,6 @@ void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
     }
 }
 
-void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found)
-{
-    Answer("Disciple::fn_LayoutSlot_Update", me, found, 0);
-}
-
-void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed)
-{
-    Log("Disciple::fn_LeadHistory_Fill", me, {D(speed, 0), D(speed, 1), D(speed, 2)});
-}
-
-void fn_SpeedHistory_Fill(ObjRef me, const MATH_Vector& speed)
-{
-    Log("Disciple::fn_SpeedHistory_Fill", me, {D(speed, 0), D(speed, 1), D(speed, 2)});
-}
-
-void fn_Watch_Leave(ObjRef me, ObjRef watched, std::int32_t guard)
-{
-    Log("Disciple::fn_Watch_Leave", me, {static_cast<double>(watched), static_cast<double>(guard)});
-}
-
-void fnb_Contact_Push(ObjRef me, std::int32_t* out, std::int32_t flag)
-{
-    Answer("Disciple::fnb_Contact_Push", me, out, 0, {static_cast<double>(flag)});
-}
-
-void fnb_Dodge_IsPossible(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fnb_Dodge_IsPossible", me, out, 0);
-}
-
-void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t flag)
-{
-    Answer("Disciple::fnb_Guard_IsNeeded", me, out, 0, {static_cast<double>(flag)});
-}
-
-void fnf_Angle_ToPoint(ObjRef me, float* out, const MATH_Vector& from, const MATH_Vector&, const MATH_Vector& point)
-{
-    Log("Disciple::fnf_Angle_ToPoint", me, {from.x, from.y, point.x, point.y});
-    *out = static_cast<float>(Talvan::StandInAnswer("Disciple::fnf_Angle_ToPoint", 0.0));
-}
-
-void fni_Action_Check_Watching_GoOut(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fni_Action_Check_Watching_GoOut", me, out, 0);
-}
-
-void fni_DodgeSpot_Choose(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fni_DodgeSpot_Choose", me, out, -1);
-}
-
 void fn_ActorComm_NotifyMain(ObjRef me, std::int32_t a, std::int32_t b)
 {
     Log("Disciple::fn_ActorComm_NotifyMain", me, {static_cast<double>(a), static_cast<double>(b)});

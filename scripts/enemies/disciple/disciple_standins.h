@@ -1,5 +1,5 @@
 // stand-in: the Disciple's steering, reaction, cinematic,
-// fight choices, attack turn, strafe, dodge and watch choices,
+// fight choices, attack turn, strafe,
 // interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
@@ -26,19 +26,6 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
 void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out);
 // The interaction requests: an empty answer.
 void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
-
-// Fight position, dodge, guard and watch mode.
-void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found);
-void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed);
-void fn_SpeedHistory_Fill(ObjRef me, const MATH_Vector& speed);
-void fn_Watch_Leave(ObjRef me, ObjRef watched, std::int32_t guard);
-void fnb_Contact_Push(ObjRef me, std::int32_t* out, std::int32_t flag);
-void fnb_Dodge_IsPossible(ObjRef me, std::int32_t* out);
-void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t flag);
-void fnf_Angle_ToPoint(ObjRef me, float* out, const MATH_Vector& from, const MATH_Vector& sight,
-                       const MATH_Vector& point);
-void fni_Action_Check_Watching_GoOut(ObjRef me, std::int32_t* out);
-void fni_DodgeSpot_Choose(ObjRef me, std::int32_t* out);
 
 // Body hits, impacts, airborne and landing. fn_ZoneMaskA_Change makes the change; the stance action is the
 // guard stance unless that is -1 or the action is 29 or 30.

@@ -297,6 +297,27 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fni_Landing_Action", AskIndex<std::int32_t, fni_Landing_Action>},
     {"Disciple::fnb_Network_CanJump", Ask<fnb_Network_CanJump>},
     {"Disciple::fn_Flank_Update", Plain<fn_Flank_Update>},
+    {"Disciple::fn_LayoutSlot_Update", Ask<fn_LayoutSlot_Update>},
+    {"Disciple::fni_DodgeSpot_Choose", Ask<fni_DodgeSpot_Choose>},
+    {"Disciple::fnb_Dodge_IsPossible", Ask<fnb_Dodge_IsPossible>},
+    {"Disciple::fnb_Contact_Push", AskIndex<std::int32_t, fnb_Contact_Push>},
+    {"Disciple::fnf_Angle_ToPoint",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Angle_ToPoint(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2));
+     }},
+    {"Disciple::fnb_Guard_ActionAllows",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Guard_ActionAllows(a, &out, HostileInt(k), HostileFloat(k));
+     }},
+    {"Disciple::fnb_Guard_IsNeeded", AskIndex<std::int32_t, fnb_Guard_IsNeeded>},
+    {"Disciple::fni_Action_Check_Watching_GoOut", Ask<fni_Action_Check_Watching_GoOut>},
+    {"Disciple::fn_Watch_Leave", [](ObjRef a, int k) { fn_Watch_Leave(a, Other(a, k), HostileInt(k)); }},
+    {"Disciple::fn_SpeedHistory_Fill", [](ObjRef a, int k) { fn_SpeedHistory_Fill(a, HostileVector(k)); }},
+    {"Disciple::fn_LeadHistory_Fill", [](ObjRef a, int k) { fn_LeadHistory_Fill(a, HostileVector(k)); }},
 };
 } // namespace
 

@@ -147,9 +147,10 @@ TEST_F(DiscipleCombatScene, AFarTargetEndsTheFightOnlyBelowAction76OrOnceTheActi
     Frame();
     EXPECT_EQ(State(), 77);
     EXPECT_EQ(Block()->tracks[2].function, Behaviour(D::af_Bhv_Combat));
-    // With a slot, so that the prologue does not fall back to the guard once the action has ended.
+    // With a slot and no query due this frame, so that the prologue does not fall back to the guard once
+    // the action has ended.
     Set(Block(), D::mi_LayoutSlot, 0);
-    Answer("Disciple::fn_LayoutSlot_Update", 1);
+    Set(Block(), D::f_SlotQuery_Timer, -1.0f);
     kit->EndAction();
     Frame();
     EXPECT_EQ(State(), 16);
