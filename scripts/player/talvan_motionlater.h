@@ -13,11 +13,6 @@
 namespace scripts::Talvan
 {
 
-// Back on foot: the ground behaviour with the wait action of the stance.
-void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
-// The landing's least state without its log entry: on the ground in the movement behaviour, its wait action
-// played through the transition when one is given.
-void ReturnToMovement(ObjRef actor, std::int32_t transition = -2, std::int32_t flags = 0, std::int32_t blend = 0);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
 // Out 1 when a target lies within 4 m around the player's sight.
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
@@ -43,7 +38,12 @@ void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out);
 void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
-// Out 1 when a hot spot along the sight started a transition: none.
+// Out 1 when a hot spot along the sight, or along the horizontal move, started a transition: none.
 void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode);
+void fn_DetectHotSpotAlongMove(ObjRef actor, std::int32_t* out);
+// Lets go of the interactive object held while pushing or pulling; the linked object out of the player's
+// linked-object slots (logs only).
+void fn_ReleasePushPull(ObjRef actor);
+void fn_RemoveLinkedObject(ObjRef actor, ObjRef object);
 
 } // namespace scripts::Talvan

@@ -1,6 +1,7 @@
-// stand-in: the time powers' end, the rewind's start and end, the push and pull's release and end and the
-// death value's report belong to the player's later parts. Each logs its arguments (see talvan_calllog.h),
-// the rewind answers what a test set (0 otherwise) and the push-pull's leave clears the push case before it
+// stand-in: the time powers' end, the rewind's start and end, the push and pull's end and the death value's
+// report belong to the player's later parts, with the brute's placements and push-off. The brute's answer
+// is whether there is a target; the others log their arguments (see talvan_calllog.h), the
+// rewind answers what a test set (0 otherwise) and the push-pull's leave clears the push case before it
 // goes back to movement along the sight.
 #pragma once
 
@@ -17,11 +18,14 @@ void fn_bTryRewind(ObjRef actor, std::int32_t* out);
 void fn_ReportDeathValue(ObjRef actor, std::int32_t value);
 // Push case -1, the held object let go, movement along the sight.
 void fn_LeavePushPull(ObjRef actor);
-// The time power ended (at once with immediate), the rewind's end while the recorder finishes, the push
-// and pull object let go and the push and pull left.
+// The time power ended (at once with immediate), the rewind's end while the recorder finishes and the push
+// and pull left.
 void fn_EndTimePower(ObjRef actor, std::int32_t immediate);
 void fn_EndRewind(ObjRef actor);
-void fn_ReleasePushPull(ObjRef actor);
 void fn_EndPushPull(ObjRef actor);
+// The riding player at the brute's side (0 or 1), and the brute's push-off of the variant: out 1 with a
+// target, else 0.
+void fn_PlaceAtBruteSide(ObjRef actor, std::int32_t* out, std::int32_t side);
+void fn_StartBrutePushOff(ObjRef actor, std::int32_t* out, std::int32_t variant);
 
 } // namespace scripts::Talvan

@@ -29,7 +29,6 @@ constexpr std::int32_t kVaultState = 16;
 constexpr std::int32_t kVaultLeaving = 1604;
 constexpr std::int32_t kLandingState = 18;
 constexpr std::int32_t kLandingZdeMode = 5;
-constexpr auto mi_TimedIndex = VarOf<std::int32_t>(kVars, "mi_TimedIndex");
 constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
 
 enum Key
@@ -108,12 +107,9 @@ void fn_EnterEnemyVaultStep(ObjRef actor, std::int32_t action, std::int32_t quar
     fn_SwitchBehaviour(actor, Keys().Function(kVault));
 }
 
+// The timed index is not reset to -1 here: the landing's crouch waits while it is non-zero.
 void fn_EnterLandingStep1804(ObjRef actor)
 {
-    {
-        Procedure frame(actor, kModel);
-        Set(frame.instance(), mi_TimedIndex, -1);
-    }
     EnterLanding(actor, 1804);
     SetupZde(actor, kLandingZdeMode);
     fn_SwitchBehaviour(actor, Keys().Function(kLanding));

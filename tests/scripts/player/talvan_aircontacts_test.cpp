@@ -267,13 +267,18 @@ TEST_F(TalvanAirContactsTest, AnActorsWallAnswerDecidesBetweenAFallAKnockBackAnd
         g_reply.id = c.id;
         g_reply.i1 = c.parameter;
         g_reply.f1 = 5.0f;
+        Set(m_instance, Talvan::mi_LifeMax, 100);
+        Set(m_instance, Talvan::mi_Life, 100);
         Talvan::RecordStandIns(true);
         std::int32_t handled = -1;
         Talvan::fn_HandleWallMaterialContact(m_ref, &handled);
         EXPECT_EQ(handled, 1);
         EXPECT_EQ(g_asked, std::vector<std::int32_t>{0x100007});
-        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState) == 1042, c.fell);
-        EXPECT_EQ(Talvan::StandInCalled("FX_Manager::fn_Hit"), c.hurt);
+        if (!c.hurt) // the knock-back's hurt may itself take the player off the ground
+        {
+            EXPECT_EQ(Get(m_instance, Talvan::mi_SubState) == 1042, c.fell);
+        }
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Life) < 100, c.hurt) << "the knock-back's hurt";
     }
     m_room->world->reportCount = 0;
     std::int32_t handled = -1;
@@ -403,8 +408,8 @@ TEST_F(TalvanAirContactsTest, AVaultNeedsTheTargetsAgreementWithinThree)
     EXPECT_EQ(ok, 0) << "no target";
 }
 
-// The second landing entry also forgets the timed index and sets the detection zones' mode 5.
-TEST_F(TalvanAirContactsTest, TheTwoLandingEntriesDifferInTheTimedIndexAndTheZoneMode)
+// The second landing entry also sets the detection zones' mode 5.
+TEST_F(TalvanAirContactsTest, TheTwoLandingEntriesDifferInTheZoneMode)
 {
     using Entry = void (*)(ObjRef);
     for (const auto& [step, entry] : {std::pair<std::int32_t, Entry>{1803, Talvan::fn_EnterLandingStep1803},
@@ -418,7 +423,7 @@ TEST_F(TalvanAirContactsTest, TheTwoLandingEntriesDifferInTheTimedIndexAndTheZon
         EXPECT_EQ(Get(m_instance, Talvan::mi_State), 18);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), step);
         EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
-        EXPECT_EQ(Get(m_instance, VarOf<std::int32_t>(Talvan::kVars, "mi_TimedIndex")), step == 1804 ? -1 : 3);
+        EXPECT_EQ(Get(m_instance, VarOf<std::int32_t>(Talvan::kVars, "mi_TimedIndex")), 3) << "kept for the crouch";
         EXPECT_EQ(Get(m_instance, Talvan::mi_ZdeMode), step == 1804 ? 5 : 0);
     }
 }
