@@ -49,6 +49,7 @@
 #include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
+#include "scripts/objects/io_enemybreakable_model.h"
 #include "scripts/objects/io_enemyholder_model.h"
 #include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
@@ -127,6 +128,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_EnemyHolder::kModel,
     &IO_Thrower::kModel,
     &IO_TimeAttack::kModel,
+    &IO_EnemyBreakable::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

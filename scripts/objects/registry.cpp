@@ -11,6 +11,7 @@
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_enemybreakable.h"
 #include "scripts/objects/io_enemyholder.h"
 #include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
@@ -169,6 +170,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},
     {kAnyPosition, IO_DamageZone::kStartKey, IO_DamageZone::bhv_Start},
+    {kAnyPosition, IO_EnemyBreakable::kMessagesKey, IO_EnemyBreakable::bhv_Messages},
+    {kAnyPosition, IO_EnemyBreakable::kHideKey, IO_EnemyBreakable::bhv_Hide},
+    {kAnyPosition, IO_EnemyBreakable::kInitKey, IO_EnemyBreakable::bhv_Init},
+    {kAnyPosition, IO_EnemyBreakable::kSaveKey, IO_EnemyBreakable::bhv_Save},
     {kAnyPosition, IO_EnemyHolder::kMessagesKey, IO_EnemyHolder::bhv_Messages},
     {kAnyPosition, IO_EnemyHolder::kSetupKey, IO_EnemyHolder::bhv_Setup},
     {kAnyPosition, IO_EnemyHolder::kStartKey, IO_EnemyHolder::bhv_Start},

@@ -11,6 +11,7 @@
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_enemybreakable.h"
 #include "scripts/objects/io_enemyholder.h"
 #include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
@@ -492,6 +493,13 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          IO_DamageZone::fn_IsSpared(actor, &out, actor);
      }},
+    {"IO_EnemyBreakable::fn_CountHit", [](ObjRef actor, int) { IO_EnemyBreakable::fn_CountHit(actor); }},
+    {"IO_EnemyBreakable::fn_Break", [](ObjRef actor, int) { IO_EnemyBreakable::fn_Break(actor); }},
+    {"IO_EnemyBreakable::fn_SendBreakMessages", [](ObjRef actor, int) { IO_EnemyBreakable::fn_SendBreakMessages(actor); }},
+    {"IO_EnemyBreakable::fn_PiecesBroken", [](ObjRef actor, int) { IO_EnemyBreakable::fn_PiecesBroken(actor); }},
+    {"IO_EnemyBreakable::fn_PiecesWhole", [](ObjRef actor, int) { IO_EnemyBreakable::fn_PiecesWhole(actor); }},
+    {"IO_EnemyBreakable::fn_Mem_Save", [](ObjRef actor, int) { IO_EnemyBreakable::fn_Mem_Save(actor); }},
+    {"IO_EnemyBreakable::fn_Mem_Load", [](ObjRef actor, int) { IO_EnemyBreakable::fn_Mem_Load(actor); }},
     {"IO_EnemyHolder::fn_ClearWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_ClearWeaponCopy(actor); }},
     {"IO_EnemyHolder::fn_Start", [](ObjRef actor, int) { IO_EnemyHolder::fn_Start(actor); }},
     {"IO_EnemyHolder::fn_MakeWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_MakeWeaponCopy(actor); }},
