@@ -3,28 +3,12 @@
 
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
-#include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Cinematic
 {
-
-void fn_SetActorSlot(ObjRef cinematic, ObjRef actor, std::int32_t slot)
-{
-    if (slot < 0 || slot >= kActorSlots)
-    {
-        Diag_Hook("Cinematic::fn_SetActorSlot: the slot is out of bound", {static_cast<float>(slot)});
-        return;
-    }
-    Talvan::LogStandIn("Cinematic::fn_SetActorSlot", cinematic, {static_cast<double>(actor), static_cast<double>(slot)});
-}
-
-void fnv_GetSlotPosition(ObjRef, MATH_Vector* out, std::int32_t)
-{
-    *out = {};
-}
 
 void fni_HasPlayed(ObjRef cinematic, std::int32_t* out)
 {
@@ -36,11 +20,6 @@ void fnf_GetFieldOfView(ObjRef cinematic, float* out)
     static constexpr auto mf_FieldOfView = VarOf<float>(kVars, "mf_FieldOfView");
     Procedure frame(cinematic, kModel);
     *out = Get(frame.instance(), mf_FieldOfView);
-}
-
-void fn_RaiseRunningCount(ObjRef interface)
-{
-    Talvan::LogStandIn("Cinematic::fn_RaiseRunningCount", interface, {});
 }
 
 void fn_TakeOver(ObjRef camera, ObjRef cinematic, ObjRef target, std::int32_t mode)

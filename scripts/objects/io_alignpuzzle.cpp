@@ -428,7 +428,7 @@ void fn_ElementFeedback(ObjRef puzzle, std::int32_t element, std::int32_t state)
     const bool c0 = Correct(self, 0);
     if (element == kPower)
     {
-        VCR_Manager::fn_LimitRewind(RewindManager(), kRewindLimit);
+        VCR_Manager::fn_RaiseRewindHold(RewindManager(), kRewindLimit);
         fn_StartFade(puzzle, state);
         objects::SendEvent(frame.self(), Get(self, mo_PowerTarget),
                            state == 1 ? objects::kEventOn : kEventPowerOff);
@@ -477,7 +477,7 @@ void fn_ElementFeedback(ObjRef puzzle, std::int32_t element, std::int32_t state)
     }
     if (Get(self, mi_LinksChanged) == 1)
     {
-        VCR_Manager::fn_LimitRewind(RewindManager(), kRewindLimit);
+        VCR_Manager::fn_RaiseRewindHold(RewindManager(), kRewindLimit);
     }
 }
 

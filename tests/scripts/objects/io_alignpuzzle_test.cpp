@@ -8,6 +8,7 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/gameobject.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/protocol.h"
@@ -41,8 +42,11 @@ protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
-        OpenScene({&IO_AlignPuzzle::kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey});
+        OpenScene({&IO_AlignPuzzle::kModel, &IO_Manager::kModel, &VCR_Manager::kModel},
+                  {IO_Manager::kObjectKey, VCR_Manager::kObjectKey});
         StartIoManager();
+        rewind = Actor(VCR_Manager::kModel, false);
+        MapObject(VCR_Manager::kObjectKey, rewind);
         for (OBJ_GameObject*& element : elements)
         {
             element = Receiver();
@@ -139,6 +143,7 @@ protected:
     OBJ_GameObject* target = nullptr;
     OBJ_GameObject* once = nullptr;
     OBJ_GameObject* power = nullptr;
+    OBJ_GameObject* rewind = nullptr; // the rewind manager
 };
 
 TEST_F(AlignPuzzleTest, AnglesAreNormalisedWithAFullTurnKeptAndComparedWithBothEndsIncluded)
@@ -186,7 +191,7 @@ TEST_F(AlignPuzzleTest, AllPresentElementsCorrectSolveItAndTheSolvedOnceObjectHe
     EXPECT_GT(Codes(links[0]).size(), initialLinkCodes) << "the links follow once powered";
     EXPECT_EQ(Codes(links[0]).back(), objects::kEventOn);
     EXPECT_TRUE(Talvan::StandInCalled("fn_EndInteraction"));
-    EXPECT_TRUE(Talvan::StandInCalled("VCR_Manager::fn_LimitRewind"));
+    EXPECT_FLOAT_EQ(var<float>(rewind, "mf_BlockTime"), 0.25f) << "rewinding is held back";
 
     Toggle(puzzle, objects::kEventOn); // 206: incorrect again
     Frame(kStep);
