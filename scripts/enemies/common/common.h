@@ -26,6 +26,8 @@ struct TransitionRules
     bool reportsInvalidAction = false;
     bool recordsFirstAndRestarts = false;
     bool recordsTransition = true;
+    // The bits of the transition handed to the action kit.
+    std::int32_t transitionMask = 0xFFFF;
 };
 using RememberFn = void (*)(ObjRef actor, std::int32_t action, std::int32_t force);
 // Sets the action on the object: a plain set restarts a current action that has not ended (bit 31); a

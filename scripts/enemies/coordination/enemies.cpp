@@ -17,7 +17,7 @@ namespace
 // Byte 0 of any model's block.
 constexpr Var<std::uint32_t> kHolder{0};
 // The second word of any block: a throw target's order.
-constexpr Var<std::int32_t> kWordA{4};
+constexpr Var<std::int32_t> kUsed{4};
 // An owned effect's owner, or what another model keeps at byte 8 through the same call.
 constexpr Var<std::uint32_t> kOwner{8};
 } // namespace
@@ -31,13 +31,13 @@ void fn_SetHolder(ObjRef object, std::uint32_t value)
 void fn_Flag_Set(ObjRef object, std::int32_t value)
 {
     Procedure frame(object);
-    Set(frame.instance(), kWordA, value);
+    Set(frame.instance(), kUsed, value);
 }
 
-void fni_GetWordA(ObjRef object, std::int32_t* out)
+void fni_GetUsed(ObjRef object, std::int32_t* out)
 {
     Procedure frame(object);
-    *out = Get(frame.instance(), kWordA);
+    *out = Get(frame.instance(), kUsed);
 }
 
 void fn_SetOwner(ObjRef effect, ObjRef owner)

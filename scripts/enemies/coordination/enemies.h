@@ -13,8 +13,9 @@ namespace scripts::Enemies
 // Stores the 32-bit word in the first variable (byte 0) of the object's block: an enemy's holder, or
 // the bit pattern of a float the caller publishes there.
 void fn_SetHolder(ObjRef object, std::uint32_t value);
-// The 32-bit word at byte 4 of the object's block, whatever its model; 0 without one.
-void fni_GetWordA(ObjRef object, std::int32_t* out);
+// The int at byte 4 of the object's block, whatever its model (a spawner's use, a spawn point's spawn
+// type); 0 without one.
+void fni_GetUsed(ObjRef object, std::int32_t* out);
 // Writes the value into byte 4 of the object's block: a spawner's flag word.
 void fn_Flag_Set(ObjRef object, std::int32_t value);
 // The object word at byte 8 of the effect's block: its owner; the release clears it only when it

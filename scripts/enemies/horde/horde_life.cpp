@@ -28,17 +28,22 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
+#include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/horde/horde_hits.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_modes.h"
+#include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
+#include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/durations.h"
@@ -195,11 +200,12 @@ KeyCache<kKeyCount>& Keys()
     static KeyCache<kKeyCount> keys(
         {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
          KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
-         KeySpec{type::Object, kGameStateKey}, KeySpec{type::Model, kSpawnPointModelKey},
+         KeySpec{type::Object, kGameStateKey}, KeySpec{type::Model, Enemies_Navigation_Horde::kModelKey},
          KeySpec{type::Function, kUpdate0Key}, KeySpec{type::Function, kUpdate4Key},
          KeySpec{type::Model, Weapon::kModelKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
          KeySpec{type::Model, kHitEffectModelKey}, KeySpec{type::Object, DialogManager::kObjectKey},
-         KeySpec{type::Model, kPlayerStandInModelKey}});
+         KeySpec{type::Model, kPlayerStandInModelKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
+         KeySpec{type::SoundEvent, kSwitchOffSoundKey}});
     keys.Refresh();
     return keys;
 }
@@ -208,6 +214,12 @@ bool RunsModel(ObjRef object, KeyIndex model)
 {
     const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
     return m && AI_Inst_IsModel(ObjectOf(object), m) != 0;
+}
+
+bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> behaviour)
+{
+    const std::uint32_t f = Get(self, behaviour);
+    return f != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == f;
 }
 
 bool CinematicRunning()
