@@ -1,6 +1,5 @@
-// stand-in: the Disciple's steering, reaction, cinematic,
-// fight choices, attack turn,
-// interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
+// stand-in: the Disciple's steering, reaction, cinematic, fight choices, attack turn, interaction requests,
+// motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once

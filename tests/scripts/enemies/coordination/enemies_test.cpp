@@ -107,7 +107,7 @@ TEST_F(EnemyProceduresTest, TheFlagWordIsTheSecondWordOfTheBlock)
     OBJ_GameObject* spawner = Actor(IO_CountdownTimer::kModel);
     Enemies::fn_Flag_Set(RefOf(spawner), 1);
     std::int32_t word = 0;
-    Enemies::fni_GetWordA(RefOf(spawner), &word);
+    Enemies::fni_GetUsed(RefOf(spawner), &word);
     EXPECT_EQ(word, 1);
     Enemies::fn_Flag_Set(kNoObject, 1);
 }
