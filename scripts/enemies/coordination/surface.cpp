@@ -2,6 +2,7 @@
 
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/displaymode.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -68,6 +69,8 @@ template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, i
 
 constexpr SurfaceRow kRows[] = {
     {"Enemies::fn_SetOwner", FightActorRow<Enemies::fn_SetOwner>},
+    {"coordination::fn_SetDisplayMode",
+     [](ObjRef actor, int k) { coordination::fn_SetDisplayMode(actor, HostileInt(k)); }},
     {"Enemies::fn_ReleaseOwner", FightActorRow<Enemies::fn_ReleaseOwner>},
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
