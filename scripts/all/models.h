@@ -59,6 +59,7 @@
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_pickup_model.h"
+#include "scripts/objects/hint_manager_model.h"
 #include "scripts/objects/io_portal_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_shuttle_model.h"
@@ -113,6 +114,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_DamageZone::kModel,
     &IO_DamageLine::kModel,
     &IO_GridBlocker::kModel,
+    &Hint_Manager::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

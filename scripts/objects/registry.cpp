@@ -1,5 +1,6 @@
 #include "scripts/objects/registry.h"
 
+#include "scripts/objects/hint_manager.h"
 #include "scripts/objects/io_actiongroup.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
@@ -202,6 +203,17 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_TeleportPoint::kStartKey, IO_TeleportPoint::bhv_Start},
     {kAnyPosition, IO_TeleportPoint::kRemoveKey, IO_TeleportPoint::bhv_Remove},
     {kAnyPosition, IO_TeleportPoint::kSaveKey, IO_TeleportPoint::bhv_Save},
+    {kAnyPosition, Hint_Manager::kMessagesKey, Hint_Manager::bhv_Messages},
+    {kAnyPosition, Hint_Manager::kInitKey, Hint_Manager::bhv_Init},
+    {kAnyPosition, Hint_Manager::kDisplaySetupKey, Hint_Manager::bhv_DisplaySetup},
+    {kAnyPosition, Hint_Manager::kMainKey, Hint_Manager::bhv_Main},
+    {kAnyPosition, Hint_Manager::kGeneralChooserKey, Hint_Manager::bhv_GeneralChooser},
+    {kAnyPosition, Hint_Manager::kThirdLessonKey, Hint_Manager::bhv_ThirdLesson},
+    {kAnyPosition, Hint_Manager::kFirstLessonKey, Hint_Manager::bhv_FirstLesson},
+    {kAnyPosition, Hint_Manager::kSecondLessonKey, Hint_Manager::bhv_SecondLesson},
+    {kAnyPosition, Hint_Manager::kPlayerSetupKey, Hint_Manager::bhv_PlayerSetup},
+    {kAnyPosition, Hint_Manager::kFadeInKey, Hint_Manager::bhv_FadeIn},
+    {kAnyPosition, Hint_Manager::kFadeOutKey, Hint_Manager::bhv_FadeOut},
 };
 } // namespace
 

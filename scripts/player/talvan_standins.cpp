@@ -125,6 +125,7 @@ void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request)
 {
     LogStandIn("fnm_ActorComm", player, {static_cast<double>(request->id)});
     AI_Msg_Reset(answer);
+    answer->id = static_cast<std::int32_t>(StandInAnswer("fnm_ActorComm"));
 }
 
 void fn_SetProgressFlag(ObjRef player, std::int32_t flag)
@@ -234,6 +235,12 @@ void fn_AfterPlace(ObjRef player)
 void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden)
 {
     LogStandIn("fn_SetHiddenByCamera", player, {static_cast<double>(hidden)});
+}
+
+void fni_IsWeaponInReach(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fni_IsWeaponInReach", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fni_IsWeaponInReach"));
 }
 
 } // namespace scripts::Talvan

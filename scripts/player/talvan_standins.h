@@ -38,7 +38,7 @@ void fni_GetMoveState(ObjRef player, std::int32_t* out);
 void fnb_CanLookAround(ObjRef player, std::int32_t* out);
 // How far the player has fallen below its fall reference height; the stand-in's is 0.
 void fnf_GetFallDistance(ObjRef player, float* out);
-// The player's answer to another actor's request; the stand-in's is empty.
+// The player's answer to another actor's request; the stand-in's is empty, its id what a test set (0).
 void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
 // Gives the player the progress flag.
 void fn_SetProgressFlag(ObjRef player, std::int32_t flag);
@@ -79,5 +79,7 @@ void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
 void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight);
 // The camera hides the player (1) while it stands in his head, or shows him again (0).
 void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
+// 1 when a weapon lies within the player's reach; the stand-in's answer (0 unless a test sets it).
+void fni_IsWeaponInReach(ObjRef player, std::int32_t* out);
 
 } // namespace scripts::Talvan

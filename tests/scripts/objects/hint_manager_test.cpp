@@ -1,0 +1,491 @@
+// The hint manager: what it records from actor communication and messages, its procedures and questions,
+// the choice by priority with the fades, the first lesson walked through as the player would do it, the
+// general chooser's gated hints, and the hint switch.
+#include "scripts/objects/hint_manager.h"
+
+#include "engine/ai/airun.h"
+#include "engine/ai/aistack.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/display/textvisual.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/world/textblocks.h"
+#include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/levels/caption_display.h"
+#include "scripts/objects/io_manager.h"
+#include "scripts/objects/protocol.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
+#include "tests/support/io_manager_fixture.h"
+#include "tests/support/text_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace scripts;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+// The hints' texts: entry n is "Hint n" for n 0 to 7.
+constexpr std::uint32_t kBankKey = 0x5C001F10;
+char g_bytes[] = "Hint 0\0Hint 1\0Hint 2\0Hint 3\0Hint 4\0Hint 5\0Hint 6\0Hint 7";
+std::uint32_t g_ids[8];
+TXT_TextTable g_table{8, g_ids, 1};
+TXT_StringData g_strings{sizeof g_bytes, g_bytes, 1};
+TXT_Block g_block{0, 8, &g_table, &g_strings, 1};
+
+constexpr std::int32_t kInteraction = 0x100000;
+constexpr std::int32_t kLessonEnd = 287;
+
+class HintManagerTest : public IoManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        IoManagerTest::SetUp();
+        std::uint32_t at = 0;
+        for (std::uint32_t& id : g_ids)
+        {
+            id = at;
+            at += static_cast<std::uint32_t>(std::strlen(g_bytes + at)) + 1;
+        }
+        OpenScene({&Hint_Manager::kModel, &IO_Manager::kModel, &Caption_Display::kModel, &Talvan::kModel},
+                  {IO_Manager::kObjectKey, Hint_Manager::kObjectKey, Caption_Display::kObjectKey, kBankKey});
+        LOA_AddLoadedAddress(BIG_GetFilePos(kBankKey), &g_block, TXT_LoadDescriptor);
+        StartIoManager();
+        Univ(140, 1);
+        Univ(136, 1);
+        Univ(52, 7);
+        Talvan::RecordStandIns(true);
+        puppetModel = &Talvan::kModel;
+        setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", 2);
+        caption = Actor(Caption_Display::kModel);
+        MapObject(Caption_Display::kObjectKey, caption);
+        hint = Actor(Hint_Manager::kModel, false);
+        MapObject(Hint_Manager::kObjectKey, hint);
+        keptFlags = hint->identityFlags;
+        keptBase = hint->base;
+        hint->identityFlags |= OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
+        hint->base = &rig.base;
+        for (int n = 0; n < 8; ++n)
+        {
+            SetText(n, n);
+        }
+        AI_RaiseEvent(hint, kEventInit);
+        AI_RaiseEvent(hint, kEventStart);
+        Frame(kFrame);
+        m_diagnostics.clear();
+    }
+    void TearDown() override
+    {
+        hint->identityFlags = keptFlags;
+        hint->base = keptBase;
+        Talvan::RecordStandIns(false);
+        IoManagerTest::TearDown();
+    }
+    void Univ(std::uint32_t offset, std::int32_t value) { Set(universe, Var<std::int32_t>{offset}, value); }
+    std::int32_t Univ(std::uint32_t offset) { return Get(universe, Var<std::int32_t>{offset}); }
+    std::int32_t Int(const char* name) { return var<std::int32_t>(hint, name); }
+    // The player set-up as the start event runs it, with this frame's pad.
+    void PlayerSetup()
+    {
+        Procedure frame(RefOf(hint), Hint_Manager::kModel);
+        Hint_Manager::bhv_PlayerSetup();
+    }
+    void SetInt(const char* name, std::int32_t value) { setVar<std::int32_t>(hint, name, value); }
+    void SetText(int hintNumber, std::uint32_t entry)
+    {
+        AI_TextRef ref{};
+        AI_Txt_MakeRef(kBankKey, entry, &ref);
+        const std::uint32_t offset = Offset(hint, ("mt_Hint" + std::to_string(hintNumber)).c_str());
+        Set(AI_InstanceOfObject(hint), Var<std::int32_t>{offset}, static_cast<std::int32_t>(ref.key));
+        Set(AI_InstanceOfObject(hint), Var<std::int32_t>{offset + 4}, static_cast<std::int32_t>(ref.index));
+    }
+    // The main actor tells anyone the code (the hint manager hears it through the dispatch).
+    void PlayerSays(std::int32_t code, float value = 0.0f)
+    {
+        AI_Message request;
+        AI_Msg_Reset(&request);
+        request.sender = kMainActor;
+        request.id = kInteraction | code;
+        request.f1 = value;
+        AI_Message answer;
+        Combat_Manager::fnm_ActorComm(&answer, kNoObject, &request);
+    }
+    // The alpha of the face line's first letter (0 without letters).
+    std::uint32_t FaceAlpha()
+    {
+        const DISP_TextString* face = DISP_Text_GetString(rig.text, 1);
+        return face && face->letterCount > 0 ? rig.text->letters[face->firstLetter].colour >> 24 : 0;
+    }
+    std::vector<std::int32_t> LessonEnds()
+    {
+        std::vector<std::int32_t> values;
+        for (const ReceivedMessage& r : Received())
+        {
+            if (r.receiver == gp && r.message.id == objects::kMsgEvent && r.message.i1 == kLessonEnd)
+            {
+                values.push_back(r.message.i2);
+            }
+        }
+        return values;
+    }
+    // Frames until the hint is shown and its text fully faded in (at most two seconds); the frames it took.
+    int UntilShown(std::int32_t n)
+    {
+        int frames = 0;
+        while ((Int("mi_Shown") != n || Int("mi_TextAlpha") < 255) && frames < 120)
+        {
+            Frame(kFrame);
+            ++frames;
+        }
+        return frames;
+    }
+    TextRig rig;
+    // The manager shows its lines on the rig's text visual.
+    std::uint32_t keptFlags = 0;
+    OBJ_BaseData* keptBase = nullptr;
+    OBJ_GameObject* hint = nullptr;
+    OBJ_GameObject* caption = nullptr;
+};
+
+TEST_F(HintManagerTest, ActorCommunicationRecordsItsCodesAndAnswersThemWithOne)
+{
+    struct Case
+    {
+        std::int32_t id;
+        float value;
+        const char* name;
+        std::int32_t recorded; // the variable's value afterwards
+        std::int32_t reply;
+    };
+    const Case cases[] = {
+        {kInteraction | 3, 0, "mi_CommState", 3, 1},
+        {kInteraction | 56, 0, "mi_CommState", 56, 1},
+        {kInteraction | 29, 0, "mi_LastCommEvent", 29, 1},
+        {kInteraction | 41, 0, "mi_LastCommEvent", 41, 1},
+        {kInteraction | 301, 6.6f, "mi_CommValue", 7, 1},
+        {kInteraction | 310, 0, "mi_Comm310", 1, 1},
+        {kInteraction | 313, 0, "mi_Comm313", 1, 1},
+        {kInteraction | 316, 0, "mi_Comm316", 1, 1},
+        {kInteraction | 318, 0, "mi_Comm318", 1, 1},
+        {kInteraction | 70, 0.5f, "mi_Comm70", 1, 1},
+        {kInteraction | 70, -1.0f, "mi_Comm70", 0, 1},
+        {kInteraction | 43, 0, "mi_CommState", -1, 1},
+        {kInteraction | 400, 0, "mi_CommState", -1, 1},
+        {kInteraction | 5, 0, "mi_CommState", -1, 0},
+        {0x00800000 | 301, 2.0f, "mi_CommValue", 2, 1},
+        {301, 9.0f, "mi_CommValue", -1, 0},
+        {0x10000000 | 3, 0, "mi_CommState", -1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerSetup();
+        AI_Message request;
+        AI_Msg_Reset(&request);
+        request.id = c.id;
+        request.f1 = c.value;
+        AI_Message reply;
+        reply.id = 77;
+        Combat_Manager::fnm_ActorComm(&reply, RefOf(hint), &request);
+        EXPECT_EQ(reply.id, c.reply) << std::hex << c.id;
+        EXPECT_EQ(Int(c.name), c.recorded) << std::hex << c.id;
+    }
+    SetInt("mi_Comm70Clear", 1);
+    PlayerSays(70, 1.0f);
+    EXPECT_EQ(Int("mi_Comm70Clear"), 0) << "70 with 1.0 closes hint 23's gate";
+}
+
+TEST_F(HintManagerTest, MessagesSetAndClearTheZonesAndRecordTheEvents)
+{
+    OBJ_GameObject* zone = Plain();
+    const auto fromZone = [&](std::int32_t id, std::int32_t number)
+    {
+        Talvan::SetStandInAnswer("camera::fni_GetZoneNumber", number);
+        Send(hint, zone, id);
+        Frame(kFrame);
+    };
+    const auto event = [&](std::int32_t code, std::int32_t value)
+    {
+        const AI_Message message = objects::EventMessage(RefOf(zone), code, value);
+        AI_Msg_SendFull(hint, message.id, zone, nullptr, {}, {}, 0, 0, message.i1, message.i2);
+        Frame(kFrame);
+    };
+    fromZone(127, 1008);
+    EXPECT_EQ(Int("mi_Zone1006"), 1);
+    fromZone(124, 2003);
+    EXPECT_EQ(Int("mi_Zone1006"), 0);
+    fromZone(127, 4024);
+    EXPECT_EQ(Int("mi_Zone4022"), 1);
+    EXPECT_EQ(Int("mi_Zone4022Seen"), 1);
+    EXPECT_EQ(Int("mi_Zone4023"), 0);
+    fromZone(124, 4023);
+    EXPECT_EQ(Int("mi_Zone4022"), 0);
+    EXPECT_EQ(Int("mi_Zone4023"), 1);
+    fromZone(127, 4507);
+    EXPECT_EQ(Int("mi_Zone4507Seen"), 0) << "4507 is left, never entered";
+    fromZone(124, 4507);
+    EXPECT_EQ(Int("mi_Zone4507Seen"), 1);
+    EXPECT_EQ(Int("mi_Zone4507"), 0);
+
+    fromZone(127, 1006);
+    event(127, 10);
+    EXPECT_EQ(Int("mi_Zone1006"), 0);
+    fromZone(127, 4022);
+    event(127, 45);
+    EXPECT_EQ(Int("mi_Zone4022"), 0);
+    EXPECT_EQ(Int("mi_Event127Dash"), 1);
+    EXPECT_EQ(Int("mi_Zone4507"), 1);
+    event(127, 55);
+    EXPECT_EQ(Int("mi_Value448"), 1);
+    event(125, 6);
+    EXPECT_EQ(Int("mi_Event125Value"), 6);
+    EXPECT_FLOAT_EQ(var<float>(hint, "mf_Event125Time"), AI_Time_GetCurrent());
+    event(126, 3);
+    EXPECT_EQ(Int("mi_Event126"), 1);
+    EXPECT_EQ(Int("mi_Event126Value"), 3);
+    event(objects::kEventReport, 2100);
+    event(objects::kEventReport, 4150);
+    EXPECT_EQ(Int("mi_Report2100"), 1);
+    EXPECT_EQ(Int("mi_Report4150"), 1);
+}
+
+TEST_F(HintManagerTest, ProceduresAndQuestions)
+{
+    const ObjRef m = RefOf(hint);
+    std::int32_t out = -5;
+    struct Blink
+    {
+        std::int32_t n;
+        std::int32_t blinks;
+    };
+    for (const Blink b : {Blink{22, 1}, Blink{23, 1}, Blink{24, 1}, Blink{26, 1}, Blink{48, 1}, Blink{54, 1},
+                          Blink{25, 0}, Blink{0, 0}, Blink{-1, 0}, Blink{79, 0}})
+    {
+        Hint_Manager::fn_IsBlinking(m, &out, b.n);
+        EXPECT_EQ(out, b.blinks) << b.n;
+    }
+    Hint_Manager::fn_SetValue448(m, 9);
+    Hint_Manager::fn_GetValue448(m, &out);
+    EXPECT_EQ(out, 9);
+    PlayerSays(301, 4.0f);
+    Hint_Manager::fn_GetCommValue(m, &out);
+    EXPECT_EQ(out, 4);
+    PlayerSays(54);
+    Hint_Manager::fn_IsCommState(m, &out, 54);
+    EXPECT_EQ(out, 1);
+    Hint_Manager::fn_IsCommState(m, &out, 3);
+    EXPECT_EQ(out, 0);
+    PlayerSays(22);
+    Hint_Manager::fn_IsLastCommEvent(m, &out, 22);
+    EXPECT_EQ(out, 1);
+
+    Hint_Manager::fn_GetPlayerFlag(m, &out);
+    EXPECT_EQ(out, 1) << "the main actor's word at 136 is 2";
+    setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", 1);
+    Hint_Manager::fn_GetPlayerFlag(m, &out);
+    EXPECT_EQ(out, 1) << "kept for the frame";
+    Frame(kFrame);
+    Hint_Manager::fn_GetPlayerFlag(m, &out);
+    EXPECT_EQ(out, 0) << "the next frame asks again";
+
+    Talvan::StandInLog().clear();
+    Hint_Manager::fni_AskPlayer_B4_ByIndex(m, &out, 3);
+    EXPECT_EQ(out, -1);
+    EXPECT_TRUE(Talvan::StandInLog().empty()) << "an index outside 0-2 asks nothing";
+    Talvan::SetStandInAnswer("fnm_ActorComm", 1);
+    Hint_Manager::fni_AskPlayer_B4_ByIndex(m, &out, 2);
+    EXPECT_EQ(out, 1);
+    ASSERT_FALSE(Talvan::StandInLog().empty());
+    EXPECT_EQ(Talvan::StandInLog().back().values[0], static_cast<double>(4 | 0x20000000));
+    Talvan::SetStandInAnswer("fnm_ActorComm", 0);
+    Hint_Manager::fni_AskPlayer_C1_0(m, &out);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(Talvan::StandInLog().back().values[0], static_cast<double>(1 | 0x40000000));
+}
+
+TEST_F(HintManagerTest, TheHighestPriorityWinsAndEqualPrioritiesKeepTheFirst)
+{
+    const ObjRef m = RefOf(hint);
+    const AI_TextRef text{kBankKey, 1};
+    std::int32_t can = 0;
+    Hint_Manager::fn_CanShow(m, &can, 0);
+    EXPECT_EQ(can, 1) << "nothing chosen yet";
+    Hint_Manager::fn_RequestHint(m, 0, &text);
+    EXPECT_EQ(Int("mi_Chosen"), 0);
+    Hint_Manager::fn_RequestHint(m, 5, &text);
+    EXPECT_EQ(Int("mi_Chosen"), 0) << "hints 0 and 5 share priority 30: the first stays";
+    Hint_Manager::fn_RequestHint(m, 25, &text);
+    EXPECT_EQ(Int("mi_Chosen"), 0) << "priority 20 is lower";
+    Hint_Manager::fn_RequestHint(m, 24, &text);
+    EXPECT_EQ(Int("mi_Chosen"), 24) << "hint 24 keeps the data's 35";
+    Hint_Manager::fn_RequestHint(m, 36, &text);
+    EXPECT_EQ(Int("mi_Chosen"), 36) << "50 replaces any other";
+    for (std::int32_t n : {0, 21, 26, 78, 79, -1, 1000})
+    {
+        Hint_Manager::fn_CanShow(m, &can, n);
+        EXPECT_EQ(can, 0) << n;
+    }
+    Hint_Manager::fn_RequestHint(m, 79, &text);
+    EXPECT_EQ(Int("mi_Chosen"), 36);
+    EXPECT_TRUE(m_diagnostics.empty()) << "hint numbers outside the table are no proposals";
+}
+
+TEST_F(HintManagerTest, TheFirstLessonWalksItsSevenStepsThenReportsItsEnd)
+{
+    Talvan::SetStandInAnswer("camera::fni_GetZoneNumber", 1006);
+    Send(hint, Plain(), 127);
+    Frame(kFrame);
+    ASSERT_EQ(Int("mi_Zone1006"), 1);
+    const int fadeIn = UntilShown(0);
+    EXPECT_EQ(Int("mi_Shown"), 0);
+    EXPECT_GE(fadeIn * kFrame, 1.0f / 8.0f - 1e-4f) << "the letters take an eighth of a second to 255";
+    EXPECT_EQ(FaceAlpha(), 255u);
+    EXPECT_EQ(TextOf(rig.text, 1), "Hint 0");
+    EXPECT_EQ(TextOf(rig.text, 0), "Hint 0") << "the shadow line";
+
+    struct Step
+    {
+        std::int32_t code;
+        float value;
+        std::int32_t next; // the hint shown after the step is done
+    };
+    const auto doStep = [&](const Step& s)
+    {
+        if (s.code == 0)
+        {
+            std::vector<InputFrame> held(40);
+            for (InputFrame& f : held)
+            {
+                f.buttons = 1u << 5;
+            }
+            PlayInput(held);
+            Frames(40, kFrame);
+        }
+        else
+        {
+            PlayerSays(s.code, s.value);
+        }
+    };
+    Talvan::SetStandInAnswer("fnm_ActorComm", 1);
+    PlayerSays(3, 0.0f);
+    Frames(10, kFrame);
+    EXPECT_EQ(Univ(52), 7) << "step 7 looks only at its own code";
+    const Step steps[] = {{301, 1.0f, 1}, {0, 0, 2}, {301, 3.0f, 3}, {21, 0, 4}, {23, 0, 5}, {54, 0, 6}};
+    std::int32_t left = 7;
+    for (const Step& s : steps)
+    {
+        doStep(s);
+        Frame(kFrame);
+        EXPECT_EQ(Univ(52), --left) << s.code;
+        UntilShown(s.next);
+        EXPECT_EQ(Int("mi_Shown"), s.next) << s.code;
+        EXPECT_EQ(TextOf(rig.text, 1), "Hint " + std::to_string(s.next));
+    }
+    PlayerSays(301, 59.0f);
+    Frame(kFrame);
+    EXPECT_EQ(Univ(52), 0);
+    Frames(30, kFrame);
+    EXPECT_TRUE(LessonEnds().empty()) << "the end waits a second";
+    EXPECT_EQ(Int("mi_Shown"), -1) << "nothing proposed: the text fades out";
+    Frames(40, kFrame);
+    EXPECT_EQ(LessonEnds(), std::vector<std::int32_t>{0});
+    EXPECT_EQ(Univ(52), -1);
+    EXPECT_EQ(Int("mi_Zone1006"), 0);
+    EXPECT_EQ(Int("mi_TextAlpha"), 0);
+}
+
+TEST_F(HintManagerTest, WithHintsOffTheFirstLessonReportsItsEndOnceAndIsNotCalledAgain)
+{
+    Univ(140, 0);
+    Talvan::SetStandInAnswer("camera::fni_GetZoneNumber", 1006);
+    Send(hint, Plain(), 127);
+    Frames(5, kFrame);
+    EXPECT_EQ(LessonEnds(), std::vector<std::int32_t>{8});
+    EXPECT_EQ(Int("mi_Zone1006"), 0);
+    Send(hint, Plain(), 127);
+    Frames(5, kFrame);
+    EXPECT_EQ(LessonEnds(), std::vector<std::int32_t>{8}) << "once";
+    EXPECT_EQ(Int("mi_Shown"), -1);
+}
+
+TEST_F(HintManagerTest, ACaptionSequenceKeepsTheHintInvisibleAndAChosenHintKeepsItsFade)
+{
+    SetText(78, 7);
+    SetInt("mi_Gate78", 1);
+    Frames(3, kFrame);
+    UntilShown(78);
+    ASSERT_EQ(Int("mi_Shown"), 78);
+    EXPECT_EQ(FaceAlpha(), 255u);
+    const float fade = var<float>(hint, "mf_Fade");
+    Frames(20, kFrame);
+    EXPECT_EQ(var<float>(hint, "mf_Fade"), fade) << "chosen frame after frame, its fade does not restart";
+    setVar<std::int32_t>(caption, "mb_Active", 1);
+    Frame(kFrame);
+    EXPECT_EQ(Int("mi_TextAlpha"), 255);
+    EXPECT_EQ(FaceAlpha(), 0u) << "the caption holds the screen";
+    setVar<std::int32_t>(caption, "mb_Active", 0);
+    Frame(kFrame);
+    EXPECT_EQ(FaceAlpha(), 255u);
+    PlayerSays(301, 71.0f);
+    Frames(30, kFrame);
+    EXPECT_EQ(Int("mi_Gate78"), 0) << "its code closes the gate";
+    EXPECT_EQ(Int("mi_Shown"), -1);
+    EXPECT_EQ(Int("mi_TextAlpha"), 0);
+}
+
+TEST_F(HintManagerTest, HintThreeIsProposedDirectlyOverAHigherPriority)
+{
+    SetInt("mi_Gate3", 1);
+    SetInt("mi_Event125Value", 1);
+    setVar<float>(hint, "mf_Event125Time", AI_Time_GetCurrent());
+    Frames(2, kFrame);
+    EXPECT_EQ(Int("mi_Requested"), 3) << "hint 26 (priority 40) came first, hint 3 took the frame anyway";
+    PlayerSays(28);
+    Frames(2, kFrame);
+    EXPECT_EQ(Int("mi_Gate3"), 0);
+    EXPECT_EQ(Int("mi_Requested"), 26);
+    Frames(static_cast<int>(4.0f / kFrame), kFrame);
+    EXPECT_EQ(Int("mi_Event125Value"), 0) << "hint 26 lasts 4 s";
+    EXPECT_EQ(Int("mi_Requested"), -1);
+}
+
+TEST_F(HintManagerTest, TheButtonCombinationTurnsTheHintsOffOnlyWhileTheSwitchIsEnabled)
+{
+    InputFrame held;
+    held.buttons = (1u << 10) | (1u << 3);
+    InputFrame pressed = held;
+    pressed.buttons |= 1u << 1;
+    PlayInput({held, pressed, held, pressed});
+    Frames(2, kFrame);
+    PlayerSetup();
+    EXPECT_EQ(Univ(140), 1) << "the switch is not enabled";
+    Univ(144, 1);
+    Frame(kFrame);
+    PlayerSetup();
+    EXPECT_EQ(Univ(140), 1) << "held without the press";
+    Frame(kFrame);
+    PlayerSetup();
+    EXPECT_EQ(Univ(140), 0);
+}
+
+TEST_F(HintManagerTest, ATimeScaleOfZeroIsReportedAndLeavesTheFade)
+{
+    SetInt("mi_Gate78", 1);
+    Frames(3, kFrame);
+    const float fade = var<float>(hint, "mf_Fade");
+    AI_Time_SetTimeScale(0.0f);
+    Frames(3, kFrame);
+    AI_Time_SetTimeScale(1.0f);
+    EXPECT_EQ(var<float>(hint, "mf_Fade"), fade);
+    EXPECT_FALSE(m_diagnostics.empty());
+    EXPECT_EQ(m_diagnostics.front(), "Hint_Manager - time scale 0");
+}
+
+} // namespace
