@@ -5,13 +5,16 @@
 
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aicolvolume.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/navtable.h"
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
 #include "tests/engine/collision/collision_world.h"
+#include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/script_test_models.h"
 
@@ -51,6 +54,8 @@ protected:
     }
     void TearDown() override
     {
+        NAV_Active.count = 0;
+        NAV_Active.slots[0] = nullptr;
         m_room.reset();
         WOR_CurrentWorld = m_previousWorld;
         ScriptTest::TearDown();
@@ -67,7 +72,7 @@ protected:
     }
     // Half-unit tiles at z = 2: group g's tile j at x = 2g, y = 2j (two groups of three), set up in the
     // first frame (the data's track 2 runs the set-up, which hands it on to the crumbling).
-    OBJ_GameObject* Floor(std::int32_t owner = -1, int groups = 2, int tiles = 3)
+    OBJ_GameObject* Floor(std::int32_t owner = -1, int groups = 2, int tiles = 3, bool markGrid = false)
     {
         OBJ_GameObject* floor = Actor(IO_CrumblingFloor::kModel, false);
         AI_Obj_ChangeExtendedFlags(floor, 0x1000, 0);
@@ -87,6 +92,7 @@ protected:
         setVar<float>(floor, "mf_RayStartHeight", 0.5f);
         setVar<float>(floor, "mf_FallFactor", 1.0f);
         setVar<std::int32_t>(floor, "mb_Active", 1);
+        setVar<std::int32_t>(floor, "mb_MarkGrid", markGrid ? 1 : 0);
         Frame(kStep);
         return floor;
     }
@@ -150,6 +156,35 @@ TEST_F(CrumblingFloorTest, AGroupSteppedOnShakesUntilLeftThenFallsOntoItsGroundP
     EXPECT_EQ(State(reloaded, 1), 1);
     EXPECT_NEAR(PositionOf(RefOf(TileOf(reloaded, 0, 2))).z, 0.0f, 1e-4f) << "at its landing point";
     EXPECT_NEAR(PositionOf(RefOf(TileOf(reloaded, 1, 2))).z, kTileHeight, 1e-4f);
+}
+
+// With its grid mark the cells under a group read 6 while it stands and 0 once it has landed (the
+// grid keeps seven bits of 134 and 128); the other group's cells stay marked.
+TEST_F(CrumblingFloorTest, TheCellsUnderAGroupGoFromStandingToFallenWhenItLands)
+{
+    tvm_tools::GridDesc desc = tvm_tools::GridFromPicture(std::vector<std::string>(32, std::string(32, '.')), 32);
+    desc.originX = -16.0f;
+    desc.originY = -16.0f;
+    GridPtr grid = ReadGrid(desc);
+    NAV_Active.count = 1;
+    NAV_Active.slots[0] = grid.get();
+    const auto cell = [](float x, float y)
+    {
+        const MATH_Vector at{x, y, 0.0f};
+        return AI_Grid_GetCellAtPoint(&at);
+    };
+    EXPECT_EQ(cell(0.25f, 2.25f), 0);
+    OBJ_GameObject* floor = Floor(-1, 2, 3, true);
+    EXPECT_EQ(cell(0.25f, 2.25f), 6) << "group 0 stands";
+    EXPECT_EQ(cell(2.25f, 2.25f), 6) << "group 1 stands";
+    AI_Obj_SetPosition(Puppet(), {0.0f, 2.0f, kTileHeight});
+    Frames(3, kStep);
+    AI_Obj_SetPosition(Puppet(), {0.0f, -10.0f, 0.0f});
+    Frames(60, kStep);
+    ASSERT_EQ(State(floor, 0), 128);
+    EXPECT_EQ(cell(0.25f, 2.25f), 0) << "group 0 has fallen";
+    EXPECT_EQ(cell(0.25f, 4.25f), 0);
+    EXPECT_EQ(cell(2.25f, 2.25f), 6) << "group 1 stays";
 }
 
 TEST_F(CrumblingFloorTest, AGroupStoodOnForItsWholeShakeTimeFallsWhenTheTimeRunsOut)
