@@ -18,6 +18,7 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/crow_model.h"
 #include "scripts/enemies/coordination/crowmanager_model.h"
+#include "scripts/enemies/coordination/helpzone_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/dialogset_model.h"
 #include "scripts/enemies/coordination/effect_particlesequence_model.h"
@@ -133,6 +134,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
     &GameInterfaceManager::kModel,
+    &HelpZone::kModel,
     &Weapon::kModel,
     &NetManager::kModel,
     &Crow::kModel,

@@ -249,7 +249,7 @@ void RunGated(ObjRef manager, AI_Instance* self, bool flag, const Gated& g)
     }
     else if (g.direct)
     {
-        ProposeDirect(self, g.hint, g.text);
+        ProposeDirect(manager, g.hint, TextOf(self, g.text));
     }
     else
     {
@@ -287,7 +287,7 @@ void TimedEvents(ObjRef manager, AI_Instance* self)
         }
         else if (three && Within(since, 4.4f, 9.4f))
         {
-            ProposeDirect(self, 25, RunOf<std::int32_t>(kVars, "mt_Hint25"));
+            ProposeDirect(manager, 25, TextOf(self, RunOf<std::int32_t>(kVars, "mt_Hint25")));
         }
         if (!Within(since, -1e30f, three ? 9.4f : 4.0f))
         {

@@ -228,10 +228,11 @@ void Propose(ObjRef manager, std::int32_t n, Run<std::int32_t> text)
     fn_RequestHint(manager, n, &ref);
 }
 
-void ProposeDirect(AI_Instance* self, std::int32_t n, Run<std::int32_t> text)
+void ProposeDirect(ObjRef manager, std::int32_t n, const AI_TextRef& text)
 {
-    Set(self, mi_Chosen, n);
-    SetText(self, mt_ChosenText, TextOf(self, text));
+    Procedure frame(manager, kModel);
+    Set(frame.instance(), mi_Chosen, n);
+    SetText(frame.instance(), mt_ChosenText, text);
 }
 
 int bhv_Init()

@@ -82,8 +82,8 @@ void SetText(AI_Instance* self, Run<std::int32_t> text, const AI_TextRef& value)
 AI_Instance* UniverseBlock();
 // The chooser's proposal of hint n with the text kept in the manager's block.
 void Propose(ObjRef manager, std::int32_t n, Run<std::int32_t> text);
-// The same without the priority test.
-void ProposeDirect(AI_Instance* self, std::int32_t n, Run<std::int32_t> text);
+// The same without the priority test, with a text of any proposer.
+void ProposeDirect(ObjRef manager, std::int32_t n, const AI_TextRef& text);
 // fn_CanShow as a value, and the question about the main actor.
 bool CanShow(ObjRef manager, std::int32_t n);
 bool Asks(ObjRef manager, std::int32_t kind, std::int32_t mask, std::int32_t code);

@@ -125,7 +125,9 @@ void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request)
 {
     LogStandIn("fnm_ActorComm", player, {static_cast<double>(request->id)});
     AI_Msg_Reset(answer);
-    answer->id = static_cast<std::int32_t>(StandInAnswer("fnm_ActorComm"));
+    const auto yes = static_cast<std::uint32_t>(static_cast<std::int32_t>(StandInAnswer("fnm_ActorComm")));
+    const auto code = static_cast<std::uint32_t>(request->i1);
+    answer->id = code < 32 ? static_cast<std::int32_t>((yes >> code) & 1u) : 0;
 }
 
 void fn_SetProgressFlag(ObjRef player, std::int32_t flag)

@@ -38,7 +38,8 @@ void fni_GetMoveState(ObjRef player, std::int32_t* out);
 void fnb_CanLookAround(ObjRef player, std::int32_t* out);
 // How far the player has fallen below its fall reference height; the stand-in's is 0.
 void fnf_GetFallDistance(ObjRef player, float* out);
-// The player's answer to another actor's request; the stand-in's is empty, its id what a test set (0).
+// The player's answer to another actor's request; the stand-in's is empty, its id 1 for a question whose
+// code (the int parameter, 0 to 31) has its bit set in the answer a test set (none by default).
 void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
 // Gives the player the progress flag.
 void fn_SetProgressFlag(ObjRef player, std::int32_t flag);

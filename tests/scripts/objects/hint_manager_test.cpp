@@ -10,7 +10,14 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/textblocks.h"
+#include "engine/ai/natives/aicolvolume.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aiworld.h"
+#include "engine/world/worldinfo.h"
+#include "scripts/camera/camera_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/helpzone.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/levels/caption_display.h"
@@ -20,10 +27,13 @@
 #include "scripts/player/talvan_model.h"
 #include "tests/support/io_manager_fixture.h"
 #include "tests/support/text_rig.h"
+#include "tools/archive/worldwriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,8 +65,10 @@ protected:
             id = at;
             at += static_cast<std::uint32_t>(std::strlen(g_bytes + at)) + 1;
         }
-        OpenScene({&Hint_Manager::kModel, &IO_Manager::kModel, &Caption_Display::kModel, &Talvan::kModel},
-                  {IO_Manager::kObjectKey, Hint_Manager::kObjectKey, Caption_Display::kObjectKey, kBankKey});
+        OpenScene({&Hint_Manager::kModel, &IO_Manager::kModel, &Caption_Display::kModel, &Talvan::kModel,
+                   &HelpZone::kModel, &Camera::kModel},
+                  {IO_Manager::kObjectKey, Hint_Manager::kObjectKey, Caption_Display::kObjectKey, kBankKey,
+                   Camera::kObjectKey});
         LOA_AddLoadedAddress(BIG_GetFilePos(kBankKey), &g_block, TXT_LoadDescriptor);
         StartIoManager();
         Univ(140, 1);
@@ -299,7 +311,7 @@ TEST_F(HintManagerTest, ProceduresAndQuestions)
     Hint_Manager::fni_AskPlayer_B4_ByIndex(m, &out, 3);
     EXPECT_EQ(out, -1);
     EXPECT_TRUE(Talvan::StandInLog().empty()) << "an index outside 0-2 asks nothing";
-    Talvan::SetStandInAnswer("fnm_ActorComm", 1);
+    Talvan::SetStandInAnswer("fnm_ActorComm", -1);
     Hint_Manager::fni_AskPlayer_B4_ByIndex(m, &out, 2);
     EXPECT_EQ(out, 1);
     ASSERT_FALSE(Talvan::StandInLog().empty());
@@ -373,7 +385,7 @@ TEST_F(HintManagerTest, TheFirstLessonWalksItsSevenStepsThenReportsItsEnd)
             PlayerSays(s.code, s.value);
         }
     };
-    Talvan::SetStandInAnswer("fnm_ActorComm", 1);
+    Talvan::SetStandInAnswer("fnm_ActorComm", 1); // the hold's question (10, C, 0) answers yes
     PlayerSays(3, 0.0f);
     Frames(10, kFrame);
     EXPECT_EQ(Univ(52), 7) << "step 7 looks only at its own code";
@@ -486,6 +498,201 @@ TEST_F(HintManagerTest, ATimeScaleOfZeroIsReportedAndLeavesTheFade)
     EXPECT_EQ(var<float>(hint, "mf_Fade"), fade);
     EXPECT_FALSE(m_diagnostics.empty());
     EXPECT_EQ(m_diagnostics.front(), "Hint_Manager - time scale 0");
+}
+
+// The zones' worlds as the world list's keys, in this order.
+constexpr std::uint32_t kZoneWorlds[] = {0x3B001283, 0x2B082848, 0x11003240, 0x0812FF32, 0x04000EE3,
+                                         0x3B0012D2, 0x2B08277A, 0x3300C40D, 0x081302DE};
+
+class HintZoneTest : public HintManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<tvm_tools::ListKeyEntry> lists;
+        for (std::uint32_t key : kZoneWorlds)
+        {
+            lists.push_back({key, "list"});
+        }
+        const std::vector<std::uint8_t> table = tvm_tools::WriteListKeyTable(0, lists).bytes;
+        m_archiveItems = {{tvm_tools::kListKeyTableDirect, table}, {tvm_tools::kListKeyTableStreaming, table}};
+        HintManagerTest::SetUp();
+        WOR_LoadListKeyTable();
+        camera = QuietActor(Camera::kModel);
+        MapObject(Camera::kObjectKey, camera);
+    }
+    void TearDown() override
+    {
+        WOR_FreeWorldTables();
+        HintManagerTest::TearDown();
+    }
+    // A zone round the origin running the hint zone at the position, in the world it names; its texts are
+    // "Hint 1" and "Hint 2".
+    OBJ_GameObject* Zone(int position, std::uint32_t world)
+    {
+        OBJ_GameObject* zone = Actor(HelpZone::kModel, false);
+        zone->secondFlags |= OBJ_SF_ACTIVE;
+        Puppet()->secondFlags |= OBJ_SF_ACTIVE;
+        const MATH_Vector low{-2, -2, -2};
+        const MATH_Vector high{2, 2, 2};
+        AI_Col_SetBVMin(zone, &low);
+        AI_Col_SetBVMax(zone, &high);
+        AI_TextRef ref{};
+        AI_Txt_MakeRef(kBankKey, 1, &ref);
+        setVar<std::int32_t>(zone, "mi_HelpData", static_cast<std::int32_t>(ref.key));
+        Set(AI_InstanceOfObject(zone), Var<std::int32_t>{Offset(zone, "mi_HelpData") + 4},
+            static_cast<std::int32_t>(ref.index));
+        AI_Txt_MakeRef(kBankKey, 2, &ref);
+        setVar<std::int32_t>(zone, "mt_SecondText", static_cast<std::int32_t>(ref.key));
+        Set(AI_InstanceOfObject(zone), Var<std::int32_t>{Offset(zone, "mt_SecondText") + 4},
+            static_cast<std::int32_t>(ref.index));
+        AI_Wor_SetCurrentIndex(static_cast<std::uint32_t>(AI_Wor_FindKeyIndex(static_cast<std::int32_t>(world))));
+        Restart(zone, position);
+        return zone;
+    }
+    static void Restart(OBJ_GameObject* zone, int position)
+    {
+        Procedure frame(RefOf(zone));
+        AI_Flow_SwitchTrack(0, Function(HelpZone::kHintZoneKeys[position - 484]));
+    }
+    static void Stop(OBJ_GameObject* zone)
+    {
+        Procedure frame(RefOf(zone));
+        AI_Flow_StopTrack(0);
+    }
+    static AI_Function* Function(std::uint32_t key)
+    {
+        return ADDR32_ToPtrAs<AI_Function>(ResolveChecked({type::Function, key}));
+    }
+    static AI_Function* Running(OBJ_GameObject* zone)
+    {
+        Procedure frame(RefOf(zone));
+        return AI_Flow_GetTrackFunction(0);
+    }
+    void Inside(bool inside) { AI_Obj_SetPosition(Puppet(), inside ? MATH_Vector{0, 0, 0} : MATH_Vector{9, 9, 0}); }
+    OBJ_GameObject* camera = nullptr;
+};
+
+enum class After
+{
+    Stays,
+    Waits,
+    Stops,
+};
+
+TEST_F(HintZoneTest, EachZoneProposesItsHintsInItsWorldAndHandsBackWhenDone)
+{
+    struct Case
+    {
+        int position;
+        std::int32_t answer; // every question's
+        bool flag;           // the player flag
+        bool inside;
+        std::int32_t chosen;
+        After after;
+    };
+    const Case cases[] = {
+        {484, 0, false, true, 57, After::Stays},  {484, 0, true, true, -1, After::Stays},
+        {484, 0, false, false, 57, After::Waits}, {487, 1, true, true, 71, After::Stays},
+        {487, 0, true, true, -1, After::Waits},   {491, 0, true, true, 67, After::Stays},
+        {491, 1, true, true, -1, After::Waits},   {489, 1, true, false, 68, After::Stays},
+        {489, 0, true, false, -1, After::Waits},  {492, 1, true, true, 63, After::Stays},
+        {492, 0, true, false, -1, After::Waits},  {493, 0, true, false, 61, After::Waits},
+        {493, 1, true, false, 61, After::Stays},  {495, 0, true, true, 76, After::Stays},
+        {496, 1, true, true, 56, After::Stays},   {497, 0, true, true, 73, After::Stays},
+        {497, 1, true, true, -1, After::Stays},   {498, 1, true, false, 43, After::Stays},
+        {498, 0, true, false, -1, After::Waits},  {499, 0, true, false, 42, After::Stays},
+        {499, 1, true, false, -1, After::Waits},  {500, 0, true, true, 53, After::Stays},
+        {501, 0, true, false, 31, After::Waits},  {502, 1, true, true, 72, After::Stays},
+        {502, 0, true, true, -1, After::Stays},
+    };
+    for (const Case& c : cases)
+    {
+        const auto row = static_cast<std::size_t>(c.position - 484);
+        const std::uint32_t world = c.position == 491 ? 0x0812FF32u
+                                    : c.position == 493 ? 0x04000EE3u
+                                    : c.position == 495 ? 0x3B0012D2u
+                                    : c.position == 501 ? 0x2B08277Au
+                                    : (c.position == 487 || c.position == 497 || c.position == 502) ? 0x11003240u
+                                    : (c.position >= 498 && c.position <= 500) ? 0x2B082848u
+                                                                                : 0x3B001283u;
+        Talvan::SetStandInAnswer("fnm_ActorComm", c.answer ? -1 : 0);
+        setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", c.flag ? 2 : 0);
+        Inside(c.inside);
+        OBJ_GameObject* zone = Zone(c.position, world);
+        Frame(kFrame);
+        const std::string what = std::to_string(c.position) + " answer " + std::to_string(c.answer);
+        EXPECT_EQ(Int("mi_Chosen"), c.chosen) << what;
+        EXPECT_EQ(Running(zone), c.after == After::Waits ? Function(HelpZone::kWaitKey)
+                                                          : Function(HelpZone::kHintZoneKeys[row]))
+            << what;
+        Stop(zone);
+        Frame(kFrame);
+    }
+    EXPECT_TRUE(m_diagnostics.empty());
+}
+
+TEST_F(HintZoneTest, AZoneOutsideItsWorldWaitsWithoutProposing)
+{
+    Inside(false);
+    OBJ_GameObject* zone = Zone(484, 0x3B001283);
+    AI_Wor_SetCurrentIndex(1);
+    Frame(kFrame);
+    EXPECT_EQ(Int("mi_Chosen"), -1);
+    EXPECT_EQ(var<std::int32_t>(zone, "mi_WorldIndex"), 0);
+    EXPECT_EQ(Running(zone), Function(HelpZone::kHintZoneKeys[0])) << "no volume test in another world";
+}
+
+TEST_F(HintZoneTest, TheTimedZoneShowsItsHintForFourSecondsThenWaits)
+{
+    Talvan::SetStandInAnswer("fnm_ActorComm", 0);
+    Inside(true);
+    OBJ_GameObject* zone = Zone(485, 0x2B082848);
+    Frame(kFrame);
+    EXPECT_EQ(Running(zone), Function(HelpZone::kWaitKey)) << "nothing holds before it started: it waits at once";
+    Restart(zone, 485);
+    Talvan::SetStandInAnswer("fnm_ActorComm", 1 << 2); // (4, C, 2) and (2, A, 2) yes, (4, A, 3) no
+    int shown = 0;
+    while (Running(zone) != Function(HelpZone::kWaitKey) && shown < 400)
+    {
+        Frame(kFrame);
+        shown += Int("mi_Chosen") == 48;
+    }
+    EXPECT_NEAR(shown * kFrame, 4.0f, 3 * kFrame) << "hint 48 for 4 s";
+    EXPECT_EQ(var<std::int32_t>(zone, "mi_Result"), 0);
+}
+
+TEST_F(HintZoneTest, TheCountingZonesFollowTheCamerasCounterAndStopOnceShown)
+{
+    Talvan::SetStandInAnswer("fnm_ActorComm", 0);
+    setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", 0);
+    Inside(true);
+    OBJ_GameObject* zone = Zone(486, 0x2B082848);
+    Frame(kFrame);
+    EXPECT_EQ(Int("mi_Chosen"), 33);
+    setVar<std::int32_t>(camera, "mi_SubMode", 1);
+    Frame(kFrame);
+    EXPECT_EQ(Int("mi_Chosen"), 34);
+    EXPECT_EQ(var<std::int32_t>(zone, "mi_Result3"), 1);
+    setVar<std::int32_t>(camera, "mi_SubMode", 0);
+    Frame(kFrame);
+    EXPECT_EQ(Int("mi_Chosen"), -1);
+    EXPECT_EQ(Running(zone), nullptr) << "its track stops";
+}
+
+TEST_F(HintZoneTest, TheLastZoneShowsItsHintWhileTheValueIsSetAndClearsItOnItsAnswer)
+{
+    Talvan::SetStandInAnswer("fnm_ActorComm", 0);
+    setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", 0);
+    Inside(true);
+    Hint_Manager::fn_SetValue448(RefOf(hint), 1);
+    OBJ_GameObject* zone = Zone(504, 0x3300C40D);
+    Frame(kFrame);
+    EXPECT_EQ(Int("mi_Chosen"), 74);
+    Talvan::SetStandInAnswer("fnm_ActorComm", -1);
+    Frame(kFrame);
+    EXPECT_EQ(Int("mi_Value448"), 0);
+    EXPECT_EQ(Running(zone), nullptr);
 }
 
 } // namespace
