@@ -3,6 +3,7 @@
 // request that the stick, the buttons and the opponent in the stick direction make.
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/player/talvan_attackvars.h"
+#include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
@@ -358,6 +359,53 @@ TEST_F(TalvanFightMovesTest, AnOpponentThatIsAlreadyTheTargetGivesNoRequest)
     OBJ_GameObject* other = Enemy(2.0f);
     EXPECT_EQ(Request(), kCombo);
     EXPECT_EQ(Get(m_instance, Talvan::mo_Target), RefOf(other));
+}
+
+// The move on the target from the jump's two steps: only in sub-states 1124 and 1126 and on a press of
+// button 2 or 3 within 0.2 s; the preset target first, else the actor the stick points at; then the plain
+// heavy move on it.
+TEST_F(TalvanFightMovesTest, TheSpecialMoveOnTheTargetNeedsItsStepAndAPressAndTakesThePresetTargetFirst)
+{
+    OBJ_GameObject* ahead = Enemy(1.0f);
+    OBJ_GameObject* preset = Enemy(1.5f, 3.1f);
+    struct Case
+    {
+        const char* what;
+        std::int32_t subState;
+        int button; // -1 none
+        bool presetSet;
+        std::int32_t out;
+        OBJ_GameObject* target;
+        std::int32_t action; // the plain heavy move's, by the target's sector; 0 none
+    };
+    const Case cases[] = {
+        {"another sub-state", 1114, 2, false, 0, nullptr, 0},
+        {"no press", 1124, -1, false, 0, nullptr, 0},
+        {"a press of another button", 1124, 1, false, 0, nullptr, 0},
+        {"button 2 in step 1124: the actor ahead", 1124, 2, false, 1, ahead, 721},
+        {"button 3 in step 1126: the preset target behind", 1126, 3, true, 1, preset, 722},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Stick(0.0f, 0.0f);
+        for (int b = 0; b < 4; ++b)
+        {
+            SetAt(m_instance, Talvan::maf_ButtonPressTime, b, -100.0f);
+        }
+        if (c.button >= 0)
+        {
+            Press(c.button);
+        }
+        Set(m_instance, Talvan::mi_SubState, c.subState);
+        Set(m_instance, Talvan::mo_PresetTarget, c.presetSet ? RefOf(preset) : kNoObject);
+        std::int32_t out = -1;
+        Talvan::fn_TrySpecialMoveOnTarget(m_ref, &out);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(Get(m_instance, Talvan::mo_Target), c.target ? RefOf(c.target) : kNoObject);
+        EXPECT_EQ(Played(), c.action);
+    }
 }
 
 } // namespace
