@@ -7,6 +7,7 @@
 #include "engine/world/aniplayer.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
@@ -245,6 +246,32 @@ TEST_F(TalvanFightAimTest, PushingAtAnAngleSlidesAlongTheWall)
         EXPECT_NEAR(direction.x * std::sin(angle) - direction.y * std::cos(angle), 0.0f, 1e-5f);
         EXPECT_NEAR(std::hypot(direction.x, direction.y), 1.0f, 1e-5f);
         EXPECT_EQ(out.vec1.x, direction.x);
+    }
+}
+
+// A wall of material 46 stops a push that meets it within a quarter turn, where another wall would let it
+// slide; beyond the quarter turn it leaves the push as any wall does.
+TEST_F(TalvanFightAimTest, AWallOfMaterial46StopsAPushWithinAQuarterTurn)
+{
+    COL_SurfaceMaterial slippery{};
+    slippery.id = 46;
+    struct Case
+    {
+        float degrees;
+        std::int32_t level;
+    };
+    for (const Case c : {Case{35.0f, 0}, Case{44.0f, 0}, Case{5.0f, 0}, Case{100.0f, -1}})
+    {
+        SCOPED_TRACE(c.degrees);
+        AI_Time_StartTimer(kWallTimer, 5.0f);
+        WallAt(c.degrees * 3.14159265f / 180.0f);
+        m_room->world->reports[0].material = &slippery;
+        MATH_Vector direction{0.0f, 1.0f, 0.0f};
+        const AI_Message out = Deflect(2, 1.0f, &direction);
+        EXPECT_EQ(out.i1, c.level);
+        EXPECT_EQ(direction.x, 0.0f) << "the push keeps its direction";
+        EXPECT_EQ(direction.y, 1.0f);
+        EXPECT_EQ(out.f1, 1.0f);
     }
 }
 
