@@ -322,6 +322,51 @@ TEST_F(HintManagerTest, ProceduresAndQuestions)
     EXPECT_EQ(Talvan::StandInLog().back().values[0], static_cast<double>(1 | 0x40000000));
 }
 
+// Each question asks the main actor its kind and mask as the id and its code as the parameter; the answer
+// is 1 only for a yes.
+TEST_F(HintManagerTest, TheTenQuestionsAskTheMainActorTheirKindMaskAndCode)
+{
+    using Ask = void (*)(ObjRef, std::int32_t*);
+    struct Case
+    {
+        Ask ask;
+        std::int32_t id;
+        std::int32_t code;
+    };
+    const Case cases[] = {
+        {Hint_Manager::fni_AskPlayer_A2_1, 2 | 0x10000000, 1},
+        {Hint_Manager::fni_AskPlayer_A2_2, 2 | 0x10000000, 2},
+        {Hint_Manager::fni_AskPlayer_A2_3, 2 | 0x10000000, 3},
+        {Hint_Manager::fni_AskPlayer_A4_3, 4 | 0x10000000, 3},
+        {Hint_Manager::fni_AskPlayer_A4_5, 4 | 0x10000000, 5},
+        {Hint_Manager::fni_AskPlayer_A4_6, 4 | 0x10000000, 6},
+        {Hint_Manager::fni_AskPlayer_B9_4, 9 | 0x20000000, 4},
+        {Hint_Manager::fni_AskPlayer_B12_1, 12 | 0x20000000, 1},
+        {Hint_Manager::fni_AskPlayer_C1_0, 1 | 0x40000000, 0},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool yes : {true, false})
+        {
+            Talvan::StandInLog().clear();
+            Talvan::SetStandInAnswer("fnm_ActorComm", yes ? 1 << c.code : ~(1 << c.code));
+            std::int32_t out = -1;
+            c.ask(RefOf(hint), &out);
+            EXPECT_EQ(out, yes ? 1 : 0) << std::hex << c.id;
+            ASSERT_EQ(Talvan::StandInLog().size(), 1u);
+            EXPECT_EQ(Talvan::StandInLog()[0].actor, RefOf(Puppet()));
+            EXPECT_EQ(Talvan::StandInLog()[0].values[0], static_cast<double>(c.id));
+        }
+    }
+    for (std::int32_t index = 0; index < 3; ++index)
+    {
+        Talvan::SetStandInAnswer("fnm_ActorComm", 1 << (index + 1));
+        std::int32_t out = -1;
+        Hint_Manager::fni_AskPlayer_B4_ByIndex(RefOf(hint), &out, index);
+        EXPECT_EQ(out, 1) << index;
+    }
+}
+
 TEST_F(HintManagerTest, TheHighestPriorityWinsAndEqualPrioritiesKeepTheFirst)
 {
     const ObjRef m = RefOf(hint);
