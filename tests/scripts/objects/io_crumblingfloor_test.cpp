@@ -9,7 +9,6 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/collision/navtable.h"
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
@@ -54,8 +53,6 @@ protected:
     }
     void TearDown() override
     {
-        NAV_Active.count = 0;
-        NAV_Active.slots[0] = nullptr;
         m_room.reset();
         WOR_CurrentWorld = m_previousWorld;
         ScriptTest::TearDown();
@@ -162,12 +159,7 @@ TEST_F(CrumblingFloorTest, AGroupSteppedOnShakesUntilLeftThenFallsOntoItsGroundP
 // grid keeps seven bits of 134 and 128); the other group's cells stay marked.
 TEST_F(CrumblingFloorTest, TheCellsUnderAGroupGoFromStandingToFallenWhenItLands)
 {
-    tvm_tools::GridDesc desc = tvm_tools::GridFromPicture(std::vector<std::string>(32, std::string(32, '.')), 32);
-    desc.originX = -16.0f;
-    desc.originY = -16.0f;
-    GridPtr grid = ReadGrid(desc);
-    NAV_Active.count = 1;
-    NAV_Active.slots[0] = grid.get();
+    const ActiveGrid grid(16);
     const auto cell = [](float x, float y)
     {
         const MATH_Vector at{x, y, 0.0f};

@@ -9,7 +9,6 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
-#include "engine/collision/navtable.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -745,21 +744,7 @@ TEST_F(TrapTest, AnArmedFloorTrapBlocksTheCellsRoundItAndADisarmedOneFreesThem)
     setVar(trap, "mi_Kind", 1);
     IO_Traps::fn_Arm(ref());
     EXPECT_EQ(var<std::int32_t>(trap, "mb_Armed"), 1) << "armed without a grid";
-    tvm_tools::GridDesc desc = tvm_tools::GridFromPicture(std::vector<std::string>(16, std::string(16, '.')), 16);
-    GridPtr grid = ReadGrid(desc);
-    struct Loaded
-    {
-        explicit Loaded(NAV_Grid* g)
-        {
-            NAV_Active.count = 1;
-            NAV_Active.slots[0] = g;
-        }
-        ~Loaded()
-        {
-            NAV_Active.count = 0;
-            NAV_Active.slots[0] = nullptr;
-        }
-    } loaded(grid.get());
+    const ActiveGrid grid(16);
     struct Case
     {
         std::int32_t kind;
