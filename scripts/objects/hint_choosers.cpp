@@ -15,6 +15,7 @@
 #include "scripts/objects/hint_manager_vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_standins.h"
 

@@ -46,9 +46,4 @@ void fni_GetPlayerItem(ObjRef player, ObjRef* out, std::int32_t kind)
     *out = kind == 0 ? Read(player, mo_MainWeapon) : kind == 1 ? Read(player, mo_SecondWeapon) : kNoObject;
 }
 
-void fn_GetVoAReserve(ObjRef player, std::int32_t* out)
-{
-    *out = Read(player, mi_Power);
-}
-
 } // namespace scripts::Talvan

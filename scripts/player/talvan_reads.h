@@ -17,7 +17,5 @@ void fni_GetPlayerInt4976(ObjRef player, std::int32_t* out);
 void fni_IsPlayerState2(ObjRef player, std::int32_t* out);
 // The player's object of kind 0 (its main weapon) or 1 (its second); none for any other kind.
 void fni_GetPlayerItem(ObjRef player, ObjRef* out, std::int32_t kind);
-// The Ash reserve.
-void fn_GetVoAReserve(ObjRef player, std::int32_t* out);
 
 } // namespace scripts::Talvan

@@ -51,6 +51,9 @@ TXT_StringData g_strings{sizeof g_bytes, g_bytes, 1};
 TXT_Block g_block{0, 8, &g_table, &g_strings, 1};
 
 constexpr std::int32_t kInteraction = 0x100000;
+// The question masks of the main actor's action and position channels.
+constexpr std::int32_t kA = 0x10000000;
+constexpr std::int32_t kC = 0x20000000;
 constexpr std::int32_t kLessonEnd = 287;
 
 class HintManagerTest : public IoManagerTest
@@ -118,6 +121,37 @@ protected:
         const std::uint32_t offset = Offset(hint, ("mt_Hint" + std::to_string(hintNumber)).c_str());
         Set(AI_InstanceOfObject(hint), Var<std::int32_t>{offset}, static_cast<std::int32_t>(ref.key));
         Set(AI_InstanceOfObject(hint), Var<std::int32_t>{offset + 4}, static_cast<std::int32_t>(ref.index));
+    }
+    struct Question
+    {
+        std::int32_t kind, mask, code;
+    };
+    // The main actor's state channels (action, position, life) answer yes to these questions, one a
+    // channel, and no to any other.
+    void PlayerAnswers(const std::vector<Question>& yes)
+    {
+        struct Channel
+        {
+            std::int32_t mask;
+            const char* code;
+            const char* parameter;
+        };
+        constexpr Channel kChannels[] = {{0x10000000, "mi_CommAction", "mi_CommActionParam"},
+                                         {0x20000000, "mi_CommPosition", "mi_CommPositionParam"},
+                                         {0x40000000, "mi_CommLife", "mi_CommLifeParam"}};
+        for (const Channel& c : kChannels)
+        {
+            setVar<std::int32_t>(Puppet(), c.code, 99);
+            setVar<std::int32_t>(Puppet(), c.parameter, 0);
+            for (const Question& q : yes)
+            {
+                if (q.mask == c.mask)
+                {
+                    setVar<std::int32_t>(Puppet(), c.code, q.kind);
+                    setVar<std::int32_t>(Puppet(), c.parameter, q.code);
+                }
+            }
+        }
     }
     // The main actor tells anyone the code (the hint manager hears it through the dispatch).
     void PlayerSays(std::int32_t code, float value = 0.0f)
@@ -307,60 +341,55 @@ TEST_F(HintManagerTest, ProceduresAndQuestions)
     Hint_Manager::fn_GetPlayerFlag(m, &out);
     EXPECT_EQ(out, 0) << "the next frame asks again";
 
-    Talvan::StandInLog().clear();
-    Hint_Manager::fni_AskPlayer_B4_ByIndex(m, &out, 3);
-    EXPECT_EQ(out, -1);
-    EXPECT_TRUE(Talvan::StandInLog().empty()) << "an index outside 0-2 asks nothing";
-    Talvan::SetStandInAnswer("fnm_ActorComm", -1);
+    PlayerAnswers({{4, 0x20000000, 3}});
+    for (const std::int32_t index : {3, -1})
+    {
+        Hint_Manager::fni_AskPlayer_B4_ByIndex(m, &out, index);
+        EXPECT_EQ(out, -1) << "an index outside 0-2 asks nothing";
+    }
     Hint_Manager::fni_AskPlayer_B4_ByIndex(m, &out, 2);
     EXPECT_EQ(out, 1);
-    ASSERT_FALSE(Talvan::StandInLog().empty());
-    EXPECT_EQ(Talvan::StandInLog().back().values[0], static_cast<double>(4 | 0x20000000));
-    Talvan::SetStandInAnswer("fnm_ActorComm", 0);
-    Hint_Manager::fni_AskPlayer_C1_0(m, &out);
+    Hint_Manager::fni_AskPlayer_B4_ByIndex(m, &out, 1);
     EXPECT_EQ(out, 0);
-    EXPECT_EQ(Talvan::StandInLog().back().values[0], static_cast<double>(1 | 0x40000000));
 }
 
-// Each question asks the main actor its kind and mask as the id and its code as the parameter; the answer
-// is 1 only for a yes.
+// Each question asks the main actor its kind and mask as the id and its code as the parameter (any
+// parameter for code 0); the answer is 1 only for a yes.
 TEST_F(HintManagerTest, TheTenQuestionsAskTheMainActorTheirKindMaskAndCode)
 {
     using Ask = void (*)(ObjRef, std::int32_t*);
     struct Case
     {
         Ask ask;
-        std::int32_t id;
-        std::int32_t code;
+        Question question;
     };
     const Case cases[] = {
-        {Hint_Manager::fni_AskPlayer_A2_1, 2 | 0x10000000, 1},
-        {Hint_Manager::fni_AskPlayer_A2_2, 2 | 0x10000000, 2},
-        {Hint_Manager::fni_AskPlayer_A2_3, 2 | 0x10000000, 3},
-        {Hint_Manager::fni_AskPlayer_A4_3, 4 | 0x10000000, 3},
-        {Hint_Manager::fni_AskPlayer_A4_5, 4 | 0x10000000, 5},
-        {Hint_Manager::fni_AskPlayer_A4_6, 4 | 0x10000000, 6},
-        {Hint_Manager::fni_AskPlayer_B9_4, 9 | 0x20000000, 4},
-        {Hint_Manager::fni_AskPlayer_B12_1, 12 | 0x20000000, 1},
-        {Hint_Manager::fni_AskPlayer_C1_0, 1 | 0x40000000, 0},
+        {Hint_Manager::fni_AskPlayer_A2_1, {2, 0x10000000, 1}},  {Hint_Manager::fni_AskPlayer_A2_2, {2, 0x10000000, 2}},
+        {Hint_Manager::fni_AskPlayer_A2_3, {2, 0x10000000, 3}},  {Hint_Manager::fni_AskPlayer_A4_3, {4, 0x10000000, 3}},
+        {Hint_Manager::fni_AskPlayer_A4_5, {4, 0x10000000, 5}},  {Hint_Manager::fni_AskPlayer_A4_6, {4, 0x10000000, 6}},
+        {Hint_Manager::fni_AskPlayer_B9_4, {9, 0x20000000, 4}},  {Hint_Manager::fni_AskPlayer_B12_1, {12, 0x20000000, 1}},
+        {Hint_Manager::fni_AskPlayer_C1_0, {1, 0x40000000, 0}},
     };
     for (const Case& c : cases)
     {
-        for (const bool yes : {true, false})
+        const Question& q = c.question;
+        struct Answer
         {
-            Talvan::StandInLog().clear();
-            Talvan::SetStandInAnswer("fnm_ActorComm", yes ? 1 << c.code : ~(1 << c.code));
+            Question given;
+            std::int32_t out;
+        };
+        for (const Answer a : {Answer{q, 1}, Answer{{q.kind + 1, q.mask, q.code}, 0},
+                               Answer{{q.kind, q.mask, q.code + 1}, q.code == 0 ? 1 : 0}})
+        {
+            PlayerAnswers({a.given});
             std::int32_t out = -1;
             c.ask(RefOf(hint), &out);
-            EXPECT_EQ(out, yes ? 1 : 0) << std::hex << c.id;
-            ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-            EXPECT_EQ(Talvan::StandInLog()[0].actor, RefOf(Puppet()));
-            EXPECT_EQ(Talvan::StandInLog()[0].values[0], static_cast<double>(c.id));
+            EXPECT_EQ(out, a.out) << std::hex << (q.kind | q.mask) << " code " << q.code;
         }
     }
     for (std::int32_t index = 0; index < 3; ++index)
     {
-        Talvan::SetStandInAnswer("fnm_ActorComm", 1 << (index + 1));
+        PlayerAnswers({{4, 0x20000000, index + 1}});
         std::int32_t out = -1;
         Hint_Manager::fni_AskPlayer_B4_ByIndex(RefOf(hint), &out, index);
         EXPECT_EQ(out, 1) << index;
@@ -430,7 +459,7 @@ TEST_F(HintManagerTest, TheFirstLessonWalksItsSevenStepsThenReportsItsEnd)
             PlayerSays(s.code, s.value);
         }
     };
-    Talvan::SetStandInAnswer("fnm_ActorComm", 1); // the hold's question (10, C, 0) answers yes
+    PlayerAnswers({{10, 0x20000000, 0}}); // the hold's question
     PlayerSays(3, 0.0f);
     Frames(10, kFrame);
     EXPECT_EQ(Univ(52), 7) << "step 7 looks only at its own code";
@@ -630,26 +659,40 @@ TEST_F(HintZoneTest, EachZoneProposesItsHintsInItsWorldAndHandsBackWhenDone)
     struct Case
     {
         int position;
-        std::int32_t answer; // every question's
-        bool flag;           // the player flag
+        std::vector<Question> yes; // the questions the main actor answers yes
+        bool flag;                 // the player flag
         bool inside;
         std::int32_t chosen;
         After after;
     };
     const Case cases[] = {
-        {484, 0, false, true, 57, After::Stays},  {484, 0, true, true, -1, After::Stays},
-        {484, 0, false, false, 57, After::Waits}, {487, 1, true, true, 71, After::Stays},
-        {487, 0, true, true, -1, After::Waits},   {491, 0, true, true, 67, After::Stays},
-        {491, 1, true, true, -1, After::Waits},   {489, 1, true, false, 68, After::Stays},
-        {489, 0, true, false, -1, After::Waits},  {492, 1, true, true, 63, After::Stays},
-        {492, 0, true, false, -1, After::Waits},  {493, 0, true, false, 61, After::Waits},
-        {493, 1, true, false, 61, After::Stays},  {495, 0, true, true, 76, After::Stays},
-        {496, 1, true, true, 56, After::Stays},   {497, 0, true, true, 73, After::Stays},
-        {497, 1, true, true, -1, After::Stays},   {498, 1, true, false, 43, After::Stays},
-        {498, 0, true, false, -1, After::Waits},  {499, 0, true, false, 42, After::Stays},
-        {499, 1, true, false, -1, After::Waits},  {500, 0, true, true, 53, After::Stays},
-        {501, 0, true, false, 31, After::Waits},  {502, 1, true, true, 72, After::Stays},
-        {502, 0, true, true, -1, After::Stays},
+        {484, {}, false, true, 57, After::Stays},
+        {484, {}, true, true, -1, After::Stays},
+        {484, {}, false, false, 57, After::Waits},
+        {487, {{4, kA, 6}}, true, true, 71, After::Stays},
+        {487, {}, true, true, -1, After::Waits},
+        {491, {}, true, true, 67, After::Stays},
+        {491, {{4, kC, 2}}, true, true, -1, After::Waits},
+        {489, {{4, kA, 8}}, true, false, 68, After::Stays},
+        {489, {}, true, false, -1, After::Waits},
+        {492, {{4, kA, 2}}, true, true, 63, After::Stays},
+        {492, {}, true, false, -1, After::Waits},
+        {493, {}, true, false, 61, After::Waits},
+        {493, {{4, kA, 7}}, true, false, 61, After::Stays},
+        {495, {}, true, true, 76, After::Stays},
+        {496, {{4, kA, 3}}, true, true, 56, After::Stays},
+        {496, {{4, kA, 5}}, true, true, 58, After::Stays},
+        {497, {}, true, true, 73, After::Stays},
+        {497, {{4, kA, 3}}, true, true, -1, After::Stays},
+        {498, {{4, kA, 3}}, true, false, 43, After::Stays},
+        {498, {}, true, false, -1, After::Waits},
+        {499, {}, true, false, 42, After::Stays},
+        {499, {{4, kA, 3}}, true, false, -1, After::Waits},
+        {500, {}, true, true, 53, After::Stays},
+        {501, {}, true, false, 31, After::Waits},
+        {502, {{4, kA, 6}, {4, kC, 3}}, true, true, 72, After::Stays},
+        {502, {{4, kA, 6}}, true, true, 70, After::Stays},
+        {502, {}, true, true, -1, After::Stays},
     };
     for (const Case& c : cases)
     {
@@ -661,12 +704,12 @@ TEST_F(HintZoneTest, EachZoneProposesItsHintsInItsWorldAndHandsBackWhenDone)
                                     : (c.position == 487 || c.position == 497 || c.position == 502) ? 0x11003240u
                                     : (c.position >= 498 && c.position <= 500) ? 0x2B082848u
                                                                                 : 0x3B001283u;
-        Talvan::SetStandInAnswer("fnm_ActorComm", c.answer ? -1 : 0);
+        PlayerAnswers(c.yes);
         setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", c.flag ? 2 : 0);
         Inside(c.inside);
         OBJ_GameObject* zone = Zone(c.position, world);
         Frame(kFrame);
-        const std::string what = std::to_string(c.position) + " answer " + std::to_string(c.answer);
+        const std::string what = std::to_string(c.position) + " with " + std::to_string(c.yes.size()) + " yes";
         EXPECT_EQ(Int("mi_Chosen"), c.chosen) << what;
         EXPECT_EQ(Running(zone), c.after == After::Waits ? Function(HelpZone::kWaitKey)
                                                           : Function(HelpZone::kHintZoneKeys[row]))
@@ -690,13 +733,13 @@ TEST_F(HintZoneTest, AZoneOutsideItsWorldWaitsWithoutProposing)
 
 TEST_F(HintZoneTest, TheTimedZoneShowsItsHintForFourSecondsThenWaits)
 {
-    Talvan::SetStandInAnswer("fnm_ActorComm", 0);
+    PlayerAnswers({});
     Inside(true);
     OBJ_GameObject* zone = Zone(485, 0x2B082848);
     Frame(kFrame);
     EXPECT_EQ(Running(zone), Function(HelpZone::kWaitKey)) << "nothing holds before it started: it waits at once";
     Restart(zone, 485);
-    Talvan::SetStandInAnswer("fnm_ActorComm", 1 << 2); // (4, C, 2) and (2, A, 2) yes, (4, A, 3) no
+    PlayerAnswers({{4, kC, 2}, {2, kA, 2}}); // and (4, A, 3) no
     int shown = 0;
     while (Running(zone) != Function(HelpZone::kWaitKey) && shown < 400)
     {
@@ -709,7 +752,7 @@ TEST_F(HintZoneTest, TheTimedZoneShowsItsHintForFourSecondsThenWaits)
 
 TEST_F(HintZoneTest, TheCountingZonesFollowTheCamerasCounterAndStopOnceShown)
 {
-    Talvan::SetStandInAnswer("fnm_ActorComm", 0);
+    PlayerAnswers({});
     setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", 0);
     Inside(true);
     OBJ_GameObject* zone = Zone(486, 0x2B082848);
@@ -727,14 +770,14 @@ TEST_F(HintZoneTest, TheCountingZonesFollowTheCamerasCounterAndStopOnceShown)
 
 TEST_F(HintZoneTest, TheLastZoneShowsItsHintWhileTheValueIsSetAndClearsItOnItsAnswer)
 {
-    Talvan::SetStandInAnswer("fnm_ActorComm", 0);
+    PlayerAnswers({});
     setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", 0);
     Inside(true);
     Hint_Manager::fn_SetValue448(RefOf(hint), 1);
     OBJ_GameObject* zone = Zone(504, 0x3300C40D);
     Frame(kFrame);
     EXPECT_EQ(Int("mi_Chosen"), 74);
-    Talvan::SetStandInAnswer("fnm_ActorComm", -1);
+    PlayerAnswers({{12, kC, 2}});
     Frame(kFrame);
     EXPECT_EQ(Int("mi_Value448"), 0);
     EXPECT_EQ(Running(zone), nullptr);

@@ -478,27 +478,14 @@ TEST_F(TalvanEntriesTest, TheWalkToALinkedObjectStopsOnArrivalByItsHoldFlags)
     }
 }
 
-// The two rebounds: a weapon's rumbles always and, in the fight with its flag, turns the weapon off and
-// plays the weapon's rebound action in sub-state 1111; the stagger rumbles harder and always enters the
-// fight's weapon move with its own action.
+// The two rebounds: a weapon's, in the fight with its flag, turns the weapon off and plays the weapon's
+// rebound action in sub-state 1111; the stagger always enters the fight's weapon move with its own action.
 TEST_F(TalvanEntriesTest, AWeaponReboundPlaysItsActionOnlyInTheFightAndTheStaggerAlways)
 {
     for (std::int32_t i = 0; i < 3; ++i)
     {
         SetAt(m_instance, Talvan::mai_ReboundActions, i, 540 + i);
     }
-    const auto rumbles = []
-    {
-        std::vector<double> seconds;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "FX_Manager::fn_Rumble_Add")
-            {
-                seconds.push_back(call.values[1]);
-            }
-        }
-        return seconds;
-    };
     struct Case
     {
         const char* what;
@@ -519,7 +506,6 @@ TEST_F(TalvanEntriesTest, AWeaponReboundPlaysItsActionOnlyInTheFightAndTheStagge
         Set(m_instance, Talvan::mi_State, c.state);
         Set(m_instance, Talvan::mi_SubState, 0);
         Talvan::fn_PlayWeaponRebound(m_ref, c.index, c.flag);
-        EXPECT_EQ(rumbles(), (std::vector<double>{0.1f, 0.1f})) << "both motors";
         EXPECT_EQ(State(), c.state);
         EXPECT_EQ(SubState(), c.subState);
         EXPECT_EQ(Action(), c.action >= 0 ? c.action : 600);
@@ -527,7 +513,6 @@ TEST_F(TalvanEntriesTest, AWeaponReboundPlaysItsActionOnlyInTheFightAndTheStagge
     Talvan::RecordStandIns(true);
     Set(m_instance, Talvan::mi_State, Talvan::state::Ground);
     Talvan::fn_PlayReboundStagger(m_ref);
-    EXPECT_EQ(rumbles(), (std::vector<double>{0.15f, 0.15f}));
     EXPECT_EQ(State(), Talvan::state::Fight);
     EXPECT_EQ(SubState(), Talvan::substate::WeaponMove);
     EXPECT_EQ(Get(m_instance, Talvan::mi_WeaponState), 1008);

@@ -6,7 +6,7 @@
 #include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/objects/hint_manager.h"
 #include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&fighter_models::kTalvan, &fighter_models::kPouncer, &fighter_models::kStranger, &Hint_Manager::kModel},
+        OpenScene({&Talvan::kModel, &fighter_models::kPouncer, &fighter_models::kStranger, &Hint_Manager::kModel},
                   {Hint_Manager::kObjectKey, kCameraKey});
         hint = QuietActor(Hint_Manager::kModel);
         camera = Plain();
@@ -90,7 +90,7 @@ TEST_F(ActorCommTest, TheMainActorsRequestsAreHeardWhateverTheReceiver)
 {
     OBJ_GameObject* main = Plain();
     AI_Glob_SetObject(main, 0);
-    OBJ_GameObject* player = Actor(fighter_models::kTalvan, false);
+    OBJ_GameObject* player = Actor(Talvan::kModel, false);
     struct Case
     {
         ObjRef sender;
@@ -109,7 +109,15 @@ TEST_F(ActorCommTest, TheMainActorsRequestsAreHeardWhateverTheReceiver)
         fnm_ActorComm(&answer, c.receiver, &request);
         EXPECT_EQ(var<std::int32_t>(hint, "mi_CommValue"), c.heard ? AI_RoundToInt(2.5f) : -1) << c.sender;
     }
-    EXPECT_EQ(Talvan::StandInLog().size(), 2u) << "the player's row answers each request to it";
+    int agreed = 0;
+    for (ObjRef sender : {kMainActor, RefOf(main), RefOf(player)})
+    {
+        AI_Message answer;
+        AI_Message request = Request(sender, 0x1000000);
+        fnm_ActorComm(&answer, RefOf(player), &request);
+        agreed += answer.id == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(agreed, 3) << "the player's row answers each: a can-I-do that asks nothing is agreed";
 }
 
 TEST_F(ActorCommTest, TheCameraSeesItsIdCut)
