@@ -84,14 +84,7 @@ protected:
 TEST_F(PlateDoorTrapTest, ThePlateOpensItsDoorAndTheTrapBesideItHurtsAndBlocksWhileArmed)
 {
     const ActiveGrid grid(16);
-    OBJ_GameObject* door = Actor(IO_MovingDoor::kModel, false);
-    AI_Obj_SetPosition(door, {0, 10, 0});
-    setVar<MATH_Vector>(door, "mv_Translation", {0, 0, 3});
-    setVar<float>(door, "mf_OpenDuration", 1.0f);
-    setVar<float>(door, "mf_CloseDuration", 1.0f);
-    setVar<float>(door, "mf_OpenWait", 1.0f);
-    AI_RaiseEvent(door, kEventInit);
-    AI_RaiseEvent(door, kEventStart);
+    OBJ_GameObject* door = RisingDoor({0, 10, 0});
 
     OBJ_GameObject* plate = Actor(fs::kModel, false);
     AI_Obj_SetPosition(plate, {0, 0, 2});
