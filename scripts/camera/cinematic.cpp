@@ -32,4 +32,20 @@ void fn_Stop(ObjRef cinematic)
     Talvan::LogStandIn("Cinematic::fn_Stop", cinematic, {});
 }
 
+namespace
+{
+std::int32_t g_hold = 0;
+} // namespace
+
+void fni_GetHold(ObjRef global, std::int32_t* out)
+{
+    Talvan::LogStandIn("Cinematic::fni_GetHold", global, {});
+    *out = g_hold;
+}
+
+void SetHold(std::int32_t value)
+{
+    g_hold = value;
+}
+
 } // namespace scripts::Cinematic

@@ -1,6 +1,7 @@
 // The cinematic's procedures that other models call. stand-in: the rest of the cinematic model is not built
 // yet: its start and its stop log what they are handed in the stand-ins' log (talvan_calllog.h) while a
-// test records, and whether the cinematic has played is its int at byte 1172.
+// test records, whether the cinematic has played is its int at byte 1172, and the interface object's hold is
+// what a test set (0 at first).
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -30,5 +31,8 @@ void fni_HasPlayed(ObjRef cinematic, std::int32_t* out);
 // value 65, its event tracks reset and its matrices refreshed. Other modes stay ended.
 void fn_Rearm(ObjRef cinematic);
 void fnf_GetFieldOfView(ObjRef cinematic, float* out);
+// The interface object's hold value: no thrower starts a throw while it is not 0.
+void fni_GetHold(ObjRef global, std::int32_t* out);
+void SetHold(std::int32_t value);
 
 } // namespace scripts::Cinematic

@@ -3,11 +3,13 @@
 #include "scripts/camera/registry.h"
 
 #include "scripts/camera/anyobject.h"
+#include "scripts/camera/attachmentholder.h"
 #include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/cam_zonevolume_model.h"
 #include "scripts/camera/camera_freecam_mode.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_cutmode.h"
@@ -26,12 +28,15 @@
 #include "scripts/camera/fx_ring_model.h"
 #include "scripts/camera/fx_shockwave.h"
 #include "scripts/camera/fx_shockwave_model.h"
+#include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/trig_changemap_model.h"
+#include "scripts/camera/trig_savedvolume_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
 #include "scripts/camera/universe.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager.h"
 
 namespace scripts::camera
 {
@@ -108,6 +113,21 @@ constexpr Row kRows[] = {
     {kAnyPosition, FX_Ring::kNothingKeyB, bhv_nothing},
     {kAnyPosition, FX_Shockwave::kInitKey, FX_Shockwave::bhv_init},
     {kAnyPosition, FX_Shockwave::kExpandKey, FX_Shockwave::bhv_expand},
+    {kAnyPosition, VCR_Manager::kBlockTimerKey, VCR_Manager::bhv_BlockTimer},
+    {kAnyPosition, VCR_Manager::kRewindKey, VCR_Manager::bhv_Rewind},
+    {kAnyPosition, VCR_Manager::kStartKey, VCR_Manager::bhv_Start},
+    {kAnyPosition, VCR_Manager::kClearPresentKey, VCR_Manager::bhv_ClearPresent},
+    {kAnyPosition, VCR_Manager::kMessagesKey, VCR_Manager::bhv_Messages},
+    {kAnyPosition, Trig_SavedVolume::kStartKey, Trig_SavedVolume::bhv_Start},
+    {kAnyPosition, Trig_SavedVolume::kMessagesKey, Trig_SavedVolume::bhv_Messages},
+    {kAnyPosition, Trig_SavedVolume::kEndKey, Trig_SavedVolume::bhv_End},
+    {kAnyPosition, Trig_SavedVolume::kSaveKey, Trig_SavedVolume::bhv_Save},
+    {kAnyPosition, Dbg_FreeCamera::kStartKey, Dbg_FreeCamera::bhv_Start},
+    {kAnyPosition, Dbg_FreeCamera::kFlyKey, Dbg_FreeCamera::bhv_Fly},
+    {kAnyPosition, Cam_ZoneVolume::kStartKey, Cam_ZoneVolume::bhv_Start},
+    {kAnyPosition, Cam_ZoneVolume::kEndKey, Cam_ZoneVolume::bhv_End},
+    {kAnyPosition, AttachmentHolder::kInitKey, AttachmentHolder::bhv_init},
+    {kAnyPosition, AttachmentHolder::kDestroyKey, AttachmentHolder::bhv_destroy},
 };
 } // namespace
 

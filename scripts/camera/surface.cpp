@@ -1,6 +1,7 @@
 #include "scripts/camera/surface.h"
 
 #include "scripts/camera/anyobject.h"
+#include "scripts/camera/attachmentholder.h"
 #include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
@@ -36,6 +37,9 @@
 #include "scripts/camera/fx_manager.h"
 #include "scripts/camera/fx_ring.h"
 #include "scripts/camera/global.h"
+#include "scripts/camera/gridprobe.h"
+#include "scripts/camera/menuingame_options.h"
+#include "scripts/camera/vcr_manager.h"
 
 namespace scripts::camera
 {
@@ -541,6 +545,7 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fnb_GetFlag4Bit2", AskRow<Global::fnb_GetFlag4Bit2>},
     {"Global::fnb_GetFlag4Bit3", AskRow<Global::fnb_GetFlag4Bit3>},
     {"Global::fn_AddToTotal", AskValueRow<Global::fn_AddToTotal>},
+    {"Global::fn_SetTimeAttackMode", ValueRow<Global::fn_SetTimeAttackMode>},
     {"Global::fn_SetPlayerSlotA", ValueObjectRow<Global::fn_SetPlayerSlotA>},
     {"Global::fn_SetPlayerSlotB", ValueObjectRow<Global::fn_SetPlayerSlotB>},
     {"Global::fno_GetPlayerSlotB", ObjectAskValueRow<Global::fno_GetPlayerSlotB>},
@@ -607,6 +612,76 @@ constexpr SurfaceRow kRows[] = {
     {"FX_Manager::fn_Push_Update", PlainRow<FX_Manager::fn_Push_Update>},
     {"FX_Manager::fn_HitTint_Update", PlainRow<FX_Manager::fn_HitTint_Update>},
     {"FX_Ring::fn_ScaleKeys", ScaleKeysRow},
+    {"camera::fnm_CircleIntersection",
+     [](ObjRef actor, int k)
+     {
+         AI_Message out{};
+         fnm_CircleIntersection(actor, &out, HostileVector(k), HostileFloat(k), HostileVector(k + 1),
+                                HostileFloat(k + 2));
+     }},
+    {"camera::fnv_Grid_GetTarget", VectorAskRow<fnv_Grid_GetTarget>},
+    {"camera::fnb_Grid_IsCellFree", [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Grid_IsCellFree(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"camera::fn_Grid_ProbePoint", [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         fn_Grid_ProbePoint(actor, &out, HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2), HostileInt(k));
+     }},
+    {"camera::fn_Grid_ResetProbeFlags", PlainRow<fn_Grid_ResetProbeFlags>},
+    {"camera::fnb_Grid_GetProbeFlag", AskValueRow<fnb_Grid_GetProbeFlag>},
+    {"Global::fn_ShowEventScreen", ValueRow<Global::fn_ShowEventScreen>},
+    {"Global::fn_AddEventText",
+     [](ObjRef actor, int k)
+     {
+         Global::fn_AddEventText(actor, AI_TextRef{static_cast<std::uint32_t>(HostileInt(k)), 3}, HostileFloat(k),
+                                 HostileFloat(k + 1), HostileFloat(k + 2), HostileInt(k + 1));
+     }},
+    {"Global::fn_MakeTextEffect",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Global::fn_MakeTextEffect(actor, &out, HostileInt(k), HostileFloat(k), HostileInt(k + 1));
+     }},
+    {"Global::fni_GetTextLength",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Global::fni_GetTextLength(actor, &out, AI_TextRef{static_cast<std::uint32_t>(HostileInt(k)), 0});
+     }},
+    {"AttachmentHolder::fn_Show", ValueRow<AttachmentHolder::fn_Show>},
+    {"AttachmentHolder::fn_DestroyOwned", PlainRow<AttachmentHolder::fn_DestroyOwned>},
+    {"MenuInGame::fn_SetVolumeLevel",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t ok = 0;
+         MenuInGame::fn_SetVolumeLevel(actor, &ok, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"MenuInGame::fn_GetVolumeLevel", AskValueRow<MenuInGame::fn_GetVolumeLevel>},
+    {"MenuInGame::fn_PackOptions", PlainRow<MenuInGame::fn_PackOptions>},
+    {"MenuInGame::fn_ApplyOptions", PlainRow<MenuInGame::fn_ApplyOptions>},
+    {"MenuInGame::fn_OptionMessage",
+     [](ObjRef actor, int k)
+     {
+         AI_Message message{};
+         message.i1 = 2000 + k % 9;
+         message.i2 = HostileInt(k);
+         MenuInGame::fn_OptionMessage(actor, message);
+     }},
+    {"CAM_Manager::fn_AddZoneVolume", ObjectRow<CAM_Manager::fn_AddZoneVolume>},
+    {"CAM_Manager::fn_RemoveZoneVolume", ObjectRow<CAM_Manager::fn_RemoveZoneVolume>},
+    {"VCR_Manager::fn_StartRewind",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t started = 0;
+         VCR_Manager::fn_StartRewind(actor, &started, HostileFloat(k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"VCR_Manager::fn_CreateRewindEffect", PlainRow<VCR_Manager::fn_CreateRewindEffect>},
+    {"VCR_Manager::fn_RaiseRewindHold",
+     [](ObjRef actor, int k) { VCR_Manager::fn_RaiseRewindHold(actor, HostileFloat(k)); }},
+    {"VCR_Manager::fn_RunBlockTimer", PlainRow<VCR_Manager::fn_RunBlockTimer>},
 };
 } // namespace
 

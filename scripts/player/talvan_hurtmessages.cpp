@@ -13,6 +13,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_framelater.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"

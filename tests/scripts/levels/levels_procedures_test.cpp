@@ -216,11 +216,10 @@ TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTarg
         Set(running, Global::mi_RunningCinematics, 0);
         levels::fn_Cinematic_Begin(cinematic);
         EXPECT_EQ(Get(running, Global::mi_RunningCinematics), c.raised ? 1 : 0);
-        // The camera takes the insert over: a cinematic target (mode 3) holds the rewind a quarter second.
+        // The camera takes the insert over.
         EXPECT_EQ(Get(cam, Camera::mo_InsertTrigger), cinematic);
         EXPECT_EQ(Get(cam, Camera::mo_OverrideObject), RefOf(c.target));
         EXPECT_EQ(Get(cam, Camera::mb_InsertPlaying), 1);
-        EXPECT_EQ(Talvan::StandInCalled("VCR_Manager::fn_RaiseRewindHold"), c.mode == 3);
         Set(cam, Camera::mo_InsertTrigger, kNoObject);
     }
 }

@@ -103,7 +103,6 @@ TEST_F(TalvanHurtMessagesTest, EachHurtIsGatedByTheStateAndRoutedByItsKind)
         std::int32_t state;
         std::int32_t input;
         bool gateTimer;
-        double trapAnswer;
         std::int32_t id;
         std::int32_t handled;
         std::int32_t life;
@@ -111,24 +110,26 @@ TEST_F(TalvanHurtMessagesTest, EachHurtIsGatedByTheStateAndRoutedByItsKind)
         const char* report;
     };
     const Case cases[] = {
-        {"a plain hit", 0x3, 3, 1, false, 0, 1, 1, 90, "fn_ReleaseGrabbedEnemy", nullptr},
-        {"the other plain kind", 0x7, 3, 1, false, 0, 1, 1, 90, "fn_ReleaseGrabbedEnemy", nullptr},
-        {"input off", 0x3, 3, 0, false, 0, 1, 0, 100, nullptr, nullptr},
-        {"timer 37 running", 0x3, 3, 1, true, 0, 1, 0, 100, nullptr, nullptr},
-        {"frozen for a cinematic", 0x3, 17, 1, false, 0, 1, 0, 100, nullptr, nullptr},
-        {"state 1", 0x3, 1, 1, false, 0, 1, 0, 100, nullptr, nullptr},
-        {"a plain hit when dead", 0x3, 21, 1, false, 0, 1, 0, 100, nullptr, nullptr},
-        {"an attack of sub-kind 1", 0x14, 3, 1, false, 0, 1, 1, 100,
-         "fn_ReleaseGrabbedEnemy fn_ProcessAttackHurt", nullptr},
-        {"the other attack kind", 0x16, 3, 1, false, 0, 1, 1, 100,
-         "fn_ReleaseGrabbedEnemy fn_ProcessAttackHurt", nullptr},
-        {"an attack of sub-kind 2", 0x24, 3, 1, false, 0, 1, 0, 100, nullptr, nullptr},
-        {"kind 5", 0x15, 3, 1, false, 0, 1, 0, 100, nullptr, nullptr},
-        {"an unknown kind", 0x2, 3, 1, false, 0, 1, 0, 100, nullptr,
+        {"a plain hit", 0x3, 3, 1, false, 1, 1, 90, nullptr, nullptr},
+        {"the other plain kind", 0x7, 3, 1, false, 1, 1, 90, nullptr, nullptr},
+        {"a plain hit while grabbing lets go first", 0x3, 26, 1, false, 1, 1, 90, nullptr,
+         " Error with the enemy, must release himself from grab"},
+        {"input off", 0x3, 3, 0, false, 1, 0, 100, nullptr, nullptr},
+        {"timer 37 running", 0x3, 3, 1, true, 1, 0, 100, nullptr, nullptr},
+        {"frozen for a cinematic", 0x3, 17, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"state 1", 0x3, 1, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"a plain hit when dead", 0x3, 21, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"an attack of sub-kind 1", 0x14, 3, 1, false, 1, 1, 100,
+         "fn_ProcessAttackHurt", nullptr},
+        {"the other attack kind", 0x16, 3, 1, false, 1, 1, 100,
+         "fn_ProcessAttackHurt", nullptr},
+        {"an attack of sub-kind 2", 0x24, 3, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"kind 5", 0x15, 3, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"an unknown kind", 0x2, 3, 1, false, 1, 0, 100, nullptr,
          "Talvan->fnb_ProcessHurtMessages : Invalid or untreated hurt type."},
-        {"a trap taken when dead", 0xC1, 21, 1, false, 1, 1, 1, 100, "fnb_ProcessTrapMessages", nullptr},
-        {"a trap refused", 0xC1, 3, 1, false, 0, 1, 0, 100, "fnb_ProcessTrapMessages", nullptr},
-        {"another id, decoded all the same", 0x3, 3, 1, false, 0, 2, 1, 90, "fn_ReleaseGrabbedEnemy",
+        {"the death sequence's trap taken when dead", 0xC1, 21, 1, false, 1, 1, 100, nullptr, nullptr},
+        {"a trap of a sub-mode without a reaction", 0x51, 3, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"another id, decoded all the same", 0x3, 3, 1, false, 2, 1, 90, nullptr,
          "Talvan->ProcessHurtMessages : Message ID is not Hurt type."},
     };
     for (const Case& c : cases)
@@ -140,12 +141,11 @@ TEST_F(TalvanHurtMessagesTest, EachHurtIsGatedByTheStateAndRoutedByItsKind)
         {
             AI_Time_StartRealTimer(kInputGateTimer, 1.0f);
         }
-        Talvan::SetStandInAnswer("fnb_ProcessTrapMessages", c.trapAnswer);
         std::int32_t handled = -1;
         Talvan::fnb_ProcessHurtMessages(m_ref, &handled, Hurt(c.word, 10.0f, kFromAhead, c.id));
         EXPECT_EQ(handled, c.handled);
         EXPECT_EQ(Life(), c.life);
-        for (const char* name : {"fn_ReleaseGrabbedEnemy", "fn_ProcessAttackHurt", "fnb_ProcessTrapMessages"})
+        for (const char* name : {"fn_ProcessAttackHurt"})
         {
             EXPECT_EQ(Logged(name) != nullptr,
                       c.reached && std::string(c.reached).find(name) != std::string::npos)

@@ -13,7 +13,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_weaponvars.h"
