@@ -6,6 +6,8 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/base/engclock.h"
+#include "scripts/camera/fx_manager_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -138,9 +140,11 @@ TEST_F(TalvanLandTest, TheStrengthChoosesTheDeadlyFallTheHardLandingOrTheLanding
         ASSERT_NE(zone, nullptr);
         EXPECT_EQ(zone->values[3], 101.0);
         EXPECT_FLOAT_EQ(static_cast<float>(zone->values[7]), c.zoneRadius);
-        const Talvan::StandInCall* rumble = Last("FX_Manager::fn_Rumble_Add");
-        ASSERT_NE(rumble, nullptr);
-        EXPECT_FLOAT_EQ(static_cast<float>(rumble->values[1]), c.rumbleSeconds);
+        // The last rumble queued lasts the landing's seconds, less the frame it was queued in.
+        const std::int32_t rumbles = TakeRumbleRequests();
+        ASSERT_GT(rumbles, 0);
+        EXPECT_NEAR(GetAt(m_feedbackManager, FX_Manager::maf_Rumble_Remaining, rumbles - 1),
+                    std::max(c.rumbleSeconds - TIM_Clock.frameTime, 0.0001f), 1e-5f);
     }
 }
 

@@ -1,6 +1,8 @@
 // The third sweep: every procedure that other models call, on every kind of actor and on every model's
 // actor under the run sweep's hostile fillings, with hostile arguments, gives the caller its context back
-// and writes nothing past any sweep actor's block (their guard tails), under the sanitizers.
+// and writes nothing past any sweep actor's block (their guard tails), under the sanitizers. Its cost grows
+// with the procedures times the models: the procedures are dealt out to shards that run as tests of their
+// own.
 #include "engine/ai/aistack.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
@@ -15,11 +17,29 @@ using namespace scripts;
 
 namespace
 {
-class SurfaceSweep : public RunSweepScene
+constexpr int kShards = 8;
+
+class SurfaceSweep : public RunSweepScene, public testing::WithParamInterface<int>
 {
+protected:
+    // Calls the function on every procedure of this shard.
+    template <class Call> void ForEachRow(Call call)
+    {
+        int n = 0;
+        for (const Surface& surface : AllSurfaces())
+        {
+            for (const SurfaceRow& row : surface)
+            {
+                if (n++ % kShards == GetParam())
+                {
+                    call(row);
+                }
+            }
+        }
+    }
 };
 
-TEST_F(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
+TEST_P(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
 {
     std::vector<ObjRef> actors = {kNoObject, kMainActor, kSecondSlot, kNotLoaded, RefOf(Plain()),
                                   ADDR32_FromPtr(ENG_UniverseInstance)};
@@ -28,9 +48,8 @@ TEST_F(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
         actors.push_back(RefOf(SweepActor(*model)));
     }
     OBJ_GameObject* caller = Object(Tracks({}));
-    for (const Surface& surface : AllSurfaces())
-    {
-        for (const SurfaceRow& row : surface)
+    ForEachRow(
+        [&](const SurfaceRow& row)
         {
             for (ObjRef actor : actors)
             {
@@ -48,20 +67,18 @@ TEST_F(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
                     CheckGuardTails();
                 }
             }
-        }
-    }
+        });
 }
 
 // Each model's actor filled as the run sweep fills it, each procedure called on it with the filling's
 // arguments: procedures read the blocks that data and other scripts wrote.
-TEST_F(SurfaceSweep, EveryProcedureOnEveryHostileFillingRestoresTheCallersContext)
+TEST_P(SurfaceSweep, EveryProcedureOnEveryHostileFillingRestoresTheCallersContext)
 {
     OBJ_GameObject* caller = Object(Tracks({}));
     for (int filling = 1; filling <= kFillings; ++filling)
     {
-        for (const Surface& surface : AllSurfaces())
-        {
-            for (const SurfaceRow& row : surface)
+        ForEachRow(
+            [&](const SurfaceRow& row)
             {
                 // Each row meets the filling itself, not what the rows before it wrote.
                 for (const ModelDescription* model : scene_models::kSweptModels)
@@ -80,9 +97,10 @@ TEST_F(SurfaceSweep, EveryProcedureOnEveryHostileFillingRestoresTheCallersContex
                     EXPECT_EQ(AI_CallInstance, caller->extended->ai);
                     CheckGuardTails();
                 }
-            }
-        }
+            });
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SurfaceSweep, testing::Range(0, kShards));
 
 } // namespace
