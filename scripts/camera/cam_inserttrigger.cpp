@@ -17,6 +17,7 @@ constexpr auto mi_PrevState = VarOf<std::int32_t>(kVars, "mi_PrevState");
 constexpr auto mf_StateStart = VarOf<float>(kVars, "mf_StateStart");
 constexpr auto mf_TriggerTime = VarOf<float>(kVars, "mf_TriggerTime");
 constexpr auto mf_EndBlendTime = VarOf<float>(kVars, "mf_EndBlendTime");
+constexpr auto mb_TriggerOn = VarOf<std::int32_t>(kVars, "mb_TriggerOn");
 
 constexpr std::int32_t kRunning = 1;
 constexpr std::int32_t kEndBlend = 3;
@@ -68,6 +69,12 @@ void fn_OnCameraBlocked(ObjRef trigger)
     {
         fn_Finish(frame.self());
     }
+}
+
+void fn_TriggerOn(ObjRef trigger)
+{
+    Procedure frame(trigger, kModel);
+    Set(frame.instance(), mb_TriggerOn, 1);
 }
 
 void fn_Finish(ObjRef trigger)

@@ -16,6 +16,8 @@ void fn_SetState(ObjRef trigger, std::int32_t state);
 void fn_OnCameraCut(ObjRef trigger);
 // The exit move (state 6) was blocked: the end blend (state 3) starts now, or the insert ends.
 void fn_OnCameraBlocked(ObjRef trigger);
+// Switches the trigger on, as its on message would.
+void fn_TriggerOn(ObjRef trigger);
 // stand-in: ending an insert is not built yet; it logs "Cam_InsertTrigger::fn_Finish" in the stand-ins'
 // log (talvan_calllog.h).
 void fn_Finish(ObjRef trigger);

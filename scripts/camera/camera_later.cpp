@@ -51,6 +51,11 @@ void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold
     Log("fn_ScreenFade", camera, {static_cast<double>(colour), fadeIn, hold, fadeOut});
 }
 
+void fn_FadeToBlack(ObjRef camera)
+{
+    Log("fn_FadeToBlack", camera);
+}
+
 void fn_CC_OnPlayerHit(ObjRef camera, ObjRef sender, std::int32_t sub, std::int32_t flag)
 {
     Log("fn_CC_OnPlayerHit", camera,

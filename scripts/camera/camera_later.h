@@ -1,5 +1,5 @@
 // stand-in: the camera's placement behaviours and the procedures around them (the busy and change flags of
-// the movement tests, the screen fade, the inserts) are not built yet. Each logs its call in the player
+// the movement tests, the screen fades, the inserts) are not built yet. Each logs its call in the player
 // stand-ins' log (talvan_calllog.h) under "Camera::<name>". The registered behaviours log each frame they
 // run and go on.
 #pragma once
@@ -22,6 +22,7 @@ void fn_bSegmentsMoved(ObjRef camera, std::int32_t* out, const MATH_Vector& a, c
 
 void fn_EnterInsertMode(ObjRef camera);
 void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
+void fn_FadeToBlack(ObjRef camera);
 // The cut the camera makes when the player is hit: the sender, the hurt's sub-kind and its camera flag.
 void fn_CC_OnPlayerHit(ObjRef camera, ObjRef sender, std::int32_t sub, std::int32_t flag);
 

@@ -536,6 +536,7 @@ constexpr SurfaceRow kRows[] = {
          message.i2 = HostileInt(k);
          MenuInGame::fn_OptionMessage(actor, message);
      }},
+    {"Cam_InsertTrigger::fn_TriggerOn", PlainRow<Cam_InsertTrigger::fn_TriggerOn>},
     {"CAM_Manager::fn_AddZoneVolume", ObjectRow<CAM_Manager::fn_AddZoneVolume>},
     {"CAM_Manager::fn_RemoveZoneVolume", ObjectRow<CAM_Manager::fn_RemoveZoneVolume>},
     {"VCR_Manager::fn_StartRewind",
