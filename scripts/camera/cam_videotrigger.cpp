@@ -8,7 +8,7 @@
 #include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/global_vars.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/arith.h"

@@ -17,6 +17,7 @@
 #include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_freecam_geometry.h"
 #include "scripts/camera/camera_idle.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_mainactor.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_place.h"
@@ -33,6 +34,8 @@
 #include "scripts/camera/camera_transition.h"
 #include "scripts/camera/camera_zoneeffects.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_ring.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/gridprobe.h"
 #include "scripts/camera/menuingame_options.h"
@@ -184,6 +187,70 @@ void SoundPlayRow(ObjRef actor, int k)
 void PostEffectRow(ObjRef actor, int k)
 {
     Camera::fn_PostEffect_Set(actor, HostileInt(k), HostileFloat(k));
+}
+void RumbleAddRow(ObjRef actor, int k)
+{
+    FX_Manager::fn_Rumble_Add(actor, HostileInt(k), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2));
+}
+void HitRow(ObjRef actor, int k)
+{
+    FX_Manager::fn_Hit(actor, HostileVector(k), HostileVector(k + 1), HostileInt(k));
+}
+void CameraShakeRow(ObjRef actor, int k)
+{
+    FX_Manager::fn_Camera_Shake(actor, Other(actor, k), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2),
+                                HostileFloat(k + 3), HostileFloat(k + 4), HostileFloat(k + 5));
+}
+// Every message id the manager knows, each sub-command from 0 to 111, with hostile fields.
+void FeedbackMessageRow(ObjRef actor, int k)
+{
+    for (const std::int32_t id : {7, 8, 122})
+    {
+        for (std::int32_t sub = 0; sub <= 111; ++sub)
+        {
+            AI_Message message{};
+            message.id = id;
+            message.i1 = sub;
+            message.i2 = HostileInt(k);
+            message.sender = Other(actor, k);
+            message.object = Other(actor, k + 1);
+            message.vec1 = HostileVector(k);
+            message.vec2 = HostileVector(k + 1);
+            message.f1 = HostileFloat(k);
+            message.f2 = HostileFloat(k + 1);
+            FX_Manager::fn_HandleMessage(actor, message);
+        }
+    }
+}
+void ScaleKeysRow(ObjRef actor, int k)
+{
+    FX_Ring::fn_ScaleKeys(actor, HostileFloat(k));
+}
+template <void (*F)(ObjRef, ObjRef, float, std::int32_t, std::int32_t)> void InsertMoveRow(ObjRef actor, int k)
+{
+    F(actor, Other(actor, k), HostileFloat(k), HostileInt(k), HostileInt(k + 1));
+}
+void EndInsertOnCameraRow(ObjRef actor, int k)
+{
+    Camera::fn_EndInsertOnCamera(actor, Other(actor, k), Other(actor, k + 1), HostileInt(k));
+}
+void PlayerHitRow(ObjRef actor, int k)
+{
+    Camera::fn_CC_OnPlayerHit(actor, Other(actor, k), HostileInt(k), HostileInt(k + 1));
+}
+void ScreenFadeRow(ObjRef actor, int k)
+{
+    Camera::fn_ScreenFade(actor, static_cast<std::uint32_t>(HostileInt(k)), HostileFloat(k), HostileFloat(k + 1),
+                          HostileFloat(k + 2));
+}
+void SetActorRow(ObjRef actor, int k)
+{
+    Cinematic::fn_SetActor(actor, Other(actor, k), HostileInt(k));
+}
+void ActorPlaceRow(ObjRef actor, int k)
+{
+    MATH_Vector out{};
+    Cinematic::fnv_GetActorPlacePosition(actor, &out, HostileInt(k));
 }
 void SetTriggerStateRow(ObjRef actor, int k)
 {
@@ -450,6 +517,7 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fnb_GetFlag4Bit2", AskRow<Global::fnb_GetFlag4Bit2>},
     {"Global::fnb_GetFlag4Bit3", AskRow<Global::fnb_GetFlag4Bit3>},
     {"Global::fn_AddToTotal", AskValueRow<Global::fn_AddToTotal>},
+    {"Global::fn_SetTimeAttackMode", ValueRow<Global::fn_SetTimeAttackMode>},
     {"Global::fn_SetPlayerSlotA", ValueObjectRow<Global::fn_SetPlayerSlotA>},
     {"Global::fn_SetPlayerSlotB", ValueObjectRow<Global::fn_SetPlayerSlotB>},
     {"Global::fno_GetPlayerSlotB", ObjectAskValueRow<Global::fno_GetPlayerSlotB>},
@@ -478,6 +546,29 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_SetPlayerManaged", ValueRow<Global::fn_SetPlayerManaged>},
     {"Global::fn_OnPlayerDeath", PlainRow<Global::fn_OnPlayerDeath>},
     {"Global::fnb_IsPlayableWorld", AskRow<Global::fnb_IsPlayableWorld>},
+    {"Camera::fn_EnterInsertMode", PlainRow<Camera::fn_EnterInsertMode>},
+    {"Camera::fn_StartInsertTrans", InsertMoveRow<Camera::fn_StartInsertTrans>},
+    {"Camera::fn_StartInsertCut", ObjectValueRow<Camera::fn_StartInsertCut>},
+    {"Camera::fn_StartInsertExit", InsertMoveRow<Camera::fn_StartInsertExit>},
+    {"Camera::fn_EndInsert", ObjectValueRow<Camera::fn_EndInsert>},
+    {"Camera::fn_EndInsertOnCamera", EndInsertOnCameraRow},
+    {"Camera::fn_CC_AskForCut", ValueRow<Camera::fn_CC_AskForCut>},
+    {"Camera::fn_CC_OnPlayerHit", PlayerHitRow},
+    {"Camera::fn_ScreenFade", ScreenFadeRow},
+    {"Camera::fn_FadeToBlack", PlainRow<Camera::fn_FadeToBlack>},
+    {"Cinematic::fn_Rearm", PlainRow<Cinematic::fn_Rearm>},
+    {"Cinematic::fn_SetActor", SetActorRow},
+    {"Cinematic::fnv_GetActorPlacePosition", ActorPlaceRow},
+    {"Cinematic::fn_RaiseRunningCount", PlainRow<Cinematic::fn_RaiseRunningCount>},
+    {"Cinematic::fn_LowerRunningCount", PlainRow<Cinematic::fn_LowerRunningCount>},
+    {"FX_Manager::fn_Rumble_Add", RumbleAddRow},
+    {"FX_Manager::fn_Hit", HitRow},
+    {"FX_Manager::fn_Camera_Shake", CameraShakeRow},
+    {"FX_Manager::fn_HandleMessage", FeedbackMessageRow},
+    {"FX_Manager::fn_Rumble_Apply", PlainRow<FX_Manager::fn_Rumble_Apply>},
+    {"FX_Manager::fn_Push_Update", PlainRow<FX_Manager::fn_Push_Update>},
+    {"FX_Manager::fn_HitTint_Update", PlainRow<FX_Manager::fn_HitTint_Update>},
+    {"FX_Ring::fn_ScaleKeys", ScaleKeysRow},
     {"camera::fnm_CircleIntersection",
      [](ObjRef actor, int k)
      {

@@ -12,7 +12,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_actorcomm.h"
 
 namespace scripts
 {
@@ -77,7 +77,7 @@ void SetCondition(AI_Instance* self, const LockRules& r, Var<std::int32_t> condi
     Set(self, condition, 1);
     if (AllHold(self, r))
     {
-        Talvan::fn_EndInteraction(kMainActor);
+        Talvan::fn_ReleaseGrabbedEnemy(kMainActor);
         TellGPs(objects::kEventOn, r.reported);
         Set(self, r.open, 1);
     }

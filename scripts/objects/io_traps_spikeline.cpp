@@ -16,7 +16,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/objects/io_traps_vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_actorcomm.h"
 
 #include <algorithm>
 
@@ -73,7 +73,7 @@ bool FloorTriggered(OBJ_GameObject* trap, const AI_Instance* self)
     query.i1 = kTriggerParameter;
     AI_Message answer;
     AI_Msg_Reset(&answer);
-    Talvan::fn_QueryPlayer(kMainActor, &answer, query);
+    Talvan::fnm_ActorComm(kMainActor, &answer, &query);
     std::int32_t allowed = 0;
     camera::fn_GetInt500(kMainActor, &allowed);
     return answer.id == 0 && allowed > 0;

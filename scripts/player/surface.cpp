@@ -6,6 +6,7 @@
 #include "scripts/player/cameraslotuser.h"
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
@@ -15,6 +16,7 @@
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_hurt.h"
+#include "scripts/player/talvan_land.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
@@ -75,6 +77,7 @@ AI_Message HostileHurt(ObjRef actor, int k)
     m.vec1 = HostileVector(k + 4);
     m.vec2 = HostileVector(k + 7);
     m.sender = R(actor, k + 10);
+    m.object = R(actor, k + 11);
     return m;
 }
 
@@ -1329,6 +1332,41 @@ constexpr SurfaceRow kRows[] = {
          fnb_ProcessPlainHurt(a, &handled, HostileHurt(a, k));
      }},
     {"Talvan::fn_FlushMessages", [](ObjRef a, int) { fn_FlushMessages(a); }},
+    {"Talvan::fnb_ProcessTrapMessages",
+     [](ObjRef a, int k)
+     {
+         std::int32_t handled;
+         fnb_ProcessTrapMessages(a, &handled, HostileHurt(a, k));
+     }},
+    {"Talvan::fn_Land", [](ObjRef a, int k) { fn_Land(a, I(k), F(k + 1)); }},
+    {"Talvan::fnm_ActorComm",
+     [](ObjRef a, int k)
+     {
+         AI_Message request = HostileHurt(a, k);
+         AI_Message answer;
+         fnm_ActorComm(a, &answer, &request);
+     }},
+    {"Talvan::fnm_ActorComm_State",
+     [](ObjRef a, int k)
+     {
+         AI_Message answer;
+         fnm_ActorComm_State(a, &answer, HostileHurt(a, k));
+     }},
+    {"Talvan::fnm_ActorComm_Queries",
+     [](ObjRef a, int k)
+     {
+         AI_Message answer;
+         fnm_ActorComm_Queries(a, &answer, HostileHurt(a, k));
+     }},
+    {"Talvan::fn_ReleaseGrabbedEnemy", [](ObjRef a, int) { fn_ReleaseGrabbedEnemy(a); }},
+    {"Talvan::fn_ForgetObject", [](ObjRef a, int k) { fn_ForgetObject(a, R(a, k)); }},
+    {"Talvan::fn_RemoveLinkedObjectOfModel", [](ObjRef a, int k) { fn_RemoveLinkedObjectOfModel(a, R(a, k)); }},
+    {"Talvan::fn_LandFromAttack",
+     [](ObjRef a, int)
+     {
+         std::int32_t handled;
+         fn_LandFromAttack(a, &handled);
+     }},
 };
 } // namespace
 

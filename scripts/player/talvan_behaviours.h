@@ -32,6 +32,12 @@ int bhv_Death();
 // Thrown back by a blow: the flight, its landing and the way back on foot.
 int bhv_KnockBackFlight();
 int bhv_HurtReaction();
+// After a jump: the impact, the crouch with the weapon draw and the buffered requests, then on.
+int bhv_Landing();
+// Thrown back by a push: the flight, the rebound from a wall, the landing; the hooks of its track change.
+int bhv_PushBack();
+int bhv_PushBack_OnEnter();
+int bhv_PushBack_OnLeave();
 // Free flight without gravity, left by buttons 12 and 14.
 int bhv_FreeFly();
 // Pushing and pulling the held movable object; working an object that advances step by step.

@@ -1,12 +1,16 @@
 // stand-in: see talvan_framelater.h.
 #include "scripts/player/talvan_framelater.h"
 
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiflow.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"
 #include "scripts/kit/objref.h"
+#include "scripts/kit/trackend.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hurt.h"
 
@@ -98,24 +102,19 @@ void fn_UpdateLifeTimers(ObjRef actor)
     LogStandIn("fn_UpdateLifeTimers", actor, {});
 }
 
-void fnb_ProcessTrapMessages(ObjRef actor, std::int32_t* handled, const AI_Message& message)
-{
-    LogStandIn("fnb_ProcessTrapMessages", actor,
-               {static_cast<double>(message.id), static_cast<double>(message.i1), message.vec1.x,
-                message.vec1.y, message.vec1.z, message.vec2.x, message.vec2.y, message.vec2.z, message.f1,
-                static_cast<double>(message.sender)});
-    *handled = static_cast<std::int32_t>(StandInAnswer("fnb_ProcessTrapMessages"));
-}
-
 void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message)
 {
     LogStandIn("fn_ProcessAttackHurt", actor,
                {static_cast<double>(message.i1), message.f1, static_cast<double>(message.sender)});
 }
 
-void fn_ReleaseGrabbedEnemy(ObjRef actor)
+int bhv_PushBack_OnLeave()
 {
-    LogStandIn("fn_ReleaseGrabbedEnemy", actor, {});
+    OBJ_GameObject* player = AI_CurObject;
+    LogStandIn("bhv_PushBack_OnLeave", RefOf(player), {});
+    AI_Flow_RemoveEventListener(player, player, 10);
+    AI_Flow_RemoveEventListener(player, player, 11);
+    return kGoOn;
 }
 
 void fn_IsFatalFall(ObjRef actor, std::int32_t* out)

@@ -25,13 +25,9 @@ void fn_UpdateLifeTimers(ObjRef actor);
 // The player's message loop, newest first up to the kit's cap: a hurt goes to the hurt dispatch, and one it
 // takes makes the camera hear request 22 (its integer whether the fall is fatal); the others are dropped.
 void fn_ProcessCommonMessages(ObjRef actor);
-// Log the message's id, word, point, push direction, force and sender; handled is the answer set for the
-// name (0 by default).
-void fnb_ProcessTrapMessages(ObjRef actor, std::int32_t* handled, const AI_Message& message);
 void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message);
-// Lets go of a held enemy or object (logs only).
-void fn_ReleaseGrabbedEnemy(ObjRef actor);
 // Out the answer set for the name (0 by default).
 void fn_IsFatalFall(ObjRef actor, std::int32_t* out);
+// bhv_PushBack_OnLeave (declared with the behaviours): the player stops listening to its events 10 and 11.
 
 } // namespace scripts::Talvan

@@ -39,6 +39,9 @@ void fn_StartPushBack(ObjRef actor, const MATH_Vector& direction, ObjRef preset)
 void fnb_ProcessHurtMessages(ObjRef actor, std::int32_t* handled, const AI_Message& message);
 // The plain hit: the reaction facing the blow, a repeated hit hurting at most once a second; always 1.
 void fnb_ProcessPlainHurt(ObjRef actor, std::int32_t* handled, const AI_Message& message);
+// A trap's hurt: the reaction of the trap type in the hurt word (nothing when dead, but the special trap
+// hits and the first death sequence), or the start of the death sequence for type 12. Handled 1 when it ran.
+void fnb_ProcessTrapMessages(ObjRef actor, std::int32_t* handled, const AI_Message& message);
 // Drops the messages queued for the player, unread.
 void fn_FlushMessages(ObjRef actor);
 

@@ -667,6 +667,10 @@ inline constexpr KeyRow kKeys[] = {
     {0x33000DBE, "wait for the wall run (track 2)"},
     {0x330008C2, "knock-back flight (track 2)"},
     {0x33000C23, "hurt reaction (track 2)"},
+    {0x330008D9, "landing (track 2)"},
+    {0x1E0001EB, "push-back (track 2)"},
+    {0x3D0002BA, "push-back enter hook (event 10 of the push-back)"},
+    {0x3D0002BB, "push-back leave hook (event 11 of the push-back)"},
     {0x3D000B16, "fight leave hook (event 11 of the fight)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));

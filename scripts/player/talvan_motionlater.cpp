@@ -45,13 +45,6 @@ std::int32_t Answer(const char* name)
     return static_cast<std::int32_t>(StandInAnswer(name));
 }
 
-AI_Function* GroundBehaviour()
-{
-    static KeyCache<1> cache({{type::Function, kGroundMoveKey}});
-    cache.Refresh();
-    return cache.Function(0);
-}
-
 void EnterLandingStep(ObjRef actor, std::int32_t step)
 {
     static KeyCache<1> cache({{type::Function, kLandingKey}});
@@ -84,34 +77,6 @@ void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput
     Procedure frame(actor, kModel);
     *out =
         Get(frame.instance(), mb_TakeOffFlag) != 0 && AI_Col_HasReport(frame.object(), kGroundReport) ? 1 : 0;
-}
-
-void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight)
-{
-    LogStandIn("fn_Land", actor, {static_cast<double>(flag), fallHeight});
-    ReturnToMovement(actor);
-}
-
-void ReturnToMovement(ObjRef actor, std::int32_t transition, std::int32_t flags, std::int32_t blend)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* instance = frame.instance();
-    const std::int32_t stance = Get(instance, mi_MoveStance);
-    Set(instance, mi_Movement, 0);
-    Set(instance, mi_NextMoveAction, kNoAction);
-    fn_SetState(actor, state::Ground);
-    fn_SetPlayerState(actor, substate::MovementEntries[0].first);
-    AI_Dyn_SetFlags(frame.object(), 0x40000000, 0);
-    const std::int32_t wait = GetAt(instance, mai_MoveActions, {stance, 0});
-    if (transition == kNoAction)
-    {
-        fn_SetAction(actor, wait);
-    }
-    else
-    {
-        fn_SetActionWithParams(actor, wait, transition, flags, blend);
-    }
-    fn_SwitchBehaviour(actor, GroundBehaviour());
 }
 
 void fn_UpdateWallingAttackBlend(ObjRef actor)
@@ -284,6 +249,22 @@ void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode)
 {
     LogStandIn("fn_DetectHotSpotAhead", actor, {static_cast<double>(mode)});
     *out = 0;
+}
+
+void fn_DetectHotSpotAlongMove(ObjRef actor, std::int32_t* out)
+{
+    LogStandIn("fn_DetectHotSpotAlongMove", actor, {});
+    *out = 0;
+}
+
+void fn_ReleasePushPull(ObjRef actor)
+{
+    Log("fn_ReleasePushPull", actor);
+}
+
+void fn_RemoveLinkedObject(ObjRef actor, ObjRef object)
+{
+    LogStandIn("fn_RemoveLinkedObject", actor, {static_cast<double>(object)});
 }
 
 void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out)

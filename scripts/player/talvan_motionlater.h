@@ -19,11 +19,6 @@ void fn_ClearLandingZone(ObjRef actor);
 void fn_AnnounceLandingZoneHere(ObjRef actor);
 // Out 1 when the player touches ground after the apex of its jump.
 void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t airInput);
-// Back on foot: the ground behaviour with the wait action of the stance.
-void fn_Land(ObjRef actor, std::int32_t flag, float fallHeight);
-// The landing's least state without its log entry: on the ground in the movement behaviour, its wait action
-// played through the transition when one is given.
-void ReturnToMovement(ObjRef actor, std::int32_t transition = -2, std::int32_t flags = 0, std::int32_t blend = 0);
 void fn_UpdateWallingAttackBlend(ObjRef actor);
 // Out 1 when a target lies within 4 m around the player's sight.
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
@@ -62,7 +57,12 @@ void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
 // landing behaviour.
 void fn_EnterLandingStep1803(ObjRef actor);
 void fn_EnterLandingStep1804(ObjRef actor);
-// Out 1 when a hot spot along the sight started a transition: none.
+// Out 1 when a hot spot along the sight, or along the horizontal move, started a transition: none.
 void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode);
+void fn_DetectHotSpotAlongMove(ObjRef actor, std::int32_t* out);
+// Lets go of the interactive object held while pushing or pulling; the linked object out of the player's
+// linked-object slots (logs only).
+void fn_ReleasePushPull(ObjRef actor);
+void fn_RemoveLinkedObject(ObjRef actor, ObjRef object);
 
 } // namespace scripts::Talvan

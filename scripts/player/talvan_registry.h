@@ -62,6 +62,8 @@ inline constexpr std::uint32_t kKnockBackFlightKey = 0x330008C2; // Talvan::bhv_
 inline constexpr std::uint32_t kLandingKey = 0x330008D9;         // Talvan::bhv_Landing, position 976
 inline constexpr std::uint32_t kHurtReactionKey = 0x33000C23;    // Talvan::bhv_HurtReaction, position 979
 inline constexpr std::uint32_t kPushBackKey = 0x1E0001EB;        // Talvan::bhv_PushBack, position 1002
+inline constexpr std::uint32_t kPushBackEnterKey = 0x3D0002BA;   // Talvan::bhv_PushBack_OnEnter, position 1009
+inline constexpr std::uint32_t kPushBackLeaveKey = 0x3D0002BB;   // Talvan::bhv_PushBack_OnLeave, position 1010
 
 inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {935, 0x3300F1AC, "CameraSlotUser::bhv_RegisterAndSleep", Kind::OneShot},

@@ -5,18 +5,26 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto kCloseThrowTarget = VarOf<std::uint32_t>(kVars, "mo_CloseThrowTarget");
+// The player placed and turned, up +Z.
+void Place(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
+{
+    OBJ_GameObject* object = ObjectOf(player);
+    if (!object)
+    {
+        return;
+    }
+    AI_Obj_SetPosition(object, position);
+    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
+}
 } // namespace
 
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
@@ -34,36 +42,6 @@ void fni_GetDeathKind(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetDeathKind", player, {});
     *out = static_cast<std::int32_t>(StandInAnswer("fni_GetDeathKind"));
-}
-
-void fn_ForgetObject(ObjRef player, ObjRef object)
-{
-    LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});
-    Procedure frame(player, kModel);
-    AI_Instance* instance = frame.instance();
-    OBJ_GameObject* gone = ObjectOf(object);
-    if (!gone)
-    {
-        return;
-    }
-    const auto forget = [&](Var<std::uint32_t> reference)
-    {
-        if (ObjectOf(Get(instance, reference)) == gone)
-        {
-            Set(instance, reference, kNoObject);
-        }
-    };
-    forget(mo_HangObject);
-    // A weapon that goes while the player holds it must leave his slot first: nothing may read it later.
-    if (ObjectOf(Get(instance, mo_SecondWeapon)) == gone)
-    {
-        fn_SetSecondWeapon(player, kNoObject, 0);
-    }
-    // An actor that goes stays in none of the targets: the fight reads them every frame.
-    for (const Var<std::uint32_t> reference : {mo_Target, mo_PresetTarget, mo_AttackTarget, kCloseThrowTarget})
-    {
-        forget(reference);
-    }
 }
 
 void fn_EndBoxHold(ObjRef player)
@@ -121,12 +99,6 @@ void fni_GetValueF(ObjRef player, std::int32_t* out)
     *out = 0;
 }
 
-void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request)
-{
-    LogStandIn("fnm_ActorComm", player, {static_cast<double>(request->id)});
-    AI_Msg_Reset(answer);
-}
-
 void fn_SetProgressFlag(ObjRef player, std::int32_t flag)
 {
     LogStandIn("fn_SetProgressFlag", player, {static_cast<double>(flag)});
@@ -135,12 +107,6 @@ void fn_SetProgressFlag(ObjRef player, std::int32_t flag)
 void fn_StoreFlag(ObjRef player, std::int32_t value)
 {
     LogStandIn("fn_StoreFlag", player, {static_cast<double>(value)});
-}
-
-void fn_QueryPlayer(ObjRef player, AI_Message* answer, const AI_Message& query)
-{
-    LogStandIn("fn_QueryPlayer", player, {static_cast<double>(query.id), static_cast<double>(query.i1)});
-    AI_Msg_Reset(answer);
 }
 
 void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind)
@@ -203,6 +169,11 @@ void fn_EndInteraction(ObjRef player)
     LogStandIn("fn_EndInteraction", player, {});
 }
 
+void fn_SetRewindLimit(ObjRef player, float seconds)
+{
+    LogStandIn("fn_SetRewindLimit", player, {seconds});
+}
+
 void fn_UpgradeStep(ObjRef player)
 {
     LogStandIn("fn_UpgradeStep", player, {});
@@ -217,13 +188,13 @@ void fn_UpgradeStep(ObjRef player)
 void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
 {
     LogStandIn("fn_PlaceAt", player, {position.x, position.y, position.z});
-    OBJ_GameObject* object = ObjectOf(player);
-    if (!object)
-    {
-        return;
-    }
-    AI_Obj_SetPosition(object, position);
-    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
+    Place(player, position, sight);
+}
+
+void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
+{
+    LogStandIn("fn_TeleportTo", player, {position.x, position.y, position.z});
+    Place(player, position, sight);
 }
 
 void fn_AfterPlace(ObjRef player)

@@ -18,9 +18,6 @@ void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative);
 void fnb_IsWraith(ObjRef player, std::int32_t* out);
 // How the player died (0 to 6); the stand-in's answer (0 unless a test sets it).
 void fni_GetDeathKind(ObjRef player, std::int32_t* out);
-// The player drops every reference it keeps to the object (the stand-in: the held object, the second weapon,
-// let go, and the four target references).
-void fn_ForgetObject(ObjRef player, ObjRef object);
 // The player lets go of the box it holds (the box tips over an edge).
 void fn_EndBoxHold(ObjRef player);
 // The stand-in gives the player's position.
@@ -38,14 +35,10 @@ void fni_GetMoveState(ObjRef player, std::int32_t* out);
 void fnb_CanLookAround(ObjRef player, std::int32_t* out);
 // How far the player has fallen below its fall reference height; the stand-in's is 0.
 void fnf_GetFallDistance(ObjRef player, float* out);
-// The player's answer to another actor's request; the stand-in's is empty.
-void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
 // Gives the player the progress flag.
 void fn_SetProgressFlag(ObjRef player, std::int32_t flag);
 // Stores the value in the player's flag that a trapeze resets.
 void fn_StoreFlag(ObjRef player, std::int32_t value);
-// The player's answer to a query message by its id; the stand-in's is a reset message (id 0).
-void fn_QueryPlayer(ObjRef player, AI_Message* answer, const AI_Message& query);
 
 // 1 unless the player is in the mode that pressure plates ignore (the stand-in answers 1).
 void fni_NotMode74(ObjRef player, std::int32_t* out);
@@ -61,12 +54,16 @@ void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
 void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
 // The player lets go of the object it works (a lever, a wheel).
 void fn_EndInteraction(ObjRef player);
+// How far back the player may rewind, in seconds.
+void fn_SetRewindLimit(ObjRef player, float seconds);
 // One more upgrade (the stand-in: the count rises while below 9).
 void fn_UpgradeStep(ObjRef player);
 // The player put at the position facing the sight (the stand-in: placed and turned, up +Z), and what follows
 // a placement.
 void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
 void fn_AfterPlace(ObjRef player);
+// The main actor's jump to the position facing the sight (the stand-in: placed and turned as fn_PlaceAt).
+void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
 // The player's upgrade object of the entry of the list (the stand-in has none), and giving it one.

@@ -8,7 +8,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_actorcomm.h"
 
 #include <algorithm>
 

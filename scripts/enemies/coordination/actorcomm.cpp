@@ -15,7 +15,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/objects/hint_manager.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_actorcomm.h"
 
 namespace scripts::Combat_Manager
 {

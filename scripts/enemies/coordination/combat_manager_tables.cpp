@@ -16,6 +16,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_lifepoints.h"
+#include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_weapons.h"
 

@@ -14,7 +14,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_actorcomm.h"
 
 namespace scripts::Weapon
 {

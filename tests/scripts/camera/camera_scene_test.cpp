@@ -222,7 +222,9 @@ TEST_F(CameraSceneTest, ZonesRegisterAndTheCameraChooses)
     EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
     EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
     EXPECT_EQ(Obj(camera, "mo_PreviousZone"), Ref(zoneD));
-    EXPECT_EQ(History(), (std::vector<ObjRef>{Ref(zoneD), Ref(zoneA)}));
+    // The follow camera of the first frame, with no zone yet, starts the selection, which takes A before
+    // the manager's start puts the default zone in; the selection then takes A again.
+    EXPECT_EQ(History(), (std::vector<ObjRef>{Ref(zoneA), Ref(zoneD), Ref(zoneA)}));
     EXPECT_EQ(Int(camera, "mi_ZoneRelation"), Camera::kRelationCut);
     EXPECT_TRUE(Track2Runs(Camera::kModeZoneKey));
 

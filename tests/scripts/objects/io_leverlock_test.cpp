@@ -100,7 +100,6 @@ TEST_F(LeverLockTest, FiveReportsInAnyOrderOpenTheLockAndTheFirstClearedClosesIt
     }
     EXPECT_EQ(Reported(5), std::vector<std::int32_t>{206});
     EXPECT_EQ(SentBack(), 1) << "the switch is sent back";
-    EXPECT_TRUE(Talvan::StandInCalled("fn_EndInteraction"));
     EXPECT_EQ(var<std::int32_t>(lock, "mi_Open"), 1);
     Send(lock, {2, 10513, 3.1f, 0}); // the band's bounds are exclusive
     Frames(2, kStep);

@@ -260,7 +260,6 @@ TEST_F(TrapCycleTest, TheMainActorSetsOffAFloorTrapThatHurtsItOncePerRehitWindow
     Frame(kFrame);
     EXPECT_EQ(Get(self, mb_Armed), 1) << "stepped on: armed";
     EXPECT_EQ(Get(AI_InstanceOfObject(global), Global::mi_RunningCinematics), 1) << "the trigger flag";
-    EXPECT_TRUE(Talvan::StandInCalled("fn_QueryPlayer"));
     // Each cycle hurts once: half a second active, a second of rest, half a second of warm-up.
     Frames(20, kFrame);
     const std::vector<AI_Message> hurts = Hurts(player);

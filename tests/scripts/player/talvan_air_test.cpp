@@ -145,13 +145,16 @@ TEST_F(TalvanAirTest, BelowTheWorldsFloorThePlayerIsLostEveryFrame)
 TEST_F(TalvanAirTest, TheApexIsRecordedOnceAndTheLandingComesOnlyAfterIt)
 {
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 1.0f});
+    Set(m_instance, Talvan::mi_Life, 100);
     Set(m_instance, Talvan::mb_TakeOffFlag, 0);
     Run(m_air, 1042);
     Speed({0.0f, 0.0f, 2.0f});
     Report(COL_RF_GROUND, {0.0f, 0.0f, 1.0f});
     RealFrame(kFrame);
     EXPECT_EQ(Get(m_instance, Talvan::mb_TakeOffFlag), 0) << "rising";
-    EXPECT_EQ(Count("fn_Land"), 0u) << "ground touched before the apex is no landing";
+    // A landing announces its free zone to the fight manager.
+    const char* const landing = "Enemies_FightManager::fn_FreeZone_Insert";
+    EXPECT_EQ(Count(landing), 0u) << "ground touched before the apex is no landing";
 
     m_room->world->reportCount = 0;
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 2.5f});
@@ -166,10 +169,13 @@ TEST_F(TalvanAirTest, TheApexIsRecordedOnceAndTheLandingComesOnlyAfterIt)
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_TakeOffHeight), 2.5f) << "kept after the apex";
     Report(COL_RF_GROUND, {0.0f, 0.0f, 1.0f});
     RealFrame(kFrame);
-    EXPECT_EQ(Count("fn_Land"), 1u);
-    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1031);
-    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 3);
+    EXPECT_EQ(Count(landing), 1u);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1804) << "the crouch of a landing after a jump";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 18);
     EXPECT_EQ(Get(m_instance, Talvan::mi_ResetMoveAction), 1);
+    RealFrame(kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1031) << "nothing asked for in the crouch: on foot";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 3);
 }
 
 TEST_F(TalvanAirTest, TheLedgeAimedAtIsCaughtWhileFallingAndThePlayerHangsAtTheJumpTarget)

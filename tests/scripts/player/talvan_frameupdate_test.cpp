@@ -94,19 +94,6 @@ protected:
         Install(track, function);
         m_instance->tracks[track].wait = 1000.0f;
     }
-    COL_Report& Report(std::uint32_t flags, std::uint16_t material = 0, OBJ_GameObject* other = nullptr)
-    {
-        WOR_World* world = m_room->world;
-        m_materials.push_back(std::make_unique<COL_SurfaceMaterial>());
-        m_materials.back()->id = material;
-        COL_Report& r = world->reports[world->reportCount++];
-        r = {};
-        r.object = m_player;
-        r.other = other;
-        r.flags = flags;
-        r.material = m_materials.back().get();
-        return r;
-    }
     std::vector<std::string> Calls() const
     {
         std::vector<std::string> names;
@@ -135,7 +122,6 @@ protected:
     AI_Function* m_hang = nullptr;
     std::unique_ptr<TestActionKit> m_kit;
     OBJ_GameObject* m_global = nullptr;
-    std::vector<std::unique_ptr<COL_SurfaceMaterial>> m_materials;
 };
 
 TEST_F(TalvanFrameTest, TheFrameUpdateKeepsLastFramesValuesForTheNextFrame)

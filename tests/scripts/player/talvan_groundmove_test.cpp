@@ -446,6 +446,7 @@ TEST_F(TalvanListenerWalkTest, EachHookRunsOncePerEntryAndLeaveAndNoneIsLeftBehi
     AI_Function* air = keys.Function(0);
     AI_Function* hang = keys.Function(1);
     AddEdges({Edge({-2.0f, 1.0f, 2.8f}, {2.0f, 1.0f, 2.8f}, {0.0f, -1.0f, 0.0f}, 0x2)});
+    Set(m_instance, Talvan::mi_Life, 100); // a fall with no life left dies on landing
     Hold(0.0f, 0.25f);
     Press(0);
     ASSERT_EQ(Track2(), m_takeOff);

@@ -76,3 +76,17 @@ void TalvanProbeTest::OnGround(COL_SurfaceMaterial* material)
     r.flags = COL_RF_GROUND;
     r.material = material;
 }
+
+COL_Report& TalvanProbeTest::Report(std::uint32_t flags, std::uint16_t material, OBJ_GameObject* other)
+{
+    WOR_World* world = m_room->world;
+    m_materials.push_back(std::make_unique<COL_SurfaceMaterial>());
+    m_materials.back()->id = material;
+    COL_Report& r = world->reports[world->reportCount++];
+    r = {};
+    r.object = m_player;
+    r.other = other;
+    r.flags = flags;
+    r.material = m_materials.back().get();
+    return r;
+}

@@ -3,6 +3,7 @@
 // edges, and the level's ray object whose neighbours are everything added, for the filtered rays.
 #pragma once
 
+#include "engine/collision/reports.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/scripts/player/talvan_fixture.h"
 
@@ -36,9 +37,13 @@ protected:
     // A ground report under the player, on the material when given, until the next collision pass (the room
     // has none of its own).
     void OnGround(COL_SurfaceMaterial* material = nullptr);
+    // A report of the player with the flags, on a material of the id, against the other object, until the
+    // room's reports are emptied (reportCount 0).
+    COL_Report& Report(std::uint32_t flags, std::uint16_t material = 0, OBJ_GameObject* other = nullptr);
 
     std::unique_ptr<CollisionWorld> m_room;
     OBJ_GameObject* m_rayObject = nullptr;
+    std::vector<std::unique_ptr<COL_SurfaceMaterial>> m_materials;
 
 private:
     OBJ_GameObject* Listed(OBJ_GameObject* object);

@@ -7,7 +7,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 #include "tools/ai/aiwriter.h"
@@ -24,16 +24,13 @@ using namespace scripts::Actor_Manager;
 
 namespace
 {
-// Actors of the player's model key: the manager tells such entries of every removal.
-constexpr const ModelDescription& kPlayerStandIn = fighter_models::kTalvan;
-
 class ActorManagerTest : public ScriptTest
 {
 protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &kPlayerStandIn, &fighter_models::kTestFighter, &fighter_models::kStranger});
+        OpenScene({&kModel, &Talvan::kModel, &fighter_models::kTestFighter, &fighter_models::kStranger});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         manager = RefOf(Actor(kModel));
@@ -184,21 +181,21 @@ TEST_F(ActorManagerTest, ATypeOutsideTheListsTouchesNothing)
 
 TEST_F(ActorManagerTest, EveryRemovalTellsEachListedPlayer)
 {
-    const ObjRef player = RefOf(Actor(kPlayerStandIn, false));
-    const ObjRef enemy = RefOf(Plain()), idle = RefOf(Plain());
-    fn_AddActor(manager, 0, player);
+    OBJ_GameObject* player = Actor(Talvan::kModel, false);
+    const ObjRef enemy = RefOf(Plain()), idle = RefOf(Plain()), unlisted = RefOf(Plain());
+    fn_AddActor(manager, 0, RefOf(player));
     fn_AddActor(manager, 1, enemy);
     SetAt(Self(), mao_InactiveActors, {0, 2}, idle);
     SetAt(Self(), mai_InactiveCount, 2, 1);
+    setVar<std::uint32_t>(player, "mo_Target", enemy);
+    setVar<std::uint32_t>(player, "mo_AttackTarget", idle);
+    setVar<std::uint32_t>(player, "mo_GrabTarget", unlisted);
     fn_RemoveActor(manager, 1, enemy);
     fn_RemoveActor(manager, 2, idle);
-    fn_RemoveActor(manager, 1, RefOf(Plain()));
-    const std::vector<Talvan::StandInCall>& log = Talvan::StandInLog();
-    ASSERT_EQ(log.size(), 2u) << "an actor on neither list tells no one";
-    EXPECT_EQ(log[0].name, "fn_ForgetObject");
-    EXPECT_EQ(log[0].actor, player);
-    EXPECT_EQ(log[0].values, std::vector<double>{static_cast<double>(enemy)});
-    EXPECT_EQ(log[1].values, std::vector<double>{static_cast<double>(idle)});
+    fn_RemoveActor(manager, 1, unlisted);
+    EXPECT_EQ(var<std::uint32_t>(player, "mo_Target"), kNoObject) << "the player forgets the active actor";
+    EXPECT_EQ(var<std::uint32_t>(player, "mo_AttackTarget"), kNoObject) << "and the inactive one";
+    EXPECT_EQ(var<std::uint32_t>(player, "mo_GrabTarget"), unlisted) << "an actor on neither list tells no one";
 }
 
 TEST_F(ActorManagerTest, AReferenceLeavesEveryList)

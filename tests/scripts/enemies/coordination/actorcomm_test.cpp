@@ -5,7 +5,7 @@
 #include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/objects/hint_manager.h"
 #include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&fighter_models::kTalvan, &fighter_models::kPouncer, &fighter_models::kStranger},
+        OpenScene({&Talvan::kModel, &fighter_models::kPouncer, &fighter_models::kStranger},
                   {kHintManagerKey, kCameraKey});
         hint = Plain();
         camera = Plain();
@@ -92,18 +92,20 @@ TEST_F(ActorCommTest, TheMainActorsRequestsAreHeardWhateverTheReceiver)
 {
     OBJ_GameObject* main = Plain();
     AI_Glob_SetObject(main, 0);
-    OBJ_GameObject* player = Actor(fighter_models::kTalvan, false);
+    OBJ_GameObject* player = Actor(Talvan::kModel, false);
+    int agreed = 0;
     for (ObjRef sender : {kMainActor, RefOf(main), RefOf(player)})
     {
         AI_Message answer;
         AI_Message request = Request(sender, 0x1000000);
         fnm_ActorComm(&answer, RefOf(player), &request);
+        agreed += answer.id == 1 ? 1 : 0;
         fnm_ActorComm(&answer, kNoObject, &request);
     }
     ASSERT_EQ(Hint_Manager::HeardLog().size(), 4u) << "twice for each of the main actor's two references";
     EXPECT_EQ(Hint_Manager::HeardLog()[0].listener, RefOf(hint));
     EXPECT_EQ(Hint_Manager::HeardLog()[0].request.f1, 2.5f);
-    EXPECT_EQ(Talvan::StandInLog().size(), 3u) << "the player's row answers each";
+    EXPECT_EQ(agreed, 3) << "the player's row answers each: a can-I-do that asks nothing is agreed";
 }
 
 TEST_F(ActorCommTest, TheCameraSeesItsIdCut)

@@ -277,12 +277,11 @@ TEST_F(CombatQueriesTest, WeaponsHurtAndReferences)
     fni_ActorInteraction_Hurt(manager, &taken, RefOf(absent), hurt);
     EXPECT_EQ(taken, 0) << "an actor without an active AI is left alone";
 
-    Talvan::RecordStandIns(true);
     const ObjRef object = RefOf(Plain());
+    OBJ_GameObject* player = ObjectOf(actors[Who::Talvan]);
+    setVar<std::uint32_t>(player, "mo_Target", object);
     fn_Reference_RemoveFromActor(manager, actors[Who::Talvan], object);
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(Talvan::StandInLog()[0].name, "fn_ForgetObject");
-    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{static_cast<double>(object)});
+    EXPECT_EQ(var<std::uint32_t>(player, "mo_Target"), kNoObject) << "the player forgets it";
     m_diagnostics.clear();
     fn_Reference_RemoveFromActor(manager, actors[Who::HordeBoss], object);
     fn_Reference_RemoveFromActor(manager, actors[Who::Stranger], kNoObject);

@@ -1,0 +1,193 @@
+// The push-back flight (track 2; its enter hook runs when its first frame starts listening): thrown along a
+// blow, the player rebounds from a wall he meets facing it,
+// lands on the floor once the flight's first half second is over, or falls.
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aicolreports.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_attackvars.h"
+#include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_handedge.h"
+#include "scripts/player/talvan_hurt.h"
+#include "scripts/player/talvan_land.h"
+#include "scripts/player/talvan_motionlater.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
+
+#include <algorithm>
+
+namespace scripts::Talvan
+{
+namespace
+{
+inline constexpr auto mv_LandingSight = VarOf<MATH_Vector>(kVars, "mv_LandingSight");
+
+constexpr std::int32_t kFlight = 2901;
+constexpr std::int32_t kRebound = 2903;
+constexpr std::int32_t kFlightTimer = 13;
+constexpr std::int32_t kWallReport = 128;
+constexpr std::int32_t kGroundReport = 64;
+constexpr std::int32_t kHeldMaterial = 32;
+constexpr float kFacingWall = 0.707107f;
+constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+
+enum Key
+{
+    kEnterHook,
+    kLeaveHook,
+    kKeyCount
+};
+
+KeyCache<kKeyCount>& Keys()
+{
+    static KeyCache<kKeyCount> cache({{type::Function, kPushBackEnterKey}, {type::Function, kPushBackLeaveKey}});
+    cache.Refresh();
+    return cache;
+}
+
+int Fall(ObjRef actor, AI_Instance* instance, std::int32_t action)
+{
+    fn_LeaveGroundDefault(actor, action, 0, 0, kNoAction, 0, 0, 1);
+    Set(instance, mv_TurnTarget, MATH_Vector{});
+    return StopTrack();
+}
+
+// A wall met facing the sight: the player turns to it, takes a light hurt and rebounds.
+bool Rebound(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
+{
+    MATH_Vector sight{};
+    AI_Obj_GetSight(player, &sight);
+    MATH_Vector normal{};
+    if (!AI_Col_GetReportNormalDir(player, kWallReport, &sight, kFacingWall, &normal))
+    {
+        return false;
+    }
+    normal.z = 0.0f;
+    MATH_Vector flat{};
+    AI_Vec_Normalize(&normal, &flat);
+    const MATH_Vector facing = COL_Mul(flat, -1.0f);
+    SetAt(instance, mav_BlendToSight, 0, facing);
+    AI_Obj_SetSightAndUp(player, facing, kUp);
+    fn_Hurt_Simple(actor, 10.0f, kNoAction, kNoAction);
+    fn_AnnounceLandingZoneHere(actor);
+    const std::int32_t entry = Get(instance, mi_CurrentAction);
+    fn_SetAction(actor, entry == 484 || entry == 485 ? 490 : 491);
+    fn_SetPlayerState(actor, kRebound);
+    return true;
+}
+
+int Flight(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
+{
+    std::int32_t found = 0;
+    fn_DetectHotSpotAlongMove(actor, &found);
+    if (found)
+    {
+        return StopTrack();
+    }
+    if (AI_Act_GetActionItem(player) < 2 && AI_Col_HasReport(player, kWallReport))
+    {
+        OBJ_GameObject* preset = ObjectOf(Get(instance, mo_PresetTarget));
+        if ((AI_Col_GetReportMaterialFlags(player, kWallReport) & kHeldMaterial) && preset &&
+            AI_Col_GetReportOtherObject(player, kWallReport) == preset)
+        {
+            return StopTrack();
+        }
+        if (Rebound(actor, instance, player))
+        {
+            return StopTrack();
+        }
+    }
+    const std::int32_t action = Get(instance, mi_CurrentAction);
+    if (AI_Time_GetTimerLeft(kFlightTimer) <= 0.0f)
+    {
+        Set(instance, mo_PresetTarget, kNoObject);
+        if (AI_Col_HasReport(player, kGroundReport) && (action == 485 || action == 488))
+        {
+            fn_AttachToCarrier(actor, RefOf(AI_Col_GetReportOtherObject(player, kGroundReport)));
+            float height = 0.0f;
+            fn_fGetFallHeight(actor, &height);
+            fn_Land(actor, 1, height);
+            return StopTrack();
+        }
+    }
+    if (!AI_Act_IsActionEnded(player))
+    {
+        return kGoOn;
+    }
+    if (action == 484 || action == 487)
+    {
+        fn_SetAction(actor, action + 1);
+        return kGoOn;
+    }
+    return Fall(actor, instance, 433);
+}
+
+int Rebounding(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
+{
+    fn_ClearLandingZoneOnFloor(actor);
+    MATH_Vector sight{};
+    AI_Obj_GetSight(player, &sight);
+    const MATH_Vector toward = GetAt(instance, mav_BlendToSight, 0);
+    MATH_Vector turned{};
+    AI_Vec_Slerp(&sight, &toward, std::clamp(10.0f * AI_Time_GetFrameTime(), 0.0f, 1.0f), &turned);
+    AI_Obj_SetSightAndUp(player, turned, kUp);
+    if (!AI_Act_IsActionEnded(player))
+    {
+        return kGoOn;
+    }
+    return Fall(actor, instance, Get(instance, mi_CurrentAction) == 490 ? 492 : 493);
+}
+} // namespace
+
+int bhv_PushBack_OnEnter()
+{
+    const ObjRef actor = RefOf(AI_CurObject);
+    Procedure procedure(actor, kModel);
+    AI_Instance* instance = procedure.instance();
+    if (!instance)
+    {
+        return kGoOn;
+    }
+    fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
+    MATH_Vector sight{};
+    AI_Obj_GetSight(procedure.object(), &sight);
+    Set(instance, mv_LandingSight, Get(instance, mi_CurrentAction) == 487 ? COL_Mul(sight, -1.0f) : sight);
+    AI_Time_StartRealTimer(kFlightTimer, 0.5f);
+    return kGoOn;
+}
+
+int bhv_PushBack()
+{
+    const ObjRef actor = RefOf(AI_CurObject);
+    Procedure procedure(actor, kModel);
+    AI_Instance* instance = procedure.instance();
+    OBJ_GameObject* player = procedure.object();
+    if (!instance)
+    {
+        return kGoOn;
+    }
+    Set(instance, mi_CommAction, 2);
+    const KeyCache<kKeyCount>& keys = Keys();
+    ListenToTrackChange(player, keys.Function(kEnterHook), keys.Function(kLeaveHook));
+    switch (Get(instance, mi_SubState))
+    {
+    case kFlight:
+        return Flight(actor, instance, player);
+    case kRebound:
+        return Rebounding(actor, instance, player);
+    default:
+        return kGoOn;
+    }
+}
+
+} // namespace scripts::Talvan
