@@ -5,6 +5,7 @@
 #include "scripts/camera/attachmentholder_model.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager_model.h"
+#include "scripts/camera/cam_videotrigger_model.h"
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/cam_zonevolume_model.h"
 #include "scripts/camera/camera_model.h"
@@ -15,6 +16,7 @@
 #include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/menuingame_model.h"
+#include "scripts/camera/menus_model.h"
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/trig_savedvolume_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
@@ -200,6 +202,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Cam_ZoneVolume::kModel,
     &AttachmentHolder::kModel,
     &MenuInGame::kModel,
+    &Cam_VideoTrigger::kModel,
+    &Menus::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

@@ -7,6 +7,7 @@
 #include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_manager_model.h"
+#include "scripts/camera/cam_videotrigger_model.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/cam_zonevolume_model.h"
@@ -31,6 +32,7 @@
 #include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/menus_model.h"
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/trig_savedvolume_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
@@ -128,6 +130,15 @@ constexpr Row kRows[] = {
     {kAnyPosition, Cam_ZoneVolume::kEndKey, Cam_ZoneVolume::bhv_End},
     {kAnyPosition, AttachmentHolder::kInitKey, AttachmentHolder::bhv_init},
     {kAnyPosition, AttachmentHolder::kDestroyKey, AttachmentHolder::bhv_destroy},
+    {kAnyPosition, Cam_VideoTrigger::kMainKey, Cam_VideoTrigger::bhv_Main},
+    {kAnyPosition, Cam_VideoTrigger::kInitKey, Cam_VideoTrigger::bhv_Init},
+    {kAnyPosition, Cam_VideoTrigger::kStartKey, Cam_VideoTrigger::bhv_Start},
+    {kAnyPosition, Menus::kBlackScreenKey, Menus::bhv_BlackScreen},
+    {kAnyPosition, Menus::kWaitStorageKey, Menus::bhv_WaitStorage},
+    {kAnyPosition, Menus::kCheckStorageKey, Menus::bhv_CheckStorage},
+    {kAnyPosition, Menus::kCheckStorageResultKey, Menus::bhv_CheckStorageResult},
+    {kAnyPosition, Menus::kStartupVideosKey, Menus::bhv_StartupVideos},
+    {kAnyPosition, Menus::kIdleKey, Menus::bhv_Idle},
 };
 } // namespace
 

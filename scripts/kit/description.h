@@ -24,6 +24,7 @@ inline constexpr std::uint16_t Function = 39;
 inline constexpr std::uint16_t Object = 40;
 inline constexpr std::uint16_t Message = 41;
 inline constexpr std::uint16_t Model = 42;
+inline constexpr std::uint16_t TextRef = 44;
 inline constexpr std::uint16_t SoundEvent = 47;
 } // namespace type
 

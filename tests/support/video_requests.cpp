@@ -3,15 +3,17 @@
 namespace
 {
 std::vector<std::string> g_names;
+std::vector<int> g_skippable;
 } // namespace
 
 VideoRequests::VideoRequests() : m_saved(AI_GetShellHooks())
 {
-    g_names.clear();
+    clear();
     AI_ShellHooks hooks = m_saved;
-    hooks.requestVideo = [](const char* name, int, int, int, int, int, int, int, int)
+    hooks.requestVideo = [](const char* name, int skippable, int, int, int, int, int, int, int)
     {
         g_names.emplace_back(name ? name : "");
+        g_skippable.push_back(skippable);
         return 1;
     };
     AI_SetShellHooks(hooks);
@@ -27,7 +29,13 @@ const std::vector<std::string>& VideoRequests::names() const
     return g_names;
 }
 
+const std::vector<int>& VideoRequests::skippable() const
+{
+    return g_skippable;
+}
+
 void VideoRequests::clear()
 {
     g_names.clear();
+    g_skippable.clear();
 }

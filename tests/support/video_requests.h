@@ -15,6 +15,8 @@ public:
     VideoRequests& operator=(const VideoRequests&) = delete;
 
     const std::vector<std::string>& names() const;
+    // The second value of each request: 1 for a video that may be skipped.
+    const std::vector<int>& skippable() const;
     void clear();
 
 private:
