@@ -2,15 +2,24 @@
 // Includes nothing of the engine: the data builders and the tests read it without linking the scripts.
 #pragma once
 
+#include "scripts/camera/attachmentholder_model.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/cam_zonevolume_model.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic_model.h"
+#include "scripts/camera/fx_manager_model.h"
+#include "scripts/camera/fx_ring_model.h"
+#include "scripts/camera/fx_shockwave_model.h"
+#include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/trig_changemap_model.h"
+#include "scripts/camera/trig_savedvolume_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
@@ -24,8 +33,10 @@
 #include "scripts/enemies/coordination/effect_repeatshake_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
 #include "scripts/enemies/coordination/enemies_ownedfx_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
@@ -39,14 +50,18 @@
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_actiongroup_model.h"
+#include "scripts/objects/io_alignpuzzle_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
+#include "scripts/objects/io_contactreaction_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_damageline_model.h"
 #include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
+#include "scripts/objects/io_enemyholder_model.h"
+#include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
 #include "scripts/objects/io_gridblocker_model.h"
 #include "scripts/objects/io_hazard_model.h"
@@ -61,9 +76,12 @@
 #include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_portal_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
+#include "scripts/objects/io_sequencepuzzle_model.h"
 #include "scripts/objects/io_shuttle_model.h"
 #include "scripts/objects/io_swayplatform_model.h"
 #include "scripts/objects/io_teleportpoint_model.h"
+#include "scripts/objects/io_thrower_model.h"
+#include "scripts/objects/io_timeattack_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/swingpole_model.h"
@@ -113,6 +131,13 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_DamageZone::kModel,
     &IO_DamageLine::kModel,
     &IO_GridBlocker::kModel,
+    &IO_ContactReaction::kModel,
+    &IO_FallingBox::kModel,
+    &IO_SequencePuzzle::kModel,
+    &IO_AlignPuzzle::kModel,
+    &IO_EnemyHolder::kModel,
+    &IO_Thrower::kModel,
+    &IO_TimeAttack::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,
@@ -128,11 +153,13 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,
     &Enemies_Spawner::kModel,
+    &Enemies_SpawnerManager::kModel,
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
     &GameInterfaceManager::kModel,
     &Weapon::kModel,
     &NetManager::kModel,
+    &Enemies_Navigation_Horde::kModel,
     &Crow::kModel,
     &CrowManager::kModel,
     &DialogManager::kModel,
@@ -155,9 +182,18 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Cam_Zone::kModel,
     &Cinematic::kModel,
     &Cam_InsertTrigger::kModel,
+    &FX_Manager::kModel,
+    &FX_Ring::kModel,
+    &FX_Shockwave::kModel,
     &Global::kModel,
     &Trig_WorldTouch::kModel,
     &Trig_ChangeMap::kModel,
+    &VCR_Manager::kModel,
+    &Trig_SavedVolume::kModel,
+    &Dbg_FreeCamera::kModel,
+    &Cam_ZoneVolume::kModel,
+    &AttachmentHolder::kModel,
+    &MenuInGame::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

@@ -38,6 +38,9 @@ void fn_EndZoneInsert(ObjRef manager);
 // The zone of the key in the row, and with retry in the other row when the row has none.
 void fno_GetZoneFromKey(ObjRef manager, ObjRef* out, std::int32_t key, std::int32_t row, std::int32_t retry);
 void fno_GetCinematic(ObjRef manager, ObjRef* out);
+// The camera zone volumes: at most 200, each once; a removed one's slot takes the last entry.
+void fn_AddZoneVolume(ObjRef manager, ObjRef volume);
+void fn_RemoveZoneVolume(ObjRef manager, ObjRef volume);
 void fni_GetRequestedMode(ObjRef manager, std::int32_t* out);
 // 1 while the zone mode is asked for.
 void fnb_IsZoneModeRequested(ObjRef manager, std::int32_t* out);

@@ -12,7 +12,6 @@
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_startup.h"

@@ -4,7 +4,6 @@
 #include "scripts/camera/camera_driven.h"
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_fightreaction.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_place_cutshots.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"

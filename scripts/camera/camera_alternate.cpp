@@ -12,7 +12,7 @@
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_attackshake.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"

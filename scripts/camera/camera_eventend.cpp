@@ -4,7 +4,6 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_fightreaction.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_place_cutshots.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"

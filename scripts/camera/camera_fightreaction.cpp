@@ -6,7 +6,7 @@
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"

@@ -9,7 +9,7 @@
 #include "scripts/camera/camera_freecam_frame.h"
 #include "scripts/camera/camera_freecam_geometry.h"
 #include "scripts/camera/camera_freecam_rules.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_override.h"
 #include "scripts/camera/camera_placement.h"

@@ -12,7 +12,6 @@
 #include "scripts/camera/camera_freecam_geometry.h"
 #include "scripts/camera/camera_freecam_rules.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"

@@ -2,7 +2,6 @@
 
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_place.h"
 #include "scripts/camera/camera_place_candidates.h"
 #include "scripts/camera/camera_startup.h"

@@ -1,7 +1,5 @@
-// stand-in: the camera's placement behaviours and the procedures around them (the busy and change flags of
-// the movement tests, the screen fade, the inserts) are not built yet. Each logs its call in the player
-// stand-ins' log (talvan_calllog.h) under "Camera::<name>". The registered behaviours log each frame they
-// run and go on.
+// stand-in: the busy and change flags that the camera's movement tests consult are not built yet: the
+// tests compare the points alone.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -20,16 +18,5 @@ void fn_bPointMovedAndFree(ObjRef camera, std::int32_t* out, const MATH_Vector& 
 void fn_bSegmentsMoved(ObjRef camera, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& a2,
                        const MATH_Vector& b, const MATH_Vector& b2);
 
-void fn_EnterInsertMode(ObjRef camera);
-void fn_ScreenFade(ObjRef camera, std::uint32_t colour, float fadeIn, float hold, float fadeOut);
-// The cut the camera makes when the player is hit: the sender, the hurt's sub-kind and its camera flag.
-void fn_CC_OnPlayerHit(ObjRef camera, ObjRef sender, std::int32_t sub, std::int32_t flag);
-
-// Registered behaviours.
-int bhv_mode_follow();
-int bhv_mode_debug_free();
-int bhv_resume_mode();
-int bhv_mode_fixed();
-int bhv_mode_freelook();
 
 } // namespace scripts::Camera

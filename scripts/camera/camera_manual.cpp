@@ -8,7 +8,6 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_tracking.h"

@@ -6,7 +6,7 @@
 #include "engine/ai/natives/aiobjframe.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_shake.h"
 #include "scripts/camera/camera_slowmotion.h"

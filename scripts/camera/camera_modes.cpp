@@ -6,7 +6,7 @@
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_zoneeffects.h"
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/camera_placement.h"

@@ -11,7 +11,7 @@
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"

@@ -10,7 +10,6 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"

@@ -12,7 +12,6 @@
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_freecam_mode.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"

@@ -4,6 +4,7 @@
 #include "scripts/camera/camera_startup.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
@@ -16,7 +17,6 @@
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_framing.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_state.h"

@@ -6,7 +6,6 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_fightreaction.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"

@@ -16,7 +16,6 @@
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_freecam.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_startup.h"

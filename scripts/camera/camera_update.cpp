@@ -12,7 +12,6 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_framing.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_sticks.h"

@@ -11,7 +11,6 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_geometry.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_options.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"

@@ -3,28 +3,12 @@
 
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
-#include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Cinematic
 {
-
-void fn_SetActorSlot(ObjRef cinematic, ObjRef actor, std::int32_t slot)
-{
-    if (slot < 0 || slot >= kActorSlots)
-    {
-        Diag_Hook("Cinematic::fn_SetActorSlot: the slot is out of bound", {static_cast<float>(slot)});
-        return;
-    }
-    Talvan::LogStandIn("Cinematic::fn_SetActorSlot", cinematic, {static_cast<double>(actor), static_cast<double>(slot)});
-}
-
-void fnv_GetSlotPosition(ObjRef, MATH_Vector* out, std::int32_t)
-{
-    *out = {};
-}
 
 void fni_HasPlayed(ObjRef cinematic, std::int32_t* out)
 {
@@ -38,15 +22,26 @@ void fnf_GetFieldOfView(ObjRef cinematic, float* out)
     *out = Get(frame.instance(), mf_FieldOfView);
 }
 
-void fn_RaiseRunningCount(ObjRef interface)
-{
-    Talvan::LogStandIn("Cinematic::fn_RaiseRunningCount", interface, {});
-}
-
 void fn_TakeOver(ObjRef camera, ObjRef cinematic, ObjRef target, std::int32_t mode)
 {
     Talvan::LogStandIn("Cinematic::fn_TakeOver", camera,
                        {static_cast<double>(cinematic), static_cast<double>(target), static_cast<double>(mode)});
+}
+
+namespace
+{
+std::int32_t g_hold = 0;
+} // namespace
+
+void fni_GetHold(ObjRef global, std::int32_t* out)
+{
+    Talvan::LogStandIn("Cinematic::fni_GetHold", global, {});
+    *out = g_hold;
+}
+
+void SetHold(std::int32_t value)
+{
+    g_hold = value;
 }
 
 } // namespace scripts::Cinematic

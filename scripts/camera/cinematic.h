@@ -1,7 +1,7 @@
-// stand-in: the cinematic model is not built yet. Raising the running-cinematics count and the camera's take-over log what they
-// are handed in the stand-ins' log (talvan_calllog.h) while a test records; the actor-slot store logs its calls
-// there too and refuses a slot outside 0 to 15 with a diagnostic; a slot's marker stands at the origin; whether
-// the cinematic has played is its int at byte 1172.
+// The cinematic's procedures that other models call. stand-in: the rest of the cinematic model is not built
+// yet: the camera's take-over logs what it is handed in the stand-ins' log (talvan_calllog.h) while a test
+// records, whether the cinematic has played is its int at byte 1172, and the interface object's hold is what
+// a test set (0 at first).
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -14,15 +14,24 @@ namespace scripts::Cinematic
 
 // Whether a cinematic runs: the interface object counts them.
 void fni_IsCinematicRunning(ObjRef global, std::int32_t* out);
-// The interface object counts one more running cinematic.
-void fn_RaiseRunningCount(ObjRef interface);
+// One more running cinematic; one less, never below 0.
+void fn_RaiseRunningCount(ObjRef global);
+void fn_LowerRunningCount(ObjRef global);
 // The camera takes over for the cinematic object with its target, in mode 2 or 3.
 void fn_TakeOver(ObjRef camera, ObjRef cinematic, ObjRef target, std::int32_t mode);
 
 inline constexpr std::int32_t kActorSlots = 16;
-void fn_SetActorSlot(ObjRef cinematic, ObjRef actor, std::int32_t slot);
-void fnv_GetSlotPosition(ObjRef cinematic, MATH_Vector* out, std::int32_t slot);
+// The actor in slot 0 to 15; an index above 15 is reported and stores nothing.
+void fn_SetActor(ObjRef cinematic, ObjRef actor, std::int32_t index);
+// Where the slot's place marker stands.
+void fnv_GetActorPlacePosition(ObjRef cinematic, MATH_Vector* out, std::int32_t index);
 void fni_HasPlayed(ObjRef cinematic, std::int32_t* out);
+// A cinematic of play mode 5, 6 or 7 made ready to play again after an insert: its flags cleared, its record
+// value 65, its event tracks reset and its matrices refreshed. Other modes stay ended.
+void fn_Rearm(ObjRef cinematic);
 void fnf_GetFieldOfView(ObjRef cinematic, float* out);
+// The interface object's hold value: no thrower starts a throw while it is not 0.
+void fni_GetHold(ObjRef global, std::int32_t* out);
+void SetHold(std::int32_t value);
 
 } // namespace scripts::Cinematic

@@ -24,9 +24,9 @@ void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value)
     Talvan::LogStandIn("Global::fn_RelayIO", manager, {static_cast<double>(target), static_cast<double>(value)});
 }
 
-void fn_ShowEventScreen(ObjRef global, std::int32_t number)
+void fn_ShowTimeAttackResults(ObjRef global)
 {
-    Talvan::LogStandIn("Global::fn_ShowEventScreen", global, {static_cast<double>(number)});
+    Talvan::LogStandIn("Global::fn_ShowTimeAttackResults", global, {});
 }
 
 } // namespace scripts::Global

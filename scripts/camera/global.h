@@ -2,6 +2,7 @@
 // and the checkpoint record. Every procedure takes the interface object first.
 #pragma once
 
+#include "engine/ai/natives/aitext.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
@@ -71,6 +72,8 @@ void fnb_GetFlag4Bit2(ObjRef global, std::int32_t* yes);
 void fnb_GetFlag4Bit3(ObjRef global, std::int32_t* yes);
 // The running total after adding n.
 void fn_AddToTotal(ObjRef global, std::int32_t* total, std::int32_t n);
+// The time attack runs (its word at byte 244).
+void fn_SetTimeAttackMode(ObjRef global, std::int32_t value);
 // Entry 0 or 1 of the player's camera slot tables A and B becomes the object; another entry is left alone.
 void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object);
 void fn_SetPlayerSlotB(ObjRef global, std::int32_t slot, ObjRef object);
@@ -123,15 +126,26 @@ void fn_RestoreWorldVariants(ObjRef global);
 // page. Called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
 
-// stand-in: the environment particles, the screen fade and the event messages are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h)
-// while a test records.
+// stand-in: the environment particles, the screen fade, the interactive objects' relay and the time attack's
+// results screen are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h) while a
+// test records.
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
 // The screen fades (kind 0: to black) over the two durations.
 void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut);
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
-// The on-screen event message of the number (below 256, 256 to 511 and 512 to 516 from three text banks).
+// The results screen of the time attack.
+void fn_ShowTimeAttackResults(ObjRef global);
+
+// The event screens: an event number below 256, 256 to 511 or 512 to 516 lays its lines from one of three
+// text banks as timed overlays over one of the thirteen event videos and plays it; other numbers show
+// nothing.
 void fn_ShowEventScreen(ObjRef global, std::int32_t number);
+// One line's overlay of size s at y starting at b seconds; flags 1 plain, 2 shadow, 4 emphasis, 8 slide.
+void fn_AddEventText(ObjRef global, AI_TextRef text, float size, float y, float start, std::int32_t flags);
+// One timed effect of a line (kinds 0 appear, 1 disappear, 2 tint, 3 slide); -1 for another kind.
+void fn_MakeTextEffect(ObjRef global, std::int32_t* out, std::int32_t kind, float time, std::int32_t flags);
+void fni_GetTextLength(ObjRef global, std::int32_t* out, AI_TextRef text);
 
 } // namespace scripts::Global

@@ -137,6 +137,13 @@ void fn_AddToTotal(ObjRef global, std::int32_t* total, std::int32_t n)
     *total = Get(self, mi_RunningTotal);
 }
 
+void fn_SetTimeAttackMode(ObjRef global, std::int32_t value)
+{
+    // The word the time attack sets is the one the layout names after the end world.
+    Procedure frame(global, kModel);
+    Set(frame.instance(), mi_EndWorld, value);
+}
+
 void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object)
 {
     SetSlot(global, mao_PlayerSlotA, slot, object);

@@ -3,25 +3,39 @@
 #include "scripts/camera/registry.h"
 
 #include "scripts/camera/anyobject.h"
+#include "scripts/camera/attachmentholder.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/cam_zonevolume_model.h"
 #include "scripts/camera/camera_freecam_mode.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_cutmode.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_debugfree.h"
+#include "scripts/camera/camera_fixed.h"
+#include "scripts/camera/camera_follow.h"
+#include "scripts/camera/camera_freelook.h"
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_transition.h"
 #include "scripts/camera/camera_watch.h"
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_manager_model.h"
+#include "scripts/camera/fx_ring.h"
+#include "scripts/camera/fx_ring_model.h"
+#include "scripts/camera/fx_shockwave.h"
+#include "scripts/camera/fx_shockwave_model.h"
+#include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/trig_changemap_model.h"
+#include "scripts/camera/trig_savedvolume_model.h"
 #include "scripts/camera/trig_worldtouch_model.h"
 #include "scripts/camera/universe.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager.h"
 
 namespace scripts::camera
 {
@@ -80,6 +94,33 @@ constexpr Row kRows[] = {
     {kAnyPosition, Trig_ChangeMap::kMessagesKey, Trig_ChangeMap::bhv_Messages},
     {kAnyPosition, Trig_ChangeMap::kWatchKey, Trig_ChangeMap::bhv_Watch},
     {kAnyPosition, Trig_ChangeMap::kInitKey, Trig_ChangeMap::bhv_Init},
+    {kAnyPosition, FX_Manager::kInitKey, FX_Manager::bhv_init},
+    {kAnyPosition, FX_Manager::kMainKey, FX_Manager::bhv_main},
+    {kAnyPosition, FX_Manager::kReleaseKey, FX_Manager::bhv_release},
+    {kAnyPosition, FX_Manager::kRewindWatchKey, FX_Manager::bhv_rewind_watch},
+    {kAnyPosition, FX_Ring::kInitKey, FX_Ring::bhv_init},
+    {kAnyPosition, FX_Ring::kSpawnKey, FX_Ring::bhv_spawn},
+    {kAnyPosition, FX_Ring::kAnimateKey, FX_Ring::bhv_animate},
+    {kAnyPosition, FX_Ring::kWaitDestroyKey, FX_Ring::bhv_wait_destroy},
+    {kAnyPosition, FX_Ring::kNothingKeyA, bhv_nothing},
+    {kAnyPosition, FX_Ring::kNothingKeyB, bhv_nothing},
+    {kAnyPosition, FX_Shockwave::kInitKey, FX_Shockwave::bhv_init},
+    {kAnyPosition, FX_Shockwave::kExpandKey, FX_Shockwave::bhv_expand},
+    {kAnyPosition, VCR_Manager::kBlockTimerKey, VCR_Manager::bhv_BlockTimer},
+    {kAnyPosition, VCR_Manager::kRewindKey, VCR_Manager::bhv_Rewind},
+    {kAnyPosition, VCR_Manager::kStartKey, VCR_Manager::bhv_Start},
+    {kAnyPosition, VCR_Manager::kClearPresentKey, VCR_Manager::bhv_ClearPresent},
+    {kAnyPosition, VCR_Manager::kMessagesKey, VCR_Manager::bhv_Messages},
+    {kAnyPosition, Trig_SavedVolume::kStartKey, Trig_SavedVolume::bhv_Start},
+    {kAnyPosition, Trig_SavedVolume::kMessagesKey, Trig_SavedVolume::bhv_Messages},
+    {kAnyPosition, Trig_SavedVolume::kEndKey, Trig_SavedVolume::bhv_End},
+    {kAnyPosition, Trig_SavedVolume::kSaveKey, Trig_SavedVolume::bhv_Save},
+    {kAnyPosition, Dbg_FreeCamera::kStartKey, Dbg_FreeCamera::bhv_Start},
+    {kAnyPosition, Dbg_FreeCamera::kFlyKey, Dbg_FreeCamera::bhv_Fly},
+    {kAnyPosition, Cam_ZoneVolume::kStartKey, Cam_ZoneVolume::bhv_Start},
+    {kAnyPosition, Cam_ZoneVolume::kEndKey, Cam_ZoneVolume::bhv_End},
+    {kAnyPosition, AttachmentHolder::kInitKey, AttachmentHolder::bhv_init},
+    {kAnyPosition, AttachmentHolder::kDestroyKey, AttachmentHolder::bhv_destroy},
 };
 } // namespace
 

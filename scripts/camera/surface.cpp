@@ -1,6 +1,7 @@
 #include "scripts/camera/surface.h"
 
 #include "scripts/camera/anyobject.h"
+#include "scripts/camera/attachmentholder.h"
 #include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
@@ -16,6 +17,7 @@
 #include "scripts/camera/camera_freecam.h"
 #include "scripts/camera/camera_freecam_geometry.h"
 #include "scripts/camera/camera_idle.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_mainactor.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_place.h"
@@ -32,7 +34,12 @@
 #include "scripts/camera/camera_transition.h"
 #include "scripts/camera/camera_zoneeffects.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_ring.h"
 #include "scripts/camera/global.h"
+#include "scripts/camera/gridprobe.h"
+#include "scripts/camera/menuingame_options.h"
+#include "scripts/camera/vcr_manager.h"
 
 namespace scripts::camera
 {
@@ -180,6 +187,70 @@ void SoundPlayRow(ObjRef actor, int k)
 void PostEffectRow(ObjRef actor, int k)
 {
     Camera::fn_PostEffect_Set(actor, HostileInt(k), HostileFloat(k));
+}
+void RumbleAddRow(ObjRef actor, int k)
+{
+    FX_Manager::fn_Rumble_Add(actor, HostileInt(k), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2));
+}
+void HitRow(ObjRef actor, int k)
+{
+    FX_Manager::fn_Hit(actor, HostileVector(k), HostileVector(k + 1), HostileInt(k));
+}
+void CameraShakeRow(ObjRef actor, int k)
+{
+    FX_Manager::fn_Camera_Shake(actor, Other(actor, k), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2),
+                                HostileFloat(k + 3), HostileFloat(k + 4), HostileFloat(k + 5));
+}
+// Every message id the manager knows, each sub-command from 0 to 111, with hostile fields.
+void FeedbackMessageRow(ObjRef actor, int k)
+{
+    for (const std::int32_t id : {7, 8, 122})
+    {
+        for (std::int32_t sub = 0; sub <= 111; ++sub)
+        {
+            AI_Message message{};
+            message.id = id;
+            message.i1 = sub;
+            message.i2 = HostileInt(k);
+            message.sender = Other(actor, k);
+            message.object = Other(actor, k + 1);
+            message.vec1 = HostileVector(k);
+            message.vec2 = HostileVector(k + 1);
+            message.f1 = HostileFloat(k);
+            message.f2 = HostileFloat(k + 1);
+            FX_Manager::fn_HandleMessage(actor, message);
+        }
+    }
+}
+void ScaleKeysRow(ObjRef actor, int k)
+{
+    FX_Ring::fn_ScaleKeys(actor, HostileFloat(k));
+}
+template <void (*F)(ObjRef, ObjRef, float, std::int32_t, std::int32_t)> void InsertMoveRow(ObjRef actor, int k)
+{
+    F(actor, Other(actor, k), HostileFloat(k), HostileInt(k), HostileInt(k + 1));
+}
+void EndInsertOnCameraRow(ObjRef actor, int k)
+{
+    Camera::fn_EndInsertOnCamera(actor, Other(actor, k), Other(actor, k + 1), HostileInt(k));
+}
+void PlayerHitRow(ObjRef actor, int k)
+{
+    Camera::fn_CC_OnPlayerHit(actor, Other(actor, k), HostileInt(k), HostileInt(k + 1));
+}
+void ScreenFadeRow(ObjRef actor, int k)
+{
+    Camera::fn_ScreenFade(actor, static_cast<std::uint32_t>(HostileInt(k)), HostileFloat(k), HostileFloat(k + 1),
+                          HostileFloat(k + 2));
+}
+void SetActorRow(ObjRef actor, int k)
+{
+    Cinematic::fn_SetActor(actor, Other(actor, k), HostileInt(k));
+}
+void ActorPlaceRow(ObjRef actor, int k)
+{
+    MATH_Vector out{};
+    Cinematic::fnv_GetActorPlacePosition(actor, &out, HostileInt(k));
 }
 void SetTriggerStateRow(ObjRef actor, int k)
 {
@@ -446,6 +517,7 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fnb_GetFlag4Bit2", AskRow<Global::fnb_GetFlag4Bit2>},
     {"Global::fnb_GetFlag4Bit3", AskRow<Global::fnb_GetFlag4Bit3>},
     {"Global::fn_AddToTotal", AskValueRow<Global::fn_AddToTotal>},
+    {"Global::fn_SetTimeAttackMode", ValueRow<Global::fn_SetTimeAttackMode>},
     {"Global::fn_SetPlayerSlotA", ValueObjectRow<Global::fn_SetPlayerSlotA>},
     {"Global::fn_SetPlayerSlotB", ValueObjectRow<Global::fn_SetPlayerSlotB>},
     {"Global::fno_GetPlayerSlotB", ObjectAskValueRow<Global::fno_GetPlayerSlotB>},
@@ -474,6 +546,99 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_SetPlayerManaged", ValueRow<Global::fn_SetPlayerManaged>},
     {"Global::fn_OnPlayerDeath", PlainRow<Global::fn_OnPlayerDeath>},
     {"Global::fnb_IsPlayableWorld", AskRow<Global::fnb_IsPlayableWorld>},
+    {"Camera::fn_EnterInsertMode", PlainRow<Camera::fn_EnterInsertMode>},
+    {"Camera::fn_StartInsertTrans", InsertMoveRow<Camera::fn_StartInsertTrans>},
+    {"Camera::fn_StartInsertCut", ObjectValueRow<Camera::fn_StartInsertCut>},
+    {"Camera::fn_StartInsertExit", InsertMoveRow<Camera::fn_StartInsertExit>},
+    {"Camera::fn_EndInsert", ObjectValueRow<Camera::fn_EndInsert>},
+    {"Camera::fn_EndInsertOnCamera", EndInsertOnCameraRow},
+    {"Camera::fn_CC_AskForCut", ValueRow<Camera::fn_CC_AskForCut>},
+    {"Camera::fn_CC_OnPlayerHit", PlayerHitRow},
+    {"Camera::fn_ScreenFade", ScreenFadeRow},
+    {"Camera::fn_FadeToBlack", PlainRow<Camera::fn_FadeToBlack>},
+    {"Cinematic::fn_Rearm", PlainRow<Cinematic::fn_Rearm>},
+    {"Cinematic::fn_SetActor", SetActorRow},
+    {"Cinematic::fnv_GetActorPlacePosition", ActorPlaceRow},
+    {"Cinematic::fn_RaiseRunningCount", PlainRow<Cinematic::fn_RaiseRunningCount>},
+    {"Cinematic::fn_LowerRunningCount", PlainRow<Cinematic::fn_LowerRunningCount>},
+    {"FX_Manager::fn_Rumble_Add", RumbleAddRow},
+    {"FX_Manager::fn_Hit", HitRow},
+    {"FX_Manager::fn_Camera_Shake", CameraShakeRow},
+    {"FX_Manager::fn_HandleMessage", FeedbackMessageRow},
+    {"FX_Manager::fn_Rumble_Apply", PlainRow<FX_Manager::fn_Rumble_Apply>},
+    {"FX_Manager::fn_Push_Update", PlainRow<FX_Manager::fn_Push_Update>},
+    {"FX_Manager::fn_HitTint_Update", PlainRow<FX_Manager::fn_HitTint_Update>},
+    {"FX_Ring::fn_ScaleKeys", ScaleKeysRow},
+    {"camera::fnm_CircleIntersection",
+     [](ObjRef actor, int k)
+     {
+         AI_Message out{};
+         fnm_CircleIntersection(actor, &out, HostileVector(k), HostileFloat(k), HostileVector(k + 1),
+                                HostileFloat(k + 2));
+     }},
+    {"camera::fnv_Grid_GetTarget", VectorAskRow<fnv_Grid_GetTarget>},
+    {"camera::fnb_Grid_IsCellFree", [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Grid_IsCellFree(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"camera::fn_Grid_ProbePoint", [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         fn_Grid_ProbePoint(actor, &out, HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2), HostileInt(k));
+     }},
+    {"camera::fn_Grid_ResetProbeFlags", PlainRow<fn_Grid_ResetProbeFlags>},
+    {"camera::fnb_Grid_GetProbeFlag", AskValueRow<fnb_Grid_GetProbeFlag>},
+    {"Global::fn_ShowEventScreen", ValueRow<Global::fn_ShowEventScreen>},
+    {"Global::fn_AddEventText",
+     [](ObjRef actor, int k)
+     {
+         Global::fn_AddEventText(actor, AI_TextRef{static_cast<std::uint32_t>(HostileInt(k)), 3}, HostileFloat(k),
+                                 HostileFloat(k + 1), HostileFloat(k + 2), HostileInt(k + 1));
+     }},
+    {"Global::fn_MakeTextEffect",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Global::fn_MakeTextEffect(actor, &out, HostileInt(k), HostileFloat(k), HostileInt(k + 1));
+     }},
+    {"Global::fni_GetTextLength",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Global::fni_GetTextLength(actor, &out, AI_TextRef{static_cast<std::uint32_t>(HostileInt(k)), 0});
+     }},
+    {"AttachmentHolder::fn_Show", ValueRow<AttachmentHolder::fn_Show>},
+    {"AttachmentHolder::fn_DestroyOwned", PlainRow<AttachmentHolder::fn_DestroyOwned>},
+    {"MenuInGame::fn_SetVolumeLevel",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t ok = 0;
+         MenuInGame::fn_SetVolumeLevel(actor, &ok, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"MenuInGame::fn_GetVolumeLevel", AskValueRow<MenuInGame::fn_GetVolumeLevel>},
+    {"MenuInGame::fn_PackOptions", PlainRow<MenuInGame::fn_PackOptions>},
+    {"MenuInGame::fn_ApplyOptions", PlainRow<MenuInGame::fn_ApplyOptions>},
+    {"MenuInGame::fn_OptionMessage",
+     [](ObjRef actor, int k)
+     {
+         AI_Message message{};
+         message.i1 = 2000 + k % 9;
+         message.i2 = HostileInt(k);
+         MenuInGame::fn_OptionMessage(actor, message);
+     }},
+    {"CAM_Manager::fn_AddZoneVolume", ObjectRow<CAM_Manager::fn_AddZoneVolume>},
+    {"CAM_Manager::fn_RemoveZoneVolume", ObjectRow<CAM_Manager::fn_RemoveZoneVolume>},
+    {"VCR_Manager::fn_StartRewind",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t started = 0;
+         VCR_Manager::fn_StartRewind(actor, &started, HostileFloat(k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"VCR_Manager::fn_CreateRewindEffect", PlainRow<VCR_Manager::fn_CreateRewindEffect>},
+    {"VCR_Manager::fn_RaiseRewindHold",
+     [](ObjRef actor, int k) { VCR_Manager::fn_RaiseRewindHold(actor, HostileFloat(k)); }},
+    {"VCR_Manager::fn_RunBlockTimer", PlainRow<VCR_Manager::fn_RunBlockTimer>},
 };
 } // namespace
 

@@ -91,6 +91,7 @@ inline constexpr auto kLoadedWorld = VarOf<std::int32_t>(kVars, "Univ_LoadedWorl
 inline constexpr auto kNavMapBits = VarOf<std::int32_t>(kVars, "Univ_NavMapBits");
 inline constexpr auto kAshWraightActive = VarOf<std::int32_t>(kVars, "Univ_AshWraightActive");
 inline constexpr auto kGlobalPresent = VarOf<std::int32_t>(kVars, "Univ_GlobalPresent");
+inline constexpr auto kVcrManagerPresent = VarOf<std::int32_t>(kVars, "Univ_VcrManagerPresent");
 inline constexpr auto kTitleAreaWord = VarOf<std::int32_t>(kVars, "Univ_TitleAreaWord");
 inline constexpr auto kOption2005 = VarOf<std::int32_t>(kVars, "Univ_Option2005");
 inline constexpr auto kLoadDone = VarOf<std::int32_t>(kVars, "Univ_LoadDone");

@@ -13,6 +13,11 @@ inline std::int32_t WrappingSum(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
+inline std::int32_t WrappingProduct(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
 inline std::int32_t WrappingDifference(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
@@ -61,6 +66,14 @@ inline float WrapTurn(float radians)
         wrapped += kTurn;
     }
     return wrapped >= kTurn ? 0.0f : wrapped;
+}
+
+// As WrapTurn, but a positive angle comes into (0, 2 pi], as taking away 6.283185 while it is greater
+// would bring it: 2 pi and its multiples stay a full turn.
+inline float WrapTurnClosed(float radians)
+{
+    const float wrapped = WrapTurn(radians);
+    return radians > 0.0f && wrapped == 0.0f ? 6.283185f : wrapped;
 }
 
 } // namespace scripts

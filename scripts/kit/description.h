@@ -168,28 +168,37 @@ inline constexpr std::uint32_t kOwnKeyLast = 0x5C00FFFF;
 inline constexpr std::uint32_t kOwnVariablesFirst = 0x5C000100;
 
 // The layout rule every description keeps: rows 4-byte aligned, inside the block, and no two rows
-// sharing bytes unless one is declared an alias.
+// sharing bytes unless one is declared an alias. Every including file evaluates it, so it marks the
+// words each row covers in one pass instead of comparing every pair of rows (rows and their extents are
+// whole words).
 constexpr bool LayoutIsSound(std::span<const VarRow> vars, std::uint32_t blockSize)
 {
-    for (std::size_t i = 0; i < vars.size(); ++i)
+    for (const VarRow& a : vars)
     {
-        const VarRow& a = vars[i];
         if (a.offset % 4 != 0 || a.count == 0 || !DimensionsAreSound(a) ||
             std::uint64_t{a.offset} + VarExtent(a) > blockSize || a.words.size() * 4 > a.count * TypeSize(a.type))
         {
             return false;
         }
-        for (std::size_t j = i + 1; j < vars.size(); ++j)
+    }
+    const std::uint32_t words = (blockSize + 3) / 4;
+    bool* taken = new bool[words]();
+    bool sound = true;
+    for (const VarRow& a : vars)
+    {
+        if (a.alias)
         {
-            const VarRow& b = vars[j];
-            const bool apart = a.offset + VarExtent(a) <= b.offset || b.offset + VarExtent(b) <= a.offset;
-            if (!apart && !a.alias && !b.alias)
-            {
-                return false;
-            }
+            continue;
+        }
+        const std::uint32_t end = (a.offset + VarExtent(a) + 3) / 4;
+        for (std::uint32_t w = a.offset / 4; w < end && sound; ++w)
+        {
+            sound = !taken[w];
+            taken[w] = true;
         }
     }
-    return true;
+    delete[] taken;
+    return sound;
 }
 
 // A named variable of a model, typed; made only from the description (VarOf).
@@ -219,11 +228,21 @@ template <class T, std::size_t N> struct ArrayN
 template <class T> using Array2 = ArrayN<T, 2>;
 template <class T> using Array3 = ArrayN<T, 3>;
 
+// Every including file makes its handles by name: the comparison is written out here and stops at the
+// first character that differs, since a call per row, or measuring each row's whole name first, costs
+// more than the search.
 consteval const VarRow& FindVar(std::span<const VarRow> vars, std::string_view name)
 {
+    const char* const asked = name.data();
+    const std::size_t size = name.size();
     for (const VarRow& v : vars)
     {
-        if (name == v.name)
+        std::size_t i = 0;
+        while (i < size && v.name[i] == asked[i])
+        {
+            ++i;
+        }
+        if (i == size && v.name[i] == '\0')
         {
             return v;
         }

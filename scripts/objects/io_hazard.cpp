@@ -251,29 +251,21 @@ void fn_Mem_Save(ObjRef hazard)
 {
     Procedure frame(hazard, kModel);
     const AI_Instance* self = frame.instance();
-    if (!self || Get(self, mk_owner) == objects::kNone)
+    if (self && Get(self, mk_owner) != objects::kNone)
     {
-        return;
+        objects::SaveValue(Get(self, mk_owner), kNoOwnerText, Get(self, mb_On) ? kOnValue : 0);
     }
-    objects::SavedState state;
-    state.hasValue = true;
-    state.value = Get(self, mb_On) ? kOnValue : 0;
-    objects::SaveRecord(Get(self, mk_owner), kNoOwnerText, state);
 }
 
 void fn_Mem_Load(ObjRef hazard)
 {
     Procedure frame(hazard, kModel);
     AI_Instance* self = frame.instance();
-    if (!self || Get(self, mk_owner) == objects::kNone)
+    std::int32_t value = 0;
+    if (self && Get(self, mk_owner) != objects::kNone &&
+        objects::LoadValue(Get(self, mk_owner), kNoOwnerText, &value))
     {
-        return;
-    }
-    objects::SavedState state;
-    if (objects::LoadRecord(Get(self, mk_owner), kNoOwnerText, &state) == objects::LoadResult::Restored &&
-        state.hasValue)
-    {
-        Set(self, mb_On, (state.value & kOnValue) ? 1 : 0);
+        Set(self, mb_On, (value & kOnValue) ? 1 : 0);
     }
 }
 

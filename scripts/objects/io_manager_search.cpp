@@ -147,7 +147,7 @@ void fn_FindThrowTarget(ObjRef manager, ObjRef* out, const MATH_Vector& position
             continue;
         }
         std::int32_t order = 0;
-        Enemies::fni_GetWordA(object, &order);
+        Enemies::fni_GetUsed(object, &order);
         if (order <= lowest)
         {
             lowest = order;

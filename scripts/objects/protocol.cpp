@@ -1,5 +1,7 @@
 #include "scripts/objects/protocol.h"
 
+#include "scripts/kit/objref.h"
+
 namespace scripts::objects
 {
 
@@ -26,6 +28,15 @@ AI_Message EventMessage(std::uint32_t sender, std::int32_t code, std::int32_t va
     message.i1 = code;
     message.i2 = value;
     return message;
+}
+
+void SendEvent(std::uint32_t sender, std::uint32_t target, std::int32_t code, std::int32_t value)
+{
+    if (OBJ_GameObject* to = ObjectOf(target))
+    {
+        AI_Message message = EventMessage(sender, code, value);
+        AI_Msg_Send(to, &message);
+    }
 }
 
 } // namespace scripts::objects

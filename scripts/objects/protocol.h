@@ -78,5 +78,7 @@ bool MatchesPair(std::int32_t pair, std::int32_t id, std::int32_t parameter);
 
 // An Event (id 2) from the sender with the code at byte 40 and the value (an IO id) at byte 44.
 AI_Message EventMessage(std::uint32_t sender, std::int32_t code, std::int32_t value);
+// That Event sent at once to the target, when the reference names an object.
+void SendEvent(std::uint32_t sender, std::uint32_t target, std::int32_t code, std::int32_t value = 0);
 
 } // namespace scripts::objects

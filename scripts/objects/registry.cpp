@@ -1,14 +1,18 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/io_actiongroup.h"
+#include "scripts/objects/io_alignpuzzle.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
+#include "scripts/objects/io_contactreaction.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_damageline.h"
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_enemyholder.h"
+#include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_gridblocker.h"
 #include "scripts/objects/io_hazard.h"
@@ -21,9 +25,12 @@
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_sequencepuzzle.h"
 #include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
+#include "scripts/objects/io_thrower.h"
+#include "scripts/objects/io_timeattack.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
@@ -127,6 +134,21 @@ constexpr Row kRows[] = {
     {660, IO_KillZone::kInsideKey, IO_KillZone::bhv_Inside},
     {661, IO_KillZone::kInitKey, IO_KillZone::bhv_Init},
     {662, IO_KillZone::kKillKey, IO_KillZone::bhv_Kill},
+    {663, IO_ContactReaction::kMessagesKey, IO_ContactReaction::bhv_Messages},
+    {664, IO_ContactReaction::kEnableReceiveKey, bhv_EnableReceive},
+    {665, IO_ContactReaction::kStartKey, IO_ContactReaction::bhv_Start},
+    {666, IO_ContactReaction::kReactKey, IO_ContactReaction::bhv_React},
+    {kAnyPosition, IO_AlignPuzzle::kMessagesKey, IO_AlignPuzzle::bhv_Messages},
+    {kAnyPosition, IO_AlignPuzzle::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_AlignPuzzle::kInitKey, IO_AlignPuzzle::bhv_Init},
+    {kAnyPosition, IO_AlignPuzzle::kSaveKey, IO_AlignPuzzle::bhv_Save},
+    {kAnyPosition, IO_AlignPuzzle::kFadeKey, IO_AlignPuzzle::bhv_Fade},
+    {673, IO_TimeAttack::kMessagesKey, IO_TimeAttack::bhv_Messages},
+    {674, IO_TimeAttack::kEnableReceiveKey, bhv_EnableReceive},
+    {675, IO_TimeAttack::kInitKey, IO_TimeAttack::bhv_Init},
+    {676, IO_TimeAttack::kRoundKey, IO_TimeAttack::bhv_Round},
+    {677, IO_TimeAttack::kShowResultsKey, IO_TimeAttack::bhv_ShowResults},
+    {678, IO_TimeAttack::kAfterRewindKey, IO_TimeAttack::bhv_AfterRewind},
     {kAnyPosition, IO_CountdownTimer::kMessageKey, IO_CountdownTimer::bhv_Message},
     {kAnyPosition, IO_CountdownTimer::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
@@ -147,6 +169,19 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},
     {kAnyPosition, IO_DamageZone::kStartKey, IO_DamageZone::bhv_Start},
+    {kAnyPosition, IO_EnemyHolder::kMessagesKey, IO_EnemyHolder::bhv_Messages},
+    {kAnyPosition, IO_EnemyHolder::kSetupKey, IO_EnemyHolder::bhv_Setup},
+    {kAnyPosition, IO_EnemyHolder::kStartKey, IO_EnemyHolder::bhv_Start},
+    {kAnyPosition, IO_EnemyHolder::kCleanupKey, IO_EnemyHolder::bhv_Cleanup},
+    {kAnyPosition, IO_EnemyHolder::kMainKey, IO_EnemyHolder::bhv_Main},
+    {kAnyPosition, IO_EnemyHolder::kReconcileKey, IO_EnemyHolder::bhv_Reconcile},
+    {kAnyPosition, IO_EnemyHolder::kPrepareKey, IO_EnemyHolder::bhv_Prepare},
+    {kAnyPosition, IO_FallingBox::kMessagesKey, IO_FallingBox::bhv_Messages},
+    {kAnyPosition, IO_FallingBox::kSetup1Key, IO_FallingBox::bhv_Setup1},
+    {kAnyPosition, IO_FallingBox::kSetup2Key, IO_FallingBox::bhv_Setup2},
+    {kAnyPosition, IO_FallingBox::kSaveKey, IO_FallingBox::bhv_Save},
+    {kAnyPosition, IO_FallingBox::kFallKey, IO_FallingBox::bhv_Fall},
+    {kAnyPosition, IO_FallingBox::kReconcileKey, IO_FallingBox::bhv_Reconcile},
     {kAnyPosition, IO_HomingPickup::kInitKey, IO_HomingPickup::bhv_Init},
     {kAnyPosition, IO_HomingPickup::kStartKey, IO_HomingPickup::bhv_Start},
     {kAnyPosition, IO_HomingPickup::kMessagesKey, IO_HomingPickup::bhv_Messages},
@@ -174,11 +209,25 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_Portal::kMessagesKey, IO_Portal::bhv_Messages},
     {kAnyPosition, IO_Portal::kSequenceKey, IO_Portal::bhv_Sequence},
     {kAnyPosition, IO_Portal::kRemoveKey, IO_Portal::bhv_Remove},
+    {kAnyPosition, IO_SequencePuzzle::kMessagesKey, IO_SequencePuzzle::bhv_Messages},
+    {kAnyPosition, IO_SequencePuzzle::kVisualSetupKey, IO_SequencePuzzle::bhv_VisualSetup},
+    {kAnyPosition, IO_SequencePuzzle::kInitKey, IO_SequencePuzzle::bhv_Init},
+    {kAnyPosition, IO_SequencePuzzle::kSaveKey, IO_SequencePuzzle::bhv_Save},
+    {kAnyPosition, IO_SequencePuzzle::kFadeKey, IO_SequencePuzzle::bhv_Fade},
     {kAnyPosition, IO_Shuttle::kInitKey, IO_Shuttle::bhv_Init},
     {kAnyPosition, IO_Shuttle::kStartKey, IO_Shuttle::bhv_Start},
     {kAnyPosition, IO_Shuttle::kMessagesKey, IO_Shuttle::bhv_Messages},
     {kAnyPosition, IO_Shuttle::kMotionKey, IO_Shuttle::bhv_Motion},
     {kAnyPosition, IO_Shuttle::kSaveKey, IO_Shuttle::bhv_Save},
+    {kAnyPosition, IO_Thrower::kMessagesKey, IO_Thrower::bhv_Messages},
+    {kAnyPosition, IO_Thrower::kStartStateKey, IO_Thrower::bhv_StartState},
+    {kAnyPosition, IO_Thrower::kSetupKey, IO_Thrower::bhv_Setup},
+    {kAnyPosition, IO_Thrower::kIdleKey, IO_Thrower::bhv_Idle},
+    {kAnyPosition, IO_Thrower::kWindUpKey, IO_Thrower::bhv_WindUp},
+    {kAnyPosition, IO_Thrower::kThrowKey, IO_Thrower::bhv_Throw},
+    {kAnyPosition, IO_Thrower::kFlightKey, IO_Thrower::bhv_Flight},
+    {kAnyPosition, IO_Thrower::kTauntKey, IO_Thrower::bhv_Taunt},
+    {kAnyPosition, IO_Thrower::kReconcileKey, IO_Thrower::bhv_Reconcile},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},

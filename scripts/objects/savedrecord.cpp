@@ -67,6 +67,50 @@ LoadResult LoadRecord(std::int32_t owner, const char* noOwnerText, SavedState* s
     return state->hasValue || state->hasVector ? LoadResult::Restored : LoadResult::Empty;
 }
 
+void SaveValue(std::int32_t owner, const char* noOwnerText, std::int32_t value)
+{
+    SavedState state;
+    state.hasValue = true;
+    state.value = value;
+    SaveRecord(owner, noOwnerText, state);
+}
+
+bool LoadValue(std::int32_t owner, const char* noOwnerText, std::int32_t* value)
+{
+    SavedState state;
+    if (LoadRecord(owner, noOwnerText, &state) != LoadResult::Restored || !state.hasValue)
+    {
+        return false;
+    }
+    *value = state.value;
+    return true;
+}
+
+void SaveWords(std::int32_t owner, std::span<const std::int32_t> words)
+{
+    if (!AI_InstRec_Find(owner))
+    {
+        AI_InstRec_AttachExtended(owner);
+    }
+    for (std::size_t i = 0; i < words.size(); ++i)
+    {
+        AI_InstRec_SetWord(static_cast<int>(i), words[i]);
+    }
+}
+
+bool LoadWords(std::int32_t owner, std::span<std::int32_t> words)
+{
+    if (!AI_InstRec_Find(owner))
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < words.size(); ++i)
+    {
+        words[i] = AI_InstRec_GetWord(static_cast<int>(i));
+    }
+    return true;
+}
+
 bool HasRecord(std::int32_t owner)
 {
     return owner != kNone && AI_InstRec_Find(owner) != 0;

@@ -6,6 +6,7 @@
 #include "engine/base/mathtypes.h"
 
 #include <cstdint>
+#include <span>
 
 namespace scripts::objects
 {
@@ -34,6 +35,13 @@ enum class LoadResult : std::uint8_t
 void SaveRecord(std::int32_t owner, const char* noOwnerText, const SavedState& state);
 // Reads the owner's record into the state (only the parts the record holds).
 LoadResult LoadRecord(std::int32_t owner, const char* noOwnerText, SavedState* state);
+// The record's int value alone: saved, and read back when the record holds one (out unchanged else).
+void SaveValue(std::int32_t owner, const char* noOwnerText, std::int32_t value);
+bool LoadValue(std::int32_t owner, const char* noOwnerText, std::int32_t* value);
+// The words of the owner's extended record (found or attached), from word 0 on; the owner is set.
+void SaveWords(std::int32_t owner, std::span<const std::int32_t> words);
+// The words of the owner's record into out, false (out unchanged) when it has none.
+bool LoadWords(std::int32_t owner, std::span<std::int32_t> words);
 // Whether the owner is set and a record exists for it.
 bool HasRecord(std::int32_t owner);
 // Reports an owner key that is not the object's own key (the record would follow another object).

@@ -1,14 +1,18 @@
 #include "scripts/objects/surface.h"
 
 #include "scripts/objects/io_actiongroup.h"
+#include "scripts/objects/io_alignpuzzle.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_breakable.h"
 #include "scripts/objects/io_breakablecontainer.h"
+#include "scripts/objects/io_contactreaction.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/io_damageline.h"
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_enemyholder.h"
+#include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
 #include "scripts/objects/io_hazard.h"
 #include "scripts/objects/io_homingpickup.h"
@@ -18,9 +22,12 @@
 #include "scripts/objects/io_pickup.h"
 #include "scripts/objects/io_portal.h"
 #include "scripts/objects/io_rotatinglever.h"
+#include "scripts/objects/io_sequencepuzzle.h"
 #include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_swayplatform.h"
 #include "scripts/objects/io_teleportpoint.h"
+#include "scripts/objects/io_thrower.h"
+#include "scripts/objects/io_timeattack.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
@@ -397,6 +404,50 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_NotifyHintManager(actor, HostileInt(k)); }},
     {"IO_BreakableContainer::fn_SetProgressFlag",
      [](ObjRef actor, int k) { IO_BreakableContainer::fn_SetProgressFlag(actor, HostileInt(k)); }},
+    {"IO_AlignPuzzle::fn_Mem_Save", [](ObjRef actor, int) { IO_AlignPuzzle::fn_Mem_Save(actor); }},
+    {"IO_AlignPuzzle::fn_Mem_Load", [](ObjRef actor, int) { IO_AlignPuzzle::fn_Mem_Load(actor); }},
+    {"IO_AlignPuzzle::fn_InitLinks", [](ObjRef actor, int) { IO_AlignPuzzle::fn_InitLinks(actor); }},
+    {"IO_AlignPuzzle::fn_InitVisuals", [](ObjRef actor, int) { IO_AlignPuzzle::fn_InitVisuals(actor); }},
+    {"IO_AlignPuzzle::fn_Request", [](ObjRef actor, int) { IO_AlignPuzzle::fn_Request(actor); }},
+    {"IO_AlignPuzzle::fn_CheckAngle",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_AlignPuzzle::fn_CheckAngle(actor, &out);
+     }},
+    {"IO_AlignPuzzle::fn_CheckToggle",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_AlignPuzzle::fn_CheckToggle(actor, &out);
+     }},
+    {"IO_AlignPuzzle::fn_IsSolved",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_AlignPuzzle::fn_IsSolved(actor, &out);
+     }},
+    {"IO_AlignPuzzle::fn_ElementFeedback",
+     [](ObjRef actor, int k) { IO_AlignPuzzle::fn_ElementFeedback(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"IO_AlignPuzzle::fn_SetLink",
+     [](ObjRef actor, int k)
+     { IO_AlignPuzzle::fn_SetLink(actor, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"IO_AlignPuzzle::fn_StartFade", [](ObjRef actor, int k) { IO_AlignPuzzle::fn_StartFade(actor, HostileInt(k)); }},
+    {"IO_AlignPuzzle::fn_SetGlow", [](ObjRef actor, int k) { IO_AlignPuzzle::fn_SetGlow(actor, HostileFloat(k)); }},
+    {"IO_AlignPuzzle::fn_NormaliseAngle",
+     [](ObjRef actor, int k)
+     {
+         float out = 0.0f;
+         IO_AlignPuzzle::fn_NormaliseAngle(actor, &out, HostileFloat(k));
+     }},
+    {"IO_ContactReaction::fn_CheckReady",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_ContactReaction::fn_CheckReady(actor, &out);
+     }},
+    {"IO_ContactReaction::fn_Mem_Save", [](ObjRef actor, int) { IO_ContactReaction::fn_Mem_Save(actor); }},
+    {"IO_ContactReaction::fn_Mem_Load", [](ObjRef actor, int) { IO_ContactReaction::fn_Mem_Load(actor); }},
     {"IO_CounterBalance::fn_MoveRHS",
      [](ObjRef actor, int k)
      {
@@ -441,6 +492,31 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          IO_DamageZone::fn_IsSpared(actor, &out, actor);
      }},
+    {"IO_EnemyHolder::fn_ClearWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_ClearWeaponCopy(actor); }},
+    {"IO_EnemyHolder::fn_Start", [](ObjRef actor, int) { IO_EnemyHolder::fn_Start(actor); }},
+    {"IO_EnemyHolder::fn_MakeWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_MakeWeaponCopy(actor); }},
+    {"IO_EnemyHolder::fn_ApplyShapeMode", [](ObjRef actor, int) { IO_EnemyHolder::fn_ApplyShapeMode(actor); }},
+    {"IO_EnemyHolder::fn_PickShape", [](ObjRef actor, int) { IO_EnemyHolder::fn_PickShape(actor); }},
+    {"IO_EnemyHolder::fn_Animate", [](ObjRef actor, int) { IO_EnemyHolder::fn_Animate(actor); }},
+    {"IO_EnemyHolder::fn_RemoveWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_RemoveWeaponCopy(actor); }},
+    {"IO_EnemyHolder::fn_CheckPlayerInside",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_EnemyHolder::fn_CheckPlayerInside(actor, &out);
+     }},
+    {"IO_EnemyHolder::fn_Release",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_EnemyHolder::fn_Release(actor, &out);
+     }},
+    {"IO_FallingBox::fn_StartFall", [](ObjRef actor, int) { IO_FallingBox::fn_StartFall(actor); }},
+    {"IO_FallingBox::fn_StopFall", [](ObjRef actor, int) { IO_FallingBox::fn_StopFall(actor); }},
+    {"IO_FallingBox::fn_SendStartMessages", [](ObjRef actor, int) { IO_FallingBox::fn_SendStartMessages(actor); }},
+    {"IO_FallingBox::fn_SendLandMessages", [](ObjRef actor, int) { IO_FallingBox::fn_SendLandMessages(actor); }},
+    {"IO_FallingBox::fn_Mem_Save", [](ObjRef actor, int) { IO_FallingBox::fn_Mem_Save(actor); }},
+    {"IO_FallingBox::fn_Mem_Load", [](ObjRef actor, int) { IO_FallingBox::fn_Mem_Load(actor); }},
     {"IO_Hazard::fn_BuildHurtMessage",
      [](ObjRef actor, int)
      {
@@ -488,6 +564,15 @@ constexpr SurfaceRow kRows[] = {
     {"IO_Portal::fn_MoveActorToDestination", [](ObjRef actor, int) { IO_Portal::fn_MoveActorToDestination(actor); }},
     {"IO_Portal::fn_AdvanceGameStage", [](ObjRef actor, int) { IO_Portal::fn_AdvanceGameStage(actor); }},
     {"IO_Portal::fn_Stop", [](ObjRef actor, int) { IO_Portal::fn_Stop(actor); }},
+    {"IO_SequencePuzzle::fn_Solve", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Solve(actor); }},
+    {"IO_SequencePuzzle::fn_RaiseCinematicFlag", [](ObjRef actor, int) { IO_SequencePuzzle::fn_RaiseCinematicFlag(actor); }},
+    {"IO_SequencePuzzle::fn_Request", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Request(actor); }},
+    {"IO_SequencePuzzle::fn_Mem_Save", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Mem_Save(actor); }},
+    {"IO_SequencePuzzle::fn_Mem_Load", [](ObjRef actor, int) { IO_SequencePuzzle::fn_Mem_Load(actor); }},
+    {"IO_SequencePuzzle::fn_LightElement",
+     [](ObjRef actor, int k) { IO_SequencePuzzle::fn_LightElement(actor, HostileInt(k)); }},
+    {"IO_SequencePuzzle::fn_PutOutElement",
+     [](ObjRef actor, int k) { IO_SequencePuzzle::fn_PutOutElement(actor, HostileInt(k)); }},
     {"IO_Shuttle::fn_Begin", [](ObjRef actor, int) { IO_Shuttle::fn_Begin(actor); }},
     {"IO_Shuttle::fn_Mem_Save", [](ObjRef actor, int) { IO_Shuttle::fn_Mem_Save(actor); }},
     {"IO_Shuttle::fn_Mem_Load", [](ObjRef actor, int) { IO_Shuttle::fn_Mem_Load(actor); }},
@@ -498,6 +583,62 @@ constexpr SurfaceRow kRows[] = {
      {
          float out = 0;
          IO_SwayPlatform::fn_GetActorOffset(actor, &out, actor);
+     }},
+    {"IO_Thrower::fn_Activate", [](ObjRef actor, int) { IO_Thrower::fn_Activate(actor); }},
+    {"IO_Thrower::fn_Deactivate", [](ObjRef actor, int) { IO_Thrower::fn_Deactivate(actor); }},
+    {"IO_Thrower::fn_StartIdle", [](ObjRef actor, int) { IO_Thrower::fn_StartIdle(actor); }},
+    {"IO_Thrower::fn_StopIdle", [](ObjRef actor, int) { IO_Thrower::fn_StopIdle(actor); }},
+    {"IO_Thrower::fn_StartWindUp", [](ObjRef actor, int) { IO_Thrower::fn_StartWindUp(actor); }},
+    {"IO_Thrower::fn_LoadProjectile", [](ObjRef actor, int) { IO_Thrower::fn_LoadProjectile(actor); }},
+    {"IO_Thrower::fn_StartThrow", [](ObjRef actor, int) { IO_Thrower::fn_StartThrow(actor); }},
+    {"IO_Thrower::fn_Aim", [](ObjRef actor, int) { IO_Thrower::fn_Aim(actor); }},
+    {"IO_Thrower::fn_Launch", [](ObjRef actor, int) { IO_Thrower::fn_Launch(actor); }},
+    {"IO_Thrower::fn_EndThrow", [](ObjRef actor, int) { IO_Thrower::fn_EndThrow(actor); }},
+    {"IO_Thrower::fn_StartTaunt", [](ObjRef actor, int) { IO_Thrower::fn_StartTaunt(actor); }},
+    {"IO_Thrower::fn_GoToMount", [](ObjRef actor, int k) { IO_Thrower::fn_GoToMount(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_StartTimeAttack", [](ObjRef actor, int) { IO_TimeAttack::fn_StartTimeAttack(actor); }},
+    {"IO_TimeAttack::fn_Checkpoint", [](ObjRef actor, int) { IO_TimeAttack::fn_Checkpoint(actor); }},
+    {"IO_TimeAttack::fn_UpdateLiveScore", [](ObjRef actor, int) { IO_TimeAttack::fn_UpdateLiveScore(actor); }},
+    {"IO_TimeAttack::fn_TimerStop", [](ObjRef actor, int) { IO_TimeAttack::fn_TimerStop(actor); }},
+    {"IO_TimeAttack::fn_StartRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_StartRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_NextRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_NextRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_EndRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_EndRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_Finish", [](ObjRef actor, int k) { IO_TimeAttack::fn_Finish(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_WakeRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_WakeRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_StopRound", [](ObjRef actor, int k) { IO_TimeAttack::fn_StopRound(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_SetDisplayScore", [](ObjRef actor, int k) { IO_TimeAttack::fn_SetDisplayScore(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_SetDisplayShown", [](ObjRef actor, int k) { IO_TimeAttack::fn_SetDisplayShown(actor, HostileInt(k)); }},
+    {"IO_TimeAttack::fn_TimerStart", [](ObjRef actor, int k) { IO_TimeAttack::fn_TimerStart(actor, HostileFloat(k)); }},
+    {"IO_TimeAttack::fn_AddTime", [](ObjRef actor, int k) { IO_TimeAttack::fn_AddTime(actor, HostileFloat(k)); }},
+    {"IO_TimeAttack::fn_TimeAttack_PrintScore",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_TimeAttack::fn_TimeAttack_PrintScore(actor, &out, HostileInt(k));
+     }},
+    {"IO_TimeAttack::fn_IsRoundDone",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_TimeAttack::fn_IsRoundDone(actor, &out, HostileInt(k));
+     }},
+    {"IO_TimeAttack::fn_IsRoundEmpty",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_TimeAttack::fn_IsRoundEmpty(actor, &out, HostileInt(k));
+     }},
+    {"IO_TimeAttack::fn_GetHealthPercent",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         IO_TimeAttack::fn_GetHealthPercent(actor, &out);
+     }},
+    {"IO_TimeAttack::fn_GetTimeLeft",
+     [](ObjRef actor, int)
+     {
+         float out = 0.0f;
+         IO_TimeAttack::fn_GetTimeLeft(actor, &out);
      }},
     {"IO_TrapezeTrigger::fn_Mem_Save", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Save(actor); }},
     {"IO_TrapezeTrigger::fn_Mem_Load", [](ObjRef actor, int) { IO_TrapezeTrigger::fn_Mem_Load(actor); }},

@@ -6,7 +6,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "scripts/camera/camera_later.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"

@@ -61,6 +61,11 @@ void fni_GetSegments(ObjRef player, std::int32_t* out)
     *out = Get(frame.instance(), mi_Power);
 }
 
+void fn_GetVoAReserve(ObjRef player, std::int32_t* out)
+{
+    fni_GetSegments(player, out);
+}
+
 void fni_IsState2(ObjRef player, std::int32_t* out)
 {
     Procedure frame(player, kModel);

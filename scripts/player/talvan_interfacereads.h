@@ -19,6 +19,8 @@ void fni_DifficultyLife250(ObjRef player, std::int32_t* out);
 void fni_WantsInterface(ObjRef player, std::int32_t* out);
 // The power icons earned (2708).
 void fni_GetSegments(ObjRef player, std::int32_t* out);
+// The same word, as the reserve the time attack scores.
+void fn_GetVoAReserve(ObjRef player, std::int32_t* out);
 // 1 when the player's word at 136 is 2.
 void fni_IsState2(ObjRef player, std::int32_t* out);
 // What is left of the two power reserves (3084 / 4488, 4972 / 4492), and the charge's time fraction

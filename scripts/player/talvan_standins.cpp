@@ -12,6 +12,21 @@
 
 namespace scripts::Talvan
 {
+namespace
+{
+// The player placed and turned, up +Z.
+void Place(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
+{
+    OBJ_GameObject* object = ObjectOf(player);
+    if (!object)
+    {
+        return;
+    }
+    AI_Obj_SetPosition(object, position);
+    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
+}
+} // namespace
+
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
 {
     LogStandIn("fn_SetWorldAlternative", player, {static_cast<double>(alternative)});
@@ -149,6 +164,16 @@ void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on)
     LogStandIn("fn_SetPlayerZoneEffect", player, {static_cast<double>(on)});
 }
 
+void fn_EndInteraction(ObjRef player)
+{
+    LogStandIn("fn_EndInteraction", player, {});
+}
+
+void fn_SetRewindLimit(ObjRef player, float seconds)
+{
+    LogStandIn("fn_SetRewindLimit", player, {seconds});
+}
+
 void fn_UpgradeStep(ObjRef player)
 {
     LogStandIn("fn_UpgradeStep", player, {});
@@ -163,13 +188,13 @@ void fn_UpgradeStep(ObjRef player)
 void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
 {
     LogStandIn("fn_PlaceAt", player, {position.x, position.y, position.z});
-    OBJ_GameObject* object = ObjectOf(player);
-    if (!object)
-    {
-        return;
-    }
-    AI_Obj_SetPosition(object, position);
-    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
+    Place(player, position, sight);
+}
+
+void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
+{
+    LogStandIn("fn_TeleportTo", player, {position.x, position.y, position.z});
+    Place(player, position, sight);
 }
 
 void fn_AfterPlace(ObjRef player)

@@ -52,12 +52,18 @@ void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
 void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
 // The player's effect of a kill zone on (1) or off (0).
 void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
+// The player lets go of the object it works (a lever, a wheel).
+void fn_EndInteraction(ObjRef player);
+// How far back the player may rewind, in seconds.
+void fn_SetRewindLimit(ObjRef player, float seconds);
 // One more upgrade (the stand-in: the count rises while below 9).
 void fn_UpgradeStep(ObjRef player);
 // The player put at the position facing the sight (the stand-in: placed and turned, up +Z), and what follows
 // a placement.
 void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
 void fn_AfterPlace(ObjRef player);
+// The main actor's jump to the position facing the sight (the stand-in: placed and turned as fn_PlaceAt).
+void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
 // The player's upgrade object of the entry of the list (the stand-in has none), and giving it one.

@@ -16,6 +16,8 @@
 #include "platform/addr32.h"
 #include "platform/crtrand.h"
 #include "scripts/all/tables.h"
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_manager_vars.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"
@@ -146,7 +148,7 @@ std::uint32_t ScriptTest::InstanceKeyOf(const scripts::ModelDescription& model)
 }
 
 void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> models,
-                           std::initializer_list<std::uint32_t> objectKeys)
+                           std::span<const std::uint32_t> objectKeys)
 {
     tvm_tools::BigArchive archive;
     for (const scripts::ModelDescription* model : models)
@@ -239,6 +241,21 @@ OBJ_GameObject* ScriptTest::QuietActor(const scripts::ModelDescription& model)
         }
     }
     return object;
+}
+
+AI_Instance* ScriptTest::FeedbackManager()
+{
+    OBJ_GameObject* manager = QuietActor(scripts::FX_Manager::kModel);
+    MapObject(scripts::FX_Manager::kObjectKey, manager);
+    m_feedback = AI_InstanceOfObject(manager);
+    return m_feedback;
+}
+
+std::int32_t ScriptTest::TakeRumbleRequests()
+{
+    const std::int32_t count = scripts::Get(m_feedback, scripts::FX_Manager::mi_Rumble_Count);
+    scripts::Set(m_feedback, scripts::FX_Manager::mi_Rumble_Count, 0);
+    return count;
 }
 
 void ScriptTest::MapObject(std::uint32_t key, OBJ_GameObject* object)

@@ -54,7 +54,12 @@ protected:
     // object key that the test maps to an object of its own (MapObject, before the instances that name it
     // load); one per test (the loader keeps what it loaded by archive position).
     void OpenScene(std::span<const scripts::ModelDescription* const> models,
-                   std::initializer_list<std::uint32_t> objectKeys = {});
+                   std::span<const std::uint32_t> objectKeys);
+    void OpenScene(std::span<const scripts::ModelDescription* const> models,
+                   std::initializer_list<std::uint32_t> objectKeys = {})
+    {
+        OpenScene(models, std::span<const std::uint32_t>(objectKeys.begin(), objectKeys.size()));
+    }
     void OpenScene(std::initializer_list<const scripts::ModelDescription*> models,
                    std::initializer_list<std::uint32_t> objectKeys = {})
     {
@@ -79,6 +84,12 @@ protected:
     // A placed object running a freshly loaded instance of the model with every track stopped: a block to
     // read and write (the game state, the interface object) without its behaviour.
     OBJ_GameObject* QuietActor(const scripts::ModelDescription& model);
+    // The feedback manager under its key, its tracks stopped, so that a test reads the rumble requests and the
+    // hits its code asked for; the scene holds the manager's model (FX_Manager::kModel) and its key.
+    AI_Instance* FeedbackManager();
+    // The rumble requests made of the feedback manager since the last look (its tracks stopped, they stay
+    // queued until then).
+    std::int32_t TakeRumbleRequests();
     // The main actor: a placed object in global slot 0, made on first use; without AI, or an actor of
     // puppetModel when that is set before then.
     OBJ_GameObject* Puppet();
@@ -136,6 +147,7 @@ private:
     std::map<OBJ_GameObject*, const scripts::ModelDescription*> m_models;
     WOR_World* m_scene = nullptr;
     AI_Instance* LoadedInstance(std::uint32_t instanceKey, const char* what);
+    AI_Instance* m_feedback = nullptr;
     std::map<std::uint32_t, AI_Instance*> m_loaded;
     std::vector<std::uint32_t> m_firstActors;
     OBJ_GameObject* m_puppet = nullptr;

@@ -164,12 +164,12 @@ AI_Word MakeRef(AI_Node* node)
 
 AI_Word GetLanguage(AI_Node* node)
 {
-    return PushInt(node, ENG_CallShell(AI_GetShellHooks().editionLanguage));
+    return PushInt(node, AI_Txt_GetEditionLanguage());
 }
 
 AI_Word GetLanguageCount(AI_Node* node)
 {
-    return PushInt(node, ENG_CallShell(AI_GetShellHooks().languageCount));
+    return PushInt(node, AI_Txt_GetLanguageCount());
 }
 
 AI_Word StringEquals(AI_Node* node)
@@ -255,6 +255,16 @@ int AI_Txt_MakeRef(std::uint32_t key, std::uint32_t index, AI_TextRef* out)
 int AI_Txt_GetLength(AI_TextRef ref)
 {
     return Length(AI_Txt_GetString(ref));
+}
+
+int AI_Txt_GetEditionLanguage()
+{
+    return ENG_CallShell(AI_GetShellHooks().editionLanguage);
+}
+
+int AI_Txt_GetLanguageCount()
+{
+    return ENG_CallShell(AI_GetShellHooks().languageCount);
 }
 
 const char* AI_Txt_GetBody(AI_TextRef ref)

@@ -23,6 +23,9 @@ const char* AI_Txt_GetString(AI_TextRef ref);
 // {key, index} and the index when the key's block is loaded; {-1, 0} and -1 otherwise.
 int AI_Txt_MakeRef(std::uint32_t key, std::uint32_t index, AI_TextRef* out);
 int AI_Txt_GetLength(AI_TextRef ref);
+// The shell's edition language and the edition's number of languages; 0 without a shell.
+int AI_Txt_GetEditionLanguage();
+int AI_Txt_GetLanguageCount();
 // The text after the first ')'; the empty text when there is none; null only for a missing string.
 const char* AI_Txt_GetBody(AI_TextRef ref);
 // The numbers of a "(%i,%i)" prefix: decimal, 0x hexadecimal or 0 octal, with a sign; a number that is

@@ -36,12 +36,6 @@ template <std::int32_t (*Call)()> AI_Word PushInt(AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word Reset(AI_Node* node)
-{
-    OnRecorder<VCR_Restart>();
-    return AI_Next(node);
-}
-
 AI_Word GetRewindSpeed(AI_Node* node)
 {
     AI_Stack_PushFloat(ENG_Recorder ? ENG_Recorder->rewindSpeed : 0.0f);
@@ -104,6 +98,11 @@ void AI_Vcr_Resume()
     OnRecorder<VCR_Resume>();
 }
 
+void AI_Vcr_RestartRecording()
+{
+    OnRecorder<VCR_Restart>();
+}
+
 void AI_Vcr_ResetRewindBudget()
 {
     OnRecorder<VCR_ResetBudget>();
@@ -161,7 +160,7 @@ void AI_Vcr_ConsumeRewindTime(float seconds)
 
 const AI_NativeRow AI_VcrRows[] = {
     {15750, Plain<AI_Vcr_StartRewind>},
-    {15751, Reset},
+    {15751, Plain<AI_Vcr_RestartRecording>},
     {15752, Plain<AI_Vcr_RequestStopRewind>},
     {15753, PushInt<AI_Vcr_IsRewinding>},
     {15794, PushInt<AI_Vcr_IsRewinding>},

@@ -16,6 +16,8 @@ void AI_Vcr_StartRecording();
 void AI_Vcr_StopRecording();
 void AI_Vcr_Pause();
 void AI_Vcr_Resume();
+// Records anew: an empty budget and empty buffers.
+void AI_Vcr_RestartRecording();
 void AI_Vcr_ResetRewindBudget();
 // States 3, 4 and 5.
 std::int32_t AI_Vcr_IsRewinding();

@@ -26,6 +26,8 @@ struct TransitionRules
     bool reportsInvalidAction = false;
     bool recordsFirstAndRestarts = false;
     bool recordsTransition = true;
+    // The bits of the transition handed to the action kit.
+    std::int32_t transitionMask = 0xFFFF;
 };
 using RememberFn = void (*)(ObjRef actor, std::int32_t action, std::int32_t force);
 // Sets the action on the object: a plain set restarts a current action that has not ended (bit 31); a
@@ -76,5 +78,54 @@ std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t inde
 bool SightRequest_IsAllowed(std::int32_t pending, float cooldown, bool fighting, bool (*cinematicRunning)());
 // A post within 0.2 s of the previous one is reported with the family's text and accepted all the same.
 void SightRequest_Post(float elapsed, const char* tooMany);
+
+// The player-float table: keyed float channels, each with up to five stacked levels that run from a start
+// to an end value over a time; the highest level plays, and when it runs out the one below continues.
+struct PlayerFloatTable
+{
+    static constexpr std::int32_t kSlots = 4;
+    static constexpr std::int32_t kLevels = 5;
+    std::int32_t keys[kSlots]{};
+    std::int32_t count = 0;
+    std::int32_t levels[kSlots]{};
+    float start[kSlots][kLevels]{};
+    float end[kSlots][kLevels]{};
+    float remaining[kSlots][kLevels]{};
+    float duration[kSlots][kLevels]{};
+    float value[kSlots]{};
+};
+enum class PlayerFloatSet
+{
+    Stored,
+    LevelRefused, // a level outside 0 to 4: the table is unchanged
+    Full,         // a new key with every slot taken: the table is unchanged
+};
+// The slot of the key (first match), -1 for none.
+std::int32_t PlayerFloat_Find(const PlayerFloatTable& table, std::int32_t key);
+// Stores the level of the key, taking the next slot for a new key; a level at or above the slot's count
+// becomes the playing one and its start value the slot's value at once.
+PlayerFloatSet PlayerFloat_Set(PlayerFloatTable& table, std::int32_t key, std::int32_t level, float start,
+                               float end, float duration);
+void PlayerFloat_CopySlot(PlayerFloatTable& table, std::int32_t from, std::int32_t to);
+// The last used slot moves into the key's slot, and the last slot is emptied; a key without a slot is ignored.
+void PlayerFloat_Remove(PlayerFloatTable& table, std::int32_t key);
+void PlayerFloat_Clear(PlayerFloatTable& table);
+// Runs each used slot's playing level on by the elapsed seconds; a level that runs out hands what it did not
+// use to the level below, and a slot whose level 0 runs out is removed.
+void PlayerFloat_Update(PlayerFloatTable& table, float elapsed);
+
+// Membership of the three enemy managers: each is joined or left only while its switch in the game state
+// is set. Joining adds the actor with type 1 to the actor manager, joins the combat manager with the allied
+// type (a refusal is reported and the actor still goes into its actor array) and registers with the fight
+// manager; leaving takes it out of all three, the actor manager by the allied type.
+struct ManagerSet
+{
+    ObjRef actorManager = kNoObject;
+    ObjRef combatManager = kNoObject;
+    ObjRef fightManager = kNoObject;
+    ObjRef gameState = kNoObject;
+};
+void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
+void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
 
 } // namespace scripts::common

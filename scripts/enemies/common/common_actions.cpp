@@ -44,7 +44,7 @@ void fn_Action_Transition(ObjRef actor, OBJ_GameObject* object, std::int32_t act
     {
         Diag_Hook("AI Debug: Invalid Transition used. The Action ID is smaller than 20");
     }
-    AI_Act_SetActionWithParams(object, action, transition & 0xFFFF, rules.recordByte, 4);
+    AI_Act_SetActionWithParams(object, action, transition & rules.transitionMask, rules.recordByte, 4);
     if (rules.recordsTransition)
     {
         remember(actor, AI_Act_GetAction(object), 1);

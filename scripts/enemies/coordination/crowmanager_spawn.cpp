@@ -217,8 +217,8 @@ void fn_Slot_SendCinematicSettings(ObjRef manager, ObjRef actor, std::int32_t us
     }
     else if (IsOfModel(InstanceOf(actor), Cinematic::kModel))
     {
-        Cinematic::fn_SetActorSlot(actor, crow, index);
-        Cinematic::fnv_GetSlotPosition(actor, &point, index);
+        Cinematic::fn_SetActor(actor, crow, index);
+        Cinematic::fnv_GetActorPlacePosition(actor, &point, index);
     }
     if (frequency == 0.0f)
     {

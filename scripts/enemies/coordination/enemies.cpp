@@ -3,8 +3,12 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimaterial.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+
+#include <cmath>
 
 namespace scripts::Enemies
 {
@@ -13,7 +17,7 @@ namespace
 // Byte 0 of any model's block.
 constexpr Var<std::uint32_t> kHolder{0};
 // The second word of any block: a throw target's order.
-constexpr Var<std::int32_t> kWordA{4};
+constexpr Var<std::int32_t> kUsed{4};
 // An owned effect's owner, or what another model keeps at byte 8 through the same call.
 constexpr Var<std::uint32_t> kOwner{8};
 } // namespace
@@ -24,10 +28,16 @@ void fn_SetHolder(ObjRef object, std::uint32_t value)
     Set(frame.instance(), kHolder, value);
 }
 
-void fni_GetWordA(ObjRef object, std::int32_t* out)
+void fn_Flag_Set(ObjRef object, std::int32_t value)
 {
     Procedure frame(object);
-    *out = Get(frame.instance(), kWordA);
+    Set(frame.instance(), kUsed, value);
+}
+
+void fni_GetUsed(ObjRef object, std::int32_t* out)
+{
+    Procedure frame(object);
+    *out = Get(frame.instance(), kUsed);
 }
 
 void fn_SetOwner(ObjRef effect, ObjRef owner)
@@ -69,6 +79,33 @@ void fn_VisualElements_Enable(ObjRef object, ObjRef body)
     {
         AI_Vis_SetLevelEnabled(target, visual, 0, 1);
     }
+}
+
+void fnb_IsFacing(ObjRef, std::int32_t* out, ObjRef a, ObjRef b, float angle)
+{
+    *out = 0;
+    OBJ_GameObject* first = ObjectOf(a);
+    if (!first || !ObjectOf(b))
+    {
+        return;
+    }
+    MATH_Vector sight{};
+    AI_Obj_GetSight(first, &sight);
+    const MATH_Vector from = PositionOf(a);
+    const MATH_Vector to = PositionOf(b);
+    const float bx = -sight.x;
+    const float by = -sight.y;
+    const float dx = from.x - to.x;
+    const float dy = from.y - to.y;
+    const float turn = std::atan2(bx * dy - by * dx, bx * dx + by * dy);
+    *out = std::fabs(turn) < angle ? 1 : 0;
+}
+
+void fnb_Airborne_WithNetworkGoal(ObjRef object, std::int32_t* out)
+{
+    Procedure frame(object, Disciple::kModel);
+    const AI_Instance* self = frame.instance();
+    *out = self && Get(self, Disciple::mi_Airborne) != 0 && Get(self, Disciple::o_Network_Goal) != kNoObject ? 1 : 0;
 }
 
 } // namespace scripts::Enemies

@@ -13,8 +13,11 @@ namespace scripts::Enemies
 // Stores the 32-bit word in the first variable (byte 0) of the object's block: an enemy's holder, or
 // the bit pattern of a float the caller publishes there.
 void fn_SetHolder(ObjRef object, std::uint32_t value);
-// The 32-bit word at byte 4 of the object's block, whatever its model; 0 without one.
-void fni_GetWordA(ObjRef object, std::int32_t* out);
+// The int at byte 4 of the object's block, whatever its model (a spawner's use, a spawn point's spawn
+// type); 0 without one.
+void fni_GetUsed(ObjRef object, std::int32_t* out);
+// Writes the value into byte 4 of the object's block: a spawner's flag word.
+void fn_Flag_Set(ObjRef object, std::int32_t value);
 // The object word at byte 8 of the effect's block: its owner; the release clears it only when it
 // designates the object (references 1 and 2 resolved on both sides).
 void fn_SetOwner(ObjRef effect, ObjRef owner);
@@ -23,6 +26,11 @@ void fn_ReleaseOwner(ObjRef effect, ObjRef object);
 void fn_ClearHolder(ObjRef object);
 // Bits 11 to 13 of the message's first integer word, given and answered.
 std::int32_t fni_Msg_GetDirectionBits(ObjRef me, std::int32_t* out, const AI_Message& message);
+// Whether actor a faces actor b within the angle (radians): the horizontal angle between a's backward sight
+// and the direction from b to a is below it; false when either is missing.
+void fnb_IsFacing(ObjRef manager, std::int32_t* out, ObjRef a, ObjRef b, float angle);
+// Whether the Disciple is airborne with a network goal, as its own variables say.
+void fnb_Airborne_WithNetworkGoal(ObjRef object, std::int32_t* out);
 // Element 0 of the body object's six graphic objects 0 to 5 shown.
 void fn_VisualElements_Enable(ObjRef object, ObjRef body);
 

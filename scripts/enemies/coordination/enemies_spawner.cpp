@@ -23,17 +23,11 @@ namespace
 constexpr std::int32_t kMsgStop = 111;
 constexpr std::uint32_t kRecordedFlag = 0x1000;
 
-// A message word's id (bits 0-15) and required parameter (bits 16-23, 0 any) against a message.
-bool Matches(std::int32_t word, const AI_Message& message)
-{
-    const std::int32_t parameter = (word >> 16) & 0xFF;
-    return (message.id & 0xFFFFFF) == (word & 0xFFFF) && (parameter == 0 || message.i1 == parameter);
-}
 
 void OnMessage(ObjRef spawner, AI_Instance* self, const AI_Message& message)
 {
     const std::int32_t armed = Get(self, mi_Flags) & kArmed;
-    if (Matches(Get(self, mi_StartMessage), message))
+    if (MessageMatches(Get(self, mi_StartMessage), message))
     {
         if (!armed)
         {
@@ -44,7 +38,7 @@ void OnMessage(ObjRef spawner, AI_Instance* self, const AI_Message& message)
             }
         }
     }
-    else if (Matches(Get(self, mi_StopMessage), message))
+    else if (MessageMatches(Get(self, mi_StopMessage), message))
     {
         if (armed)
         {
@@ -220,14 +214,12 @@ void fn_Reset(ObjRef spawner)
     Set(self, mi_Used, 1);
 }
 
+// Whatever the combat manager's switch says: the dispatch reaches the children's models without the
+// manager, and a child left naming a freed spawner would read it at its own removal.
 void fn_References_Release(ObjRef spawner)
 {
     Procedure frame(spawner, kModel);
     AI_Instance* self = frame.instance();
-    if (Get(GameStateOf(Keys()[kGameState]), kUniverseCombatManagerPresent) == 0)
-    {
-        return;
-    }
     const ObjRef manager = Keys()[kCombatManager];
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(kActors); ++i)
     {

@@ -95,18 +95,6 @@ void Remove(AI_Instance* self, const List& list, ObjRef actor)
     RemoveAt(self, list, at);
 }
 
-// Sent at once without a delay, else through the delayed list.
-void SendAfter(ObjRef receiver, AI_Message* message, float delay)
-{
-    if (delay == 0.0f)
-    {
-        AI_Msg_Send(ObjectOf(receiver), message);
-    }
-    else
-    {
-        AI_Msg_SendDelayed(ObjectOf(receiver), message, delay);
-    }
-}
 } // namespace
 
 void fn_Child_Add(ObjRef spawner, ObjRef actor)

@@ -316,8 +316,8 @@ void fn_Child_SendArrivalOrder(ObjRef spawner, ObjRef target, std::int32_t targe
     }
     else if (RunsCinematic(target))
     {
-        Cinematic::fn_SetActorSlot(target, actor, slot);
-        Cinematic::fnv_GetSlotPosition(target, &order.vec2, slot);
+        Cinematic::fn_SetActor(target, actor, slot);
+        Cinematic::fnv_GetActorPlacePosition(target, &order.vec2, slot);
     }
     if (animFrequency == 0.0f)
     {

@@ -4,6 +4,7 @@
 #include "scripts/camera/vcr_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "engine/ai/aimessages.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Enemies_Spawner
@@ -27,6 +28,24 @@ KeyCache<kKeyCount>& Keys()
 void ChangeFlags(AI_Instance* self, std::int32_t clear, std::int32_t set)
 {
     Set(self, mi_Flags, (Get(self, mi_Flags) & ~clear) | set);
+}
+
+bool MessageMatches(std::int32_t word, const AI_Message& message)
+{
+    const std::int32_t parameter = (word >> 16) & 0xFF;
+    return (message.id & 0xFFFFFF) == (word & 0xFFFF) && (parameter == 0 || message.i1 == parameter);
+}
+
+void SendAfter(ObjRef receiver, AI_Message* message, float delay)
+{
+    if (delay == 0.0f)
+    {
+        AI_Msg_Send(ObjectOf(receiver), message);
+    }
+    else
+    {
+        AI_Msg_SendDelayed(ObjectOf(receiver), message, delay);
+    }
 }
 
 void MarkComplete(AI_Instance* self)

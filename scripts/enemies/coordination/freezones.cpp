@@ -86,4 +86,13 @@ void fn_FreeZones_Update(ObjRef manager)
     Talvan::LogStandIn("Enemies_FightManager::fn_FreeZones_Update", manager, {});
 }
 
+void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t type, ObjRef object, std::int32_t margin,
+                       std::int32_t option)
+{
+    Talvan::LogStandIn("Enemies_FightManager::fni_FreeZone_IsIn", manager,
+                       {static_cast<double>(type), static_cast<double>(object), static_cast<double>(margin),
+                        static_cast<double>(option)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Enemies_FightManager::fni_FreeZone_IsIn", -1.0));
+}
+
 } // namespace scripts::Enemies_FightManager

@@ -1,6 +1,7 @@
 // stand-in: the fight manager's free zones are not built yet. The calls go to the player stand-ins' log
 // (talvan_calllog.h) while a test records; a table keeps the ids of the zones inserted and not cleared (at
-// most ten), so that a look-up answers their index or -1. Moving or retiming a zone changes nothing.
+// most ten), so that a look-up answers their index or -1; whether an object stands in a zone of a type
+// answers what a test set for "Enemies_FightManager::fni_FreeZone_IsIn", -1 otherwise. Moving or retiming a zone changes nothing.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -21,5 +22,8 @@ void fn_FreeZone_SetLifetime(ObjRef manager, std::int32_t index, float value);
 // Removes the free zone of the id; -1 removes them all.
 void fn_FreeZone_Clear(ObjRef manager, std::int32_t zoneId);
 void fn_FreeZones_Update(ObjRef manager);
+// The index of the free zone of the type that holds the object; -1 for none.
+void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t type, ObjRef object, std::int32_t margin,
+                       std::int32_t option);
 
 } // namespace scripts::Enemies_FightManager

@@ -9,8 +9,10 @@
 #include "scripts/enemies/coordination/effect_repeatshake.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
 #include "scripts/enemies/coordination/enemies_ownedfx.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/enemies/coordination/jumpzone.h"
 #include "scripts/enemies/coordination/netmanager.h"
@@ -44,6 +46,13 @@ constexpr Row kRows[] = {
     {Enemies_Spawner::kFirstPosition + 4, Enemies_Spawner::kGenerateKey, Enemies_Spawner::bhv_Generate},
     {Enemies_Spawner::kFirstPosition + 5, Enemies_Spawner::kStopKey, Enemies_Spawner::bhv_Stop},
     {Enemies_Spawner::kFirstPosition + 6, Enemies_Spawner::kSaveKey, Enemies_Spawner::bhv_Save},
+    {Enemies_SpawnerManager::kFirstPosition, Enemies_SpawnerManager::kMessagesKey, Enemies_SpawnerManager::bhv_Messages},
+    {Enemies_SpawnerManager::kFirstPosition + 1, Enemies_SpawnerManager::kInitKey, Enemies_SpawnerManager::bhv_Init},
+    {Enemies_SpawnerManager::kFirstPosition + 2, Enemies_SpawnerManager::kStartKey, Enemies_SpawnerManager::bhv_Start},
+    {Enemies_SpawnerManager::kFirstPosition + 3, Enemies_SpawnerManager::kReleaseKey, Enemies_SpawnerManager::bhv_Release},
+    {Enemies_SpawnerManager::kFirstPosition + 4, Enemies_SpawnerManager::kManageKey, Enemies_SpawnerManager::bhv_Manage},
+    {Enemies_SpawnerManager::kFirstPosition + 5, Enemies_SpawnerManager::kStopKey, Enemies_SpawnerManager::bhv_Stop},
+    {Enemies_SpawnerManager::kFirstPosition + 6, Enemies_SpawnerManager::kSaveKey, Enemies_SpawnerManager::bhv_Save},
     {kAnyPosition, Enemies_CinematicLink::kSetupKey, Enemies_CinematicLink::bhv_Setup},
     {kAnyPosition, Enemies_CinematicLink::kEndWaitKey, Enemies_CinematicLink::bhv_EndWait},
     {kAnyPosition, JumpZone::kInitKey, JumpZone::bhv_Init},
@@ -57,6 +66,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DialogSet::kUploadKey, DialogSet::bhv_Upload},
     {kAnyPosition, DialogSet::kWatchKey, DialogSet::bhv_Watch},
     {NetManager::kParkPosition, NetManager::kParkKey, bhv_Park},
+    {Enemies_Navigation_Horde::kParkPosition, Enemies_Navigation_Horde::kParkKey, bhv_Park},
     {kAnyPosition, NetManager::kInitKey, NetManager::bhv_Init},
     {Weapon::kFirstPosition, Weapon::kReleaseKey, Weapon::bhv_Release},
     {Weapon::kFirstPosition + 1, Weapon::kOnGroundKey, Weapon::bhv_OnGround},

@@ -2,7 +2,9 @@
 
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/displaymode.h"
 #include "scripts/enemies/coordination/enemies.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
 
@@ -67,9 +69,21 @@ template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, i
 
 constexpr SurfaceRow kRows[] = {
     {"Enemies::fn_SetOwner", FightActorRow<Enemies::fn_SetOwner>},
+    {"coordination::fn_SetDisplayMode",
+     [](ObjRef actor, int k) { coordination::fn_SetDisplayMode(actor, HostileInt(k)); }},
     {"Enemies::fn_ReleaseOwner", FightActorRow<Enemies::fn_ReleaseOwner>},
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
+    {"Enemies_SpawnerManager::fn_Start", [](ObjRef actor, int) { Enemies_SpawnerManager::fn_Start(actor); }},
+    {"Enemies_SpawnerManager::fn_Stop", [](ObjRef actor, int) { Enemies_SpawnerManager::fn_Stop(actor); }},
+    {"Enemies_SpawnerManager::fn_AliveLimit_Add",
+     [](ObjRef actor, int k) { Enemies_SpawnerManager::fn_AliveLimit_Add(actor, HostileInt(k), HostileFloat(k)); }},
+    {"Enemies::fni_GetUsed",
+     [](ObjRef actor, int)
+     {
+         std::int32_t used = 0;
+         Enemies::fni_GetUsed(actor, &used);
+     }},
     {"Combat_Manager::fn_Countdown_Start", ManagerRow<Combat_Manager::fn_Countdown_Start>},
     {"Combat_Manager::fni_Countdown_IsOver", ManagerAskRow<Combat_Manager::fni_Countdown_IsOver>},
     {"Combat_Manager::fn_Countdown_Step", ManagerRow<Combat_Manager::fn_Countdown_Step>},

@@ -43,4 +43,36 @@ void fn_RequestC_Clear(ObjRef object, std::int32_t value)
     Talvan::LogStandIn("Enemies::fn_RequestC_Clear", object, {static_cast<double>(value)});
 }
 
+void fn_RequestC_Set(ObjRef weapon, ObjRef holder)
+{
+    Talvan::LogStandIn("Enemies::fn_RequestC_Set", weapon, {static_cast<double>(holder)});
+}
+
+namespace
+{
+ObjRef g_pickedWeapon = kNoObject;
+} // namespace
+
+void fno_PickWeapon(ObjRef actor, ObjRef* out, std::int32_t column, std::int32_t row)
+{
+    Talvan::LogStandIn("Enemies::fno_PickWeapon", actor, {static_cast<double>(column), static_cast<double>(row)});
+    *out = g_pickedWeapon;
+}
+
+void SetPickedWeapon(ObjRef weapon)
+{
+    g_pickedWeapon = weapon;
+}
+
+void fn_RequestFromHolder(ObjRef actor, std::int32_t a, std::int32_t b, ObjRef holder)
+{
+    Talvan::LogStandIn("Enemies::fn_RequestFromHolder", actor,
+                       {static_cast<double>(a), static_cast<double>(b), static_cast<double>(holder)});
+}
+
+void fn_AddToCounter(ObjRef counter, std::int32_t add, float value)
+{
+    Talvan::LogStandIn("Enemies::fn_AddToCounter", counter, {static_cast<double>(add), value});
+}
+
 } // namespace scripts::Enemies

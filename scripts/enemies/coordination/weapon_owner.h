@@ -1,6 +1,7 @@
-// stand-in: the loose weapon's owner and its taking by an actor are not built yet. The owner is the one the
-// weapon was last given (none at first); each call logs in the player stand-ins' log (talvan_calllog.h)
-// while a test records.
+// stand-in: the loose weapon's owner, its taking by an actor, the actors' weapon tables and their requests
+// from holders are not built yet. The owner is the one the weapon was last given (none at first); the
+// weapon picked is the one a test set (0 at first); each call logs in the player stand-ins' log (talvan_calllog.h) while a test
+// records.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -22,5 +23,14 @@ namespace scripts::Enemies
 
 // The weapon's third request word cleared (the value given).
 void fn_RequestC_Clear(ObjRef object, std::int32_t value);
+// The weapon copy gets the holder.
+void fn_RequestC_Set(ObjRef weapon, ObjRef holder);
+// An object of the actor's weapon table for the column and row.
+void fno_PickWeapon(ObjRef actor, ObjRef* out, std::int32_t column, std::int32_t row);
+// The answer of fno_PickWeapon from now on.
+void SetPickedWeapon(ObjRef weapon);
+// The actor is handed the holder under the table entry (b, a).
+void fn_RequestFromHolder(ObjRef actor, std::int32_t a, std::int32_t b, ObjRef holder);
+void fn_AddToCounter(ObjRef counter, std::int32_t add, float value);
 
 } // namespace scripts::Enemies

@@ -20,6 +20,8 @@ int bhv_Messages();
 int bhv_Start();
 int bhv_Update();
 int bhv_Combat();
+int bhv_Pursuit();
+int bhv_Idle();
 
 // The model, its modes and set-ups.
 void fn_ActorMode_Set(ObjRef me, std::int32_t mode);
@@ -180,6 +182,126 @@ void fn_Hurt_ChooseReaction(ObjRef me, std::int32_t* out);
 void fn_Hurt_WeaponImpact(ObjRef me, ObjRef attacker, std::int32_t direction, std::int32_t unused);
 void fn_Hurt_ImpactFX(ObjRef me, ObjRef weapon);
 
+// Weapons, death and look. A slot index names slots 0-4, -1 all of them, and for ready and stow 5 the
+// slots' mode switch; any other index names none. Ready works only in the attack states 59-76.
+void fni_WeaponSlots_Ready(ObjRef me, std::int32_t slot);
+void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot);
+void fn_WeaponSlots_Refresh(ObjRef me, std::int32_t slot, std::int32_t shown);
+// Visual 1 shows the slot object, 2 starts its fade-out.
+void fn_WeaponSlot_SetVisual(ObjRef me, std::int32_t slot, std::int32_t visual);
+void fn_WeaponSlots_HideAll(ObjRef me);
+void fn_Weapon_Release(ObjRef me);
+void fn_Weapon_AttachToHand(ObjRef me, ObjRef weapon);
+// The time is not used: the death action plays its own length.
+void fn_Die(ObjRef me, std::int32_t action, float time);
+// The death effects on the body, once: mi_Dead stops every later kill.
+void fn_Body_Kill(ObjRef me, ObjRef body, std::int32_t flag);
+void fn_DeathDrop(ObjRef me);
+// The point the ray from start hits the ground at; the zero vector for none.
+void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& start, const MATH_Vector& ray);
+void fn_SteerFlag_Clear(ObjRef me);
+void fn_Visual_SetActive(ObjRef me, std::int32_t active);
+void fn_ShapeSelection_Pick(ObjRef me);
+
+// Activation: the set-up of the active mode; joining (1) or leaving (0) the actor, combat and fight
+// managers, each while its switch is set, never when already active or when offline or removed; the object of
+// a weapon slot made from its template on the channel.
+void fn_Setup_Active(ObjRef me);
+void fn_Managers_Register(ObjRef me, std::int32_t join);
+void fn_WeaponSlot_Create(ObjRef me, std::int32_t slot, std::int32_t channel, ObjRef slotTemplate);
+
+// Shape channels and body parts. A frozen object is one whose updates are off. The copy update makes the
+// second body's mirrored channels follow the first body's (follow) or freezes them; a selection is -1 (none)
+// or 0-5; the body part's seam modifiers (type 46, entries 0 and 1) are switched on or off.
+void fn_ShapeChannel_CopyUpdate(ObjRef me, ObjRef first, ObjRef second, std::int32_t follow);
+void fn_ShapeSelection_Freeze(ObjRef me, std::int32_t selection, ObjRef body);
+void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef body, ObjRef source);
+void fn_ShapeChannel_FreezeControlled(ObjRef me);
+void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t enable0, std::int32_t enable1);
+// Shows the gore piece (made once) playing the action from the Disciple's frame, or hides it.
+void fn_GorePiece_Show(ObjRef me, std::int32_t action, std::int32_t show);
+void fnb_IsBodyCutAllowed(ObjRef me, std::int32_t* out);
+void fn_BodyCopy_ApplyTimeFactor(ObjRef me, ObjRef* out, ObjRef object);
+
+// Pursuit helpers. The squared distance is measured from the object's predicted place when it moves
+// (or stands) where the target's sight points; the side step is 59 or 60, the approach 5 or 12, the land
+// action 131-134 or -1, the attack approach 11 (the target behind) or 3. The attack start always answers 1.
+void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef object, std::int32_t noLead);
+void fni_Attack_ChooseAction(ObjRef me, std::int32_t* out);
+void fni_SideStep_Choose(ObjRef me, std::int32_t* out);
+void fnb_FreeZone_SideTest(ObjRef me, std::int32_t* out);
+void fnb_NetworkGoal_IsBehind(ObjRef me, std::int32_t* out);
+void fni_Link_ChooseLandAction(ObjRef me, std::int32_t* out);
+void fnb_Target_LineBlocked(ObjRef me, std::int32_t* out);
+// Gives up reaching the target and watches it from a reachable point (state 54, the fight track).
+void fn_Watch_Start(ObjRef me);
+void fn_Destination_Set(ObjRef me, const MATH_Vector& point);
+void fn_Sight_SetWanted(ObjRef me, const MATH_Vector& sight, std::int32_t onlyIfDifferent);
+void fnb_Action_IsInterruptible(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Action_IsAttackApproach(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnb_Anim_PastThreeQuarters(ObjRef me, std::int32_t* out);
+void fni_Link_IsPending(ObjRef me, std::int32_t* out);
+void fnb_Network_IsOn(ObjRef me, std::int32_t* out);
+void fnv_Lead_Get(ObjRef me, MATH_Vector* out);
+void fnv_SpeedMean_Get(ObjRef me, MATH_Vector* out);
+void fnv_Sight_Scaled(ObjRef me, MATH_Vector* out);
+void fnb_Option_Test(ObjRef me, std::int32_t* out, std::int32_t bits);
+void fni_Target_QueryFilter(ObjRef me, std::int32_t* out);
+void fn_Target_Choose(ObjRef me, std::int32_t keep);
+void fnb_Attack_IsAllowed(ObjRef me, std::int32_t* out, ObjRef actor, std::int32_t keep);
+void fn_Attack_Start(ObjRef me, std::int32_t* out, ObjRef actor);
+void fni_Attack_ApproachAction(ObjRef me, std::int32_t* out);
+
+// Idle: push requests and their reactions (the side order by the push's direction; -1 for none), the
+// airborne switch of link jumps and falls, the landing action for the motion flags, the network jump test
+// and the watch on the main actor standing behind. A started push answers 1.
+void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
+void fnb_PushRequest_IsPending(ObjRef me, std::int32_t* out);
+void fni_PushReaction_Choose(ObjRef me, std::int32_t* out, std::int32_t directions, std::int32_t durationMode,
+                             const MATH_Vector& point, float time);
+void fn_PushReaction_MinTime(ObjRef me, float* out, std::int32_t mode);
+void fnb_Grid_IsSideFree(ObjRef me, std::int32_t* out, std::int32_t side);
+void fn_Airborne_Set(ObjRef me, std::int32_t airborne);
+void fn_Airborne_Track(ObjRef me, std::int32_t airborne);
+void fn_Airborne_StoreVector(ObjRef me);
+void fnb_Airborne_Is(ObjRef me, std::int32_t* out);
+void fn_Link_TakePending(ObjRef me);
+void fni_Landing_Action(ObjRef me, std::int32_t* out, std::int32_t flags);
+void fnb_Network_CanJump(ObjRef me, std::int32_t* out);
+void fn_Flank_Update(ObjRef me);
+
+// Fight position: the slot round the target (found: a slot was found; a failed query zeroes only the
+// centre), the dodge spot (59, 60, or -1 reported), the dodge sides possible against the target, the bumps
+// into other actors (up to four, misc flag 2 only), the guard for the hurt kind, and the end of the watch.
+void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found);
+void fni_DodgeSpot_Choose(ObjRef me, std::int32_t* out);
+void fnb_Dodge_IsPossible(ObjRef me, std::int32_t* out);
+void fnb_Contact_Push(ObjRef me, std::int32_t* out, std::int32_t stop);
+// How far the sight must turn to face the point: the z of sight x the unit direction, pushed beyond a quarter
+// turn (pi/2 times its sign, 1 for 0) when the point lies behind; 0 for the point itself.
+void fnf_Angle_ToPoint(ObjRef me, float* out, const MATH_Vector& from, const MATH_Vector& sight,
+                       const MATH_Vector& to);
+void fnb_Guard_ActionAllows(ObjRef me, std::int32_t* out, std::int32_t action, float progress);
+void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t kind);
+void fni_Action_Check_Watching_GoOut(ObjRef me, std::int32_t* out);
+void fn_Watch_Leave(ObjRef me, ObjRef target, std::int32_t guard);
+void fn_SpeedHistory_Fill(ObjRef me, const MATH_Vector& speed);
+void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed);
+
+// Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
+// 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
+void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);
+void fnf_Player_Float_Get(ObjRef me, float* out, std::int32_t key);
+// Also gives the key's slot, -1 when absent.
+void fnb_Player_Float_Has(ObjRef me, std::int32_t* out, std::int32_t* slot, std::int32_t key);
+void fn_Player_Float_Remove(ObjRef me, std::int32_t key);
+void fn_Player_Float_CopySlot(ObjRef me, std::int32_t from, std::int32_t to);
+void fn_Player_Float_Clear(ObjRef me);
+void fn_Player_Float_Update(ObjRef me, float elapsed);
+void fn_Gravity_Set(ObjRef me, std::int32_t immediate, const MATH_Vector& target);
+void fn_Gravity_Reset(ObjRef me);
+void fn_Gravity_ApplyPlayerFloat(ObjRef me);
+
 // Line-of-sight requests: the gate and the post the update track later answers with one ray.
 void fnb_SightRequest_IsAllowed(ObjRef me, std::int32_t* out);
 void fn_SightRequest_Post(ObjRef me);
@@ -194,14 +316,3 @@ void fnb_Comm_IsEngageable(ObjRef me, std::int32_t* out);
 void fnb_IsObjectSlotSet(ObjRef actor, std::int32_t* out);
 
 } // namespace scripts::Disciple
-
-namespace scripts::disciple
-{
-
-// How far the actor must turn from its forward to face the point: the z of forward x the unit direction,
-// pushed beyond a quarter turn (pi/2 times its sign, so a point straight behind gives 0) when the point
-// lies behind; 0 for the point itself.
-void fnf_Turn_ToPoint(ObjRef actor, float* out, const MATH_Vector& from, const MATH_Vector& forward,
-                      const MATH_Vector& to);
-
-} // namespace scripts::disciple

@@ -207,7 +207,7 @@ bool GuardChoice(const Fight& f)
     if (f.Yes(fnb_Target_IsBehind, f.a))
     {
         std::int32_t land = -1;
-        fni_Link_ChooseLandAction(f.me, &land, f.a);
+        fni_Link_ChooseLandAction(f.me, &land);
         f.Start(land);
         return true;
     }
@@ -536,7 +536,7 @@ int AttackState(const Fight& f)
         else
         {
             std::int32_t land = -1;
-            fni_Link_ChooseLandAction(f.me, &land, f.a);
+            fni_Link_ChooseLandAction(f.me, &land);
             f.Start(land);
         }
         return StopTrack();
@@ -606,7 +606,7 @@ int MoveState(const Fight& f)
     if (f.Yes(fnb_Target_IsBehind, f.a))
     {
         std::int32_t land = -1;
-        fni_Link_ChooseLandAction(f.me, &land, f.a);
+        fni_Link_ChooseLandAction(f.me, &land);
         f.Start(land);
         return StopTrack();
     }

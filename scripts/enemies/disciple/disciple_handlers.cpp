@@ -55,7 +55,7 @@ struct Handler
         Enemies_FightManager::fni_Target_HasAttackers(Fight(), &attackers, Get(self, o_Me), Get(self, o_Target), 0);
         return attackers != 0;
     }
-    void GravityDown() const { fn_Gravity_Set(me, MATH_Vector{0.0f, 0.0f, -25.0f}, 1); }
+    void GravityDown() const { fn_Gravity_Set(me, 1, MATH_Vector{0.0f, 0.0f, -25.0f}); }
     void ZoneA(std::int32_t set, std::int32_t clear) const { fn_ZoneMaskA_Change(me, set, clear); }
     void ZoneB(std::int32_t set, std::int32_t clear) const { AI_Col_ChangeZoneMaskB(object, set, clear); }
     void Geometry(bool on) const { AI_Col_ChangeGeometryFlags(object, on ? kAllBits : 0, on ? 0 : kAllBits); }
@@ -107,14 +107,14 @@ void ExitAttack(Handler& h, std::int32_t a)
         h.Flags(0, 0x201);
         Set(h.self, mi_LastAttack, -1);
         Set(h.self, mi_Guard_Stance, 26);
-        fn_WeaponSlots_Refresh(h.me, kAllSlots);
+        fn_WeaponSlots_Refresh(h.me, kAllSlots, 0);
         return;
     }
     fn_ZDE_History_Clear(h.me);
     fn_WeaponSlots_Stow(h.me, 0);
     if (!combo)
     {
-        fn_WeaponSlots_Refresh(h.me, kAllSlots);
+        fn_WeaponSlots_Refresh(h.me, kAllSlots, 0);
     }
 }
 
@@ -216,7 +216,7 @@ void ExitAction(Handler& h, std::int32_t a)
         Enemies_FightManager::fn_Timer_SetRandom(h.Fight(), 5, 10.0f, 25.0f);
         break;
     case 140:
-        fn_Gravity_Set(h.me, MATH_Vector{0.0f, 0.0f, -25.0f}, 0);
+        fn_Gravity_Set(h.me, 0, MATH_Vector{0.0f, 0.0f, -25.0f});
         break;
     default:
         break;
@@ -432,7 +432,8 @@ void EnterFall(Handler& h, std::int32_t a)
         h.State(136);
         Set(h.self, mi_Guard_Stance, 26);
         MATH_Vector hit{};
-        fnv_Ground_Probe(h.me, &hit, COL_Add(PositionOf(h.me), MATH_Vector{0.0f, 0.0f, 1.0f}), 2.0f);
+        fnv_Ground_Probe(h.me, &hit, COL_Add(PositionOf(h.me), MATH_Vector{0.0f, 0.0f, 1.0f}),
+                         MATH_Vector{0.0f, 0.0f, -2.0f});
         if (!IsZero(hit))
         {
             Set(h.self, f_GroundHeight, hit.z);
@@ -442,7 +443,7 @@ void EnterFall(Handler& h, std::int32_t a)
         const float ground = Get(h.self, f_GroundHeight);
         if (std::fabs(height - ground) > 0.01f)
         {
-            fn_Player_Float_Set(h.me, 3, height, ground, 0.25f);
+            fn_Player_Float_Set(h.me, 3, 0, height, ground, 0.25f);
             h.ZoneA(2, 0);
         }
         else
@@ -763,13 +764,7 @@ void fn_Hand_TakeObject(ObjRef me, ObjRef object)
     {
         return;
     }
-    AI_Obj_SetPositionFromObject(item, hand);
-    AI_Obj_AttachToFather(item, hand);
-    AI_Obj_SetLocalPlacement(item, MATH_Vector{}, MATH_Vector{1.0f, 0.0f, 0.0f}, MATH_Vector{0.0f, 1.0f, 0.0f},
-                             MATH_Vector{0.0f, 0.0f, 1.0f});
-    AI_Obj_DetachFromFather(item);
-    AI_Obj_TranslateLocal(item, MATH_Vector{0.0f, 0.2f, -0.4f});
-    AI_Obj_AttachToFather(item, hand);
+    PlaceInHand(item, hand, MATH_Vector{0.0f, 0.2f, -0.4f});
     AI_Mdf_SetDisabled(item, 9, 0, 1);
     Weapon::fn_MainHold_Set(object, Get(self, o_Me));
 }

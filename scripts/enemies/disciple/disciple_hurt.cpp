@@ -676,7 +676,7 @@ void fn_Land(ObjRef me, std::int32_t flag)
         AI_Dyn_GetGravity(object, &gravity);
         if (COL_Length(COL_Sub(gravity, {0.0f, 0.0f, kLandGravity})) > 0.01f)
         {
-            fn_Player_Float_Set(me, 4, gravity.z, kLandGravity, 0.25f);
+            fn_Player_Float_Set(me, 4, 0, gravity.z, kLandGravity, 0.25f);
         }
         fn_Airborne_Set(me, 0);
         Set(self, mi_Path_Index, -1);
@@ -693,7 +693,7 @@ void fn_Land(ObjRef me, std::int32_t flag)
         const float z = Get(self, v_Position).z;
         if (std::fabs(ground - z) > 0.01f)
         {
-            fn_Player_Float_Set(me, 3, z, ground, 0.25f);
+            fn_Player_Float_Set(me, 3, 0, z, ground, 0.25f);
         }
         fn_Recover_MarkSteer(me);
     }

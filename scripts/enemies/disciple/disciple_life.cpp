@@ -356,7 +356,7 @@ void fn_Setup_Pelvis(ObjRef me)
     {
         AI_Vis_MakeUnique(pelvis);
     }
-    fn_Shape_ShareChannelVisuals(me, body);
+    fn_Shape_ShareChannelVisuals(me, me, body);
 }
 
 void fn_HP_Set(ObjRef me, std::int32_t hp)
@@ -421,13 +421,6 @@ void fn_SightRequest_Reset(ObjRef me)
 
 void fn_Player_Float_Reset(ObjRef me)
 {
-    Procedure frame(me, kModel);
-    AI_Instance* self = frame.instance();
-    for (std::int32_t i = 0; i < 4; ++i)
-    {
-        SetAt(self, mi_PlayerFloat_Keys, i, 0);
-    }
-    Set(self, mi_PlayerFloat_Count, 0);
     fn_Player_Float_Clear(me);
 }
 

@@ -137,9 +137,8 @@ void Weapons(ObjRef me, AI_Instance* self, const AI_Message& m)
     case 213:
         if (!offline)
         {
-            std::int32_t ready = 0;
             fn_ZDE_History_Clear(me);
-            fni_WeaponSlots_Ready(me, &ready, SlotOf(m));
+            fni_WeaponSlots_Ready(me, SlotOf(m));
         }
         break;
     case 214:
@@ -514,7 +513,7 @@ void fnm_Cinematic_Stop(ObjRef me, std::int32_t setState)
     {
         Set(self, mi_Cinematic_State, 5);
     }
-    fn_Gravity_Set(me, MATH_Vector{0.0f, 0.0f, -25.0f}, 0);
+    fn_Gravity_Set(me, 0, MATH_Vector{0.0f, 0.0f, -25.0f});
     Talvan::fn_SetSpeed(me, MATH_Vector{});
     AI_Col_ChangeZoneMaskA(frame.object(), 0x405, 0);
     Set(self, f_ActionTimer, AI_Rand_Float(20.0f, 40.0f));

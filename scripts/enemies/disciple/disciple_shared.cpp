@@ -2,10 +2,13 @@
 
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
@@ -29,7 +32,9 @@ KeyCache<kKeyCount>& Keys()
                                      KeySpec{type::Object, DialogManager::kObjectKey},
                                      KeySpec{type::Model, Weapon::kModelKey},
                                      // An attacker of this model hurts for the main actor.
-                                     KeySpec{type::Model, 0x057ccbb2}});
+                                     KeySpec{type::Model, 0x057ccbb2},
+                                     KeySpec{type::Object, Actor_Manager::kObjectKey},
+                                     KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
     return keys;
 }
@@ -151,6 +156,31 @@ MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_
 MATH_Vector SideOf(const MATH_Vector& sight)
 {
     return COL_Cross(sight, MATH_Vector{0.0f, 0.0f, 1.0f});
+}
+
+bool Answers(void (*test)(ObjRef, std::int32_t*), ObjRef me)
+{
+    std::int32_t out = 0;
+    test(me, &out);
+    return out != 0;
+}
+
+bool Answers(void (*test)(ObjRef, std::int32_t*, std::int32_t), ObjRef me, std::int32_t value)
+{
+    std::int32_t out = 0;
+    test(me, &out, value);
+    return out != 0;
+}
+
+void PlaceInHand(OBJ_GameObject* item, OBJ_GameObject* hand, const MATH_Vector& offset)
+{
+    AI_Obj_SetPositionFromObject(item, hand);
+    AI_Obj_AttachToFather(item, hand);
+    AI_Obj_SetLocalPlacement(item, MATH_Vector{}, MATH_Vector{1.0f, 0.0f, 0.0f}, MATH_Vector{0.0f, 1.0f, 0.0f},
+                             MATH_Vector{0.0f, 0.0f, 1.0f});
+    AI_Obj_DetachFromFather(item);
+    AI_Obj_TranslateLocal(item, offset);
+    AI_Obj_AttachToFather(item, hand);
 }
 
 } // namespace scripts::Disciple

@@ -40,6 +40,8 @@ enum KeyIndex
     kDialogManager,
     kWeaponModel,
     kMainStandInModel,
+    kActorManager,
+    kGameState,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -72,6 +74,12 @@ bool MainActorSpecialMode();
 float CountDown(float value, float t);
 // The history's entries move down by one and the sample becomes the last; the sum of all of them.
 MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_Vector& sample);
+// Whether the test procedure answers yes for the Disciple.
+bool Answers(void (*test)(ObjRef, std::int32_t*), ObjRef me);
+bool Answers(void (*test)(ObjRef, std::int32_t*, std::int32_t), ObjRef me, std::int32_t value);
+// The item goes into the hand: placed on it at the origin with the unit axes, then moved by the offset
+// in its own frame, attached to the hand.
+void PlaceInHand(OBJ_GameObject* item, OBJ_GameObject* hand, const MATH_Vector& offset);
 // The horizontal side of a sight: sight x (0, 0, 1).
 MATH_Vector SideOf(const MATH_Vector& sight);
 

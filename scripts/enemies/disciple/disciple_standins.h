@@ -1,5 +1,5 @@
-// stand-in: the Disciple's weapons, death and visuals, airborne phase, idle, pursuit, reaction, cinematic,
-// shape channels, player floats, fight choices, activation, attack turn, strafe, dodge and watch choices,
+// stand-in: the Disciple's steering, reaction, cinematic,
+// fight choices, attack turn, strafe,
 // interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
@@ -22,77 +22,10 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
                   std::int32_t f, std::int32_t g, std::int32_t word, float value, const MATH_Vector& vector,
                   std::uint32_t block, std::int32_t last);
 
-// Weapons, death and visual state. fn_Die sets the action (unless -1) and state 179 (unless 190);
-// fn_Weapon_Release empties the hand.
-void fn_Die(ObjRef me, std::int32_t action, std::int32_t option);
-void fn_Body_Kill(ObjRef me, ObjRef body, std::int32_t flag);
-void fn_DeathDrop(ObjRef me);
-void fn_Weapon_Release(ObjRef me);
-void fn_Weapon_AttachToHand(ObjRef me, ObjRef weapon);
-void fni_WeaponSlots_Ready(ObjRef me, std::int32_t* out, std::int32_t slot);
-void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot);
-void fn_WeaponSlots_Refresh(ObjRef me, std::int32_t slot);
-void fn_WeaponSlot_SetVisual(ObjRef me, std::int32_t slot, std::int32_t mode);
-void fn_Visual_SetActive(ObjRef me, std::int32_t on);
-void fn_ShapeSelection_Pick(ObjRef me);
-void fn_SteerFlag_Clear(ObjRef me);
-// The point the ground is hit at under from, within the length; the zero vector for none.
-void fnv_Ground_Probe(ObjRef me, MATH_Vector* out, const MATH_Vector& from, float length);
-
-// The airborne switch and test.
-void fn_Airborne_Set(ObjRef me, std::int32_t airborne);
-void fnb_Airborne_Is(ObjRef me, std::int32_t* out);
+// The wanted sight: v_Sight_Wanted, or the Disciple's sight while that is zero.
+void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out);
 // The interaction requests: an empty answer.
 void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
-
-// Idle and pursuit.
-int bhv_Idle();
-int bhv_Pursuit();
-void fn_PushRequest_Start(ObjRef me, std::int32_t* out, std::int32_t state);
-
-// Shape channels and body parts.
-void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t a, std::int32_t b);
-void fn_Shape_ShareChannelVisuals(ObjRef me, ObjRef channel);
-
-// Gravity and player floats: the reset makes the gravity zero, the set gives it at once.
-void fn_Gravity_Reset(ObjRef me);
-void fn_Gravity_Set(ObjRef me, const MATH_Vector& gravity, std::int32_t ramped);
-void fn_Gravity_ApplyPlayerFloat(ObjRef me);
-void fn_Player_Float_Set(ObjRef me, std::int32_t key, float from, float to, float duration);
-void fn_Player_Float_Update(ObjRef me, float t);
-void fn_Player_Float_Clear(ObjRef me);
-
-// Pursuit helpers. The squared distance is the plain one; the destination, the wanted sight and the mean
-// speed are their variables.
-void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef target, std::int32_t flag);
-void fn_Destination_Set(ObjRef me, const MATH_Vector& point);
-void fn_Sight_SetWanted(ObjRef me, const MATH_Vector& sight, std::int32_t flag);
-void fn_Watch_Start(ObjRef me);
-void fnb_FreeZone_SideTest(ObjRef me, std::int32_t* out);
-void fnb_Network_IsOn(ObjRef me, std::int32_t* out);
-void fnb_Option_Test(ObjRef me, std::int32_t* out, std::int32_t bit);
-void fnb_Target_LineBlocked(ObjRef me, std::int32_t* out);
-void fni_Link_ChooseLandAction(ObjRef me, std::int32_t* out, std::int32_t action);
-// Answers 59 unless a test sets another.
-void fni_SideStep_Choose(ObjRef me, std::int32_t* out);
-void fnv_SpeedMean_Get(ObjRef me, MATH_Vector* out);
-
-// Activation and manager membership.
-void fn_Setup_Active(ObjRef me);
-void fn_Managers_Register(ObjRef me, std::int32_t on);
-
-// Fight position, dodge, guard and watch mode.
-void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found);
-void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed);
-void fn_SpeedHistory_Fill(ObjRef me, const MATH_Vector& speed);
-void fn_Watch_Leave(ObjRef me, ObjRef watched, std::int32_t guard);
-void fnb_Contact_Push(ObjRef me, std::int32_t* out, std::int32_t flag);
-void fnb_Dodge_IsPossible(ObjRef me, std::int32_t* out);
-void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t flag);
-void fnf_Angle_ToPoint(ObjRef me, float* out, const MATH_Vector& from, const MATH_Vector& sight,
-                       const MATH_Vector& point);
-void fni_Action_Check_Watching_GoOut(ObjRef me, std::int32_t* out);
-void fni_DodgeSpot_Choose(ObjRef me, std::int32_t* out);
 
 // Body hits, impacts, airborne and landing. fn_ZoneMaskA_Change makes the change; the stance action is the
 // guard stance unless that is -1 or the action is 29 or 30.

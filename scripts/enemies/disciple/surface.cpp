@@ -182,6 +182,142 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          fni_Hurt_ReactionState(a, &out, HostileInt(k), HostileInt(k + 1));
      }},
+    {"Disciple::fn_Player_Float_Set",
+     [](ObjRef a, int k)
+     {
+         fn_Player_Float_Set(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k), HostileFloat(k + 1),
+                             HostileFloat(k + 2));
+     }},
+    {"Disciple::fnf_Player_Float_Get", AskIndex<float, fnf_Player_Float_Get>},
+    {"Disciple::fnb_Player_Float_Has",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         std::int32_t slot = 0;
+         fnb_Player_Float_Has(a, &out, &slot, HostileInt(k));
+     }},
+    {"Disciple::fn_Player_Float_Remove", AtIndex<fn_Player_Float_Remove>},
+    {"Disciple::fn_Player_Float_CopySlot", TwoInts<fn_Player_Float_CopySlot>},
+    {"Disciple::fn_Player_Float_Clear", Plain<fn_Player_Float_Clear>},
+    {"Disciple::fn_Player_Float_Update", [](ObjRef a, int k) { fn_Player_Float_Update(a, HostileFloat(k)); }},
+    {"Disciple::fn_Gravity_Set", [](ObjRef a, int k) { fn_Gravity_Set(a, HostileInt(k), HostileVector(k)); }},
+    {"Disciple::fn_Gravity_Reset", Plain<fn_Gravity_Reset>},
+    {"Disciple::fn_Gravity_ApplyPlayerFloat", Plain<fn_Gravity_ApplyPlayerFloat>},
+    {"Disciple::fni_WeaponSlots_Ready", AtIndex<fni_WeaponSlots_Ready>},
+    {"Disciple::fn_WeaponSlots_Stow", AtIndex<fn_WeaponSlots_Stow>},
+    {"Disciple::fn_WeaponSlots_Refresh", TwoInts<fn_WeaponSlots_Refresh>},
+    {"Disciple::fn_WeaponSlot_SetVisual", TwoInts<fn_WeaponSlot_SetVisual>},
+    {"Disciple::fn_WeaponSlots_HideAll", Plain<fn_WeaponSlots_HideAll>},
+    {"Disciple::fn_Weapon_Release", Plain<fn_Weapon_Release>},
+    {"Disciple::fn_Weapon_AttachToHand", WithObject<fn_Weapon_AttachToHand>},
+    {"Disciple::fn_Die", [](ObjRef a, int k) { fn_Die(a, HostileInt(k), HostileFloat(k)); }},
+    {"Disciple::fn_Body_Kill", [](ObjRef a, int k) { fn_Body_Kill(a, Other(a, k), HostileInt(k)); }},
+    {"Disciple::fn_DeathDrop", Plain<fn_DeathDrop>},
+    {"Disciple::fnv_Ground_Probe",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         fnv_Ground_Probe(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Disciple::fn_SteerFlag_Clear", Plain<fn_SteerFlag_Clear>},
+    {"Disciple::fn_Visual_SetActive", AtIndex<fn_Visual_SetActive>},
+    {"Disciple::fn_ShapeSelection_Pick", Plain<fn_ShapeSelection_Pick>},
+    {"Disciple::fn_Setup_Active", Plain<fn_Setup_Active>},
+    {"Disciple::fn_Managers_Register", AtIndex<fn_Managers_Register>},
+    {"Disciple::fn_WeaponSlot_Create",
+     [](ObjRef a, int k) { fn_WeaponSlot_Create(a, HostileInt(k), HostileInt(k + 1), Other(a, k)); }},
+    {"Disciple::fn_ShapeChannel_CopyUpdate",
+     [](ObjRef a, int k) { fn_ShapeChannel_CopyUpdate(a, Other(a, k), Other(a, k + 1), HostileInt(k)); }},
+    {"Disciple::fn_ShapeSelection_Freeze",
+     [](ObjRef a, int k) { fn_ShapeSelection_Freeze(a, HostileInt(k), Other(a, k)); }},
+    {"Disciple::fn_Shape_ShareChannelVisuals",
+     [](ObjRef a, int k) { fn_Shape_ShareChannelVisuals(a, Other(a, k), Other(a, k + 1)); }},
+    {"Disciple::fn_ShapeChannel_FreezeControlled", Plain<fn_ShapeChannel_FreezeControlled>},
+    {"Disciple::fn_BodyPart_EnableModifiers",
+     [](ObjRef a, int k) { fn_BodyPart_EnableModifiers(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Disciple::fn_GorePiece_Show", TwoInts<fn_GorePiece_Show>},
+    {"Disciple::fnb_IsBodyCutAllowed", Ask<fnb_IsBodyCutAllowed>},
+    {"Disciple::fn_BodyCopy_ApplyTimeFactor",
+     [](ObjRef a, int k)
+     {
+         ObjRef out = kNoObject;
+         fn_BodyCopy_ApplyTimeFactor(a, &out, Other(a, k));
+     }},
+    {"Disciple::fnf_Target_DistanceSq",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Target_DistanceSq(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"Disciple::fni_Attack_ChooseAction", Ask<fni_Attack_ChooseAction>},
+    {"Disciple::fni_SideStep_Choose", Ask<fni_SideStep_Choose>},
+    {"Disciple::fnb_FreeZone_SideTest", Ask<fnb_FreeZone_SideTest>},
+    {"Disciple::fnb_NetworkGoal_IsBehind", Ask<fnb_NetworkGoal_IsBehind>},
+    {"Disciple::fni_Link_ChooseLandAction", Ask<fni_Link_ChooseLandAction>},
+    {"Disciple::fnb_Target_LineBlocked", Ask<fnb_Target_LineBlocked>},
+    {"Disciple::fn_Watch_Start", Plain<fn_Watch_Start>},
+    {"Disciple::fn_Destination_Set", [](ObjRef a, int k) { fn_Destination_Set(a, HostileVector(k)); }},
+    {"Disciple::fn_Sight_SetWanted", [](ObjRef a, int k) { fn_Sight_SetWanted(a, HostileVector(k), HostileInt(k)); }},
+    {"Disciple::fnb_Action_IsInterruptible", AskIndex<std::int32_t, fnb_Action_IsInterruptible>},
+    {"Disciple::fnb_Action_IsAttackApproach", AskIndex<std::int32_t, fnb_Action_IsAttackApproach>},
+    {"Disciple::fnb_Anim_PastThreeQuarters", Ask<fnb_Anim_PastThreeQuarters>},
+    {"Disciple::fni_Link_IsPending", Ask<fni_Link_IsPending>},
+    {"Disciple::fnb_Network_IsOn", Ask<fnb_Network_IsOn>},
+    {"Disciple::fnb_Option_Test", AskIndex<std::int32_t, fnb_Option_Test>},
+    {"Disciple::fni_Target_QueryFilter", Ask<fni_Target_QueryFilter>},
+    {"Disciple::fn_Target_Choose", AtIndex<fn_Target_Choose>},
+    {"Disciple::fnb_Attack_IsAllowed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Attack_IsAllowed(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"Disciple::fn_Attack_Start",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fn_Attack_Start(a, &out, Other(a, k));
+     }},
+    {"Disciple::fni_Attack_ApproachAction", Ask<fni_Attack_ApproachAction>},
+    {"Disciple::fn_PushRequest_Start", AskIndex<std::int32_t, fn_PushRequest_Start>},
+    {"Disciple::fnb_PushRequest_IsPending", Ask<fnb_PushRequest_IsPending>},
+    {"Disciple::fni_PushReaction_Choose",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_PushReaction_Choose(a, &out, HostileInt(k), HostileInt(k + 1), HostileVector(k), HostileFloat(k));
+     }},
+    {"Disciple::fn_PushReaction_MinTime", AskIndex<float, fn_PushReaction_MinTime>},
+    {"Disciple::fnb_Grid_IsSideFree", AskIndex<std::int32_t, fnb_Grid_IsSideFree>},
+    {"Disciple::fn_Airborne_Set", AtIndex<fn_Airborne_Set>},
+    {"Disciple::fn_Airborne_Track", AtIndex<fn_Airborne_Track>},
+    {"Disciple::fn_Airborne_StoreVector", Plain<fn_Airborne_StoreVector>},
+    {"Disciple::fnb_Airborne_Is", Ask<fnb_Airborne_Is>},
+    {"Disciple::fn_Link_TakePending", Plain<fn_Link_TakePending>},
+    {"Disciple::fni_Landing_Action", AskIndex<std::int32_t, fni_Landing_Action>},
+    {"Disciple::fnb_Network_CanJump", Ask<fnb_Network_CanJump>},
+    {"Disciple::fn_Flank_Update", Plain<fn_Flank_Update>},
+    {"Disciple::fn_LayoutSlot_Update", Ask<fn_LayoutSlot_Update>},
+    {"Disciple::fni_DodgeSpot_Choose", Ask<fni_DodgeSpot_Choose>},
+    {"Disciple::fnb_Dodge_IsPossible", Ask<fnb_Dodge_IsPossible>},
+    {"Disciple::fnb_Contact_Push", AskIndex<std::int32_t, fnb_Contact_Push>},
+    {"Disciple::fnf_Angle_ToPoint",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         fnf_Angle_ToPoint(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2));
+     }},
+    {"Disciple::fnb_Guard_ActionAllows",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Guard_ActionAllows(a, &out, HostileInt(k), HostileFloat(k));
+     }},
+    {"Disciple::fnb_Guard_IsNeeded", AskIndex<std::int32_t, fnb_Guard_IsNeeded>},
+    {"Disciple::fni_Action_Check_Watching_GoOut", Ask<fni_Action_Check_Watching_GoOut>},
+    {"Disciple::fn_Watch_Leave", [](ObjRef a, int k) { fn_Watch_Leave(a, Other(a, k), HostileInt(k)); }},
+    {"Disciple::fn_SpeedHistory_Fill", [](ObjRef a, int k) { fn_SpeedHistory_Fill(a, HostileVector(k)); }},
+    {"Disciple::fn_LeadHistory_Fill", [](ObjRef a, int k) { fn_LeadHistory_Fill(a, HostileVector(k)); }},
 };
 } // namespace
 

@@ -40,6 +40,13 @@ void fn_Fall_Die(ObjRef actor, std::int32_t action, float duration);
 void fn_GridSnap_Request(ObjRef actor);
 // Whether the set-up flags have any of the bits.
 void fni_ActorFlag_Test(ObjRef actor, std::int32_t* out, std::int32_t bits);
+// Yes without a holding link; a link still playing is ended (yes); no while it is ended and not released.
+void fni_CinematicLink_IsFree(ObjRef actor, std::int32_t* out);
+// The entry action copied from the action source into the actor's kit, when there is a source.
+void fn_Action_MergeEntry(ObjRef actor);
+// The main actor (set-up flag 128) or the combat manager's best actor becomes the fight target, looked at,
+// and the best idle starts.
+void fn_Target_Choose(ObjRef actor);
 
 // Puts the behaviour on track 2 unless it runs there already; the function it replaces is kept and the
 // fight manager told which behaviour runs.
@@ -94,10 +101,14 @@ void fn_Sequence_Step(ObjRef actor, std::int32_t state);
 void fn_Place(ObjRef actor, const MATH_Vector& point, const MATH_Vector& sight);
 void fn_Orient_Set(ObjRef actor, const MATH_Vector& sight, std::int32_t stop);
 
-// stand-in: the Horde's message handler is not built yet; the dispatch logs what it is handed, while a
-// test records, and does nothing else.
-// Runs the actor's handler for message ids 7 (cinematic link), 1 (hurt) and 2 (events); other ids are
-// ignored.
+// The handler (registered) takes every message of the queue, newest first: the dispatch's ids, the effect
+// requests (8), the wake (110) and the switch-off (111).
+int bhv_Messages();
+// The entry from a spawn point: the wait for a cinematic or a timer, the entry action, the hand-over to
+// the spawner and the first target.
+int bhv_Entry();
+// Runs the actor's handler for message ids 7 (cinematic link), 1 (hurt) and 2 (animation events); other
+// ids are ignored. While a test records, each call is logged first.
 void fn_Msg_Dispatch(ObjRef actor, const AI_Message& message);
 
 struct DispatchCall

@@ -13,6 +13,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_comm.h"
@@ -21,6 +22,7 @@
 #include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
+#include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -559,26 +561,14 @@ void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition, s
 
 void fn_Action_Play(ObjRef actor, std::int32_t action, std::int32_t transition)
 {
+    // The Horde's transitions record byte 64 and hand the whole transition word on.
+    static constexpr common::TransitionRules kRules{.recordByte = 64, .transitionMask = -1};
     Procedure frame(actor, kModel);
-    OBJ_GameObject* object = frame.object();
-    if (!frame.instance() || action == -1)
+    if (!frame.instance())
     {
         return;
     }
-    if (transition == -1)
-    {
-        const bool playing = AI_Act_GetAction(object) == action && AI_Act_IsActionEnded(object) == 0;
-        AI_Act_SetAction(object, playing ? action | kRestart : action);
-    }
-    else
-    {
-        if (transition <= 20)
-        {
-            Diag_Hook("AI Debug: Invalid Transition used. The Action ID is smaller than 20");
-        }
-        AI_Act_SetActionWithParams(object, action, transition, 64, 4);
-    }
-    fn_ActionHistory_Push(actor, AI_Act_GetAction(object), 1);
+    common::fn_Action_Transition(actor, frame.object(), action, transition, kRules, fn_ActionHistory_Push);
 }
 
 void fn_Action_OnExit(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour)

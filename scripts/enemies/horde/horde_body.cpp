@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
@@ -45,16 +46,59 @@ std::int64_t SegmentAt(std::int64_t segment, std::int64_t entry)
     return Element({{segment, kSegments}, {entry, kEntries}});
 }
 
-std::int32_t EntryOf(const AI_Instance* self, std::int32_t key)
+common::PlayerFloatTable Load(const AI_Instance* self)
 {
-    for (std::int32_t i = 0; i < kEntries; ++i)
+    common::PlayerFloatTable t;
+    t.count = Get(self, mi_PlayerFloat_Count);
+    for (std::int32_t p = 0; p < kEntries; ++p)
     {
-        if (GetAt(self, mai_PlayerFloat_Key, i) == key)
+        t.keys[p] = GetAt(self, mai_PlayerFloat_Key, p);
+        t.levels[p] = GetAt(self, mai_PlayerFloat_Segments, p);
+        t.value[p] = GetAt(self, maf_PlayerFloat_Current, p);
+        for (std::int32_t n = 0; n < kSegments; ++n)
         {
-            return i;
+            t.start[p][n] = GetAt(self, maf_PlayerFloat_Value, ValueAt(0, n, p));
+            t.end[p][n] = GetAt(self, maf_PlayerFloat_Value, ValueAt(1, n, p));
+            t.remaining[p][n] = GetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p));
+            t.duration[p][n] = GetAt(self, maf_PlayerFloat_Total, SegmentAt(n, p));
         }
     }
-    return -1;
+    return t;
+}
+
+void Store(AI_Instance* self, const common::PlayerFloatTable& t)
+{
+    Set(self, mi_PlayerFloat_Count, t.count);
+    for (std::int32_t p = 0; p < kEntries; ++p)
+    {
+        SetAt(self, mai_PlayerFloat_Key, p, t.keys[p]);
+        SetAt(self, mai_PlayerFloat_Segments, p, t.levels[p]);
+        SetAt(self, maf_PlayerFloat_Current, p, t.value[p]);
+        for (std::int32_t n = 0; n < kSegments; ++n)
+        {
+            SetAt(self, maf_PlayerFloat_Value, ValueAt(0, n, p), t.start[p][n]);
+            SetAt(self, maf_PlayerFloat_Value, ValueAt(1, n, p), t.end[p][n]);
+            SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p), t.remaining[p][n]);
+            SetAt(self, maf_PlayerFloat_Total, SegmentAt(n, p), t.duration[p][n]);
+        }
+    }
+}
+
+// Runs the change on the Horde's table and writes it back.
+template <class Change> void Edit(ObjRef actor, Change change)
+{
+    Procedure frame(actor, kModel);
+    if (AI_Instance* self = frame.instance())
+    {
+        common::PlayerFloatTable t = Load(self);
+        change(t);
+        Store(self, t);
+    }
+}
+
+std::int32_t EntryOf(const AI_Instance* self, std::int32_t key)
+{
+    return self ? common::PlayerFloat_Find(Load(self), key) : -1;
 }
 
 void SetStick(OBJ_GameObject* object, bool stick, const MATH_Vector& towards)
@@ -175,85 +219,29 @@ void fn_Gravity_Set(ObjRef actor, std::int32_t immediate, const MATH_Vector& gra
 void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t segment, float start, float end,
                          float duration)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self)
-    {
-        return;
-    }
-    if (segment < 0 || segment >= kSegments)
-    {
-        Diag_Hook("Horde:: See an engineer. {fn_Player_Float_Set} is exceeding the maximum number of item");
-        return;
-    }
-    std::int32_t entry = EntryOf(self, key);
-    if (entry < 0)
-    {
-        entry = Get(self, mi_PlayerFloat_Count);
-        // A fifth key finds no entry: refused, the count stays at four.
-        if (entry < 0 || entry >= kEntries)
+    Edit(actor, [&](common::PlayerFloatTable& t) {
+        switch (common::PlayerFloat_Set(t, key, segment, start, end, duration))
         {
+        case common::PlayerFloatSet::LevelRefused:
+            Diag_Hook("Horde:: See an engineer. {fn_Player_Float_Set} is exceeding the maximum number of item");
+            break;
+        case common::PlayerFloatSet::Full:
             Diag_Hook("Horde:: {fn_Player_Float_Set} has no free entry for the key", {static_cast<float>(key)});
-            return;
+            break;
+        case common::PlayerFloatSet::Stored:
+            break;
         }
-        SetAt(self, mai_PlayerFloat_Key, entry, key);
-        Set(self, mi_PlayerFloat_Count, entry + 1);
-    }
-    SetAt(self, maf_PlayerFloat_Value, ValueAt(0, segment, entry), start);
-    SetAt(self, maf_PlayerFloat_Value, ValueAt(1, segment, entry), end);
-    SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(segment, entry), duration);
-    SetAt(self, maf_PlayerFloat_Total, SegmentAt(segment, entry), duration);
-    if (segment >= GetAt(self, mai_PlayerFloat_Segments, entry))
-    {
-        SetAt(self, mai_PlayerFloat_Segments, entry, segment + 1);
-        SetAt(self, maf_PlayerFloat_Current, entry, start);
-    }
+    });
 }
 
 void fn_Player_Float_Move(ObjRef actor, std::int32_t from, std::int32_t to)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    if (from < 0 || from >= kEntries || to < 0 || to >= kEntries)
-    {
-        return;
-    }
-    SetAt(self, mai_PlayerFloat_Key, to, GetAt(self, mai_PlayerFloat_Key, from));
-    SetAt(self, mai_PlayerFloat_Segments, to, GetAt(self, mai_PlayerFloat_Segments, from));
-    SetAt(self, maf_PlayerFloat_Current, to, GetAt(self, maf_PlayerFloat_Current, from));
-    for (std::int32_t s = 0; s < kSegments; ++s)
-    {
-        for (std::int32_t e = 0; e < 2; ++e)
-        {
-            SetAt(self, maf_PlayerFloat_Value, ValueAt(e, s, to), GetAt(self, maf_PlayerFloat_Value, ValueAt(e, s, from)));
-        }
-        SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(s, to),
-              GetAt(self, maf_PlayerFloat_Remaining, SegmentAt(s, from)));
-        SetAt(self, maf_PlayerFloat_Total, SegmentAt(s, to), GetAt(self, maf_PlayerFloat_Total, SegmentAt(s, from)));
-    }
+    Edit(actor, [&](common::PlayerFloatTable& t) { common::PlayerFloat_CopySlot(t, from, to); });
 }
 
 void fn_Player_Float_Remove(ObjRef actor, std::int32_t key)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    const std::int32_t entry = EntryOf(self, key);
-    if (entry < 0)
-    {
-        return;
-    }
-    const std::int32_t count = WrappingDifference(Get(self, mi_PlayerFloat_Count), 1);
-    Set(self, mi_PlayerFloat_Count, count);
-    if (entry < count)
-    {
-        fn_Player_Float_Move(actor, count, entry);
-    }
-    const std::int32_t last = count >= 0 && count < kEntries ? count : entry;
-    SetAt(self, mai_PlayerFloat_Key, last, 0);
-    SetAt(self, maf_PlayerFloat_Current, last, 0.0f);
-    SetAt(self, mai_PlayerFloat_Segments, last, 0);
-    SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(0, last), 0.0f);
-    SetAt(self, maf_PlayerFloat_Total, SegmentAt(0, last), 0.0f);
+    Edit(actor, [&](common::PlayerFloatTable& t) { common::PlayerFloat_Remove(t, key); });
 }
 
 void fn_Player_Float_Tick(ObjRef actor)
@@ -263,55 +251,8 @@ void fn_Player_Float_Tick(ObjRef actor)
 
 void fn_Player_Float_Update(ObjRef actor)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self)
-    {
-        return;
-    }
     const float dt = AI_Time_GetFrameTime();
-    for (std::int32_t p = 0; p < kEntries; ++p)
-    {
-        const std::int32_t key = GetAt(self, mai_PlayerFloat_Key, p);
-        if (key == 0)
-        {
-            continue;
-        }
-        // A count outside the five segments names none: the parameter is skipped, as one without segments.
-        const std::int32_t segments = GetAt(self, mai_PlayerFloat_Segments, p);
-        if (segments < 1 || segments > kSegments)
-        {
-            continue;
-        }
-        float h = dt;
-        for (std::int32_t n = segments - 1; n >= 0; --n)
-        {
-            const float left = GetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p)) - h;
-            SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p), left);
-            if (left > 0.0f)
-            {
-                const float a = GetAt(self, maf_PlayerFloat_Value, ValueAt(0, n, p));
-                const float b = GetAt(self, maf_PlayerFloat_Value, ValueAt(1, n, p));
-                float value = a;
-                if (a != b)
-                {
-                    const float total = GetAt(self, maf_PlayerFloat_Total, SegmentAt(n, p));
-                    const float u = std::clamp(1.0f - std::fabs(left / total), 0.0f, 1.0f);
-                    value = (1.0f - u) * a + u * b;
-                }
-                SetAt(self, maf_PlayerFloat_Current, p, value);
-                break;
-            }
-            if (n == 0)
-            {
-                fn_Player_Float_Remove(actor, key);
-                break;
-            }
-            h = -left;
-            SetAt(self, maf_PlayerFloat_Remaining, SegmentAt(n, p), 0.0f);
-            SetAt(self, mai_PlayerFloat_Segments, p, n);
-        }
-    }
+    Edit(actor, [&](common::PlayerFloatTable& t) { common::PlayerFloat_Update(t, dt); });
 }
 
 void fnf_Player_Float_Get(ObjRef actor, float* out, std::int32_t key)
@@ -329,12 +270,7 @@ void fni_Player_Float_Has(ObjRef actor, std::int32_t* out, std::int32_t key)
 
 void fn_Player_Float_Clear(ObjRef actor)
 {
-    Procedure frame(actor, kModel);
-    for (std::int32_t i = 0; i < kEntries; ++i)
-    {
-        SetAt(frame.instance(), mai_PlayerFloat_Key, i, 0);
-    }
-    Set(frame.instance(), mi_PlayerFloat_Count, 0);
+    Edit(actor, [](common::PlayerFloatTable& t) { common::PlayerFloat_Clear(t); });
 }
 
 void fn_Player_Float_Reset(ObjRef actor)

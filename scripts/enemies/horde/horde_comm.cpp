@@ -40,11 +40,6 @@ bool Between(std::int32_t v, std::int32_t low, std::int32_t high)
     return v >= low && v <= high;
 }
 
-bool Runs(const AI_Instance* self, Var<std::uint32_t> behaviour)
-{
-    const std::uint32_t f = Get(self, behaviour);
-    return f != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == f;
-}
 
 std::int32_t Info(ObjRef actor, std::int32_t flags)
 {
@@ -377,7 +372,7 @@ void fnm_ActorComm_State(ObjRef actor, AI_Message* out, const AI_Message& messag
     {
         if (code == 1 || code == 2)
         {
-            const bool free = Runs(self, mfn_Behaviour_Free);
+            const bool free = RunsBehaviour(self, mfn_Behaviour_Free);
             out->id = (code == 1) != free ? 1 : 0;
         }
         else
@@ -404,7 +399,7 @@ void fni_CanReact(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     const std::int32_t state = Get(self, mi_State);
-    *out = self && !Runs(self, mfn_Behaviour_Cinematic) && Get(self, mi_HitPoints) != 0 && state != 20 &&
+    *out = self && !RunsBehaviour(self, mfn_Behaviour_Cinematic) && Get(self, mi_HitPoints) != 0 && state != 20 &&
                    state != 21 && state != 850 && state != 1200 && !Between(state, 1000, 1500) &&
                    Get(self, mi_Removed) == 0
                ? 1
@@ -490,7 +485,7 @@ void fni_Interact_CanAccept(ObjRef actor, std::int32_t* out, const AI_Message& m
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     Set(self, mo_LastInteractor, message.sender);
-    *out = self && Get(self, mi_Mode) >= kModeEngaged && !Runs(self, mfn_Behaviour_Cinematic) && message.id != 0 &&
+    *out = self && Get(self, mi_Mode) >= kModeEngaged && !RunsBehaviour(self, mfn_Behaviour_Cinematic) && message.id != 0 &&
                    Get(self, mi_Removed) != 1 && (Get(self, mi_HitPoints) != 0 || Get(self, mi_SpawnMode) == 2)
                ? 1
                : 0;

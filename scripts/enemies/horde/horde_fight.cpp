@@ -20,6 +20,7 @@
 #include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
+#include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/trackend.h"
@@ -624,7 +625,7 @@ void State451(const FightFrame& f, ObjRef approach)
         }
         const MATH_Vector there = PositionOf(approach);
         float a = 0.0f;
-        disciple::fnf_Turn_ToPoint(f.actor, &a, here, Get(f.self, mv_Forward), there);
+        Disciple::fnf_Angle_ToPoint(f.actor, &a, here, Get(f.self, mv_Forward), there);
         std::int32_t action = -1;
         if (std::fabs(a) > 0.785398f)
         {

@@ -11,7 +11,9 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/jumpzone.h"
+#include "scripts/enemies/horde/horde_hits.h"
 #include "scripts/enemies/horde/horde_moves.h"
+#include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -183,7 +185,6 @@ void fni_Body_HurtContacts(ObjRef actor, std::int32_t* out, std::int32_t except,
         Diag_Hook("AI Error: Too many body collision for the AI", {static_cast<float>(count)});
         return;
     }
-    const auto history = static_cast<std::int64_t>(mao_ZDE_History.count);
     for (std::int32_t i = 0; i < count; ++i)
     {
         const ObjRef other = found[i];
@@ -192,28 +193,11 @@ void fni_Body_HurtContacts(ObjRef actor, std::int32_t* out, std::int32_t except,
         {
             continue;
         }
-        std::int64_t free = -1;
-        bool known = false;
-        for (std::int64_t k = 0; k < history && !known; ++k)
-        {
-            const ObjRef entry = GetAt(self, mao_ZDE_History, k);
-            known = entry == other;
-            if (entry == kNoObject && free < 0)
-            {
-                free = k;
-            }
-        }
-        if (known)
-        {
-            continue;
-        }
         // A victim that finds the history full is not hurt: it would be hurt again on every frame.
-        if (free < 0)
+        if (RecordVictim(self, other) != HistoryEntry::Recorded)
         {
-            Diag_Hook("AI Error: ZDE history is out of bound. Need to use a bigger array");
             continue;
         }
-        SetAt(self, mao_ZDE_History, free, other);
         const float strength =
             RunsKey(other, kHeavyModelKey) ? 10000.0f : static_cast<float>(Get(self, mi_InteractValue));
         fn_Hurt_Send(actor, other, kind, 3, 5, 5, value, Get(self, mi_AttackPower), strength, {},

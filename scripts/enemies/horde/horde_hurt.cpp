@@ -75,11 +75,6 @@ bool SpecialMode()
     return on != 0;
 }
 
-bool RunsDown(const AI_Instance* self)
-{
-    const std::uint32_t down = Get(self, mfn_Behaviour_Down);
-    return down != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == down;
-}
 
 MATH_Vector UnitTo(const MATH_Vector& from, const MATH_Vector& to)
 {
@@ -136,7 +131,7 @@ void JudgeAggressor(AI_Instance* self)
     Set(self, mb_StrikeRequest, 1);
     const std::int32_t power = Get(self, mi_AttackPower);
     const std::int32_t hurtPower = Get(self, mi_HurtPower);
-    if (power >= hurtPower && Get(self, mi_HurtStyle) == 3 && !RunsDown(self))
+    if (power >= hurtPower && Get(self, mi_HurtStyle) == 3 && !RunsBehaviour(self, mfn_Behaviour_Down))
     {
         Set(self, mb_StrikeArmed, 1);
     }

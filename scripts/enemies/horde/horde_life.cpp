@@ -23,23 +23,27 @@
 #include "engine/ai/natives/aivector.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
-#include "scripts/camera/universe_model.h"
-#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
+#include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/horde/horde_hits.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_modes.h"
+#include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
+#include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/durations.h"
@@ -52,7 +56,6 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kActorType = 1;
 constexpr std::int32_t kSetUpStateByte = 48;
 constexpr std::uint32_t kSetUpDynamicsFlags = 0x40000004;
 constexpr std::int32_t kExtendedBitCleared = 0x4000;
@@ -68,15 +71,6 @@ constexpr std::int32_t kModeBitsIdleTarget = 0x100000;
 constexpr std::int32_t kModeBitsFree = 0x80000;
 constexpr float kFallGuardHeight = 100.0f;
 constexpr std::int32_t kFallDeathAction = 124;
-
-constexpr auto kActorManagerSwitch = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
-constexpr auto kCombatManagerSwitch = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
-constexpr auto kFightManagerSwitch = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
-
-bool Switch(Var<std::int32_t> flag)
-{
-    return Get(GameStateOf(Keys()[kGameState]), flag) != 0;
-}
 
 AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
 {
@@ -206,11 +200,12 @@ KeyCache<kKeyCount>& Keys()
     static KeyCache<kKeyCount> keys(
         {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
          KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
-         KeySpec{type::Object, kGameStateKey}, KeySpec{type::Model, kSpawnPointModelKey},
+         KeySpec{type::Object, kGameStateKey}, KeySpec{type::Model, Enemies_Navigation_Horde::kModelKey},
          KeySpec{type::Function, kUpdate0Key}, KeySpec{type::Function, kUpdate4Key},
          KeySpec{type::Model, Weapon::kModelKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
          KeySpec{type::Model, kHitEffectModelKey}, KeySpec{type::Object, DialogManager::kObjectKey},
-         KeySpec{type::Model, kPlayerStandInModelKey}});
+         KeySpec{type::Model, kPlayerStandInModelKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
+         KeySpec{type::SoundEvent, kSwitchOffSoundKey}});
     keys.Refresh();
     return keys;
 }
@@ -219,6 +214,12 @@ bool RunsModel(ObjRef object, KeyIndex model)
 {
     const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
     return m && AI_Inst_IsModel(ObjectOf(object), m) != 0;
+}
+
+bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> behaviour)
+{
+    const std::uint32_t f = Get(self, behaviour);
+    return f != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == f;
 }
 
 bool CinematicRunning()
@@ -582,52 +583,19 @@ void fn_Managers_Join(ObjRef actor, std::int32_t join)
         return;
     }
     const std::int32_t mode = Get(self, mi_Mode);
-    const ObjRef me = Get(self, mo_Self);
-    const std::int32_t allied = Get(self, mi_AlliedType);
-    const ObjRef combat = Keys()[kCombatManager];
+    const common::ManagerSet managers{Keys()[kActorManager], Keys()[kCombatManager], Keys()[kFightManager],
+                                      Keys()[kGameState]};
     if (join == 1)
     {
-        if (mode == kModeEngaged)
+        if (mode != kModeEngaged)
         {
-            return;
-        }
-        if (Switch(kActorManagerSwitch))
-        {
-            Actor_Manager::fn_AddActor(Keys()[kActorManager], kActorType, me);
-        }
-        if (Switch(kCombatManagerSwitch))
-        {
-            std::int32_t joined = 0;
-            Combat_Manager::fn_Join(combat, &joined, allied, me);
-            if (joined == 0)
-            {
-                Diag_Hook("AI Error: Unable to join in the combat manager");
-            }
-            std::int32_t index = 0;
-            Combat_Manager::fni_ActorArray_FindOrAdd(combat, &index, me);
-        }
-        if (Switch(kFightManagerSwitch))
-        {
-            Enemies_FightManager::fn_RegisterActor(Keys()[kFightManager], me);
+            common::Managers_Join(managers, Get(self, mo_Self), Get(self, mi_AlliedType));
         }
         return;
     }
-    if (mode == kModeRemoved || mode == kModeOff)
+    if (mode != kModeRemoved && mode != kModeOff)
     {
-        return;
-    }
-    if (Switch(kActorManagerSwitch))
-    {
-        Actor_Manager::fn_RemoveActor(Keys()[kActorManager], allied, me);
-    }
-    if (Switch(kCombatManagerSwitch))
-    {
-        Combat_Manager::fn_RemoveAttackerFromAll(combat, me);
-        Combat_Manager::fn_Release(combat, allied, me);
-    }
-    if (Switch(kFightManagerSwitch))
-    {
-        Enemies_FightManager::fn_UnregisterActor(Keys()[kFightManager], me);
+        common::Managers_Leave(managers, Get(self, mo_Self), Get(self, mi_AlliedType));
     }
 }
 

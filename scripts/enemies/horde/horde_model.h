@@ -32,7 +32,8 @@ inline constexpr std::uint32_t kHitEffectModelKey = 0x1301409F;
 // A hurt from an object of this model counts as the main actor's.
 inline constexpr std::uint32_t kPlayerStandInModelKey = 0x057CCBB2;
 // The spawn points of the Horde run this model; the location set-up reads their bytes 4 and 8.
-inline constexpr std::uint32_t kSpawnPointModelKey = 0x13016CA7;
+// The music row 1 sound of an actor switched off by message 111.
+inline constexpr std::uint32_t kSwitchOffSoundKey = 0xF03C0009;
 // The registry places of the thirteen functions, from the rewind watcher on, fixed by the game: the
 // watcher, set-up, start, removal, the two updates, the head look-at, the empty behaviour, the entry, the
 // message handler, then the fight, free and down behaviours.
@@ -277,7 +278,7 @@ inline constexpr VarRow kVars[] = {
     {"mv_Forward", type::Vector, 3920},
     {"mv_FromTargetDirXY", type::Vector, 3932},
     {"mfn_Behaviour_Down", type::Function, 3944, Storage::Scalar, 1, 0, kDownKey},
-    {"mfn_Behaviour_Cinematic", type::Function, 3948},
+    {"mfn_Behaviour_Cinematic", type::Function, 3948, Storage::Scalar, 1, 0, kEntryKey},
     {"maf_Move_Delay", type::Float, 3952, Storage::PlainRun, 5},
     {"mv_Cell_Marked", type::Vector, 3976},
     {"mai_WeaponDamage", type::Int, 3996, Storage::PlainRun, 5},

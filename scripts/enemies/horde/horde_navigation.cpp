@@ -8,11 +8,13 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
+#include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -72,6 +74,28 @@ public:
 
 private:
     ObjRef m_actor;
+};
+
+// The path's points copied out of the block for a shared body, and written back when it may change them.
+struct PathCopy
+{
+    explicit PathCopy(AI_Instance* instance, bool writeBack = true) : self(instance), write(writeBack)
+    {
+        CopyRun(self, mav_Path, std::span<MATH_Vector>(points));
+    }
+    ~PathCopy()
+    {
+        for (std::int32_t i = 0; write && i < kPoints; ++i)
+        {
+            SetAt(self, mav_Path, i, points[i]);
+        }
+    }
+    PathCopy(const PathCopy&) = delete;
+    PathCopy& operator=(const PathCopy&) = delete;
+
+    AI_Instance* self;
+    bool write;
+    MATH_Vector points[kPathPoints] = {};
 };
 
 // The free point nearest to the point within the radius, for the cell types given; the zero vector when
@@ -502,55 +526,9 @@ void fni_Path_CleanUp(ObjRef actor, std::int32_t* out, std::int32_t count)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    if (count < 1)
-    {
-        *out = -1;
-        return;
-    }
-    if (count == 1)
-    {
-        *out = 0;
-        return;
-    }
-    count = count > kPoints ? kPoints : count;
     CellGivenBack bracket(actor);
-    const auto at = [&](std::int32_t i) { return GetAt(self, mav_Path, i); };
-    MATH_Vector reference{};
-    if (Same(at(1), at(0)))
-    {
-        if (count == 2)
-        {
-            SetAt(self, mav_Path, 1, MATH_Vector{});
-            *out = 1;
-            return;
-        }
-        reference = UnitXY(COL_Sub(at(2), at(0)));
-    }
-    else
-    {
-        reference = UnitXY(COL_Sub(at(1), at(0)));
-    }
-    std::int32_t k = 1;
-    for (std::int32_t i = 2; i < count; ++i)
-    {
-        if (Same(at(i), at(i - 1)))
-        {
-            continue;
-        }
-        const MATH_Vector d = UnitXY(COL_Sub(at(i), at(i - 1)));
-        if (std::fabs(d.x) != std::fabs(reference.x) && std::fabs(d.y) != std::fabs(reference.y))
-        {
-            SetAt(self, mav_Path, k, at(i - 1));
-            ++k;
-            reference = d;
-        }
-    }
-    SetAt(self, mav_Path, k, at(count - 1));
-    if (k < 28)
-    {
-        SetAt(self, mav_Path, k + 1, MATH_Vector{});
-    }
-    *out = k + 1;
+    PathCopy path(self);
+    *out = common::fni_Path_CleanUp(path.points, count);
 }
 
 void fn_Path_AvoidWalls(ObjRef actor, std::int32_t count)
@@ -558,72 +536,17 @@ void fn_Path_AvoidWalls(ObjRef actor, std::int32_t count)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     constexpr MATH_Vector kOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
-    count = count > kPoints ? kPoints : count;
     CellGivenBack bracket(actor);
-    for (std::int32_t i = 1; i < count; ++i)
-    {
-        const MATH_Vector p = GetAt(self, mav_Path, i);
-        bool free[4] = {};
-        std::int32_t blocked = 0;
-        for (int o = 0; o < 4; ++o)
-        {
-            free[o] = CellFree(actor, COL_Add(p, kOffsets[o]));
-            blocked += free[o] ? 0 : 1;
-        }
-        const auto tryMove = [&](const MATH_Vector& m)
-        {
-            std::int32_t clear = 0;
-            Disciple::fni_Grid_AreNeighboursFree(actor, &clear, m);
-            if (clear != 0)
-            {
-                SetAt(self, mav_Path, i, m);
-            }
-            return clear != 0;
-        };
-        if (blocked == 1)
-        {
-            for (int o = 0; o < 4; ++o)
-            {
-                if (!free[o])
-                {
-                    tryMove(COL_Sub(p, kOffsets[o]));
-                }
-            }
-        }
-        else if (blocked > 1)
-        {
-            for (int o = 0; o < 4; ++o)
-            {
-                if (free[o])
-                {
-                    if (tryMove(COL_Add(p, kOffsets[o])))
-                    {
-                        break;
-                    }
-                }
-            }
-        }
-    }
+    PathCopy path(self);
+    common::fn_Path_KeepOffWalls(path.points, count, kOffsets);
 }
 
 void fni_Path_IsPointPassed(ObjRef actor, std::int32_t* out, float limit)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    *out = 0;
-    const std::int32_t index = Get(self, mi_PathIndex);
-    if (index <= 0)
-    {
-        return;
-    }
-    const MATH_Vector here = Get(self, mv_Position);
-    const MATH_Vector a = UnitXY(COL_Sub(GetAt(self, mav_Path, index - 1), here));
-    const MATH_Vector b = UnitXY(COL_Sub(GetAt(self, mav_Path, index), here));
-    if (b.x == 0.0f && b.y == 0.0f)
-    {
-        return;
-    }
-    *out = COL_Dot(a, b) < 0.0f && std::fabs(COL_Cross(a, b).z) < limit ? 1 : 0;
+    const PathCopy path(self, false);
+    *out = common::fni_Path_CanSkipPoint(path.points, Get(self, mi_PathIndex), Get(self, mv_Position), limit) ? 1 : 0;
 }
 
 void fn_Path_Advance(ObjRef actor)
@@ -635,27 +558,20 @@ void fn_Path_Advance(ObjRef actor)
     {
         return;
     }
-    const MATH_Vector p = GetAt(self, mav_Path, index);
-    MATH_Vector q = Get(self, mv_Position);
-    q.z = p.z;
-    const float half = AI_Dyn_GetSpeedNorm(frame.object()) < 0.75f ? 0.35f : 0.5f;
-    if (AI_Vec_IsInBox(&q, &p, half) != 0)
+    const PathCopy path(self, false);
+    const std::int32_t next = common::fn_Path_Follow(path.points, index, Get(self, mv_Position),
+                                                     AI_Dyn_GetSpeedNorm(frame.object()), kPassedLimit);
+    if (next == index)
     {
-        if (index > 0)
-        {
-            StepTo(actor, self, index - 1);
-        }
-        else
-        {
-            Set(self, mi_PathIndex, -1);
-        }
         return;
     }
-    std::int32_t passed = 0;
-    fni_Path_IsPointPassed(actor, &passed, kPassedLimit);
-    if (passed != 0)
+    if (next >= 0)
     {
-        StepTo(actor, self, index - 1);
+        StepTo(actor, self, next);
+    }
+    else
+    {
+        Set(self, mi_PathIndex, -1);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
+#include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -58,11 +59,6 @@ void FindBest(AI_Instance* self, ObjRef* out, float firstCone, std::int32_t filt
     const MATH_Vector reference = COL_Mul(Get(self, mv_Forward), Get(self, mf_SearchScale));
     Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], out, Get(self, mi_AlliedType), Get(self, mo_Self),
                                       Get(self, mv_Position), reference, firstCone, kCone, 0.0f, 0.0f, filter);
-}
-bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> behaviour)
-{
-    const std::uint32_t f = Get(self, behaviour);
-    return f != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == f;
 }
 
 bool InStates(std::int32_t state, std::initializer_list<std::pair<std::int32_t, std::int32_t>> ranges)
@@ -363,7 +359,7 @@ void fn_Setup_Actor_Location(ObjRef actor, ObjRef spawnPoint)
         return;
     }
     std::int32_t mode = 0;
-    Enemies::fni_GetWordA(spawnPoint, &mode);
+    Enemies::fni_GetUsed(spawnPoint, &mode);
     Set(self, mi_SpawnMode, mode);
     std::int32_t jumpZones = 0;
     objects::fni_Spawner_GetKillCount(spawnPoint, &jumpZones);
@@ -503,6 +499,34 @@ void fno_FindAttackTarget(ObjRef actor, ObjRef* out)
     fni_GetSearchFilter(actor, &filter);
     *out = kNoObject;
     FindBest(frame.instance(), out, kCone, filter);
+}
+
+void fn_Target_Choose(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    ObjRef target = kMainActor;
+    std::int32_t mainActor = 0;
+    fni_ActorFlag_Test(actor, &mainActor, kTargetMainActor);
+    if (mainActor == 0)
+    {
+        std::int32_t filter = 0;
+        fni_GetSearchFilter(actor, &filter);
+        FindBest(self, &target, kCone, filter);
+    }
+    if (target == kNoObject || !ObjectOf(target))
+    {
+        return;
+    }
+    fn_FightTarget_Set(actor, target);
+    fn_LookAt_Set(actor, PositionOf(target));
+    std::int32_t idle = -1;
+    Action_GetBest_Idle(actor, &idle);
+    fn_Action_Set(actor, idle, -1, 1, 1);
 }
 
 void fno_FindCloseTarget(ObjRef actor, ObjRef* out)

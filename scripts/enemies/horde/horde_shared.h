@@ -6,6 +6,7 @@
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
 
 #include <cstdint>
 
@@ -36,6 +37,8 @@ enum KeyIndex
     kHitEffectModel,
     kDialogManager,
     kPlayerStandInModel,
+    kCinematicLinkModel,
+    kSwitchOffSound,
     kKeyCount,
 };
 // The cache, refreshed.
@@ -46,6 +49,8 @@ KeyCache<kKeyCount>& Keys();
 bool BehaviourWaits(ObjRef actor, AI_Instance* self, OBJ_GameObject* object);
 // Whether the object runs the model of the cache's slot.
 bool RunsModel(ObjRef object, KeyIndex model);
+// Whether track 2 of the current instance runs the behaviour that the variable holds.
+bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> behaviour);
 // Whether a cinematic runs (the interface object counts them).
 bool CinematicRunning();
 // Whether the game-state switch of the actor manager (216), the combat manager (224) or the fight

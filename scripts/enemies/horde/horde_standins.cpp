@@ -22,7 +22,6 @@
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
-#include "scripts/kit/messages.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
@@ -50,86 +49,6 @@ MATH_Vector Unit(const MATH_Vector& v)
     return out;
 }
 } // namespace
-
-void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_LookAt_Set", actor, {point.x, point.y, point.z});
-    Set(self, mv_LookPoint, point);
-    MATH_Vector d = COL_Sub(point, Get(self, mv_Position));
-    d.z = 0.0f;
-    if (d.x != 0.0f || d.y != 0.0f)
-    {
-        Set(self, mv_LookDir, Unit(d));
-        return;
-    }
-    Set(self, mv_LookDir, Get(self, mv_Forward));
-    Set(self, mv_LookPoint, COL_Add(point, Get(self, mv_Forward)));
-}
-
-void fn_Turn_Update(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_Turn_Update", actor);
-    const MATH_Vector look = Get(self, mv_LookDir);
-    if (!self || (look.x == 0.0f && look.y == 0.0f))
-    {
-        return;
-    }
-    AI_Obj_SetSightAndUp(frame.object(), look, MATH_Vector{0.0f, 0.0f, 1.0f});
-    Set(self, mv_Forward, look);
-}
-
-void fni_Action_IsDodge(ObjRef actor, std::int32_t* out, std::int32_t action)
-{
-    Procedure frame(actor, kModel);
-    Log("Horde::fni_Action_IsDodge", actor, {static_cast<double>(action)});
-    const bool sideStep = (action == 108 || action == 109) && AI_Act_GetAction(frame.object()) == action &&
-                          AI_Act_IsActionEnded(frame.object()) == 0;
-    const bool move = (action >= 94 && action <= 99) || action == 110 || action == 111 || action == 114;
-    *out = sideStep || move ? 1 : 0;
-}
-
-void fn_LOS_Reset(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    Log("Horde::fn_LOS_Reset", actor);
-    Set(self, mf_LOS_Cooldown, 0.0f);
-    Set(self, mf_LOS_Validity, 0.0f);
-    Set(self, mi_LOS_Requested, 0);
-    Set(self, mb_TargetVisible, 0);
-    Set(self, mf_LOS_SinceRequest, 10.0f);
-}
-
-void fn_LOS_Update(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    Log("Horde::fn_LOS_Update", actor);
-    Set(frame.instance(), mb_TargetVisible, 1);
-}
-
-void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force)
-{
-    Log("Horde::fn_ActionHistory_Push", actor, {static_cast<double>(action), static_cast<double>(force)});
-}
-
-void fn_ZDE_Update(ObjRef actor)
-{
-    Log("Horde::fn_ZDE_Update", actor);
-}
-
-void fn_Reaction_Update(ObjRef actor, ObjRef target)
-{
-    Log("Horde::fn_Reaction_Update", actor, {static_cast<double>(target)});
-}
-
-void fn_Reaction_Expire(ObjRef actor)
-{
-    Log("Horde::fn_Reaction_Expire", actor);
-}
 
 void fn_Anim_SetFrequencyFactor(ObjRef actor, std::int32_t override, float factor)
 {
@@ -208,20 +127,9 @@ void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed)
     Log("Horde::fn_SlowMotion_Sync", actor, {static_cast<double>(first), speed});
 }
 
-void fn_Push_Update(ObjRef actor)
-{
-    Log("Horde::fn_Push_Update", actor);
-}
-
 void fn_FreeZone_Update(ObjRef actor)
 {
     Log("Horde::fn_FreeZone_Update", actor);
-}
-
-void fni_Entry_GetAction(ObjRef actor, std::int32_t* out, std::int32_t set)
-{
-    Log("Horde::fni_Entry_GetAction", actor, {static_cast<double>(set)});
-    *out = 23;
 }
 
 void Attack_DoCharge(ObjRef actor, std::int32_t* out)
@@ -277,15 +185,6 @@ void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float d
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Horde::fni_Wall_CheckCrash"));
 }
 
-void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction,
-                  std::int32_t c, std::int32_t d, std::int32_t power, float damage, const MATH_Vector&,
-                  const MATH_Vector&, float delay)
-{
-    Log("Horde::fn_Hurt_Send", actor,
-        {static_cast<double>(victim), static_cast<double>(a), static_cast<double>(b), static_cast<double>(direction),
-         static_cast<double>(c), static_cast<double>(d), static_cast<double>(power), damage, delay});
-}
-
 void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out)
 {
     Log("Horde::fni_Ground_HasFloorAhead", actor);
@@ -308,20 +207,6 @@ void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t imm
     Log("Horde::fn_LookDir_Set", actor, {direction.x, direction.y, direction.z, static_cast<double>(immediate)});
     Set(frame.instance(), mv_LookDir, direction);
     Set(frame.instance(), mv_LookPoint, COL_Add(Get(frame.instance(), mv_Position), direction));
-}
-
-int bhv_Entry()
-{
-    AI_Instance* self = AI_CurInstance;
-    BehaviourWaits(RefOf(AI_CurObject), self, AI_CurObject);
-    return kGoOn;
-}
-
-int bhv_Messages()
-{
-    const ObjRef actor = RefOf(AI_CurObject);
-    ForEachMessage(AI_CurObject, [&](const AI_Message& message) { fn_Msg_Dispatch(actor, message); });
-    return kGoOn;
 }
 
 } // namespace scripts::Horde

@@ -1,7 +1,6 @@
-// stand-in: the rest of the Horde (its turning, hits, animation speed, slow motion, displacements, charge
-// and approach, entry behaviour and message handler) is not built yet. Each procedure here logs its call in
-// the player stand-ins' log (talvan_calllog.h) while a test records and does the least that the model's
-// own tables state.
+// stand-in: the rest of the Horde (its animation speed, slow motion, free-zone exit, charge
+// and approach) is not built yet. Each procedure here logs its call in the player stand-ins' log
+// (talvan_calllog.h) while a test records and does the least that the model's own tables state.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -12,19 +11,6 @@
 namespace scripts::Horde
 {
 
-void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point);
-// Faces the look direction at once.
-void fn_Turn_Update(ObjRef actor);
-// 108 or 109 still playing, or a move action (94-99, 110, 111, 114).
-void fni_Action_IsDodge(ObjRef actor, std::int32_t* out, std::int32_t action);
-void fn_LOS_Reset(ObjRef actor);
-// The target stays visible.
-void fn_LOS_Update(ObjRef actor);
-void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force);
-
-void fn_ZDE_Update(ObjRef actor);
-void fn_Reaction_Update(ObjRef actor, ObjRef target);
-void fn_Reaction_Expire(ObjRef actor);
 void fn_Anim_SetFrequencyFactor(ObjRef actor, std::int32_t override, float factor);
 void fn_Anim_UpdateFrequency(ObjRef actor);
 void fn_Pelvis_Setup(ObjRef actor);
@@ -43,10 +29,7 @@ void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, fl
 void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed);
 
 
-void fn_Push_Update(ObjRef actor);
 void fn_FreeZone_Update(ObjRef actor);
-// Action 23.
-void fni_Entry_GetAction(ObjRef actor, std::int32_t* out, std::int32_t set);
 
 // No contact in front (a test may set the answer).
 void Attack_DoCharge(ObjRef actor, std::int32_t* out);
@@ -60,19 +43,10 @@ void fni_Approach_ShouldLeave(ObjRef actor, std::int32_t* out);
 // Nothing crashed (a test may set the answer).
 void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float damage, std::int32_t mask,
                          std::int32_t always);
-// Sends the victim a hurt of the words and the damage.
-void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction,
-                  std::int32_t c, std::int32_t d, std::int32_t power, float damage, const MATH_Vector& vectorA,
-                  const MATH_Vector& vectorB, float delay);
 // A floor ahead (a test may set the answer).
 void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out);
 void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor);
 void fn_FX_Impact(ObjRef actor, std::int32_t kind, std::int32_t mask, float strength, float spread);
 void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t immediate);
-
-// Registered functions: the entry behaviour (the common start and the wait test) and the message handler
-// (every message to the dispatch).
-int bhv_Entry();
-int bhv_Messages();
 
 } // namespace scripts::Horde

@@ -6,14 +6,17 @@
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_cinematic.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_events.h"
+#include "scripts/enemies/horde/horde_hits.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_target.h"
+#include "scripts/enemies/horde/horde_turn.h"
 
 namespace scripts::horde
 {
@@ -266,6 +269,60 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fn_Float_Stop", Plain<fn_Float_Stop>},
     {"Horde::fn_TurnSpeed_Set", [](ObjRef a, int k) { fn_TurnSpeed_Set(a, HostileFloat(k)); }},
     {"Horde::fni_Push_IsActive", Ask<fni_Push_IsActive>},
+    {"Horde::fn_Push_StartToPoint",
+     [](ObjRef a, int k) { fn_Push_StartToPoint(a, HostileVector(k), HostileFloat(k)); }},
+    {"Horde::fn_Push_Update", Plain<fn_Push_Update>},
+    {"Horde::fn_Move_By", [](ObjRef a, int k) { fn_Move_By(a, HostileVector(k)); }},
+    {"Horde::fn_TimedPush_Update", Plain<fn_TimedPush_Update>},
+    {"Horde::fn_Bump_CheckEnd", Plain<fn_Bump_CheckEnd>},
+    {"Horde::fn_Avoid_CheckEnd", Plain<fn_Avoid_CheckEnd>},
+    {"Horde::fnf_Move_GetShortest", AskIndex<float, fnf_Move_GetShortest>},
+    {"Horde::fni_Entry_CanStart", Ask<fni_Entry_CanStart>},
+    {"Horde::fni_Entry_GetAction", AskIndex<std::int32_t, fni_Entry_GetAction>},
+    {"Horde::fn_ZDE_Update", Plain<fn_ZDE_Update>},
+    {"Horde::fn_ZDE_Hit", [](ObjRef a, int k) { fn_ZDE_Hit(a, Other(a, k)); }},
+    {"Horde::fn_Attack_HitVictim", [](ObjRef a, int k) { fn_Attack_HitVictim(a, Other(a, k)); }},
+    {"Horde::fni_Weapon_GetDamage", Ask<fni_Weapon_GetDamage>},
+    {"Horde::fn_Reaction_Update", [](ObjRef a, int k) { fn_Reaction_Update(a, Other(a, k)); }},
+    {"Horde::fn_Reaction_Expire", Plain<fn_Reaction_Expire>},
+    {"Horde::fn_LookAt_Set", [](ObjRef a, int k) { fn_LookAt_Set(a, HostileVector(k)); }},
+    {"Horde::fn_Turn_Update", Plain<fn_Turn_Update>},
+    {"Horde::fn_LOS_Update", Plain<fn_LOS_Update>},
+    {"Horde::fn_LOS_Request", Plain<fn_LOS_Request>},
+    {"Horde::fn_ActionHistory_Push",
+     [](ObjRef a, int k) { fn_ActionHistory_Push(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_Msg_Dispatch",
+     [](ObjRef a, int k)
+     {
+         AI_Message message{};
+         message.sender = Other(a, k);
+         message.object = Other(a, k + 1);
+         message.vec1 = HostileVector(k);
+         message.f1 = HostileFloat(k);
+         message.i1 = HostileInt(k);
+         message.i2 = HostileInt(k + 1);
+         message.id = 1 + k % 8;
+         fn_Msg_Dispatch(a, message);
+     }},
+    {"Horde::fn_Cinematic_Settings",
+     [](ObjRef a, int k)
+     {
+         AI_Message message{};
+         message.sender = Other(a, k);
+         message.object = Other(a, k + 1);
+         message.vec1 = HostileVector(k);
+         message.f1 = HostileFloat(k);
+         message.i2 = HostileInt(k);
+         message.id = 7;
+         fn_Cinematic_Settings(a, message);
+     }},
+    {"Horde::fni_Cinematic_IsWaiting", Ask<fni_Cinematic_IsWaiting>},
+    {"Horde::fn_Cinematic_Start", Plain<fn_Cinematic_Start>},
+    {"Horde::fn_Cinematic_Release", AtIndex<fn_Cinematic_Release>},
+    {"Horde::fn_ActionSource_Restore", Plain<fn_ActionSource_Restore>},
+    {"Horde::fni_CinematicLink_IsFree", Ask<fni_CinematicLink_IsFree>},
+    {"Horde::fn_Action_MergeEntry", Plain<fn_Action_MergeEntry>},
+    {"Horde::fn_Target_Choose", Plain<fn_Target_Choose>},
     {"Horde::fn_Hurt_Receive",
      [](ObjRef a, int k)
      {

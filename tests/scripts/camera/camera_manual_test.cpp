@@ -6,7 +6,6 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/cam_zone_vars.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_state.h"

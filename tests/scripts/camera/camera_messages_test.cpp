@@ -119,7 +119,7 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
              EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Position").y, 0.0f);
          }},
         {"7/2 enters the insert mode", []() { return Message(7, 2); },
-         [this]() { EXPECT_EQ(this->StandInCalls("Camera::fn_EnterInsertMode").size(), 1u); }},
+         [this]() { EXPECT_TRUE(this->Track2Runs(Camera::kModeFixedKey)) << "the camera holds still"; }},
         {"7/3 restarts the zone behaviour",
          []()
          {

@@ -9,7 +9,6 @@
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/cam_manager_vars.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/registry.h"

@@ -6,6 +6,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"
 #include "engine/base/vec3.h"
+#include "engine/gfx/effectparams.h"
+#include "engine/gfx/effectscript.h"
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"
@@ -14,7 +16,6 @@
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
 
 #include <gtest/gtest.h>
@@ -171,26 +172,24 @@ TEST_F(CameraPlacementTest, KindsSixAndSevenAndACutPlaceAtOnce)
 
 TEST_F(CameraPlacementTest, AJumpFlashesOnlyInTheFlashingDebugMode)
 {
-    Talvan::RecordStandIns(true);
+    constexpr std::int32_t kFadeId = 1023;
     for (std::int32_t mode : {0, Camera::kDebugFlashes})
     {
         SCOPED_TRACE(mode);
-        Talvan::StandInLog().clear();
         Set(self, Camera::mi_DebugMode, mode);
         MATH_Vector out{};
         Camera::fn_TeleportTo(cam, &out, {2.0f, 0.0f, 0.0f});
         EXPECT_FLOAT_EQ(Get(self, Camera::mv_Position).x, 2.0f);
-        std::size_t flashes = 0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        GFX_EffectList* list = GFX_ScriptList(kFadeId);
+        ASSERT_NE(list, nullptr);
+        const bool flashed = GFX_FindEffectInList(list, kFadeId) != nullptr;
+        EXPECT_EQ(flashed, mode == Camera::kDebugFlashes);
+        if (flashed)
         {
-            flashes += call.name == "Camera::fn_ScreenFade" &&
-                               call.values == std::vector<double>{0xFF0000FF, 0.0, static_cast<float>(0.01), 0.0}
-                           ? 1
-                           : 0;
+            EXPECT_EQ(static_cast<std::uint32_t>(GFX_GetEffectIntParam(list, kFadeId, 25100)), 0xFF0000FFu);
+            EXPECT_FLOAT_EQ(GFX_GetEffectFloatParam(list, kFadeId, 25001), 0.01f) << "held a hundredth";
         }
-        EXPECT_EQ(flashes, mode == Camera::kDebugFlashes ? 1u : 0u);
     }
-    Talvan::RecordStandIns(false);
 }
 
 // Only the current zone with flag bit 0 takes the camera's special fields of view.

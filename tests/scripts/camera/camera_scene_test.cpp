@@ -32,6 +32,7 @@
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_zonemode.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/stored_post_effects.h"
@@ -221,7 +222,9 @@ TEST_F(CameraSceneTest, ZonesRegisterAndTheCameraChooses)
     EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
     EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
     EXPECT_EQ(Obj(camera, "mo_PreviousZone"), Ref(zoneD));
-    EXPECT_EQ(History(), (std::vector<ObjRef>{Ref(zoneD), Ref(zoneA)}));
+    // The follow camera of the first frame, with no zone yet, starts the selection, which takes A before
+    // the manager's start puts the default zone in; the selection then takes A again.
+    EXPECT_EQ(History(), (std::vector<ObjRef>{Ref(zoneA), Ref(zoneD), Ref(zoneA)}));
     EXPECT_EQ(Int(camera, "mi_ZoneRelation"), Camera::kRelationCut);
     EXPECT_TRUE(Track2Runs(Camera::kModeZoneKey));
 
@@ -661,7 +664,15 @@ TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
 
 namespace
 {
-using CameraClockTest = CameraZoneModeTest;
+// With the rewind manager beside the camera, whose block the idle look raises.
+class CameraClockTest : public CameraZoneModeTest
+{
+protected:
+    std::vector<SceneObject> Extras() override
+    {
+        return {{.key = VCR_Manager::kObjectKey, .model = &VCR_Manager::kModel}};
+    }
+};
 
 // 150 seconds of calm start the idle look, which is renewed every 35 seconds and holds back the rewind
 // recorder; a stick, a running main actor or a framed foe ends the idle period and the look.
@@ -698,7 +709,9 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_TimeScale"), -1.0f);
     EXPECT_EQ(Int(camera, "mb_Place_Static"), 0);
     const float committed = var<float>(camera, "mf_Place_Time");
-    EXPECT_EQ(StandInCalls("VCR_Manager::fn_RaiseRewindHold"), (std::vector<std::vector<double>>{{0.25}}));
+    const float block = var<float>(Placed(VCR_Manager::kObjectKey), "mf_BlockTime");
+    EXPECT_GT(block, 0.2f) << "the idle look blocks rewinding for a quarter second";
+    EXPECT_LE(block, 0.25f);
 
     Frames(34, 1.0f);
     EXPECT_FLOAT_EQ(var<float>(camera, "mf_Place_Time"), committed);

@@ -30,6 +30,7 @@
 #include "tests/support/script_fixture.h"
 #include "tests/support/stored_post_effects.h"
 #include "tests/support/vector_expect.h"
+#include "tests/support/video_requests.h"
 #include "tools/archive/worldwriter.h"
 
 #include <gtest/gtest.h>
@@ -233,31 +234,12 @@ TEST_F(GlobalTest, ADeathFadesOutThenReinitialisesTheLoadedList)
     EXPECT_TRUE(Talvan::StandInCalled("fn_ResetForEntry"));
 }
 
-std::vector<std::string> g_videos;
-
-// The videos the shell is asked for while the guard lives, in g_videos.
-struct VideoLog
-{
-    VideoLog()
-    {
-        g_videos.clear();
-        AI_ShellHooks hooks = saved;
-        hooks.requestVideo = [](const char* name, int, int, int, int, int, int, int, int) {
-            g_videos.emplace_back(name);
-            return 1;
-        };
-        AI_SetShellHooks(hooks);
-    }
-    ~VideoLog() { AI_SetShellHooks(saved); }
-    const AI_ShellHooks saved = AI_GetShellHooks();
-};
-
 // The end sequence of kind 2, a turn at a time: the post-effect countdown, its ramp and the white fade,
 // the end video, the black fade and the map change to the end world; the pads stay reset throughout.
 TEST_F(GlobalTest, TheEndSequenceRampsFadesPlaysItsVideoAndGoesToTheEndWorld)
 {
     StoredPostEffects post;
-    VideoLog videos;
+    const VideoRequests videos;
     Start();
     Set(universe, Universe::kLoadedWorld, kListA);
     Set(self, Global::mi_EndMode, 2);
@@ -284,11 +266,11 @@ TEST_F(GlobalTest, TheEndSequenceRampsFadesPlaysItsVideoAndGoesToTheEndWorld)
     ASSERT_NE(Effect(Global::kWhiteFadeId), nullptr) << "the white fade after a second";
     EXPECT_EQ(static_cast<std::uint32_t>(GFX_GetEffectInt(object, Global::kWhiteFadeId, 25100)), 0xFFFFFFFFu);
     EXPECT_NEAR(parameter(7), 128.0f, 1.0f);
-    EXPECT_TRUE(g_videos.empty());
+    EXPECT_TRUE(videos.names().empty());
     EXPECT_FLOAT_EQ(GetAt(self, Global::maf_MoveLen, 0), 0.0f) << "the pads are reset";
 
     Frames(10, 0.1f); // 2.5 s into the ramp
-    EXPECT_EQ(g_videos, std::vector<std::string>{"e3_end.int"});
+    EXPECT_EQ(videos.names(), std::vector<std::string>{"e3_end.int"});
     EXPECT_FLOAT_EQ(parameter(5), 128.0f);
     EXPECT_FLOAT_EQ(parameter(7), 4.0f);
     EXPECT_FLOAT_EQ(parameter(0), 1.0f);
@@ -305,7 +287,7 @@ TEST_F(GlobalTest, TheEndSequenceRampsFadesPlaysItsVideoAndGoesToTheEndWorld)
     Frames(10, 0.1f);
     EXPECT_TRUE(Track2Runs(Global::kMainKey));
     EXPECT_EQ(Get(universe, Universe::kRequestedWorld), kListB);
-    EXPECT_EQ(g_videos.size(), 1u) << "the video plays once";
+    EXPECT_EQ(videos.names().size(), 1u) << "the video plays once";
 }
 
 // A map change to another list asks the universe for it at the next turn; the entry world becomes the
@@ -727,6 +709,7 @@ TEST_F(GlobalTest, ADeathShowsItsEventScreenAndTheGameOverPage)
         {"registered", 0, 5, 1, {}},
     };
     Start();
+    VideoRequests videos;
     const std::int32_t blood = AI_Game_IsBloodOn();
     for (const Case& c : cases)
     {
@@ -735,18 +718,21 @@ TEST_F(GlobalTest, ADeathShowsItsEventScreenAndTheGameOverPage)
         AI_Game_SetBloodOn(c.blood);
         Talvan::SetStandInAnswer("fni_GetDeathKind", c.kind);
         Set(self, Global::mi_Registered, c.registered);
+        videos.clear();
         Global::fn_OnPlayerDeath(Me());
-        std::vector<double> screens;
         int pages = 0;
         for (const Talvan::StandInCall& call : Talvan::StandInLog())
         {
-            if (call.name == "Global::fn_ShowEventScreen")
-            {
-                screens.push_back(call.values[0]);
-            }
             pages += call.name == "MenuInGame::fn_OpenGameOverPage" ? 1 : 0;
         }
-        EXPECT_EQ(screens, c.screens);
+        // Events 512 to 516 play the event videos 8 to 12.
+        std::vector<std::string> shown;
+        for (const double screen : c.screens)
+        {
+            shown.emplace_back(
+                ADDR32_ToPtrAs<const char>(GetAt(self, Global::mas_EventVideos, static_cast<int>(screen) - 504)));
+        }
+        EXPECT_EQ(videos.names(), shown);
         EXPECT_EQ(pages, 1);
     }
     AI_Game_SetBloodOn(blood);

@@ -40,4 +40,24 @@ TEST(KitArith, ATurnComesIntoItsIntervalInOneStep)
     }
 }
 
+TEST(KitArith, APositiveTurnKeepsAFullTurnInTheClosedInterval)
+{
+    constexpr float kTurn = 6.283185f;
+    struct Case
+    {
+        float in;
+        float out;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f},          {kTurn, kTurn},           {2.0f * kTurn, kTurn},
+        {-0.5f, 5.783185f},    {-kTurn, 0.0f},           {kTurn + 0.25f, 0.25f},
+        {3.15f, 3.15f},        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.in);
+        EXPECT_NEAR(scripts::WrapTurnClosed(c.in), c.out, 1e-3f);
+    }
+}
+
 } // namespace

@@ -37,7 +37,15 @@ constexpr VarRow kOverlap[] = {{"a", type::Int, 0}, {"b", type::Vector, 8}, {"c"
 constexpr VarRow kAliased[] = {{"a", type::Int, 0}, {"b", type::Float, 0, Storage::Scalar, 1, 0, 0, true}};
 constexpr VarRow kMisaligned[] = {{"a", type::Int, 2}};
 constexpr VarRow kPastBlock[] = {{"a", type::Int, 0, Storage::AiArray, 4}};
+// A row inside a long run listed before it, with a row between them that overlaps neither.
+constexpr VarRow kInsideRun[] = {{"run", type::Int, 0, Storage::PlainRun, 4}, {"x", type::Int, 20}, {"in", type::Int, 8}};
+// An alias row across two rows that do not overlap each other.
+constexpr VarRow kAliasAcross[] = {
+    {"a", type::Int, 0}, {"b", type::Int, 4}, {"v", type::Vector, 0, Storage::Scalar, 1, 0, 0, true}};
 static_assert(!LayoutIsSound(kOverlap, 64));
+static_assert(!LayoutIsSound(kInsideRun, 64));
+static_assert(LayoutIsSound(kAliasAcross, 12));
+static_assert(!LayoutIsSound(kAliasAcross, 8), "an alias row stays inside the block");
 static_assert(LayoutIsSound(kAliased, 4));
 static_assert(!LayoutIsSound(kMisaligned, 64));
 static_assert(!LayoutIsSound(kPastBlock, 16), "the dimension word counts");

@@ -9,6 +9,8 @@
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
+#include "scripts/camera/global_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
@@ -64,7 +66,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Actor_Manager::kModel, &kCloseTarget, &kSilhouetteLike, &kDiscipleLike},
+        OpenScene({&Actor_Manager::kModel, &kCloseTarget, &kSilhouetteLike, &kDiscipleLike, &Global::kModel},
                   {Global::kObjectKey, 0xcc000403});
         Talvan::RecordStandIns(true);
     }
@@ -183,10 +185,11 @@ TEST_F(LevelProceduresTest, TheAngleSettersWriteTheActorManagersQueryAngles)
 
 TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTargetToTheCamera)
 {
-    OBJ_GameObject* global = Plain();
+    OBJ_GameObject* global = QuietActor(Global::kModel);
     OBJ_GameObject* camera = Plain();
     MapObject(Global::kObjectKey, global);
     MapObject(0xcc000403, camera);
+    AI_Instance* running = AI_InstanceOfObject(global);
     OBJ_GameObject* close = Actor(kCloseTarget);
     OBJ_GameObject* other = Plain();
     struct Case
@@ -206,14 +209,11 @@ TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTarg
         Set(block, Var<std::int32_t>{148}, c.flags);
         Set(block, Var<std::uint32_t>{80}, RefOf(c.target));
         const ObjRef cinematic = RefOf(Object(block));
+        Set(running, Global::mi_RunningCinematics, 0);
         levels::fn_Cinematic_Begin(cinematic);
+        EXPECT_EQ(Get(running, Global::mi_RunningCinematics), c.raised ? 1 : 0);
         const auto& log = Talvan::StandInLog();
-        ASSERT_EQ(log.size(), c.raised ? 2u : 1u);
-        if (c.raised)
-        {
-            EXPECT_EQ(log[0].name, "Cinematic::fn_RaiseRunningCount");
-            EXPECT_EQ(log[0].actor, RefOf(global));
-        }
+        ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log.back().name, "Cinematic::fn_TakeOver");
         EXPECT_EQ(log.back().actor, RefOf(camera));
         EXPECT_EQ(log.back().values,

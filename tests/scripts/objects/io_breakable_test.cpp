@@ -17,6 +17,9 @@
 #include "tests/support/fighter_models.h"
 #include "tests/support/io_manager_fixture.h"
 
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_manager_model.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -34,8 +37,10 @@ protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
-        OpenScene({&IO_Breakable::kModel, &IO_Manager::kModel, &fighter_models::kTalvan, &fighter_models::kHorde},
-                  {IO_Manager::kObjectKey, Hint_Manager::kObjectKey});
+        OpenScene({&IO_Breakable::kModel, &IO_Manager::kModel, &fighter_models::kTalvan, &fighter_models::kHorde,
+                   &FX_Manager::kModel},
+                  {IO_Manager::kObjectKey, Hint_Manager::kObjectKey, FX_Manager::kObjectKey});
+        FeedbackManager();
         StartIoManager();
         hints = Receiver();
         MapObject(Hint_Manager::kObjectKey, hints);
@@ -132,7 +137,7 @@ TEST_F(BreakableTest, AQualifyingHitBreaksItInItsFinalWaveTellingItsTargetAndRep
     EXPECT_EQ(Stage(breakable), 12);
     EXPECT_EQ(var<std::int32_t>(breakable, "mb_Broken"), 1);
     EXPECT_EQ(var<std::int32_t>(breakable, "mai_DebrisSpawned"), 1) << "its debris burst once";
-    EXPECT_TRUE(Talvan::StandInCalled("FX_Manager::fn_Rumble_Add"));
+    EXPECT_EQ(TakeRumbleRequests(), 1);
     IO_Manager::fn_GetTypedIOCount(RefOf(manager), &typed, kTypeBreakable);
     EXPECT_EQ(typed, 0) << "no collision, off the typed list";
     ASSERT_EQ(Told(target).size(), 1u);

@@ -13,6 +13,9 @@
 #include "tests/support/io_manager_fixture.h"
 #include "tests/support/profile_flags.h"
 
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_manager_model.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +33,9 @@ protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
-        OpenScene({&IO_BreakableContainer::kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey, Hint_Manager::kObjectKey});
+        OpenScene({&IO_BreakableContainer::kModel, &IO_Manager::kModel, &FX_Manager::kModel},
+                  {IO_Manager::kObjectKey, Hint_Manager::kObjectKey, FX_Manager::kObjectKey});
+        FeedbackManager();
         StartIoManager();
         hints = Receiver();
         MapObject(Hint_Manager::kObjectKey, hints);
@@ -173,7 +178,7 @@ TEST_F(ContainerTest, ABreakRumblesOnlyWithTheMainActorNearerThanThree)
         Hurt(container, 3);
         Frames(2, kStep);
         EXPECT_TRUE(Broken(container));
-        EXPECT_EQ(Talvan::StandInCalled("FX_Manager::fn_Rumble_Add"), rumbles);
+        EXPECT_EQ(TakeRumbleRequests(), rumbles ? 1 : 0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
+#include "engine/ai/natives/aivideooverlay.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
@@ -141,6 +142,7 @@ TEST_F(PortalTest, ItCarriesTheMainActorOverAndGrantsTheSlotsUpgradeOnceButRefil
         AI_Obj_SetPosition(player, {0, 0, 0});
         SetPlayer(Talvan::mi_Power, 1);
         Talvan::RecordStandIns(true);
+        AI_Video_ClearOverlays();
         AI_Msg_SendId(portal, objects::kMsgSwitchOn, 0);
         Frame(kStep);
         EXPECT_TRUE(AtDestination()) << "without a sequence it moves in its first frame";
@@ -153,13 +155,13 @@ TEST_F(PortalTest, ItCarriesTheMainActorOverAndGrantsTheSlotsUpgradeOnceButRefil
         EXPECT_EQ(Player(Talvan::mi_Power), 4) << "refilled";
         EXPECT_EQ(Player(Talvan::mi_UpgradeLevel), 3) << "granted once";
         EXPECT_EQ(Calls("fn_UpgradeStep"), use == 0 ? 1 : 0);
-        const auto& log = Talvan::StandInLog();
-        const auto shown = std::find_if(log.begin(), log.end(), [](const Talvan::StandInCall& c)
-                                        { return c.name == "Global::fn_ShowEventScreen"; });
-        ASSERT_EQ(shown != log.end(), use == 0);
+        ASSERT_EQ(AI_Video_OverlayCount() > 0, use == 0) << "the event screen, once";
         if (use == 0)
         {
-            EXPECT_EQ(shown->values[0], 3.0) << "the event message of upgrade count 2";
+            // The first line of event 3 in the first bank: 3 x 12 + 1.
+            const AI_VideoOverlay* first = AI_Video_GetOverlay(0);
+            EXPECT_EQ(first->text.key, 0xAC0093A6u);
+            EXPECT_EQ(first->text.index, 37u) << "the event message of upgrade count 2";
         }
         Frames(2, kStep);
         EXPECT_EQ(SwitchedOn(followUp), use + 1);

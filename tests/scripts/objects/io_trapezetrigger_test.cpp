@@ -9,6 +9,7 @@
 #include "engine/ai/natives/airecord.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
@@ -32,8 +33,11 @@ protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
-        OpenScene({&IO_TrapezeTrigger::kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey});
+        OpenScene({&IO_TrapezeTrigger::kModel, &IO_Manager::kModel, &VCR_Manager::kModel},
+                  {IO_Manager::kObjectKey, VCR_Manager::kObjectKey});
         StartIoManager();
+        rewindManager = QuietActor(VCR_Manager::kModel);
+        MapObject(VCR_Manager::kObjectKey, rewindManager);
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
@@ -41,6 +45,7 @@ protected:
         Talvan::RecordStandIns(false);
         IoManagerTest::TearDown();
     }
+    OBJ_GameObject* rewindManager = nullptr;
     // A trapeze of id 12 at (1, 2, 3) whose set-up runs in the first frame.
     OBJ_GameObject* Trapeze(std::int32_t owner = -1)
     {
@@ -91,7 +96,7 @@ TEST_F(TrapezeTest, AnActorHangingFromItFiresItOnceTellingEachTargetAfterItsDela
     EXPECT_TRUE(Reported("IO_TrapezeTrigger: a target kind outside 0 to 2 is skipped"));
     ASSERT_EQ(Told(gp).size(), 1u);
     EXPECT_EQ(Told(gp)[0].second, objects::kEventReport);
-    EXPECT_TRUE(Talvan::StandInCalled("VCR_Manager::fn_RaiseRewindHold"));
+    EXPECT_FLOAT_EQ(var<float>(rewindManager, "mf_BlockTime"), 1.0f) << "rewinding blocked for a second";
     EXPECT_TRUE(Talvan::StandInCalled("fn_StoreFlag"));
     EXPECT_EQ(var<std::int32_t>(trapeze, "mb_Fired"), 1);
     EXPECT_EQ(var<std::int32_t>(trapeze, "mi_SentMask"), 1 << 3);

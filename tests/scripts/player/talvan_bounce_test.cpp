@@ -15,6 +15,8 @@
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
+#include "scripts/camera/fx_manager_vars.h"
+
 #include <gtest/gtest.h>
 
 using namespace scripts;
@@ -127,10 +129,10 @@ TEST_F(TalvanBounceTest, TheBounceTurnsAwayStopsRumblesAndFallsWithTheBounceActi
         std::int32_t out = -1;
         Talvan::fn_TryBounceOffWall(m_ref, &out, c.airborne);
         EXPECT_EQ(out, 1);
-        const auto& log = Talvan::StandInLog();
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].name, "FX_Manager::fn_Rumble_Add");
-        EXPECT_EQ(log[0].values, (std::vector<double>{1, 0.15f, 180, 180}));
+        EXPECT_TRUE(Talvan::StandInLog().empty());
+        ASSERT_EQ(TakeRumbleRequests(), 1);
+        EXPECT_FLOAT_EQ(GetAt(m_feedbackManager, FX_Manager::maf_Rumble_Strength, 0), 180.0f);
+        EXPECT_FLOAT_EQ(GetAt(m_feedbackManager, FX_Manager::maf_Rumble_Overlap, 0), 180.0f);
         // Off the wall into the fall, the leaving position kept (option bit 0); the kit test below sees the
         // bounce's transition played.
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1042);

@@ -122,7 +122,7 @@ TEST_F(TalvanColumnCatchTest, TheMoveModeChoosesTheActionAndTheHeightOnTheColumn
         EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), RefOf(column));
         EXPECT_EQ(AI_Obj_GetFather(m_player), column);
         EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_HangObjectLength), c.top - c.foot);
-        EXPECT_EQ(Talvan::StandInCalled("FX_Manager::fn_Rumble_Add"), c.mode == 4 || c.mode == 5);
+        EXPECT_EQ(TakeRumbleRequests() > 0, c.mode == 4 || c.mode == 5);
     }
 }
 

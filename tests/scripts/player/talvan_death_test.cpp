@@ -80,7 +80,7 @@ TEST_F(TalvanDeathTest, AFallLandsLiesOutTimer22ThenFadesAndReportsTheLoss)
     EXPECT_EQ(Get(m_instance, Talvan::mi_DeathLieAction), 49);
     EXPECT_EQ(Get(m_instance, Talvan::mi_DeathEndAction), 50);
     EXPECT_NEAR(Get(m_instance, Talvan::mf_DeathDelay), 5.0f, 1e-3f);
-    EXPECT_TRUE(Talvan::StandInCalled("FX_Manager::fn_Rumble_Add"));
+    EXPECT_EQ(TakeRumbleRequests(), 1);
     EXPECT_TRUE(Talvan::StandInCalled("fn_CancelTimePowers"));
 
     Set(m_instance, Talvan::mi_CurrentAction, 47); // a fall of no kind now: the lie action is played

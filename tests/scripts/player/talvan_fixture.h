@@ -1,11 +1,13 @@
-// A scene with the player model and one player actor in it, for the player procedures' tests. A test
-// that needs more sets, before SetUp, the models the scene holds besides the player's and the identity
-// flags of the player's further parts.
+// A scene with the player model, one player actor and the feedback manager in it, for the player
+// procedures' tests. A test that needs more sets, before SetUp, the models the scene holds besides the
+// player's and the identity flags of the player's further parts.
 #pragma once
 
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_manager_model.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -58,9 +60,13 @@ protected:
     // The scene, with a placeholder for each object key that the test maps (MapObject), and its player.
     void OpenPlayerScene(std::initializer_list<std::uint32_t> objectKeys)
     {
-        std::vector<const scripts::ModelDescription*> models = {&scripts::Talvan::kModel};
+        std::vector<const scripts::ModelDescription*> models = {&scripts::Talvan::kModel,
+                                                                &scripts::FX_Manager::kModel};
         models.insert(models.end(), m_otherModels.begin(), m_otherModels.end());
-        OpenScene(models, objectKeys);
+        std::vector<std::uint32_t> keys(objectKeys);
+        keys.push_back(scripts::FX_Manager::kObjectKey);
+        OpenScene(models, keys);
+        m_feedbackManager = FeedbackManager();
         m_player = Actor(scripts::Talvan::kModel, true, m_playerFlags);
         m_ref = scripts::RefOf(m_player);
         m_instance = AI_InstanceOfObject(m_player);
@@ -136,4 +142,5 @@ protected:
     OBJ_GameObject* m_player = nullptr;
     scripts::ObjRef m_ref = 0;
     AI_Instance* m_instance = nullptr;
+    AI_Instance* m_feedbackManager = nullptr;
 };

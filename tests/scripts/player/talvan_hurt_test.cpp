@@ -57,7 +57,7 @@ TEST_F(TalvanHurtTest, AHurtThatLeavesNoLifeDiesAndOneThatLeavesSomeReacts)
         EXPECT_EQ(Action(), c.action);
         ASSERT_NE(Function(c.behaviour), nullptr);
         EXPECT_EQ(Track2(), Function(c.behaviour));
-        EXPECT_TRUE(Talvan::StandInCalled("FX_Manager::fn_Hit")) << "the impact felt";
+        EXPECT_EQ(TakeRumbleRequests(), 1) << "the impact felt";
     }
 }
 

@@ -93,7 +93,7 @@ constexpr MATH_Vector kFromAhead{0.0f, -1.0f, 0.0f}; // against the sight (+Y): 
 constexpr MATH_Vector kFromBehind{0.0f, 1.0f, 0.0f};
 
 // Which hurts are taken and where each goes: the gates first, then the kind; a trap is taken even in
-// state 21 and goes to the camera's cut, an attack only with sub-kind 1.
+// state 21, an attack only with sub-kind 1.
 TEST_F(TalvanHurtMessagesTest, EachHurtIsGatedByTheStateAndRoutedByItsKind)
 {
     struct Case
@@ -107,30 +107,29 @@ TEST_F(TalvanHurtMessagesTest, EachHurtIsGatedByTheStateAndRoutedByItsKind)
         std::int32_t handled;
         std::int32_t life;
         const char* reached; // the stand-ins the hurt reached, or null
-        std::int32_t cutSub; // the camera cut's sub-kind, -1 for no cut
         const char* report;
     };
     const Case cases[] = {
-        {"a plain hit", 0x3, 3, 1, false, 1, 1, 90, nullptr, -1, nullptr},
-        {"the other plain kind", 0x7, 3, 1, false, 1, 1, 90, nullptr, -1, nullptr},
-        {"a plain hit while grabbing lets go first", 0x3, 26, 1, false, 1, 1, 90, nullptr, -1,
+        {"a plain hit", 0x3, 3, 1, false, 1, 1, 90, nullptr, nullptr},
+        {"the other plain kind", 0x7, 3, 1, false, 1, 1, 90, nullptr, nullptr},
+        {"a plain hit while grabbing lets go first", 0x3, 26, 1, false, 1, 1, 90, nullptr,
          " Error with the enemy, must release himself from grab"},
-        {"input off", 0x3, 3, 0, false, 1, 0, 100, nullptr, -1, nullptr},
-        {"timer 37 running", 0x3, 3, 1, true, 1, 0, 100, nullptr, -1, nullptr},
-        {"frozen for a cinematic", 0x3, 17, 1, false, 1, 0, 100, nullptr, -1, nullptr},
-        {"state 1", 0x3, 1, 1, false, 1, 0, 100, nullptr, -1, nullptr},
-        {"a plain hit when dead", 0x3, 21, 1, false, 1, 0, 100, nullptr, -1, nullptr},
+        {"input off", 0x3, 3, 0, false, 1, 0, 100, nullptr, nullptr},
+        {"timer 37 running", 0x3, 3, 1, true, 1, 0, 100, nullptr, nullptr},
+        {"frozen for a cinematic", 0x3, 17, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"state 1", 0x3, 1, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"a plain hit when dead", 0x3, 21, 1, false, 1, 0, 100, nullptr, nullptr},
         {"an attack of sub-kind 1", 0x14, 3, 1, false, 1, 1, 100,
-         "fn_ProcessAttackHurt", 1, nullptr},
+         "fn_ProcessAttackHurt", nullptr},
         {"the other attack kind", 0x16, 3, 1, false, 1, 1, 100,
-         "fn_ProcessAttackHurt", 1, nullptr},
-        {"an attack of sub-kind 2", 0x24, 3, 1, false, 1, 0, 100, nullptr, -1, nullptr},
-        {"kind 5", 0x15, 3, 1, false, 1, 0, 100, nullptr, -1, nullptr},
-        {"an unknown kind", 0x2, 3, 1, false, 1, 0, 100, nullptr, -1,
+         "fn_ProcessAttackHurt", nullptr},
+        {"an attack of sub-kind 2", 0x24, 3, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"kind 5", 0x15, 3, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"an unknown kind", 0x2, 3, 1, false, 1, 0, 100, nullptr,
          "Talvan->fnb_ProcessHurtMessages : Invalid or untreated hurt type."},
-        {"the death sequence's trap taken when dead", 0xC1, 21, 1, false, 1, 1, 100, nullptr, 12, nullptr},
-        {"a trap of a sub-mode without a reaction", 0x51, 3, 1, false, 1, 0, 100, nullptr, -1, nullptr},
-        {"another id, decoded all the same", 0x3, 3, 1, false, 2, 1, 90, nullptr, -1,
+        {"the death sequence's trap taken when dead", 0xC1, 21, 1, false, 1, 1, 100, nullptr, nullptr},
+        {"a trap of a sub-mode without a reaction", 0x51, 3, 1, false, 1, 0, 100, nullptr, nullptr},
+        {"another id, decoded all the same", 0x3, 3, 1, false, 2, 1, 90, nullptr,
          "Talvan->ProcessHurtMessages : Message ID is not Hurt type."},
     };
     for (const Case& c : cases)
@@ -151,12 +150,6 @@ TEST_F(TalvanHurtMessagesTest, EachHurtIsGatedByTheStateAndRoutedByItsKind)
             EXPECT_EQ(Logged(name) != nullptr,
                       c.reached && std::string(c.reached).find(name) != std::string::npos)
                 << name;
-        }
-        const Talvan::StandInCall* cut = Logged("Camera::fn_CC_OnPlayerHit");
-        ASSERT_EQ(cut != nullptr, c.cutSub >= 0);
-        if (cut)
-        {
-            EXPECT_EQ(cut->values, (std::vector<double>{static_cast<double>(m_ref), double(c.cutSub), 5.0}));
         }
         if (c.report)
         {

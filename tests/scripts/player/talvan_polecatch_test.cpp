@@ -125,7 +125,7 @@ TEST_F(TalvanPoleCatchTest, ThePoleStepGoesWhereTheApproachAndThePolesEndsSay)
         EXPECT_EQ(AI_Obj_GetFather(m_player), pole);
         EXPECT_NEAR(Get(m_instance, Talvan::mv_StrandAxis).y, 1.0f, 1e-5f);
         EXPECT_EQ(Get(m_instance, Talvan::mi_WeaponSet), 32) << "the pole's action set";
-        EXPECT_EQ(Talvan::StandInCalled("FX_Manager::fn_Rumble_Add"), c.mode == 4);
+        EXPECT_EQ(TakeRumbleRequests() > 0, c.mode == 4);
     }
 }
 

@@ -596,14 +596,15 @@ TEST_F(TalvanWeaponQueriesTest, ImpactEffectsPlayAtTheWeaponButNeverForASword)
     {
         names.push_back(call.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Global::fn_GenerateEnvironmentParticles",
-                                               "FX_Manager::fn_Rumble_Add", "FX_Manager::fn_Rumble_Add"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Global::fn_GenerateEnvironmentParticles"}));
+    EXPECT_EQ(TakeRumbleRequests(), 1) << "one request queued, and the hold extended";
     ASSERT_FALSE(Talvan::StandInLog().empty());
     EXPECT_EQ(Talvan::StandInLog()[0].values[0], 1.0);
     EXPECT_EQ(Talvan::StandInLog()[0].values[1], 64.0);
     Talvan::RecordStandIns(true);
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 2);
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u) << "slot 2 has no rumble";
+    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
+    EXPECT_EQ(TakeRumbleRequests(), 0) << "slot 2 has no rumble";
     Talvan::RecordStandIns(true);
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 1);
     EXPECT_TRUE(Talvan::StandInLog().empty()) << "no second weapon";

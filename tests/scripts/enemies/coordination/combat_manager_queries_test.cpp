@@ -3,6 +3,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
+#include "scripts/camera/gridprobe.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -428,6 +429,7 @@ TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
     check(GridStatusTable());
     check(CommunicationTable());
     check(Actor_Manager::SlideTable());
+    check(camera::GridProbeTable());
 
     std::set<std::int32_t> kinds;
     for (const Enemies_FightManager::FamilyRow& row : Enemies_FightManager::Families().rows())

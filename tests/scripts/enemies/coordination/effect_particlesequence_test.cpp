@@ -11,6 +11,9 @@
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_manager_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,7 +33,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&P::kModel, &Camera::kModel}, {Camera::kObjectKey});
+        OpenScene({&P::kModel, &Camera::kModel, &FX_Manager::kModel}, {Camera::kObjectKey, FX_Manager::kObjectKey});
+        FeedbackManager();
         // The camera that the sequence shakes; a duration of -1 marks "no shake started since the last look".
         camera = Actor(Camera::kModel, false);
         MapObject(Camera::kObjectKey, camera);
@@ -69,15 +73,6 @@ protected:
         AI_RaiseEvent(effect, kEventStart);
         return effect;
     }
-    static std::size_t Calls(const char* name)
-    {
-        std::size_t count = 0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            count += call.name == name ? 1 : 0;
-        }
-        return count;
-    }
     // Whether the camera's extended shake was started since the last look, with the sequence's duration and
     // amplitudes; the shake is ended and the mark put back for the next look.
     bool Shook(float duration = 0.4f)
@@ -115,7 +110,7 @@ TEST_F(ParticleSequenceTest, GeneratorsStartAfterTheirDelaysTheFirstWithTheShake
     EXPECT_EQ(Fired(effect, 0), 1) << "after its quarter second";
     EXPECT_EQ(Fired(effect, 1), 0);
     EXPECT_TRUE(Shook());
-    EXPECT_EQ(Calls("FX_Manager::fn_Rumble_Add"), 1u);
+    EXPECT_EQ(TakeRumbleRequests(), 1);
     Frames(6, kStep);
     EXPECT_EQ(Fired(effect, 1), 1);
     EXPECT_EQ(var<std::int32_t>(effect, "mi_Remaining"), 0);
@@ -164,12 +159,13 @@ TEST_F(ParticleSequenceTest, TheShakeAndTheRumbleFollowTheirData)
         SCOPED_TRACE(testing::Message() << c.generators << " generators, shake " << c.shake << ", strength "
                                         << c.strength);
         Talvan::RecordStandIns(true);
+        TakeRumbleRequests();
         OBJ_GameObject* effect = Sequence({.generators = c.generators, .shake = c.shake, .strength = c.strength});
         Frame(kStep);
         AI_Msg_SendId(effect, 110, 0);
         Frames(12, kStep);
         EXPECT_EQ(Shook(c.shake) ? 1u : 0u, c.shakes);
-        EXPECT_EQ(Calls("FX_Manager::fn_Rumble_Add"), c.rumbles);
+        EXPECT_EQ(static_cast<std::size_t>(TakeRumbleRequests()), c.rumbles);
         EXPECT_EQ(var<std::int32_t>(effect, "mb_SelfGenerator"), c.generators == 0 ? 1 : 0);
     }
 }

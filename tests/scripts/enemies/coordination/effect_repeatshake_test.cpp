@@ -7,6 +7,9 @@
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 
+#include "scripts/camera/fx_manager.h"
+#include "scripts/camera/fx_manager_vars.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,7 +28,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&R::kModel});
+        OpenScene({&R::kModel, &FX_Manager::kModel}, {FX_Manager::kObjectKey});
+        feedback = FeedbackManager();
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
@@ -50,18 +54,12 @@ protected:
         AI_RaiseEvent(effect, kEventStart);
         return effect;
     }
-    static std::vector<std::vector<double>> Plays()
-    {
-        std::vector<std::vector<double>> plays;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "FX_Manager::fn_Hit")
-            {
-                plays.push_back(call.values);
-            }
-        }
-        return plays;
-    }
+    // Each effect asks the feedback manager for a hit, which queues one rumble request: its tracks are
+    // stopped, so the requests stay.
+    std::size_t Plays() const { return static_cast<std::size_t>(Get(feedback, FX_Manager::mi_Rumble_Count)); }
+    void ForgetPlays() { Set(feedback, FX_Manager::mi_Rumble_Count, 0); }
+
+    AI_Instance* feedback = nullptr;
 };
 
 TEST_F(RepeatShakeTest, ABudgetOfThreePlaysTwoEffectsTheFirstAtOnceAndALaterStartPlaysNone)
@@ -70,17 +68,21 @@ TEST_F(RepeatShakeTest, ABudgetOfThreePlaysTwoEffectsTheFirstAtOnceAndALaterStar
     Frame(kStep);
     AI_Msg_SendId(effect, 110, 0);
     Frame(kStep);
-    ASSERT_EQ(Plays().size(), 1u) << "the first effect in the track's first frame";
-    EXPECT_EQ(Plays()[0], (std::vector<double>{0.3f, 2.0f, 0.1f, 1.0f, 0.4f, 150.0f, 0.0}));
+    ASSERT_EQ(Plays(), 1u) << "the first effect in the track's first frame";
+    EXPECT_FLOAT_EQ(GetAt(feedback, FX_Manager::maf_Rumble_Strength, 0), 150.0f);
+    EXPECT_FLOAT_EQ(GetAt(feedback, FX_Manager::maf_Rumble_Overlap, 0), 150.0f);
+    EXPECT_FLOAT_EQ(GetAt(feedback, FX_Manager::maf_Rumble_Remaining, 0), 0.4f - kStep) << "kind 1 queues it";
+    EXPECT_EQ(Get(feedback, FX_Manager::mi_HitTint_Mode), 0) << "the white tint";
+    EXPECT_FLOAT_EQ(Get(feedback, FX_Manager::mf_HitTint_Strength), 1.0f) << "the amplitude 2.0 at full";
     Frames(3, kStep);
-    EXPECT_EQ(Plays().size(), 1u) << "the interval runs";
+    EXPECT_EQ(Plays(), 1u) << "the interval runs";
     Frames(3, kStep);
-    EXPECT_EQ(Plays().size(), 2u);
+    EXPECT_EQ(Plays(), 2u);
     Frames(20, kStep);
-    EXPECT_EQ(Plays().size(), 2u) << "n - 1 effects";
+    EXPECT_EQ(Plays(), 2u) << "n - 1 effects";
     AI_Msg_SendId(effect, 2, 206);
     Frames(20, kStep);
-    EXPECT_EQ(Plays().size(), 2u) << "nothing restores the budget";
+    EXPECT_EQ(Plays(), 2u) << "nothing restores the budget";
 }
 
 TEST_F(RepeatShakeTest, AStopEndsTheRepeat)
@@ -89,10 +91,10 @@ TEST_F(RepeatShakeTest, AStopEndsTheRepeat)
     Frame(kStep);
     AI_Msg_SendId(effect, 2, 206);
     Frames(2, kStep);
-    ASSERT_EQ(Plays().size(), 1u);
+    ASSERT_EQ(Plays(), 1u);
     AI_Msg_SendId(effect, 111, 0);
     Frames(20, kStep);
-    EXPECT_EQ(Plays().size(), 1u);
+    EXPECT_EQ(Plays(), 1u);
     EXPECT_EQ(var<std::int32_t>(effect, "mi_Count"), 9);
 }
 
@@ -116,10 +118,10 @@ TEST_F(RepeatShakeTest, ARepeatSavedWhileRunningStartsAgainAfterAReloadAndAStopp
     AI_Msg_SendId(running, 110, 0);
     Frames(2, kStep);
     AI_RaiseEvent(running, kEventSave);
-    Talvan::RecordStandIns(true);
+    ForgetPlays();
     OBJ_GameObject* reloaded = Repeat(10, 50.0f, kRecordKey);
     Frames(3, kStep);
-    EXPECT_EQ(Plays().size(), 1u) << "the reloaded repeat sent itself a start";
+    EXPECT_EQ(Plays(), 1u) << "the reloaded repeat sent itself a start";
 
     for (OBJ_GameObject* effect : {running, reloaded})
     {
@@ -127,10 +129,10 @@ TEST_F(RepeatShakeTest, ARepeatSavedWhileRunningStartsAgainAfterAReloadAndAStopp
     }
     Frame(kStep);
     AI_RaiseEvent(running, kEventSave);
-    Talvan::RecordStandIns(true);
+    ForgetPlays();
     Repeat(10, 50.0f, kRecordKey);
     Frames(3, kStep);
-    EXPECT_TRUE(Plays().empty());
+    EXPECT_EQ(Plays(), 0u);
 }
 
 } // namespace

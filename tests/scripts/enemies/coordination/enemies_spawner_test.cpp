@@ -367,6 +367,8 @@ enum class Target
     Other,
 };
 
+const auto kCinematicActors = ArrayOf<ObjRef>(Cinematic::kVars, "mao_Actors");
+
 struct OrderCase
 {
     const char* name;
@@ -377,7 +379,7 @@ struct OrderCase
     bool sent;
     float y;
     float mode;
-    std::int32_t loggedSlot; // -1: none logged
+    std::int32_t actorSlot; // the cinematic's slot the child fills, -1: none
 };
 
 // Mode A and mode B are both set: the mode is 3 with the spawner flag, 2 without.
@@ -392,7 +394,7 @@ constexpr OrderCase kOrderCases[] = {
 TEST_F(SpawnerModel, TheArrivalOrderCarriesTheActorsOrderFields)
 {
     // Loaded before the first key resolution of the world generation, as a level's objects are.
-    const ObjRef cinematic = RefOf(Actor(kCinematic, false));
+    const ObjRef cinematic = RefOf(Actor(Cinematic::kModel, false));
     for (const OrderCase& c : kOrderCases)
     {
         SCOPED_TRACE(c.name);
@@ -423,14 +425,12 @@ TEST_F(SpawnerModel, TheArrivalOrderCarriesTheActorsOrderFields)
         OBJ_GameObject* child = ObjectOf(children[0]);
         const int at = AI_Msg_FindIndex(child, S::kMsgCommand, S::kArrivalOrder);
         ASSERT_EQ(at >= 0, c.sent);
-        const bool refused = Reported("Cinematic::fn_SetActorSlot: the slot is out of bound");
-        EXPECT_EQ(refused, c.target == Target::Cinematic && c.loggedSlot == -1);
-        const auto& log = Talvan::StandInLog();
-        EXPECT_EQ(log.size(), c.loggedSlot >= 0 ? 1u : 0u);
-        if (c.loggedSlot >= 0 && !log.empty())
+        const bool refused = Reported("index outside its array");
+        EXPECT_EQ(refused, c.target == Target::Cinematic && c.actorSlot == -1);
+        if (c.actorSlot >= 0)
         {
-            EXPECT_EQ(log[0].name, "Cinematic::fn_SetActorSlot");
-            EXPECT_EQ(log[0].values[1], c.loggedSlot);
+            EXPECT_EQ(GetAt(InstanceOf(cinematic), kCinematicActors, c.actorSlot), children[0]);
+            SetAt(InstanceOf(cinematic), kCinematicActors, c.actorSlot, kNoObject);
         }
         if (!c.sent)
         {

@@ -7,6 +7,7 @@
 #include "engine/ai/aiinstrec.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/cinematic_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
@@ -23,9 +24,6 @@ using namespace scripts;
 namespace S = scripts::Enemies_Spawner;
 
 inline constexpr std::int32_t kFighterType = 0x40;
-// An object of the cinematic model, whose procedures are stand-ins.
-inline constexpr ModelDescription kCinematic =
-    fighter_models::Bare("CinematicStandIn", 0x3200026E, kOwnVariablesFirst + 0xF4);
 // The instance key of the spawners the fixture makes (objects of the test world have no archive key).
 inline constexpr std::uint32_t kSpawnerKey = 0x5C00E001;
 inline std::map<ObjRef, std::int32_t>& HitPoints()
@@ -110,7 +108,7 @@ class SpawnerTest : public combat_manager_fixture::CombatManagerTest
 protected:
     void SetUp() override
     {
-        extraModels = {&S::kModel, &Enemies_CinematicLink::kModel, &kCinematic};
+        extraModels = {&S::kModel, &Enemies_CinematicLink::kModel, &Cinematic::kModel};
         CombatManagerTest::SetUp();
         AI_InstRec_Reset(true);
         SetupCalls().clear();

@@ -44,19 +44,6 @@ std::int32_t& HurtAnswer()
     return answer;
 }
 
-RecorderScope::RecorderScope(int state)
-{
-    VCR_Init(&m_recorder);
-    m_recorder.state = state;
-    ENG_Recorder = &m_recorder;
-}
-
-RecorderScope::~RecorderScope()
-{
-    ENG_Recorder = nullptr;
-    VCR_Destroy(&m_recorder);
-}
-
 void WeaponTest::SetUp()
 {
     ScriptTest::SetUp();

@@ -15,6 +15,7 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/fighter_models.h"
+#include "tests/support/recorder_scope.h"
 #include "tests/support/script_fixture.h"
 #include "tools/ai/aiwriter.h"
 
@@ -38,16 +39,7 @@ std::vector<HolderCall>& HolderCalls();
 std::vector<AI_Message>& Hurts();
 std::int32_t& HurtAnswer();
 
-// A rewind recorder in the given state for the scope's length (5: a rewind finishing).
-class RecorderScope
-{
-public:
-    explicit RecorderScope(int state);
-    ~RecorderScope();
-
-private:
-    VCR_Recorder m_recorder{};
-};
+using ::RecorderScope;
 
 class WeaponTest : public ScriptTest
 {

@@ -187,9 +187,12 @@ TEST_F(DiscipleActionsTest, LeavingAnAttackReleasesTheTurnAndRestoresTheStance)
     EXPECT_FLOAT_EQ(Get(b, D::f_Attack_Cooldown), 0.1f);
     Set(b, D::mi_HP_Threshold, 40);
     D::fn_HP_Set(disciple, 40);
+    SetAt(b, D::mi_WeaponSlot_State, 0, 1);
+    SetAt(b, D::mi_WeaponSlot_Visual, 0, 1);
     D::fn_Action_OnExit(disciple, 40, 1, 0);
     EXPECT_FLOAT_EQ(Get(b, D::f_Attack_Cooldown), 0.4f) << "four times longer at the threshold";
-    EXPECT_EQ(Calls("Disciple::fn_WeaponSlots_Stow"), 1u);
+    EXPECT_EQ(GetAt(b, D::mi_WeaponSlot_State, 0), 2) << "slot 0 stowed";
+    EXPECT_EQ(GetAt(b, D::mi_WeaponSlot_Visual, 0), 2) << "and fading out";
 }
 
 TEST_F(DiscipleActionsTest, TheHandAndTheWeaponSlotsTakeAndDropTheirObjects)

@@ -147,9 +147,10 @@ TEST_F(DiscipleCombatScene, AFarTargetEndsTheFightOnlyBelowAction76OrOnceTheActi
     Frame();
     EXPECT_EQ(State(), 77);
     EXPECT_EQ(Block()->tracks[2].function, Behaviour(D::af_Bhv_Combat));
-    // With a slot, so that the prologue does not fall back to the guard once the action has ended.
+    // With a slot and no query due this frame, so that the prologue does not fall back to the guard once
+    // the action has ended.
     Set(Block(), D::mi_LayoutSlot, 0);
-    Answer("Disciple::fn_LayoutSlot_Update", 1);
+    Set(Block(), D::f_SlotQuery_Timer, -1.0f);
     kit->EndAction();
     Frame();
     EXPECT_EQ(State(), 16);
@@ -158,10 +159,23 @@ TEST_F(DiscipleCombatScene, AFarTargetEndsTheFightOnlyBelowAction76OrOnceTheActi
 
 TEST_F(DiscipleCombatScene, ABlockedLineStartsTheWatchAndTheGuardsCountdownsStandStillIn29)
 {
-    Answer("Disciple::fnb_Target_LineBlocked", 1);
+    // The main actor far off behind a wall, the path search having given up (status 2).
+    AI_Obj_SetPosition(Puppet(), {-8.0f, 0.5f, 0.0f});
+    for (float y = -4.0f; y <= 4.0f; y += 0.5f)
+    {
+        const MATH_Vector wall{-3.0f, y, 0.0f};
+        AI_Grid_SetCellAtPoint(&wall, 2);
+    }
+    Set(Block(), D::mi_Nav_Mode, 2);
+    Set(Block(), D::mi_Path_Status, 2);
     Frame();
-    EXPECT_GE(Calls("Disciple::fn_Watch_Start"), 1u);
-    Answer("Disciple::fnb_Target_LineBlocked", 0);
+    EXPECT_EQ(State(), 54) << "the watch";
+    EXPECT_EQ(Get(Block(), D::o_Watched), kMainActor);
+    EXPECT_EQ(Get(Block(), D::mi_Nav_Mode), 3);
+    AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
+    Set(Block(), D::mi_State, 51);
+    Set(Block(), D::o_Watched, kNoObject);
+    D::fn_Target_Set(disciple, kMainActor);
 
     AI_Act_SetAction(discipleObject, 29);
     Set(Block(), D::f_GuardStance_Timer, 5.0f);

@@ -10,6 +10,8 @@
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -96,6 +98,37 @@ protected:
             }
         }
         return -1;
+    }
+    // The game's three manager switches.
+    void UseManagers(std::int32_t on)
+    {
+        using scripts::VarOf;
+        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent"), on);
+        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent"), on);
+        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), on);
+    }
+    // Which managers name the Disciple: 1 the actor manager's active list 1, 2 the combat manager's
+    // enemies, 4 its actor array, 8 the fight manager.
+    std::int32_t Membership()
+    {
+        std::int32_t bits = 0;
+        std::int32_t count = 0;
+        scripts::Actor_Manager::fn_GetActiveCount(RefOf(actorManager), &count, 1);
+        bits |= count > 0 ? 1 : 0;
+        AI_Instance* combat = AI_InstanceOfObject(managerObject);
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(Combat_Manager::kEnemies); ++i)
+        {
+            bits |= ObjectOf(GetAt(combat, Combat_Manager::mao_Enemies, i)) == discipleObject ? 2 : 0;
+        }
+        std::int32_t index = -1;
+        Combat_Manager::fni_ActorArray_Find(manager, &index, disciple);
+        bits |= index >= 0 ? 4 : 0;
+        AI_Instance* fight = AI_InstanceOfObject(fightObject);
+        for (std::int32_t i = 0; i < 14; ++i)
+        {
+            bits |= ObjectOf(GetAt(fight, Enemies_FightManager::mao_Actors, i)) == discipleObject ? 8 : 0;
+        }
+        return bits;
     }
     std::int32_t ModeBits(std::int32_t slot)
     {

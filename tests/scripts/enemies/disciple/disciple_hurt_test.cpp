@@ -103,7 +103,7 @@ TEST_F(DiscipleHurtScene, AHeavyHitOfSevenTenthsKillsAndAnswersNo)
     EXPECT_EQ(HP(), 0);
     EXPECT_EQ(Action(), 15);
     EXPECT_EQ(Get(Block(), D::mi_State), 179);
-    EXPECT_EQ(Calls("Disciple::fn_Die"), 1u);
+    EXPECT_EQ(Get(Block(), D::mi_Dead), 1) << "the body kill";
 
     Life(100);
     Set(Block(), D::mi_State, 51);

@@ -4,6 +4,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 
 #include <gtest/gtest.h>
@@ -42,67 +43,74 @@ protected:
         return m;
     }
     OBJ_GameObject* link = nullptr;
-    // The first argument of the named stand-in's last call; -1 when it was not called.
-    double LastArgument(const char* name)
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        for (auto it = log.rbegin(); it != log.rend(); ++it)
-        {
-            if (it->name == name)
-            {
-                return it->values.empty() ? 0.0 : it->values[0];
-            }
-        }
-        return -1.0;
-    }
 };
 
-TEST_F(DiscipleMessagesTest, EachTypeAndSubIdReachesItsHandler)
+TEST_F(DiscipleMessagesTest, EachWeaponSlotMessageReachesItsSlot)
 {
+    // Slots 0 and 1 ready and shown, 2 and 3 stowed and fading, 4 empty; in an attack state.
+    const auto reset = [&]()
+    {
+        const char* states = "11220";
+        const char* visuals = "11222";
+        for (std::int32_t i = 0; i < 5; ++i)
+        {
+            SetAt(Block(), D::mi_WeaponSlot_State, i, states[i] - '0');
+            SetAt(Block(), D::mi_WeaponSlot_Visual, i, visuals[i] - '0');
+        }
+        Set(Block(), D::mi_State, 60);
+    };
+    const auto read = [&](scripts::Array<std::int32_t> slots)
+    {
+        std::string digits;
+        for (std::int32_t i = 0; i < 5; ++i)
+        {
+            digits += static_cast<char>('0' + GetAt(Block(), slots, i));
+        }
+        return digits;
+    };
     struct Case
     {
         std::int32_t id;
         std::int32_t sub;
         std::int32_t i2;
         bool offline;
-        const char* called;
-        double argument;
+        const char* states;
+        const char* visuals;
     };
     const Case cases[] = {
-        {2, 213, 4, false, "Disciple::fni_WeaponSlots_Ready", 4.0},
-        {2, 213, 4, true, nullptr, 0.0},
-        {2, 213, 11, false, "Disciple::fni_WeaponSlots_Ready", 0.0},
-        {2, 214, -1, true, "Disciple::fn_WeaponSlots_Stow", 0.0},
-        {2, 224, 10, false, "Disciple::fn_WeaponSlot_SetVisual", 10.0},
-        {2, 224, 10, true, nullptr, 0.0},
-        {2, 225, 3, true, "Disciple::fn_WeaponSlot_SetVisual", 3.0},
-        {2, 527, 0, false, nullptr, 0.0},
-        {8, 170, 0, false, "Disciple::fn_Weapon_AttachToHand", 0.0},
-        {8, 171, 0, false, "Disciple::fn_Weapon_Release", 0.0},
-        {3, 213, 0, false, nullptr, 0.0},
+        {2, 213, 3, false, "11210", "11222"},
+        {2, 213, 3, true, "11220", "11222"},
+        {2, 213, 4, false, "11220", "11222"}, // an empty slot is never readied
+        {2, 213, 11, false, "11220", "11222"}, // slot 0, already ready
+        {2, 214, 1, true, "12220", "12222"},
+        {2, 214, -1, true, "21220", "21222"}, // an index outside 0-10 reads as slot 0
+        {2, 224, 2, false, "11220", "11122"},
+        {2, 224, 2, true, "11220", "11222"},
+        {2, 224, 10, false, "11220", "11222"}, // names no slot
+        {2, 225, 1, true, "11220", "12222"},
+        {2, 225, 4, false, "11220", "11222"},
+        {2, 527, 0, false, "11220", "11222"},
+        {3, 213, 0, false, "11220", "11222"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.id * 1000 + c.sub);
-        if (c.offline)
-        {
-            RunOnTrack2(D::af_Bhv_Offline);
-        }
-        else
-        {
-            RunOnTrack2(D::af_Bhv_Combat);
-        }
-        scripts::Talvan::StandInLog().clear();
+        RunOnTrack2(c.offline ? D::af_Bhv_Offline : D::af_Bhv_Combat);
+        reset();
         Deliver(Of(c.id, c.sub, c.i2));
-        if (c.called)
-        {
-            EXPECT_EQ(LastArgument(c.called), c.argument);
-        }
-        else
-        {
-            EXPECT_TRUE(scripts::Talvan::StandInLog().empty());
-        }
+        EXPECT_EQ(read(D::mi_WeaponSlot_State), c.states);
+        EXPECT_EQ(read(D::mi_WeaponSlot_Visual), c.visuals);
     }
+}
+
+TEST_F(DiscipleMessagesTest, TheHandTakesItsWeaponAndLetsItGo)
+{
+    OBJ_GameObject* weapon = Plain();
+    Set(Block(), D::o_Weapon, RefOf(weapon));
+    Deliver(Of(8, 170));
+    EXPECT_EQ(AI_Obj_GetFather(weapon), ObjectOf(Get(Block(), D::o_HandChannel)));
+    Deliver(Of(8, 171));
+    EXPECT_EQ(Get(Block(), D::o_Weapon), kNoObject);
 }
 
 TEST_F(DiscipleMessagesTest, AHurtOnTheQueueIsTakenOnlyByAnActiveDisciple)
@@ -215,11 +223,11 @@ TEST_F(DiscipleMessagesTest, TheKillFinishesADyingDiscipleOrKillsALivingOne)
         SCOPED_TRACE(c.i2 * 1000 + c.state);
         Set(b, D::mi_State, c.state);
         D::fn_HP_Set(disciple, 5);
-        scripts::Talvan::StandInLog().clear();
+        Set(b, D::mi_Dead, 0);
         Deliver(Of(8, 101, c.i2));
-        EXPECT_EQ(Calls("Disciple::fn_Die") == 1, c.dies);
-        EXPECT_EQ(Get(b, D::mi_HP) == 0, c.dies);
-        EXPECT_EQ(Calls("Disciple::fn_Body_Kill"), c.finished ? 2u : 0u);
+        EXPECT_EQ(Get(b, D::mi_State) == 179, c.dies);
+        EXPECT_EQ(Get(b, D::mi_HP) == 0, c.dies || c.finished);
+        EXPECT_EQ(Get(b, D::mi_Dead), c.dies || c.finished ? 1 : 0) << "the body kill";
     }
 }
 
@@ -242,7 +250,7 @@ TEST_F(DiscipleMessagesTest, OnlineAndOfflineNeedTheirModeAndHitPoints)
     Deliver(Of(110, 0));
     EXPECT_EQ(Get(b, D::mi_ActorMode), 4);
     EXPECT_EQ(Get(b, D::mi_FrameStamp), 0);
-    EXPECT_EQ(Calls("Disciple::fn_Visual_SetActive"), 1u);
+    EXPECT_EQ(discipleObject->secondFlags & OBJ_SF_HIDDEN, 0u) << "back in the per-frame updates";
 }
 
 TEST_F(DiscipleMessagesTest, TheCinematicSetUpTurnsAndStartsAtOnceAndKeepsOnlyALinkSender)

@@ -35,6 +35,7 @@ protected:
 TEST_F(DiscipleModelTest, ADiscipleGoesOnlineOfflineBackAndIsRemovedWithTheSetUpOfEachMode)
 {
     Set(universe, Universe::kDifficulty, 2);
+    UseManagers(1);
     const MATH_Vector here{2.0f, 0.5f, 0.0f};
     AI_Grid_SetCellAtPoint(&here, 5);
     OBJ_GameObject* spawner = Actor(Enemies_Spawner::kModel, false);
@@ -73,23 +74,24 @@ TEST_F(DiscipleModelTest, ADiscipleGoesOnlineOfflineBackAndIsRemovedWithTheSetUp
         EXPECT_TRUE(Empty(track)) << track;
     }
     EXPECT_EQ(Block()->tracks[2].function, Behaviour(D::af_Bhv_Offline));
-    EXPECT_EQ(Calls("Disciple::fn_Managers_Register"), 1u);
+    EXPECT_EQ(Membership(), 0);
     Enemies_Spawner::fni_GetChildCount(RefOf(spawner), &children);
     EXPECT_EQ(children, before - 1) << "the spawner's child removal, once";
     EXPECT_EQ(Cell(here), 5) << "the cell has its old value back";
 
+    Set(b, D::f_OfflineTimer, 3.0f);
     Message(111);
-    EXPECT_EQ(Calls("Disciple::fn_Managers_Register"), 1u) << "an offline Disciple does not go offline again";
+    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 3.0f) << "an offline Disciple does not go offline again";
     Message(110);
     EXPECT_EQ(Get(b, D::mi_ActorMode), 4);
     EXPECT_EQ(Get(b, D::mi_FrameStamp), 0);
-    EXPECT_EQ(Calls("Disciple::fn_Setup_Active"), 1u);
+    EXPECT_EQ(Membership(), 1 | 2 | 4 | 8) << "the active set-up joined the managers";
     EXPECT_TRUE(Runs(0, D::bhv_Update)) << "the online set-up ran on the way";
 
     scripts::Talvan::StandInLog().clear();
     AI_RaiseEvent(discipleObject, kEventRemoval);
     EXPECT_EQ(Get(b, D::mi_ActorMode), 5);
-    EXPECT_EQ(Calls("Disciple::fn_Managers_Register"), 1u) << "removing an active Disciple sets it offline first";
+    EXPECT_EQ(Membership(), 0) << "removing an active Disciple sets it offline first";
     EXPECT_EQ(Get(b, D::o_Spawner), kNoObject);
 }
 
@@ -101,9 +103,10 @@ TEST_F(DiscipleModelTest, TheCurrentModeRunsNothingAndAnOfflineDiscipleIsRemoved
     D::fn_ActorMode_Set(disciple, 1);
     EXPECT_TRUE(scripts::Talvan::StandInLog().empty());
     D::fn_ActorMode_Set(disciple, 2);
-    ASSERT_EQ(Calls("Disciple::fn_Managers_Register"), 1u);
+    ASSERT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 10.6f);
+    Set(b, D::f_OfflineTimer, 3.0f);
     D::fn_ActorMode_Set(disciple, 5);
-    EXPECT_EQ(Calls("Disciple::fn_Managers_Register"), 1u);
+    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 3.0f) << "no second offline set-up";
     EXPECT_EQ(Get(b, D::mi_ActorMode), 5);
     D::fn_ActorMode_Set(disciple, 9);
     EXPECT_EQ(Get(b, D::mi_ActorMode), 9) << "another mode is stored without a set-up";

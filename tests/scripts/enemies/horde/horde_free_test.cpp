@@ -3,6 +3,8 @@
 #include "tests/scripts/enemies/horde/horde_fixture.h"
 
 #include "engine/ai/natives/aiaction.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
+#include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/kit/procedure.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +14,29 @@ using namespace horde_fixture;
 namespace
 {
 
+namespace P = scripts::Enemies_Navigation_Horde;
+
 class HordeFreeTest : public EngagedHordeTest
 {
 protected:
+    // The actor comes from a Horde spawn point of entry kind 1.
+    void SetUp() override
+    {
+        extraModels.push_back(&P::kModel);
+        EngagedHordeTest::SetUp();
+        point = Actor(P::kModel, false);
+        // The spawn point's model loaded after the first frames: the key caches fill again.
+        ++ENG_WorldGeneration;
+        Set(AI_InstanceOfObject(point), P::mi_EntryKind, 1);
+        Set(b, H::mo_SpawnPoint, RefOf(point));
+    }
     void Free(std::int32_t state, std::int32_t action, bool ended)
     {
         Playing(state, action, ended);
         scripts::Procedure frame(horde, H::kModel);
         H::bhv_Free();
     }
+    OBJ_GameObject* point = nullptr;
 };
 
 TEST_F(HordeFreeTest, WallHoldsAndTauntsEndInTheirNextAction)
@@ -66,10 +82,36 @@ TEST_F(HordeFreeTest, TheStartPlaysTheEntryActionAndStateFiftyTwoHandsOverToTheF
     Free(0, 2, false);
     EXPECT_EQ(Action(), 2) << "the start waits for its delay";
     Free(0, 1, false);
-    EXPECT_EQ(Action(), 23) << "after the start action the entry's";
+    EXPECT_EQ(Action(), 15) << "after the start action the entry kind's second action";
     Set(b, H::mo_Target, kMainActor);
     Free(52, 23, false);
     EXPECT_TRUE(Runs(2, H::bhv_Fight));
+}
+
+TEST_F(HordeFreeTest, TheSpawnPointsEntryKindGivesTheEntryActionAndAnotherModelNone)
+{
+    const std::int32_t firsts[] = {23, 7, 8, 5, 6, 9, 23, -1, -1};
+    const std::int32_t seconds[] = {23, 15, 16, 13, 14, 17, 23, -1, -1};
+    const std::int32_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, -1};
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+    {
+        SCOPED_TRACE(kinds[i]);
+        Set(AI_InstanceOfObject(point), P::mi_EntryKind, kinds[i]);
+        std::int32_t action = 0;
+        H::fni_Entry_GetAction(horde, &action, 0);
+        EXPECT_EQ(action, firsts[i]);
+        H::fni_Entry_GetAction(horde, &action, 1);
+        EXPECT_EQ(action, seconds[i]);
+    }
+    m_diagnostics.clear();
+    Set(b, H::mo_SpawnPoint, RefOf(Plain()));
+    std::int32_t action = 0;
+    H::fni_Entry_GetAction(horde, &action, 0);
+    EXPECT_EQ(action, -1);
+    EXPECT_EQ(m_diagnostics.size(), 1u) << "a spawn point without the Horde's spawn-point model is reported";
+    Set(b, H::mo_SpawnPoint, kNoObject);
+    H::fni_Entry_GetAction(horde, &action, 0);
+    EXPECT_EQ(action, -1);
 }
 
 } // namespace

@@ -225,4 +225,20 @@ TEST_F(HordeScene, ATargetOrSpawnerRemovedWhileTheActorNamesItIsDropped)
     EXPECT_EQ(Get(b, H::mi_Mode), 4) << "the actor fights on";
 }
 
+TEST_F(HordeScene, ASpawnerDestroyedWithTheCombatManagerSwitchOffIsDroppedByItsChild)
+{
+    Frame();
+    const auto combatSwitch = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
+    Set(universe, combatSwitch, 0);
+    // What the spawner's removal runs before its object is freed.
+    AI_RaiseEvent(spawnerObject, kEventRemoval);
+    AI_Obj_Destroy(spawnerObject);
+    EXPECT_EQ(Get(b, H::mo_Spawner), kNoObject) << "no freed spawner stays named";
+    Set(universe, combatSwitch, 1);
+    // The child's removal tells its spawner nothing more: under ASan a freed one would be read here.
+    AI_Obj_Destroy(ObjectOf(child));
+    AI_Obj_ClearDestroyedList();
+    child = kNoObject;
+}
+
 } // namespace

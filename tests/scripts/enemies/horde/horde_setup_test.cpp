@@ -1,6 +1,9 @@
 // The combat manager's set-up calls and reference removal on a Horde actor, through its dispatch rows.
 #include "tests/scripts/enemies/horde/horde_fixture.h"
 
+#include "engine/ai/natives/aiobjflags.h"
+#include "scripts/enemies/coordination/enemies.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
 #include "scripts/enemies/horde/horde_setup.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +15,14 @@ using namespace horde_fixture;
 
 namespace
 {
+namespace P = scripts::Enemies_Navigation_Horde;
 
 class HordeSetupTest : public HordeTest
 {
 protected:
     void SetUp() override
     {
+        extraModels.push_back(&P::kModel);
         HordeTest::SetUp();
         Start();
     }
@@ -108,6 +113,29 @@ TEST_F(HordeSetupTest, TheAttackToggleGrantsTheTurnAndGivesItBack)
     ObjRef weapon = 7;
     fno_ActorInteraction_TakeWeapon(manager, &weapon, horde, 3);
     EXPECT_EQ(weapon, kNoObject);
+}
+
+TEST_F(HordeSetupTest, AHordeSpawnPointHandsOverItsSpawnTypeAndJumpZoneObjectAndParksItself)
+{
+    OBJ_GameObject* point = Actor(P::kModel);
+    // The spawn point's model loaded after the first frames: the key caches fill again.
+    ++ENG_WorldGeneration;
+    OBJ_GameObject* zones = Plain();
+    AI_Instance* data = AI_InstanceOfObject(point);
+    Set(data, P::mi_EntryKind, 1);
+    Set(data, P::mi_SpawnType, 2);
+    Set(data, P::mo_JumpZoneManager, RefOf(zones));
+    m_diagnostics.clear();
+    fn_Setup_Actor_Location(manager, horde, RefOf(point));
+    AI_Instance* b = Block();
+    EXPECT_TRUE(m_diagnostics.empty());
+    EXPECT_EQ(Get(b, H::mi_SpawnMode), 2);
+    EXPECT_EQ(Get(b, H::mo_JumpZoneManager), RefOf(zones));
+    std::int32_t used = -1;
+    scripts::Enemies::fni_GetUsed(RefOf(point), &used);
+    EXPECT_EQ(used, 2) << "the int at byte 4, whatever the model";
+    Frame();
+    EXPECT_NE(AI_Obj_TestExtendedBits(point, 0x4000), 0) << "its start parks the object";
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "scripts/enemies/common/common.h"
+
+#include "scripts/camera/universe_model.h"
+#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/kit/diag.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::common
+{
+namespace
+{
+constexpr std::int32_t kActorType = 1;
+constexpr auto kUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
+constexpr auto kUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
+constexpr auto kUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
+
+bool Uses(const ManagerSet& managers, Var<std::int32_t> flag)
+{
+    return Get(GameStateOf(managers.gameState), flag) != 0;
+}
+} // namespace
+
+void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType)
+{
+    if (Uses(managers, kUseActorManager))
+    {
+        Actor_Manager::fn_AddActor(managers.actorManager, kActorType, me);
+    }
+    if (Uses(managers, kUseCombatManager))
+    {
+        std::int32_t joined = 0;
+        Combat_Manager::fn_Join(managers.combatManager, &joined, alliedType, me);
+        if (joined == 0)
+        {
+            Diag_Hook("AI Error: Unable to join in the combat manager");
+        }
+        std::int32_t index = 0;
+        Combat_Manager::fni_ActorArray_FindOrAdd(managers.combatManager, &index, me);
+    }
+    if (Uses(managers, kUseFightManager))
+    {
+        Enemies_FightManager::fn_RegisterActor(managers.fightManager, me);
+    }
+}
+
+void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType)
+{
+    if (Uses(managers, kUseActorManager))
+    {
+        Actor_Manager::fn_RemoveActor(managers.actorManager, alliedType, me);
+    }
+    if (Uses(managers, kUseCombatManager))
+    {
+        Combat_Manager::fn_RemoveAttackerFromAll(managers.combatManager, me);
+        Combat_Manager::fn_Release(managers.combatManager, alliedType, me);
+    }
+    if (Uses(managers, kUseFightManager))
+    {
+        Enemies_FightManager::fn_UnregisterActor(managers.fightManager, me);
+    }
+}
+
+} // namespace scripts::common

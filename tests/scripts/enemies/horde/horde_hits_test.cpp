@@ -1,0 +1,165 @@
+// The Horde's hits: one hurt per victim and window, its words packed from the attack's action item, the
+// damage of the open slot, the full history that hurts no sixth victim, and the reaction flags' expiry.
+#include "tests/scripts/enemies/horde/horde_fixture.h"
+
+#include "scripts/enemies/horde/horde_events.h"
+#include "scripts/enemies/horde/horde_hits.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace horde_fixture;
+
+namespace
+{
+
+class HordeHitsTest : public EngagedHordeTest
+{
+protected:
+    void SetUp() override
+    {
+        EngagedHordeTest::SetUp();
+        Set(b, H::mo_Self, horde);
+        SetAt(b, H::mai_WeaponHit, 0, 1);
+        SetAt(b, H::mai_WeaponDamage, 0, 4);
+        Set(b, H::mi_DamageFactor, 2);
+        Set(b, H::mi_AttackPower, 3);
+    }
+    // The hurts the victim was handed, in order.
+    std::vector<AI_Message> Hurts(OBJ_GameObject* victim)
+    {
+        std::vector<AI_Message> out;
+        for (const ReceivedMessage& received : Received())
+        {
+            if (received.receiver == victim && received.message.id == 1)
+            {
+                out.push_back(received.message);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(HordeHitsTest, TheHurtCarriesTheAttacksWordsAndTheOpenSlotsDamage)
+{
+    struct Case
+    {
+        std::int32_t itemBits;
+        std::int32_t itemFlags;
+        std::int32_t word40;
+    };
+    // a: item bits 4-6; c: 7-9; d: 10-11; b: item flags 1-2; the direction: flags 3-5 (outside 1-6: 5).
+    const Case cases[] = {
+        {0, 3 << 3, 0x14 | 3 << 11},
+        {5 << 4 | 6 << 7 | 3 << 10, 2 << 1 | 1 << 3, 0x14 | 5 << 8 | 1 << 11 | 2 << 14 | 6 << 16 | 3 << 19},
+        {0, 0, 0x14 | 5 << 11},
+        {0, 7 << 3, 0x14 | 5 << 11},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.word40);
+        OBJ_GameObject* victim = Receiver();
+        Set(b, H::mi_Attack_ItemBits, c.itemBits);
+        Set(b, H::mi_Attack_ItemFlags, c.itemFlags);
+        H::fn_Attack_HitVictim(horde, RefOf(victim));
+        Frame();
+        const std::vector<AI_Message> hurts = Hurts(victim);
+        ASSERT_EQ(hurts.size(), 1u);
+        EXPECT_EQ(hurts[0].i1, c.word40);
+        EXPECT_EQ(hurts[0].i2, 3 << 21);
+        EXPECT_FLOAT_EQ(hurts[0].f1, 8.0f) << "slot 0's 4 times the factor 2";
+        EXPECT_EQ(hurts[0].sender, horde);
+        EXPECT_EQ(hurts[0].object, horde);
+    }
+}
+
+TEST_F(HordeHitsTest, OneWindowHurtsAVictimOnceAndAFullHistoryHurtsNoSixth)
+{
+    OBJ_GameObject* victim = Receiver();
+    for (int i = 0; i < 3; ++i)
+    {
+        std::int32_t met = 0;
+        H::fn_ZDE_Hit(horde, RefOf(victim));
+        H::fni_Weapon_GetDamage(horde, &met);
+        EXPECT_EQ(met, 8);
+    }
+    Frame();
+    EXPECT_EQ(Hurts(victim).size(), 3u) << "the hit itself always hurts; the zone test skips the recorded";
+    EXPECT_EQ(GetAt(b, H::mao_ZDE_History, 0), RefOf(victim));
+    EXPECT_EQ(GetAt(b, H::mao_ZDE_History, 1), kNoObject) << "recorded once";
+    std::vector<OBJ_GameObject*> others;
+    for (int i = 0; i < 4; ++i)
+    {
+        others.push_back(Receiver());
+        H::fn_ZDE_Hit(horde, RefOf(others.back()));
+    }
+    m_diagnostics.clear();
+    OBJ_GameObject* sixth = Receiver();
+    H::fn_ZDE_Hit(horde, RefOf(sixth));
+    Frame();
+    EXPECT_TRUE(Hurts(sixth).empty());
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
+                         "AI Error: ZDE history is out of bound. Need to use a bigger array"),
+              1);
+    H::fn_HitHistory_Clear(horde);
+    H::fn_ZDE_Hit(horde, RefOf(sixth));
+    Frame();
+    EXPECT_EQ(Hurts(sixth).size(), 1u) << "an emptied history takes it";
+}
+
+TEST_F(HordeHitsTest, WithoutAnOpenWindowTheDamageIsZeroAndOnlyTableAttacksCountHits)
+{
+    SetAt(b, H::mai_WeaponHit, 0, 2);
+    std::int32_t damage = -1;
+    H::fni_Weapon_GetDamage(horde, &damage);
+    EXPECT_EQ(damage, 0);
+    SetAt(b, H::mai_WeaponHit, 3, 1);
+    SetAt(b, H::mai_WeaponDamage, 3, 7);
+    H::fni_Weapon_GetDamage(horde, &damage);
+    EXPECT_EQ(damage, 14) << "the first open slot";
+    SetAt(b, H::mai_AttackAction, 2, 70);
+    SetAt(b, H::mai_AttackHits, 2, 0);
+    std::int32_t index = -2;
+    H::fn_Attack_CountHit(horde, &index, 70);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(GetAt(b, H::mai_AttackHits, 2), 1);
+    H::fn_Attack_CountHit(horde, &index, 71);
+    EXPECT_EQ(index, -1);
+}
+
+TEST_F(HordeHitsTest, ReactionFlagsGoWhenTheirTimeIsOverOrTheTargetLandsAfterAJump)
+{
+    struct Case
+    {
+        float timer;
+        bool target;
+        std::uint32_t flags;
+        bool kept;
+    };
+    // The target stands on no ground here, so it counts as in the air.
+    const Case cases[] = {
+        {1.0f, true, 0x40000000u, true},
+        {0.0f, true, 0x80000100u, false},
+        {1.0f, false, 0x80000100u, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        Set(b, H::mf_Reaction_Timer, c.timer);
+        Set(b, H::mo_Target, c.target ? RefOf(Plain()) : kNoObject);
+        Set(b, H::mi_ReactionFlags, static_cast<std::int32_t>(c.flags));
+        H::fn_Reaction_Expire(horde);
+        EXPECT_EQ(static_cast<std::uint32_t>(Get(b, H::mi_ReactionFlags)), c.kept ? c.flags : 0u);
+        EXPECT_FLOAT_EQ(Get(b, H::mf_Reaction_Timer), c.kept ? c.timer : 3.0f);
+    }
+    Set(b, H::mi_ReactionFlags, static_cast<std::int32_t>(0x80000120u));
+    std::int32_t has = 0;
+    H::fni_Reaction_HasFlags(horde, &has, 0x120);
+    EXPECT_EQ(has, 1);
+    H::fni_Reaction_HasFlags(horde, &has, 0x140);
+    EXPECT_EQ(has, 0) << "all the bits";
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The thrower: activated at a mount it idles a random time, winds up (never while the interface object
+// holds), aims towards the player, and lobs its projectile on a curve through a point 10 above the middle of
+// its path to where the player stood, making an impact copy where it lands; a stop lets the cycle end.
+#include "scripts/objects/io_thrower.h"
+
+#include "engine/ai/aimessages.h"
+#include "engine/ai/airun.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/world/gameobject.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/kit/vars.h"
+#include "scripts/objects/protocol.h"
+#include "scripts/player/talvan_calllog.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/script_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace scripts;
+
+namespace
+{
+constexpr float kStep = 1.0f / 20.0f;
+const auto kMounts = RunOf<ObjRef>(IO_Thrower::kVars, "mao_Mounts");
+const auto kLaunchPoints = RunOf<ObjRef>(IO_Thrower::kVars, "mao_LaunchPoints");
+
+class ThrowerTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenScene({&IO_Thrower::kModel});
+        UseTestWorld(); // the impact copies are made in it
+        AI_Obj_SetPosition(Puppet(), {10.0f, 0.0f, 0.0f});
+        mount = Plain();
+        AI_Obj_SetPosition(mount, {0.0f, 0.0f, 0.0f});
+        AI_Obj_SetSight(mount, {1.0f, 0.0f, 0.0f});
+        launch = Plain();
+        projectile = Plain();
+        impact = Plain();
+        Cinematic::SetHold(0);
+        m_diagnostics.clear();
+    }
+    void TearDown() override
+    {
+        Cinematic::SetHold(0);
+        kit.reset();
+        ScriptTest::TearDown();
+    }
+    // A thrower whose mount 1 stands at the origin looking along +x, launching from there.
+    OBJ_GameObject* Thrower(std::int32_t startActive = 0)
+    {
+        OBJ_GameObject* thrower = Actor(IO_Thrower::kModel, false, OBJ_ID_ANIMATED);
+        kit = std::make_unique<TestActionKit>(thrower);
+        AI_Instance* self = AI_InstanceOfObject(thrower);
+        AI_Obj_SetPosition(thrower, {-5.0f, 3.0f, 0.0f});
+        SetAt(self, kMounts, 1, RefOf(mount));
+        SetAt(self, kLaunchPoints, 1, RefOf(launch));
+        setVar<ObjRef>(thrower, "mo_Projectile", RefOf(projectile));
+        setVar<ObjRef>(thrower, "mo_ImpactTemplate", RefOf(impact));
+        setVar<float>(thrower, "mf_ProjectileSpeed", 5.0f);
+        setVar<float>(thrower, "mf_IdleMin", 0.2f);
+        setVar<float>(thrower, "mf_IdleMax", 0.2f);
+        setVar<std::int32_t>(thrower, "mi_StartActive", startActive);
+        AI_RaiseEvent(thrower, kEventInit);
+        AI_RaiseEvent(thrower, kEventStart);
+        return thrower;
+    }
+    void Tell(OBJ_GameObject* thrower, std::int32_t code, std::int32_t value)
+    {
+        AI_Message message = objects::EventMessage(0, code, value);
+        AI_Msg_Send(thrower, &message);
+        Frame(kStep);
+    }
+    static bool Hidden(const OBJ_GameObject* object) { return (object->secondFlags & OBJ_SF_HIDDEN) != 0; }
+    static AI_Function* Track(OBJ_GameObject* object, int track)
+    {
+        return AI_InstanceOfObject(object)->tracks[track].function;
+    }
+
+    OBJ_GameObject* mount = nullptr;
+    OBJ_GameObject* launch = nullptr;
+    OBJ_GameObject* projectile = nullptr;
+    OBJ_GameObject* impact = nullptr;
+    std::unique_ptr<TestActionKit> kit;
+};
+
+TEST_F(ThrowerTest, ActivatedAtAMountItIdlesThenWindsUpWithTheProjectileLoadedUnlessHeld)
+{
+    OBJ_GameObject* thrower = Thrower();
+    EXPECT_TRUE(Hidden(thrower)) << "inactive from the start";
+    EXPECT_TRUE(Hidden(projectile));
+    Cinematic::SetHold(1);
+    Tell(thrower, objects::kMsgSwitchOn, 1);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Active"), 1);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Mount"), 1);
+    EXPECT_EQ(PositionOf(RefOf(thrower)).x, 0.0f) << "at mount 1";
+    EXPECT_FALSE(Hidden(thrower));
+    Frames(10, kStep);
+    EXPECT_EQ(AI_Act_GetAction(thrower), 0) << "no wind-up while held";
+    Cinematic::SetHold(0);
+    Frame(kStep);
+    EXPECT_EQ(AI_Act_GetAction(thrower), 2) << "the wind-up";
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Loaded"), 1);
+    EXPECT_FALSE(Hidden(projectile));
+    EXPECT_EQ(var<MATH_Vector>(thrower, "mv_AimPoint").x, 10.0f) << "where the player stands";
+    kit->EndAction();
+    Frame(kStep);
+    EXPECT_EQ(AI_Act_GetAction(thrower), 8) << "the aim, the player straight ahead";
+
+    Tell(thrower, objects::kMsgSwitchOn, 3);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Mount"), 1) << "mount 3 does not exist: it stays";
+    Tell(thrower, objects::kMsgSwitchOff, 0);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Active"), 0);
+    EXPECT_TRUE(Hidden(thrower));
+    EXPECT_TRUE(Hidden(projectile));
+    EXPECT_EQ(Track(thrower, 2), nullptr);
+}
+
+TEST_F(ThrowerTest, AimingFollowsTheAngleAndNoneBehind)
+{
+    struct Case
+    {
+        const char* what;
+        MATH_Vector player;
+        std::int32_t action;
+    };
+    const Case cases[] = {
+        {"30 degrees to the side", {8.660254f, 5.0f, 0.0f}, 8},
+        {"exactly behind", {-10.0f, 0.0f, 0.0f}, 0},
+        {"just past a quarter turn", {-0.1f, 10.0f, 0.0f}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OBJ_GameObject* thrower = Thrower(1);
+        Tell(thrower, objects::kMsgSwitchOn, 1);
+        AI_Act_SetAction(thrower, 0);
+        AI_Obj_SetPosition(Puppet(), c.player);
+        IO_Thrower::fn_Aim(RefOf(thrower));
+        EXPECT_EQ(AI_Act_GetAction(thrower), c.action);
+    }
+}
+
+TEST_F(ThrowerTest, ALevelTenUnitThrowAtSpeedFiveRisesFiveAtItsMiddleAndLeavesAnImpactWhereItLands)
+{
+    OBJ_GameObject* thrower = Thrower();
+    Tell(thrower, objects::kMsgSwitchOn, 1);
+    IO_Thrower::fn_LoadProjectile(RefOf(thrower));
+    IO_Thrower::fn_Launch(RefOf(thrower));
+    EXPECT_FLOAT_EQ(var<float>(thrower, "mf_FlightTime"), 2.0f);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_InFlight"), 1);
+    float highest = 0.0f;
+    float atHighest = 0.0f;
+    for (int frame = 1; frame <= 38; ++frame)
+    {
+        Frame(kStep);
+        const MATH_Vector at = PositionOf(RefOf(projectile));
+        if (at.z > highest)
+        {
+            highest = at.z;
+            atHighest = at.x;
+        }
+    }
+    EXPECT_NEAR(highest, 5.0f, 0.01f);
+    EXPECT_NEAR(atHighest, 5.0f, 0.3f) << "at the middle";
+    Frames(4, kStep);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_InFlight"), 0) << "landed";
+    EXPECT_EQ(Track(thrower, 3), nullptr);
+    OBJ_GameObject* copy = ObjectOf(var<ObjRef>(thrower, "mo_Impact"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, impact);
+    EXPECT_NEAR(PositionOf(RefOf(copy)).x, 10.0f, 0.3f) << "where it landed";
+    EXPECT_TRUE(Hidden(projectile));
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Loaded"), 0);
+    EXPECT_NE(Track(thrower, 2), nullptr) << "idle or taunt: the next cycle";
+}
+
+TEST_F(ThrowerTest, AStopAfterTheCycleEndsItOnTheNextIdleFrame)
+{
+    OBJ_GameObject* thrower = Thrower(1);
+    Tell(thrower, objects::kMsgSwitchOff, 1);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_StopPending"), 1);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Active"), 1);
+    Frame(kStep);
+    EXPECT_EQ(Track(thrower, 2), nullptr) << "the idle stopped";
+    Frames(10, kStep);
+    EXPECT_NE(AI_Act_GetAction(thrower), 2) << "no wind-up";
+    Tell(thrower, objects::kMsgSwitchOn, 1);
+    EXPECT_NE(Track(thrower, 2), nullptr) << "a new activation idles again";
+}
+
+TEST_F(ThrowerTest, TheReconciliationShowsTheProjectileAsItsStateSays)
+{
+    OBJ_GameObject* thrower = Thrower(1);
+    setVar<std::int32_t>(thrower, "mi_Loaded", 1);
+    AI_RaiseEvent(thrower, kEventRewind);
+    EXPECT_FALSE(Hidden(projectile));
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_LoadedApplied"), 1);
+    setVar<std::int32_t>(thrower, "mi_InFlightApplied", 1);
+    AI_RaiseEvent(thrower, kEventRewind);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_InFlightApplied"), 0);
+}
+
+} // namespace
