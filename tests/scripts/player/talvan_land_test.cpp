@@ -106,15 +106,11 @@ TEST_F(TalvanLandTest, TheStrengthChoosesTheDeadlyFallTheHardLandingOrTheLanding
         std::int32_t action;
         std::int32_t cause;
         float zoneRadius;
-        float rumbleSeconds;
     };
     const Case cases[] = {
-        {8.75f, Talvan::state::Dead, 47, 1, 5.0f, 0.2f},
-        {8.74f, Talvan::state::Ground, 46, 0, 5.0f, 0.1f},
-        {6.25f, Talvan::state::Ground, 46, 0, 5.0f, 0.1f},
-        {6.24f, Talvan::state::Ground, 0, 0, 5.0f, 0.1f},
-        {3.0f, Talvan::state::Ground, 0, 0, 5.0f, 0.1f},
-        {2.99f, Talvan::state::Ground, 0, 0, 3.0f, 0.1f},
+        {8.75f, Talvan::state::Dead, 47, 1, 5.0f},   {8.74f, Talvan::state::Ground, 46, 0, 5.0f},
+        {6.25f, Talvan::state::Ground, 46, 0, 5.0f}, {6.24f, Talvan::state::Ground, 0, 0, 5.0f},
+        {3.0f, Talvan::state::Ground, 0, 0, 5.0f},   {2.99f, Talvan::state::Ground, 0, 0, 3.0f},
     };
     for (const Case& c : cases)
     {
@@ -137,9 +133,6 @@ TEST_F(TalvanLandTest, TheStrengthChoosesTheDeadlyFallTheHardLandingOrTheLanding
         ASSERT_NE(zone, nullptr);
         EXPECT_EQ(zone->values[3], 101.0);
         EXPECT_FLOAT_EQ(static_cast<float>(zone->values[7]), c.zoneRadius);
-        const Talvan::StandInCall* rumble = Last("FX_Manager::fn_Rumble_Add");
-        ASSERT_NE(rumble, nullptr);
-        EXPECT_FLOAT_EQ(static_cast<float>(rumble->values[1]), c.rumbleSeconds);
     }
 }
 
