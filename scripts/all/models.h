@@ -27,6 +27,7 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/crow_model.h"
 #include "scripts/enemies/coordination/crowmanager_model.h"
+#include "scripts/enemies/coordination/helpzone_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/dialogset_model.h"
 #include "scripts/enemies/coordination/effect_particlesequence_model.h"
@@ -60,6 +61,7 @@
 #include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
+#include "scripts/objects/io_enemybreakable_model.h"
 #include "scripts/objects/io_enemyholder_model.h"
 #include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
@@ -74,6 +76,7 @@
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_pickup_model.h"
+#include "scripts/objects/hint_manager_model.h"
 #include "scripts/objects/io_portal_model.h"
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_sequencepuzzle_model.h"
@@ -131,6 +134,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_DamageZone::kModel,
     &IO_DamageLine::kModel,
     &IO_GridBlocker::kModel,
+    &Hint_Manager::kModel,
     &IO_ContactReaction::kModel,
     &IO_FallingBox::kModel,
     &IO_SequencePuzzle::kModel,
@@ -138,6 +142,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_EnemyHolder::kModel,
     &IO_Thrower::kModel,
     &IO_TimeAttack::kModel,
+    &IO_EnemyBreakable::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,
@@ -157,6 +162,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_CinematicLink::kModel,
     &JumpZone::kModel,
     &GameInterfaceManager::kModel,
+    &HelpZone::kModel,
     &Weapon::kModel,
     &NetManager::kModel,
     &Enemies_Navigation_Horde::kModel,

@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/gfx/effectscript.h"
 #include "platform/addr32.h"
+#include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera_eventend.h"
@@ -71,6 +72,28 @@ bool CutsForKind(std::int32_t kind)
     return kind == 1 || kind == 2 || kind == 7 || kind == 12;
 }
 } // namespace
+
+void fn_SetInsertTrigger(ObjRef camera, ObjRef trigger, ObjRef target, std::int32_t kind)
+{
+    Procedure frame(camera, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    const ObjRef running = Get(self, mo_InsertTrigger);
+    if (running != kNoObject)
+    {
+        Cam_InsertTrigger::fn_Finish(running);
+    }
+    if (kind == kCinematicTarget)
+    {
+        VCR_Manager::fn_RaiseRewindHold(camera::Resolved(camera::Key::RewindManager), kRewindHold);
+    }
+    Set(self, mb_InsertPlaying, 1);
+    Set(self, mo_OverrideObject, target);
+    Set(self, mo_InsertTrigger, trigger);
+}
 
 void fnb_IsReadyForInsert(ObjRef camera, std::int32_t* out)
 {

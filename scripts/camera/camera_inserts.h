@@ -9,6 +9,9 @@
 namespace scripts::Camera
 {
 
+// The trigger's insert starts: a running one is finished first; kind 3 (a cinematic target) holds the
+// rewind a quarter second.
+void fn_SetInsertTrigger(ObjRef camera, ObjRef trigger, ObjRef target, std::int32_t kind);
 // Not while the main actor is in position state 2 or falls from high.
 void fnb_IsReadyForInsert(ObjRef camera, std::int32_t* out);
 // Ends a special cut, slow motion and a transition, leaves the alternate or free-look sub-mode and holds

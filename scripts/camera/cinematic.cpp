@@ -22,10 +22,14 @@ void fnf_GetFieldOfView(ObjRef cinematic, float* out)
     *out = Get(frame.instance(), mf_FieldOfView);
 }
 
-void fn_TakeOver(ObjRef camera, ObjRef cinematic, ObjRef target, std::int32_t mode)
+void fn_Start(ObjRef cinematic, ObjRef requester)
 {
-    Talvan::LogStandIn("Cinematic::fn_TakeOver", camera,
-                       {static_cast<double>(cinematic), static_cast<double>(target), static_cast<double>(mode)});
+    Talvan::LogStandIn("Cinematic::fn_Start", cinematic, {static_cast<double>(requester)});
+}
+
+void fn_Stop(ObjRef cinematic)
+{
+    Talvan::LogStandIn("Cinematic::fn_Stop", cinematic, {});
 }
 
 namespace

@@ -1,7 +1,7 @@
 // The cinematic's procedures that other models call. stand-in: the rest of the cinematic model is not built
-// yet: the camera's take-over logs what it is handed in the stand-ins' log (talvan_calllog.h) while a test
-// records, whether the cinematic has played is its int at byte 1172, and the interface object's hold is what
-// a test set (0 at first).
+// yet: its start and its stop log what they are handed in the stand-ins' log (talvan_calllog.h) while a
+// test records, whether the cinematic has played is its int at byte 1172, and the interface object's hold is
+// what a test set (0 at first).
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -17,8 +17,9 @@ void fni_IsCinematicRunning(ObjRef global, std::int32_t* out);
 // One more running cinematic; one less, never below 0.
 void fn_RaiseRunningCount(ObjRef global);
 void fn_LowerRunningCount(ObjRef global);
-// The camera takes over for the cinematic object with its target, in mode 2 or 3.
-void fn_TakeOver(ObjRef camera, ObjRef cinematic, ObjRef target, std::int32_t mode);
+// Started by the requester (none: by a message), stopped. Stand-ins: they log their calls.
+void fn_Start(ObjRef cinematic, ObjRef requester);
+void fn_Stop(ObjRef cinematic);
 
 inline constexpr std::int32_t kActorSlots = 16;
 // The actor in slot 0 to 15; an index above 15 is reported and stores nothing.

@@ -4,6 +4,7 @@
 
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/attachmentholder.h"
+#include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/cam_zone.h"
@@ -94,6 +95,12 @@ constexpr Row kRows[] = {
     {kAnyPosition, Trig_ChangeMap::kMessagesKey, Trig_ChangeMap::bhv_Messages},
     {kAnyPosition, Trig_ChangeMap::kWatchKey, Trig_ChangeMap::bhv_Watch},
     {kAnyPosition, Trig_ChangeMap::kInitKey, Trig_ChangeMap::bhv_Init},
+    {kAnyPosition, Cam_InsertTrigger::kInitKey, Cam_InsertTrigger::bhv_Init},
+    {kAnyPosition, Cam_InsertTrigger::kMainKey, Cam_InsertTrigger::bhv_Main},
+    {kAnyPosition, Cam_InsertTrigger::kMessagesKey, Cam_InsertTrigger::bhv_ProcessMessages},
+    {kAnyPosition, Cam_InsertTrigger::kOnRemovedKey, Cam_InsertTrigger::bhv_OnRemoved},
+    {kAnyPosition, Cam_InsertTrigger::kRestoreKey, Cam_InsertTrigger::bhv_Restore},
+    {kAnyPosition, Cam_InsertTrigger::kTimedKey, Cam_InsertTrigger::bhv_Timed},
     {kAnyPosition, FX_Manager::kInitKey, FX_Manager::bhv_init},
     {kAnyPosition, FX_Manager::kMainKey, FX_Manager::bhv_main},
     {kAnyPosition, FX_Manager::kReleaseKey, FX_Manager::bhv_release},

@@ -252,6 +252,34 @@ void ActorPlaceRow(ObjRef actor, int k)
     MATH_Vector out{};
     Cinematic::fnv_GetActorPlacePosition(actor, &out, HostileInt(k));
 }
+void TakeTriggerRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Cam_InsertTrigger::fnb_TakeTrigger(actor, &out, HostileInt(k));
+}
+void DelayElapsedRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    Cam_InsertTrigger::fnb_DelayElapsed(actor, &out, HostileFloat(k));
+}
+void MatchMessageRow(ObjRef actor, int k)
+{
+    for (const std::int32_t id : {2, 213, 7, HostileInt(k)})
+    {
+        AI_Message message{};
+        message.id = id;
+        message.i1 = HostileInt(k);
+        message.i2 = HostileInt(k + 1);
+        message.f1 = HostileFloat(k);
+        message.sender = Other(actor, k);
+        std::int32_t out = 0;
+        Cam_InsertTrigger::fnb_MatchMessage(actor, &out, message, HostileInt(k + 2));
+    }
+}
+void SetInsertTriggerRow(ObjRef actor, int k)
+{
+    Camera::fn_SetInsertTrigger(actor, Other(actor, k), Other(actor, k + 1), HostileInt(k));
+}
 void SetTriggerStateRow(ObjRef actor, int k)
 {
     Cam_InsertTrigger::fn_SetState(actor, HostileInt(k));
@@ -546,6 +574,21 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_SetPlayerManaged", ValueRow<Global::fn_SetPlayerManaged>},
     {"Global::fn_OnPlayerDeath", PlainRow<Global::fn_OnPlayerDeath>},
     {"Global::fnb_IsPlayableWorld", AskRow<Global::fnb_IsPlayableWorld>},
+    {"Camera::fn_SetInsertTrigger", SetInsertTriggerRow},
+    {"Cam_InsertTrigger::fn_TriggerOn", PlainRow<Cam_InsertTrigger::fn_TriggerOn>},
+    {"Cam_InsertTrigger::fn_TriggerOff", PlainRow<Cam_InsertTrigger::fn_TriggerOff>},
+    {"Cam_InsertTrigger::fnb_TakeTrigger", TakeTriggerRow},
+    {"Cam_InsertTrigger::fnb_IsCut", AskRow<Cam_InsertTrigger::fnb_IsCut>},
+    {"Cam_InsertTrigger::fni_GetEndStyle", AskRow<Cam_InsertTrigger::fni_GetEndStyle>},
+    {"Cam_InsertTrigger::fnb_DelayElapsed", DelayElapsedRow},
+    {"Cam_InsertTrigger::fnb_MatchMessage", MatchMessageRow},
+    {"Cam_InsertTrigger::fn_SaveRecord", PlainRow<Cam_InsertTrigger::fn_SaveRecord>},
+    {"Cam_InsertTrigger::fn_LoadRecord", PlainRow<Cam_InsertTrigger::fn_LoadRecord>},
+    {"Cam_InsertTrigger::fn_EnterTarget", PlainRow<Cam_InsertTrigger::fn_EnterTarget>},
+    {"Cam_InsertTrigger::fn_LeaveTarget", PlainRow<Cam_InsertTrigger::fn_LeaveTarget>},
+    {"Cam_InsertTrigger::fn_BeginInsert", PlainRow<Cam_InsertTrigger::fn_BeginInsert>},
+    {"Cam_InsertTrigger::fn_EndOnCamera", PlainRow<Cam_InsertTrigger::fn_EndOnCamera>},
+    {"Cam_InsertTrigger::fn_Finish", PlainRow<Cam_InsertTrigger::fn_Finish>},
     {"Camera::fn_EnterInsertMode", PlainRow<Camera::fn_EnterInsertMode>},
     {"Camera::fn_StartInsertTrans", InsertMoveRow<Camera::fn_StartInsertTrans>},
     {"Camera::fn_StartInsertCut", ObjectValueRow<Camera::fn_StartInsertCut>},

@@ -1,5 +1,6 @@
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
@@ -35,7 +36,7 @@ void fn_Cinematic_Begin(ObjRef cinematic)
     const AI_Model* model = ADDR32_ToPtrAs<AI_Model>(keys[1]);
     // A camera zone as the target: the camera takes it in mode 2.
     const bool close = model && AI_Inst_IsModel(LiveObjectOf(target), model);
-    Cinematic::fn_TakeOver(keys[2], frame.self(), target, close ? kModeClose : kModeOther);
+    Camera::fn_SetInsertTrigger(keys[2], frame.self(), target, close ? kModeClose : kModeOther);
 }
 
 } // namespace scripts::levels

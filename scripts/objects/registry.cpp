@@ -1,5 +1,7 @@
 #include "scripts/objects/registry.h"
 
+#include "scripts/enemies/coordination/helpzone.h"
+#include "scripts/objects/hint_manager.h"
 #include "scripts/objects/io_actiongroup.h"
 #include "scripts/objects/io_alignpuzzle.h"
 #include "scripts/objects/io_box.h"
@@ -11,6 +13,7 @@
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_enemybreakable.h"
 #include "scripts/objects/io_enemyholder.h"
 #include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
@@ -169,6 +172,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},
     {kAnyPosition, IO_DamageZone::kStartKey, IO_DamageZone::bhv_Start},
+    {kAnyPosition, IO_EnemyBreakable::kMessagesKey, IO_EnemyBreakable::bhv_Messages},
+    {kAnyPosition, IO_EnemyBreakable::kHideKey, IO_EnemyBreakable::bhv_Hide},
+    {kAnyPosition, IO_EnemyBreakable::kInitKey, IO_EnemyBreakable::bhv_Init},
+    {kAnyPosition, IO_EnemyBreakable::kSaveKey, IO_EnemyBreakable::bhv_Save},
     {kAnyPosition, IO_EnemyHolder::kMessagesKey, IO_EnemyHolder::bhv_Messages},
     {kAnyPosition, IO_EnemyHolder::kSetupKey, IO_EnemyHolder::bhv_Setup},
     {kAnyPosition, IO_EnemyHolder::kStartKey, IO_EnemyHolder::bhv_Start},
@@ -251,6 +258,38 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_TeleportPoint::kStartKey, IO_TeleportPoint::bhv_Start},
     {kAnyPosition, IO_TeleportPoint::kRemoveKey, IO_TeleportPoint::bhv_Remove},
     {kAnyPosition, IO_TeleportPoint::kSaveKey, IO_TeleportPoint::bhv_Save},
+    {kAnyPosition, Hint_Manager::kMessagesKey, Hint_Manager::bhv_Messages},
+    {kAnyPosition, Hint_Manager::kInitKey, Hint_Manager::bhv_Init},
+    {kAnyPosition, Hint_Manager::kDisplaySetupKey, Hint_Manager::bhv_DisplaySetup},
+    {kAnyPosition, Hint_Manager::kMainKey, Hint_Manager::bhv_Main},
+    {kAnyPosition, Hint_Manager::kGeneralChooserKey, Hint_Manager::bhv_GeneralChooser},
+    {kAnyPosition, Hint_Manager::kThirdLessonKey, Hint_Manager::bhv_ThirdLesson},
+    {kAnyPosition, Hint_Manager::kFirstLessonKey, Hint_Manager::bhv_FirstLesson},
+    {kAnyPosition, Hint_Manager::kSecondLessonKey, Hint_Manager::bhv_SecondLesson},
+    {kAnyPosition, Hint_Manager::kPlayerSetupKey, Hint_Manager::bhv_PlayerSetup},
+    {kAnyPosition, Hint_Manager::kFadeInKey, Hint_Manager::bhv_FadeIn},
+    {kAnyPosition, Hint_Manager::kFadeOutKey, Hint_Manager::bhv_FadeOut},
+    {484, HelpZone::kHintZoneKeys[0], HelpZone::bhv_Help<484>},
+    {485, HelpZone::kHintZoneKeys[1], HelpZone::bhv_Help<485>},
+    {486, HelpZone::kHintZoneKeys[2], HelpZone::bhv_Help<486>},
+    {487, HelpZone::kHintZoneKeys[3], HelpZone::bhv_Help<487>},
+    {488, HelpZone::kHintZoneKeys[4], HelpZone::bhv_Help<488>},
+    {489, HelpZone::kHintZoneKeys[5], HelpZone::bhv_Help<489>},
+    {490, HelpZone::kHintZoneKeys[6], HelpZone::bhv_Help<490>},
+    {491, HelpZone::kHintZoneKeys[7], HelpZone::bhv_Help<491>},
+    {492, HelpZone::kHintZoneKeys[8], HelpZone::bhv_Help<492>},
+    {493, HelpZone::kHintZoneKeys[9], HelpZone::bhv_Help<493>},
+    {494, HelpZone::kHintZoneKeys[10], HelpZone::bhv_Help<494>},
+    {495, HelpZone::kHintZoneKeys[11], HelpZone::bhv_Help<495>},
+    {496, HelpZone::kHintZoneKeys[12], HelpZone::bhv_Help<496>},
+    {497, HelpZone::kHintZoneKeys[13], HelpZone::bhv_Help<497>},
+    {498, HelpZone::kHintZoneKeys[14], HelpZone::bhv_Help<498>},
+    {499, HelpZone::kHintZoneKeys[15], HelpZone::bhv_Help<499>},
+    {500, HelpZone::kHintZoneKeys[16], HelpZone::bhv_Help<500>},
+    {501, HelpZone::kHintZoneKeys[17], HelpZone::bhv_Help<501>},
+    {502, HelpZone::kHintZoneKeys[18], HelpZone::bhv_Help<502>},
+    {503, HelpZone::kHintZoneKeys[19], HelpZone::bhv_Help<503>},
+    {504, HelpZone::kHintZoneKeys[20], HelpZone::bhv_Help<504>},
 };
 } // namespace
 

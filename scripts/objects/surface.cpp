@@ -1,5 +1,6 @@
 #include "scripts/objects/surface.h"
 
+#include "scripts/objects/hint_manager.h"
 #include "scripts/objects/io_actiongroup.h"
 #include "scripts/objects/io_alignpuzzle.h"
 #include "scripts/objects/io_box.h"
@@ -11,6 +12,7 @@
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_enemybreakable.h"
 #include "scripts/objects/io_enemyholder.h"
 #include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
@@ -492,6 +494,13 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          IO_DamageZone::fn_IsSpared(actor, &out, actor);
      }},
+    {"IO_EnemyBreakable::fn_CountHit", [](ObjRef actor, int) { IO_EnemyBreakable::fn_CountHit(actor); }},
+    {"IO_EnemyBreakable::fn_Break", [](ObjRef actor, int) { IO_EnemyBreakable::fn_Break(actor); }},
+    {"IO_EnemyBreakable::fn_SendBreakMessages", [](ObjRef actor, int) { IO_EnemyBreakable::fn_SendBreakMessages(actor); }},
+    {"IO_EnemyBreakable::fn_PiecesBroken", [](ObjRef actor, int) { IO_EnemyBreakable::fn_PiecesBroken(actor); }},
+    {"IO_EnemyBreakable::fn_PiecesWhole", [](ObjRef actor, int) { IO_EnemyBreakable::fn_PiecesWhole(actor); }},
+    {"IO_EnemyBreakable::fn_Mem_Save", [](ObjRef actor, int) { IO_EnemyBreakable::fn_Mem_Save(actor); }},
+    {"IO_EnemyBreakable::fn_Mem_Load", [](ObjRef actor, int) { IO_EnemyBreakable::fn_Mem_Load(actor); }},
     {"IO_EnemyHolder::fn_ClearWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_ClearWeaponCopy(actor); }},
     {"IO_EnemyHolder::fn_Start", [](ObjRef actor, int) { IO_EnemyHolder::fn_Start(actor); }},
     {"IO_EnemyHolder::fn_MakeWeaponCopy", [](ObjRef actor, int) { IO_EnemyHolder::fn_MakeWeaponCopy(actor); }},
@@ -742,6 +751,87 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t out = 1;
          fni_ReturnZero(actor, &out);
+     }},
+    {"Hint_Manager::fn_CanShow",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Hint_Manager::fn_CanShow(actor, &out, HostileInt(k));
+     }},
+    {"Hint_Manager::fn_RequestHint",
+     [](ObjRef actor, int k)
+     {
+         const AI_TextRef text{static_cast<std::uint32_t>(HostileInt(k)), static_cast<std::uint32_t>(HostileInt(k + 1))};
+         Hint_Manager::fn_RequestHint(actor, HostileInt(k), &text);
+     }},
+    {"Hint_Manager::fn_Display", [](ObjRef actor, int k) { Hint_Manager::fn_Display(actor, HostileInt(k)); }},
+    {"Hint_Manager::fn_GetPlayerFlag",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Hint_Manager::fn_GetPlayerFlag(actor, &out);
+     }},
+    {"Hint_Manager::fn_IsCommState",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Hint_Manager::fn_IsCommState(actor, &out, HostileInt(k));
+     }},
+    {"Hint_Manager::fn_IsLastCommEvent",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Hint_Manager::fn_IsLastCommEvent(actor, &out, HostileInt(k));
+     }},
+    {"Hint_Manager::fn_GetCommValue",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Hint_Manager::fn_GetCommValue(actor, &out);
+     }},
+    {"Hint_Manager::fn_SetValue448", [](ObjRef actor, int k) { Hint_Manager::fn_SetValue448(actor, HostileInt(k)); }},
+    {"Hint_Manager::fn_GetValue448",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Hint_Manager::fn_GetValue448(actor, &out);
+     }},
+    {"Hint_Manager::fn_IsBlinking",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Hint_Manager::fn_IsBlinking(actor, &out, HostileInt(k));
+     }},
+    {"Hint_Manager::fn_AskCombat",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Hint_Manager::fn_AskCombat(actor, &out, actor, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Hint_Manager::fn_OnActorComm",
+     [](ObjRef actor, int k)
+     {
+         AI_Message request{};
+         request.id = HostileInt(k) | 0x00100000;
+         request.f1 = HostileFloat(k);
+         AI_Message reply{};
+         Hint_Manager::fn_OnActorComm(actor, &reply, request);
+     }},
+    {"Hint_Manager::fni_AskPlayer",
+     [](ObjRef actor, int k)
+     {
+         using Ask = void (*)(ObjRef, std::int32_t*);
+         constexpr Ask kAsks[] = {Hint_Manager::fni_AskPlayer_A2_1, Hint_Manager::fni_AskPlayer_A2_2,
+                                  Hint_Manager::fni_AskPlayer_A2_3, Hint_Manager::fni_AskPlayer_A4_3,
+                                  Hint_Manager::fni_AskPlayer_A4_5, Hint_Manager::fni_AskPlayer_A4_6,
+                                  Hint_Manager::fni_AskPlayer_B9_4, Hint_Manager::fni_AskPlayer_B12_1,
+                                  Hint_Manager::fni_AskPlayer_C1_0};
+         std::int32_t out = 0;
+         for (const Ask ask : kAsks)
+         {
+             ask(actor, &out);
+         }
+         Hint_Manager::fni_AskPlayer_B4_ByIndex(actor, &out, HostileInt(k));
      }},
 };
 } // namespace

@@ -18,6 +18,7 @@
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_land.h"
 #include "scripts/player/talvan_lifepoints.h"
+#include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
@@ -580,6 +581,18 @@ constexpr SurfaceRow kRows[] = {
          fn_GetUpgradeCount(a, &out);
      }},
     {"Talvan::fn_Refill", [](ObjRef a, int) { fn_Refill(a); }},
+    {"Talvan::player reads",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_GetPlayerInt1056(a, &out);
+         fni_GetPlayerInt5264(a, &out);
+         fni_GetPlayerInt1924(a, &out);
+         fni_GetPlayerInt4976(a, &out);
+         fni_IsPlayerState2(a, &out);
+         ObjRef item = kNoObject;
+         fni_GetPlayerItem(a, &item, I(k));
+     }},
     {"Talvan::fn_LandingParticles", [](ObjRef a, int k) { fn_LandingParticles(a, HostileVector(k), F(k)); }},
     {"Talvan::fn_PlayRateLimitedSound", [](ObjRef a, int k) { fn_PlayRateLimitedSound(a, I(k)); }},
     {"Talvan::fn_GetContactStartSound",

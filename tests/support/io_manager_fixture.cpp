@@ -3,7 +3,9 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/world/engglobals.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/protocol.h"
 
 #include <algorithm>
@@ -26,6 +28,19 @@ void IoManagerTest::StartIoManager()
     gp = Receiver();
     AI_Obj_ChangeControlFlags(gp, kActive, 0);
     scripts::IO_Manager::fn_RegisterGP(scripts::RefOf(manager), scripts::RefOf(gp));
+}
+
+OBJ_GameObject* IoManagerTest::RisingDoor(const MATH_Vector& at)
+{
+    OBJ_GameObject* door = Actor(scripts::IO_MovingDoor::kModel, false);
+    AI_Obj_SetPosition(door, at);
+    setVar<MATH_Vector>(door, "mv_Translation", {0, 0, 3});
+    setVar<float>(door, "mf_OpenDuration", 1.0f);
+    setVar<float>(door, "mf_CloseDuration", 1.0f);
+    setVar<float>(door, "mf_OpenWait", 1.0f);
+    AI_RaiseEvent(door, scripts::kEventInit);
+    AI_RaiseEvent(door, scripts::kEventStart);
+    return door;
 }
 
 void IoManagerTest::TearDown()

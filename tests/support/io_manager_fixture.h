@@ -21,6 +21,9 @@ protected:
     // The Event codes (+40 of id 2) the receiver got, with the frame each came in.
     std::vector<std::pair<int, std::int32_t>> Told(OBJ_GameObject* receiver) const;
     bool Reported(const std::string& text) const;
+    // A moving door at the point (its model in the scene) that rises 3 units in a second when asked, waits a
+    // second open and closes in a second; its events raised.
+    OBJ_GameObject* RisingDoor(const MATH_Vector& at);
 
     AI_Instance* universe = nullptr;
     OBJ_GameObject* manager = nullptr;

@@ -21,7 +21,6 @@ namespace scripts::Combat_Manager
 {
 namespace
 {
-constexpr std::uint32_t kHintManagerKey = 0x0B004619;
 constexpr std::uint32_t kCameraKey = 0xCC000403;
 constexpr std::int32_t kCodeBits = 0xFFFFF;
 constexpr std::int32_t kInteraction = 0x100000;
@@ -42,6 +41,8 @@ constexpr DispatchRow<CommFn> kRows[] = {
     {model_keys::kHorde, Horde::fnm_ActorComm},
     {model_keys::kDisciple, Disciple::fnm_ActorComm},
     {model_keys::kAssassin, Assassin::fnm_ActorComm},
+    {Hint_Manager::kModel.key, [](ObjRef receiver, AI_Message* answer, AI_Message* request)
+     { Hint_Manager::fn_OnActorComm(receiver, answer, *request); }},
 };
 } // namespace
 
@@ -53,7 +54,7 @@ DispatchTable<CommFn>& CommunicationTable()
 
 void fnm_ActorComm(AI_Message* answer, ObjRef receiver, AI_Message* request)
 {
-    static KeyCache keys({KeySpec{type::Object, kHintManagerKey}, KeySpec{type::Object, kCameraKey},
+    static KeyCache keys({KeySpec{type::Object, Hint_Manager::kObjectKey}, KeySpec{type::Object, kCameraKey},
                           KeySpec{type::Model, kProjectileModelKey}, KeySpec{type::Object, kObjectKey}});
     keys.Refresh();
     AI_Msg_Reset(answer);

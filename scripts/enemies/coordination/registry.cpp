@@ -14,6 +14,7 @@
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
+#include "scripts/enemies/coordination/helpzone.h"
 #include "scripts/enemies/coordination/jumpzone.h"
 #include "scripts/enemies/coordination/netmanager.h"
 #include "scripts/enemies/coordination/object_viewspotpool.h"
@@ -128,6 +129,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, CrowManager::kPathRunKey, CrowManager::bhv_PathRun},
     {kAnyPosition, GameInterfaceManager::kDeactivatedKey, GameInterfaceManager::bhv_Hidden},
     {kAnyPosition, GameInterfaceManager::kReactivationKey, GameInterfaceManager::bhv_Reappear},
+    {449, HelpZone::kWaitKey, HelpZone::bhv_Wait},
 };
 } // namespace
 

@@ -288,6 +288,12 @@ void fn_Watch_Leave(ObjRef me, ObjRef target, std::int32_t guard);
 void fn_SpeedHistory_Fill(ObjRef me, const MATH_Vector& speed);
 void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed);
 
+// The strafe round the target: whether one is wanted now (the third argument is not read; wide widens the
+// range to code 21), and the best move: 53 forward, 54 and 55 the strafes (57 and 58 in stance 27), the
+// stance a request falls back on, or -1.
+void fnb_Strafe_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t action, std::int32_t unused, std::int32_t wide);
+void fni_Strafe_GetBest(ObjRef me, std::int32_t* out);
+
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);

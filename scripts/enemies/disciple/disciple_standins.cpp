@@ -177,16 +177,7 @@ void fnb_Attack_InReach(ObjRef me, std::int32_t* out, std::int32_t combo, std::i
     Answer("Disciple::fnb_Attack_InReach", me, out, 0, {static_cast<double>(combo), static_cast<double>(bonus)});
 }
 
-void fnb_Strafe_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t action, std::int32_t a, std::int32_t b)
-{
-    Answer("Disciple::fnb_Strafe_IsNeeded", me, out, 0,
-           {static_cast<double>(action), static_cast<double>(a), static_cast<double>(b)});
-}
 
-void fni_Strafe_GetBest(ObjRef me, std::int32_t* out)
-{
-    Answer("Disciple::fni_Strafe_GetBest", me, out, -1);
-}
 
 int bhv_Motion()
 {

@@ -1,6 +1,5 @@
-// stand-in: the Disciple's steering, reaction, cinematic,
-// fight choices, attack turn, strafe,
-// interaction requests, motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
+// stand-in: the Disciple's steering, reaction, cinematic, fight choices, attack turn, interaction requests,
+// motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once
@@ -40,7 +39,7 @@ void fni_Grid_FindLanding(ObjRef me, std::int32_t* out, std::int32_t mode, const
 void fni_Guard_ChooseAction(ObjRef me, std::int32_t* out, std::int32_t flag, std::int32_t direction);
 void fni_Reaction_NextAction(ObjRef me, std::int32_t* out, std::int32_t action);
 
-// Cinematic link, attack turn and strafe choice. The link release answers 1 unless a test sets another.
+// Cinematic link and attack turn. The link release answers 1 unless a test sets another.
 void fn_Cinematic_MergeActions(ObjRef me);
 void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out);
 void fn_Attack_Announce(ObjRef me);
@@ -50,8 +49,6 @@ void fn_Attack_Release(ObjRef me, std::int32_t flag);
 void fn_ComboAttack_Set(ObjRef me, std::int32_t value);
 void fn_Dialog_Play(ObjRef me, std::int32_t line);
 void fnb_Attack_InReach(ObjRef me, std::int32_t* out, std::int32_t combo, std::int32_t bonus);
-void fnb_Strafe_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t action, std::int32_t a, std::int32_t b);
-void fni_Strafe_GetBest(ObjRef me, std::int32_t* out);
 
 // The registered tracks of motion, head look, rewind, reaction and cinematic.
 int bhv_Motion();

@@ -318,6 +318,13 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fn_Watch_Leave", [](ObjRef a, int k) { fn_Watch_Leave(a, Other(a, k), HostileInt(k)); }},
     {"Disciple::fn_SpeedHistory_Fill", [](ObjRef a, int k) { fn_SpeedHistory_Fill(a, HostileVector(k)); }},
     {"Disciple::fn_LeadHistory_Fill", [](ObjRef a, int k) { fn_LeadHistory_Fill(a, HostileVector(k)); }},
+    {"Disciple::fnb_Strafe_IsNeeded",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Strafe_IsNeeded(a, &out, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Disciple::fni_Strafe_GetBest", Ask<fni_Strafe_GetBest>},
 };
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
+#include "scripts/enemies/horde/horde_slowmotion.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/enemies/pursuer/morvek_message.h"

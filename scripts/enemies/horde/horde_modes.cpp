@@ -28,6 +28,7 @@
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_shared.h"
+#include "scripts/enemies/horde/horde_slowmotion.h"
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -281,6 +282,9 @@ void fn_Mode_Offline(ObjRef actor)
     {
         AI_Flow_StopTrack(track);
     }
+    // The slow motion's update runs on track 0: without it a hit stop under way would hold the switched-off
+    // actor's time factor, and with it the death timer, where the stop left it.
+    fn_SlowMotion_Clear(actor);
     AI_Flow_SwitchTrack(2, ADDR32_ToPtrAs<AI_Function>(Get(self, mfn_Behaviour_Down)));
 }
 

@@ -97,36 +97,6 @@ void fn_HeadModifier_Set(ObjRef actor, ObjRef head, std::int32_t a, std::int32_t
     Log("Horde::fn_HeadModifier_Set", actor, {static_cast<double>(head), static_cast<double>(a), static_cast<double>(b)});
 }
 
-void fn_SlowMotion_Update(ObjRef actor)
-{
-    Log("Horde::fn_SlowMotion_Update", actor);
-}
-
-void fn_SlowMotion_CheckRelease(ObjRef actor)
-{
-    Log("Horde::fn_SlowMotion_CheckRelease", actor);
-}
-
-void fn_SlowMotion_Start(ObjRef actor)
-{
-    Log("Horde::fn_SlowMotion_Start", actor);
-}
-
-void fn_SlowMotion_Push(ObjRef actor, float duration, float factor)
-{
-    Log("Horde::fn_SlowMotion_Push", actor, {duration, factor});
-}
-
-void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, float factor)
-{
-    Log("Horde::fn_SlowMotion_SetEntry", actor, {static_cast<double>(index), duration, factor});
-}
-
-void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed)
-{
-    Log("Horde::fn_SlowMotion_Sync", actor, {static_cast<double>(first), speed});
-}
-
 void fn_FreeZone_Update(ObjRef actor)
 {
     Log("Horde::fn_FreeZone_Update", actor);

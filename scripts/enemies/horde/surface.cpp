@@ -15,6 +15,7 @@
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/horde/horde_slowmotion.h"
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_turn.h"
 
@@ -289,6 +290,12 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fn_Turn_Update", Plain<fn_Turn_Update>},
     {"Horde::fn_LOS_Update", Plain<fn_LOS_Update>},
     {"Horde::fn_LOS_Request", Plain<fn_LOS_Request>},
+    {"Horde::fn_SlowMotion_Push", [](ObjRef a, int k) { fn_SlowMotion_Push(a, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Horde::fn_SlowMotion_SetEntry",
+     [](ObjRef a, int k) { fn_SlowMotion_SetEntry(a, HostileInt(k), HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Horde::fn_SlowMotion_Sync", [](ObjRef a, int k) { fn_SlowMotion_Sync(a, HostileInt(k), HostileFloat(k)); }},
+    {"Horde::fn_SlowMotion_Update", Plain<fn_SlowMotion_Update>},
+    {"Horde::fn_SlowMotion_CheckRelease", Plain<fn_SlowMotion_CheckRelease>},
     {"Horde::fn_ActionHistory_Push",
      [](ObjRef a, int k) { fn_ActionHistory_Push(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Horde::fn_Msg_Dispatch",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/collision/navgrid.h"
+#include "engine/collision/navtable.h"
 #include "tools/collision/gridwriter.h"
 
 #include <memory>
@@ -24,3 +25,26 @@ std::vector<std::string> WindowPicture(const NAV_Grid* grid);
 // Every node's state is 0.
 bool NodesUntouched(const NAV_Grid* grid);
 MATH_Vector Point(float x, float y, float z = 0.0f);
+
+// An empty grid of the size (one unit a cell, origin (0, 0)) that the grid natives use, as the only loaded
+// one, for the scope.
+class ActiveGrid
+{
+public:
+    explicit ActiveGrid(int cells)
+        : m_grid(ReadGrid(tvm_tools::GridFromPicture(std::vector<std::string>(cells, std::string(cells, '.')), cells)))
+    {
+        NAV_Active.count = 1;
+        NAV_Active.slots[0] = m_grid.get();
+    }
+    ~ActiveGrid()
+    {
+        NAV_Active.count = 0;
+        NAV_Active.slots[0] = nullptr;
+    }
+    ActiveGrid(const ActiveGrid&) = delete;
+    ActiveGrid& operator=(const ActiveGrid&) = delete;
+
+private:
+    GridPtr m_grid;
+};

@@ -11,6 +11,7 @@
 #include "scripts/camera/camera_transition.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/cinematic_model.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
@@ -47,7 +48,8 @@ protected:
         CameraScene::SetUp();
         LoadCameraScene(kAtA, {},
                         {{.key = kAttackerKey, .model = &kCuttingAttacker},
-                         {.key = kCinematicKey, .model = &Cinematic::kModel}});
+                         {.key = kCinematicKey, .model = &Cinematic::kModel},
+                         {.key = VCR_Manager::kObjectKey, .model = &VCR_Manager::kModel}});
         Frames(10);
         cam = AI_InstanceOfObject(camera);
         Talvan::RecordStandIns(true);
@@ -143,7 +145,7 @@ TEST_F(CameraInsertsTest, TheEndsOfAnInsertBringTheCameraBack)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " kind " << c.kind);
-        Talvan::StandInLog().clear();
+        setVar<float>(Placed(VCR_Manager::kObjectKey), "mf_BlockTime", 0.0f);
         Set(cin, mi_PlayMode, c.mode);
         Set(cin, mb_Ended, 1);
         Set(cin, mb_Play, 0);
@@ -156,7 +158,24 @@ TEST_F(CameraInsertsTest, TheEndsOfAnInsertBringTheCameraBack)
         EXPECT_EQ(Get(cin, mi_RecordValue), c.rearmed ? 65 : 6);
         EXPECT_EQ(Get(cam, Camera::mb_InsertPlaying), 0);
         EXPECT_EQ(Get(cam, Camera::mo_InsertTrigger), kNoObject);
-        EXPECT_EQ(StandInCalls("VCR_Manager::fn_RaiseRewindHold"), (std::vector<std::vector<double>>{{0.25f}}));
+        EXPECT_FLOAT_EQ(var<float>(Placed(VCR_Manager::kObjectKey), "mf_BlockTime"), 0.25f) << "rewinding held back";
+    }
+}
+
+// The camera takes a trigger's insert over; a cinematic's (kind 3) holds the rewind a quarter second.
+TEST_F(CameraInsertsTest, TheCameraTakesATriggersInsertOver)
+{
+    OBJ_GameObject* cinematic = Placed(kCinematicKey);
+    for (const auto& [kind, hold] : {std::pair{2, 0.0f}, {3, 0.25f}})
+    {
+        SCOPED_TRACE(kind);
+        setVar<float>(Placed(VCR_Manager::kObjectKey), "mf_BlockTime", 0.0f);
+        Set(cam, Camera::mb_InsertPlaying, 0);
+        Camera::fn_SetInsertTrigger(Ref(camera), Ref(zoneC), Ref(cinematic), kind);
+        EXPECT_EQ(Get(cam, Camera::mb_InsertPlaying), 1);
+        EXPECT_EQ(Get(cam, Camera::mo_InsertTrigger), Ref(zoneC));
+        EXPECT_EQ(Get(cam, Camera::mo_OverrideObject), Ref(cinematic));
+        EXPECT_FLOAT_EQ(var<float>(Placed(VCR_Manager::kObjectKey), "mf_BlockTime"), hold);
     }
 }
 

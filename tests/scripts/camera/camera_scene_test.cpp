@@ -542,7 +542,7 @@ protected:
 };
 
 // A blocked way to the zone during the insert's exit move (state 6) starts the end blend when the trigger
-// has one, else ends the insert; in any other state the trigger is left alone.
+// has one, else finishes the insert (back to state 0); in any other state the trigger is left alone.
 TEST_F(CameraTransitionTest, ABlockedExitMoveStartsTheEndBlendOrEndsTheInsert)
 {
     struct Case
@@ -552,7 +552,7 @@ TEST_F(CameraTransitionTest, ABlockedExitMoveStartsTheEndBlendOrEndsTheInsert)
         std::int32_t after;
         bool finished;
     };
-    const Case cases[] = {{6, 0.5f, 3, false}, {6, 0.0f, 6, true}, {4, 0.5f, 4, false}};
+    const Case cases[] = {{6, 0.5f, 3, false}, {6, 0.0f, 0, true}, {4, 0.5f, 4, false}};
     OBJ_GameObject* trigger = Placed(kTriggerKey);
     for (const Case& c : cases)
     {
@@ -561,9 +561,10 @@ TEST_F(CameraTransitionTest, ABlockedExitMoveStartsTheEndBlendOrEndsTheInsert)
         setVar<std::int32_t>(trigger, "mi_State", c.state);
         setVar<float>(trigger, "mf_EndBlendTime", c.endBlend);
         setVar<float>(trigger, "mf_StateStart", -5.0f);
+        setVar<ObjRef>(camera, "mo_InsertTrigger", Ref(trigger));
         Cam_InsertTrigger::fn_OnCameraBlocked(Ref(trigger));
         EXPECT_EQ(var<std::int32_t>(trigger, "mi_State"), c.after);
-        EXPECT_EQ(StandInCalls("Cam_InsertTrigger::fn_Finish").size(), c.finished ? 1u : 0u);
+        EXPECT_EQ(Obj(camera, "mo_InsertTrigger") == kNoObject, c.finished) << "the finish gives the camera back";
         EXPECT_EQ(var<float>(trigger, "mf_StateStart") >= 0.0f, c.after == 3) << "the end blend starts now";
     }
 }
@@ -651,7 +652,9 @@ TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
         EXPECT_NEAR(Position().y, c.at.y, 1e-3f);
         EXPECT_NEAR(AI_View_GetFieldOfView(0), 0.9f, 1e-5f) << "the cinematic's field of view";
         EXPECT_EQ(var<std::int32_t>(trigger, "mi_State"), c.cut ? 1 : 4);
-        EXPECT_EQ(var<std::int32_t>(trigger, "mi_PrevState"), c.cut ? 4 : 0);
+        // After the cut the trigger's running state starts its cinematic once.
+        EXPECT_EQ(var<std::int32_t>(trigger, "mi_PrevState"), c.cut ? 1 : 0);
+        EXPECT_EQ(StandInCalls("Cinematic::fn_Start").size(), c.cut ? 1u : 0u);
         EXPECT_FALSE(postEffectSeen) << "a timed transition switches no post effect on";
         EXPECT_EQ(Int(camera, "mi_LoopSoundId"), Camera::kNoLoopSound) << "an insert plays no sound";
         setVar<std::int32_t>(trigger, "mi_PrevState", 0);

@@ -7,6 +7,8 @@
 #include "platform/addr32.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_vars.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
@@ -66,7 +68,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Actor_Manager::kModel, &kCloseTarget, &kSilhouetteLike, &kDiscipleLike, &Global::kModel},
+        OpenScene({&Actor_Manager::kModel, &kCloseTarget, &kSilhouetteLike, &kDiscipleLike, &Global::kModel,
+                   &Camera::kModel},
                   {Global::kObjectKey, 0xcc000403});
         Talvan::RecordStandIns(true);
     }
@@ -186,10 +189,11 @@ TEST_F(LevelProceduresTest, TheAngleSettersWriteTheActorManagersQueryAngles)
 TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTargetToTheCamera)
 {
     OBJ_GameObject* global = QuietActor(Global::kModel);
-    OBJ_GameObject* camera = Plain();
+    OBJ_GameObject* camera = QuietActor(Camera::kModel);
     MapObject(Global::kObjectKey, global);
     MapObject(0xcc000403, camera);
     AI_Instance* running = AI_InstanceOfObject(global);
+    AI_Instance* cam = AI_InstanceOfObject(camera);
     OBJ_GameObject* close = Actor(kCloseTarget);
     OBJ_GameObject* other = Plain();
     struct Case
@@ -212,12 +216,11 @@ TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTarg
         Set(running, Global::mi_RunningCinematics, 0);
         levels::fn_Cinematic_Begin(cinematic);
         EXPECT_EQ(Get(running, Global::mi_RunningCinematics), c.raised ? 1 : 0);
-        const auto& log = Talvan::StandInLog();
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log.back().name, "Cinematic::fn_TakeOver");
-        EXPECT_EQ(log.back().actor, RefOf(camera));
-        EXPECT_EQ(log.back().values,
-                  (std::vector<double>{static_cast<double>(cinematic), static_cast<double>(RefOf(c.target)), c.mode}));
+        // The camera takes the insert over.
+        EXPECT_EQ(Get(cam, Camera::mo_InsertTrigger), cinematic);
+        EXPECT_EQ(Get(cam, Camera::mo_OverrideObject), RefOf(c.target));
+        EXPECT_EQ(Get(cam, Camera::mb_InsertPlaying), 1);
+        Set(cam, Camera::mo_InsertTrigger, kNoObject);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aicolvolume.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -12,6 +13,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
 #include "tests/engine/collision/collision_world.h"
+#include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/script_test_models.h"
 
@@ -67,7 +69,7 @@ protected:
     }
     // Half-unit tiles at z = 2: group g's tile j at x = 2g, y = 2j (two groups of three), set up in the
     // first frame (the data's track 2 runs the set-up, which hands it on to the crumbling).
-    OBJ_GameObject* Floor(std::int32_t owner = -1, int groups = 2, int tiles = 3)
+    OBJ_GameObject* Floor(std::int32_t owner = -1, int groups = 2, int tiles = 3, bool markGrid = false)
     {
         OBJ_GameObject* floor = Actor(IO_CrumblingFloor::kModel, false);
         AI_Obj_ChangeExtendedFlags(floor, 0x1000, 0);
@@ -87,6 +89,7 @@ protected:
         setVar<float>(floor, "mf_RayStartHeight", 0.5f);
         setVar<float>(floor, "mf_FallFactor", 1.0f);
         setVar<std::int32_t>(floor, "mb_Active", 1);
+        setVar<std::int32_t>(floor, "mb_MarkGrid", markGrid ? 1 : 0);
         Frame(kStep);
         return floor;
     }
@@ -150,6 +153,30 @@ TEST_F(CrumblingFloorTest, AGroupSteppedOnShakesUntilLeftThenFallsOntoItsGroundP
     EXPECT_EQ(State(reloaded, 1), 1);
     EXPECT_NEAR(PositionOf(RefOf(TileOf(reloaded, 0, 2))).z, 0.0f, 1e-4f) << "at its landing point";
     EXPECT_NEAR(PositionOf(RefOf(TileOf(reloaded, 1, 2))).z, kTileHeight, 1e-4f);
+}
+
+// With its grid mark the cells under a group read 6 while it stands and 0 once it has landed (the
+// grid keeps seven bits of 134 and 128); the other group's cells stay marked.
+TEST_F(CrumblingFloorTest, TheCellsUnderAGroupGoFromStandingToFallenWhenItLands)
+{
+    const ActiveGrid grid(16);
+    const auto cell = [](float x, float y)
+    {
+        const MATH_Vector at{x, y, 0.0f};
+        return AI_Grid_GetCellAtPoint(&at);
+    };
+    EXPECT_EQ(cell(0.25f, 2.25f), 0);
+    OBJ_GameObject* floor = Floor(-1, 2, 3, true);
+    EXPECT_EQ(cell(0.25f, 2.25f), 6) << "group 0 stands";
+    EXPECT_EQ(cell(2.25f, 2.25f), 6) << "group 1 stands";
+    AI_Obj_SetPosition(Puppet(), {0.0f, 2.0f, kTileHeight});
+    Frames(3, kStep);
+    AI_Obj_SetPosition(Puppet(), {0.0f, -10.0f, 0.0f});
+    Frames(60, kStep);
+    ASSERT_EQ(State(floor, 0), 128);
+    EXPECT_EQ(cell(0.25f, 2.25f), 0) << "group 0 has fallen";
+    EXPECT_EQ(cell(0.25f, 4.25f), 0);
+    EXPECT_EQ(cell(2.25f, 2.25f), 6) << "group 1 stays";
 }
 
 TEST_F(CrumblingFloorTest, AGroupStoodOnForItsWholeShakeTimeFallsWhenTheTimeRunsOut)

@@ -300,13 +300,7 @@ TEST_F(FloorSwitchTest, APlatePushedFarAwaySnapsBackToItsPose)
 
 TEST_F(FloorSwitchTest, ADoorOpenedByThePlateClosesByItselfAndItsClosingLetsTheFreedPlateRise)
 {
-    OBJ_GameObject* door = Actor(IO_MovingDoor::kModel, false);
-    setVar<MATH_Vector>(door, "mv_Translation", {0, 0, 3});
-    setVar<float>(door, "mf_OpenDuration", 1.0f);
-    setVar<float>(door, "mf_CloseDuration", 1.0f);
-    setVar<float>(door, "mf_OpenWait", 1.0f);
-    AI_RaiseEvent(door, kEventInit);
-    AI_RaiseEvent(door, kEventStart);
+    OBJ_GameObject* door = RisingDoor({0, 0, 0});
     const float closed = PositionOf(RefOf(door)).z;
     OBJ_GameObject* plate = Plate();
     AI_Instance* self = AI_InstanceOfObject(plate);

@@ -6,6 +6,7 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aicolzonetests.h"
@@ -25,6 +26,7 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
+#include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/collision_fixture.h"
 #include "tests/support/script_fixture.h"
 
@@ -234,6 +236,12 @@ TEST_F(TrapCycleTest, AWarmUpWaitsItsEightFramesAndAStoppedFloorTrapGoesIdleUnar
 // Scene: the main actor (the player's block, alive) steps onto a floor trap, stays, and leaves.
 TEST_F(TrapCycleTest, TheMainActorSetsOffAFloorTrapThatHurtsItOncePerRehitWindow)
 {
+    const ActiveGrid grid(16);
+    const auto cellBeside = []
+    {
+        const MATH_Vector at{5.5f, 4.5f, 0.0f};
+        return AI_Grid_GetCellAtPoint(&at);
+    };
     Talvan::RecordStandIns(true);
     OBJ_GameObject* player = QuietActor(Talvan::kModel);
     AI_Glob_SetObject(player, 0);
@@ -255,10 +263,12 @@ TEST_F(TrapCycleTest, TheMainActorSetsOffAFloorTrapThatHurtsItOncePerRehitWindow
     Frames(16, kFrame);
     EXPECT_EQ(Get(self, mi_Mode), 1) << "nobody on it: the warm-up waits for its trigger";
     EXPECT_EQ(Get(self, mb_Armed), 0);
+    EXPECT_EQ(cellBeside(), 0);
 
     AI_Obj_SetPosition(player, {5, 5, 0});
     Frame(kFrame);
     EXPECT_EQ(Get(self, mb_Armed), 1) << "stepped on: armed";
+    EXPECT_EQ(cellBeside(), 2) << "armed, it blocks the cells round it";
     EXPECT_EQ(Get(AI_InstanceOfObject(global), Global::mi_RunningCinematics), 1) << "the trigger flag";
     // Each cycle hurts once: half a second active, a second of rest, half a second of warm-up.
     Frames(20, kFrame);
@@ -272,6 +282,12 @@ TEST_F(TrapCycleTest, TheMainActorSetsOffAFloorTrapThatHurtsItOncePerRehitWindow
     const std::vector<std::int32_t> modes = Walk(trap, 24);
     EXPECT_NE(std::find(modes.begin(), modes.end(), 9), modes.end()) << "it retracts once left";
     EXPECT_EQ(modes.back(), 1) << "and waits for the next actor";
+    EXPECT_EQ(Get(self, mb_Armed), 1) << "a cycle's end disarms every kind but the floor trap";
+    EXPECT_EQ(cellBeside(), 2) << "so its cells stay blocked";
+    fn_RequestStop(RefOf(trap));
+    Frames(4, kFrame);
+    EXPECT_EQ(Get(self, mb_Armed), 0) << "stopped";
+    EXPECT_EQ(cellBeside(), 0) << "the cells are free again";
     AI_Msg_Clear(player);
     Frames(8, kFrame);
     EXPECT_TRUE(Hurts(player).empty()) << "nobody on it, nobody hurt";

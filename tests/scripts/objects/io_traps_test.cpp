@@ -2,6 +2,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiflow.h"
@@ -13,6 +14,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_traps_vars.h"
 #include "scripts/objects/swingpole_model.h"
+#include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace scripts;
 
@@ -726,6 +730,37 @@ TEST_F(TrapTest, TheSliderPushesAwayFromItsAnchorsAlongItsTravelOrAlongItsSetDir
     Set(self, mv_HurtDirection, MATH_Vector{9, 9, 9});
     IO_Traps::fn_ComputePushDirection(ref(), RefOf(victim));
     EXPECT_EQ(Get(self, mv_HurtDirection).x, 9.0f) << "only the slider writes its push";
+}
+
+// Arming a floor trap blocks the four grid cells round it and disarming frees them; other kinds leave the
+// grid alone, and without a grid nothing is written.
+TEST_F(TrapTest, AnArmedFloorTrapBlocksTheCellsRoundItAndADisarmedOneFreesThem)
+{
+    const auto cell = [](float x, float y)
+    {
+        const MATH_Vector at{x, y, 0.0f};
+        return AI_Grid_GetCellAtPoint(&at);
+    };
+    setVar(trap, "mi_Kind", 1);
+    IO_Traps::fn_Arm(ref());
+    EXPECT_EQ(var<std::int32_t>(trap, "mb_Armed"), 1) << "armed without a grid";
+    const ActiveGrid grid(16);
+    struct Case
+    {
+        std::int32_t kind;
+        bool arm;
+        std::int32_t round; // each of the four cells round the trap
+    };
+    for (const Case c : {Case{1, true, 2}, Case{1, false, 0}, Case{5, true, 0}})
+    {
+        setVar(trap, "mi_Kind", c.kind);
+        c.arm ? IO_Traps::fn_Arm(ref()) : IO_Traps::fn_Disarm(ref());
+        for (const auto& [x, y] : {std::pair{5.5f, 5.5f}, {5.5f, 4.5f}, {4.5f, 5.5f}, {4.5f, 4.5f}})
+        {
+            EXPECT_EQ(cell(x, y), c.round) << c.kind << (c.arm ? " armed" : " disarmed") << " at " << x << ", " << y;
+        }
+        EXPECT_EQ(cell(7.5f, 7.5f), 0) << "further away";
+    }
 }
 
 } // namespace

@@ -478,4 +478,45 @@ TEST_F(TalvanEntriesTest, TheWalkToALinkedObjectStopsOnArrivalByItsHoldFlags)
     }
 }
 
+// The two rebounds: a weapon's, in the fight with its flag, turns the weapon off and plays the weapon's
+// rebound action in sub-state 1111; the stagger always enters the fight's weapon move with its own action.
+TEST_F(TalvanEntriesTest, AWeaponReboundPlaysItsActionOnlyInTheFightAndTheStaggerAlways)
+{
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        SetAt(m_instance, Talvan::mai_ReboundActions, i, 540 + i);
+    }
+    struct Case
+    {
+        const char* what;
+        std::int32_t state, flag, index;
+        std::int32_t subState, action; // afterwards; action -1 not played
+    };
+    const Case cases[] = {
+        {"out of the fight", Talvan::state::Ground, 1, 2, 0, -1},
+        {"in the fight without the flag", Talvan::state::Fight, 0, 2, 0, -1},
+        {"in the fight with the flag", Talvan::state::Fight, 1, 2, 1111, 542},
+        {"the first weapon", Talvan::state::Fight, 1, 0, 1111, 540},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::RecordStandIns(true);
+        Talvan::fn_SetAction(m_ref, 600);
+        Set(m_instance, Talvan::mi_State, c.state);
+        Set(m_instance, Talvan::mi_SubState, 0);
+        Talvan::fn_PlayWeaponRebound(m_ref, c.index, c.flag);
+        EXPECT_EQ(State(), c.state);
+        EXPECT_EQ(SubState(), c.subState);
+        EXPECT_EQ(Action(), c.action >= 0 ? c.action : 600);
+    }
+    Talvan::RecordStandIns(true);
+    Set(m_instance, Talvan::mi_State, Talvan::state::Ground);
+    Talvan::fn_PlayReboundStagger(m_ref);
+    EXPECT_EQ(State(), Talvan::state::Fight);
+    EXPECT_EQ(SubState(), Talvan::substate::WeaponMove);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_WeaponState), 1008);
+    EXPECT_EQ(Action(), 500);
+}
+
 } // namespace

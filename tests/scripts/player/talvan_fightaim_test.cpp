@@ -7,12 +7,15 @@
 #include "engine/world/aniplayer.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightaim.h"
+#include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
@@ -153,6 +156,39 @@ TEST_F(TalvanFightAimTest, AJumpWithoutATargetPointIsNotStarted)
     EXPECT_EQ(Get(m_instance, Talvan::mv_TurnTarget).y, 1.0f);
 }
 
+// An element of the jump's kinds ahead gives the point 6 m along it: the player turns to it, takes off and
+// weights the jump's layer by the distance between the near and far ends (full weight for a range of no
+// length).
+TEST_F(TalvanFightAimTest, AJumpToAnElementAheadTakesOffTowardsItWeightedByItsDistance)
+{
+    struct Case
+    {
+        float nearest, farthest, weight;
+    };
+    for (const Case c : {Case{2.0f, 7.0f, 0.96f}, Case{1.0f, 4.0f, 1.0f}, Case{5.0f, 5.0f, 1.0f}})
+    {
+        SCOPED_TRACE(c.nearest);
+        NewRoom();
+        AddEdges({Edge({0.5f, 4.0f, -1.0f}, {0.5f, 4.0f, 2.0f}, {0.0f, 0.0f, 1.0f}, 0x200)});
+        Set(m_instance, Talvan::mf_TargetJumpNear, c.nearest);
+        Set(m_instance, Talvan::mf_TargetJumpFar, c.farthest);
+        Set(m_instance, Talvan::mi_TargetJumpSource, 3);
+        std::int32_t out = -1;
+        Talvan::fn_JumpToAutoTarget(m_ref, &out, {0.0f, 1.0f, 0.0f});
+        EXPECT_EQ(out, 1);
+        const MATH_Vector along{0.5f / std::hypot(0.5f, 4.0f), 4.0f / std::hypot(0.5f, 4.0f), 0.0f};
+        const MATH_Vector point = Get(m_instance, Talvan::mv_AutoTargetPoint);
+        EXPECT_NEAR(point.x, 6.0f * along.x, 1e-4f);
+        EXPECT_NEAR(point.y, 6.0f * along.y, 1e-4f);
+        const MATH_Vector turn = Get(m_instance, Talvan::mv_TurnTarget);
+        EXPECT_NEAR(turn.x, along.x, 1e-4f) << "it turns to the point";
+        EXPECT_NEAR(turn.y, along.y, 1e-4f);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_TargetJumpValue), 3);
+        EXPECT_FLOAT_EQ(GetAt(m_instance, Talvan::maf_JumpParams, 0), 0.13f);
+        EXPECT_NEAR(Weight(1), c.weight, 1e-4f);
+    }
+}
+
 TEST_F(TalvanFightAimTest, WalkingStraightIntoAWallPassesThenWalksOrStopsThenStops)
 {
     struct Case
@@ -210,6 +246,32 @@ TEST_F(TalvanFightAimTest, PushingAtAnAngleSlidesAlongTheWall)
         EXPECT_NEAR(direction.x * std::sin(angle) - direction.y * std::cos(angle), 0.0f, 1e-5f);
         EXPECT_NEAR(std::hypot(direction.x, direction.y), 1.0f, 1e-5f);
         EXPECT_EQ(out.vec1.x, direction.x);
+    }
+}
+
+// A wall of material 46 stops a push that meets it within a quarter turn, where another wall would let it
+// slide; beyond the quarter turn it leaves the push as any wall does.
+TEST_F(TalvanFightAimTest, AWallOfMaterial46StopsAPushWithinAQuarterTurn)
+{
+    COL_SurfaceMaterial slippery{};
+    slippery.id = 46;
+    struct Case
+    {
+        float degrees;
+        std::int32_t level;
+    };
+    for (const Case c : {Case{35.0f, 0}, Case{44.0f, 0}, Case{5.0f, 0}, Case{100.0f, -1}})
+    {
+        SCOPED_TRACE(c.degrees);
+        AI_Time_StartTimer(kWallTimer, 5.0f);
+        WallAt(c.degrees * 3.14159265f / 180.0f);
+        m_room->world->reports[0].material = &slippery;
+        MATH_Vector direction{0.0f, 1.0f, 0.0f};
+        const AI_Message out = Deflect(2, 1.0f, &direction);
+        EXPECT_EQ(out.i1, c.level);
+        EXPECT_EQ(direction.x, 0.0f) << "the push keeps its direction";
+        EXPECT_EQ(direction.y, 1.0f);
+        EXPECT_EQ(out.f1, 1.0f);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/objects/io_manager_model.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
@@ -66,7 +67,7 @@ protected:
     {
         ScriptTest::SetUp();
         OpenPlayerScene({scripts::Combat_Manager::kObjectKey, scripts::Enemies_FightManager::kObjectKey,
-                         scripts::Actor_Manager::kObjectKey});
+                         scripts::Actor_Manager::kObjectKey, scripts::IO_Manager::kObjectKey});
         AI_Time_Reset();
         // The stopped-timer mark is the stop's time, so the clock starts past 0.
         TIM_Clock.realTimeSeconds = 10.0f;

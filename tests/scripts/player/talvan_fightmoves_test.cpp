@@ -2,10 +2,18 @@
 // moves by sector and distance band with their result messages, the moves handed to later parts, and the
 // request that the stick, the buttons and the opponent in the stick direction make.
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/airun.h"
+#include "engine/world/engglobals.h"
+#include "scripts/camera/universe_model.h"
+#include "scripts/objects/io_breakablecontainer_model.h"
+#include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan_attackvars.h"
+#include "scripts/player/talvan_fightaim.h"
+#include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
+#include "tests/support/restore_on_exit.h"
 #include "tests/support/vector_expect.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +366,122 @@ TEST_F(TalvanFightMovesTest, AnOpponentThatIsAlreadyTheTargetGivesNoRequest)
     OBJ_GameObject* other = Enemy(2.0f);
     EXPECT_EQ(Request(), kCombo);
     EXPECT_EQ(Get(m_instance, Talvan::mo_Target), RefOf(other));
+}
+
+// The move on the target from the jump's two steps: only in sub-states 1124 and 1126 and on a press of
+// button 2 or 3 within 0.2 s; the preset target first, else the actor the stick points at; then the plain
+// heavy move on it.
+TEST_F(TalvanFightMovesTest, TheSpecialMoveOnTheTargetNeedsItsStepAndAPressAndTakesThePresetTargetFirst)
+{
+    OBJ_GameObject* ahead = Enemy(1.0f);
+    OBJ_GameObject* preset = Enemy(1.5f, 3.1f);
+    struct Case
+    {
+        const char* what;
+        std::int32_t subState;
+        int button; // -1 none
+        bool presetSet;
+        std::int32_t out;
+        OBJ_GameObject* target;
+        std::int32_t action; // the plain heavy move's, by the target's sector; 0 none
+    };
+    const Case cases[] = {
+        {"another sub-state", 1114, 2, false, 0, nullptr, 0},
+        {"no press", 1124, -1, false, 0, nullptr, 0},
+        {"a press of another button", 1124, 1, false, 0, nullptr, 0},
+        {"button 2 in step 1124: the actor ahead", 1124, 2, false, 1, ahead, 721},
+        {"button 3 in step 1126: the preset target behind", 1126, 3, true, 1, preset, 722},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Stick(0.0f, 0.0f);
+        for (int b = 0; b < 4; ++b)
+        {
+            SetAt(m_instance, Talvan::maf_ButtonPressTime, b, -100.0f);
+        }
+        if (c.button >= 0)
+        {
+            Press(c.button);
+        }
+        Set(m_instance, Talvan::mi_SubState, c.subState);
+        Set(m_instance, Talvan::mo_PresetTarget, c.presetSet ? RefOf(preset) : kNoObject);
+        std::int32_t out = -1;
+        Talvan::fn_TrySpecialMoveOnTarget(m_ref, &out);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(Get(m_instance, Talvan::mo_Target), c.target ? RefOf(c.target) : kNoObject);
+        EXPECT_EQ(Played(), c.action);
+    }
+}
+
+// The fight moves with the interactive-object manager up, for the objects the player may carry.
+class TalvanFightCarryTest : public TalvanFightMovesTest
+{
+protected:
+    TalvanFightCarryTest()
+    {
+        m_otherModels.push_back(&IO_Manager::kModel);
+        m_otherModels.push_back(&Universe::kModel);
+        m_otherModels.push_back(&IO_BreakableContainer::kModel);
+    }
+    void SetUp() override
+    {
+        TalvanFightMovesTest::SetUp();
+        ENG_UniverseInstance = AI_InstanceOfObject(QuietActor(Universe::kModel));
+        OBJ_GameObject* manager = Actor(IO_Manager::kModel, false);
+        MapObject(IO_Manager::kObjectKey, manager);
+        AI_RaiseEvent(manager, kEventInit);
+        AI_RaiseEvent(manager, kEventStart);
+        m_io = RefOf(manager);
+    }
+    // A carriable object (a container with a weapon inside) at the distance and angle from the player's
+    // sight, listed under its type.
+    OBJ_GameObject* Carriable(float distance, float angle)
+    {
+        OBJ_GameObject* object = QuietActor(IO_BreakableContainer::kModel);
+        setVar<std::int32_t>(object, "mi_ContentKind", 2);
+        Place(object, distance, angle);
+        AI_Obj_ChangeControlFlags(object, 0x40000, 0);
+        IO_Manager::fn_AddTypedIO(m_io, 10, RefOf(object));
+        return object;
+    }
+    Result Strike()
+    {
+        Fresh();
+        for (int button = 0; button < 4; ++button)
+        {
+            SetAt(m_instance, Talvan::maf_ButtonPressTime, button, 0.0f);
+        }
+        Press(2);
+        return Request();
+    }
+
+    RestoreOnExit<AI_Instance*> m_keepUniverse{ENG_UniverseInstance};
+    ObjRef m_io = kNoObject;
+};
+
+// With no opponent in the stick's direction, the strike and counter take the carriable object ahead as
+// their target: the blow goes to its side; one outside the cone is not taken.
+TEST_F(TalvanFightCarryTest, WithoutAnOpponentTheStrikeTakesTheCarriableObjectAhead)
+{
+    ShowMainWeapon();
+    talvan_fight::g_answers[kAgreeRequest] = 0;
+    Stick(1.0f, 0.0f);
+    const Result alone = Strike();
+    const std::int32_t aloneSector = Get(m_instance, Talvan::mi_AttackSector);
+    const std::int32_t aloneAction = Played();
+    Carriable(2.0f, 3.0f);
+    EXPECT_EQ(Strike(), alone);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_AttackSector), aloneSector) << "behind: not taken";
+    EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
+    OBJ_GameObject* ahead = Carriable(2.0f, -0.95f); // on the right, inside the search cone of 60 degrees
+    EXPECT_EQ(Strike(), kSingle);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_Target), RefOf(ahead)) << "the object ahead becomes the target";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_AttackSector), 2) << "the blow goes to its side";
+    EXPECT_EQ(Played(), 671) << "the right side's blow";
+    EXPECT_EQ(alone, kCombo) << "alone, the plain strike ahead";
+    EXPECT_EQ(aloneAction, 768);
 }
 
 } // namespace

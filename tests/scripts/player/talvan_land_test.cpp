@@ -6,6 +6,8 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/base/engclock.h"
+#include "scripts/camera/fx_manager_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -106,11 +108,15 @@ TEST_F(TalvanLandTest, TheStrengthChoosesTheDeadlyFallTheHardLandingOrTheLanding
         std::int32_t action;
         std::int32_t cause;
         float zoneRadius;
+        float rumbleSeconds;
     };
     const Case cases[] = {
-        {8.75f, Talvan::state::Dead, 47, 1, 5.0f},   {8.74f, Talvan::state::Ground, 46, 0, 5.0f},
-        {6.25f, Talvan::state::Ground, 46, 0, 5.0f}, {6.24f, Talvan::state::Ground, 0, 0, 5.0f},
-        {3.0f, Talvan::state::Ground, 0, 0, 5.0f},   {2.99f, Talvan::state::Ground, 0, 0, 3.0f},
+        {8.75f, Talvan::state::Dead, 47, 1, 5.0f, 0.2f},
+        {8.74f, Talvan::state::Ground, 46, 0, 5.0f, 0.1f},
+        {6.25f, Talvan::state::Ground, 46, 0, 5.0f, 0.1f},
+        {6.24f, Talvan::state::Ground, 0, 0, 5.0f, 0.1f},
+        {3.0f, Talvan::state::Ground, 0, 0, 5.0f, 0.1f},
+        {2.99f, Talvan::state::Ground, 0, 0, 3.0f, 0.1f},
     };
     for (const Case& c : cases)
     {
@@ -133,6 +139,11 @@ TEST_F(TalvanLandTest, TheStrengthChoosesTheDeadlyFallTheHardLandingOrTheLanding
         ASSERT_NE(zone, nullptr);
         EXPECT_EQ(zone->values[3], 101.0);
         EXPECT_FLOAT_EQ(static_cast<float>(zone->values[7]), c.zoneRadius);
+        // The last rumble queued lasts the landing's seconds, less the frame it was queued in.
+        const std::int32_t rumbles = TakeRumbleRequests();
+        ASSERT_GT(rumbles, 0);
+        EXPECT_NEAR(GetAt(m_feedbackManager, FX_Manager::maf_Rumble_Remaining, rumbles - 1),
+                    std::max(c.rumbleSeconds - TIM_Clock.frameTime, 0.0001f), 1e-5f);
     }
 }
 

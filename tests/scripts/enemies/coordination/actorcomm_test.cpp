@@ -1,6 +1,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/aistack.h"
 #include "scripts/camera/camera.h"
 #include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/objects/hint_manager.h"
@@ -20,7 +21,6 @@ using namespace scripts::Combat_Manager;
 
 namespace
 {
-constexpr std::uint32_t kHintManagerKey = 0x0B004619;
 constexpr std::uint32_t kCameraKey = 0xCC000403;
 
 class ActorCommTest : public ScriptTest
@@ -29,20 +29,18 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Talvan::kModel, &fighter_models::kPouncer, &fighter_models::kStranger},
-                  {kHintManagerKey, kCameraKey});
-        hint = Plain();
+        OpenScene({&Talvan::kModel, &fighter_models::kPouncer, &fighter_models::kStranger, &Hint_Manager::kModel},
+                  {Hint_Manager::kObjectKey, kCameraKey});
+        hint = QuietActor(Hint_Manager::kModel);
         camera = Plain();
-        MapObject(kHintManagerKey, hint);
+        MapObject(Hint_Manager::kObjectKey, hint);
         MapObject(kCameraKey, camera);
-        Hint_Manager::RecordHeard(true);
         Camera::RecordRequests(true);
         Pouncer::RecordSteps(true);
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Hint_Manager::RecordHeard(false);
         Camera::RecordRequests(false);
         Pouncer::RecordSteps(false);
         Talvan::RecordStandIns(false);
@@ -93,6 +91,24 @@ TEST_F(ActorCommTest, TheMainActorsRequestsAreHeardWhateverTheReceiver)
     OBJ_GameObject* main = Plain();
     AI_Glob_SetObject(main, 0);
     OBJ_GameObject* player = Actor(Talvan::kModel, false);
+    struct Case
+    {
+        ObjRef sender;
+        ObjRef receiver;
+        bool heard;
+    };
+    const Case cases[] = {
+        {kMainActor, RefOf(player), true}, {kMainActor, kNoObject, true}, {RefOf(main), RefOf(player), true},
+        {RefOf(main), kNoObject, true},    {RefOf(player), kNoObject, false},
+    };
+    for (const Case& c : cases)
+    {
+        setVar<std::int32_t>(hint, "mi_CommValue", -1);
+        AI_Message answer;
+        AI_Message request = Request(c.sender, 0x100000 | 301);
+        fnm_ActorComm(&answer, c.receiver, &request);
+        EXPECT_EQ(var<std::int32_t>(hint, "mi_CommValue"), c.heard ? AI_RoundToInt(2.5f) : -1) << c.sender;
+    }
     int agreed = 0;
     for (ObjRef sender : {kMainActor, RefOf(main), RefOf(player)})
     {
@@ -100,11 +116,7 @@ TEST_F(ActorCommTest, TheMainActorsRequestsAreHeardWhateverTheReceiver)
         AI_Message request = Request(sender, 0x1000000);
         fnm_ActorComm(&answer, RefOf(player), &request);
         agreed += answer.id == 1 ? 1 : 0;
-        fnm_ActorComm(&answer, kNoObject, &request);
     }
-    ASSERT_EQ(Hint_Manager::HeardLog().size(), 4u) << "twice for each of the main actor's two references";
-    EXPECT_EQ(Hint_Manager::HeardLog()[0].listener, RefOf(hint));
-    EXPECT_EQ(Hint_Manager::HeardLog()[0].request.f1, 2.5f);
     EXPECT_EQ(agreed, 3) << "the player's row answers each: a can-I-do that asks nothing is agreed";
 }
 

@@ -22,7 +22,6 @@ using namespace scripts::Combat_Manager;
 
 namespace
 {
-constexpr std::uint32_t kHintManagerKey = 0x0B004619;
 constexpr std::uint32_t kCameraKey = 0xCC000403;
 // Objects of the projectile's model take part in no conversation and are never reported.
 constexpr ModelDescription kProjectile =
@@ -62,8 +61,9 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &fighter_models::kTestFighter, &fighter_models::kStranger, &kProjectile},
-                  {kObjectKey, kHintManagerKey, kCameraKey});
+        OpenScene({&kModel, &fighter_models::kTestFighter, &fighter_models::kStranger, &kProjectile,
+                   &Hint_Manager::kModel},
+                  {kObjectKey, Hint_Manager::kObjectKey, kCameraKey});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         OBJ_GameObject* managerObject = Actor(kModel, false);
@@ -71,20 +71,18 @@ protected:
         MapObject(kObjectKey, managerObject);
         AI_RaiseEvent(managerObject, kEventInit);
         AI_RaiseEvent(managerObject, kEventStart);
-        hint = Plain();
+        hint = QuietActor(Hint_Manager::kModel);
         camera = Plain();
-        MapObject(kHintManagerKey, hint);
+        MapObject(Hint_Manager::kObjectKey, hint);
         MapObject(kCameraKey, camera);
         Puppet();
         fighter = RefOf(Actor(fighter_models::kTestFighter, false));
         g_heardByFighter.clear();
-        Hint_Manager::RecordHeard(true);
         Camera::RecordRequests(true);
         m_diagnostics.clear();
     }
     void TearDown() override
     {
-        Hint_Manager::RecordHeard(false);
         Camera::RecordRequests(false);
         ENG_UniverseInstance = nullptr;
         AI_Glob_ClearObject(0);
@@ -120,13 +118,11 @@ protected:
 
 TEST_F(CommunicationScene, AFightersAnswerComesBackWholeAndTheHintManagerHearsTheRequest)
 {
-    const AI_Message answer = Ask(fighter, 0x10000002);
+    const AI_Message answer = Ask(fighter, 0x100000 | 318);
     EXPECT_TRUE(Same(answer, FighterAnswer()));
     ASSERT_EQ(g_heardByFighter.size(), 1u);
-    EXPECT_TRUE(Same(g_heardByFighter[0], FromPuppet(0x10000002)));
-    ASSERT_EQ(Hint_Manager::HeardLog().size(), 1u);
-    EXPECT_EQ(Hint_Manager::HeardLog()[0].listener, RefOf(hint));
-    EXPECT_TRUE(Same(Hint_Manager::HeardLog()[0].request, FromPuppet(0x10000002)));
+    EXPECT_TRUE(Same(g_heardByFighter[0], FromPuppet(0x100000 | 318)));
+    EXPECT_EQ(var<std::int32_t>(hint, "mi_Comm318"), 1) << "the hint manager recorded the code";
     EXPECT_TRUE(m_diagnostics.empty());
 }
 
@@ -138,7 +134,8 @@ TEST_F(CommunicationScene, TheManagerStoresCode300InSlot0AndCode302ReturnsIt)
     EXPECT_TRUE(Same(stored, FromPuppet(0x100000 | 300)));
     EXPECT_TRUE(Same(Ask(manager, 0x100000 | 302), FromPuppet(0x100000 | 300)));
     EXPECT_TRUE(g_heardByFighter.empty()) << "the manager's own row, not the fighter's";
-    EXPECT_EQ(Hint_Manager::HeardLog().size(), 2u);
+    EXPECT_EQ(var<std::int32_t>(hint, "mi_CommValue"), -1) << "the hint manager heard codes it does not record";
+    EXPECT_EQ(var<std::int32_t>(hint, "mi_CommState"), -1);
 }
 
 TEST_F(CommunicationScene, TheCameraLosesBits20To31)

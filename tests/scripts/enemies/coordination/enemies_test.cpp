@@ -1,6 +1,7 @@
 #include "scripts/enemies/coordination/enemies.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "tests/support/script_fixture.h"
@@ -65,4 +66,49 @@ TEST_F(SetHolderTest, TheWordLandsInTheFirstVariableOfAnyBlockThatHoldsOne)
     }
 }
 
+} // namespace
+
+namespace
+{
+using EnemyProceduresTest = ScriptTest;
+
+TEST_F(EnemyProceduresTest, AnActorFacesAnotherWithinTheAngleOfItsSight)
+{
+    OpenScene({});
+    OBJ_GameObject* a = Plain();
+    OBJ_GameObject* b = Plain();
+    AI_Obj_SetPosition(a, {0.0f, 0.0f, 0.0f});
+    AI_Obj_SetSight(a, {1.0f, 0.0f, 0.0f});
+    struct Case
+    {
+        MATH_Vector at;
+        float angle;
+        std::int32_t faces;
+    };
+    const Case cases[] = {
+        {{3.0f, 0.0f, 0.0f}, 0.436332f, 1},  {{3.0f, 1.0f, 0.0f}, 0.436332f, 1}, {{3.0f, 1.0f, 0.0f}, 0.3f, 0},
+        {{3.0f, -1.0f, 2.0f}, 0.436332f, 1}, {{0.0f, 3.0f, 0.0f}, 0.436332f, 0}, {{-3.0f, 0.0f, 0.0f}, 0.436332f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        AI_Obj_SetPosition(b, c.at);
+        std::int32_t out = -1;
+        Enemies::fnb_IsFacing(kNoObject, &out, RefOf(a), RefOf(b), c.angle);
+        EXPECT_EQ(out, c.faces) << c.at.x << " " << c.at.y << " within " << c.angle;
+    }
+    std::int32_t out = -1;
+    Enemies::fnb_IsFacing(kNoObject, &out, RefOf(a), kNoObject, 3.0f);
+    EXPECT_EQ(out, 0) << "no second actor";
+}
+
+TEST_F(EnemyProceduresTest, TheFlagWordIsTheSecondWordOfTheBlock)
+{
+    OpenScene({&IO_CountdownTimer::kModel});
+    OBJ_GameObject* spawner = Actor(IO_CountdownTimer::kModel);
+    Enemies::fn_Flag_Set(RefOf(spawner), 1);
+    std::int32_t word = 0;
+    Enemies::fni_GetUsed(RefOf(spawner), &word);
+    EXPECT_EQ(word, 1);
+    Enemies::fn_Flag_Set(kNoObject, 1);
+}
 } // namespace

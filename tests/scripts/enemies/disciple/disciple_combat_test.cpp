@@ -93,8 +93,15 @@ TEST_F(DiscipleCombatScene, TheEntryStateStartsTheGuardOrTheAttackWithTheFlag)
 
 TEST_F(DiscipleCombatScene, AWantedStrafeStartsItsBestMoveAndTheEntryGivesState80)
 {
-    Answer("Disciple::fnb_Strafe_IsNeeded", 1);
-    Answer("Disciple::fni_Strafe_GetBest", 54);
+    // Facing the main actor 2 units off with a wall in the cell ahead (no forward step), its slot a quarter
+    // turn round to the left, and no slot query due this frame.
+    AI_Obj_SetPosition(discipleObject, {2.0f, 0.0f, 0.0f});
+    AI_Obj_SetSight(discipleObject, {-1.0f, 0.0f, 0.0f});
+    const MATH_Vector wall{1.0f, 0.0f, 0.0f};
+    AI_Grid_SetCellAtPoint(&wall, 2);
+    Set(Block(), D::mi_LayoutSlot, 0);
+    Set(Block(), D::v_LayoutSlotCentre, MATH_Vector{0.0f, -2.0f, 0.0f});
+    Set(Block(), D::f_SlotQuery_Timer, -1.0f);
     Frame();
     EXPECT_EQ(Action(), 54);
     EXPECT_EQ(State(), 80);
@@ -102,7 +109,7 @@ TEST_F(DiscipleCombatScene, AWantedStrafeStartsItsBestMoveAndTheEntryGivesState8
     Set(Block(), D::mi_State, 51);
     Set(Block(), D::mi_Guard_Stance, 27);
     AI_Act_SetAction(discipleObject, 27);
-    Answer("Disciple::fni_Strafe_GetBest", 57);
+    Set(Block(), D::f_SlotQuery_Timer, -1.0f);
     Frame();
     EXPECT_EQ(Action(), 57);
     EXPECT_EQ(State(), 80);
@@ -309,6 +316,59 @@ TEST_F(DiscipleCombatScene, ADiscipleRemovedWhileItFightsLeavesNothingBehind)
     Frames(3);
     // The membership's leave is a stand-in still: the registration this fixture made is taken back here.
     Enemies_FightManager::fn_UnregisterActor(RefOf(fightObject), disciple);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DiscipleCombatScene, TheBestStrafeTakesTheOnlyFreeSideAndMatchesTheStance)
+{
+    struct Case
+    {
+        std::int32_t left;
+        std::int32_t ahead;
+        std::int32_t right;
+        std::int32_t stance;
+        std::int32_t best;
+    };
+    const Case cases[] = {
+        {2, 2, 0, 26, 55}, {2, 2, 0, 27, 58}, {0, 2, 2, 26, 54}, {0, 2, 2, 27, 57}, {2, 0, 2, 26, 53},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.left * 100 + c.ahead * 10 + c.right);
+        Set(Block(), D::mi_Grid_CellLeft, c.left);
+        Set(Block(), D::mi_Grid_CellAhead, c.ahead);
+        Set(Block(), D::mi_Grid_CellRight, c.right);
+        Set(Block(), D::mi_Guard_Stance, c.stance);
+        AI_Act_SetAction(discipleObject, c.stance);
+        std::int32_t best = 0;
+        D::fni_Strafe_GetBest(disciple, &best);
+        EXPECT_EQ(best, c.best);
+    }
+}
+
+TEST_F(DiscipleCombatScene, NoStrafeIsWantedWithoutASlotOrWithinOneAndAHalfUnits)
+{
+    const auto needed = [&]
+    {
+        std::int32_t out = -1;
+        D::fnb_Strafe_IsNeeded(disciple, &out, Action(), 0, 0);
+        return out;
+    };
+    Set(Block(), D::v_LayoutSlotCentre, MATH_Vector{0.0f, -2.0f, 0.0f});
+    Set(Block(), D::v_SlotCross, MATH_Vector{0.0f, 0.0f, 1.0f});
+    Set(Block(), D::mi_LayoutSlot, -1);
+    EXPECT_EQ(needed(), 0) << "no slot";
+    Set(Block(), D::mi_LayoutSlot, 0);
+    EXPECT_EQ(needed(), 1) << "a quarter turn from the slot, 2 units off";
+    AI_Obj_SetPosition(discipleObject, {1.2f, 0.0f, 0.0f});
+    Set(Block(), D::v_Position, MATH_Vector{1.2f, 0.0f, 0.0f});
+    EXPECT_EQ(needed(), 0) << "within 1.5 units";
+    Set(Block(), D::mi_PushRequest, 1);
+    EXPECT_EQ(needed(), 1) << "unless a request waits";
 }
 
 } // namespace

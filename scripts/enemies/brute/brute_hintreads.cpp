@@ -1,0 +1,26 @@
+// stand-in: see brute_hintreads.h.
+#include "scripts/enemies/brute/brute_hintreads.h"
+
+#include "scripts/player/talvan_calllog.h"
+
+namespace scripts::Brute_Foot
+{
+
+void fno_GetOwner(ObjRef foot, ObjRef* out)
+{
+    Talvan::LogStandIn("Brute_Foot::fno_GetOwner", foot, {});
+    *out = kNoObject;
+}
+
+} // namespace scripts::Brute_Foot
+
+namespace scripts::Brute
+{
+
+void fnb_FinalBlow_InWindow(ObjRef brute, std::int32_t* out)
+{
+    Talvan::LogStandIn("Brute::fnb_FinalBlow_InWindow", brute, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Brute::fnb_FinalBlow_InWindow"));
+}
+
+} // namespace scripts::Brute

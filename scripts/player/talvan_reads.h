@@ -1,0 +1,21 @@
+// The player's words that the level and object models read (the hint manager and its choosers): each reads
+// one variable of the player's block; an object that is not the player gives 0.
+#pragma once
+
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Talvan
+{
+
+void fni_GetPlayerInt1056(ObjRef player, std::int32_t* out);
+void fni_GetPlayerInt5264(ObjRef player, std::int32_t* out);
+void fni_GetPlayerInt1924(ObjRef player, std::int32_t* out);
+void fni_GetPlayerInt4976(ObjRef player, std::int32_t* out);
+// 1 when the player's word at byte 136 is 2.
+void fni_IsPlayerState2(ObjRef player, std::int32_t* out);
+// The player's object of kind 0 (its main weapon) or 1 (its second); none for any other kind.
+void fni_GetPlayerItem(ObjRef player, ObjRef* out, std::int32_t kind);
+
+} // namespace scripts::Talvan
