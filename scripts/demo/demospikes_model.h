@@ -30,9 +30,9 @@ inline constexpr KeyRow kKeys[] = {
 
 inline constexpr ModelDescription kModel = {
     .name = "DemoSpikes",
-    // Both from the variables block: the model block's 0x260 is another model's variables key.
-    .key = kOwnVariablesFirst + 0x260,
-    .variablesKey = kOwnVariablesFirst + 0x261,
+    // 0x260 to 0x264 of both blocks are other models' keys already.
+    .key = kOwnKeyFirst + 0x265,
+    .variablesKey = kOwnVariablesFirst + 0x265,
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
