@@ -16,6 +16,7 @@
 #include "scripts/demo/demoplayerstart_model.h"
 #include "scripts/demo/demoprobes_model.h"
 #include "scripts/demo/demoprop_model.h"
+#include "scripts/demo/demospikes_model.h"
 #include "scripts/demo/demostagehand_model.h"
 #include "scripts/demo/demotitle_model.h"
 #include "scripts/demo/demotracer_model.h"
@@ -46,6 +47,7 @@ inline constexpr const ModelDescription* kModels[] = {
     &DemoPlayerStart::kModel,
     &DemoBeacon::kModel,
     &DemoTracer::kModel,
+    &DemoSpikes::kModel,
 };
 
 } // namespace scripts::demo

@@ -14,6 +14,7 @@
 #include "scripts/demo/demoplayerstart.h"
 #include "scripts/demo/demoprobes.h"
 #include "scripts/demo/demoprop.h"
+#include "scripts/demo/demospikes.h"
 #include "scripts/demo/demostagehand.h"
 #include "scripts/demo/demotitle.h"
 #include "scripts/demo/demotracer.h"
@@ -48,6 +49,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoTracer::kCountKey, DemoTracer::bhv_Count},
     {kAnyPosition, DemoTracer::kTraceKey, DemoTracer::bhv_Trace},
     {kAnyPosition, DemoTracer::kMenuKey, DemoTracer::bhv_Menu},
+    {kAnyPosition, DemoSpikes::kHurtKey, DemoSpikes::bhv_Hurt},
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/kit/keycache.h"
@@ -92,6 +93,9 @@ void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& poi
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action)
 {
     LogStandIn("fn_LetGoOfHang", actor, {static_cast<double>(action)});
+    // Without the whole let-go's fall-start record the falling player would catch the edge he let go of:
+    // the catch waits as after a hurt while hanging.
+    AI_Time_StartRealTimer(39, 0.4f);
     fn_LeaveGroundDefault(actor, action == kNoAction ? 44 : action, 0, 0, kNoAction, 0, 0, 0);
 }
 

@@ -22,6 +22,7 @@ constexpr uint16_t kBoneTarget = 0xFFFF;
 constexpr float kDegree = static_cast<float>(M_PI) / 180.0f;
 constexpr uint32_t kDynamic = 0x4;
 constexpr uint32_t kZoneSet = 0x200;
+constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kWantsPairList = 0x100000;
 // An item's motion modes: its root motion becomes the body's speed, or it plays in place.
 constexpr uint8_t kToDynamics = 0;
@@ -173,8 +174,9 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     GaoDesc actor = DemoActorObject(base);
     actor.animation.kitKey = playerKit;
     actor.extended.modifiers = DemoActorModifiers();
-    // A body on its feet zone (the player start gives it its mass and gravity).
-    actor.identity |= kDynamic | kZoneSet;
+    // A body on its feet zone (the player start gives it its mass and gravity) that hears the hurts sent to
+    // it, as the player does.
+    actor.identity |= kDynamic | kZoneSet | kMessageQueue;
     actor.secondMask |= kWantsPairList;
     actor.zoneSetKey = zoneSet;
     // The player's model with its description's start values and tracks, and the data the model leaves
@@ -185,7 +187,13 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                        {{"mai_MoveActions", 0, {w, w, w, k, k, k, r, r, r}},
                         {"mf_TargetJumpNear", word(1.5f)},
                         {"mf_TargetJumpFar", word(4.0f)},
-                        {"mf_JumpProbeLength", word(6.0f)}});
+                        {"mf_JumpProbeLength", word(6.0f)},
+                        // The first hang family's let-go action, as the game's data give it before any
+                        // hang: with none, the wait of action 0 would count as hanging to a hurt.
+                        {"mi_HangAction144", 144},
+                        // The full life the player's start-up gives him at the usual difficulty.
+                        {"mi_Life", 100},
+                        {"mi_LifeMax", 100}});
     GaoDesc mannequin = DemoActorObject(base);
     mannequin.name = "Mannequin";
     mannequin.matrix = Translation(kDemoMannequinStart.x, kDemoMannequinStart.y, kDemoMannequinStart.z);

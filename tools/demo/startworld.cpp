@@ -28,6 +28,7 @@
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
+#include "tools/demo/demospikes.h"
 #include "tools/demo/demotracer.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demovisual.h"
@@ -238,6 +239,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoMannequin);
     keys.push_back(AddDemoLedge(archive, w + 0x240));
     keys.push_back(AddDemoTracer(archive));
+    keys.push_back(AddDemoSpikes(archive));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

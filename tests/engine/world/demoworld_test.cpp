@@ -141,8 +141,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // the Grass, Sparks, the Lamp and the Glower, the probe template, the three fight managers,
                 // Joiner, the player start, the camera's four companions, its three zones, the camera manager,
                 // the camera and the interface object, the sound beacon, the Totem, its skeleton's three bones and their three
-                // channel copies, the Obelisk, the Mannequin and its three channel copies, the Ledge and the Tracer.
-                EXPECT_EQ(TableSlotCount(world), 147u);
+                // channel copies, the Obelisk, the Mannequin and its three channel copies, the Ledge, the Tracer
+                // and the Spikes.
+                EXPECT_EQ(TableSlotCount(world), 148u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -26,6 +26,7 @@
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demomotion.h"
 #include "tools/demo/demoprobes.h"
+#include "tools/demo/demospikes.h"
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demotracks.h"
@@ -1929,4 +1930,114 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
     }
     EXPECT_GE(inA, 100);
     EXPECT_GE(settledInB, 50);
+}
+
+// The Spikes in the running game: after the start's hold the stick walks the actor toward the tile north-west
+// of his start and is let go once the dump shows him within 1.0 of it. Within two frames of that line his
+// action is the hurt reaction (419, or 423 from behind); once its 0.1 s orient step has ended he faces the
+// tile (his sight (X.y, -X.x) within 1e-2 of the flat direction to it); standing there he is hurt again, never
+// sooner than a second of game time after the hit before.
+TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
+    const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x 25000; pad0 axis y 20000; wait " +
+                              stop.string() + "; pad0 axis x 0; pad0 axis y 0";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::string> names = KeyTexts({kDemoActor});
+    LineFollower follower(dump);
+    std::vector<DumpedObject> lines;
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    const auto distance = [](const DumpedObject& line)
+    { return std::hypot(line.x - kDemoSpikesAt.x, line.y - kDemoSpikesAt.y); };
+    long long insideAt = -1;
+    // The walk takes about two seconds; ten are plenty.
+    const auto done = [&]
+    {
+        return !lines.empty() && (insideAt < 0 ? lines.back().milliseconds > 10000
+                                               : lines.back().milliseconds > insideAt + 3500);
+    };
+    for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (!line)
+            {
+                continue;
+            }
+            lines.push_back(*line);
+            if (line->milliseconds >= 1100 && !std::filesystem::exists(go))
+            {
+                touch(go);
+            }
+            if (insideAt < 0 && distance(*line) <= 1.0f)
+            {
+                touch(stop);
+                insideAt = line->milliseconds;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    std::ostringstream path;
+    for (std::size_t i = 0; i < lines.size(); i += 30)
+    {
+        path << lines[i].milliseconds << ":(" << lines[i].x << "," << lines[i].y << ") ";
+    }
+    ASSERT_GE(insideAt, 0) << "the actor never reached the tile: " << path.str();
+
+    const auto isReaction = [](int action) { return action == 419 || action == 423; };
+    std::vector<long long> reactions;
+    int sinceInside = -1;
+    bool reactedInTime = false;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const DumpedObject& line = lines[i];
+        if (line.milliseconds >= insideAt && sinceInside < 2)
+        {
+            ++sinceInside;
+            reactedInTime = reactedInTime || isReaction(line.action);
+        }
+        if (!isReaction(line.action) || (i > 0 && isReaction(lines[i - 1].action)))
+        {
+            continue;
+        }
+        reactions.push_back(line.milliseconds);
+        // The orient step's 0.1 s over: facing the tile.
+        const auto after = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
+                                        [&](const DumpedObject& l) { return l.milliseconds >= line.milliseconds + 200; });
+        if (after == lines.end())
+        {
+            continue;
+        }
+        const float dx = kDemoSpikesAt.x - after->x, dy = kDemoSpikesAt.y - after->y;
+        const float length = std::hypot(dx, dy);
+        ASSERT_GT(length, 0.0f);
+        SCOPED_TRACE(testing::Message() << "the reaction at " << line.milliseconds << " ms");
+        EXPECT_NEAR(after->ay, dx / length, 1e-2f);
+        EXPECT_NEAR(-after->ax, dy / length, 1e-2f);
+    }
+    std::ostringstream seen;
+    for (const DumpedObject& line : lines)
+    {
+        if (line.milliseconds >= insideAt && line.milliseconds < insideAt + 3000)
+        {
+            seen << line.milliseconds << ":" << line.action << " ";
+        }
+    }
+    EXPECT_TRUE(reactedInTime) << "the hurt reaction within two frames of reaching the tile: " << seen.str();
+    ASSERT_GE(reactions.size(), 2u) << "standing on the tile hurts again";
+    for (std::size_t i = 1; i < reactions.size(); ++i)
+    {
+        EXPECT_GE(reactions[i] - reactions[i - 1], 1000) << "at most once a second";
+    }
 }

@@ -288,4 +288,30 @@ TEST_F(TalvanHurtMessagesTest, AQueuedHurtIsTakenByTheUpkeepAndTheCameraHearsOfI
     EXPECT_TRUE(Camera::RequestLog().empty());
 }
 
+// The main road's trap: a queued type-12 trap starts the death sequence (the death behaviour takes it on
+// from its fall in the same frame); in state 21 a second one and a plain hit are taken and change nothing.
+TEST_F(TalvanHurtMessagesTest, AQueuedDeathTrapStartsTheDeathSequenceOnceAndNothingElseHurtsTheDead)
+{
+    KeyCache<1> upkeep({{type::Function, Talvan::kUpkeepKey}});
+    upkeep.Refresh();
+    m_instance->tracks[0].function = upkeep.Function(0);
+    m_instance->tracks[0].cursor = AI_Flow_StartCursor(upkeep.Function(0));
+    AI_Message trap = Hurt(0xC1, 10.0f, kFromAhead);
+    AI_Msg_Send(m_player, &trap);
+    RealFrame(0.125f);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 21);
+    EXPECT_TRUE(Talvan::StandInCalled("fn_StopTimeEffectsForEvent")) << "the sequence's start";
+    EXPECT_EQ(var<std::int32_t>(m_player, "mb_TrapSequenceDone"), 1);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_DeathCause), 4);
+
+    Set(m_instance, Talvan::mi_DeathCause, 9);
+    AI_Msg_Send(m_player, &trap);
+    AI_Message hit = Hurt(0x3, 10.0f, kFromAhead);
+    AI_Msg_Send(m_player, &hit);
+    RealFrame(0.125f);
+    EXPECT_EQ(AI_Msg_GetCount(m_player), 0u) << "both taken";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_DeathCause), 9) << "the sequence runs once";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 21);
+}
+
 } // namespace
