@@ -3,6 +3,7 @@
 
 #include "engine/base/mathtypes.h"
 #include "scripts/camera/fx_manager_model.h"
+#include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::FX_Manager

@@ -3,6 +3,7 @@
 
 #include "engine/ai/natives/aitext.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/hint_manager_model.h"
 

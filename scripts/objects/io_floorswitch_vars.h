@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_floorswitch_model.h"
 

@@ -1,6 +1,7 @@
 // The variables of the player's walling entry, walling actions, air contacts and behaviour hooks.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_model.h"
 

@@ -19,6 +19,7 @@
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_linkvars.h"
