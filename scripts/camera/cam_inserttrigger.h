@@ -46,7 +46,8 @@ void fn_StartCinematic(ObjRef trigger);
 void fn_LeaveTarget(ObjRef trigger);
 // The world's active objects deactivated, but for the insert's own.
 void fn_FreezeWorld(ObjRef trigger);
-// The running-cinematics count raised (unless flag 1) and the camera told that this insert starts.
+// The running-cinematics count raised (unless flag 1) and the camera told that this insert starts. The
+// trigger may be an object of another model whose block keeps the flags and the target at their bytes.
 void fn_BeginInsert(ObjRef trigger);
 void fn_EndOnCamera(ObjRef trigger);
 // The insert over: the target left, one use less, the world woken, the camera back, the init again.

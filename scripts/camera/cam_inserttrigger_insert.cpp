@@ -53,7 +53,8 @@ KeyCache<5>& Keys()
 bool TargetIsZone(AI_Instance* self)
 {
     const AI_Model* zone = ADDR32_ToPtrAs<AI_Model>(Keys()[kZoneModel]);
-    OBJ_GameObject* target = ObjectOf(Get(self, mo_Target));
+    // The target word may come from another model's block: only a live object is asked its model.
+    OBJ_GameObject* target = LiveObjectOf(Get(self, mo_Target));
     return zone && target && AI_Inst_IsModel(target, zone) != 0;
 }
 
@@ -125,7 +126,9 @@ void fn_FreezeWorld(ObjRef trigger)
 
 void fn_BeginInsert(ObjRef trigger)
 {
-    Procedure frame(trigger, kModel);
+    // The level procedures start the insert of a cinematic object of another model through this one: its
+    // block keeps the flags and the target at the same bytes.
+    Procedure frame(trigger);
     AI_Instance* self = frame.instance();
     if (!self)
     {
