@@ -385,4 +385,55 @@ TEST_F(CinematicPlayTest, AnInsertTriggerPlaysItAndTheInsertEndsWithIt)
     EXPECT_EQ(ManagerMode(), Camera::kModeZone);
 }
 
+// While fast-forwarding the time scale is the factor times half the time left (at most 1), within 1..99.
+TEST_F(CinematicPlayTest, TheFastForwardScaleFollowsTheTimeLeft)
+{
+    Start();
+    const struct
+    {
+        float factor, left, scale;
+    } cases[] = {{40.0f, 1.0f, 20.0f}, {6.0f, 1.8f, 5.4f}, {6.0f, 0.1f, 1.0f}, {500.0f, 1.5f, 99.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.factor);
+        C::fn_SetFastForward(Ref(cinematic), c.factor);
+        EVE_SetAllTracksTime(AI_Eve_TrackSetOf(cinematic), AI_Eve_GetLength(cinematic) - c.left);
+        Frame();
+        EXPECT_NEAR(AI_Time_GetTimeScale(), c.scale, 1e-3f);
+    }
+    C::fn_SetFastForward(Ref(cinematic), -1.0f);
+    EXPECT_EQ(AI_Time_GetTimeScale(), 1.0f);
+    EXPECT_LT(Get(self, C::mf_FastForward), 0.0f);
+}
+
+// At the end a notification of delay 0.0 goes at once; any other delay posts it for later.
+TEST_F(CinematicPlayTest, TheEndNotificationsGoAtOnceOrAfterTheirDelay)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        SetAt(self, C::mao_NotifyObjects, i, RefOf(actors[i]));
+        SetAt(self, C::mai_NotifyIds, i, 900 + i);
+        SetAt(self, C::maf_NotifyDelay, i, i == 0 ? 0.0f : 0.5f);
+    }
+    Start();
+    PlayOut();
+    ASSERT_EQ(Get(self, C::mb_Ended), 1);
+    const int ended = m_frame;
+    const auto frameOf = [&](OBJ_GameObject* receiver, std::int32_t id)
+    {
+        for (const ReceivedMessage& r : Received())
+        {
+            if (r.receiver == receiver && r.message.id == id)
+            {
+                return r.frame;
+            }
+        }
+        return -1;
+    };
+    Play(45);
+    EXPECT_GE(frameOf(actors[0], 900), ended - 1);
+    EXPECT_LE(frameOf(actors[0], 900), ended + 1);
+    EXPECT_GE(frameOf(actors[1], 901), ended + 25) << "half a second later";
+}
+
 } // namespace
