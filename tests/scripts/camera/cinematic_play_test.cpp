@@ -436,4 +436,20 @@ TEST_F(CinematicPlayTest, TheEndNotificationsGoAtOnceOrAfterTheirDelay)
     EXPECT_GE(frameOf(actors[1], 901), ended + 25) << "half a second later";
 }
 
+// A cinematic of mode 6 stopped and re-armed after its insert plays again on the next start.
+TEST_F(CinematicPlayTest, AReArmedCinematicPlaysAgain)
+{
+    Set(self, C::mi_PlayMode, 6);
+    Start();
+    Send(cinematic, actor, 111);
+    Play(2);
+    ASSERT_EQ(Get(self, C::mb_Stopping), 1);
+    C::fn_Rearm(Ref(cinematic));
+    Play(5);
+    Start();
+    EXPECT_EQ(Get(self, C::mb_CameraAttached), 1);
+    EXPECT_EQ(Running(), 1);
+    EXPECT_EQ(Broadcasts(actors[0], 2).size(), 2u);
+}
+
 } // namespace
