@@ -341,9 +341,9 @@ void ScriptTest::List(OBJ_GameObject* object)
     WOR_Table_Push(&World()->ai, object);
 }
 
-OBJ_GameObject* ScriptTest::Plain()
+OBJ_GameObject* ScriptTest::Plain(std::uint32_t extraFlags)
 {
-    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | extraFlags);
     object->secondFlags |= OBJ_SF_PRESENT;
     m_objects.push_back(object);
     return object;
