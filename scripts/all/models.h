@@ -63,7 +63,10 @@
 #include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
+#include "scripts/objects/io_debrisburst_model.h"
+#include "scripts/objects/io_effectburst_model.h"
 #include "scripts/objects/io_enemybreakable_model.h"
+#include "scripts/objects/io_fadeswitch_model.h"
 #include "scripts/objects/io_enemyholder_model.h"
 #include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
@@ -87,6 +90,7 @@
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_thrower_model.h"
 #include "scripts/objects/io_timeattack_model.h"
+#include "scripts/objects/io_twinfader_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/swingpole_model.h"
@@ -145,6 +149,10 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Thrower::kModel,
     &IO_TimeAttack::kModel,
     &IO_EnemyBreakable::kModel,
+    &IO_EffectBurst::kModel,
+    &IO_DebrisBurst::kModel,
+    &IO_FadeSwitch::kModel,
+    &IO_TwinFader::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -13,7 +13,10 @@
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_debrisburst.h"
+#include "scripts/objects/io_effectburst.h"
 #include "scripts/objects/io_enemybreakable.h"
+#include "scripts/objects/io_fadeswitch.h"
 #include "scripts/objects/io_enemyholder.h"
 #include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
@@ -34,6 +37,7 @@
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_thrower.h"
 #include "scripts/objects/io_timeattack.h"
+#include "scripts/objects/io_twinfader.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
@@ -172,6 +176,17 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},
     {kAnyPosition, IO_DamageZone::kStartKey, IO_DamageZone::bhv_Start},
+    {kAnyPosition, IO_DebrisBurst::kMessagesKey, IO_DebrisBurst::bhv_Messages},
+    {kAnyPosition, IO_DebrisBurst::kSetupKey, IO_DebrisBurst::bhv_Setup},
+    {kAnyPosition, IO_DebrisBurst::kDestroyKey, IO_DebrisBurst::bhv_Destroy},
+    {kAnyPosition, IO_DebrisBurst::kMainKey, IO_DebrisBurst::bhv_Main},
+    {kAnyPosition, IO_DebrisBurst::kCreateKey, IO_DebrisBurst::bhv_Create},
+    {kAnyPosition, IO_DebrisBurst::kStartKey, IO_DebrisBurst::bhv_Start},
+    {kAnyPosition, IO_EffectBurst::kMessagesKey, IO_EffectBurst::bhv_Messages},
+    {kAnyPosition, IO_EffectBurst::kSetupKey, IO_EffectBurst::bhv_Setup},
+    {kAnyPosition, IO_EffectBurst::kMainKey, IO_EffectBurst::bhv_Main},
+    {kAnyPosition, IO_EffectBurst::kSaveKey, IO_EffectBurst::bhv_Save},
+    {kAnyPosition, IO_EffectBurst::kAfterRewindKey, IO_EffectBurst::bhv_AfterRewind},
     {kAnyPosition, IO_EnemyBreakable::kMessagesKey, IO_EnemyBreakable::bhv_Messages},
     {kAnyPosition, IO_EnemyBreakable::kHideKey, IO_EnemyBreakable::bhv_Hide},
     {kAnyPosition, IO_EnemyBreakable::kInitKey, IO_EnemyBreakable::bhv_Init},
@@ -183,6 +198,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_EnemyHolder::kMainKey, IO_EnemyHolder::bhv_Main},
     {kAnyPosition, IO_EnemyHolder::kReconcileKey, IO_EnemyHolder::bhv_Reconcile},
     {kAnyPosition, IO_EnemyHolder::kPrepareKey, IO_EnemyHolder::bhv_Prepare},
+    {kAnyPosition, IO_FadeSwitch::kMessagesKey, IO_FadeSwitch::bhv_Messages},
+    {kAnyPosition, IO_FadeSwitch::kSetupKey, IO_FadeSwitch::bhv_Setup},
+    {kAnyPosition, IO_FadeSwitch::kMakeUniqueKey, IO_FadeSwitch::bhv_MakeUnique},
+    {kAnyPosition, IO_FadeSwitch::kFadeKey, IO_FadeSwitch::bhv_Fade},
     {kAnyPosition, IO_FallingBox::kMessagesKey, IO_FallingBox::bhv_Messages},
     {kAnyPosition, IO_FallingBox::kSetup1Key, IO_FallingBox::bhv_Setup1},
     {kAnyPosition, IO_FallingBox::kSetup2Key, IO_FallingBox::bhv_Setup2},
@@ -235,6 +254,11 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_Thrower::kFlightKey, IO_Thrower::bhv_Flight},
     {kAnyPosition, IO_Thrower::kTauntKey, IO_Thrower::bhv_Taunt},
     {kAnyPosition, IO_Thrower::kReconcileKey, IO_Thrower::bhv_Reconcile},
+    {kAnyPosition, IO_TwinFader::kMessagesKey, IO_TwinFader::bhv_Messages},
+    {kAnyPosition, IO_TwinFader::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_TwinFader::kInitKey, IO_TwinFader::bhv_Init},
+    {kAnyPosition, IO_TwinFader::kUnregisterKey, IO_TwinFader::bhv_Unregister},
+    {kAnyPosition, IO_TwinFader::kFadeKey, IO_TwinFader::bhv_Fade},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},

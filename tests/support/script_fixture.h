@@ -108,6 +108,8 @@ protected:
     OBJ_GameObject* Plain(std::uint32_t extraFlags = 0);
     // An object that only keeps the messages it is sent (Received()).
     OBJ_GameObject* Receiver();
+    // An object showing a particle generator of four particles, whose flags the generator natives change.
+    OBJ_GameObject* ParticleGenerator();
     // One frame of the given seconds: the clock moves on, the puppet and the input take the frame's
     // entries, then the world's AI runs.
     void Frame(float seconds = 1.0f / 60.0f);
