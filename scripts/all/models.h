@@ -52,6 +52,7 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/objects/io_actioncopier_model.h"
 #include "scripts/objects/io_actiongroup_model.h"
 #include "scripts/objects/io_alignpuzzle_model.h"
 #include "scripts/objects/io_box_model.h"
@@ -78,6 +79,9 @@
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_risingplatform_model.h"
+#include "scripts/objects/io_spawnontrigger_model.h"
+#include "scripts/objects/io_stageswitcher_model.h"
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_pickup_model.h"
@@ -153,6 +157,10 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_DebrisBurst::kModel,
     &IO_FadeSwitch::kModel,
     &IO_TwinFader::kModel,
+    &IO_StageSwitcher::kModel,
+    &IO_RisingPlatform::kModel,
+    &IO_SpawnOnTrigger::kModel,
+    &IO_ActionCopier::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

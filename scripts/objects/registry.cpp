@@ -1,3 +1,7 @@
+#include "scripts/objects/io_actioncopier.h"
+#include "scripts/objects/io_risingplatform.h"
+#include "scripts/objects/io_spawnontrigger.h"
+#include "scripts/objects/io_stageswitcher.h"
 #include "scripts/objects/registry.h"
 
 #include "scripts/enemies/coordination/helpzone.h"
@@ -259,6 +263,21 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_TwinFader::kInitKey, IO_TwinFader::bhv_Init},
     {kAnyPosition, IO_TwinFader::kUnregisterKey, IO_TwinFader::bhv_Unregister},
     {kAnyPosition, IO_TwinFader::kFadeKey, IO_TwinFader::bhv_Fade},
+    {kAnyPosition, IO_StageSwitcher::kMessagesKey, IO_StageSwitcher::bhv_Messages},
+    {kAnyPosition, IO_StageSwitcher::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_StageSwitcher::kInitKey, IO_StageSwitcher::bhv_Init},
+    {kAnyPosition, IO_StageSwitcher::kUnregisterKey, IO_StageSwitcher::bhv_Unregister},
+    {kAnyPosition, IO_RisingPlatform::kMessagesKey, IO_RisingPlatform::bhv_Messages},
+    {kAnyPosition, IO_RisingPlatform::kSetupKey, IO_RisingPlatform::bhv_Setup},
+    {kAnyPosition, IO_RisingPlatform::kStartKey, IO_RisingPlatform::bhv_Start},
+    {kAnyPosition, IO_RisingPlatform::kRiseKey, IO_RisingPlatform::bhv_Rise},
+    {kAnyPosition, IO_SpawnOnTrigger::kMessagesKey, IO_SpawnOnTrigger::bhv_Messages},
+    {kAnyPosition, IO_SpawnOnTrigger::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_SpawnOnTrigger::kSetupKey, IO_SpawnOnTrigger::bhv_Setup},
+    {kAnyPosition, IO_ActionCopier::kMessagesKey, IO_ActionCopier::bhv_Messages},
+    {kAnyPosition, IO_ActionCopier::kSetupKey, IO_ActionCopier::bhv_Setup},
+    {kAnyPosition, IO_ActionCopier::kStartKey, IO_ActionCopier::bhv_Start},
+    {kAnyPosition, IO_ActionCopier::kReconcileKey, IO_ActionCopier::bhv_Reconcile},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},
