@@ -55,6 +55,8 @@
 #include "scripts/objects/io_actioncopier_model.h"
 #include "scripts/objects/io_actiongroup_model.h"
 #include "scripts/objects/io_alignpuzzle_model.h"
+#include "scripts/objects/io_ambientprop_model.h"
+#include "scripts/objects/io_animjumper_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
@@ -161,6 +163,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_RisingPlatform::kModel,
     &IO_SpawnOnTrigger::kModel,
     &IO_ActionCopier::kModel,
+    &IO_AnimJumper::kModel,
+    &IO_AmbientProp::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -1,4 +1,6 @@
 #include "scripts/objects/io_actioncopier.h"
+#include "scripts/objects/io_ambientprop.h"
+#include "scripts/objects/io_animjumper.h"
 #include "scripts/objects/io_risingplatform.h"
 #include "scripts/objects/io_spawnontrigger.h"
 #include "scripts/objects/io_stageswitcher.h"
@@ -278,6 +280,15 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_ActionCopier::kSetupKey, IO_ActionCopier::bhv_Setup},
     {kAnyPosition, IO_ActionCopier::kStartKey, IO_ActionCopier::bhv_Start},
     {kAnyPosition, IO_ActionCopier::kReconcileKey, IO_ActionCopier::bhv_Reconcile},
+    {kAnyPosition, IO_AnimJumper::kMessagesKey, IO_AnimJumper::bhv_Messages},
+    {kAnyPosition, IO_AnimJumper::kSetupKey, IO_AnimJumper::bhv_Setup},
+    {kAnyPosition, IO_AnimJumper::kStartKey, IO_AnimJumper::bhv_Start},
+    {kAnyPosition, IO_AnimJumper::kJumpKey, IO_AnimJumper::bhv_Jump},
+    {kAnyPosition, IO_AnimJumper::kReconcileKey, IO_AnimJumper::bhv_Reconcile},
+    {kAnyPosition, IO_AmbientProp::kMessagesKey, IO_AmbientProp::bhv_Messages},
+    {kAnyPosition, IO_AmbientProp::kSetupKey, IO_AmbientProp::bhv_Setup},
+    {kAnyPosition, IO_AmbientProp::kStartKey, IO_AmbientProp::bhv_Start},
+    {kAnyPosition, IO_AmbientProp::kMainKey, IO_AmbientProp::bhv_Main},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},

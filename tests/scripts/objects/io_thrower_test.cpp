@@ -11,7 +11,6 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
-#include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/kit/vars.h"
@@ -55,10 +54,6 @@ protected:
     }
     void TearDown() override
     {
-        for (OBJ_GameObject* played : m_played)
-        {
-            ANI_Get(played)->players[0]->controller.layers[0].set = {};
-        }
         Cinematic::SetHold(0);
         kit.reset();
         ScriptTest::TearDown();
@@ -95,13 +90,6 @@ protected:
     {
         return ANI_Get(object)->players[0]->controller.layers[layer].weight;
     }
-    // The thrower's first layer plays a 30-frame track, at the given frame.
-    void PlayAt(OBJ_GameObject* thrower, float frame)
-    {
-        m_runState.time = frame / 60.0f;
-        ANI_Get(thrower)->players[0]->controller.layers[0].set = {&m_list, &m_runState, 1};
-        m_played.push_back(thrower);
-    }
     static bool Hidden(const OBJ_GameObject* object) { return (object->secondFlags & OBJ_SF_HIDDEN) != 0; }
     static AI_Function* Track(OBJ_GameObject* object, int track)
     {
@@ -113,11 +101,6 @@ protected:
     OBJ_GameObject* projectile = nullptr;
     OBJ_GameObject* impact = nullptr;
     std::unique_ptr<TestActionKit> kit;
-    EVE_Event m_event{30, EVE_KIND_TIME, 0};
-    EVE_Track m_track{nullptr, &m_event, nullptr, 1, 0, 0, 0};
-    EVE_TrackList m_list{&m_track, 1, 0, 1};
-    EVE_RunState m_runState{};
-    std::vector<OBJ_GameObject*> m_played;
 };
 
 TEST_F(ThrowerTest, ActivatedAtAMountItIdlesThenWindsUpWithTheProjectileLoadedUnlessHeld)
@@ -200,14 +183,14 @@ TEST_F(ThrowerTest, FromTheWindUpItLaunchesPastFrameEightAndAHalfAndTheLandingSt
     Frames(5, kStep);
     ASSERT_EQ(AI_Act_GetAction(thrower), 2) << "the wind-up after the idle wait";
     kit->EndAction();
-    PlayAt(thrower, 0.0f);
+    kit->PlayTrack(30, 0.0f);
     Frame(kStep);
     EXPECT_EQ(AI_Act_GetAction(thrower), 8) << "the throw aims";
     EXPECT_NEAR(Weight(thrower, 1), 0.666667f, 1e-5f);
-    PlayAt(thrower, 8.5f);
+    kit->PlayTrack(30, 8.5f);
     Frames(3, kStep);
     EXPECT_EQ(var<std::int32_t>(thrower, "mi_Thrown"), 0) << "not before frame 8.5 is passed";
-    PlayAt(thrower, 9.0f);
+    kit->PlayTrack(30, 9.0f);
     Frame(kStep);
     EXPECT_EQ(var<std::int32_t>(thrower, "mi_Thrown"), 1);
     EXPECT_EQ(var<std::int32_t>(thrower, "mi_InFlight"), 1);
