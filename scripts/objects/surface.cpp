@@ -740,6 +740,15 @@ constexpr SurfaceRow kRows[] = {
          fni_Spawner_GetKillCount(actor, &out);
      }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
+    {"objects::fn_SetDisplayMode", [](ObjRef actor, int k) { fn_SetDisplayMode(actor, HostileInt(k)); }},
+    {"objects::fn_CreateFxFlash",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         fn_CreateFxFlash(actor, &out);
+     }},
+    {"objects::fn_RestartFxBurst", [](ObjRef actor, int) { fn_RestartFxBurst(actor); }},
+    {"objects::fn_UpdateHealthGlow", [](ObjRef actor, int k) { fn_UpdateHealthGlow(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
      [](ObjRef actor, int)
      {
