@@ -60,6 +60,8 @@
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
+#include "scripts/objects/io_childrelease_model.h"
+#include "scripts/objects/io_colorpulse_model.h"
 #include "scripts/objects/io_contactreaction_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_damageline_model.h"
@@ -81,9 +83,11 @@
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_objectswitch_model.h"
 #include "scripts/objects/io_risingplatform_model.h"
 #include "scripts/objects/io_spawnontrigger_model.h"
 #include "scripts/objects/io_stageswitcher_model.h"
+#include "scripts/objects/io_tentacletrigger_model.h"
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_pickup_model.h"
@@ -165,6 +169,10 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_ActionCopier::kModel,
     &IO_AnimJumper::kModel,
     &IO_AmbientProp::kModel,
+    &IO_ObjectSwitch::kModel,
+    &IO_ColorPulse::kModel,
+    &IO_ChildRelease::kModel,
+    &IO_TentacleTrigger::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

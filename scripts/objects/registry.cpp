@@ -1,9 +1,13 @@
 #include "scripts/objects/io_actioncopier.h"
 #include "scripts/objects/io_ambientprop.h"
 #include "scripts/objects/io_animjumper.h"
+#include "scripts/objects/io_childrelease.h"
+#include "scripts/objects/io_colorpulse.h"
+#include "scripts/objects/io_objectswitch.h"
 #include "scripts/objects/io_risingplatform.h"
 #include "scripts/objects/io_spawnontrigger.h"
 #include "scripts/objects/io_stageswitcher.h"
+#include "scripts/objects/io_tentacletrigger.h"
 #include "scripts/objects/registry.h"
 
 #include "scripts/enemies/coordination/helpzone.h"
@@ -289,6 +293,16 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_AmbientProp::kSetupKey, IO_AmbientProp::bhv_Setup},
     {kAnyPosition, IO_AmbientProp::kStartKey, IO_AmbientProp::bhv_Start},
     {kAnyPosition, IO_AmbientProp::kMainKey, IO_AmbientProp::bhv_Main},
+    {kAnyPosition, IO_ObjectSwitch::kMessagesKey, IO_ObjectSwitch::bhv_Messages},
+    {kAnyPosition, IO_ObjectSwitch::kSetupKey, IO_ObjectSwitch::bhv_Setup},
+    {kAnyPosition, IO_ColorPulse::kInitKey, IO_ColorPulse::bhv_Init},
+    {kAnyPosition, IO_ColorPulse::kPulseKey, IO_ColorPulse::bhv_Pulse},
+    {kAnyPosition, IO_ChildRelease::kReleaseKey, IO_ChildRelease::bhv_Release},
+    {kAnyPosition, IO_TentacleTrigger::kMessagesKey, IO_TentacleTrigger::bhv_Messages},
+    {kAnyPosition, IO_TentacleTrigger::kProximityKey, IO_TentacleTrigger::bhv_Proximity},
+    {kAnyPosition, IO_TentacleTrigger::kInitKey, IO_TentacleTrigger::bhv_Init},
+    {kAnyPosition, IO_TentacleTrigger::kSetupKey, IO_TentacleTrigger::bhv_Setup},
+    {kAnyPosition, IO_TentacleTrigger::kRemoveKey, IO_TentacleTrigger::bhv_Remove},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},
