@@ -314,11 +314,12 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
 // of the keys reach the game time (waiting 300 s at most, for the long runs of the slow builds), then ends
 // it; checks the exit and the log.
 ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys,
-                      long long milliseconds, bool fixedFrames = false, const std::string& input = {})
+                      long long milliseconds, bool fixedFrames = false, const std::string& input = {},
+                      const std::vector<std::uint32_t>& alsoDumped = {})
 {
-    // The keys are dumped whatever they carry.
+    // Objects the dump leaves out by what they carry, asked for by key.
     std::string listed;
-    for (const std::uint32_t key : keys)
+    for (const std::uint32_t key : alsoDumped)
     {
         listed += (listed.empty() ? "" : ",") + KeyText(key);
     }
@@ -2207,7 +2208,7 @@ TEST(WorldRoad, L3_ThePickupPulsesUntilCollectedAndTheLeversLimitRaisesTheSlab)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoPickup, kDemoSlab, kDemoLever}, 8500, true);
+    RunDumping(game, dump, {kDemoPickup, kDemoSlab, kDemoLever}, 8500, true, {}, {kDemoSlab});
     const std::vector<DumpedObject> pickup = ReadDumpOf(dump, {kDemoPickup});
     const std::vector<DumpedObject> slab = ReadDumpOf(dump, {kDemoSlab});
     const std::vector<DumpedObject> lever = ReadDumpOf(dump, {kDemoLever});
