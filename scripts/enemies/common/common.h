@@ -78,6 +78,19 @@ std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t inde
 bool SightRequest_IsAllowed(std::int32_t pending, float cooldown, bool fighting, bool (*cinematicRunning)());
 // A post within 0.2 s of the previous one is reported with the family's text and accepted all the same.
 void SightRequest_Post(float elapsed, const char* tooMany);
+// The ray that answers a pending request, rationed among all actors by the combat manager's countdown:
+// while it runs nothing is cast (cast false); otherwise it starts again and a ray from a unit above the
+// position runs along toTarget when there is a target, else to the other subject; seen when it hits nothing
+// or the subject itself.
+struct SightRay
+{
+    bool cast;
+    bool seen;
+    MATH_Vector from;
+    MATH_Vector ray;
+};
+SightRay SightRay_Cast(ObjRef combat, OBJ_GameObject* caster, const MATH_Vector& position, ObjRef target,
+                       const MATH_Vector& toTarget, ObjRef other);
 
 // The player-float table: keyed float channels, each with up to five stacked levels that run from a start
 // to an end value over a time; the highest level plays, and when it runs out the one below continues.
@@ -127,5 +140,8 @@ struct ManagerSet
 };
 void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
 void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
+// The end of an attack turn as the fight manager hears it: the attacker's granted flag (0x2000000) and the
+// target's under-attack flag (0x1000000) cleared, then the target's attack done with the value.
+void AttackTurn_GiveBack(ObjRef fightManager, ObjRef me, ObjRef target, std::int32_t done);
 
 } // namespace scripts::common

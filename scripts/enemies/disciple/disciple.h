@@ -294,6 +294,22 @@ void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed);
 void fnb_Strafe_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t action, std::int32_t unused, std::int32_t wide);
 void fni_Strafe_GetBest(ObjRef me, std::int32_t* out);
 
+// The attack turn. The release gives the turn back (nothing without the attack flag); a combo value of 0
+// releases first. In reach: seen, the reach of the current action (with the bonus), ahead and within the
+// ground's height tolerance. The choosers start the next attack by kind (1, 2, 4; -1 for another), current
+// action and distance (44 below a squared 4, else 43), with transition 168 or 169 for attack 45. The
+// announcement says dialog category 3 when the target already has attackers.
+void fn_Attack_Release(ObjRef me, std::int32_t done);
+void fn_ComboAttack_Set(ObjRef me, std::int32_t value);
+void fnb_Attack_InReach(ObjRef me, std::int32_t* out, ObjRef target, std::int32_t combo, std::int32_t bonus);
+void fn_Attack_ChooseCombo(ObjRef me, std::int32_t action, float distance);
+void fn_Attack_Choose(ObjRef me, std::int32_t action, float distance);
+void fni_Attack_ByDistance(ObjRef me, std::int32_t* out);
+void fni_Attack_Follow(ObjRef me, std::int32_t* out, float distance);
+void fni_Attack_Transition(ObjRef me, std::int32_t* out, std::int32_t attack, float distance);
+void fn_Attack_Announce(ObjRef me, ObjRef target);
+void fn_Dialog_Play(ObjRef me, std::int32_t category);
+
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);

@@ -142,43 +142,6 @@ void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out)
     Answer("Disciple::fnb_CinematicLink_Release", me, out, 1);
 }
 
-void fn_Attack_Announce(ObjRef me)
-{
-    Log("Disciple::fn_Attack_Announce", me);
-}
-
-void fn_Attack_Choose(ObjRef me, std::int32_t action, float distance)
-{
-    Log("Disciple::fn_Attack_Choose", me, {static_cast<double>(action), distance});
-}
-
-void fn_Attack_ChooseCombo(ObjRef me, std::int32_t action, float distance)
-{
-    Log("Disciple::fn_Attack_ChooseCombo", me, {static_cast<double>(action), distance});
-}
-
-void fn_Attack_Release(ObjRef me, std::int32_t flag)
-{
-    Log("Disciple::fn_Attack_Release", me, {static_cast<double>(flag)});
-}
-
-void fn_ComboAttack_Set(ObjRef me, std::int32_t value)
-{
-    Log("Disciple::fn_ComboAttack_Set", me, {static_cast<double>(value)});
-}
-
-void fn_Dialog_Play(ObjRef me, std::int32_t line)
-{
-    Log("Disciple::fn_Dialog_Play", me, {static_cast<double>(line)});
-}
-
-void fnb_Attack_InReach(ObjRef me, std::int32_t* out, std::int32_t combo, std::int32_t bonus)
-{
-    Answer("Disciple::fnb_Attack_InReach", me, out, 0, {static_cast<double>(combo), static_cast<double>(bonus)});
-}
-
-
-
 int bhv_Motion()
 {
     Log("Disciple::bhv_Motion", RefOf(AI_CurObject));

@@ -1,4 +1,4 @@
-// stand-in: the Disciple's steering, reaction, cinematic, fight choices, attack turn, interaction requests,
+// stand-in: the Disciple's steering, reaction, cinematic, fight choices, interaction requests,
 // motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
@@ -39,16 +39,9 @@ void fni_Grid_FindLanding(ObjRef me, std::int32_t* out, std::int32_t mode, const
 void fni_Guard_ChooseAction(ObjRef me, std::int32_t* out, std::int32_t flag, std::int32_t direction);
 void fni_Reaction_NextAction(ObjRef me, std::int32_t* out, std::int32_t action);
 
-// Cinematic link and attack turn. The link release answers 1 unless a test sets another.
+// Cinematic link. The link release answers 1 unless a test sets another.
 void fn_Cinematic_MergeActions(ObjRef me);
 void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out);
-void fn_Attack_Announce(ObjRef me);
-void fn_Attack_Choose(ObjRef me, std::int32_t action, float distance);
-void fn_Attack_ChooseCombo(ObjRef me, std::int32_t action, float distance);
-void fn_Attack_Release(ObjRef me, std::int32_t flag);
-void fn_ComboAttack_Set(ObjRef me, std::int32_t value);
-void fn_Dialog_Play(ObjRef me, std::int32_t line);
-void fnb_Attack_InReach(ObjRef me, std::int32_t* out, std::int32_t combo, std::int32_t bonus);
 
 // The registered tracks of motion, head look, rewind, reaction and cinematic.
 int bhv_Motion();

@@ -325,6 +325,19 @@ constexpr SurfaceRow kRows[] = {
          fnb_Strafe_IsNeeded(a, &out, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
      }},
     {"Disciple::fni_Strafe_GetBest", Ask<fni_Strafe_GetBest>},
+    {"Disciple::fn_Attack_Release", AtIndex<fn_Attack_Release>},
+    {"Disciple::fn_ComboAttack_Set", AtIndex<fn_ComboAttack_Set>},
+    {"Disciple::fnb_Attack_InReach",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Attack_InReach(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Disciple::fn_Attack_ChooseCombo", [](ObjRef a, int k) { fn_Attack_ChooseCombo(a, HostileInt(k), HostileFloat(k)); }},
+    {"Disciple::fn_Attack_Choose", [](ObjRef a, int k) { fn_Attack_Choose(a, HostileInt(k), HostileFloat(k)); }},
+    {"Disciple::fni_Attack_ByDistance", Ask<fni_Attack_ByDistance>},
+    {"Disciple::fn_Attack_Announce", WithObject<fn_Attack_Announce>},
+    {"Disciple::fn_Dialog_Play", AtIndex<fn_Dialog_Play>},
 };
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "scripts/enemies/horde/horde_turn.h"
 
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -10,7 +9,6 @@
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common.h"
-#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
@@ -270,28 +268,22 @@ void fn_LOS_Update(ObjRef actor)
     }
     if (Get(self, mi_LOS_Requested) != 0 && Get(self, mf_LOS_Cooldown) == 0.0f)
     {
-        const ObjRef combat = Keys()[kCombatManager];
-        std::int32_t over = 0;
-        Combat_Manager::fni_Countdown_IsOver(combat, &over);
-        if (over == 0)
+        const common::SightRay sight = common::SightRay_Cast(Keys()[kCombatManager], frame.object(),
+                                                             Get(self, mv_Position), Get(self, mo_Target),
+                                                             Get(self, mv_ToTarget), Get(self, mo_FightTarget));
+        if (!sight.cast)
         {
             return;
         }
-        Combat_Manager::fn_Countdown_Start(combat);
         Set(self, mf_LOS_Cooldown, kLOSCooldown);
-        const MATH_Vector here = Get(self, mv_Position);
-        const ObjRef target = Get(self, mo_Target);
-        const ObjRef subject = target != kNoObject ? target : Get(self, mo_FightTarget);
-        const MATH_Vector ray = target != kNoObject ? Get(self, mv_ToTarget) : COL_Sub(PositionOf(subject), here);
-        const MATH_Vector from = COL_Add(here, {0.0f, 0.0f, 1.0f});
-        OBJ_GameObject* hit = AI_Col_RayCast(frame.object(), from, ray, -1, 3, 1, 1);
-        if (!hit || Designates(subject, RefOf(hit)))
+        if (sight.seen)
         {
             Set(self, mb_TargetVisible, 1);
         }
         if (Get(self, mb_Debug) != 0)
         {
-            Diag_Hook("Horde:: line of sight", {from.x, from.y, from.z, ray.x, ray.y, ray.z});
+            Diag_Hook("Horde:: line of sight",
+                      {sight.from.x, sight.from.y, sight.from.z, sight.ray.x, sight.ray.y, sight.ray.z});
         }
         Set(self, mi_LOS_Requested, 0);
         Set(self, mf_LOS_Validity, kLOSValidity);
