@@ -92,6 +92,19 @@ struct SightRay
 SightRay SightRay_Cast(ObjRef combat, OBJ_GameObject* caster, const MATH_Vector& position, ObjRef target,
                        const MATH_Vector& toTarget, ObjRef other);
 
+// Sight turning: a step that grows with the speed of what the actor does turns its sight about the
+// vertical toward the wanted direction. The speed's factor near the current path point: 4 within a squared
+// 2, falling to 0 at a squared 5, 1 beyond.
+float fnf_Turn_PathFactor(float distanceSq);
+// This frame's step: undriven (no lock, no pause) it decays by 90 a second and turns only while it lasts;
+// driven it grows by speed x frame time, at most 0.785398.
+float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns);
+// Turns the object from sight toward wanted (not zero) by the step, never past it, horizontally, its velocity
+// kept in its own frame; whether it turned (the step becomes 0 when it already faces wanted). A turned facing
+// below the horizontal is reported with the text (none when null) and set all the same.
+bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MATH_Vector& sight, float* step,
+                     const char* negativeZ);
+
 // The player-float table: keyed float channels, each with up to five stacked levels that run from a start
 // to an end value over a time; the highest level plays, and when it runs out the one below continues.
 struct PlayerFloatTable

@@ -310,6 +310,25 @@ void fni_Attack_Transition(ObjRef me, std::int32_t* out, std::int32_t attack, fl
 void fn_Attack_Announce(ObjRef me, ObjRef target);
 void fn_Dialog_Play(ObjRef me, std::int32_t category);
 
+// Steering and sight turning. The wanted sight is v_Sight_Wanted, or the object's sight while that is zero;
+// the steering direction follows it, bent away from blocked cells while airborne or in state 56. The sight
+// turns toward the wanted one by a step grown by the speed of the action's class (four times near a path
+// point), never past it. The path distance measures to the first (1), current (2) or previous (3) point.
+void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out);
+void fn_Steer_Update(ObjRef me);
+void fnb_Pursuit_IsTurning(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnf_Path_DistanceSqXY(ObjRef me, float* out, std::int32_t which);
+void fn_Sight_Turn(ObjRef me);
+
+// The motion track (track 4) and its helpers: the animation frequency taken over from the action (the ratio
+// to the base kept when the action or its item changes) and ramped toward its target, the frame's hurt
+// forgotten (its rank back to 1), and zone 1 kept over zone 0 while both are on.
+int bhv_Motion();
+void fn_AnimFreq_TrackAction(ObjRef me);
+void fn_AnimFreq_Update(ObjRef me);
+void fn_Hurt_ClearInfo(ObjRef me);
+void fn_Zone_Update(ObjRef me);
+
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);

@@ -55,17 +55,6 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
          vector.z, static_cast<double>(block), static_cast<double>(last)});
 }
 
-void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out)
-{
-    Log("Disciple::fnv_Sight_GetWanted", me);
-    Procedure frame(me, kModel);
-    *out = Get(frame.instance(), v_Sight_Wanted);
-    if (out->x == 0.0f && out->y == 0.0f && out->z == 0.0f)
-    {
-        *out = Get(frame.instance(), v_Sight);
-    }
-}
-
 void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
 {
     Log("Disciple::fnm_ActorComm_Interact", me, {static_cast<double>(request ? request->id : 0)});
@@ -142,12 +131,6 @@ void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out)
     Answer("Disciple::fnb_CinematicLink_Release", me, out, 1);
 }
 
-int bhv_Motion()
-{
-    Log("Disciple::bhv_Motion", RefOf(AI_CurObject));
-    return kGoOn;
-}
-
 int bhv_HeadLook()
 {
     Log("Disciple::bhv_HeadLook", RefOf(AI_CurObject));
@@ -170,11 +153,6 @@ int bhv_Cinematic()
 {
     Log("Disciple::bhv_Cinematic", RefOf(AI_CurObject));
     return kGoOn;
-}
-
-void fn_Hurt_ClearInfo(ObjRef me)
-{
-    Log("Disciple::fn_Hurt_ClearInfo", me);
 }
 
 void fn_Net_ChooseNextNode(ObjRef me)

@@ -1,5 +1,5 @@
-// stand-in: the Disciple's steering, reaction, cinematic, fight choices, interaction requests,
-// motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
+// stand-in: the Disciple's reaction, cinematic, fight choices, interaction requests,
+// forced moves, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once
@@ -21,8 +21,6 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
                   std::int32_t f, std::int32_t g, std::int32_t word, float value, const MATH_Vector& vector,
                   std::uint32_t block, std::int32_t last);
 
-// The wanted sight: v_Sight_Wanted, or the Disciple's sight while that is zero.
-void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out);
 // The interaction requests: an empty answer.
 void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
 
@@ -43,16 +41,13 @@ void fni_Reaction_NextAction(ObjRef me, std::int32_t* out, std::int32_t action);
 void fn_Cinematic_MergeActions(ObjRef me);
 void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out);
 
-// The registered tracks of motion, head look, rewind, reaction and cinematic.
-int bhv_Motion();
+// The registered tracks of head look, rewind, reaction and cinematic.
 int bhv_HeadLook();
 int bhv_RewindSync();
 int bhv_Reaction();
 int bhv_Cinematic();
 
-// Motion, navigation over the network, placing, slides, slow motion and weapon hits. The hurt clean-up
-// forgets the last hurt when there is one.
-void fn_Hurt_ClearInfo(ObjRef me);
+// Forced moves, navigation over the network, placing, slides, slow motion and weapon hits.
 void fn_Net_ChooseNextNode(ObjRef me);
 void fn_FreeZone_Steer(ObjRef me);
 void fn_Motion_Update(ObjRef me);

@@ -338,6 +338,15 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fni_Attack_ByDistance", Ask<fni_Attack_ByDistance>},
     {"Disciple::fn_Attack_Announce", WithObject<fn_Attack_Announce>},
     {"Disciple::fn_Dialog_Play", AtIndex<fn_Dialog_Play>},
+    {"Disciple::fnv_Sight_GetWanted", AskOf<MATH_Vector, fnv_Sight_GetWanted>},
+    {"Disciple::fn_Steer_Update", Plain<fn_Steer_Update>},
+    {"Disciple::fnb_Pursuit_IsTurning", AskIndex<std::int32_t, fnb_Pursuit_IsTurning>},
+    {"Disciple::fnf_Path_DistanceSqXY", AskIndex<float, fnf_Path_DistanceSqXY>},
+    {"Disciple::fn_Sight_Turn", Plain<fn_Sight_Turn>},
+    {"Disciple::fn_AnimFreq_TrackAction", Plain<fn_AnimFreq_TrackAction>},
+    {"Disciple::fn_AnimFreq_Update", Plain<fn_AnimFreq_Update>},
+    {"Disciple::fn_Hurt_ClearInfo", Plain<fn_Hurt_ClearInfo>},
+    {"Disciple::fn_Zone_Update", Plain<fn_Zone_Update>},
 };
 } // namespace
 
