@@ -105,6 +105,48 @@ float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns)
 bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MATH_Vector& sight, float* step,
                      const char* negativeZ);
 
+// Forced moves: a push for a time along a direction (kind 1 toward an object, 2 along a given direction,
+// 3 along the sight) at a speed that ramps toward its aim, moving s squared a frame (s = frame time x
+// speed, at most 0.1); or a slide (kind 4) from a start to an end point over its whole time, whatever the
+// speed. A family reads its variables into the record, runs a frame and writes them back, then carries out
+// the step: place the actor (no new sight), move it by the vector (its move procedure), and when the move is
+// over, its stop.
+struct ForcedMove
+{
+    std::int32_t kind = 0;
+    float duration = 0.0f;  // a push's time left; a slide's whole time
+    float remaining = 0.0f; // a slide's time left
+    float speed = 0.0f;
+    float aimedSpeed = 0.0f;
+    float rise = 0.0f; // per second
+    float fall = 0.0f; // per second
+    MATH_Vector direction{};
+    MATH_Vector start{};
+    MATH_Vector end{};
+};
+struct ForcedMoveStep
+{
+    bool place = false;
+    MATH_Vector point{};
+    bool move = false;
+    MATH_Vector by{};
+    bool stop = false;
+};
+// The push's direction by the kind; zero for a kind without one or an object that is gone.
+MATH_Vector ForcedMove_Direction(std::int32_t kind, ObjRef toward, const MATH_Vector& direction,
+                                 const MATH_Vector& sight, const MATH_Vector& position);
+ForcedMoveStep ForcedMove_Update(ForcedMove& move, const MATH_Vector& position, float dt);
+// A knock-back while it lasts: the time runs down (off at 0), the ramp climbs by 10 a second to 1, and the
+// velocity is the direction at the length frame time x speed x ramp; false once it is over.
+struct Knockback
+{
+    bool on = false;
+    float time = 0.0f;
+    float ramp = 0.0f;
+};
+bool Knockback_Update(Knockback& knockback, const MATH_Vector& direction, float speed, float dt,
+                      MATH_Vector* velocity);
+
 // The player-float table: keyed float channels, each with up to five stacked levels that run from a start
 // to an end value over a time; the highest level plays, and when it runs out the one below continues.
 struct PlayerFloatTable

@@ -329,6 +329,30 @@ void fn_AnimFreq_Update(ObjRef me);
 void fn_Hurt_ClearInfo(ObjRef me);
 void fn_Zone_Update(ObjRef me);
 
+// Placing and turning at once: the sight set (the wanted sight too, the turning step 0, the speed zero with
+// stop), the position set (a non-zero direction turns it as well); both refresh the Disciple and its target.
+void fn_Sight_Set(ObjRef me, const MATH_Vector& direction, std::int32_t stop);
+void fn_Position_Set(ObjRef me, const MATH_Vector& point, const MATH_Vector& direction);
+
+// Forced moves: the frame's push (kinds 1 to 3) or slide (kind 4), the slide to a point within a time and
+// the stop of either, the knock-back, the free way for a move (1 ahead, 3 left, 4 right; 1 for another
+// kind), the requests ended with their action, and the placing beside an object (toward the point from it,
+// in 3-D when solid, else at the Disciple's height; facing the object when asked).
+void fn_Motion_Update(ObjRef me);
+void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds);
+void fn_Slide_Stop(ObjRef me);
+void fni_Slide_IsActive(ObjRef me, std::int32_t* out);
+void fn_Knockback_Update(ObjRef me);
+void fni_Move_IsSideFree(ObjRef me, std::int32_t* out, std::int32_t kind);
+void fn_AvoidRequest_EndOnActionEnd(ObjRef me);
+void fn_GoToRequest_EndOnActionEnd(ObjRef me);
+void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, const MATH_Vector& point, std::int32_t solid,
+                         std::int32_t faceObject);
+// Keeps a living Disciple outside the reaction states inside the ordinary free zones (a move back into a
+// near zone of kinds 50 to 100, a push or slide out of one of kinds 1 to 20, a kind-2 Disciple pushed from
+// kind 4), then ends the finished requests and runs the knock-back.
+void fn_FreeZone_Steer(ObjRef me);
+
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);

@@ -160,27 +160,6 @@ void fn_Net_ChooseNextNode(ObjRef me)
     Log("Disciple::fn_Net_ChooseNextNode", me);
 }
 
-void fn_FreeZone_Steer(ObjRef me)
-{
-    Log("Disciple::fn_FreeZone_Steer", me);
-}
-
-void fn_Motion_Update(ObjRef me)
-{
-    Log("Disciple::fn_Motion_Update", me);
-}
-
-void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, std::int32_t facing)
-{
-    Log("Disciple::fn_Place_FromObject", me,
-        {static_cast<double>(object), distance, static_cast<double>(facing)});
-}
-
-void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds)
-{
-    Log("Disciple::fn_Slide_Start", me, {point.x, point.y, point.z, seconds});
-}
-
 void fn_SlowMotion_Guard(ObjRef me, float value)
 {
     Log("Disciple::fn_SlowMotion_Guard", me, {value});

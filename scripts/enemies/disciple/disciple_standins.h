@@ -1,5 +1,5 @@
 // stand-in: the Disciple's reaction, cinematic, fight choices, interaction requests,
-// forced moves, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
+// network navigation, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once
@@ -47,12 +47,8 @@ int bhv_RewindSync();
 int bhv_Reaction();
 int bhv_Cinematic();
 
-// Forced moves, navigation over the network, placing, slides, slow motion and weapon hits.
+// Navigation over the network, slow motion and weapon hits.
 void fn_Net_ChooseNextNode(ObjRef me);
-void fn_FreeZone_Steer(ObjRef me);
-void fn_Motion_Update(ObjRef me);
-void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, std::int32_t facing);
-void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds);
 void fn_SlowMotion_Guard(ObjRef me, float value);
 void fn_SlowMotion_Update(ObjRef me);
 // The slow-motion stack: the clear empties it (count 0, time factor 1.0), a stage above 5 is refused, the

@@ -347,6 +347,21 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fn_AnimFreq_Update", Plain<fn_AnimFreq_Update>},
     {"Disciple::fn_Hurt_ClearInfo", Plain<fn_Hurt_ClearInfo>},
     {"Disciple::fn_Zone_Update", Plain<fn_Zone_Update>},
+    {"Disciple::fn_Sight_Set", [](ObjRef a, int k) { fn_Sight_Set(a, HostileVector(k), HostileInt(k)); }},
+    {"Disciple::fn_Position_Set",
+     [](ObjRef a, int k) { fn_Position_Set(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Disciple::fn_Motion_Update", Plain<fn_Motion_Update>},
+    {"Disciple::fn_Slide_Start", [](ObjRef a, int k) { fn_Slide_Start(a, HostileVector(k), HostileFloat(k)); }},
+    {"Disciple::fn_Slide_Stop", Plain<fn_Slide_Stop>},
+    {"Disciple::fni_Slide_IsActive", Ask<fni_Slide_IsActive>},
+    {"Disciple::fn_Knockback_Update", Plain<fn_Knockback_Update>},
+    {"Disciple::fn_FreeZone_Steer", Plain<fn_FreeZone_Steer>},
+    {"Disciple::fni_Move_IsSideFree", AskIndex<std::int32_t, fni_Move_IsSideFree>},
+    {"Disciple::fn_AvoidRequest_EndOnActionEnd", Plain<fn_AvoidRequest_EndOnActionEnd>},
+    {"Disciple::fn_GoToRequest_EndOnActionEnd", Plain<fn_GoToRequest_EndOnActionEnd>},
+    {"Disciple::fn_Place_FromObject",
+     [](ObjRef a, int k)
+     { fn_Place_FromObject(a, Other(a, k), HostileFloat(k), HostileVector(k), HostileInt(k), HostileInt(k + 1)); }},
 };
 } // namespace
 

@@ -225,16 +225,19 @@ TEST_F(DiscipleCombatScene, TheUpdateTrackCountsItsTimersAndSkipsNavigationInThe
     SetCinematicRunning(false);
     RunOnTrack2(D::af_Bhv_Offline);
     Set(b, D::mi_State, 170);
+    // A push along a direction, which the motion update counts down.
+    Set(b, D::mi_Slide_Kind, 2);
+    Set(b, D::f_Slide_Amount, 1.0f);
     scripts::Talvan::StandInLog().clear();
     Frame(0.25f);
     EXPECT_FLOAT_EQ(Get(b, D::f_WaitTimer), 0.75f);
-    EXPECT_EQ(Calls("Disciple::fn_Motion_Update"), 0u);
-    EXPECT_EQ(Calls("Disciple::fn_FreeZone_Steer"), 0u);
+    EXPECT_FLOAT_EQ(Get(b, D::f_Slide_Amount), 1.0f) << "no motion update";
+    EXPECT_EQ(Calls("Enemies_FightManager::fni_FreeZone_IsIn"), 0u) << "no free-zone steering";
     EXPECT_EQ(Calls("Disciple::fn_Weapons_HitTest"), 1u);
     EXPECT_EQ(Calls("Disciple::fn_SlowMotion_Update"), 1u);
     Set(b, D::mi_State, 51);
     Frame(0.25f);
-    EXPECT_EQ(Calls("Disciple::fn_Motion_Update"), 1u);
+    EXPECT_FLOAT_EQ(Get(b, D::f_Slide_Amount), 0.75f) << "the motion update ran";
 }
 
 TEST_F(DiscipleCombatScene, AGuardBitKeepsTheOtherBitsOfTheWord)
