@@ -353,6 +353,12 @@ void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, const MATH_Ve
 // kind 4), then ends the finished requests and runs the knock-back.
 void fn_FreeZone_Steer(ObjRef me);
 
+// On a waypoint network, once the goal node is reached (or with none): the next node by rule (the lightest
+// link with motion flag 0x10, else the first link from the goal, else the one best along the sight; a step
+// back turned into another link), its link's flags and user byte handed to the link jump, and 2.0 added to
+// the weight of the link taken.
+void fn_Net_ChooseNextNode(ObjRef me);
+
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);

@@ -155,11 +155,6 @@ int bhv_Cinematic()
     return kGoOn;
 }
 
-void fn_Net_ChooseNextNode(ObjRef me)
-{
-    Log("Disciple::fn_Net_ChooseNextNode", me);
-}
-
 void fn_SlowMotion_Guard(ObjRef me, float value)
 {
     Log("Disciple::fn_SlowMotion_Guard", me, {value});

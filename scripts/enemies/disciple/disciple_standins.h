@@ -1,5 +1,5 @@
 // stand-in: the Disciple's reaction, cinematic, fight choices, interaction requests,
-// network navigation, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
+// head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once
@@ -47,8 +47,7 @@ int bhv_RewindSync();
 int bhv_Reaction();
 int bhv_Cinematic();
 
-// Navigation over the network, slow motion and weapon hits.
-void fn_Net_ChooseNextNode(ObjRef me);
+// Slow motion and weapon hits.
 void fn_SlowMotion_Guard(ObjRef me, float value);
 void fn_SlowMotion_Update(ObjRef me);
 // The slow-motion stack: the clear empties it (count 0, time factor 1.0), a stage above 5 is refused, the

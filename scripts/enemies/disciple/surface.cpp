@@ -356,6 +356,7 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fni_Slide_IsActive", Ask<fni_Slide_IsActive>},
     {"Disciple::fn_Knockback_Update", Plain<fn_Knockback_Update>},
     {"Disciple::fn_FreeZone_Steer", Plain<fn_FreeZone_Steer>},
+    {"Disciple::fn_Net_ChooseNextNode", Plain<fn_Net_ChooseNextNode>},
     {"Disciple::fni_Move_IsSideFree", AskIndex<std::int32_t, fni_Move_IsSideFree>},
     {"Disciple::fn_AvoidRequest_EndOnActionEnd", Plain<fn_AvoidRequest_EndOnActionEnd>},
     {"Disciple::fn_GoToRequest_EndOnActionEnd", Plain<fn_GoToRequest_EndOnActionEnd>},
