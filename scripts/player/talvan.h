@@ -176,6 +176,8 @@ void fn_DrawJumpProbes(ObjRef actor);
 // The player's free zone in the fight manager's: set at its position or cleared; moved along while set.
 void fn_SetFreeZone(ObjRef actor, std::int32_t on);
 void fn_MoveFreeZone(ObjRef actor);
+// The fight manager's free zone of the id removed when it holds one.
+void ClearFreeZone(std::int32_t zone);
 // The objects touched in the reports of the mask: kickable ones are kicked (one alone only while walking to
 // a target or 2 s after the take-off), listening ones are told of the hit (with need-two, only when two or
 // more were touched). Out 1 when one was.
@@ -302,6 +304,7 @@ void fn_UpdateButton5Held(ObjRef actor);
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_RefillPower(ObjRef actor);
+void fn_EmptyPower(ObjRef actor);
 void fn_StopTimeEffectsForHurt(ObjRef actor);
 // Slow motion and the time power stopped for an event such as a death.
 void fn_StopTimeEffectsForEvent(ObjRef actor);
@@ -378,9 +381,16 @@ void fn_EnterState7(ObjRef actor, std::int32_t subState, std::int32_t keepTrack,
 void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t subState, std::int32_t keepTrack);
 void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float rate, float delay);
 
-// Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
-// Out 1 when no object lies within 0.4 of the point 0.7 along the direction from the point.
+// Out 1 when no object lies within 0.4 of the point 0.7 along (ahead) or against (behind) the direction, as
+// given; above: nothing within 0.4 of the point raised by 0.6, nor 1.2 over that (the second vector unread).
 void fn_IsSpaceFreeAhead(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
+void fn_IsSpaceFreeBehind(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
+void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& unused);
+// Letting go of the hang into the fall with the action (-2: the drop the wall below chooses; a swing pole
+// held turns the body to the pelvis instead); the fall starts at the position raised by the hang offset.
+void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
+
+// Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
 // A target of the model around the sight within the angle and range; none when there is none.
 void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float angle, float range);
 // Off the column or pole into a fall with the action; the sideways jump from a column (out 1 when it

@@ -23,4 +23,16 @@ void fnb_FinalBlow_InWindow(ObjRef brute, std::int32_t* out)
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Brute::fnb_FinalBlow_InWindow"));
 }
 
+void fno_HotSpot_Get(ObjRef brute, ObjRef* out, std::int32_t channel)
+{
+    Talvan::LogStandIn("Brute::fno_HotSpot_Get", brute, {static_cast<double>(channel)});
+    *out = static_cast<ObjRef>(Talvan::StandInAnswer("Brute::fno_HotSpot_Get"));
+}
+
+void fnv_Throw_GetDirection(ObjRef brute, MATH_Vector* out)
+{
+    Talvan::LogStandIn("Brute::fnv_Throw_GetDirection", brute, {});
+    *out = {};
+}
+
 } // namespace scripts::Brute
