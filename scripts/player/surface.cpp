@@ -17,6 +17,7 @@
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_land.h"
+#include "scripts/player/talvan_brute.h"
 #include "scripts/player/talvan_cinematic.h"
 #include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_lifepoints.h"
@@ -1509,6 +1510,39 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t out;
          fn_IsSpaceFreeAbove(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fn_SavePlayerRecord", [](ObjRef a, int) { fn_SavePlayerRecord(a); }},
+    {"Talvan::fn_StartBruteClimb", [](ObjRef a, int) { fn_StartBruteClimb(a); }},
+    {"Talvan::fn_UpdateRideSway", [](ObjRef a, int) { fn_UpdateRideSway(a); }},
+    {"Talvan::fn_PlaceAtBruteSide",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_PlaceAtBruteSide(a, &out, I(k));
+     }},
+    {"Talvan::fn_TryPlaceAtBruteSide",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryPlaceAtBruteSide(a, &out, I(k));
+     }},
+    {"Talvan::fn_StartBrutePushOff",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_StartBrutePushOff(a, &out, I(k));
+     }},
+    {"Talvan::fn_TeleportTo", [](ObjRef a, int k) { fn_TeleportTo(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Talvan::fn_SnapToGround", [](ObjRef a, int) { fn_SnapToGround(a); }},
+    {"Talvan::fn_ReleaseObjectAndTurn", [](ObjRef a, int) { fn_ReleaseObjectAndTurn(a); }},
+    {"Talvan::fn_UpdateRewindRecording", [](ObjRef a, int) { fn_UpdateRewindRecording(a); }},
+    {"Talvan::fn_RequestRewindBudget", [](ObjRef a, int k) { fn_RequestRewindBudget(a, F(k)); }},
+    {"Talvan::fn_CheckHierarchy", [](ObjRef a, int) { fn_CheckHierarchy(a); }},
+    {"Talvan::fn_GetChargeStepRatio",
+     [](ObjRef a, int)
+     {
+         float out;
+         fn_GetChargeStepRatio(a, &out);
      }},
     {"Talvan::fn_IsSpaceFreeBehind",
      [](ObjRef a, int k)

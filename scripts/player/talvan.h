@@ -117,6 +117,14 @@ void fnv_GetChannel1Pos(ObjRef actor, MATH_Vector* out);
 void fnv_GetChannel3Pos(ObjRef actor, MATH_Vector* out);
 void fn_AttachToCarrier(ObjRef actor, ObjRef target);
 ObjRef fn_TeleportAndFace(ObjRef actor, const MATH_Vector& position, const MATH_Vector& direction);
+// The teleport: placed and facing the sight, the fall measured from there, a held strand let go, and back
+// to movement unless frozen for a cinematic (then state and zones stay).
+void fn_TeleportTo(ObjRef actor, const MATH_Vector& position, const MATH_Vector& sight);
+// Onto the ground below (nothing over a bottomless drop), the landing zone announced there.
+void fn_SnapToGround(ObjRef actor);
+// Letting go of the object held into the fall, turning back to the pelvis: the time recorded, a swing pole
+// released and forgotten (an object of another model kept), the grab point cleared.
+void fn_ReleaseObjectAndTurn(ObjRef actor);
 void fn_FaceDirectionInWait(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 void fn_StartFxRamp(ObjRef actor, float duration, std::int32_t isShort);
 
@@ -299,10 +307,18 @@ void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t pa
 void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
-// Stand-ins of later parts of the player (see talvan_calllog.h): the rewind recorder, Ash, the weapons of
-// the stats and the time powers.
+// The rewind recorder records while rewinding is allowed here and the player allows it (the navigation map
+// open leaves it as it is); the rewind manager is asked to hold rewinding for at least the seconds.
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
+// The record of mi_SaveRecordId (none for -1) takes life, power, upgrades and weapons in four packed words.
+void fn_SavePlayerRecord(ObjRef actor);
+// Counts its calls; with the debug switch on, every tenth reports a father or the sticking flag.
+void fn_CheckHierarchy(ObjRef actor);
+// The time since the charge step started in step lengths (above 1 once it passed); 0 without a charge.
+void fn_GetChargeStepRatio(ObjRef actor, float* out);
+// Stand-ins of later parts of the player (see talvan_calllog.h): Ash, the weapons of the stats and the time
+// powers.
 void fn_RefillPower(ObjRef actor);
 void fn_EmptyPower(ObjRef actor);
 void fn_StopTimeEffectsForHurt(ObjRef actor);

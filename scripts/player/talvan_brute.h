@@ -1,4 +1,5 @@
-// The player's procedures around the ride on a brute's back: the places at its sides and its push-off.
+// The player's procedures around the ride on a brute's back: the climb onto it, the places at its sides,
+// its push-off and the rider's sway.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -7,6 +8,12 @@
 
 namespace scripts::Talvan
 {
+
+// The climb onto the brute (mo_Target): from behind its body, on the side its foot and body agree on, the
+// ride starts (state 28, 2801) with the action set of the approach; otherwise only the air flag is set.
+void fn_StartBruteClimb(ObjRef actor);
+// The rider's sway from his movement since the last frame, into the weights of the four lean layers.
+void fn_UpdateRideSway(ObjRef actor);
 
 // With a target: the side place's action (983 for a side other than 0, else 978), mo_PlaceTo the brute's
 // channel object 72 or 71, sub-state 2807, out 1; without one nothing, out 0. The try clears out first.

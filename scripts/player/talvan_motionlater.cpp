@@ -12,7 +12,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/objects/swingpole.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_edgeflags.h"
@@ -33,7 +32,6 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kGroundReport = 0x40;
-constexpr std::int32_t kFallAction = 44;
 
 void Log(const char* name, ObjRef actor)
 {
@@ -80,24 +78,6 @@ void fn_bTargetNear(ObjRef actor, std::int32_t* out)
 {
     Log("fn_bTargetNear", actor);
     *out = Answer("fn_bTargetNear");
-}
-
-void fn_ReleaseObjectAndTurn(ObjRef actor)
-{
-    LogStandIn("fn_ReleaseObjectAndTurn", actor, {});
-    Procedure frame(actor, kModel);
-    AI_Instance* instance = frame.instance();
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    Set(instance, mf_LetGoTime, now);
-    const ObjRef platform = Get(instance, mo_ContactObject);
-    if (platform != kNoObject)
-    {
-        SwingPole::fn_Release(platform);
-        Set(instance, mo_ContactObject, 0u);
-    }
-    fn_SetGrabPoint(actor, {});
-    fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 0);
 }
 
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out)

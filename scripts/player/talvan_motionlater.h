@@ -16,9 +16,6 @@ namespace scripts::Talvan
 void fn_UpdateWallingAttackBlend(ObjRef actor);
 // Out 1 when a target lies within 4 m around the player's sight.
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
-// Letting go of the edge or platform held: the time recorded, a swing platform released, the grab point
-// cleared and the fall.
-void fn_ReleaseObjectAndTurn(ObjRef actor);
 // Weapons and fights: nothing drawn, nothing started.
 void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
 void fn_StartPickUp(ObjRef actor);

@@ -53,19 +53,9 @@ void fn_EndPushPull(ObjRef actor)
     LogStandIn("fn_EndPushPull", actor, {});
 }
 
-void fn_SavePlayerRecord(ObjRef actor)
-{
-    LogStandIn("fn_SavePlayerRecord", actor, {});
-}
-
 void fn_SetShape(ObjRef actor, std::int32_t second)
 {
     LogStandIn("fn_SetShape", actor, {static_cast<double>(second)});
-}
-
-void fn_SnapToGround(ObjRef actor)
-{
-    LogStandIn("fn_SnapToGround", actor, {});
 }
 
 } // namespace scripts::Talvan

@@ -1,7 +1,7 @@
 // stand-in: the time powers' end, the rewind's start and end, the push and pull's end and the death value's
-// report belong to the player's later parts, with the record's save, the body form and the snap to the
-// ground. Each logs its arguments (see talvan_calllog.h), the rewind answers what a test set (0 otherwise)
-// and the push-pull's leave clears the push case before it goes back to movement along the sight.
+// report belong to the player's later parts, with the body form. Each logs its
+// arguments (see talvan_calllog.h), the rewind answers what a test set (0 otherwise) and the push-pull's
+// leave clears the push case before it goes back to movement along the sight.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -22,10 +22,7 @@ void fn_LeavePushPull(ObjRef actor);
 void fn_EndTimePower(ObjRef actor, std::int32_t immediate);
 void fn_EndRewind(ObjRef actor);
 void fn_EndPushPull(ObjRef actor);
-// The persistent record saved, the body form set again (1 the second form) and the player put on the
-// ground below him: each logs its call.
-void fn_SavePlayerRecord(ObjRef actor);
+// The body form set again (1 the second form): it logs its call.
 void fn_SetShape(ObjRef actor, std::int32_t second);
-void fn_SnapToGround(ObjRef actor);
 
 } // namespace scripts::Talvan

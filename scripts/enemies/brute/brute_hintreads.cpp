@@ -9,7 +9,13 @@ namespace scripts::Brute_Foot
 void fno_GetOwner(ObjRef foot, ObjRef* out)
 {
     Talvan::LogStandIn("Brute_Foot::fno_GetOwner", foot, {});
-    *out = kNoObject;
+    *out = static_cast<ObjRef>(Talvan::StandInAnswer("Brute_Foot::fno_GetOwner"));
+}
+
+void fni_GetFoot(ObjRef foot, std::int32_t* out)
+{
+    Talvan::LogStandIn("Brute_Foot::fni_GetFoot", foot, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Brute_Foot::fni_GetFoot"));
 }
 
 } // namespace scripts::Brute_Foot

@@ -1,7 +1,7 @@
 // stand-in: the Brute's foot, its final blow, its hot spots and its throw direction are not built yet.
 // Each question logs its call in the player stand-ins' log (talvan_calllog.h) while a test records; the
-// owner is none, the throw direction the zero vector, and the window and the hot spot answer what a test
-// set under the procedure's name (0, none, until then).
+// throw direction is the zero vector, and the owner, the foot, the window and the hot spot answer what a
+// test set under the procedure's name (none or 0 until then).
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -12,8 +12,9 @@
 namespace scripts::Brute_Foot
 {
 
-// The Brute the foot belongs to.
+// The Brute the foot belongs to, and which foot it is.
 void fno_GetOwner(ObjRef foot, ObjRef* out);
+void fni_GetFoot(ObjRef foot, std::int32_t* out);
 
 } // namespace scripts::Brute_Foot
 

@@ -1,12 +1,15 @@
 // The cinematic control messages: which commands a live and a dead player take, the freeze into state 17
 // with the hold behaviour, the weapon flags' one ordered snap rule, the release's options and exit modes,
-// the message loop's drop rule after a freeze, and the player put on the cinematic's mark.
+// the message loop's drop rule after a freeze, and the player put on the cinematic's mark (the snap that
+// follows is in the placement tests).
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
@@ -33,6 +36,8 @@ namespace
 constexpr std::uint32_t kHoldKey = 0x1E000140;
 constexpr std::int32_t kInHand = 2;
 constexpr std::int32_t kSheathed = 0;
+constexpr std::int32_t kRecordKey = 7;
+constexpr std::int32_t kMarker = 0x7777;
 
 class TalvanCinematicTest : public TalvanHurtTest
 {
@@ -72,6 +77,19 @@ protected:
         return handled;
     }
     void Freeze() { ASSERT_EQ(Handle(Command(2)), 1); }
+    // The player's record with a marker in its first word; whether a save has replaced it since.
+    void MarkRecord()
+    {
+        Set(m_instance, Talvan::mi_SaveRecordId, kRecordKey);
+        Procedure frame(m_ref, Talvan::kModel);
+        AI_InstRec_AttachExtended(kRecordKey);
+        AI_InstRec_SetWord(0, kMarker);
+    }
+    bool Saved()
+    {
+        Procedure frame(m_ref, Talvan::kModel);
+        return AI_InstRec_Find(kRecordKey) && AI_InstRec_GetWord(0) != kMarker;
+    }
 
     std::unique_ptr<ChannelObjects> m_sockets;
 };
@@ -91,9 +109,9 @@ TEST_F(TalvanCinematicTest, ALivePlayerTakesTheKnownCommandsAndADeadOneOnlySaves
         SCOPED_TRACE(testing::Message() << "life " << c.life << ", command " << c.command);
         Talvan::fn_SetState(m_ref, Talvan::state::Ground);
         Set(m_instance, Talvan::mi_Life, c.life);
-        Talvan::RecordStandIns(true);
+        MarkRecord();
         EXPECT_EQ(Handle(Command(c.command)), c.handled);
-        EXPECT_EQ(Talvan::StandInCalled("fn_SavePlayerRecord"), c.command == 1);
+        EXPECT_EQ(Saved(), c.command == 1);
         EXPECT_EQ(Get(m_instance, Talvan::mi_State), c.handled && c.command == 2 ? Talvan::state::CinematicFreeze : Talvan::state::Ground);
     }
 }
@@ -209,15 +227,15 @@ TEST_F(TalvanCinematicTest, AfterAFreezeTheLoopKeepsOnlySavesAndReleases)
     {
         AI_Msg_Send(m_player, &m);
     }
-    Talvan::RecordStandIns(true);
+    MarkRecord();
     Talvan::fn_ProcessCommonMessages(m_ref);
     EXPECT_EQ(AI_Msg_GetCount(m_player), 0);
     EXPECT_EQ(Get(m_instance, Talvan::mi_Life), 100) << "the hit after the freeze is dropped";
-    EXPECT_TRUE(Talvan::StandInCalled("fn_SavePlayerRecord"));
+    EXPECT_TRUE(Saved());
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_ArmedMoveDelay), 4.0f) << "the release still counts";
 }
 
-TEST_F(TalvanCinematicTest, TheSetUpPutsAListedPlayerOnHisMarkAndSnapsUnlessAsked)
+TEST_F(TalvanCinematicTest, TheSetUpPutsAListedPlayerOnHisMark)
 {
     OBJ_GameObject* cinematic = Actor(Cinematic::kModel, false);
     AI_Instance* self = AI_InstanceOfObject(cinematic);
@@ -227,24 +245,16 @@ TEST_F(TalvanCinematicTest, TheSetUpPutsAListedPlayerOnHisMarkAndSnapsUnlessAske
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
 
     // Not listed: the player stays where he is.
-    Talvan::RecordStandIns(true);
-    Talvan::fn_SetupForCinematic(m_ref, 0, RefOf(cinematic));
+    Talvan::fn_SetupForCinematic(m_ref, 0x200, RefOf(cinematic));
     EXPECT_FLOAT_EQ(Position().x, 0.0f);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_SnapToGround"));
 
     SetAt(self, ArrayOf<ObjRef>(Cinematic::kVars, "mao_Actors"), 2, m_ref);
     SetAt(self, ArrayOf<ObjRef>(Cinematic::kVars, "mao_PlaceRef"), 2, RefOf(mark));
-    Talvan::RecordStandIns(true);
     Talvan::fn_SetupForCinematic(m_ref, 0x200, RefOf(cinematic));
     EXPECT_FLOAT_EQ(Position().x, 3.0f);
     EXPECT_FLOAT_EQ(Position().y, 4.0f);
+    EXPECT_FLOAT_EQ(Position().z, 0.5f);
     EXPECT_NEAR(Sight().x, 1.0f, 1e-5f);
-    EXPECT_FALSE(Talvan::StandInCalled("fn_SnapToGround")) << "flag 0x200";
-
-    Set(m_instance, Talvan::mi_CommAction, 4);
-    Talvan::RecordStandIns(true);
-    Talvan::fn_SetupForCinematic(m_ref, 0, kNoObject);
-    EXPECT_FALSE(Talvan::StandInCalled("fn_SnapToGround")) << "communication action 4";
 }
 
 } // namespace
