@@ -23,6 +23,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/levels/caption_display.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_cinematic.h"
 #include "scripts/player/talvan_standins.h"
 
 namespace scripts::Cinematic

@@ -174,11 +174,6 @@ void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden)
     LogStandIn("fn_SetHiddenByCamera", player, {static_cast<double>(hidden)});
 }
 
-void fn_SetupForCinematic(ObjRef player, std::int32_t flags, ObjRef cinematic)
-{
-    LogStandIn("fn_SetupForCinematic", player, {static_cast<double>(flags), static_cast<double>(cinematic)});
-}
-
 void fni_GetPartsFlag(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetPartsFlag", player, {});

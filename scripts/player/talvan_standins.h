@@ -70,9 +70,6 @@ void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
 void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight);
 // The camera hides the player (1) while it stands in his head, or shows him again (0).
 void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
-// The player made ready for a cinematic: stopped and placed at its own place reference of the cinematic
-// (the stand-in logs the flags and the cinematic).
-void fn_SetupForCinematic(ObjRef player, std::int32_t flags, ObjRef cinematic);
 // The player's parts flag: whether its head and hair are objects of their own (the stand-in's is 0, or
 // what a test sets).
 void fni_GetPartsFlag(ObjRef player, std::int32_t* out);
