@@ -166,6 +166,14 @@ void fn_DetectHotSpotAlongMove(ObjRef actor, std::int32_t* out)
     *out = 0;
 }
 
+void fn_DetectHotSpotTransition(ObjRef actor, std::int32_t* out, std::int32_t option, const MATH_Vector& direction,
+                                std::int32_t flag)
+{
+    LogStandIn("fn_DetectHotSpotTransition", actor,
+               {static_cast<double>(option), direction.x, direction.y, direction.z, static_cast<double>(flag)});
+    *out = Answer("fn_DetectHotSpotTransition");
+}
+
 void fn_ReleasePushPull(ObjRef actor)
 {
     Log("fn_ReleasePushPull", actor);
