@@ -55,6 +55,8 @@ constexpr Row kRows[] = {
     {1015, 0x3D000821, Talvan::bhv_TimePowerStart_OnLeave},
     {1016, 0x3D000824, Talvan::bhv_Hang_OnEnter},
     {1017, 0x3D000825, Talvan::bhv_Hang_OnLeave},
+    {1020, 0x3D00094E, Talvan::bhv_GrabAttack},
+    {1021, 0x3D00094F, Talvan::bhv_GrabAttack_OnEnter},
     {1024, 0x3D000A7E, Talvan::bhv_SheatheSecondWeapon},
     {1025, 0x3D000A7F, Talvan::bhv_State15_OnLeave},
     {1028, 0x3D000B08, Talvan::bhv_RewindStart},

@@ -70,6 +70,9 @@ int bhv_ObjectHang_OnEnter();
 int bhv_ObjectHang_OnLeave();
 int bhv_PushPull_OnLeave();
 int bhv_Grab_OnLeave();
+// The grab attack from a wall: the hold blended onto the object and the finishing attack, and its enter hook.
+int bhv_GrabAttack();
+int bhv_GrabAttack_OnEnter();
 int bhv_TimePowerStart_OnLeave();
 // The registration at start-up, the script and cinematic holds, the rewind's start, and the upkeeps of the
 // body (feet, hands, the power particles) and of its zones.

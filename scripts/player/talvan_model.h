@@ -669,6 +669,8 @@ inline constexpr KeyRow kKeys[] = {
     {0x330007EC, "wall-run touch-down (track 2)"},
     {0x0A0001FA, "obstacle climb-on (track 2)"},
     {0x3D000041, "grab leave hook (event 11 of the grab)"},
+    {0x3D00094E, "grab attack (track 2)"},
+    {0x3D00094F, "grab attack enter hook (event 10 of the grab attack)"},
     {0x330008C2, "knock-back flight (track 2)"},
     {0x33000C23, "hurt reaction (track 2)"},
     {0x330008D9, "landing (track 2)"},

@@ -214,13 +214,4 @@ void fn_DashAroundTarget(ObjRef actor, std::int32_t away)
     LogStandIn("fn_DashAroundTarget", actor, {static_cast<double>(away)});
 }
 
-void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, float angle,
-                      std::int32_t noAttackFromNormalWall, std::int32_t noGrab)
-{
-    LogStandIn("fn_TryWallAttack", actor,
-               {static_cast<double>(kind), angle, static_cast<double>(noAttackFromNormalWall),
-                static_cast<double>(noGrab)});
-    *started = Answer("fn_TryWallAttack");
-}
-
 } // namespace scripts::Talvan
