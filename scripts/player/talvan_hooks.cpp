@@ -11,8 +11,6 @@
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
-#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
-#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -61,18 +59,6 @@ void StopListening(OBJ_GameObject* player)
     {
         AI_Flow_RemoveEventListener(player, player, kEnterEvent);
         AI_Flow_RemoveEventListener(player, player, kLeaveEvent);
-    }
-}
-
-void RemoveFreeZone(std::int32_t zone)
-{
-    static KeyCache<1> cache({{type::Object, Enemies_FightManager::kObjectKey}});
-    cache.Refresh();
-    std::int32_t index = -1;
-    Enemies_FightManager::fni_FreeZone_Find(cache[0], &index, zone);
-    if (index != -1)
-    {
-        Enemies_FightManager::fn_FreeZone_Clear(cache[0], zone);
     }
 }
 
@@ -135,7 +121,7 @@ int bhv_Walling_OnLeave()
     StopListening(h.player);
     fn_SetWeaponActivation(h.actor, -1, 0, 1);
     fn_SetObjectTrailActivation(h.actor, -1, 0);
-    RemoveFreeZone(kWallingZone);
+    ClearFreeZone(kWallingZone);
     return kGoOn;
 }
 
@@ -166,7 +152,7 @@ int bhv_Hang_OnLeave()
     Hook h;
     StopListening(h.player);
     fn_SetHandPlacementMode(h.actor, 0, 10.0f);
-    RemoveFreeZone(kHangZone);
+    ClearFreeZone(kHangZone);
     return kGoOn;
 }
 
@@ -187,7 +173,7 @@ int bhv_Grab_OnLeave()
     }
     StopListening(h.player);
     Set(h.instance, mb_MessagesOff, 0);
-    RemoveFreeZone(kGrabZone);
+    ClearFreeZone(kGrabZone);
     const ObjRef held = Get(h.instance, mo_GrabTarget);
     if (held != kNoObject)
     {

@@ -19,7 +19,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_corner.h"
+#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_linkvars.h"

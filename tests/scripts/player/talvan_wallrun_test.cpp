@@ -1,9 +1,7 @@
 // The wall run on track 2 in the probe room, the player at the origin facing +y with the wall's run line
 // through him along his X axis (side +1, item flag 8): the stick latch, the direction table, the jumps
-// back and up, the stop short of an end, the jump off at a gap, a corner turn and the touch-down; and the
-// corner kinds the run asks for.
+// back and up, the stop short of an end, the jump off at a gap, a corner turn and the touch-down.
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/engclock.h"
@@ -11,7 +9,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_corner.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
@@ -335,67 +332,6 @@ TEST_F(TalvanWallRunTest, AWideCornerPlaysItsTurn)
         Run();
         EXPECT_EQ(AI_Act_GetAction(m_player), c.action);
     }
-}
-
-// The corner kinds, on a query that gathered an edge along +x and one joining its end.
-class TalvanCornerTest : public TalvanProbeTest
-{
-protected:
-    AI_Message Corner(const MATH_Vector& joining)
-    {
-        NewRoom();
-        AddEdges({Edge({-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, kWallLine),
-                  Edge({0.0f, 0.0f, 0.0f}, joining, {0.0f, -1.0f, 0.0f}, kWallLine)});
-        AI_Col_QuerySphere(m_player, 0, {0.0f, 0.0f, 0.0f}, 3.0f);
-        std::int32_t first = -1;
-        std::int32_t second = -1;
-        for (std::int32_t hit = 0; hit < AI_Col_GetQueryHitCount(0); ++hit)
-        {
-            MATH_Vector a{};
-            AI_Col_GetQueryHitPoint(0, hit, 0, &a);
-            MATH_Vector b{};
-            AI_Col_GetQueryHitPoint(0, hit, 1, &b);
-            (a.x + b.x < -0.5f ? first : second) = hit;
-        }
-        AI_Col_OrientQueryHit(0, first, {1.0f, 0.0f, 0.0f});
-        AI_Col_OrientQueryHit(0, second, joining);
-        AI_Message out{};
-        out.id = 77;
-        Talvan::fn_GetCornerInfo(m_ref, &out, 0, first, second);
-        return out;
-    }
-};
-
-TEST_F(TalvanCornerTest, TheKindsByTurnAndSlope)
-{
-    struct Case
-    {
-        const char* what;
-        MATH_Vector joining;
-        std::int32_t kind;
-        float turn;
-    };
-    const Case cases[] = {
-        {"straight on", {1.0f, 0.0f, 0.0f}, 3, 0.0f},
-        {"a small turn", {1.0f, 0.5f, 0.0f}, 3, 0.463648f},
-        {"a turn of 60 degrees the other way", {0.5f, -0.866025f, 0.0f}, 2, -1.047198f},
-        {"a right angle counts as wide", {0.0f, 1.0f, 0.0f}, 2, 1.570796f},
-        {"past a right angle: sharp", {-0.2f, 1.0f, 0.0f}, 1, 0.0f},
-        {"rising by 40 degrees: steep", {0.766044f, 0.0f, 0.642788f}, 1, 0.0f},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const AI_Message m = Corner(c.joining);
-        EXPECT_EQ(m.i1, c.kind);
-        EXPECT_NEAR(m.f1, c.turn, 1e-4f);
-        EXPECT_NEAR(m.f2, std::fabs(c.turn), 1e-4f);
-        EXPECT_EQ(m.id, 0) << "the answer is cleared first";
-    }
-    AI_Message none{};
-    none.i1 = 5;
-    Talvan::fn_GetCornerInfo(m_ref, &none, 0, 0, -1);
-    EXPECT_EQ(none.i1, 0) << "no joining hit";
 }
 
 } // namespace
