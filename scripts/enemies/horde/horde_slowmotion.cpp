@@ -52,21 +52,24 @@ void Apply(OBJ_GameObject* object, AI_Instance* self, float factor)
     AI_Obj_SetTimeFactor(object, factor);
 }
 
-// The entries from the top down take the frame's real time; one that runs out passes on what it did not
-// use to the one below.
-void CountDown(ObjRef actor, AI_Instance* self, float r, bool shared, bool special)
+// The entries from the top down take the frame's real time; one that runs out has reached its factor,
+// which the entry below starts from, and passes on what it did not use. Gives the time the entry left on
+// top took in this frame (0 for a held one or a fresh one).
+float CountDown(ObjRef actor, AI_Instance* self, float r, bool shared, bool special)
 {
     const std::int32_t count = Get(self, mi_SlowMotion_Count);
     if (count <= 0 || count > kEntries)
     {
-        return;
+        return 0.0f;
     }
     for (std::int32_t i = count - 1; i >= 0; --i)
     {
         float left = GetAt(self, maf_SlowMotion_Remaining, i);
         float overshoot = 0.0f;
+        float taken = 0.0f;
         if (left != kHeldSpecial && left != kHeldOwned)
         {
+            taken = r;
             left -= r;
             overshoot = left < 0.0f ? -left : 0.0f;
             left = left <= 0.0f ? 0.0f : left;
@@ -77,26 +80,33 @@ void CountDown(ObjRef actor, AI_Instance* self, float r, bool shared, bool speci
             if (left == kHeldSpecial && !special)
             {
                 fn_SlowMotion_RequestReset(actor);
+                return 0.0f;
             }
-            else if (left == kHeldOwned && !shared)
+            if (left == kHeldOwned && !shared)
             {
                 fn_SlowMotion_End(actor);
+                return 0.0f;
             }
-            return;
+            return taken;
         }
+        Set(self, mf_SlowMotion_TimeFactor, GetAt(self, maf_SlowMotion_Factor, i));
         Set(self, mi_SlowMotion_Count, i);
         if (i == 0)
         {
-            return;
+            return 0.0f;
         }
         if (overshoot > 0.0f)
         {
             r = overshoot;
         }
     }
+    return 0.0f;
 }
 
-float TopFactor(AI_Instance* self)
+// The top entry's factor moves on a straight line from its value at the entry's start to the entry's
+// factor, which it reaches as its time runs out: the frame covers the share taken / (left + taken) of what
+// remained of that line from the factor applied last.
+float TopFactor(AI_Instance* self, float taken)
 {
     const std::int32_t count = Get(self, mi_SlowMotion_Count);
     if (count <= 0 || count > kEntries)
@@ -109,8 +119,8 @@ float TopFactor(AI_Instance* self)
     float f = target;
     if (applied != target)
     {
-        const float ratio = GetAt(self, maf_SlowMotion_Remaining, top) / GetAt(self, maf_SlowMotion_Duration, top);
-        f = AI_Math_Lerp(applied, target, 1.0f - ratio);
+        const float left = GetAt(self, maf_SlowMotion_Remaining, top);
+        f = taken > 0.0f ? AI_Math_Lerp(applied, target, taken / (left + taken)) : applied;
     }
     if (!(f > 0.0f))
     {
@@ -268,8 +278,8 @@ void fn_SlowMotion_Update(ObjRef actor)
             fn_SlowMotion_End(actor);
         }
     }
-    CountDown(actor, self, r, shared, q.special);
-    Apply(object, self, TopFactor(self));
+    const float taken = CountDown(actor, self, r, shared, q.special);
+    Apply(object, self, TopFactor(self, taken));
 }
 
 } // namespace scripts::Horde

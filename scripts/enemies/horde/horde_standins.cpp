@@ -97,11 +97,6 @@ void fn_HeadModifier_Set(ObjRef actor, ObjRef head, std::int32_t a, std::int32_t
     Log("Horde::fn_HeadModifier_Set", actor, {static_cast<double>(head), static_cast<double>(a), static_cast<double>(b)});
 }
 
-void fn_FreeZone_Update(ObjRef actor)
-{
-    Log("Horde::fn_FreeZone_Update", actor);
-}
-
 void Attack_DoCharge(ObjRef actor, std::int32_t* out)
 {
     Log("Horde::Attack_DoCharge", actor);

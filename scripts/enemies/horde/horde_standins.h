@@ -1,5 +1,5 @@
-// stand-in: the rest of the Horde (its animation speed and visual effects, free-zone exit,
-// charge and approach) is not built yet. Each procedure here logs its call in the player stand-ins' log
+// stand-in: the rest of the Horde (its animation speed and visual effects, charge and
+// approach) is not built yet. Each procedure here logs its call in the player stand-ins' log
 // (talvan_calllog.h) while a test records and does the least that the model's own tables state.
 #pragma once
 
@@ -21,9 +21,6 @@ void fn_Head_LookAt(ObjRef actor, std::int32_t slot, ObjRef head, float yaw0, fl
 void fn_WeaponTrail_Fade(ObjRef actor);
 void fn_Boost_Update(ObjRef actor);
 void fn_HeadModifier_Set(ObjRef actor, ObjRef head, std::int32_t a, std::int32_t b);
-
-
-void fn_FreeZone_Update(ObjRef actor);
 
 // No contact in front (a test may set the answer).
 void Attack_DoCharge(ObjRef actor, std::int32_t* out);
