@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/common/common.h"
+#include "scripts/enemies/horde/horde_contacts.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_standins.h"

@@ -16,6 +16,7 @@
 #include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_vars.h"
+#include "scripts/enemies/horde/horde_visuals.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"

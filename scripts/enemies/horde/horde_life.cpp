@@ -46,6 +46,7 @@
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
+#include "scripts/enemies/horde/horde_visuals.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/durations.h"
 #include "scripts/kit/procedure.h"
