@@ -22,7 +22,6 @@
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_shared.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/enemies/horde/horde_visuals.h"

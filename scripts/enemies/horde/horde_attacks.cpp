@@ -11,7 +11,6 @@
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_contacts.h"
 #include "scripts/enemies/horde/horde_shared.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/enemies/pursuer/morvek_message.h"

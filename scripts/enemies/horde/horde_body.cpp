@@ -13,7 +13,6 @@
 #include "scripts/enemies/horde/horde_contacts.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/arith.h"

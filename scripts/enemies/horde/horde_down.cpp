@@ -17,7 +17,6 @@
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_shared.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/enemies/horde/horde_visuals.h"
 #include "scripts/kit/diag.h"

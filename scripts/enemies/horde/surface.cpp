@@ -5,6 +5,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/horde/horde.h"
+#include "scripts/enemies/horde/horde_approach.h"
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_cinematic.h"
 #include "scripts/enemies/horde/horde_comm.h"
@@ -276,6 +277,11 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { fn_Push_StartToPoint(a, HostileVector(k), HostileFloat(k)); }},
     {"Horde::fn_Push_Update", Plain<fn_Push_Update>},
     {"Horde::fn_FreeZone_Update", Plain<fn_FreeZone_Update>},
+    {"Horde::fni_Target_IsLineBlocked", Ask<fni_Target_IsLineBlocked>},
+    {"Horde::Attack_DoCharge", Ask<Attack_DoCharge>},
+    {"Horde::fn_Approach_Start", Plain<fn_Approach_Start>},
+    {"Horde::fn_Approach_End", [](ObjRef a, int k) { fn_Approach_End(a, Other(a, k), HostileInt(k)); }},
+    {"Horde::fni_Approach_ShouldLeave", Ask<fni_Approach_ShouldLeave>},
     {"Horde::fni_Wall_CheckCrash",
      [](ObjRef a, int k)
      {
