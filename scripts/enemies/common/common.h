@@ -177,10 +177,14 @@ enum class SlowMotionAfter
     Suspend,
     Release,
 };
-SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& stack, float dt, bool ownedApplied, bool hold);
-// The top stage's factor eased from the applied one (1.0 for an empty stack); a factor of 0 or below becomes
-// 0.0001 and sets invalid.
-float SlowMotion_TopFactor(const SlowMotionStack& stack, float applied, bool* invalid);
+// A stage that runs out has reached its factor: the applied factor becomes it, so the stage below starts
+// from there. taken is the time the stage left on top took in this frame (0 for a held or fresh one).
+SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& stack, float dt, bool ownedApplied, bool hold, float* applied,
+                                     float* taken);
+// The top stage's factor on a straight line from its value at the stage's start to the stage's own, reached
+// as its time runs out: the frame covers the share taken / (left + taken) of what remained of that line from
+// the applied factor (1.0 for an empty stack); a factor of 0 or below becomes 0.0001 and sets invalid.
+float SlowMotion_TopFactor(const SlowMotionStack& stack, float applied, float taken, bool* invalid);
 
 // The player-float table: keyed float channels, each with up to five stacked levels that run from a start
 // to an end value over a time; the highest level plays, and when it runs out the one below continues.

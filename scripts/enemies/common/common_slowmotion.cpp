@@ -58,8 +58,10 @@ void SlowMotion_Rescale(SlowMotionStack& s, std::int32_t first, float speed)
     }
 }
 
-SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApplied, bool hold)
+SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApplied, bool hold, float* applied,
+                                     float* taken)
 {
+    *taken = 0.0f;
     if (s.count <= 0 || s.count > SlowMotionStack::kStages)
     {
         return SlowMotionAfter::Nothing;
@@ -68,8 +70,10 @@ SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApp
     {
         float left = s.remaining[i];
         float overshoot = 0.0f;
+        float used = 0.0f;
         if (!Held(left))
         {
+            used = dt;
             left -= dt;
             overshoot = left < 0.0f ? -left : 0.0f;
             left = left <= 0.0f ? 0.0f : left;
@@ -77,12 +81,14 @@ SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApp
         }
         if (left > 0.0f)
         {
+            *taken = used;
             if (left == kSlowMotionHoldSpecial && !hold)
             {
                 return SlowMotionAfter::Suspend;
             }
             return left == kSlowMotionHoldOwned && !ownedApplied ? SlowMotionAfter::Release : SlowMotionAfter::Nothing;
         }
+        *applied = s.speed[i];
         s.count = i;
         if (i == 0)
         {
@@ -96,7 +102,7 @@ SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApp
     return SlowMotionAfter::Nothing;
 }
 
-float SlowMotion_TopFactor(const SlowMotionStack& s, float applied, bool* invalid)
+float SlowMotion_TopFactor(const SlowMotionStack& s, float applied, float taken, bool* invalid)
 {
     *invalid = false;
     if (s.count <= 0 || s.count > SlowMotionStack::kStages)
@@ -104,10 +110,12 @@ float SlowMotion_TopFactor(const SlowMotionStack& s, float applied, bool* invali
         return 1.0f;
     }
     const std::int32_t top = s.count - 1;
-    float f = s.speed[top];
-    if (applied != f)
+    const float target = s.speed[top];
+    float f = target;
+    if (applied != target)
     {
-        f = AI_Math_Lerp(applied, f, 1.0f - s.remaining[top] / s.duration[top]);
+        const float left = s.remaining[top];
+        f = taken > 0.0f ? AI_Math_Lerp(applied, target, taken / (left + taken)) : applied;
     }
     if (!(f > 0.0f))
     {

@@ -228,8 +228,11 @@ void fn_SlowMotion_Update(ObjRef me)
         }
     }
     common::SlowMotionStack stack = Load(self);
-    const common::SlowMotionAfter after = common::SlowMotion_CountDown(stack, dt, global, hold);
+    float applied = Get(self, f_TimeFactor);
+    float taken = 0.0f;
+    const common::SlowMotionAfter after = common::SlowMotion_CountDown(stack, dt, global, hold, &applied, &taken);
     Store(self, stack);
+    Set(self, f_TimeFactor, applied);
     if (after == common::SlowMotionAfter::Suspend)
     {
         fn_SlowMotion_Suspend(me);
@@ -239,7 +242,7 @@ void fn_SlowMotion_Update(ObjRef me)
         fn_SlowMotion_Release(me);
     }
     bool invalid = false;
-    const float factor = common::SlowMotion_TopFactor(Load(self), Get(self, f_TimeFactor), &invalid);
+    const float factor = common::SlowMotion_TopFactor(Load(self), Get(self, f_TimeFactor), taken, &invalid);
     if (invalid)
     {
         Diag_Hook(kInvalid);

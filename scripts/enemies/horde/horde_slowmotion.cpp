@@ -209,8 +209,11 @@ void fn_SlowMotion_Update(ObjRef actor)
         }
     }
     common::SlowMotionStack stack = Load(self);
-    const common::SlowMotionAfter after = common::SlowMotion_CountDown(stack, r, shared, q.special);
+    float applied = Get(self, mf_SlowMotion_TimeFactor);
+    float taken = 0.0f;
+    const common::SlowMotionAfter after = common::SlowMotion_CountDown(stack, r, shared, q.special, &applied, &taken);
     Store(self, stack);
+    Set(self, mf_SlowMotion_TimeFactor, applied);
     if (after == common::SlowMotionAfter::Suspend)
     {
         fn_SlowMotion_RequestReset(actor);
@@ -220,7 +223,8 @@ void fn_SlowMotion_Update(ObjRef actor)
         fn_SlowMotion_End(actor);
     }
     bool invalid = false;
-    const float factor = common::SlowMotion_TopFactor(Load(self), Get(self, mf_SlowMotion_TimeFactor), &invalid);
+    const float factor =
+        common::SlowMotion_TopFactor(Load(self), Get(self, mf_SlowMotion_TimeFactor), taken, &invalid);
     if (invalid)
     {
         Diag_Hook("Horde:: INVALID SlowMotion Speed", {factor});

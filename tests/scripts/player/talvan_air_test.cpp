@@ -17,6 +17,7 @@
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -153,8 +154,7 @@ TEST_F(TalvanAirTest, TheApexIsRecordedOnceAndTheLandingComesOnlyAfterIt)
     RealFrame(kFrame);
     EXPECT_EQ(Get(m_instance, Talvan::mb_TakeOffFlag), 0) << "rising";
     // A landing announces its free zone to the fight manager.
-    const char* const landing = "Enemies_FightManager::fn_FreeZone_Insert";
-    EXPECT_EQ(Count(landing), 0u) << "ground touched before the apex is no landing";
+    EXPECT_TRUE(LiveFreeZones(m_freeZones).empty()) << "ground touched before the apex is no landing";
 
     m_room->world->reportCount = 0;
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 2.5f});
@@ -169,7 +169,7 @@ TEST_F(TalvanAirTest, TheApexIsRecordedOnceAndTheLandingComesOnlyAfterIt)
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_TakeOffHeight), 2.5f) << "kept after the apex";
     Report(COL_RF_GROUND, {0.0f, 0.0f, 1.0f});
     RealFrame(kFrame);
-    EXPECT_EQ(Count(landing), 1u);
+    EXPECT_EQ(LiveFreeZones(m_freeZones).size(), 1u);
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1804) << "the crouch of a landing after a jump";
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 18);
     EXPECT_EQ(Get(m_instance, Talvan::mi_ResetMoveAction), 1);
