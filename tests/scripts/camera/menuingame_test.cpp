@@ -322,6 +322,24 @@ TEST_F(MenuInGameTest, MessagesSwitchTheFrameUpdateAndLockTheMapButton)
     EXPECT_EQ(shell().count(85), 1);
 }
 
+// The quit leaves the menu's state closed for the world change: AI time runs again once, the page
+// closes, the universe knows the main menu was asked for; a language the edition lacks changes nothing.
+TEST_F(MenuInGameTest, TheQuitClosesTheMenusStateAndABadLanguageOnlyClosesThePage)
+{
+    Send(50, 1, 7);
+    Frame();
+    EXPECT_EQ(shell().closedPages(), (std::vector<std::pair<int, int>>{{-1, 0}})) << "no such language";
+    Press(kPauseButton);
+    ASSERT_EQ(AI_Time.pauseCount, 1);
+    shell().clear();
+    Send(50, 0);
+    Frame();
+    EXPECT_EQ(Get(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_BackToMainMenu")), 1);
+    EXPECT_EQ(Get(self, MenuInGame::mb_MenuOpen), 0);
+    EXPECT_EQ(AI_Time.pauseCount, 0);
+    EXPECT_EQ(shell().closedPages().front(), (std::pair<int, int>{-1, 1}));
+}
+
 TEST_F(MenuInGameTest, ThePauseMenuIsAllowedOnceAiTimeReachesTwoAndAHalfSecondsWithTheInputOn)
 {
     AI_Gui_SetPauseMenuAllowed(0);
