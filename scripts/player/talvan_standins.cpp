@@ -12,21 +12,6 @@
 
 namespace scripts::Talvan
 {
-namespace
-{
-// The player placed and turned, up +Z.
-void Place(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
-{
-    OBJ_GameObject* object = ObjectOf(player);
-    if (!object)
-    {
-        return;
-    }
-    AI_Obj_SetPosition(object, position);
-    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
-}
-} // namespace
-
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
 {
     LogStandIn("fn_SetWorldAlternative", player, {static_cast<double>(alternative)});
@@ -177,18 +162,6 @@ void fn_UpgradeStep(ObjRef player)
     {
         Set(instance, mi_UpgradeLevel, Get(instance, mi_UpgradeLevel) + 1);
     }
-}
-
-void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
-{
-    LogStandIn("fn_PlaceAt", player, {position.x, position.y, position.z});
-    Place(player, position, sight);
-}
-
-void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
-{
-    LogStandIn("fn_TeleportTo", player, {position.x, position.y, position.z});
-    Place(player, position, sight);
 }
 
 void fn_AfterPlace(ObjRef player)
