@@ -34,6 +34,7 @@
 #include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/menus_model.h"
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/trig_savedvolume_model.h"
@@ -149,6 +150,19 @@ constexpr Row kRows[] = {
     {kAnyPosition, Menus::kCheckStorageResultKey, Menus::bhv_CheckStorageResult},
     {kAnyPosition, Menus::kStartupVideosKey, Menus::bhv_StartupVideos},
     {kAnyPosition, Menus::kIdleKey, Menus::bhv_Idle},
+    {kAnyPosition, MenuInGame::kStartKey, MenuInGame::bhv_Start},
+    {kAnyPosition, MenuInGame::kUpdateKey, MenuInGame::bhv_Update},
+    {kAnyPosition, MenuInGame::kUpdateDisabledKey, MenuInGame::bhv_UpdateDisabled},
+    {kAnyPosition, MenuInGame::kMessagesKey, MenuInGame::bhv_Messages},
+    {kAnyPosition, MenuInGame::kClosingKey, MenuInGame::bhv_Closing},
+    {kAnyPosition, MenuInGame::kOpeningKey, MenuInGame::bhv_Opening},
+    {kAnyPosition, MenuInGame::kOpeningGameOverKey, MenuInGame::bhv_OpeningGameOver},
+    {kAnyPosition, MenuInGame::kRemoveBackdropKey, MenuInGame::bhv_RemoveBackdrop},
+    {kAnyPosition, MenuInGame::kRemoveElementsKey, MenuInGame::bhv_RemoveElements},
+    {kAnyPosition, MenuInGame::kWaitSaveDoneKey, MenuInGame::bhv_WaitSaveDone},
+    {kAnyPosition, MenuInGame::kBeginSavePageKey, MenuInGame::bhv_BeginSavePage},
+    {kAnyPosition, MenuInGame::kOpenSavePageKey, MenuInGame::bhv_OpenSavePage},
+    {kAnyPosition, MenuInGame::kWaitSavePageKey, MenuInGame::bhv_WaitSavePage},
 };
 } // namespace
 

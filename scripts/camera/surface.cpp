@@ -38,6 +38,7 @@
 #include "scripts/camera/fx_ring.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/gridprobe.h"
+#include "scripts/camera/menuingame.h"
 #include "scripts/camera/menuingame_options.h"
 #include "scripts/camera/vcr_manager.h"
 
@@ -697,6 +698,30 @@ constexpr SurfaceRow kRows[] = {
          message.i2 = HostileInt(k);
          MenuInGame::fn_OptionMessage(actor, message);
      }},
+    {"MenuInGame::fn_UpdateBackdrop", ValueRow<MenuInGame::fn_UpdateBackdrop>},
+    {"MenuInGame::fn_OpenMenu", PlainRow<MenuInGame::fn_OpenMenu>},
+    {"MenuInGame::fn_CloseMenu", PlainRow<MenuInGame::fn_CloseMenu>},
+    {"MenuInGame::fn_OpenGameOverPage", PlainRow<MenuInGame::fn_OpenGameOverPage>},
+    {"MenuInGame::fn_LeaveForWorldChange", PlainRow<MenuInGame::fn_LeaveForWorldChange>},
+    {"MenuInGame::fn_PauseGame", PlainRow<MenuInGame::fn_PauseGame>},
+    {"MenuInGame::fn_ResumeGame", PlainRow<MenuInGame::fn_ResumeGame>},
+    {"MenuInGame::fn_UpdatePauseAllowed", PlainRow<MenuInGame::fn_UpdatePauseAllowed>},
+    {"MenuInGame::fn_NavMap_Init", PlainRow<MenuInGame::fn_NavMap_Init>},
+    {"MenuInGame::fn_CurrentSectorChange",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t first = 0;
+         MenuInGame::fn_CurrentSectorChange(actor, &first, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"MenuInGame::fn_ToggleNavMap", PlainRow<MenuInGame::fn_ToggleNavMap>},
+    {"MenuInGame::fn_NavMap_MarkSeen", AskValueRow<MenuInGame::fn_NavMap_MarkSeen>},
+    {"MenuInGame::fn_SaveGameMessageBox", ValueRow<MenuInGame::fn_SaveGameMessageBox>},
+    {"MenuInGame::fn_OpenSaveConfirmation", PlainRow<MenuInGame::fn_OpenSaveConfirmation>},
+    {"MenuInGame::fn_PollSaveConfirmation", PlainRow<MenuInGame::fn_PollSaveConfirmation>},
+    {"MenuInGame::fn_PollDeclineBox", PlainRow<MenuInGame::fn_PollDeclineBox>},
+    {"MenuInGame::fn_PrepareSaveData", PlainRow<MenuInGame::fn_PrepareSaveData>},
+    {"Global::fn_ScreenFade",
+     [](ObjRef actor, int k) { Global::fn_ScreenFade(actor, HostileInt(k), HostileFloat(k), HostileFloat(k + 1)); }},
     {"CAM_Manager::fn_AddZoneVolume", ObjectRow<CAM_Manager::fn_AddZoneVolume>},
     {"CAM_Manager::fn_RemoveZoneVolume", ObjectRow<CAM_Manager::fn_RemoveZoneVolume>},
     {"VCR_Manager::fn_StartRewind",

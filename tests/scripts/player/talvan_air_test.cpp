@@ -135,11 +135,12 @@ TEST_F(TalvanAirTest, WithAHangTargetTheTakeOffFirstTurnsToTheLedgeForOneShortSt
 
 TEST_F(TalvanAirTest, BelowTheWorldsFloorThePlayerIsLostEveryFrame)
 {
+    OpenGameMenu();
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, -600.5f});
     Run(m_air, 1042);
     RealFrame(kFrame);
     RealFrame(kFrame);
-    EXPECT_EQ(Count("MenuInGame::fn_OpenGameOverPage"), 2u);
+    EXPECT_EQ(GameOverPages(), 2);
     EXPECT_EQ(Track2(), m_air);
 }
 

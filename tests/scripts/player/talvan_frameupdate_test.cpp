@@ -212,6 +212,7 @@ TEST_F(TalvanFrameTest, OnACarrierTheUpdateKeepsItsPositionsOfThisAndLastFrame)
 TEST_F(TalvanFrameTest, AfterFifteenSecondsOfFallingThePlayerIsLostEveryFrame)
 {
     Install(3, m_update);
+    OpenGameMenu();
     for (const std::int32_t action : {44, 433})
     {
         SCOPED_TRACE(action);
@@ -219,13 +220,14 @@ TEST_F(TalvanFrameTest, AfterFifteenSecondsOfFallingThePlayerIsLostEveryFrame)
         RealFrame(kFrame);
         AI_Act_SetAction(m_player, action);
         Talvan::RecordStandIns(true);
+        const int pages = GameOverPages();
         RealFrame(14.875f);
-        EXPECT_EQ(Count("MenuInGame::fn_OpenGameOverPage"), 0u) << "short of 15 s";
+        EXPECT_EQ(GameOverPages(), pages) << "short of 15 s";
         EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 1u);
         Talvan::RecordStandIns(true);
         RealFrame(kFrame);
         RealFrame(kFrame);
-        EXPECT_EQ(Count("MenuInGame::fn_OpenGameOverPage"), 2u);
+        EXPECT_EQ(GameOverPages(), pages + 2);
         EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 0u) << "the frame ends at the loss";
     }
 }
