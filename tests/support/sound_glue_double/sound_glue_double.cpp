@@ -404,6 +404,9 @@ void SNDG_SetSoundTimeScale(float target, float seconds)
     g_timeScale = target;
 }
 
+// The double's scale takes its target at once: an ended blend has nothing to settle.
+void SNDG_EndSoundTimeScaleBlend() {}
+
 void SNDG_UpdateSoundTimeScale() {}
 
 float SNDG_GetSoundTimeScale()
