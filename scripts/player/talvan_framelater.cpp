@@ -121,12 +121,6 @@ void fn_UpdateLifeTimers(ObjRef actor)
     LogStandIn("fn_UpdateLifeTimers", actor, {});
 }
 
-void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message)
-{
-    LogStandIn("fn_ProcessAttackHurt", actor,
-               {static_cast<double>(message.i1), message.f1, static_cast<double>(message.sender)});
-}
-
 int bhv_PushBack_OnLeave()
 {
     OBJ_GameObject* player = AI_CurObject;
