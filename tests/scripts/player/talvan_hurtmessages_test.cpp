@@ -10,9 +10,11 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/io_pickup_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hurt.h"
+#include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -34,6 +36,7 @@ constexpr std::int32_t kRepeatedHitTimer = 21;
 class TalvanHurtMessagesTest : public TalvanHurtTest
 {
 protected:
+    TalvanHurtMessagesTest() { m_otherModels.push_back(&IO_Pickup::kModel); }
     void SetUp() override
     {
         TalvanHurtTest::SetUp();
@@ -259,11 +262,18 @@ TEST_F(TalvanHurtMessagesTest, AQueuedHurtIsTakenByTheUpkeepAndTheCameraHearsOfI
     m_instance->tracks[0].function = upkeep.Function(0);
     m_instance->tracks[0].cursor = AI_Flow_StartCursor(upkeep.Function(0));
     Camera::RecordRequests(true);
+    // A refill object the player held hears that he left it.
+    OBJ_GameObject* refill = QuietActor(IO_Pickup::kModel);
+    Set(m_instance, Talvan::mo_HangObject, RefOf(refill));
     AI_Message hit = Hurt(0x3, 10.0f, kFromAhead);
     AI_Msg_Send(m_player, &hit);
     RealFrame(0.125f);
     EXPECT_EQ(AI_Msg_GetCount(m_player), 0u);
     EXPECT_EQ(Life(), 90);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), kNoObject);
+    ASSERT_EQ(AI_Msg_GetCount(refill), 1u);
+    EXPECT_EQ(AI_Msg_GetAt(refill, 0)->id, 2);
+    EXPECT_EQ(AI_Msg_GetAt(refill, 0)->i1, 207);
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 19);
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1900);
     ASSERT_EQ(Camera::RequestLog().size(), 1u);
