@@ -70,6 +70,9 @@ void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
 void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight);
 // The camera hides the player (1) while it stands in his head, or shows him again (0).
 void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
+// The player's parts flag: whether its head and hair are objects of their own (the stand-in's is 0, or
+// what a test sets).
+void fni_GetPartsFlag(ObjRef player, std::int32_t* out);
 // 1 when a weapon lies within the player's reach; the stand-in's answer (0 unless a test sets it).
 void fni_IsWeaponInReach(ObjRef player, std::int32_t* out);
 
