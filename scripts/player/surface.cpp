@@ -1527,6 +1527,8 @@ constexpr SurfaceRow kRows[] = {
          fn_IsSpaceFreeAbove(a, &out, HostileVector(k), HostileVector(k + 1));
      }},
     {"Talvan::fn_SavePlayerRecord", [](ObjRef a, int) { fn_SavePlayerRecord(a); }},
+    {"Talvan::fn_ProcessAttackHurt", [](ObjRef a, int k) { fn_ProcessAttackHurt(a, HostileHurt(a, k)); }},
+    {"Talvan::fn_Hurt_OnBeam", [](ObjRef a, int k) { fn_Hurt_OnBeam(a, F(k), F(k + 1)); }},
     {"Talvan::fn_StartBruteClimb", [](ObjRef a, int) { fn_StartBruteClimb(a); }},
     {"Talvan::fn_UpdateRideSway", [](ObjRef a, int) { fn_UpdateRideSway(a); }},
     {"Talvan::fn_PlaceAtBruteSide",

@@ -22,6 +22,12 @@ void fn_Hurt_Simple(ObjRef actor, float damage, std::int32_t action, std::int32_
 // Hanging, climbing or running on a wall: off the hold with action 430; holding a column: released from it.
 void fn_Hurt_InHang(ObjRef actor, float damage);
 void fn_Hurt_FromColumn(ObjRef actor, float damage);
+// On a beam: the hurt, then back onto the nearest beam edge turned along it (the angle is not read), or off
+// it sideways without life left.
+void fn_Hurt_OnBeam(ObjRef actor, float angle, float damage);
+// An enemy's blow (kind 4 or 6, sub-kind 1): parried, deflected or countered on guard, else the reaction
+// its variant and side choose or the state's own, with the impact feedback.
+void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message);
 // May 0 while the next item protects the action (bit 0x8000); a protected attack is kept for later.
 void fn_Hurt_CanInterrupt(ObjRef actor, std::int32_t* may, std::int32_t action);
 // With no life left (and a death action): the death by the kind of hurt; dead 1 when it started.

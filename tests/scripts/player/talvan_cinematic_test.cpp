@@ -235,6 +235,27 @@ TEST_F(TalvanCinematicTest, AfterAFreezeTheLoopKeepsOnlySavesAndReleases)
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_ArmedMoveDelay), 4.0f) << "the release still counts";
 }
 
+TEST_F(TalvanCinematicTest, AReleaseQueuedAfterItsFreezeIsTakenAfterItAndNothingIsTakenWhileMessagesAreOff)
+{
+    // The freeze is older: the loop, newest first, meets the release first and puts the freeze before it.
+    AI_Message queued[] = {Command(2), Command(3)};
+    for (AI_Message& m : queued)
+    {
+        AI_Msg_Send(m_player, &m);
+    }
+    Talvan::fn_ProcessCommonMessages(m_ref);
+    EXPECT_EQ(AI_Msg_GetCount(m_player), 0);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), Talvan::state::Ground) << "frozen, then released";
+    EXPECT_EQ(Get(m_instance, Talvan::mb_InputOn), 1);
+
+    setVar<std::int32_t>(m_player, "mb_MessagesOff", 1);
+    AI_Message freeze = Command(2);
+    AI_Msg_Send(m_player, &freeze);
+    Talvan::fn_ProcessCommonMessages(m_ref);
+    EXPECT_EQ(AI_Msg_GetCount(m_player), 1) << "the grab holds the messages";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), Talvan::state::Ground);
+}
+
 TEST_F(TalvanCinematicTest, TheSetUpPutsAListedPlayerOnHisMark)
 {
     OBJ_GameObject* cinematic = Actor(Cinematic::kModel, false);

@@ -10,9 +10,11 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/io_pickup_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hurt.h"
+#include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -34,6 +36,7 @@ constexpr std::int32_t kRepeatedHitTimer = 21;
 class TalvanHurtMessagesTest : public TalvanHurtTest
 {
 protected:
+    TalvanHurtMessagesTest() { m_otherModels.push_back(&IO_Pickup::kModel); }
     void SetUp() override
     {
         TalvanHurtTest::SetUp();
@@ -106,30 +109,27 @@ TEST_F(TalvanHurtMessagesTest, EachHurtIsGatedByTheStateAndRoutedByItsKind)
         std::int32_t id;
         std::int32_t handled;
         std::int32_t life;
-        const char* reached; // the stand-ins the hurt reached, or null
         const char* report;
     };
     const Case cases[] = {
-        {"a plain hit", 0x3, 3, 1, false, 1, 1, 90, nullptr, nullptr},
-        {"the other plain kind", 0x7, 3, 1, false, 1, 1, 90, nullptr, nullptr},
-        {"a plain hit while grabbing lets go first", 0x3, 26, 1, false, 1, 1, 90, nullptr,
+        {"a plain hit", 0x3, 3, 1, false, 1, 1, 90, nullptr},
+        {"the other plain kind", 0x7, 3, 1, false, 1, 1, 90, nullptr},
+        {"a plain hit while grabbing lets go first", 0x3, 26, 1, false, 1, 1, 90,
          " Error with the enemy, must release himself from grab"},
-        {"input off", 0x3, 3, 0, false, 1, 0, 100, nullptr, nullptr},
-        {"timer 37 running", 0x3, 3, 1, true, 1, 0, 100, nullptr, nullptr},
-        {"frozen for a cinematic", 0x3, 17, 1, false, 1, 0, 100, nullptr, nullptr},
-        {"state 1", 0x3, 1, 1, false, 1, 0, 100, nullptr, nullptr},
-        {"a plain hit when dead", 0x3, 21, 1, false, 1, 0, 100, nullptr, nullptr},
-        {"an attack of sub-kind 1", 0x14, 3, 1, false, 1, 1, 100,
-         "fn_ProcessAttackHurt", nullptr},
-        {"the other attack kind", 0x16, 3, 1, false, 1, 1, 100,
-         "fn_ProcessAttackHurt", nullptr},
-        {"an attack of sub-kind 2", 0x24, 3, 1, false, 1, 0, 100, nullptr, nullptr},
-        {"kind 5", 0x15, 3, 1, false, 1, 0, 100, nullptr, nullptr},
-        {"an unknown kind", 0x2, 3, 1, false, 1, 0, 100, nullptr,
+        {"input off", 0x3, 3, 0, false, 1, 0, 100, nullptr},
+        {"timer 37 running", 0x3, 3, 1, true, 1, 0, 100, nullptr},
+        {"frozen for a cinematic", 0x3, 17, 1, false, 1, 0, 100, nullptr},
+        {"state 1", 0x3, 1, 1, false, 1, 0, 100, nullptr},
+        {"a plain hit when dead", 0x3, 21, 1, false, 1, 0, 100, nullptr},
+        {"an attack of sub-kind 1 reacts", 0x14, 3, 1, false, 1, 1, 90, nullptr},
+        {"the other attack kind", 0x16, 3, 1, false, 1, 1, 90, nullptr},
+        {"an attack of sub-kind 2", 0x24, 3, 1, false, 1, 0, 100, nullptr},
+        {"kind 5", 0x15, 3, 1, false, 1, 0, 100, nullptr},
+        {"an unknown kind", 0x2, 3, 1, false, 1, 0, 100,
          "Talvan->fnb_ProcessHurtMessages : Invalid or untreated hurt type."},
-        {"the death sequence's trap taken when dead", 0xC1, 21, 1, false, 1, 1, 100, nullptr, nullptr},
-        {"a trap of a sub-mode without a reaction", 0x51, 3, 1, false, 1, 0, 100, nullptr, nullptr},
-        {"another id, decoded all the same", 0x3, 3, 1, false, 2, 1, 90, nullptr,
+        {"the death sequence's trap taken when dead", 0xC1, 21, 1, false, 1, 1, 100, nullptr},
+        {"a trap of a sub-mode without a reaction", 0x51, 3, 1, false, 1, 0, 100, nullptr},
+        {"another id, decoded all the same", 0x3, 3, 1, false, 2, 1, 90,
          "Talvan->ProcessHurtMessages : Message ID is not Hurt type."},
     };
     for (const Case& c : cases)
@@ -145,12 +145,6 @@ TEST_F(TalvanHurtMessagesTest, EachHurtIsGatedByTheStateAndRoutedByItsKind)
         Talvan::fnb_ProcessHurtMessages(m_ref, &handled, Hurt(c.word, 10.0f, kFromAhead, c.id));
         EXPECT_EQ(handled, c.handled);
         EXPECT_EQ(Life(), c.life);
-        for (const char* name : {"fn_ProcessAttackHurt"})
-        {
-            EXPECT_EQ(Logged(name) != nullptr,
-                      c.reached && std::string(c.reached).find(name) != std::string::npos)
-                << name;
-        }
         if (c.report)
         {
             EXPECT_TRUE(Reported(c.report));
@@ -268,11 +262,18 @@ TEST_F(TalvanHurtMessagesTest, AQueuedHurtIsTakenByTheUpkeepAndTheCameraHearsOfI
     m_instance->tracks[0].function = upkeep.Function(0);
     m_instance->tracks[0].cursor = AI_Flow_StartCursor(upkeep.Function(0));
     Camera::RecordRequests(true);
+    // A refill object the player held hears that he left it.
+    OBJ_GameObject* refill = QuietActor(IO_Pickup::kModel);
+    Set(m_instance, Talvan::mo_HangObject, RefOf(refill));
     AI_Message hit = Hurt(0x3, 10.0f, kFromAhead);
     AI_Msg_Send(m_player, &hit);
     RealFrame(0.125f);
     EXPECT_EQ(AI_Msg_GetCount(m_player), 0u);
     EXPECT_EQ(Life(), 90);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), kNoObject);
+    ASSERT_EQ(AI_Msg_GetCount(refill), 1u);
+    EXPECT_EQ(AI_Msg_GetAt(refill, 0)->id, 2);
+    EXPECT_EQ(AI_Msg_GetAt(refill, 0)->i1, 207);
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 19);
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1900);
     ASSERT_EQ(Camera::RequestLog().size(), 1u);
