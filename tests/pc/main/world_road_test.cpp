@@ -2258,3 +2258,39 @@ TEST(WorldRoad, L3_ThePickupPulsesUntilCollectedAndTheLeversLimitRaisesTheSlab)
     EXPECT_LE(raisedAt - limit->milliseconds, 2100);
     EXPECT_NEAR(slab.back().z, high, 1e-3f) << "it stays up";
 }
+
+// The lever's upper limit also sends the rising platform its Event 206: from the limit's frame (within one
+// frame) it rises at 1 a second and stops between 2 and 2 + 1/60 above where it stood.
+TEST(WorldRoad, L5_TheLeversLimitRaisesThePlatformTwoUnitsAtOneASecond)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoPlatform, kDemoLever}, 8000, true, {}, {kDemoPlatform});
+    const std::vector<DumpedObject> platform = ReadDumpOf(dump, {kDemoPlatform});
+    const std::vector<DumpedObject> lever = ReadDumpOf(dump, {kDemoLever});
+    ASSERT_FALSE(platform.empty());
+    const auto limit = std::find_if(lever.begin(), lever.end(), [](const DumpedObject& line)
+                                    { return std::abs(std::atan2(-line.ay, line.ax) - 1.5707963f) < 1e-3f; });
+    ASSERT_NE(limit, lever.end());
+    const float low = kDemoPlatformAt.z;
+    long long leftAt = -1;
+    for (const DumpedObject& line : platform)
+    {
+        EXPECT_NEAR(line.x, kDemoPlatformAt.x, 1e-4f);
+        if (leftAt < 0 && line.z > low + 1e-4f)
+        {
+            leftAt = line.milliseconds;
+        }
+        if (leftAt >= 0 && line.milliseconds - leftAt < 1500)
+        {
+            EXPECT_NEAR(line.z - low, (line.milliseconds - leftAt) / 1000.0f + 1.0f / 60.0f, 0.02f)
+                << "linear at 1 a second, at " << line.milliseconds;
+        }
+    }
+    ASSERT_GE(leftAt, 0) << "the platform never rose";
+    EXPECT_GE(leftAt, limit->milliseconds) << "not before the lever's limit";
+    EXPECT_LE(leftAt - limit->milliseconds, 1000 / 60 + 1) << "within a frame of it";
+    const float risen = platform.back().z - low;
+    EXPECT_GE(risen, kDemoPlatformRise - 1e-4f);
+    EXPECT_LE(risen, kDemoPlatformRise + 1.0f / 60.0f + 1e-4f) << "at most one step past its height";
+}
