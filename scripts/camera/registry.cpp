@@ -11,6 +11,8 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/cam_zonevolume_model.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/camera/cinematic_model.h"
 #include "scripts/camera/camera_freecam_mode.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_cutmode.h"
@@ -39,6 +41,7 @@
 #include "scripts/camera/universe.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager.h"
+#include "scripts/objects/objects.h"
 
 namespace scripts::camera
 {
@@ -103,6 +106,13 @@ constexpr Row kRows[] = {
     {kAnyPosition, Cam_InsertTrigger::kOnRemovedKey, Cam_InsertTrigger::bhv_OnRemoved},
     {kAnyPosition, Cam_InsertTrigger::kRestoreKey, Cam_InsertTrigger::bhv_Restore},
     {kAnyPosition, Cam_InsertTrigger::kTimedKey, Cam_InsertTrigger::bhv_Timed},
+    {kAnyPosition, Cinematic::kStopKey, objects::bhv_StopTrack2},
+    {kAnyPosition, Cinematic::kInitKey, Cinematic::bhv_Init},
+    {kAnyPosition, Cinematic::kRestoreKey, Cinematic::bhv_Restore},
+    {kAnyPosition, Cinematic::kMessagesKey, Cinematic::bhv_ProcessMessages},
+    {kAnyPosition, Cinematic::kPlayKey, Cinematic::bhv_Play},
+    {kAnyPosition, Cinematic::kOnRemovedKey, Cinematic::bhv_OnRemoved},
+    {kAnyPosition, Cinematic::kSaveStateKey, Cinematic::bhv_SaveState},
     {kAnyPosition, FX_Manager::kInitKey, FX_Manager::bhv_init},
     {kAnyPosition, FX_Manager::kMainKey, FX_Manager::bhv_main},
     {kAnyPosition, FX_Manager::kReleaseKey, FX_Manager::bhv_release},

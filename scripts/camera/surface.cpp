@@ -252,6 +252,14 @@ void ActorPlaceRow(ObjRef actor, int k)
     MATH_Vector out{};
     Cinematic::fnv_GetActorPlacePosition(actor, &out, HostileInt(k));
 }
+void FastForwardRow(ObjRef actor, int k)
+{
+    Cinematic::fn_SetFastForward(actor, HostileFloat(k));
+}
+void SaveCinematicRow(ObjRef actor, int k)
+{
+    Cinematic::fn_SaveRecord(actor, HostileInt(k));
+}
 void TakeTriggerRow(ObjRef actor, int k)
 {
     std::int32_t out = 0;
@@ -604,6 +612,25 @@ constexpr SurfaceRow kRows[] = {
     {"Cinematic::fnv_GetActorPlacePosition", ActorPlaceRow},
     {"Cinematic::fn_RaiseRunningCount", PlainRow<Cinematic::fn_RaiseRunningCount>},
     {"Cinematic::fn_LowerRunningCount", PlainRow<Cinematic::fn_LowerRunningCount>},
+    {"Cinematic::fn_Start", ObjectRow<Cinematic::fn_Start>},
+    {"Cinematic::fn_Stop", PlainRow<Cinematic::fn_Stop>},
+    {"Cinematic::fnb_BeginIfReady", AskRow<Cinematic::fnb_BeginIfReady>},
+    {"Cinematic::fn_SetFastForward", FastForwardRow},
+    {"Cinematic::fn_StopFastForward", PlainRow<Cinematic::fn_StopFastForward>},
+    {"Cinematic::fn_End", PlainRow<Cinematic::fn_End>},
+    {"Cinematic::fn_AbortOnRemoval", PlainRow<Cinematic::fn_AbortOnRemoval>},
+    {"Cinematic::fn_SaveRecord", SaveCinematicRow},
+    {"Cinematic::fn_LoadRecord", PlainRow<Cinematic::fn_LoadRecord>},
+    {"Cinematic::fn_SetupCinematic", PlainRow<Cinematic::fn_SetupCinematic>},
+    {"Cinematic::fn_RestoreActors", PlainRow<Cinematic::fn_RestoreActors>},
+    {"Cinematic::fn_ApplyEndState", PlainRow<Cinematic::fn_ApplyEndState>},
+    {"Cinematic::fnb_IsCameraAttached", AskRow<Cinematic::fnb_IsCameraAttached>},
+    {"Cinematic::fnb_HasEnded", AskRow<Cinematic::fnb_HasEnded>},
+    {"Cinematic::fno_GetRequester", ObjectAskRow<Cinematic::fno_GetRequester>},
+    {"Cinematic::fnb_IsSkippable", AskRow<Cinematic::fnb_IsSkippable>},
+    {"Cinematic::fn_SetSkippable", ValueRow<Cinematic::fn_SetSkippable>},
+    {"Cinematic::fnf_GetAbortedValue", FloatAskRow<Cinematic::fnf_GetAbortedValue>},
+    {"Cinematic::fnb_IsReadyToStart", AskRow<Cinematic::fnb_IsReadyToStart>},
     {"FX_Manager::fn_Rumble_Add", RumbleAddRow},
     {"FX_Manager::fn_Hit", HitRow},
     {"FX_Manager::fn_Camera_Shake", CameraShakeRow},

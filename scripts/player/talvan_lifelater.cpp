@@ -16,6 +16,11 @@ void fn_RefillPower(ObjRef actor)
     LogStandIn("fn_RefillPower", actor, {});
 }
 
+void fn_EmptyPower(ObjRef actor)
+{
+    LogStandIn("fn_EmptyPower", actor, {});
+}
+
 void fn_StopTimeEffectsForHurt(ObjRef actor)
 {
     LogStandIn("fn_StopTimeEffectsForHurt", actor, {});

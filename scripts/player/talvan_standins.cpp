@@ -12,21 +12,6 @@
 
 namespace scripts::Talvan
 {
-namespace
-{
-// The player placed and turned, up +Z.
-void Place(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
-{
-    OBJ_GameObject* object = ObjectOf(player);
-    if (!object)
-    {
-        return;
-    }
-    AI_Obj_SetPosition(object, position);
-    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
-}
-} // namespace
-
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
 {
     LogStandIn("fn_SetWorldAlternative", player, {static_cast<double>(alternative)});
@@ -179,18 +164,6 @@ void fn_UpgradeStep(ObjRef player)
     }
 }
 
-void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
-{
-    LogStandIn("fn_PlaceAt", player, {position.x, position.y, position.z});
-    Place(player, position, sight);
-}
-
-void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
-{
-    LogStandIn("fn_TeleportTo", player, {position.x, position.y, position.z});
-    Place(player, position, sight);
-}
-
 void fn_AfterPlace(ObjRef player)
 {
     LogStandIn("fn_AfterPlace", player, {});
@@ -199,6 +172,12 @@ void fn_AfterPlace(ObjRef player)
 void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden)
 {
     LogStandIn("fn_SetHiddenByCamera", player, {static_cast<double>(hidden)});
+}
+
+void fni_GetPartsFlag(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fni_GetPartsFlag", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetPartsFlag"));
 }
 
 void fni_IsWeaponInReach(ObjRef player, std::int32_t* out)

@@ -56,12 +56,8 @@ void fn_EndInteraction(ObjRef player);
 void fn_SetRewindLimit(ObjRef player, float seconds);
 // One more upgrade (the stand-in: the count rises while below 9).
 void fn_UpgradeStep(ObjRef player);
-// The player put at the position facing the sight (the stand-in: placed and turned, up +Z), and what follows
-// a placement.
-void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
+// What follows a placement.
 void fn_AfterPlace(ObjRef player);
-// The main actor's jump to the position facing the sight (the stand-in: placed and turned as fn_PlaceAt).
-void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
 // The player's upgrade object of the entry of the list (the stand-in has none), and giving it one.
@@ -74,6 +70,9 @@ void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
 void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight);
 // The camera hides the player (1) while it stands in his head, or shows him again (0).
 void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
+// The player's parts flag: whether its head and hair are objects of their own (the stand-in's is 0, or
+// what a test sets).
+void fni_GetPartsFlag(ObjRef player, std::int32_t* out);
 // 1 when a weapon lies within the player's reach; the stand-in's answer (0 unless a test sets it).
 void fni_IsWeaponInReach(ObjRef player, std::int32_t* out);
 

@@ -287,13 +287,13 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
          0,
          0,
          100,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepB", "fn_ProcessCommonMessages",
+         {"fn_FrameUpkeepA", "fn_FrameUpkeepB", "fn_ProcessCommonMessages",
           "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity", "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
         {"the interface object's flag holds back B, 3124 C and no life the time powers",
          1,
          1,
          0,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepD"}},
+         {"fn_FrameUpkeepA", "fn_FrameUpkeepD"}},
     };
     Install(0, m_upkeep);
     for (const Case& c : cases)
