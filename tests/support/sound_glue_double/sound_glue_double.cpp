@@ -406,6 +406,9 @@ void SNDG_SetSoundTimeScale(float target, float seconds)
 
 void SNDG_UpdateSoundTimeScale() {}
 
+// The double takes a blend's target at once: there is nothing left to end.
+void SNDG_EndSoundTimeScaleBlend() {}
+
 float SNDG_GetSoundTimeScale()
 {
     return g_timeScale;
