@@ -7,8 +7,10 @@
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
+#include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_pickup_model.h"
+#include "scripts/objects/io_risingplatform_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/protocol.h"
 #include "tools/demo/democollision.h"
@@ -38,6 +40,8 @@ constexpr uint32_t kSectorManagerInstance = 0x0E001E1A;
 constexpr uint32_t kLeverInstance = 0x0E001E31;
 constexpr uint32_t kMoverInstance = 0x0E001E35;
 constexpr uint32_t kPickupInstance = 0x0E001E3B;
+constexpr uint32_t kPlatformInstance = 0x0E001E41;
+constexpr uint32_t kFallingBoxInstance = 0x0E001E45;
 // A range id of the gate whose last digit 1 keeps the object on from the gate's range world on.
 constexpr int32_t kLeverId = 40101;
 constexpr int32_t kMoverId = 31;
@@ -115,8 +119,9 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
                        {{"mi_Type", 1},
                         {"mi_IOId", static_cast<uint32_t>(kDemoDoorSectorId)},
                         {"mk_owner", kDemoDoorSector},
-                        {"mao_Targets", 0, {kDemoDoor}},
-                        {"mai_EntryCodes", 0, {static_cast<uint32_t>(scripts::objects::kEventOn)}}});
+                        {"mao_Targets", 0, {kDemoDoor, kDemoFallingBox}},
+                        // Code 0 sends the box 110.
+                        {"mai_EntryCodes", 0, {static_cast<uint32_t>(scripts::objects::kEventOn), 0}}});
     AddDemoModelObject(archive, kDemoProgressGate, Plain("Gate12", kMessageQueue), scripts::gates::kGate12Model,
                        kGateInstance, {{"mak_From", 0, {kDemoStartList}},
                         {"mak_Until", 0, {kDemoLaterList}},
@@ -132,9 +137,9 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
                         {"mi_IOId", static_cast<uint32_t>(kLeverId)},
                         {"mk_owner", kDemoLever},
                         {"mi_LimitMessagesOn", 1},
-                        {"mao_EventObjects", 0, {kDemoDoor, kDemoMover}},
-                        {"mai_ActionAtMax", 0, {1, 1}},
-                        {"maf_EventDelays", 0, {Word(kDemoDoorDelay), Word(0.0f)}}});
+                        {"mao_EventObjects", 0, {kDemoDoor, kDemoMover, kDemoPlatform}},
+                        {"mai_ActionAtMax", 0, {1, 1, 1}},
+                        {"maf_EventDelays", 0, {Word(kDemoDoorDelay), Word(0.0f), Word(0.0f)}}});
     archive.Add(kDemoSlab, WriteGao(Block("Slab", 0, kDemoSlabAt, kDemoSlabSize, graphicKey, materialKey), Form::Direct),
                 WriteGao(Block("Slab", 0, kDemoSlabAt, kDemoSlabSize, graphicKey, materialKey), Form::Streamed));
     AddDemoModelObject(archive, kDemoMover, Plain("Mover", kMessageQueue), scripts::IO_Mover::kModel,
@@ -145,6 +150,26 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
                         {"maf_Distance", 0, {Word(kDemoSlabRise)}},
                         {"mi_IOId", static_cast<uint32_t>(kMoverId)},
                         {"mk_owner", kDemoMover}});
+    // It rises on the lever's Event 206 (the id in the low half, the parameter in the high half).
+    constexpr uint32_t kOnEvent206 = (static_cast<uint32_t>(scripts::objects::kEventOn) << 16) |
+                                     static_cast<uint32_t>(scripts::objects::kMsgEvent);
+    AddDemoModelObject(archive, kDemoPlatform,
+                       Block("Platform", kMessageQueue, kDemoPlatformAt, kDemoPlatformSize, graphicKey, materialKey),
+                       scripts::IO_RisingPlatform::kModel, kPlatformInstance,
+                       {{"mi_StartTrigger", kOnEvent206},
+                        {"mi_Enabled", 1},
+                        {"mf_RiseSpeed", Word(kDemoPlatformSpeed)},
+                        {"mf_RiseHeight", Word(kDemoPlatformRise)}});
+    const Vec3 boxSize{kDemoFallingBoxSize, kDemoFallingBoxSize, kDemoFallingBoxSize};
+    const Vec3 restAt{kDemoFallingBoxAt.x, kDemoFallingBoxAt.y, kDemoFallingBoxAt.z - kDemoFallingBoxDrop};
+    archive.Add(kDemoBoxRest, WriteGao(Block("BoxRest", 0, restAt, boxSize, graphicKey, materialKey), Form::Direct),
+                WriteGao(Block("BoxRest", 0, restAt, boxSize, graphicKey, materialKey), Form::Streamed));
+    AddDemoModelObject(archive, kDemoFallingBox,
+                       Block("FallingBox", kMessageQueue, kDemoFallingBoxAt, boxSize, graphicKey, materialKey),
+                       scripts::IO_FallingBox::kModel, kFallingBoxInstance,
+                       {{"mo_Rest", kDemoBoxRest},
+                        {"mf_Speed", Word(kDemoFallingBoxSpeed)},
+                        {"mk_owner", kDemoFallingBox}});
     const Vec3 pickupSize{kDemoPickupSize, kDemoPickupSize, kDemoPickupSize};
     AddDemoModelObject(archive, kDemoPickup,
                        Block("Pickup", kMessageQueue, kDemoPickupAt, pickupSize, graphicKey, materialKey),
@@ -156,7 +181,8 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
     AddDemoModelObject(archive, scripts::DemoLevelDriver::kObjectKey, Plain("LevelDriver", 0),
                        scripts::DemoLevelDriver::kModel, scripts::DemoLevelDriver::kInstanceKey, {});
     return {scripts::IO_Manager::kObjectKey, scripts::Sector_Manager::kObjectKey, kDemoDoor, kDemoDoorSector,
-            kDemoProgressGate, starter::kObjectKey, kDemoLever, kDemoSlab, kDemoMover, kDemoPickup,
+            kDemoProgressGate, starter::kObjectKey, kDemoLever, kDemoSlab, kDemoMover, kDemoPlatform, kDemoBoxRest,
+            kDemoFallingBox, kDemoPickup,
             scripts::DemoLevelDriver::kObjectKey};
 }
 

@@ -142,9 +142,10 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // Joiner, the player start, the camera's four companions, its three zones, the camera manager,
                 // the camera and the interface object, the sound beacon, the Totem, its skeleton's three bones and their three
                 // channel copies, the Obelisk, the Mannequin and its three channel copies, the Ledge, the Tracer,
-                // the Spikes, and the level's eleven: the two managers, the Door, its sector, the progress gate, the
-                // sector starter, the Lever, the Slab, the Mover, the Pickup and the level driver.
-                EXPECT_EQ(TableSlotCount(world), 159u);
+                // the Spikes, and the level's fourteen: the two managers, the Door, its sector, the progress
+                // gate, the sector starter, the Lever, the Slab, the Mover, the Platform, the falling box and its
+                // rest copy, the Pickup and the level driver.
+                EXPECT_EQ(TableSlotCount(world), 162u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -2053,7 +2053,8 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
 
 // The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks east
 // into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open
-// event: the door slides up from its closed pose and, after its wait, down again.
+// event: the door slides up from its closed pose and, after its wait, down again. Its entry also drops the
+// falling box onto its resting copy.
 TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
 {
     GameFolder game;
@@ -2064,13 +2065,16 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
                               "; pad0 axis x 0";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_OBJECT_DUMP_KEYS", KeyText(kDemoBoxRest)},
                                                       {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::string> actor = KeyTexts({kDemoActor});
     const std::vector<std::string> door = KeyTexts({kDemoDoor});
+    const std::vector<std::string> box = KeyTexts({kDemoFallingBox});
+    const std::vector<std::string> rest = KeyTexts({kDemoBoxRest});
     LineFollower follower(dump);
-    std::vector<DumpedObject> doorLines;
+    std::vector<DumpedObject> doorLines, boxLines, restLines;
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
     const auto inside = [](const DumpedObject& line)
     {
@@ -2089,6 +2093,16 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
             if (const std::optional<DumpedObject> line = DumpedObjectOf(fields, door))
             {
                 doorLines.push_back(*line);
+                continue;
+            }
+            if (const std::optional<DumpedObject> line = DumpedObjectOf(fields, box))
+            {
+                boxLines.push_back(*line);
+                continue;
+            }
+            if (const std::optional<DumpedObject> line = DumpedObjectOf(fields, rest))
+            {
+                restLines.push_back(*line);
                 continue;
             }
             const std::optional<DumpedObject> line = DumpedObjectOf(fields, actor);
@@ -2144,6 +2158,48 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     ASSERT_GE(closedAgainAt, 0) << "the door never closed again";
     // Its wait and its closing time, give or take a frame's steps.
     EXPECT_NEAR(static_cast<double>(closedAgainAt - openedAt), 1000.0 * (kDemoDoorWait + kDemoDoorOpenTime), 100.0);
+
+    // The sector's entry also drops the falling box: down at 2 a second from the frame after the entry, out
+    // of the update on the first frame at or past its drop, its rest copy in the update from that frame.
+    ASSERT_FALSE(boxLines.empty());
+    ASSERT_FALSE(restLines.empty());
+    constexpr std::uint32_t kOutOfUpdate = 0x200000;
+    const float top = kDemoFallingBoxAt.z;
+    long long fellAt = -1, landedAt = -1, restShownAt = -1;
+    for (const DumpedObject& line : boxLines)
+    {
+        if (line.milliseconds <= insideAt)
+        {
+            EXPECT_NEAR(line.z, top, 1e-4f) << "hanging until the entry, at " << line.milliseconds;
+            continue;
+        }
+        if (fellAt < 0 && line.z < top - 1e-4f)
+        {
+            fellAt = line.milliseconds;
+        }
+        if (fellAt >= 0 && landedAt < 0)
+        {
+            EXPECT_NEAR(top - line.z, kDemoFallingBoxSpeed * ((line.milliseconds - fellAt) / 1000.0f + 1.0f / 60.0f),
+                        0.05f)
+                << "at 2 a second, at " << line.milliseconds;
+        }
+        if (landedAt < 0 && (line.flags & kOutOfUpdate))
+        {
+            landedAt = line.milliseconds;
+        }
+    }
+    for (const DumpedObject& line : restLines)
+    {
+        if (restShownAt < 0 && line.milliseconds > 100 && !(line.flags & kOutOfUpdate))
+        {
+            restShownAt = line.milliseconds;
+        }
+    }
+    ASSERT_GE(fellAt, 0) << "the box never fell";
+    EXPECT_LE(fellAt - insideAt, 2 * 1000 / 60 + 1) << "from the frame after the entry";
+    ASSERT_GE(landedAt, 0) << "the box never left the update";
+    EXPECT_NEAR(static_cast<double>(landedAt - fellAt), 1000.0 * kDemoFallingBoxDrop / kDemoFallingBoxSpeed, 50.0);
+    EXPECT_EQ(restShownAt, landedAt) << "the rest copy takes its place in the same frame";
 }
 
 // The level driver grabs the lever at 2 s and turns it as the player would: its sight turns a quarter turn
@@ -2257,4 +2313,40 @@ TEST(WorldRoad, L3_ThePickupPulsesUntilCollectedAndTheLeversLimitRaisesTheSlab)
     ASSERT_GE(raisedAt, 0) << "the slab never reached its top";
     EXPECT_LE(raisedAt - limit->milliseconds, 2100);
     EXPECT_NEAR(slab.back().z, high, 1e-3f) << "it stays up";
+}
+
+// The lever's upper limit also sends the rising platform its Event 206: from the limit's frame (within one
+// frame) it rises at 1 a second and stops between 2 and 2 + 1/60 above where it stood.
+TEST(WorldRoad, L5_TheLeversLimitRaisesThePlatformTwoUnitsAtOneASecond)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoPlatform, kDemoLever}, 8000, true, {}, {kDemoPlatform});
+    const std::vector<DumpedObject> platform = ReadDumpOf(dump, {kDemoPlatform});
+    const std::vector<DumpedObject> lever = ReadDumpOf(dump, {kDemoLever});
+    ASSERT_FALSE(platform.empty());
+    const auto limit = std::find_if(lever.begin(), lever.end(), [](const DumpedObject& line)
+                                    { return std::abs(std::atan2(-line.ay, line.ax) - 1.5707963f) < 1e-3f; });
+    ASSERT_NE(limit, lever.end());
+    const float low = kDemoPlatformAt.z;
+    long long leftAt = -1;
+    for (const DumpedObject& line : platform)
+    {
+        EXPECT_NEAR(line.x, kDemoPlatformAt.x, 1e-4f);
+        if (leftAt < 0 && line.z > low + 1e-4f)
+        {
+            leftAt = line.milliseconds;
+        }
+        if (leftAt >= 0 && line.milliseconds - leftAt < 1500)
+        {
+            EXPECT_NEAR(line.z - low, (line.milliseconds - leftAt) / 1000.0f + 1.0f / 60.0f, 0.02f)
+                << "linear at 1 a second, at " << line.milliseconds;
+        }
+    }
+    ASSERT_GE(leftAt, 0) << "the platform never rose";
+    EXPECT_GE(leftAt, limit->milliseconds) << "not before the lever's limit";
+    EXPECT_LE(leftAt - limit->milliseconds, 1000 / 60 + 1) << "within a frame of it";
+    const float risen = platform.back().z - low;
+    EXPECT_GE(risen, kDemoPlatformRise - 1e-4f);
+    EXPECT_LE(risen, kDemoPlatformRise + 1.0f / 60.0f + 1e-4f) << "at most one step past its height";
 }
