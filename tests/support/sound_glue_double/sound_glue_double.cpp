@@ -409,9 +409,6 @@ void SNDG_EndSoundTimeScaleBlend() {}
 
 void SNDG_UpdateSoundTimeScale() {}
 
-// The double takes a blend's target at once: there is nothing left to end.
-void SNDG_EndSoundTimeScaleBlend() {}
-
 float SNDG_GetSoundTimeScale()
 {
     return g_timeScale;
