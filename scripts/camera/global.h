@@ -126,9 +126,9 @@ void fn_RestoreWorldVariants(ObjRef global);
 // page. Called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
 
-// stand-in: the environment particles, the screen fade, the interactive objects' relay and the time attack's
-// results screen are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h) while a
-// test records.
+// stand-in: the environment particles, the screen fade, the interactive objects' relay, the time attack's
+// results screen and the counter of the power gains are not built yet. Each logs what it is handed in the
+// stand-ins' log (talvan_calllog.h) while a test records.
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
 // The screen fades (kind 0: to black) over the two durations.
@@ -137,6 +137,9 @@ void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
 // The results screen of the time attack.
 void fn_ShowTimeAttackResults(ObjRef global);
+// The counting flag (0 unless a test sets it) and the counter the player's power gains add to.
+void fni_IsCounterOn(ObjRef global, std::int32_t* out);
+void fn_AddToCounter(ObjRef global, std::int32_t units);
 
 // The event screens: an event number below 256, 256 to 511 or 512 to 516 lays its lines from one of three
 // text banks as timed overlays over one of the thirteen event videos and plays it; other numbers show

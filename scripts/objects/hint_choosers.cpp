@@ -18,6 +18,7 @@
 #include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_timepowers.h"
 
 #include <algorithm>
 #include <array>
@@ -344,7 +345,7 @@ void Counted(ObjRef manager, AI_Instance* self, AI_Instance* universe)
     if (CanShow(manager, 21) && Get(self, mi_Event127Dash) && Get(universe, kHintCount21) > 0)
     {
         std::int32_t reserve = 0;
-        Talvan::fn_GetVoAReserve(kMainActor, &reserve);
+        Talvan::fn_GetPower(kMainActor, &reserve);
         const bool dashing = AsksPlayer(manager, self, 2, 0x40000000);
         if (dashing && reserve > 0)
         {

@@ -19,8 +19,6 @@ void fn_UpdateActionMessage(ObjRef actor);
 void fn_FrameUpkeepA(ObjRef actor);
 void fn_FrameUpkeepB(ObjRef actor);
 void fn_FrameUpkeepD(ObjRef actor);
-void fn_UpdateTimePowerGravity(ObjRef actor);
-void fn_UpdateTimePowerInput(ObjRef actor);
 void fn_UpdateLifeTimers(ObjRef actor);
 // The player's message loop, newest first up to the kit's cap: a hurt goes to the hurt dispatch, and one it
 // takes makes the camera hear request 22 (its integer whether the fall is fatal); the others are dropped.

@@ -176,13 +176,6 @@ void fn_RemoveLinkedObject(ObjRef actor, ObjRef object)
     LogStandIn("fn_RemoveLinkedObject", actor, {static_cast<double>(object)});
 }
 
-void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out)
-{
-    Procedure frame(actor, kModel);
-    const AI_Instance* instance = frame.instance();
-    *out = Get(instance, mi_State) == state::TimePower || Get(instance, mb_TimePowerOn) != 0;
-}
-
 void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, std::int32_t side)
 {
     LogStandIn("fn_Grab_Start", actor, {static_cast<double>(quarter), static_cast<double>(side)});

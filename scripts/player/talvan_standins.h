@@ -54,8 +54,6 @@ void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
 void fn_EndInteraction(ObjRef player);
 // How far back the player may rewind, in seconds.
 void fn_SetRewindLimit(ObjRef player, float seconds);
-// One more upgrade (the stand-in: the count rises while below 9).
-void fn_UpgradeStep(ObjRef player);
 // The player put at the position facing the sight (the stand-in: placed and turned, up +Z), and what follows
 // a placement.
 void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
@@ -64,9 +62,8 @@ void fn_AfterPlace(ObjRef player);
 void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
-// The player's upgrade object of the entry of the list (the stand-in has none), and giving it one.
+// The player's upgrade object of the entry of the list (the stand-in has none).
 void fno_GetUpgrade(ObjRef player, ObjRef* out, std::int32_t list, std::int32_t entry);
-void fn_ApplyUpgrade(ObjRef player, ObjRef upgrade);
 // A count of the player of the kind (the stand-in's is 0, or what a test sets).
 void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
 // The player takes the camera's sight as its own when the camera leaves the free look (the stand-in
