@@ -18,8 +18,13 @@ namespace
 {
 constexpr Row kRows[] = {
     {935, CameraSlotUser::kRegisterKey, CameraSlotUser::bhv_RegisterAndSleep},
+    {936, CameraSlotUser::kReleaseKey, CameraSlotUser::bhv_Release},
     {937, Ashwave::kStartKey, Ashwave::bhv_Start},
+    {938, Ashwave::kCollapseKey, Ashwave::bhv_Collapse},
     {939, Ashwave::kVanishKey, Ashwave::bhv_Vanish},
+    {940, Ashwave::kStartCollapseKey, Ashwave::bhv_StartCollapse},
+    {941, Ashwave::kExpandKey, Ashwave::bhv_Expand},
+    {942, Ashwave::kCleanupKey, Ashwave::bhv_Cleanup},
     {946, Talvan::kGroundMoveKey, Talvan::bhv_GroundMove},
     {947, Talvan::kOrientToObjectKey, Talvan::bhv_OrientToObject},
     {949, Talvan::kAirKey, Talvan::bhv_Air},

@@ -18,6 +18,7 @@
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_land.h"
 #include "scripts/player/talvan_lifepoints.h"
+#include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_stick.h"
@@ -1521,6 +1522,14 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Talvan::fn_EndRewind", [](ObjRef a, int) { fn_EndRewind(a); }},
     {"Talvan::fn_FadeBlur", [](ObjRef a, int) { fn_FadeBlur(a); }},
+    {"Talvan::fn_FindPickUpObject",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_FindPickUpObject(a, &out);
+     }},
+    {"Talvan::fn_StartPickUp", [](ObjRef a, int) { fn_StartPickUp(a); }},
+    {"Talvan::fn_StartThrow", [](ObjRef a, int k) { fn_StartThrow(a, I(k)); }},
     {"Talvan::fn_ResetBlur", [](ObjRef a, int) { fn_ResetBlur(a); }},
 };
 } // namespace

@@ -137,17 +137,6 @@ void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out)
     *out = drawn ? Get(frame.instance(), mi_HangAction152) : Get(frame.instance(), mi_HangAction);
 }
 
-void fn_FindPickUpObject(ObjRef actor, std::int32_t* out)
-{
-    LogStandIn("fn_FindPickUpObject", actor, {});
-    *out = Answer("fn_FindPickUpObject");
-}
-
-void fn_StartPickUp(ObjRef actor)
-{
-    LogStandIn("fn_StartPickUp", actor, {});
-}
-
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
 {
     LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});

@@ -26,9 +26,7 @@ void fn_ReleaseObjectAndTurn(ObjRef actor);
 void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
 void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
 void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
-// Weapons and fights: nothing drawn, nothing started.
-void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
-void fn_StartPickUp(ObjRef actor);
+// The push and pull: nothing started.
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // The wall-run helpers: out 1 when one took the player over (a rope from the wall, the end of the run up,
 // the side attack and its readiness).

@@ -185,10 +185,4 @@ void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden)
     LogStandIn("fn_SetHiddenByCamera", player, {static_cast<double>(hidden)});
 }
 
-void fni_IsWeaponInReach(ObjRef player, std::int32_t* out)
-{
-    LogStandIn("fni_IsWeaponInReach", player, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fni_IsWeaponInReach"));
-}
-
 } // namespace scripts::Talvan

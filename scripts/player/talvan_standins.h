@@ -71,7 +71,5 @@ void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
 void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight);
 // The camera hides the player (1) while it stands in his head, or shows him again (0).
 void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
-// 1 when a weapon lies within the player's reach; the stand-in's answer (0 unless a test sets it).
-void fni_IsWeaponInReach(ObjRef player, std::int32_t* out);
 
 } // namespace scripts::Talvan

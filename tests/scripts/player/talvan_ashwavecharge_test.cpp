@@ -114,11 +114,11 @@ protected:
         }
         return ids;
     }
-    // The charge entered: its enter hook with a wave made.
+    // The charge's first frame: registering its hooks runs the enter hook, which makes the wave.
     AI_Instance* Enter(std::int32_t power)
     {
         Set(m_instance, Talvan::mi_Power, power);
-        Run(Talvan::bhv_AshwaveCharge_OnEnter);
+        Charge(true);
         return Wave();
     }
 
