@@ -22,7 +22,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -33,8 +36,35 @@ bool ShowsDetailSelector(const OBJ_GameObject* object)
     return DISP_GraphicObjectTypeIndex(OBJ_GetGraphicObject(object)) == DISP_TYPE_LEVEL_OF_DETAIL;
 }
 
+std::uint32_t KeyOf(const OBJ_GameObject* object)
+{
+    const std::uint32_t position = LOA_GetPositionOfAddress(object);
+    return position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
+}
+
+// The further objects asked for by key (hexadecimal, separated by commas), read once.
+const std::vector<std::uint32_t>& ExtraKeys()
+{
+    static const std::vector<std::uint32_t> keys = []
+    {
+        std::vector<std::uint32_t> parsed;
+        std::istringstream list(ENG_TestAidPath("TVM_OBJECT_DUMP_KEYS"));
+        for (std::string item; std::getline(list, item, ',');)
+        {
+            char* end = nullptr;
+            const unsigned long key = std::strtoul(item.c_str(), &end, 16);
+            if (end != item.c_str() && *end == '\0' && key <= 0xFFFFFFFFul)
+            {
+                parsed.push_back(static_cast<std::uint32_t>(key));
+            }
+        }
+        return parsed;
+    }();
+    return keys;
+}
+
 // Objects with event tracks, animation, an AI instance, modifiers or a level-of-detail visual, made at run
-// time, or attached at run time (a hierarchy part without an initial father).
+// time, attached at run time (a hierarchy part without an initial father), or asked for by key.
 bool Dumped(const OBJ_GameObject* object)
 {
     if ((object->identityFlags & kDumped) || ShowsDetailSelector(object) ||
@@ -44,7 +74,12 @@ bool Dumped(const OBJ_GameObject* object)
     }
     const OBJ_HierarchyData* hierarchy =
         (object->identityFlags & OBJ_ID_ATTACHED) && object->base ? object->base->hierarchy : nullptr;
-    return hierarchy && !hierarchy->initialFather;
+    if (hierarchy && !hierarchy->initialFather)
+    {
+        return true;
+    }
+    const std::vector<std::uint32_t>& extra = ExtraKeys();
+    return !extra.empty() && std::find(extra.begin(), extra.end(), KeyOf(object)) != extra.end();
 }
 
 // The file named by the variable, read once; empty when unset.
@@ -139,8 +174,7 @@ void DumpScale(const MATH_Matrix& m, LineBuffer& line)
 // One line of the object.
 void DumpObject(OBJ_GameObject* object, std::string& lines)
 {
-    const std::uint32_t position = LOA_GetPositionOfAddress(object);
-    const std::uint32_t key = position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
+    const std::uint32_t key = KeyOf(object);
     const MATH_Matrix& m = object->matrices[0];
     char text[1024];
     LineBuffer line{text, sizeof text};

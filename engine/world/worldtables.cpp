@@ -1,6 +1,7 @@
 #include "engine/world/worldtables.h"
 
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/aiinstrec.h"
 #include "engine/ai/airefpatch.h"
 #include "engine/display/partgen.h"
 #include "engine/display/visual.h"
@@ -389,9 +390,11 @@ void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object)
         }
     }
     object->secondFlags |= OBJ_SF_REMOVED | OBJ_SF_HIDDEN;
+    // The record lists its holders: a holder dropped without leaving that list would be written to at the
+    // next reset, after its instance is freed.
     if (object->extended && object->extended->ai)
     {
-        object->extended->ai->record = nullptr;
+        AI_InstRec_Detach(object->extended->ai);
     }
 }
 

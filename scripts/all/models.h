@@ -52,18 +52,26 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/objects/io_actioncopier_model.h"
 #include "scripts/objects/io_actiongroup_model.h"
 #include "scripts/objects/io_alignpuzzle_model.h"
+#include "scripts/objects/io_ambientprop_model.h"
+#include "scripts/objects/io_animjumper_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_breakable_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
+#include "scripts/objects/io_childrelease_model.h"
+#include "scripts/objects/io_colorpulse_model.h"
 #include "scripts/objects/io_contactreaction_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/objects/io_damageline_model.h"
 #include "scripts/objects/io_damagezone_model.h"
 #include "scripts/objects/io_counterbalance_model.h"
 #include "scripts/objects/io_crumblingfloor_model.h"
+#include "scripts/objects/io_debrisburst_model.h"
+#include "scripts/objects/io_effectburst_model.h"
 #include "scripts/objects/io_enemybreakable_model.h"
+#include "scripts/objects/io_fadeswitch_model.h"
 #include "scripts/objects/io_enemyholder_model.h"
 #include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_floorswitch_model.h"
@@ -75,6 +83,11 @@
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_objectswitch_model.h"
+#include "scripts/objects/io_risingplatform_model.h"
+#include "scripts/objects/io_spawnontrigger_model.h"
+#include "scripts/objects/io_stageswitcher_model.h"
+#include "scripts/objects/io_tentacletrigger_model.h"
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/objects/io_pickup_model.h"
@@ -87,6 +100,7 @@
 #include "scripts/objects/io_teleportpoint_model.h"
 #include "scripts/objects/io_thrower_model.h"
 #include "scripts/objects/io_timeattack_model.h"
+#include "scripts/objects/io_twinfader_model.h"
 #include "scripts/objects/io_throwtarget_model.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/swingpole_model.h"
@@ -145,6 +159,20 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_Thrower::kModel,
     &IO_TimeAttack::kModel,
     &IO_EnemyBreakable::kModel,
+    &IO_EffectBurst::kModel,
+    &IO_DebrisBurst::kModel,
+    &IO_FadeSwitch::kModel,
+    &IO_TwinFader::kModel,
+    &IO_StageSwitcher::kModel,
+    &IO_RisingPlatform::kModel,
+    &IO_SpawnOnTrigger::kModel,
+    &IO_ActionCopier::kModel,
+    &IO_AnimJumper::kModel,
+    &IO_AmbientProp::kModel,
+    &IO_ObjectSwitch::kModel,
+    &IO_ColorPulse::kModel,
+    &IO_ChildRelease::kModel,
+    &IO_TentacleTrigger::kModel,
     &Sector_Manager::kModel,
     &Sector::kModel,
     &Caption_Display::kModel,

@@ -16,7 +16,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan.h"
 
 namespace scripts::FX_Manager
 {

@@ -139,9 +139,8 @@ void fn_AddToTotal(ObjRef global, std::int32_t* total, std::int32_t n)
 
 void fn_SetTimeAttackMode(ObjRef global, std::int32_t value)
 {
-    // The word the time attack sets is the one the layout names after the end world.
     Procedure frame(global, kModel);
-    Set(frame.instance(), mi_EndWorld, value);
+    Set(frame.instance(), mi_TimeAttackMode, value);
 }
 
 void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object)

@@ -25,6 +25,7 @@ inline constexpr auto mi_RunningCinematics = VarOf<std::int32_t>(kVars, "mi_Runn
 inline constexpr auto mi_TurnMark = VarOf<std::int32_t>(kVars, "mi_TurnMark");
 inline constexpr auto mav_Move = ArrayOf<MATH_Vector>(kVars, "mav_Move");
 inline constexpr auto mi_EndWorld = VarOf<std::int32_t>(kVars, "mi_EndWorld");
+inline constexpr auto mi_TimeAttackMode = VarOf<std::int32_t>(kVars, "mi_TimeAttackMode");
 inline constexpr auto mi_ReinitCinematic = VarOf<std::int32_t>(kVars, "mi_ReinitCinematic");
 inline constexpr auto mi_CheckpointBits = VarOf<std::int32_t>(kVars, "mi_CheckpointBits");
 inline constexpr auto mi_EndMode = VarOf<std::int32_t>(kVars, "mi_EndMode");

@@ -18,7 +18,7 @@ inline constexpr std::uint32_t kActorKey = 0x0e000180;
 inline constexpr float kStartHoldSeconds = 1.0f;
 // The actor's body: force and contact records, awake; gravity.
 inline constexpr std::uint32_t kBodyFlags = 0x4 | 0x20000 | 0x80000000u;
-inline constexpr float kGravityZ = -9.81f;
+inline constexpr float kGravityZ = -25.0f;
 
 inline constexpr KeyRow kKeys[] = {
     {kStartKey, "makes the actor the main actor and holds its input for the first second (event 4)"},

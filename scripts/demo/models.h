@@ -13,9 +13,11 @@
 #include "scripts/demo/demofxprop_model.h"
 #include "scripts/demo/demointerface_model.h"
 #include "scripts/demo/demojoiner_model.h"
+#include "scripts/demo/demoleveldriver_model.h"
 #include "scripts/demo/demoplayerstart_model.h"
 #include "scripts/demo/demoprobes_model.h"
 #include "scripts/demo/demoprop_model.h"
+#include "scripts/demo/demosectorstarter_model.h"
 #include "scripts/demo/demospikes_model.h"
 #include "scripts/demo/demostagehand_model.h"
 #include "scripts/demo/demotitle_model.h"
@@ -48,6 +50,8 @@ inline constexpr const ModelDescription* kModels[] = {
     &DemoBeacon::kModel,
     &DemoTracer::kModel,
     &DemoSpikes::kModel,
+    &DemoSectorStarter::kModel,
+    &DemoLevelDriver::kModel,
 };
 
 } // namespace scripts::demo

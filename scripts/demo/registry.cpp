@@ -11,9 +11,11 @@
 #include "scripts/demo/demofxprop.h"
 #include "scripts/demo/demointerface.h"
 #include "scripts/demo/demojoiner.h"
+#include "scripts/demo/demoleveldriver.h"
 #include "scripts/demo/demoplayerstart.h"
 #include "scripts/demo/demoprobes.h"
 #include "scripts/demo/demoprop.h"
+#include "scripts/demo/demosectorstarter.h"
 #include "scripts/demo/demospikes.h"
 #include "scripts/demo/demostagehand.h"
 #include "scripts/demo/demotitle.h"
@@ -50,6 +52,9 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoTracer::kTraceKey, DemoTracer::bhv_Trace},
     {kAnyPosition, DemoTracer::kMenuKey, DemoTracer::bhv_Menu},
     {kAnyPosition, DemoSpikes::kHurtKey, DemoSpikes::bhv_Hurt},
+    {kAnyPosition, DemoSectorStarter::kFrameKey, DemoSectorStarter::bhv_Frame},
+    {kAnyPosition, DemoLevelDriver::kLeverKey, DemoLevelDriver::bhv_TurnLever},
+    {kAnyPosition, DemoLevelDriver::kPickupKey, DemoLevelDriver::bhv_CollectPickup},
 };
 } // namespace
 

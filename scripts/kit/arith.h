@@ -76,4 +76,26 @@ inline float WrapTurnClosed(float radians)
     return radians > 0.0f && wrapped == 0.0f ? 6.283185f : wrapped;
 }
 
+// A value above the period brought down by whole periods until it is not, in one step: it ends in
+// (0, period]. A period of 0 or less (or a value not finite) leaves the value as it is.
+inline float StepDownInto(float value, float period)
+{
+    if (!(period > 0.0f) || !std::isfinite(value) || !(value > period))
+    {
+        return value;
+    }
+    return value - period * std::ceil((value - period) / period);
+}
+
+// A negative value raised by whole periods until it is not, in one step: it ends in [0, period).
+// A period of 0 or less (or a value not finite) leaves the value as it is.
+inline float StepUpInto(float value, float period)
+{
+    if (!(period > 0.0f) || !std::isfinite(value) || !(value < 0.0f))
+    {
+        return value;
+    }
+    return value + period * std::ceil(-value / period);
+}
+
 } // namespace scripts

@@ -302,7 +302,7 @@ void fn_MoveActorToDestination(ObjRef portal)
     MATH_Vector sight{};
     AI_Obj_GetPosition(destination, &position);
     AI_Obj_GetSight(destination, &sight);
-    Talvan::fn_PlaceAt(kMainActor, position, sight);
+    Talvan::fn_TeleportTo(kMainActor, position, sight);
     Talvan::fn_AfterPlace(kMainActor);
     AI_Obj_SetWorldFromObject(ObjectOf(kMainActor), destination);
     ShowTitle(self);

@@ -17,6 +17,17 @@ int bhv_StopTrack2();
 int bhv_DiagOnly();
 // Stores the value in the interface object's timer-visible int; the context is kept as it is.
 void fn_SetTimerVisible(ObjRef object, std::int32_t value);
+// Stores the value in the int at byte 164 of the object's block (the in-game interface's gauge mode);
+// the context is kept as it is.
+void fn_SetDisplayMode(ObjRef object, std::int32_t value);
+// An effect of kind 17 with the fixed id 112 owned by the object; out its id, or -1.
+void fn_CreateFxFlash(ObjRef object, std::int32_t* out);
+// The bytes of component 7 of the object's effect (its int at byte 400), then components 7 to 13
+// restarted.
+void fn_RestartFxBurst(ObjRef object);
+// The object's health glow follows the health of the actor in global slot 1: a hit (unless held) starts
+// a pulse of component 29; component 28 always shows the ratio.
+void fn_UpdateHealthGlow(ObjRef object, std::int32_t hold);
 // The 32-bit word at byte 0 of the object's block, whatever its model; 0 without one.
 void fni_GetFirstInt(ObjRef object, std::int32_t* out);
 // Writes the value into the 32-bit word at byte 4 of the object's block, whatever its model.

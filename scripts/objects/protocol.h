@@ -63,6 +63,7 @@ inline constexpr std::int32_t kTypeThrowTarget = 15;
 inline constexpr std::int32_t kTypeBreakable = 19;
 inline constexpr std::int32_t kTypeTeleportPoint = 17;
 inline constexpr std::int32_t kTypeWeapon = 16;
+inline constexpr std::int32_t kTypeTentacleTrigger = 18;
 
 // An IO id or owner key that names nothing.
 inline constexpr std::int32_t kNone = -1;

@@ -1,3 +1,13 @@
+#include "scripts/objects/io_actioncopier.h"
+#include "scripts/objects/io_ambientprop.h"
+#include "scripts/objects/io_animjumper.h"
+#include "scripts/objects/io_childrelease.h"
+#include "scripts/objects/io_colorpulse.h"
+#include "scripts/objects/io_objectswitch.h"
+#include "scripts/objects/io_risingplatform.h"
+#include "scripts/objects/io_spawnontrigger.h"
+#include "scripts/objects/io_stageswitcher.h"
+#include "scripts/objects/io_tentacletrigger.h"
 #include "scripts/objects/registry.h"
 
 #include "scripts/enemies/coordination/helpzone.h"
@@ -13,7 +23,10 @@
 #include "scripts/objects/io_damagezone.h"
 #include "scripts/objects/io_counterbalance.h"
 #include "scripts/objects/io_crumblingfloor.h"
+#include "scripts/objects/io_debrisburst.h"
+#include "scripts/objects/io_effectburst.h"
 #include "scripts/objects/io_enemybreakable.h"
+#include "scripts/objects/io_fadeswitch.h"
 #include "scripts/objects/io_enemyholder.h"
 #include "scripts/objects/io_fallingbox.h"
 #include "scripts/objects/io_floorswitch.h"
@@ -34,6 +47,7 @@
 #include "scripts/objects/io_teleportpoint.h"
 #include "scripts/objects/io_thrower.h"
 #include "scripts/objects/io_timeattack.h"
+#include "scripts/objects/io_twinfader.h"
 #include "scripts/objects/io_throwtarget.h"
 #include "scripts/objects/io_trapezetrigger.h"
 #include "scripts/objects/io_traps.h"
@@ -172,6 +186,17 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_DamageZone::kEnableReceiveKey, bhv_EnableReceive},
     {kAnyPosition, IO_DamageZone::kTickKey, IO_DamageZone::bhv_Tick},
     {kAnyPosition, IO_DamageZone::kStartKey, IO_DamageZone::bhv_Start},
+    {kAnyPosition, IO_DebrisBurst::kMessagesKey, IO_DebrisBurst::bhv_Messages},
+    {kAnyPosition, IO_DebrisBurst::kSetupKey, IO_DebrisBurst::bhv_Setup},
+    {kAnyPosition, IO_DebrisBurst::kDestroyKey, IO_DebrisBurst::bhv_Destroy},
+    {kAnyPosition, IO_DebrisBurst::kMainKey, IO_DebrisBurst::bhv_Main},
+    {kAnyPosition, IO_DebrisBurst::kCreateKey, IO_DebrisBurst::bhv_Create},
+    {kAnyPosition, IO_DebrisBurst::kStartKey, IO_DebrisBurst::bhv_Start},
+    {kAnyPosition, IO_EffectBurst::kMessagesKey, IO_EffectBurst::bhv_Messages},
+    {kAnyPosition, IO_EffectBurst::kSetupKey, IO_EffectBurst::bhv_Setup},
+    {kAnyPosition, IO_EffectBurst::kMainKey, IO_EffectBurst::bhv_Main},
+    {kAnyPosition, IO_EffectBurst::kSaveKey, IO_EffectBurst::bhv_Save},
+    {kAnyPosition, IO_EffectBurst::kAfterRewindKey, IO_EffectBurst::bhv_AfterRewind},
     {kAnyPosition, IO_EnemyBreakable::kMessagesKey, IO_EnemyBreakable::bhv_Messages},
     {kAnyPosition, IO_EnemyBreakable::kHideKey, IO_EnemyBreakable::bhv_Hide},
     {kAnyPosition, IO_EnemyBreakable::kInitKey, IO_EnemyBreakable::bhv_Init},
@@ -183,6 +208,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_EnemyHolder::kMainKey, IO_EnemyHolder::bhv_Main},
     {kAnyPosition, IO_EnemyHolder::kReconcileKey, IO_EnemyHolder::bhv_Reconcile},
     {kAnyPosition, IO_EnemyHolder::kPrepareKey, IO_EnemyHolder::bhv_Prepare},
+    {kAnyPosition, IO_FadeSwitch::kMessagesKey, IO_FadeSwitch::bhv_Messages},
+    {kAnyPosition, IO_FadeSwitch::kSetupKey, IO_FadeSwitch::bhv_Setup},
+    {kAnyPosition, IO_FadeSwitch::kMakeUniqueKey, IO_FadeSwitch::bhv_MakeUnique},
+    {kAnyPosition, IO_FadeSwitch::kFadeKey, IO_FadeSwitch::bhv_Fade},
     {kAnyPosition, IO_FallingBox::kMessagesKey, IO_FallingBox::bhv_Messages},
     {kAnyPosition, IO_FallingBox::kSetup1Key, IO_FallingBox::bhv_Setup1},
     {kAnyPosition, IO_FallingBox::kSetup2Key, IO_FallingBox::bhv_Setup2},
@@ -235,6 +264,45 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_Thrower::kFlightKey, IO_Thrower::bhv_Flight},
     {kAnyPosition, IO_Thrower::kTauntKey, IO_Thrower::bhv_Taunt},
     {kAnyPosition, IO_Thrower::kReconcileKey, IO_Thrower::bhv_Reconcile},
+    {kAnyPosition, IO_TwinFader::kMessagesKey, IO_TwinFader::bhv_Messages},
+    {kAnyPosition, IO_TwinFader::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_TwinFader::kInitKey, IO_TwinFader::bhv_Init},
+    {kAnyPosition, IO_TwinFader::kUnregisterKey, IO_TwinFader::bhv_Unregister},
+    {kAnyPosition, IO_TwinFader::kFadeKey, IO_TwinFader::bhv_Fade},
+    {kAnyPosition, IO_StageSwitcher::kMessagesKey, IO_StageSwitcher::bhv_Messages},
+    {kAnyPosition, IO_StageSwitcher::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_StageSwitcher::kInitKey, IO_StageSwitcher::bhv_Init},
+    {kAnyPosition, IO_StageSwitcher::kUnregisterKey, IO_StageSwitcher::bhv_Unregister},
+    {kAnyPosition, IO_RisingPlatform::kMessagesKey, IO_RisingPlatform::bhv_Messages},
+    {kAnyPosition, IO_RisingPlatform::kSetupKey, IO_RisingPlatform::bhv_Setup},
+    {kAnyPosition, IO_RisingPlatform::kStartKey, IO_RisingPlatform::bhv_Start},
+    {kAnyPosition, IO_RisingPlatform::kRiseKey, IO_RisingPlatform::bhv_Rise},
+    {kAnyPosition, IO_SpawnOnTrigger::kMessagesKey, IO_SpawnOnTrigger::bhv_Messages},
+    {kAnyPosition, IO_SpawnOnTrigger::kEnableReceiveKey, bhv_EnableReceive},
+    {kAnyPosition, IO_SpawnOnTrigger::kSetupKey, IO_SpawnOnTrigger::bhv_Setup},
+    {kAnyPosition, IO_ActionCopier::kMessagesKey, IO_ActionCopier::bhv_Messages},
+    {kAnyPosition, IO_ActionCopier::kSetupKey, IO_ActionCopier::bhv_Setup},
+    {kAnyPosition, IO_ActionCopier::kStartKey, IO_ActionCopier::bhv_Start},
+    {kAnyPosition, IO_ActionCopier::kReconcileKey, IO_ActionCopier::bhv_Reconcile},
+    {kAnyPosition, IO_AnimJumper::kMessagesKey, IO_AnimJumper::bhv_Messages},
+    {kAnyPosition, IO_AnimJumper::kSetupKey, IO_AnimJumper::bhv_Setup},
+    {kAnyPosition, IO_AnimJumper::kStartKey, IO_AnimJumper::bhv_Start},
+    {kAnyPosition, IO_AnimJumper::kJumpKey, IO_AnimJumper::bhv_Jump},
+    {kAnyPosition, IO_AnimJumper::kReconcileKey, IO_AnimJumper::bhv_Reconcile},
+    {kAnyPosition, IO_AmbientProp::kMessagesKey, IO_AmbientProp::bhv_Messages},
+    {kAnyPosition, IO_AmbientProp::kSetupKey, IO_AmbientProp::bhv_Setup},
+    {kAnyPosition, IO_AmbientProp::kStartKey, IO_AmbientProp::bhv_Start},
+    {kAnyPosition, IO_AmbientProp::kMainKey, IO_AmbientProp::bhv_Main},
+    {kAnyPosition, IO_ObjectSwitch::kMessagesKey, IO_ObjectSwitch::bhv_Messages},
+    {kAnyPosition, IO_ObjectSwitch::kSetupKey, IO_ObjectSwitch::bhv_Setup},
+    {kAnyPosition, IO_ColorPulse::kInitKey, IO_ColorPulse::bhv_Init},
+    {kAnyPosition, IO_ColorPulse::kPulseKey, IO_ColorPulse::bhv_Pulse},
+    {kAnyPosition, IO_ChildRelease::kReleaseKey, IO_ChildRelease::bhv_Release},
+    {kAnyPosition, IO_TentacleTrigger::kMessagesKey, IO_TentacleTrigger::bhv_Messages},
+    {kAnyPosition, IO_TentacleTrigger::kProximityKey, IO_TentacleTrigger::bhv_Proximity},
+    {kAnyPosition, IO_TentacleTrigger::kInitKey, IO_TentacleTrigger::bhv_Init},
+    {kAnyPosition, IO_TentacleTrigger::kSetupKey, IO_TentacleTrigger::bhv_Setup},
+    {kAnyPosition, IO_TentacleTrigger::kRemoveKey, IO_TentacleTrigger::bhv_Remove},
     {kAnyPosition, RotatingLeverEx::kInitKey, RotatingLeverEx::bhv_Init},
     {kAnyPosition, RotatingLeverEx::kStartKey, RotatingLeverEx::bhv_Start},
     {kAnyPosition, RotatingLeverEx::kMessagesKey, RotatingLeverEx::bhv_Messages},

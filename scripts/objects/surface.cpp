@@ -1,3 +1,6 @@
+#include "scripts/objects/io_colorpulse.h"
+#include "scripts/objects/io_objectswitch.h"
+#include "scripts/objects/io_tentacletrigger.h"
 #include "scripts/objects/surface.h"
 
 #include "scripts/objects/hint_manager.h"
@@ -740,6 +743,27 @@ constexpr SurfaceRow kRows[] = {
          fni_Spawner_GetKillCount(actor, &out);
      }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
+    {"objects::fn_SetDisplayMode", [](ObjRef actor, int k) { fn_SetDisplayMode(actor, HostileInt(k)); }},
+    {"IO_ObjectSwitch::fn_SwitchOn", [](ObjRef actor, int) { IO_ObjectSwitch::fn_SwitchOn(actor); }},
+    {"IO_ObjectSwitch::fn_SwitchOff", [](ObjRef actor, int) { IO_ObjectSwitch::fn_SwitchOff(actor); }},
+    {"IO_ColorPulse::fn_MakeColor",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         IO_ColorPulse::fn_MakeColor(actor, &out, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2),
+                                     HostileInt(k + 3));
+         IO_ColorPulse::fn_GetByte3(actor, &out, HostileInt(k));
+     }},
+    {"IO_TentacleTrigger::fn_Arm", [](ObjRef actor, int) { IO_TentacleTrigger::fn_Arm(actor); }},
+    {"IO_TentacleTrigger::fn_Disarm", [](ObjRef actor, int) { IO_TentacleTrigger::fn_Disarm(actor); }},
+    {"objects::fn_CreateFxFlash",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         fn_CreateFxFlash(actor, &out);
+     }},
+    {"objects::fn_RestartFxBurst", [](ObjRef actor, int) { fn_RestartFxBurst(actor); }},
+    {"objects::fn_UpdateHealthGlow", [](ObjRef actor, int k) { fn_UpdateHealthGlow(actor, HostileInt(k)); }},
     {"objects::fni_GetFirstInt",
      [](ObjRef actor, int)
      {

@@ -17,10 +17,14 @@
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_land.h"
+#include "scripts/player/talvan_brute.h"
+#include "scripts/player/talvan_cinematic.h"
+#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_roomsearch.h"
+#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_targettests.h"
@@ -1531,6 +1535,88 @@ constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_StartPickUp", [](ObjRef a, int) { fn_StartPickUp(a); }},
     {"Talvan::fn_StartThrow", [](ObjRef a, int k) { fn_StartThrow(a, I(k)); }},
     {"Talvan::fn_ResetBlur", [](ObjRef a, int) { fn_ResetBlur(a); }},
+    {"Talvan::fnb_ProcessCinematicMessages",
+     [](ObjRef a, int k)
+     {
+         // Commands 0 to 6 as often as any other word, so that every branch runs.
+         AI_Message message = HostileHurt(a, k);
+         message.i1 = k % 2 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(message.i1) % 7u) : message.i1;
+         std::int32_t handled;
+         fnb_ProcessCinematicMessages(a, &handled, message);
+     }},
+    {"Talvan::fn_SetupForCinematic", [](ObjRef a, int k) { fn_SetupForCinematic(a, I(k), R(a, k + 1)); }},
+    {"Talvan::fn_UpdateHandEdgeData",
+     [](ObjRef a, int k) { fn_UpdateHandEdgeData(a, I(k), HostileVector(k + 1), I(k + 2)); }},
+    {"Talvan::fn_GetCornerInfo",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_GetCornerInfo(a, &out, I(k), I(k + 1), I(k + 2));
+     }},
+    {"Talvan::fn_FindNextHangEdge",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_FindNextHangEdge(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_GetHangIdleAction",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetHangIdleAction(a, &out);
+     }},
+    {"Talvan::fn_GetLedgeKind",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetLedgeKind(a, &out);
+     }},
+    {"Talvan::fn_LetGoOfHang", [](ObjRef a, int k) { fn_LetGoOfHang(a, k % 2 ? kNoAction : I(k)); }},
+    {"Talvan::fn_IsSpaceFreeAbove",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsSpaceFreeAbove(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Talvan::fn_SavePlayerRecord", [](ObjRef a, int) { fn_SavePlayerRecord(a); }},
+    {"Talvan::fn_StartBruteClimb", [](ObjRef a, int) { fn_StartBruteClimb(a); }},
+    {"Talvan::fn_UpdateRideSway", [](ObjRef a, int) { fn_UpdateRideSway(a); }},
+    {"Talvan::fn_PlaceAtBruteSide",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_PlaceAtBruteSide(a, &out, I(k));
+     }},
+    {"Talvan::fn_TryPlaceAtBruteSide",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryPlaceAtBruteSide(a, &out, I(k));
+     }},
+    {"Talvan::fn_StartBrutePushOff",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_StartBrutePushOff(a, &out, I(k));
+     }},
+    {"Talvan::fn_TeleportTo", [](ObjRef a, int k) { fn_TeleportTo(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Talvan::fn_SnapToGround", [](ObjRef a, int) { fn_SnapToGround(a); }},
+    {"Talvan::fn_ReleaseObjectAndTurn", [](ObjRef a, int) { fn_ReleaseObjectAndTurn(a); }},
+    {"Talvan::fn_UpdateRewindRecording", [](ObjRef a, int) { fn_UpdateRewindRecording(a); }},
+    {"Talvan::fn_RequestRewindBudget", [](ObjRef a, int k) { fn_RequestRewindBudget(a, F(k)); }},
+    {"Talvan::fn_CheckHierarchy", [](ObjRef a, int) { fn_CheckHierarchy(a); }},
+    {"Talvan::fn_GetChargeStepRatio",
+     [](ObjRef a, int)
+     {
+         float out;
+         fn_GetChargeStepRatio(a, &out);
+     }},
+    {"Talvan::fn_IsSpaceFreeBehind",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsSpaceFreeBehind(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
 };
 } // namespace
 

@@ -117,6 +117,14 @@ void fnv_GetChannel1Pos(ObjRef actor, MATH_Vector* out);
 void fnv_GetChannel3Pos(ObjRef actor, MATH_Vector* out);
 void fn_AttachToCarrier(ObjRef actor, ObjRef target);
 ObjRef fn_TeleportAndFace(ObjRef actor, const MATH_Vector& position, const MATH_Vector& direction);
+// The teleport: placed and facing the sight, the fall measured from there, a held strand let go, and back
+// to movement unless frozen for a cinematic (then state and zones stay).
+void fn_TeleportTo(ObjRef actor, const MATH_Vector& position, const MATH_Vector& sight);
+// Onto the ground below (nothing over a bottomless drop), the landing zone announced there.
+void fn_SnapToGround(ObjRef actor);
+// Letting go of the object held into the fall, turning back to the pelvis: the time recorded, a swing pole
+// released and forgotten (an object of another model kept), the grab point cleared.
+void fn_ReleaseObjectAndTurn(ObjRef actor);
 void fn_FaceDirectionInWait(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 void fn_StartFxRamp(ObjRef actor, float duration, std::int32_t isShort);
 
@@ -176,6 +184,8 @@ void fn_DrawJumpProbes(ObjRef actor);
 // The player's free zone in the fight manager's: set at its position or cleared; moved along while set.
 void fn_SetFreeZone(ObjRef actor, std::int32_t on);
 void fn_MoveFreeZone(ObjRef actor);
+// The fight manager's free zone of the id removed when it holds one.
+void ClearFreeZone(std::int32_t zone);
 // The objects touched in the reports of the mask: kickable ones are kicked (one alone only while walking to
 // a target or 2 s after the take-off), listening ones are told of the hit (with need-two, only when two or
 // more were touched). Out 1 when one was.
@@ -296,12 +306,20 @@ void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t pa
 void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
 
-// Stand-ins of later parts of the player (see talvan_calllog.h): the rewind recorder.
+// The rewind recorder records while rewinding is allowed here and the player allows it (the navigation map
+// open leaves it as it is); the rewind manager is asked to hold rewinding for at least the seconds.
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
-// The gauge full; slow motion and the time power stopped for a hurt (their effects deleted) or for an
-// event such as a death (their effects left to end); the gauge's maximum from the upgrade level.
+// The record of mi_SaveRecordId (none for -1) takes life, power, upgrades and weapons in four packed words.
+void fn_SavePlayerRecord(ObjRef actor);
+// Counts its calls; with the debug switch on, every tenth reports a father or the sticking flag.
+void fn_CheckHierarchy(ObjRef actor);
+// The time since the charge step started in step lengths (above 1 once it passed); 0 without a charge.
+void fn_GetChargeStepRatio(ObjRef actor, float* out);
+// The gauge full or empty; slow motion and the time power stopped for a hurt (their effects deleted) or for
+// an event such as a death (their effects left to end); the gauge's maximum from the upgrade level.
 void fn_RefillPower(ObjRef actor);
+void fn_EmptyPower(ObjRef actor);
 void fn_StopTimeEffectsForHurt(ObjRef actor);
 void fn_StopTimeEffectsForEvent(ObjRef actor);
 void fn_UpdatePowerMax(ObjRef actor);
@@ -376,9 +394,16 @@ void fn_EnterState7(ObjRef actor, std::int32_t subState, std::int32_t keepTrack,
 void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t subState, std::int32_t keepTrack);
 void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float rate, float delay);
 
-// Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
-// Out 1 when no object lies within 0.4 of the point 0.7 along the direction from the point.
+// Out 1 when no object lies within 0.4 of the point 0.7 along (ahead) or against (behind) the direction, as
+// given; above: nothing within 0.4 of the point raised by 0.6, nor 1.2 over that (the second vector unread).
 void fn_IsSpaceFreeAhead(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
+void fn_IsSpaceFreeBehind(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction);
+void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& unused);
+// Letting go of the hang into the fall with the action (-2: the drop the wall below chooses; a swing pole
+// held turns the body to the pelvis instead); the fall starts at the position raised by the hang offset.
+void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
+
+// Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
 // A target of the model around the sight within the angle and range; none when there is none.
 void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float angle, float range);
 // Off the column or pole into a fall with the action; the sideways jump from a column (out 1 when it

@@ -20,6 +20,7 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"

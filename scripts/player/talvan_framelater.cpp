@@ -12,6 +12,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_cinematic.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_walls.h"
 
@@ -58,17 +59,34 @@ void fn_ProcessCommonMessages(ObjRef actor)
         return;
     }
     constexpr std::int32_t kHurtId = 1;
+    constexpr std::int32_t kCinematicId = 7;
+    constexpr std::int32_t kSave = 1;
+    constexpr std::int32_t kFreeze = 2;
+    constexpr std::int32_t kRelease = 3;
     constexpr std::int32_t kPlayerHurtRequest = 22;
     static KeyCache<1> camera({{type::Object, Camera::kObjectKey}});
     camera.Refresh();
+    // Once a freeze is taken, only saves and releases still count in this run.
+    bool frozen = false;
     ForEachMessage(player,
                    [&](const AI_Message& message)
                    {
-                       if (message.id != kHurtId)
+                       const bool cinematic = message.id == kCinematicId;
+                       if (frozen && !(cinematic && (message.i1 == kSave || message.i1 == kRelease)))
                        {
                            return;
                        }
                        std::int32_t handled = 0;
+                       if (cinematic)
+                       {
+                           fnb_ProcessCinematicMessages(actor, &handled, message);
+                           frozen = frozen || (handled == 1 && message.i1 == kFreeze);
+                           return;
+                       }
+                       if (message.id != kHurtId)
+                       {
+                           return;
+                       }
                        fnb_ProcessHurtMessages(actor, &handled, message);
                        if (handled != 1)
                        {

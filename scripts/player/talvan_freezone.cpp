@@ -1,4 +1,5 @@
-// The player's own free zone (id 3) in the fight manager's free zones, which keeps fighters off the spot.
+// The player's own free zone (id 3) in the fight manager's free zones, which keeps fighters off the spot, and
+// the removal of a zone the player placed.
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/description.h"
@@ -38,11 +39,16 @@ void fn_SetFreeZone(ObjRef actor, std::int32_t on)
                                                  Position(frame.object()), 1.3125f, {}, 0, 0.2f, 0.0f);
         return;
     }
+    ClearFreeZone(kPlayerZone);
+}
+
+void ClearFreeZone(std::int32_t zone)
+{
     std::int32_t index = -1;
-    Enemies_FightManager::fni_FreeZone_Find(Manager(), &index, kPlayerZone);
+    Enemies_FightManager::fni_FreeZone_Find(Manager(), &index, zone);
     if (index != -1)
     {
-        Enemies_FightManager::fn_FreeZone_Clear(Manager(), kPlayerZone);
+        Enemies_FightManager::fn_FreeZone_Clear(Manager(), zone);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
@@ -53,7 +54,6 @@ constexpr HandVars kHands[] = {
      VarOf<MATH_Vector>(kVars, "mv_Hand2EdgePoint"), VarOf<MATH_Vector>(kVars, "mv_Hand2EdgeNormal")},
 };
 
-constexpr float kNoHangPoint = -100000.0f;
 constexpr float kContactReach = 0.03f;
 constexpr MATH_Vector kWorldZ{0.0f, 0.0f, 1.0f};
 

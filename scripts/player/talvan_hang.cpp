@@ -23,6 +23,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_handedge.h"
+#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
@@ -223,13 +224,14 @@ bool TrackEdge(Hang& h, bool catchFrame, Edge* held)
         Set(h.instance, mi_CameraMode, 2);
     }
     const MATH_Vector sight = Sight(h.player);
-    if ((edge.flags & 0x4c1400) && COL_Dot(edge.normal, sight) > 0.0f)
+    const bool flip = (edge.flags & 0x4c1400) && COL_Dot(edge.normal, sight) > 0.0f;
+    if (flip)
     {
         edge.normal = COL_Mul(edge.normal, -1.0f);
     }
     const MATH_Vector point = ProjectHandOntoEdge(h.actor, h.hand, edge.a, edge.b, edge.normal);
     h.hand = point;
-    fn_UpdateHandEdgeData(h.actor, point);
+    fn_UpdateHandEdgeData(h.actor, flip ? 1 : 0, point, edge.flags);
     if (AI_Act_TestItemFlags(h.player, 0x08))
     {
         MATH_Vector position{};
@@ -371,8 +373,10 @@ void Shimmy(const Hang& h, const Edge& edge)
             AI_Obj_GetWorldAxisX(h.player, &x);
             const MATH_Vector toward = COL_Mul(x, -static_cast<float>(side));
             const MATH_Vector end = COL_Dot(COL_Sub(edge.b, edge.a), toward) > 0.0f ? edge.b : edge.a;
+            // The next edge is looked for past the held edge's second end: turn it to run toward the shimmy.
+            AI_Col_OrientQueryHit(0, edge.hit, toward);
             std::int32_t next = -1;
-            fn_FindNextHangEdge(h.actor, &next, end);
+            fn_FindNextHangEdge(h.actor, &next, 0, edge.hit);
             const float d = COL_Length(COL_Sub(end, h.hand));
             if (next < 0 && d < 0.52f && !moveItem)
             {
@@ -472,7 +476,7 @@ int bhv_Hang()
     }
     Listen(h.player);
     Set(h.instance, mi_CameraMode, 3);
-    Set(h.instance, mf_HangMarker, -100000.0f);
+    Set(h.instance, mf_HangMarker, kNoHangPoint);
     Set(h.instance, mi_State7Clear1, 1);
     h.action = Get(h.instance, mi_CurrentAction);
     MATH_Vector position{};

@@ -6,8 +6,6 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/aiinstance.h"
-#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
-#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -50,18 +48,6 @@ void StopListening(OBJ_GameObject* player)
     {
         AI_Flow_RemoveEventListener(player, player, kEnterEvent);
         AI_Flow_RemoveEventListener(player, player, kLeaveEvent);
-    }
-}
-
-void RemoveFreeZone(std::int32_t zone)
-{
-    static KeyCache<1> cache({{type::Object, Enemies_FightManager::kObjectKey}});
-    cache.Refresh();
-    std::int32_t index = -1;
-    Enemies_FightManager::fni_FreeZone_Find(cache[0], &index, zone);
-    if (index != -1)
-    {
-        Enemies_FightManager::fn_FreeZone_Clear(cache[0], zone);
     }
 }
 
@@ -124,7 +110,7 @@ int bhv_Walling_OnLeave()
     StopListening(h.player);
     fn_SetWeaponActivation(h.actor, -1, 0, 1);
     fn_SetObjectTrailActivation(h.actor, -1, 0);
-    RemoveFreeZone(kWallingZone);
+    ClearFreeZone(kWallingZone);
     return kGoOn;
 }
 
@@ -155,7 +141,7 @@ int bhv_Hang_OnLeave()
     Hook h;
     StopListening(h.player);
     fn_SetHandPlacementMode(h.actor, 0, 10.0f);
-    RemoveFreeZone(kHangZone);
+    ClearFreeZone(kHangZone);
     return kGoOn;
 }
 

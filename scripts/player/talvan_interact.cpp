@@ -16,7 +16,7 @@
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_movevars.h"
-#include "scripts/player/talvan_restlater.h"
+#include "scripts/player/talvan_brute.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"

@@ -1,7 +1,7 @@
-// stand-in: the room test, the target search, the column's release, side jump and height snap and the
+// stand-in: the target search, the column's release, side jump and height snap and the
 // jump off a support belong to later parts of the player. The release falls with its action, the snap
 // rounds the height on the held object and the jump off plays its action in the given behaviour; the tests
-// answer what a test set (room beside the beam, no target, no side jump); the others
+// answer what a test set (no target, no side jump); the others
 // log their arguments (see talvan_calllog.h).
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -18,12 +18,6 @@
 
 namespace scripts::Talvan
 {
-
-void fn_IsSpaceFreeAhead(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& direction)
-{
-    LogStandIn("fn_IsSpaceFreeAhead", actor, {point.x, point.y, point.z, direction.x, direction.y, direction.z});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsSpaceFreeAhead", 1.0));
-}
 
 void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float angle, float range)
 {

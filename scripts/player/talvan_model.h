@@ -705,6 +705,7 @@ inline constexpr CrossRow kWrites[] = {
     {"GameStateWorldKey", "Universe", 220, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateBits", "Universe", 132, type::Int, "Talvan::fn_SetGameStateBit"},
     {"WeaponSavedWord", "Weapon", 24, type::Int, "Talvan::fn_SetSavedWord"},
+    {"BruteClimbSide", "Brute", 132, type::Int, "Talvan::fn_StartBruteClimb"},
     {"WaveMode", "Ashwave", 56, type::Int, "Talvan::fn_SetContactObject"},
 };
 

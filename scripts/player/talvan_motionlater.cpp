@@ -7,13 +7,11 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/objects/swingpole.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_edgeflags.h"
@@ -34,8 +32,6 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kGroundReport = 0x40;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-constexpr std::int32_t kFallAction = 44;
 
 void Log(const char* name, ObjRef actor)
 {
@@ -82,59 +78,6 @@ void fn_bTargetNear(ObjRef actor, std::int32_t* out)
 {
     Log("fn_bTargetNear", actor);
     *out = Answer("fn_bTargetNear");
-}
-
-void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& normal)
-{
-    LogStandIn("fn_IsSpaceFreeAbove", actor, {point.x, point.y, point.z, normal.x, normal.y, normal.z});
-    *out = Answer("fn_IsSpaceFreeAbove");
-}
-
-void fn_LetGoOfHang(ObjRef actor, std::int32_t action)
-{
-    LogStandIn("fn_LetGoOfHang", actor, {static_cast<double>(action)});
-    // Without the whole let-go's fall-start record the falling player would catch the edge he let go of:
-    // the catch waits as after a hurt while hanging.
-    AI_Time_StartRealTimer(39, 0.4f);
-    fn_LeaveGroundDefault(actor, action == kNoAction ? 44 : action, 0, 0, kNoAction, 0, 0, 0);
-}
-
-void fn_ReleaseObjectAndTurn(ObjRef actor)
-{
-    LogStandIn("fn_ReleaseObjectAndTurn", actor, {});
-    Procedure frame(actor, kModel);
-    AI_Instance* instance = frame.instance();
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    Set(instance, mf_LetGoTime, now);
-    const ObjRef platform = Get(instance, mo_ContactObject);
-    if (platform != kNoObject)
-    {
-        SwingPole::fn_Release(platform);
-        Set(instance, mo_ContactObject, 0u);
-    }
-    fn_SetGrabPoint(actor, {});
-    fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 0);
-}
-
-void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point)
-{
-    Procedure frame(actor, kModel);
-    Set(frame.instance(), mv_HangPoint, point);
-}
-
-void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end)
-{
-    LogStandIn("fn_FindNextHangEdge", actor, {end.x, end.y, end.z});
-    *out = -1;
-}
-
-void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out)
-{
-    std::int32_t drawn = 0;
-    fn_IsMainWeaponDrawnIdle(actor, &drawn);
-    Procedure frame(actor, kModel);
-    *out = drawn ? Get(frame.instance(), mi_HangAction152) : Get(frame.instance(), mi_HangAction);
 }
 
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)

@@ -1,7 +1,7 @@
 // stand-in: the procedures of the player's later parts that its ground, air and hang behaviours call.
 // Each logs its arguments in the player stand-ins' log (talvan_calllog.h) and answers what a test set for
 // its name ("nothing started", 0, otherwise). Those on the main road keep the least state the road needs:
-// the landing test and the landing, the hang point record and the stick direction.
+// the landing test and the landing and the stick direction.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -16,16 +16,6 @@ namespace scripts::Talvan
 void fn_UpdateWallingAttackBlend(ObjRef actor);
 // Out 1 when a target lies within 4 m around the player's sight.
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
-// Out 1 when there is room above the hang point for climbing up.
-void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& point, const MATH_Vector& normal);
-// The hang: let go into a fall, the hand point's record, the next edge (-1: none), the hang idle.
-void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
-// Letting go of the edge or platform held: the time recorded, a swing platform released, the grab point
-// cleared and the fall.
-void fn_ReleaseObjectAndTurn(ObjRef actor);
-void fn_UpdateHandEdgeData(ObjRef actor, const MATH_Vector& point);
-void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, const MATH_Vector& end);
-void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);
 // The push and pull: nothing started.
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // The wall-run helpers: out 1 when one took the player over (a rope from the wall, the end of the run up,

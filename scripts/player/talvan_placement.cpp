@@ -1,12 +1,21 @@
-// The player's placement procedures: riding a carrier, teleporting and facing a direction.
+// The player's placement procedures: riding a carrier, teleporting and facing a direction, the snap onto
+// the ground below and the let-go of a held object turning back to the pelvis.
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/ai/natives/aidisplaylink.h"
+#include "engine/ai/natives/aimdfrope.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/swingpole.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_catch.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_vars.h"
@@ -101,6 +110,82 @@ void fn_FaceDirectionInWait(ObjRef actor, std::int32_t* out, const MATH_Vector& 
     Set(instance, mi_MoveEntryMark3, kNoAction);
     fn_StampActionTime(actor);
     *out = 1;
+}
+
+void fn_SnapToGround(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    OBJ_GameObject* player = frame.object();
+    if (!player)
+    {
+        return;
+    }
+    MATH_Vector ground{};
+    fn_vGetGroundBelowPlayer(actor, &ground);
+    if (IsNullPoint(ground))
+    {
+        return;
+    }
+    MATH_Vector position{};
+    AI_Obj_GetPosition(player, &position);
+    position.z = ground.z;
+    AI_Obj_SetPosition(player, position);
+    fn_AnnounceLandingZoneHere(actor);
+}
+
+void fn_TeleportTo(ObjRef actor, const MATH_Vector& position, const MATH_Vector& sight)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    OBJ_GameObject* player = frame.object();
+    fn_TeleportAndFace(actor, position, sight);
+    if (!instance || !player)
+    {
+        return;
+    }
+    MATH_Vector now{};
+    AI_Obj_GetPosition(player, &now);
+    Set(instance, mf_WallingEntryZ, now.z);
+    if (Get(instance, mi_State) == state::ColumnOrStrand)
+    {
+        constexpr std::int32_t kStrandHold = 1092;
+        if (Get(instance, mi_SubState) == kStrandHold)
+        {
+            AI_Mdf_FatherStrandReset(ObjectOf(static_cast<ObjRef>(Get(instance, mb_ColumnHoldFlag))));
+        }
+        Set(instance, mb_ColumnHoldFlag, 0);
+        Set(instance, mo_HangObject, kNoObject);
+    }
+    AI_Obj_SetDisplayOverride(player);
+    if (Get(instance, mi_State) != state::CinematicFreeze)
+    {
+        fn_ResetBodyZoneSizes(actor);
+        fn_ResetBodyZones(actor);
+        fn_TransitionToMovementOnSight(actor, 0, kNoAction, 0, 0);
+    }
+}
+
+void fn_ReleaseObjectAndTurn(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    if (!instance)
+    {
+        return;
+    }
+    std::int32_t action = 0;
+    fn_iGetTurnActionToChannel3(actor, &action);
+    float now = 0.0f;
+    fn_GetRealTime(actor, &now);
+    Set(instance, mf_LetGoTime, now);
+    OBJ_GameObject* held = ObjectOf(Get(instance, mo_HangObject));
+    if (held && IsOfModel(AI_InstanceOfObject(held), SwingPole::kModel))
+    {
+        SwingPole::fn_Release(RefOf(held));
+        Set(instance, mo_HangObject, kNoObject);
+    }
+    fn_SetGrabPoint(actor, {});
+    fn_LeaveGroundDefault(actor, action, 0, 0, kNoAction, 0, 0, 0);
 }
 
 } // namespace scripts::Talvan

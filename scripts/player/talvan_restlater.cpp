@@ -32,18 +32,9 @@ void fn_EndPushPull(ObjRef actor)
     LogStandIn("fn_EndPushPull", actor, {});
 }
 
-void fn_PlaceAtBruteSide(ObjRef actor, std::int32_t* out, std::int32_t side)
+void fn_SetShape(ObjRef actor, std::int32_t second)
 {
-    LogStandIn("fn_PlaceAtBruteSide", actor, {static_cast<double>(side)});
-    Procedure frame(actor, kModel);
-    *out = Get(frame.instance(), mo_Target) != kNoObject ? 1 : 0;
-}
-
-void fn_StartBrutePushOff(ObjRef actor, std::int32_t* out, std::int32_t variant)
-{
-    LogStandIn("fn_StartBrutePushOff", actor, {static_cast<double>(variant)});
-    Procedure frame(actor, kModel);
-    *out = Get(frame.instance(), mo_Target) != kNoObject ? 1 : 0;
+    LogStandIn("fn_SetShape", actor, {static_cast<double>(second)});
 }
 
 } // namespace scripts::Talvan

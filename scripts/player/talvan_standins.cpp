@@ -12,21 +12,6 @@
 
 namespace scripts::Talvan
 {
-namespace
-{
-// The player placed and turned, up +Z.
-void Place(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
-{
-    OBJ_GameObject* object = ObjectOf(player);
-    if (!object)
-    {
-        return;
-    }
-    AI_Obj_SetPosition(object, position);
-    AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
-}
-} // namespace
-
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative)
 {
     LogStandIn("fn_SetWorldAlternative", player, {static_cast<double>(alternative)});
@@ -161,18 +146,6 @@ void fn_EndInteraction(ObjRef player)
 void fn_SetRewindLimit(ObjRef player, float seconds)
 {
     LogStandIn("fn_SetRewindLimit", player, {seconds});
-}
-
-void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
-{
-    LogStandIn("fn_PlaceAt", player, {position.x, position.y, position.z});
-    Place(player, position, sight);
-}
-
-void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight)
-{
-    LogStandIn("fn_TeleportTo", player, {position.x, position.y, position.z});
-    Place(player, position, sight);
 }
 
 void fn_AfterPlace(ObjRef player)

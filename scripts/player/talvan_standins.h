@@ -54,12 +54,8 @@ void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
 void fn_EndInteraction(ObjRef player);
 // How far back the player may rewind, in seconds.
 void fn_SetRewindLimit(ObjRef player, float seconds);
-// The player put at the position facing the sight (the stand-in: placed and turned, up +Z), and what follows
-// a placement.
-void fn_PlaceAt(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
+// What follows a placement.
 void fn_AfterPlace(ObjRef player);
-// The main actor's jump to the position facing the sight (the stand-in: placed and turned as fn_PlaceAt).
-void fn_TeleportTo(ObjRef player, const MATH_Vector& position, const MATH_Vector& sight);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
 // The player's upgrade object of the entry of the list (the stand-in has none).

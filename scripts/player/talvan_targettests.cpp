@@ -221,4 +221,10 @@ void fn_SetSavedWord(ObjRef object, std::int32_t value)
     Set(InstanceOf(object), mi_SavedWord, value);
 }
 
+void fni_GetSavedWord(ObjRef object, std::int32_t* out)
+{
+    ContextKeeper keep;
+    *out = Get(InstanceOf(object), mi_SavedWord);
+}
+
 } // namespace scripts::Talvan

@@ -25,5 +25,6 @@ void fn_StopSheatheTimer(ObjRef actor);
 void fn_ForgetTarget(ObjRef actor, ObjRef object);
 // The object's saved word (byte 24 of its block); the script context is kept.
 void fn_SetSavedWord(ObjRef object, std::int32_t value);
+void fni_GetSavedWord(ObjRef object, std::int32_t* out);
 
 } // namespace scripts::Talvan

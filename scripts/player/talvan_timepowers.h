@@ -1,6 +1,6 @@
 // The player's powers over time and what pays for them: the upgrades that unlock them, the gauge of power
 // units, slow motion, the time power, the rewind's entry and end, and the dash blur the time power fades.
-// fn_RefillPower, fn_StopTimeEffectsForHurt, fn_StopTimeEffectsForEvent, fn_UpdatePowerMax and
+// fn_RefillPower, fn_EmptyPower, fn_StopTimeEffectsForHurt, fn_StopTimeEffectsForEvent, fn_UpdatePowerMax and
 // fn_GetUpgradeCount are declared with the player's procedures (talvan.h), fn_IsTimePowerOn with the
 // fight's (talvan_fight.h).
 #pragma once
@@ -25,7 +25,6 @@ void fn_QueryRewind(ObjRef actor, AI_Message* answer);
 
 // The gauge: never below 0 nor above the maximum; with unlimited power nothing is spent.
 std::int32_t fn_GetPower(ObjRef actor, std::int32_t* out);
-void fn_EmptyPower(ObjRef actor);
 void fn_SpendPower(ObjRef actor, std::int32_t units, std::int32_t interfaceCode);
 void fn_AddPower(ObjRef actor, std::int32_t units);
 void fn_IsSlowMotionOn(ObjRef actor, std::int32_t* out);

@@ -4,6 +4,10 @@
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/base/engclock.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/partgen.h"
+#include "engine/display/partgenentries.h"
+#include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
@@ -12,6 +16,7 @@
 #include "engine/world/hierarchy.h"
 #include "engine/world/objload.h"
 #include "engine/world/worldlist.h"
+#include "engine/world/objflags.h"
 #include "engine/world/worldload.h"
 #include "platform/addr32.h"
 #include "platform/crtrand.h"
@@ -341,11 +346,25 @@ void ScriptTest::List(OBJ_GameObject* object)
     WOR_Table_Push(&World()->ai, object);
 }
 
-OBJ_GameObject* ScriptTest::Plain()
+OBJ_GameObject* ScriptTest::Plain(std::uint32_t extraFlags)
 {
-    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | extraFlags);
     object->secondFlags |= OBJ_SF_PRESENT;
     m_objects.push_back(object);
+    return object;
+}
+
+OBJ_GameObject* ScriptTest::ParticleGenerator()
+{
+    DISP_RegisterTypes();
+    OBJ_GameObject* object = Plain();
+    OBJ_ChangeIdentityFlags(object, object->identityFlags | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
+    auto* generator = reinterpret_cast<DISP_ParticleGenerator*>(DISP_NewGraphicObject(DISP_TYPE_PARTICLE_GENERATOR));
+    generator->maxParticles = 4;
+    OBJ_Visual* visual = object->base->visual;
+    visual->graphicObject = &generator->header;
+    DISP_RetainGraphicObject(visual->graphicObject);
+    DISP_PartGen_CreateInstance(visual);
     return object;
 }
 

@@ -104,10 +104,12 @@ protected:
     // Makes the test world the current world until the test ends, so that the zone collections and the
     // duplicates of the track level work in it.
     void UseTestWorld();
-    // An object with extended data and no AI.
-    OBJ_GameObject* Plain();
+    // An object with extended data and no AI (and the identity flags given).
+    OBJ_GameObject* Plain(std::uint32_t extraFlags = 0);
     // An object that only keeps the messages it is sent (Received()).
     OBJ_GameObject* Receiver();
+    // An object showing a particle generator of four particles, whose flags the generator natives change.
+    OBJ_GameObject* ParticleGenerator();
     // One frame of the given seconds: the clock moves on, the puppet and the input take the frame's
     // entries, then the world's AI runs.
     void Frame(float seconds = 1.0f / 60.0f);

@@ -116,9 +116,27 @@ AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& m
             row = o.name == v.name ? &v : row;
         }
         const bool array = row && row->storage == scripts::Storage::AiArray;
-        if (!row || (row->storage != scripts::Storage::Scalar && !array))
+        const bool run = row && row->storage == scripts::Storage::PlainRun;
+        if (!row || (row->storage != scripts::Storage::Scalar && !array && !run))
         {
-            throw std::invalid_argument(std::string(model.name) + " has no scalar or AI array variable " + o.name);
+            throw std::invalid_argument(std::string(model.name) + " has no variable " + o.name);
+        }
+        if (run && (o.words.empty() || o.words.size() > row->count || scripts::TypeSize(row->type) != 4))
+        {
+            throw std::invalid_argument(std::string(model.name) + "'s run " + o.name +
+                                        " takes at most its elements' words, one word an element");
+        }
+        if (run)
+        {
+            // The machine copies the shorter of the two runs: the elements not given keep the model's values.
+            AiVariable v;
+            v.name = o.name;
+            v.typeId = row->type;
+            v.count = static_cast<uint32_t>(o.words.size());
+            v.flags = row->flags;
+            v.values = o.words;
+            own.variables.push_back(v);
+            continue;
         }
         if (array ? o.words.empty() || o.words.size() > row->count
                   : !o.words.empty() && o.words.size() * 4 != scripts::TypeSize(row->type))

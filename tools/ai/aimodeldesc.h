@@ -25,7 +25,7 @@ AiFileSet AiFilesFromDescription(const scripts::ModelDescription& model, uint32_
 // One variable's starting word for one instance; an object or function variable takes an archive key,
 // which the loader's link resolves. A vector takes every word of its value in words; an AI array takes its
 // elements' words there (the first ones; the
-// rest start at 0).
+// rest start at 0); a run of one-word elements its first elements' words (the rest keep the model's values).
 struct AiOverride
 {
     std::string name;
@@ -33,8 +33,8 @@ struct AiOverride
     std::vector<uint32_t> words = {};
 };
 // The variables file of its own that holds an instance's overridden variables. Throws
-// std::invalid_argument for a name the model lacks, for an alias row, for a run (neither a scalar nor an AI
-// array), for more words than an array holds and for words that do not fill a scalar.
+// std::invalid_argument for a name the model lacks, for an alias row, for more words than an array or a run
+// holds, for a run of elements wider than a word and for words that do not fill a scalar.
 AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& model,
                                               const std::vector<AiOverride>& overrides);
 // The files of one more instance of a model already placed: its instance file and a variables file of

@@ -119,6 +119,16 @@ void AddSet(WorldArchive& archive, uint32_t key, uint32_t element)
 }
 } // namespace
 
+void AddDemoBoxSet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, const Vec3& min, const Vec3& max)
+{
+    ElementDesc box;
+    box.kind = 1;
+    box.first = min;
+    box.second = max;
+    AddItem(archive, elementKey, WriteElement(box, {}), WriteElement(box, {Form::Streamed}), {});
+    AddSet(archive, setKey, elementKey);
+}
+
 std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)
 {
     const uint32_t floorObject = base, wallObject = base + 1, crateObject = base + 2, ballObject = base + 3;
@@ -137,12 +147,8 @@ std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)
             {});
     AddSet(archive, floorSet, floorElement);
 
-    ElementDesc wall;
-    wall.kind = 1;
-    wall.first = {-kHalf, -0.5f, 0};
-    wall.second = {4, 0.5f, kWallHeight};
-    AddItem(archive, wallElement, WriteElement(wall, {}), WriteElement(wall, {Form::Streamed}), {});
-    AddSet(archive, wallSet, wallElement);
+    const Vec3 wallMin{-kHalf, -0.5f, 0}, wallMax{4, 0.5f, kWallHeight};
+    AddDemoBoxSet(archive, wallSet, wallElement, wallMin, wallMax);
 
     ElementDesc sphere;
     sphere.kind = 2;
@@ -167,7 +173,7 @@ std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)
     const Vec3 low{-0.5f, -0.5f, -0.5f};
     AddGao(archive, floorObject,
            CollisionObject({0, 0, 0}, {-kHalf, -kHalf, 0}, {kHalf, kHalf, kWallHeight}, floorSet, kNoKey));
-    AddGao(archive, wallObject, CollisionObject({0, 0, 0}, wall.first, wall.second, wallSet, kNoKey));
+    AddGao(archive, wallObject, CollisionObject({0, 0, 0}, wallMin, wallMax, wallSet, kNoKey));
     GaoDesc crate = CollisionObject({-5, 5, 5}, low, half, sphereSet, zoneSet);
     MakeDemoCrate(archive, crate);
     AddGao(archive, crateObject, crate);

@@ -14,6 +14,10 @@ namespace tvm_tools
 inline constexpr uint32_t kDemoFloorMaterial = 1;
 inline constexpr uint32_t kDemoWallMaterial = 2;
 
+// A collision set of one box element (from min to max about its object's place) under the set's key,
+// its element under the element key.
+void AddDemoBoxSet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, const Vec3& min, const Vec3& max);
+
 // Adds the room's objects and collision items under keys from base on; returns the object keys.
 std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base);
 

@@ -28,6 +28,7 @@
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
+#include "tools/demo/demolevel.h"
 #include "tools/demo/demospikes.h"
 #include "tools/demo/demotracer.h"
 #include "tools/demo/demotracks.h"
@@ -240,6 +241,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(AddDemoLedge(archive, w + 0x240));
     keys.push_back(AddDemoTracer(archive));
     keys.push_back(AddDemoSpikes(archive));
+    const std::vector<uint32_t> level = AddDemoLevel(archive, kGraphic, kMaterial);
+    keys.insert(keys.end(), level.begin(), level.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);
@@ -268,7 +271,7 @@ void AddTexts(WorldArchive& archive, uint32_t list, uint32_t block, uint32_t tab
 WorldArchive DemoStartWorld(const std::vector<uint32_t>& startWorlds)
 {
     WorldArchive archive;
-    const std::vector<ListKeyEntry> lists = {{kDemoStartList, "start"}};
+    const std::vector<ListKeyEntry> lists = {{kDemoStartList, "start"}, {kDemoLaterList, "later"}};
     archive.Add(kListKeyTableStreaming, WriteListKeyTable(0, lists));
     archive.Add(kListKeyTableDirect, WriteListKeyTable(0, lists));
     archive.Add(kWorldTableKey, WriteWorldTable({{kDemoStartList, startWorlds}}));

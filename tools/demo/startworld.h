@@ -16,6 +16,8 @@ namespace tvm_tools
 
 // The start list is the one the universe loads at its first turn.
 inline constexpr uint32_t kDemoStartList = static_cast<uint32_t>(scripts::Universe::kStartWorldList);
+// A second world list after it, which nothing loads: the progress gate's windows end there.
+inline constexpr uint32_t kDemoLaterList = 0x0E000003;
 inline constexpr uint32_t kDemoFirstWorld = 0x0E000001;
 inline constexpr uint32_t kDemoMainWorld = 0x0E000002;
 // The common text list's key (the engine's fixed key).

@@ -171,6 +171,11 @@ std::uint32_t AI_Net_GetLinkWord3(const LST_Pair* network, const OBJ_GameObject*
     return link ? link->currentFlags | static_cast<std::uint32_t>(link->initialFlags) << 8 : 0;
 }
 
+std::int32_t AI_Net_GetLinkByte(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object)
+{
+    return static_cast<std::int8_t>(AI_Net_GetLinkWord3(network, owner, object) & 0xFF);
+}
+
 std::int32_t AI_Net_IsLinked(const LST_Pair* network, const OBJ_GameObject* owner,
                              const OBJ_GameObject* object)
 {

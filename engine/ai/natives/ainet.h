@@ -24,6 +24,8 @@ std::uint32_t AI_Net_GetLinkWord(const LST_Pair* network, const OBJ_GameObject* 
 // Of the same link: current flag byte | initial flag byte << 8.
 std::uint32_t AI_Net_GetLinkWord3(const LST_Pair* network, const OBJ_GameObject* owner,
                                   const OBJ_GameObject* object);
+// Of the same link: its user byte (the current flag byte), signed.
+std::int32_t AI_Net_GetLinkByte(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object);
 std::int32_t AI_Net_IsLinked(const LST_Pair* network, const OBJ_GameObject* owner,
                              const OBJ_GameObject* object);
 // The link from a to b, or else the link from b to a.

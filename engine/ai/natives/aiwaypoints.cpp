@@ -481,8 +481,7 @@ AI_Word ChangeLinkByte(AI_Node* node)
 AI_Word GetLinkByte(AI_Node* node)
 {
     const Pair p = TakePair();
-    const auto byte = static_cast<std::int8_t>(AI_Net_GetLinkWord3(p.network, p.from, p.to) & 0xFF);
-    return PushInt(node, byte);
+    return PushInt(node, AI_Net_GetLinkByte(p.network, p.from, p.to));
 }
 
 AI_Word DerefNode(AI_Node* node)

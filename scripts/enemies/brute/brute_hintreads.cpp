@@ -9,7 +9,13 @@ namespace scripts::Brute_Foot
 void fno_GetOwner(ObjRef foot, ObjRef* out)
 {
     Talvan::LogStandIn("Brute_Foot::fno_GetOwner", foot, {});
-    *out = kNoObject;
+    *out = static_cast<ObjRef>(Talvan::StandInAnswer("Brute_Foot::fno_GetOwner"));
+}
+
+void fni_GetFoot(ObjRef foot, std::int32_t* out)
+{
+    Talvan::LogStandIn("Brute_Foot::fni_GetFoot", foot, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Brute_Foot::fni_GetFoot"));
 }
 
 } // namespace scripts::Brute_Foot
@@ -21,6 +27,18 @@ void fnb_FinalBlow_InWindow(ObjRef brute, std::int32_t* out)
 {
     Talvan::LogStandIn("Brute::fnb_FinalBlow_InWindow", brute, {});
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Brute::fnb_FinalBlow_InWindow"));
+}
+
+void fno_HotSpot_Get(ObjRef brute, ObjRef* out, std::int32_t channel)
+{
+    Talvan::LogStandIn("Brute::fno_HotSpot_Get", brute, {static_cast<double>(channel)});
+    *out = static_cast<ObjRef>(Talvan::StandInAnswer("Brute::fno_HotSpot_Get"));
+}
+
+void fnv_Throw_GetDirection(ObjRef brute, MATH_Vector* out)
+{
+    Talvan::LogStandIn("Brute::fnv_Throw_GetDirection", brute, {});
+    *out = {};
 }
 
 } // namespace scripts::Brute

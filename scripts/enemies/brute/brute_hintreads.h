@@ -1,8 +1,10 @@
-// stand-in: the Brute's foot and its final blow are not built yet. Each question logs its call in the
-// player stand-ins' log (talvan_calllog.h) while a test records; the owner is none and the window answers
-// what a test set under the procedure's name (0 until then).
+// stand-in: the Brute's foot, its final blow, its hot spots and its throw direction are not built yet.
+// Each question logs its call in the player stand-ins' log (talvan_calllog.h) while a test records; the
+// throw direction is the zero vector, and the owner, the foot, the window and the hot spot answer what a
+// test set under the procedure's name (none or 0 until then).
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -10,8 +12,9 @@
 namespace scripts::Brute_Foot
 {
 
-// The Brute the foot belongs to.
+// The Brute the foot belongs to, and which foot it is.
 void fno_GetOwner(ObjRef foot, ObjRef* out);
+void fni_GetFoot(ObjRef foot, std::int32_t* out);
 
 } // namespace scripts::Brute_Foot
 
@@ -20,5 +23,9 @@ namespace scripts::Brute
 
 // 1 while the Brute plays its throw actions 156 or 157 past 0.7 of them.
 void fnb_FinalBlow_InWindow(ObjRef brute, std::int32_t* out);
+// The Brute's channel object of the id (the places a rider takes); none when it has none.
+void fno_HotSpot_Get(ObjRef brute, ObjRef* out, std::int32_t channel);
+// The direction the Brute throws along (its grab point's vector).
+void fnv_Throw_GetDirection(ObjRef brute, MATH_Vector* out);
 
 } // namespace scripts::Brute

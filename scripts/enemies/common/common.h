@@ -78,6 +78,74 @@ std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t inde
 bool SightRequest_IsAllowed(std::int32_t pending, float cooldown, bool fighting, bool (*cinematicRunning)());
 // A post within 0.2 s of the previous one is reported with the family's text and accepted all the same.
 void SightRequest_Post(float elapsed, const char* tooMany);
+// The ray that answers a pending request, rationed among all actors by the combat manager's countdown:
+// while it runs nothing is cast (cast false); otherwise it starts again and a ray from a unit above the
+// position runs along toTarget when there is a target, else to the other subject; seen when it hits nothing
+// or the subject itself.
+struct SightRay
+{
+    bool cast;
+    bool seen;
+    MATH_Vector from;
+    MATH_Vector ray;
+};
+SightRay SightRay_Cast(ObjRef combat, OBJ_GameObject* caster, const MATH_Vector& position, ObjRef target,
+                       const MATH_Vector& toTarget, ObjRef other);
+
+// Sight turning: a step that grows with the speed of what the actor does turns its sight about the
+// vertical toward the wanted direction. The speed's factor near the current path point: 4 within a squared
+// 2, falling to 0 at a squared 5, 1 beyond.
+float fnf_Turn_PathFactor(float distanceSq);
+// This frame's step: undriven (no lock, no pause) it decays by 90 a second and turns only while it lasts;
+// driven it grows by speed x frame time, at most 0.785398.
+float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns);
+// Turns the object from sight toward wanted (not zero) by the step, never past it, horizontally, its velocity
+// kept in its own frame; whether it turned (the step becomes 0 when it already faces wanted). A turned facing
+// below the horizontal is reported with the text (none when null) and set all the same.
+bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MATH_Vector& sight, float* step,
+                     const char* negativeZ);
+
+// Forced moves: a push for a time along a direction (kind 1 toward an object, 2 along a given direction,
+// 3 along the sight) at a speed that ramps toward its aim, moving s squared a frame (s = frame time x
+// speed, at most 0.1); or a slide (kind 4) from a start to an end point over its whole time, whatever the
+// speed. A family reads its variables into the record, runs a frame and writes them back, then carries out
+// the step: place the actor (no new sight), move it by the vector (its move procedure), and when the move is
+// over, its stop.
+struct ForcedMove
+{
+    std::int32_t kind = 0;
+    float duration = 0.0f;  // a push's time left; a slide's whole time
+    float remaining = 0.0f; // a slide's time left
+    float speed = 0.0f;
+    float aimedSpeed = 0.0f;
+    float rise = 0.0f; // per second
+    float fall = 0.0f; // per second
+    MATH_Vector direction{};
+    MATH_Vector start{};
+    MATH_Vector end{};
+};
+struct ForcedMoveStep
+{
+    bool place = false;
+    MATH_Vector point{};
+    bool move = false;
+    MATH_Vector by{};
+    bool stop = false;
+};
+// The push's direction by the kind; zero for a kind without one or an object that is gone.
+MATH_Vector ForcedMove_Direction(std::int32_t kind, ObjRef toward, const MATH_Vector& direction,
+                                 const MATH_Vector& sight, const MATH_Vector& position);
+ForcedMoveStep ForcedMove_Update(ForcedMove& move, const MATH_Vector& position, float dt);
+// A knock-back while it lasts: the time runs down (off at 0), the ramp climbs by 10 a second to 1, and the
+// velocity is the direction at the length frame time x speed x ramp; false once it is over.
+struct Knockback
+{
+    bool on = false;
+    float time = 0.0f;
+    float ramp = 0.0f;
+};
+bool Knockback_Update(Knockback& knockback, const MATH_Vector& direction, float speed, float dt,
+                      MATH_Vector* velocity);
 
 // The player-float table: keyed float channels, each with up to five stacked levels that run from a start
 // to an end value over a time; the highest level plays, and when it runs out the one below continues.
@@ -127,5 +195,8 @@ struct ManagerSet
 };
 void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
 void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
+// The end of an attack turn as the fight manager hears it: the attacker's granted flag (0x2000000) and the
+// target's under-attack flag (0x1000000) cleared, then the target's attack done with the value.
+void AttackTurn_GiveBack(ObjRef fightManager, ObjRef me, ObjRef target, std::int32_t done);
 
 } // namespace scripts::common

@@ -62,4 +62,11 @@ void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedTy
     }
 }
 
+void AttackTurn_GiveBack(ObjRef fightManager, ObjRef me, ObjRef target, std::int32_t done)
+{
+    Enemies_FightManager::fn_Actor_ClearFlags(fightManager, me, 0x2000000);
+    Enemies_FightManager::fn_Actor_ClearFlags(fightManager, target, 0x1000000);
+    Enemies_FightManager::fn_Actor_AttackDone(fightManager, target, done);
+}
+
 } // namespace scripts::common

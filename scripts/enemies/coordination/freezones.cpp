@@ -95,4 +95,29 @@ void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t type, Obj
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Enemies_FightManager::fni_FreeZone_IsIn", -1.0));
 }
 
+void fni_FreeZone_GetKind(ObjRef manager, std::int32_t* out, std::int32_t index)
+{
+    Talvan::LogStandIn("Enemies_FightManager::fni_FreeZone_GetKind", manager, {static_cast<double>(index)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Enemies_FightManager::fni_FreeZone_GetKind", 0.0));
+}
+
+void fnf_FreeZone_GetValue(ObjRef manager, float* out, std::int32_t index)
+{
+    Talvan::LogStandIn("Enemies_FightManager::fnf_FreeZone_GetValue", manager, {static_cast<double>(index)});
+    *out = static_cast<float>(Talvan::StandInAnswer("Enemies_FightManager::fnf_FreeZone_GetValue", 0.0));
+}
+
+void fnv_FreeZone_GetBorderPoint(ObjRef manager, MATH_Vector* out, std::int32_t index, std::int32_t,
+                                 const MATH_Vector& point, const MATH_Vector&)
+{
+    Talvan::LogStandIn("Enemies_FightManager::fnv_FreeZone_GetBorderPoint", manager, {static_cast<double>(index)});
+    *out = point;
+}
+
+void fnv_FreeZone_GetCorePoint(ObjRef manager, MATH_Vector* out, std::int32_t index, const MATH_Vector&)
+{
+    Talvan::LogStandIn("Enemies_FightManager::fnv_FreeZone_GetCorePoint", manager, {static_cast<double>(index)});
+    *out = {};
+}
+
 } // namespace scripts::Enemies_FightManager

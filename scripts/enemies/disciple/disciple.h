@@ -294,6 +294,71 @@ void fn_LeadHistory_Fill(ObjRef me, const MATH_Vector& speed);
 void fnb_Strafe_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t action, std::int32_t unused, std::int32_t wide);
 void fni_Strafe_GetBest(ObjRef me, std::int32_t* out);
 
+// The attack turn. The release gives the turn back (nothing without the attack flag); a combo value of 0
+// releases first. In reach: seen, the reach of the current action (with the bonus), ahead and within the
+// ground's height tolerance. The choosers start the next attack by kind (1, 2, 4; -1 for another), current
+// action and distance (44 below a squared 4, else 43), with transition 168 or 169 for attack 45. The
+// announcement says dialog category 3 when the target already has attackers.
+void fn_Attack_Release(ObjRef me, std::int32_t done);
+void fn_ComboAttack_Set(ObjRef me, std::int32_t value);
+void fnb_Attack_InReach(ObjRef me, std::int32_t* out, ObjRef target, std::int32_t combo, std::int32_t bonus);
+void fn_Attack_ChooseCombo(ObjRef me, std::int32_t action, float distance);
+void fn_Attack_Choose(ObjRef me, std::int32_t action, float distance);
+void fni_Attack_ByDistance(ObjRef me, std::int32_t* out);
+void fni_Attack_Follow(ObjRef me, std::int32_t* out, float distance);
+void fni_Attack_Transition(ObjRef me, std::int32_t* out, std::int32_t attack, float distance);
+void fn_Attack_Announce(ObjRef me, ObjRef target);
+void fn_Dialog_Play(ObjRef me, std::int32_t category);
+
+// Steering and sight turning. The wanted sight is v_Sight_Wanted, or the object's sight while that is zero;
+// the steering direction follows it, bent away from blocked cells while airborne or in state 56. The sight
+// turns toward the wanted one by a step grown by the speed of the action's class (four times near a path
+// point), never past it. The path distance measures to the first (1), current (2) or previous (3) point.
+void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out);
+void fn_Steer_Update(ObjRef me);
+void fnb_Pursuit_IsTurning(ObjRef me, std::int32_t* out, std::int32_t action);
+void fnf_Path_DistanceSqXY(ObjRef me, float* out, std::int32_t which);
+void fn_Sight_Turn(ObjRef me);
+
+// The motion track (track 4) and its helpers: the animation frequency taken over from the action (the ratio
+// to the base kept when the action or its item changes) and ramped toward its target, the frame's hurt
+// forgotten (its rank back to 1), and zone 1 kept over zone 0 while both are on.
+int bhv_Motion();
+void fn_AnimFreq_TrackAction(ObjRef me);
+void fn_AnimFreq_Update(ObjRef me);
+void fn_Hurt_ClearInfo(ObjRef me);
+void fn_Zone_Update(ObjRef me);
+
+// Placing and turning at once: the sight set (the wanted sight too, the turning step 0, the speed zero with
+// stop), the position set (a non-zero direction turns it as well); both refresh the Disciple and its target.
+void fn_Sight_Set(ObjRef me, const MATH_Vector& direction, std::int32_t stop);
+void fn_Position_Set(ObjRef me, const MATH_Vector& point, const MATH_Vector& direction);
+
+// Forced moves: the frame's push (kinds 1 to 3) or slide (kind 4), the slide to a point within a time and
+// the stop of either, the knock-back, the free way for a move (1 ahead, 3 left, 4 right; 1 for another
+// kind), the requests ended with their action, and the placing beside an object (toward the point from it,
+// in 3-D when solid, else at the Disciple's height; facing the object when asked).
+void fn_Motion_Update(ObjRef me);
+void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds);
+void fn_Slide_Stop(ObjRef me);
+void fni_Slide_IsActive(ObjRef me, std::int32_t* out);
+void fn_Knockback_Update(ObjRef me);
+void fni_Move_IsSideFree(ObjRef me, std::int32_t* out, std::int32_t kind);
+void fn_AvoidRequest_EndOnActionEnd(ObjRef me);
+void fn_GoToRequest_EndOnActionEnd(ObjRef me);
+void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, const MATH_Vector& point, std::int32_t solid,
+                         std::int32_t faceObject);
+// Keeps a living Disciple outside the reaction states inside the ordinary free zones (a move back into a
+// near zone of kinds 50 to 100, a push or slide out of one of kinds 1 to 20, a kind-2 Disciple pushed from
+// kind 4), then ends the finished requests and runs the knock-back.
+void fn_FreeZone_Steer(ObjRef me);
+
+// On a waypoint network, once the goal node is reached (or with none): the next node by rule (the lightest
+// link with motion flag 0x10, else the first link from the goal, else the one best along the sight; a step
+// back turned into another link), its link's flags and user byte handed to the link jump, and 2.0 added to
+// the weight of the link taken.
+void fn_Net_ChooseNextNode(ObjRef me);
+
 // Player floats: keyed float channels of up to five stacked levels (1 and 2 layer weights, 3 the height,
 // 4 the gravity's z). The gravity set is at once with immediate, else ramped over 0.25 s through key 4.
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration);

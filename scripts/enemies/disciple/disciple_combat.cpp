@@ -85,7 +85,7 @@ struct Fight
     bool InReach(std::int32_t combo) const
     {
         std::int32_t out = 0;
-        fnb_Attack_InReach(me, &out, combo, 1);
+        fnb_Attack_InReach(me, &out, Target(), combo, 1);
         return out != 0;
     }
     bool TargetAnswersYes() const
@@ -358,7 +358,7 @@ int GuardState(const Fight& f)
     if (f.TargetAnswersYes())
     {
         f.State(60);
-        fn_Attack_Announce(f.me);
+        fn_Attack_Announce(f.me, f.Target());
         return StopTrack();
     }
     return PursuitCheck(f);

@@ -194,8 +194,16 @@ void ExitAction(Handler& h, std::int32_t a)
         fn_Land(h.me, 0);
         break;
     case 72:
-        fn_Place_FromObject(h.me, kMainActor, 0.5f, 1);
+    {
+        // Behind the main actor's back, facing it.
+        MATH_Vector sight{};
+        if (OBJ_GameObject* main = ObjectOf(kMainActor))
+        {
+            AI_Obj_GetSight(main, &sight);
+        }
+        fn_Place_FromObject(h.me, kMainActor, 0.5f, COL_Sub(PositionOf(kMainActor), sight), 0, 1);
         break;
+    }
     case 77:
     case 80:
         Set(h.self, mi_Held, 0);
@@ -458,7 +466,7 @@ void EnterFall(Handler& h, std::int32_t a)
         atGround();
         if (a == 72)
         {
-            fn_Place_FromObject(h.me, kMainActor, 0.7f, 0);
+            fn_Place_FromObject(h.me, kMainActor, 0.7f, Get(h.self, v_Position), 0, 0);
             AI_Col_SetZoneMatrixPosition(h.object, PositionOf(h.me));
         }
         fn_Push_FromObject(h.me, partner, a == 71 ? 1 : -1, 0, MATH_Vector{});

@@ -476,7 +476,7 @@ void fn_Attack_Start(ObjRef me, std::int32_t* out, ObjRef actor)
                                            Get(self, v_Position), 10.0f);
     fn_Airborne_Set(me, 0);
     fn_Gravity_Set(me, 0, MATH_Vector{0.0f, 0.0f, -25.0f});
-    fn_Attack_Announce(me);
+    fn_Attack_Announce(me, actor);
     std::int32_t action = 3;
     fni_Attack_ApproachAction(me, &action);
     const bool far = DistanceSqXY(PositionOf(actor), Get(self, v_Position)) >= 9.0f;

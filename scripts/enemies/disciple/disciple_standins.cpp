@@ -55,17 +55,6 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
          vector.z, static_cast<double>(block), static_cast<double>(last)});
 }
 
-void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out)
-{
-    Log("Disciple::fnv_Sight_GetWanted", me);
-    Procedure frame(me, kModel);
-    *out = Get(frame.instance(), v_Sight_Wanted);
-    if (out->x == 0.0f && out->y == 0.0f && out->z == 0.0f)
-    {
-        *out = Get(frame.instance(), v_Sight);
-    }
-}
-
 void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
 {
     Log("Disciple::fnm_ActorComm_Interact", me, {static_cast<double>(request ? request->id : 0)});
@@ -142,49 +131,6 @@ void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out)
     Answer("Disciple::fnb_CinematicLink_Release", me, out, 1);
 }
 
-void fn_Attack_Announce(ObjRef me)
-{
-    Log("Disciple::fn_Attack_Announce", me);
-}
-
-void fn_Attack_Choose(ObjRef me, std::int32_t action, float distance)
-{
-    Log("Disciple::fn_Attack_Choose", me, {static_cast<double>(action), distance});
-}
-
-void fn_Attack_ChooseCombo(ObjRef me, std::int32_t action, float distance)
-{
-    Log("Disciple::fn_Attack_ChooseCombo", me, {static_cast<double>(action), distance});
-}
-
-void fn_Attack_Release(ObjRef me, std::int32_t flag)
-{
-    Log("Disciple::fn_Attack_Release", me, {static_cast<double>(flag)});
-}
-
-void fn_ComboAttack_Set(ObjRef me, std::int32_t value)
-{
-    Log("Disciple::fn_ComboAttack_Set", me, {static_cast<double>(value)});
-}
-
-void fn_Dialog_Play(ObjRef me, std::int32_t line)
-{
-    Log("Disciple::fn_Dialog_Play", me, {static_cast<double>(line)});
-}
-
-void fnb_Attack_InReach(ObjRef me, std::int32_t* out, std::int32_t combo, std::int32_t bonus)
-{
-    Answer("Disciple::fnb_Attack_InReach", me, out, 0, {static_cast<double>(combo), static_cast<double>(bonus)});
-}
-
-
-
-int bhv_Motion()
-{
-    Log("Disciple::bhv_Motion", RefOf(AI_CurObject));
-    return kGoOn;
-}
-
 int bhv_HeadLook()
 {
     Log("Disciple::bhv_HeadLook", RefOf(AI_CurObject));
@@ -207,37 +153,6 @@ int bhv_Cinematic()
 {
     Log("Disciple::bhv_Cinematic", RefOf(AI_CurObject));
     return kGoOn;
-}
-
-void fn_Hurt_ClearInfo(ObjRef me)
-{
-    Log("Disciple::fn_Hurt_ClearInfo", me);
-}
-
-void fn_Net_ChooseNextNode(ObjRef me)
-{
-    Log("Disciple::fn_Net_ChooseNextNode", me);
-}
-
-void fn_FreeZone_Steer(ObjRef me)
-{
-    Log("Disciple::fn_FreeZone_Steer", me);
-}
-
-void fn_Motion_Update(ObjRef me)
-{
-    Log("Disciple::fn_Motion_Update", me);
-}
-
-void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, std::int32_t facing)
-{
-    Log("Disciple::fn_Place_FromObject", me,
-        {static_cast<double>(object), distance, static_cast<double>(facing)});
-}
-
-void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds)
-{
-    Log("Disciple::fn_Slide_Start", me, {point.x, point.y, point.z, seconds});
 }
 
 void fn_SlowMotion_Guard(ObjRef me, float value)

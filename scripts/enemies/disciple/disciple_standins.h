@@ -1,5 +1,5 @@
-// stand-in: the Disciple's steering, reaction, cinematic, fight choices, attack turn, interaction requests,
-// motion, head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
+// stand-in: the Disciple's reaction, cinematic, fight choices, interaction requests,
+// head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once
@@ -21,8 +21,6 @@ void fn_Hurt_Send(ObjRef disciple, std::int32_t x, std::int32_t b, std::int32_t 
                   std::int32_t f, std::int32_t g, std::int32_t word, float value, const MATH_Vector& vector,
                   std::uint32_t block, std::int32_t last);
 
-// The wanted sight: v_Sight_Wanted, or the Disciple's sight while that is zero.
-void fnv_Sight_GetWanted(ObjRef me, MATH_Vector* out);
 // The interaction requests: an empty answer.
 void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
 
@@ -39,32 +37,17 @@ void fni_Grid_FindLanding(ObjRef me, std::int32_t* out, std::int32_t mode, const
 void fni_Guard_ChooseAction(ObjRef me, std::int32_t* out, std::int32_t flag, std::int32_t direction);
 void fni_Reaction_NextAction(ObjRef me, std::int32_t* out, std::int32_t action);
 
-// Cinematic link and attack turn. The link release answers 1 unless a test sets another.
+// Cinematic link. The link release answers 1 unless a test sets another.
 void fn_Cinematic_MergeActions(ObjRef me);
 void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out);
-void fn_Attack_Announce(ObjRef me);
-void fn_Attack_Choose(ObjRef me, std::int32_t action, float distance);
-void fn_Attack_ChooseCombo(ObjRef me, std::int32_t action, float distance);
-void fn_Attack_Release(ObjRef me, std::int32_t flag);
-void fn_ComboAttack_Set(ObjRef me, std::int32_t value);
-void fn_Dialog_Play(ObjRef me, std::int32_t line);
-void fnb_Attack_InReach(ObjRef me, std::int32_t* out, std::int32_t combo, std::int32_t bonus);
 
-// The registered tracks of motion, head look, rewind, reaction and cinematic.
-int bhv_Motion();
+// The registered tracks of head look, rewind, reaction and cinematic.
 int bhv_HeadLook();
 int bhv_RewindSync();
 int bhv_Reaction();
 int bhv_Cinematic();
 
-// Motion, navigation over the network, placing, slides, slow motion and weapon hits. The hurt clean-up
-// forgets the last hurt when there is one.
-void fn_Hurt_ClearInfo(ObjRef me);
-void fn_Net_ChooseNextNode(ObjRef me);
-void fn_FreeZone_Steer(ObjRef me);
-void fn_Motion_Update(ObjRef me);
-void fn_Place_FromObject(ObjRef me, ObjRef object, float distance, std::int32_t facing);
-void fn_Slide_Start(ObjRef me, const MATH_Vector& point, float seconds);
+// Slow motion and weapon hits.
 void fn_SlowMotion_Guard(ObjRef me, float value);
 void fn_SlowMotion_Update(ObjRef me);
 // The slow-motion stack: the clear empties it (count 0, time factor 1.0), a stage above 5 is refused, the

@@ -55,7 +55,7 @@ struct Strafe
     bool InReach(std::int32_t combo, std::int32_t bonus) const
     {
         std::int32_t out = 0;
-        fnb_Attack_InReach(me, &out, combo, bonus);
+        fnb_Attack_InReach(me, &out, Get(self, o_Target), combo, bonus);
         return out != 0;
     }
     bool Free(Var<std::int32_t> cell) const

@@ -7,7 +7,6 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
-#include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
@@ -303,21 +302,15 @@ void fn_TargetSight_Check(ObjRef me)
     {
         return;
     }
-    const ObjRef combat = Keys()[kCombatManager];
-    std::int32_t over = 0;
-    Combat_Manager::fni_Countdown_IsOver(combat, &over);
-    if (over == 0)
+    const common::SightRay sight = common::SightRay_Cast(Keys()[kCombatManager], frame.object(), Get(self, v_Position),
+                                                         Get(self, o_Target), Get(self, v_ToTarget),
+                                                         Get(self, o_Opponent));
+    if (!sight.cast)
     {
         return;
     }
-    Combat_Manager::fn_Countdown_Start(combat);
     Set(self, f_SightTest_Cooldown, 1.5f);
-    const ObjRef target = Get(self, o_Target);
-    const ObjRef looked = target != kNoObject ? target : Get(self, o_Opponent);
-    const MATH_Vector start = COL_Add(Get(self, v_Position), MATH_Vector{0.0f, 0.0f, 1.0f});
-    const MATH_Vector ray = target != kNoObject ? Get(self, v_ToTarget) : COL_Sub(PositionOf(looked), Get(self, v_Position));
-    OBJ_GameObject* hit = AI_Col_RayCast(frame.object(), start, ray, -1, 3, 1, 1);
-    if (!hit || hit == ObjectOf(looked))
+    if (sight.seen)
     {
         Set(self, mi_Target_Seen, 1);
     }

@@ -325,6 +325,44 @@ constexpr SurfaceRow kRows[] = {
          fnb_Strafe_IsNeeded(a, &out, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
      }},
     {"Disciple::fni_Strafe_GetBest", Ask<fni_Strafe_GetBest>},
+    {"Disciple::fn_Attack_Release", AtIndex<fn_Attack_Release>},
+    {"Disciple::fn_ComboAttack_Set", AtIndex<fn_ComboAttack_Set>},
+    {"Disciple::fnb_Attack_InReach",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Attack_InReach(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Disciple::fn_Attack_ChooseCombo", [](ObjRef a, int k) { fn_Attack_ChooseCombo(a, HostileInt(k), HostileFloat(k)); }},
+    {"Disciple::fn_Attack_Choose", [](ObjRef a, int k) { fn_Attack_Choose(a, HostileInt(k), HostileFloat(k)); }},
+    {"Disciple::fni_Attack_ByDistance", Ask<fni_Attack_ByDistance>},
+    {"Disciple::fn_Attack_Announce", WithObject<fn_Attack_Announce>},
+    {"Disciple::fn_Dialog_Play", AtIndex<fn_Dialog_Play>},
+    {"Disciple::fnv_Sight_GetWanted", AskOf<MATH_Vector, fnv_Sight_GetWanted>},
+    {"Disciple::fn_Steer_Update", Plain<fn_Steer_Update>},
+    {"Disciple::fnb_Pursuit_IsTurning", AskIndex<std::int32_t, fnb_Pursuit_IsTurning>},
+    {"Disciple::fnf_Path_DistanceSqXY", AskIndex<float, fnf_Path_DistanceSqXY>},
+    {"Disciple::fn_Sight_Turn", Plain<fn_Sight_Turn>},
+    {"Disciple::fn_AnimFreq_TrackAction", Plain<fn_AnimFreq_TrackAction>},
+    {"Disciple::fn_AnimFreq_Update", Plain<fn_AnimFreq_Update>},
+    {"Disciple::fn_Hurt_ClearInfo", Plain<fn_Hurt_ClearInfo>},
+    {"Disciple::fn_Zone_Update", Plain<fn_Zone_Update>},
+    {"Disciple::fn_Sight_Set", [](ObjRef a, int k) { fn_Sight_Set(a, HostileVector(k), HostileInt(k)); }},
+    {"Disciple::fn_Position_Set",
+     [](ObjRef a, int k) { fn_Position_Set(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Disciple::fn_Motion_Update", Plain<fn_Motion_Update>},
+    {"Disciple::fn_Slide_Start", [](ObjRef a, int k) { fn_Slide_Start(a, HostileVector(k), HostileFloat(k)); }},
+    {"Disciple::fn_Slide_Stop", Plain<fn_Slide_Stop>},
+    {"Disciple::fni_Slide_IsActive", Ask<fni_Slide_IsActive>},
+    {"Disciple::fn_Knockback_Update", Plain<fn_Knockback_Update>},
+    {"Disciple::fn_FreeZone_Steer", Plain<fn_FreeZone_Steer>},
+    {"Disciple::fn_Net_ChooseNextNode", Plain<fn_Net_ChooseNextNode>},
+    {"Disciple::fni_Move_IsSideFree", AskIndex<std::int32_t, fni_Move_IsSideFree>},
+    {"Disciple::fn_AvoidRequest_EndOnActionEnd", Plain<fn_AvoidRequest_EndOnActionEnd>},
+    {"Disciple::fn_GoToRequest_EndOnActionEnd", Plain<fn_GoToRequest_EndOnActionEnd>},
+    {"Disciple::fn_Place_FromObject",
+     [](ObjRef a, int k)
+     { fn_Place_FromObject(a, Other(a, k), HostileFloat(k), HostileVector(k), HostileInt(k), HostileInt(k + 1)); }},
 };
 } // namespace
 

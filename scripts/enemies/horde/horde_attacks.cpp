@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/horde/horde.h"
@@ -23,8 +24,6 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kGrantedFlag = 0x2000000;
-constexpr std::int32_t kUnderAttackFlag = 0x1000000;
 
 constexpr std::int32_t kPosition = 0x10000000;
 constexpr std::int32_t kAreYou = 0x2000000;
@@ -382,10 +381,7 @@ void fn_Attack_Release(ObjRef actor, std::int32_t value)
     }
     Set(self, mb_AttackGranted, 0);
     Set(self, mb_Combo, 0);
-    const ObjRef fight = Keys()[kFightManager];
-    Enemies_FightManager::fn_Actor_ClearFlags(fight, Get(self, mo_Self), kGrantedFlag);
-    Enemies_FightManager::fn_Actor_ClearFlags(fight, Get(self, mo_Target), kUnderAttackFlag);
-    Enemies_FightManager::fn_Actor_AttackDone(fight, Get(self, mo_Target), value);
+    common::AttackTurn_GiveBack(Keys()[kFightManager], Get(self, mo_Self), Get(self, mo_Target), value);
 }
 
 void fnv_GetAttackOffset(ObjRef actor, MATH_Vector* out)

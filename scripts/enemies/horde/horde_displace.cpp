@@ -4,8 +4,8 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -13,7 +13,6 @@
 #include "scripts/kit/durations.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/levels/levels.h"
 #include "scripts/objects/objects.h"
 
 #include <algorithm>
@@ -24,76 +23,6 @@ namespace
 {
 constexpr float kNone = 9999.0f;
 constexpr std::int32_t kMoves = static_cast<std::int32_t>(mai_Move_Action.count);
-
-// The slide's direction by its kind; zero for a kind without one.
-MATH_Vector SlideDirection(const AI_Instance* self)
-{
-    switch (Get(self, mi_Push_Kind))
-    {
-    case 1:
-    {
-        const ObjRef toward = Get(self, mo_Push_Toward);
-        return ObjectOf(toward) ? COL_Sub(PositionOf(toward), Get(self, mv_Position)) : MATH_Vector{};
-    }
-    case 2:
-        return Get(self, mv_Push_Dir);
-    case 3:
-        return Get(self, mv_Forward);
-    default:
-        return {};
-    }
-}
-
-void Glide(ObjRef actor, AI_Instance* self, float dt)
-{
-    if (Get(self, mf_Push_Remaining) <= 0.0f)
-    {
-        return;
-    }
-    if (levels::AI_Vec_IsEqual(Get(self, mv_Position), Get(self, mv_Push_End)) != 0)
-    {
-        fn_Push_Reset(actor);
-        return;
-    }
-    const float left = Get(self, mf_Push_Remaining) - dt;
-    Set(self, mf_Push_Remaining, left);
-    if (left >= 0.0f)
-    {
-        const float u = 1.0f - std::max(left / Get(self, mf_Push_Duration), 0.0f);
-        const MATH_Vector from = Get(self, mv_Push_Start);
-        const MATH_Vector to = Get(self, mv_Push_End);
-        MATH_Vector point{};
-        AI_Vec_Lerp(&from, &to, u, &point);
-        fn_Place(actor, point, {});
-    }
-    if (left <= 0.0f)
-    {
-        fn_Push_Reset(actor);
-    }
-}
-
-void Slide(ObjRef actor, AI_Instance* self, float dt)
-{
-    if (Get(self, mf_Push_Duration) <= 0.0f)
-    {
-        return;
-    }
-    const float duration = std::max(Get(self, mf_Push_Duration) - dt, 0.0f);
-    Set(self, mf_Push_Duration, duration);
-    MATH_Vector d = SlideDirection(self);
-    if (d.x == 0.0f && d.y == 0.0f)
-    {
-        return;
-    }
-    AI_Vec_NormalizeXY(&d);
-    const float s = std::min(dt * Get(self, mf_Push_Speed), 0.1f);
-    AI_Vec_SetLength(&d, s);
-    fn_Move_By(actor, COL_Mul(d, s));
-    if (duration == 0.0f)
-    {
-        fn_Push_Reset(actor);
-    }
-}
 } // namespace
 
 void fn_Push_Reset(ObjRef actor)
@@ -137,25 +66,35 @@ void fn_Push_Update(ObjRef actor)
     {
         return;
     }
-    const float dt = AI_Time_GetFrameTime();
-    const float duration = Get(self, mf_Push_Duration);
-    const float speed = Get(self, mf_Push_Speed);
-    const float aimed = Get(self, mf_Push_TargetSpeed);
-    if (duration > 0.0f && speed < aimed)
+    const MATH_Vector position = Get(self, mv_Position);
+    common::ForcedMove move{.kind = Get(self, mi_Push_Kind),
+                            .duration = Get(self, mf_Push_Duration),
+                            .remaining = Get(self, mf_Push_Remaining),
+                            .speed = Get(self, mf_Push_Speed),
+                            .aimedSpeed = Get(self, mf_Push_TargetSpeed),
+                            .rise = Get(self, mf_Push_Accel),
+                            .fall = Get(self, mf_Push_Decel),
+                            .direction = common::ForcedMove_Direction(Get(self, mi_Push_Kind),
+                                                                      Get(self, mo_Push_Toward),
+                                                                      Get(self, mv_Push_Dir),
+                                                                      Get(self, mv_Forward), position),
+                            .start = Get(self, mv_Push_Start),
+                            .end = Get(self, mv_Push_End)};
+    const common::ForcedMoveStep step = common::ForcedMove_Update(move, position, AI_Time_GetFrameTime());
+    Set(self, mf_Push_Speed, move.speed);
+    Set(self, mf_Push_Duration, move.duration);
+    Set(self, mf_Push_Remaining, move.remaining);
+    if (step.place)
     {
-        Set(self, mf_Push_Speed, std::min(speed + dt * Get(self, mf_Push_Accel), aimed));
+        fn_Place(actor, step.point, {});
     }
-    else if (duration <= 0.0f || speed > aimed)
+    if (step.move)
     {
-        Set(self, mf_Push_Speed, std::max(speed - dt * Get(self, mf_Push_Decel), 0.0f));
+        fn_Move_By(actor, step.by);
     }
-    if (Get(self, mi_Push_Kind) == 4)
+    if (step.stop)
     {
-        Glide(actor, self, dt);
-    }
-    else
-    {
-        Slide(actor, self, dt);
+        fn_Push_Reset(actor);
     }
 }
 
@@ -178,21 +117,17 @@ void fn_TimedPush_Update(ObjRef actor)
     {
         return;
     }
-    const float dt = AI_Time_GetFrameTime();
-    const float timer = std::max(Get(self, mf_TimedPush_Timer) - dt, 0.0f);
-    Set(self, mf_TimedPush_Timer, timer);
-    if (timer <= 0.0f)
+    common::Knockback push{true, Get(self, mf_TimedPush_Timer), Get(self, mf_TimedPush_Ramp)};
+    MATH_Vector v{};
+    const bool on = common::Knockback_Update(push, Get(self, mv_TimedPush_Dir), Get(self, mf_TimedPush_Speed),
+                                             AI_Time_GetFrameTime(), &v);
+    Set(self, mf_TimedPush_Timer, push.time);
+    Set(self, mf_TimedPush_Ramp, push.ramp);
+    Set(self, mb_TimedPush, push.on ? 1 : 0);
+    if (on)
     {
-        Set(self, mb_TimedPush, 0);
-        return;
+        AI_Dyn_SetSpeed(frame.object(), &v);
     }
-    if (Get(self, mf_TimedPush_Ramp) < 1.0f)
-    {
-        Set(self, mf_TimedPush_Ramp, std::min(Get(self, mf_TimedPush_Ramp) + 10.0f * dt, 1.0f));
-    }
-    MATH_Vector v = Get(self, mv_TimedPush_Dir);
-    AI_Vec_SetLength(&v, dt * Get(self, mf_TimedPush_Speed) * Get(self, mf_TimedPush_Ramp));
-    AI_Dyn_SetSpeed(frame.object(), &v);
 }
 
 void fn_Bump_CheckEnd(ObjRef actor)

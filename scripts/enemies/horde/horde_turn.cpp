@@ -1,16 +1,11 @@
 #include "scripts/enemies/horde/horde_turn.h"
 
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aicolrays.h"
-#include "engine/ai/natives/aidynamics.h"
-#include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
-#include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common.h"
-#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
@@ -21,18 +16,13 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
-#include <algorithm>
-
 namespace scripts::Horde
 {
 namespace
 {
-constexpr float kMostStep = 0.785398f;
-constexpr float kDecay = 90.0f;
 constexpr std::int32_t kState = 0x20000000;
 constexpr float kLOSCooldown = 1.5f;
 constexpr float kLOSValidity = 2.0f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 bool Is(void (*test)(ObjRef, std::int32_t*, std::int32_t), ObjRef actor, std::int32_t action)
 {
@@ -80,7 +70,7 @@ float Acceleration(ObjRef actor, const AI_Instance* self, std::int32_t action)
     return GetAt(self, maf_TurnAccel, 1);
 }
 
-// 4 near the path's current point, falling to 0 at a squared distance of 5; 1 off a path.
+// The speed factor of the path's current point; 1 off a path.
 float PathMultiplier(ObjRef actor)
 {
     std::int32_t active = 0;
@@ -91,29 +81,9 @@ float PathMultiplier(ObjRef actor)
     }
     float d = 0.0f;
     fnf_Path_GetDistanceSq(actor, &d, 2);
-    if (d <= 2.0f)
-    {
-        return 4.0f;
-    }
-    return d <= 5.0f ? (5.0f - d) / 3.0f * 2.0f : 1.0f;
+    return common::fnf_Turn_PathFactor(d);
 }
 
-// The new facing, keeping the actor's velocity in its own frame.
-void Face(OBJ_GameObject* object, AI_Instance* self, MATH_Vector facing)
-{
-    MATH_Vector speed{};
-    AI_Dyn_GetSpeed(object, &speed);
-    MATH_Vector local{};
-    AI_Obj_DirToLocal(object, &speed, &local);
-    AI_Vec_NormalizeXY(&facing);
-    AI_Obj_SetSightAndUp(object, facing, kUp);
-    MATH_Vector world{};
-    AI_Obj_DirToWorld(object, &local, &world);
-    AI_Dyn_SetSpeed(object, &world);
-    MATH_Vector sight{};
-    AI_Obj_GetSight(object, &sight);
-    Set(self, mv_Forward, sight);
-}
 } // namespace
 
 void fn_LookAt_Set(ObjRef actor, const MATH_Vector& point)
@@ -168,42 +138,22 @@ void fn_Turn_Update(ObjRef actor)
     {
         return;
     }
-    const float dt = AI_Time_GetFrameTime();
-    float step = Get(self, mf_Turn_Speed);
-    bool turns = true;
-    if (Get(self, mi_TurnAllowed) == 0 && Get(self, mf_TurnTimer) == 0.0f)
-    {
-        if (step > 0.0f)
-        {
-            step = std::max(step - kDecay * dt, 0.0f);
-        }
-        turns = step > 0.0f;
-    }
-    else
-    {
-        step = std::min(step + Acceleration(actor, self, action) * PathMultiplier(actor) * dt, kMostStep);
-    }
+    bool turns = false;
+    float step = common::fnf_Turn_Step(Get(self, mf_Turn_Speed),
+                                       Get(self, mi_TurnAllowed) != 0 || Get(self, mf_TurnTimer) != 0.0f,
+                                       Acceleration(actor, self, action) * PathMultiplier(actor),
+                                       AI_Time_GetFrameTime(), &turns);
     Set(self, mf_Turn_Speed, step);
     const MATH_Vector look = Get(self, mv_LookDir);
     if (turns && (look.x != 0.0f || look.y != 0.0f || look.z != 0.0f))
     {
-        const MATH_Vector forward = Get(self, mv_Forward);
-        const float s = AI_Vec_SignedAngle(&look, &forward, &kUp);
-        if (s == 0.0f)
+        if (common::fnb_Turn_Toward(object, look, Get(self, mv_Forward), &step, nullptr))
         {
-            Set(self, mf_Turn_Speed, 0.0f);
+            MATH_Vector sight{};
+            AI_Obj_GetSight(object, &sight);
+            Set(self, mv_Forward, sight);
         }
-        else
-        {
-            MATH_Vector axis = kUp;
-            MATH_Vector facing{};
-            AI_Vec_RotateAroundAxis(&forward, &axis, s < 0.0f ? step : -step, &facing);
-            if (AI_Math_SignFloat(AI_Vec_SignedAngle(&look, &facing, &kUp)) != AI_Math_SignFloat(s))
-            {
-                facing = look;
-            }
-            Face(object, self, facing);
-        }
+        Set(self, mf_Turn_Speed, step);
     }
     fn_Self_Refresh(actor);
     if (target != kNoObject)
@@ -270,28 +220,22 @@ void fn_LOS_Update(ObjRef actor)
     }
     if (Get(self, mi_LOS_Requested) != 0 && Get(self, mf_LOS_Cooldown) == 0.0f)
     {
-        const ObjRef combat = Keys()[kCombatManager];
-        std::int32_t over = 0;
-        Combat_Manager::fni_Countdown_IsOver(combat, &over);
-        if (over == 0)
+        const common::SightRay sight = common::SightRay_Cast(Keys()[kCombatManager], frame.object(),
+                                                             Get(self, mv_Position), Get(self, mo_Target),
+                                                             Get(self, mv_ToTarget), Get(self, mo_FightTarget));
+        if (!sight.cast)
         {
             return;
         }
-        Combat_Manager::fn_Countdown_Start(combat);
         Set(self, mf_LOS_Cooldown, kLOSCooldown);
-        const MATH_Vector here = Get(self, mv_Position);
-        const ObjRef target = Get(self, mo_Target);
-        const ObjRef subject = target != kNoObject ? target : Get(self, mo_FightTarget);
-        const MATH_Vector ray = target != kNoObject ? Get(self, mv_ToTarget) : COL_Sub(PositionOf(subject), here);
-        const MATH_Vector from = COL_Add(here, {0.0f, 0.0f, 1.0f});
-        OBJ_GameObject* hit = AI_Col_RayCast(frame.object(), from, ray, -1, 3, 1, 1);
-        if (!hit || Designates(subject, RefOf(hit)))
+        if (sight.seen)
         {
             Set(self, mb_TargetVisible, 1);
         }
         if (Get(self, mb_Debug) != 0)
         {
-            Diag_Hook("Horde:: line of sight", {from.x, from.y, from.z, ray.x, ray.y, ray.z});
+            Diag_Hook("Horde:: line of sight",
+                      {sight.from.x, sight.from.y, sight.from.z, sight.ray.x, sight.ray.y, sight.ray.z});
         }
         Set(self, mi_LOS_Requested, 0);
         Set(self, mf_LOS_Validity, kLOSValidity);

@@ -76,6 +76,18 @@ TEST_F(AiNetTest, SimpleReads)
     EXPECT_EQ(AI_Net_GetPrevLinked(nullptr, &network, b), nullptr);
 }
 
+TEST_F(AiNetTest, TheLinkByteIsTheCurrentFlagByteSigned)
+{
+    OBJ_GameObject* root = At(0, 0, 0);
+    OBJ_GameObject* a = At(1, 0, 0);
+    OBJ_GameObject* b = At(2, 0, 0);
+    LST_Pair network = {root, 0};
+    SetLinks(a, {{&network, {{b, 0, 0, 0, 0xFE, 0x07}, {root, 0, 0, 0, 0x7F, 0x80}}}});
+    EXPECT_EQ(AI_Net_GetLinkByte(&network, a, b), -2) << "the initial byte is not read";
+    EXPECT_EQ(AI_Net_GetLinkByte(&network, a, root), 127);
+    EXPECT_EQ(AI_Net_GetLinkByte(&network, b, a), 0) << "no link";
+}
+
 TEST_F(AiNetTest, DistanceFallsBackToTheOtherDirection)
 {
     OBJ_GameObject* a = At(0, 0, 0);

@@ -141,9 +141,10 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // the Grass, Sparks, the Lamp and the Glower, the probe template, the three fight managers,
                 // Joiner, the player start, the camera's four companions, its three zones, the camera manager,
                 // the camera and the interface object, the sound beacon, the Totem, its skeleton's three bones and their three
-                // channel copies, the Obelisk, the Mannequin and its three channel copies, the Ledge, the Tracer
-                // and the Spikes.
-                EXPECT_EQ(TableSlotCount(world), 148u);
+                // channel copies, the Obelisk, the Mannequin and its three channel copies, the Ledge, the Tracer,
+                // the Spikes, and the level's eleven: the two managers, the Door, its sector, the progress gate, the
+                // sector starter, the Lever, the Slab, the Mover, the Pickup and the level driver.
+                EXPECT_EQ(TableSlotCount(world), 159u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -1,5 +1,11 @@
 #include "engine/world/worldtables.h"
 
+#include "engine/ai/aiinstance.h"
+#include "engine/ai/aiinstrec.h"
+#include "engine/ai/aiload.h"
+#include "engine/ai/aistack.h"
+#include "engine/ai/natives/airecord.h"
+
 #include "engine/display/partgen.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
@@ -344,4 +350,25 @@ TEST(WorldTables, FilterRefreshPurgeAndPresence)
         WOR_RemoveObject(current.world, o);
         OBJ_GameObject_Remove(o, 0);
     }
+}
+
+// An object leaving its world lets go of its instance's record: freeing the instance afterwards leaves the
+// record nothing to write to when the records are reset.
+TEST(WorldTables, ARemovedObjectLeavesTheHoldersOfItsRecord)
+{
+    CurrentWorld current;
+    OBJ_GameObject* object = OBJ_GameObject_Create(0x1000 | 0x2000);
+    auto* instance = static_cast<AI_Instance*>(AI_Alloc(sizeof(AI_Instance)));
+    object->extended->ai = instance;
+    WOR_AddObject(current.world, object, object->identityFlags);
+    AI_CurInstance = AI_CallInstance = instance;
+    AI_InstRec_Attach(0x4242);
+    ASSERT_NE(instance->record, nullptr);
+    WOR_RemoveObject(current.world, object);
+    EXPECT_EQ(instance->record, nullptr);
+    AI_CurInstance = AI_CallInstance = nullptr;
+    object->extended->ai = nullptr;
+    MEM_Free(instance);
+    AI_InstRec_Reset(true);
+    OBJ_GameObject_Remove(object, 0);
 }

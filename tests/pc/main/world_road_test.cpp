@@ -20,6 +20,7 @@
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/demograss.h"
+#include "tools/demo/demolevel.h"
 #include "tools/demo/demomanagers.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demoeffects.h"
@@ -313,9 +314,17 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
 // of the keys reach the game time (waiting 300 s at most, for the long runs of the slow builds), then ends
 // it; checks the exit and the log.
 ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys,
-                      long long milliseconds, bool fixedFrames = false, const std::string& input = {})
+                      long long milliseconds, bool fixedFrames = false, const std::string& input = {},
+                      const std::vector<std::uint32_t>& alsoDumped = {})
 {
+    // Objects the dump leaves out by what they carry, asked for by key.
+    std::string listed;
+    for (const std::uint32_t key : alsoDumped)
+    {
+        listed += (listed.empty() ? "" : ",") + KeyText(key);
+    }
     std::vector<std::pair<std::string, std::string>> environment = {{"TVM_OBJECT_DUMP", dump.string()},
+                                                                    {"TVM_OBJECT_DUMP_KEYS", listed},
                                                                     {"TVM_DEBUG_OUTPUT", "1"}};
     if (!input.empty())
     {
@@ -2040,4 +2049,212 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     {
         EXPECT_GE(reactions[i] - reactions[i - 1], 1000) << "at most once a second";
     }
+}
+
+// The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks east
+// into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open
+// event: the door slides up from its closed pose and, after its wait, down again.
+TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
+    // The stick's x runs against the world's x in the view along -y.
+    const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x -25000; wait " + stop.string() +
+                              "; pad0 axis x 0";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::string> actor = KeyTexts({kDemoActor});
+    const std::vector<std::string> door = KeyTexts({kDemoDoor});
+    LineFollower follower(dump);
+    std::vector<DumpedObject> doorLines;
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    const auto inside = [](const DumpedObject& line)
+    {
+        return std::abs(line.x - kDemoDoorSectorAt.x) < kDemoDoorSectorHalf.x &&
+               std::abs(line.y - kDemoDoorSectorAt.y) < kDemoDoorSectorHalf.y;
+    };
+    long long insideAt = -1, lastAt = 0;
+    std::ostringstream path;
+    // The walk takes some four seconds; the door's cycle after it four more.
+    const auto done = [&] { return insideAt < 0 ? lastAt > 15000 : lastAt > insideAt + 7000; };
+    for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::vector<std::string> fields = DumpFields(text);
+            if (const std::optional<DumpedObject> line = DumpedObjectOf(fields, door))
+            {
+                doorLines.push_back(*line);
+                continue;
+            }
+            const std::optional<DumpedObject> line = DumpedObjectOf(fields, actor);
+            if (!line)
+            {
+                continue;
+            }
+            lastAt = line->milliseconds;
+            if (line->frame % 30 == 0)
+            {
+                path << line->milliseconds << ":(" << line->x << "," << line->y << ") ";
+            }
+            if (line->milliseconds >= 1100 && !std::filesystem::exists(go))
+            {
+                touch(go);
+            }
+            if (insideAt < 0 && inside(*line))
+            {
+                touch(stop);
+                insideAt = line->milliseconds;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    ASSERT_GE(insideAt, 0) << "the actor never reached the sector: " << path.str();
+    ASSERT_FALSE(doorLines.empty());
+
+    const float closed = kDemoDoorAt.z, open = kDemoDoorAt.z + kDemoDoorRise;
+    long long openedAt = -1, closedAgainAt = -1;
+    for (const DumpedObject& line : doorLines)
+    {
+        EXPECT_NEAR(line.x, kDemoDoorAt.x, 1e-4f);
+        EXPECT_NEAR(line.y, kDemoDoorAt.y, 1e-4f);
+        if (line.milliseconds < insideAt)
+        {
+            EXPECT_NEAR(line.z, closed, 1e-4f) << "closed until the actor enters, at " << line.milliseconds;
+        }
+        else if (openedAt < 0 && std::abs(line.z - open) < 1e-3f)
+        {
+            openedAt = line.milliseconds;
+        }
+        else if (openedAt >= 0 && closedAgainAt < 0 && std::abs(line.z - closed) < 1e-3f)
+        {
+            closedAgainAt = line.milliseconds;
+        }
+    }
+    ASSERT_GE(openedAt, 0) << "the door never reached its open pose";
+    EXPECT_LE(openedAt - insideAt, 1500) << "open within 1.5 s of the entry";
+    ASSERT_GE(closedAgainAt, 0) << "the door never closed again";
+    // Its wait and its closing time, give or take a frame's steps.
+    EXPECT_NEAR(static_cast<double>(closedAgainAt - openedAt), 1000.0 * (kDemoDoorWait + kDemoDoorOpenTime), 100.0);
+}
+
+// The level driver grabs the lever at 2 s and turns it as the player would: its sight turns a quarter turn
+// about the vertical and stays there; its upper limit sends the door its open event 0.2 s later, and the
+// door slides up to its open pose.
+TEST(WorldRoad, L2_TheDriversLeverTurnStopsAtItsLimitAndOpensTheDoor)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoLever, kDemoDoor}, 7000, true);
+    const std::vector<DumpedObject> lever = ReadDumpOf(dump, {kDemoLever});
+    const std::vector<DumpedObject> door = ReadDumpOf(dump, {kDemoDoor});
+    ASSERT_FALSE(lever.empty());
+    ASSERT_FALSE(door.empty());
+    // The turn about (0, 0, 1) by -angle: the rest sight's X row (1, 0, 0) goes to (cos, -sin, 0).
+    const auto turned = [](const DumpedObject& line) { return std::atan2(-line.ay, line.ax); };
+    const float quarter = 1.5707963f;
+    long long limitAt = -1;
+    for (const DumpedObject& line : lever)
+    {
+        EXPECT_NEAR(line.az, 0.0f, 1e-5f);
+        if (line.milliseconds < 2000)
+        {
+            EXPECT_NEAR(turned(line), 0.0f, 1e-5f) << "at rest before the grab, at " << line.milliseconds;
+        }
+        else if (limitAt < 0 && std::abs(turned(line) - quarter) < 1e-3f)
+        {
+            limitAt = line.milliseconds;
+        }
+        if (limitAt >= 0)
+        {
+            EXPECT_NEAR(turned(line), quarter, 1e-3f) << "it stays at its limit, at " << line.milliseconds;
+        }
+        EXPECT_LE(turned(line), quarter + 1e-3f) << "never past its limit";
+    }
+    ASSERT_GE(limitAt, 0) << "the lever never reached its limit";
+    EXPECT_GT(limitAt, 3500) << "turned at the lever's own speed";
+    EXPECT_LT(limitAt, 4500);
+    const float closed = kDemoDoorAt.z, open = kDemoDoorAt.z + kDemoDoorRise;
+    long long leftAt = -1, openAt = -1;
+    for (const DumpedObject& line : door)
+    {
+        if (leftAt < 0 && std::abs(line.z - closed) > 1e-4f)
+        {
+            leftAt = line.milliseconds;
+        }
+        if (openAt < 0 && std::abs(line.z - open) < 1e-3f)
+        {
+            openAt = line.milliseconds;
+        }
+    }
+    ASSERT_GE(leftAt, 0) << "the door never moved";
+    EXPECT_GE(leftAt, limitAt + 1000 * kDemoDoorDelay - 20) << "after the event's delay";
+    EXPECT_LE(leftAt, limitAt + 500) << "within 0.5 s of the limit";
+    EXPECT_GE(openAt, 0) << "the door reaches its open pose";
+}
+
+// The pickup hovers and pulses between 0.8 and 1.2 of its size each second from its wake-up; the driver's
+// collection at 5 s runs its 2.5 s collection and takes it out of the update. The lever's upper limit also
+// starts the mover, whose slab rises 3 within 2.1 s of it.
+TEST(WorldRoad, L3_ThePickupPulsesUntilCollectedAndTheLeversLimitRaisesTheSlab)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoPickup, kDemoSlab, kDemoLever}, 8500, true, {}, {kDemoSlab});
+    const std::vector<DumpedObject> pickup = ReadDumpOf(dump, {kDemoPickup});
+    const std::vector<DumpedObject> slab = ReadDumpOf(dump, {kDemoSlab});
+    const std::vector<DumpedObject> lever = ReadDumpOf(dump, {kDemoLever});
+    ASSERT_FALSE(pickup.empty());
+    ASSERT_FALSE(slab.empty());
+    constexpr std::uint32_t kOutOfUpdate = 0x200000;
+    float least = 2.0f, most = 0.0f;
+    long long goneAt = -1;
+    for (const DumpedObject& line : pickup)
+    {
+        if (line.milliseconds > 100 && line.milliseconds < 5000)
+        {
+            // A scale of exactly 1 leaves the matrix without axis scales.
+            const float scale = line.hasScale ? line.scale[0] : 1.0f;
+            least = std::min(least, scale);
+            most = std::max(most, scale);
+            EXPECT_EQ(line.flags & kOutOfUpdate, 0u) << "in the update until collected";
+        }
+        if (goneAt < 0 && (line.flags & kOutOfUpdate))
+        {
+            goneAt = line.milliseconds;
+        }
+    }
+    EXPECT_NEAR(least, 0.8f, 0.01f);
+    EXPECT_NEAR(most, 1.2f, 0.01f);
+    ASSERT_GE(goneAt, 0) << "the collected pickup stays in the update";
+    EXPECT_NEAR(static_cast<double>(goneAt), 5000.0 + 2500.0, 100.0) << "its collection lasts 2.5 s";
+
+    const auto limit = std::find_if(lever.begin(), lever.end(), [](const DumpedObject& line)
+                                    { return std::abs(std::atan2(-line.ay, line.ax) - 1.5707963f) < 1e-3f; });
+    ASSERT_NE(limit, lever.end());
+    const float low = kDemoSlabAt.z, high = kDemoSlabAt.z + kDemoSlabRise;
+    long long raisedAt = -1;
+    for (const DumpedObject& line : slab)
+    {
+        EXPECT_NEAR(line.x, kDemoSlabAt.x, 1e-4f);
+        if (line.milliseconds < limit->milliseconds)
+        {
+            EXPECT_NEAR(line.z, low, 1e-4f) << "down until the lever's limit";
+        }
+        if (raisedAt < 0 && std::abs(line.z - high) < 1e-3f)
+        {
+            raisedAt = line.milliseconds;
+        }
+    }
+    ASSERT_GE(raisedAt, 0) << "the slab never reached its top";
+    EXPECT_LE(raisedAt - limit->milliseconds, 2100);
+    EXPECT_NEAR(slab.back().z, high, 1e-3f) << "it stays up";
 }

@@ -333,7 +333,6 @@ TEST_F(FeedbackTest, TheFlashTeleportsTheMainActorToTheObject)
     Set(cam, Camera::mb_InstantPlacement, 0);
     Command(110, -1, 0.0f, 0.0f, to);
     EXPECT_EQ(Get(cam, Camera::mb_InstantPlacement), 1);
-    ASSERT_TRUE(Talvan::StandInCalled("fn_TeleportTo"));
     MATH_Vector at{};
     AI_Obj_GetPosition(Puppet(), &at);
     EXPECT_FLOAT_EQ(at.x, 4.0f);

@@ -6,8 +6,11 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
 #include "engine/world/gameobject.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/kit/vars.h"
@@ -20,6 +23,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace scripts;
 
@@ -42,7 +46,8 @@ protected:
         AI_Obj_SetPosition(mount, {0.0f, 0.0f, 0.0f});
         AI_Obj_SetSight(mount, {1.0f, 0.0f, 0.0f});
         launch = Plain();
-        projectile = Plain();
+        projectile = Plain(OBJ_ID_ANIMATED | OBJ_ID_EIGHT_LAYERS);
+        TestActionKit::EndAction(projectile); // its player, with the eight layers the aim weighs
         impact = Plain();
         Cinematic::SetHold(0);
         m_diagnostics.clear();
@@ -56,8 +61,11 @@ protected:
     // A thrower whose mount 1 stands at the origin looking along +x, launching from there.
     OBJ_GameObject* Thrower(std::int32_t startActive = 0)
     {
-        OBJ_GameObject* thrower = Actor(IO_Thrower::kModel, false, OBJ_ID_ANIMATED);
+        OBJ_GameObject* thrower = Actor(IO_Thrower::kModel, false, OBJ_ID_ANIMATED | OBJ_ID_EIGHT_LAYERS);
         kit = std::make_unique<TestActionKit>(thrower);
+        // Its player, with the eight layers the aim weighs, playing an action that has not ended.
+        TestActionKit::EndAction(thrower);
+        ANI_Get(thrower)->players[0]->flags &= static_cast<std::uint8_t>(~ANI_PF_FINISHED);
         AI_Instance* self = AI_InstanceOfObject(thrower);
         AI_Obj_SetPosition(thrower, {-5.0f, 3.0f, 0.0f});
         SetAt(self, kMounts, 1, RefOf(mount));
@@ -77,6 +85,10 @@ protected:
         AI_Message message = objects::EventMessage(0, code, value);
         AI_Msg_Send(thrower, &message);
         Frame(kStep);
+    }
+    static float Weight(OBJ_GameObject* object, int layer)
+    {
+        return ANI_Get(object)->players[0]->controller.layers[layer].weight;
     }
     static bool Hidden(const OBJ_GameObject* object) { return (object->secondFlags & OBJ_SF_HIDDEN) != 0; }
     static AI_Function* Track(OBJ_GameObject* object, int track)
@@ -123,18 +135,23 @@ TEST_F(ThrowerTest, ActivatedAtAMountItIdlesThenWindsUpWithTheProjectileLoadedUn
     EXPECT_EQ(Track(thrower, 2), nullptr);
 }
 
-TEST_F(ThrowerTest, AimingFollowsTheAngleAndNoneBehind)
+TEST_F(ThrowerTest, AimingBlendsTheLayerOfThePlayersSideByTheAngleAndNotBehind)
 {
+    // Layer weights 0.25 stand for "untouched".
     struct Case
     {
         const char* what;
         MATH_Vector player;
         std::int32_t action;
+        float layer1;
+        float layer2;
     };
     const Case cases[] = {
-        {"30 degrees to the side", {8.660254f, 5.0f, 0.0f}, 8},
-        {"exactly behind", {-10.0f, 0.0f, 0.0f}, 0},
-        {"just past a quarter turn", {-0.1f, 10.0f, 0.0f}, 0},
+        {"30 degrees to the left", {8.660254f, 5.0f, 0.0f}, 8, 0.666667f, 0.0f},
+        {"30 degrees to the right", {8.660254f, -5.0f, 0.0f}, 8, 0.0f, 0.666667f},
+        {"45 degrees and beyond", {5.0f, 8.660254f, 0.0f}, 8, 1.0f, 0.0f},
+        {"exactly behind", {-10.0f, 0.0f, 0.0f}, 0, 0.25f, 0.25f},
+        {"just past a quarter turn", {-0.1f, 10.0f, 0.0f}, 0, 0.25f, 0.25f},
     };
     for (const Case& c : cases)
     {
@@ -142,10 +159,50 @@ TEST_F(ThrowerTest, AimingFollowsTheAngleAndNoneBehind)
         OBJ_GameObject* thrower = Thrower(1);
         Tell(thrower, objects::kMsgSwitchOn, 1);
         AI_Act_SetAction(thrower, 0);
+        for (OBJ_GameObject* object : {thrower, projectile})
+        {
+            AI_Ani_SetLayerWeight(object, 1, 0.25f);
+            AI_Ani_SetLayerWeight(object, 2, 0.25f);
+        }
         AI_Obj_SetPosition(Puppet(), c.player);
         IO_Thrower::fn_Aim(RefOf(thrower));
         EXPECT_EQ(AI_Act_GetAction(thrower), c.action);
+        for (OBJ_GameObject* object : {thrower, projectile})
+        {
+            EXPECT_NEAR(Weight(object, 1), c.layer1, 1e-5f);
+            EXPECT_NEAR(Weight(object, 2), c.layer2, 1e-5f);
+        }
     }
+}
+
+TEST_F(ThrowerTest, FromTheWindUpItLaunchesPastFrameEightAndAHalfAndTheLandingStartsTheNextCycle)
+{
+    AI_Obj_SetPosition(Puppet(), {8.660254f, 5.0f, 0.0f});
+    OBJ_GameObject* thrower = Thrower();
+    Tell(thrower, objects::kMsgSwitchOn, 1);
+    Frames(5, kStep);
+    ASSERT_EQ(AI_Act_GetAction(thrower), 2) << "the wind-up after the idle wait";
+    kit->EndAction();
+    kit->PlayTrack(30, 0.0f);
+    Frame(kStep);
+    EXPECT_EQ(AI_Act_GetAction(thrower), 8) << "the throw aims";
+    EXPECT_NEAR(Weight(thrower, 1), 0.666667f, 1e-5f);
+    kit->PlayTrack(30, 8.5f);
+    Frames(3, kStep);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Thrown"), 0) << "not before frame 8.5 is passed";
+    kit->PlayTrack(30, 9.0f);
+    Frame(kStep);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Thrown"), 1);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_InFlight"), 1);
+    EXPECT_FLOAT_EQ(var<float>(thrower, "mf_FlightTime"), 2.0f) << "ten units at speed five";
+    const MATH_Vector end = var<MATH_Vector>(thrower, "mv_FlightEnd");
+    EXPECT_FLOAT_EQ(end.y, 5.0f) << "where the player stood at the wind-up";
+    Frames(42, kStep);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_InFlight"), 0) << "landed";
+    OBJ_GameObject* copy = ObjectOf(var<ObjRef>(thrower, "mo_Impact"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(PositionOf(RefOf(copy)).y, 5.0f, 0.2f);
+    EXPECT_NE(Track(thrower, 2), nullptr) << "idle or taunt: the next cycle";
 }
 
 TEST_F(ThrowerTest, ALevelTenUnitThrowAtSpeedFiveRisesFiveAtItsMiddleAndLeavesAnImpactWhereItLands)

@@ -1,7 +1,7 @@
 // The time attack: its round line and running bonus in the operators' arithmetic (634 and 130 for the
 // worked numbers), the wave rounds against the countdown (members' reports, the gap, the time-out of the
 // last round, the results after their delay), the pause and resume, the checkpoints' segments and the
-// refusal of a ninth checkpoint.
+// refusal of a ninth checkpoint, and the failure when the combat manager reports the player down.
 #include "scripts/objects/io_timeattack.h"
 
 #include "engine/ai/aimessages.h"
@@ -9,6 +9,7 @@
 #include "engine/world/gameobject.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/kit/dispatch.h"
@@ -52,6 +53,16 @@ void Health(ObjRef, std::int32_t selector, std::int32_t* out)
 }
 constexpr DispatchRow<Combat_Manager::InfoFn> kHealthRows[] = {{scene_models::kReceiver.key, Health}};
 
+// The player's life channel: once he is down, the question 0x40000002 with parameter 1 is answered.
+bool g_playerDown = false;
+std::vector<AI_Message> g_questions;
+void LifeChannel(ObjRef, AI_Message* answer, AI_Message* request)
+{
+    g_questions.push_back(*request);
+    answer->id = g_playerDown && request->id == 0x40000002 && request->i1 == 1 ? 1 : 0;
+}
+constexpr DispatchRow<Combat_Manager::CommFn> kCommRows[] = {{scene_models::kReceiver.key, LifeChannel}};
+
 class TimeAttackTest : public ScriptTest
 {
 protected:
@@ -68,6 +79,8 @@ protected:
         MapObject(Global::kObjectKey, global);
         Puppet();
         Talvan::RecordStandIns(true);
+        g_playerDown = false;
+        g_questions.clear();
         Frame(kStep);
     }
     void TearDown() override
@@ -121,6 +134,7 @@ protected:
     OBJ_GameObject* timer = nullptr;
     std::vector<OBJ_GameObject*> members;
     TestRows<DispatchTable<Combat_Manager::InfoFn>> m_health{Combat_Manager::InfoTable(), kHealthRows};
+    TestRows<DispatchTable<Combat_Manager::CommFn>> m_comm{Combat_Manager::CommunicationTable(), kCommRows};
 };
 
 TEST_F(TimeAttackTest, TheRoundLineAndTheRunningBonusFollowTheWorkedNumbers)
@@ -150,7 +164,7 @@ TEST_F(TimeAttackTest, TheRoundLineAndTheRunningBonusFollowTheWorkedNumbers)
 TEST_F(TimeAttackTest, WaveRoundsRunAgainstTheCountdownAndTheLastTimeOutEndsTheChallenge)
 {
     OBJ_GameObject* attack = Challenge();
-    EXPECT_EQ(var<std::int32_t>(global, "mi_EndWorld"), 1) << "the time-attack word";
+    EXPECT_EQ(var<std::int32_t>(global, "mi_TimeAttackMode"), 1);
     AI_Msg_SendId(attack, objects::kMsgSwitchOn, 0);
     Frame(kStep);
     EXPECT_EQ(var<std::int32_t>(attack, "mb_Running"), 1);
@@ -189,6 +203,30 @@ TEST_F(TimeAttackTest, WaveRoundsRunAgainstTheCountdownAndTheLastTimeOutEndsTheC
     EXPECT_FALSE(ResultsShown());
     Frames(21, kStep);
     EXPECT_TRUE(ResultsShown()) << "the result delay less 4 s after the end";
+}
+
+TEST_F(TimeAttackTest, ThePlayerReportedDownEndsTheRoundInFailureWithinElevenFrames)
+{
+    OBJ_GameObject* attack = Challenge();
+    AI_Msg_SendId(attack, objects::kMsgSwitchOn, 0);
+    Frames(12, kStep);
+    ASSERT_FALSE(g_questions.empty()) << "the player is asked about every eleventh frame";
+    EXPECT_EQ(g_questions.front().id, 0x40000002);
+    EXPECT_EQ(g_questions.front().i1, 1);
+    EXPECT_EQ(g_questions.front().i2, 0);
+    EXPECT_EQ(var<std::int32_t>(attack, "mb_Running"), 1) << "an empty answer changes nothing";
+
+    g_playerDown = true;
+    Frames(11, kStep);
+    EXPECT_EQ(var<std::int32_t>(attack, "mb_Running"), 0);
+    EXPECT_EQ(var<std::int32_t>(attack, "mb_Success"), 0);
+    EXPECT_EQ(var<std::int32_t>(attack, "mb_NoTimeBonus"), 1);
+    EXPECT_EQ(var<std::int32_t>(attack, "mi_Total"), 0);
+    EXPECT_FLOAT_EQ(var<float>(display, "mf_Score"), 0.0f);
+    const std::size_t asked = g_questions.size();
+    Frames(22, kStep);
+    EXPECT_EQ(g_questions.size(), asked) << "the finished challenge stops its round track";
+    EXPECT_EQ(var<std::int32_t>(attack, "mb_Running"), 0);
 }
 
 TEST_F(TimeAttackTest, CheckpointsAddTheirTimeRecordTheirSegmentsAndANinthIsRefused)

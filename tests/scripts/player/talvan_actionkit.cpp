@@ -12,6 +12,10 @@ TestActionKit::TestActionKit(OBJ_GameObject* object) : m_object(object)
 TestActionKit::~TestActionKit()
 {
     ANI_AnimData* animation = ANI_Get(m_object);
+    if (m_trackBound)
+    {
+        animation->players[0]->controller.layers[0].set = {};
+    }
     animation->action = nullptr;
     animation->actionKit = nullptr;
 }
@@ -63,4 +67,20 @@ void TestActionKit::Define(std::uint16_t slot)
 ACT_Action* TestActionKit::Slot(std::uint16_t slot) const
 {
     return m_kit.actions[slot];
+}
+
+void TestActionKit::PlayTrack(std::uint16_t frames, float atFrame)
+{
+    ANI_AnimData* animation = ANI_Get(m_object);
+    if (!ANI_HasPlayer(animation->players[0]))
+    {
+        animation->players[0] = ANI_CreatePlayer(m_object);
+    }
+    m_event = {frames, EVE_KIND_TIME, 0};
+    m_track = {nullptr, &m_event, nullptr, 1, 0, 0, 0};
+    m_list = {&m_track, 1, 0, 1};
+    m_runState = {};
+    m_runState.time = atFrame / 60.0f;
+    animation->players[0]->controller.layers[0].set = {&m_list, &m_runState, 1};
+    m_trackBound = true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/world/action.h"
+#include "engine/world/eventtracks.h"
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     // The kit defines the slot with the test's action; the action of the slot (null when empty).
     void Define(std::uint16_t slot);
     ACT_Action* Slot(std::uint16_t slot) const;
+    // The first layer of the object's first player plays a track of the frames, at the frame given, for
+    // the natives that read and set animation frames; taken off again by the destructor.
+    void PlayTrack(std::uint16_t frames, float atFrame);
 
 private:
     static constexpr std::uint16_t kSlots = 1024;
@@ -40,4 +44,9 @@ private:
     ACT_ActionKit m_kit{};
     std::vector<ACT_ActionItem> m_items;
     ACT_Action m_action{};
+    EVE_Event m_event{};
+    EVE_Track m_track{};
+    EVE_TrackList m_list{};
+    EVE_RunState m_runState{};
+    bool m_trackBound = false;
 };

@@ -111,8 +111,9 @@ TEST_F(TalvanEdgeClimbTest, TheHandsStayOnTheEdgeOrLetGoWithoutOne)
         AI_Obj_SetPosition(m_player, {0.3f, 0.4f, 1.3f});
         AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         Climb(165, {0x01}, 0);
+        setVar<float>(m_player, "mf_ReleaseTurnTime", -1.0f);
         RealFrame(kFrame);
-        EXPECT_EQ(Talvan::StandInCalled("fn_ReleaseObjectAndTurn"), !c.holds);
+        EXPECT_EQ(var<float>(m_player, "mf_ReleaseTurnTime") > 0.0f, !c.holds) << "the let-go's time";
         EXPECT_EQ(Track2(), c.holds ? m_climb : m_air);
         if (c.holds)
         {

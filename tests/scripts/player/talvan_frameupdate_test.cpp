@@ -290,14 +290,13 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
          0,
          0,
          100,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepB", "fn_ProcessCommonMessages",
-          "fn_FrameUpkeepD", "fn_UpdateLifeTimers"},
+         {"fn_FrameUpkeepA", "fn_FrameUpkeepB", "fn_ProcessCommonMessages", "fn_FrameUpkeepD", "fn_UpdateLifeTimers"},
          true},
         {"the interface object's flag holds back B, 3124 C and no life the time powers",
          1,
          1,
          0,
-         {"fn_FrameUpkeepA", "fn_UpdateRewindRecording", "fn_FrameUpkeepD"},
+         {"fn_FrameUpkeepA", "fn_FrameUpkeepD"},
          false},
     };
     Install(0, m_upkeep);

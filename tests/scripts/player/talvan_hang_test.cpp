@@ -16,6 +16,7 @@
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
@@ -69,6 +70,7 @@ protected:
         Talvan::fn_SetupHangType(m_ref, 1);
         AI_Obj_SetPosition(m_player, {0.3f, 0.4f, 1.3f});
         Talvan::RecordStandIns(true);
+        Set(m_instance, Talvan::mb_WallingWallFound, 0);
         Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
         ASSERT_EQ(Track2(), m_hang);
     }
@@ -78,6 +80,8 @@ protected:
         TalvanProbeTest::TearDown();
     }
     AI_Function* Track2() const { return m_instance->tracks[2].function; }
+    // The let-go leaves its fall-start record.
+    bool LetGo() const { return Get(m_instance, Talvan::mb_WallingWallFound) == 1; }
     void Stick(float worldAngle, float angle)
     {
         Set(m_instance, Talvan::mf_StickAmount, 1.0f);
@@ -112,7 +116,7 @@ TEST_F(TalvanHangTest, AnEdgeThatIsGoneLetsGoAtOnce)
     RealFrame(kFrame);
     NewRoom();
     RealFrame(kFrame);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_LetGoOfHang"));
+    EXPECT_TRUE(LetGo());
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1042);
     EXPECT_EQ(Track2(), m_air);
 }
@@ -123,6 +127,7 @@ TEST_F(TalvanHangTest, TheLetGoButtonOrARequestLetsGo)
     {
         SCOPED_TRACE(request);
         Talvan::RecordStandIns(true);
+        Set(m_instance, Talvan::mb_WallingWallFound, 0);
         Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
         if (request)
         {
@@ -133,7 +138,7 @@ TEST_F(TalvanHangTest, TheLetGoButtonOrARequestLetsGo)
             SetAt(m_instance, Talvan::maf_ButtonPressTime, 1, static_cast<float>(AI_Time_GetRealTime()));
         }
         RealFrame(kFrame);
-        EXPECT_TRUE(Talvan::StandInCalled("fn_LetGoOfHang"));
+        EXPECT_TRUE(LetGo());
         EXPECT_EQ(Get(m_instance, Talvan::mb_ReleaseRequest), 0);
         EXPECT_EQ(Track2(), m_air);
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 1, 0.0f);
@@ -178,7 +183,6 @@ TEST_F(TalvanHangTest, TheShimmyEndsAtTheEndOfAnEdgeWithoutContinuation)
     RealFrame(kFrame);
     EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), 0) << "the end of the edge";
     EXPECT_EQ(Get(m_instance, Talvan::mi_WallRunPhase), 1) << "back to the hang idle";
-    EXPECT_TRUE(Talvan::StandInCalled("fn_FindNextHangEdge"));
 }
 
 TEST_F(TalvanHangTest, FeetOnTheFloorLetGoUnlessAStanceOrWallActionIsRecent)
@@ -199,6 +203,7 @@ TEST_F(TalvanHangTest, FeetOnTheFloorLetGoUnlessAStanceOrWallActionIsRecent)
     {
         SCOPED_TRACE(c.what);
         Talvan::RecordStandIns(true);
+        Set(m_instance, Talvan::mb_WallingWallFound, 0);
         Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
         const float now = static_cast<float>(AI_Time_GetRealTime());
         Set(m_instance, Talvan::mf_HangStanceTime, now - c.stanceAgo);
@@ -207,7 +212,7 @@ TEST_F(TalvanHangTest, FeetOnTheFloorLetGoUnlessAStanceOrWallActionIsRecent)
         OnGround();
         RealFrame(kFrame);
         m_room->world->reportCount = 0;
-        EXPECT_EQ(Talvan::StandInCalled("fn_LetGoOfHang"), c.letsGo);
+        EXPECT_EQ(LetGo(), c.letsGo);
         EXPECT_EQ(Track2(), c.letsGo ? m_air : m_hang);
     }
 }

@@ -12,6 +12,7 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -107,8 +108,9 @@ TEST_F(TalvanHurtTest, ThePlaceholderActionWhileHangingIsTheCurrentActionOfAnOrd
 
     // Any other action while hanging is the hurt off the hold.
     Talvan::fn_SetState(m_ref, 7);
+    Set(m_instance, Talvan::mb_WallingWallFound, 0);
     Talvan::fn_Hurt_Standard(m_ref, &dead, 10.0f, 419, 441, {});
-    EXPECT_TRUE(Talvan::StandInCalled("fn_LetGoOfHang"));
+    EXPECT_EQ(Get(m_instance, Talvan::mb_WallingWallFound), 1) << "the let-go's fall-start record";
     EXPECT_EQ(Get(m_instance, Talvan::mi_Life), 80);
 }
 

@@ -3,6 +3,8 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivcr.h"
+#include "scripts/camera/vcr_manager.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -39,9 +41,13 @@ int ReadingDriver()
 class TalvanInputTest : public TalvanTest
 {
 protected:
+    TalvanInputTest() { m_otherModels = {&VCR_Manager::kModel}; }
     void SetUp() override
     {
-        TalvanTest::SetUp();
+        ScriptTest::SetUp();
+        OpenPlayerScene({VCR_Manager::kObjectKey});
+        m_rewindManager = QuietActor(VCR_Manager::kModel);
+        MapObject(VCR_Manager::kObjectKey, m_rewindManager);
         AI_Time_Reset();
         // The stopped-timer mark is the stop's time, so the clock starts past 0.
         TIM_Clock.realTimeSeconds = 10.0f;
@@ -93,6 +99,20 @@ protected:
         return out;
     }
 
+    // The rewind budget requests the rewind manager took since the count was last cleared, with the
+    // seconds of the last.
+    int BudgetRequests()
+    {
+        const float block = Get(AI_InstanceOfObject(m_rewindManager), VCR_Manager::mf_BlockTime);
+        if (block > 0.0f)
+        {
+            ++m_budgetRequests;
+            m_lastBudget = block;
+            Set(AI_InstanceOfObject(m_rewindManager), VCR_Manager::mf_BlockTime, 0.0f);
+        }
+        return m_budgetRequests;
+    }
+
     int Logged(const std::string& name)
     {
         int count = 0;
@@ -102,6 +122,10 @@ protected:
         }
         return count;
     }
+
+    OBJ_GameObject* m_rewindManager = nullptr;
+    int m_budgetRequests = 0;
+    float m_lastBudget = 0.0f;
 };
 
 TEST_F(TalvanInputTest, SceneTheReaderFollowsTheStickAndButtonsAndTheLockTimer)
@@ -186,25 +210,19 @@ TEST_F(TalvanInputTest, SceneTheReaderFollowsTheStickAndButtonsAndTheLockTimer)
     {
         EXPECT_EQ(var<std::int32_t>(m_player, latch), 0) << latch;
     }
-    EXPECT_EQ(Logged("fn_RequestRewindBudget"), 0);
+    EXPECT_EQ(BudgetRequests(), 0);
 
     run(99);
-    ASSERT_EQ(Logged("fn_RequestRewindBudget"), 1) << "the timer's end counts once";
-    for (const Talvan::StandInCall& call : Talvan::StandInLog())
-    {
-        if (call.name == "fn_RequestRewindBudget")
-        {
-            EXPECT_EQ(call.values, (std::vector<double>{0.25}));
-        }
-    }
+    ASSERT_EQ(BudgetRequests(), 1) << "the timer's end counts once";
+    EXPECT_FLOAT_EQ(m_lastBudget, 0.25f);
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_RewindEnded"), 1) << "recording allowed again";
-    EXPECT_EQ(Logged("fn_UpdateRewindRecording"), 0) << "deferred";
+    EXPECT_EQ(AI_Vcr_IsRecording(), 0) << "deferred: the recorder is not switched on yet";
     EXPECT_EQ(AI_Time_GetTimerLeft(37), -10.0f);
     EXPECT_EQ(Wrappers(0, 4)[1], 255) << "the input is on again";
     EXPECT_EQ(PressTime(4), 0.0f) << "held through the lock: no new press";
     run(106);
     EXPECT_EQ(PressTime(4), realTime[105]);
-    EXPECT_EQ(Logged("fn_RequestRewindBudget"), 1);
+    EXPECT_EQ(BudgetRequests(), 1);
 }
 
 TEST_F(TalvanInputTest, TheLatchOfAButtonHeldThroughTheResetWaitsForItsRelease)
@@ -463,7 +481,7 @@ TEST_F(TalvanInputTest, InputSwitchedOffResetsEveryFrameAndKeepsTheRewindAlone)
     EXPECT_EQ(var<float>(m_player, "mf_StickStrength"), 0.0f);
     EXPECT_EQ(PressTime(2), 0.0f);
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_Button2Used"), 0) << "the gate reports every button up";
-    EXPECT_EQ(Logged("fn_RequestRewindBudget"), 0);
+    EXPECT_EQ(BudgetRequests(), 0);
     // The reset read the camera follower.
     ExpectVectorEq(var<MATH_Vector>(m_player, "mv_CameraSight"), MATH_Vector{1.0f, 0.0f, 0.0f});
 }
@@ -474,16 +492,17 @@ TEST_F(TalvanInputTest, TheLockTimersEndCountsOnceWhateverTheInputSwitch)
     {
         SCOPED_TRACE(on);
         Talvan::RecordStandIns(true);
+        m_budgetRequests = 0;
         setVar<std::int32_t>(m_player, "mb_InputOn", on);
         setVar<std::int32_t>(m_player, "mb_RewindEnded", 0);
         AI_Time_StartRealTimer(37, 0.1f);
         Read({});
-        EXPECT_EQ(Logged("fn_RequestRewindBudget"), 0) << "still running";
+        EXPECT_EQ(BudgetRequests(), 0) << "still running";
         for (int i = 0; i < 4; ++i)
         {
             Read({}, 0.05f);
         }
-        EXPECT_EQ(Logged("fn_RequestRewindBudget"), 1);
+        EXPECT_EQ(BudgetRequests(), 1);
         EXPECT_EQ(var<std::int32_t>(m_player, "mb_RewindEnded"), 1);
         EXPECT_EQ(AI_Time_GetTimerLeft(37), -10.0f) << "stopped";
     }

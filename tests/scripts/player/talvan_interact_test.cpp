@@ -7,8 +7,10 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_actorcomm.h"
+#include "scripts/player/talvan_brute.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -104,17 +106,75 @@ TEST_F(TalvanInteractTest, TheGrabsRequestsActByItsSubState)
 
 TEST_F(TalvanInteractTest, TheBrutesPlacementsAnswerWhetherThereIsATargetAndHurtByTheRequest)
 {
+    OBJ_GameObject* place = Plain();
     for (const bool target : {true, false})
     {
         SCOPED_TRACE(target);
         Set(m_instance, Talvan::mi_Life, 100);
+        Talvan::fn_SetAction(m_ref, 1);
         Set(m_instance, Talvan::mo_Target, target ? RefOf(Plain()) : kNoObject);
+        setVar<ObjRef>(m_player, "mo_PlaceTo", kNoObject);
+        Talvan::SetStandInAnswer("Brute::fno_HotSpot_Get", static_cast<double>(RefOf(place)));
         EXPECT_EQ(Interact(Request(161, 5.0f)), target ? 1 : 0);
-        EXPECT_EQ(Talvan::StandInLog().back().values, std::vector<double>{1.0}) << "side 1";
+        EXPECT_EQ(Action(), target ? 983 : 1) << "side 1";
+        EXPECT_EQ(var<ObjRef>(m_player, "mo_PlaceTo"), target ? RefOf(place) : kNoObject);
+        if (target)
+        {
+            EXPECT_EQ(Talvan::StandInLog().back().values, std::vector<double>{72.0}) << "the side's channel";
+            EXPECT_EQ(Step(), 2807);
+        }
         EXPECT_EQ(Life(), 95);
         EXPECT_EQ(Interact(Request(166, 5.0f)), target ? 1 : 0);
         EXPECT_EQ(Life(), 90);
     }
+}
+
+TEST_F(TalvanInteractTest, TheBrutesPushOffPlaysItsVariantAndStartsThePushBack)
+{
+    struct Case
+    {
+        std::int32_t code;
+        std::int32_t current; // mi_CurrentAction
+        std::int32_t action;
+        std::int32_t transition; // not played by the test's kit
+    };
+    const Case cases[] = {
+        {164, 978, 488, 975}, {164, 1, 488, 980}, {165, 978, 485, 976},
+        {165, 1, 485, 981},   {166, 978, 488, 977}, {166, 1, 485, 982},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.code << " from " << c.current);
+        Talvan::fn_SetState(m_ref, Talvan::state::BruteRide);
+        Talvan::fn_SetAction(m_ref, 1);
+        Set(m_instance, Talvan::mi_CurrentAction, c.current);
+        Set(m_instance, Talvan::mo_Target, RefOf(Plain()));
+        setVar<ObjRef>(m_player, "mo_PlaceTo", RefOf(Plain()));
+        EXPECT_EQ(Interact(Request(c.code)), 1);
+        EXPECT_EQ(Action(), c.action) << "the kit has no transitions to play";
+        EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
+        EXPECT_EQ(var<ObjRef>(m_player, "mo_PlaceTo"), kNoObject);
+        EXPECT_EQ(State(), Talvan::state::PushedBack);
+        EXPECT_EQ(Step(), 2901);
+        EXPECT_EQ(Track2(), Function(Talvan::kPushBackKey));
+    }
+
+    // Another variant plays nothing but still pushes off, with the fall start recorded (the request's
+    // hurt that follows records it again, as a fall not yet taken).
+    Talvan::fn_SetState(m_ref, Talvan::state::BruteRide);
+    Talvan::fn_SetAction(m_ref, 1);
+    Set(m_instance, Talvan::mo_Target, RefOf(Plain()));
+    Set(m_instance, Talvan::mb_WallingWallFound, 0);
+    m_instance->tracks[2] = {};
+    std::int32_t started = 0;
+    Talvan::fn_StartBrutePushOff(m_ref, &started, 3);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(Action(), 1);
+    EXPECT_EQ(Get(m_instance, Talvan::mb_WallingWallFound), 1);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
+    EXPECT_EQ(Track2(), Function(Talvan::kPushBackKey));
+    Talvan::fn_StartBrutePushOff(m_ref, &started, 0);
+    EXPECT_EQ(started, 0) << "no target";
 }
 
 TEST_F(TalvanInteractTest, APlacedReactionPutsThePlayerAtThePointAndDiesWithItsAction)

@@ -103,18 +103,22 @@ TEST(TalvanLayout, AnInstanceValueIsGivenUnderTheRowTheModelsFileHolds)
 }
 
 // The move tables come with the instance's data: an AI array takes its elements' words under its
-// dimensions; a run, a scalar given words that do not fill it and more words than the array holds are
-// refused.
+// dimensions, a run its first elements' words; a scalar given words that do not fill it and more words
+// than the array or the run holds are refused.
 TEST(TalvanLayout, AnInstanceGivesAnAiArrayItsElements)
 {
-    const tvm_tools::AiVariablesFile own =
-        tvm_tools::AiOwnVariablesFromDescription(Talvan::kModel, {{"mai_MoveActions", 0, {10, 11, 12, 20}}});
-    ASSERT_EQ(own.variables.size(), 1u);
+    const tvm_tools::AiVariablesFile own = tvm_tools::AiOwnVariablesFromDescription(
+        Talvan::kModel, {{"mai_MoveActions", 0, {10, 11, 12, 20}}, {"mai_SpecialMoveActions", 0, {1, 2}}});
+    ASSERT_EQ(own.variables.size(), 2u);
     EXPECT_EQ(own.variables[0].dims, (std::vector<std::uint32_t>{3, 3}));
     EXPECT_EQ(own.variables[0].count, 9u);
     EXPECT_EQ(own.variables[0].values, (std::vector<std::uint32_t>{10, 11, 12, 20}));
+    EXPECT_TRUE(own.variables[1].dims.empty());
+    EXPECT_EQ(own.variables[1].count, 2u) << "the elements not given keep the model's values";
+    EXPECT_EQ(own.variables[1].values, (std::vector<std::uint32_t>{1, 2}));
     const std::vector<tvm_tools::AiOverride> refused[] = {
-        {{"mai_SpecialMoveActions", 0, {1}}},
+        {{"mai_SpecialMoveActions", 0, {1, 2, 3, 4, 5}}},
+        {{"mai_SpecialMoveActions", 7}},
         {{"mi_TargetJumpValue", 0, {1, 2}}},
         {{"mai_MoveActions", 0, std::vector<std::uint32_t>(10, 1)}},
         {{"mai_MoveActions", 7}},

@@ -1,5 +1,5 @@
-// Life and Ash: the cheats, the refill at a reward pickup and its wait, and the stats restored from the
-// player's instance record.
+// Life and Ash: the cheats, the refill at a reward pickup and its wait, the stats restored from the
+// player's instance record and saved into it, and the charge step's progress.
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/camera/menuingame.h"
@@ -250,6 +250,96 @@ TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)
     EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(m_player)) << "slot 2's weapon";
     EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, 0, 1u << 24}))
         << "slot 2's weapon found: flag 56";
+}
+
+TEST_F(TalvanLifeTest, TheSavedStatsComeBackAfterAReloadAndNoKeyWritesNothing)
+{
+    constexpr std::int32_t kKey = 7;
+    struct Case
+    {
+        const char* what;
+        std::int32_t life, lifeMax;
+        std::int32_t lifeBack, lifeMaxBack;
+    };
+    const Case cases[] = {
+        {"the plain values", 180, 250, 180, 250},
+        {"a maximum with the high bit of its half", 40000, 40000, 40000, 40000},
+        {"values beyond 16 bits cut as the fields cut them", 70000, 65537, 70000 & 0xFFFF, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(m_instance, Talvan::mi_SaveRecordId, kKey);
+        Set(m_instance, Talvan::mi_Life, c.life);
+        Set(m_instance, Talvan::mi_LifeMax, c.lifeMax);
+        Set(m_instance, Talvan::mi_Power, 3);
+        Set(m_instance, Talvan::mi_UpgradeLevel, 5);
+        Set(m_instance, Talvan::mi_LifeUpgradeBits, 0x5);
+        SetAt(m_instance, Talvan::mao_CollectedWeapons, 2, RefOf(m_player));
+        Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_player));
+        Talvan::fn_SavePlayerRecord(m_ref);
+
+        // A later change, then the load's restore.
+        Set(m_instance, Talvan::mi_Life, 1);
+        Set(m_instance, Talvan::mi_Power, 0);
+        Set(m_instance, Talvan::mi_UpgradeLevel, 0);
+        Set(m_instance, Talvan::mi_LifeUpgradeBits, 0);
+        Set(m_instance, Talvan::mo_MainWeapon, kNoObject);
+        std::int32_t restored = 0;
+        Talvan::fnb_RestoreFromRecord(m_ref, &restored);
+        ASSERT_EQ(restored, 1);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.lifeBack);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_LifeMax), c.lifeMaxBack);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Power), 3);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_UpgradeLevel), 5);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_LifeUpgradeBits), 0x5);
+        EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(m_player)) << "the main weapon's collected slot";
+    }
+
+    // Without a key nothing is written; a main weapon not among the collected ones stores -1.
+    constexpr std::int32_t kOther = 8;
+    Set(m_instance, Talvan::mi_SaveRecordId, -1);
+    Talvan::fn_SavePlayerRecord(m_ref);
+    {
+        Procedure frame(m_ref, Talvan::kModel);
+        EXPECT_FALSE(AI_InstRec_Find(-1));
+    }
+    Set(m_instance, Talvan::mi_SaveRecordId, kOther);
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(Plain()));
+    Talvan::fn_SavePlayerRecord(m_ref);
+    Procedure frame(m_ref, Talvan::kModel);
+    ASSERT_TRUE(AI_InstRec_Find(kOther));
+    EXPECT_EQ(AI_InstRec_GetWord(3), -1);
+}
+
+TEST_F(TalvanLifeTest, TheChargeStepRatioPassesOneAndIsZeroWithoutACharge)
+{
+    struct Case
+    {
+        float start, step, ratio;
+    };
+    RealFrame(10.0f);
+    const float now = static_cast<float>(AI_Time_GetRealTime());
+    const Case cases[] = {
+        {now - 0.5f, 1.0f, 0.5f},
+        {now - 3.0f, 2.0f, 1.5f},
+        {0.0f, 1.0f, 0.0f},
+        {now - 1.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        setVar<float>(m_player, "mf_ChargeStartTime", c.start);
+        setVar<float>(m_player, "mf_ChargeStepTime", c.step);
+        float out = -1.0f;
+        Talvan::fn_GetChargeStepRatio(m_ref, &out);
+        EXPECT_NEAR(out, c.ratio, 1e-4f) << c.start << " " << c.step;
+    }
+    // The hierarchy check counts every call, the debug switch off.
+    setVar<std::int32_t>(m_player, "mi_HierarchyCheckCount", 0x7FFFFFFF);
+    Talvan::fn_CheckHierarchy(m_ref);
+    Talvan::fn_CheckHierarchy(m_ref);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_HierarchyCheckCount"), static_cast<std::int32_t>(0x80000001u))
+        << "wrapping";
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -187,10 +188,11 @@ TEST_F(TalvanRemovalTest, AGeneratedCarrierDestroyedWhileThePlayerHangsFromItsEd
     ASSERT_EQ(AI_Obj_GetFather(m_player), carrier) << "the edge's carrier carries the hands";
     Run(2);
     ASSERT_EQ(m_instance->tracks[2].function, hang);
+    Set(m_instance, Talvan::mb_WallingWallFound, 0);
     DestroyUnderThePlayer(carrier);
     Run(2);
     EXPECT_EQ(AI_Obj_GetFatherOrNull(m_player), nullptr);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_LetGoOfHang"));
+    EXPECT_EQ(Get(m_instance, Talvan::mb_WallingWallFound), 1) << "the let-go's fall-start record";
     EXPECT_EQ(m_instance->tracks[2].function, air) << "nothing left to hang from";
 }
 

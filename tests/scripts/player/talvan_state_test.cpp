@@ -3,7 +3,10 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivcr.h"
 #include "engine/base/engclock.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/recorder.h"
 #include "platform/addr32.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
@@ -264,12 +267,20 @@ TEST_F(TalvanStateTest, AliveInFreeModeReadsTheLife)
 
 TEST_F(TalvanStateTest, RewindRecordingSwitchesUpdateUnlessDeferred)
 {
+    VCR_Recorder recorder{};
+    VCR_Init(&recorder);
+    ENG_Recorder = &recorder;
+    recorder.state = VCR_STATE_RECORDING; // a recorder without entries would not start
+    EXPECT_EQ(AI_Vcr_IsRecording(), 1);
     Talvan::fn_AllowRewindRecording(m_ref, 1);
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_RewindEnded"), 1);
-    EXPECT_TRUE(LoggedNames().empty());
+    Talvan::fn_ForbidRewindRecording(m_ref, 1);
+    EXPECT_EQ(AI_Vcr_IsRecording(), 1) << "deferred: the recorder is left as it is";
     Talvan::fn_ForbidRewindRecording(m_ref, 0);
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_RewindEnded"), 0);
-    EXPECT_EQ(LoggedNames(), std::vector<std::string>{"fn_UpdateRewindRecording"});
+    EXPECT_EQ(AI_Vcr_IsRecording(), 0) << "forbidden at once: the recorder stops";
+    ENG_Recorder = nullptr;
+    VCR_Destroy(&recorder);
 }
 
 TEST_F(TalvanStateTest, LinkedObjectsResolveOncePerGeneration)

@@ -51,22 +51,6 @@ protected:
         WOR_CurrentWorld = nullptr;
         ScriptTest::TearDown();
     }
-    // An object showing a particle generator: each emission leaves an entry with its key.
-    OBJ_GameObject* Generator()
-    {
-        DISP_RegisterTypes();
-        OBJ_GameObject* object = Plain();
-        OBJ_ChangeIdentityFlags(object, object->identityFlags | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL,
-                                OBJ_CURRENT_FLAGS);
-        auto* generator =
-            reinterpret_cast<DISP_ParticleGenerator*>(DISP_NewGraphicObject(DISP_TYPE_PARTICLE_GENERATOR));
-        generator->maxParticles = 4;
-        OBJ_Visual* visual = object->base->visual;
-        visual->graphicObject = &generator->header;
-        DISP_RetainGraphicObject(visual->graphicObject);
-        DISP_PartGen_CreateInstance(visual);
-        return object;
-    }
 };
 
 TEST_F(EffectTest, ACopyIsMadeOnceFrozenAtTheEndAndTheEffectRemovesItselfLater)
@@ -293,7 +277,7 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
         OBJ_GameObject* generators[6];
         for (OBJ_GameObject*& g : generators)
         {
-            g = Generator();
+            g = ParticleGenerator();
         }
         OBJ_GameObject* burst = Actor(Enemies_FXBurst::kModel);
         // Turned half a radian about Z and moved: each entry stands at the burst's position with its X
@@ -362,8 +346,8 @@ TEST_F(EffectTest, ABurstSleepsUntilAMessageWakesItForOneMoreEmission)
         }
         return count;
     };
-    OBJ_GameObject* shared = Generator();
-    OBJ_GameObject* other = Generator();
+    OBJ_GameObject* shared = ParticleGenerator();
+    OBJ_GameObject* other = ParticleGenerator();
     OBJ_GameObject* burst = Actor(Enemies_FXBurst::kModel);
     setVar<std::uint32_t>(burst, "mo_BurstGenerator1", RefOf(shared));
     setVar<std::uint32_t>(burst, "mo_BurstGenerator4", RefOf(shared));
@@ -382,7 +366,7 @@ TEST_F(EffectTest, ABurstSleepsUntilAMessageWakesItForOneMoreEmission)
     Frames(3);
     EXPECT_EQ(emitted(other), 2) << "asleep again";
 
-    OBJ_GameObject* third = Generator();
+    OBJ_GameObject* third = ParticleGenerator();
     setVar<std::uint32_t>(burst, "mo_BurstGenerator1", 0u);
     setVar<std::uint32_t>(burst, "mo_BurstGenerator4", RefOf(third));
     Enemies_FXBurst::fn_Emit(RefOf(burst), {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});

@@ -45,8 +45,10 @@ protected:
                                                        &fighter_models::kPouncer,
                                                        &Global::kModel};
         models.insert(models.end(), extraModels.begin(), extraModels.end());
-        OpenScene(models,
-                  {kObjectKey, Global::kObjectKey, Enemies_FightManager::kObjectKey, Actor_Manager::kObjectKey});
+        std::vector<std::uint32_t> keys = {kObjectKey, Global::kObjectKey, Enemies_FightManager::kObjectKey,
+                                           Actor_Manager::kObjectKey};
+        keys.insert(keys.end(), extraKeys.begin(), extraKeys.end());
+        OpenScene(models, std::span<const std::uint32_t>(keys));
         // The interface object counts the running cinematics.
         global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, global);
@@ -150,6 +152,8 @@ protected:
 
     // Models a derived fixture adds to the scene, set before SetUp.
     std::vector<const ModelDescription*> extraModels;
+    // Object keys the scene lists beside the managers'.
+    std::vector<std::uint32_t> extraKeys;
     AI_Instance* universe = nullptr;
     OBJ_GameObject* global = nullptr;
     OBJ_GameObject* managerObject = nullptr;

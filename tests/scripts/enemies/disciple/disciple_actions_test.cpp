@@ -179,11 +179,12 @@ TEST_F(DiscipleActionsTest, LeavingAnAttackReleasesTheTurnAndRestoresTheStance)
     Set(b, D::mi_ActionFlags, 0x201 | 0x4);
     Set(b, D::mi_LastAttack, 45);
     Set(b, D::mi_Guard_Stance, 27);
+    Set(b, D::mi_AttackFlag, 1);
     D::fn_Action_OnExit(disciple, 48, 1, 0);
     EXPECT_EQ(Get(b, D::mi_ActionFlags), 0x4);
     EXPECT_EQ(Get(b, D::mi_LastAttack), -1);
     EXPECT_EQ(Get(b, D::mi_Guard_Stance), 26);
-    EXPECT_EQ(Calls("Disciple::fn_Attack_Release"), 1u);
+    EXPECT_EQ(Get(b, D::mi_AttackFlag), 0) << "the turn given back";
     EXPECT_FLOAT_EQ(Get(b, D::f_Attack_Cooldown), 0.1f);
     Set(b, D::mi_HP_Threshold, 40);
     D::fn_HP_Set(disciple, 40);

@@ -82,13 +82,11 @@ TEST_F(DiscipleCombatScene, TheEntryStateStartsTheGuardOrTheAttackWithTheFlag)
 
     Set(Block(), D::mi_State, 5);
     Set(Block(), D::mi_AttackFlag, 1);
+    Set(Block(), D::mi_Disciple_Kind, 1);
     Frame();
-    EXPECT_EQ(State(), 60) << "a state outside 40 to 100 enters at 13; the attack flag goes to 60";
-    EXPECT_EQ(Calls("Disciple::fn_Attack_Choose"), 1u);
-    const auto& choice = LastCall("Disciple::fn_Attack_Choose");
-    ASSERT_EQ(choice.size(), 2u);
-    EXPECT_EQ(choice[0], 26.0);
-    EXPECT_NEAR(choice[1], 4.25, 1e-4) << "with the squared distance to the target";
+    EXPECT_EQ(State(), 63) << "a state outside 40 to 100 enters at 13; the attack flag goes to 60, whose attack enters 63";
+    EXPECT_EQ(Action(), 43) << "chosen from the walk by the squared distance 4.25 to the target";
+    EXPECT_EQ(Get(Block(), D::mi_Attack_Chosen), 1);
 }
 
 TEST_F(DiscipleCombatScene, AWantedStrafeStartsItsBestMoveAndTheEntryGivesState80)
@@ -117,23 +115,28 @@ TEST_F(DiscipleCombatScene, AWantedStrafeStartsItsBestMoveAndTheEntryGivesState8
 
 TEST_F(DiscipleCombatScene, WithTheAttackFlagAndTheTargetsYesTheAttackIsChosen)
 {
-    Set(Block(), D::mi_AttackFlag, 1);
-    Answer("Disciple::fnb_Attack_InReach", 1);
+    // Facing the main actor it has seen, 2 units off within a reach of 4.
+    AI_Instance* b = Block();
+    AI_Obj_SetSight(discipleObject, {-1.0f, 0.0f, 0.0f});
+    Set(b, D::mi_AttackFlag, 1);
+    Set(b, D::mi_Disciple_Kind, 1);
+    Set(b, D::f_Attack_Reach, 16.0f);
+    Set(b, D::mi_Target_Seen, 1);
+    Set(b, D::f_TargetSeen_Hold, 2.0f);
     Frame();
     EXPECT_EQ(State(), 51) << "the target says no";
-    EXPECT_EQ(Calls("Disciple::fn_Attack_Announce"), 0u);
+    EXPECT_EQ(Get(b, D::mi_AttackFlag), 1) << "in reach: the turn is kept";
     g_yes = {0x1000000 | 14};
     Frame();
     EXPECT_EQ(State(), 60);
-    EXPECT_EQ(Calls("Disciple::fn_Attack_Announce"), 1u);
     Frame();
-    EXPECT_EQ(Calls("Disciple::fn_Attack_Choose"), 1u);
-    EXPECT_EQ(LastCall("Disciple::fn_Attack_Choose")[0], 26.0);
+    EXPECT_EQ(Action(), 43) << "the attack chosen from the walk";
 
-    Set(Block(), D::mi_State, 51);
-    Answer("Disciple::fnb_Attack_InReach", 0);
+    Set(b, D::mi_State, 51);
+    AI_Act_SetAction(discipleObject, 26);
+    Set(b, D::f_Attack_Reach, 1.0f);
     Frame();
-    EXPECT_EQ(LastCall("Disciple::fn_Attack_Release")[0], 1.0) << "out of reach the turn is given back";
+    EXPECT_EQ(Get(b, D::mi_AttackFlag), 0) << "out of reach the turn is given back";
 }
 
 TEST_F(DiscipleCombatScene, ATargetFarAwayHandsTheDiscipleToThePursuit)
@@ -222,16 +225,19 @@ TEST_F(DiscipleCombatScene, TheUpdateTrackCountsItsTimersAndSkipsNavigationInThe
     SetCinematicRunning(false);
     RunOnTrack2(D::af_Bhv_Offline);
     Set(b, D::mi_State, 170);
+    // A push along a direction, which the motion update counts down.
+    Set(b, D::mi_Slide_Kind, 2);
+    Set(b, D::f_Slide_Amount, 1.0f);
     scripts::Talvan::StandInLog().clear();
     Frame(0.25f);
     EXPECT_FLOAT_EQ(Get(b, D::f_WaitTimer), 0.75f);
-    EXPECT_EQ(Calls("Disciple::fn_Motion_Update"), 0u);
-    EXPECT_EQ(Calls("Disciple::fn_FreeZone_Steer"), 0u);
+    EXPECT_FLOAT_EQ(Get(b, D::f_Slide_Amount), 1.0f) << "no motion update";
+    EXPECT_EQ(Calls("Enemies_FightManager::fni_FreeZone_IsIn"), 0u) << "no free-zone steering";
     EXPECT_EQ(Calls("Disciple::fn_Weapons_HitTest"), 1u);
     EXPECT_EQ(Calls("Disciple::fn_SlowMotion_Update"), 1u);
     Set(b, D::mi_State, 51);
     Frame(0.25f);
-    EXPECT_EQ(Calls("Disciple::fn_Motion_Update"), 1u);
+    EXPECT_FLOAT_EQ(Get(b, D::f_Slide_Amount), 0.75f) << "the motion update ran";
 }
 
 TEST_F(DiscipleCombatScene, AGuardBitKeepsTheOtherBitsOfTheWord)

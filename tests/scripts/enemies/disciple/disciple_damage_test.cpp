@@ -77,7 +77,7 @@ TEST_F(DiscipleDamageTest, HitPointsFallToTheThresholdAndATenthBeyondIt)
         EXPECT_EQ(Get(Block(), D::mi_HP), c.left);
         EXPECT_FLOAT_EQ(Get(Block(), D::f_HP_Ratio), static_cast<float>(c.left) / c.max);
         EXPECT_EQ(Get(Block(), D::mi_HP_ThresholdReached), c.reached ? 1 : 0);
-        EXPECT_EQ(Calls("Disciple::fn_Dialog_Play"), c.reached ? 1u : 0u) << "dialog category 4";
+        EXPECT_EQ(DialogAsked(4), c.reached) << "dialog category 4";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -37,6 +38,8 @@ protected:
     void SetUp() override
     {
         extraModels.push_back(&D::kModel);
+        extraModels.push_back(&DialogManager::kModel);
+        extraKeys.push_back(DialogManager::kObjectKey);
         CombatManagerTest::SetUp();
         scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
@@ -45,6 +48,7 @@ protected:
         fightObject = StartFightManager();
         actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
         Set(universe, Universe::kDifficulty, 1);
+        UseDialogManager();
         Floor();
         discipleObject = Actor(D::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
         disciple = RefOf(discipleObject);
@@ -145,11 +149,41 @@ protected:
     {
         return std::find(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)) != m_diagnostics.end();
     }
+    // A dialog manager under its key that is never started (it says no line), every cursor at a mark: a
+    // line asked of it moves the cursor of the speaker class and category.
+    void UseDialogManager()
+    {
+        dialogManager = Actor(DialogManager::kModel, false);
+        MapObject(DialogManager::kObjectKey, dialogManager);
+        AI_Instance* dialogs = AI_InstanceOfObject(dialogManager);
+        for (std::int64_t a = 0; a < DialogManager::kActors; ++a)
+        {
+            for (std::int64_t t = 0; t < DialogManager::kTypes; ++t)
+            {
+                SetAt(dialogs, DialogManager::mai_DialogCount, {a, t}, 2);
+                SetAt(dialogs, DialogManager::mai_Cursor, {a, t}, kNotAsked);
+            }
+        }
+    }
+    // Whether a line of the category was asked for, of any speaker class; the mark is set again.
+    bool DialogAsked(std::int32_t category)
+    {
+        AI_Instance* dialogs = AI_InstanceOfObject(dialogManager);
+        bool asked = false;
+        for (std::int64_t a = 0; a < DialogManager::kActors; ++a)
+        {
+            asked |= GetAt(dialogs, DialogManager::mai_Cursor, {a, category}) != kNotAsked;
+            SetAt(dialogs, DialogManager::mai_Cursor, {a, category}, kNotAsked);
+        }
+        return asked;
+    }
     std::int32_t Cell(const MATH_Vector& p) { return AI_Grid_GetCellAtPoint(&p); }
     void Answer(const char* name, double value) { scripts::Talvan::SetStandInAnswer(name, value); }
 
+    static constexpr std::int32_t kNotAsked = -7;
     OBJ_GameObject* fightObject = nullptr;
     OBJ_GameObject* actorManager = nullptr;
+    OBJ_GameObject* dialogManager = nullptr;
     OBJ_GameObject* discipleObject = nullptr;
     ObjRef disciple = kNoObject;
     std::unique_ptr<TestActionKit> kit;

@@ -86,12 +86,12 @@ TEST_F(DiscipleHurtScene, OrdinaryHitsFallToTheThresholdWithItsEffectsAndThenCou
     EXPECT_LE(Action(), 19);
     EXPECT_EQ(Get(Block(), D::mi_State), 111) << "through the reaction's entry";
     EXPECT_EQ(Get(Block(), D::mi_HitsTaken), 1);
-    EXPECT_EQ(Calls("Disciple::fn_Dialog_Play"), 0u);
+    EXPECT_FALSE(DialogAsked(4));
 
     Hurt(0, 30.0f);
     EXPECT_EQ(HP(), 40);
     EXPECT_EQ(Get(Block(), D::mi_HP_ThresholdReached), 1);
-    EXPECT_EQ(Calls("Disciple::fn_Dialog_Play"), 1u) << "dialog category 4";
+    EXPECT_TRUE(DialogAsked(4)) << "dialog category 4";
 
     Hurt(0, 10.0f);
     EXPECT_EQ(HP(), 39);

@@ -84,7 +84,7 @@ TEST_F(DiscipleModelTest, ADiscipleGoesOnlineOfflineBackAndIsRemovedWithTheSetUp
     EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 3.0f) << "an offline Disciple does not go offline again";
     Message(110);
     EXPECT_EQ(Get(b, D::mi_ActorMode), 4);
-    EXPECT_EQ(Get(b, D::mi_FrameStamp), 0);
+    EXPECT_EQ(Get(b, D::mi_FrameStamp), 1) << "reset by the online set-up, then counted by the frame's motion track";
     EXPECT_EQ(Membership(), 1 | 2 | 4 | 8) << "the active set-up joined the managers";
     EXPECT_TRUE(Runs(0, D::bhv_Update)) << "the online set-up ran on the way";
 

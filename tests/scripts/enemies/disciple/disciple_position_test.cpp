@@ -3,6 +3,10 @@
 #include "tests/scripts/enemies/disciple/disciple_fixture.h"
 
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/reports.h"
+#include "engine/world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,34 @@ protected:
         Init();
         Set(Block(), D::v_Position, MATH_Vector{0.0f, 0.0f, 0.0f});
         m_diagnostics.clear();
+    }
+    // A contact report of the Disciple against the other object, until the next frame.
+    void Bump(OBJ_GameObject* other)
+    {
+        WOR_World* world = WOR_CurrentWorld;
+        COL_Report& r = world->reports[world->reportCount++];
+        r = {};
+        r.object = discipleObject;
+        r.other = other;
+        r.normal = {1.0f, 0.0f, 0.0f};
+        r.flags = 128;
+    }
+    // An actor that may be pushed (misc flag 2) at the position, keeping the messages it is sent.
+    OBJ_GameObject* Pushable(const MATH_Vector& at)
+    {
+        OBJ_GameObject* other = Receiver();
+        AI_Obj_ChangeMiscFlags(other, 0x2, 0);
+        AI_Obj_SetPosition(other, at);
+        return other;
+    }
+    std::size_t MessagesTo(OBJ_GameObject* object, std::int32_t id, std::int32_t sub)
+    {
+        return static_cast<std::size_t>(std::count_if(Received().begin(), Received().end(),
+                                                      [&](const ReceivedMessage& r)
+                                                      {
+                                                          return r.receiver == object && r.message.id == id &&
+                                                                 r.message.i1 == sub;
+                                                      }));
     }
 };
 
@@ -152,6 +184,60 @@ TEST_F(DisciplePositionTest, TheHistoryFillersSetEverySampleAndTheMean)
     }
     EXPECT_FLOAT_EQ(Get(Block(), D::v_SpeedMean).x, 1.0f);
     EXPECT_FLOAT_EQ(Get(Block(), D::v_Lead).y, 3.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DisciplePositionTest, ABumpedActorThatMayBePushedMakesTheDiscipleStepAsideOrAsksItToMove)
+{
+    AI_Instance* b = Block();
+    std::int32_t bumped = -1;
+
+    // Only an actor without misc flag 2: ignored.
+    OBJ_GameObject* still = Plain();
+    Bump(still);
+    D::fnb_Contact_Push(disciple, &bumped, 0);
+    EXPECT_EQ(bumped, 0);
+    EXPECT_EQ(Get(b, D::mi_PushRequest), 0);
+
+    // Behind it, one that may be pushed: the Disciple, not attacking, asks to be pushed away from it.
+    OBJ_GameObject* other = Pushable({1.0f, 0.5f, 0.0f});
+    Bump(other);
+    D::fnb_Contact_Push(disciple, &bumped, 1);
+    EXPECT_EQ(bumped, 1);
+    EXPECT_EQ(Get(b, D::mi_PushRequest), 0) << "told to stop at the first: no request";
+    D::fnb_Contact_Push(disciple, &bumped, 0);
+    EXPECT_EQ(bumped, 1);
+    EXPECT_EQ(Get(b, D::mi_PushRequest), 1);
+    const MATH_Vector from = Get(b, D::v_PushRequest);
+    EXPECT_FLOAT_EQ(from.x, 1.0f);
+    EXPECT_FLOAT_EQ(from.y, 0.5f);
+    EXPECT_EQ(Get(b, D::mi_PushRequest_Action), -1);
+    EXPECT_FLOAT_EQ(Get(b, D::f_PushRequest_Time), 2.0f);
+    EXPECT_FLOAT_EQ(Get(b, D::f_PushRequest_Life), 2.5f);
+
+    // While that request or its life lasts, no other.
+    D::fn_PushRequest_Clear(disciple);
+    D::fnb_Contact_Push(disciple, &bumped, 0);
+    EXPECT_EQ(bumped, 0) << "the request's life is not over";
+    EXPECT_EQ(Get(b, D::mi_PushRequest), 0);
+
+    // Attacking, it asks the other actor to move away from it instead.
+    Set(b, D::f_PushRequest_Life, 0.0f);
+    Set(b, D::v_Position, MATH_Vector{0.25f, 0.0f, 0.0f});
+    AI_Act_SetAction(discipleObject, 43);
+    D::fnb_Contact_Push(disciple, &bumped, 0);
+    EXPECT_EQ(bumped, 1);
+    EXPECT_EQ(Get(b, D::mi_PushRequest), 0);
+    EXPECT_FLOAT_EQ(Get(b, D::f_PushRequest_Life), 2.5f);
+    Frame(); // the other actor reads its messages
+    ASSERT_EQ(MessagesTo(other, 2, 570), 1u);
+    const ReceivedMessage& away = Received().back();
+    EXPECT_FLOAT_EQ(away.message.vec1.x, 0.25f);
+    EXPECT_FLOAT_EQ(away.message.f1, 2.0f);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(DisciplePursuitTest, AWatchWithoutTargetOrWatchedActorWatchesTheMainActor
     EXPECT_EQ(Get(Block(), D::mi_State), 54);
     EXPECT_EQ(Get(Block(), D::mi_Nav_Mode), 3);
     EXPECT_FLOAT_EQ(Get(Block(), D::f_PauseTimer), 0.25f);
-    EXPECT_EQ(Calls("Disciple::fn_Attack_Release"), 1u);
+    EXPECT_EQ(Get(Block(), D::mi_AttackFlag), 0) << "the turn given back";
     EXPECT_TRUE(Runs(2, D::bhv_Combat));
     const MATH_Vector point = Get(Block(), D::v_Watch_Point);
     EXPECT_EQ(Cell(point) & 0x20, 0) << "a free cell to watch from";

@@ -4,10 +4,17 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
+#include "tests/engine/collision/collision_world.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 using namespace disciple_fixture;
 
@@ -153,6 +160,51 @@ TEST_F(DiscipleWeaponsTest, WithoutGroundWithinOneAndAHalfTheDeathDropIsSkippedA
     EXPECT_EQ(Objects(), before) << "the probe finds no ground in this room";
     EXPECT_EQ(Get(Block(), D::o_DeathDrop_Template), kNoObject);
     EXPECT_EQ(Get(Block(), D::mi_Grid_Marking), 0);
+}
+
+TEST_F(DiscipleWeaponsTest, TheDeathDropFallsHalfAUnitAboveTheDiscipleOnlyOverGroundWithinReach)
+{
+    // The Disciple stands at z 0: the probe runs from z 1 down to z -0.5.
+    struct Case
+    {
+        const char* what;
+        float groundTop;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"ground under the feet", 0.0f, true},
+        {"ground just within the ray's end", -0.4f, true},
+        {"ground below the ray's end", -1.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Obj_SetPosition(discipleObject, {2.0f, 0.5f, 0.0f});
+        Set(Block(), D::v_Position, MATH_Vector{2.0f, 0.5f, 0.0f});
+        OBJ_GameObject* ground = AddCollisionObject(
+            WOR_CurrentWorld, {MakeBoxElement({-1.0f, -1.0f, c.groundTop - 1.0f}, {1.0f, 1.0f, c.groundTop})},
+            Placement({2.0f, 0.5f, 0.0f}), 5.0f);
+        Set(Block(), D::o_DeathDrop_Template, RefOf(Plain()));
+        const std::int32_t maskB = AI_Col_GetZoneMaskB(discipleObject);
+        std::set<OBJ_GameObject*> before;
+        WOR_Table_ForEach(&WOR_CurrentWorld->allObjects, [&](OBJ_GameObject* o) { before.insert(o); });
+        D::fn_DeathDrop(disciple);
+        EXPECT_EQ(AI_Col_GetZoneMaskB(discipleObject), maskB) << "the probe's mask bit restored";
+        EXPECT_EQ(Get(Block(), D::o_DeathDrop_Template), kNoObject);
+        std::vector<OBJ_GameObject*> made;
+        WOR_Table_ForEach(&WOR_CurrentWorld->allObjects, [&](OBJ_GameObject* o)
+                          { if (!before.count(o)) made.push_back(o); });
+        ASSERT_EQ(made.size(), c.dropped ? 1u : 0u);
+        if (c.dropped)
+        {
+            MATH_Vector at{};
+            AI_Obj_GetPosition(made[0], &at);
+            EXPECT_FLOAT_EQ(at.x, 2.0f);
+            EXPECT_FLOAT_EQ(at.y, 0.5f);
+            EXPECT_FLOAT_EQ(at.z, 0.5f);
+        }
+        AI_Obj_Destroy(ground);
+    }
 }
 
 TEST_F(DiscipleWeaponsTest, OnlyAKindFourPicksAMirroredChannelAndAMissingOneIsReported)

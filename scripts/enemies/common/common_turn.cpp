@@ -1,0 +1,74 @@
+#include "scripts/enemies/common/common.h"
+
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aivector.h"
+#include "engine/base/vecangle.h"
+#include "scripts/kit/diag.h"
+
+#include <algorithm>
+
+namespace scripts::common
+{
+namespace
+{
+constexpr float kMostStep = 0.785398f;
+constexpr float kDecay = 90.0f;
+constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+} // namespace
+
+float fnf_Turn_PathFactor(float distanceSq)
+{
+    if (distanceSq <= 2.0f)
+    {
+        return 4.0f;
+    }
+    return distanceSq <= 5.0f ? (5.0f - distanceSq) / 3.0f * 2.0f : 1.0f;
+}
+
+float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns)
+{
+    if (!driven)
+    {
+        const float left = step > 0.0f ? std::max(step - kDecay * dt, 0.0f) : step;
+        *turns = left > 0.0f;
+        return left;
+    }
+    *turns = true;
+    return std::min(step + speed * dt, kMostStep);
+}
+
+bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MATH_Vector& sight, float* step,
+                     const char* negativeZ)
+{
+    const float side = AI_Vec_SignedAngle(&wanted, &sight, &kUp);
+    if (side == 0.0f)
+    {
+        *step = 0.0f;
+        return false;
+    }
+    MATH_Vector axis = kUp;
+    MATH_Vector facing{};
+    AI_Vec_RotateAroundAxis(&sight, &axis, side < 0.0f ? *step : -*step, &facing);
+    if (AI_Math_SignFloat(AI_Vec_SignedAngle(&wanted, &facing, &kUp)) != AI_Math_SignFloat(side))
+    {
+        facing = wanted;
+    }
+    MATH_Vector speed{};
+    AI_Dyn_GetSpeed(object, &speed);
+    MATH_Vector local{};
+    AI_Obj_DirToLocal(object, &speed, &local);
+    AI_Vec_NormalizeXY(&facing);
+    if (negativeZ && facing.z < 0.0f)
+    {
+        Diag_Hook(negativeZ);
+    }
+    AI_Obj_SetSightAndUp(object, facing, kUp);
+    MATH_Vector world{};
+    AI_Obj_DirToWorld(object, &local, &world);
+    AI_Dyn_SetSpeed(object, &world);
+    return true;
+}
+
+} // namespace scripts::common
