@@ -22,6 +22,8 @@ constexpr int kKindScreenEffect = 26;
 constexpr int kOptionWarp = 17;
 constexpr int kOptionFour = 4;
 constexpr std::uint32_t kShadeMode = 0x400000;
+// Effects from this id on are the passing ones that scripts create (the fixed ids lie below).
+constexpr std::int32_t kFirstTransientId = 1024;
 
 bool HasVisual(const OBJ_GameObject* object)
 {
@@ -33,7 +35,7 @@ GFX_EffectList* WorldList(int which)
     return WOR_CurrentWorld ? &WOR_CurrentWorld->effectLists[which] : nullptr;
 }
 
-void RemoveKind(GFX_EffectList* list, int kind)
+template <class Pred> void RemoveWhere(GFX_EffectList* list, Pred remove)
 {
     if (!list)
     {
@@ -43,12 +45,17 @@ void RemoveKind(GFX_EffectList* list, int kind)
     while (node)
     {
         GFX_Effect* next = node->next;
-        if (node->kind == kind)
+        if (remove(*node))
         {
             GFX_RemoveEffectById(list, node->id);
         }
         node = next;
     }
+}
+
+void RemoveKind(GFX_EffectList* list, int kind)
+{
+    RemoveWhere(list, [kind](const GFX_Effect& effect) { return effect.kind == kind; });
 }
 } // namespace
 
@@ -148,6 +155,20 @@ void GFX_RemoveScreenEffects()
     }
     RemoveKind(WorldList(GFX_LIST_AUTOMATIC), kKindScreenEffect);
     RemoveKind(WorldList(GFX_LIST_HIGH), kKindScreenEffect);
+    DISP_SetRenderOption(kOptionWarp, 0);
+    DISP_SetRenderOption(kOptionFour, 0);
+}
+
+void GFX_ClearTransientEffects()
+{
+    if (!WOR_CurrentWorld)
+    {
+        return;
+    }
+    for (int which : {GFX_LIST_AUTOMATIC, GFX_LIST_FIXED, GFX_LIST_HIGH})
+    {
+        RemoveWhere(WorldList(which), [](const GFX_Effect& effect) { return effect.id >= kFirstTransientId; });
+    }
     DISP_SetRenderOption(kOptionWarp, 0);
     DISP_SetRenderOption(kOptionFour, 0);
 }

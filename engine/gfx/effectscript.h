@@ -107,6 +107,8 @@ void GFX_StartScreenFade(std::uint32_t colour, float fadeIn, float hold, float f
 void GFX_SetPostEffect(std::int32_t option, std::int32_t on, std::int32_t parameter, float value);
 // Removes every kind-26 effect of the automatic and high lists, then switches options 17 and 4 off.
 void GFX_RemoveScreenEffects();
+// Removes the world's effects of id 1024 and above from its three lists, then switches options 17 and 4 off.
+void GFX_ClearTransientEffects();
 // The lock byte of renderer option 0-30, or of all with -1.
 void GFX_SetGlobalSwitch(std::int32_t option, std::int32_t hold);
 // Darkens the whole screen with black at the alpha (0-255); -1, and nothing without a main context.

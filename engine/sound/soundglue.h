@@ -97,6 +97,8 @@ int SNDG_IsStreamedEvent(std::uint32_t event);
 // The time-scale blend: from its current value to the target over the duration; the frame's step.
 void SNDG_SetSoundTimeScale(float target, float seconds);
 void SNDG_UpdateSoundTimeScale();
+// The blend ends at once at its target: the sounds take it from this frame on.
+void SNDG_EndSoundTimeScaleBlend();
 float SNDG_GetSoundTimeScale();
 // The play history of the character channel, for the rewind recorder.
 void SNDG_RememberPlay(std::uint32_t event, std::int32_t handle);

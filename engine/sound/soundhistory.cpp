@@ -69,6 +69,14 @@ void SNDG_SetSoundTimeScale(float target, float seconds)
     g_currentTimeScale.store(Blend(), std::memory_order_relaxed);
 }
 
+void SNDG_EndSoundTimeScaleBlend()
+{
+    g_timeScale.from = g_timeScale.target;
+    g_timeScale.progress = 1.0f;
+    g_timeScale.duration = 0.0f;
+    g_currentTimeScale.store(g_timeScale.target, std::memory_order_relaxed);
+}
+
 void SNDG_UpdateSoundTimeScale()
 {
     if (g_timeScale.duration > 0.0f)

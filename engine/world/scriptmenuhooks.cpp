@@ -37,3 +37,8 @@ void ENG_RemoveScriptMenuElements(OBJ_GameObject* owner)
     }
     ScriptMenu_RemoveElements(owner);
 }
+
+void ENG_CloseScriptPage(int page, int value)
+{
+    ENG_CallShell(ENG_GetShellHooks().closeScriptPage, page, value);
+}

@@ -9,3 +9,5 @@ void ENG_DestroyScriptMenus();
 // True while a script page is open: the game's update waits.
 bool ENG_UpdateScriptMenus();
 void ENG_RemoveScriptMenuElements(OBJ_GameObject* owner);
+// Without a shell there are no pages to close.
+void ENG_CloseScriptPage(int page, int value);

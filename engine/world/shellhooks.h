@@ -66,6 +66,8 @@ struct ENG_ShellHooks
     void (*destroyScriptMenus)();
     bool (*updateScriptMenus)();
     void (*removeScriptMenuElements)(OBJ_GameObject* owner);
+    // Closes an open script page (-1: the top one) with the value.
+    void (*closeScriptPage)(int page, int value);
     // The playing video's frame number and frame rate (frames a second).
     int (*videoFrameNumber)();
     float (*videoFrameRate)();

@@ -155,6 +155,7 @@ void APP_InstallEngineHooks()
             ScriptMenuMgr::RemoveElements(owner);
         }
     };
+    hooks.closeScriptPage = [](int page, int value) { AI_Gui_ClosePage(page, value); };
     hooks.loaderCreated = VIDEO_LoaderCreated;
     hooks.stopLoadingVideo = []
     {

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aiworld.h"
 #include "platform/addr32.h"
 #include "scripts/camera/cam_inserttrigger_vars.h"
 #include "scripts/camera/cam_zone_model.h"
@@ -13,6 +14,7 @@
 #include "scripts/camera/camera_inserts.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_state.h"
+#include "scripts/camera/camera_vars.h"
 #include "scripts/camera/camera_vec.h"
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/camera/universe_model.h"
@@ -488,10 +490,26 @@ int bhv_Timed()
 int bhv_OnRemoved()
 {
     Procedure frame(AI_CurObject, &kModel);
-    fn_SaveRecord(frame.self());
+    const ObjRef me = frame.self();
+    fn_SaveRecord(me);
     if (Get(camera::GameState(), kIOManagerPresent) != 0)
     {
-        IO_Manager::fn_UnregisterIO(Keys()[kIOManager], frame.self());
+        IO_Manager::fn_UnregisterIO(Keys()[kIOManager], me);
+    }
+    // A trigger that goes while its insert plays ends the insert first: the camera would keep following
+    // and naming an object that is no more, and the world would stay frozen.
+    // The world's end removes the camera first: only a live one is asked.
+    bool playing = false;
+    if (LiveObjectOf(Keys()[kCamera]))
+    {
+        Procedure cameraFrame(Keys()[kCamera], Camera::kModel);
+        playing = frame.instance() && Get(cameraFrame.instance(), Camera::mo_InsertTrigger) == me;
+    }
+    if (playing)
+    {
+        fn_LeaveTarget(me);
+        AI_Wor_ActivateObjects(0, 0xFFFFFFFFu);
+        fn_EndOnCamera(me);
     }
     return kGoOn;
 }

@@ -1,14 +1,22 @@
-// stand-in: see cinematic.h.
+// The cinematic's getters and setters, and the interface object's hold. stand-in: see cinematic.h (the
+// played flag).
 #include "scripts/camera/cinematic.h"
 
-#include "scripts/camera/cinematic_model.h"
+#include "scripts/camera/cinematic_vars.h"
+#include "scripts/camera/global_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Cinematic
 {
+namespace
+{
+template <class T> T Read(ObjRef cinematic, Var<T> var)
+{
+    Procedure frame(cinematic, kModel);
+    return Get(frame.instance(), var);
+}
+} // namespace
 
 void fni_HasPlayed(ObjRef cinematic, std::int32_t* out)
 {
@@ -17,35 +25,52 @@ void fni_HasPlayed(ObjRef cinematic, std::int32_t* out)
 
 void fnf_GetFieldOfView(ObjRef cinematic, float* out)
 {
-    static constexpr auto mf_FieldOfView = VarOf<float>(kVars, "mf_FieldOfView");
+    *out = Read(cinematic, mf_FieldOfView);
+}
+
+void fnb_IsCameraAttached(ObjRef cinematic, std::int32_t* out)
+{
+    *out = Read(cinematic, mb_CameraAttached);
+}
+
+void fnb_HasEnded(ObjRef cinematic, std::int32_t* out)
+{
+    *out = Read(cinematic, mb_Ended);
+}
+
+void fno_GetRequester(ObjRef cinematic, ObjRef* out)
+{
+    *out = Read(cinematic, mo_Requester);
+}
+
+void fnb_IsSkippable(ObjRef cinematic, std::int32_t* out)
+{
+    *out = Read(cinematic, mb_Skippable);
+}
+
+void fn_SetSkippable(ObjRef cinematic, std::int32_t value)
+{
     Procedure frame(cinematic, kModel);
-    *out = Get(frame.instance(), mf_FieldOfView);
+    Set(frame.instance(), mb_Skippable, value);
 }
 
-void fn_Start(ObjRef cinematic, ObjRef requester)
+void fnf_GetAbortedValue(ObjRef cinematic, float* out)
 {
-    Talvan::LogStandIn("Cinematic::fn_Start", cinematic, {static_cast<double>(requester)});
+    *out = Read(cinematic, mb_Aborted) != 0 ? 1.0f : 0.0f;
 }
 
-void fn_Stop(ObjRef cinematic)
+void fnb_IsReadyToStart(ObjRef cinematic, std::int32_t* out)
 {
-    Talvan::LogStandIn("Cinematic::fn_Stop", cinematic, {});
+    Procedure frame(cinematic, kModel);
+    AI_Instance* self = frame.instance();
+    *out = self && Get(self, mb_Stopping) == 0 && Get(self, mb_Ended) != 1 && Get(self, mb_Play) != 0 ? 1 : 0;
 }
-
-namespace
-{
-std::int32_t g_hold = 0;
-} // namespace
 
 void fni_GetHold(ObjRef global, std::int32_t* out)
 {
-    Talvan::LogStandIn("Cinematic::fni_GetHold", global, {});
-    *out = g_hold;
-}
-
-void SetHold(std::int32_t value)
-{
-    g_hold = value;
+    static constexpr auto mi_Hold = VarOf<std::int32_t>(Global::kVars, "mi_Hold");
+    Procedure frame(global, Global::kModel);
+    *out = Get(frame.instance(), mi_Hold);
 }
 
 } // namespace scripts::Cinematic

@@ -1,4 +1,5 @@
-// The layout of a cinematic's block, which the camera manager reads while a cinematic owns the camera.
+// The layout of a cinematic's block, which the camera manager reads while a cinematic owns the camera, and
+// the cinematic's registered functions.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -7,6 +8,19 @@ namespace scripts::Cinematic
 {
 
 inline constexpr std::uint32_t kModelKey = 0x3200026E;
+inline constexpr std::uint32_t kStopKey = 0x32000268;
+inline constexpr std::uint32_t kInitKey = 0x32000269;
+inline constexpr std::uint32_t kRestoreKey = 0x3200026A;
+inline constexpr std::uint32_t kMessagesKey = 0x3200026B;
+inline constexpr std::uint32_t kPlayKey = 0x32000274;
+inline constexpr std::uint32_t kOnRemovedKey = 0x03011BDB;
+inline constexpr std::uint32_t kSaveStateKey = 0x32043F13;
+
+inline constexpr std::uint32_t kActorCount = 16;
+inline constexpr std::uint32_t kExtraCount = 4;
+inline constexpr std::uint32_t kNotifyCount = 3;
+inline constexpr std::uint32_t kOffCount = 5;
+inline constexpr std::uint32_t kOnCount = 2;
 
 inline constexpr VarRow kVars[] = {
     {"mb_Play", type::Int, 0},
@@ -67,14 +81,24 @@ inline constexpr VarRow kVars[] = {
 inline constexpr std::uint32_t kBlockSize = 1184;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
+inline constexpr KeyRow kKeys[] = {
+    {kStopKey, "stops track 2 (shared)"},
+    {kInitKey, "init: play mode, skippable, extra objects, event tracks (event 5)"},
+    {kRestoreKey, "register, load the record, actors' saved end state, auto start (event 4)"},
+    {kMessagesKey, "start, stop and save messages (track 0)"},
+    {kPlayKey, "plays while the camera is attached (track 2)"},
+    {kOnRemovedKey, "saves and aborts when its object goes (event 6 listener)"},
+    {kSaveStateKey, "saves the record"},
+};
+
 inline constexpr ModelDescription kModel = {
     .name = "Cinematic",
     .key = kModelKey,
     .variablesKey = kOwnVariablesFirst + 0x23,
     .blockSize = kBlockSize,
     .vars = kVars,
-    .keys = {},
-    .data = {},
+    .keys = kKeys,
+    .data = {.tracks = {}, .events = {0, 0, 0, 0, kRestoreKey, kInitKey}},
 };
 
 } // namespace scripts::Cinematic

@@ -2,7 +2,7 @@
 
 #include "engine/ai/natives/aieventtrack.h"
 #include "engine/world/hierarchy.h"
-#include "scripts/camera/cinematic_model.h"
+#include "scripts/camera/cinematic_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
@@ -10,13 +10,6 @@ namespace scripts::Cinematic
 {
 namespace
 {
-constexpr auto mi_PlayMode = VarOf<std::int32_t>(kVars, "mi_PlayMode");
-constexpr auto mb_Ended = VarOf<std::int32_t>(kVars, "mb_Ended");
-constexpr auto mb_CameraAttached = VarOf<std::int32_t>(kVars, "mb_CameraAttached");
-constexpr auto mb_Play = VarOf<std::int32_t>(kVars, "mb_Play");
-constexpr auto mb_Stopping = VarOf<std::int32_t>(kVars, "mb_Stopping");
-constexpr auto mb_Aborted = VarOf<std::int32_t>(kVars, "mb_Aborted");
-constexpr auto mi_RecordValue = VarOf<std::int32_t>(kVars, "mi_RecordValue");
 // Played (1) and re-armed (0x40).
 constexpr std::int32_t kRearmedRecord = 0x41;
 } // namespace

@@ -14,11 +14,6 @@ void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int3
                         direction.x, direction.y, direction.z});
 }
 
-void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut)
-{
-    Talvan::LogStandIn("Global::fn_ScreenFade", global, {static_cast<double>(kind), fadeIn, fadeOut});
-}
-
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value)
 {
     Talvan::LogStandIn("Global::fn_RelayIO", manager, {static_cast<double>(target), static_cast<double>(value)});

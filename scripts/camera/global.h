@@ -126,13 +126,14 @@ void fn_RestoreWorldVariants(ObjRef global);
 // page. Called every frame the loss holds.
 void fn_OnPlayerDeath(ObjRef global);
 
-// stand-in: the environment particles, the screen fade, the interactive objects' relay, the time attack's
-// results screen and the counter of the power gains are not built yet. Each logs what it is handed in the
-// stand-ins' log (talvan_calllog.h) while a test records.
+// The black screen fade: kind 1 fades out over the time, any other kind in; then it holds.
+void fn_ScreenFade(ObjRef global, std::int32_t kind, float time, float hold);
+
+// stand-in: the environment particles, the interactive objects' relay, the time attack's results screen and
+// the counter of the power gains are not built yet. Each logs what it is handed in the stand-ins' log
+// (talvan_calllog.h) while a test records.
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& direction);
-// The screen fades (kind 0: to black) over the two durations.
-void fn_ScreenFade(ObjRef global, std::int32_t kind, float fadeIn, float fadeOut);
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
 // The results screen of the time attack.

@@ -13,7 +13,8 @@ constexpr std::int32_t kFadeOut = 25002;
 constexpr std::int32_t kColour = 25100;
 } // namespace
 
-std::int32_t StartScreenFade(OBJ_GameObject* owner, std::int32_t id, std::uint32_t colour, float fadeIn, float hold)
+std::int32_t StartScreenFade(OBJ_GameObject* owner, std::int32_t id, std::uint32_t colour, float fadeIn, float hold,
+                             float fadeOut)
 {
     // A fade still running under the id would keep it: the new one replaces it.
     if (GFX_EffectList* list = GFX_ScriptList(id))
@@ -27,7 +28,7 @@ std::int32_t StartScreenFade(OBJ_GameObject* owner, std::int32_t id, std::uint32
     }
     SetFadeColour(owner, id, colour);
     GFX_SetEffectFloat(owner, id, kFadeIn, fadeIn);
-    GFX_SetEffectFloat(owner, id, kFadeOut, 0.0f);
+    GFX_SetEffectFloat(owner, id, kFadeOut, fadeOut);
     GFX_SetEffectFloat(owner, id, kHold, hold);
     return made;
 }

@@ -11,6 +11,8 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/cam_zonevolume_model.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/camera/cinematic_model.h"
 #include "scripts/camera/camera_freecam_mode.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_cutmode.h"
@@ -32,6 +34,7 @@
 #include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/menus_model.h"
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/trig_savedvolume_model.h"
@@ -39,6 +42,7 @@
 #include "scripts/camera/universe.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager.h"
+#include "scripts/objects/objects.h"
 
 namespace scripts::camera
 {
@@ -103,6 +107,13 @@ constexpr Row kRows[] = {
     {kAnyPosition, Cam_InsertTrigger::kOnRemovedKey, Cam_InsertTrigger::bhv_OnRemoved},
     {kAnyPosition, Cam_InsertTrigger::kRestoreKey, Cam_InsertTrigger::bhv_Restore},
     {kAnyPosition, Cam_InsertTrigger::kTimedKey, Cam_InsertTrigger::bhv_Timed},
+    {kAnyPosition, Cinematic::kStopKey, objects::bhv_StopTrack2},
+    {kAnyPosition, Cinematic::kInitKey, Cinematic::bhv_Init},
+    {kAnyPosition, Cinematic::kRestoreKey, Cinematic::bhv_Restore},
+    {kAnyPosition, Cinematic::kMessagesKey, Cinematic::bhv_ProcessMessages},
+    {kAnyPosition, Cinematic::kPlayKey, Cinematic::bhv_Play},
+    {kAnyPosition, Cinematic::kOnRemovedKey, Cinematic::bhv_OnRemoved},
+    {kAnyPosition, Cinematic::kSaveStateKey, Cinematic::bhv_SaveState},
     {kAnyPosition, FX_Manager::kInitKey, FX_Manager::bhv_init},
     {kAnyPosition, FX_Manager::kMainKey, FX_Manager::bhv_main},
     {kAnyPosition, FX_Manager::kReleaseKey, FX_Manager::bhv_release},
@@ -139,6 +150,19 @@ constexpr Row kRows[] = {
     {kAnyPosition, Menus::kCheckStorageResultKey, Menus::bhv_CheckStorageResult},
     {kAnyPosition, Menus::kStartupVideosKey, Menus::bhv_StartupVideos},
     {kAnyPosition, Menus::kIdleKey, Menus::bhv_Idle},
+    {kAnyPosition, MenuInGame::kStartKey, MenuInGame::bhv_Start},
+    {kAnyPosition, MenuInGame::kUpdateKey, MenuInGame::bhv_Update},
+    {kAnyPosition, MenuInGame::kUpdateDisabledKey, MenuInGame::bhv_UpdateDisabled},
+    {kAnyPosition, MenuInGame::kMessagesKey, MenuInGame::bhv_Messages},
+    {kAnyPosition, MenuInGame::kClosingKey, MenuInGame::bhv_Closing},
+    {kAnyPosition, MenuInGame::kOpeningKey, MenuInGame::bhv_Opening},
+    {kAnyPosition, MenuInGame::kOpeningGameOverKey, MenuInGame::bhv_OpeningGameOver},
+    {kAnyPosition, MenuInGame::kRemoveBackdropKey, MenuInGame::bhv_RemoveBackdrop},
+    {kAnyPosition, MenuInGame::kRemoveElementsKey, MenuInGame::bhv_RemoveElements},
+    {kAnyPosition, MenuInGame::kWaitSaveDoneKey, MenuInGame::bhv_WaitSaveDone},
+    {kAnyPosition, MenuInGame::kBeginSavePageKey, MenuInGame::bhv_BeginSavePage},
+    {kAnyPosition, MenuInGame::kOpenSavePageKey, MenuInGame::bhv_OpenSavePage},
+    {kAnyPosition, MenuInGame::kWaitSavePageKey, MenuInGame::bhv_WaitSavePage},
 };
 } // namespace
 

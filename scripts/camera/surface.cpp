@@ -38,6 +38,7 @@
 #include "scripts/camera/fx_ring.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/gridprobe.h"
+#include "scripts/camera/menuingame.h"
 #include "scripts/camera/menuingame_options.h"
 #include "scripts/camera/vcr_manager.h"
 
@@ -251,6 +252,14 @@ void ActorPlaceRow(ObjRef actor, int k)
 {
     MATH_Vector out{};
     Cinematic::fnv_GetActorPlacePosition(actor, &out, HostileInt(k));
+}
+void FastForwardRow(ObjRef actor, int k)
+{
+    Cinematic::fn_SetFastForward(actor, HostileFloat(k));
+}
+void SaveCinematicRow(ObjRef actor, int k)
+{
+    Cinematic::fn_SaveRecord(actor, HostileInt(k));
 }
 void TakeTriggerRow(ObjRef actor, int k)
 {
@@ -604,6 +613,25 @@ constexpr SurfaceRow kRows[] = {
     {"Cinematic::fnv_GetActorPlacePosition", ActorPlaceRow},
     {"Cinematic::fn_RaiseRunningCount", PlainRow<Cinematic::fn_RaiseRunningCount>},
     {"Cinematic::fn_LowerRunningCount", PlainRow<Cinematic::fn_LowerRunningCount>},
+    {"Cinematic::fn_Start", ObjectRow<Cinematic::fn_Start>},
+    {"Cinematic::fn_Stop", PlainRow<Cinematic::fn_Stop>},
+    {"Cinematic::fnb_BeginIfReady", AskRow<Cinematic::fnb_BeginIfReady>},
+    {"Cinematic::fn_SetFastForward", FastForwardRow},
+    {"Cinematic::fn_StopFastForward", PlainRow<Cinematic::fn_StopFastForward>},
+    {"Cinematic::fn_End", PlainRow<Cinematic::fn_End>},
+    {"Cinematic::fn_AbortOnRemoval", PlainRow<Cinematic::fn_AbortOnRemoval>},
+    {"Cinematic::fn_SaveRecord", SaveCinematicRow},
+    {"Cinematic::fn_LoadRecord", PlainRow<Cinematic::fn_LoadRecord>},
+    {"Cinematic::fn_SetupCinematic", PlainRow<Cinematic::fn_SetupCinematic>},
+    {"Cinematic::fn_RestoreActors", PlainRow<Cinematic::fn_RestoreActors>},
+    {"Cinematic::fn_ApplyEndState", PlainRow<Cinematic::fn_ApplyEndState>},
+    {"Cinematic::fnb_IsCameraAttached", AskRow<Cinematic::fnb_IsCameraAttached>},
+    {"Cinematic::fnb_HasEnded", AskRow<Cinematic::fnb_HasEnded>},
+    {"Cinematic::fno_GetRequester", ObjectAskRow<Cinematic::fno_GetRequester>},
+    {"Cinematic::fnb_IsSkippable", AskRow<Cinematic::fnb_IsSkippable>},
+    {"Cinematic::fn_SetSkippable", ValueRow<Cinematic::fn_SetSkippable>},
+    {"Cinematic::fnf_GetAbortedValue", FloatAskRow<Cinematic::fnf_GetAbortedValue>},
+    {"Cinematic::fnb_IsReadyToStart", AskRow<Cinematic::fnb_IsReadyToStart>},
     {"FX_Manager::fn_Rumble_Add", RumbleAddRow},
     {"FX_Manager::fn_Hit", HitRow},
     {"FX_Manager::fn_Camera_Shake", CameraShakeRow},
@@ -670,6 +698,30 @@ constexpr SurfaceRow kRows[] = {
          message.i2 = HostileInt(k);
          MenuInGame::fn_OptionMessage(actor, message);
      }},
+    {"MenuInGame::fn_UpdateBackdrop", ValueRow<MenuInGame::fn_UpdateBackdrop>},
+    {"MenuInGame::fn_OpenMenu", PlainRow<MenuInGame::fn_OpenMenu>},
+    {"MenuInGame::fn_CloseMenu", PlainRow<MenuInGame::fn_CloseMenu>},
+    {"MenuInGame::fn_OpenGameOverPage", PlainRow<MenuInGame::fn_OpenGameOverPage>},
+    {"MenuInGame::fn_LeaveForWorldChange", PlainRow<MenuInGame::fn_LeaveForWorldChange>},
+    {"MenuInGame::fn_PauseGame", PlainRow<MenuInGame::fn_PauseGame>},
+    {"MenuInGame::fn_ResumeGame", PlainRow<MenuInGame::fn_ResumeGame>},
+    {"MenuInGame::fn_UpdatePauseAllowed", PlainRow<MenuInGame::fn_UpdatePauseAllowed>},
+    {"MenuInGame::fn_NavMap_Init", PlainRow<MenuInGame::fn_NavMap_Init>},
+    {"MenuInGame::fn_CurrentSectorChange",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t first = 0;
+         MenuInGame::fn_CurrentSectorChange(actor, &first, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"MenuInGame::fn_ToggleNavMap", PlainRow<MenuInGame::fn_ToggleNavMap>},
+    {"MenuInGame::fn_NavMap_MarkSeen", AskValueRow<MenuInGame::fn_NavMap_MarkSeen>},
+    {"MenuInGame::fn_SaveGameMessageBox", ValueRow<MenuInGame::fn_SaveGameMessageBox>},
+    {"MenuInGame::fn_OpenSaveConfirmation", PlainRow<MenuInGame::fn_OpenSaveConfirmation>},
+    {"MenuInGame::fn_PollSaveConfirmation", PlainRow<MenuInGame::fn_PollSaveConfirmation>},
+    {"MenuInGame::fn_PollDeclineBox", PlainRow<MenuInGame::fn_PollDeclineBox>},
+    {"MenuInGame::fn_PrepareSaveData", PlainRow<MenuInGame::fn_PrepareSaveData>},
+    {"Global::fn_ScreenFade",
+     [](ObjRef actor, int k) { Global::fn_ScreenFade(actor, HostileInt(k), HostileFloat(k), HostileFloat(k + 1)); }},
     {"CAM_Manager::fn_AddZoneVolume", ObjectRow<CAM_Manager::fn_AddZoneVolume>},
     {"CAM_Manager::fn_RemoveZoneVolume", ObjectRow<CAM_Manager::fn_RemoveZoneVolume>},
     {"VCR_Manager::fn_StartRewind",

@@ -291,7 +291,7 @@ int MapSector(KeyCache<1>& keys)
         return kGoOn;
     }
     std::int32_t fresh = 0;
-    MenuInGame::fn_CurrentSectorChange(keys[0], &fresh, 1);
+    MenuInGame::fn_CurrentSectorChange(keys[0], &fresh, 0, 1);
     if (fresh == 1)
     {
         AI_Flow_StopTrack(2);

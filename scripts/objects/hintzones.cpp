@@ -22,13 +22,6 @@ namespace scripts::HelpZone
 {
 namespace
 {
-constexpr auto mi_WorldIndex = VarOf<std::int32_t>(kVars, "mi_WorldIndex");
-constexpr auto mi_Result = VarOf<std::int32_t>(kVars, "mi_Result");
-constexpr auto mi_Result2 = VarOf<std::int32_t>(kVars, "mi_Result2");
-constexpr auto mi_Result3 = VarOf<std::int32_t>(kVars, "mi_Result3");
-constexpr auto mi_HelpData = RunOf<std::int32_t>(kVars, "mi_HelpData");
-constexpr auto mt_SecondText = RunOf<std::int32_t>(kVars, "mt_SecondText");
-constexpr auto mf_StartTime = VarOf<float>(kVars, "mf_StartTime");
 // The camera's counter that two zones read.
 constexpr auto kCameraCounter = VarOf<std::int32_t>(Camera::kVars, "mi_SubMode");
 

@@ -10,6 +10,7 @@
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_grabattack.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_footplacement.h"
 #include "scripts/player/talvan_freedirection.h"
@@ -1301,6 +1302,20 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_TryWallAttackFromScript(a, &out, I(k), F(k), I(k + 1));
      }},
+    {"Talvan::fn_TryWallAttack",
+     [](ObjRef a, int k)
+     {
+         std::int32_t started;
+         fn_TryWallAttack(a, &started, I(k), F(k), I(k + 1), I(k + 2));
+     }},
+    {"Talvan::fn_IsLineClearToObject",
+     [](ObjRef a, int k)
+     {
+         std::int32_t clear;
+         fn_IsLineClearToObject(a, &clear, HostileVector(k), HostileVector(k + 3), R(a, k), F(k + 1));
+     }},
+    {"Talvan::fn_StartGrabAttack",
+     [](ObjRef a, int k) { fn_StartGrabAttack(a, I(k), I(k + 1), R(a, k), HostileVector(k + 2)); }},
     {"Talvan::fn_StartLeapAttack", [](ObjRef a, int k) { fn_StartLeapAttack(a, HostileVector(k)); }},
     {"Talvan::fn_StartAttackByKind",
      [](ObjRef a, int k) { fn_StartAttackByKind(a, I(k), F(k), I(k + 1), I(k + 2), I(k + 3)); }},

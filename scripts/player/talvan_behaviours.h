@@ -25,8 +25,14 @@ int bhv_ColumnClimb();
 int bhv_Pole();
 // Climbing hand over hand along an edge.
 int bhv_EdgeClimb();
+// Climbing onto a low obstacle, to the far side, a wall run or movement.
+int bhv_ClimbOntoObstacle();
 // Against a wall: running along or up it.
 int bhv_Walling();
+// Running along a wall beside the player, and the touch-down that brings him back onto it after a jump up
+// without a ledge.
+int bhv_WallRun();
+int bhv_WallRunTouchDown();
 // Dying: the fall, the impact, lying while the rewind budget drains, the fade and the loss.
 int bhv_Death();
 // Thrown back by a blow: the flight, its landing and the way back on foot.
@@ -63,6 +69,10 @@ int bhv_Fight_OnEnter();
 int bhv_ObjectHang_OnEnter();
 int bhv_ObjectHang_OnLeave();
 int bhv_PushPull_OnLeave();
+int bhv_Grab_OnLeave();
+// The grab attack from a wall: the hold blended onto the object and the finishing attack, and its enter hook.
+int bhv_GrabAttack();
+int bhv_GrabAttack_OnEnter();
 int bhv_TimePowerStart_OnLeave();
 // The Ashwave charge (track 2) with its enter and leave hooks, and the quarter grab attack's leave hook.
 int bhv_AshwaveCharge();

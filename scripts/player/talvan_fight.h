@@ -66,6 +66,14 @@ void fn_IsAttackLandingSafe(ObjRef actor, std::int32_t* safe, std::int32_t kind,
 void fn_TryAirAttack(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out);
 void fn_TryWallAttackFromScript(ObjRef actor, std::int32_t* out, std::int32_t kind, float angle, std::int32_t option);
+// The jump at a wall found within 2.0 in front (the fan turned by the angle) and the attack from it, or the
+// grab attack on an object to hold: started 1 when the jump started.
+void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, float angle,
+                      std::int32_t noAttackFromNormalWall, std::int32_t noGrab);
+// Clear 1 when the ray along the offset, and with a side offset the two rays beside it, meet nothing but the
+// allowed object.
+void fn_IsLineClearToObject(ObjRef actor, std::int32_t* clear, const MATH_Vector& start, const MATH_Vector& offset,
+                            ObjRef allowed, float sideOffset);
 
 // The attack of the kind: 1 the leap toward the target, 2 the lunge, 3 the wide blow; the oriented twin turns
 // and moves the player onto a target instead of leaping. Action -2 plays the kind's own.
@@ -84,7 +92,5 @@ void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, st
 void fn_GetEnemyFacingSide(ObjRef actor, std::int32_t* side, ObjRef enemy);
 void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter);
 void fn_DashAroundTarget(ObjRef actor, std::int32_t away);
-void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, float angle,
-                      std::int32_t noAttackFromNormalWall, std::int32_t noGrab);
 
 } // namespace scripts::Talvan

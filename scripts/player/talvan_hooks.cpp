@@ -1,11 +1,16 @@
 // The enter and leave hooks (events 10 and 11) of the walling, the hang, the beam walk, the fight, the
-// object hang, the push and pull and the time power's start: what each behaviour sets up as it starts and
-// takes back as track 2 leaves it.
+// object hang, the push and pull, the grab and the time power's start: what each behaviour sets up as it
+// starts and takes back as track 2 leaves it.
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/aiinstance.h"
+#include "platform/addr32.h"
+#include "scripts/camera/camera.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -19,6 +24,7 @@
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -41,6 +47,12 @@ constexpr std::int32_t kOnObjectFlag = 0x10000000;
 constexpr auto mv_WallingAux = VarOf<MATH_Vector>(kVars, "mv_WallingAux");
 constexpr auto mb_TimePowerOn = VarOf<std::int32_t>(kVars, "mb_TimePowerOn");
 constexpr auto mf_TimePowerStartTime = VarOf<float>(kVars, "mf_TimePowerStartTime");
+constexpr auto mb_MessagesOff = VarOf<std::int32_t>(kVars, "mb_MessagesOff");
+constexpr auto mo_GrabTarget = VarOf<std::uint32_t>(kVars, "mo_GrabTarget");
+constexpr std::int32_t kGrabZone = 8;
+constexpr std::int32_t kReleaseInteraction = 37;
+constexpr std::int32_t kGrabOverRequest = 2;
+constexpr std::uint32_t kFallingFlag = 0x40000000;
 
 void StopListening(OBJ_GameObject* player)
 {
@@ -142,6 +154,42 @@ int bhv_Hang_OnLeave()
     StopListening(h.player);
     fn_SetHandPlacementMode(h.actor, 0, 10.0f);
     ClearFreeZone(kHangZone);
+    return kGoOn;
+}
+
+int bhv_Grab_OnLeave()
+{
+    Hook h;
+    if (!h.instance)
+    {
+        return kGoOn;
+    }
+    static KeyCache<3> keys(
+        {{type::Function, 0x057CCB4D}, {type::Function, kLandingKey}, {type::Object, Camera::kObjectKey}});
+    keys.Refresh();
+    // Into the fight or a landing the player keeps falling as the grab left him.
+    if (Track2Runs(h.instance, keys.Function(0)) || Track2Runs(h.instance, keys.Function(1)))
+    {
+        AI_Dyn_SetFlags(h.player, kFallingFlag, 0);
+    }
+    StopListening(h.player);
+    Set(h.instance, mb_MessagesOff, 0);
+    ClearFreeZone(kGrabZone);
+    const ObjRef held = Get(h.instance, mo_GrabTarget);
+    if (held != kNoObject)
+    {
+        std::int32_t answer = 0;
+        Combat_Manager::fni_ActorCommInteract(&answer, RefOf(h.player), held, kReleaseInteraction);
+        Set(h.instance, mo_GrabTarget, kNoObject);
+    }
+    if (OBJ_GameObject* camera = keys.Object(2))
+    {
+        AI_Message request{};
+        AI_Message answer{};
+        request.sender = ADDR32_FromPtr(h.player);
+        request.id = kGrabOverRequest;
+        Camera::fnm_ProcessRequest(RefOf(camera), &answer, &request);
+    }
     return kGoOn;
 }
 

@@ -98,6 +98,14 @@ void fn_DetectHotSpotAlongMove(ObjRef actor, std::int32_t* out)
     *out = 0;
 }
 
+void fn_DetectHotSpotTransition(ObjRef actor, std::int32_t* out, std::int32_t option, const MATH_Vector& direction,
+                                std::int32_t flag)
+{
+    LogStandIn("fn_DetectHotSpotTransition", actor,
+               {static_cast<double>(option), direction.x, direction.y, direction.z, static_cast<double>(flag)});
+    *out = Answer("fn_DetectHotSpotTransition");
+}
+
 void fn_ReleasePushPull(ObjRef actor)
 {
     Log("fn_ReleasePushPull", actor);
@@ -129,15 +137,6 @@ void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
 void fn_DashAroundTarget(ObjRef actor, std::int32_t away)
 {
     LogStandIn("fn_DashAroundTarget", actor, {static_cast<double>(away)});
-}
-
-void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, float angle,
-                      std::int32_t noAttackFromNormalWall, std::int32_t noGrab)
-{
-    LogStandIn("fn_TryWallAttack", actor,
-               {static_cast<double>(kind), angle, static_cast<double>(noAttackFromNormalWall),
-                static_cast<double>(noGrab)});
-    *started = Answer("fn_TryWallAttack");
 }
 
 } // namespace scripts::Talvan

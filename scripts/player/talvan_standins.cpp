@@ -158,4 +158,10 @@ void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden)
     LogStandIn("fn_SetHiddenByCamera", player, {static_cast<double>(hidden)});
 }
 
+void fni_GetPartsFlag(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fni_GetPartsFlag", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fni_GetPartsFlag"));
+}
+
 } // namespace scripts::Talvan

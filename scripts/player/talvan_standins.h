@@ -67,5 +67,8 @@ void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
 void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight);
 // The camera hides the player (1) while it stands in his head, or shows him again (0).
 void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
+// The player's parts flag: whether its head and hair are objects of their own (the stand-in's is 0, or
+// what a test sets).
+void fni_GetPartsFlag(ObjRef player, std::int32_t* out);
 
 } // namespace scripts::Talvan

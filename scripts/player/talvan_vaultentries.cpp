@@ -107,7 +107,9 @@ void fn_EnterEnemyVaultStep(ObjRef actor, std::int32_t action, std::int32_t quar
     fn_SwitchBehaviour(actor, Keys().Function(kVault));
 }
 
-// The timed index is not reset to -1 here: the landing's crouch waits while it is non-zero.
+// The buffered request (mi_TimedIndex) is kept, not emptied to -1: every landing after a jump enters the
+// crouch here, and the crouch holds the player while the request is anything but the leave (0), so an
+// emptied one would keep him crouched until he pressed button 0.
 void fn_EnterLandingStep1804(ObjRef actor)
 {
     EnterLanding(actor, 1804);

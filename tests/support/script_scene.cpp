@@ -12,6 +12,7 @@ constexpr std::uint32_t kPlaced = 0x1000 | 0x4000;
 constexpr std::uint32_t kExtendedData = 0x2000;
 constexpr std::uint32_t kAi = 0x20;
 constexpr std::uint32_t kMessageQueue = 0x8000;
+constexpr std::uint32_t kEventTracks = 0x2000000;
 
 // A model's files serve every instance of it: placed with its first instance.
 void AddModelFile(WorldArchive& archive, std::uint32_t key, const std::vector<std::uint8_t>& bytes)
@@ -74,6 +75,7 @@ WorldArchive SceneArchive(std::span<const SceneObject> objects, const scripts::M
     }
     std::vector<std::uint32_t> keys;
     std::uint32_t nextFileKey = kSceneFilesFirstKey;
+    std::uint32_t nextTracksKey = kSceneTracksLastKey;
     for (const SceneObject& object : objects)
     {
         GaoDesc d;
@@ -88,6 +90,14 @@ WorldArchive SceneArchive(std::span<const SceneObject> objects, const scripts::M
             d.extended.aiKey = nextFileKey;
             AddFiles(archive, InstanceFiles(object, nextFileKey));
             nextFileKey += 5;
+        }
+        if (object.tracks)
+        {
+            d.identity |= kEventTracks;
+            d.extended.eventTrackKey = nextTracksKey;
+            archive.Add(nextTracksKey, WriteEventTrackList(*object.tracks, Form::Direct),
+                        WriteEventTrackList(*object.tracks, Form::Streamed));
+            --nextTracksKey;
         }
         archive.Add(object.key, WriteGao(d, Form::Direct), WriteGao(d, Form::Streamed));
         keys.push_back(object.key);

@@ -10,9 +10,11 @@
 #include "scripts/kit/description.h"
 #include "tests/support/script_driver.h"
 #include "tools/ai/aimodeldesc.h"
+#include "tools/archive/eventtrackwriter.h"
 #include "tools/archive/worldwriter.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct SceneObject
     MATH_Vector at{};                                  // its translation
     bool messageQueue = false;                         // its data gives it a message queue
     std::vector<tvm_tools::ModifierDesc> modifiers;    // its modifier list
+    std::optional<tvm_tools::EveListDesc> tracks;      // its event tracks
 };
 
 // The world every scene loads, and its object list.
@@ -34,6 +37,8 @@ inline constexpr std::uint32_t kSceneObjectListKey = 0x5C00F001;
 // The objects' AI files take keys from this one on, five per object, in list order: object keys stay
 // out of 0x5C00C000-0x5C00CFFF (the archive refuses two items under one key).
 inline constexpr std::uint32_t kSceneFilesFirstKey = 0x5C00C000;
+// The objects' event-track lists, one key each in list order, from the top of that range down.
+inline constexpr std::uint32_t kSceneTracksLastKey = 0x5C00CFFF;
 
 // The archive of the scene's world: the objects in list order (the world's AI table keeps that order),
 // the models' files once each, and with a universe model an instance of it under the game state's key.

@@ -49,6 +49,11 @@ std::int32_t AI_Gui_IsMenuOpen()
     return ENG_CallShell(AI_GetShellHooks().menuOpen) != 0 ? 1 : 0;
 }
 
+std::int32_t AI_Gui_GetMessageBoxAnswer(std::int32_t level)
+{
+    return ENG_CallShell(AI_GetShellHooks().messageBoxAnswer, static_cast<int>(level));
+}
+
 void AI_Gui_SetPauseMenuAllowed(std::int32_t allowed)
 {
     g_pauseMenuAllowed = allowed != 0 ? 1 : 0;

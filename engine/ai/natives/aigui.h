@@ -12,6 +12,8 @@
 std::int32_t AI_Gui_SendMenuMessage(std::int32_t message, std::int32_t value);
 // 1 while the menu framework has a page open, else 0.
 std::int32_t AI_Gui_IsMenuOpen();
+// The answer of a message box level: 0 while open, else the pressed button's place; 0 without a shell.
+std::int32_t AI_Gui_GetMessageBoxAnswer(std::int32_t level);
 // Whether the pause menu may open: a flag the game-flow scripts keep for the shell (1 at start).
 void AI_Gui_SetPauseMenuAllowed(std::int32_t allowed);
 std::int32_t AI_Gui_IsPauseMenuAllowed();

@@ -291,6 +291,14 @@ void AI_Snd_FadeOutEvent(float seconds, std::uint32_t event)
     SNDG_FadeOutAllChannels(seconds, static_cast<std::int32_t>(event));
 }
 
+void AI_Snd_FadeChannels(float seconds)
+{
+    for (const int channel : {1, 2, 0})
+    {
+        SNDG_FadeOutChannel(channel, seconds, 0);
+    }
+}
+
 void AI_Snd_AdvanceSequence()
 {
     VoiceMessageManager* voices = SoundOnAndLoud() ? Voices() : nullptr;

@@ -28,6 +28,8 @@ std::int32_t AI_Snd_MusicRequest(OBJ_GameObject* object, std::int32_t row, std::
 void AI_Snd_FadeMasterVolume(float target, float seconds);
 // Fades the event out on channels 1, 0 and 2.
 void AI_Snd_FadeOutEvent(float seconds, std::uint32_t event);
+// Fades sound channels 1, 2 and 0 out over the seconds (nothing while sound is off).
+void AI_Snd_FadeChannels(float seconds);
 // Cuts the voice-line ring after its current line: a playing line fades out and the lines behind it go; a
 // line not playing goes with the lines behind it.
 void AI_Snd_AdvanceSequence();

@@ -265,6 +265,11 @@ void AI_Time_SetTimeScale(float scale)
     SNDG_SetSoundTimeScale(scale, scale == 1.0f ? 0.0f : 0.5f);
 }
 
+void AI_Time_ResetScaleBlend()
+{
+    SNDG_EndSoundTimeScaleBlend();
+}
+
 float AI_Time_GetTimeScale()
 {
     return TIM_Clock.timeScale;

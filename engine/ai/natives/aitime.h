@@ -36,6 +36,8 @@ float AI_Time_GetFrameTime();
 // that is not finite keeps the previous one (reported once).
 void AI_Time_SetTimeScale(float scale);
 float AI_Time_GetTimeScale();
+// The sounds' time-scale blend that a scale change starts is dropped: they take the scale at once.
+void AI_Time_ResetScaleBlend();
 void AI_Time_Pause();
 // Returns the new count; the last resume takes the paused stretch out of the AI clock and play time.
 int AI_Time_Resume();

@@ -147,6 +147,45 @@ struct Knockback
 bool Knockback_Update(Knockback& knockback, const MATH_Vector& direction, float speed, float dt,
                       MATH_Vector* velocity);
 
+// Slow motion: a stack of up to six stages (time, speed); the actor's time factor eases toward the speed
+// of the top stage over its time and stays there until it runs out. Two times are hold markers, never
+// counted down: while the main actor's special mode holds, and while the global slow motion owns the stage.
+// A family reads its variables into the stack, runs the step and writes it back.
+inline constexpr std::int32_t kSlowMotionIdle = -2;
+inline constexpr float kSlowMotionHoldSpecial = 100000000.0f;
+inline constexpr float kSlowMotionHoldOwned = 88888888.0f;
+struct SlowMotionStack
+{
+    static constexpr std::int32_t kStages = 6;
+    std::int32_t count = 0; // kSlowMotionIdle: idle, the time factor left alone
+    float remaining[kStages]{};
+    float duration[kStages]{};
+    float speed[kStages]{};
+};
+// A full stack ignores the push; an idle one counts as empty.
+void SlowMotion_Push(SlowMotionStack& stack, float time, float speed);
+// Writes the stage and raises the count to it; false (nothing written) for an index outside 0 to 5.
+bool SlowMotion_SetStage(SlowMotionStack& stack, std::int32_t index, float time, float speed);
+// The speeds from the first stage up multiplied by speed over stage 0's, while stages exist and that differs.
+void SlowMotion_Rescale(SlowMotionStack& stack, std::int32_t first, float speed);
+// The stages from the top down take the frame's real time; one that runs out is popped and passes what it
+// did not use to the one below. A stage left holding asks its family to suspend (the special hold is off) or
+// to release (the owned hold without the global slow motion this frame).
+enum class SlowMotionAfter
+{
+    Nothing,
+    Suspend,
+    Release,
+};
+// A stage that runs out has reached its factor: the applied factor becomes it, so the stage below starts
+// from there. taken is the time the stage left on top took in this frame (0 for a held or fresh one).
+SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& stack, float dt, bool ownedApplied, bool hold, float* applied,
+                                     float* taken);
+// The top stage's factor on a straight line from its value at the stage's start to the stage's own, reached
+// as its time runs out: the frame covers the share taken / (left + taken) of what remained of that line from
+// the applied factor (1.0 for an empty stack); a factor of 0 or below becomes 0.0001 and sets invalid.
+float SlowMotion_TopFactor(const SlowMotionStack& stack, float applied, float taken, bool* invalid);
+
 // The player-float table: keyed float channels, each with up to five stacked levels that run from a start
 // to an end value over a time; the highest level plays, and when it runs out the one below continues.
 struct PlayerFloatTable

@@ -3,6 +3,7 @@
 // free zones' variables, which sit in the same block.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/description.h"
 
 #include <bit>
@@ -97,6 +98,19 @@ inline constexpr auto mao_Attackers = Array2Of<std::uint32_t>(kVars, "mao_Attack
 inline constexpr auto mai_ActorRequestCount = ArrayOf<std::int32_t>(kVars, "mai_ActorRequestCount");
 inline constexpr auto mao_Actors = ArrayOf<std::uint32_t>(kVars, "mao_Actors");
 inline constexpr auto mf_CoolDownDelay = VarOf<float>(kVars, "mf_CoolDownDelay");
+inline constexpr auto maf_ZoneStartDelay = ArrayOf<float>(kVars, "maf_ZoneStartDelay");
+inline constexpr auto mav_ZoneAxis = ArrayOf<MATH_Vector>(kVars, "mav_ZoneAxis");
+inline constexpr auto mai_ZoneType = ArrayOf<std::int32_t>(kVars, "mai_ZoneType");
+inline constexpr auto mav_ZoneStart = ArrayOf<MATH_Vector>(kVars, "mav_ZoneStart");
+inline constexpr auto maf_ZoneLifetime = ArrayOf<float>(kVars, "maf_ZoneLifetime");
+inline constexpr auto mao_ZoneIgnored = ArrayOf<std::uint32_t>(kVars, "mao_ZoneIgnored");
+inline constexpr auto maf_ZoneLeaveTime = ArrayOf<float>(kVars, "maf_ZoneLeaveTime");
+inline constexpr auto maf_ZoneRadius = ArrayOf<float>(kVars, "maf_ZoneRadius");
+inline constexpr auto mi_ZoneCount = VarOf<std::int32_t>(kVars, "mi_ZoneCount");
+inline constexpr auto mai_ZoneId = ArrayOf<std::int32_t>(kVars, "mai_ZoneId");
+inline constexpr auto mao_ZoneSource = ArrayOf<std::uint32_t>(kVars, "mao_ZoneSource");
+inline constexpr auto mi_ZoneDebug = VarOf<std::int32_t>(kVars, "mi_ZoneDebug");
+inline constexpr auto mo_ZoneDebugActor = VarOf<std::uint32_t>(kVars, "mo_ZoneDebugActor");
 inline constexpr auto kUniverseReady = CrossOf<std::int32_t>(kWrites, "FightManagerReady");
 
 } // namespace scripts::Enemies_FightManager

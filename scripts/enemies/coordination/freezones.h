@@ -1,9 +1,7 @@
-// stand-in: the fight manager's free zones are not built yet. The calls go to the player stand-ins' log
-// (talvan_calllog.h) while a test records; a table keeps the ids of the zones inserted and not cleared (at
-// most ten), so that a look-up answers their index or -1; whether an object stands in a zone of a type
-// answers what a test set for "Enemies_FightManager::fni_FreeZone_IsIn", -1 otherwise. Moving or retiming a zone changes nothing.
-// A zone's kind and value answer what a test set (0 otherwise); its border point is the point asked about
-// and its core point the zero vector.
+// The fight manager's free zones: short-lived spheres and capsules that enemies keep clear (a thrown
+// weapon's path, a landing spot). At most ten live zones, packed at the front of the manager's parallel
+// arrays; every procedure takes the manager first. Index arguments come from fni_FreeZone_Find or
+// fni_FreeZone_IsIn; the checked accessors make any other index change nothing and read as zero.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -14,23 +12,45 @@
 namespace scripts::Enemies_FightManager
 {
 
-// Inserts the zone of the id, or replaces the one with that id.
-void fn_FreeZone_Insert(ObjRef manager, ObjRef owner, ObjRef other, std::int32_t type, std::int32_t zoneId,
-                        const MATH_Vector& position, float radius, const MATH_Vector& direction,
-                        std::int32_t value, float delay, float value2);
+inline constexpr std::int32_t kZoneSphere = 1;
+inline constexpr std::int32_t kZoneSegment = 2;
+inline constexpr float kZonePermanent = -1.0f;
+
+// Id filters of fni_FreeZone_IsIn; any other value asks for that exact id.
+inline constexpr std::int32_t kAnyZone = -1;
+inline constexpr std::int32_t kZones50To100 = -2;
+inline constexpr std::int32_t kZones1To20 = -3;
+inline constexpr std::int32_t kZones100To150 = -4;
+
+// Inserts a zone, or replaces in place the live zone of the same id. The lifetime is above 0 or
+// kZonePermanent; an eleventh new zone is refused.
+void fn_FreeZone_Insert(ObjRef manager, ObjRef source, ObjRef ignored, std::int32_t type, std::int32_t zoneId,
+                        const MATH_Vector& start, float radius, const MATH_Vector& axis, float startDelay,
+                        float lifetime, float leaveTime);
+// The index of the first live zone of the id; -1 for none.
 void fni_FreeZone_Find(ObjRef manager, std::int32_t* out, std::int32_t zoneId);
-void fn_FreeZone_SetStart(ObjRef manager, std::int32_t index, const MATH_Vector& position);
-void fn_FreeZone_SetLifetime(ObjRef manager, std::int32_t index, float value);
-// Removes the free zone of the id; -1 removes them all.
-void fn_FreeZone_Clear(ObjRef manager, std::int32_t zoneId);
+// The index of the first active zone passing the filter that holds the actor; -1 for none, and for the
+// ignored object of any live zone.
+void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t idFilter, ObjRef actor,
+                       float extraRadius, std::int32_t countDelayed);
+// Resets the zone of the index, or every live zone with -1; the list is empty afterwards in both cases.
+void fn_FreeZone_Clear(ObjRef manager, std::int32_t index);
+// The entry's fields back to empty; the count does not change.
+void fn_FreeZone_Reset(ObjRef manager, std::int32_t index);
+void fn_FreeZone_Copy(ObjRef manager, std::int32_t destination, std::int32_t source);
+void fni_FreeZone_GetId(ObjRef manager, std::int32_t* out, std::int32_t index);
+void fno_FreeZone_GetSource(ObjRef manager, ObjRef* out, std::int32_t index);
+void fnf_FreeZone_GetLeaveTime(ObjRef manager, float* out, std::int32_t index);
+void fnv_FreeZone_GetStart(ObjRef manager, MATH_Vector* out, std::int32_t index);
+void fn_FreeZone_SetStart(ObjRef manager, std::int32_t index, const MATH_Vector& start);
+void fn_FreeZone_SetLifetime(ObjRef manager, std::int32_t index, float lifetime);
+// A sphere's centre, the point of a segment's line closest to the point; (0, 0, 0) for other types.
+void fnv_FreeZone_GetClosestPoint(ObjRef manager, MATH_Vector* out, std::int32_t index,
+                                  const MATH_Vector& point);
+// Where an actor at the position stands just out of the zone; the position itself for a bad index or type.
+void fnv_FreeZone_GetBorderPoint(ObjRef manager, MATH_Vector* out, std::int32_t index, std::int32_t unused,
+                                 const MATH_Vector& position, const MATH_Vector& fallback);
+// Ages the zones by the frame time and removes those whose lifetime ran out.
 void fn_FreeZones_Update(ObjRef manager);
-// The index of the free zone of the type that holds the object; -1 for none.
-void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t type, ObjRef object, std::int32_t margin,
-                       std::int32_t option);
-void fni_FreeZone_GetKind(ObjRef manager, std::int32_t* out, std::int32_t index);
-void fnf_FreeZone_GetValue(ObjRef manager, float* out, std::int32_t index);
-void fnv_FreeZone_GetBorderPoint(ObjRef manager, MATH_Vector* out, std::int32_t index, std::int32_t ignored,
-                                 const MATH_Vector& point, const MATH_Vector& sight);
-void fnv_FreeZone_GetCorePoint(ObjRef manager, MATH_Vector* out, std::int32_t index, const MATH_Vector& point);
 
 } // namespace scripts::Enemies_FightManager

@@ -1,6 +1,6 @@
-// The help zone: its wait function (a stand-in: it logs each frame it runs in the player stand-ins' log,
-// talvan_calllog.h, while a test records) and the hint zones' functions of the interactive objects
-// (scripts/objects/hintzones.cpp), one for each registry position from 484.
+// The help zone's behaviours: the message handler that arms it, the wait function that starts its help
+// function when the main actor enters, and the help functions at positions 448 and 450 to 483; the hint
+// zones at 484 to 504 are the interactive objects' (scripts/objects/hintzones.cpp).
 #pragma once
 
 #include "scripts/enemies/coordination/helpzone_model.h"
@@ -8,7 +8,9 @@
 namespace scripts::HelpZone
 {
 
+int bhv_Messages();
 int bhv_Wait();
+// The help function of the registry position (448, 450 to 483), and the hint zones' (484 to 504).
 template <int Position> int bhv_Help();
 
 } // namespace scripts::HelpZone

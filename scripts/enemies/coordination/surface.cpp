@@ -7,6 +7,8 @@
 #include "scripts/enemies/coordination/enemies_axis.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/freezones.h"
+#include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
 
 namespace scripts::coordination
@@ -412,6 +414,51 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Enemies_FightManager::fni_IsIdle", ManagerAskRow<Enemies_FightManager::fni_IsIdle>},
     {"Enemies_FightManager::fn_ResetSharedDelay", ManagerRow<Enemies_FightManager::fn_ResetSharedDelay>},
+    {"Enemies_FightManager::fn_FreeZone_Insert",
+     [](ObjRef actor, int k)
+     {
+         Enemies_FightManager::fn_FreeZone_Insert(actor, Other(actor, k), Other(actor, k + 1), HostileInt(k),
+                                                  HostileInt(k + 1), surface_rows::HostileVector(k), HostileFloat(k),
+                                                  surface_rows::HostileVector(k + 1), HostileFloat(k + 1), HostileFloat(k + 2),
+                                                  HostileFloat(k + 3));
+     }},
+    {"Enemies_FightManager::fni_FreeZone_Find", surface_rows::AskIndex<std::int32_t, Enemies_FightManager::fni_FreeZone_Find>},
+    {"Enemies_FightManager::fni_FreeZone_IsIn",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Enemies_FightManager::fni_FreeZone_IsIn(actor, &out, HostileInt(k), Other(actor, k), HostileFloat(k),
+                                                 HostileInt(k + 1));
+     }},
+    {"Enemies_FightManager::fn_FreeZone_Clear", surface_rows::AtIndex<Enemies_FightManager::fn_FreeZone_Clear>},
+    {"Enemies_FightManager::fn_FreeZone_Reset", surface_rows::AtIndex<Enemies_FightManager::fn_FreeZone_Reset>},
+    {"Enemies_FightManager::fn_FreeZone_Copy",
+     [](ObjRef actor, int k) { Enemies_FightManager::fn_FreeZone_Copy(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"Enemies_FightManager::fni_FreeZone_GetId", surface_rows::AskIndex<std::int32_t, Enemies_FightManager::fni_FreeZone_GetId>},
+    {"Enemies_FightManager::fno_FreeZone_GetSource", surface_rows::AskIndex<ObjRef, Enemies_FightManager::fno_FreeZone_GetSource>},
+    {"Enemies_FightManager::fnf_FreeZone_GetLeaveTime",
+     surface_rows::AskIndex<float, Enemies_FightManager::fnf_FreeZone_GetLeaveTime>},
+    {"Enemies_FightManager::fnv_FreeZone_GetStart",
+     surface_rows::AskIndex<MATH_Vector, Enemies_FightManager::fnv_FreeZone_GetStart>},
+    {"Enemies_FightManager::fn_FreeZone_SetStart",
+     [](ObjRef actor, int k) { Enemies_FightManager::fn_FreeZone_SetStart(actor, HostileInt(k), surface_rows::HostileVector(k)); }},
+    {"Enemies_FightManager::fn_FreeZone_SetLifetime",
+     [](ObjRef actor, int k)
+     { Enemies_FightManager::fn_FreeZone_SetLifetime(actor, HostileInt(k), HostileFloat(k)); }},
+    {"Enemies_FightManager::fnv_FreeZone_GetClosestPoint",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector out{};
+         Enemies_FightManager::fnv_FreeZone_GetClosestPoint(actor, &out, HostileInt(k), surface_rows::HostileVector(k));
+     }},
+    {"Enemies_FightManager::fnv_FreeZone_GetBorderPoint",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector out{};
+         Enemies_FightManager::fnv_FreeZone_GetBorderPoint(actor, &out, HostileInt(k), 0, surface_rows::HostileVector(k),
+                                                           surface_rows::HostileVector(k + 1));
+     }},
+    {"Enemies_FightManager::fn_FreeZones_Update", ManagerRow<Enemies_FightManager::fn_FreeZones_Update>},
     {"GameInterfaceManager::fn_Deactivated", ManagerRow<GameInterfaceManager::fn_Deactivated>},
     {"GameInterfaceManager::fn_Activated", ManagerRow<GameInterfaceManager::fn_Activated>},
 };

@@ -169,8 +169,19 @@ void fn_Hurt_VisualOnly_Toggle(ObjRef me, const AI_Message* message, std::int32_
 void fn_Hurt_SlowMotionDefault(ObjRef me);
 void fn_Hurt_SlowMotionShort(ObjRef me, float duration);
 void fn_Hurt_SlowMotionLong(ObjRef me, float duration);
-// Adds a stage to the slow-motion stack; a seventh is dropped.
+// Slow motion: stages (time, speed) on a stack of six that the time factor follows. A seventh push is
+// dropped; a stage index above 5 is reported and writes nothing; the clear empties the stack and sets the
+// object's factor to 1.0; suspend makes it idle; release clears and eases back to 1.0 in 0.1 s. The rescale
+// and the guard act only during the global slow motion. The update runs the stages in real seconds, the
+// global speed first, and gives the factor to the Disciple and its body copy.
 void fn_SlowMotion_Push(ObjRef me, float duration, float speed);
+void fn_SlowMotion_SetStage(ObjRef me, std::int32_t index, float duration, float speed);
+void fn_SlowMotion_Clear(ObjRef me);
+void fn_SlowMotion_Suspend(ObjRef me);
+void fn_SlowMotion_Release(ObjRef me);
+void fn_SlowMotion_Rescale(ObjRef me, std::int32_t first, float speed);
+void fn_SlowMotion_Guard(ObjRef me, float time);
+void fn_SlowMotion_Update(ObjRef me);
 void fnb_Action_InWindow(ObjRef me, std::int32_t* out, std::int32_t action, float progress, std::int32_t stillOnly,
                          std::int32_t ignoreDistance);
 void fnb_Action_HasTimedWindow(ObjRef me, std::int32_t* out, std::int32_t action);

@@ -31,7 +31,6 @@ constexpr std::int32_t kThresholdEntry = 44;
 constexpr std::int32_t kThresholdDialog = 4;
 constexpr std::int32_t kSlowMotionAnswer = 400;
 constexpr std::int32_t kIdWord = 0xFFFFF;
-constexpr std::int32_t kStages = 6;
 constexpr float kHold = 100000000.0f;
 
 ObjRef Manager()
@@ -267,26 +266,6 @@ void fn_Hurt_SlowMotionLong(ObjRef me, float duration)
     }
     const Stage stages[3] = {{0.05f, s}, {duration, 3.0f * s}, {0.1f, 6.0f * s}};
     WriteStages(me, stages, Get(frame.instance(), mi_SlowMotion_Count) >= 2, 1);
-}
-
-void fn_SlowMotion_Push(ObjRef me, float duration, float speed)
-{
-    Procedure frame(me, kModel);
-    AI_Instance* self = frame.instance();
-    std::int32_t count = Get(self, mi_SlowMotion_Count);
-    if (!self || count >= kStages)
-    {
-        return;
-    }
-    if (count == -2)
-    {
-        count = 0;
-    }
-    // Any other count outside the stack is the kit's out-of-range case: the accessors write nowhere.
-    SetAt(self, f_SlowMotion_Duration, count, duration);
-    SetAt(self, f_SlowMotion_Remaining, count, duration);
-    SetAt(self, f_SlowMotion_Speed, count, speed);
-    Set(self, mi_SlowMotion_Count, count + 1);
 }
 
 void fnb_Action_InWindow(ObjRef me, std::int32_t* out, std::int32_t action, float progress, std::int32_t stillOnly,

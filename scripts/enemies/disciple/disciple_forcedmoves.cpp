@@ -267,7 +267,7 @@ void fn_FreeZone_Steer(ObjRef me)
             MATH_Vector border{};
             MATH_Vector core{};
             Enemies_FightManager::fnv_FreeZone_GetBorderPoint(zones, &border, near, 0, position, sight);
-            Enemies_FightManager::fnv_FreeZone_GetCorePoint(zones, &core, near, position);
+            Enemies_FightManager::fnv_FreeZone_GetClosestPoint(zones, &core, near, position);
             const MATH_Vector inward = COL_Sub(border, core);
             const MATH_Vector own = COL_Sub(position, core);
             if (COL_Dot(inward, inward) < COL_Dot(own, own))
@@ -287,10 +287,10 @@ void fn_FreeZone_Steer(ObjRef me)
     {
         std::int32_t kind = 0;
         float value = 0.0f;
-        Enemies_FightManager::fni_FreeZone_GetKind(zones, &kind, zone);
-        Enemies_FightManager::fnf_FreeZone_GetValue(zones, &value, zone);
+        Enemies_FightManager::fni_FreeZone_GetId(zones, &kind, zone);
+        Enemies_FightManager::fnf_FreeZone_GetLeaveTime(zones, &value, zone);
         MATH_Vector core{};
-        Enemies_FightManager::fnv_FreeZone_GetCorePoint(zones, &core, zone, position);
+        Enemies_FightManager::fnv_FreeZone_GetClosestPoint(zones, &core, zone, position);
         std::int32_t sliding = 0;
         fni_Slide_IsActive(me, &sliding);
         if (kind == 4 && Get(self, mi_Disciple_Kind) == 2)

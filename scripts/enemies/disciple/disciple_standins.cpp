@@ -155,42 +155,6 @@ int bhv_Cinematic()
     return kGoOn;
 }
 
-void fn_SlowMotion_Guard(ObjRef me, float value)
-{
-    Log("Disciple::fn_SlowMotion_Guard", me, {value});
-}
-
-void fn_SlowMotion_Update(ObjRef me)
-{
-    Log("Disciple::fn_SlowMotion_Update", me);
-}
-
-void fn_SlowMotion_Clear(ObjRef me)
-{
-    Log("Disciple::fn_SlowMotion_Clear", me);
-    Procedure frame(me, kModel);
-    Set(frame.instance(), mi_SlowMotion_Count, 0);
-    Set(frame.instance(), f_TimeFactor, 1.0f);
-}
-
-void fn_SlowMotion_SetStage(ObjRef me, std::int32_t index, float duration, float speed)
-{
-    Log("Disciple::fn_SlowMotion_SetStage", me, {static_cast<double>(index), duration, speed});
-    if (index > 5)
-    {
-        return;
-    }
-    Procedure frame(me, kModel);
-    SetAt(frame.instance(), f_SlowMotion_Duration, index, duration);
-    SetAt(frame.instance(), f_SlowMotion_Remaining, index, duration);
-    SetAt(frame.instance(), f_SlowMotion_Speed, index, speed);
-}
-
-void fn_SlowMotion_Rescale(ObjRef me, std::int32_t first, float speed)
-{
-    Log("Disciple::fn_SlowMotion_Rescale", me, {static_cast<double>(first), speed});
-}
-
 void fn_Weapons_HitTest(ObjRef me)
 {
     Log("Disciple::fn_Weapons_HitTest", me);

@@ -1,5 +1,5 @@
 // stand-in: the Disciple's reaction, cinematic, fight choices, interaction requests,
-// head look, rewind, the slow-motion stack and weapon hits are not built yet. Each procedure here
+// head look, rewind and weapon hits are not built yet. Each procedure here
 // logs its call in the player stand-ins' log (talvan_calllog.h) while a test records and does the least
 // its callers need: nothing, or the answer a test sets (by default 0, -1 for an action).
 #pragma once
@@ -47,14 +47,7 @@ int bhv_RewindSync();
 int bhv_Reaction();
 int bhv_Cinematic();
 
-// Slow motion and weapon hits.
-void fn_SlowMotion_Guard(ObjRef me, float value);
-void fn_SlowMotion_Update(ObjRef me);
-// The slow-motion stack: the clear empties it (count 0, time factor 1.0), a stage above 5 is refused, the
-// rescale only logs.
-void fn_SlowMotion_Clear(ObjRef me);
-void fn_SlowMotion_SetStage(ObjRef me, std::int32_t index, float duration, float speed);
-void fn_SlowMotion_Rescale(ObjRef me, std::int32_t first, float speed);
+// Weapon hits.
 void fn_Weapons_HitTest(ObjRef me);
 
 } // namespace scripts::Disciple

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common.h"
+#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -168,6 +169,50 @@ void fnf_Move_GetShortest(ObjRef actor, float* out, std::int32_t type)
                 type == 1 ? ActionDurationSeconds(frame.object(), action) : GetAt(self, maf_Move_Delay, i);
             *out = std::min(*out, value);
         }
+    }
+}
+
+void fn_FreeZone_Update(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self || Get(self, mi_HitPoints) == 0 || Get(self, mi_Entry_Phase) == 4 || Get(self, mi_Surface) == 2)
+    {
+        return;
+    }
+    const auto endChecks = [actor]
+    {
+        fn_Bump_CheckEnd(actor);
+        fn_Avoid_CheckEnd(actor);
+        fn_TimedPush_Update(actor);
+    };
+    const ObjRef fight = Keys()[kFightManager];
+    std::int32_t zone = -1;
+    Enemies_FightManager::fni_FreeZone_IsIn(fight, &zone, Enemies_FightManager::kZones1To20, Get(self, mo_Self),
+                                            0.0f, 0);
+    std::int32_t gliding = 0;
+    fni_Push_IsActive(actor, &gliding);
+    if (zone == -1 || gliding == 1)
+    {
+        endChecks();
+        return;
+    }
+    MATH_Vector exit{};
+    Enemies_FightManager::fnv_FreeZone_GetBorderPoint(fight, &exit, zone, 0, Get(self, mv_Position),
+                                                      Get(self, mv_Forward));
+    float leave = 0.0f;
+    Enemies_FightManager::fnf_FreeZone_GetLeaveTime(fight, &leave, zone);
+    if (leave == 0.0f)
+    {
+        fn_Place(actor, exit, MATH_Vector{});
+        return;
+    }
+    fn_Push_StartToPoint(actor, exit, 0.9f * leave);
+    float shortest = 0.0f;
+    fnf_Move_GetShortest(actor, &shortest, 1);
+    if (leave >= shortest)
+    {
+        endChecks();
     }
 }
 

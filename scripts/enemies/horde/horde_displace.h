@@ -26,6 +26,9 @@ void fn_Avoid_CheckEnd(ObjRef actor);
 // Type 1: the shortest duration of the movement actions (seconds); type 2: their smallest delay; 9999
 // otherwise or without one.
 void fnf_Move_GetShortest(ObjRef actor, float* out, std::int32_t type);
+// Each frame: an actor in a fight manager's zone of id 1 to 20 glides to its border in 0.9 of the zone's
+// leave time (at once for none); otherwise the side-step end checks and the timed push run.
+void fn_FreeZone_Update(ObjRef actor);
 void fni_Entry_CanStart(ObjRef actor, std::int32_t* out);
 // The entry action the spawn point's entry kind calls for (second: the one after a first action); -1
 // without a Horde spawn point.

@@ -15,7 +15,6 @@
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_shared.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"

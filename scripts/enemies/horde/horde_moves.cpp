@@ -20,7 +20,6 @@
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_shared.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
 #include "scripts/kit/diag.h"

@@ -15,7 +15,6 @@
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_shared.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"

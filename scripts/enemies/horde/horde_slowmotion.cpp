@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -16,11 +17,7 @@ namespace scripts::Horde
 namespace
 {
 constexpr std::int32_t kEntries = static_cast<std::int32_t>(maf_SlowMotion_Factor.count);
-constexpr std::int32_t kResetPending = -2;
-// Durations held, never counted down: until the special mode ends, and while the slow motion has an
-// owner. Compared exactly.
-constexpr float kHeldSpecial = 100000000.0f;
-constexpr float kHeldOwned = 88888888.0f;
+constexpr std::int32_t kResetPending = common::kSlowMotionIdle;
 constexpr std::int32_t kOwnerSpeedMessage = 400;
 
 struct Questions
@@ -39,11 +36,28 @@ Questions Ask()
     return {owned != 0, special != 0};
 }
 
-void Write(AI_Instance* self, std::int32_t index, float duration, float factor)
+common::SlowMotionStack Load(const AI_Instance* self)
 {
-    SetAt(self, maf_SlowMotion_Duration, index, duration);
-    SetAt(self, maf_SlowMotion_Remaining, index, duration);
-    SetAt(self, maf_SlowMotion_Factor, index, factor);
+    common::SlowMotionStack stack;
+    stack.count = Get(self, mi_SlowMotion_Count);
+    for (std::int32_t i = 0; i < kEntries; ++i)
+    {
+        stack.remaining[i] = GetAt(self, maf_SlowMotion_Remaining, i);
+        stack.duration[i] = GetAt(self, maf_SlowMotion_Duration, i);
+        stack.speed[i] = GetAt(self, maf_SlowMotion_Factor, i);
+    }
+    return stack;
+}
+
+void Store(AI_Instance* self, const common::SlowMotionStack& stack)
+{
+    Set(self, mi_SlowMotion_Count, stack.count);
+    for (std::int32_t i = 0; i < kEntries; ++i)
+    {
+        SetAt(self, maf_SlowMotion_Remaining, i, stack.remaining[i]);
+        SetAt(self, maf_SlowMotion_Duration, i, stack.duration[i]);
+        SetAt(self, maf_SlowMotion_Factor, i, stack.speed[i]);
+    }
 }
 
 void Apply(OBJ_GameObject* object, AI_Instance* self, float factor)
@@ -52,103 +66,36 @@ void Apply(OBJ_GameObject* object, AI_Instance* self, float factor)
     AI_Obj_SetTimeFactor(object, factor);
 }
 
-// The entries from the top down take the frame's real time; one that runs out passes on what it did not
-// use to the one below.
-void CountDown(ObjRef actor, AI_Instance* self, float r, bool shared, bool special)
-{
-    const std::int32_t count = Get(self, mi_SlowMotion_Count);
-    if (count <= 0 || count > kEntries)
-    {
-        return;
-    }
-    for (std::int32_t i = count - 1; i >= 0; --i)
-    {
-        float left = GetAt(self, maf_SlowMotion_Remaining, i);
-        float overshoot = 0.0f;
-        if (left != kHeldSpecial && left != kHeldOwned)
-        {
-            left -= r;
-            overshoot = left < 0.0f ? -left : 0.0f;
-            left = left <= 0.0f ? 0.0f : left;
-            SetAt(self, maf_SlowMotion_Remaining, i, left);
-        }
-        if (left > 0.0f)
-        {
-            if (left == kHeldSpecial && !special)
-            {
-                fn_SlowMotion_RequestReset(actor);
-            }
-            else if (left == kHeldOwned && !shared)
-            {
-                fn_SlowMotion_End(actor);
-            }
-            return;
-        }
-        Set(self, mi_SlowMotion_Count, i);
-        if (i == 0)
-        {
-            return;
-        }
-        if (overshoot > 0.0f)
-        {
-            r = overshoot;
-        }
-    }
-}
-
-float TopFactor(AI_Instance* self)
-{
-    const std::int32_t count = Get(self, mi_SlowMotion_Count);
-    if (count <= 0 || count > kEntries)
-    {
-        return 1.0f;
-    }
-    const std::int32_t top = count - 1;
-    const float target = GetAt(self, maf_SlowMotion_Factor, top);
-    const float applied = Get(self, mf_SlowMotion_TimeFactor);
-    float f = target;
-    if (applied != target)
-    {
-        const float ratio = GetAt(self, maf_SlowMotion_Remaining, top) / GetAt(self, maf_SlowMotion_Duration, top);
-        f = AI_Math_Lerp(applied, target, 1.0f - ratio);
-    }
-    if (!(f > 0.0f))
-    {
-        Diag_Hook("Horde:: INVALID SlowMotion Speed", {f});
-        f = 0.0001f;
-    }
-    return f;
-}
 } // namespace
 
 void fn_SlowMotion_Push(ObjRef actor, float duration, float factor)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    std::int32_t count = Get(self, mi_SlowMotion_Count);
-    count = count == kResetPending ? 0 : count;
-    if (!self || count < 0 || count >= kEntries)
+    if (!self)
     {
         return;
     }
-    Write(self, count, duration, factor);
-    Set(self, mi_SlowMotion_Count, count + 1);
+    common::SlowMotionStack stack = Load(self);
+    common::SlowMotion_Push(stack, duration, factor);
+    Store(self, stack);
 }
 
 void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, float factor)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    if (index < 0 || index >= kEntries)
+    if (!self)
+    {
+        return;
+    }
+    common::SlowMotionStack stack = Load(self);
+    if (!common::SlowMotion_SetStage(stack, index, duration, factor))
     {
         Diag_Hook("Array Out of bound", {static_cast<float>(index)});
         return;
     }
-    Write(self, index, duration, factor);
-    if (Get(self, mi_SlowMotion_Count) < index + 1)
-    {
-        Set(self, mi_SlowMotion_Count, index + 1);
-    }
+    Store(self, stack);
 }
 
 void fn_SlowMotion_Clear(ObjRef actor)
@@ -174,7 +121,7 @@ void fn_SlowMotion_Start(ObjRef actor)
 {
     fn_SlowMotion_Clear(actor);
     fn_SlowMotion_Push(actor, 0.1f, 1.0f);
-    fn_SlowMotion_Push(actor, kHeldSpecial, 0.1f);
+    fn_SlowMotion_Push(actor, common::kSlowMotionHoldSpecial, 0.1f);
     fn_SlowMotion_Push(actor, 0.1f, 0.1f);
 }
 
@@ -186,16 +133,9 @@ void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed)
     {
         return;
     }
-    const std::int32_t count = Get(self, mi_SlowMotion_Count);
-    const float base = GetAt(self, maf_SlowMotion_Factor, 0);
-    if (count > 0 && base != speed)
-    {
-        const float k = speed / base;
-        for (std::int32_t i = first < 0 ? 0 : first; k != 1.0f && i < count && i < kEntries; ++i)
-        {
-            SetAt(self, maf_SlowMotion_Factor, i, GetAt(self, maf_SlowMotion_Factor, i) * k);
-        }
-    }
+    common::SlowMotionStack stack = Load(self);
+    common::SlowMotion_Rescale(stack, first, speed);
+    Store(self, stack);
     Set(self, mf_SlowMotion_TimeFactor, speed);
 }
 
@@ -235,7 +175,7 @@ void fn_SlowMotion_Update(ObjRef actor)
         if ((stored.id & 0xFFFFF) == kOwnerSpeedMessage)
         {
             fn_SlowMotion_Sync(actor, 1, stored.f1);
-            fn_SlowMotion_SetEntry(actor, 0, kHeldOwned, stored.f1);
+            fn_SlowMotion_SetEntry(actor, 0, common::kSlowMotionHoldOwned, stored.f1);
         }
         else
         {
@@ -263,13 +203,33 @@ void fn_SlowMotion_Update(ObjRef actor)
             return;
         }
         if (count > 1 && count <= kEntries && !q.special &&
-            GetAt(self, maf_SlowMotion_Remaining, count - 1) == kHeldSpecial)
+            GetAt(self, maf_SlowMotion_Remaining, count - 1) == common::kSlowMotionHoldSpecial)
         {
             fn_SlowMotion_End(actor);
         }
     }
-    CountDown(actor, self, r, shared, q.special);
-    Apply(object, self, TopFactor(self));
+    common::SlowMotionStack stack = Load(self);
+    float applied = Get(self, mf_SlowMotion_TimeFactor);
+    float taken = 0.0f;
+    const common::SlowMotionAfter after = common::SlowMotion_CountDown(stack, r, shared, q.special, &applied, &taken);
+    Store(self, stack);
+    Set(self, mf_SlowMotion_TimeFactor, applied);
+    if (after == common::SlowMotionAfter::Suspend)
+    {
+        fn_SlowMotion_RequestReset(actor);
+    }
+    else if (after == common::SlowMotionAfter::Release)
+    {
+        fn_SlowMotion_End(actor);
+    }
+    bool invalid = false;
+    const float factor =
+        common::SlowMotion_TopFactor(Load(self), Get(self, mf_SlowMotion_TimeFactor), taken, &invalid);
+    if (invalid)
+    {
+        Diag_Hook("Horde:: INVALID SlowMotion Speed", {factor});
+    }
+    Apply(object, self, factor);
 }
 
 } // namespace scripts::Horde

@@ -2,7 +2,6 @@
 
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_model.h"
-#include "scripts/enemies/horde/horde_standins.h"
 
 namespace scripts::horde
 {

@@ -5,9 +5,11 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/horde/horde.h"
+#include "scripts/enemies/horde/horde_approach.h"
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_cinematic.h"
 #include "scripts/enemies/horde/horde_comm.h"
+#include "scripts/enemies/horde/horde_contacts.h"
 #include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_hits.h"
@@ -18,6 +20,7 @@
 #include "scripts/enemies/horde/horde_slowmotion.h"
 #include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_turn.h"
+#include "scripts/enemies/horde/horde_visuals.h"
 
 namespace scripts::horde
 {
@@ -273,6 +276,45 @@ constexpr SurfaceRow kRows[] = {
     {"Horde::fn_Push_StartToPoint",
      [](ObjRef a, int k) { fn_Push_StartToPoint(a, HostileVector(k), HostileFloat(k)); }},
     {"Horde::fn_Push_Update", Plain<fn_Push_Update>},
+    {"Horde::fn_FreeZone_Update", Plain<fn_FreeZone_Update>},
+    {"Horde::fni_Target_IsLineBlocked", Ask<fni_Target_IsLineBlocked>},
+    {"Horde::Attack_DoCharge", Ask<Attack_DoCharge>},
+    {"Horde::fn_Approach_Start", Plain<fn_Approach_Start>},
+    {"Horde::fn_Approach_End", [](ObjRef a, int k) { fn_Approach_End(a, Other(a, k), HostileInt(k)); }},
+    {"Horde::fni_Approach_ShouldLeave", Ask<fni_Approach_ShouldLeave>},
+    {"Horde::fni_Wall_CheckCrash",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Wall_CheckCrash(a, &out, Other(a, k), HostileFloat(k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Horde::fn_Msg_Material53", Plain<fn_Msg_Material53>},
+    {"Horde::fn_Wall_Orient",
+     [](ObjRef a, int k) { fn_Wall_Orient(a, HostileInt(k), HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Horde::fn_LookDir_Set", [](ObjRef a, int k) { fn_LookDir_Set(a, HostileVector(k), HostileInt(k)); }},
+    {"Horde::fn_FX_Impact",
+     [](ObjRef a, int k)
+     { fn_FX_Impact(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Horde::fni_Ground_HasFloorAhead", Ask<fni_Ground_HasFloorAhead>},
+    {"Horde::fn_Anim_SetFrequencyFactor",
+     [](ObjRef a, int k) { fn_Anim_SetFrequencyFactor(a, HostileInt(k), HostileFloat(k)); }},
+    {"Horde::fn_Anim_CheckActionChange", Plain<fn_Anim_CheckActionChange>},
+    {"Horde::fn_Anim_UpdateFrequency", Plain<fn_Anim_UpdateFrequency>},
+    {"Horde::fn_Head_LookAt",
+     [](ObjRef a, int k)
+     {
+         fn_Head_LookAt(a, HostileInt(k), Other(a, k), HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2),
+                        HostileFloat(k + 3));
+     }},
+    {"Horde::fn_WeaponTrail_Fade", Plain<fn_WeaponTrail_Fade>},
+    {"Horde::fn_PartGen_Attach", Plain<fn_PartGen_Attach>},
+    {"Horde::fn_ExtraChannels_Randomise", Plain<fn_ExtraChannels_Randomise>},
+    {"Horde::fn_Pelvis_Setup", Plain<fn_Pelvis_Setup>},
+    {"Horde::fn_Visual_ShareChannels", [](ObjRef a, int k) { fn_Visual_ShareChannels(a, Other(a, k), Other(a, k + 1)); }},
+    {"Horde::fn_HeadModifier_Set",
+     [](ObjRef a, int k) { fn_HeadModifier_Set(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde::fn_Boost_Sparks", Plain<fn_Boost_Sparks>},
+    {"Horde::fn_Boost_Update", Plain<fn_Boost_Update>},
     {"Horde::fn_Move_By", [](ObjRef a, int k) { fn_Move_By(a, HostileVector(k)); }},
     {"Horde::fn_TimedPush_Update", Plain<fn_TimedPush_Update>},
     {"Horde::fn_Bump_CheckEnd", Plain<fn_Bump_CheckEnd>},

@@ -1,5 +1,6 @@
 // The menu natives hand their values to the shell's menus and push the menus' answers.
 #include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/aigui.h"
 #include "engine/ai/natives/aisave.h"
 #include "tests/support/ai_fixture.h"
 
@@ -49,7 +50,8 @@ TEST_F(GuiNatives, MenuMessagesAndMessageBoxesReachTheShell)
     EXPECT_EQ(8, CallWithInts(16186, {4, 7}));
     EXPECT_EQ(2, CallWithInts(16184, {2}));
     EXPECT_EQ(3, CallWithInts(16185, {5}));
-    EXPECT_EQ((std::vector<std::string>{"message 4 7", "close 2", "answer 5"}), g_calls);
+    EXPECT_EQ(3, AI_Gui_GetMessageBoxAnswer(5)) << "the compiled scripts' call";
+    EXPECT_EQ((std::vector<std::string>{"message 4 7", "close 2", "answer 5", "answer 5"}), g_calls);
 }
 
 int g_menuOpen = 0;

@@ -167,6 +167,13 @@ TEST_F(SoundNativesTest, FadingAnEventFadesEveryChannelWithTheValueAsCurve)
               (std::vector<std::string>{"FadeOutAllChannels 0.5 8196"}));
 }
 
+TEST_F(SoundNativesTest, FadingTheChannelsFadesOneTwoAndZeroOverTheTime)
+{
+    AI_Snd_FadeChannels(0.5f);
+    EXPECT_EQ(SNDG_TakeGlueCalls(), (std::vector<std::string>{"FadeOutChannel 1 0.5 0", "FadeOutChannel 2 0.5 0",
+                                                              "FadeOutChannel 0 0.5 0"}));
+}
+
 TEST_F(SoundNativesTest, AdvanceSequenceCutsTheRingAfterItsCurrentLine)
 {
     const std::int32_t playing = SNDG_PlayEvent(nullptr, 1, 0x2005, 0);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -195,6 +196,27 @@ TEST_F(EffectNatives, RemovingScreenEffectsTakesEveryPostProcessingEffect)
     EXPECT_EQ(DISP_IsRenderOptionOn(17), 0);
     EXPECT_EQ(DISP_IsRenderOptionOn(4), 0);
     EXPECT_EQ(MDF_IsRenderOptionLocked(21), 0) << "their free steps ran";
+    EXPECT_TRUE(m_fx->ListsConsistent());
+}
+
+// The passing effects (id 1024 on) go from all three lists whatever their kind; the fixed ids stay.
+TEST_F(EffectNatives, ClearingTransientEffectsKeepsTheFixedIds)
+{
+    const std::int32_t passing = GFX_CreateEffect(m_fx->automatic(), 25, nullptr);
+    ASSERT_GE(passing, 1024);
+    GFX_CreateEffectHighId(m_fx->high(), 26, nullptr);
+    GFX_CreateEffectWithId(m_fx->fixed(), 25, 1023, nullptr);
+    GFX_CreateEffectWithId(m_fx->fixed(), 26, 9, nullptr);
+    DISP_SetRenderOption(17, 1);
+    DISP_SetRenderOption(4, 1);
+    GFX_ClearTransientEffects();
+    EXPECT_EQ(m_fx->automatic()->head, nullptr);
+    EXPECT_EQ(m_fx->high()->head, nullptr);
+    std::vector<int> kept = EffectsFixture::Ids(m_fx->fixed());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<int>{9, 1023}));
+    EXPECT_EQ(DISP_IsRenderOptionOn(17), 0);
+    EXPECT_EQ(DISP_IsRenderOptionOn(4), 0);
     EXPECT_TRUE(m_fx->ListsConsistent());
 }
 

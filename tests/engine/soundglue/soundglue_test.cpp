@@ -219,6 +219,22 @@ TEST_F(SoundGlueTest, TheTimeScaleBlendsOverItsDurationAndSettlesAtOnceWithoutOn
         EXPECT_FLOAT_EQ(SNDG_GetSoundTimeScale(), value);
     }
 }
+
+// Ending the blend takes its target at once, in the middle of a blend and before its first frame.
+TEST_F(SoundGlueTest, AnEndedTimeScaleBlendHoldsItsTarget)
+{
+    TIM_Clock.frameTime = 0.25f;
+    SNDG_SetSoundTimeScale(0.5f, 1.0f);
+    SNDG_UpdateSoundTimeScale();
+    ASSERT_FLOAT_EQ(SNDG_GetSoundTimeScale(), 0.875f);
+    SNDG_EndSoundTimeScaleBlend();
+    EXPECT_FLOAT_EQ(SNDG_GetSoundTimeScale(), 0.5f);
+    SNDG_UpdateSoundTimeScale();
+    EXPECT_FLOAT_EQ(SNDG_GetSoundTimeScale(), 0.5f);
+    SNDG_SetSoundTimeScale(1.0f, 0.0f);
+    SNDG_EndSoundTimeScaleBlend();
+    EXPECT_FLOAT_EQ(SNDG_GetSoundTimeScale(), 1.0f) << "no frame needed";
+}
 } // namespace
 
 namespace

@@ -3,7 +3,9 @@
 // styles, and the uses left that a reload keeps.
 #include "scripts/camera/cam_inserttrigger.h"
 
+#include "engine/ai/airun.h"
 #include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/camera/cam_inserttrigger_vars.h"
 #include "scripts/camera/camera_model.h"
@@ -153,6 +155,21 @@ TEST_F(InsertTriggerTest, AZoneInsertByCutRunsFromItsOnMessageToItsFinish)
     Tell(kOn);
     Frames(3);
     EXPECT_EQ(State(), 0) << "a spent trigger no longer fires";
+}
+
+// A trigger removed while its insert plays ends the insert on its way out: the camera names it no more
+// and no longer holds an insert.
+TEST_F(InsertTriggerTest, ATriggerRemovedMidInsertGivesTheCameraBack)
+{
+    Tell(kOn);
+    Frames(2);
+    ASSERT_EQ(Get(cam, Camera::mo_InsertTrigger), Ref(trigger));
+    // What a removal raises, then the object switched off.
+    AI_RaiseEvent(trigger, 6);
+    AI_Obj_Destroy(trigger);
+    Frames(3);
+    EXPECT_EQ(Get(cam, Camera::mo_InsertTrigger), kNoObject);
+    EXPECT_EQ(Get(cam, Camera::mb_InsertPlaying), 0);
 }
 
 // The on and the off message of one frame cancel the start: the trigger keeps its use.

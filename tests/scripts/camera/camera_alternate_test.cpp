@@ -173,4 +173,32 @@ TEST_F(CameraAlternateTest, AZoomRangeOfOneFieldOfViewLooksAtTheRaisedPoint)
     EXPECT_FLOAT_EQ(Get(cam, Camera::mf_FreeCam_FOV), 1.0f);
 }
 
+// Pad button 6 in a zone with alternates: the transition to the alternate ends in the alternate mode at
+// the first of the two priority-2 alternates; once its hold time is over the end of frame re-chooses, and
+// ten seconds without input give the camera back to its zone.
+TEST_F(CameraAlternateTest, ButtonSixTakesTheCameraToTheChosenAlternate)
+{
+    Frames(10);
+    ASSERT_EQ(Get(cam, Camera::mo_CurrentZone), Ref(zoneA));
+    PlayInput({InputFrame{.buttons = 1u << 6}, InputFrame{}});
+    Frames(2);
+    EXPECT_EQ(Get(cam, Camera::mi_SubMode), Camera::kSubAlternate);
+    EXPECT_EQ(Get(cam, Camera::mo_CurrentAltZone), Ref(alt[1]));
+    for (int i = 0; i < 120 && !Track2Runs(Camera::kModeAlternateKey); ++i)
+    {
+        Frame();
+    }
+    EXPECT_TRUE(Track2Runs(Camera::kModeAlternateKey));
+    EXPECT_EQ(Get(cam, Camera::mo_CurrentAltZone), Ref(alt[1]));
+
+    setVar<float>(alt[1], "mf_HoldTime", 1.0f);
+    Active(1, false);
+    Frames(90);
+    EXPECT_EQ(Get(cam, Camera::mo_CurrentAltZone), Ref(alt[2])) << "re-chosen after the hold time";
+    Frames(60 * 8);
+    EXPECT_EQ(Get(cam, Camera::mi_SubMode), Camera::kSubAlternate) << "not yet ten seconds without input";
+    Frames(60 * 2);
+    EXPECT_NE(Get(cam, Camera::mi_SubMode), Camera::kSubAlternate) << "ten seconds without input";
+}
+
 } // namespace

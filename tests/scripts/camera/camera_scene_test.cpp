@@ -1,7 +1,9 @@
 // The camera's spine in a scene: its state after the start and every frame, the zones registering and
 // the camera choosing among them, and a zone removed while the camera holds it.
 #include "engine/ai/airun.h"
+#include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -310,6 +312,11 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
     OBJ_GameObject* cinematic = Placed(kCinematicKey);
     Frames(10);
     ASSERT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
+    // The manager's side alone: the cinematic leaves its messages queued instead of playing.
+    {
+        AI_ProcedureScope scope(cinematic, AI_InstanceOfObject(cinematic));
+        AI_Flow_StopTrack(0);
+    }
     Talvan::RecordStandIns(true);
     setVar<std::int32_t>(actor, "mb_InputOn", 1);
     CAM_Manager::fn_RequestCinematic(Ref(manager), Ref(cinematic));
@@ -652,9 +659,9 @@ TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
         EXPECT_NEAR(Position().y, c.at.y, 1e-3f);
         EXPECT_NEAR(AI_View_GetFieldOfView(0), 0.9f, 1e-5f) << "the cinematic's field of view";
         EXPECT_EQ(var<std::int32_t>(trigger, "mi_State"), c.cut ? 1 : 4);
-        // After the cut the trigger's running state starts its cinematic once.
+        // After the cut the trigger's running state is entered once (it starts its cinematic there: this
+        // trigger has none, the insert trigger's own scenes play one).
         EXPECT_EQ(var<std::int32_t>(trigger, "mi_PrevState"), c.cut ? 1 : 0);
-        EXPECT_EQ(StandInCalls("Cinematic::fn_Start").size(), c.cut ? 1u : 0u);
         EXPECT_FALSE(postEffectSeen) << "a timed transition switches no post effect on";
         EXPECT_EQ(Int(camera, "mi_LoopSoundId"), Camera::kNoLoopSound) << "an insert plays no sound";
         setVar<std::int32_t>(trigger, "mi_PrevState", 0);

@@ -23,9 +23,11 @@
 #include "scripts/camera/nonplayableworld.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
+#include "scripts/kit/messages.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
+#include "tests/support/menu_shell.h"
 #include "tests/support/profile_flags.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/stored_post_effects.h"
@@ -64,14 +66,15 @@ protected:
         {
             m_archiveItems.emplace_back(key, tvm_tools::WriteListKeyTable(0, lists).bytes);
         }
-        OpenScene({&Global::kModel, &Universe::kModel, &GameInterfaceManager::kModel, &Talvan::kModel},
+        OpenScene({&Global::kModel, &Universe::kModel, &GameInterfaceManager::kModel, &Talvan::kModel,
+                   &MenuInGame::kModel},
                   {Global::kObjectKey, MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey, kAreaTitleKey});
         WOR_LoadListKeyTable();
         WOR_CurrentWorld = World();
         universe = AI_InstanceOfObject(QuietActor(Universe::kModel));
         ENG_UniverseInstance = universe;
         Puppet();
-        menu = Receiver();
+        menu = QuietActor(MenuInGame::kModel);
         MapObject(MenuInGame::kObjectKey, menu);
         interface = QuietActor(GameInterfaceManager::kModel);
         MapObject(GameInterfaceManager::kObjectKey, interface);
@@ -108,12 +111,13 @@ protected:
     {
         return GFX_FindEffectInList(GFX_ScriptList(id), id);
     }
+    // The messages of the id in the menu's queue (its tracks are stopped); the queue is emptied.
     int MenuMessages(std::int32_t id) const
     {
         int count = 0;
-        for (const ReceivedMessage& m : Received())
+        while (AI_Msg_GetCount(menu) > 0)
         {
-            count += m.receiver == menu && m.message.id == id ? 1 : 0;
+            count += TakeNewest(menu).id == id ? 1 : 0;
         }
         return count;
     }
@@ -713,6 +717,9 @@ TEST_F(GlobalTest, ADeathShowsItsEventScreenAndTheGameOverPage)
     OBJ_GameObject* player = Actor(Talvan::kModel, false);
     AI_Glob_SetObject(player, 0);
     VideoRequests videos;
+    // With the menu open a loss asks the game-over page at once.
+    MenuShell shell;
+    setVar<std::int32_t>(menu, "mb_MenuOpen", 1);
     const std::int32_t blood = AI_Game_IsBloodOn();
     for (const Case& c : cases)
     {
@@ -722,12 +729,9 @@ TEST_F(GlobalTest, ADeathShowsItsEventScreenAndTheGameOverPage)
         setVar<std::int32_t>(player, "mi_DeathCause", c.kind);
         Set(self, Global::mi_Registered, c.registered);
         videos.clear();
+        shell.clear();
         Global::fn_OnPlayerDeath(Me());
-        int pages = 0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            pages += call.name == "MenuInGame::fn_OpenGameOverPage" ? 1 : 0;
-        }
+        const int pages = shell.count(6);
         // Events 512 to 516 play the event videos 8 to 12.
         std::vector<std::string> shown;
         for (const double screen : c.screens)

@@ -2,7 +2,9 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/world/worldinfo.h"
+#include "scripts/camera/menuingame_model.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
 #include "scripts/levels/gate.h"
 #include "scripts/levels/levels.h"
 #include "scripts/objects/io_manager_vars.h"
@@ -35,7 +37,8 @@ protected:
         }
         const std::vector<std::uint8_t> table = tvm_tools::WriteListKeyTable(0, lists).bytes;
         m_archiveItems = {{tvm_tools::kListKeyTableDirect, table}, {tvm_tools::kListKeyTableStreaming, table}};
-        OpenLevel({&gates::kGate12Model, &gates::kGate27Model, &gates::kGate32Model});
+        OpenLevel({&gates::kGate12Model, &gates::kGate27Model, &gates::kGate32Model, &MenuInGame::kModel},
+                  MenuInGame::kObjectKey);
         WOR_LoadListKeyTable();
     }
     void TearDown() override
@@ -219,19 +222,23 @@ TEST_F(GateTest, TheManagersListTheGateOnceAndOnlyWhenReady)
 
 TEST_F(GateTest, TheMapSectorTrackAsksTheMenuOnOneFrameInElevenUntilTheSectorIsNew)
 {
+    // The menu with the scene world's sector (0, the world's name names none) already known.
+    OBJ_GameObject* menu = QuietActor(MenuInGame::kModel);
+    MapObject(MenuInGame::kObjectKey, menu);
+    AI_Instance* menuState = AI_InstanceOfObject(menu);
+    SetAt(menuState, MenuInGame::mai_SectorVisited, {0, 0}, 1);
     OBJ_GameObject* gate = Gate(gates::kGate12, {});
-    Talvan::SetStandInAnswer("MenuInGame::fn_CurrentSectorChange", 0);
     // The frame counter wraps at 256, which 11 does not divide: 22 frames from a phase the tests before
     // left could span the wrap and hold one asking frame only.
     AI_FrameCounter = 0;
+    Set(menuState, MenuInGame::mi_CurrentSector, -1);
     Frames(22, kFrame);
-    EXPECT_EQ(StandInNames(), (std::vector<std::string>{"MenuInGame::fn_CurrentSectorChange",
-                                                        "MenuInGame::fn_CurrentSectorChange"}));
+    EXPECT_EQ(Get(menuState, MenuInGame::mi_CurrentSector), 0) << "the menu was asked";
     EXPECT_NE(AI_InstanceOfObject(gate)->tracks[2].function, nullptr);
-    Talvan::SetStandInAnswer("MenuInGame::fn_CurrentSectorChange", 1);
+    SetAt(menuState, MenuInGame::mai_SectorVisited, {0, 0}, 0);
     Frames(11, kFrame);
-    EXPECT_EQ(AI_InstanceOfObject(gate)->tracks[2].function, nullptr);
-    EXPECT_EQ(scripts::Talvan::StandInLog().back().values, std::vector<double>{1});
+    EXPECT_EQ(AI_InstanceOfObject(gate)->tracks[2].function, nullptr) << "the sector was new";
+    EXPECT_EQ(GetAt(menuState, MenuInGame::mai_SectorVisited, {0, 0}), 1);
 }
 
 TEST_F(GateTest, GlobalIdsActOnlyOnTheMembersMaps)

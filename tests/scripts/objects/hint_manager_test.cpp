@@ -15,6 +15,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/world/worldinfo.h"
+#include "platform/addr32.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/helpzone.h"
@@ -575,8 +576,8 @@ TEST_F(HintManagerTest, ATimeScaleOfZeroIsReportedAndLeavesTheFade)
 }
 
 // The zones' worlds as the world list's keys, in this order.
-constexpr std::uint32_t kZoneWorlds[] = {0x3B001283, 0x2B082848, 0x11003240, 0x0812FF32, 0x04000EE3,
-                                         0x3B0012D2, 0x2B08277A, 0x3300C40D, 0x081302DE};
+constexpr std::uint32_t kZoneWorlds[] = {0x3B001283, 0x2B082848, 0x11003240, 0x0812FF32, 0x04000EE3, 0x3B0012D2,
+                                         0x2B08277A, 0x3300C40D, 0x081302DE, 0x3300C9F8, 0x08135260, 0x29002AB9};
 
 class HintZoneTest : public HintManagerTest
 {
@@ -624,10 +625,17 @@ protected:
         Restart(zone, position);
         return zone;
     }
+    // The help function of the registry position: the help zone's own from 448, the hint zones' from 484.
+    static std::uint32_t KeyOf(int position)
+    {
+        return position >= 484   ? HelpZone::kHintZoneKeys[position - 484]
+               : position == 448 ? HelpZone::kHelpKeys[0]
+                                 : HelpZone::kHelpKeys[position - 449];
+    }
     static void Restart(OBJ_GameObject* zone, int position)
     {
         Procedure frame(RefOf(zone));
-        AI_Flow_SwitchTrack(0, Function(HelpZone::kHintZoneKeys[position - 484]));
+        AI_Flow_SwitchTrack(0, Function(KeyOf(position)));
     }
     static void Stop(OBJ_GameObject* zone)
     {
@@ -781,6 +789,150 @@ TEST_F(HintZoneTest, TheLastZoneShowsItsHintWhileTheValueIsSetAndClearsItOnItsAn
     Frame(kFrame);
     EXPECT_EQ(Int("mi_Value448"), 0);
     EXPECT_EQ(Running(zone), nullptr);
+}
+
+// The help zone's own members (448, 450 to 483): their world, the main actor's answers, the volume and how
+// each leaves.
+TEST_F(HintZoneTest, EachHelpMemberShowsItsTextInItsWorldAndLeavesByItsRule)
+{
+    constexpr std::uint32_t kMain = 0x2B082848;
+    constexpr std::uint32_t kCave = 0x3B0012D2;
+    constexpr std::uint32_t kHall = 0x3B001283;
+    struct Case
+    {
+        int position;
+        std::uint32_t world;
+        std::vector<Question> yes;
+        bool flag;
+        bool inside;
+        std::int32_t chosen;
+        After after;
+    };
+    const Case cases[] = {
+        {448, kMain, {}, true, true, 45, After::Stays},
+        {448, kMain, {}, true, false, 45, After::Waits},
+        {450, kMain, {}, true, true, 46, After::Stays},
+        {450, kCave, {}, true, true, 46, After::Stays},
+        {450, kMain, {{4, kC, 1}}, true, true, -1, After::Waits},
+        {451, kMain, {}, false, true, 33, After::Stays},
+        {451, kMain, {}, true, true, -1, After::Stays},
+        {454, kMain, {}, true, false, 41, After::Stays},
+        {454, kMain, {{4, kA, 3}}, true, false, -1, After::Waits},
+        {456, kMain, {{4, kA, 3}}, true, false, -1, After::Stays},
+        {456, kMain, {}, true, false, 38, After::Waits},
+        {457, kMain, {{4, kA, 3}}, true, true, 39, After::Stays},
+        {457, kMain, {}, true, true, -1, After::Waits},
+        {466, kCave, {}, true, true, 66, After::Stays},
+        {466, kCave, {{2, kA, 3}}, true, true, -1, After::Waits},
+        {471, kMain, {}, true, true, 37, After::Stays},
+        {471, kMain, {{9, kC, 4}}, true, true, -1, After::Stops},
+        {475, kHall, {}, true, true, 64, After::Stays},
+        {475, kHall, {{4, kA, 2}}, true, true, -1, After::Stops},
+        {480, 0x081302DE, {}, true, true, 31, After::Stays},
+        {480, 0x081302DE, {}, false, true, -1, After::Waits},
+        {482, kHall, {{4, kA, 3}}, true, true, 56, After::Stays},
+        {483, kMain, {}, true, false, 49, After::Waits},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerAnswers(c.yes);
+        setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", c.flag ? 2 : 0);
+        Inside(c.inside);
+        OBJ_GameObject* zone = Zone(c.position, c.world);
+        Frame(kFrame);
+        const std::string what = std::to_string(c.position) + " with " + std::to_string(c.yes.size()) + " yes";
+        EXPECT_EQ(Int("mi_Chosen"), c.chosen) << what;
+        AI_Function* const expected = c.after == After::Waits   ? Function(HelpZone::kWaitKey)
+                                      : c.after == After::Stops ? nullptr
+                                                                : Function(KeyOf(c.position));
+        EXPECT_EQ(Running(zone), expected) << what;
+        Stop(zone);
+        Frame(kFrame);
+    }
+    EXPECT_TRUE(m_diagnostics.empty());
+}
+
+// A gate member raises its gate once and lowers it when the main actor leaves; member 453 lowers the
+// universe's hint count on its first yes only, then stops for good.
+TEST_F(HintZoneTest, TheGateAndCountingMembersWriteTheirWordsOnce)
+{
+    PlayerAnswers({});
+    Inside(true);
+    OBJ_GameObject* zone = Zone(474, 0x3B001283);
+    Frame(kFrame);
+    EXPECT_EQ(Int("mi_Gate4"), 1);
+    Inside(false);
+    Frame(kFrame);
+    EXPECT_EQ(Int("mi_Gate4"), 0) << "lowered on leaving";
+    EXPECT_EQ(Running(zone), Function(HelpZone::kWaitKey));
+    Stop(zone);
+
+    Univ(68, 3);
+    Inside(true);
+    PlayerAnswers({{11, kC, 0}});
+    zone = Zone(453, 0x2B082848);
+    Frame(kFrame);
+    EXPECT_EQ(Univ(68), 2);
+    EXPECT_EQ(Int("mi_Chosen"), 30);
+    EXPECT_EQ(Running(zone), nullptr) << "stopped for good";
+    Frame(kFrame);
+    EXPECT_EQ(Univ(68), 2) << "once";
+}
+
+// Armed by message 110, the zone's wait function starts its help when the main actor enters; member 470
+// puts text 75 on show every frame and stops 1.5 s after the first yes; outside its world it only notes
+// the world's index.
+TEST_F(HintZoneTest, AnArmedZoneStartsItsHelpOnEntryAndTheTimedMemberStopsAfterItsTime)
+{
+    PlayerAnswers({});
+    Inside(true);
+    OBJ_GameObject* zone = Zone(470, 0x3300C9F8);
+    {
+        Procedure frame(RefOf(zone));
+        AI_Flow_SwitchTrack(0, Function(HelpZone::kMessagesKey));
+        AI_Flow_SwitchTrack(2, Function(HelpZone::kWaitKey));
+    }
+    AI_Instance* block = AI_InstanceOfObject(zone);
+    Set(block, HelpZone::mfn_OnEnter, ADDR32_FromPtr(Function(KeyOf(470))));
+    Set(block, HelpZone::mi_RequireInside, 1);
+    const auto track2 = [zone]
+    {
+        Procedure frame(RefOf(zone));
+        return AI_Flow_GetTrackFunction(2);
+    };
+    Frames(3, kFrame);
+    EXPECT_EQ(track2(), Function(HelpZone::kWaitKey)) << "not armed";
+    AI_Message arm;
+    AI_Msg_Reset(&arm);
+    arm.id = 110;
+    AI_Msg_Send(zone, &arm);
+    Frames(2, kFrame);
+    ASSERT_EQ(track2(), Function(KeyOf(470))) << "armed, the actor inside";
+    EXPECT_EQ(Int("mi_Chosen"), 75) << "shown before any yes";
+
+    PlayerAnswers({{12, kC, 1}});
+    int frames = 0;
+    bool everyFrame = true;
+    while (track2() != nullptr && frames < 400)
+    {
+        Frame(kFrame);
+        everyFrame = everyFrame && Int("mi_Chosen") == 75;
+        ++frames;
+    }
+    EXPECT_TRUE(everyFrame);
+    EXPECT_NEAR(frames * kFrame, 1.5f, 3 * kFrame) << "stopped 1.5 s after the first yes";
+
+    Set(block, HelpZone::mi_Result, 7);
+    {
+        Procedure frame(RefOf(zone));
+        AI_Flow_SwitchTrack(2, Function(KeyOf(470)));
+    }
+    AI_Wor_SetCurrentIndex(0);
+    Frame(kFrame);
+    EXPECT_EQ(Get(block, HelpZone::mi_WorldIndex), 9) << "its world's index";
+    EXPECT_EQ(Get(block, HelpZone::mi_Result), 7) << "nothing else in another world";
+    EXPECT_EQ(Int("mi_Chosen"), -1);
+    EXPECT_EQ(track2(), Function(KeyOf(470)));
 }
 
 } // namespace

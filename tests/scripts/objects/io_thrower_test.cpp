@@ -12,7 +12,8 @@
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/gameobject.h"
-#include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
@@ -39,7 +40,9 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&IO_Thrower::kModel});
+        OpenScene({&IO_Thrower::kModel, &Global::kModel}, {Global::kObjectKey});
+        global = QuietActor(Global::kModel);
+        MapObject(Global::kObjectKey, global);
         UseTestWorld(); // the impact copies are made in it
         AI_Obj_SetPosition(Puppet(), {10.0f, 0.0f, 0.0f});
         mount = Plain();
@@ -49,12 +52,10 @@ protected:
         projectile = Plain(OBJ_ID_ANIMATED | OBJ_ID_EIGHT_LAYERS);
         TestActionKit::EndAction(projectile); // its player, with the eight layers the aim weighs
         impact = Plain();
-        Cinematic::SetHold(0);
         m_diagnostics.clear();
     }
     void TearDown() override
     {
-        Cinematic::SetHold(0);
         kit.reset();
         ScriptTest::TearDown();
     }
@@ -86,6 +87,8 @@ protected:
         AI_Msg_Send(thrower, &message);
         Frame(kStep);
     }
+    // The interface object's hold, which keeps throwers from winding up.
+    void SetHold(std::int32_t value) { setVar<std::int32_t>(global, "mi_Hold", value); }
     static float Weight(OBJ_GameObject* object, int layer)
     {
         return ANI_Get(object)->players[0]->controller.layers[layer].weight;
@@ -96,6 +99,7 @@ protected:
         return AI_InstanceOfObject(object)->tracks[track].function;
     }
 
+    OBJ_GameObject* global = nullptr;
     OBJ_GameObject* mount = nullptr;
     OBJ_GameObject* launch = nullptr;
     OBJ_GameObject* projectile = nullptr;
@@ -108,7 +112,7 @@ TEST_F(ThrowerTest, ActivatedAtAMountItIdlesThenWindsUpWithTheProjectileLoadedUn
     OBJ_GameObject* thrower = Thrower();
     EXPECT_TRUE(Hidden(thrower)) << "inactive from the start";
     EXPECT_TRUE(Hidden(projectile));
-    Cinematic::SetHold(1);
+    SetHold(1);
     Tell(thrower, objects::kMsgSwitchOn, 1);
     EXPECT_EQ(var<std::int32_t>(thrower, "mi_Active"), 1);
     EXPECT_EQ(var<std::int32_t>(thrower, "mi_Mount"), 1);
@@ -116,7 +120,7 @@ TEST_F(ThrowerTest, ActivatedAtAMountItIdlesThenWindsUpWithTheProjectileLoadedUn
     EXPECT_FALSE(Hidden(thrower));
     Frames(10, kStep);
     EXPECT_EQ(AI_Act_GetAction(thrower), 0) << "no wind-up while held";
-    Cinematic::SetHold(0);
+    SetHold(0);
     Frame(kStep);
     EXPECT_EQ(AI_Act_GetAction(thrower), 2) << "the wind-up";
     EXPECT_EQ(var<std::int32_t>(thrower, "mi_Loaded"), 1);

@@ -17,6 +17,7 @@
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -134,11 +135,12 @@ TEST_F(TalvanAirTest, WithAHangTargetTheTakeOffFirstTurnsToTheLedgeForOneShortSt
 
 TEST_F(TalvanAirTest, BelowTheWorldsFloorThePlayerIsLostEveryFrame)
 {
+    OpenGameMenu();
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, -600.5f});
     Run(m_air, 1042);
     RealFrame(kFrame);
     RealFrame(kFrame);
-    EXPECT_EQ(Count("MenuInGame::fn_OpenGameOverPage"), 2u);
+    EXPECT_EQ(GameOverPages(), 2);
     EXPECT_EQ(Track2(), m_air);
 }
 
@@ -153,8 +155,7 @@ TEST_F(TalvanAirTest, TheApexIsRecordedOnceAndTheLandingComesOnlyAfterIt)
     RealFrame(kFrame);
     EXPECT_EQ(Get(m_instance, Talvan::mb_TakeOffFlag), 0) << "rising";
     // A landing announces its free zone to the fight manager.
-    const char* const landing = "Enemies_FightManager::fn_FreeZone_Insert";
-    EXPECT_EQ(Count(landing), 0u) << "ground touched before the apex is no landing";
+    EXPECT_TRUE(LiveFreeZones(m_freeZones).empty()) << "ground touched before the apex is no landing";
 
     m_room->world->reportCount = 0;
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 2.5f});
@@ -169,7 +170,7 @@ TEST_F(TalvanAirTest, TheApexIsRecordedOnceAndTheLandingComesOnlyAfterIt)
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_TakeOffHeight), 2.5f) << "kept after the apex";
     Report(COL_RF_GROUND, {0.0f, 0.0f, 1.0f});
     RealFrame(kFrame);
-    EXPECT_EQ(Count(landing), 1u);
+    EXPECT_EQ(LiveFreeZones(m_freeZones).size(), 1u);
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1804) << "the crouch of a landing after a jump";
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 18);
     EXPECT_EQ(Get(m_instance, Talvan::mi_ResetMoveAction), 1);

@@ -23,6 +23,7 @@
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 #include "tests/support/fighter_models.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -55,14 +56,14 @@ protected:
     {
         TalvanProbeTest::SetUp();
         AI_Dyn_SetMass(m_player, 1.0f);
-        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+        Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
         g_asked.clear();
         Talvan::RecordStandIns(true);
         RealFrame(1.0f);
     }
     void TearDown() override
     {
-        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+        Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
         Talvan::RecordStandIns(false);
         TalvanProbeTest::TearDown();
     }
@@ -79,18 +80,7 @@ protected:
         r.flags = flags;
         r.material = material;
     }
-    std::vector<std::vector<double>> ZonesInserted() const
-    {
-        std::vector<std::vector<double>> zones;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "Enemies_FightManager::fn_FreeZone_Insert")
-            {
-                zones.push_back(call.values);
-            }
-        }
-        return zones;
-    }
+    std::vector<FreeZoneEntry> Zones() const { return LiveFreeZones(m_freeZones); }
     float Now() const
     {
         float now = 0.0f;
@@ -101,8 +91,7 @@ protected:
     TestRows<DispatchTable<Combat_Manager::CommFn>> m_rows{Combat_Manager::CommunicationTable(), kAnswerRows};
 };
 
-// Zone 10 keeps fighters off the landing spot, zone 11 a little longer the higher the fall; values 9 to 13
-// of a zone's row are the direction's z, the value, the delay and the second value.
+// Zone 10 keeps fighters off the landing spot, zone 11 a little longer the higher the fall.
 TEST_F(TalvanAirContactsTest, TheLandingZonesLieOnTheGroundBelowWithDelaysByTheHeight)
 {
     struct Case
@@ -119,24 +108,24 @@ TEST_F(TalvanAirContactsTest, TheLandingZonesLieOnTheGroundBelowWithDelaysByTheH
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
-        Talvan::RecordStandIns(true);
+        Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
         Talvan::fn_AnnounceLandingZone(m_ref, {1.0f, 2.0f, c.height}, kMainActor);
-        const auto zones = ZonesInserted();
+        const auto zones = Zones();
         ASSERT_EQ(zones.size(), 2u);
-        const double delay = (c.height + 0.5f) * 0.2f;
-        EXPECT_EQ(zones[0][1], kMainActor) << "zone 10 names the other object";
-        EXPECT_EQ(zones[0][3], 10);
-        EXPECT_FLOAT_EQ(zones[0][4], 1.0f);
-        EXPECT_FLOAT_EQ(zones[0][6], 0.0f) << "on the ground";
-        EXPECT_FLOAT_EQ(zones[0][7], 1.875f);
-        EXPECT_FLOAT_EQ(zones[0][12], delay);
-        EXPECT_FLOAT_EQ(zones[0][13], 2.0f);
-        EXPECT_EQ(zones[1][1], kNoObject);
-        EXPECT_EQ(zones[1][3], 11);
-        EXPECT_FLOAT_EQ(zones[1][7], 1.25125f);
-        EXPECT_FLOAT_EQ(zones[1][12], delay);
-        EXPECT_NEAR(zones[1][13], c.holdValue, 1e-6);
+        const float lifetime = (c.height + 0.5f) * 0.2f;
+        EXPECT_EQ(zones[0].ignored, kMainActor) << "zone 10 lets the other object stand in it";
+        EXPECT_EQ(zones[0].source, m_ref);
+        EXPECT_EQ(zones[0].id, 10);
+        EXPECT_FLOAT_EQ(zones[0].start.x, 1.0f);
+        EXPECT_FLOAT_EQ(zones[0].start.z, 0.0f) << "on the ground";
+        EXPECT_FLOAT_EQ(zones[0].radius, 1.875f);
+        EXPECT_FLOAT_EQ(zones[0].lifetime, lifetime);
+        EXPECT_FLOAT_EQ(zones[0].leaveTime, 2.0f);
+        EXPECT_EQ(zones[1].ignored, kNoObject);
+        EXPECT_EQ(zones[1].id, 11);
+        EXPECT_FLOAT_EQ(zones[1].radius, 1.25125f);
+        EXPECT_FLOAT_EQ(zones[1].lifetime, lifetime);
+        EXPECT_NEAR(zones[1].leaveTime, c.holdValue, 1e-6);
     }
 }
 
@@ -144,19 +133,39 @@ TEST_F(TalvanAirContactsTest, ASecondAnnouncementChangesNothingUntilTheZoneIsCle
 {
     AddFloor({-5.0f, -5.0f, -1.0f}, {5.0f, 5.0f, 0.0f});
     Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 3.0f}, kNoObject);
-    Talvan::RecordStandIns(true);
     Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 6.0f}, kNoObject);
-    EXPECT_TRUE(ZonesInserted().empty()) << "zone 11 is not refreshed either";
+    ASSERT_EQ(Zones().size(), 2u);
+    EXPECT_NEAR(Zones()[1].leaveTime, (3.0f - 1.5f) * 0.2f, 1e-6) << "zone 11 is not refreshed either";
     Talvan::fn_ClearLandingZone(m_ref);
-    EXPECT_TRUE(Talvan::StandInCalled("Enemies_FightManager::fn_FreeZone_Clear"));
+    EXPECT_TRUE(Zones().empty());
     Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 6.0f}, kNoObject);
-    EXPECT_EQ(ZonesInserted().size(), 2u);
+    ASSERT_EQ(Zones().size(), 2u);
+    EXPECT_NEAR(Zones()[1].leaveTime, (6.0f - 1.5f) * 0.2f, 1e-6);
+}
+
+// A wall action under 3.1 that does not end on top reserves the landing zone below its target.
+TEST_F(TalvanAirContactsTest, OnlyALowWallActionReservesTheLandingZone)
+{
+    struct Case
+    {
+        float height;
+        std::int32_t onTop;
+        bool reserves;
+    };
+    AddFloor({-5.0f, -5.0f, -1.0f}, {5.0f, 5.0f, 0.0f});
+    for (const Case& c : {Case{3.09f, 0, true}, Case{3.1f, 1, false}, Case{5.0f, 0, false}})
+    {
+        SCOPED_TRACE(c.height);
+        Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
+        Talvan::fn_StartWallAction(m_ref, c.height, 0x1000, {0, 0, 2}, c.onTop, {0, 1, 0}, {0, -1, 0}, 5, 6);
+        EXPECT_EQ(FindFreeZone(Zones(), 10) != nullptr, c.reserves);
+    }
 }
 
 TEST_F(TalvanAirContactsTest, NoGroundBelowAnnouncesNothing)
 {
     Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 3.0f}, kNoObject);
-    EXPECT_TRUE(ZonesInserted().empty());
+    EXPECT_TRUE(Zones().empty());
 }
 
 // The zone goes on a floor report, unless a floor of material 32 keeps it.
@@ -185,10 +194,9 @@ TEST_F(TalvanAirContactsTest, AFloorReportClearsTheLandingZoneUnlessItsMaterialK
         {
             Report(COL_RF_GROUND, nullptr, &material);
         }
-        Talvan::RecordStandIns(true);
         Talvan::fn_ClearLandingZoneOnFloor(m_ref);
-        EXPECT_EQ(Talvan::StandInCalled("Enemies_FightManager::fn_FreeZone_Clear"), c.cleared);
-        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+        EXPECT_EQ(Zones().empty(), c.cleared);
+        Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
     }
 }
 

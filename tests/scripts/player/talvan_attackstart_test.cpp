@@ -7,6 +7,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -20,6 +21,7 @@
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_fixture.h"
 #include "tests/support/fighter_models.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +60,9 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenPlayerScene({Combat_Manager::kObjectKey, Enemies_FightManager::kObjectKey});
+        OpenPlayerScene({Combat_Manager::kObjectKey});
         m_manager = Actor(fighter_models::kTestFighter, false);
         MapObject(Combat_Manager::kObjectKey, m_manager);
-        MapObject(Enemies_FightManager::kObjectKey, Plain());
         m_kit = std::make_unique<TestActionKit>(m_player);
         g_heard.clear();
         Talvan::RecordStandIns(true);
@@ -174,12 +175,19 @@ TEST_F(TalvanAttackStartTest, TheAnnouncementCarriesTheRecordTheTargetAndTheCode
         EXPECT_EQ(Get(m_instance, Talvan::mi_AttackKind), c.kind);
         EXPECT_EQ(Get(m_instance, Talvan::mf_AttackBaseDamage), c.kind < 0 ? 9.0f : 6.0f);
         // Free zone 101 around the player, then the feet to mode 0.
-        const std::vector<Talvan::StandInCall>& log = Talvan::StandInLog();
-        ASSERT_GE(log.size(), 1u);
-        const Talvan::StandInCall& zone = log.back();
-        EXPECT_EQ(zone.name, "Enemies_FightManager::fn_FreeZone_Insert");
-        EXPECT_EQ(zone.values, (std::vector<double>{static_cast<double>(m_ref), 0, 1, 101, 0, 0, 0, 10.0, 0, 0, 0,
-                                                    0, 0.6f, 0.5f}));
+        const std::vector<FreeZoneEntry> zones = LiveFreeZones(m_freeZones);
+        ASSERT_EQ(zones.size(), 1u);
+        const FreeZoneEntry& zone = zones[0];
+        EXPECT_EQ(zone.source, m_ref);
+        EXPECT_EQ(zone.ignored, kNoObject);
+        EXPECT_EQ(zone.type, 1);
+        EXPECT_EQ(zone.id, 101);
+        EXPECT_EQ((std::vector<float>{zone.start.x, zone.start.y, zone.start.z}), (std::vector<float>{0, 0, 0}));
+        EXPECT_FLOAT_EQ(zone.radius, 10.0f);
+        EXPECT_FLOAT_EQ(zone.startDelay, 0.0f);
+        EXPECT_FLOAT_EQ(zone.lifetime, 0.6f);
+        EXPECT_FLOAT_EQ(zone.leaveTime, 0.5f);
+        Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_FootPlacementMode"), 0);
         EXPECT_EQ(var<float>(m_player, "mf_FootBlendRate"), 10.0f);
     }

@@ -2,10 +2,11 @@
 // second one from starting, the forced blow during actions 120 and 121, the search cone and its filters,
 // the wall attack on a button, the landing test, and the starts by kind with their announcements.
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
-#include "engine/world/aniplayer.h"
 #include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
@@ -13,6 +14,7 @@
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "tests/engine/collision/collision_world.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
 
 #include <gtest/gtest.h>
@@ -193,11 +195,17 @@ TEST_F(TalvanAttackTriggersTest, TheWallAttackOnAButtonNeedsAWallNotOfMaterial54
         {"button 0 is no attack in the guard", 7, true, {0}, 0},
         {"button 2 is none without the guard", 7, false, {2}, 0},
     };
+    // The wall the attack jumps at, 1.2 ahead of the player facing +y.
+    AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+    AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    AddCollisionObject(WOR_CurrentWorld, {MakeBoxElement({-2.0f, 1.2f, -1.0f}, {2.0f, 2.2f, 3.0f})},
+                       Placement({0.0f, 0.0f, 0.0f}), 50.0f);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Between();
-        Talvan::SetStandInAnswer("fn_TryWallAttack", 1);
+        AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+        AI_Obj_SetUpAndSight(m_player, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         WOR_CurrentWorld->reportCount = 0;
         if (c.material != -2)
         {
@@ -211,19 +219,19 @@ TEST_F(TalvanAttackTriggersTest, TheWallAttackOnAButtonNeedsAWallNotOfMaterial54
         std::int32_t out = -1;
         Talvan::fn_TryWallAttackOnButton(m_ref, &out);
         EXPECT_EQ(out, c.kind != 0 ? 1 : 0);
-        EXPECT_EQ(Talvan::StandInCalled("fn_TryWallAttack"), c.kind != 0);
-        if (c.kind != 0)
-        {
-            EXPECT_EQ(Talvan::StandInLog().back().values,
-                      (std::vector<double>{static_cast<double>(c.kind), -3.141593f, 0, 1}));
-        }
+        // The button's attack looks behind the player (the wall at +y) and attacks off it with the kind.
+        EXPECT_EQ(Get(m_instance, Talvan::mi_GrabAttackKind), c.kind);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), c.kind != 0 ? 2201 : 0);
     }
+    // The script's form keeps the angle it is given: ahead, and an option of 1 refuses a plain wall.
     Between();
-    Talvan::SetStandInAnswer("fn_TryWallAttack", 1);
+    AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
     std::int32_t out = -1;
-    Talvan::fn_TryWallAttackFromScript(m_ref, &out, 2, 0.5f, 1);
+    Talvan::fn_TryWallAttackFromScript(m_ref, &out, 2, 0.0f, 1);
+    EXPECT_EQ(out, 0);
+    Talvan::fn_TryWallAttackFromScript(m_ref, &out, 2, 0.0f, 0);
     EXPECT_EQ(out, 1);
-    EXPECT_EQ(Talvan::StandInLog().back().values, (std::vector<double>{2, 0.5f, 1, 0}));
+    EXPECT_EQ(Get(m_instance, Talvan::mi_GrabAttackKind), 2);
 }
 
 TEST_F(TalvanAttackTriggersTest, OnlyTheLeapAsksForGroundAhead)
@@ -289,7 +297,8 @@ TEST_F(TalvanAttackTriggersTest, EachKindStartsItsOwnBlowAndTheTargetHearsOfIt)
             MATH_Vector at{};
             AI_Obj_GetPosition(enemy, &at);
             const MATH_Vector p = Position();
-            const float toward = (s.x * (at.x - p.x) + s.y * (at.y - p.y)) / std::hypot(at.x - p.x, at.y - p.y);
+            const float toward =
+                (s.x * (at.x - p.x) + s.y * (at.y - p.y)) / std::hypot(at.x - p.x, at.y - p.y);
             EXPECT_GT(toward, 0.999f);
         }
         AI_Obj_SetSightAndUp(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});

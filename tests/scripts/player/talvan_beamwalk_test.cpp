@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
+#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
@@ -19,6 +20,7 @@
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +334,7 @@ TEST_F(TalvanBeamTest, AtTheEndAheadTheWalkGoesOnStopsOrStepsOffByWhatJoinsThere
         Set(m_instance, Talvan::mf_WalkBlend, 1.0f);
         OnBeam();
         Talvan::StandInLog().clear();
+        Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
         Hold(1.0f, 0.0f, kFrame);
         const bool movement = Get(m_instance, Talvan::mi_State) == 3;
         EXPECT_EQ(movement, c.stepsOff);
@@ -343,7 +346,7 @@ TEST_F(TalvanBeamTest, AtTheEndAheadTheWalkGoesOnStopsOrStepsOffByWhatJoinsThere
         }
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1031) << "movement entered";
         EXPECT_EQ(Action(), 350);
-        EXPECT_TRUE(Talvan::StandInCalled("Enemies_FightManager::fn_FreeZone_Insert")) << "room kept at the end";
+        EXPECT_NE(FindFreeZone(LiveFreeZones(m_freeZones), 8), nullptr) << "room kept at the end";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -16,6 +17,7 @@
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_wallvars.h"
 #include "tests/scripts/player/talvan_fixture.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -140,10 +142,12 @@ TEST_F(TalvanBehaviourHooksTest, TheWallingLeaveKeepsTheButtonOnlyForAStrandCatc
     {
         SCOPED_TRACE(c.what);
         Set(m_instance, Talvan::mb_Button5Held, 1);
+        Enemies_FightManager::fn_FreeZone_Insert(m_freeZones, m_ref, kNoObject, Enemies_FightManager::kZoneSegment, 50,
+                                                 {}, 1.5f, {1.0f, 0.0f, 0.0f}, 0.0f, 2.0f, 0.0f);
         m_instance->tracks[2].function = Function(c.next);
         Run(Talvan::bhv_Walling_OnLeave);
         EXPECT_EQ(Get(m_instance, Talvan::mb_Button5Held), c.held);
-        EXPECT_TRUE(Talvan::StandInCalled("Enemies_FightManager::fni_FreeZone_Find")) << "zone 50 looked for";
+        EXPECT_TRUE(LiveFreeZones(m_freeZones).empty()) << "zone 50 removed";
     }
 }
 

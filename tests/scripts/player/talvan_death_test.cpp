@@ -3,8 +3,12 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/gfx/effectscript.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/recorder.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_fade.h"
+#include "scripts/camera/global_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
@@ -30,10 +34,17 @@ constexpr std::int64_t kFullBudget = 7000000;
 class TalvanDeathTest : public TalvanTrack2Test
 {
 protected:
-    TalvanDeathTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED; }
+    TalvanDeathTest()
+    {
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
+        m_otherModels = {&Global::kModel};
+    }
     void SetUp() override
     {
         TalvanTrack2Test::SetUp();
+        // The interface object, which fades the screen.
+        m_global = QuietActor(Global::kModel);
+        MapObject(Global::kObjectKey, m_global);
         VCR_Init(&m_recorder);
         ENG_Recorder = &m_recorder;
         m_kit = std::make_unique<TestActionKit>(m_player);
@@ -45,6 +56,20 @@ protected:
         ENG_Recorder = nullptr;
         VCR_Destroy(&m_recorder);
         TalvanTrack2Test::TearDown();
+    }
+    // The interface object's black fade: {fade-in, hold, fade-out}; empty without one.
+    std::vector<float> BlackFade() const
+    {
+        if (!GFX_FindEffectInList(GFX_ScriptList(Global::kBlackFadeId), Global::kBlackFadeId))
+        {
+            return {};
+        }
+        std::vector<float> fade;
+        for (const std::int32_t parameter : {25000, 25001, 25002})
+        {
+            fade.push_back(GFX_GetEffectFloat(m_global, Global::kBlackFadeId, parameter));
+        }
+        return fade;
     }
     void Budget(float seconds) { m_recorder.budget = static_cast<std::int64_t>(seconds * 1000000.0f); }
     float BudgetLeft() const { return static_cast<float>(m_recorder.budget) / 1000000.0f; }
@@ -67,10 +92,12 @@ protected:
 
     VCR_Recorder m_recorder{};
     std::unique_ptr<TestActionKit> m_kit;
+    OBJ_GameObject* m_global = nullptr;
 };
 
 TEST_F(TalvanDeathTest, AFallLandsLiesOutTimer22ThenFadesAndReportsTheLoss)
 {
+    OpenGameMenu();
     Budget(3.5f); // half the budget: a five-second delay
     Set(m_instance, Talvan::mi_AshSlots, 1);
     Set(m_instance, Talvan::mb_TimePowerOn, 1);
@@ -101,21 +128,14 @@ TEST_F(TalvanDeathTest, AFallLandsLiesOutTimer22ThenFadesAndReportsTheLoss)
     EXPECT_EQ(Get(m_instance, Talvan::mf_DeathDelay), 2.0f);
     EXPECT_EQ(Action(), 50); // the end action, outside a kind-2 fall
     EXPECT_TRUE(Talvan::StandInCalled("fn_ReportDeathValue"));
-    ASSERT_TRUE(Talvan::StandInCalled("Global::fn_ScreenFade"));
-    for (const Talvan::StandInCall& call : Talvan::StandInLog())
-    {
-        if (call.name == "Global::fn_ScreenFade")
-        {
-            EXPECT_EQ(call.values, (std::vector<double>{0.0, 2.0, 2.0}));
-        }
-    }
+    EXPECT_EQ(BlackFade(), (std::vector<float>{2.0f, 2.0f, 0.0f})) << "in over the delay, held as long";
 
     for (int i = 0; i < 100 && m_instance->tracks[2].function; ++i)
     {
-        EXPECT_FALSE(Talvan::StandInCalled("MenuInGame::fn_OpenGameOverPage"));
+        EXPECT_EQ(GameOverPages(), 0);
         Step(false);
     }
-    EXPECT_TRUE(Talvan::StandInCalled("MenuInGame::fn_OpenGameOverPage"));
+    EXPECT_EQ(GameOverPages(), 1);
 }
 
 TEST_F(TalvanDeathTest, WithoutABudgetTheFallEndsAtOnceWithAOneSecondFade)
@@ -125,7 +145,7 @@ TEST_F(TalvanDeathTest, WithoutABudgetTheFallEndsAtOnceWithAOneSecondFade)
     Step(false);
     EXPECT_EQ(State(), 2104);
     EXPECT_EQ(Get(m_instance, Talvan::mf_DeathDelay), 1.0f);
-    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_ScreenFade"));
+    EXPECT_EQ(BlackFade(), (std::vector<float>{1.0f, 1.0f, 0.0f}));
 }
 
 TEST_F(TalvanDeathTest, ButtonOneOrNoAshDrainsTheBudgetTenTimesFasterAndTimer38FreezesIt)

@@ -67,14 +67,13 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenPlayerScene({scripts::Combat_Manager::kObjectKey, scripts::Enemies_FightManager::kObjectKey,
+        OpenPlayerScene({scripts::Combat_Manager::kObjectKey,
                          scripts::Actor_Manager::kObjectKey, scripts::IO_Manager::kObjectKey});
         AI_Time_Reset();
         // The stopped-timer mark is the stop's time, so the clock starts past 0.
         TIM_Clock.realTimeSeconds = 10.0f;
         m_manager = Actor(fighter_models::kTestFighter, false);
         MapObject(scripts::Combat_Manager::kObjectKey, m_manager);
-        MapObject(scripts::Enemies_FightManager::kObjectKey, Plain());
         m_actors = Actor(scripts::Actor_Manager::kModel, false);
         MapObject(scripts::Actor_Manager::kObjectKey, m_actors);
         m_kit = std::make_unique<TestActionKit>(m_player);

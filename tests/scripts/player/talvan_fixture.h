@@ -8,6 +8,7 @@
 #include "engine/base/engclock.h"
 #include "scripts/camera/fx_manager.h"
 #include "scripts/camera/fx_manager_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -57,16 +58,20 @@ protected:
         OpenPlayerScene({});
     }
 
-    // The scene, with a placeholder for each object key that the test maps (MapObject), and its player.
+    // The scene, with a placeholder for each object key that the test maps (MapObject), its player, and
+    // the fight manager whose free zones the player's moves reserve (its tracks stopped).
     void OpenPlayerScene(std::initializer_list<std::uint32_t> objectKeys)
     {
-        std::vector<const scripts::ModelDescription*> models = {&scripts::Talvan::kModel,
-                                                                &scripts::FX_Manager::kModel};
+        std::vector<const scripts::ModelDescription*> models = {
+            &scripts::Talvan::kModel, &scripts::FX_Manager::kModel, &scripts::Enemies_FightManager::kModel};
         models.insert(models.end(), m_otherModels.begin(), m_otherModels.end());
         std::vector<std::uint32_t> keys(objectKeys);
         keys.push_back(scripts::FX_Manager::kObjectKey);
+        keys.push_back(scripts::Enemies_FightManager::kObjectKey);
         OpenScene(models, keys);
         m_feedbackManager = FeedbackManager();
+        m_freeZones = scripts::RefOf(QuietActor(scripts::Enemies_FightManager::kModel));
+        MapObject(scripts::Enemies_FightManager::kObjectKey, scripts::ObjectOf(m_freeZones));
         m_player = Actor(scripts::Talvan::kModel, true, m_playerFlags);
         m_ref = scripts::RefOf(m_player);
         m_instance = AI_InstanceOfObject(m_player);
@@ -143,4 +148,5 @@ protected:
     scripts::ObjRef m_ref = 0;
     AI_Instance* m_instance = nullptr;
     AI_Instance* m_feedbackManager = nullptr;
+    scripts::ObjRef m_freeZones = scripts::kNoObject;
 };

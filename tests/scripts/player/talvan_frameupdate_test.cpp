@@ -14,6 +14,7 @@
 #include "engine/world/world.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_vars.h"
+#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -28,6 +29,7 @@
 #include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,7 @@ TEST_F(TalvanFrameTest, OnACarrierTheUpdateKeepsItsPositionsOfThisAndLastFrame)
 TEST_F(TalvanFrameTest, AfterFifteenSecondsOfFallingThePlayerIsLostEveryFrame)
 {
     Install(3, m_update);
+    OpenGameMenu();
     for (const std::int32_t action : {44, 433})
     {
         SCOPED_TRACE(action);
@@ -219,13 +222,14 @@ TEST_F(TalvanFrameTest, AfterFifteenSecondsOfFallingThePlayerIsLostEveryFrame)
         RealFrame(kFrame);
         AI_Act_SetAction(m_player, action);
         Talvan::RecordStandIns(true);
+        const int pages = GameOverPages();
         RealFrame(14.875f);
-        EXPECT_EQ(Count("MenuInGame::fn_OpenGameOverPage"), 0u) << "short of 15 s";
+        EXPECT_EQ(GameOverPages(), pages) << "short of 15 s";
         EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 1u);
         Talvan::RecordStandIns(true);
         RealFrame(kFrame);
         RealFrame(kFrame);
-        EXPECT_EQ(Count("MenuInGame::fn_OpenGameOverPage"), 2u);
+        EXPECT_EQ(GameOverPages(), pages + 2);
         EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 0u) << "the frame ends at the loss";
     }
 }
@@ -234,11 +238,15 @@ TEST_F(TalvanFrameTest, TheFrameUpdateRunsItsServicesInTheirOrder)
 {
     Install(3, m_update);
     setVar<std::int32_t>(m_player, "mi_Life", 10);
+    Talvan::fn_SetFreeZone(m_ref, 1);
+    Enemies_FightManager::fn_FreeZone_SetLifetime(m_freeZones, 0, 5.0f);
     RealFrame(kFrame);
     const std::vector<std::string> expected = {"fn_UpdateWeaponContacts", "fn_UpdateBodyModifiers",
-                                               "fn_UpdateWeaponZones", "fn_UpdateActionMessage",
-                                               "Enemies_FightManager::fni_FreeZone_Find"};
+                                               "fn_UpdateWeaponZones", "fn_UpdateActionMessage"};
     EXPECT_EQ(Calls(), expected);
+    const std::vector<FreeZoneEntry> zones = LiveFreeZones(m_freeZones);
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_FLOAT_EQ(zones[0].lifetime, 0.2f) << "the player's free zone moved with it";
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_CommLife"), 1) << "the life answer is refreshed";
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aitime.h"
 #include "platform/addr32.h"
+#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
@@ -13,6 +14,7 @@
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_fixture.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -54,18 +56,7 @@ protected:
         AI_CurInstance = m_instance;
         return behaviour();
     }
-    std::vector<double> ZoneIds() const
-    {
-        std::vector<double> ids;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "Enemies_FightManager::fn_FreeZone_Insert")
-            {
-                ids.push_back(call.values[3]);
-            }
-        }
-        return ids;
-    }
+    std::vector<std::int32_t> ZoneIds() const { return LiveFreeZoneIds(m_freeZones); }
     std::unique_ptr<TestActionKit> m_kit;
 };
 
@@ -103,12 +94,12 @@ TEST_F(TalvanHoldsTest, TheCinematicHoldKeepsItsFreeZonesWhileThePlayerPlaysNoth
 {
     Talvan::fn_SetAction(m_ref, 0);
     EXPECT_EQ(Run(Talvan::bhv_CinematicHold), 1000);
-    EXPECT_EQ(ZoneIds(), (std::vector<double>{9, 8}));
-    Talvan::RecordStandIns(true);
+    EXPECT_EQ(ZoneIds(), (std::vector<std::int32_t>{9, 8}));
+    Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
     Talvan::fn_SetAction(m_ref, 12);
     m_kit->EndAction();
     Run(Talvan::bhv_CinematicHold);
-    EXPECT_EQ(ZoneIds(), (std::vector<double>{8}));
+    EXPECT_EQ(ZoneIds(), (std::vector<std::int32_t>{8}));
     EXPECT_EQ(AI_Act_GetAction(m_player), 12) << "played again";
 }
 

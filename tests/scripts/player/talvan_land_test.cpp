@@ -23,6 +23,7 @@
 #include "scripts/player/talvan_walls.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -136,10 +137,10 @@ TEST_F(TalvanLandTest, TheStrengthChoosesTheDeadlyFallTheHardLandingOrTheLanding
         EXPECT_EQ(Get(m_instance, Talvan::mi_DeathCause), c.cause);
         EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.state == Talvan::state::Dead ? 0 : 100)
             << "the hard landing takes no life";
-        const Talvan::StandInCall* zone = Last("Enemies_FightManager::fn_FreeZone_Insert");
+        const std::vector<FreeZoneEntry> zones = LiveFreeZones(m_freeZones);
+        const FreeZoneEntry* zone = FindFreeZone(zones, 101);
         ASSERT_NE(zone, nullptr);
-        EXPECT_EQ(zone->values[3], 101.0);
-        EXPECT_FLOAT_EQ(static_cast<float>(zone->values[7]), c.zoneRadius);
+        EXPECT_FLOAT_EQ(zone->radius, c.zoneRadius);
         // The last rumble queued lasts the landing's seconds, less the frame it was queued in.
         const std::int32_t rumbles = TakeRumbleRequests();
         ASSERT_GT(rumbles, 0);
@@ -342,6 +343,8 @@ TEST_F(TalvanLandTest, APushBackReboundsFromAWallItFacesAndLandsOnceItsHalfSecon
     AI_Function* pushBack = Function(Talvan::kPushBackKey);
     ASSERT_NE(pushBack, nullptr);
     ASSERT_NE(Function(Talvan::kPushBackEnterKey), nullptr);
+    // Ground well below, for the landing zone the rebound announces.
+    AddFloor({-50.0f, -50.0f, -21.0f}, {50.0f, 50.0f, -20.0f});
     Talvan::fn_StartPushBack(m_ref, {0.0f, -1.0f, 0.0f}, kNoObject);
     EXPECT_EQ(Step(), 2901);
     EXPECT_EQ(Action(), 487) << "pushed backward";
@@ -360,7 +363,7 @@ TEST_F(TalvanLandTest, APushBackReboundsFromAWallItFacesAndLandsOnceItsHalfSecon
     EXPECT_EQ(Step(), 2903);
     EXPECT_EQ(Action(), 491);
     EXPECT_EQ(Get(m_instance, Talvan::mi_Life), 90) << "the light hurt";
-    EXPECT_TRUE(Talvan::StandInCalled("Enemies_FightManager::fni_FreeZone_Find")) << "the landing zone asked for";
+    EXPECT_NE(FindFreeZone(LiveFreeZones(m_freeZones), 10), nullptr) << "the landing zone announced";
     EXPECT_NEAR(GetAt(m_instance, Talvan::mav_BlendToSight, 0).y, 1.0f, 1e-5f) << "toward the wall";
 
     m_room->world->reportCount = 0;

@@ -14,6 +14,7 @@
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "tests/support/free_zones.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
@@ -55,13 +56,13 @@ TEST_F(TalvanPlacementTest, TheSnapPutsThePlayerOnTheGroundBelowAndLeavesHimOver
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 3.0f});
     Talvan::fn_SnapToGround(m_ref);
     EXPECT_FLOAT_EQ(Position().z, 3.0f) << "nothing below";
-    EXPECT_FALSE(Talvan::StandInCalled("Enemies_FightManager::fni_FreeZone_Find"));
+    EXPECT_EQ(FindFreeZone(LiveFreeZones(m_freeZones), 10), nullptr);
 
     AddFloor({-2.0f, -2.0f, -2.0f}, {2.0f, 2.0f, 1.0f});
     Talvan::fn_SnapToGround(m_ref);
     EXPECT_NEAR(Position().z, 1.0f, 1e-4f);
     EXPECT_FLOAT_EQ(Position().x, 0.0f);
-    EXPECT_TRUE(Talvan::StandInCalled("Enemies_FightManager::fni_FreeZone_Find")) << "the landing zone asked for there";
+    EXPECT_NE(FindFreeZone(LiveFreeZones(m_freeZones), 10), nullptr) << "the landing zone announced there";
 }
 
 TEST_F(TalvanPlacementTest, ACinematicsSetUpSnapsToTheGroundUnlessItsFlagOrTheCommunicationActionSaysNot)

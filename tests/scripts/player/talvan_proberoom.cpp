@@ -6,11 +6,15 @@
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
 #include "scripts/camera/global.h"
+#include "scripts/camera/menuingame_model.h"
+#include "scripts/kit/vars.h"
+#include "tests/support/menu_shell.h"
 
 void TalvanProbeTest::SetUp()
 {
     ScriptTest::SetUp();
-    OpenPlayerScene({kRayObjectKey, kSlot2ObjectKey, scripts::Global::kObjectKey});
+    m_otherModels.push_back(&scripts::MenuInGame::kModel);
+    OpenPlayerScene({kRayObjectKey, kSlot2ObjectKey, scripts::Global::kObjectKey, scripts::MenuInGame::kObjectKey});
     m_previousWorld = WOR_CurrentWorld;
     NewRoom();
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
@@ -29,8 +33,22 @@ void TalvanProbeTest::NewRoom()
     ++ENG_WorldGeneration;
 }
 
+void TalvanProbeTest::OpenGameMenu()
+{
+    m_menuShell = std::make_shared<MenuShell>();
+    OBJ_GameObject* menu = QuietActor(scripts::MenuInGame::kModel);
+    MapObject(scripts::MenuInGame::kObjectKey, menu);
+    scripts::Set(AI_InstanceOfObject(menu), scripts::MenuInGame::mb_MenuOpen, 1);
+}
+
+int TalvanProbeTest::GameOverPages() const
+{
+    return m_menuShell ? m_menuShell->count(6) : 0;
+}
+
 void TalvanProbeTest::TearDown()
 {
+    m_menuShell.reset();
     m_room.reset();
     WOR_CurrentWorld = m_previousWorld;
     TalvanTest::TearDown();

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class MenuShell;
+
 class TalvanProbeTest : public TalvanTest
 {
 protected:
@@ -41,6 +43,11 @@ protected:
     // room's reports are emptied (reportCount 0).
     COL_Report& Report(std::uint32_t flags, std::uint16_t material = 0, OBJ_GameObject* other = nullptr);
 
+    // The in-game menu under its key, open, over a shell of its own: each loss of the player asks the
+    // shell for the game-over page at once (and pauses nothing).
+    void OpenGameMenu();
+    int GameOverPages() const;
+
     std::unique_ptr<CollisionWorld> m_room;
     OBJ_GameObject* m_rayObject = nullptr;
     std::vector<std::unique_ptr<COL_SurfaceMaterial>> m_materials;
@@ -48,4 +55,5 @@ protected:
 private:
     OBJ_GameObject* Listed(OBJ_GameObject* object);
     WOR_World* m_previousWorld = nullptr;
+    std::shared_ptr<MenuShell> m_menuShell;
 };

@@ -11,6 +11,7 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,6 @@ protected:
         TalvanTest::SetUp();
         m_world = WOR_CurrentWorld;
         WOR_CurrentWorld = World();
-        Talvan::RecordStandIns(true);
-        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
         Talvan::RecordStandIns(true);
         RealFrame(10.0f);
     }
@@ -157,23 +156,30 @@ TEST_F(TalvanTouchedTest, TheFreeZoneIsClearedAndMovedOnlyWhileSet)
     AI_Obj_SetPosition(m_player, {1.0f, 2.0f, 3.0f});
     Talvan::fn_MoveFreeZone(m_ref);
     Talvan::fn_SetFreeZone(m_ref, 0);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Enemies_FightManager::fni_FreeZone_Find",
-                                                 "Enemies_FightManager::fni_FreeZone_Find"}))
-        << "nothing to move or clear";
-    Talvan::RecordStandIns(true);
+    EXPECT_TRUE(LiveFreeZones(m_freeZones).empty()) << "nothing to move or clear";
     Talvan::fn_SetFreeZone(m_ref, 1);
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(Talvan::StandInLog()[0].values, (std::vector<double>{static_cast<double>(m_ref), 0, 1, 3, 1, 2,
-                                                                   3, 1.3125, 0, 0, 0, 0, 0.2f, 0}));
+    std::vector<FreeZoneEntry> zones = LiveFreeZones(m_freeZones);
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0].source, m_ref);
+    EXPECT_EQ(zones[0].ignored, kNoObject);
+    EXPECT_EQ(zones[0].type, 1);
+    EXPECT_EQ(zones[0].id, 3);
+    EXPECT_EQ((std::vector<float>{zones[0].start.x, zones[0].start.y, zones[0].start.z}),
+              (std::vector<float>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(zones[0].radius, 1.3125f);
+    EXPECT_FLOAT_EQ(zones[0].lifetime, 0.2f);
+    EXPECT_FLOAT_EQ(zones[0].leaveTime, 0.0f);
+    AI_Obj_SetPosition(m_player, {4.0f, 5.0f, 6.0f});
+    Enemies_FightManager::fn_FreeZone_SetLifetime(m_freeZones, 0, 0.05f);
     Talvan::fn_MoveFreeZone(m_ref);
+    zones = LiveFreeZones(m_freeZones);
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ((std::vector<float>{zones[0].start.x, zones[0].start.y, zones[0].start.z}),
+              (std::vector<float>{4, 5, 6}))
+        << "moved to the player";
+    EXPECT_FLOAT_EQ(zones[0].lifetime, 0.2f) << "and its lifetime renewed";
     Talvan::fn_SetFreeZone(m_ref, 0);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Enemies_FightManager::fn_FreeZone_Insert",
-                                                 "Enemies_FightManager::fni_FreeZone_Find",
-                                                 "Enemies_FightManager::fn_FreeZone_SetStart",
-                                                 "Enemies_FightManager::fn_FreeZone_SetLifetime",
-                                                 "Enemies_FightManager::fni_FreeZone_Find",
-                                                 "Enemies_FightManager::fn_FreeZone_Clear"}));
-    EXPECT_EQ(Talvan::StandInLog()[3].values, (std::vector<double>{0, 0.2f}));
+    EXPECT_TRUE(LiveFreeZones(m_freeZones).empty());
 }
 
 } // namespace

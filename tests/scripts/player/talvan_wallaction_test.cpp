@@ -114,22 +114,20 @@ TEST_F(TalvanWallActionTest, TheDeferredActionStartsOnlyJustAfterItsTimerOrWhenF
     }
 }
 
-TEST_F(TalvanWallActionTest, OnlyALowWallActionReservesTheLandingZoneAndOnlyOnTopPutsWeaponsAway)
+TEST_F(TalvanWallActionTest, OnlyOnTopAWallActionPutsWeaponsAway)
 {
     struct Case
     {
         float height;
         std::int32_t onTop;
-        bool reserves;
     };
-    for (const Case& c : {Case{3.09f, 0, true}, Case{3.1f, 1, false}, Case{5.0f, 0, false}})
+    for (const Case& c : {Case{3.09f, 0}, Case{3.1f, 1}, Case{5.0f, 0}})
     {
         SCOPED_TRACE(c.height);
         Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mi_MainWeaponHandPos, 3); // being sheathed by a layer pose
         Talvan::fn_StartWallAction(m_ref, c.height, 0x1000, {0, 0, 2}, c.onTop, {0, 1, 0}, {0, -1, 0}, 5, 6);
-        // The announcement first asks whether the landing zone is already there.
-        EXPECT_EQ(Talvan::StandInCalled("Enemies_FightManager::fni_FreeZone_Find"), c.reserves);
+        // The landing zone it reserves lies on the ground below: TalvanAirContactsTest has the floor.
         // The pose is ended; without a sheath socket the weapon stays in the hand.
         EXPECT_EQ(Get(m_instance, Talvan::mi_MainWeaponHandPos), c.onTop != 0 ? 2 : 3);
         EXPECT_EQ(Get(m_instance, Talvan::mi_LedgeKind), 16);

@@ -4,8 +4,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/engglobals.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 #include "tools/ai/aiwriter.h"
@@ -120,26 +120,28 @@ TEST_F(FightManagerTest, StartingRaisesTheReadyFlagAndStoppingLowersIt)
     EXPECT_EQ(Get(universe, kUniverseReady), 0);
 }
 
-// The start clears every free zone and each frame updates them (the zones are not built yet).
-TEST_F(FightManagerTest, TheFreeZonesAreClearedAtTheStartAndUpdatedEachFrame)
+// The start clears every free zone and each frame ages them.
+TEST_F(FightManagerTest, TheFreeZonesAreClearedAtTheStartAndAgedEachFrame)
 {
-    Talvan::RecordStandIns(true);
+    const auto insert = [this](std::int32_t id, float lifetime)
+    { fn_FreeZone_Insert(manager, kNoObject, kNoObject, kZoneSphere, id, {}, 1.0f, {}, 0.0f, lifetime, 0.0f); };
+    const auto find = [this](std::int32_t id)
+    {
+        std::int32_t index = -1;
+        fni_FreeZone_Find(manager, &index, id);
+        return index;
+    };
+    insert(1, kZonePermanent);
     {
         Procedure frame(manager);
         bhv_Init();
     }
+    EXPECT_EQ(find(1), -1) << "every zone cleared";
+    insert(2, 2.5f / 60.0f);
     Frames(2);
-    std::vector<std::string> calls;
-    for (const Talvan::StandInCall& call : Talvan::StandInLog())
-    {
-        EXPECT_EQ(call.actor, manager);
-        calls.push_back(call.name);
-    }
-    EXPECT_EQ(calls, (std::vector<std::string>{"Enemies_FightManager::fn_FreeZone_Clear",
-                                               "Enemies_FightManager::fn_FreeZones_Update",
-                                               "Enemies_FightManager::fn_FreeZones_Update"}));
-    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{-1}) << "every zone";
-    Talvan::RecordStandIns(false);
+    EXPECT_EQ(find(2), 0) << "half a frame left";
+    Frames(1);
+    EXPECT_EQ(find(2), -1) << "gone once its lifetime ran out";
 }
 
 // A target keeps four attackers: a fifth takes over a Silhouette's entry, or is dropped without a word.

@@ -50,11 +50,12 @@ void WeaponTest::SetUp()
     m_models = {&Weapon::kModel,
                 &Combat_Manager::kModel,
                 &IO_Manager::kModel,
+                &Enemies_FightManager::kModel,
                 &fighter_models::kTestFighter,
                 &fighter_models::kStranger,
                 &fighter_models::kSilhouette};
     OpenScene(std::span<const ModelDescription* const>(m_models),
-              {Combat_Manager::kObjectKey, IO_Manager::kObjectKey});
+              {Combat_Manager::kObjectKey, IO_Manager::kObjectKey, Enemies_FightManager::kObjectKey});
     universe =
         Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
     ENG_UniverseInstance = universe;
@@ -62,6 +63,8 @@ void WeaponTest::SetUp()
     MapObject(Combat_Manager::kObjectKey, combatManager);
     ioManager = Actor(IO_Manager::kModel, false);
     MapObject(IO_Manager::kObjectKey, ioManager);
+    fightManager = QuietActor(Enemies_FightManager::kModel);
+    MapObject(Enemies_FightManager::kObjectKey, fightManager);
     AI_RaiseEvent(ioManager, kEventInit);
     AI_RaiseEvent(ioManager, kEventStart);
     Combat_Manager::ReferenceRemovalTable().AddTestRows(kForgetRows);

@@ -10,6 +10,7 @@
 #include "engine/world/recorder.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/weapon.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
@@ -58,6 +59,8 @@ protected:
     AI_Instance* universe = nullptr;
     OBJ_GameObject* combatManager = nullptr;
     OBJ_GameObject* ioManager = nullptr;
+    // Its free zones hold the zone a throw opens (tracks stopped).
+    OBJ_GameObject* fightManager = nullptr;
 
 private:
     std::vector<const ModelDescription*> m_models;

@@ -6,6 +6,7 @@
 #include "scripts/camera/camera.h"
 #include "scripts/kit/procedure.h"
 #include "tests/engine/collision/collision_world.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -184,13 +185,19 @@ TEST_F(WeaponFlightTest, TheThrowerIsNeverHitByItsOwnThrow)
 TEST_F(WeaponFlightTest, TheThrowOpensAFreeZoneAheadOfTheWeapon)
 {
     Throw();
-    const auto& log = Talvan::StandInLog();
-    const auto zone = std::find_if(log.begin(), log.end(),
-                                   [](const Talvan::StandInCall& call)
-                                   { return call.name == "Enemies_FightManager::fn_FreeZone_Insert"; });
-    ASSERT_NE(zone, log.end());
-    EXPECT_EQ(zone->values,
-              (std::vector<double>{RefOf(weapon), thrower, 2, 4, 0, 0, 1, 1.25, 0, 10, 0, 0, 1.5, 1}));
+    const std::vector<FreeZoneEntry> zones = LiveFreeZones(RefOf(fightManager));
+    ASSERT_EQ(zones.size(), 1u);
+    const FreeZoneEntry& zone = zones[0];
+    EXPECT_EQ(zone.source, RefOf(weapon));
+    EXPECT_EQ(zone.ignored, thrower) << "the thrower stands in it freely";
+    EXPECT_EQ(zone.type, 2) << "a capsule";
+    EXPECT_EQ(zone.id, 4);
+    EXPECT_EQ((std::vector<float>{zone.start.x, zone.start.y, zone.start.z}), (std::vector<float>{0, 0, 1}));
+    EXPECT_FLOAT_EQ(zone.radius, 1.25f);
+    EXPECT_EQ((std::vector<float>{zone.axis.x, zone.axis.y, zone.axis.z}), (std::vector<float>{0, 10, 0}));
+    EXPECT_FLOAT_EQ(zone.startDelay, 0.0f);
+    EXPECT_FLOAT_EQ(zone.lifetime, 1.5f);
+    EXPECT_FLOAT_EQ(zone.leaveTime, 1.0f);
 }
 
 } // namespace

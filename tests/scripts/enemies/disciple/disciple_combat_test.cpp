@@ -228,13 +228,15 @@ TEST_F(DiscipleCombatScene, TheUpdateTrackCountsItsTimersAndSkipsNavigationInThe
     // A push along a direction, which the motion update counts down.
     Set(b, D::mi_Slide_Kind, 2);
     Set(b, D::f_Slide_Amount, 1.0f);
+    // An empty slow-motion stack, which the update makes idle.
+    Set(b, D::mi_SlowMotion_Count, 0);
     scripts::Talvan::StandInLog().clear();
     Frame(0.25f);
     EXPECT_FLOAT_EQ(Get(b, D::f_WaitTimer), 0.75f);
     EXPECT_FLOAT_EQ(Get(b, D::f_Slide_Amount), 1.0f) << "no motion update";
     EXPECT_EQ(Calls("Enemies_FightManager::fni_FreeZone_IsIn"), 0u) << "no free-zone steering";
     EXPECT_EQ(Calls("Disciple::fn_Weapons_HitTest"), 1u);
-    EXPECT_EQ(Calls("Disciple::fn_SlowMotion_Update"), 1u);
+    EXPECT_EQ(Get(b, D::mi_SlowMotion_Count), -2) << "the slow motion runs";
     Set(b, D::mi_State, 51);
     Frame(0.25f);
     EXPECT_FLOAT_EQ(Get(b, D::f_Slide_Amount), 0.75f) << "the motion update ran";

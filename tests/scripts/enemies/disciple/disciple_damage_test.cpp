@@ -103,7 +103,7 @@ TEST_F(DiscipleDamageTest, TheSlowMotionStackTakesSixStagesAndRestartsFromIdle)
     EXPECT_FLOAT_EQ(GetAt(b, D::f_SlowMotion_Speed, 1), 0.1f);
 
     D::fn_Hurt_SlowMotionLong(disciple, 0.25f);
-    EXPECT_EQ(Get(b, D::mi_SlowMotion_Count), 3) << "two or more present: written as stages 1 to 3";
+    EXPECT_EQ(Get(b, D::mi_SlowMotion_Count), 4) << "two or more present: written as stages 1 to 3";
     EXPECT_FLOAT_EQ(GetAt(b, D::f_SlowMotion_Duration, 2), 0.25f);
     EXPECT_FLOAT_EQ(GetAt(b, D::f_SlowMotion_Speed, 3), 6.0f);
 

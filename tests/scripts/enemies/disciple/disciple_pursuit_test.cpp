@@ -4,6 +4,7 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "scripts/enemies/coordination/freezones.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,9 @@ TEST_F(DisciplePursuitTest, TheSideStepIsRandomUnlessOnlyTheLeftCellIsFree)
 
 TEST_F(DisciplePursuitTest, OnlyAKindTwoWithAFreeSideAsksForAFreeZone)
 {
-    Answer("Enemies_FightManager::fni_FreeZone_IsIn", 3);
+    // A thrown weapon's zone (id 4) round the Disciple.
+    Enemies_FightManager::fn_FreeZone_Insert(RefOf(fightObject), kNoObject, kNoObject, Enemies_FightManager::kZoneSphere,
+                                             4, PositionOf(disciple), 2.0f, {}, 0.0f, 1.0f, 0.5f);
     Set(Block(), D::mi_Grid_CellLeft, 0);
     Set(Block(), D::mi_Grid_CellRight, 2);
     for (std::int32_t kind : {0, 1, 3, 4})
@@ -98,7 +101,7 @@ TEST_F(DisciplePursuitTest, OnlyAKindTwoWithAFreeSideAsksForAFreeZone)
     Set(Block(), D::mi_Grid_CellLeft, 2);
     EXPECT_EQ(Ask(D::fnb_FreeZone_SideTest), 0) << "both sides blocked";
     Set(Block(), D::mi_Grid_CellLeft, 0);
-    Answer("Enemies_FightManager::fni_FreeZone_IsIn", -1);
+    Enemies_FightManager::fn_FreeZone_Clear(RefOf(fightObject), -1);
     EXPECT_EQ(Ask(D::fnb_FreeZone_SideTest), 0) << "in no zone";
 }
 

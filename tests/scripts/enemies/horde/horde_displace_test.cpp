@@ -1,16 +1,19 @@
 // The Horde's displacements: a glide reaches its end point when its time runs out, ends at once when the
 // actor stands there, and does not move in a frame whose time passes below 0; a slide moves the square of
 // its capped step and, without a horizontal direction, neither moves nor ends; the timed push and the
-// side-step end checks.
+// side-step end checks; the way out of a free zone.
 #include "tests/scripts/enemies/horde/horde_fixture.h"
 
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/engclock.h"
+#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_events.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace horde_fixture;
 
@@ -32,6 +35,29 @@ protected:
         TIM_Clock.frameTime = dt;
         Set(b, H::mv_Position, Position());
         H::fn_Push_Update(horde);
+    }
+    // A frame of the free-zone exit, the displacement and the fight manager's ageing of its zones.
+    void ZoneFrame(float dt)
+    {
+        TIM_Clock.frameTime = dt;
+        Set(b, H::mv_Position, Position());
+        H::fn_FreeZone_Update(horde);
+        Set(b, H::mv_Position, Position());
+        H::fn_Push_Update(horde);
+        Enemies_FightManager::fn_FreeZones_Update(RefOf(fightObject));
+    }
+    void Zone(std::int32_t id, float leaveTime)
+    {
+        Enemies_FightManager::fn_FreeZone_Insert(RefOf(fightObject), kNoObject, kNoObject,
+                                                 Enemies_FightManager::kZoneSphere, id, {-0.5f, 0.0f, 0.0f},
+                                                 2.0f, {}, 0.0f, 5.0f, leaveTime);
+    }
+    std::int32_t ZoneHolding()
+    {
+        std::int32_t zone = -2;
+        Enemies_FightManager::fni_FreeZone_IsIn(RefOf(fightObject), &zone, Enemies_FightManager::kAnyZone,
+                                                horde, 0.0f, 0);
+        return zone;
     }
 };
 
@@ -116,3 +142,65 @@ TEST_F(HordeDisplaceTest, TheTimedPushRampsItsSpeedAndOnlyClearsItsFlagAtTheEnd)
 }
 
 } // namespace
+
+// Inside a zone of ids 1 to 20 the actor glides toward the border in nine tenths of the zone's leave time.
+// A glide whose time passes below 0 in a frame does not move, so the last step is left to the next glide,
+// and by the end of the leave time the actor stands at the border, outside the zone.
+TEST_F(HordeDisplaceTest, AFreeZoneIsLeftByAGlideToItsBorder)
+{
+    constexpr float kFrame = 1.0f / 60.0f;
+    AI_Obj_SetPosition(hordeObject, {0.0f, 0.0f, 0.0f});
+    Zone(5, 0.5f);
+    ZoneFrame(kFrame);
+    EXPECT_FLOAT_EQ(Get(b, H::mf_Push_Duration), 0.45f);
+    EXPECT_NEAR(Position().x, 1.5f / 27.0f, 1e-4f) << "the first frame of the glide";
+    for (int i = 1; i < 13; ++i)
+    {
+        ZoneFrame(kFrame);
+    }
+    EXPECT_NEAR(Position().x, 1.5f * 13.0f / 27.0f, 1e-3f) << "half way after half the time";
+    float furthest = 0.0f;
+    for (int i = 13; i < 31; ++i)
+    {
+        ZoneFrame(kFrame);
+        furthest = std::max(furthest, Position().x);
+    }
+    EXPECT_GT(Position().x, 1.44f) << "near the border after 0.45 s";
+    EXPECT_LE(furthest, 1.5f + 1e-4f) << "never past it";
+    ZoneFrame(kFrame);
+    EXPECT_NEAR(Position().x, 1.5f, 1e-4f) << "at the border once the leave time is over";
+    EXPECT_EQ(ZoneHolding(), -1) << "outside the zone";
+    std::int32_t active = 1;
+    H::fni_Push_IsActive(horde, &active);
+    EXPECT_EQ(active, 0);
+}
+
+TEST_F(HordeDisplaceTest, OnlyALiveActorOffTheWallLeavesAZoneOfIdsOneToTwenty)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t id;
+        float leaveTime;
+        std::int32_t hitPoints;
+        std::int32_t surface;
+        float x; // after one frame
+    };
+    const Case cases[] = {
+        {"no leave time: put at the border at once", 5, 0.0f, 10, 0, 1.5f},
+        {"a zone of another class stays", 60, 0.0f, 10, 0, 0.0f},
+        {"a dead actor stays", 5, 0.0f, 0, 0, 0.0f},
+        {"an actor on a wall stays", 5, 0.0f, 10, 2, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Enemies_FightManager::fn_FreeZone_Clear(RefOf(fightObject), -1);
+        H::fn_Push_Reset(horde);
+        AI_Obj_SetPosition(hordeObject, {0.0f, 0.0f, 0.0f});
+        Set(b, H::mi_HitPoints, c.hitPoints);
+        Set(b, H::mi_Surface, c.surface);
+        Zone(c.id, c.leaveTime);
+        ZoneFrame(1.0f / 60.0f);
+        EXPECT_NEAR(Position().x, c.x, 1e-4f) << c.what;
+    }
+}

@@ -136,18 +136,19 @@ TEST_F(HordeFightTest, TheApproachTakesTheMainActorForAMissingObjectAndArrivesNe
     EXPECT_FLOAT_EQ(Get(b, H::mv_Approach_Dest).z, Get(b, H::mv_Position).z) << "the actor's own height";
     EXPECT_EQ(Action(), 26) << "within 1.0 on every axis";
     EXPECT_EQ(Get(b, H::mi_State), 451);
-    // Watching: the stand-in's leave ends the approach, the object becomes the target.
+    // Watching, the path's end reached: the approach ends, the object becomes the target.
     Set(b, H::mo_Target, kNoObject);
     Set(b, H::mo_ApproachObject, kMainActor);
+    Set(b, H::mb_TargetVisible, 0);
+    Set(b, H::mi_PathStatus, 1);
     Fight(451, 26, false);
-    EXPECT_TRUE(scripts::Talvan::StandInCalled("Horde::fn_Approach_End"));
+    EXPECT_EQ(Get(b, H::mi_DestKind), 1) << "no destination any more";
     EXPECT_EQ(Get(b, H::mo_Target), kMainActor);
     EXPECT_EQ(Get(b, H::mo_ApproachObject), kNoObject);
 }
 
 TEST_F(HordeFightTest, WatchingSideStepsOnlyNearTheObjectAndTowardsAFreeSide)
 {
-    scripts::Talvan::SetStandInAnswer("Horde::fni_Approach_ShouldLeave", 0.0);
     struct Case
     {
         MATH_Vector object; // where the watched object stands, the actor at (4, 0.5) facing +x
@@ -170,6 +171,9 @@ TEST_F(HordeFightTest, WatchingSideStepsOnlyNearTheObjectAndTowardsAFreeSide)
         Set(b, H::mo_ApproachObject, RefOf(watched));
         Set(b, H::mv_Approach_Dest, Get(b, H::mv_Position));
         Set(b, H::mf_Watch_Timer, 5.0f);
+        // Neither seen nor reached: the watch goes on.
+        Set(b, H::mb_TargetVisible, 0);
+        Set(b, H::mi_PathStatus, 0);
         Set(b, H::mi_Cell_SideA, c.sideA);
         Set(b, H::mi_Cell_SideB, c.sideB);
         Facing({1.0f, 0.0f, 0.0f});

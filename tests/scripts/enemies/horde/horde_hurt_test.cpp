@@ -4,7 +4,6 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/horde/horde_hurt.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "tests/support/fighter_models.h"
 
 #include <gtest/gtest.h>

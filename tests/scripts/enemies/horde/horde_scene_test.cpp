@@ -9,7 +9,6 @@
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "tests/scripts/enemies/coordination/spawner_fixture.h"
 #include "tests/support/fighter_models.h"
 

@@ -31,8 +31,8 @@ protected:
     std::int32_t Count() { return Get(b, H::mi_SlowMotion_Count); }
 };
 
-// Each frame's factor moves from the one applied last toward the entry's at the share of the entry's time
-// that has run, so it nears 0.1 over the first 0.1 s and is held where the entry ran out.
+// Within an entry the factor runs on a straight line from its value at the entry's start to the entry's
+// own, reached as the entry's time runs out: 1.0 to 0.1 over six frames of 60 a second, 0.1 held.
 TEST_F(HordeSlowMotionTest, TheSpecialModeSlowsToATenthHoldsItAndComesBackInATenthOfASecond)
 {
     constexpr float kFrame = 1.0f / 60.0f;
@@ -45,18 +45,19 @@ TEST_F(HordeSlowMotionTest, TheSpecialModeSlowsToATenthHoldsItAndComesBackInATen
     EXPECT_FLOAT_EQ(Factor(), 1.0f) << "the starting frame leaves the factor";
     Step(kFrame);
     EXPECT_NEAR(Factor(), 0.85f, 1e-4f) << "a sixth of the first 0.1 s";
-    for (int i = 0; i < 6; ++i)
+    Step(kFrame);
+    EXPECT_NEAR(Factor(), 0.7f, 1e-4f) << "a third: the line from 1.0, not a curve from the last factor";
+    for (int i = 0; i < 5; ++i)
     {
         Step(kFrame);
     }
     const float held = Factor();
-    EXPECT_GE(held, 0.1f);
-    EXPECT_LT(held, 0.12f);
+    EXPECT_FLOAT_EQ(held, 0.1f) << "the entry's factor reached as its time ran out";
     for (int i = 0; i < 20; ++i)
     {
         Step(kFrame);
     }
-    EXPECT_FLOAT_EQ(Factor(), held) << "held while the mode lasts";
+    EXPECT_FLOAT_EQ(Factor(), 0.1f) << "held while the mode lasts";
     Combat_Manager::fn_MainActorSpecialMode_Set(manager, 0);
     Step(kFrame);
     EXPECT_EQ(Count(), 1) << "replaced by the return";

@@ -10,7 +10,6 @@
 #include "engine/collision/dynspeedvector.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/horde/horde_modes.h"
-#include "scripts/enemies/horde/horde_standins.h"
 #include "scripts/kit/procedure.h"
 
 #include <gtest/gtest.h>
