@@ -21,6 +21,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_timepowers.h"
 
 namespace scripts::Global
 {
@@ -69,7 +70,7 @@ void GiveWorldUpgrade()
     Talvan::fno_GetUpgrade(kMainActor, &upgrade, 0, 7);
     if (upgrade != kNoObject)
     {
-        Talvan::fn_ApplyUpgrade(kMainActor, upgrade);
+        Talvan::fn_Upgrade(kMainActor);
     }
 }
 } // namespace

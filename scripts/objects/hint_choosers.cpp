@@ -17,7 +17,9 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_reads.h"
+#include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_timepowers.h"
 
 #include <algorithm>
 #include <array>
@@ -330,7 +332,7 @@ void Counted(ObjRef manager, AI_Instance* self, AI_Instance* universe)
     if (CanShow(manager, 13) && Get(universe, kHintCount13) > 0 && Get(self, mi_Zone4022Seen))
     {
         std::int32_t inReach = 0;
-        Talvan::fni_IsWeaponInReach(kMainActor, &inReach);
+        Talvan::fn_FindPickUpObject(kMainActor, &inReach);
         if (Get(self, mi_Comm318))
         {
             Decrease(universe, kHintCount13);
@@ -344,7 +346,7 @@ void Counted(ObjRef manager, AI_Instance* self, AI_Instance* universe)
     if (CanShow(manager, 21) && Get(self, mi_Event127Dash) && Get(universe, kHintCount21) > 0)
     {
         std::int32_t reserve = 0;
-        Talvan::fn_GetVoAReserve(kMainActor, &reserve);
+        Talvan::fn_GetPower(kMainActor, &reserve);
         const bool dashing = AsksPlayer(manager, self, 2, 0x40000000);
         if (dashing && reserve > 0)
         {

@@ -21,6 +21,7 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_timepowers.h"
 
 #include <iterator>
 
@@ -273,10 +274,10 @@ void fn_GrantUpgrade(ObjRef portal)
         {
             Global::fn_ShowEventScreen(global, event);
         }
-        Talvan::fn_UpgradeStep(kMainActor);
+        Talvan::fn_Upgrade(kMainActor);
         Global::fn_SetFlagB(global, slot);
     }
-    Talvan::fn_Refill(kMainActor);
+    Talvan::fn_RefillPower(kMainActor);
 }
 
 void fn_SendOn(ObjRef portal, ObjRef object)

@@ -26,6 +26,7 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_timepowers.h"
 
 #include <bit>
 
@@ -430,7 +431,7 @@ void fn_UpdateLiveScore(ObjRef me)
     }
     Set(self, mi_CollectedVoA, c);
     std::int32_t v = 0;
-    Talvan::fn_GetVoAReserve(Get(self, mo_Player), &v);
+    Talvan::fn_GetPower(Get(self, mo_Player), &v);
     const std::int32_t d = WrappingDifference(v, Get(self, mi_LastVoA));
     if (d < 0)
     {

@@ -24,7 +24,16 @@ void fn_AdvanceClock(ObjRef wave);
 // Grows the hit zone with ramp 1 and hits each object in it once per wave.
 void fn_CollectHits(ObjRef wave);
 
+// The fade's level at the progress (0 to 1) falling evenly from the scale to 0, rounded.
+std::int32_t FadeLevel(float progress, float scale);
+
 int bhv_Start();
 int bhv_Vanish();
+// The expansion (each frame: growth, fade, hits, then the hand-over or the stop), the switch into the
+// collapse, the collapse, and the clean-up that destroys the shells.
+int bhv_Expand();
+int bhv_StartCollapse();
+int bhv_Collapse();
+int bhv_Cleanup();
 
 } // namespace scripts::Ashwave

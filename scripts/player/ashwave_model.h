@@ -10,6 +10,10 @@ namespace scripts::Ashwave
 
 inline constexpr std::uint32_t kStartKey = 0x057CCBAF;
 inline constexpr std::uint32_t kVanishKey = 0x3D000444;
+inline constexpr std::uint32_t kCollapseKey = 0x3D000443;
+inline constexpr std::uint32_t kStartCollapseKey = 0x3D000437;
+inline constexpr std::uint32_t kExpandKey = 0x3D000438;
+inline constexpr std::uint32_t kCleanupKey = 0x3D00047D;
 inline constexpr std::uint32_t kHitListSize = 25;
 
 inline constexpr VarRow kVars[] = {
@@ -50,6 +54,10 @@ static_assert(LayoutIsSound(kVars, kBlockSize));
 inline constexpr KeyRow kKeys[] = {
     {kStartKey, "builds the rings and the distortion, then the main behaviour (track 2)"},
     {kVanishKey, "the rings and the core out of the update, then destroyed (track 2)"},
+    {kCollapseKey, "the collapse (track 2)"},
+    {kStartCollapseKey, "the switch into the collapse (the main behaviour of mode 0)"},
+    {kExpandKey, "the expansion (the main behaviour of mode 1)"},
+    {kCleanupKey, "the clean-up that destroys the rings (reached by its key only)"},
 };
 
 inline constexpr ModelDescription kModel = {

@@ -39,8 +39,8 @@ KeyCache<kKeyCount>& Keys()
 {
     static KeyCache<kKeyCount> cache({{type::Object, kRingTemplateKey},
                                       {type::Object, kCoreKey},
-                                      {type::Function, 0x3D000437},
-                                      {type::Function, 0x3D000438}});
+                                      {type::Function, kStartCollapseKey},
+                                      {type::Function, kExpandKey}});
     cache.Refresh();
     return cache;
 }

@@ -57,4 +57,11 @@ int bhv_RegisterAndSleep()
     return kGoOn;
 }
 
+int bhv_Release()
+{
+    Procedure frame(RefOf(AI_CurObject), kModel);
+    fn_UnregisterSlots(frame.self());
+    return kGoOn;
+}
+
 } // namespace scripts::CameraSlotUser

@@ -12,5 +12,7 @@ void fn_RegisterSlots(ObjRef object);
 void fn_UnregisterSlots(ObjRef object);
 // Registers, then deactivates the object.
 int bhv_RegisterAndSleep();
+// Its removal: out of the slots, so that no slot entry names a removed object.
+int bhv_Release();
 
 } // namespace scripts::CameraSlotUser

@@ -20,6 +20,7 @@ static_assert(LayoutIsSound(kVars, kBlockSize));
 
 inline constexpr KeyRow kKeys[] = {
     {kRegisterKey, "registers in the slots and sleeps (track 0)"},
+    {kReleaseKey, "takes itself out of the slots (event 6, its removal)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -29,7 +30,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kRegisterKey}},
+    .data = {.tracks = {kRegisterKey}, .events = {0, 0, 0, 0, 0, 0, kReleaseKey}},
 };
 
 } // namespace scripts::CameraSlotUser

@@ -22,12 +22,14 @@
 #include "scripts/player/talvan_cinematic.h"
 #include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_lifepoints.h"
+#include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_targettests.h"
+#include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
@@ -262,7 +264,7 @@ constexpr SurfaceRow kRows[] = {
          fn_ExcludeObject(a, &out, R(a, k), R(a, k + 1));
      }},
     {"Talvan::fn_SetPlayerState", [](ObjRef a, int k) { fn_SetPlayerState(a, I(k)); }},
-    {"Talvan::fn_LeaveGroundState", [](ObjRef a, int) { fn_LeaveGroundState(a); }},
+    {"Talvan::fn_WeaponOffOnLeave", [](ObjRef a, int) { fn_WeaponOffOnLeave(a); }},
     {"Talvan::fn_AllowRewindRecording", [](ObjRef a, int k) { fn_AllowRewindRecording(a, I(k)); }},
     {"Talvan::fn_ForbidRewindRecording", [](ObjRef a, int k) { fn_ForbidRewindRecording(a, I(k)); }},
     {"Talvan::fn_UpdateBehaviourLock", [](ObjRef a, int) { fn_UpdateBehaviourLock(a); }},
@@ -586,7 +588,7 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_GetUpgradeCount(a, &out);
      }},
-    {"Talvan::fn_Refill", [](ObjRef a, int) { fn_Refill(a); }},
+    {"Talvan::fn_RefillPower", [](ObjRef a, int) { fn_RefillPower(a); }},
     {"Talvan::player reads",
      [](ObjRef a, int k)
      {
@@ -1483,6 +1485,71 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t handled;
          fn_LandFromAttack(a, &handled);
      }},
+    {"Talvan::fn_Upgrade", [](ObjRef a, int) { fn_Upgrade(a); }},
+    {"Talvan::fn_UpdatePowerMax", [](ObjRef a, int) { fn_UpdatePowerMax(a); }},
+    {"Talvan::upgrade queries",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_HasRewind(a, &out);
+         fn_HasSlowDown(a, &out);
+         fn_HasFastForward(a, &out);
+         fn_GetShockWaveLevel(a, &out);
+         AI_Message answer;
+         fn_QueryRewind(a, &answer);
+     }},
+    {"Talvan::power queries",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetPower(a, &out);
+         fn_IsSlowMotionOn(a, &out);
+         fn_IsTimePowerOn(a, &out);
+         float progress;
+         fn_GetSlowMotionProgress(a, &progress);
+         fn_GetTimePowerProgress(a, &progress);
+     }},
+    {"Talvan::fn_EmptyPower", [](ObjRef a, int) { fn_EmptyPower(a); }},
+    {"Talvan::fn_SpendPower", [](ObjRef a, int k) { fn_SpendPower(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_AddPower", [](ObjRef a, int k) { fn_AddPower(a, I(k)); }},
+    {"Talvan::fn_HandleTimeInput", [](ObjRef a, int) { fn_HandleTimeInput(a); }},
+    {"Talvan::fn_HandleTimePowerInput", [](ObjRef a, int) { fn_HandleTimePowerInput(a); }},
+    {"Talvan::fn_StartSlowMotion", [](ObjRef a, int k) { fn_StartSlowMotion(a, I(k)); }},
+    {"Talvan::fn_UpdateSlowMotion", [](ObjRef a, int) { fn_UpdateSlowMotion(a); }},
+    {"Talvan::fn_StopSlowMotion", [](ObjRef a, int k) { fn_StopSlowMotion(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_EndSlowMotion", [](ObjRef a, int) { fn_EndSlowMotion(a); }},
+    {"Talvan::fn_SendSlowMotionEnd", [](ObjRef a, int) { fn_SendSlowMotionEnd(a); }},
+    {"Talvan::fn_StartTimePower", [](ObjRef a, int) { fn_StartTimePower(a); }},
+    {"Talvan::fn_UpdateTimePower", [](ObjRef a, int) { fn_UpdateTimePower(a); }},
+    {"Talvan::fn_StopTimePower", [](ObjRef a, int k) { fn_StopTimePower(a, I(k)); }},
+    {"Talvan::fn_EndTimePower", [](ObjRef a, int k) { fn_EndTimePower(a, I(k)); }},
+    {"Talvan::fn_StartAshwave", [](ObjRef a, int) { fn_StartAshwave(a); }},
+    {"Talvan::fn_ResetTimeEffects", [](ObjRef a, int) { fn_ResetTimeEffects(a); }},
+    {"Talvan::fn_StopTimeEffectsForEvent", [](ObjRef a, int) { fn_StopTimeEffectsForEvent(a); }},
+    {"Talvan::fn_StopTimeEffectsForHurt", [](ObjRef a, int) { fn_StopTimeEffectsForHurt(a); }},
+    {"Talvan::refusal effects",
+     [](ObjRef a, int)
+     {
+         fn_ShowSlowMotionRefused(a);
+         fn_ShowTimePowerRefused(a);
+     }},
+    {"Talvan::fn_TryStartRewind",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_TryStartRewind(a, &out);
+     }},
+    {"Talvan::fn_EndRewind", [](ObjRef a, int) { fn_EndRewind(a); }},
+    {"Talvan::fn_FadeBlur", [](ObjRef a, int) { fn_FadeBlur(a); }},
+    {"Talvan::fn_FindPickUpObject",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_FindPickUpObject(a, &out);
+     }},
+    {"Talvan::fn_StartPickUp", [](ObjRef a, int) { fn_StartPickUp(a); }},
+    {"Talvan::fn_StartThrow", [](ObjRef a, int k) { fn_StartThrow(a, I(k)); }},
+    {"Talvan::fn_ResetBlur", [](ObjRef a, int) { fn_ResetBlur(a); }},
     {"Talvan::fnb_ProcessCinematicMessages",
      [](ObjRef a, int k)
      {

@@ -95,7 +95,7 @@ void fn_fGetRepeatDelay(ObjRef object, float* out, std::int32_t ignored, std::in
 void fn_SetPlayerState(ObjRef actor, std::int32_t state);
 // The clean-up when step 1000 is left: with the weapons active, every weapon and trail off; then the
 // weapon state 1050.
-void fn_LeaveGroundState(ObjRef actor);
+void fn_WeaponOffOnLeave(ObjRef actor);
 void fn_AllowRewindRecording(ObjRef actor, std::int32_t defer);
 void fn_ForbidRewindRecording(ObjRef actor, std::int32_t defer);
 // Clears the behaviour lock once track 2 runs the locked behaviour.
@@ -240,9 +240,8 @@ void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out);
 void fn_RefillLifeAtObject(ObjRef actor, float* out);
 void fn_EndRefillWait(ObjRef actor);
 void fnb_IsRefillWaiting(ObjRef actor, std::int32_t* out);
-// The upgrade counter, and Ash filled up to its maximum.
+// The upgrade counter (the upgrades and the power gauge: talvan_timepowers.h).
 void fn_GetUpgradeCount(ObjRef actor, std::int32_t* out);
-void fn_Refill(ObjRef actor);
 
 // Ground feedback: landing particles of the foot material with more puffs the longer the fall (none without
 // a material), and a sound of kinds 1 to 4 (any kind then blocks it for 2 s; never in the second shape).
@@ -320,14 +319,12 @@ void fn_SavePlayerRecord(ObjRef actor);
 void fn_CheckHierarchy(ObjRef actor);
 // The time since the charge step started in step lengths (above 1 once it passed); 0 without a charge.
 void fn_GetChargeStepRatio(ObjRef actor, float* out);
-// Stand-ins of later parts of the player (see talvan_calllog.h): Ash, the weapons of the stats and the time
-// powers.
+// The gauge full or empty; slow motion and the time power stopped for a hurt (their effects deleted) or for
+// an event such as a death (their effects left to end); the gauge's maximum from the upgrade level.
 void fn_RefillPower(ObjRef actor);
 void fn_EmptyPower(ObjRef actor);
 void fn_StopTimeEffectsForHurt(ObjRef actor);
-// Slow motion and the time power stopped for an event such as a death.
 void fn_StopTimeEffectsForEvent(ObjRef actor);
-// The Ash maximum of the upgrade level.
 void fn_UpdatePowerMax(ObjRef actor);
 
 // The linked figure: its tables, a requested action (row 0 to 4) held for seconds (-1 until it ends), an

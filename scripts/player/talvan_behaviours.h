@@ -74,6 +74,11 @@ int bhv_Grab_OnLeave();
 int bhv_GrabAttack();
 int bhv_GrabAttack_OnEnter();
 int bhv_TimePowerStart_OnLeave();
+// The Ashwave charge (track 2) with its enter and leave hooks, and the quarter grab attack's leave hook.
+int bhv_AshwaveCharge();
+int bhv_AshwaveCharge_OnEnter();
+int bhv_AshwaveCharge_OnLeave();
+int bhv_GrabAttack_OnLeave();
 // The registration at start-up, the script and cinematic holds, the rewind's start, and the upkeeps of the
 // body (feet, hands, the power particles) and of its zones.
 int bhv_Register();

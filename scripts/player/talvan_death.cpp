@@ -25,6 +25,7 @@
 #include "scripts/player/talvan_restlater.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_walls.h"
 
@@ -149,7 +150,7 @@ bool Falling(const Dying& d)
         {
             return true;
         }
-        fn_CancelTimePowers(d.actor);
+        fn_StopTimeEffectsForEvent(d.actor);
         StampDelay(d, 10.0f * AI_Vcr_GetRewindFraction());
         fn_ForbidRewindRecording(d.actor, 0);
         const bool flat = d.kind == 2;
@@ -203,7 +204,7 @@ bool Impact(const Dying& d)
     }
     AI_Col_ChangeZoneMaskA(d.player, 0, 4);
     AI_Obj_DetachFromFather(d.player);
-    fn_CancelTimePowers(d.actor);
+    fn_StopTimeEffectsForEvent(d.actor);
     StampDelay(d, 10.0f * AI_Vcr_GetRewindFraction());
     fn_ForbidRewindRecording(d.actor, 0);
     if (d.kind != 2)
@@ -289,7 +290,7 @@ int bhv_Death()
         {
             Set(instance, mb_RewindTried, 1);
             std::int32_t rewound = 0;
-            fn_bTryRewind(actor, &rewound);
+            fn_TryStartRewind(actor, &rewound);
         }
     }
     fn_GetFallActionClass(actor, &d.kind);

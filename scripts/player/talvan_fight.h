@@ -83,10 +83,11 @@ void fn_StartAttackByKind(ObjRef actor, std::int32_t kind, float angle, std::int
 void fn_StartAttackByKindOriented(ObjRef actor, std::int32_t kind, float angle, std::int32_t behind,
                                   std::int32_t action, std::int32_t clearTarget);
 
-// stand-in: procedures of the player's later parts that the fight moves call (in talvan_motionlater.cpp): each
-// logs its arguments and answers what a test set (nothing started, side 0); the time power's test follows its
-// rule: out 1 in state 23 or while its switch is on.
+// Out 1 in state 23 or while the time power's switch is on.
 void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out);
+
+// stand-in: procedures of the player's later parts that the fight moves call (in talvan_motionlater.cpp):
+// each logs its arguments and answers what a test set (nothing started, side 0).
 void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, std::int32_t side);
 void fn_GetEnemyFacingSide(ObjRef actor, std::int32_t* side, ObjRef enemy);
 void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter);

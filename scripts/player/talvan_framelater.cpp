@@ -48,16 +48,6 @@ void fn_FrameUpkeepD(ObjRef actor)
     LogStandIn("fn_FrameUpkeepD", actor, {});
 }
 
-void fn_UpdateTimePowerGravity(ObjRef actor)
-{
-    LogStandIn("fn_UpdateTimePowerGravity", actor, {});
-}
-
-void fn_UpdateTimePowerInput(ObjRef actor)
-{
-    LogStandIn("fn_UpdateTimePowerInput", actor, {});
-}
-
 void fn_UpdateLifeTimers(ObjRef actor)
 {
     LogStandIn("fn_UpdateLifeTimers", actor, {});

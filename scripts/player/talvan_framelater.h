@@ -19,8 +19,6 @@ void fn_UpdateActionMessage(ObjRef actor);
 void fn_FrameUpkeepA(ObjRef actor);
 void fn_FrameUpkeepB(ObjRef actor);
 void fn_FrameUpkeepD(ObjRef actor);
-void fn_UpdateTimePowerGravity(ObjRef actor);
-void fn_UpdateTimePowerInput(ObjRef actor);
 void fn_UpdateLifeTimers(ObjRef actor);
 // bhv_PushBack_OnLeave (declared with the behaviours): the player stops listening to its events 10 and 11.
 

@@ -23,6 +23,7 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_restlater.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 

@@ -50,5 +50,7 @@ void fnb_ProcessPlainHurt(ObjRef actor, std::int32_t* handled, const AI_Message&
 void fnb_ProcessTrapMessages(ObjRef actor, std::int32_t* handled, const AI_Message& message);
 // Drops the messages queued for the player, unread.
 void fn_FlushMessages(ObjRef actor);
+// The camera's shake in the hurt's direction (bits 11 to 13 of its integer), when the flag is set.
+void fn_CameraShakeFromHurt(ObjRef actor, const AI_Message& hurt, std::int32_t flag);
 
 } // namespace scripts::Talvan

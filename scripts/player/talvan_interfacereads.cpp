@@ -14,10 +14,6 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mf_SlowMotionElapsed = VarOf<float>(kVars, "mf_SlowMotionElapsed");
-constexpr auto mf_SlowMotionDuration = VarOf<float>(kVars, "mf_SlowMotionDuration");
-constexpr auto mf_TimePowerElapsed = VarOf<float>(kVars, "mf_TimePowerElapsed");
-constexpr auto mf_TimePowerDuration = VarOf<float>(kVars, "mf_TimePowerDuration");
 constexpr auto mf_ChargeStartTime = VarOf<float>(kVars, "mf_ChargeStartTime");
 constexpr auto mf_ChargeStepTime = VarOf<float>(kVars, "mf_ChargeStepTime");
 
@@ -55,33 +51,10 @@ void fni_WantsInterface(ObjRef player, std::int32_t* out)
     *out = Get(frame.instance(), mb_MoveSetSpecial) != 0 ? 1 : 0;
 }
 
-void fni_GetSegments(ObjRef player, std::int32_t* out)
-{
-    Procedure frame(player, kModel);
-    *out = Get(frame.instance(), mi_Power);
-}
-
-void fn_GetVoAReserve(ObjRef player, std::int32_t* out)
-{
-    fni_GetSegments(player, out);
-}
-
 void fni_IsState2(ObjRef player, std::int32_t* out)
 {
     Procedure frame(player, kModel);
     *out = Get(frame.instance(), mi_MainWeaponHandPos) == 2 ? 1 : 0;
-}
-
-void fni_GetPowerFractionA(ObjRef player, float* out)
-{
-    Procedure frame(player, kModel);
-    *out = Ratio(Get(frame.instance(), mf_SlowMotionElapsed), Get(frame.instance(), mf_SlowMotionDuration));
-}
-
-void fni_GetPowerFractionB(ObjRef player, float* out)
-{
-    Procedure frame(player, kModel);
-    *out = Ratio(Get(frame.instance(), mf_TimePowerElapsed), Get(frame.instance(), mf_TimePowerDuration));
 }
 
 void fni_GetPowerTimeFraction(ObjRef player, float* out)

@@ -17,16 +17,9 @@ void fni_DifficultyLife100(ObjRef player, std::int32_t* out);
 void fni_DifficultyLife250(ObjRef player, std::int32_t* out);
 // 1 while the player's interface request word (4976) is set.
 void fni_WantsInterface(ObjRef player, std::int32_t* out);
-// The power icons earned (2708).
-void fni_GetSegments(ObjRef player, std::int32_t* out);
-// The same word, as the reserve the time attack scores.
-void fn_GetVoAReserve(ObjRef player, std::int32_t* out);
 // 1 when the player's word at 136 is 2.
 void fni_IsState2(ObjRef player, std::int32_t* out);
-// What is left of the two power reserves (3084 / 4488, 4972 / 4492), and the charge's time fraction
-// ((game time - 1304) / 2392 while 1304 is above 0); 0 where the divisor is 0.
-void fni_GetPowerFractionA(ObjRef player, float* out);
-void fni_GetPowerFractionB(ObjRef player, float* out);
+// The charge's time fraction ((game time - 1304) / 2392 while 1304 is above 0); 0 where the divisor is 0.
 void fni_GetPowerTimeFraction(ObjRef player, float* out);
 // The interface has finished showing a life gain.
 void fn_LifeGainShown(ObjRef player);

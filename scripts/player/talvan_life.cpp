@@ -218,17 +218,4 @@ void fnb_IsRefillWaiting(ObjRef actor, std::int32_t* out)
     }
 }
 
-void fn_GetUpgradeCount(ObjRef actor, std::int32_t* out)
-{
-    Procedure frame(actor, kModel);
-    *out = Get(frame.instance(), mi_UpgradeLevel);
-}
-
-void fn_Refill(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* instance = frame.instance();
-    Set(instance, mi_Power, Get(instance, mi_PowerMax));
-}
-
 } // namespace scripts::Talvan

@@ -695,12 +695,16 @@ inline constexpr KeyRow kKeys[] = {
     {0x33001127, "zone upkeep (a track of its own)"},
     {0x1E000140, "cinematic hold (track 2)"},
     {0x3D000B08, "rewind start (track 2)"},
+    {0x3D000440, "Ashwave charge (track 2)"},
+    {0x3D000441, "Ashwave charge enter hook (event 10)"},
+    {0x3D000442, "Ashwave charge leave hook (event 11)"},
+    {0x3D000950, "grab attack leave hook (event 11)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 // The game state's weapon template key, the value the player copies and the current world's key, read when
 // the stats are restored (the key also where the player leaves a contact and takes a world's resources),
-// and the game state's bits that the player sets.
+// the game state's bits that the player sets, and the mode of the wave the Ashwave charge links.
 inline constexpr CrossRow kWrites[] = {
     {"GameStateWeaponTemplate", "Universe", 24, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateCopiedValue", "Universe", 168, type::Int, "Talvan::fnb_RestoreFromRecord"},
@@ -708,6 +712,7 @@ inline constexpr CrossRow kWrites[] = {
     {"GameStateBits", "Universe", 132, type::Int, "Talvan::fn_SetGameStateBit"},
     {"WeaponSavedWord", "Weapon", 24, type::Int, "Talvan::fn_SetSavedWord"},
     {"BruteClimbSide", "Brute", 132, type::Int, "Talvan::fn_StartBruteClimb"},
+    {"WaveMode", "Ashwave", 56, type::Int, "Talvan::fn_SetContactObject"},
 };
 
 inline constexpr ModelDescription kModel = {

@@ -80,17 +80,6 @@ void fn_bTargetNear(ObjRef actor, std::int32_t* out)
     *out = Answer("fn_bTargetNear");
 }
 
-void fn_FindPickUpObject(ObjRef actor, std::int32_t* out)
-{
-    LogStandIn("fn_FindPickUpObject", actor, {});
-    *out = Answer("fn_FindPickUpObject");
-}
-
-void fn_StartPickUp(ObjRef actor)
-{
-    LogStandIn("fn_StartPickUp", actor, {});
-}
-
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
 {
     LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});
@@ -125,13 +114,6 @@ void fn_ReleasePushPull(ObjRef actor)
 void fn_RemoveLinkedObject(ObjRef actor, ObjRef object)
 {
     LogStandIn("fn_RemoveLinkedObject", actor, {static_cast<double>(object)});
-}
-
-void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out)
-{
-    Procedure frame(actor, kModel);
-    const AI_Instance* instance = frame.instance();
-    *out = Get(instance, mi_State) == state::TimePower || Get(instance, mb_TimePowerOn) != 0;
 }
 
 void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, std::int32_t side)

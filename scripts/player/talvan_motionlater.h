@@ -16,9 +16,7 @@ namespace scripts::Talvan
 void fn_UpdateWallingAttackBlend(ObjRef actor);
 // Out 1 when a target lies within 4 m around the player's sight.
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
-// Weapons and fights: nothing drawn, nothing started.
-void fn_FindPickUpObject(ObjRef actor, std::int32_t* out);
-void fn_StartPickUp(ObjRef actor);
+// The push and pull: nothing started.
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // The wall-run helpers: out 1 when one took the player over (a rope from the wall, the end of the run up,
 // the side attack and its readiness).

@@ -14,17 +14,6 @@
 namespace scripts::Talvan
 {
 
-void fn_CancelTimePowers(ObjRef actor)
-{
-    LogStandIn("fn_CancelTimePowers", actor, {});
-}
-
-void fn_bTryRewind(ObjRef actor, std::int32_t* out)
-{
-    LogStandIn("fn_bTryRewind", actor, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_bTryRewind"));
-}
-
 void fn_ReportDeathValue(ObjRef actor, std::int32_t value)
 {
     LogStandIn("fn_ReportDeathValue", actor, {static_cast<double>(value)});
@@ -36,16 +25,6 @@ void fn_LeavePushPull(ObjRef actor)
     Procedure frame(actor, kModel);
     Set(frame.instance(), mi_PushCase, -1);
     fn_TransitionToMovementOnSight(actor, 0, -2, 0, 0);
-}
-
-void fn_EndTimePower(ObjRef actor, std::int32_t immediate)
-{
-    LogStandIn("fn_EndTimePower", actor, {static_cast<double>(immediate)});
-}
-
-void fn_EndRewind(ObjRef actor)
-{
-    LogStandIn("fn_EndRewind", actor, {});
 }
 
 void fn_EndPushPull(ObjRef actor)

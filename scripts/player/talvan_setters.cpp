@@ -1,6 +1,7 @@
 // The player's one-line setters and small procedures.
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/ashwave_vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
@@ -62,6 +63,13 @@ void fn_ExcludeObject(ObjRef actor, ObjRef* out, ObjRef reference, ObjRef exclud
 
 void fn_SetContactObject(ObjRef actor, ObjRef object)
 {
+    // The wave the charge makes is linked through the same procedure: on it the word is the mode (a
+    // reference to the player expands it, none collapses it).
+    if (Procedure wave(actor, Ashwave::kModel); wave.instance())
+    {
+        Set(wave.instance(), Ashwave::mi_Mode, static_cast<std::int32_t>(object));
+        return;
+    }
     Procedure frame(actor, kModel);
     Set(frame.instance(), mo_ContactObject, object);
 }

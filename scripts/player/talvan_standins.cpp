@@ -115,11 +115,6 @@ void fno_GetUpgrade(ObjRef player, ObjRef* out, std::int32_t list, std::int32_t 
     *out = kNoObject;
 }
 
-void fn_ApplyUpgrade(ObjRef player, ObjRef upgrade)
-{
-    LogStandIn("fn_ApplyUpgrade", player, {static_cast<double>(upgrade)});
-}
-
 void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind)
 {
     LogStandIn("fni_GetCount", player, {static_cast<double>(kind)});
@@ -153,17 +148,6 @@ void fn_SetRewindLimit(ObjRef player, float seconds)
     LogStandIn("fn_SetRewindLimit", player, {seconds});
 }
 
-void fn_UpgradeStep(ObjRef player)
-{
-    LogStandIn("fn_UpgradeStep", player, {});
-    Procedure frame(player, kModel);
-    AI_Instance* instance = frame.instance();
-    if (Get(instance, mi_UpgradeLevel) < 9)
-    {
-        Set(instance, mi_UpgradeLevel, Get(instance, mi_UpgradeLevel) + 1);
-    }
-}
-
 void fn_AfterPlace(ObjRef player)
 {
     LogStandIn("fn_AfterPlace", player, {});
@@ -178,12 +162,6 @@ void fni_GetPartsFlag(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetPartsFlag", player, {});
     *out = static_cast<std::int32_t>(StandInAnswer("fni_GetPartsFlag"));
-}
-
-void fni_IsWeaponInReach(ObjRef player, std::int32_t* out)
-{
-    LogStandIn("fni_IsWeaponInReach", player, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fni_IsWeaponInReach"));
 }
 
 } // namespace scripts::Talvan

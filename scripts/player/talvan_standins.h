@@ -54,15 +54,12 @@ void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
 void fn_EndInteraction(ObjRef player);
 // How far back the player may rewind, in seconds.
 void fn_SetRewindLimit(ObjRef player, float seconds);
-// One more upgrade (the stand-in: the count rises while below 9).
-void fn_UpgradeStep(ObjRef player);
 // What follows a placement.
 void fn_AfterPlace(ObjRef player);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
-// The player's upgrade object of the entry of the list (the stand-in has none), and giving it one.
+// The player's upgrade object of the entry of the list (the stand-in has none).
 void fno_GetUpgrade(ObjRef player, ObjRef* out, std::int32_t list, std::int32_t entry);
-void fn_ApplyUpgrade(ObjRef player, ObjRef upgrade);
 // A count of the player of the kind (the stand-in's is 0, or what a test sets).
 void fni_GetCount(ObjRef player, std::int32_t* out, std::int32_t kind);
 // The player takes the camera's sight as its own when the camera leaves the free look (the stand-in
@@ -73,7 +70,5 @@ void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
 // The player's parts flag: whether its head and hair are objects of their own (the stand-in's is 0, or
 // what a test sets).
 void fni_GetPartsFlag(ObjRef player, std::int32_t* out);
-// 1 when a weapon lies within the player's reach; the stand-in's answer (0 unless a test sets it).
-void fni_IsWeaponInReach(ObjRef player, std::int32_t* out);
 
 } // namespace scripts::Talvan

@@ -13,7 +13,7 @@
 namespace scripts::Talvan
 {
 
-void fn_LeaveGroundState(ObjRef actor)
+void fn_WeaponOffOnLeave(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     if (Get(frame.instance(), mi_WeaponState) == kWeaponsActive)
@@ -29,7 +29,7 @@ void fn_SetPlayerState(ObjRef actor, std::int32_t state)
     Procedure frame(actor, kModel);
     if (Get(frame.instance(), mi_SubState) == substate::WeaponMove)
     {
-        fn_LeaveGroundState(actor);
+        fn_WeaponOffOnLeave(actor);
     }
     Set(frame.instance(), mi_SubState, state);
 }

@@ -21,6 +21,7 @@
 #include "scripts/player/talvan_framelater.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"
 
 namespace scripts::Talvan
@@ -166,8 +167,8 @@ int bhv_Upkeep()
     fn_FrameUpkeepD(actor);
     if (Get(instance, mi_Life) > 0)
     {
-        fn_UpdateTimePowerGravity(actor);
-        fn_UpdateTimePowerInput(actor);
+        fn_HandleTimeInput(actor);
+        fn_HandleTimePowerInput(actor);
         fn_UpdateLifeTimers(actor);
     }
 

@@ -1,5 +1,6 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 
+#include "engine/ai/aifinite.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjframe.h"
 #include "engine/ai/natives/aitext.h"
@@ -493,7 +494,8 @@ const char* AI_Obj_GetKeyText(OBJ_GameObject* object)
 
 void AI_Obj_SetTimeFactor(OBJ_GameObject* object, float factor)
 {
-    if (object && object->extended)
+    static bool refusing = false;
+    if (object && object->extended && AI_AcceptFinite(factor, refusing, "AI_Obj_SetTimeFactor"))
     {
         object->extended->timeFactor = factor;
     }

@@ -46,6 +46,7 @@ void AI_Obj_SetWorldByKey(OBJ_GameObject* object, std::int32_t key);
 std::int32_t AI_Obj_GetKey(OBJ_GameObject* object);
 // "None", "Invalid Key" or "(%x)", in one static buffer.
 const char* AI_Obj_GetKeyText(OBJ_GameObject* object);
+// A factor that is not finite keeps the previous one (reported once).
 void AI_Obj_SetTimeFactor(OBJ_GameObject* object, float factor);
 // 1.0 without an extended part.
 float AI_Obj_GetTimeFactor(OBJ_GameObject* object);

@@ -1,5 +1,6 @@
 #include "engine/ai/natives/aitime.h"
 
+#include "engine/ai/aifinite.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/base/engclock.h"
@@ -249,6 +250,12 @@ float AI_Time_GetFrameTime()
 
 void AI_Time_SetTimeScale(float scale)
 {
+    // A NaN scale would poison the game clock and every timer on it.
+    static bool refusing = false;
+    if (!AI_AcceptFinite(scale, refusing, "AI_Time_SetTimeScale"))
+    {
+        return;
+    }
     if (scale < 0.0f)
     {
         TIM_Clock.timeScale = -scale;

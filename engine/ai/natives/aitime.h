@@ -32,7 +32,8 @@ int AI_Time_IsRealTimeElapsed(float start, float duration);
 // The frame time scaled by the current object's time factor.
 float AI_Time_GetFrameTime();
 
-// A negative scale stores its negation and nothing else; otherwise the master volume follows it.
+// A negative scale stores its negation and nothing else; otherwise the master volume follows it. A scale
+// that is not finite keeps the previous one (reported once).
 void AI_Time_SetTimeScale(float scale);
 float AI_Time_GetTimeScale();
 // The sounds' time-scale blend that a scale change starts is dropped: they take the scale at once.

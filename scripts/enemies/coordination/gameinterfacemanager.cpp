@@ -27,6 +27,7 @@
 #include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_timepowers.h"
 
 #include <algorithm>
 
@@ -258,7 +259,7 @@ void Update(const Parts& parts)
         fn_PowerIcons_Restart(RefOf(parts.me));
     }
     std::int32_t segments = 0;
-    Talvan::fni_GetSegments(kMainActor, &segments);
+    Talvan::fn_GetPower(kMainActor, &segments);
     if (segments != Get(self, mi_Segments))
     {
         changed = true;
@@ -367,7 +368,7 @@ void fn_Refresh(ObjRef manager, std::int32_t full)
     Talvan::fn_GetMaxLife(kMainActor, &value);
     Set(self, mi_LifeMax, value);
     Set(self, mi_IconCount, PlayerIconCount());
-    Talvan::fni_GetSegments(kMainActor, &value);
+    Talvan::fn_GetPower(kMainActor, &value);
     Set(self, mi_Segments, value);
     Talvan::fni_IsState2(kMainActor, &value);
     Set(self, mi_PlayerFlag, value);

@@ -5,6 +5,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_weapons.h"
 
 namespace scripts::GameInterfaceManager
@@ -34,13 +35,13 @@ float PowerGaugeValue(std::int32_t mode)
     switch (mode)
     {
     case 1:
-        Talvan::fni_GetPowerFractionA(kMainActor, &fraction);
+        Talvan::fn_GetSlowMotionProgress(kMainActor, &fraction);
         return 1.0f - fraction;
     case 2:
         Talvan::fni_GetPowerTimeFraction(kMainActor, &fraction);
         return 1.0f - fraction;
     case 3:
-        Talvan::fni_GetPowerFractionB(kMainActor, &fraction);
+        Talvan::fn_GetTimePowerProgress(kMainActor, &fraction);
         return 1.0f - fraction;
     default:
         return AI_Vcr_GetRewindFraction();

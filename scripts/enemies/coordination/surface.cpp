@@ -4,6 +4,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/displaymode.h"
 #include "scripts/enemies/coordination/enemies.h"
+#include "scripts/enemies/coordination/enemies_axis.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/freezones.h"
@@ -85,6 +86,12 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t used = 0;
          Enemies::fni_GetUsed(actor, &used);
+     }},
+    {"Enemies::fnv_GetClosestAxisPoint",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector point{};
+         Enemies::fnv_GetClosestAxisPoint(actor, &point, {HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)});
      }},
     {"Combat_Manager::fn_Countdown_Start", ManagerRow<Combat_Manager::fn_Countdown_Start>},
     {"Combat_Manager::fni_Countdown_IsOver", ManagerAskRow<Combat_Manager::fni_Countdown_IsOver>},

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -325,6 +327,10 @@ TEST_F(ObjLifeTest, KeysTimeFactorAndWorlds)
     AI_Obj_SetTimeFactor(bare, 3.0f);
     EXPECT_EQ(AI_Obj_GetTimeFactor(bare), 1.0f);
     AI_Obj_SetTimeFactor(object, 0.5f);
+    EXPECT_EQ(AI_Obj_GetTimeFactor(object), 0.5f);
+    // A factor that is not finite would make the object's frame time NaN: the previous one stays.
+    AI_Obj_SetTimeFactor(object, std::nanf(""));
+    AI_Obj_SetTimeFactor(object, std::numeric_limits<float>::infinity());
     EXPECT_EQ(AI_Obj_GetTimeFactor(object), 0.5f);
     EXPECT_EQ(AI_Obj_IsInCurrentWorld(nullptr), 0);
 }

@@ -3,10 +3,15 @@
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/recorder.h"
+#include "platform/dialog.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
 
 using namespace tvm_tools;
 
@@ -105,6 +110,29 @@ TEST_F(TimeTest, TimeScaleFadesTheMasterVolume)
             EXPECT_EQ(log[0].seconds, row.seconds);
         }
     }
+}
+
+TEST_F(TimeTest, AScaleThatIsNotFiniteKeepsThePreviousOneAndIsReportedOnce)
+{
+    AI_Time_SetTimeScale(0.5f);
+    PLAT_CaptureDebugOutput(true);
+    for (const float bad :
+         {std::nanf(""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    {
+        AI_Time_SetTimeScale(bad);
+        EXPECT_EQ(AI_Time_GetTimeScale(), 0.5f);
+    }
+    std::string log = PLAT_CapturedDebugOutput();
+    EXPECT_EQ(log.find("AI_Time_SetTimeScale"), log.rfind("AI_Time_SetTimeScale")) << log;
+    EXPECT_NE(log.find("AI_Time_SetTimeScale"), std::string::npos);
+    AI_Time_SetTimeScale(0.75f);
+    EXPECT_EQ(AI_Time_GetTimeScale(), 0.75f);
+    AI_Time_SetTimeScale(std::nanf(""));
+    log = PLAT_CapturedDebugOutput();
+    EXPECT_NE(log.find("AI_Time_SetTimeScale"), log.rfind("AI_Time_SetTimeScale"))
+        << "a finite value re-arms the report";
+    PLAT_CaptureDebugOutput(false);
+    AI_Time_SetTimeScale(1.0f);
 }
 
 TEST_F(TimeTest, TimersRunOutStopAndGo)

@@ -154,7 +154,6 @@ TEST_F(PortalTest, ItCarriesTheMainActorOverAndGrantsTheSlotsUpgradeOnceButRefil
         Frame(kStep);
         EXPECT_EQ(Player(Talvan::mi_Power), 4) << "refilled";
         EXPECT_EQ(Player(Talvan::mi_UpgradeLevel), 3) << "granted once";
-        EXPECT_EQ(Calls("fn_UpgradeStep"), use == 0 ? 1 : 0);
         ASSERT_EQ(AI_Video_OverlayCount() > 0, use == 0) << "the event screen, once";
         if (use == 0)
         {
@@ -231,12 +230,13 @@ TEST_F(PortalTest, ItsMessagesSwitchSectorsGrantOrRunTheSequence)
         AI_Obj_SetPosition(player, {0, 0, 0});
         setVar<std::int32_t>(global, "mi_CheckpointBits2", 0); // no case finds the upgrade granted before
         Talvan::RecordStandIns(true);
+        SetPlayer(Talvan::mi_UpgradeLevel, 0);
         AI_Msg_SendFull(portal, c.id, nullptr, nullptr, {}, {}, 0, 0, c.code, c.value);
         Frames(2, kStep);
         EXPECT_EQ(var<std::int32_t>(on, "mi_OnFlag"), c.switched ? 1 : 0);
         EXPECT_EQ(var<std::int32_t>(offA, "mi_OnFlag"), c.switched ? 0 : 1);
         EXPECT_EQ(var<std::int32_t>(offB, "mi_OnFlag"), c.switched ? 0 : 1);
-        EXPECT_EQ(Talvan::StandInCalled("fn_UpgradeStep"), c.granted);
+        EXPECT_EQ(Player(Talvan::mi_UpgradeLevel), c.granted ? 1 : 0);
         EXPECT_EQ(AtDestination(), c.carried);
         AI_Obj_Destroy(portal);
     }
@@ -290,7 +290,8 @@ TEST_F(PortalTest, ASlotWithAWorldThatIsNotLoadedLeavesTheActorInItsWorld)
     Frames(3, kStep);
     EXPECT_TRUE(AtDestination());
     EXPECT_EQ(player->world, before);
-    EXPECT_EQ(m_diagnostics, std::vector<std::string>{});
+    const std::vector<std::string> upgradeOnly{" Upgrade Talvan ", " Upgrade Talvan Rewind"};
+    EXPECT_EQ(m_diagnostics, upgradeOnly) << "the world that is not loaded is no fault";
 }
 
 } // namespace

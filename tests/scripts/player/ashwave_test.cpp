@@ -13,6 +13,8 @@
 #include "scripts/player/ashwave_vars.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
@@ -342,6 +344,123 @@ TEST_F(AshwaveTest, AMadeWaveStartsRunsItsClockPastItsEndAndDestroysItself)
     AI_Obj_ClearDestroyedList();
     Frames(3, kFrame); // nothing of the wave is read again
     EXPECT_EQ(g_mainFrames, 34);
+}
+
+// A registered function of the wave run on it, as its track runs it.
+int RunOn(OBJ_GameObject* wave, int (*function)())
+{
+    AI_CurObject = wave;
+    AI_CurInstance = AI_InstanceOfObject(wave);
+    return function();
+}
+
+MATH_Vector ScaleOf(OBJ_GameObject* object)
+{
+    MATH_Vector scale{};
+    MATH_MatrixGetScale(&scale, object->matrices);
+    return scale;
+}
+
+TEST_F(AshwaveTest, TheExpansionGrowsTheCoreHurtsOnlyWithAHurtKindAndEndsByItsHandOver)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t hurtKind;
+        float handOver;
+        bool hurt;
+    };
+    const Case cases[] = {
+        {"hurt kind -1 grows but hurts nothing", -1, 1.0f, false},
+        {"a hurting wave that hands over", 5, 1.0f, true},
+        {"a hurting wave that stops its objects", 5, 0.0f, true},
+    };
+    Zoned(Receiver(), {2.0f, 0.0f, 0.0f}, 0x1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OBJ_GameObject* wave = Wave(10.0f);
+        AI_Instance* block = AI_InstanceOfObject(wave);
+        const ObjRef w = RefOf(wave);
+        Ashwave::fn_SetHitParams(w, 77, 10, 2.0f, c.hurtKind);
+        Ashwave::fn_SetDuration(w, 1.0f, static_cast<std::int32_t>(c.handOver));
+        Ashwave::fn_SetRamp2(w, 0.0f, 1.0f, 255.0f, 0);
+        Set(block, Ashwave::mf_Clock, 0.5f);
+        AI_Obj_SetUpdateDisabled(m_core, 0);
+        TIM_Clock.frameTime = kFrame;
+        EXPECT_EQ(RunOn(wave, Ashwave::bhv_Expand), 1000);
+        EXPECT_FLOAT_EQ(ScaleOf(m_core).x, 5.0f) << "half way: half the radius";
+        EXPECT_EQ(Get(block, Ashwave::mi_HitCount), c.hurt ? 1 : 0);
+        RunOn(wave, Ashwave::bhv_Expand);
+        EXPECT_EQ(Get(block, Ashwave::mi_HitCount), c.hurt ? 1 : 0) << "once per wave";
+        Set(block, Ashwave::mf_Clock, 0.999f);
+        RunOn(wave, Ashwave::bhv_Expand);
+        EXPECT_FLOAT_EQ(Get(block, Ashwave::mf_Clock), c.handOver != 0.0f ? 0.0f : 0.999f + kFrame);
+        EXPECT_EQ(OutOfUpdate(m_core), c.handOver == 0.0f) << "without the hand-over its objects stop";
+        AI_Obj_Destroy(wave);
+        AI_Obj_ClearDestroyedList();
+    }
+}
+
+TEST_F(AshwaveTest, TheCollapseDistortsInItsWindowsAndShrinksTheShellsOneAfterTheOther)
+{
+    StoredPostEffects post;
+    OBJ_GameObject* wave = Actor(Ashwave::kModel, false);
+    AI_Instance* block = AI_InstanceOfObject(wave);
+    std::vector<OBJ_GameObject*> shells;
+    for (const Var<std::uint32_t> ring : Ashwave::kRings)
+    {
+        shells.push_back(Plain());
+        Set(block, ring, RefOf(shells.back()));
+    }
+    const auto at = [&](float t)
+    {
+        Set(block, Ashwave::mf_Clock, t);
+        RunOn(wave, Ashwave::bhv_Collapse);
+    };
+    at(0.4f);
+    EXPECT_EQ(DISP_IsRenderOptionOn(17), 1);
+    EXPECT_FLOAT_EQ(DISP_GetRenderOptionParam(17, 5), (0.4f - 0.322f) / 0.378f * -0.2f) << "the later window";
+    const float eLast = 0.07f + 0.595f - 0.001f;
+    at(eLast);
+    EXPECT_NEAR(ScaleOf(shells[4]).x, 0.001f / 0.595f * 35.0f, 1e-3f) << "shell E just above 0";
+    EXPECT_FLOAT_EQ(ScaleOf(shells[0]).x, (1.0f - (eLast - 0.35f) / 0.595f) * 35.0f) << "shell A later";
+    at(0.75f);
+    EXPECT_EQ(DISP_IsRenderOptionOn(17), 0) << "off past 0.735";
+    EXPECT_NEAR(ScaleOf(shells[4]).x, 0.001f / 0.595f * 35.0f, 1e-3f) << "E's last scale stays";
+}
+
+TEST_F(AshwaveTest, TheCleanUpDestroysTheShellsOrWithoutShellAOnlyStopsTheSharedObject)
+{
+    for (const bool withShells : {true, false})
+    {
+        SCOPED_TRACE(withShells);
+        OBJ_GameObject* wave = Actor(Ashwave::kModel, false);
+        AI_Instance* block = AI_InstanceOfObject(wave);
+        std::vector<OBJ_GameObject*> shells;
+        for (const Var<std::uint32_t> ring : Ashwave::kRings)
+        {
+            shells.push_back(Plain());
+            Set(block, ring, withShells ? RefOf(shells.back()) : kNoObject);
+        }
+        AI_Obj_SetUpdateDisabled(m_core, 0);
+        EXPECT_EQ(RunOn(wave, Ashwave::bhv_Cleanup), 1000);
+        EXPECT_TRUE(OutOfUpdate(m_core));
+        for (OBJ_GameObject* shell : shells)
+        {
+            EXPECT_EQ(AI_Obj_WasDestroyed(shell), withShells);
+        }
+        AI_Obj_ClearDestroyedList();
+    }
+    // A shell that is the wave itself: the destroy's answer ends the clean-up at once.
+    OBJ_GameObject* wave = Actor(Ashwave::kModel, false);
+    AI_Instance* block = AI_InstanceOfObject(wave);
+    for (const Var<std::uint32_t> ring : Ashwave::kRings)
+    {
+        Set(block, ring, RefOf(wave));
+    }
+    EXPECT_EQ(RunOn(wave, Ashwave::bhv_Cleanup), 6);
+    AI_Obj_ClearDestroyedList();
 }
 
 } // namespace

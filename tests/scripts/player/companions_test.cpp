@@ -109,8 +109,8 @@ TEST_F(CompanionsTest, ACameraSlotUserRegistersInBothSlotsSleepsAndUnregistersFr
     EXPECT_EQ(Slots(Global::mao_PlayerSlotB), (std::vector<ObjRef>{self, kNoObject}));
     EXPECT_NE(user->secondFlags & 0x400000u, 0u) << "deactivated";
 
-    // The removal's function (0x3300F1AD) unregisters.
-    CameraSlotUser::fn_UnregisterSlots(RefOf(user));
+    // Its removal (event 6, 0x3300F1AD) takes it out, so that no slot names a removed object.
+    AI_RaiseEvent(user, kEventRemoval);
     EXPECT_EQ(Slots(Global::mao_PlayerSlotA), (std::vector<ObjRef>{kNoObject, kNoObject}));
     EXPECT_EQ(Slots(Global::mao_PlayerSlotB), (std::vector<ObjRef>{kNoObject, kNoObject}));
 }

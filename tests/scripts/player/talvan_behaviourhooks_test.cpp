@@ -13,6 +13,7 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_timevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_wallvars.h"
 #include "tests/scripts/player/talvan_fixture.h"
@@ -200,13 +201,16 @@ TEST_F(TalvanBehaviourHooksTest, TheObjectHangMarksThePlayerWhileItLasts)
 TEST_F(TalvanBehaviourHooksTest, LeavingTheTimePowersStartBeforeItBeganEndsIt)
 {
     const auto startTime = VarOf<float>(Talvan::kVars, "mf_TimePowerStartTime");
+    const auto timePowerOn = VarOf<std::int32_t>(Talvan::kVars, "mb_TimePowerOn");
     for (const auto& [start, ends] : {std::pair{0.0f, true}, {3.0f, false}})
     {
         SCOPED_TRACE(start);
-        Talvan::RecordStandIns(true);
         Set(m_instance, startTime, start);
+        Set(m_instance, timePowerOn, 0);
+        Set(m_instance, Talvan::mf_TimePowerElapsed, 1.0f);
         Run(Talvan::bhv_TimePowerStart_OnLeave);
-        EXPECT_EQ(Talvan::StandInCalled("fn_EndTimePower"), ends);
+        EXPECT_EQ(Get(m_instance, timePowerOn), 0) << "never left switched on";
+        EXPECT_EQ(Get(m_instance, Talvan::mf_TimePowerElapsed), ends ? 0.0f : 1.0f) << "the end stops it";
     }
 }
 

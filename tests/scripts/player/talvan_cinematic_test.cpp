@@ -118,12 +118,14 @@ TEST_F(TalvanCinematicTest, ALivePlayerTakesTheKnownCommandsAndADeadOneOnlySaves
 
 TEST_F(TalvanCinematicTest, TheFreezeStopsThePlayerInState17WithTheHoldBehaviour)
 {
+    const auto timePowerOn = VarOf<std::int32_t>(Talvan::kVars, "mb_TimePowerOn");
+    Set(m_instance, timePowerOn, 1);
     Freeze();
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), Talvan::state::CinematicFreeze);
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), Talvan::substate::CinematicFreeze);
     EXPECT_EQ(Get(m_instance, Talvan::mb_InputOn), 0);
     EXPECT_EQ(Track2(), Function(kHoldKey));
-    EXPECT_TRUE(Talvan::StandInCalled("fn_StopTimeEffectsForEvent"));
+    EXPECT_EQ(Get(m_instance, timePowerOn), 0) << "the time powers stopped";
 
     // Options 1 only switch the input off.
     Talvan::fn_SetState(m_ref, Talvan::state::Ground);
@@ -201,13 +203,14 @@ TEST_F(TalvanCinematicTest, TheExitModeChoosesTheStateAndOnlyTheHangKeepsTheZone
         SCOPED_TRACE(c.mode);
         Freeze();
         Set(m_instance, Talvan::mf_ZoneMoveRatio, 0.5f);
+        Set(m_instance, Talvan::mi_PowerMax, 3);
+        Set(m_instance, Talvan::mi_Power, 2);
         Talvan::RecordStandIns(true);
         EXPECT_EQ(Handle(Command(3, 0, static_cast<float>(0x10 | 0x20 | 0x80), c.mode)), 1);
         EXPECT_EQ(Get(m_instance, Talvan::mi_State), c.state);
         EXPECT_EQ(Get(m_instance, Talvan::mb_InputOn), 1);
         EXPECT_EQ(Get(m_instance, Talvan::mf_ZoneMoveRatio) == 1.0f, c.zonesReset);
-        EXPECT_TRUE(Talvan::StandInCalled("fn_RefillPower"));
-        EXPECT_TRUE(Talvan::StandInCalled("fn_EmptyPower"));
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Power), 0) << "refilled, then emptied";
         EXPECT_TRUE(Talvan::StandInCalled("fn_SetShape"));
     }
 }

@@ -12,6 +12,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -99,6 +100,7 @@ TEST_F(TalvanDeathTest, AFallLandsLiesOutTimer22ThenFadesAndReportsTheLoss)
     OpenGameMenu();
     Budget(3.5f); // half the budget: a five-second delay
     Set(m_instance, Talvan::mi_AshSlots, 1);
+    Set(m_instance, Talvan::mb_TimePowerOn, 1);
     m_kit->Play({{0, 0}}, 0);
     Dying(2101, 430); // a fall (kind 2)
     Step(true);
@@ -108,7 +110,7 @@ TEST_F(TalvanDeathTest, AFallLandsLiesOutTimer22ThenFadesAndReportsTheLoss)
     EXPECT_EQ(Get(m_instance, Talvan::mi_DeathEndAction), 50);
     EXPECT_NEAR(Get(m_instance, Talvan::mf_DeathDelay), 5.0f, 1e-3f);
     EXPECT_EQ(TakeRumbleRequests(), 1);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_CancelTimePowers"));
+    EXPECT_EQ(Get(m_instance, Talvan::mb_TimePowerOn), 0) << "the time powers stop";
 
     Set(m_instance, Talvan::mi_CurrentAction, 47); // a fall of no kind now: the lie action is played
     m_kit->EndAction();
@@ -185,16 +187,17 @@ TEST_F(TalvanDeathTest, TheRewindButtonWithinItsWindowTriesTheRewindUntilTheFade
 {
     Budget(3.5f);
     Set(m_instance, Talvan::mi_AshSlots, 1);
+    Set(m_instance, Talvan::mi_UpgradeLevel, 1);
     Dying(2101, 0);
     SetAt(m_instance, Talvan::maf_ButtonPressTime, 4, 4.0f); // pressed at the clock's start, a frame ago
     Step(false);
     EXPECT_EQ(Get(m_instance, Talvan::mb_RewindTried), 1);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_bTryRewind"));
+    EXPECT_EQ(Get(m_instance, Talvan::mi_AshSlots), 0) << "the rewind started and spent its unit";
 
-    Talvan::RecordStandIns(true);
+    Set(m_instance, Talvan::mi_AshSlots, 1);
     Dying(2104, 0);
     Step(false);
-    EXPECT_FALSE(Talvan::StandInCalled("fn_bTryRewind"));
+    EXPECT_EQ(Get(m_instance, Talvan::mi_AshSlots), 1) << "no rewind tried after the fade";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_standins.h"
@@ -282,19 +283,15 @@ TEST_F(TalvanFigureTest, ReleasingTheContactDetachesAndMovesOnExceptInTheDetache
         Set(m_instance, Talvan::mb_ObjectLinked, 1);
         Set(m_instance, Talvan::mb_ScriptHold, 0);
         Set(m_instance, Talvan::mi_State, 9);
+        Set(m_instance, Talvan::mb_TimePowerOn, 1);
         Talvan::fn_ReleaseFromContact(m_ref);
         EXPECT_EQ(AI_Obj_GetFather(m_player), nullptr);
         EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), kNoObject);
         EXPECT_EQ(Get(m_instance, Talvan::mb_ObjectLinked), 0);
         EXPECT_EQ(Get(m_instance, Talvan::mb_ScriptHold), 1);
-        std::vector<std::string> names;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            names.push_back(call.name);
-        }
         const bool detached = world == 0x0E00016Cu;
         EXPECT_EQ(Get(m_instance, Talvan::mi_State) == 3, !detached) << "movement along the sight";
-        EXPECT_EQ(names.back(), "fn_StopTimeEffectsForHurt");
+        EXPECT_EQ(Get(m_instance, Talvan::mb_TimePowerOn), 0) << "the time powers stop";
     }
 }
 

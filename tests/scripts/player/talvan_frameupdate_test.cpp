@@ -19,10 +19,12 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_timevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -289,19 +291,21 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
         std::int32_t int3124;
         std::int32_t life;
         std::vector<std::string> calls;
+        bool timePowers; // the running time power's ramp moved on
     };
     const Case cases[] = {
         {"all of them",
          0,
          0,
          100,
-         {"fn_FrameUpkeepA", "fn_FrameUpkeepB", "fn_FrameUpkeepD", "fn_UpdateTimePowerGravity",
-          "fn_UpdateTimePowerInput", "fn_UpdateLifeTimers"}},
+         {"fn_FrameUpkeepA", "fn_FrameUpkeepB", "fn_FrameUpkeepD", "fn_UpdateLifeTimers"},
+         true},
         {"the interface object's flag holds back B, 3124 C and no life the time powers",
          1,
          1,
          0,
-         {"fn_FrameUpkeepA", "fn_FrameUpkeepD"}},
+         {"fn_FrameUpkeepA", "fn_FrameUpkeepD"},
+         false},
     };
     Install(0, m_upkeep);
     for (const Case& c : cases)
@@ -314,8 +318,12 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
         Set(m_instance, Talvan::mi_Int5160, 7);
         // The input reading's stick angles take the camera's sight, none here, even with the stick released.
         Set(m_instance, Talvan::mv_CameraSight, MATH_Vector{1.0f, 2.0f, 3.0f});
+        Set(m_instance, Talvan::mb_TimePowerOn, 1);
+        Set(m_instance, Talvan::mf_TimePowerDuration, 10.0f);
+        Set(m_instance, Talvan::mf_TimePowerElapsed, 0.0f);
         RealFrame(kFrame);
         EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(Get(m_instance, Talvan::mf_TimePowerElapsed) > 0.0f, c.timePowers);
         EXPECT_EQ(Get(m_instance, Talvan::mv_CameraSight).y, 0.0f) << "the stick angles were read";
         EXPECT_EQ(Get(m_instance, Talvan::mi_Int5160), 0);
     }

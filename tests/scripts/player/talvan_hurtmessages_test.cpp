@@ -13,6 +13,7 @@
 #include "scripts/objects/io_pickup_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
@@ -299,9 +300,10 @@ TEST_F(TalvanHurtMessagesTest, AQueuedDeathTrapStartsTheDeathSequenceOnceAndNoth
     m_instance->tracks[0].cursor = AI_Flow_StartCursor(upkeep.Function(0));
     AI_Message trap = Hurt(0xC1, 10.0f, kFromAhead);
     AI_Msg_Send(m_player, &trap);
+    Set(m_instance, Talvan::mb_TimePowerOn, 1);
     RealFrame(0.125f);
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 21);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_StopTimeEffectsForEvent")) << "the sequence's start";
+    EXPECT_EQ(Get(m_instance, Talvan::mb_TimePowerOn), 0) << "the sequence's start stops the time powers";
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_TrapSequenceDone"), 1);
     EXPECT_EQ(Get(m_instance, Talvan::mi_DeathCause), 4);
 

@@ -8,6 +8,7 @@
 #include "scripts/objects/io_pickup.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -85,17 +86,17 @@ TEST_F(TalvanLifeTest, EachCheatFillsOrRaisesWhatItNamesAndAlwaysAnswersOne)
         std::int32_t cheat;
         const char* line; // none for an unknown cheat
         bool raised, filled; // the life maximum raised, the life filled
-        std::vector<std::string> calls;
+        bool ashFilled;
         std::int32_t maxAsh;
     };
     const Case cases[] = {
-        {0, " ActivateCheat C_Talvan_Cheat_FullLife", false, true, {}, 2},
-        {1, " ActivateCheat C_Talvan_Cheat_FullAsh", false, false, {"fn_RefillPower"}, 2},
-        {2, " ActivateCheat C_Talvan_Cheat_MaxLife", true, true, {}, 2},
-        {3, " ActivateCheat C_Talvan_Cheat_MaxAsh", false, false, {"fn_RefillPower"}, 6},
-        {4, " ActivateCheat C_Talvan_Cheat_AllPowers", true, true, {"fn_RefillPower"}, 6},
-        {5, nullptr, false, false, {}, 2},
-        {-1, nullptr, false, false, {}, 2},
+        {0, " ActivateCheat C_Talvan_Cheat_FullLife", false, true, false, 2},
+        {1, " ActivateCheat C_Talvan_Cheat_FullAsh", false, false, true, 2},
+        {2, " ActivateCheat C_Talvan_Cheat_MaxLife", true, true, false, 2},
+        {3, " ActivateCheat C_Talvan_Cheat_MaxAsh", false, false, true, 6},
+        {4, " ActivateCheat C_Talvan_Cheat_AllPowers", true, true, true, 6},
+        {5, nullptr, false, false, false, 2},
+        {-1, nullptr, false, false, false, 2},
     };
     std::int32_t high = 0;
     Talvan::fn_GetScaledValue250(m_ref, &high);
@@ -105,13 +106,14 @@ TEST_F(TalvanLifeTest, EachCheatFillsOrRaisesWhatItNamesAndAlwaysAnswersOne)
         Talvan::RecordStandIns(true);
         m_diagnostics.clear();
         Set(m_instance, Talvan::mi_PowerMax, 2);
+        Set(m_instance, Talvan::mi_Power, 0);
         Set(m_instance, Talvan::mi_LifeMax, 100);
         Set(m_instance, Talvan::mi_Life, 10);
         std::int32_t out = 0;
         Talvan::fn_ActivateCheat(m_ref, &out, c.cheat);
         EXPECT_EQ(out, 1);
         EXPECT_EQ(m_diagnostics, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
-        EXPECT_EQ(Names(), c.calls);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Power), c.ashFilled ? c.maxAsh : 0);
         const std::int32_t maximum = c.raised ? high : 100;
         EXPECT_EQ(Get(m_instance, Talvan::mi_LifeMax), maximum);
         EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.filled ? maximum : 10);
@@ -129,18 +131,16 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndARewardPickupGi
         std::int32_t life;
         float timer; // left on timer 34; 0 for none
         bool filled;
-        std::vector<std::string> calls;
+        bool timePowersStopped;
         bool rewarded; // the interface menu is told the reward
         float timerAfter;
     };
     const Case cases[] = {
-        {"reward pickup, life low, no wait", kRewardMode, true, 50, 0.0f, true, {"fn_StopTimeEffectsForHurt"}, true,
-         6.0f},
-        {"no receiver, life low", kRewardMode, false, 50, 0.0f, true, {}, false, -10.0f},
-        {"a collectible, life low", 2, true, 50, 0.0f, true, {}, false, -10.0f},
-        {"reward pickup, still waiting", kRewardMode, true, 50, 3.0f, false, {}, false, 3.0f},
-        {"reward pickup, life full", kRewardMode, true, 100, 0.0f, false, {"fn_StopTimeEffectsForHurt"}, true,
-         1.0f},
+        {"reward pickup, life low, no wait", kRewardMode, true, 50, 0.0f, true, true, true, 6.0f},
+        {"no receiver, life low", kRewardMode, false, 50, 0.0f, true, false, false, -10.0f},
+        {"a collectible, life low", 2, true, 50, 0.0f, true, false, false, -10.0f},
+        {"reward pickup, still waiting", kRewardMode, true, 50, 3.0f, false, false, false, 3.0f},
+        {"reward pickup, life full", kRewardMode, true, 100, 0.0f, false, true, true, 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -154,11 +154,12 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndARewardPickupGi
         OBJ_GameObject* pickup = UsedPickup(c.mode, c.receiver);
         Set(m_instance, Talvan::mi_LifeMax, 100);
         Set(m_instance, Talvan::mi_Life, (7 << 16) | c.life); // the high half is no part of the life
+        Set(m_instance, Talvan::mb_TimePowerOn, 1);
         const std::size_t mark = Received().size();
         float out = 1.0f;
         Talvan::fn_RefillLifeAtObject(m_ref, &out);
         EXPECT_EQ(out, 0.0f);
-        EXPECT_EQ(Names(), c.calls);
+        EXPECT_EQ(Get(m_instance, Talvan::mb_TimePowerOn), c.timePowersStopped ? 0 : 1);
         EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.filled ? 100 : (7 << 16) | c.life);
         EXPECT_FLOAT_EQ(AI_Time_GetTimerLeft(34), c.timerAfter);
         const std::vector<AI_Message> told = Got(m_menu, 50, mark);
@@ -247,7 +248,8 @@ TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)
     EXPECT_EQ(Get(m_instance, Talvan::mi_LifeUpgradeBits), 9);
     EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), kNoObject) << "no weapon template";
     EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(m_player)) << "slot 2's weapon";
-    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, 0, 1u << 24})) << "slot 2's weapon found: flag 56";
+    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, 0, 1u << 24}))
+        << "slot 2's weapon found: flag 56";
 }
 
 TEST_F(TalvanLifeTest, TheSavedStatsComeBackAfterAReloadAndNoKeyWritesNothing)

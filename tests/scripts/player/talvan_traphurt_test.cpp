@@ -9,6 +9,7 @@
 #include "scripts/objects/io_traps_vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
@@ -179,6 +180,7 @@ TEST_F(TalvanTrapHurtTest, WhenDeadOnlyTheSpecialTrapHitAndTheFirstDeathSequence
     }
 
     Fresh(100);
+    Set(m_instance, Talvan::mb_TimePowerOn, 1);
     ASSERT_EQ(Take(Trap(12, 0, 10.0f, m_sender)), 1);
     EXPECT_EQ(State(), Talvan::state::Dead);
     EXPECT_EQ(Step(), 2101);
@@ -186,7 +188,7 @@ TEST_F(TalvanTrapHurtTest, WhenDeadOnlyTheSpecialTrapHitAndTheFirstDeathSequence
     EXPECT_EQ(DeathAction(1), 49);
     EXPECT_EQ(DeathAction(2), 50);
     EXPECT_EQ(var<std::int32_t>(m_player, "mb_TrapSequenceDone"), 1);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_StopTimeEffectsForEvent"));
+    EXPECT_EQ(Get(m_instance, Talvan::mb_TimePowerOn), 0) << "the time powers stop";
     EXPECT_EQ(Take(Trap(12, 0, 10.0f, m_sender)), 0) << "once in state 21";
 
     Fresh(0, Talvan::state::Dead);
