@@ -39,13 +39,13 @@ protected:
         AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.5f});
         m_target = Plain();
         AI_Obj_SetPosition(m_target, {1.0f, 2.0f, 3.0f});
-        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+        Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
         Diag_SetObserver(Observe, this);
     }
     void TearDown() override
     {
         Diag_SetObserver(nullptr, nullptr);
-        Enemies_FightManager::fn_FreeZone_Clear(kNoObject, -1);
+        Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
         TalvanFightTest::TearDown();
     }
     static void Observe(void* self, const char* text, const float*, int)
@@ -55,7 +55,7 @@ protected:
     bool HasZone(std::int32_t id)
     {
         std::int32_t index = -1;
-        Enemies_FightManager::fni_FreeZone_Find(kNoObject, &index, id);
+        Enemies_FightManager::fni_FreeZone_Find(m_freeZones, &index, id);
         return index != -1;
     }
     void RunBehaviour()

@@ -47,7 +47,7 @@ protected:
     std::int32_t FreeZone8()
     {
         std::int32_t index = -1;
-        Enemies_FightManager::fni_FreeZone_Find(kNoObject, &index, 8);
+        Enemies_FightManager::fni_FreeZone_Find(m_freeZones, &index, 8);
         return index;
     }
 };
@@ -81,7 +81,7 @@ TEST_F(TalvanGrabLeaveTest, TheHeldEnemyIsLetGoOnceAndTheGrabsZoneGoes)
 {
     OBJ_GameObject* enemy = Enemy(1.0f);
     Set(m_instance, mo_GrabTarget, RefOf(enemy));
-    Enemies_FightManager::fn_FreeZone_Insert(kNoObject, m_ref, m_ref, 1, 8, {}, 1.0f, {}, 0, 0.0f, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(m_freeZones, m_ref, m_ref, 1, 8, {}, 1.0f, {}, 0.0f, Enemies_FightManager::kZonePermanent, 0.0f);
     ASSERT_NE(FreeZone8(), -1);
     Leave();
     const std::vector<std::int32_t> heard = IdsHeardBy(enemy);
