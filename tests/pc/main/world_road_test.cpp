@@ -2051,7 +2051,7 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     }
 }
 
-// The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks east
+// The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks north-east
 // into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open
 // event: the door slides up from its closed pose and, after its wait, down again. Its entry also drops the
 // falling box onto its resting copy.
@@ -2060,9 +2060,9 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
-    // The stick's x runs against the world's x in the view along -y.
-    const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x -25000; wait " + stop.string() +
-                              "; pad0 axis x 0";
+    // North-east: the stick's x runs against the world's x and its y with the world's y in the view along -y.
+    const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x -25000; pad0 axis y 25000; wait " +
+                              stop.string() + "; pad0 axis x 0; pad0 axis y 0";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_OBJECT_DUMP_KEYS", KeyText(kDemoBoxRest)},
