@@ -26,7 +26,6 @@ namespace
 {
 constexpr uint32_t kBase = 0x1000;
 constexpr uint32_t kMessageQueue = 0x8000;
-constexpr uint32_t kVisual = 0x4000;
 constexpr uint32_t kCollisionMap = 0x100;
 
 // Instance keys of the main world's bin; an instance's own variables take the next key.
@@ -62,31 +61,10 @@ GaoDesc Plain(const char* name, uint32_t identity, const Vec3& at = {})
     return d;
 }
 
-// The demo cube stretched to the size (the axis scales with the scale flag, as the engine keeps them), its
-// box about its place.
-GaoDesc Block(const char* name, uint32_t identity, const Vec3& at, const Vec3& size, uint32_t graphicKey,
-              uint32_t materialKey)
-{
-    GaoDesc d = Plain(name, kVisual | identity, at);
-    constexpr uint32_t kScaleFlag = 0x08;
-    const float sizes[] = {size.x, size.y, size.z};
-    for (int row = 0; row < 3; ++row)
-    {
-        d.matrix.m[static_cast<std::size_t>(row * 4 + 3)] = sizes[row];
-    }
-    d.matrix.flags |= kScaleFlag;
-    const Vec3 half{0.5f * size.x, 0.5f * size.y, 0.5f * size.z};
-    d.volume = {Vec3{-half.x, -half.y, -half.z}, half};
-    d.visual.graphicKey = graphicKey;
-    d.visual.materialKey = materialKey;
-    d.visual.flags = kDemoVisualFlags;
-    return d;
-}
-
 // Its collision box is the block, given unscaled as the collision reads it.
 GaoDesc Door(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
 {
-    GaoDesc d = Block("Door", kMessageQueue | kCollisionMap, kDemoDoorAt, kDemoDoorSize, graphicKey, materialKey);
+    GaoDesc d = DemoCubeBlock("Door", kMessageQueue | kCollisionMap, kDemoDoorAt, kDemoDoorSize, graphicKey, materialKey);
     const Vec3 half = d.volume[1];
     AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
     d.collisionMapKey = kDoorSet;
@@ -129,7 +107,7 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
     AddDemoModelObject(archive, starter::kObjectKey, Plain("SectorStarter", 0), starter::kModel,
                        starter::kInstanceKey, {});
     AddDemoModelObject(archive, kDemoLever,
-                       Block("Lever", kMessageQueue, kDemoLeverAt, kDemoLeverSize, graphicKey, materialKey),
+                       DemoCubeBlock("Lever", kMessageQueue, kDemoLeverAt, kDemoLeverSize, graphicKey, materialKey),
                        scripts::RotatingLeverEx::kModel, kLeverInstance,
                        {{"mf_MinAngle", Word(0.0f)},
                         {"mf_MaxAngle", Word(kDemoLeverLimit)},
@@ -140,8 +118,8 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
                         {"mao_EventObjects", 0, {kDemoDoor, kDemoMover, kDemoPlatform}},
                         {"mai_ActionAtMax", 0, {1, 1, 1}},
                         {"maf_EventDelays", 0, {Word(kDemoDoorDelay), Word(0.0f), Word(0.0f)}}});
-    archive.Add(kDemoSlab, WriteGao(Block("Slab", 0, kDemoSlabAt, kDemoSlabSize, graphicKey, materialKey), Form::Direct),
-                WriteGao(Block("Slab", 0, kDemoSlabAt, kDemoSlabSize, graphicKey, materialKey), Form::Streamed));
+    const GaoDesc slab = DemoCubeBlock("Slab", 0, kDemoSlabAt, kDemoSlabSize, graphicKey, materialKey);
+    archive.Add(kDemoSlab, WriteGao(slab, Form::Direct), WriteGao(slab, Form::Streamed));
     AddDemoModelObject(archive, kDemoMover, Plain("Mover", kMessageQueue), scripts::IO_Mover::kModel,
                        kMoverInstance,
                        {{"mao_Parts", 0, {kDemoSlab}},
@@ -154,7 +132,7 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
     constexpr uint32_t kOnEvent206 = (static_cast<uint32_t>(scripts::objects::kEventOn) << 16) |
                                      static_cast<uint32_t>(scripts::objects::kMsgEvent);
     AddDemoModelObject(archive, kDemoPlatform,
-                       Block("Platform", kMessageQueue, kDemoPlatformAt, kDemoPlatformSize, graphicKey, materialKey),
+                       DemoCubeBlock("Platform", kMessageQueue, kDemoPlatformAt, kDemoPlatformSize, graphicKey, materialKey),
                        scripts::IO_RisingPlatform::kModel, kPlatformInstance,
                        {{"mi_StartTrigger", kOnEvent206},
                         {"mi_Enabled", 1},
@@ -162,17 +140,17 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
                         {"mf_RiseHeight", Word(kDemoPlatformRise)}});
     const Vec3 boxSize{kDemoFallingBoxSize, kDemoFallingBoxSize, kDemoFallingBoxSize};
     const Vec3 restAt{kDemoFallingBoxAt.x, kDemoFallingBoxAt.y, kDemoFallingBoxAt.z - kDemoFallingBoxDrop};
-    archive.Add(kDemoBoxRest, WriteGao(Block("BoxRest", 0, restAt, boxSize, graphicKey, materialKey), Form::Direct),
-                WriteGao(Block("BoxRest", 0, restAt, boxSize, graphicKey, materialKey), Form::Streamed));
+    const GaoDesc rest = DemoCubeBlock("BoxRest", 0, restAt, boxSize, graphicKey, materialKey);
+    archive.Add(kDemoBoxRest, WriteGao(rest, Form::Direct), WriteGao(rest, Form::Streamed));
     AddDemoModelObject(archive, kDemoFallingBox,
-                       Block("FallingBox", kMessageQueue, kDemoFallingBoxAt, boxSize, graphicKey, materialKey),
+                       DemoCubeBlock("FallingBox", kMessageQueue, kDemoFallingBoxAt, boxSize, graphicKey, materialKey),
                        scripts::IO_FallingBox::kModel, kFallingBoxInstance,
                        {{"mo_Rest", kDemoBoxRest},
                         {"mf_Speed", Word(kDemoFallingBoxSpeed)},
                         {"mk_owner", kDemoFallingBox}});
     const Vec3 pickupSize{kDemoPickupSize, kDemoPickupSize, kDemoPickupSize};
     AddDemoModelObject(archive, kDemoPickup,
-                       Block("Pickup", kMessageQueue, kDemoPickupAt, pickupSize, graphicKey, materialKey),
+                       DemoCubeBlock("Pickup", kMessageQueue, kDemoPickupAt, pickupSize, graphicKey, materialKey),
                        scripts::IO_Pickup::kModel, kPickupInstance,
                        {{"mi_PickupMode", kCollectible},
                         {"mf_PulseTime", Word(1.0f)},

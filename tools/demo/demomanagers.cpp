@@ -11,9 +11,7 @@ namespace tvm_tools
 {
 namespace
 {
-constexpr uint32_t kBase = 0x1000;
 constexpr uint32_t kMessageQueue = 0x8000;
-constexpr uint32_t kVisual = 0x4000;
 
 // Instance keys of the main world's bin; an instance's own variables take the next key.
 constexpr uint32_t kCombatManagerInstance = 0x0E001710;
@@ -33,23 +31,8 @@ GaoDesc Manager(const char* name, uint32_t identity)
 
 GaoDesc ProbeTemplate(uint32_t graphicKey, uint32_t materialKey)
 {
-    GaoDesc d;
-    d.name = "ProbeTemplate";
-    d.identity = kBase | kVisual;
-    d.matrix = Translation(kTemplatePlace.x, kTemplatePlace.y, kTemplatePlace.z);
-    // The axis scales (m[i][3]) with the scale flag, as the engine keeps them.
-    constexpr uint32_t kScaleFlag = 0x08;
-    for (int row = 0; row < 3; ++row)
-    {
-        d.matrix.m[static_cast<std::size_t>(row * 4 + 3)] = kDemoProbeScale;
-    }
-    d.matrix.flags |= kScaleFlag;
-    const float half = 0.5f * kDemoProbeScale;
-    d.volume = {Vec3{-half, -half, -half}, Vec3{half, half, half}};
-    d.visual.graphicKey = graphicKey;
-    d.visual.materialKey = materialKey;
-    d.visual.flags = kDemoVisualFlags;
-    return d;
+    return DemoCubeBlock("ProbeTemplate", 0, kTemplatePlace, {kDemoProbeScale, kDemoProbeScale, kDemoProbeScale},
+                         graphicKey, materialKey);
 }
 } // namespace
 
