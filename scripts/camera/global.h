@@ -129,11 +129,15 @@ void fn_OnPlayerDeath(ObjRef global);
 // The black screen fade: kind 1 fades out over the time, any other kind in; then it holds.
 void fn_ScreenFade(ObjRef global, std::int32_t kind, float time, float hold);
 
-// stand-in: the environment particles, the interactive objects' relay, the time attack's results screen and
-// the counter of the power gains are not built yet. Each logs what it is handed in the stand-ins' log
-// (talvan_calllog.h) while a test records.
+// A burst of the environment particles at the point on a surface of the normal: kind 0 footsteps, 1 weapon
+// hits, 2 and 3 the two step kinds, each on the generator the material's index names (nothing for
+// material 0, a reported index past the tables, or another kind).
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
-                                     const MATH_Vector& point, const MATH_Vector& direction);
+                                     const MATH_Vector& point, const MATH_Vector& normal);
+
+// stand-in: the interactive objects' relay, the time attack's results screen and the counter of the power
+// gains are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h) while a
+// test records.
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
 // The results screen of the time attack.
