@@ -2,6 +2,7 @@
 
 #include "scripts/levels/caption_display.h"
 #include "scripts/levels/gate.h"
+#include "scripts/levels/gate22.h"
 #include "scripts/levels/life_upgrade_display.h"
 #include "scripts/levels/music_zone.h"
 #include "scripts/levels/sector.h"
@@ -45,6 +46,11 @@ constexpr Row kRows[] = {
     GATE_ROWS(gates::kGate32),
     GATE_ROWS(gates::kGate40),
     {gates::kGate40.firstPosition + 4, gates::kGate40.mapSectorKey, gates::bhv_MapSector<gates::kGate40>},
+    GATE_ROWS(gates::kGate22),
+    {gates::kGate22.firstPosition + 4, gates::kGate22.mapSectorKey, Gate22::bhv_Serve},
+    GATE_ROWS(gates::kGate36),
+    GATE_ROWS(gates::kGate109),
+    {gates::kGate109.firstPosition + 4, gates::kGate109.mapSectorKey, gates::bhv_MapSector<gates::kGate109>},
     {kAnyPosition, Caption_Display::kMessagesKey, Caption_Display::bhv_Messages},
     {kAnyPosition, Caption_Display::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Caption_Display::kSetupKey, Caption_Display::bhv_Setup},
