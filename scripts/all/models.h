@@ -52,6 +52,9 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/levels/music_zone_model.h"
+#include "scripts/levels/life_upgrade_display_model.h"
+#include "scripts/levels/sunkenhall400_model.h"
 #include "scripts/objects/io_actioncopier_model.h"
 #include "scripts/objects/io_actiongroup_model.h"
 #include "scripts/objects/io_alignpuzzle_model.h"
@@ -181,6 +184,12 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &gates::kGate27Model,
     &gates::kGate32Model,
     &gates::kGate40Model,
+    &gates::kGate22Model,
+    &gates::kGate36Model,
+    &gates::kGate109Model,
+    &Music_Zone::kModel,
+    &Life_Upgrade_Display::kModel,
+    &SunkenHall400::kModel,
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,

@@ -164,4 +164,44 @@ void fni_GetPartsFlag(ObjRef player, std::int32_t* out)
     *out = static_cast<std::int32_t>(StandInAnswer("fni_GetPartsFlag"));
 }
 
+void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fn_CanTakeCheckpoint", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_CanTakeCheckpoint", 1.0));
+}
+
+void fn_GetWeaponFromSlot(ObjRef player, ObjRef* out, std::int32_t flag, std::int32_t slot)
+{
+    LogStandIn("fn_GetWeaponFromSlot", player, {static_cast<double>(flag), static_cast<double>(slot)});
+    *out = static_cast<ObjRef>(StandInAnswer("fn_GetWeaponFromSlot"));
+}
+
+void fn_EquipWeapon(ObjRef player, ObjRef weapon)
+{
+    LogStandIn("fn_EquipWeapon", player, {static_cast<double>(weapon)});
+}
+
+void fn_IsPlayerReady(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fn_IsPlayerReady", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsPlayerReady", 1.0));
+}
+
+void fn_GetCurrentWeaponCount(ObjRef player, std::int32_t* out, std::int32_t flag)
+{
+    LogStandIn("fn_GetCurrentWeaponCount", player, {static_cast<double>(flag)});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_GetCurrentWeaponCount"));
+}
+
+void fn_IsInShape1(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fn_IsInShape1", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsInShape1"));
+}
+
+void fn_TakeHeldObject(ObjRef player, ObjRef object, std::int32_t flag)
+{
+    LogStandIn("fn_TakeHeldObject", player, {static_cast<double>(object), static_cast<double>(flag)});
+}
+
 } // namespace scripts::Talvan
