@@ -44,6 +44,10 @@ bool CellFreeAt(const MATH_Vector& point);
 // The four cells one unit from the point along the axes are all free.
 bool NeighboursFree(const MATH_Vector& point);
 
+// Whether none of the four cells one unit from the point along the axes is blocked: a cell with both bits
+// 0x8 and 0x10, or an actor's mark 0x20.
+void fnb_Grid_IsPointClear(ObjRef actor, std::int32_t* out, const MATH_Vector& point);
+
 // An actor's occupation mark: whether it is on, the cell's value before it, and the cell's centre.
 struct GridMark
 {

@@ -2,6 +2,7 @@
 // folders add their models' rows here; the rows below are the models recognised and left alone and the
 // models built so far.
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
@@ -110,6 +111,19 @@ void DiscipleGridStatus(ObjRef actor, std::int32_t on)
     else
     {
         Disciple::fn_Grid_MarkCell(actor);
+    }
+}
+
+// A Brute gives its own cell back on 0 and marks it again on 1.
+void BruteGridStatus(ObjRef actor, std::int32_t on)
+{
+    if (on == 0)
+    {
+        Brute::fn_Grid_RestoreCell(actor);
+    }
+    else
+    {
+        Brute::fn_Grid_MarkCell(actor);
     }
 }
 
@@ -222,6 +236,8 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
     {kHorde, Horde::fn_Hurt_Receive},
     {kDisciple, DiscipleHurt},
+    {kBrute, Brute::fni_MSG_HitActor},
+    {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -278,6 +294,7 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kHordeBossBody, Ignore, kGridListEnemies},
     {kCrow, CrowGridStatus, kGridListEnemies},
     {kHorde, HordeGridStatus, kGridListEnemies},
+    {kBrute, BruteGridStatus, kGridListEnemies},
 };
 } // namespace
 
