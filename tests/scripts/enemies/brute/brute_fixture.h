@@ -112,6 +112,13 @@ protected:
     {
         return static_cast<std::int32_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
     }
+    // Calls of the named stand-in since the log was last cleared.
+    static std::int32_t StandInCalls(const char* name)
+    {
+        const auto& log = scripts::Talvan::StandInLog();
+        return static_cast<std::int32_t>(
+            std::count_if(log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
+    }
     // Actors in the actor manager's list 1.
     std::int32_t Listed()
     {
