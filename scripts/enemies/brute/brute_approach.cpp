@@ -54,83 +54,6 @@ void NoPath(AI_Instance* self)
     Set(self, mi_Path_Index, -1);
 }
 
-bool Blocked(std::int32_t value)
-{
-    return ((value & 0x8) != 0 && (value & 0x10) != 0) || (value & 0x20) != 0;
-}
-
-// The Brute's clean-up: points where the horizontal direction from point 1 - point 0 does not change are
-// dropped over 2 .. n-2, point n-1 is kept last; the count kept.
-std::int32_t CleanUp(MATH_Vector* path, std::int32_t n)
-{
-    if (n <= 0)
-    {
-        return -1;
-    }
-    if (n == 1)
-    {
-        return 0;
-    }
-    const auto flat = [](const MATH_Vector& v) { return UnitXY(v); };
-    MATH_Vector reference = flat({path[1].x - path[0].x, path[1].y - path[0].y, 0.0f});
-    std::int32_t kept = 1;
-    for (std::int32_t i = 2; i <= n - 2; ++i)
-    {
-        const MATH_Vector d = flat({path[i].x - path[kept - 1].x, path[i].y - path[kept - 1].y, 0.0f});
-        if (std::fabs(d.x - reference.x) > 1e-4f || std::fabs(d.y - reference.y) > 1e-4f)
-        {
-            path[kept++] = path[i - 1];
-            reference = flat({path[i].x - path[i - 1].x, path[i].y - path[i - 1].y, 0.0f});
-        }
-    }
-    path[kept++] = path[n - 1];
-    return kept;
-}
-
-// Points 1 .. n-2 step a cell off a wall beside them, or diagonally out of a corner.
-void KeepOffWalls(ObjRef me, AI_Instance* self, MATH_Vector* path, std::int32_t n)
-{
-    constexpr MATH_Vector kOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
-    fn_Grid_RestoreCell(me);
-    for (std::int32_t i = 1; i <= n - 2; ++i)
-    {
-        const MATH_Vector p = path[i];
-        const MATH_Vector* blocked[4] = {};
-        std::int32_t count = 0;
-        for (const MATH_Vector& offset : kOffsets)
-        {
-            const MATH_Vector at{p.x + offset.x, p.y + offset.y, p.z + offset.z};
-            if (Blocked(AI_Grid_GetCellAtPoint(&at)))
-            {
-                blocked[count++] = &offset;
-            }
-        }
-        MATH_Vector candidate = p;
-        if (count == 1)
-        {
-            candidate = {p.x - blocked[0]->x, p.y - blocked[0]->y, p.z};
-        }
-        else if (count == 2 && std::fabs(blocked[0]->x) != std::fabs(blocked[1]->x))
-        {
-            candidate = {p.x - blocked[0]->x - blocked[1]->x, p.y - blocked[0]->y - blocked[1]->y, p.z};
-        }
-        else
-        {
-            continue;
-        }
-        if (Get(self, mb_Path_Debug) != 0)
-        {
-            Diag_Hook("Brute: wall candidate", {candidate.x, candidate.y, candidate.z});
-        }
-        std::int32_t clear = 0;
-        common::fnb_Grid_IsPointClear(me, &clear, candidate);
-        if (clear != 0)
-        {
-            path[i] = candidate;
-        }
-    }
-    fn_Grid_MarkCell(me);
-}
 } // namespace
 
 int bhv_Approach()
@@ -282,7 +205,10 @@ void fn_Path_Find(ObjRef brute, const MATH_Vector& destination)
         }
         else if (n > 0)
         {
-            const std::int32_t kept = CleanUp(path, n);
+            // The Brute's reference direction is always the first step's, and the point before the last is
+            // never kept.
+            const std::int32_t kept = common::fni_Path_CleanUp(
+                path, n, {.referenceSkipsRepeat = false, .keepsBeforeLast = false, .zeroesAfter = false});
             if (IsZero(path[0]))
             {
                 Diag_Hook("AI Error: Bad Path");
@@ -295,7 +221,9 @@ void fn_Path_Find(ObjRef brute, const MATH_Vector& destination)
             }
             else if (kept > 0)
             {
-                KeepOffWalls(brute, self, path, kept);
+                fn_Grid_RestoreCell(brute);
+                common::fn_Navigation_PathAvoidWalls(path, kept, Get(self, mb_Path_Debug) != 0);
+                fn_Grid_MarkCell(brute);
                 Set(self, mi_Path_Index, kept - 1);
             }
             else
