@@ -324,7 +324,7 @@ void fni_Victim_IsValid(ObjRef brute, std::int32_t* out)
     Procedure frame(brute, kModel);
     AI_Instance* self = frame.instance();
     *out = 0;
-    const ObjRef victim = Get(self, mo_Victim);
+    const ObjRef victim = LiveVictim(self);
     if (victim == kNoObject)
     {
         return;
@@ -526,9 +526,9 @@ int bhv_Melee()
                 return StopTrack();
             }
         }
-        else if (Progress(object) > 0.6f && Get(self, mo_Victim) != kNoObject)
+        else if (Progress(object) > 0.6f && LiveVictim(self) != kNoObject)
         {
-            fn_Attack_SendHit(me, Get(self, mo_Victim), 0, 2, 5, 5, 2, Get(self, mi_Attack_HitParam), 9999.0f, {},
+            fn_Attack_SendHit(me, LiveVictim(self), 0, 2, 5, 5, 2, Get(self, mi_Attack_HitParam), 9999.0f, {},
                               0.0f);
             Set(self, mo_Victim, kNoObject);
         }

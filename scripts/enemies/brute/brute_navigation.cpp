@@ -456,7 +456,7 @@ int bhv_Navigation()
         return StopTrack();
     }
     std::int32_t state = Get(self, mi_State);
-    if (Get(self, mo_Victim) != kNoObject && Get(self, mo_Enemy) != kNoObject &&
+    if (LiveVictim(self) != kNoObject && Get(self, mo_Enemy) != kNoObject &&
         DistanceSqTo(self, Get(self, mo_Enemy)) < kFightSq && state != 16 && state != 17)
     {
         fn_Behaviour_Switch(me, FunctionIn(self, mfn_Fight));

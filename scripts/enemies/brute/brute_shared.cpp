@@ -127,6 +127,17 @@ bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, 
     return ((flags & kFlagWaitAction) != 0 && !Ended(object)) || (flags & kFlagHold) != 0;
 }
 
+ObjRef LiveVictim(AI_Instance* self)
+{
+    const ObjRef victim = Get(self, mo_Victim);
+    if (victim != kNoObject && !LiveObjectOf(victim))
+    {
+        Set(self, mo_Victim, kNoObject);
+        return kNoObject;
+    }
+    return victim;
+}
+
 bool Ended(OBJ_GameObject* object)
 {
     return AI_Act_IsActionEnded(object) != 0;

@@ -70,6 +70,9 @@ float CountDown(float value, float t);
 // The behaviours' common start: an online Brute starts fighting, an offline one is reported with the
 // text; true while the Brute waits for its action to end (flag 1) or holds (flag 2).
 bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, const char* offline);
+// The victim the Brute aims at; a victim removed meanwhile (no reference removal reaches this variable) is
+// forgotten first.
+ObjRef LiveVictim(AI_Instance* self);
 // Whether the current action is the one and has ended.
 bool Ended(OBJ_GameObject* object);
 // The squared horizontal distance from the Brute's recorded position to the object.

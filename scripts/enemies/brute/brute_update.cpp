@@ -33,7 +33,7 @@ constexpr std::int32_t kHoldItemFlag = 128;
 
 void TakeVictim(AI_Instance* self, OBJ_GameObject* object)
 {
-    if (Get(self, mo_Victim) != kNoObject)
+    if (LiveVictim(self) != kNoObject)
     {
         return;
     }

@@ -122,3 +122,45 @@ TEST_F(BruteFootTest, AHitOnAFootReachesItsBrute)
 }
 
 } // namespace
+
+namespace
+{
+
+// A foot, then a victim, then the Brute itself removed while the Brute fights: nothing of it is left and
+// nothing it names is read after its removal.
+TEST_F(BruteFootTest, AFootTheVictimAndThenTheBruteRemovedMidFightLeaveNothing)
+{
+    Frames(20);
+    // A run-time object, freed when it is destroyed.
+    OBJ_GameObject* victim = AI_Obj_Duplicate(Plain(), {5.0f, 0.0f, 0.0f}, nullptr);
+    ASSERT_NE(victim, nullptr);
+    Set(b, B::mo_Victim, RefOf(victim));
+    Set(b, B::mo_Enemy, kMainActor);
+    AI_Obj_Destroy(Part(B::mo_RightFoot));
+    AI_Obj_ClearDestroyedList();
+    Frames(5);
+    EXPECT_EQ(Get(b, B::mo_RightFoot), kNoObject);
+    EXPECT_EQ(Listed(), 1);
+    std::vector<OBJ_GameObject*> parts;
+    for (const auto part : {B::mo_LeftFoot, B::mo_LeftKnee, B::mo_RightKnee, B::mo_Body, B::mo_ForeArm_A,
+                            B::mo_ForeArm_B})
+    {
+        parts.push_back(Part(part));
+    }
+    AI_Obj_Destroy(victim);
+    AI_Obj_ClearDestroyedList();
+    Frames(5);
+    EXPECT_EQ(Get(b, B::mo_Victim), kNoObject) << "the removed victim is forgotten";
+    // The engine raises the removal event on a Brute that leaves the world.
+    AI_RaiseEvent(bruteObject, kEventRemoval);
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(Get(b, B::mi_Mode), 5);
+    EXPECT_EQ(Listed(), 0) << "the left foot left the actor manager's list with the Brute";
+    EXPECT_EQ(Get(b, B::mo_LeftFoot), kNoObject);
+    for (OBJ_GameObject* part : parts)
+    {
+        EXPECT_FALSE(LiveObjectOf(RefOf(part))) << "every part destroyed with the Brute";
+    }
+}
+
+} // namespace
