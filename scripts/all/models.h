@@ -24,6 +24,8 @@
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/brute/brute_foot_model.h"
+#include "scripts/enemies/brute/brute_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -215,6 +217,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Object_ViewSpotPool::kModel,
     &Horde::kModel,
     &Disciple::kModel,
+    &Brute::kModel,
+    &Brute_Foot::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,

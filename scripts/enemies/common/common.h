@@ -48,6 +48,11 @@ bool CellFreeAt(const MATH_Vector& point);
 // The four cells one unit from the point along the axes are all free.
 bool NeighboursFree(const MATH_Vector& point);
 
+// A blocked cell for the wall keeping: both bits 0x8 and 0x10, or an actor's mark 0x20.
+bool CellIsBlocked(const MATH_Vector& point);
+// Whether none of the four cells one unit from the point along the axes is blocked.
+void fnb_Grid_IsPointClear(ObjRef actor, std::int32_t* out, const MATH_Vector& point);
+
 // An actor's occupation mark: whether it is on, the cell's value before it, and the cell's centre.
 struct GridMark
 {
@@ -63,9 +68,22 @@ void MarkCell(const GridMark& mark, bool marking);
 void UpdateOccupation(GridMark& mark, const MATH_Vector& position);
 
 // Paths: points with the destination end at index 0, walked from the highest index down.
+// How a family's clean-up differs: whether a repeated first point makes the reference direction start
+// from the third, whether the loop may keep the point before the last, and whether the entry after the
+// last is zeroed (below 29 points).
+struct CleanUpRules
+{
+    bool referenceSkipsRepeat = true;
+    bool keepsBeforeLast = true;
+    bool zeroesAfter = true;
+};
 // Drops the points where the horizontal direction does not change (mirrored steps count as unchanged);
-// n = 1 gives 0, n <= 0 gives -1; below 29 points the entry after the last is zeroed.
-std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count);
+// n = 1 gives 0, n <= 0 gives -1.
+std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count, const CleanUpRules& rules = {});
+// Points 1 .. n-2 step a unit off the one blocked axis neighbour, or diagonally out of a corner of two
+// (not a corridor), where fnb_Grid_IsPointClear holds for the new spot; the offsets in the order +x, -x,
+// -y, +y. A blocked cell has both bits 0x8 and 0x10, or 0x20. With debug, each candidate is reported.
+void fn_Navigation_PathAvoidWalls(std::span<MATH_Vector> path, std::int32_t count, bool debug);
 // Moves points 1 .. n-1 a unit away from blocked axis neighbours where the new spot's neighbours are all
 // free; the offsets are tried in the family's order.
 void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count, std::span<const MATH_Vector> offsets);

@@ -3,6 +3,7 @@
 // models built so far.
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
@@ -111,6 +112,19 @@ void DiscipleGridStatus(ObjRef actor, std::int32_t on)
     else
     {
         Disciple::fn_Grid_MarkCell(actor);
+    }
+}
+
+// A Brute gives its own cell back on 0 and marks it again on 1.
+void BruteGridStatus(ObjRef actor, std::int32_t on)
+{
+    if (on == 0)
+    {
+        Brute::fn_Grid_RestoreCell(actor);
+    }
+    else
+    {
+        Brute::fn_Grid_MarkCell(actor);
     }
 }
 
@@ -230,6 +244,8 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
     {kHorde, Horde::fn_Hurt_Receive},
     {kDisciple, DiscipleHurt},
+    {kBrute, Brute::fni_MSG_HitActor},
+    {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -298,6 +314,7 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kHordeBossBody, Ignore, kGridListEnemies},
     {kCrow, CrowGridStatus, kGridListEnemies},
     {kHorde, HordeGridStatus, kGridListEnemies},
+    {kBrute, BruteGridStatus, kGridListEnemies},
 };
 } // namespace
 
