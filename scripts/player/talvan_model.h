@@ -699,6 +699,19 @@ inline constexpr KeyRow kKeys[] = {
     {0x3D000441, "Ashwave charge enter hook (event 10)"},
     {0x3D000442, "Ashwave charge leave hook (event 11)"},
     {0x3D000950, "grab attack leave hook (event 11)"},
+    {0x330005A0, "column grab (track 2)"},
+    {0x33000926, "column weapon stance (track 2)"},
+    {0x33000B82, "column hang attack (track 2)"},
+    {0x3D000A93, "column hang enter hook (event 10)"},
+    {0x3D000A94, "column hang leave hook (event 11)"},
+    {0x14000023, "strand slide (track 2)"},
+    {0x3D000B1C, "strand slide enter hook (event 10)"},
+    {0x3D000B1D, "strand slide leave hook (event 11)"},
+    {0x1E000078, "strand hang (track 2)"},
+    {0x1E00000F, "strand air catch (track 2)"},
+    {0x1E000128, "strand catch (track 2)"},
+    {0x1E00012B, "strand ride (track 2)"},
+    {0x1E00012F, "strand settle (track 2)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 

@@ -18,9 +18,8 @@ void fn_UpdateWallingAttackBlend(ObjRef actor);
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
 // The push and pull: nothing started.
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
-// The wall-run helpers: out 1 when one took the player over (a rope from the wall, the end of the run up,
-// the side attack and its readiness).
-void fn_CatchStrand(ObjRef actor, std::int32_t* out);
+// The wall-run helpers: out 1 when one took the player over (the end of the run up, the side attack and its
+// readiness).
 void fn_StartWallingAttack(ObjRef actor, std::int32_t* out);
 void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out);
 void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out);
