@@ -1437,6 +1437,26 @@ constexpr SurfaceRow kRows[] = {
          fn_IsWallingActionVariant(a, &out, I(k));
      }},
     {"Talvan::fn_StartWallingKnockBack", [](ObjRef a, int k) { fn_StartWallingKnockBack(a, F(k)); }},
+    {"Talvan::fn_StartWallingAttack",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_StartWallingAttack(a, &out);
+     }},
+    {"Talvan::fn_UpdateWallingAttackBlend", [](ObjRef a, int) { fn_UpdateWallingAttackBlend(a); }},
+    {"Talvan::fn_StartWallingSideAttack",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_StartWallingSideAttack(a, &out);
+     }},
+    {"Talvan::fn_StartWallingLayerAttack", [](ObjRef a, int) { fn_StartWallingLayerAttack(a); }},
+    {"Talvan::fn_UpdateWallingKind",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_UpdateWallingKind(a, &out);
+     }},
     {"Talvan::fn_HandleAirContacts",
      [](ObjRef a, int k)
      {

@@ -48,6 +48,14 @@ int bhv_StrandRide();
 int bhv_StrandSettle();
 // The catch of a strand from below: carried under its lower end, then the hang.
 int bhv_StrandCatch();
+// The vault over an enemy: run-up, flight, on top and the way off.
+int bhv_EnemyVault();
+// The attack stances while hanging and in state 15, the turn off a support into a drop, and the approach of
+// an obstacle to climb.
+int bhv_HangAttackStance();
+int bhv_State15AttackStance();
+int bhv_TurnAndDrop();
+int bhv_ClimbApproach();
 // Running along a wall beside the player, and the touch-down that brings him back onto it after a jump up
 // without a ledge.
 int bhv_WallRun();

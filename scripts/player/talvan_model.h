@@ -712,6 +712,11 @@ inline constexpr KeyRow kKeys[] = {
     {0x1E000128, "strand catch (track 2)"},
     {0x1E00012B, "strand ride (track 2)"},
     {0x1E00012F, "strand settle (track 2)"},
+    {0x33000166, "enemy vault (track 2)"},
+    {0x33000BB9, "turn and drop (track 2)"},
+    {0x33000D26, "hang attack stance (the hang's track)"},
+    {0x33000DD2, "state-15 attack stance (the state-15 track)"},
+    {0x33000F20, "climb approach (track 2)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 

@@ -45,29 +45,6 @@ std::int32_t Answer(const char* name)
 
 } // namespace
 
-void fn_UpdateWallingAttackBlend(ObjRef actor)
-{
-    Log("fn_UpdateWallingAttackBlend", actor);
-}
-
-void fn_StartWallingAttack(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_StartWallingAttack", actor);
-    *out = Answer("fn_StartWallingAttack");
-}
-
-void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_UpdateWallingKind", actor);
-    *out = Answer("fn_UpdateWallingKind");
-}
-
-void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_StartWallingSideAttack", actor);
-    *out = Answer("fn_StartWallingSideAttack");
-}
-
 void fn_bTargetNear(ObjRef actor, std::int32_t* out)
 {
     Log("fn_bTargetNear", actor);

@@ -27,6 +27,15 @@ void fn_GetWallingBaseAction(ObjRef actor, std::int32_t* out, std::int32_t varia
 void fn_IsWallingActionVariant(ObjRef actor, std::int32_t* out, std::int32_t base);
 // The ordinary hurt with the walling knock-back's actions and push.
 void fn_StartWallingKnockBack(ObjRef actor, float damage);
+// The attacks out of the walling run: the one at the end of the run up (out 1: it took the player over),
+// its blend along the climb frame while action 76 or 79 plays, the side attack by the item flags (out 1
+// when it started) and its layer form; the walling kind switched by the weapon pose of the second layer
+// (out 1 when the current action is a walling one and the layer left it free to switch).
+void fn_StartWallingAttack(ObjRef actor, std::int32_t* out);
+void fn_UpdateWallingAttackBlend(ObjRef actor);
+void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out);
+void fn_StartWallingLayerAttack(ObjRef actor);
+void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out);
 // The strand segment within a metre of the point 3 above the player caught from below: out 1 when the
 // catch behaviour took him over.
 void fn_CatchStrand(ObjRef actor, std::int32_t* out);
