@@ -5,8 +5,10 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
+#include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
@@ -100,6 +102,22 @@ void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
     Disciple::fnm_Hurt(actor, out, &hurt);
 }
 
+// A Horde boss's body answers through the boss its first word names.
+void BossInfo(ObjRef body, std::int32_t selector, std::int32_t* out)
+{
+    Horde_Boss::fni_GetInfo(Horde_Boss::BossOfBody(body), out, selector);
+}
+
+void BossHeadPosition(ObjRef body, MATH_Vector* out)
+{
+    Horde_Boss::fnv_GetHeadPosition(Horde_Boss::BossOfBody(body), out);
+}
+
+void BossHurt(ObjRef body, std::int32_t* out, const AI_Message& hurt)
+{
+    Horde_Boss::fni_Hurt(Horde_Boss::BossOfBody(body), out, hurt);
+}
+
 // A Disciple gives its own cell back on 0 and marks it again on 1.
 void DiscipleGridStatus(ObjRef actor, std::int32_t on)
 {
@@ -179,6 +197,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kCrowManager, CrowManagerInfo, kInfoType},
     {kHorde, HordeInfo},
     {kDisciple, DiscipleInfo, kBasicInfo},
+    {kHordeBossBody, BossInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -216,16 +235,19 @@ constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
 constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kTalvan, Talvan::fnv_GetHeadPosition},
     {kHorde, Horde::fnv_GetHeadPosition},
+    {kHordeBossBody, BossHeadPosition},
     {kCrow, Crow::fnv_GetChannelPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
     {kHorde, Horde::fn_Hurt_Receive},
     {kDisciple, DiscipleHurt},
+    {kHordeBossBody, BossHurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
     {kHorde, Horde::fnv_GetHeadPosition},
+    {kHordeBossBody, BossHeadPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
@@ -238,6 +260,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {Actor_Manager::kModel.key, ActorManagerForget},
     {kHorde, Horde::fn_Reference_RemoveFromActor},
     {kHordeBossBody, KeepReference},
+    {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
