@@ -8,9 +8,12 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/base/vecangle.h"
+#include "engine/collision/colvec.h"
 #include "engine/world/gameobject.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager.h"
@@ -20,24 +23,40 @@
 #include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
+#include "tests/support/collision_fixture.h"
+#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace combat_manager_fixture;
 namespace B = scripts::Horde_Boss;
 
 namespace
 {
+constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr std::uint32_t kFeedbackKey = 0x320031FA;
+
+// The main actor's answers: yes to the questions listed (code | class), no to the others.
+std::vector<std::int32_t> g_yes;
+void MainActorAnswers(ObjRef, AI_Message* answer, AI_Message* request)
+{
+    answer->id = std::find(g_yes.begin(), g_yes.end(), request->id) != g_yes.end() ? 1 : 0;
+}
+constexpr DispatchRow<Combat_Manager::CommFn> kMainActorRows[] = {{scene_models::kReceiver.key, MainActorAnswers}};
 
 class HordeBossTest : public CombatManagerTest
 {
 protected:
     void SetUp() override
     {
-        extraModels = {&B::kModel, &HordeOwner::kModel};
+        extraModels = {&B::kModel, &HordeOwner::kModel, &scene_models::kReceiver};
+        puppetModel = &scene_models::kReceiver;
+        g_yes.clear();
         extraKeys = {B::kArenaKey, B::kPostAKey, B::kPostBKey, kFeedbackKey};
         CombatManagerTest::SetUp();
         Talvan::RecordStandIns(true);
@@ -62,6 +81,7 @@ protected:
     }
     void TearDown() override
     {
+        g_yes.clear();
         channels.reset();
         kit.reset();
         Talvan::RecordStandIns(false);
@@ -149,6 +169,8 @@ protected:
     AI_Instance* self = nullptr;
     std::unique_ptr<TestActionKit> kit;
     std::unique_ptr<ChannelObjects> channels;
+    TestRows<DispatchTable<Combat_Manager::CommFn>> mainActorAnswers{Combat_Manager::CommunicationTable(),
+                                                                      kMainActorRows};
 };
 
 TEST_F(HordeBossTest, TheSetUpScalesTheHitPointsByTheDifficultyAndFillsTheTuningTable)
@@ -342,6 +364,186 @@ TEST_F(HordeBossTest, AtZeroItTellsItsListenerSinksAndIsGoneAndNothingListsItsBo
     EXPECT_EQ(AI_Glob_GetObject(1), nullptr);
     bossObject = nullptr;
     Frames(3);
+}
+
+TEST_F(HordeBossTest, TheAttackIsChosenByTheZoneTheLeanAndTheTimers)
+{
+    Boss();
+    g_yes = {0x2000000 | 14};
+    struct Case
+    {
+        float angle; // from the direction to the target to the sight
+        float distSq;
+        float lean;  // its magnitude 0.5 or more is leaning
+        std::int32_t kinds;
+        float outOfReach;
+        std::int32_t action; // 1: nothing chosen
+        float leanTarget;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.0f, 9.0f, 0.0f, 4, 3.0f, 12, 0.0f, "out of reach over 2 s: attack 12 before anything"},
+        {0.0f, 9.0f, 0.0f, 4, 0.0f, 6, 0.0f, "ahead and near: attack 6"},
+        {0.0f, 9.0f, 0.8f, 4, 0.0f, 1, 0.5f, "ahead but leaning: nothing else is tried"},
+        {0.8f, 9.0f, 0.8f, 4, 0.0f, 8, 1.0f, "to one side leaning that way: attack 8"},
+        {0.8f, 9.0f, 0.0f, 4, 0.0f, 1, 0.5f, "to one side, not leaning: nothing"},
+        {-1.0f, 9.0f, -0.8f, 4, 0.0f, 7, -1.0f, "to the other side: attack 7"},
+        {1.5f, 9.0f, 0.8f, 4, 0.0f, 10, 1.0f, "far to one side: attack 10"},
+        {-1.5f, 9.0f, -0.8f, 4, 0.0f, 9, -1.0f, "far to the other: attack 9"},
+        {2.5f, 9.0f, 0.8f, 4, 0.0f, B::kActionTurnRight, 0.0f, "behind, leaning: the turn"},
+        {-2.5f, 9.0f, -0.8f, 4, 0.0f, B::kActionTurnLeft, 0.0f, "behind the other way"},
+        {0.0f, 64.0f, 0.0f, 2, 0.0f, 11, 0.0f, "far, facing the post: attack 11"},
+        {0.0f, 64.0f, 0.0f, 1, 0.0f, 12, 0.0f, "far, facing the post: attack 12"},
+        {0.0f, 64.0f, 0.0f, 8, 0.0f, B::kActionThrow, 0.0f, "far, the target ahead: action 14"},
+    };
+    for (const Case& c : cases)
+    {
+        // The boss at (0, 6) facing the post at (0, 10); the target at the angle and the distance.
+        const float d = std::sqrt(c.distSq);
+        const MATH_Vector sight{0.0f, 1.0f, 0.0f};
+        Set(self, B::mv_Position, MATH_Vector{0.0f, 6.0f, 0.0f});
+        Set(self, B::mv_Sight, sight);
+        const MATH_Vector target{d * std::sin(c.angle), 6.0f + d * std::cos(c.angle), 0.0f};
+        const MATH_Vector to{target.x, target.y - 6.0f, 0.0f};
+        ASSERT_NEAR(AI_Vec_SignedAngle(&to, &sight, &kUp), c.angle, 1e-4f) << c.why;
+        Set(self, B::mv_TargetPos, target);
+        Set(self, B::mf_TargetDistSq, c.distSq);
+        Set(self, B::mf_TargetAhead, COL_Dot(to, sight));
+        Set(self, B::mf_Lean, c.lean);
+        Set(self, B::mi_Leaning, std::fabs(c.lean) >= 0.5f ? 1 : 0);
+        Set(self, B::mf_LeanTarget, 0.5f);
+        Set(self, B::mf_OutOfReach, c.outOfReach);
+        Set(self, B::mf_CloseTime, 0.0f);
+        Set(self, B::mf_Now, 100.0f);
+        for (const auto timer : {B::mf_NextAttack11, B::mf_NextAttack12, B::mf_NextAction14})
+        {
+            Set(self, timer, 0.0f);
+        }
+        AI_Act_SetAction(bossObject, 1);
+        B::fn_Attack_Choose(boss, c.kinds);
+        EXPECT_EQ(AI_Act_GetAction(bossObject), c.action) << c.why;
+        EXPECT_FLOAT_EQ(Get(self, B::mf_LeanTarget), c.leanTarget) << c.why;
+    }
+    g_yes.clear();
+    Set(self, B::mf_TargetDistSq, 9.0f);
+    Set(self, B::mi_Leaning, 0);
+    Set(self, B::mf_OutOfReach, 0.0f);
+    AI_Act_SetAction(bossObject, 1);
+    B::fn_Attack_Choose(boss, 4);
+    EXPECT_EQ(AI_Act_GetAction(bossObject), 1) << "a target that is not reachable takes no front move";
+}
+
+TEST_F(HordeBossTest, ASweepAcrossTheTargetsZoneHurtsItOncePerAttack)
+{
+    Boss();
+    AddQueryableZones(Puppet(), World(), 1.5f, 3, 0);
+    SetAt(self, B::mai_SweepChannelB, 0, 50);
+    SetAt(self, B::mai_SweepChannelA, 0, 41);
+    SetAt(self, B::mai_WeaponDamage, 0, 25);
+    Set(self, B::mv_Sight, MATH_Vector{0.0f, -1.0f, 0.0f});
+    Set(self, B::mv_AxisX, MATH_Vector{1.0f, 0.0f, 0.0f});
+    const auto blade = [&](float y)
+    {
+        AI_Obj_SetPosition(channels->Of(50), {-1.0f, y, 0.0f});
+        AI_Obj_SetPosition(channels->Of(41), {1.0f, y, 0.0f});
+        B::fn_Sweep_Test(boss);
+    };
+    const auto hurts = [&]
+    {
+        Frame();
+        int n = 0;
+        for (const ReceivedMessage& r : Received())
+        {
+            if (r.receiver == Puppet() && r.message.id == 1)
+            {
+                ++n;
+                EXPECT_EQ(r.message.sender, boss);
+                EXPECT_EQ(r.message.i1, 0xC814 + 0x100100) << "weapon 0 at a target that is not down";
+                EXPECT_FLOAT_EQ(r.message.f1, 25.0f);
+                EXPECT_FLOAT_EQ(r.message.vec2.y, -3.0f);
+                EXPECT_FLOAT_EQ(r.message.vec2.x, 1.0f);
+            }
+        }
+        return n;
+    };
+    B::fn_Sweep_SetWeapon(boss, 0);
+    for (float y : {3.0f, 1.6f, -1.6f, -3.0f, 3.0f})
+    {
+        blade(y);
+    }
+    EXPECT_EQ(hurts(), 1) << "the first crossing hurts; the rest of the attack does not";
+    AI_Message end{};
+    end.id = 2;
+    end.i1 = 214;
+    B::fn_Msg_Handle(boss, end);
+    B::fn_Sweep_SetWeapon(boss, 0);
+    for (float y : {3.0f, -3.0f})
+    {
+        blade(y);
+    }
+    EXPECT_EQ(hurts(), 2) << "the next attack hurts once more";
+    B::fn_Sweep_SetWeapon(boss, 7);
+    blade(3.0f);
+    blade(-3.0f);
+    EXPECT_EQ(hurts(), 2) << "a weapon beyond the five tests nothing";
+}
+
+TEST_F(HordeBossTest, TheGridKeepingSlidesAPositionInAForbiddenCellBackAlongTheBlockedAxis)
+{
+    Boss();
+    struct Case
+    {
+        std::vector<MATH_Vector> walls; // cells of type 2
+        MATH_Vector lastGood;
+        MATH_Vector position;
+        std::int32_t mask;
+        MATH_Vector kept;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{1.5f, 0.5f, 0.0f}}, {}, {1.5f, 0.5f, 0.0f}, 1, {1.5f, 0.5f, 0.0f}, "no good point yet and on the grid"},
+        {{{1.5f, 0.5f, 0.0f}}, {0.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 0.0f}, 2, {0.5f, 0.5f, 0.0f}, "back along x"},
+        {{{1.5f, 1.5f, 0.0f}}, {0.5f, 0.5f, 0.0f}, {1.5f, 1.5f, 0.0f}, 2, {0.5f, 0.5f, 0.0f}, "a corner: back entirely"},
+        {{{1.5f, 1.5f, 0.0f}, {1.5f, 0.5f, 0.0f}}, {0.5f, 0.5f, 0.0f}, {1.5f, 1.5f, 0.0f}, 2, {0.5f, 1.5f, 0.0f},
+         "a wall along x: it slides along y"},
+        {{{1.5f, 0.5f, 0.0f}}, {0.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 0.0f}, 32, {1.5f, 0.5f, 0.0f}, "another mask"},
+    };
+    for (const Case& c : cases)
+    {
+        for (const MATH_Vector& w : c.walls)
+        {
+            AI_Grid_SetCellAtPoint(&w, 2);
+        }
+        AI_Obj_SetPosition(bossObject, c.position);
+        Set(self, B::mv_Position, c.position);
+        Set(self, B::mv_LastGoodPos, c.lastGood);
+        B::fn_KeepOnGrid(boss, c.mask);
+        MATH_Vector at{};
+        AI_Obj_GetPosition(bossObject, &at);
+        EXPECT_FLOAT_EQ(at.x, c.kept.x) << c.why;
+        EXPECT_FLOAT_EQ(at.y, c.kept.y) << c.why;
+        for (const MATH_Vector& w : c.walls)
+        {
+            AI_Grid_SetCellAtPoint(&w, 0);
+        }
+    }
+}
+
+TEST_F(HordeBossTest, ABossReleasedMidFightLeavesTheManagersAndSlot1AndTheRunGoesOn)
+{
+    Boss();
+    Wake();
+    kit->EndAction();
+    Frames(5);
+    ASSERT_TRUE(FightListsBody());
+    AI_RaiseEvent(bossObject, kEventRemoval);
+    EXPECT_FALSE(FightListsBody());
+    EXPECT_EQ(Actor_Manager::fno_GetActiveActor(RefOf(actorManager), 1, 0), kNoObject);
+    EXPECT_EQ(AI_Glob_GetObject(1), nullptr);
+    AI_Obj_Destroy(bossObject);
+    Frames(5);
+    AI_RaiseEvent(bossObject, kEventRemoval);
+    EXPECT_EQ(AI_Glob_GetObject(1), nullptr) << "a second release changes nothing";
 }
 
 } // namespace
