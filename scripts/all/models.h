@@ -42,12 +42,14 @@
 #include "scripts/enemies/coordination/enemies_ownedfx_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager_model.h"
+#include "scripts/enemies/coordination/enemies_tetheredactor_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/coordination/object_viewspotpool_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple_model.h"
+#include "scripts/enemies/horde/horde_boss_model.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
@@ -212,10 +214,13 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &DialogManager::kModel,
     &DialogSet::kModel,
     &Enemies_OwnedFX::kModel,
+    &Enemies_TetheredActor::kModel,
     &Effect_RepeatShake::kModel,
     &Effect_ParticleSequence::kModel,
     &Object_ViewSpotPool::kModel,
     &Horde::kModel,
+    &Horde_Boss::kModel,
+    &HordeOwner::kModel,
     &Disciple::kModel,
     &Brute::kModel,
     &Brute_Foot::kModel,

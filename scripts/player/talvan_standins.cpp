@@ -104,6 +104,16 @@ void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b)
     LogStandIn("fn_Weapon_ReattachHands", player, {static_cast<double>(a), static_cast<double>(b)});
 }
 
+void fn_BossFight_Set(ObjRef player, std::int32_t value)
+{
+    LogStandIn("fn_BossFight_Set", player, {static_cast<double>(value)});
+    Procedure frame(player, kModel);
+    if (AI_Instance* self = frame.instance())
+    {
+        Set(self, VarOf<std::int32_t>(kVars, "mi_SavedWord"), value);
+    }
+}
+
 void fn_ResetForEntry(ObjRef player)
 {
     LogStandIn("fn_ResetForEntry", player, {});

@@ -58,6 +58,9 @@ void fn_SetRewindLimit(ObjRef player, float seconds);
 void fn_AfterPlace(ObjRef player);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
+// The player's boss-fight flag (1 while a boss fight runs, 0 after it): the stand-in writes the player's
+// word at byte 24 and logs.
+void fn_BossFight_Set(ObjRef player, std::int32_t value);
 // The player's upgrade object of the entry of the list (the stand-in has none).
 void fno_GetUpgrade(ObjRef player, ObjRef* out, std::int32_t list, std::int32_t entry);
 // A count of the player of the kind (the stand-in's is 0, or what a test sets).

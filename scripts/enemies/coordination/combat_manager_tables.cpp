@@ -7,8 +7,10 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
+#include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
@@ -100,6 +102,22 @@ void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
 {
     Disciple::fnm_Hurt(actor, out, &hurt);
+}
+
+// A Horde boss's body answers through the boss its first word names.
+void BossInfo(ObjRef body, std::int32_t selector, std::int32_t* out)
+{
+    Horde_Boss::fni_GetInfo(Horde_Boss::BossOfBody(body), out, selector);
+}
+
+void BossHeadPosition(ObjRef body, MATH_Vector* out)
+{
+    Horde_Boss::fnv_GetHeadPosition(Horde_Boss::BossOfBody(body), out);
+}
+
+void BossHurt(ObjRef body, std::int32_t* out, const AI_Message& hurt)
+{
+    Horde_Boss::fni_Hurt(Horde_Boss::BossOfBody(body), out, hurt);
 }
 
 // A Disciple gives its own cell back on 0 and marks it again on 1.
@@ -194,6 +212,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kCrowManager, CrowManagerInfo, kInfoType},
     {kHorde, HordeInfo},
     {kDisciple, DiscipleInfo, kBasicInfo},
+    {kHordeBossBody, BossInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -236,6 +255,7 @@ constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
 constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kTalvan, Talvan::fnv_GetHeadPosition},
     {kHorde, Horde::fnv_GetHeadPosition},
+    {kHordeBossBody, BossHeadPosition},
     {kCrow, Crow::fnv_GetChannelPosition},
     {kDisciple, Disciple::fnv_GetHeadPos},
     {kAssassin, Assassin::fnv_GetHeadPos},
@@ -246,11 +266,13 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kDisciple, DiscipleHurt},
     {kBrute, Brute::fni_MSG_HitActor},
     {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
+    {kHordeBossBody, BossHurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
     {kHorde, Horde::fnv_GetHeadPosition},
     {kDisciple, Disciple::fnv_GetHeadPos},
+    {kHordeBossBody, BossHeadPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
@@ -268,6 +290,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kHorde, Horde::fn_Reference_RemoveFromActor},
     {kHordeBossBody, KeepReference},
     {kDisciple, Disciple::fn_Reference_Remove},
+    {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
