@@ -15,6 +15,7 @@
 #include "scripts/camera/fx_shockwave_model.h"
 #include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/mainmenu_model.h"
 #include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/menus_model.h"
 #include "scripts/camera/trig_changemap_model.h"
@@ -250,6 +251,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &MenuInGame::kModel,
     &Cam_VideoTrigger::kModel,
     &Menus::kModel,
+    &MainMenu::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).
