@@ -41,6 +41,7 @@ constexpr Row kRows[] = {
     {961, Talvan::kWallRunKey, Talvan::bhv_WallRun},
     {965, Talvan::kBeamWalkKey, Talvan::bhv_BeamWalk},
     {967, 0x0A0001FA, Talvan::bhv_ClimbOntoObstacle},
+    {968, 0x057CCB4D, Talvan::bhv_Fight},
     {970, 0x0A000420, Talvan::bhv_Register},
     {972, 0x330001BB, Talvan::bhv_BodyUpkeep},
     {974, 0x330007EC, Talvan::bhv_WallRunTouchDown},

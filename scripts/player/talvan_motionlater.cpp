@@ -128,6 +128,18 @@ void fn_GetEnemyFacingSide(ObjRef actor, std::int32_t* side, ObjRef enemy)
     *side = Answer("fn_GetEnemyFacingSide");
 }
 
+void fn_Grab_GetQuarter(ObjRef actor, std::int32_t* quarter, const MATH_Vector& direction)
+{
+    LogStandIn("fn_Grab_GetQuarter", actor, {direction.x, direction.y, direction.z});
+    *quarter = Answer("fn_Grab_GetQuarter");
+}
+
+void fn_GetActorFacingSide(ObjRef actor, std::int32_t* side, const MATH_Vector& direction, ObjRef other)
+{
+    LogStandIn("fn_GetActorFacingSide", actor, {direction.x, direction.y, direction.z, static_cast<double>(other)});
+    *side = Answer("fn_GetActorFacingSide");
+}
+
 void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
 {
     LogStandIn("fn_TryEnemyVault", actor, {static_cast<double>(quarter)});
