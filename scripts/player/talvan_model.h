@@ -671,6 +671,7 @@ inline constexpr KeyRow kKeys[] = {
     {0x4E000910, "wall run (track 2)"},
     {0x330007EC, "wall-run touch-down (track 2)"},
     {0x0A0001FA, "obstacle climb-on (track 2)"},
+    {0x057CCB4D, "fight (track 2)"},
     {0x3D000041, "grab leave hook (event 11 of the grab)"},
     {0x3D00094E, "grab attack (track 2)"},
     {0x3D00094F, "grab attack enter hook (event 10 of the grab attack)"},
