@@ -65,7 +65,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, Camera::kModeDrivenKey, Camera::bhv_mode_driven},
     {kAnyPosition, Camera::kFrameExtrasKey, Camera::bhv_FrameExtras},
     {kAnyPosition, Camera::kEndOfFrameKey, Camera::bhv_end_of_frame},
-    {kAnyPosition, Camera::kFrameHeadKey, Camera::bhv_frame_head},
+    {kAnyPosition, Camera::kFrameTailKey, Camera::bhv_frame_tail},
     {kAnyPosition, Camera::kMainUpdateKey, Camera::bhv_main_update},
     {kAnyPosition, Camera::kMessagesKey, Camera::bhv_messages},
     {kAnyPosition, Camera::kStartKey, Camera::bhv_start},

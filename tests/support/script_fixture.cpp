@@ -266,11 +266,15 @@ std::int32_t ScriptTest::TakeRumbleRequests()
     return count;
 }
 
-OBJ_GameObject* ScriptTest::ParticleGlobal()
+OBJ_GameObject* ScriptTest::ParticleGlobal(OBJ_GameObject* made)
 {
     namespace global = scripts::Global;
-    OBJ_GameObject* object = QuietActor(global::kModel);
-    MapObject(global::kObjectKey, object);
+    OBJ_GameObject* object = made;
+    if (!object)
+    {
+        object = QuietActor(global::kModel);
+        MapObject(global::kObjectKey, object);
+    }
     AI_Instance* self = AI_InstanceOfObject(object);
     m_particleSlots.clear();
     const auto slot = [&](std::int32_t kind, std::int64_t i)

@@ -92,8 +92,9 @@ protected:
     std::int32_t TakeRumbleRequests();
     // The Global under its key, its tracks stopped, its four particle tables filled where its start fills
     // them, each slot with a particle generator of its own (the scene holds Global::kModel and its key):
-    // the environment particles a test's code emits are entries on them.
-    OBJ_GameObject* ParticleGlobal();
+    // the environment particles a test's code emits are entries on them. A Global the test already made
+    // takes the generators instead.
+    OBJ_GameObject* ParticleGlobal(OBJ_GameObject* made = nullptr);
     // An entry a generator of the particle Global took: the particle kind of its table (0 footsteps, 1
     // weapon hits, 2 and 3 the steps), its index there (1 up) and its place.
     struct ParticleEntry
