@@ -695,7 +695,7 @@ int bhv_Charges()
             Set(self, mf_TurnTime, 2.0f);
             AI_Obj_RotateGlobalZ(arena, kPi);
             Set(self, mi_ChargesLeft, Get(self, mi_ChargesLeft) - 1);
-            AI_Act_SetAction(me, kActionCharge);
+            fn_Attack_Start(boss, kActionCharge);
         }
         else
         {

@@ -66,7 +66,7 @@ void SwitchTrack2(BossKey function);
 // The boss's type-24 modifier value, and a particle entry of its effect bone made active (when it has one).
 void SetModifierValue(OBJ_GameObject* boss, std::int32_t value);
 void ActivateEntry(const AI_Instance* self, std::int32_t entry);
-// Steps 10 to 12 of the behaviours: the managers' join and leave.
+// The activation joins the three managers under the game state's switches; the death and the release leave them.
 void Managers_Join(const AI_Instance* self);
 void Managers_Leave(const AI_Instance* self);
 

@@ -267,6 +267,8 @@ TEST_F(HordeBossTest, ASpecialHitKnocksItBackAndDuringTheChargesTheRunsResumeWit
 TEST_F(HordeBossTest, TheManagersQuestionsAreAnsweredThroughTheBody)
 {
     Boss();
+    Frame();
+    EXPECT_EQ(Ask(static_cast<std::int32_t>(0x80000001u)).id, 0) << "Mode while dormant";
     Wake();
     Set(self, B::mf_Now, 5.0f);
     Set(self, B::mf_EngageTime, 4.0f);
@@ -544,6 +546,31 @@ TEST_F(HordeBossTest, ABossReleasedMidFightLeavesTheManagersAndSlot1AndTheRunGoe
     Frames(5);
     AI_RaiseEvent(bossObject, kEventRemoval);
     EXPECT_EQ(AI_Glob_GetObject(1), nullptr) << "a second release changes nothing";
+}
+
+TEST_F(HordeBossTest, AChargeRunTurnsTheArenaOnceItsEndIsNearAndCountsDown)
+{
+    Boss();
+    Wake();
+    B::fn_PhaseChange(boss);
+    ASSERT_TRUE(Runs(2, B::bhv_Charges));
+    ASSERT_EQ(Get(self, B::mi_ChargesLeft), 6);
+    MATH_Vector arenaX{};
+    AI_Obj_GetWorldAxisX(arena, &arenaX);
+    // The run's end lies 20 along the arena's X axis from the target (the puppet at the origin), 2 up.
+    AI_Obj_SetPosition(bossObject, COL_Mul(arenaX, 18.0f));
+    Set(self, B::mf_TurnTime, 0.0f);
+    kit->EndAction();
+    Frame();
+    const MATH_Vector end = Get(self, B::mv_Destination);
+    EXPECT_NEAR(end.x, 20.0f * arenaX.x, 1e-3f);
+    EXPECT_NEAR(end.z, 2.0f, 1e-3f);
+    EXPECT_EQ(Get(self, B::mi_ChargesLeft), 5);
+    EXPECT_FLOAT_EQ(Get(self, B::mf_TurnTime), 2.0f) << "an absolute time";
+    MATH_Vector turned{};
+    AI_Obj_GetWorldAxisX(arena, &turned);
+    EXPECT_NEAR(turned.x, -arenaX.x, 1e-4f) << "the arena turned half round";
+    EXPECT_NEAR(turned.y, -arenaX.y, 1e-4f);
 }
 
 } // namespace
