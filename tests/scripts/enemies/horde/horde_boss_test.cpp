@@ -573,4 +573,26 @@ TEST_F(HordeBossTest, AChargeRunTurnsTheArenaOnceItsEndIsNearAndCountsDown)
     EXPECT_NEAR(turned.y, -arenaX.y, 1e-4f);
 }
 
+TEST_F(HordeBossTest, AtItsPostItArrivesThenFightsAndATargetBelowThePostIsOutOfReach)
+{
+    Boss();
+    Wake();
+    ASSERT_TRUE(Runs(2, B::bhv_GoToPost));
+    AI_Obj_SetPosition(bossObject, {-5.0f, 10.0f, 0.0f});
+    kit->EndAction();
+    Frame();
+    EXPECT_EQ(AI_Act_GetAction(bossObject), B::kActionArrive) << "within 3 units of the post: the arrival";
+    Frame();
+    EXPECT_TRUE(Runs(2, B::bhv_Fight)) << "the arrival played out";
+    EXPECT_FLOAT_EQ(Get(self, B::mf_LeanTarget), 0.0f);
+
+    EXPECT_FLOAT_EQ(Get(self, B::mf_OutOfReach), 0.0f);
+    Set(self, B::mv_Post, MATH_Vector{0.0f, 10.0f, 5.0f});
+    Frames(30);
+    EXPECT_NEAR(Get(self, B::mf_OutOfReach), 0.5f, 0.02f) << "the target a unit and more below the post";
+    Set(self, B::mv_Post, MATH_Vector{0.0f, 10.0f, 0.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(Get(self, B::mf_OutOfReach), 0.0f);
+}
+
 } // namespace
