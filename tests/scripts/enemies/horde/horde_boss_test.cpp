@@ -595,4 +595,39 @@ TEST_F(HordeBossTest, AtItsPostItArrivesThenFightsAndATargetBelowThePostIsOutOfR
     EXPECT_FLOAT_EQ(Get(self, B::mf_OutOfReach), 0.0f);
 }
 
+TEST_F(HordeBossTest, TheSteerStepsTheLeanTowardItsGoalAndTakesThePointToTheBossesHeight)
+{
+    Boss();
+    struct Case
+    {
+        std::int32_t itemFlags;
+        float lean;
+        float leanTarget;
+        MATH_Vector point;
+        float after;
+        const char* why;
+    };
+    // The boss at (0, 6, 1) faces +y; a frame of 0.1 s steps the lean by 0.1 at most.
+    const Case cases[] = {
+        {0, 0.0f, 1.0f, {0.0f, 10.0f, 0.0f}, 0.1f, "no steering item: toward the lean target"},
+        {0, 0.95f, 1.0f, {0.0f, 10.0f, 0.0f}, 1.0f, "without overshooting"},
+        {0x20, 0.0f, 1.0f, {0.0f, 10.0f, 0.0f}, 0.0f, "a steering item, the point ahead: no lean"},
+        {0x20, 0.0f, 0.0f, {4.0f, 6.0f, 0.0f}, 0.1f, "a quarter turn to the right: toward 0.9"},
+        {0x20, 0.0f, 0.0f, {-4.0f, 6.0f, 0.0f}, -0.1f, "to the left"},
+    };
+    for (const Case& c : cases)
+    {
+        Set(self, B::mv_Position, MATH_Vector{0.0f, 6.0f, 1.0f});
+        Set(self, B::mv_Sight, MATH_Vector{0.0f, 1.0f, 0.0f});
+        Set(self, B::mf_FrameTime, 0.1f);
+        Set(self, B::mi_ItemFlags, c.itemFlags);
+        Set(self, B::mf_Lean, c.lean);
+        Set(self, B::mf_LeanTarget, c.leanTarget);
+        MATH_Vector point = c.point;
+        B::fn_Steer(boss, &point, 0);
+        EXPECT_NEAR(Get(self, B::mf_Lean), c.after, 1e-5f) << c.why;
+        EXPECT_FLOAT_EQ(point.z, 1.0f) << "the caller's point takes the boss's height";
+    }
+}
+
 } // namespace
