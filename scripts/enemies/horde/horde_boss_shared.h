@@ -57,6 +57,8 @@ inline constexpr std::int32_t kItemSteers = 0x20;
 inline constexpr std::int32_t kItemBodyOff = 0x40;
 inline constexpr std::int32_t kItemSpecialMode = 0x100;
 bool ItemFlag(const AI_Instance* self, std::int32_t flag);
+// The arena turns half round about the world's vertical.
+inline constexpr float kPi = 3.14159265f;
 // Every flag bit of a collision geometry.
 inline constexpr std::int32_t kAllGeometryBits = 255;
 
@@ -69,5 +71,7 @@ void ActivateEntry(const AI_Instance* self, std::int32_t entry);
 // The activation joins the three managers under the game state's switches; the death and the release leave them.
 void Managers_Join(const AI_Instance* self);
 void Managers_Leave(const AI_Instance* self);
+// The managers and slot 1 let the body go once: it is theirs from the activation on.
+void LeaveOnce(const AI_Instance* self);
 
 } // namespace scripts::Horde_Boss
