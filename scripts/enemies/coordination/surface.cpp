@@ -3,6 +3,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/displaymode.h"
+#include "scripts/enemies/coordination/linkidle.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_axis.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
@@ -75,6 +76,12 @@ constexpr SurfaceRow kRows[] = {
     {"Enemies::fn_SetOwner", FightActorRow<Enemies::fn_SetOwner>},
     {"coordination::fn_SetDisplayMode",
      [](ObjRef actor, int k) { coordination::fn_SetDisplayMode(actor, HostileInt(k)); }},
+    {"coordination::fn_IsLinkIdle",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         coordination::fn_IsLinkIdle(actor, &out);
+     }},
     {"Enemies::fn_ReleaseOwner", FightActorRow<Enemies::fn_ReleaseOwner>},
     {"Enemies_TetheredActor::fn_Reference_Remove", FightActorRow<Enemies_TetheredActor::fn_Reference_Remove>},
     {"Enemies::fn_SetHolder",
