@@ -3,12 +3,11 @@
 #include "scripts/enemies/disciple/disciple.h"
 
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aicolframe.h"
 #include "engine/ai/natives/aicolzones.h"
-#include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
@@ -21,7 +20,6 @@ namespace scripts::Disciple
 {
 namespace
 {
-constexpr std::int32_t kBladeZone = 3;
 constexpr std::int32_t kMostMet = 25;
 constexpr float kCone = 0.939693f;
 constexpr std::int32_t kHalfPlaneBits = 0x30;
@@ -85,12 +83,8 @@ void fni_Weapon_HitTest(ObjRef me, std::int32_t* out, ObjRef weapon)
         Diag_Hook("DISCIPLE:: {Weapon} : NO Weapon Available. BAD BAD BAD BAD BAD BAD BAD ");
         return;
     }
-    MATH_Vector low{};
-    MATH_Vector high{};
-    AI_Col_GetZoneBoxMin(blade, kBladeZone, &low);
-    AI_Col_GetZoneBoxMax(blade, kBladeZone, &high);
     std::uint32_t met[kMostMet] = {};
-    const std::int32_t count = AI_Col_CollectObjectsOnSegment(blade, {met, kMostMet}, kMostMet, low, high, 2, 3, 0, 1);
+    const std::int32_t count = common::Blade_Collect(blade, met);
     if (count <= 0)
     {
         return;
