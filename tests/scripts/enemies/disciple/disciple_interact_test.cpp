@@ -79,6 +79,34 @@ TEST_F(DiscipleInteractTest, TheDispatchAnswersPlaysAndEntersByTheId)
     }
 }
 
+TEST_F(DiscipleInteractTest, HitsPlayTheirReactionAndThrowsArePlacedAtTheRequestsPoint)
+{
+    struct Case
+    {
+        std::int32_t id;
+        std::int32_t action;
+        bool placed;
+    };
+    for (const Case c : {Case{21, 72, false}, Case{22, 71, false}, Case{28, 80, true}, Case{29, 81, true}})
+    {
+        SCOPED_TRACE(c.id);
+        AI_Obj_SetPosition(discipleObject, {2.0f, 0.5f, 0.25f});
+        Set(Block(), D::v_Position, MATH_Vector{2.0f, 0.5f, 0.25f});
+        Set(Block(), D::o_Hurt_Sender, scripts::kNoObject);
+        const AI_Message answer = Interact(c.id);
+        EXPECT_EQ(answer.id, 1);
+        EXPECT_EQ(Action(), c.action);
+        EXPECT_EQ(Get(Block(), D::o_Hurt_Sender), RefOf(partner));
+        MATH_Vector at{};
+        AI_Obj_GetPosition(discipleObject, &at);
+        EXPECT_EQ(at.x == 3.0f, c.placed) << "at the second vector";
+        if (c.placed)
+        {
+            EXPECT_EQ(at.z, 0.25f) << "at the Disciple's own height";
+        }
+    }
+}
+
 TEST_F(DiscipleInteractTest, ADeadDiscipleAcceptsOnlyTheWeaponIds)
 {
     Set(Block(), D::mi_HP, 0);
