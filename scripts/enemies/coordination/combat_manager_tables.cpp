@@ -3,11 +3,14 @@
 // models built so far.
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
+#include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
@@ -101,6 +104,22 @@ void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
     Disciple::fnm_Hurt(actor, out, &hurt);
 }
 
+// A Horde boss's body answers through the boss its first word names.
+void BossInfo(ObjRef body, std::int32_t selector, std::int32_t* out)
+{
+    Horde_Boss::fni_GetInfo(Horde_Boss::BossOfBody(body), out, selector);
+}
+
+void BossHeadPosition(ObjRef body, MATH_Vector* out)
+{
+    Horde_Boss::fnv_GetHeadPosition(Horde_Boss::BossOfBody(body), out);
+}
+
+void BossHurt(ObjRef body, std::int32_t* out, const AI_Message& hurt)
+{
+    Horde_Boss::fni_Hurt(Horde_Boss::BossOfBody(body), out, hurt);
+}
+
 // A Disciple gives its own cell back on 0 and marks it again on 1.
 void DiscipleGridStatus(ObjRef actor, std::int32_t on)
 {
@@ -111,6 +130,19 @@ void DiscipleGridStatus(ObjRef actor, std::int32_t on)
     else
     {
         Disciple::fn_Grid_MarkCell(actor);
+    }
+}
+
+// A Brute gives its own cell back on 0 and marks it again on 1.
+void BruteGridStatus(ObjRef actor, std::int32_t on)
+{
+    if (on == 0)
+    {
+        Brute::fn_Grid_RestoreCell(actor);
+    }
+    else
+    {
+        Brute::fn_Grid_MarkCell(actor);
     }
 }
 
@@ -180,6 +212,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kCrowManager, CrowManagerInfo, kInfoType},
     {kHorde, HordeInfo},
     {kDisciple, DiscipleInfo, kBasicInfo},
+    {kHordeBossBody, BossInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -222,6 +255,7 @@ constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
 constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kTalvan, Talvan::fnv_GetHeadPosition},
     {kHorde, Horde::fnv_GetHeadPosition},
+    {kHordeBossBody, BossHeadPosition},
     {kCrow, Crow::fnv_GetChannelPosition},
     {kDisciple, Disciple::fnv_GetHeadPos},
     {kAssassin, Assassin::fnv_GetHeadPos},
@@ -230,11 +264,15 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
     {kHorde, Horde::fn_Hurt_Receive},
     {kDisciple, DiscipleHurt},
+    {kBrute, Brute::fni_MSG_HitActor},
+    {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
+    {kHordeBossBody, BossHurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
     {kHorde, Horde::fnv_GetHeadPosition},
     {kDisciple, Disciple::fnv_GetHeadPos},
+    {kHordeBossBody, BossHeadPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
@@ -252,6 +290,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kHorde, Horde::fn_Reference_RemoveFromActor},
     {kHordeBossBody, KeepReference},
     {kDisciple, Disciple::fn_Reference_Remove},
+    {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
@@ -298,6 +337,7 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kHordeBossBody, Ignore, kGridListEnemies},
     {kCrow, CrowGridStatus, kGridListEnemies},
     {kHorde, HordeGridStatus, kGridListEnemies},
+    {kBrute, BruteGridStatus, kGridListEnemies},
 };
 } // namespace
 
