@@ -291,6 +291,8 @@ enum class HistoryEntry
     Full,
 };
 HistoryEntry History_Record(std::span<ObjRef> history, ObjRef victim);
+// The objects on the segment between the corners of a weapon's blade zone (3), at most as many as met holds.
+std::int32_t Blade_Collect(OBJ_GameObject* blade, std::span<std::uint32_t> met);
 // A hurt goes at once through the combat manager's hurt interaction, or with a delay other than 0 (in
 // seconds) straight to the victim.
 void Hurt_Deliver(ObjRef combat, ObjRef victim, const AI_Message& hurt, float delay);

@@ -2,12 +2,17 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aicolframe.h"
 #include "engine/ai/natives/aicolreports.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/diag.h"
+
+#include <algorithm>
 
 namespace scripts::common
 {
@@ -51,6 +56,18 @@ HistoryEntry History_Record(std::span<ObjRef> history, ObjRef victim)
     }
     *free = victim;
     return HistoryEntry::Recorded;
+}
+
+std::int32_t Blade_Collect(OBJ_GameObject* blade, std::span<std::uint32_t> met)
+{
+    constexpr std::int32_t kBladeZone = 3;
+    MATH_Vector low{};
+    MATH_Vector high{};
+    AI_Col_GetZoneBoxMin(blade, kBladeZone, &low);
+    AI_Col_GetZoneBoxMax(blade, kBladeZone, &high);
+    const auto room = static_cast<std::int32_t>(met.size());
+    const std::int32_t count = AI_Col_CollectObjectsOnSegment(blade, {met.data(), room}, room, low, high, 2, 3, 0, 1);
+    return std::min(count, room);
 }
 
 void Hurt_Deliver(ObjRef combat, ObjRef victim, const AI_Message& hurt, float delay)

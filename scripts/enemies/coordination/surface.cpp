@@ -102,6 +102,9 @@ constexpr SurfaceRow kRows[] = {
          MATH_Vector point{};
          Enemies::fnv_GetClosestAxisPoint(actor, &point, {HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)});
      }},
+    {"Enemies::fn_Var5_Clear", [](ObjRef actor, int) { Enemies::fn_Var5_Clear(actor); }},
+    {"Enemies::fn_Vis_SetElementsEnabled",
+     [](ObjRef actor, int k) { Enemies::fn_Vis_SetElementsEnabled(actor, Other(actor, k), HostileInt(k)); }},
     {"Combat_Manager::fn_Countdown_Start", ManagerRow<Combat_Manager::fn_Countdown_Start>},
     {"Combat_Manager::fni_Countdown_IsOver", ManagerAskRow<Combat_Manager::fni_Countdown_IsOver>},
     {"Combat_Manager::fn_Countdown_Step", ManagerRow<Combat_Manager::fn_Countdown_Step>},

@@ -492,6 +492,47 @@ void fnb_Attack_CanJoin(ObjRef me, std::int32_t* out, ObjRef actor, std::int32_t
 void fn_Attack_StartTurning(ObjRef me, std::int32_t* out, ObjRef actor);
 void fni_Attack_GetTurnAction(ObjRef me, std::int32_t* out);
 
+// Interaction requests: the acceptance (records the requester; a dead Disciple takes only 32, 37 and 38),
+// the handlers by id, the reaction table (-1 none) and the clean-up when an accepted interaction takes the
+// Disciple over. Each answer has id 1 for yes.
+void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request);
+void fnb_Interact_Accept(ObjRef me, std::int32_t* out, const AI_Message* request);
+void fnm_ActorComm_Interact_HoldSync(ObjRef me, AI_Message* out, AI_Message* request);
+void fnm_ActorComm_Interact_Hit(ObjRef me, AI_Message* out, AI_Message* request);
+void fnm_ActorComm_Interact_Reaction(ObjRef me, AI_Message* out, AI_Message* request);
+void fnm_ActorComm_Interact_Grabbed(ObjRef me, AI_Message* out, AI_Message* request);
+void fn_Interact_Stagger(ObjRef me, std::int32_t* out);
+void fn_Interact_TurnToPartner(ObjRef me, std::int32_t* out);
+void fnb_Interact_SideReaction(ObjRef me, std::int32_t* out);
+void fnm_ActorComm_Interact_Dodge(ObjRef me, AI_Message* out);
+void fnm_ActorComm_Interact_Grab(ObjRef me, AI_Message* out, AI_Message* request);
+void fnm_ActorComm_Interact_BehaviorRequest(ObjRef me, AI_Message* out, AI_Message* request);
+void fni_Interact_GetReaction(ObjRef me, std::int32_t* out, std::int32_t id, std::int32_t variant);
+void fni_Interact_GetStaggerAction(ObjRef me, std::int32_t* out, std::int32_t action);
+void fni_Interact_GetSideAction(ObjRef me, std::int32_t* out);
+void fni_Interact_GetTurnAction(ObjRef me, std::int32_t* out);
+// The action with its id cut to 16 bits.
+void fn_Action_SetShort(ObjRef me, std::int32_t action);
+void fn_HeadLook_Reset(ObjRef me);
+
+// Weapon hits: each ready slot's blade hurts what it passes through ahead (20 degrees either side, the front
+// half with the next item's bits 0x30) once per attack; zone byte 64 takes 9999 on every touch, 4 and 8
+// nothing; a blocked hit stows the weapon and ends the attack with 49 after 46, else 48.
+void fn_Weapons_HitTest(ObjRef me);
+void fni_Weapon_HitTest(ObjRef me, std::int32_t* out, ObjRef weapon);
+void fn_Weapon_HitObject(ObjRef me, ObjRef object);
+void fni_Attack_GetEndAction(ObjRef me, std::int32_t* out, std::int32_t action);
+void fn_FX_BlockSparks(ObjRef me, const MATH_Vector& point);
+
+// The cinematic track (track 2 while a cinematic holds the Disciple): states 3 to 8, from the wait through
+// the end action to the hand-over. The merge copies the end action from the lending object's kit (a negative
+// one is reported and copies nothing); the link release answers no only for a link that had already ended;
+// the end when over makes an active Disciple hand over.
+int bhv_Cinematic();
+void fn_Cinematic_MergeActions(ObjRef me);
+void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out);
+void fn_Cinematic_EndWhenOver(ObjRef me);
+
 // Whether the cinematic pair is set: the enable flag and a link that resolves to an object.
 void fnb_IsObjectSlotSet(ObjRef actor, std::int32_t* out);
 

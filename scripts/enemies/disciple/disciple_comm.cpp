@@ -7,7 +7,6 @@
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
-#include "scripts/enemies/disciple/disciple_standins.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"

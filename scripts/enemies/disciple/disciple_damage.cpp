@@ -13,7 +13,6 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
-#include "scripts/enemies/disciple/disciple_standins.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"

@@ -15,7 +15,6 @@
 #include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
-#include "scripts/enemies/disciple/disciple_standins.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/durations.h"

@@ -15,7 +15,6 @@
 #include "engine/ai/natives/aisound.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
-#include "scripts/enemies/disciple/disciple_standins.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"

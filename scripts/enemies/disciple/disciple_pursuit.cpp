@@ -16,7 +16,6 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/freezones.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
-#include "scripts/enemies/disciple/disciple_standins.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/procedure.h"

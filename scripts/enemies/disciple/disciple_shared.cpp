@@ -6,7 +6,9 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/fx_manager.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -37,7 +39,8 @@ KeyCache<kKeyCount>& Keys()
                                      KeySpec{type::Object, Actor_Manager::kObjectKey},
                                      KeySpec{type::Object, kGameStateKey},
                                      // Take the Disciple's notices and its impact messages.
-                                     KeySpec{type::Object, 0xCC000403}, KeySpec{type::Object, 0x320031FA},
+                                     KeySpec{type::Object, Camera::kObjectKey},
+                                     KeySpec{type::Object, FX_Manager::kObjectKey},
                                      // A body of the first is never hurt by the body zone, one of the
                                      // second takes the kill value.
                                      KeySpec{type::Model, 0x32002A41}, KeySpec{type::Model, 0x0800146E},

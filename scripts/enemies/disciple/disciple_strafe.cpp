@@ -12,7 +12,6 @@
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
-#include "scripts/enemies/disciple/disciple_standins.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/diag.h"

@@ -15,7 +15,6 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
-#include "scripts/enemies/disciple/disciple_standins.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"

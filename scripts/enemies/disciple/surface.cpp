@@ -488,6 +488,37 @@ constexpr SurfaceRow kRows[] = {
          fn_Attack_StartTurning(a, &out, Other(a, k));
      }},
     {"Disciple::fni_Attack_GetTurnAction", Ask<fni_Attack_GetTurnAction>},
+    {"Disciple::fnm_ActorComm_Interact",
+     [](ObjRef a, int k)
+     {
+         AI_Message request = HostileRequest(a, k);
+         AI_Message answer{};
+         fnm_ActorComm_Interact(a, &answer, &request);
+     }},
+    {"Disciple::fni_Interact_GetReaction",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Interact_GetReaction(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Disciple::fni_Interact_GetStaggerAction", AskIndex<std::int32_t, fni_Interact_GetStaggerAction>},
+    {"Disciple::fni_Interact_GetSideAction", Ask<fni_Interact_GetSideAction>},
+    {"Disciple::fni_Interact_GetTurnAction", Ask<fni_Interact_GetTurnAction>},
+    {"Disciple::fn_Action_SetShort", AtIndex<fn_Action_SetShort>},
+    {"Disciple::fn_HeadLook_Reset", Plain<fn_HeadLook_Reset>},
+    {"Disciple::fn_Weapons_HitTest", Plain<fn_Weapons_HitTest>},
+    {"Disciple::fni_Weapon_HitTest",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Weapon_HitTest(a, &out, Other(a, k));
+     }},
+    {"Disciple::fn_Weapon_HitObject", WithObject<fn_Weapon_HitObject>},
+    {"Disciple::fni_Attack_GetEndAction", AskIndex<std::int32_t, fni_Attack_GetEndAction>},
+    {"Disciple::fn_FX_BlockSparks", [](ObjRef a, int k) { fn_FX_BlockSparks(a, HostileVector(k)); }},
+    {"Disciple::fn_Cinematic_MergeActions", Plain<fn_Cinematic_MergeActions>},
+    {"Disciple::fnb_CinematicLink_Release", Ask<fnb_CinematicLink_Release>},
+    {"Disciple::fn_Cinematic_EndWhenOver", Plain<fn_Cinematic_EndWhenOver>},
 };
 } // namespace
 

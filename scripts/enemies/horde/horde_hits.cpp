@@ -5,7 +5,6 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
-#include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/enemies/coordination/actorcomm.h"
@@ -27,7 +26,6 @@ namespace
 constexpr std::int32_t kSlots = static_cast<std::int32_t>(kWeaponSlots);
 constexpr std::int32_t kOpen = 1;
 constexpr std::int32_t kMostMet = 25;
-constexpr std::int32_t kHitZone = 3;
 constexpr std::int32_t kBodyZone = 2;
 constexpr float kCone = 0.9396930f;
 constexpr std::int32_t kHalfPlaneBits = 0x30;
@@ -89,12 +87,8 @@ void fni_ZDE_Check(ObjRef actor, std::int32_t* out, ObjRef weapon)
         return;
     }
     const float cone = (AI_Act_GetNextItemBits(frame.object()) & kHalfPlaneBits) == kHalfPlaneBits ? 0.0f : kCone;
-    MATH_Vector low{};
-    MATH_Vector high{};
-    AI_Col_GetZoneBoxMin(w, kHitZone, &low);
-    AI_Col_GetZoneBoxMax(w, kHitZone, &high);
     std::uint32_t met[kMostMet] = {};
-    const std::int32_t count = AI_Col_CollectObjectsOnSegment(w, {met, kMostMet}, kMostMet, low, high, 2, 3, 0, 1);
+    const std::int32_t count = common::Blade_Collect(w, met);
     *out = count > 0 ? 1 : 0;
     const MATH_Vector here = Get(self, mv_Position);
     const MATH_Vector forward = Get(self, mv_Forward);

@@ -4,7 +4,10 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +22,11 @@ protected:
     void SetUp() override
     {
         extraModels.push_back(&Weapon::kModel);
+        extraModels.push_back(&Enemies_Spawner::kModel);
         DiscipleTest::SetUp();
-        // Loaded before the Disciple resolves its keys, so that its model is known.
+        // Loaded before the Disciple resolves its keys, so that their models are known.
         weapon = Actor(Weapon::kModel, false);
+        spawner = Actor(Enemies_Spawner::kModel, false);
         Init();
         m_diagnostics.clear();
     }
@@ -30,6 +35,7 @@ protected:
         return static_cast<std::size_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
     }
     OBJ_GameObject* weapon = nullptr;
+    OBJ_GameObject* spawner = nullptr;
 };
 
 TEST_F(DiscipleAnswersTest, TheFlagSetUpNeedsATargetToAttack)
@@ -92,6 +98,20 @@ TEST_F(DiscipleAnswersTest, TheRemovalForgetsTheFirstPlaceThatHoldsTheObject)
     EXPECT_EQ(Get(Block(), D::o_GoalObject), scripts::kNoObject);
     D::fn_Reference_Remove(disciple, RefOf(other));
     EXPECT_TRUE(Reported("DISCIPLE:: Object Model Type is NOT supported"));
+}
+
+TEST_F(DiscipleAnswersTest, TheWeaponAndTheSpawnerGoAwayThroughTheirOwnProtocols)
+{
+    Set(Block(), D::o_Spawner, RefOf(spawner));
+    SetAt(Block(), D::o_WeaponSlot, 0, RefOf(weapon));
+    SetAt(Block(), D::mi_WeaponSlot_State, 0, 2);
+    Set(AI_InstanceOfObject(weapon), Weapon::mo_Holder, disciple);
+    Weapon::fn_Holder_Release(RefOf(weapon));
+    EXPECT_EQ(GetAt(Block(), D::o_WeaponSlot, 0), scripts::kNoObject) << "the holder's release";
+    EXPECT_EQ(GetAt(Block(), D::mi_WeaponSlot_State, 0), 0);
+    Combat_Manager::fn_Reference_RemoveFromActor(manager, disciple, RefOf(spawner));
+    EXPECT_EQ(Get(Block(), D::o_Spawner), scripts::kNoObject) << "the spawner's reference release";
+    EXPECT_FALSE(Reported("DISCIPLE:: Object Model Type is NOT supported"));
 }
 
 TEST_F(DiscipleAnswersTest, WeaponsByIdTheHeadAndTheAttackValue)

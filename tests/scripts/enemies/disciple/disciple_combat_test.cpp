@@ -249,12 +249,19 @@ TEST_F(DiscipleCombatScene, TheUpdateTrackCountsItsTimersAndSkipsNavigationInThe
     Set(b, D::f_Slide_Amount, 1.0f);
     // An empty slow-motion stack, which the update makes idle.
     Set(b, D::mi_SlowMotion_Count, 0);
+    // A ready slot without its weapon, which the weapon hit test reports.
+    SetAt(b, D::mi_WeaponSlot_State, 0, 1);
+    SetAt(b, D::o_WeaponSlot, 0, scripts::kNoObject);
     scripts::Talvan::StandInLog().clear();
+    m_diagnostics.clear();
     Frame(0.25f);
     EXPECT_FLOAT_EQ(Get(b, D::f_WaitTimer), 0.75f);
     EXPECT_FLOAT_EQ(Get(b, D::f_Slide_Amount), 1.0f) << "no motion update";
     EXPECT_EQ(Calls("Enemies_FightManager::fni_FreeZone_IsIn"), 0u) << "no free-zone steering";
-    EXPECT_EQ(Calls("Disciple::fn_Weapons_HitTest"), 1u);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
+                         "DISCIPLE:: {Weapon} : NO Weapon Available. BAD BAD BAD BAD BAD BAD BAD "),
+              1)
+        << "the weapons' hit test";
     EXPECT_EQ(Get(b, D::mi_SlowMotion_Count), -2) << "the slow motion runs";
     Set(b, D::mi_State, 51);
     Frame(0.25f);

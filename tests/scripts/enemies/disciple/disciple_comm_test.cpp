@@ -62,8 +62,9 @@ protected:
 
 TEST_F(DiscipleCommScene, TheCategoriesAreToldInTheirOrder)
 {
-    Ask(disciple, 0x00100004 | 0x40000000);
-    EXPECT_EQ(Calls("Disciple::fnm_ActorComm_Interact"), 1u) << "interaction bits first";
+    // An interaction of id 0 is refused by the Disciple, which signs its refusal; a life answer is unsigned.
+    EXPECT_EQ(Ask(disciple, 0x00100000 | 0x40000000), 0);
+    EXPECT_EQ(lastSender, disciple) << "interaction bits first";
 
     // Action before Position: the action question (sub 3) asks the reaction test, which a dodge closes.
     AI_Act_SetAction(discipleObject, 15);
