@@ -196,6 +196,8 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &gates::kGate95Model,
     &gates::kGate100Model,
     &gates::kGate109Model,
+    &gates::kGate128Model,
+    &gates::kGate132Model,
     &Music_Zone::kModel,
     &Life_Upgrade_Display::kModel,
     &SunkenHall400::kModel,

@@ -243,6 +243,42 @@ void fn_Gate_IsCurrentMapListed(const Member& member, ObjRef gate, std::int32_t*
     }
 }
 
+bool InWindow(ObjRef gate, std::int32_t from, std::int32_t until)
+{
+    std::int32_t inside = 0;
+    levels::fn_IsCurrentWorldInRange(gate, &inside, from, until);
+    return inside != 0;
+}
+
+bool Reached(ObjRef gate, std::int32_t world)
+{
+    std::int32_t reached = 0;
+    levels::fn_IsCurrentWorldFrom(gate, &reached, world);
+    return reached != 0;
+}
+
+ObjRef IoUnder(std::int32_t id)
+{
+    ObjRef found = kNoObject;
+    IO_Manager::fn_GetIO(IO_Manager::Object(), &found, id);
+    return found;
+}
+
+void SendFromGate(ObjRef gate, ObjRef target, std::int32_t id)
+{
+    if (OBJ_GameObject* to = ObjectOf(target))
+    {
+        AI_Msg_SendFull(to, id, ObjectOf(gate), nullptr, {}, {}, 0, 0, 0, 0);
+    }
+}
+
+bool CountIsSpent(std::int32_t id)
+{
+    constexpr Var<std::int32_t> kCount{8};
+    const ObjRef counted = IoUnder(id);
+    return counted != kNoObject && Get(InstanceOf(counted), kCount) <= 0;
+}
+
 int Messages(const Member& member)
 {
     static KeyCache keys({KeySpec{type::Object, Global::kObjectKey}});

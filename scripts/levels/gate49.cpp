@@ -8,6 +8,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/levels/gate.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/gate_pickups.h"
 #include "scripts/levels/levels.h"
@@ -43,23 +44,11 @@ KeyCache<2>& Keys()
     return keys;
 }
 
-bool InWindow(ObjRef gate, std::int32_t from, std::int32_t until)
-{
-    std::int32_t inside = 0;
-    levels::fn_IsCurrentWorldInRange(gate, &inside, from, until);
-    return inside != 0;
-}
-
 void TurnLever(ObjRef lever, float angle)
 {
     IO_RotatingLever::fn_SetAngle(lever, angle);
     IO_RotatingLever::fn_Mem_Save(lever);
     AI_InstRec_Commit(ObjectOf(lever));
-}
-
-void SendOff(ObjRef gate, ObjRef target)
-{
-    AI_Msg_SendFull(ObjectOf(target), objects::kMsgSwitchOff, ObjectOf(gate), nullptr, {}, {}, 0, 0, 0, 0);
 }
 
 void Report(ObjRef gate, std::int32_t id)
@@ -101,9 +90,7 @@ void Report(ObjRef gate, std::int32_t id)
 void HandOver(ObjRef gate, std::int32_t id)
 {
     KeyCache<2>& keys = Keys();
-    ObjRef target = kNoObject;
-    IO_Manager::fn_GetIO(IO_Manager::Object(), &target, id);
-    objects::SendEvent(gate, target, objects::kMsgSwitchOn);
+    objects::SendEvent(gate, gates::IoUnder(id), objects::kMsgSwitchOn);
     if (id != kHandOverB)
     {
         return;
@@ -159,29 +146,27 @@ bool Gate49Apply(const Member& member, std::uint32_t gate, std::int32_t id, std:
     const Layout& at = member.layout;
     if (id == Gate49::kLever)
     {
-        if (Gate49::InWindow(frame.self(), GetAt(self, at.from, j), GetAt(self, at.until, j)))
+        if (InWindow(frame.self(), GetAt(self, at.from, j), GetAt(self, at.until, j)))
         {
             Gate49::TurnLever(target, Gate49::kQuarterTurn);
         }
-        else if (Gate49::InWindow(frame.self(), GetAt(self, at.rFrom, 4), GetAt(self, at.rUntil, 4)))
+        else if (InWindow(frame.self(), GetAt(self, at.rFrom, 4), GetAt(self, at.rUntil, 4)))
         {
             Gate49::TurnLever(target, 0.0f);
         }
     }
     else if (id <= Gate49::kLastUntilOff)
     {
-        std::int32_t reached = 0;
-        levels::fn_IsCurrentWorldFrom(frame.self(), &reached, GetAt(self, at.until, j));
-        if (reached)
+        if (Reached(frame.self(), GetAt(self, at.until, j)))
         {
-            Gate49::SendOff(frame.self(), target);
+            SendFromGate(frame.self(), target, objects::kMsgSwitchOff);
         }
     }
     else if (id == Gate49::kWindowOff)
     {
-        if (Gate49::InWindow(frame.self(), GetAt(self, at.from, j), GetAt(self, at.until, j)))
+        if (InWindow(frame.self(), GetAt(self, at.from, j), GetAt(self, at.until, j)))
         {
-            Gate49::SendOff(frame.self(), target);
+            SendFromGate(frame.self(), target, objects::kMsgSwitchOff);
         }
     }
     else if (id == Gate49::kReachedSlot)

@@ -27,11 +27,6 @@ constexpr auto mk_Y0 = VarOf<std::int32_t>(kGate77Vars, "mk_Y0");
 constexpr auto mk_WA = VarOf<std::int32_t>(kGate77Vars, "mk_WA");
 constexpr auto mk_WB = VarOf<std::int32_t>(kGate77Vars, "mk_WB");
 
-void Send(ObjRef gate, ObjRef target, std::int32_t id)
-{
-    AI_Msg_SendFull(ObjectOf(target), id, ObjectOf(gate), nullptr, {}, {}, 0, 0, 0, 0);
-}
-
 bool Listed(std::span<const std::uint32_t> maps, std::int32_t map)
 {
     return std::find(maps.begin(), maps.end(), static_cast<std::uint32_t>(map)) != maps.end();
@@ -52,7 +47,7 @@ bool Gate72Apply(const Member& member, std::uint32_t gate, std::int32_t id, std:
     levels::fn_IsCurrentWorldInRange(frame.self(), &inside, GetAt(self, member.layout.from, j), until);
     if (inside)
     {
-        Send(frame.self(), target, objects::kMsgSwitchOn);
+        SendFromGate(frame.self(), target, objects::kMsgSwitchOn);
         return true;
     }
     std::int32_t reached = 0;
@@ -68,7 +63,7 @@ bool Gate72Apply(const Member& member, std::uint32_t gate, std::int32_t id, std:
     }
     if (!saved)
     {
-        Send(frame.self(), target, objects::kMsgSwitchOff);
+        SendFromGate(frame.self(), target, objects::kMsgSwitchOff);
     }
     return true;
 }
@@ -105,11 +100,11 @@ bool Gate77Apply(const Member& member, std::uint32_t gate, std::int32_t id, std:
     const std::int32_t index = AI_Wor_FindKeyIndex(w);
     if (closed)
     {
-        Send(frame.self(), target, objects::kMsgSwitchOff);
+        SendFromGate(frame.self(), target, objects::kMsgSwitchOff);
     }
     else if (index != -1 && static_cast<std::int32_t>(AI_Wor_GetCurrentIndex()) >= index)
     {
-        Send(frame.self(), target, objects::kMsgSwitchOn);
+        SendFromGate(frame.self(), target, objects::kMsgSwitchOn);
     }
     return true;
 }

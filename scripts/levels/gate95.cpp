@@ -5,6 +5,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/levels/gate.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/gate_pickups.h"
 #include "scripts/levels/levels.h"
@@ -27,43 +28,14 @@ constexpr std::int32_t kUntilEnd = 7006;
 constexpr std::int32_t kByCount = 7007;
 constexpr std::int32_t kCounted = 7008;
 constexpr std::int32_t kLateWorld = 0x3300c41d;
-// The value of the counted object's block the rule of 7007 compares with 0.
-constexpr Var<std::int32_t> kCount{8};
-
-ObjRef IoUnder(std::int32_t id)
-{
-    ObjRef found = kNoObject;
-    IO_Manager::fn_GetIO(IO_Manager::Object(), &found, id);
-    return found;
-}
-
-bool Inside(ObjRef gate, std::int32_t from, std::int32_t until)
-{
-    std::int32_t inside = 0;
-    levels::fn_IsCurrentWorldInRange(gate, &inside, from, until);
-    return inside != 0;
-}
-
-bool Reached(ObjRef gate, std::int32_t world)
-{
-    std::int32_t reached = 0;
-    levels::fn_IsCurrentWorldFrom(gate, &reached, world);
-    return reached != 0;
-}
-
-void SendOff(ObjRef gate, ObjRef target)
-{
-    AI_Msg_SendFull(ObjectOf(target), objects::kMsgSwitchOff, ObjectOf(gate), nullptr, {}, {}, 0, 0, 0, 0);
-}
 
 // Whether the rule of 7007 switches its target off.
 bool CountRuleOff(const Member& member, const AI_Instance* self, ObjRef gate)
 {
     const Layout& at = member.layout;
-    if (Inside(gate, GetAt(self, at.rFrom, 0), GetAt(self, at.rUntil, 0)))
+    if (InWindow(gate, GetAt(self, at.rFrom, 0), GetAt(self, at.rUntil, 0)))
     {
-        const ObjRef counted = IoUnder(kCounted);
-        return counted != kNoObject && Get(InstanceOf(counted), kCount) <= 0;
+        return CountIsSpent(kCounted);
     }
     if (!Reached(gate, GetAt(self, at.rFrom, 1)))
     {
@@ -131,7 +103,7 @@ bool Gate100Apply(const Member& member, std::uint32_t gate, std::int32_t id, std
     bool off = false;
     if (id == kWindowOrEnd)
     {
-        off = Inside(frame.self(), GetAt(self, member.layout.from, j), GetAt(self, member.layout.until, j)) ||
+        off = InWindow(frame.self(), GetAt(self, member.layout.from, j), GetAt(self, member.layout.until, j)) ||
               Reached(frame.self(), GetAt(self, member.layout.until, j));
     }
     else if (id == kUntilEnd)
@@ -144,7 +116,7 @@ bool Gate100Apply(const Member& member, std::uint32_t gate, std::int32_t id, std
     }
     if (off)
     {
-        SendOff(frame.self(), target);
+        SendFromGate(frame.self(), target, objects::kMsgSwitchOff);
     }
     return true;
 }

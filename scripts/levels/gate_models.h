@@ -364,8 +364,45 @@ inline constexpr std::uint32_t kGate100Maps[] = {0x11003188, 0x11004734, 0x11005
 inline constexpr IdRun kGate95Plain[] = {{4500, 4501}, {4503, 4506}};
 inline constexpr IdRun kGate100Plain[] = {{7000, 7004}};
 
+// With staged switch-offs over its two range windows and a sector only a report switches on.
+inline constexpr VarRow kGate128Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 16},
+    {"mk_W", type::Int, 68},
+    {"mak_RUntil", type::Int, 76, Storage::PlainRun, 2},
+    {"mak_RFrom", type::Int, 88, Storage::PlainRun, 2},
+    {"mak_Until", type::Int, 100, Storage::PlainRun, 16},
+};
+// With lever turns and command 213 at given worlds.
+inline constexpr VarRow kGate132Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 19},
+    {"mak_RUntil", type::Int, 84, Storage::PlainRun, 2},
+    {"mak_RFrom", type::Int, 96, Storage::PlainRun, 2},
+    {"mak_Until", type::Int, 108, Storage::PlainRun, 19},
+};
+static_assert(LayoutIsSound(kGate128Vars, 164) && LayoutIsSound(kGate132Vars, 184));
+inline constexpr KeyRow kGate128Keys[] = {
+    {0x3300b67c, "message function (event 9 listener)"}, {0x3300b67f, "set-up (event 5)"},
+    {0x3300b680, "activation (event 4)"}, {0x3300b681, "deactivation (event 6)"},
+};
+inline constexpr KeyRow kGate132Keys[] = {
+    {0x3300c8fc, "message function (event 9 listener)"}, {0x3300c8ff, "set-up (event 5)"},
+    {0x3300c900, "activation (event 4)"}, {0x3300c901, "deactivation (event 6)"},
+};
+inline constexpr ModelDescription kGate128Model =
+    detail::Gate("Gate128", 0x78F, kGate128Vars, 164, kGate128Keys, 0x3300b67c);
+inline constexpr ModelDescription kGate132Model =
+    detail::Gate("Gate132", 0x790, kGate132Vars, 184, kGate132Keys, 0x3300c8fc);
+inline constexpr std::uint32_t kGate128Maps[] = {0x040009ac, 0x040009b4, 0x040009b6, 0x040009b8, 0x04000adb,
+                                                 0x04000ae5, 0x04000ae7, 0x04000ae9, 0x110058c6, 0x110058c8};
+inline constexpr IdRun kGate128Plain[] = {{21500, 21501}, {21505, 21508}};
+inline constexpr IdRun kGate132Plain[] = {{42500, 42505}};
+
 // The members' own rules, messages and activations (gate22.cpp, gate36.cpp, gate49.cpp, gate72.cpp,
-// gate95.cpp, gate_reports.cpp).
+// gate95.cpp, gate128.cpp, gate_reports.cpp).
+bool Gate128Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate128Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate132Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate132Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 bool Gate95Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
 void Gate95Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 bool Gate100Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
@@ -422,8 +459,15 @@ inline constexpr Member kGate100 = {&kGate100Model, detail::LayoutOf(kGate100Var
                                     0x3300c898, 0x68004dbf, 100, 7000, 9, 2, 1, kGate100Maps, 0, 0, kGate100Plain,
                                     Gate100Apply};
 
+inline constexpr Member kGate128 = {&kGate128Model, detail::LayoutOf(kGate128Vars, VarOf<std::int32_t>(kGate128Vars, "mk_W")),
+                                    0x3300b67c, 0, 128, 21500, 16, 2, 2, kGate128Maps, 0, 0, kGate128Plain,
+                                    Gate128Apply, Gate128Message};
+inline constexpr Member kGate132 = {&kGate132Model, detail::LayoutOf(kGate132Vars, {}), 0x3300c8fc, 0, 132, 42500, 19,
+                                    2, 0, {}, 0, 0, kGate132Plain, Gate132Apply, Gate132Message};
+
 inline constexpr const Member* kMembers[] = {&kGate12, &kGate17, &kGate27, &kGate32, &kGate40, &kGate22,
                                              &kGate36, &kGate45, &kGate49, &kGate54, &kGate58, &kGate68,
-                                             &kGate72, &kGate77, &kGate95, &kGate100, &kGate109};
+                                             &kGate72, &kGate77, &kGate95, &kGate100, &kGate109, &kGate128,
+                                             &kGate132};
 
 } // namespace scripts::gates

@@ -64,6 +64,8 @@ constexpr Row kRows[] = {
     {gates::kGate100.firstPosition + 4, gates::kGate100.mapSectorKey, gates::bhv_MapSector<gates::kGate100>},
     GATE_ROWS(gates::kGate109),
     {gates::kGate109.firstPosition + 4, gates::kGate109.mapSectorKey, gates::bhv_MapSector<gates::kGate109>},
+    GATE_ROWS(gates::kGate128),
+    GATE_ROWS(gates::kGate132),
     {kAnyPosition, Caption_Display::kMessagesKey, Caption_Display::bhv_Messages},
     {kAnyPosition, Caption_Display::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Caption_Display::kSetupKey, Caption_Display::bhv_Setup},

@@ -39,7 +39,8 @@ protected:
         UseWorldList(kWorlds);
         OpenLevel({&gates::kGate22Model, &gates::kGate36Model, &gates::kGate45Model, &gates::kGate49Model,
                    &gates::kGate54Model, &gates::kGate68Model, &gates::kGate72Model, &gates::kGate77Model,
-                   &gates::kGate95Model, &gates::kGate100Model, &gates::kGate109Model, &IO_RotatingLever::kModel,
+                   &gates::kGate95Model, &gates::kGate100Model, &gates::kGate109Model, &gates::kGate128Model,
+                   &gates::kGate132Model, &IO_RotatingLever::kModel,
                    &MenuInGame::kModel, &Global::kModel, &Talvan::kModel, &scene_models::kReceiver},
                   MenuInGame::kObjectKey);
         puppetModel = mainModel;
@@ -567,6 +568,103 @@ TEST_F(GateMemberTest, SwitchOffsUnderConditionsOfTheirOwn)
         Frame(kFrame);
         EXPECT_EQ(ReceivedBy(target).size(), c.off ? 1u : 0u);
     }
+}
+
+TEST_F(GateMemberTest, StagedSwitchOffsAndTheReportedSector)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate128);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    auto key = [&](std::uint32_t offset, std::int32_t world) { Set(self, Var<std::int32_t>{offset}, world); };
+    key(88, kWorlds[1]); // RFrom[0]
+    key(76, kWorlds[2]); // RUntil[0]
+    key(92, kWorlds[3]); // RFrom[1]
+    key(80, kWorlds[4]); // RUntil[1]
+    OBJ_GameObject* countA = QuietActor(Sector::kModel);
+    Registered(countA, 21511);
+    struct Case
+    {
+        const char* what;
+        std::int32_t id;
+        std::uint32_t index;
+        std::int32_t countA;
+        std::vector<std::int32_t> got; // ids, Events as code * 1000 + 2
+    };
+    const Case cases[] = {
+        {"21510 before the first stage", 21510, 0, 0, {}},
+        {"21510 in stage 1 with a count", 21510, 1, 1, {}},
+        {"21510 in stage 1 spent", 21510, 1, 0, {111}},
+        {"21510 in stage 2", 21510, 2, 1, {111}},
+        {"21510 in stage 3 without the second count's object", 21510, 3, 0, {}},
+        {"21510 in stage 4", 21510, 4, 1, {111}},
+        {"21514 in stage 2", 21514, 2, 1, {206002}},
+        {"21513 after RFrom[1]", 21513, 3, 1, {251002}},
+        {"21513 before it without the count's object", 21513, 0, 1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(AI_InstanceOfObject(countA), Var<std::int32_t>{8}, c.countA);
+        AI_Wor_SetCurrentIndex(c.index);
+        OBJ_GameObject* target = Receiver();
+        gates::fn_Gate_Apply(gates::kGate128, RefOf(gate), c.id, RefOf(target));
+        Frame(kFrame);
+        std::vector<std::int32_t> got;
+        for (const ReceivedMessage& r : ReceivedBy(target))
+        {
+            got.push_back(r.message.id == objects::kMsgEvent ? r.message.i1 * 1000 + 2 : r.message.id);
+        }
+        EXPECT_EQ(got, c.got);
+    }
+    OBJ_GameObject* reported = IdSector(21502);
+    Event(gate, objects::kEventReport, 21510);
+    EXPECT_TRUE(On(reported)) << "the report switches it on";
+    gates::fn_Gate_Refresh(gates::kGate128, RefOf(gate));
+    EXPECT_FALSE(On(reported)) << "until the next refresh";
+}
+
+TEST_F(GateMemberTest, LeverTurnsAndCommandsOnlyAtTheirWorlds)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate132);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    auto key = [&](std::uint32_t offset, std::int32_t world) { Set(self, Var<std::int32_t>{offset}, world); };
+    key(4 + 4 * 13, kWorlds[1]);   // From[13]
+    key(108 + 4 * 13, kWorlds[3]); // Until[13]
+    key(4 + 4 * 8, kWorlds[2]);    // From[8]
+    key(108 + 4 * 8, kWorlds[3]);  // Until[8]
+    struct Case
+    {
+        std::uint32_t index;
+        std::vector<float> values; // the command's values
+    };
+    for (const Case& c : {Case{0, {}}, Case{1, {1.0f}}, Case{2, {}}, Case{3, {0.0f}}})
+    {
+        SCOPED_TRACE(c.index);
+        AI_Wor_SetCurrentIndex(c.index);
+        OBJ_GameObject* target = Receiver();
+        gates::fn_Gate_Apply(gates::kGate132, RefOf(gate), 42513, RefOf(target));
+        Frame(kFrame);
+        std::vector<float> values;
+        for (const ReceivedMessage& r : ReceivedBy(target))
+        {
+            EXPECT_EQ(r.message.id, objects::kMsgFollow);
+            EXPECT_EQ(r.message.i1, 1);
+            values.push_back(r.message.f1);
+        }
+        EXPECT_EQ(values, c.values);
+    }
+    for (auto [index, disabled] : {std::pair{1u, true}, std::pair{2u, false}, std::pair{4u, false}})
+    {
+        OBJ_GameObject* object = Plain();
+        AI_Wor_SetCurrentIndex(index);
+        gates::fn_Gate_Apply(gates::kGate132, RefOf(gate), 42508, RefOf(object));
+        EXPECT_EQ((object->secondFlags & OBJ_SF_HIDDEN) != 0, disabled) << "index " << index;
+    }
+    OBJ_GameObject* lever = Actor(IO_RotatingLever::kModel, false);
+    key(4 + 4 * 9, kWorlds[1]); // From[9]
+    AI_Wor_SetCurrentIndex(0);
+    setVar<float>(lever, "mf_Angle", 0.0f);
+    gates::fn_Gate_Apply(gates::kGate132, RefOf(gate), 42509, RefOf(lever));
+    EXPECT_FLOAT_EQ(var<float>(lever, "mf_Angle"), 0.0f) << "elsewhere nothing";
 }
 
 } // namespace
