@@ -8,6 +8,7 @@
 #include "scripts/enemies/coordination/enemies_axis.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/freezones.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
@@ -82,6 +83,7 @@ constexpr SurfaceRow kRows[] = {
          coordination::fn_IsLinkIdle(actor, &out);
      }},
     {"Enemies::fn_ReleaseOwner", FightActorRow<Enemies::fn_ReleaseOwner>},
+    {"Enemies_TetheredActor::fn_Reference_Remove", FightActorRow<Enemies_TetheredActor::fn_Reference_Remove>},
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
     {"Enemies_SpawnerManager::fn_Start", [](ObjRef actor, int) { Enemies_SpawnerManager::fn_Start(actor); }},
