@@ -110,11 +110,17 @@ void fn_Gate_Refresh(const Member& member, ObjRef gate)
         IO_Manager::fn_GetIO(keys[0], &target, member.base + j);
         fn_Gate_Apply(member, frame.self(), member.base + j, target);
     }
-    for (std::int32_t id = 1; member.globalCode != 0 && id <= 4; ++id)
+    for (std::int32_t id = 1; !member.maps.empty() && id <= 4; ++id)
     {
         ObjRef target = kNoObject;
         IO_Manager::fn_GetIO(keys[0], &target, id);
         fn_Gate_Apply(member, frame.self(), id, target);
+    }
+    if (member.alsoRefreshed != 0)
+    {
+        ObjRef target = kNoObject;
+        IO_Manager::fn_GetIO(keys[0], &target, member.alsoRefreshed);
+        fn_Gate_Apply(member, frame.self(), member.alsoRefreshed, target);
     }
 }
 
@@ -161,14 +167,14 @@ void fn_Gate_Apply(const Member& member, ObjRef gate, std::int32_t id, ObjRef ta
             fn_Gate_DeactivateTarget(member, frame.self(), target);
         }
     }
-    else if (member.globalCode != 0 && id >= 1 && id <= 4)
+    else if (!member.maps.empty() && id >= 1 && id <= 4)
     {
         std::int32_t listed = 0;
         fn_Gate_IsCurrentMapListed(member, frame.self(), &listed);
         if (listed && id <= 2)
         {
-            AI_Msg_SendFull(ObjectOf(target), objects::kMsgEvent, frame.object(), nullptr, {}, {}, 0, 0,
-                            objects::kEventSelect, member.globalCode);
+            objects::SendAfter(ObjectOf(target), objects::EventMessage(frame.self(), objects::kEventSelect, member.globalCode),
+                               member.globalDelay);
             return;
         }
         const std::int32_t w = Get(self, member.layout.w);
@@ -176,7 +182,9 @@ void fn_Gate_Apply(const Member& member, ObjRef gate, std::int32_t id, ObjRef ta
         levels::fn_IsCurrentWorldFrom(frame.self(), &reached, w);
         if (listed && w != objects::kNone && reached)
         {
-            SendIdToTarget(target, objects::kMsgSwitchOn);
+            AI_Message on{};
+            on.id = objects::kMsgSwitchOn;
+            objects::SendAfter(ObjectOf(target), on, member.globalDelay);
         }
     }
 }
@@ -233,6 +241,42 @@ void fn_Gate_IsCurrentMapListed(const Member& member, ObjRef gate, std::int32_t*
     {
         *out |= listed == map ? 1 : 0;
     }
+}
+
+bool InWindow(ObjRef gate, std::int32_t from, std::int32_t until)
+{
+    std::int32_t inside = 0;
+    levels::fn_IsCurrentWorldInRange(gate, &inside, from, until);
+    return inside != 0;
+}
+
+bool Reached(ObjRef gate, std::int32_t world)
+{
+    std::int32_t reached = 0;
+    levels::fn_IsCurrentWorldFrom(gate, &reached, world);
+    return reached != 0;
+}
+
+ObjRef IoUnder(std::int32_t id)
+{
+    ObjRef found = kNoObject;
+    IO_Manager::fn_GetIO(IO_Manager::Object(), &found, id);
+    return found;
+}
+
+void SendFromGate(ObjRef gate, ObjRef target, std::int32_t id)
+{
+    if (OBJ_GameObject* to = ObjectOf(target))
+    {
+        AI_Msg_SendFull(to, id, ObjectOf(gate), nullptr, {}, {}, 0, 0, 0, 0);
+    }
+}
+
+bool CountIsSpent(std::int32_t id)
+{
+    constexpr Var<std::int32_t> kCount{8};
+    const ObjRef counted = IoUnder(id);
+    return counted != kNoObject && Get(InstanceOf(counted), kCount) <= 0;
 }
 
 int Messages(const Member& member)

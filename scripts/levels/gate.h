@@ -24,6 +24,16 @@ void fn_Gate_DeactivateTarget(const Member& member, ObjRef gate, ObjRef target);
 // 1 when the universe's current map is one of the member's maps.
 void fn_Gate_IsCurrentMapListed(const Member& member, ObjRef gate, std::int32_t* out);
 
+// What the members' own rules ask and send: whether the current world lies in [from, until) or has reached
+// the world (both keys in the world list), the object IO_Manager holds under the id (0: none), and a message
+// of the id from the gate with every other field zero (nothing for no target).
+bool InWindow(ObjRef gate, std::int32_t from, std::int32_t until);
+bool Reached(ObjRef gate, std::int32_t world);
+ObjRef IoUnder(std::int32_t id);
+void SendFromGate(ObjRef gate, ObjRef target, std::int32_t id);
+// The count test of an id: IO_Manager holds an object under it whose int at byte 8 is 0 or less.
+bool CountIsSpent(std::int32_t id);
+
 // The frame's bodies, with the caches each member's instance keeps.
 int Messages(const Member& member);
 int Setup(KeyCache<1>& keys);

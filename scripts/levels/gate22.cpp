@@ -37,13 +37,6 @@ constexpr std::int32_t kArmedOnly = 8;
 constexpr std::int32_t kLastCode = 3;
 constexpr std::int32_t kFree = -1;
 
-ObjRef IoUnder(std::int32_t id)
-{
-    ObjRef found = kNoObject;
-    IO_Manager::fn_GetIO(IO_Manager::Object(), &found, id);
-    return found;
-}
-
 // The sector a code switches on: 1002, 1004 and 1005 for codes 1 to 3.
 std::int32_t IdOfCode(std::int32_t code)
 {
@@ -118,7 +111,7 @@ void fn_Gate_Apply(ObjRef gate, std::int32_t id, ObjRef target)
 void fn_Gate_Deactivate1003(ObjRef gate)
 {
     Procedure frame(gate, *kGate22.model);
-    if (OBJ_GameObject* target = ObjectOf(IoUnder(kSwitchedOffId)))
+    if (OBJ_GameObject* target = ObjectOf(gates::IoUnder(kSwitchedOffId)))
     {
         AI_Msg_SendFull(target, objects::kMsgSwitchOff, frame.object(), nullptr, {}, {}, 0.0f, 0.0f,
                         objects::kMsgSwitchOff, 0);
@@ -182,7 +175,7 @@ void fn_Gate_ServeRequests(ObjRef gate)
             return;
         }
         const std::int32_t id = IdOfCode(head);
-        const ObjRef target = id != 0 ? IoUnder(id) : kNoObject;
+        const ObjRef target = id != 0 ? gates::IoUnder(id) : kNoObject;
         if (head == kLastCode)
         {
             for (std::uint32_t i = 0; i < mai_Queue.count; ++i)
@@ -261,7 +254,7 @@ void Gate22Message(const Member&, std::uint32_t gate, const AI_Message& message)
     }
     else if (message.i1 == Gate22::kForwardId)
     {
-        objects::SendEvent(gate, Gate22::IoUnder(Gate22::kForwardId), objects::kMsgSwitchOn);
+        objects::SendEvent(gate, gates::IoUnder(Gate22::kForwardId), objects::kMsgSwitchOn);
     }
 }
 

@@ -50,14 +50,16 @@ struct Member
     std::int32_t base;           // B: main ids B, B+1, ...; range ids B+100+10k+d
     std::int32_t mainIds;
     std::int32_t slots;       // N, the range slots
-    std::int32_t globalCode;  // sent with Event 107 to the objects of global ids 1 and 2; 0: no global ids
-    std::span<const std::uint32_t> maps; // the maps where the global ids act
+    std::int32_t globalCode;  // sent with Event 107 to the objects of global ids 1 and 2
+    std::span<const std::uint32_t> maps; // the maps where the global ids act; none: no global ids
     std::int32_t stageReport; // a refresh whose +44 is this also enters stage `stage`; 0: none
     std::int32_t stage;
     std::span<const IdRun> plain = {}; // the main ids the frame switches by their window; none listed: all
     ApplyHook apply = nullptr;
     MessageHook message = nullptr;
     ActivationHook activated = nullptr;
+    float globalDelay = 0.0f; // the global ids' messages are sent this late (0: at once)
+    std::int32_t alsoRefreshed = 0; // an id the refresh asks for after the global ids (0: none)
 };
 
 constexpr std::uint32_t SetupKey(const Member& m)
@@ -223,7 +225,192 @@ inline constexpr std::uint32_t kGate36Maps[] = {0x04008ed9, 0x04008edb, 0x04008e
 inline constexpr IdRun kGate36Plain[] = {{23500, 23500}};
 inline constexpr IdRun kGate109Plain[] = {{41500, 41502}};
 
-// The members' own rules, messages and activations (gate22.cpp, gate36.cpp, gate109.cpp).
+// Gates of plain main ids, one range slot and, for the first, the global ids.
+inline constexpr VarRow kGate45Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 6},
+    {"mk_W", type::Int, 28},
+    {"mak_RUntil", type::Int, 36, Storage::PlainRun, 1},
+    {"mak_RFrom", type::Int, 44, Storage::PlainRun, 1},
+    {"mak_Until", type::Int, 52, Storage::PlainRun, 6},
+};
+inline constexpr VarRow kGate54Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 3},
+    {"mak_RUntil", type::Int, 20, Storage::PlainRun, 1},
+    {"mak_RFrom", type::Int, 28, Storage::PlainRun, 1},
+    {"mak_Until", type::Int, 36, Storage::PlainRun, 3},
+};
+inline constexpr VarRow kGate58Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 2},
+    {"mak_RUntil", type::Int, 16, Storage::PlainRun, 1},
+    {"mak_RFrom", type::Int, 24, Storage::PlainRun, 1},
+    {"mak_Until", type::Int, 32, Storage::PlainRun, 2},
+};
+static_assert(LayoutIsSound(kGate45Vars, 76) && LayoutIsSound(kGate54Vars, 48) && LayoutIsSound(kGate58Vars, 40));
+
+inline constexpr KeyRow kGate45Keys[] = {
+    {0x3300cb46, "message function (event 9 listener)"}, {0x3300cb49, "set-up (event 5)"},
+    {0x3300cb4a, "activation (event 4)"}, {0x3300cb4b, "deactivation (event 6)"},
+};
+inline constexpr KeyRow kGate54Keys[] = {
+    {0x3300c9d6, "message function (event 9 listener)"}, {0x3300c9d9, "set-up (event 5)"},
+    {0x3300c9da, "activation (event 4)"}, {0x3300c9db, "deactivation (event 6)"},
+};
+inline constexpr KeyRow kGate58Keys[] = {
+    {0x3300c9c2, "message function (event 9 listener)"}, {0x3300c9c5, "set-up (event 5)"},
+    {0x3300c9c6, "activation (event 4)"}, {0x3300c9c7, "deactivation (event 6)"},
+};
+inline constexpr KeyRow kGate68Keys[] = {
+    {0x3300c991, "message function (event 9 listener)"}, {0x3300c994, "set-up (event 5)"},
+    {0x3300c995, "activation (event 4)"}, {0x3300c996, "deactivation (event 6)"},
+};
+
+inline constexpr ModelDescription kGate45Model = detail::Gate("Gate45", 0x786, kGate45Vars, 76, kGate45Keys, 0x3300cb46);
+inline constexpr ModelDescription kGate54Model = detail::Gate("Gate54", 0x787, kGate54Vars, 48, kGate54Keys, 0x3300c9d6);
+inline constexpr ModelDescription kGate58Model = detail::Gate("Gate58", 0x788, kGate58Vars, 40, kGate58Keys, 0x3300c9c2);
+inline constexpr ModelDescription kGate68Model =
+    detail::Gate("Gate68", 0x789, detail::kPlainVars, 32, kGate68Keys, 0x3300c991);
+
+// With weapon pickups, lever turns and a world jump: 28 main ids (14 plain), global ids, five range slots.
+inline constexpr VarRow kGate49Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 19},
+    {"mk_W", type::Int, 116},
+    {"mak_RUntil", type::Int, 124, Storage::PlainRun, 5},
+    {"mak_RFrom", type::Int, 148, Storage::PlainRun, 5},
+    {"mak_Until", type::Int, 172, Storage::PlainRun, 19},
+};
+static_assert(LayoutIsSound(kGate49Vars, 248));
+inline constexpr KeyRow kGate49Keys[] = {
+    {0x3300ca0f, "message function (event 9 listener)"}, {0x3300ca12, "set-up (event 5)"},
+    {0x3300ca13, "activation (event 4)"}, {0x3300ca14, "deactivation (event 6)"},
+    {0x68004dbd, "map-sector function (track 2)"},
+};
+inline constexpr ModelDescription kGate49Model =
+    detail::Gate("Gate49", 0x78A, kGate49Vars, 248, kGate49Keys, 0x3300ca0f);
+inline constexpr std::uint32_t kGate49Maps[] = {0x1100486a, 0x1100486c, 0x11005150, 0x1100515e, 0x3c01172a,
+                                                0x3c01172b, 0x3c01172d, 0x3c01172f, 0xa6017077};
+inline constexpr IdRun kGate49Plain[] = {{6500, 6513}};
+
+// With message windows and saved-state exceptions (ids 21001 to 21003), global ids and one range slot.
+inline constexpr VarRow kGate72Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 5},
+    {"mk_W", type::Int, 24},
+    {"mak_RUntil", type::Int, 32, Storage::PlainRun, 1},
+    {"mak_RFrom", type::Int, 40, Storage::PlainRun, 1},
+    {"mak_Until", type::Int, 48, Storage::PlainRun, 5},
+};
+// With two map lists for the global ids and a switch-off window [Y0, Y1) of ids 3 and 4.
+inline constexpr VarRow kGate77Vars[] = {
+    {"mk_Y1", type::Int, 0},
+    {"mak_From", type::Int, 8, Storage::PlainRun, 3},
+    {"mak_RUntil", type::Int, 44, Storage::PlainRun, 3},
+    {"mk_Y0", type::Int, 56},
+    {"mak_RFrom", type::Int, 64, Storage::PlainRun, 3},
+    {"mk_WA", type::Int, 76},
+    {"mak_Until", type::Int, 84, Storage::PlainRun, 3},
+    {"mk_WB", type::Int, 116},
+};
+static_assert(LayoutIsSound(kGate72Vars, 68) && LayoutIsSound(kGate77Vars, 120));
+inline constexpr KeyRow kGate72Keys[] = {
+    {0x3300c97c, "message function (event 9 listener)"}, {0x3300c97f, "set-up (event 5)"},
+    {0x3300c980, "activation (event 4)"}, {0x3300c981, "deactivation (event 6)"},
+    {0x68004dc3, "map-sector function (track 2)"},
+};
+inline constexpr KeyRow kGate77Keys[] = {
+    {0x3300c964, "message function (event 9 listener)"}, {0x3300c967, "set-up (event 5)"},
+    {0x3300c968, "activation (event 4)"}, {0x3300c969, "deactivation (event 6)"},
+};
+inline constexpr ModelDescription kGate72Model = detail::Gate("Gate72", 0x78B, kGate72Vars, 68, kGate72Keys, 0x3300c97c);
+inline constexpr ModelDescription kGate77Model =
+    detail::Gate("Gate77", 0x78C, kGate77Vars, 120, kGate77Keys, 0x3300c964);
+inline constexpr std::uint32_t kGate72Maps[] = {0x040009ac, 0x040009b4, 0x040009b6, 0x040009b8, 0x04000adb,
+                                                0x04000ae5, 0x04000ae7, 0x04000ae9, 0x110058c6, 0x110058c8};
+inline constexpr IdRun kGate72Plain[] = {{21000, 21004, 4}};
+inline constexpr IdRun kGate77Plain[] = {{10000, 10002}};
+
+// With a fixed switch-off, an id switched by its first range window and a relayed report.
+inline constexpr VarRow kGate95Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 9},
+    {"mk_W", type::Int, 40},
+    {"mak_RUntil", type::Int, 48, Storage::PlainRun, 4},
+    {"mak_RFrom", type::Int, 68, Storage::PlainRun, 4},
+    {"mak_Until", type::Int, 88, Storage::PlainRun, 9},
+};
+// With switch-offs under conditions of their own, one read from another object.
+inline constexpr VarRow kGate100Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 6},
+    {"mk_W", type::Int, 40},
+    {"mak_RUntil", type::Int, 48, Storage::PlainRun, 2},
+    {"mak_RFrom", type::Int, 60, Storage::PlainRun, 2},
+    {"mak_Until", type::Int, 72, Storage::PlainRun, 7},
+};
+static_assert(LayoutIsSound(kGate95Vars, 124) && LayoutIsSound(kGate100Vars, 100));
+inline constexpr KeyRow kGate95Keys[] = {
+    {0x3300c8b5, "message function (event 9 listener)"}, {0x3300c8b8, "set-up (event 5)"},
+    {0x3300c8b9, "activation (event 4)"}, {0x3300c8ba, "deactivation (event 6)"},
+    {0x68004dbb, "map-sector function (track 2)"},
+};
+inline constexpr KeyRow kGate100Keys[] = {
+    {0x3300c898, "message function (event 9 listener)"}, {0x3300c89b, "set-up (event 5)"},
+    {0x3300c89c, "activation (event 4)"}, {0x3300c89d, "deactivation (event 6)"},
+    {0x68004dbf, "map-sector function (track 2)"},
+};
+inline constexpr ModelDescription kGate95Model = detail::Gate("Gate95", 0x78D, kGate95Vars, 124, kGate95Keys, 0x3300c8b5);
+inline constexpr ModelDescription kGate100Model =
+    detail::Gate("Gate100", 0x78E, kGate100Vars, 100, kGate100Keys, 0x3300c898);
+inline constexpr std::uint32_t kGate95Maps[] = {0x0812fea8, 0x0812feae, 0x081302d0,
+                                                0x081302d4, 0x11004abf, 0x11004ac1};
+inline constexpr std::uint32_t kGate100Maps[] = {0x11003188, 0x11004734, 0x11005863,
+                                                 0x11005865, 0x3b001222, 0x3b001224};
+inline constexpr IdRun kGate95Plain[] = {{4500, 4501}, {4503, 4506}};
+inline constexpr IdRun kGate100Plain[] = {{7000, 7004}};
+
+// With staged switch-offs over its two range windows and a sector only a report switches on.
+inline constexpr VarRow kGate128Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 16},
+    {"mk_W", type::Int, 68},
+    {"mak_RUntil", type::Int, 76, Storage::PlainRun, 2},
+    {"mak_RFrom", type::Int, 88, Storage::PlainRun, 2},
+    {"mak_Until", type::Int, 100, Storage::PlainRun, 16},
+};
+// With lever turns and command 213 at given worlds.
+inline constexpr VarRow kGate132Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 19},
+    {"mak_RUntil", type::Int, 84, Storage::PlainRun, 2},
+    {"mak_RFrom", type::Int, 96, Storage::PlainRun, 2},
+    {"mak_Until", type::Int, 108, Storage::PlainRun, 19},
+};
+static_assert(LayoutIsSound(kGate128Vars, 164) && LayoutIsSound(kGate132Vars, 184));
+inline constexpr KeyRow kGate128Keys[] = {
+    {0x3300b67c, "message function (event 9 listener)"}, {0x3300b67f, "set-up (event 5)"},
+    {0x3300b680, "activation (event 4)"}, {0x3300b681, "deactivation (event 6)"},
+};
+inline constexpr KeyRow kGate132Keys[] = {
+    {0x3300c8fc, "message function (event 9 listener)"}, {0x3300c8ff, "set-up (event 5)"},
+    {0x3300c900, "activation (event 4)"}, {0x3300c901, "deactivation (event 6)"},
+};
+inline constexpr ModelDescription kGate128Model =
+    detail::Gate("Gate128", 0x78F, kGate128Vars, 164, kGate128Keys, 0x3300b67c);
+inline constexpr ModelDescription kGate132Model =
+    detail::Gate("Gate132", 0x790, kGate132Vars, 184, kGate132Keys, 0x3300c8fc);
+inline constexpr std::uint32_t kGate128Maps[] = {0x040009ac, 0x040009b4, 0x040009b6, 0x040009b8, 0x04000adb,
+                                                 0x04000ae5, 0x04000ae7, 0x04000ae9, 0x110058c6, 0x110058c8};
+inline constexpr IdRun kGate128Plain[] = {{21500, 21501}, {21505, 21508}};
+inline constexpr IdRun kGate132Plain[] = {{42500, 42505}};
+
+// The members' own rules, messages and activations (gate22.cpp, gate36.cpp, gate49.cpp, gate72.cpp,
+// gate95.cpp, gate128.cpp, gate_reports.cpp).
+bool Gate128Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate128Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate132Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate132Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate95Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate95Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate100Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+bool Gate72Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+bool Gate77Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+bool Gate49Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate49Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+void Gate68Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 bool Gate22Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
 void Gate22Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 void Gate22Activated(const Member& member, std::uint32_t gate);
@@ -242,7 +429,45 @@ inline constexpr Member kGate109 = {&kGate109Model, detail::LayoutOf(kGate109Var
                                     0x3300c947, 0x68004dc7, 109, 41500, 4, 2, 6, kGate32Maps, 0, 0, kGate109Plain, nullptr,
                                     Gate109Message, Gate109Activated};
 
-inline constexpr const Member* kMembers[] = {&kGate12, &kGate17, &kGate27, &kGate32, &kGate40,
-                                             &kGate22, &kGate36, &kGate109};
+inline constexpr Member kGate45 = {&kGate45Model, detail::LayoutOf(kGate45Vars, VarOf<std::int32_t>(kGate45Vars, "mk_W")),
+                                   0x3300cb46, 0, 45, 23000, 6, 1, 3, kGate36Maps, 0, 0};
+inline constexpr Member kGate54 = {&kGate54Model, detail::LayoutOf(kGate54Vars, {}), 0x3300c9d6, 0, 54, 12000, 3, 1, 0,
+                                   {}, 0, 0};
+inline constexpr Member kGate58 = {&kGate58Model, detail::LayoutOf(kGate58Vars, {}), 0x3300c9c2, 0, 58, 11000, 2, 1, 0,
+                                   {}, 0, 0};
+inline constexpr Member kGate68 = {&kGate68Model, detail::kPlainLayout, 0x3300c991, 0, 68, 7500, 1, 1, 0, {}, 0, 0,
+                                   {}, nullptr, Gate68Message};
+
+inline constexpr Member kGate49 = {&kGate49Model, detail::LayoutOf(kGate49Vars, VarOf<std::int32_t>(kGate49Vars, "mk_W")),
+                                   0x3300ca0f, 0x68004dbd, 49, 6500, 28, 5, 7, kGate49Maps, 0, 0, kGate49Plain,
+                                   Gate49Apply, Gate49Message, nullptr, 0.1f};
+
+inline constexpr Member kGate72 = {&kGate72Model, detail::LayoutOf(kGate72Vars, VarOf<std::int32_t>(kGate72Vars, "mk_W")),
+                                   0x3300c97c, 0x68004dc3, 72, 21000, 5, 1, 2, kGate72Maps, 0, 0, kGate72Plain,
+                                   Gate72Apply};
+// Its own rule takes the global ids before the frame's (the code of its first list makes the refresh ask for
+// them).
+inline constexpr std::uint32_t kGate77MapsA[] = {0x08137dbf, 0x081394ba, 0x110058ef, 0x110058f3};
+inline constexpr std::uint32_t kGate77MapsB[] = {0x08137dc1, 0x081394bc, 0x110058f1, 0x110058f5};
+inline constexpr Member kGate77 = {&kGate77Model, detail::LayoutOf(kGate77Vars, {}), 0x3300c964, 0, 77, 10000, 8, 3, 4,
+                                   kGate77MapsA, 0, 0, kGate77Plain, Gate77Apply};
+
+inline constexpr Member kGate95 = {&kGate95Model, detail::LayoutOf(kGate95Vars, VarOf<std::int32_t>(kGate95Vars, "mk_W")),
+                                   0x3300c8b5, 0x68004dbb, 95, 4500, 9, 4, 0, kGate95Maps, 0, 0, kGate95Plain,
+                                   Gate95Apply, Gate95Message, nullptr, 0.0f, 4021};
+inline constexpr Member kGate100 = {&kGate100Model, detail::LayoutOf(kGate100Vars, VarOf<std::int32_t>(kGate100Vars, "mk_W")),
+                                    0x3300c898, 0x68004dbf, 100, 7000, 9, 2, 1, kGate100Maps, 0, 0, kGate100Plain,
+                                    Gate100Apply};
+
+inline constexpr Member kGate128 = {&kGate128Model, detail::LayoutOf(kGate128Vars, VarOf<std::int32_t>(kGate128Vars, "mk_W")),
+                                    0x3300b67c, 0, 128, 21500, 16, 2, 2, kGate128Maps, 0, 0, kGate128Plain,
+                                    Gate128Apply, Gate128Message};
+inline constexpr Member kGate132 = {&kGate132Model, detail::LayoutOf(kGate132Vars, {}), 0x3300c8fc, 0, 132, 42500, 19,
+                                    2, 0, {}, 0, 0, kGate132Plain, Gate132Apply, Gate132Message};
+
+inline constexpr const Member* kMembers[] = {&kGate12, &kGate17, &kGate27, &kGate32, &kGate40, &kGate22,
+                                             &kGate36, &kGate45, &kGate49, &kGate54, &kGate58, &kGate68,
+                                             &kGate72, &kGate77, &kGate95, &kGate100, &kGate109, &kGate128,
+                                             &kGate132};
 
 } // namespace scripts::gates

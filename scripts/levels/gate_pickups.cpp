@@ -66,7 +66,10 @@ void fn_Gate_GiveWeapon(ObjRef gate, std::int32_t slot, std::int32_t eventMessag
     {
         Talvan::fn_EquipWeapon(kMainActor, weapon);
     }
-    ShowEventMessage(keys, eventMessage);
+    if (eventMessage != 0)
+    {
+        ShowEventMessage(keys, eventMessage);
+    }
 }
 
 void fn_Gate_SwapPlayerElements(ObjRef gate)

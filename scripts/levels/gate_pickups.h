@@ -11,7 +11,8 @@ namespace scripts::gates
 
 // Event message 7 when the universe shows event messages, then the main actor's upgrade of the bit.
 void fn_Gate_GiveLifeUpgrade(ObjRef gate, std::int32_t bit);
-// With a main actor: the slot's weapon equipped when there is one, then the event message when shown.
+// With a main actor: the slot's weapon equipped when there is one, then the event message (0: none) when
+// shown.
 void fn_Gate_GiveWeapon(ObjRef gate, std::int32_t slot, std::int32_t eventMessage);
 // Two 2/288 messages to the main actor for the object on its channel 22.
 void fn_Gate_SwapPlayerElements(ObjRef gate);

@@ -19,7 +19,6 @@ using namespace scripts;
 namespace
 {
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr std::int32_t kOn = 0x40000;
 // The test world list: five lists, their keys the world keys the gates compare.
 constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x0F000003, 0x0F000004, 0x0F000005};
 constexpr std::int32_t kMissingWorld = 0x0F0000FF;
@@ -33,26 +32,6 @@ protected:
         UseWorldList(kWorlds);
         OpenLevel({&gates::kGate12Model, &gates::kGate27Model, &gates::kGate32Model, &MenuInGame::kModel},
                   MenuInGame::kObjectKey);
-    }
-    // A gate of the member with its world keys, set up and activated.
-    OBJ_GameObject* Gate(const gates::Member& member, std::initializer_list<std::pair<const char*, std::int32_t>> keys)
-    {
-        OBJ_GameObject* gate = Actor(*member.model, false);
-        AI_Obj_ChangeControlFlags(gate, kOn, 0);
-        for (const auto& [name, key] : keys)
-        {
-            setVar<std::int32_t>(gate, name, key);
-        }
-        AI_RaiseEvent(gate, kEventInit);
-        AI_RaiseEvent(gate, kEventStart);
-        return gate;
-    }
-    // An object under the id, switched on for the manager's look-ups.
-    OBJ_GameObject* Registered(OBJ_GameObject* object, std::int32_t id)
-    {
-        AI_Obj_ChangeControlFlags(object, kOn, 0);
-        IO_Manager::fn_RegisterIO(RefOf(ioManager), RefOf(object), id);
-        return object;
     }
     void Refresh(OBJ_GameObject* gate, std::int32_t value = 0)
     {

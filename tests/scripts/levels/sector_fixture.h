@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/ai/airun.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -11,6 +12,7 @@
 #include "scripts/camera/global_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/levels/caption_display.h"
+#include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector.h"
 #include "scripts/levels/sector_manager.h"
 #include "scripts/objects/io_manager.h"
@@ -112,6 +114,27 @@ protected:
         m_boxed.push_back(object);
         return object;
     }
+    // A gate of the member with its world keys, switched on, set up and activated.
+    OBJ_GameObject* Gate(const scripts::gates::Member& member,
+                         std::initializer_list<std::pair<const char*, std::int32_t>> keys = {})
+    {
+        OBJ_GameObject* gate = Actor(*member.model, false);
+        AI_Obj_ChangeControlFlags(gate, kSwitchedOn, 0);
+        for (const auto& [name, key] : keys)
+        {
+            setVar<std::int32_t>(gate, name, key);
+        }
+        AI_RaiseEvent(gate, scripts::kEventInit);
+        AI_RaiseEvent(gate, scripts::kEventStart);
+        return gate;
+    }
+    // An object under the id, switched on for the manager's look-ups.
+    OBJ_GameObject* Registered(OBJ_GameObject* object, std::int32_t id)
+    {
+        AI_Obj_ChangeControlFlags(object, kSwitchedOn, 0);
+        scripts::IO_Manager::fn_RegisterIO(scripts::RefOf(ioManager), scripts::RefOf(object), id);
+        return object;
+    }
     // An actor the volume tests see: active, as the objects of a world's active table are.
     OBJ_GameObject* Walker(OBJ_GameObject* object)
     {
@@ -169,6 +192,7 @@ protected:
 
 private:
     static constexpr std::uint32_t kSpareKey = 0x5C00E0F0;
+    static constexpr std::int32_t kSwitchedOn = 0x40000;
     std::vector<const scripts::ModelDescription*> m_models;
     bool m_worldList = false;
     std::list<OBJ_BoundingVolume> m_volumes;

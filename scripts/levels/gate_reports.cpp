@@ -1,4 +1,5 @@
-// The gate with a weapon and a life upgrade on reports and the element swap at its activation.
+// The gates whose additions are pickups on reports: the weapon and life upgrade gate with the element swap
+// at its activation, and the small gate with one life upgrade.
 #include "engine/ai/aimessages.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/gate_pickups.h"
@@ -13,21 +14,32 @@ constexpr std::int32_t kWeaponSlot = 6;
 constexpr std::int32_t kWeaponMessage = 259;
 constexpr std::int32_t kUpgradeReport = 41599;
 constexpr std::int32_t kUpgradeBit = 128;
+constexpr std::int32_t kSmallUpgradeReport = 7599;
+constexpr std::int32_t kSmallUpgradeBit = 4;
+
+bool IsReport(const AI_Message& message, std::int32_t id)
+{
+    return message.id == objects::kMsgEvent && message.i1 == objects::kEventReport && message.i2 == id;
+}
 } // namespace
 
 void Gate109Message(const Member&, std::uint32_t gate, const AI_Message& message)
 {
-    if (message.id != objects::kMsgEvent || message.i1 != objects::kEventReport)
-    {
-        return;
-    }
-    if (message.i2 == kWeaponReport)
+    if (IsReport(message, kWeaponReport))
     {
         fn_Gate_GiveWeapon(gate, kWeaponSlot, kWeaponMessage);
     }
-    else if (message.i2 == kUpgradeReport)
+    else if (IsReport(message, kUpgradeReport))
     {
         fn_Gate_GiveLifeUpgrade(gate, kUpgradeBit);
+    }
+}
+
+void Gate68Message(const Member&, std::uint32_t gate, const AI_Message& message)
+{
+    if (IsReport(message, kSmallUpgradeReport))
+    {
+        fn_Gate_GiveLifeUpgrade(gate, kSmallUpgradeBit);
     }
 }
 
