@@ -42,6 +42,7 @@ constexpr Row kRows[] = {
     {965, Talvan::kBeamWalkKey, Talvan::bhv_BeamWalk},
     {966, 0x33000BB9, Talvan::bhv_TurnAndDrop},
     {967, 0x0A0001FA, Talvan::bhv_ClimbOntoObstacle},
+    {968, 0x057CCB4D, Talvan::bhv_Fight},
     {970, 0x0A000420, Talvan::bhv_Register},
     {971, 0x33000166, Talvan::bhv_EnemyVault},
     {972, 0x330001BB, Talvan::bhv_BodyUpkeep},

@@ -434,6 +434,12 @@ constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_UpdateZonePulse", [](ObjRef a, int) { fn_UpdateZonePulse(a); }},
     {"Talvan::fn_ApplyZonePulse", [](ObjRef a, int) { fn_ApplyZonePulse(a); }},
     {"Talvan::fn_SetSpeed", [](ObjRef a, int k) { fn_SetSpeed(a, HostileVector(k)); }},
+    {"Talvan::fn_Fall_StartIfUnsupported",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_Fall_StartIfUnsupported(a, &out, I(k));
+     }},
     {"Talvan::fn_ClampSpeed", [](ObjRef a, int k) { fn_ClampSpeed(a, F(k)); }},
     {"Talvan::fn_RandomPush", [](ObjRef a, int k) { fn_RandomPush(a, F(k), F(k + 1)); }},
     {"Talvan::fn_DampRise", [](ObjRef a, int) { fn_DampRise(a); }},

@@ -141,6 +141,9 @@ void fn_StartZonePulse(ObjRef actor, std::int32_t zone, float factor, float dela
 void fn_UpdateZonePulse(ObjRef actor);
 void fn_ApplyZonePulse(ObjRef actor);
 std::int32_t fn_SetSpeed(ObjRef object, const MATH_Vector& speed);
+// The fall started when nothing holds the player up (out 1), or out 0 while supported or when the check
+// before the fall stops it; allowCatch 1 lets a fall near a hit object catch it.
+void fn_Fall_StartIfUnsupported(ObjRef actor, std::int32_t* out, std::int32_t allowCatch);
 void fn_ClampSpeed(ObjRef actor, float maximum);
 void fn_RandomPush(ObjRef actor, float vertical, float horizontal);
 void fn_DampRise(ObjRef actor);

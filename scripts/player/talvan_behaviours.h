@@ -27,6 +27,8 @@ int bhv_Pole();
 int bhv_EdgeClimb();
 // Climbing onto a low obstacle, to the far side, a wall run or movement.
 int bhv_ClimbOntoObstacle();
+// The fight state: blocks, attacks, evades and moves in the stance, turned toward the focus.
+int bhv_Fight();
 // Against a wall: running along or up it.
 int bhv_Walling();
 // Around the column hold: the grab onto it, the attack stance while hanging, the weapon stance and the

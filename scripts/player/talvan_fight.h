@@ -83,6 +83,10 @@ void fn_StartAttackByKind(ObjRef actor, std::int32_t kind, float angle, std::int
 void fn_StartAttackByKindOriented(ObjRef actor, std::int32_t kind, float angle, std::int32_t behind,
                                   std::int32_t action, std::int32_t clearTarget);
 
+// The fight state's input handling of one frame (the strength is the caller's and not read; the angle is
+// the stick angle's size): the result message of the move, attack or combo step started, or none.
+void fn_FightStep(ObjRef actor, AI_Message* out, float strength, float absAngle);
+
 // Out 1 in state 23 or while the time power's switch is on.
 void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out);
 

@@ -29,23 +29,12 @@ namespace
 {
 constexpr std::int32_t kAgreeRequest = 0x10000001;
 
-struct Result
-{
-    std::int32_t id, parameter, second;
-    bool operator==(const Result&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Result& r)
-{
-    return os << "{" << r.id << ", " << r.parameter << ", " << r.second << "}";
-}
-Result Of(const AI_Message& m)
-{
-    return {m.id, m.i1, m.i2};
-}
-constexpr Result kNothing{0, 0, 0};
-constexpr Result kMoveDone{1, 0, 0};
-constexpr Result kSingle{1, 1, 0};
-constexpr Result kCombo{1, 1, 1};
+using talvan_fight::kCombo;
+using talvan_fight::kMoveDone;
+using talvan_fight::kNothing;
+using talvan_fight::kSingle;
+using talvan_fight::Of;
+using talvan_fight::Result;
 
 class TalvanFightMovesTest : public TalvanFightTest
 {
