@@ -58,6 +58,10 @@ int bhv_HangAttackStance();
 int bhv_State15AttackStance();
 int bhv_TurnAndDrop();
 int bhv_ClimbApproach();
+// The time power's start with its enter hook, and the push of a heavy lever.
+int bhv_TimePowerStart();
+int bhv_TimePowerStart_OnEnter();
+int bhv_LeverPush();
 // Running along a wall beside the player, and the touch-down that brings him back onto it after a jump up
 // without a ledge.
 int bhv_WallRun();

@@ -721,6 +721,9 @@ inline constexpr KeyRow kKeys[] = {
     {0x33000D26, "hang attack stance (the hang's track)"},
     {0x33000DD2, "state-15 attack stance (the state-15 track)"},
     {0x33000F20, "climb approach (track 2)"},
+    {0x33000F7E, "time power start (track 2)"},
+    {0x3D000820, "time power start enter hook (event 10)"},
+    {0x3E000113, "lever push (the lever's track)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
