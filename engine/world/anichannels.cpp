@@ -6,6 +6,7 @@
 #include "engine/collision/volume.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
+#include "engine/world/action.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
@@ -201,6 +202,80 @@ void ANI_UnshareChannels(OBJ_GameObject* object, OBJ_GameObject* other)
     ANI_ReleaseChannelList(animation->channelList, 0);
     animation->channelList = animation->ownChannelList;
     animation->ownChannelList = nullptr;
+}
+
+void ANI_ShareSkeleton(OBJ_GameObject* object, OBJ_GameObject* other)
+{
+    ANI_AnimData* animation = ANI_Get(object);
+    const ANI_AnimData* source = ANI_Get(other);
+    // The object asked for its own skeleton takes back the one it kept aside.
+    LST_TableRef* wanted = !source ? nullptr : other == object && animation->ownSkeleton ? animation->ownSkeleton
+                                                                                         : source->skeleton;
+    if (!animation || !wanted || animation->skeleton == wanted)
+    {
+        return;
+    }
+    if (wanted == animation->ownSkeleton)
+    {
+        ANI_ReleaseSkeleton(animation->skeleton, 0);
+        animation->skeleton = animation->ownSkeleton;
+        animation->ownSkeleton = nullptr;
+        if (animation->sharedFrom)
+        {
+            ANI_UnshareChannels(object, animation->sharedFrom);
+        }
+        return;
+    }
+    if (!animation->ownSkeleton)
+    {
+        animation->ownSkeleton = animation->skeleton;
+    }
+    else
+    {
+        ANI_ReleaseSkeleton(animation->skeleton, 0);
+    }
+    animation->skeleton = wanted;
+    ANI_UseSkeleton(animation->skeleton);
+    ANI_ShareChannels(object, other);
+    const std::uint32_t bones = ANI_GetChannelCount(animation->channelList);
+    if (!object->base->bones || object->base->bones->count != bones)
+    {
+        OBJ_AllocBoneArray(object, bones, false);
+    }
+}
+
+void ANI_ShareActionKit(OBJ_GameObject* object, OBJ_GameObject* other)
+{
+    ANI_AnimData* animation = ANI_Get(object);
+    const ANI_AnimData* source = ANI_Get(other);
+    ACT_ActionKit* wanted = !source ? nullptr : other == object && animation->ownActionKit ? animation->ownActionKit
+                                                                                           : source->actionKit;
+    if (!animation || !animation->actionKit || !wanted || animation->actionKit == wanted)
+    {
+        return;
+    }
+    ACT_ActionKit* previous = animation->actionKit;
+    const bool back = wanted == animation->ownActionKit;
+    if (!back)
+    {
+        ACT_UseActionKit(wanted);
+    }
+    if (!animation->ownActionKit)
+    {
+        animation->ownActionKit = previous;
+    }
+    animation->actionKit = wanted;
+    // The action in play comes from the new kit at once, so nothing plays from the kit given up.
+    ACT_SetAction(object, animation->actionId, 1, nullptr);
+    ANI_EndTransition(object);
+    if (previous != animation->ownActionKit)
+    {
+        ACT_FreeActionKit(&previous, 0);
+    }
+    if (back)
+    {
+        animation->ownActionKit = nullptr;
+    }
 }
 
 void ANI_SetChannelVisual(OBJ_GameObject* object, int channelRef, int model, bool byId)

@@ -104,6 +104,7 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     DISP_Light_FreeOwnerRecord(animation->lightRecord);
     const bool withLists = !animation->actionKit;
     ACT_FreeActionKit(&animation->actionKit, yield);
+    ACT_FreeActionKit(&animation->ownActionKit, yield);
     ACT_FreeAction(&animation->action, 0);
     for (ANI_Player*& player : animation->players)
     {
@@ -118,6 +119,7 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     ANI_ReleaseChannelLists(animation, yield);
     FreeRecordYield(yield, 1);
     ANI_ReleaseSkeleton(animation->skeleton, yield);
+    ANI_ReleaseSkeleton(animation->ownSkeleton, yield);
     FreeRecordYield(yield, 2);
     ACT_ReleaseSharedBlock(&animation->loadedMap);
     FreeRecordYield(yield, 3);
@@ -502,6 +504,12 @@ void ANI_Reset(OBJ_GameObject* object)
         animation->channelList = animation->ownChannelList;
         animation->ownChannelList = nullptr;
     }
+    if (animation->ownSkeleton)
+    {
+        ANI_ReleaseSkeleton(animation->skeleton, 0);
+        animation->skeleton = animation->ownSkeleton;
+        animation->ownSkeleton = nullptr;
+    }
     const std::uint32_t count = ANI_PosedChannelCount(object);
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -566,7 +574,10 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
     {
         to->playFlags &= static_cast<std::uint8_t>(~ANI_PLAY_PLAYERS);
     }
+    // The copy plays what the source plays now; the source's own skeleton and kit kept aside stay its own.
     to->ownChannelList = nullptr;
+    to->ownSkeleton = nullptr;
+    to->ownActionKit = nullptr;
     to->channelList = nullptr;
     to->sharedFrom = nullptr;
     if (from->skeleton)

@@ -47,6 +47,7 @@ struct ANI_AnimData
     std::uint8_t lookAtCounter; // 0 to 6
     std::uint8_t deferredChange;
     LST_TableRef* skeleton;
+    LST_TableRef* ownSkeleton; // kept, with its use, while the object has another object's skeleton
     ANI_ChannelList* channelList;
     ANI_ChannelList* ownChannelList; // kept while the object shares another object's list
     ANI_ChannelMap* loadedMap;
@@ -56,6 +57,7 @@ struct ANI_AnimData
     ANI_LayeredController* controller;
     ACT_Action* action;
     ACT_ActionKit* actionKit;
+    ACT_ActionKit* ownActionKit; // kept, with its use, while the object plays another object's kit
     ACT_Transition transition; // in force; action ACT_NONE when none (the pending action id)
     std::uint16_t actionId;
     std::uint8_t item;

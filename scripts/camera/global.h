@@ -114,6 +114,9 @@ void fn_SetWorldAlternative(ObjRef global, std::int32_t alternative);
 void fn_RegisterPlayer(ObjRef global, ObjRef actor);
 void fn_IsTalvanForm(ObjRef global, std::int32_t* yes, ObjRef actor);
 void fn_IsAshWraightForm(ObjRef global, std::int32_t* yes, ObjRef actor);
+// The registered object of the player's form 0 (Talvan) or 1 (the AshWraight), which holds that form's
+// body; none for another form or before it registers.
+void fno_GetShapeObject(ObjRef global, ObjRef* out, std::int32_t form);
 // The main actor joins (on) or leaves the actor manager's type 0 and the sector manager's objects.
 void fn_SetPlayerManaged(ObjRef global, std::int32_t on);
 // out 1 unless the loaded world list is one of the five the player does not play (the main menu's among

@@ -163,6 +163,13 @@ void fn_RegisterPlayer(ObjRef global, ObjRef actor)
     }
 }
 
+void fno_GetShapeObject(ObjRef global, ObjRef* out, std::int32_t form)
+{
+    Procedure frame(global, kModel);
+    AI_Instance* self = frame.instance();
+    *out = form == 0 ? Get(self, mo_Talvan) : form == 1 ? Get(self, mo_AshWraight) : kNoObject;
+}
+
 void fn_SetPlayerManaged(ObjRef global, std::int32_t on)
 {
     Procedure frame(global, kModel);

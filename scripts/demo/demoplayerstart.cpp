@@ -2,11 +2,14 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/trackend.h"
-#include "scripts/player/talvan.h"
-#include "scripts/player/talvan_states.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_vars.h"
 
 namespace scripts::DemoPlayerStart
 {
@@ -33,7 +36,21 @@ int bhv_Start()
         AI_Glob_SetObject(actor, 0);
         GiveBody(actor);
     }
-    Talvan::fn_StartRealTimer(kMainActor, Talvan::kInputDelayTimer, kStartHoldSeconds);
+    return kGoOn;
+}
+
+int bhv_SwitchInputOn()
+{
+    std::int32_t started = 0;
+    if (AI_Instance* player = InstanceOf(kMainActor); player && IsOfModel(player, Talvan::kModel))
+    {
+        started = Get(player, Talvan::mb_InitDone);
+    }
+    if (started)
+    {
+        Talvan::fn_SetInputOn(kMainActor, 1);
+        AI_Flow_StopCurrentTrack();
+    }
     return kGoOn;
 }
 

@@ -7,5 +7,6 @@ namespace scripts::DemoPlayerStart
 {
 
 int bhv_Start();
+int bhv_SwitchInputOn();
 
 } // namespace scripts::DemoPlayerStart

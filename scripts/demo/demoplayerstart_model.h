@@ -1,7 +1,8 @@
 // The description of the demo's player start, an object without a block: its event 4 makes the demo's actor
-// the main actor, gives it a body (the dynamics the player's data gives it in the game) and holds its input
-// for the first second, which the level and the player's start-up do in the game. The actor's own tracks run the player. Its keys are the demo main world's, so its files travel
-// in that world's bin.
+// the main actor and gives it a body (the dynamics the player's data gives it in the game), which the level
+// does in the game; once the player's start-up has run, its track switches his input on, as the level's
+// event does after a load in the game (his start-up still holds it for its first four seconds). The actor's
+// own tracks run the player. Its keys are the demo main world's, so its files travel in that world's bin.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -11,17 +12,17 @@ namespace scripts::DemoPlayerStart
 
 inline constexpr std::uint32_t kInstanceKey = 0x0e001781;
 inline constexpr std::uint32_t kStartKey = 0x0e001785;
+inline constexpr std::uint32_t kInputKey = 0x0e002200;
 // The demo's actor, which plays the player.
 inline constexpr std::uint32_t kActorKey = 0x0e000180;
 
-// The input hold at the start.
-inline constexpr float kStartHoldSeconds = 1.0f;
 // The actor's body: force and contact records, awake; gravity.
 inline constexpr std::uint32_t kBodyFlags = 0x4 | 0x20000 | 0x80000000u;
 inline constexpr float kGravityZ = -25.0f;
 
 inline constexpr KeyRow kKeys[] = {
-    {kStartKey, "makes the actor the main actor and holds its input for the first second (event 4)"},
+    {kStartKey, "makes the actor the main actor and gives it a body (event 4)"},
+    {kInputKey, "switches the player's input on once his start-up has run (track 0)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -31,7 +32,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = 0,
     .vars = {},
     .keys = kKeys,
-    .data = {.events = {0, 0, 0, 0, kStartKey, 0, 0}},
+    .data = {.tracks = {kInputKey}, .events = {0, 0, 0, 0, kStartKey, 0, 0}},
 };
 
 } // namespace scripts::DemoPlayerStart

@@ -48,6 +48,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoStagehand::kTimelineKey, DemoStagehand::bhv_Timeline},
     {kAnyPosition, DemoJoiner::kFrameKey, DemoJoiner::bhv_Frame},
     {kAnyPosition, DemoPlayerStart::kStartKey, DemoPlayerStart::bhv_Start},
+    {kAnyPosition, DemoPlayerStart::kInputKey, DemoPlayerStart::bhv_SwitchInputOn},
     {kAnyPosition, DemoBeacon::kFrameKey, DemoBeacon::bhv_Frame},
     {kAnyPosition, DemoTracer::kCountKey, DemoTracer::bhv_Count},
     {kAnyPosition, DemoTracer::kTraceKey, DemoTracer::bhv_Trace},

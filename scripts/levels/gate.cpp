@@ -15,10 +15,10 @@
 #include "scripts/levels/levels.h"
 #include "scripts/levels/sector_manager.h"
 #include "scripts/levels/sector_manager_vars.h"
-#include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_manager_vars.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/player/levelscript.h"
 
 namespace scripts::gates
 {
@@ -191,42 +191,14 @@ void fn_Gate_Apply(const Member& member, ObjRef gate, std::int32_t id, ObjRef ta
 
 void fn_Gate_ActivateTarget(const Member& member, ObjRef gate, ObjRef target)
 {
-    static KeyCache keys({KeySpec{type::Model, Sector::kModelKey}});
-    keys.Refresh();
     Procedure frame(gate, *member.model);
-    if (target == kNoObject)
-    {
-        return;
-    }
-    const AI_Model* sector = ADDR32_ToPtrAs<AI_Model>(keys[0]);
-    if (sector && AI_Inst_IsModel(ObjectOf(target), sector))
-    {
-        levels::fn_Sector_SwitchOn(target);
-    }
-    else
-    {
-        SendIdToTarget(target, objects::kMsgSwitchOn);
-    }
+    LevelScript::fn_ActivateObject(gate, target);
 }
 
 void fn_Gate_DeactivateTarget(const Member& member, ObjRef gate, ObjRef target)
 {
-    static KeyCache keys({KeySpec{type::Model, Sector::kModelKey}});
-    keys.Refresh();
     Procedure frame(gate, *member.model);
-    if (target == kNoObject)
-    {
-        return;
-    }
-    const AI_Model* sector = ADDR32_ToPtrAs<AI_Model>(keys[0]);
-    if (sector && AI_Inst_IsModel(ObjectOf(target), sector))
-    {
-        levels::fn_Sector_SwitchOff(target);
-    }
-    else
-    {
-        SendIdToTarget(target, objects::kMsgSwitchOff);
-    }
+    LevelScript::fn_DeactivateObject(gate, target);
 }
 
 void fn_Gate_IsCurrentMapListed(const Member& member, ObjRef gate, std::int32_t* out)

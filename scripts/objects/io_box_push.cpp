@@ -20,7 +20,7 @@
 #include "scripts/objects/io_box_directions.h"
 #include "scripts/objects/io_box_vars.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan.h"
 
 #include <array>
 #include <cmath>
@@ -313,7 +313,7 @@ int bhv_Pushed()
         Set(self, mb_Shoving, 0);
         Set(self, mf_ShovePause, 0.0f);
         Set(self, mi_MotionState, static_cast<std::int32_t>(kTipping));
-        Talvan::fn_EndBoxHold(kMainActor);
+        Talvan::fn_AbortPushPull(kMainActor);
         AI_Dyn_SetSubRecordValue(box, 1.0f);
         AI_Flow_SwitchTrack(2, keys.Function(0));
         return kGoOn;

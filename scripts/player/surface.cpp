@@ -4,6 +4,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/ashwave.h"
 #include "scripts/player/cameraslotuser.h"
+#include "scripts/player/levelscript.h"
 #include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_actorcomm.h"
@@ -1704,6 +1705,15 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_IsSpaceFreeBehind(a, &out, HostileVector(k), HostileVector(k + 1));
      }},
+    {"Talvan::fn_LocalInit", [](ObjRef a, int k) { fn_LocalInit(a, I(k)); }},
+    {"Talvan::fn_AttachHelperObjects", [](ObjRef a, int) { fn_AttachHelperObjects(a); }},
+    {"Talvan::fn_SetShape", [](ObjRef a, int k) { fn_SetShape(a, I(k)); }},
+    {"Talvan::fn_ReapplyShape", [](ObjRef a, int) { fn_ReapplyShape(a); }},
+    {"Talvan::fn_SwitchShape", [](ObjRef a, int k) { fn_SwitchShape(a, I(k)); }},
+    {"Talvan::fn_UpdateSecondForm", [](ObjRef a, int) { fn_UpdateSecondForm(a); }},
+    {"Talvan::fn_ReadCheatInput", [](ObjRef a, int) { fn_ReadCheatInput(a); }},
+    {"LevelScript::fn_ActivateObject", [](ObjRef a, int k) { LevelScript::fn_ActivateObject(a, R(a, k)); }},
+    {"LevelScript::fn_DeactivateObject", [](ObjRef a, int k) { LevelScript::fn_DeactivateObject(a, R(a, k)); }},
 };
 } // namespace
 

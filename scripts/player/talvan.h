@@ -117,6 +117,23 @@ void fnv_GetChannel1Pos(ObjRef actor, MATH_Vector* out);
 void fnv_GetChannel3Pos(ObjRef actor, MATH_Vector* out);
 void fn_AttachToCarrier(ObjRef actor, ObjRef target);
 ObjRef fn_TeleportAndFace(ObjRef actor, const MATH_Vector& position, const MATH_Vector& direction);
+// The push or pull given up (the object let go when one is held) or ended (the object let go), and back
+// to movement along the sight.
+void fn_AbortPushPull(ObjRef actor);
+void fn_EndPushPull(ObjRef actor);
+// The body form 0 or 1 from the interface object's form object (nothing without one); the form in use set
+// again; the full switch the level scripts ask for; and the second form's per-frame life drain and power
+// gain.
+void fn_SetShape(ObjRef actor, std::int32_t form);
+void fn_ReapplyShape(ObjRef actor);
+void fn_SwitchShape(ObjRef actor, std::int32_t form);
+void fn_UpdateSecondForm(ObjRef actor);
+// The starting values of the variable block and the body: the channel objects, the zone and action
+// tables; with `full` also the dynamics and the collision set-up (a form change rebuilds without them).
+void fn_LocalInit(ObjRef actor, std::int32_t full);
+// The helper objects on the body (the figure and its partner on channel 1, the reference object on the
+// player), then the weapons, channel 50's object and the slot-2 object put back on it.
+void fn_AttachHelperObjects(ObjRef actor);
 // The teleport: placed and facing the sight, the fall measured from there, a held strand let go, and back
 // to movement unless frozen for a cinematic (then state and zones stay).
 void fn_TeleportTo(ObjRef actor, const MATH_Vector& position, const MATH_Vector& sight);
@@ -239,6 +256,8 @@ void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MAT
 // Life and Ash. A cheat (0 to 4) fills or raises them; out is always 1. The stats come back from the
 // player's instance record (out 1 when there was one). The refill at a reward pickup waits on keyed timer 34.
 void fn_ActivateCheat(ObjRef actor, std::int32_t* out, std::int32_t cheat);
+// The pad's cheat sequences, read once a frame outside fights: a completed one activates its cheat.
+void fn_ReadCheatInput(ObjRef actor);
 void fnb_RestoreFromRecord(ObjRef actor, std::int32_t* out);
 void fn_RefillLifeAtObject(ObjRef actor, float* out);
 void fn_EndRefillWait(ObjRef actor);

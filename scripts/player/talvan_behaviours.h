@@ -103,6 +103,18 @@ int bhv_ObjectHang_OnEnter();
 int bhv_ObjectHang_OnLeave();
 int bhv_PushPull_OnLeave();
 int bhv_Grab_OnLeave();
+// The grab's enter hook (messages off, the camera told) and the death's leave hook (listeners removed, the
+// camera told); the clean-up of what the player carries when he is removed.
+int bhv_Grab_OnEnter();
+int bhv_Death_OnLeave();
+// The death's enter hook (the dialog line ended, the camera told whether the fall killed), the push and
+// pull's enter hook (the press of button 5 that started it used up) and the function that only traces.
+int bhv_Death_OnEnter();
+// The high vault's second action and its take-off.
+int bhv_HighEnemyVault();
+int bhv_PushPull_OnEnter();
+int bhv_DoNothing();
+int bhv_DropCarriedItems();
 // The grab attack from a wall: the hold blended onto the object and the finishing attack, and its enter hook.
 int bhv_GrabAttack();
 int bhv_GrabAttack_OnEnter();
@@ -115,6 +127,8 @@ int bhv_GrabAttack_OnLeave();
 // The registration at start-up, the script and cinematic holds, the rewind's start, and the upkeeps of the
 // body (feet, hands, the power particles) and of its zones.
 int bhv_Register();
+// The start-up of every load (track 0): it hands tracks 0, 2 and 3 to the running behaviours.
+int bhv_Init();
 int bhv_ScriptHold();
 int bhv_CinematicHold();
 int bhv_RewindStart();

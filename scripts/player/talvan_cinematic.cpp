@@ -20,7 +20,6 @@
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
-#include "scripts/player/talvan_restlater.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -251,7 +250,7 @@ std::int32_t Release(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player
     const MATH_Vector gravity{0.0f, 0.0f, -25.0f};
     AI_Dyn_SetGravity(player, &gravity);
     fn_SetFootPlacementMode(actor, 1, 1.0f, 0.0f);
-    fn_SetShape(actor, Get(instance, mi_Shape) != 0 ? 1 : 0);
+    fn_ReapplyShape(actor);
     for (const std::int32_t zone : kHoldZones)
     {
         ClearFreeZone(zone);

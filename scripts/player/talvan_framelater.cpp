@@ -1,12 +1,8 @@
 // stand-in: see talvan_framelater.h.
 #include "scripts/player/talvan_framelater.h"
 
-#include "engine/ai/aiglobals.h"
-#include "engine/ai/natives/aiflow.h"
 #include "scripts/kit/objref.h"
-#include "scripts/kit/trackend.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Talvan
@@ -46,20 +42,6 @@ void fn_FrameUpkeepB(ObjRef actor)
 void fn_FrameUpkeepD(ObjRef actor)
 {
     LogStandIn("fn_FrameUpkeepD", actor, {});
-}
-
-void fn_UpdateLifeTimers(ObjRef actor)
-{
-    LogStandIn("fn_UpdateLifeTimers", actor, {});
-}
-
-int bhv_PushBack_OnLeave()
-{
-    OBJ_GameObject* player = AI_CurObject;
-    LogStandIn("bhv_PushBack_OnLeave", RefOf(player), {});
-    AI_Flow_RemoveEventListener(player, player, 10);
-    AI_Flow_RemoveEventListener(player, player, 11);
-    return kGoOn;
 }
 
 } // namespace scripts::Talvan

@@ -1,5 +1,5 @@
 // stand-in: the per-frame services of the player's later parts that its frame update and upkeep run, and
-// the listener hook its push-back leaves by, are not built yet. Each logs its arguments in the player
+// are not built yet. Each logs its arguments in the player
 // stand-ins' log (talvan_calllog.h) and changes nothing, but the first upkeep procedure, which reads the
 // input as the whole one will, before track 2's behaviour.
 #pragma once
@@ -19,7 +19,5 @@ void fn_UpdateActionMessage(ObjRef actor);
 void fn_FrameUpkeepA(ObjRef actor);
 void fn_FrameUpkeepB(ObjRef actor);
 void fn_FrameUpkeepD(ObjRef actor);
-void fn_UpdateLifeTimers(ObjRef actor);
-// bhv_PushBack_OnLeave (declared with the behaviours): the player stops listening to its events 10 and 11.
 
 } // namespace scripts::Talvan

@@ -11,6 +11,7 @@
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -20,12 +21,12 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_handplacement.h"
-#include "scripts/player/talvan_restlater.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -52,6 +53,10 @@ constexpr auto mo_GrabTarget = VarOf<std::uint32_t>(kVars, "mo_GrabTarget");
 constexpr std::int32_t kGrabZone = 8;
 constexpr std::int32_t kReleaseInteraction = 37;
 constexpr std::int32_t kGrabOverRequest = 2;
+constexpr std::int32_t kGrabStartRequest = 1;
+constexpr std::int32_t kDeathOverRequest = 21;
+constexpr std::int32_t kDeathStartRequest = 20;
+constexpr std::int32_t kGrabCommPosition = 1;
 constexpr std::uint32_t kFallingFlag = 0x40000000;
 
 void StopListening(OBJ_GameObject* player)
@@ -78,6 +83,28 @@ struct Hook
     AI_Instance* instance;
     OBJ_GameObject* player;
 };
+
+// A request of the camera's own vocabulary, from the player, handed straight to the camera.
+void TellCamera(OBJ_GameObject* player, OBJ_GameObject* camera, std::int32_t id, std::int32_t parameter = 0)
+{
+    if (!camera)
+    {
+        return;
+    }
+    AI_Message request{};
+    AI_Message answer{};
+    request.sender = ADDR32_FromPtr(player);
+    request.id = id;
+    request.i1 = parameter;
+    Camera::fnm_ProcessRequest(RefOf(camera), &answer, &request);
+}
+
+OBJ_GameObject* TheCamera()
+{
+    static KeyCache<1> keys({{type::Object, Camera::kObjectKey}});
+    keys.Refresh();
+    return keys.Object(0);
+}
 } // namespace
 
 int bhv_Walling_OnEnter()
@@ -182,13 +209,57 @@ int bhv_Grab_OnLeave()
         Combat_Manager::fni_ActorCommInteract(&answer, RefOf(h.player), held, kReleaseInteraction);
         Set(h.instance, mo_GrabTarget, kNoObject);
     }
-    if (OBJ_GameObject* camera = keys.Object(2))
+    TellCamera(h.player, keys.Object(2), kGrabOverRequest);
+    return kGoOn;
+}
+
+int bhv_Grab_OnEnter()
+{
+    Hook h;
+    Set(h.instance, mb_MessagesOff, 1);
+    Set(h.instance, mi_CommPosition, kGrabCommPosition);
+    TellCamera(h.player, TheCamera(), kGrabStartRequest);
+    return kGoOn;
+}
+
+int bhv_Death_OnLeave()
+{
+    Hook h;
+    StopListening(h.player);
+    TellCamera(h.player, TheCamera(), kDeathOverRequest);
+    return kGoOn;
+}
+
+int bhv_Death_OnEnter()
+{
+    Hook h;
+    fn_EndDialogLine(h.actor);
+    std::int32_t fatal = 0;
+    fn_IsFatalFall(h.actor, &fatal);
+    TellCamera(h.player, TheCamera(), kDeathStartRequest, fatal);
+    return kGoOn;
+}
+
+int bhv_PushBack_OnLeave()
+{
+    Hook h;
+    StopListening(h.player);
+    return kGoOn;
+}
+
+int bhv_PushPull_OnEnter()
+{
+    Hook h;
+    Set(h.instance, mb_Button5Used, 1);
+    Set(h.instance, mb_Button5Held, 0);
+    return kGoOn;
+}
+
+int bhv_DoNothing()
+{
+    for (const char* trace : {"Talvan::bhv_DoNothing", " 1", " 2", " 3"})
     {
-        AI_Message request{};
-        AI_Message answer{};
-        request.sender = ADDR32_FromPtr(h.player);
-        request.id = kGrabOverRequest;
-        Camera::fnm_ProcessRequest(RefOf(camera), &answer, &request);
+        Diag_Hook(trace);
     }
     return kGoOn;
 }

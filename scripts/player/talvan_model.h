@@ -694,6 +694,14 @@ inline constexpr KeyRow kKeys[] = {
     {0x3D000B33, "object hang enter hook (event 10)"},
     {0x3D000B34, "object hang leave hook (event 11)"},
     {0x0A000420, "registration (start-up)"},
+    {0xBB000011, "start-up (track 0 at the start)"},
+    {0x3300581D, "carried-item clean-up (removal event)"},
+    {0x3D000040, "grab enter hook (event 10 of the grab)"},
+    {0x3D000046, "death leave hook (event 11 of the death)"},
+    {0x3D000047, "death enter hook (event 10 of the death)"},
+    {0x3D0008F9, "trace only (no slot: reached by its key)"},
+    {0x3D000B0E, "push-pull enter hook (event 10)"},
+    {0x3D000A44, "high enemy vault (track 2)"},
     {0x330001BB, "body upkeep (a track of its own)"},
     {0x33000FE7, "script hold (track 2)"},
     {0x33001127, "zone upkeep (a track of its own)"},
@@ -735,6 +743,7 @@ inline constexpr CrossRow kWrites[] = {
     {"GameStateCopiedValue", "Universe", 168, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateWorldKey", "Universe", 220, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateBits", "Universe", 132, type::Int, "Talvan::fn_SetGameStateBit"},
+    {"GameStateForm", "Universe", 248, type::Int, "Talvan::bhv_Init"},
     {"WeaponSavedWord", "Weapon", 24, type::Int, "Talvan::fn_SetSavedWord"},
     {"BruteClimbSide", "Brute", 132, type::Int, "Talvan::fn_StartBruteClimb"},
     {"WaveMode", "Ashwave", 56, type::Int, "Talvan::fn_SetContactObject"},
@@ -747,8 +756,9 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    // The tracks the player's start-up installs: the upkeep, the ground behaviour and the frame update.
-    .data = {.tracks = {kUpkeepKey, 0, kGroundMoveKey, kFrameUpdateKey}},
+    // The registration on the init event and the carried-item clean-up on the removal event; the start-up
+    // on track 0, which hands the tracks to the upkeep, the ground behaviour and the frame update.
+    .data = {.tracks = {kInitKey}, .events = {0, 0, 0, 0, 0, kRegisterKey, kDropCarriedItemsKey}},
     .writes = kWrites,
 };
 

@@ -23,7 +23,6 @@
 #include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
-#include "scripts/player/talvan_restlater.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -253,7 +252,7 @@ int bhv_PushPull()
                  position, Get(instance, mf_StickAngleRaw)};
     if (MustLeave(p))
     {
-        fn_LeavePushPull(actor);
+        fn_AbortPushPull(actor);
         return kGoOn;
     }
     MATH_Vector direction{};
@@ -277,6 +276,24 @@ int bhv_PushPull()
     }
     Blend(p, chosen, dt);
     return kGoOn;
+}
+
+void fn_AbortPushPull(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mi_PushCase, -1);
+    if (Get(frame.instance(), mo_HangObject) != kNoObject)
+    {
+        fn_ReleasePushPull(actor);
+    }
+    fn_TransitionToMovementOnSight(actor, 0, -2, 0, 0);
+}
+
+void fn_EndPushPull(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    fn_ReleasePushPull(actor);
+    fn_TransitionToMovementOnSight(actor, 0, -2, 0, 0);
 }
 
 } // namespace scripts::Talvan

@@ -30,6 +30,10 @@ struct RegisteredFunction
     Kind kind;
 };
 
+// The start-up and the registration, which the model's start data run.
+inline constexpr std::uint32_t kInitKey = 0xBB000011;     // Talvan::bhv_Init, position 945
+inline constexpr std::uint32_t kRegisterKey = 0x0A000420; // Talvan::bhv_Register, position 970
+inline constexpr std::uint32_t kDropCarriedItemsKey = 0x3300581D; // Talvan::bhv_DropCarriedItems, position 988
 // Keys of the first half that this folder's procedures switch to.
 inline constexpr std::uint32_t kGroundMoveKey = 0xBB000013;     // Talvan::bhv_GroundMove, position 946
 inline constexpr std::uint32_t kOrientToObjectKey = 0xBB000014; // Talvan::bhv_OrientToObject, position 947

@@ -23,11 +23,6 @@ void fnb_IsWraith(ObjRef player, std::int32_t* out)
     *out = static_cast<std::int32_t>(StandInAnswer("fnb_IsWraith"));
 }
 
-void fn_EndBoxHold(ObjRef player)
-{
-    LogStandIn("fn_EndBoxHold", player, {});
-}
-
 void fni_GetMoveState(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetMoveState", player, {});

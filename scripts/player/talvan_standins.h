@@ -16,8 +16,6 @@ namespace scripts::Talvan
 void fn_SetWorldAlternative(ObjRef player, std::int32_t alternative);
 // Whether the player object is the wraith form; the stand-in's answer (0 unless a test sets it).
 void fnb_IsWraith(ObjRef player, std::int32_t* out);
-// The player lets go of the box it holds (the box tips over an edge).
-void fn_EndBoxHold(ObjRef player);
 // The stand-in gives the player's position.
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
 // The position of the object the player's first aim-point variable names; the stand-in gives the player's

@@ -169,7 +169,7 @@ int bhv_Upkeep()
     {
         fn_HandleTimeInput(actor);
         fn_HandleTimePowerInput(actor);
-        fn_UpdateLifeTimers(actor);
+        fn_UpdateSecondForm(actor);
     }
 
     const float glowLeft = AI_Time_GetTimerLeft(kGlowTimer);

@@ -180,20 +180,15 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     actor.secondMask |= kWantsPairList;
     actor.zoneSetKey = zoneSet;
     // The player's model with its description's start values and tracks, and the data the model leaves
-    // to the game: the move tables and the jump lengths.
+    // to the game: the jump lengths.
     const auto word = [](float f) { return std::bit_cast<uint32_t>(f); };
-    const uint32_t w = kDemoWaitAction, k = kDemoWalkAction, r = kDemoRunAction;
     AddDemoModelObject(archive, kDemoActor, actor, scripts::Talvan::kModel, kDemoActorInstance,
-                       {{"mai_MoveActions", 0, {w, w, w, k, k, k, r, r, r}},
-                        {"mf_TargetJumpNear", word(1.5f)},
+                       {{"mf_TargetJumpNear", word(1.5f)},
                         {"mf_TargetJumpFar", word(4.0f)},
                         {"mf_JumpProbeLength", word(6.0f)},
                         // The first hang family's let-go action, as the game's data give it before any
                         // hang: with none, the wait of action 0 would count as hanging to a hurt.
-                        {"mi_HangAction144", 144},
-                        // The full life the player's start-up gives him at the usual difficulty.
-                        {"mi_Life", 100},
-                        {"mi_LifeMax", 100}});
+                        {"mi_HangAction144", 144}});
     GaoDesc mannequin = DemoActorObject(base);
     mannequin.name = "Mannequin";
     mannequin.matrix = Translation(kDemoMannequinStart.x, kDemoMannequinStart.y, kDemoMannequinStart.z);
@@ -237,10 +232,15 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
     std::vector<uint32_t> playerSlots(kDemoActionSlots, still);
-    playerSlots[0] = playerSlots[kDemoWaitAction] = waiting;
+    playerSlots[0] = playerSlots[kDemoWaitAction] = playerSlots[kDemoArmedWaitAction] = waiting;
     playerSlots[kDemoLowHangAction] = playerSlots[kDemoHighHangAction] = hanging;
     playerSlots[kDemoWalkAction] = walking;
-    playerSlots[kDemoRunAction] = playerSlots[kDemoRunAction + 1] = running;
+    playerSlots[kDemoRunAction] = playerSlots[kDemoRunAction + 1] = playerSlots[kDemoRunAction + 2] = running;
+    // The turn-round actions the player's start-up gives his ground behaviour turn him on the run.
+    for (const int32_t turn : kDemoTurnRoundActions)
+    {
+        playerSlots[turn] = running;
+    }
     AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
             WriteActionKit(playerSlots, Form::Streamed));
     for (const auto& [key, action] : all)

@@ -26,11 +26,13 @@ inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
 inline constexpr Vec3 kDemoMannequinStart{4.0f, -8.0f, 0.0f};
 // Offset of each bone's local matrix from its father's.
 inline constexpr float kDemoBoneLength = 1.0f;
-// The player's actions in the kit: waiting, walking and running (the ground behaviour's run actions are 4
-// and 5) in every stance, the low and the high hang; the kit's size.
-inline constexpr int32_t kDemoWaitAction = 10;
+// The player's actions in the kit: waiting, walking and running in every stance, as the player's start-up
+// fills his move table (wait 1 or 2, walk 3, run 4 to 6), the low and the high hang; the kit's size.
+inline constexpr int32_t kDemoWaitAction = 1;
+inline constexpr int32_t kDemoArmedWaitAction = 2;
 inline constexpr int32_t kDemoWalkAction = 3;
 inline constexpr int32_t kDemoRunAction = 4;
+inline constexpr int32_t kDemoTurnRoundActions[] = {7, 11};
 inline constexpr int32_t kDemoLowHangAction = 136;
 inline constexpr int32_t kDemoHighHangAction = 165;
 inline constexpr uint32_t kDemoActionSlots = 1000;

@@ -310,6 +310,16 @@ void AI_Ani_BorrowChannels(OBJ_GameObject* object, OBJ_GameObject* other)
     ANI_ShareChannels(object, other);
 }
 
+void AI_Ani_ShareSkeleton(OBJ_GameObject* object, OBJ_GameObject* other)
+{
+    ANI_ShareSkeleton(object, other);
+}
+
+void AI_Ani_ShareAnimSet(OBJ_GameObject* object, OBJ_GameObject* other)
+{
+    ANI_ShareActionKit(object, other);
+}
+
 void AI_Ani_CopyChannelMap(OBJ_GameObject* object, OBJ_GameObject* other)
 {
     const ANI_AnimData* from = ANI_Get(other);

@@ -47,6 +47,10 @@ void AI_Ani_SetBaseLayerBit(OBJ_GameObject* object, std::int32_t flag);
 OBJ_GameObject* AI_Ani_GetChannelObject(OBJ_GameObject* object, std::int32_t channel);
 void AI_Ani_BorrowChannels(OBJ_GameObject* object, OBJ_GameObject* other);
 void AI_Ani_CopyChannelMap(OBJ_GameObject* object, OBJ_GameObject* other);
+// The object takes the other's skeleton with its bones, or its animation set with the action in play
+// started again from it; its own are kept for the way back (taking them from an object that has them).
+void AI_Ani_ShareSkeleton(OBJ_GameObject* object, OBJ_GameObject* other);
+void AI_Ani_ShareAnimSet(OBJ_GameObject* object, OBJ_GameObject* other);
 // Member `entry` of the channel object's group; entry -1 takes the channel's entry in the current map.
 OBJ_GameObject* AI_Ani_GetChannelVisualObject(OBJ_GameObject* object, std::int32_t channel,
                                               std::int32_t entry);

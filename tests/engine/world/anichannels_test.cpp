@@ -595,3 +595,79 @@ TEST_F(LookAtTest, WithoutPermissionTheHeadReturnsForSixFrames)
     }
     EXPECT_EQ(yaws[8], yaws[5]) << "after six frames nothing moves";
 }
+
+namespace
+{
+// A skeleton record of its own for an actor of the fixture: its use is the actor's.
+LST_TableRef* GiveSkeleton(OBJ_GameObject* actor)
+{
+    auto* skeleton = static_cast<LST_TableRef*>(OBJ_AllocZeroed(sizeof(LST_TableRef)));
+    skeleton->useCount = 1;
+    actor->base->animation->skeleton = skeleton;
+    return skeleton;
+}
+} // namespace
+
+// A form change: the object takes the other's skeleton and bones, keeps its own aside, and gets them back
+// when it asks for its own; asking again for what it has changes nothing.
+TEST_F(ChannelShareTest, ASharedSkeletonIsGivenBackWhenTheObjectTakesItsOwn)
+{
+    OBJ_GameObject* a = Actor(m_kit);
+    OBJ_GameObject* b = Actor(m_kit);
+    LST_TableRef* own = GiveSkeleton(a);
+    LST_TableRef* other = GiveSkeleton(b);
+    ANI_ChannelList* ownList = Record(a)->channelList;
+
+    ANI_ShareSkeleton(a, b);
+    EXPECT_EQ(Record(a)->skeleton, other);
+    EXPECT_EQ(Record(a)->ownSkeleton, own);
+    EXPECT_EQ(other->useCount, 2u);
+    EXPECT_EQ(own->useCount, 1u) << "the kept skeleton keeps its use";
+    EXPECT_EQ(Record(a)->channelList, Record(b)->channelList) << "the bones come with the skeleton";
+
+    ANI_ShareSkeleton(a, b);
+    EXPECT_EQ(other->useCount, 2u);
+
+    ANI_ShareSkeleton(a, a);
+    EXPECT_EQ(Record(a)->skeleton, own);
+    EXPECT_EQ(Record(a)->ownSkeleton, nullptr);
+    EXPECT_EQ(other->useCount, 1u);
+    EXPECT_EQ(Record(a)->channelList, ownList);
+
+    // Removed while sharing, the object releases both skeletons (the sanitizer's leak check sees the rest).
+    ANI_ShareSkeleton(a, b);
+    m_actors.erase(m_actors.begin());
+    OBJ_GameObject_Remove(a, 0);
+    EXPECT_EQ(other->useCount, 1u);
+}
+
+// The animation set: the object plays its action from the other's kit, and its own kit comes back with
+// the action in play started again from it.
+TEST_F(ChannelShareTest, ASharedAnimationSetRestartsTheActionAndIsGivenBack)
+{
+    // A kit of two actions, the second form's, loaded beside the first.
+    ActActionDesc still;
+    still.items = {ItemOf(kIdle)};
+    ASSERT_TRUE(OpenKit(KitOf({still, still}, {{kIdle, RootTrack(60, 0.0f)}})));
+    ACT_ActionKit* second = LoadKit(false);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, m_kit);
+    OBJ_GameObject* a = Actor(m_kit);
+    OBJ_GameObject* b = Actor(second);
+    const std::uint16_t secondUses = second->useCount;
+
+    ANI_ShareActionKit(a, b);
+    EXPECT_EQ(Record(a)->actionKit, second);
+    EXPECT_EQ(Record(a)->ownActionKit, m_kit);
+    EXPECT_EQ(second->useCount, secondUses + 1);
+    EXPECT_EQ(Record(a)->actionId, 0);
+    EXPECT_EQ(Record(a)->action, second->actions[0]);
+    Frame(a, 1.0f / 60.0f);
+
+    ANI_ShareActionKit(a, a);
+    EXPECT_EQ(Record(a)->actionKit, m_kit);
+    EXPECT_EQ(Record(a)->ownActionKit, nullptr);
+    EXPECT_EQ(second->useCount, secondUses);
+    EXPECT_EQ(Record(a)->action, m_kit->actions[0]);
+    Frame(a, 1.0f / 60.0f);
+}

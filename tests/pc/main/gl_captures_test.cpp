@@ -2,7 +2,8 @@
 // compared with committed pictures, each timeline claiming the frames that show its states. The menus the
 // demo opens at the start cover the world from about frame 33 until scripted input closes them, about
 // frame 175, and the frames of a page change are not repeatable, so every frame but the first lies after
-// the close (from frame 200); states that end before it are not captured.
+// the close (from frame 200); states that end before it are not captured. The player's start-up holds the
+// picture black for 2 s and fades it in over the next 2, so frames up to 240 show the world darkened.
 #include "tests/pc/main/gl_captures.h"
 
 #include <gtest/gtest.h>

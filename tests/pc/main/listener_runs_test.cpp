@@ -1,10 +1,11 @@
 // A black-box run of the listener through the game: the demo's sound beacon, four units along x from the
-// main actor wherever it runs, makes the main actor (the demo actor, whose input is held for the first
-// second and whose ground behaviour then turns and runs it toward the pad's stick) the listener and, while
+// main actor wherever it runs, makes the main actor (the demo actor, whose input the player's start-up holds
+// for the first four seconds and whose ground behaviour then turns and runs it toward the pad's stick) the
+// listener and, while
 // the stick is pushed,
-// plays its 3-D noise burst every half second of game time. The stick is pushed sideways from the start,
-// then back: from the first second on the actor turns, a quarter at a time (a stick turned back by more
-// than 125 degrees asks for the turn-round action, which the demo's kit does not animate), to face +y
+// plays its 3-D noise burst every half second of game time. The stick is pushed sideways from the start
+// (held past the start-up's four seconds), then back: from the fourth second on the actor turns, a quarter
+// at a time (a stick turned back by more than 125 degrees asks for the turn-round action), to face +y
 // instead of -y: the beacon, on the actor's left, comes to its right, and the dump's channels swap. The
 // stick reads in the frame of the camera, which follows the actor, so the sight settles on +y only a second
 // or two after the push. The input runs ahead of the game time by the loading, so each burst is judged by
@@ -35,7 +36,7 @@ constexpr std::size_t kRate = 44100;
 // 10-ms windows: a burst (a quarter second of noise) is a run of loud windows.
 constexpr std::size_t kWindow = kRate / 100;
 // Bursts at 0.25 s and every half second after it of game time, until the sight has settled after the turn.
-constexpr std::size_t kBursts = 14;
+constexpr std::size_t kBursts = 26;
 constexpr long long kHeardUntil = 250 + 500 * static_cast<long long>(kBursts);
 
 struct Burst
@@ -93,7 +94,7 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
                                                       {"TVM_AUDIO_DUMP", sound},
                                                       {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_DEBUG_OUTPUT", "1"},
-                                                      {"TVM_INPUT", "pad attach; pad0 axis x 32767; @3500 pad0 axis x 0; @3500 pad0 axis y 32767"}}));
+                                                      {"TVM_INPUT", "pad attach; pad0 axis x 32767; @6500 pad0 axis x 0; @6500 pad0 axis y 32767"}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     // Until the beacon's lines pass the last burst's end.
     const std::string beacon = KeyText(tvm_tools::kDemoBeacon);

@@ -63,6 +63,8 @@ namespace
 // The room's crate and ball (the main world's collision objects 4 and 5).
 constexpr std::uint32_t kDemoCrate = 0x0E000204;
 constexpr std::uint32_t kDemoBall = 0x0E000205;
+// The player's start-up holds his input for its first four seconds.
+constexpr long long kInputHoldMs = 4000;
 
 const std::string kListLine = "===========================Loading WOL: 0XB015CEA===========================\n";
 
@@ -749,7 +751,8 @@ float AngleBetween(float a, float b)
 // second whatever the frame times, and stands still while the Director has its tracks paused (5 s to
 // 6 s); Moon circles it at a horizontal distance of 1 once hung under it at 0.5 s; the copy made at 1 s
 // at (6, -2) follows its own track, carries the user flag from 2 s and is gone at 3 s. The Director
-// prints the rewind fraction one second into the recording, that the copy was destroyed, and after the
+// prints the rewind fraction one second into the recording it asks for (none: the player's start-up
+// keeps the recorder off for its first four seconds), that the copy was destroyed, and after the
 // recolour at 4 s Spinner's new colour, the cube's own and Spinner's material flags (a copy: 0x100).
 void CheckSpinnerMoonAndTheDirectorsCopy(const DemoRun& demo)
 {
@@ -757,8 +760,9 @@ void CheckSpinnerMoonAndTheDirectorsCopy(const DemoRun& demo)
     const std::vector<std::string> printed = PrintedUnder(demo.run.err, kDemoDirectorWorldIndex);
     ASSERT_EQ(printed.size(), 5u) << demo.run.err;
     ASSERT_EQ(printed[0].substr(0, 6), "float ");
-    EXPECT_GT(std::stof(printed[0].substr(6)), 0.12f) << "one second of a 7-second budget";
-    EXPECT_LT(std::stof(printed[0].substr(6)), 0.16f);
+    // The player's start-up keeps the recorder off until his input delay ends at 4 s, so the recording
+    // the Director starts at 1 s holds nothing at 2 s.
+    EXPECT_EQ(std::stof(printed[0].substr(6)), 0.0f) << "the recorder is off during the player's start-up";
     EXPECT_EQ(printed[1], "int 1") << "destroyed in this update";
     EXPECT_EQ(printed[2], "int " + std::to_string(static_cast<std::int32_t>(0xFF0000FFu)));
     EXPECT_EQ(printed[3], "int " + std::to_string(static_cast<std::int32_t>(kDemoCubeColour)));
@@ -1514,7 +1518,7 @@ bool Toward(const Flat& a, const Flat& b)
 } // namespace
 
 // The player's ground behaviour in the running game with a scripted pad: the stick pushed from the start is
-// held off for the first second, in which the actor keeps its sight; afterwards each push turns the actor,
+// held off for the start-up's first four seconds, in which the actor keeps its sight; afterwards each push turns the actor,
 // over some frames, toward the sight the input reading derives from the axes in the frame of the game's
 // camera, which follows the actor (the turn eases in), and the release leaves the last sight. Each push holds
 // until the dump shows the actor within 3 degrees of its sight: the input runs ahead of the game time by a
@@ -1574,9 +1578,9 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
             const Flat sight = SightOf(line);
             SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds
                                             << " ms, sight " << sight.x << " " << sight.y);
-            if (line.milliseconds < 1000)
+            if (line.milliseconds < kInputHoldMs)
             {
-                EXPECT_TRUE(Near(sight, start)) << "held for the first second";
+                EXPECT_TRUE(Near(sight, start)) << "held for the start-up's four seconds";
             }
             else if (releasedAt >= 0)
             {
@@ -1609,7 +1613,7 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     }
 }
 
-// The player's behaviours in the running game, with the pad and the fixed frame: held for its first second,
+// The player's behaviours in the running game, with the pad and the fixed frame: held for its first four seconds,
 // the actor waits where it starts; forward runs it along its sight toward the ledge, its action going from
 // the wait to the walk or the run; the jump button within reach of the ledge takes off and catches it: the
 // actor rises, then hangs with its hands on the edge (z the ledge's height less 1.4, within 0.05) on the
@@ -1648,7 +1652,7 @@ TEST(WorldRoad, P3_TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
             }
             lines.push_back(*line);
             const long long t = line->milliseconds;
-            if (t >= 1100 && !std::filesystem::exists(run))
+            if (t >= kInputHoldMs + 100 && !std::filesystem::exists(run))
             {
                 touch(run);
             }
@@ -1685,9 +1689,9 @@ TEST(WorldRoad, P3_TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
         SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms: " << line.y
                                         << " " << line.z << " action " << line.action);
         EXPECT_NEAR(line.x, kDemoActorStart.x, 1e-3f) << "straight toward the ledge";
-        if (line.milliseconds < 1000)
+        if (line.milliseconds < kInputHoldMs)
         {
-            EXPECT_NEAR(line.y, kDemoActorStart.y, 1e-3f) << "held for the first second";
+            EXPECT_NEAR(line.y, kDemoActorStart.y, 1e-3f) << "held for the start-up's four seconds";
             EXPECT_TRUE(line.action == 0 || line.action == kDemoWaitAction);
             continue;
         }
@@ -1713,6 +1717,62 @@ TEST(WorldRoad, P3_TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
     EXPECT_GE(hanging, 110) << "about two seconds of frames";
     EXPECT_NEAR(lines.back().z, 0.0f, 0.01f) << "back on the floor after the let-go";
     EXPECT_NE(lines.back().action, kDemoLowHangAction);
+}
+
+// The player's start-up in the running game, over fixed frames: the stick is pushed forward from half a
+// second on, but the start-up holds the input for four seconds of its clock, so the actor stands where he
+// starts on every line before 4.0 s; within 0.2 s after it he walks off along the stick.
+TEST(WorldRoad, P9_TheStartUpHoldsTheInputForFourSecondsThenTheStickMovesTheActor)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path push = game.Path() / "push";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", "pad attach; wait " + push.string() +
+                                                                        "; pad0 axis y -32768"}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::string> names = KeyTexts({kDemoActor});
+    LineFollower follower(dump);
+    std::vector<DumpedObject> lines;
+    for (int i = 0; i < 15000 && launcher.Running() && (lines.empty() || lines.back().milliseconds < kInputHoldMs + 1000);
+         ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            if (const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names))
+            {
+                lines.push_back(*line);
+                if (line->milliseconds >= 500 && !std::filesystem::exists(push))
+                {
+                    std::ofstream{push};
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    ASSERT_FALSE(lines.empty());
+    long long movedAt = -1;
+    for (const DumpedObject& line : lines)
+    {
+        const bool moved = std::fabs(line.x - kDemoActorStart.x) > 1e-3f || std::fabs(line.y - kDemoActorStart.y) > 1e-3f;
+        if (line.milliseconds < kInputHoldMs)
+        {
+            EXPECT_FALSE(moved) << "frame " << line.frame << " at " << line.milliseconds << " ms: " << line.x << " "
+                                << line.y;
+        }
+        else if (moved && movedAt < 0)
+        {
+            movedAt = line.milliseconds;
+        }
+    }
+    ASSERT_GE(movedAt, 0) << "the stick never moved the actor";
+    EXPECT_LE(movedAt, kInputHoldMs + 200);
 }
 
 // The Mannequin over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
@@ -1851,7 +1911,7 @@ bool DuringDemoShake(long long milliseconds)
 // frame on, while the actor is in A, the camera stands where A puts it, the actor's position plus A's offset
 // kept within A's reach along x, at A's own height, within the lag of its smoothed target (larger while the
 // actor runs); the pad holds
-// still for the first second, then runs the actor south short of the ledge and west into B, and leaves it
+// still for the first four seconds, then runs the actor south short of the ledge and west into B, and leaves it
 // there; a second after the actor stops in B the camera has blended to where B puts it, the actor's position
 // plus B's offset at B's own height. Its X-axis row stays horizontal but in the demo's camera shakes.
 TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
@@ -1896,7 +1956,7 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
                 continue;
             }
             actor[line->frame] = *line;
-            if (last >= 1100 && !std::filesystem::exists(south))
+            if (last >= kInputHoldMs + 100 && !std::filesystem::exists(south))
             {
                 touch(south);
             }
@@ -1997,7 +2057,7 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
                 continue;
             }
             lines.push_back(*line);
-            if (line->milliseconds >= 1100 && !std::filesystem::exists(go))
+            if (line->milliseconds >= kInputHoldMs + 100 && !std::filesystem::exists(go))
             {
                 touch(go);
             }
@@ -2097,10 +2157,13 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
         return std::abs(line.x - kDemoDoorSectorAt.x) < kDemoDoorSectorHalf.x &&
                std::abs(line.y - kDemoDoorSectorAt.y) < kDemoDoorSectorHalf.y;
     };
-    long long insideAt = -1, lastAt = 0;
+    long long insideAt = -1, lastAt = 0, goAt = -1;
+    // The driver's lever opens the door too while the player's start-up still holds the input: the walk
+    // starts once that cycle is over (the door up, then closed again).
+    bool leverOpened = false, leverCycleOver = false;
     std::ostringstream path;
     // The walk takes some four seconds; the door's cycle after it four more.
-    const auto done = [&] { return insideAt < 0 ? lastAt > 15000 : lastAt > insideAt + 7000; };
+    const auto done = [&] { return insideAt < 0 ? lastAt > 20000 : lastAt > insideAt + 7000; };
     for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
     {
         for (const std::string& text : follower.NewLines())
@@ -2108,6 +2171,8 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
             const std::vector<std::string> fields = DumpFields(text);
             if (const std::optional<DumpedObject> line = DumpedObjectOf(fields, door))
             {
+                leverOpened = leverOpened || line->z > kDemoDoorAt.z + kDemoDoorRise - 1e-3f;
+                leverCycleOver = leverCycleOver || (leverOpened && line->z < kDemoDoorAt.z + 1e-3f);
                 doorLines.push_back(*line);
                 continue;
             }
@@ -2131,11 +2196,12 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
             {
                 path << line->milliseconds << ":(" << line->x << "," << line->y << ") ";
             }
-            if (line->milliseconds >= 1100 && !std::filesystem::exists(go))
+            if (line->milliseconds >= kInputHoldMs + 100 && leverCycleOver && goAt < 0)
             {
                 touch(go);
+                goAt = line->milliseconds;
             }
-            if (insideAt < 0 && inside(*line))
+            if (insideAt < 0 && goAt >= 0 && inside(*line))
             {
                 touch(stop);
                 insideAt = line->milliseconds;
@@ -2156,6 +2222,10 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     {
         EXPECT_NEAR(line.x, kDemoDoorAt.x, 1e-4f);
         EXPECT_NEAR(line.y, kDemoDoorAt.y, 1e-4f);
+        if (line.milliseconds < goAt)
+        {
+            continue;
+        }
         if (line.milliseconds < insideAt)
         {
             EXPECT_NEAR(line.z, closed, 1e-4f) << "closed until the actor enters, at " << line.milliseconds;
@@ -2408,7 +2478,7 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
             {
                 continue;
             }
-            if (last >= 1100 && !std::filesystem::exists(go))
+            if (last >= kInputHoldMs + 100 && !std::filesystem::exists(go))
             {
                 touch(go);
             }
@@ -2531,7 +2601,7 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     constexpr long long kSettle = 1500, kStand = 2500;
     long long stoppedAt[3] = {-1, -1, -1};
     int walk = 0;
-    long long next = 1100, last = 0;
+    long long next = kInputHoldMs + 100, last = 0;
     std::map<long long, DumpedObject> actor, camera;
     LineFollower follower(dump);
     for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt[2] < 0 || last < stoppedAt[2] + kStand); ++i)

@@ -1,6 +1,6 @@
 // The demo's actor playing the player in-process: the demo archive loaded with the start list as the game
-// loads it, the compiled scripts in place, 6 s of engine frames at 1/60 s with the black-box row's input on
-// pad 0: nothing for the first second (the input hold), forward toward the ledge, the jump button within
+// loads it, the compiled scripts in place, 9 s of engine frames at 1/60 s with the black-box row's input on
+// pad 0: nothing for the first four seconds (the player's start-up holds the input), forward toward the ledge, the jump button within
 // 1.5 m of it, the let-go button two seconds after the catch. The actor runs along its sight, jumps,
 // hangs with its hands on the ledge's edge on the low set's hang action and drops back to the floor.
 #include "engine/ai/aishellhooks.h"
@@ -86,14 +86,14 @@ TEST_F(DemoPlayerRunTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
     constexpr float kHangZ = tvm_tools::kDemoLedgeHeight - 1.4f;
     std::vector<Line> lines;
     long long jumpAt = -1, hangAt = -1, letGoAt = -1;
-    for (long long frame = 1; frame <= 360; ++frame)
+    for (long long frame = 1; frame <= 540; ++frame)
     {
         g_previous = g_buttons;
         g_buttons = 0;
         MATH_Vector at{};
         AI_Obj_GetPosition(actor, &at);
         const int action = ANI_Get(actor) ? ANI_Get(actor)->actionId : -1;
-        if (frame > 66 && jumpAt < 0)
+        if (frame > 246 && jumpAt < 0)
         {
             g_forward = 1.0f;
         }
@@ -130,9 +130,9 @@ TEST_F(DemoPlayerRunTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
     {
         SCOPED_TRACE(testing::Message() << "frame " << line.frame << ": " << line.y << " " << line.z << " action "
                                         << line.action);
-        if (line.frame <= 60)
+        if (line.frame <= 240)
         {
-            EXPECT_NEAR(line.y, tvm_tools::kDemoActorStart.y, 1e-3f) << "the input is held for the first second";
+            EXPECT_NEAR(line.y, tvm_tools::kDemoActorStart.y, 1e-3f) << "the input is held for four seconds";
             continue;
         }
         if (line.frame < jumpAt)

@@ -1,5 +1,5 @@
-// The demo's player start on the demo's actor playing the player: made the main actor, given a body, with
-// its input held for the first second.
+// The demo's player start on the demo's actor playing the player: made the main actor and given a body; the
+// input hold is the player's own start-up's.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aitime.h"
@@ -8,6 +8,7 @@
 #include "scripts/demo/demoplayerstart.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(DemoPlayerStartTest, TheActorBecomesTheMainActorWithItsInputHeldForASecond)
+TEST_F(DemoPlayerStartTest, TheActorBecomesTheMainActorWithABodyAndItsInputLeftAlone)
 {
     ASSERT_EQ(InputAllowed(), 1);
     DemoPlayerStart::bhv_Start();
@@ -53,12 +54,22 @@ TEST_F(DemoPlayerStartTest, TheActorBecomesTheMainActorWithItsInputHeldForASecon
     MATH_Vector gravity{};
     AI_Dyn_GetGravity(m_player, &gravity);
     EXPECT_FLOAT_EQ(gravity.z, DemoPlayerStart::kGravityZ);
-    EXPECT_EQ(InputAllowed(), 0);
-    RealFrame(0.9f);
-    EXPECT_EQ(InputAllowed(), 0) << "still held";
-    RealFrame(0.2f);
-    EXPECT_EQ(InputAllowed(), 1);
+    EXPECT_EQ(InputAllowed(), 1) << "the player's start-up holds it, not the level";
     EXPECT_TRUE(m_diagnostics.empty());
+}
+
+// The level's switch after the load: the player's input goes on once his start-up has run, not before.
+TEST_F(DemoPlayerStartTest, TheInputGoesOnOnceThePlayersStartUpHasRun)
+{
+    DemoPlayerStart::bhv_Start();
+    for (const std::int32_t initDone : {0, 1})
+    {
+        SCOPED_TRACE(initDone);
+        Set(m_instance, Talvan::mb_InputOn, 0);
+        Set(m_instance, Talvan::mb_InitDone, initDone);
+        DemoPlayerStart::bhv_SwitchInputOn();
+        EXPECT_EQ(Get(m_instance, Talvan::mb_InputOn), initDone);
+    }
 }
 
 } // namespace

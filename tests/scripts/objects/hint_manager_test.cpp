@@ -80,7 +80,7 @@ protected:
         Univ(52, 7);
         Talvan::RecordStandIns(true);
         puppetModel = &Talvan::kModel;
-        setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", 2);
+        Puppet();
         caption = Actor(Caption_Display::kModel);
         MapObject(Caption_Display::kObjectKey, caption);
         hint = Actor(Hint_Manager::kModel, false);
@@ -96,6 +96,8 @@ protected:
         AI_RaiseEvent(hint, kEventInit);
         AI_RaiseEvent(hint, kEventStart);
         Frame(kFrame);
+        // The player's start-up ran in that frame and put his hands back to 0.
+        setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", 2);
         m_diagnostics.clear();
     }
     void TearDown() override

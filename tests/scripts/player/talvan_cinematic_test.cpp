@@ -211,7 +211,7 @@ TEST_F(TalvanCinematicTest, TheExitModeChoosesTheStateAndOnlyTheHangKeepsTheZone
         EXPECT_EQ(Get(m_instance, Talvan::mb_InputOn), 1);
         EXPECT_EQ(Get(m_instance, Talvan::mf_ZoneMoveRatio) == 1.0f, c.zonesReset);
         EXPECT_EQ(Get(m_instance, Talvan::mi_Power), 0) << "refilled, then emptied";
-        EXPECT_TRUE(Talvan::StandInCalled("fn_SetShape"));
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Shape), 0) << "the form in use set again: no form object, no change";
     }
 }
 

@@ -72,7 +72,7 @@ protected:
         m_feedbackManager = FeedbackManager();
         m_freeZones = scripts::RefOf(QuietActor(scripts::Enemies_FightManager::kModel));
         MapObject(scripts::Enemies_FightManager::kObjectKey, scripts::ObjectOf(m_freeZones));
-        m_player = Actor(scripts::Talvan::kModel, true, m_playerFlags);
+        m_player = Actor(scripts::Talvan::kModel, m_playerEvents, m_playerFlags);
         m_ref = scripts::RefOf(m_player);
         m_instance = AI_InstanceOfObject(m_player);
         // A scene runs only the tracks its test installs, unless it asks for the model's start tracks.
@@ -144,6 +144,9 @@ protected:
     std::vector<const scripts::ModelDescription*> m_otherModels;
     std::uint32_t m_playerFlags = 0;
     bool m_startTracks = false;
+    // Whether the player's events 5 and 4 are raised as it is made (a scene may raise them once its
+    // neighbours exist).
+    bool m_playerEvents = true;
     OBJ_GameObject* m_player = nullptr;
     scripts::ObjRef m_ref = 0;
     AI_Instance* m_instance = nullptr;

@@ -298,7 +298,7 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
          0,
          0,
          100,
-         {"fn_FrameUpkeepA", "fn_FrameUpkeepB", "fn_FrameUpkeepD", "fn_UpdateLifeTimers"},
+         {"fn_FrameUpkeepA", "fn_FrameUpkeepB", "fn_FrameUpkeepD"},
          true},
         {"the interface object's flag holds back B, 3124 C and no life the time powers",
          1,

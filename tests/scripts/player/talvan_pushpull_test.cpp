@@ -107,7 +107,6 @@ TEST_F(TalvanPushPullTest, LettingGoOfButton5LeavesWhateverTheStickDoes)
     Push(0.0f, 1.0f);
     EXPECT_EQ(Case(), 4);
     Push(0.0f, 1.0f, 0);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_LeavePushPull"));
     EXPECT_EQ(Case(), -1);
     EXPECT_NE(m_instance->tracks[2].function, m_push);
 }

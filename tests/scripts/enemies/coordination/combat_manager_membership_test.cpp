@@ -204,6 +204,9 @@ TEST_F(CombatManagerMembershipTest, ReleasingTellsThePlayerEmptiesTheListEntryAn
     stored.object = ally;
     fn_CommunicationStorage_Set(manager, 0, stored);
     Frame(0.5f);
+    // What the player's start-up reported in that frame (this scene has no actor manager) is not the
+    // release's.
+    m_diagnostics.clear();
 
     fn_Release(manager, kAlliedPlayer, ally);
     EXPECT_EQ(var<ObjRef>(player, "mo_Target"), kNoObject) << "the player no longer fights the ally";
