@@ -161,6 +161,10 @@ void SweepObject(WOR_World* world, OBJ_GameObject* object, COL_ZoneSet* set, COL
                      &c.startInverse, &c.endInverse);
     c.heightThreshold = c.radius * MATH_MatrixGetMaxScale(&object->matrices[0]) * 0.5f;
     COL_SetCollisionContext(object, zone);
+    // The reports go to the pass's world, where the earliest is resolved, also for an object whose own
+    // world is another (a run-time copy moved to the main world, an object of a merged world).
+    COL_Context.world = world;
+    COL_Context.reportCount = world->reportCount;
     c.firstReport = static_cast<std::int32_t>(world->reportCount);
     const OBJ_PairList* candidates = object->extended->collision->pairs;
     const OBJ_GameObject* father = FatherOf(object);
