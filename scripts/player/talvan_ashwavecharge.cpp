@@ -21,6 +21,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_listeners.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_timepowers.h"
@@ -219,18 +220,6 @@ bool NextStep(Run& r, std::int32_t action)
     return true;
 }
 
-void Listen(OBJ_GameObject* player)
-{
-    if (AI_Function* enter = Keys().Function(kEnterHook))
-    {
-        AI_Flow_SetEventListener(player, player, kEnterEvent, enter);
-    }
-    if (AI_Function* leave = Keys().Function(kLeaveHook))
-    {
-        AI_Flow_SetEventListener(player, player, kLeaveEvent, leave);
-    }
-}
-
 int BackToFight(const Run& r)
 {
     fn_EnterFightByAction(r.actor, kFightAction);
@@ -272,7 +261,7 @@ int bhv_AshwaveCharge()
     {
         return kGoOn;
     }
-    Listen(r.player);
+    ListenToOwnEvents(r.player, Keys().Function(kEnterHook), Keys().Function(kLeaveHook));
     const ObjRef wave = Get(r.instance, mo_WaveObject);
     OBJ_GameObject* waveObject = ObjectOf(wave);
     if (Get(r.instance, mi_SlowMotionMode) != 0 && waveObject)

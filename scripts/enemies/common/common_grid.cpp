@@ -101,4 +101,27 @@ void UpdateOccupation(GridMark& mark, const MATH_Vector& position)
     mark.centre = centre;
 }
 
+void fnv_Grid_Slide(ObjRef, MATH_Vector* out, MATH_Vector* point, const MATH_Vector& lastGood, std::int32_t mask)
+{
+    const auto blocked = [mask](const MATH_Vector& at) { return (AI_Grid_GetCellAtPoint(&at) & mask) != 0; };
+    MATH_Vector& p = *point;
+    if (blocked(p))
+    {
+        const MATH_Vector before = p;
+        if (blocked(MATH_Vector{p.x, lastGood.y, lastGood.z}))
+        {
+            p.x = lastGood.x;
+        }
+        if (blocked(MATH_Vector{lastGood.x, p.y, lastGood.z}))
+        {
+            p.y = lastGood.y;
+        }
+        if (Same(p, before))
+        {
+            p = lastGood;
+        }
+    }
+    *out = p;
+}
+
 } // namespace scripts::common

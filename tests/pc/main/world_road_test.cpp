@@ -2497,6 +2497,119 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
     EXPECT_GE(shaken, 5) << "the shake of 8 s turns the camera";
 }
 
+// The free-camera zone in the running game: the stick walks the actor east-south-east into zone C, west out
+// of it into zone A and back into C, standing 2.5 s after each walk. Settled in C (from 1.5 s after he
+// stops) the camera stands 8 + the zone's preferred distance off him horizontally and, above him, at the
+// zone's height curve for that distance (within 0.1 each); settled in A it stands where A puts it.
+TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path dir = game.Path();
+    const std::string input = "pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; pad0 axis y -14000; wait " +
+                              (dir / "stop1").string() + "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "out").string() +
+                              "; pad0 axis x 30000; wait " + (dir / "stop2").string() + "; pad0 axis x 0; wait " +
+                              (dir / "back").string() + "; pad0 axis x -30000; pad0 axis y -6000; wait " +
+                              (dir / "stop3").string() + "; pad0 axis x 0; pad0 axis y 0";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey};
+    const std::vector<std::string> names = KeyTexts(keys);
+    const auto touch = [&](const char* name) { std::ofstream{dir / name}; };
+    // Each walk ends where its test says; the next starts 2.5 s after.
+    struct Walk
+    {
+        const char* start;
+        const char* stop;
+        bool (*done)(const DumpedObject&);
+    };
+    const Walk walks[] = {{"in", "stop1", [](const DumpedObject& a) { return a.x > 7.0f; }},
+                          {"out", "stop2", [](const DumpedObject& a) { return a.x < 2.5f; }},
+                          {"back", "stop3", [](const DumpedObject& a) { return a.x > 7.0f; }}};
+    constexpr long long kSettle = 1500, kStand = 2500;
+    long long stoppedAt[3] = {-1, -1, -1};
+    int walk = 0;
+    long long next = 1100, last = 0;
+    std::map<long long, DumpedObject> actor, camera;
+    LineFollower follower(dump);
+    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt[2] < 0 || last < stoppedAt[2] + kStand); ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (!line)
+            {
+                continue;
+            }
+            last = line->milliseconds;
+            if (line->key != KeyText(kDemoActor))
+            {
+                camera[line->frame] = *line;
+                continue;
+            }
+            actor[line->frame] = *line;
+            if (walk < 3 && last >= next && !std::filesystem::exists(dir / walks[walk].start))
+            {
+                touch(walks[walk].start);
+            }
+            if (walk < 3 && std::filesystem::exists(dir / walks[walk].start) && walks[walk].done(*line))
+            {
+                touch(walks[walk].stop);
+                stoppedAt[walk] = last;
+                next = last + kStand;
+                ++walk;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    ASSERT_EQ(walk, 3) << "a walk never reached its end";
+
+    const float distance = 8.0f + kDemoFreeCamPreferredDistance;
+    const float share = (kDemoFreeCamPreferredDistance - kDemoFreeCamMinDistance) /
+                        (kDemoFreeCamMaxDistance - kDemoFreeCamMinDistance);
+    const float height = kDemoFreeCamHeightAtMin + (kDemoFreeCamHeightAtMax - kDemoFreeCamHeightAtMin) * share;
+    int settled[3] = {};
+    for (const auto& [frame, at] : camera)
+    {
+        const auto followed = actor.find(frame);
+        if (followed == actor.end())
+        {
+            continue;
+        }
+        const DumpedObject& a = followed->second;
+        for (int w = 0; w < 3; ++w)
+        {
+            if (at.milliseconds < stoppedAt[w] + kSettle || at.milliseconds >= stoppedAt[w] + kStand)
+            {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "walk " << w << ", frame " << frame << ", the actor at " << a.x << " "
+                                            << a.y);
+            if (w == 1)
+            {
+                EXPECT_NEAR(at.x, std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA), 0.05f);
+                EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, 0.05f);
+                EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "zone A's placement";
+            }
+            else
+            {
+                EXPECT_NEAR(std::hypot(at.x - a.x, at.y - a.y), distance, 0.1f);
+                EXPECT_NEAR(at.z - a.z, height, 0.1f) << "the height curve at the distance";
+            }
+            ++settled[w];
+        }
+    }
+    for (const int frames : settled)
+    {
+        EXPECT_GE(frames, 50);
+    }
 // The Brute in the running game: it comes online with the main actor as its target, builds its parts on its
 // first behaviour frame, walks through the doorway of the inner wall to within 4 of the actor, and strikes
 // at him (an action of 101 to 131).

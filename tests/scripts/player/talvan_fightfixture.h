@@ -30,6 +30,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace talvan_fight
@@ -52,6 +53,26 @@ inline void Answer(scripts::ObjRef receiver, AI_Message* answer, AI_Message* req
 }
 inline constexpr scripts::DispatchRow<scripts::Combat_Manager::CommFn> kAnswerRows[] = {
     {fighter_models::kTestFighter.key, Answer}};
+
+// What a fight procedure's result message says: its id, parameter (1: an attack) and second value (1: a
+// combo start).
+struct Result
+{
+    std::int32_t id, parameter, second;
+    bool operator==(const Result&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Result& r)
+{
+    return os << "{" << r.id << ", " << r.parameter << ", " << r.second << "}";
+}
+inline Result Of(const AI_Message& m)
+{
+    return {m.id, m.i1, m.i2};
+}
+inline constexpr Result kNothing{0, 0, 0};
+inline constexpr Result kMoveDone{1, 0, 0};
+inline constexpr Result kSingle{1, 1, 0};
+inline constexpr Result kCombo{1, 1, 1};
 
 inline constexpr std::int32_t kAttackStart = 0x0010012D;
 inline constexpr std::int32_t kAttackEnd = 0x0010012C;

@@ -1,0 +1,25 @@
+#include "scripts/player/talvan_listeners.h"
+
+#include "engine/ai/natives/aiflow.h"
+
+namespace scripts::Talvan
+{
+namespace
+{
+constexpr int kEnterEvent = 10;
+constexpr int kLeaveEvent = 11;
+} // namespace
+
+void ListenToOwnEvents(OBJ_GameObject* player, AI_Function* enter, AI_Function* leave)
+{
+    if (enter)
+    {
+        AI_Flow_SetEventListener(player, player, kEnterEvent, enter);
+    }
+    if (leave)
+    {
+        AI_Flow_SetEventListener(player, player, kLeaveEvent, leave);
+    }
+}
+
+} // namespace scripts::Talvan
