@@ -2610,6 +2610,8 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     {
         EXPECT_GE(frames, 50);
     }
+}
+
 // The Brute in the running game: it comes online with the main actor as its target, builds its parts on its
 // first behaviour frame, walks through the doorway of the inner wall to within 4 of the actor, and strikes
 // at him (an action of 101 to 131).
