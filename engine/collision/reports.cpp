@@ -178,7 +178,9 @@ void COL_AddReport(const MATH_Vector* point, const MATH_Vector* normal, const MA
                    std::int32_t userValue, std::uint32_t flags, std::int32_t element, std::int32_t face,
                    COL_TestContext* context)
 {
-    if (context->reportCount >= COL_MAX_REPORTS)
+    // A world without a report array (an object tested in a pass of a world other than its own, whose
+    // array is the pass's) keeps no report: the contact is dropped and counted.
+    if (context->reportCount >= COL_MAX_REPORTS || !context->world || !context->world->reports)
     {
         ++context->droppedContacts;
         return;

@@ -112,9 +112,11 @@ void AddBoth(WorldArchive& archive, uint32_t key, const WrittenItem& direct, con
     archive.Add(key, direct, streamed);
 }
 
+} // namespace
+
 // The player's body zones: zone 0, the feet (the sphere its dynamics stands on), zones 1 and 4 at the
 // chest and the hips, and zone 2, the detection zone whose centre and size the model sets by mode.
-void AddFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition)
+void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition)
 {
     ZoneDefinitionDesc definition;
     const std::pair<uint8_t, ZoneDesc> zones[] = {
@@ -140,8 +142,6 @@ void AddFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinitio
     archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
                 item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
 }
-} // namespace
-
 GaoDesc DemoActorObject(uint32_t base)
 {
     GaoDesc actor;
@@ -256,7 +256,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));
     }
-    AddFeetZone(archive, zoneSet, zoneDefinition);
+    AddDemoFeetZone(archive, zoneSet, zoneDefinition);
     archive.Add(map, WriteChannelMap({{0, 1, 0}, {1, 2, 0}, {2, 3, 0}}));
     archive.Add(skeleton, WriteTableRef(table, 0));
     const std::vector<uint32_t> chain(std::begin(bones), std::end(bones));

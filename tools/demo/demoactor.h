@@ -46,6 +46,10 @@ inline constexpr float kDemoRunStride = 16.0f;
 // and skeleton.
 GaoDesc DemoActorObject(uint32_t base);
 
+// A body's zones as the actor has them, under the two keys: zone 0, the feet (the sphere its dynamics
+// stands on), zones 1 and 4 at the chest and the hips, and zone 2, the detection zone.
+void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition);
+
 // Adds the actor's and the Mannequin's items under keys from base on; the actor's key is kDemoActor. The items its set-up
 // reads after the world has loaded go at the end of the world's bin. The last bone's trail is drawn with
 // a material of its own in the demo cube's colour: the trail makes its material a decal, which writes no

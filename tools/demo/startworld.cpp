@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/demobeacon.h"
+#include "tools/demo/demobrute.h"
 #include "tools/demo/democamera.h"
 #include "tools/demo/democinematic.h"
 #include "tools/demo/democlock.h"
@@ -246,6 +247,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), level.begin(), level.end());
     const std::vector<uint32_t> cinematic = AddDemoCinematic(archive);
     keys.insert(keys.end(), cinematic.begin(), cinematic.end());
+    const std::vector<uint32_t> brute = AddDemoBrute(archive, w, kGraphic, kMaterial);
+    keys.insert(keys.end(), brute.begin(), brute.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -24,6 +24,11 @@ constexpr std::int32_t kAttackWindow = 0x200;
 // The camera manager hears the request at once; the object goes in the sender field, which it reads.
 void CameraRequest(ObjRef object, std::int32_t id)
 {
+    // A world closing may have removed the camera before the Brute.
+    if (!LiveObjectOf(Keys()[kCamera]))
+    {
+        return;
+    }
     AI_Message request{};
     AI_Message answer{};
     request.sender = object;

@@ -480,9 +480,20 @@ int bhv_Melee()
     {
         state = kStart;
     }
-    bool leave = false;
+    // Leaving: the enemy 80 away or more ends an attack that has ended or a straight step at its ends.
     const ObjRef enemy = Get(self, mo_Enemy);
-    const bool far = enemy != kNoObject && DistanceSqTo(self, enemy) >= kLeaveDistanceSq;
+    bool late = false;
+    const bool stepEnds = StraightStepPhase(object, action, &late);
+    bool leave = enemy != kNoObject && DistanceSqTo(self, enemy) >= kLeaveDistanceSq &&
+                 ((InRange(action, 101, 131) && Ended(object)) || stepEnds);
+    if (leave && stepEnds && late)
+    {
+        FlipFoot(self);
+    }
+    if (leave)
+    {
+        state = kLeaving;
+    }
     switch (state)
     {
     case kStart:
@@ -513,11 +524,6 @@ int bhv_Melee()
         Choose(me, self);
         break;
     case kAttacking:
-        if (far && InRange(action, 101, 131) && Ended(object))
-        {
-            leave = true;
-            break;
-        }
         if (Ended(object))
         {
             AttackEnded(me, self, action);
@@ -538,16 +544,6 @@ int bhv_Melee()
         if (!InRange(action, 78, 94))
         {
             Diag_Hook("Brute::bhv_Melee: stepping outside a step");
-        }
-        bool late = false;
-        if (far && StraightStepPhase(object, action, &late))
-        {
-            if (late)
-            {
-                FlipFoot(self);
-            }
-            leave = true;
-            break;
         }
         if (Ended(object))
         {
@@ -611,7 +607,7 @@ int bhv_Melee()
         }
         break;
     case kLeaving:
-        leave = Ended(object);
+        leave = leave || Ended(object);
         break;
     default:
         Set(self, mi_State, kStart);

@@ -391,7 +391,7 @@ void fn_Spawner_NotifyEnd(ObjRef brute)
     Procedure frame(brute, kModel);
     AI_Instance* self = frame.instance();
     const ObjRef spawner = Get(self, mo_Spawner);
-    if (spawner == kNoObject)
+    if (spawner == kNoObject || !LiveObjectOf(spawner))
     {
         return;
     }

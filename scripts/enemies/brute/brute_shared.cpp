@@ -69,7 +69,13 @@ bool CinematicRunning()
 
 bool ActorManagerReady()
 {
-    return Get(GameStateOf(Keys()[kGameState]), kActorManagerSwitch) != 0;
+    // A world closing may have removed the game state's object before the Brute's parts.
+    const ObjRef state = Keys()[kGameState];
+    if (ObjectOf(state) && !LiveObjectOf(state))
+    {
+        return false;
+    }
+    return Get(GameStateOf(state), kActorManagerSwitch) != 0;
 }
 
 bool InRange(std::int32_t value, std::int32_t first, std::int32_t last)

@@ -70,24 +70,28 @@ void fn_Target_Set(ObjRef brute, ObjRef enemy)
             fn_EnemySpeedHistory_Fill(brute, speed);
         }
     }
+    // A world closing may have removed the fight manager before the Brute.
     const ObjRef fight = Keys()[kFightManager];
-    const ObjRef me = Get(self, mo_Me);
-    const ObjRef registered = Get(self, mo_Enemy_Registered);
-    if (registered != kNoObject && registered != previous)
+    if (LiveObjectOf(fight))
     {
-        Enemies_FightManager::fn_Actor_ReleaseTarget(fight, registered, me);
-    }
-    if (enemy != previous)
-    {
-        if (previous != kNoObject)
+        const ObjRef me = Get(self, mo_Me);
+        const ObjRef registered = Get(self, mo_Enemy_Registered);
+        if (registered != kNoObject && registered != previous)
         {
-            Enemies_FightManager::fn_Actor_ReleaseTarget(fight, previous, me);
+            Enemies_FightManager::fn_Actor_ReleaseTarget(fight, registered, me);
         }
-        if (enemy != kNoObject)
+        if (enemy != previous)
         {
-            Enemies_FightManager::fn_Actor_SetTarget(fight, enemy, me);
+            if (previous != kNoObject)
+            {
+                Enemies_FightManager::fn_Actor_ReleaseTarget(fight, previous, me);
+            }
+            if (enemy != kNoObject)
+            {
+                Enemies_FightManager::fn_Actor_SetTarget(fight, enemy, me);
+            }
+            Enemies_FightManager::fn_Actor_SetParamB(fight, me, enemy);
         }
-        Enemies_FightManager::fn_Actor_SetParamB(fight, me, enemy);
     }
     Set(self, mo_Enemy, enemy);
     Set(self, mo_Enemy_Registered, enemy);

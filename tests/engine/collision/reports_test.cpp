@@ -347,3 +347,14 @@ TEST(ReportRoots, TheRootPositionsFollowTheCorrectionOnlyWhileBlending)
         animation->players[1] = saved[1];
     }
 }
+
+// A test context on a world without a report array keeps nothing and counts the contact as dropped.
+TEST_F(ReportScene, AWorldWithoutReportsDropsTheContact)
+{
+    COL_Report* kept = scene.world->reports;
+    scene.world->reports = nullptr;
+    Add(GroundOverlap, {0, 0, 0.1f}, {0, 0, 1}, {0, 0, 0});
+    scene.world->reports = kept;
+    EXPECT_EQ(scene.world->reportCount, 0u);
+    EXPECT_EQ(COL_Context.droppedContacts, 1u);
+}

@@ -79,8 +79,8 @@ class DemoActorTest : public DemoTest
 
 TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
 {
-    // The actor, the Mannequin, the Dancer and the Totem.
-    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 4u);
+    // The actor, the Mannequin, the Dancer, the Totem and the Brute.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 5u);
     constexpr int kFrames = 540;
     const std::filesystem::path dump = Play(kFrames);
     char key[16];

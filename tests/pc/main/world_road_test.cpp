@@ -12,6 +12,7 @@
 #include "scripts/demo/demofxcube_model.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demobrute.h"
 #include "tools/demo/democamera.h"
 #include "scripts/demo/democinematicdriver_model.h"
 #include "tools/demo/democinematic.h"
@@ -2679,4 +2680,37 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     {
         EXPECT_GE(frames, 50);
     }
+}
+
+// The Brute in the running game: it comes online with the main actor as its target, builds its parts on its
+// first behaviour frame, walks through the doorway of the inner wall to within 4 of the actor, and strikes
+// at him (an action of 101 to 131).
+TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoBrute, kDemoActor}, 25000, true, {}, {kDemoBrute});
+    const std::vector<DumpedObject> brute = ReadDumpOf(dump, {kDemoBrute});
+    const std::vector<DumpedObject> actor = ReadDumpOf(dump, {kDemoActor});
+    ASSERT_FALSE(brute.empty());
+    ASSERT_FALSE(actor.empty());
+    long long reachedAt = -1;
+    long long struckAt = -1;
+    for (const DumpedObject& line : brute)
+    {
+        const auto same = std::find_if(actor.begin(), actor.end(),
+                                       [&](const DumpedObject& a) { return a.frame == line.frame; });
+        if (same != actor.end() && reachedAt < 0 && std::hypot(line.x - same->x, line.y - same->y) < 4.0f)
+        {
+            reachedAt = line.milliseconds;
+        }
+        EXPECT_NEAR(line.z, 0.0f, 0.05f) << "on the floor at " << line.milliseconds;
+        if (struckAt < 0 && line.action >= 101 && line.action <= 131)
+        {
+            struckAt = line.milliseconds;
+        }
+    }
+    ASSERT_GE(reachedAt, 0) << "the Brute never came within 4 of the actor";
+    EXPECT_LE(reachedAt, 20000);
+    EXPECT_GT(struckAt, 0) << "no attack played";
 }

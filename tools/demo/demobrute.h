@@ -1,0 +1,24 @@
+// The demo's Brute (its description: scripts/enemies/brute/brute_model.h): an animated actor of its own
+// skeleton (a root and a bone on every channel the Brute reads: 2 to 9, 11, 12, 15, 16, 30, 80 and 81) and
+// kit (every action a short still one, but its walk, steps and charge, which go forward along the sight),
+// standing on zones of its own like the demo actor's beyond the inner wall, clear of the walls by more than
+// the 2.1 its grid keeping asks; its foot and knee templates run the foot model, its body and forearm
+// templates are small demo cubes under the floor. Its AI items are items of the main world's bin.
+#pragma once
+
+#include "tools/archive/worldwriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tvm_tools
+{
+
+inline constexpr uint32_t kDemoBrute = 0x0E002700;
+inline constexpr Vec3 kDemoBruteStart{5.5f, 5.5f, 0.0f};
+
+// Adds the Brute, its templates and its items; gives the keys of the objects of the world's list.
+std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,
+                                   uint32_t materialKey);
+
+} // namespace tvm_tools
