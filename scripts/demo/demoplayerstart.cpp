@@ -6,6 +6,7 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_states.h"
 
 namespace scripts::DemoPlayerStart
@@ -34,6 +35,10 @@ int bhv_Start()
         GiveBody(actor);
     }
     Talvan::fn_StartRealTimer(kMainActor, Talvan::kInputDelayTimer, kStartHoldSeconds);
+    // The combo trees and the fight move tables, which the player's own start-up will fill, so that the
+    // attack button walks the combo.
+    Talvan::fn_InitComboTables(kMainActor);
+    Talvan::fn_InitFightMoveTables(kMainActor);
     return kGoOn;
 }
 

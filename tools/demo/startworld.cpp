@@ -243,6 +243,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(AddDemoSpikes(archive));
     const std::vector<uint32_t> level = AddDemoLevel(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), level.begin(), level.end());
+    keys.push_back(AddDemoActorWeapon(archive));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);
