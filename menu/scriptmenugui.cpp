@@ -1,5 +1,6 @@
 #include "menu/scriptmenugui.h"
 
+#include "engine/sound/soundglue.h"
 #include "menu/scriptmenuaction.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunode.h"
@@ -12,6 +13,7 @@
 namespace
 {
 constexpr std::size_t kAppendedTextSize = 256;
+constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;
 
 // The appended text: null until the first append, and again once a list page took it.
 std::string* g_appended = nullptr;
@@ -56,6 +58,11 @@ std::int32_t AI_Gui_CreateStickPush(OBJ_GameObject* owner, std::int32_t pad, std
                                     std::int32_t direction)
 {
     return ScriptMenuMgr::CreateStickPush(owner, pad, stick, direction);
+}
+
+std::int32_t AI_Gui_CreateSoundAction(OBJ_GameObject* owner, std::uint32_t event)
+{
+    return ScriptMenuMgr::CreateSoundAction(owner, SNDG_IsSoundActive() ? event : kNoEvent, nullptr);
 }
 
 void AI_Gui_AppendText(const char* text)

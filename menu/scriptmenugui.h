@@ -16,6 +16,8 @@ std::int32_t AI_Gui_CreatePage(OBJ_GameObject* owner);
 std::int32_t AI_Gui_CreateButtonPressed(OBJ_GameObject* owner, std::int32_t pad, std::int32_t button);
 std::int32_t AI_Gui_CreateStickPush(OBJ_GameObject* owner, std::int32_t pad, std::int32_t stick,
                                     std::int32_t direction);
+// A sound action of the resolved sound event; silent while sound is off.
+std::int32_t AI_Gui_CreateSoundAction(OBJ_GameObject* owner, std::uint32_t event);
 
 // The 256-byte appended text: a piece that does not fit with its terminator is dropped whole.
 void AI_Gui_AppendText(const char* text);

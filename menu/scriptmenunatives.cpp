@@ -3,7 +3,6 @@
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aitext.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/scriptmenutransitions.h"
 #include "menu/scriptmenuaction.h"
 #include "menu/scriptmenugui.h"
@@ -18,8 +17,6 @@
 
 namespace
 {
-constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;
-
 int TakeInt()
 {
     return AI_Stack_TakeInt();
@@ -109,10 +106,9 @@ AI_Word CreateMessageAction(AI_Node* node)
 AI_Word CreateSoundAction(AI_Node* node)
 {
     const auto event = static_cast<std::uint32_t>(TakeInt());
-    const std::uint32_t kept = SNDG_IsSoundActive() ? event : kNoEvent;
     TakeInt();
     AI_Txt_TakeString();
-    return PushInt(node, ScriptMenuMgr::CreateSoundAction(AI_TakeTarget(), kept, nullptr));
+    return PushInt(node, AI_Gui_CreateSoundAction(AI_TakeTarget(), event));
 }
 
 AI_Word CreateReturnAction(AI_Node* node)

@@ -15,6 +15,7 @@
 #include "scripts/camera/fx_shockwave_model.h"
 #include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/mainmenu_model.h"
 #include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/menus_model.h"
 #include "scripts/camera/trig_changemap_model.h"
@@ -24,6 +25,8 @@
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/brute/brute_foot_model.h"
+#include "scripts/enemies/brute/brute_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -40,18 +43,23 @@
 #include "scripts/enemies/coordination/enemies_ownedfx_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager_model.h"
+#include "scripts/enemies/coordination/enemies_tetheredactor_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/enemies/coordination/jumpzone_model.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/coordination/object_viewspotpool_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple_model.h"
+#include "scripts/enemies/horde/horde_boss_model.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/levels/music_zone_model.h"
+#include "scripts/levels/life_upgrade_display_model.h"
+#include "scripts/levels/sunkenhall400_model.h"
 #include "scripts/objects/io_actioncopier_model.h"
 #include "scripts/objects/io_actiongroup_model.h"
 #include "scripts/objects/io_alignpuzzle_model.h"
@@ -181,6 +189,12 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &gates::kGate27Model,
     &gates::kGate32Model,
     &gates::kGate40Model,
+    &gates::kGate22Model,
+    &gates::kGate36Model,
+    &gates::kGate109Model,
+    &Music_Zone::kModel,
+    &Life_Upgrade_Display::kModel,
+    &SunkenHall400::kModel,
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,
@@ -201,11 +215,16 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &DialogManager::kModel,
     &DialogSet::kModel,
     &Enemies_OwnedFX::kModel,
+    &Enemies_TetheredActor::kModel,
     &Effect_RepeatShake::kModel,
     &Effect_ParticleSequence::kModel,
     &Object_ViewSpotPool::kModel,
     &Horde::kModel,
+    &Horde_Boss::kModel,
+    &HordeOwner::kModel,
     &Disciple::kModel,
+    &Brute::kModel,
+    &Brute_Foot::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,
@@ -232,6 +251,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &MenuInGame::kModel,
     &Cam_VideoTrigger::kModel,
     &Menus::kModel,
+    &MainMenu::kModel,
 };
 
 // The two lists one after the other (C arrays or std::arrays of model pointers).

@@ -61,8 +61,9 @@ inline constexpr std::uint32_t kModeTransitionKey = 0x55000040;
 inline constexpr std::uint32_t kModeAlternateKey = 0x55000048;
 inline constexpr std::uint32_t kModeFixedKey = 0x5500011B;
 inline constexpr std::uint32_t kModeSpecialCutKey = 0x9000114B;
-// Ours: the per-frame head that runs the main update, then the frame extras, on one track.
-inline constexpr std::uint32_t kFrameHeadKey = kOwnKeyFirst + 0x220;
+// Ours: the per-frame tail that runs the frame extras, then the end-of-frame work, on one track. The
+// extras shake the placement the mode behaviour of track 2 has just made; before it they would be lost.
+inline constexpr std::uint32_t kFrameTailKey = kOwnKeyFirst + 0x220;
 // Ours: the removal of an object the camera names (event 6 of that object, run as the camera).
 inline constexpr std::uint32_t kForgetRemovedKey = kOwnKeyFirst + 0x1C0;
 
@@ -396,8 +397,8 @@ inline constexpr KeyRow kKeys[] = {
     {kModeDrivenKey, "placed from outside this frame"},
     {kFrameExtrasKey, "shake, roll wobble and line-of-sight escape"},
     {kEndOfFrameKey, "end-of-frame flags (track 4)"},
-    {kFrameHeadKey, "the main update, then the frame extras (track 1)"},
-    {kMainUpdateKey, "the per-frame main update"},
+    {kFrameTailKey, "the frame extras, then the end-of-frame work (track 4)"},
+    {kMainUpdateKey, "the per-frame main update (track 1)"},
     {kMessagesKey, "message handler (track 0 after the initialisation)"},
     {kStartKey, "binds the camera to view 0 (event 4)"},
     {kInitKey, "initialisation (track 0 at start)"},
@@ -416,7 +417,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kInitKey, kFrameHeadKey, 0, 0, kEndOfFrameKey},
+    .data = {.tracks = {kInitKey, kMainUpdateKey, 0, 0, kFrameTailKey},
              .events = {0, 0, 0, 0, kStartKey, 0, 0}},
 };
 

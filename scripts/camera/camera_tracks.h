@@ -1,4 +1,4 @@
-// The camera's registered functions: start-up and initialisation, the per-frame head and main update,
+// The camera's registered functions: start-up and initialisation, the main update and the per-frame tail,
 // the message handler and the zone selection.
 #pragma once
 
@@ -12,8 +12,8 @@ int bhv_listener_lost();
 int bhv_stop_side_tracks();
 int bhv_idle_a();
 int bhv_idle_b();
-// Runs the main update, then the frame extras: one track serves both.
-int bhv_frame_head();
+// Runs the frame extras, then the end-of-frame work: one track serves both.
+int bhv_frame_tail();
 int bhv_main_update();
 int bhv_messages();
 int bhv_select_zone();

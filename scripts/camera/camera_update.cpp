@@ -12,6 +12,7 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_framing.h"
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_sticks.h"
@@ -249,10 +250,10 @@ std::int32_t CameraType(ObjRef camera, AI_Instance* self, ObjRef zone, bool inTr
 }
 } // namespace
 
-int bhv_frame_head()
+int bhv_frame_tail()
 {
-    bhv_main_update();
-    return bhv_FrameExtras();
+    bhv_FrameExtras();
+    return bhv_end_of_frame();
 }
 
 int bhv_main_update()

@@ -1,6 +1,6 @@
 // The interface object's small shared state: the two flag sets (bit n of a set is bit n AND 31 of its word)
 // and the word of four flags of the checkpoint record, the running total, the player's object slots, the
-// difficulty, the registered flag and two words of the profile's persistent flags.
+// difficulty, the registered flag, the level's state value and two words of the profile's persistent flags.
 #include "engine/ai/natives/aisave.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/global.h"
@@ -127,6 +127,12 @@ void fnb_GetFlag4Bit2(ObjRef global, std::int32_t* yes)
 void fnb_GetFlag4Bit3(ObjRef global, std::int32_t* yes)
 {
     GetFourBit(global, 3, yes);
+}
+
+void fn_SetStateValue(ObjRef global, std::int32_t value)
+{
+    Procedure frame(global, kModel);
+    Set(frame.instance(), mi_StateValue, value);
 }
 
 void fn_AddToTotal(ObjRef global, std::int32_t* total, std::int32_t n)

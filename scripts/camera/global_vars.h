@@ -31,6 +31,7 @@ inline constexpr auto mi_CheckpointBits = VarOf<std::int32_t>(kVars, "mi_Checkpo
 inline constexpr auto mi_EndMode = VarOf<std::int32_t>(kVars, "mi_EndMode");
 inline constexpr auto mi_EndCountdown = VarOf<std::int32_t>(kVars, "mi_EndCountdown");
 inline constexpr auto mi_Counters = VarOf<std::int32_t>(kVars, "mi_Counters");
+inline constexpr auto mi_StateValue = VarOf<std::int32_t>(kVars, "mi_StateValue");
 inline constexpr auto maf_LookLen = ArrayOf<float>(kVars, "maf_LookLen");
 inline constexpr auto mf_EndStart = VarOf<float>(kVars, "mf_EndStart");
 inline constexpr auto mao_WeaponHitParticles = ArrayOf<ObjRef>(kVars, "mao_WeaponHitParticles");

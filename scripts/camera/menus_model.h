@@ -1,5 +1,6 @@
 // The message-box page builder's block, with the step of the start-up sequence that the same model runs
 // on its track: the black screen, the storage waits, the four start-up videos and the first world request.
+// The pages are built at the object's start.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -7,6 +8,7 @@
 namespace scripts::Menus
 {
 
+inline constexpr std::uint32_t kBuildPagesKey = 0x0B015CE1;
 inline constexpr std::uint32_t kBlackScreenKey = 0x0B015CE2;
 inline constexpr std::uint32_t kWaitStorageKey = 0x0B015CEC;
 inline constexpr std::uint32_t kCheckStorageKey = 0x0B018DDD;
@@ -47,6 +49,7 @@ inline constexpr std::uint32_t kBlockSize = 164;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 inline constexpr KeyRow kKeys[] = {
+    {kBuildPagesKey, "builds the message-box pages (event 4)"},
     {kBlackScreenKey, "allows the pause menu and holds a black screen (track 1 at start)"},
     {kWaitStorageKey, "waits for storage operation 2 (track 1)"},
     {kCheckStorageKey, "branches on storage operations 5 and 2 (track 1)"},
@@ -62,9 +65,10 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {0, kBlackScreenKey}},
+    .data = {.tracks = {0, kBlackScreenKey}, .events = {0, 0, 0, 0, kBuildPagesKey}},
 };
 
+int bhv_BuildPages();
 int bhv_BlackScreen();
 int bhv_WaitStorage();
 int bhv_CheckStorage();

@@ -34,6 +34,7 @@
 #include "scripts/camera/dbg_freecamera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/mainmenu.h"
 #include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/menus_model.h"
 #include "scripts/camera/trig_changemap_model.h"
@@ -64,7 +65,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, Camera::kModeDrivenKey, Camera::bhv_mode_driven},
     {kAnyPosition, Camera::kFrameExtrasKey, Camera::bhv_FrameExtras},
     {kAnyPosition, Camera::kEndOfFrameKey, Camera::bhv_end_of_frame},
-    {kAnyPosition, Camera::kFrameHeadKey, Camera::bhv_frame_head},
+    {kAnyPosition, Camera::kFrameTailKey, Camera::bhv_frame_tail},
     {kAnyPosition, Camera::kMainUpdateKey, Camera::bhv_main_update},
     {kAnyPosition, Camera::kMessagesKey, Camera::bhv_messages},
     {kAnyPosition, Camera::kStartKey, Camera::bhv_start},
@@ -144,6 +145,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, Cam_VideoTrigger::kMainKey, Cam_VideoTrigger::bhv_Main},
     {kAnyPosition, Cam_VideoTrigger::kInitKey, Cam_VideoTrigger::bhv_Init},
     {kAnyPosition, Cam_VideoTrigger::kStartKey, Cam_VideoTrigger::bhv_Start},
+    {kAnyPosition, Menus::kBuildPagesKey, Menus::bhv_BuildPages},
     {kAnyPosition, Menus::kBlackScreenKey, Menus::bhv_BlackScreen},
     {kAnyPosition, Menus::kWaitStorageKey, Menus::bhv_WaitStorage},
     {kAnyPosition, Menus::kCheckStorageKey, Menus::bhv_CheckStorage},
@@ -163,6 +165,17 @@ constexpr Row kRows[] = {
     {kAnyPosition, MenuInGame::kBeginSavePageKey, MenuInGame::bhv_BeginSavePage},
     {kAnyPosition, MenuInGame::kOpenSavePageKey, MenuInGame::bhv_OpenSavePage},
     {kAnyPosition, MenuInGame::kWaitSavePageKey, MenuInGame::bhv_WaitSavePage},
+    {kAnyPosition, MainMenu::kStartKey, MainMenu::bhv_Start},
+    {kAnyPosition, MainMenu::kFadeInKey, MainMenu::bhv_FadeIn},
+    {kAnyPosition, MainMenu::kIdleKey, MainMenu::bhv_Idle},
+    {kAnyPosition, MainMenu::kMessagesKey, MainMenu::bhv_Messages},
+    {kAnyPosition, MainMenu::kShowSaveListKey, MainMenu::bhv_ShowSaveList},
+    {kAnyPosition, MainMenu::kLoadGameKey, MainMenu::bhv_LoadGame},
+    {kAnyPosition, MainMenu::kResetKey, MainMenu::bhv_Reset},
+    {kAnyPosition, MainMenu::kFillLevelTableKey, MainMenu::bhv_FillLevelTable},
+    {kAnyPosition, MainMenu::kFillChapterTableKey, MainMenu::bhv_FillChapterTable},
+    {kAnyPosition, MainMenu::kHideActorKey, MainMenu::bhv_HideActor},
+    {kAnyPosition, MainMenu::kShowActorKey, MainMenu::bhv_ShowActor},
 };
 } // namespace
 

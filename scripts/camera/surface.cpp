@@ -573,6 +573,7 @@ constexpr SurfaceRow kRows[] = {
     {"Global::fn_EnterArea", ValueRow<Global::fn_EnterArea>},
     {"Global::fn_ShowAreaTitle", ValueRow<Global::fn_ShowAreaTitle>},
     {"Global::fn_SaveCheckpointRecord", PlainRow<Global::fn_SaveCheckpointRecord>},
+    {"Global::fn_SetStateValue", ValueRow<Global::fn_SetStateValue>},
     {"Global::fn_ReloadMap", PlainRow<Global::fn_ReloadMap>},
     {"Global::fn_SetWorldAlternative", ValueRow<Global::fn_SetWorldAlternative>},
     {"Global::fn_StoreWorldVariants", PlainRow<Global::fn_StoreWorldVariants>},

@@ -19,10 +19,10 @@ inline constexpr std::uint32_t kNoVariants[7] = {kMinusOne, kMinusOne, kMinusOne
                                                  kMinusOne, kMinusOne, kMinusOne};
 
 inline constexpr VarRow kVars[] = {
-    {.name = "Univ_EntryWorld", .type = type::Int, .offset = 0, .init = kMinusOne},
+    {.name = "Univ_EntryWorld", .type = type::Int, .offset = 0, .flags = kVarSaved, .init = kMinusOne},
     {"mi_EventMessagesOn", type::Int, 16},
     {"Univ_WeaponTemplateKey", type::Int, 24},
-    {"Univ_CheckpointWorld", type::Int, 36},
+    {.name = "Univ_CheckpointWorld", .type = type::Int, .offset = 36, .flags = kVarSaved},
     {"Univ_FightManagerReady", type::Int, 44},
     {"mi_HintSteps_A", type::Int, 52},
     {"mi_HintSteps_B", type::Int, 56},
@@ -30,7 +30,10 @@ inline constexpr VarRow kVars[] = {
     {"mi_HintCount13", type::Int, 64},
     {"mi_HintCount28", type::Int, 68},
     {"mi_HintCount21", type::Int, 72},
-    {"Univ_GameStateBits", type::Int, 132},
+    {"mi_RestoreTaken", type::Int, 116},
+    {"mi_RestoreDone", type::Int, 120},
+    {"mi_CheckpointValue", type::Int, 124},
+    {.name = "Univ_GameStateBits", .type = type::Int, .offset = 132, .flags = kVarSaved},
     {"mb_InterfaceEnabled", type::Int, 136},
     {"mi_HintsOn", type::Int, 140},
     {"mi_HintSwitchEnabled", type::Int, 144},
@@ -38,36 +41,37 @@ inline constexpr VarRow kVars[] = {
     {"Univ_DialogSetInUse", type::Int, 152},
     {"Univ_Option2008", type::Int, 156},
     {"Univ_KeptPlayerWord", type::Int, 168},
+    {"mk_FirstMap", type::Int, 172},
     {"Univ_LevelManagerPresent", type::Int, 188},
-    {"Univ_Difficulty", type::Int, 196},
-    {.name = "Univ_ChangeMapWorld", .type = type::Int, .offset = 200, .init = kMinusOne},
+    {.name = "Univ_Difficulty", .type = type::Int, .offset = 196, .flags = kVarSaved},
+    {.name = "Univ_ChangeMapWorld", .type = type::Int, .offset = 200, .flags = kVarSaved, .init = kMinusOne},
     {"Univ_IOManagerPresent", type::Int, 208},
     {"Univ_ActorManagerPresent", type::Int, 216},
     {"Univ_LoadedWorld", type::Int, 220},
     {"Univ_CombatManagerPresent", type::Int, 224},
-    {"Univ_NavMapBits", type::Int, 232},
+    {.name = "Univ_NavMapBits", .type = type::Int, .offset = 232, .flags = kVarSaved},
     {"Univ_CamManagerPresent", type::Int, 236},
     {"Univ_VcrManagerPresent", type::Int, 240},
     {"Univ_ProfileBits", type::Int, 244},
     {"Univ_AshWraightActive", type::Int, 248},
     {"Univ_GlobalPresent", type::Int, 252},
     {"mb_FXManagerPresent", type::Int, 256},
-    {"Univ_CheckpointObject", type::Int, 260},
+    {.name = "Univ_CheckpointObject", .type = type::Int, .offset = 260, .flags = kVarSaved},
     {"Univ_TitleAreaWord", type::Int, 264},
     {"Univ_Inverse_Rotation", type::Int, 268},
     {"Univ_Option2005", type::Int, 272},
     {"Univ_BackToMainMenu", type::Int, 276},
     {.name = "Univ_WorldVariants", .type = type::Int, .offset = 280, .storage = Storage::AiArray, .count = 7,
-     .words = kNoVariants},
+     .flags = kVarSaved, .words = kNoVariants},
     {"Univ_LoadDone", type::Int, 312},
-    {"Univ_CompletionFlags", type::Int, 316},
+    {.name = "Univ_CompletionFlags", .type = type::Int, .offset = 316, .flags = kVarSaved},
     {"Univ_Option2006", type::Int, 320},
     {"Univ_Option2003", type::Int, 324},
     {"Univ_PlatformFlag", type::Int, 328},
-    {"Univ_WorldAlternative", type::Int, 332},
+    {.name = "Univ_WorldAlternative", .type = type::Int, .offset = 332, .flags = kVarSaved},
     {"Univ_RequestedWorld", type::Int, 336},
     {"Univ_Inverse_FreeLook", type::Int, 340},
-    {"Univ_OptionsWord", type::Int, 344},
+    {.name = "Univ_OptionsWord", .type = type::Int, .offset = 344, .flags = kVarSaved},
     {"Univ_LoadDelay", type::Int, 348},
     {.name = "Univ_LoadCinematic", .type = type::Int, .offset = 352, .init = kMinusOne},
     {"Univ_ReinitRequest", type::Int, 356},
@@ -76,6 +80,21 @@ inline constexpr VarRow kVars[] = {
 };
 inline constexpr std::uint32_t kBlockSize = 368;
 static_assert(LayoutIsSound(kVars, kBlockSize));
+
+// A saved game keeps 100 bytes of the universe (headers included): the progress a load takes back, the
+// checkpoint and map change it starts from, the world variants and the packed options. The presence
+// flags, the load requests and the options' own words describe the running game, not its progress.
+inline constexpr std::uint32_t kSavedBytes = 100;
+constexpr std::uint32_t SavedExtent(std::span<const VarRow> vars)
+{
+    std::uint32_t bytes = 0;
+    for (const VarRow& v : vars)
+    {
+        bytes += (v.flags & kVarSaved) != 0 ? VarExtent(v) : 0;
+    }
+    return bytes;
+}
+static_assert(SavedExtent(kVars) <= kSavedBytes);
 
 inline constexpr KeyRow kKeys[] = {
     {kMainKey, "loads the requested world lists (track 0)"},

@@ -4,6 +4,7 @@
 
 #include "scripts/demo/demobeacon_model.h"
 #include "scripts/demo/demobody_model.h"
+#include "scripts/demo/democinematicdriver_model.h"
 #include "scripts/demo/democlock_model.h"
 #include "scripts/demo/demodancer_model.h"
 #include "scripts/demo/demodirector_model.h"
@@ -52,6 +53,7 @@ inline constexpr const ModelDescription* kModels[] = {
     &DemoSpikes::kModel,
     &DemoSectorStarter::kModel,
     &DemoLevelDriver::kModel,
+    &DemoCinematicDriver::kModel,
 };
 
 } // namespace scripts::demo

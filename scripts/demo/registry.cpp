@@ -2,6 +2,7 @@
 
 #include "scripts/demo/demobeacon.h"
 #include "scripts/demo/demobody.h"
+#include "scripts/demo/democinematicdriver.h"
 #include "scripts/demo/democlock.h"
 #include "scripts/demo/demodancer.h"
 #include "scripts/demo/demodirector.h"
@@ -55,6 +56,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoSectorStarter::kFrameKey, DemoSectorStarter::bhv_Frame},
     {kAnyPosition, DemoLevelDriver::kLeverKey, DemoLevelDriver::bhv_TurnLever},
     {kAnyPosition, DemoLevelDriver::kPickupKey, DemoLevelDriver::bhv_CollectPickup},
+    {kAnyPosition, DemoCinematicDriver::kFrameKey, DemoCinematicDriver::bhv_Frame},
 };
 } // namespace
 

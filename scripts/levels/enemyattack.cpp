@@ -2,8 +2,8 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/ailist.h"
 #include "platform/addr32.h"
+#include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/coordination/modelkeys.h"
-#include "scripts/enemies/disciple/disciple_standins.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -45,13 +45,11 @@ void fn_SetupAttackFromActionBits(ObjRef enemy, std::int32_t x)
         d = kFallbackDirection;
     }
     std::int32_t value = 0;
-    std::int32_t second = 0;
-    Disciple::fni_Weapon_GetAttackValue(frame.self(), &value, &second);
-    // The address of the attack record's word, handed on as the block reference the attack writes into.
-    const std::uint32_t record =
-        Fits(self, kAttackRecord.offset, sizeof(MATH_Vector)) ? ADDR32_FromPtr(self->live + kAttackRecord.offset) : 0;
-    Disciple::fn_Hurt_Send(frame.self(), x, b, c, d, f, g, Get(self, kAttackWord), static_cast<float>(value),
-                           {0, 0, 0}, record, 0);
+    Disciple::fni_Weapon_GetAttackValue(frame.self(), &value);
+    // The receiver comes as a plain word: it names an actor only when one lives there.
+    const ObjRef receiver = RefOf(LiveObjectOf(static_cast<ObjRef>(x)));
+    Disciple::fn_Hurt_Send(frame.self(), receiver, b, c, d, f, g, Get(self, kAttackWord), static_cast<float>(value),
+                           {}, Get(self, kAttackRecord), 0.0f);
 }
 
 } // namespace scripts::levels

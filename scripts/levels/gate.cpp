@@ -75,6 +75,23 @@ void SendIdToTarget(ObjRef target, std::int32_t id)
     AI_Msg_Send(ObjectOf(target), &message);
 }
 
+// Whether the frame's window rule switches the main id: every main id unless the member lists its plain ones.
+bool IsPlain(const Member& member, std::int32_t id)
+{
+    if (member.plain.empty())
+    {
+        return true;
+    }
+    for (const IdRun& run : member.plain)
+    {
+        if (id >= run.first && id <= run.last && AI_Math_ModInt(id - run.first, run.step) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The universe's block, through a resolved word of the key cache.
 const AI_Instance* Universe(std::uint32_t resolved)
 {
@@ -105,13 +122,17 @@ void fn_Gate_Apply(const Member& member, ObjRef gate, std::int32_t id, ObjRef ta
 {
     Procedure frame(gate, *member.model);
     const AI_Instance* self = frame.instance();
-    if (target == kNoObject || !self)
+    if (target == kNoObject || !self || (member.apply && member.apply(member, frame.self(), id, target)))
     {
         return;
     }
     const std::int32_t firstRange = member.base + kRangeOffset;
     if (id >= member.base && id < member.base + member.mainIds)
     {
+        if (!IsPlain(member, id))
+        {
+            return;
+        }
         const std::int32_t j = id - member.base;
         std::int32_t inside = 0;
         levels::fn_IsCurrentWorldInRange(frame.self(), &inside, GetAt(self, member.layout.from, j),
@@ -234,6 +255,10 @@ int Messages(const Member& member)
                        {
                            fn_Gate_Apply(member, gate, message.i2, message.sender);
                        }
+                       else if (member.message)
+                       {
+                           member.message(member, gate, message);
+                       }
                    });
     return kGoOn;
 }
@@ -260,6 +285,10 @@ int Activate(const Member& member, KeyCache<4>& keys)
         IO_Manager::fn_RegisterGP(keys[2], gate);
     }
     fn_Gate_Refresh(member, gate);
+    if (member.activated)
+    {
+        member.activated(member, gate);
+    }
     if (member.mapSectorKey != 0)
     {
         AI_Flow_SwitchTrack(2, keys.Function(3));

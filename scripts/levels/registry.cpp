@@ -2,8 +2,12 @@
 
 #include "scripts/levels/caption_display.h"
 #include "scripts/levels/gate.h"
+#include "scripts/levels/gate22.h"
+#include "scripts/levels/life_upgrade_display.h"
+#include "scripts/levels/music_zone.h"
 #include "scripts/levels/sector.h"
 #include "scripts/levels/sector_manager.h"
+#include "scripts/levels/sunkenhall400.h"
 #include "scripts/objects/objects.h"
 
 namespace scripts::levels
@@ -42,12 +46,31 @@ constexpr Row kRows[] = {
     GATE_ROWS(gates::kGate32),
     GATE_ROWS(gates::kGate40),
     {gates::kGate40.firstPosition + 4, gates::kGate40.mapSectorKey, gates::bhv_MapSector<gates::kGate40>},
+    GATE_ROWS(gates::kGate22),
+    {gates::kGate22.firstPosition + 4, gates::kGate22.mapSectorKey, Gate22::bhv_Serve},
+    GATE_ROWS(gates::kGate36),
+    GATE_ROWS(gates::kGate109),
+    {gates::kGate109.firstPosition + 4, gates::kGate109.mapSectorKey, gates::bhv_MapSector<gates::kGate109>},
     {kAnyPosition, Caption_Display::kMessagesKey, Caption_Display::bhv_Messages},
     {kAnyPosition, Caption_Display::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Caption_Display::kSetupKey, Caption_Display::bhv_Setup},
     {kAnyPosition, Caption_Display::kDisplayKey, Caption_Display::bhv_Display},
     {kAnyPosition, Caption_Display::kFadeInKey, Caption_Display::bhv_FadeIn},
     {kAnyPosition, Caption_Display::kFadeOutKey, Caption_Display::bhv_FadeOut},
+    {kAnyPosition, Music_Zone::kMessagesKey, Music_Zone::bhv_Messages},
+    {kAnyPosition, Music_Zone::kSetupKey, Music_Zone::bhv_Setup},
+    {kAnyPosition, Music_Zone::kStartKey, Music_Zone::bhv_Start},
+    {kAnyPosition, Music_Zone::kSaveKey, Music_Zone::bhv_Save},
+    {kAnyPosition, Music_Zone::kZoneTestKey, Music_Zone::bhv_ZoneTest},
+    {Life_Upgrade_Display::kPosition, Life_Upgrade_Display::kUpdateKey, Life_Upgrade_Display::bhv_Update},
+    {SunkenHall400::kFirstPosition, SunkenHall400::kMessagesKey, SunkenHall400::bhv_Messages},
+    {SunkenHall400::kFirstPosition + 1, SunkenHall400::kSetupKey, SunkenHall400::bhv_Setup},
+    {SunkenHall400::kFirstPosition + 2, SunkenHall400::kStartKey, SunkenHall400::bhv_Start},
+    {SunkenHall400::kFirstPosition + 3, SunkenHall400::kScanKey, SunkenHall400::bhv_Scan},
+    {SunkenHall400::kFirstPosition + 4, SunkenHall400::kReleaseWaitKey, SunkenHall400::bhv_ReleaseWait},
+    {SunkenHall400::kFirstPosition + 5, SunkenHall400::kReleaseResetKey, SunkenHall400::bhv_ReleaseReset},
+    {SunkenHall400::kFirstPosition + 6, SunkenHall400::kAnswerWaitKey, SunkenHall400::bhv_AnswerWait},
+    {SunkenHall400::kFirstPosition + 7, SunkenHall400::kSaveKey, SunkenHall400::bhv_Save},
 };
 #undef GATE_ROWS
 } // namespace

@@ -140,7 +140,8 @@ bool GuardsAllow(const AI_Instance* self)
     return second == 0 || (second == 1 && Get(self, mi_Guard) == 0);
 }
 
-void EntryAction(AI_Instance* self)
+// false when a refused checkpoint keeps the entry action on its track, to try again next frame.
+bool EntryAction(AI_Instance* self)
 {
     const ObjRef sector = RefOf(AI_CurObject);
     const ObjRef actor = Get(self, mo_Actor);
@@ -156,8 +157,11 @@ void EntryAction(AI_Instance* self)
         }
         break;
     case 5:
-        fn_Sector_Checkpoint(sector);
-        break;
+    {
+        std::int32_t refused = 0;
+        fn_Sector_Checkpoint(sector, &refused);
+        return !refused;
+    }
     case 6:
         SendEventToActorAndTargets(self, objects::kEventSectorActor, actor);
         break;
@@ -168,15 +172,16 @@ void EntryAction(AI_Instance* self)
         SendToTargets(self, objects::kMsgSwitchOff, actor, true);
         break;
     case 13:
+    {
         if (Get(self, mi_ProgressPoint))
         {
             fn_Sector_ProgressPoint(sector);
+            break;
         }
-        else
-        {
-            fn_Sector_Checkpoint(sector);
-        }
-        break;
+        std::int32_t refused = 0;
+        fn_Sector_Checkpoint(sector, &refused);
+        return !refused;
+    }
     case 15:
     {
         AI_Message message;
@@ -194,6 +199,7 @@ void EntryAction(AI_Instance* self)
     default:
         break;
     }
+    return true;
 }
 
 void ExitAction(const AI_Instance* self)
@@ -278,7 +284,10 @@ int bhv_Enter()
             return kGoOn;
         }
     }
-    EntryAction(self);
+    if (!EntryAction(self))
+    {
+        return kGoOn;
+    }
     if (Get(self, mf_RetriggerDelay) > 0.0f)
     {
         return kGoOn;

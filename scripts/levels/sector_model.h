@@ -76,6 +76,18 @@ inline constexpr KeyRow kKeys[] = {
     {kNotifyKey, "announces the sector's id once (track 1)"},
 };
 
+// The universe's checkpoint words, which the checkpoints write and the restore after a load decides by.
+inline constexpr CrossRow kWrites[] = {
+    {"LastCheckpoint", "Universe", 0, type::Int, "Sector::fn_Sector_Checkpoint"},
+    {"CurrentWorld", "Universe", 36, type::Int, "Sector::fn_Sector_Checkpoint"},
+    {"RestoreTaken", "Universe", 116, type::Int, "Sector::fn_Sector_CheckpointRestore"},
+    {"RestoreDone", "Universe", 120, type::Int, "Sector::fn_Sector_CheckpointRestore"},
+    {"CheckpointValue", "Universe", 124, type::Int, "Sector::fn_Sector_CheckpointRestore"},
+    {"FirstMap", "Universe", 172, type::Int, "Sector::fn_Sector_CheckpointRestore"},
+    {"CheckpointMap", "Universe", 200, type::Int, "Sector::fn_Sector_Checkpoint"},
+    {"CurrentMap", "Universe", 220, type::Int, "Sector::fn_Sector_CheckpointRestore"},
+};
+
 inline constexpr ModelDescription kModel = {
     .name = "Sector",
     .key = kModelKey,
@@ -84,6 +96,7 @@ inline constexpr ModelDescription kModel = {
     .vars = kVars,
     .keys = kKeys,
     .data = {.tracks = {}, .events = {0, 0, 0, 0, kStartKey, kSetupKey, 0}},
+    .writes = kWrites,
 };
 
 } // namespace scripts::Sector

@@ -60,7 +60,6 @@ int bhv_Start()
     const std::int32_t type = Get(self, mi_Type);
     if (type == 5 || type == 13)
     {
-        Set(self, mi_EntryAtStart, 0);
         fn_Sector_CheckpointRestore(sector);
     }
     if (type == 13 || type == 14)

@@ -3,8 +3,11 @@
 #include "scripts/levels/caption_display.h"
 #include "scripts/levels/gate.h"
 #include "scripts/levels/levels.h"
+#include "scripts/levels/music_zone.h"
 #include "scripts/levels/sector.h"
+#include "scripts/levels/sector_checkpoint.h"
 #include "scripts/levels/sector_manager.h"
+#include "scripts/levels/sunkenhall400.h"
 
 namespace scripts::levels
 {
@@ -127,6 +130,39 @@ constexpr SurfaceRow kRows[] = {
          Sector::fn_Sector_FindZoneActor(actor, &out);
      }},
     {"Sector::fn_Sector_PlayMusicAndText", [](ObjRef actor, int) { Sector::fn_Sector_PlayMusicAndText(actor); }},
+    {"Sector::fn_Sector_Checkpoint",
+     [](ObjRef actor, int)
+     {
+         std::int32_t refused = 0;
+         Sector::fn_Sector_Checkpoint(actor, &refused);
+     }},
+    {"Sector::fn_Sector_ProgressPoint", [](ObjRef actor, int) { Sector::fn_Sector_ProgressPoint(actor); }},
+    {"Sector::fn_Sector_CheckpointRestore", [](ObjRef actor, int) { Sector::fn_Sector_CheckpointRestore(actor); }},
+    {"Music_Zone::fn_MusicZone_Save", [](ObjRef actor, int) { Music_Zone::fn_MusicZone_Save(actor); }},
+    {"Music_Zone::fn_MusicZone_Load", [](ObjRef actor, int) { Music_Zone::fn_MusicZone_Load(actor); }},
+    {"Music_Zone::fn_MusicZone_AreLinksIdle",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Music_Zone::fn_MusicZone_AreLinksIdle(actor, &out);
+     }},
+    {"SunkenHall400::fn_ContactController",
+     [](ObjRef actor, int k) { SunkenHall400::fn_ContactController(actor, HostileInt(k)); }},
+    {"SunkenHall400::fn_ContactExtraController",
+     [](ObjRef actor, int k) { SunkenHall400::fn_ContactExtraController(actor, HostileInt(k)); }},
+    {"SunkenHall400::fn_Contact_IsMade",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         SunkenHall400::fn_Contact_IsMade(actor, &out, actor, k % 2 ? actor : kNoObject, HostileInt(k));
+     }},
+    {"SunkenHall400::fn_Contact_SendFinaleMessages",
+     [](ObjRef actor, int) { SunkenHall400::fn_Contact_SendFinaleMessages(actor); }},
+    {"SunkenHall400::fn_Contact_WakeFinaleObjects",
+     [](ObjRef actor, int) { SunkenHall400::fn_Contact_WakeFinaleObjects(actor); }},
+    {"SunkenHall400::fn_Contact_PlaceObjects", [](ObjRef actor, int) { SunkenHall400::fn_Contact_PlaceObjects(actor); }},
+    {"SunkenHall400::fn_Contact_Save", [](ObjRef actor, int) { SunkenHall400::fn_Contact_Save(actor); }},
+    {"SunkenHall400::fn_Contact_Load", [](ObjRef actor, int) { SunkenHall400::fn_Contact_Load(actor); }},
     {"levels::fn_Cinematic_Begin", [](ObjRef actor, int) { fn_Cinematic_Begin(actor); }},
     {"levels::fn_SetAngleLimits",
      [](ObjRef actor, int k) { fn_SetAngleLimits(actor, HostileFloat(k), HostileFloat(k + 1)); }},

@@ -39,4 +39,20 @@ void SendEvent(std::uint32_t sender, std::uint32_t target, std::int32_t code, st
     }
 }
 
+void SendAfter(OBJ_GameObject* target, AI_Message message, float delay)
+{
+    if (!target)
+    {
+        return;
+    }
+    if (delay > 0.0f)
+    {
+        AI_Msg_SendDelayed(target, &message, delay);
+    }
+    else
+    {
+        AI_Msg_Send(target, &message);
+    }
+}
+
 } // namespace scripts::objects

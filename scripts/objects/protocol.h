@@ -81,5 +81,7 @@ bool MatchesPair(std::int32_t pair, std::int32_t id, std::int32_t parameter);
 AI_Message EventMessage(std::uint32_t sender, std::int32_t code, std::int32_t value);
 // That Event sent at once to the target, when the reference names an object.
 void SendEvent(std::uint32_t sender, std::uint32_t target, std::int32_t code, std::int32_t value = 0);
+// The message sent to the target after the delay when it is above 0, else at once; nothing for no target.
+void SendAfter(OBJ_GameObject* target, AI_Message message, float delay);
 
 } // namespace scripts::objects

@@ -11,6 +11,7 @@
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_grabattack.h"
+#include "scripts/player/talvan_grabentry.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_footplacement.h"
 #include "scripts/player/talvan_freedirection.h"
@@ -433,6 +434,12 @@ constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_UpdateZonePulse", [](ObjRef a, int) { fn_UpdateZonePulse(a); }},
     {"Talvan::fn_ApplyZonePulse", [](ObjRef a, int) { fn_ApplyZonePulse(a); }},
     {"Talvan::fn_SetSpeed", [](ObjRef a, int k) { fn_SetSpeed(a, HostileVector(k)); }},
+    {"Talvan::fn_Fall_StartIfUnsupported",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_Fall_StartIfUnsupported(a, &out, I(k));
+     }},
     {"Talvan::fn_ClampSpeed", [](ObjRef a, int k) { fn_ClampSpeed(a, F(k)); }},
     {"Talvan::fn_RandomPush", [](ObjRef a, int k) { fn_RandomPush(a, F(k), F(k + 1)); }},
     {"Talvan::fn_DampRise", [](ObjRef a, int) { fn_DampRise(a); }},
@@ -845,6 +852,43 @@ constexpr SurfaceRow kRows[] = {
          fn_TryColumnSideJump(a, &out, F(k), I(k), I(k + 1));
      }},
     {"Talvan::fn_SnapHeightOnHangObject", [](ObjRef a, int) { fn_SnapHeightOnHangObject(a); }},
+    {"Talvan::fn_CatchStrand",
+     [](ObjRef a, int)
+     {
+         std::int32_t caught;
+         fn_CatchStrand(a, &caught);
+     }},
+    {"Talvan::fn_Grab_GetQuarter",
+     [](ObjRef a, int k)
+     {
+         std::int32_t quarter;
+         fn_Grab_GetQuarter(a, &quarter, HostileVector(k));
+     }},
+    {"Talvan::fn_GetActorFacingSide",
+     [](ObjRef a, int k)
+     {
+         std::int32_t side;
+         fn_GetActorFacingSide(a, &side, HostileVector(k), R(a, k));
+     }},
+    {"Talvan::fn_GetEnemyFacingSide",
+     [](ObjRef a, int k)
+     {
+         std::int32_t side;
+         fn_GetEnemyFacingSide(a, &side, R(a, k));
+     }},
+    {"Talvan::fn_Grab_Start",
+     [](ObjRef a, int k)
+     {
+         std::int32_t started;
+         fn_Grab_Start(a, &started, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_Grab_CheckHeight",
+     [](ObjRef a, int k)
+     {
+         AI_Message result;
+         fn_Grab_CheckHeight(a, &result, I(k));
+     }},
+    {"Talvan::fn_Grab_Approach", [](ObjRef a, int) { fn_Grab_Approach(a); }},
     {"Talvan::fn_EnterFall", [](ObjRef a, int k) { fn_EnterFall(a, I(k), Behaviour(a, k)); }},
     {"Talvan::fn_fGetRepeatDelay",
      [](ObjRef a, int k)
@@ -1405,6 +1449,26 @@ constexpr SurfaceRow kRows[] = {
          fn_IsWallingActionVariant(a, &out, I(k));
      }},
     {"Talvan::fn_StartWallingKnockBack", [](ObjRef a, int k) { fn_StartWallingKnockBack(a, F(k)); }},
+    {"Talvan::fn_StartWallingAttack",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_StartWallingAttack(a, &out);
+     }},
+    {"Talvan::fn_UpdateWallingAttackBlend", [](ObjRef a, int) { fn_UpdateWallingAttackBlend(a); }},
+    {"Talvan::fn_StartWallingSideAttack",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_StartWallingSideAttack(a, &out);
+     }},
+    {"Talvan::fn_StartWallingLayerAttack", [](ObjRef a, int) { fn_StartWallingLayerAttack(a); }},
+    {"Talvan::fn_UpdateWallingKind",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_UpdateWallingKind(a, &out);
+     }},
     {"Talvan::fn_HandleAirContacts",
      [](ObjRef a, int k)
      {
@@ -1452,6 +1516,12 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t ok;
          fn_CanVaultTarget(a, &ok, I(k));
+     }},
+    {"Talvan::fn_TryEnemyVault",
+     [](ObjRef a, int k)
+     {
+         std::int32_t started;
+         fn_TryEnemyVault(a, &started, I(k));
      }},
     {"Talvan::fn_EnterEnemyVaultStep", [](ObjRef a, int k) { fn_EnterEnemyVaultStep(a, I(k), I(k + 1)); }},
     {"Talvan::fn_EnterLandingStep1803", [](ObjRef a, int) { fn_EnterLandingStep1803(a); }},

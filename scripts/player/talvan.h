@@ -141,6 +141,9 @@ void fn_StartZonePulse(ObjRef actor, std::int32_t zone, float factor, float dela
 void fn_UpdateZonePulse(ObjRef actor);
 void fn_ApplyZonePulse(ObjRef actor);
 std::int32_t fn_SetSpeed(ObjRef object, const MATH_Vector& speed);
+// The fall started when nothing holds the player up (out 1), or out 0 while supported or when the check
+// before the fall stops it; allowCatch 1 lets a fall near a hit object catch it.
+void fn_Fall_StartIfUnsupported(ObjRef actor, std::int32_t* out, std::int32_t allowCatch);
 void fn_ClampSpeed(ObjRef actor, float maximum);
 void fn_RandomPush(ObjRef actor, float vertical, float horizontal);
 void fn_DampRise(ObjRef actor);
@@ -406,13 +409,15 @@ void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& poi
 // held turns the body to the pelvis instead); the fall starts at the position raised by the hang offset.
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
 
-// Stand-ins of later parts of the player (see talvan_laterstandins.cpp).
-// A target of the model around the sight within the angle and range; none when there is none.
+// Stand-in of a later part of the player (see talvan_laterstandins.cpp): a target of the model around the
+// sight within the angle and range; none when there is none.
 void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float angle, float range);
-// Off the column or pole into a fall with the action; the sideways jump from a column (out 1 when it
-// started); the player's height on the held object rounded to half a metre.
+// Off the column, pole or strand into a fall with the action; -2 chooses the fall by the hold's step
+// (1091, 1093 or 1096), any other step is refused and the player stays on. The sideways jump from a column
+// at the height held, toward the left or right asked (out 1 when it started); the player's height on the
+// held object rounded to half a metre.
 void fn_ReleaseFromColumn(ObjRef actor, std::int32_t action);
-void fn_TryColumnSideJump(ObjRef actor, std::int32_t* out, float height, std::int32_t sideA, std::int32_t sideB);
+void fn_TryColumnSideJump(ObjRef actor, std::int32_t* out, float height, std::int32_t left, std::int32_t right);
 void fn_SnapHeightOnHangObject(ObjRef actor);
 
 } // namespace scripts::Talvan

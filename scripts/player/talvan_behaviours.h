@@ -31,6 +31,33 @@ int bhv_ClimbOntoObstacle();
 int bhv_Fight();
 // Against a wall: running along or up it.
 int bhv_Walling();
+// Around the column hold: the grab onto it, the attack stance while hanging, the weapon stance and the
+// hang's hooks.
+int bhv_ColumnGrab();
+int bhv_ColumnHangAttack();
+int bhv_ColumnWeaponStance();
+int bhv_ColumnHang_OnEnter();
+int bhv_ColumnHang_OnLeave();
+// The ride down a hanging strand, with its hooks.
+int bhv_StrandSlide();
+int bhv_StrandSlide_OnEnter();
+int bhv_StrandSlide_OnLeave();
+// On a segmented strand: the hang and climb, the blend onto one caught in the air, the ride while it swings
+// and the settle back into the hang.
+int bhv_StrandHang();
+int bhv_StrandAirCatch();
+int bhv_StrandRide();
+int bhv_StrandSettle();
+// The catch of a strand from below: carried under its lower end, then the hang.
+int bhv_StrandCatch();
+// The vault over an enemy: run-up, flight, on top and the way off.
+int bhv_EnemyVault();
+// The attack stances while hanging and in state 15, the turn off a support into a drop, and the approach of
+// an obstacle to climb.
+int bhv_HangAttackStance();
+int bhv_State15AttackStance();
+int bhv_TurnAndDrop();
+int bhv_ClimbApproach();
 // Running along a wall beside the player, and the touch-down that brings him back onto it after a jump up
 // without a ledge.
 int bhv_WallRun();

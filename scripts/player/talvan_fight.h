@@ -90,13 +90,8 @@ void fn_FightStep(ObjRef actor, AI_Message* out, float strength, float absAngle)
 // Out 1 in state 23 or while the time power's switch is on.
 void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out);
 
-// stand-in: procedures of the player's later parts that the fight moves call (in talvan_motionlater.cpp):
-// each logs its arguments and answers what a test set (nothing started, side 0).
-void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, std::int32_t side);
-void fn_GetEnemyFacingSide(ObjRef actor, std::int32_t* side, ObjRef enemy);
-void fn_Grab_GetQuarter(ObjRef actor, std::int32_t* quarter, const MATH_Vector& direction);
-void fn_GetActorFacingSide(ObjRef actor, std::int32_t* side, const MATH_Vector& direction, ObjRef other);
-void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter);
+// stand-in: the dash round the target belongs to a later part of the player (in talvan_motionlater.cpp);
+// it logs its arguments.
 void fn_DashAroundTarget(ObjRef actor, std::int32_t away);
 
 } // namespace scripts::Talvan

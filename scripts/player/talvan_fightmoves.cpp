@@ -11,10 +11,12 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightshared.h"
 #include "scripts/player/talvan_fightvars.h"
+#include "scripts/player/talvan_grabentry.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
 
 #include <cmath>

@@ -278,7 +278,9 @@ int Crouch(const Landing& l)
         fn_SetActionWithParams(l.actor, kActions[c], kTransitions[c], 16, 6);
         return StopTrack();
     }
-    if (Get(l.instance, mb_Button0Used) || (!Pressed(l, 0) && Get(l.instance, mi_TimedIndex) != 0))
+    // Only a buffered attack button holds the crouch: an empty buffer (-1) leaves as the leave request (0)
+    // does, or every landing would keep the player crouched until he pressed button 0.
+    if (Get(l.instance, mb_Button0Used) || (!Pressed(l, 0) && Get(l.instance, mi_TimedIndex) > 0))
     {
         if (ended)
         {

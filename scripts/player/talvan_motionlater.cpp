@@ -45,35 +45,6 @@ std::int32_t Answer(const char* name)
 
 } // namespace
 
-void fn_UpdateWallingAttackBlend(ObjRef actor)
-{
-    Log("fn_UpdateWallingAttackBlend", actor);
-}
-
-void fn_CatchStrand(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_CatchStrand", actor);
-    *out = Answer("fn_CatchStrand");
-}
-
-void fn_StartWallingAttack(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_StartWallingAttack", actor);
-    *out = Answer("fn_StartWallingAttack");
-}
-
-void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_UpdateWallingKind", actor);
-    *out = Answer("fn_UpdateWallingKind");
-}
-
-void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_StartWallingSideAttack", actor);
-    *out = Answer("fn_StartWallingSideAttack");
-}
-
 void fn_bTargetNear(ObjRef actor, std::int32_t* out)
 {
     Log("fn_bTargetNear", actor);
@@ -114,36 +85,6 @@ void fn_ReleasePushPull(ObjRef actor)
 void fn_RemoveLinkedObject(ObjRef actor, ObjRef object)
 {
     LogStandIn("fn_RemoveLinkedObject", actor, {static_cast<double>(object)});
-}
-
-void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, std::int32_t side)
-{
-    LogStandIn("fn_Grab_Start", actor, {static_cast<double>(quarter), static_cast<double>(side)});
-    *started = Answer("fn_Grab_Start");
-}
-
-void fn_GetEnemyFacingSide(ObjRef actor, std::int32_t* side, ObjRef enemy)
-{
-    LogStandIn("fn_GetEnemyFacingSide", actor, {static_cast<double>(enemy)});
-    *side = Answer("fn_GetEnemyFacingSide");
-}
-
-void fn_Grab_GetQuarter(ObjRef actor, std::int32_t* quarter, const MATH_Vector& direction)
-{
-    LogStandIn("fn_Grab_GetQuarter", actor, {direction.x, direction.y, direction.z});
-    *quarter = Answer("fn_Grab_GetQuarter");
-}
-
-void fn_GetActorFacingSide(ObjRef actor, std::int32_t* side, const MATH_Vector& direction, ObjRef other)
-{
-    LogStandIn("fn_GetActorFacingSide", actor, {direction.x, direction.y, direction.z, static_cast<double>(other)});
-    *side = Answer("fn_GetActorFacingSide");
-}
-
-void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
-{
-    LogStandIn("fn_TryEnemyVault", actor, {static_cast<double>(quarter)});
-    *started = Answer("fn_TryEnemyVault");
 }
 
 void fn_DashAroundTarget(ObjRef actor, std::int32_t away)

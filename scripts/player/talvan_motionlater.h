@@ -13,17 +13,10 @@
 namespace scripts::Talvan
 {
 
-void fn_UpdateWallingAttackBlend(ObjRef actor);
 // Out 1 when a target lies within 4 m around the player's sight.
 void fn_bTargetNear(ObjRef actor, std::int32_t* out);
 // The push and pull: nothing started.
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
-// The wall-run helpers: out 1 when one took the player over (a rope from the wall, the end of the run up,
-// the side attack and its readiness).
-void fn_CatchStrand(ObjRef actor, std::int32_t* out);
-void fn_StartWallingAttack(ObjRef actor, std::int32_t* out);
-void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out);
-void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
 // Out 1 when a hot spot along the sight, or along the horizontal move, started a transition: none.

@@ -104,6 +104,16 @@ void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b)
     LogStandIn("fn_Weapon_ReattachHands", player, {static_cast<double>(a), static_cast<double>(b)});
 }
 
+void fn_BossFight_Set(ObjRef player, std::int32_t value)
+{
+    LogStandIn("fn_BossFight_Set", player, {static_cast<double>(value)});
+    Procedure frame(player, kModel);
+    if (AI_Instance* self = frame.instance())
+    {
+        Set(self, VarOf<std::int32_t>(kVars, "mi_SavedWord"), value);
+    }
+}
+
 void fn_ResetForEntry(ObjRef player)
 {
     LogStandIn("fn_ResetForEntry", player, {});
@@ -162,6 +172,71 @@ void fni_GetPartsFlag(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetPartsFlag", player, {});
     *out = static_cast<std::int32_t>(StandInAnswer("fni_GetPartsFlag"));
+}
+
+void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fn_CanTakeCheckpoint", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_CanTakeCheckpoint", 1.0));
+}
+
+void fn_GetWeaponFromSlot(ObjRef player, ObjRef* out, std::int32_t flag, std::int32_t slot)
+{
+    LogStandIn("fn_GetWeaponFromSlot", player, {static_cast<double>(flag), static_cast<double>(slot)});
+    *out = static_cast<ObjRef>(StandInAnswer("fn_GetWeaponFromSlot"));
+}
+
+void fn_EquipWeapon(ObjRef player, ObjRef weapon)
+{
+    LogStandIn("fn_EquipWeapon", player, {static_cast<double>(weapon)});
+}
+
+void fn_IsPlayerReady(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fn_IsPlayerReady", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsPlayerReady", 1.0));
+}
+
+void fn_GetCurrentWeaponCount(ObjRef player, std::int32_t* out, std::int32_t flag)
+{
+    LogStandIn("fn_GetCurrentWeaponCount", player, {static_cast<double>(flag)});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_GetCurrentWeaponCount"));
+}
+
+void fn_IsInShape1(ObjRef player, std::int32_t* out)
+{
+    LogStandIn("fn_IsInShape1", player, {});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsInShape1"));
+}
+
+void fn_TakeHeldObject(ObjRef player, ObjRef object, std::int32_t flag)
+{
+    LogStandIn("fn_TakeHeldObject", player, {static_cast<double>(object), static_cast<double>(flag)});
+}
+
+void fn_CatchTest(ObjRef player, AI_Message* out)
+{
+    LogStandIn("fn_CatchTest", player, {});
+    *out = AI_Message{};
+}
+
+void fn_FallPreCheck(ObjRef player, std::int32_t* out, MATH_Vector sight, std::int32_t a, std::int32_t b)
+{
+    LogStandIn("fn_FallPreCheck", player, {sight.x, sight.y, sight.z, static_cast<double>(a), static_cast<double>(b)});
+    *out = static_cast<std::int32_t>(StandInAnswer("fn_FallPreCheck"));
+}
+
+void fn_ChangeMode(ObjRef player, std::int32_t mode, float time, std::int32_t flag)
+{
+    LogStandIn("fn_ChangeMode", player, {static_cast<double>(mode), time, static_cast<double>(flag)});
+}
+
+void fn_StartAction(ObjRef player, std::int32_t action, std::int32_t a, std::int32_t b, std::int32_t c,
+                    std::int32_t d, std::int32_t e, std::int32_t flag)
+{
+    LogStandIn("fn_StartAction", player,
+               {static_cast<double>(action), static_cast<double>(a), static_cast<double>(b), static_cast<double>(c),
+                static_cast<double>(d), static_cast<double>(e), static_cast<double>(flag)});
 }
 
 } // namespace scripts::Talvan

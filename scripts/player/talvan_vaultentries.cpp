@@ -1,14 +1,22 @@
 // The entries into the vault over an enemy and into the landing after a knock-down flight, and the test
 // whether the target lets itself be vaulted.
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colvec.h"
 #include "platform/addr32.h"
+#include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/freezones.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
+#include "scripts/player/talvan_brute.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_registry.h"
@@ -16,6 +24,8 @@
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
+
+#include <algorithm>
 
 namespace scripts::Talvan
 {
@@ -30,21 +40,41 @@ constexpr std::int32_t kVaultLeaving = 1604;
 constexpr std::int32_t kLandingState = 18;
 constexpr std::int32_t kLandingZdeMode = 5;
 constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
+constexpr auto mi_TimedIndex = VarOf<std::int32_t>(kVars, "mi_TimedIndex");
+constexpr auto mai_GrabFinishActions = Array2Of<std::int32_t>(kVars, "mai_GrabFinishActions");
+constexpr auto mai_HighVaultActions = Array2Of<std::int32_t>(kVars, "mai_HighVaultActions");
+constexpr auto mf_VaultDistanceFactor = VarOf<float>(kVars, "mf_VaultDistanceFactor");
+constexpr auto mb_GrabDropRequest = VarOf<std::int32_t>(kVars, "mb_GrabDropRequest");
+constexpr std::int32_t kVaultRequest = 0x100033;
+constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::int32_t kVaultRunUp = 1601;
+
 
 enum Key
 {
     kVault,
     kLanding,
     kBrute,
+    kHighVault,
+    kFreeZones,
     kKeyCount
 };
 
 KeyCache<kKeyCount>& Keys()
 {
-    static KeyCache<kKeyCount> cache(
-        {{type::Function, kEnemyVaultKey}, {type::Function, kLandingKey}, {type::Model, kBruteModelKey}});
+    static KeyCache<kKeyCount> cache({{type::Function, kEnemyVaultKey},
+                                      {type::Function, kLandingKey},
+                                      {type::Model, kBruteModelKey},
+                                      {type::Function, 0x3D000A44},
+                                      {type::Object, Enemies_FightManager::kObjectKey}});
     cache.Refresh();
     return cache;
+}
+
+bool IsBrute(OBJ_GameObject* object)
+{
+    const std::uint32_t brute = Keys()[kBrute];
+    return brute && AI_Inst_IsModel(object, ADDR32_ToPtrAs<AI_Model>(brute));
 }
 
 void EnterLanding(ObjRef actor, std::int32_t step)
@@ -86,8 +116,94 @@ void fn_CanVaultTarget(ObjRef actor, std::int32_t* ok, std::int32_t bruteOnly)
     {
         return;
     }
-    const std::uint32_t brute = Keys()[kBrute];
-    *ok = !bruteOnly || (brute && AI_Inst_IsModel(enemy, ADDR32_ToPtrAs<AI_Model>(brute))) ? 1 : 0;
+    *ok = !bruteOnly || IsBrute(enemy) ? 1 : 0;
+}
+
+void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    OBJ_GameObject* player = frame.object();
+    *started = 0;
+    if (quarter < 1 || quarter > 4)
+    {
+        Diag_Hook("Invalid quarter for walling attack", {static_cast<float>(quarter)});
+    }
+    const ObjRef target = Get(instance, mo_Target);
+    OBJ_GameObject* enemy = ObjectOf(target);
+    if (!instance || !enemy)
+    {
+        return;
+    }
+    AI_Message request{};
+    AI_Message reply{};
+    request.sender = RefOf(AI_CurObject);
+    request.id = kVaultRequest;
+    Combat_Manager::fnm_ActorComm(&reply, target, &request);
+    if (reply.id != 1)
+    {
+        return;
+    }
+    const bool high = reply.i1 == 1;
+    MATH_Vector position{};
+    MATH_Vector at{};
+    AI_Obj_GetPosition(player, &position);
+    AI_Obj_GetPosition(enemy, &at);
+    MATH_Vector way{at.x - position.x, at.y - position.y, 0.0f};
+    std::int32_t clear = 0;
+    fn_IsLineClearToObject(actor, &clear, COL_Add(position, {0.0f, 0.0f, 0.9f}), way, target, 0.125f);
+    const float length = COL_Length(way);
+    if (!clear || length == 0.0f)
+    {
+        return;
+    }
+    const MATH_Vector unit = COL_Mul(way, 1.0f / length);
+    way = COL_Mul(unit, length + 0.5f);
+    if (high)
+    {
+        const float distance = COL_Length(COL_Sub(at, position));
+        Set(instance, mf_VaultDistanceFactor, std::clamp((distance - 1.25f) / 3.5f * 1.1f, 0.0f, 1.0f));
+        std::int32_t safe = 0;
+        fn_bIsGroundNear(actor, &safe, distance + 1.25f, unit, 0.3f);
+        if (!safe)
+        {
+            return;
+        }
+    }
+    else
+    {
+        fn_SayGenericLine(actor, 1);
+    }
+    const std::int32_t index = quarter - 1;
+    Set(instance, mi_GrabQuarter, index);
+    fn_SetObjectTrailActivation(actor, -1, 0);
+    fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
+    AI_Dyn_SetFlags(player, 0, kFallingFlag);
+    if (IsBrute(enemy))
+    {
+        fn_StartBruteClimb(actor);
+        *started = 1;
+        return;
+    }
+    if (high)
+    {
+        fn_SetAction(actor, GetAt(instance, mai_HighVaultActions, {index, 0}));
+    }
+    else
+    {
+        fn_SetAction(actor, GetAt(instance, mai_GrabFinishActions, {index, 0}));
+        const MATH_Vector landing = COL_Add(position, way);
+        AI_Dyn_JumpTo(player, &landing, 0.6f);
+    }
+    fn_ClearFollowUpInput(actor);
+    Set(instance, mv_WallingEntryPos, position);
+    Set(instance, mb_GrabDropRequest, 0);
+    Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZones], actor, target, 2, 8, position, 1.5f,
+                                             COL_Mul(unit, (length + 2.0f) * 0.75f), 0.0f, 4.0f, 0.0f);
+    fn_SetState(actor, kVaultState);
+    fn_SetPlayerState(actor, kVaultRunUp);
+    fn_SwitchBehaviour(actor, Keys().Function(high ? kHighVault : kVault));
+    *started = 1;
 }
 
 void fn_EnterEnemyVaultStep(ObjRef actor, std::int32_t action, std::int32_t quarter)
@@ -107,11 +223,10 @@ void fn_EnterEnemyVaultStep(ObjRef actor, std::int32_t action, std::int32_t quar
     fn_SwitchBehaviour(actor, Keys().Function(kVault));
 }
 
-// The buffered request (mi_TimedIndex) is kept, not emptied to -1: every landing after a jump enters the
-// crouch here, and the crouch holds the player while the request is anything but the leave (0), so an
-// emptied one would keep him crouched until he pressed button 0.
 void fn_EnterLandingStep1804(ObjRef actor)
 {
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mi_TimedIndex, -1);
     EnterLanding(actor, 1804);
     SetupZde(actor, kLandingZdeMode);
     fn_SwitchBehaviour(actor, Keys().Function(kLanding));

@@ -27,6 +27,18 @@ void fn_GetWallingBaseAction(ObjRef actor, std::int32_t* out, std::int32_t varia
 void fn_IsWallingActionVariant(ObjRef actor, std::int32_t* out, std::int32_t base);
 // The ordinary hurt with the walling knock-back's actions and push.
 void fn_StartWallingKnockBack(ObjRef actor, float damage);
+// The attacks out of the walling run: the one at the end of the run up (out 1: it took the player over),
+// its blend along the climb frame while action 76 or 79 plays, the side attack by the item flags (out 1
+// when it started) and its layer form; the walling kind switched by the weapon pose of the second layer
+// (out 1 when the current action is a walling one and the layer left it free to switch).
+void fn_StartWallingAttack(ObjRef actor, std::int32_t* out);
+void fn_UpdateWallingAttackBlend(ObjRef actor);
+void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out);
+void fn_StartWallingLayerAttack(ObjRef actor);
+void fn_UpdateWallingKind(ObjRef actor, std::int32_t* out);
+// The strand segment within a metre of the point 3 above the player caught from below: out 1 when the
+// catch behaviour took him over.
+void fn_CatchStrand(ObjRef actor, std::int32_t* out);
 
 // Out 1 when no contact rule took the falling player over (the landing goes on).
 void fn_HandleAirContacts(ObjRef actor, std::int32_t* out, std::int32_t allowSlideOff);
@@ -52,6 +64,9 @@ void fn_fGetFallHeight(ObjRef actor, float* out);
 // Ok 1 when the target agrees to be vaulted and is within 3 (with bruteOnly, only a brute); the vault's
 // leaving step with the action from the quarter; the landing's knock-down (1803) and second (1804) entries.
 void fn_CanVaultTarget(ObjRef actor, std::int32_t* ok, std::int32_t bruteOnly);
+// The vault over the target from the quarter (1 to 4): started 1 when the target agreed, the way to it is
+// clear and, for the high vault it asks for, the fall beyond it is safe; a brute is climbed instead.
+void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter);
 void fn_EnterEnemyVaultStep(ObjRef actor, std::int32_t action, std::int32_t quarter);
 void fn_EnterLandingStep1803(ObjRef actor);
 void fn_EnterLandingStep1804(ObjRef actor);

@@ -128,6 +128,15 @@ void AddOwnSphereZone(OBJ_GameObject* object, float radius, int count)
     *set->previous = object->matrices[0];
 }
 
+void MakeZoneBox(OBJ_GameObject* object, int id, const MATH_Vector& low, const MATH_Vector& high)
+{
+    COL_Zone& zone = object->extended->collision->zones->own[id];
+    MEM_Free(zone.shape);
+    zone.kind = COL_ZONE_BOX;
+    zone.shape = Zeroed<COL_AxisBox>(1);
+    *static_cast<COL_AxisBox*>(zone.shape) = {low, high};
+}
+
 void AddQueryableZones(OBJ_GameObject* object, WOR_World* world, float radius, int count, std::uint8_t stateBits)
 {
     AddOwnSphereZone(object, radius, count);

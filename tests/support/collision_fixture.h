@@ -21,6 +21,8 @@ struct OBJ_GameObject;
 // slots of the same index) and the radius around its origin, loaded from a full file; its previous matrix
 // is the object's matrix.
 void AddOwnSphereZone(OBJ_GameObject* object, float radius, int count = 1);
+// Turns the own zone of the id (made by the two builders above) into an axis box from low to high.
+void MakeZoneBox(OBJ_GameObject* object, int id, const MATH_Vector& low, const MATH_Vector& high);
 struct WOR_World;
 // Own sphere zones of ids 0 to count - 1 as above, that the world's zone collections find: the object in
 // zone set B (identity 0x400) and the world's table of it, present and active, every zone queryable and on in mask

@@ -34,10 +34,28 @@ MenuShell::MenuShell() : m_savedAi(AI_GetShellHooks()), m_savedEngine(ENG_GetShe
         s_current->m_saveMessages.push_back(flag);
         return s_current->m_saveMessageAnswer;
     };
-    hooks.saveGame = [](int slot, int kind, int, const void*, std::uint32_t)
+    hooks.saveGame = [](int slot, int kind, int, const void* data, std::uint32_t size)
     {
         s_current->m_saves.emplace_back(slot, kind);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        s_current->m_savedBytes.assign(bytes, bytes + size);
         return 1;
+    };
+    hooks.loadGame = [](int slot, void* data, std::uint32_t size)
+    {
+        s_current->m_loads.push_back(slot);
+        const std::vector<std::uint8_t>& saved = s_current->m_savedBytes;
+        if (saved.size() != size)
+        {
+            return 0;
+        }
+        std::copy(saved.begin(), saved.end(), static_cast<std::uint8_t*>(data));
+        return 1;
+    };
+    hooks.requestLoadMessage = []
+    {
+        ++s_current->m_loadMessages;
+        return s_current->m_loadMessageAnswer;
     };
     hooks.playVideoByType = [](int category, int number, int, int, int)
     {

@@ -1,7 +1,8 @@
 // A shell for the in-game menu's scripts, installed for the scope's length: it records the menu messages
 // and the script pages closed, answers each message box level as the test sets, keeps whether a page is
-// open (messages 5, 6 and 7 open one, message 1 and a closed script page close it, a test may set it), reports the storage operations as the test sets them (1 each at first) and keeps the navigation
-// map screen's state and its queued videos.
+// open (messages 5, 6 and 7 open one, message 1 and a closed script page close it, a test may set it),
+// reports the storage operations as the test sets them (1 each at first), keeps the last save's bytes for
+// the loads and keeps the navigation map screen's state and its queued videos.
 #pragma once
 
 #include "engine/ai/aishellhooks.h"
@@ -39,6 +40,13 @@ public:
     const std::vector<int>& saveMessages() const { return m_saveMessages; }
     // Saves written: {slot, kind}.
     const std::vector<std::pair<int, int>>& saves() const { return m_saves; }
+    // The bytes of the last save, which a load of any slot reads back (a load fails before any save).
+    const std::vector<std::uint8_t>& savedBytes() const { return m_savedBytes; }
+    // The slots loaded, in order.
+    const std::vector<int>& loads() const { return m_loads; }
+    // What the load failure box answers (1 once it is closed), and how often it was asked.
+    void setLoadMessageAnswer(int answer) { m_loadMessageAnswer = answer; }
+    int loadMessages() const { return m_loadMessages; }
     // The videos asked for by category and number: {category, number}.
     const std::vector<std::pair<int, int>>& videosByType() const { return m_videos; }
     bool mapOpen() const { return m_mapOpen; }
@@ -56,6 +64,10 @@ private:
     int m_saveMessageAnswer = 1;
     std::vector<int> m_saveMessages;
     std::vector<std::pair<int, int>> m_saves;
+    std::vector<std::uint8_t> m_savedBytes;
+    std::vector<int> m_loads;
+    int m_loadMessageAnswer = 1;
+    int m_loadMessages = 0;
     std::vector<std::pair<int, int>> m_videos;
     bool m_mapOpen = false;
     std::vector<std::pair<std::string, int>> m_mapVideos;

@@ -8,6 +8,7 @@
 #include "tools/demo/demomodelobject.h"
 
 #include <bit>
+#include <iterator>
 
 namespace tvm_tools
 {
@@ -50,6 +51,7 @@ struct ZoneData
     uint32_t priority;
     Vec3 offset;
     float reach; // how far along x from the origin the camera may go; 0: anywhere
+    bool freeCamera = false;
 };
 
 std::vector<uint32_t> Words(const Vec3& v)
@@ -81,6 +83,21 @@ void AddZone(WorldArchive& archive, const ZoneData& zone, int index)
         {"mb_UseSighting", 1},
         {"mf_FOV", Word(kDemoCamFieldOfView)},
     };
+    if (zone.freeCamera)
+    {
+        // A free camera: it stands off the actor at the preferred distance and angle from the zone's X axis,
+        // on the height curve of that distance, and looks at his target point without a look offset.
+        values[2] = {"mi_ZoneType", static_cast<uint32_t>(scripts::Camera::kZoneFreeCam)};
+        values.insert(values.end(), {{"mf_FreeCam_MinDistance", Word(kDemoFreeCamMinDistance)},
+                                     {"mf_FreeCam_ZoomSpan", Word(1.0f)},
+                                     {"mf_FreeCam_MaxDistance", Word(kDemoFreeCamMaxDistance)},
+                                     {"mf_FreeCam_HeightAtMin", Word(kDemoFreeCamHeightAtMin)},
+                                     {"mf_FreeCam_HeightAtMax", Word(kDemoFreeCamHeightAtMax)},
+                                     {"mf_FreeCam_HeightExponent", Word(1.0f)},
+                                     {"mf_FreeCam_PreferredDistance", Word(kDemoFreeCamPreferredDistance)},
+                                     {"mf_FreeCam_PreferredAngle", Word(kDemoFreeCamPreferredAngle)},
+                                     {"mb_FreeCam_UsePreferred", 1}});
+    }
     if (zone.reach > 0.0f)
     {
         // The box is the zone's volume about its place; the margin narrows it along x.
@@ -113,8 +130,9 @@ std::vector<uint32_t> AddDemoCamera(WorldArchive& archive)
         {"CameraZoneD", kDemoCamZoneD, {50.0f, 0.0f, 0.0f}, kDemoCamZoneBHalf, 0, kDemoCamOffsetA, 0.0f},
         {"CameraZoneA", kDemoCamZoneA, kDemoCamZoneAPlace, kDemoCamZoneAHalf, 1, kDemoCamOffsetA, kDemoCamReachA},
         {"CameraZoneB", kDemoCamZoneB, kDemoCamZoneBPlace, kDemoCamZoneBHalf, 2, kDemoCamOffsetB, 0.0f},
+        {"CameraZoneC", kDemoCamZoneC, kDemoCamZoneCPlace, kDemoCamZoneCHalf, 2, {}, 0.0f, true},
     };
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(zones)); ++i)
     {
         AddZone(archive, zones[i], i);
         keys.push_back(zones[i].key);

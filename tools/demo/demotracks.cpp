@@ -9,6 +9,8 @@ namespace
 constexpr uint16_t kSecond = 60;
 constexpr uint16_t kRunAndLoop = 0x0003;
 constexpr uint16_t kKey = 0x0080;
+// Stops on its last key instead of looping.
+constexpr uint16_t kHold = 0x0004;
 } // namespace
 
 EveListDesc DemoPropTracks()
@@ -39,23 +41,38 @@ EveListDesc DemoPropTracks()
     return list;
 }
 
-EveListDesc DemoShuttleTracks(const std::vector<Vec3>& places, uint16_t seconds)
+namespace
+{
+// One track on its object of a key per place, `seconds` apart; a track that holds ends on its last key.
+EveListDesc PlacesTrack(const std::vector<Vec3>& places, uint16_t seconds, uint16_t flags, bool holdLast)
 {
     EveTrackDesc moves;
-    moves.flags = kRunAndLoop | kEveNoTarget;
-    for (const Vec3& place : places)
+    moves.flags = flags | kEveNoTarget;
+    for (size_t i = 0; i < places.size(); ++i)
     {
         EveEventDesc move;
-        move.duration = static_cast<uint16_t>(seconds * kSecond);
+        const bool last = holdLast && i + 1 == places.size();
+        move.duration = last ? 0 : static_cast<uint16_t>(seconds * kSecond);
         move.flags = kKey;
         move.payload = EvePayload::Key;
         move.key.format = 0x0001;
-        move.key.vectors = {place};
+        move.key.vectors = {places[i]};
         moves.events.push_back(move);
     }
     EveListDesc list;
     list.tracks = {moves};
     return list;
+}
+} // namespace
+
+EveListDesc DemoShuttleTracks(const std::vector<Vec3>& places, uint16_t seconds)
+{
+    return PlacesTrack(places, seconds, kRunAndLoop, false);
+}
+
+EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds)
+{
+    return PlacesTrack(places, seconds, kHold, true);
 }
 
 } // namespace tvm_tools

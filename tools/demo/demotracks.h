@@ -17,5 +17,8 @@ inline constexpr uint32_t kDemoProp = 0x0E00010A;       // the main world key + 
 EveListDesc DemoPropTracks();
 // One looping track on its object that carries it to each world place in turn, `seconds` each.
 EveListDesc DemoShuttleTracks(const std::vector<Vec3>& places, uint16_t seconds);
+// One track on its object, stopped until something plays it, that carries it through the world places,
+// `seconds` apart, and holds on the last.
+EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds);
 
 } // namespace tvm_tools

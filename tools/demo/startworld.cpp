@@ -2,6 +2,7 @@
 
 #include "tools/demo/demobeacon.h"
 #include "tools/demo/democamera.h"
+#include "tools/demo/democinematic.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/democollision.h"
@@ -243,6 +244,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(AddDemoSpikes(archive));
     const std::vector<uint32_t> level = AddDemoLevel(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), level.begin(), level.end());
+    const std::vector<uint32_t> cinematic = AddDemoCinematic(archive);
+    keys.insert(keys.end(), cinematic.begin(), cinematic.end());
     keys.push_back(AddDemoActorWeapon(archive));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);

@@ -11,6 +11,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -413,6 +414,23 @@ void AI_Act_SetLayerActionAtFrame(OBJ_GameObject* object, std::int32_t action, s
     ANI_SetPlayerTime(layers, seconds);
     ACT_SetLayerAction(controller, object, action, 0);
     ANI_SetPlayerTime(layers, seconds);
+}
+
+void AI_Act_RestartLayerAction(OBJ_GameObject* object, std::int32_t action, std::int32_t frames)
+{
+    ANI_LayeredController* controller = ControllerOf(object);
+    if (!controller || controller->current > 1)
+    {
+        return;
+    }
+    // The blend counts frames of 1/60 s, as the transitions' blends do.
+    const auto blend = static_cast<std::uint8_t>(std::clamp(frames, 0, 255));
+    ANI_LayerSlot& slot = controller->slots[controller->current];
+    slot.fadeIn = blend;
+    slot.fadeOut = blend;
+    ACT_SetLayerAction(controller, object, action, 1);
+    slot.fadeIn = blend;
+    slot.fadeOut = blend;
 }
 
 std::int32_t AI_Act_GetLayerState(OBJ_GameObject* object)

@@ -64,6 +64,9 @@ std::int32_t AI_Act_GetLayerItemBits(OBJ_GameObject* object);
 // Only slots 0 and 1: every later controller native indexes the two slots with it.
 void AI_Act_SelectLayer(OBJ_GameObject* object, std::int32_t slot);
 void AI_Act_SetLayerActionAtFrame(OBJ_GameObject* object, std::int32_t action, std::int32_t frame);
+// The action played again on the current slot from its start, forced, with its blend in and out set to
+// the frames (of 1/60 s).
+void AI_Act_RestartLayerAction(OBJ_GameObject* object, std::int32_t action, std::int32_t frames);
 std::int32_t AI_Act_GetLayerState(OBJ_GameObject* object);
 
 extern const AI_NativeRow AI_AnimationRows[];

@@ -2,6 +2,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/assassin/assassin.h"
+#include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
@@ -47,6 +48,12 @@ constexpr SurfaceRow kRows[] = {
      {
          AI_Message answer{};
          Assassin::fnm_ActorComm_Queries(a, &answer, HostileRequest(a, k));
+     }},
+    {"Assassin::fnv_GetHeadPos",
+     [](ObjRef a, int)
+     {
+         MATH_Vector out{};
+         Assassin::fnv_GetHeadPos(a, &out);
      }},
 };
 } // namespace

@@ -1,7 +1,9 @@
 #include "scripts/enemies/brute/surface.h"
 
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxburst.h"
+#include "scripts/enemies/common/common.h"
 
 namespace scripts::brute
 {
@@ -18,6 +20,32 @@ void Emit(ObjRef actor, int k)
 ObjRef Listed(ObjRef actor, int k)
 {
     return k % 2 ? actor : kMainActor;
+}
+
+MATH_Vector HostileVector(int k)
+{
+    return {HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)};
+}
+
+// References only ever hold 0, a slot, the resolver's miss or an object: the actor stands for the last.
+ObjRef R(ObjRef actor, int k)
+{
+    const ObjRef references[] = {kNoObject, kMainActor, kSecondSlot, kNotLoaded, actor};
+    return references[static_cast<unsigned>(k) % std::size(references)];
+}
+
+// A hit as any sender may send one.
+AI_Message HostileHit(ObjRef actor, int k)
+{
+    AI_Message m{};
+    m.id = HostileInt(k);
+    m.i1 = HostileInt(k + 1);
+    m.i2 = HostileInt(k + 2);
+    m.f1 = HostileFloat(k + 3);
+    m.vec1 = HostileVector(k + 4);
+    m.sender = R(actor, k + 7);
+    m.object = R(actor, k + 8);
+    return m;
 }
 
 constexpr SurfaceRow kRows[] = {
@@ -96,6 +124,55 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Actor_Manager::fn_SavedValue_Restore", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Restore(actor); }},
     {"Actor_Manager::fn_SavedValue_Store", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Store(actor); }},
+    {"Brute::fni_MSG_HitActor",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Brute::fni_MSG_HitActor(actor, &out, HostileHit(actor, k));
+     }},
+    {"Brute_Foot::fni_MSG_HitActor",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Brute_Foot::fni_MSG_HitActor(actor, &out, HostileHit(actor, k));
+     }},
+    {"Brute::fn_Grid_RestoreCell", [](ObjRef actor, int) { Brute::fn_Grid_RestoreCell(actor); }},
+    {"Brute::fn_Grid_MarkCell", [](ObjRef actor, int) { Brute::fn_Grid_MarkCell(actor); }},
+    {"Brute::fni_Navigation_FindFreeDirection",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Brute::fni_Navigation_FindFreeDirection(actor, &out, HostileVector(k));
+     }},
+    {"Brute::fn_Navigation_ResumeTarget", [](ObjRef actor, int) { Brute::fn_Navigation_ResumeTarget(actor); }},
+    {"Brute::fnv_Navigation_WallPush",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector out{};
+         Brute::fnv_Navigation_WallPush(actor, &out, HostileVector(k), HostileFloat(k + 3));
+     }},
+    {"Brute::fn_Target_Set", [](ObjRef actor, int k) { Brute::fn_Target_Set(actor, R(actor, k)); }},
+    {"Brute::fnv_LeftFoot_GetPosition",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         Brute::fnv_LeftFoot_GetPosition(actor, &out);
+     }},
+    {"Brute::fnv_RightFoot_GetPosition",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         Brute::fnv_RightFoot_GetPosition(actor, &out);
+     }},
+    {"Brute::fn_Setup_OnFootDestroy",
+     [](ObjRef actor, int k) { Brute::fn_Setup_OnFootDestroy(actor, HostileInt(k)); }},
+    {"Brute_Foot::fn_ActorManager_Remove", [](ObjRef actor, int) { Brute_Foot::fn_ActorManager_Remove(actor); }},
+    {"common::fnb_Grid_IsPointClear",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         common::fnb_Grid_IsPointClear(actor, &out, HostileVector(k));
+     }},
 };
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+struct AI_Message;
 struct OBJ_GameObject;
 
 namespace scripts::common
@@ -16,6 +17,9 @@ namespace scripts::common
 
 // b when the object stands on a ground contact whose normal leans more than 0.05 from the vertical, else a.
 void fnf_GroundSlope_Select(ObjRef object, float* out, float a, float b);
+// Whether query slot 1, filled with the volume below and ahead of the object (narrow and long, or wide and
+// short), meets ground near the position.
+bool GroundBelow(OBJ_GameObject* object, const MATH_Vector& position, bool wide);
 
 // Actions. How a family's transition differs from the Disciple's: the transition record's second byte,
 // whether an action of -1 is reported, whether a plain set is recorded first and always restarts, and
@@ -44,6 +48,11 @@ bool CellFreeAt(const MATH_Vector& point);
 // The four cells one unit from the point along the axes are all free.
 bool NeighboursFree(const MATH_Vector& point);
 
+// A blocked cell for the wall keeping: both bits 0x8 and 0x10, or an actor's mark 0x20.
+bool CellIsBlocked(const MATH_Vector& point);
+// Whether none of the four cells one unit from the point along the axes is blocked.
+void fnb_Grid_IsPointClear(ObjRef actor, std::int32_t* out, const MATH_Vector& point);
+
 // An actor's occupation mark: whether it is on, the cell's value before it, and the cell's centre.
 struct GridMark
 {
@@ -57,11 +66,29 @@ void RestoreCell(const GridMark& mark);
 void MarkCell(const GridMark& mark, bool marking);
 // The mark follows the position's cell: the old cell restored, a cell another actor marked left alone.
 void UpdateOccupation(GridMark& mark, const MATH_Vector& position);
+// The grid slide: a point in a cell sharing a bit with the mask falls back to the last good point along
+// each blocked axis (x when the cell at (P.x, G.y) is blocked too, y when the cell at (G.x, P.y) is), or
+// entirely when neither axis moved it. The point is changed in place and answered in out.
+void fnv_Grid_Slide(ObjRef actor, MATH_Vector* out, MATH_Vector* point, const MATH_Vector& lastGood,
+                    std::int32_t mask);
 
 // Paths: points with the destination end at index 0, walked from the highest index down.
+// How a family's clean-up differs: whether a repeated first point makes the reference direction start
+// from the third, whether the loop may keep the point before the last, and whether the entry after the
+// last is zeroed (below 29 points).
+struct CleanUpRules
+{
+    bool referenceSkipsRepeat = true;
+    bool keepsBeforeLast = true;
+    bool zeroesAfter = true;
+};
 // Drops the points where the horizontal direction does not change (mirrored steps count as unchanged);
-// n = 1 gives 0, n <= 0 gives -1; below 29 points the entry after the last is zeroed.
-std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count);
+// n = 1 gives 0, n <= 0 gives -1.
+std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count, const CleanUpRules& rules = {});
+// Points 1 .. n-2 step a unit off the one blocked axis neighbour, or diagonally out of a corner of two
+// (not a corridor), where fnb_Grid_IsPointClear holds for the new spot; the offsets in the order +x, -x,
+// -y, +y. A blocked cell has both bits 0x8 and 0x10, or 0x20. With debug, each candidate is reported.
+void fn_Navigation_PathAvoidWalls(std::span<MATH_Vector> path, std::int32_t count, bool debug);
 // Moves points 1 .. n-1 a unit away from blocked axis neighbours where the new spot's neighbours are all
 // free; the offsets are tried in the family's order.
 void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count, std::span<const MATH_Vector> offsets);
@@ -104,6 +131,23 @@ float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns)
 // below the horizontal is reported with the text (none when null) and set all the same.
 bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MATH_Vector& sight, float* step,
                      const char* negativeZ);
+// The instant turn: the sight set at once toward a point. The direction on the ground from the position to
+// the point (the sight itself when they coincide: within the engine's tolerance with nearZero, else exactly)
+// is reversed when keepSide and it lies behind the sight, and taken a blend of the way from the sight. The
+// velocity, held in the actor's own frame, turns with it and is answered in velocity for the family's own
+// setter. The unit direction is answered; one of no horizontal length keeps the sight (reported with the
+// text, none when null) and answers false.
+struct InstantTurn
+{
+    MATH_Vector position{};
+    MATH_Vector sight{};
+    MATH_Vector velocity{};
+    float blend = 1.0f;
+    bool keepSide = false;
+    bool nearZero = false;
+};
+bool fnb_Turn_Instant(OBJ_GameObject* object, const InstantTurn& turn, const MATH_Vector& point,
+                      MATH_Vector* direction, MATH_Vector* velocity, const char* noDirection);
 
 // Forced moves: a push for a time along a direction (kind 1 toward an object, 2 along a given direction,
 // 3 along the sight) at a speed that ramps toward its aim, moving s squared a frame (s = frame time x
@@ -237,5 +281,60 @@ void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedTy
 // The end of an attack turn as the fight manager hears it: the attacker's granted flag (0x2000000) and the
 // target's under-attack flag (0x1000000) cleared, then the target's attack done with the value.
 void AttackTurn_GiveBack(ObjRef fightManager, ObjRef me, ObjRef target, std::int32_t done);
+
+// Hits. The history of the actors one attack struck: a victim already in it is known, else it takes the
+// first free entry; a full history is reported and keeps the victim out.
+enum class HistoryEntry
+{
+    Known,
+    Recorded,
+    Full,
+};
+HistoryEntry History_Record(std::span<ObjRef> history, ObjRef victim);
+// A hurt goes at once through the combat manager's hurt interaction, or with a delay other than 0 (in
+// seconds) straight to the victim.
+void Hurt_Deliver(ObjRef combat, ObjRef victim, const AI_Message& hurt, float delay);
+// Impact particles where an actor hits the world: at its channel's object (channel above 0) or the contact
+// report of the mask, else at its position; a burst of the contact's material (0 counts as 1), then the
+// force's extra bursts scattered round it (2, 4 or 6 from a force of 2, 5 or 8, spread 0.4, 0.6 or 0.8 times
+// the scale).
+struct ImpactBurst
+{
+    std::int32_t channel = 0;
+    std::int32_t mask = 0;
+    float force = 0.0f;
+    float scale = 0.0f;
+};
+void ImpactParticles(OBJ_GameObject* actor, ObjRef global, const MATH_Vector& position, const ImpactBurst& burst);
+
+// Head look: the head turns toward a target within a yaw and a pitch limit from the body's axes while it may
+// look, its weight growing by 10 a second; otherwise the weight fades by 10 a second toward the head's own
+// forward direction (an action change while not looking sets it back to 1). The look eases toward its goal
+// and blends with the forward direction by the weight. A family fills the frame from its object, runs the
+// step and, when it answers true, sets the head's axes raw from the forward and side vectors and its sight to
+// the negated look.
+struct HeadLook
+{
+    MATH_Vector look{};
+    MATH_Vector goal{};
+    float weight = 0.0f;
+    std::int32_t action = 0;
+};
+struct HeadLookFrame
+{
+    bool possible = false;
+    bool hasHead = false;
+    std::int32_t action = 0;
+    float dt = 0.0f;
+    float yawLimit = 0.0f;
+    float pitchLimit = 0.0f;
+    MATH_Vector forward{}; // the head's own forward direction
+    MATH_Vector head{};    // the head's position
+    MATH_Vector target{};  // the looked-at actor's position
+    MATH_Vector sight{};   // the body's sight
+    MATH_Vector axisX{};   // the body's world axes
+    MATH_Vector axisZ{};
+};
+bool HeadLook_Update(HeadLook& look, const HeadLookFrame& frame, MATH_Vector* forward, MATH_Vector* side);
 
 } // namespace scripts::common

@@ -39,6 +39,25 @@ bool NeighboursFree(const MATH_Vector& point)
     return true;
 }
 
+bool CellIsBlocked(const MATH_Vector& point)
+{
+    const std::int32_t value = AI_Grid_GetCellAtPoint(&point);
+    return ((value & 0x8) != 0 && (value & 0x10) != 0) || (value & kActorMark) != 0;
+}
+
+void fnb_Grid_IsPointClear(ObjRef, std::int32_t* out, const MATH_Vector& point)
+{
+    constexpr MATH_Vector kOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    *out = 1;
+    for (const MATH_Vector& offset : kOffsets)
+    {
+        if (CellIsBlocked(COL_Add(point, offset)))
+        {
+            *out = 0;
+        }
+    }
+}
+
 void RestoreCell(const GridMark& mark)
 {
     if (mark.marked != 0 && AI_Grid_GetCount() > 0)
@@ -80,6 +99,29 @@ void UpdateOccupation(GridMark& mark, const MATH_Vector& position)
         mark.marked = 1;
     }
     mark.centre = centre;
+}
+
+void fnv_Grid_Slide(ObjRef, MATH_Vector* out, MATH_Vector* point, const MATH_Vector& lastGood, std::int32_t mask)
+{
+    const auto blocked = [mask](const MATH_Vector& at) { return (AI_Grid_GetCellAtPoint(&at) & mask) != 0; };
+    MATH_Vector& p = *point;
+    if (blocked(p))
+    {
+        const MATH_Vector before = p;
+        if (blocked(MATH_Vector{p.x, lastGood.y, lastGood.z}))
+        {
+            p.x = lastGood.x;
+        }
+        if (blocked(MATH_Vector{lastGood.x, p.y, lastGood.z}))
+        {
+            p.y = lastGood.y;
+        }
+        if (Same(p, before))
+        {
+            p = lastGood;
+        }
+    }
+    *out = p;
 }
 
 } // namespace scripts::common

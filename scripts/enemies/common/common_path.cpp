@@ -2,6 +2,7 @@
 
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/kit/diag.h"
 
 #include <cmath>
 
@@ -33,7 +34,7 @@ std::int32_t Bounded(std::span<const MATH_Vector> path, std::int32_t count)
 }
 } // namespace
 
-std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count)
+std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count, const CleanUpRules& rules)
 {
     count = Bounded(path, count);
     if (count <= 0)
@@ -45,7 +46,7 @@ std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count)
         return 0;
     }
     MATH_Vector reference{};
-    if (Same(path[1], path[0]))
+    if (rules.referenceSkipsRepeat && Same(path[1], path[0]))
     {
         if (count == 2)
         {
@@ -59,7 +60,8 @@ std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count)
         reference = UnitXY(COL_Sub(path[1], path[0]));
     }
     std::int32_t w = 1;
-    for (std::int32_t i = 2; i < count; ++i)
+    const std::int32_t end = rules.keepsBeforeLast ? count : count - 1;
+    for (std::int32_t i = 2; i < end; ++i)
     {
         if (Same(path[i], path[i - 1]))
         {
@@ -75,7 +77,7 @@ std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count)
     }
     path[w] = path[count - 1];
     const std::int32_t cleaned = w + 1;
-    if (cleaned < 29 && cleaned < static_cast<std::int32_t>(path.size()))
+    if (rules.zeroesAfter && cleaned < 29 && cleaned < static_cast<std::int32_t>(path.size()))
     {
         path[cleaned] = {};
     }
@@ -122,6 +124,48 @@ void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count, std::
                     break;
                 }
             }
+        }
+    }
+}
+
+void fn_Navigation_PathAvoidWalls(std::span<MATH_Vector> path, std::int32_t count, bool debug)
+{
+    constexpr MATH_Vector kOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    count = Bounded(path, count);
+    for (std::int32_t i = 1; i <= count - 2; ++i)
+    {
+        const MATH_Vector p = path[i];
+        const MATH_Vector* blocked[4] = {};
+        std::int32_t n = 0;
+        for (const MATH_Vector& offset : kOffsets)
+        {
+            if (CellIsBlocked(COL_Add(p, offset)))
+            {
+                blocked[n++] = &offset;
+            }
+        }
+        MATH_Vector candidate{};
+        if (n == 1)
+        {
+            candidate = COL_Sub(p, *blocked[0]);
+        }
+        else if (n == 2 && std::fabs(blocked[0]->x) != std::fabs(blocked[1]->x))
+        {
+            candidate = COL_Sub(p, COL_Add(*blocked[0], *blocked[1]));
+        }
+        else
+        {
+            continue;
+        }
+        if (debug)
+        {
+            Diag_Hook("Path: wall candidate", {candidate.x, candidate.y, candidate.z});
+        }
+        std::int32_t clear = 0;
+        fnb_Grid_IsPointClear(kNoObject, &clear, candidate);
+        if (clear != 0)
+        {
+            path[i] = candidate;
         }
     }
 }

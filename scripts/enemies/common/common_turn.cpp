@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/diag.h"
 
 #include <algorithm>
@@ -68,6 +69,52 @@ bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MA
     MATH_Vector world{};
     AI_Obj_DirToWorld(object, &local, &world);
     AI_Dyn_SetSpeed(object, &world);
+    return true;
+}
+
+namespace
+{
+MATH_Vector GroundUnit(MATH_Vector v)
+{
+    v.z = 0.0f;
+    if (v.x != 0.0f || v.y != 0.0f)
+    {
+        AI_Vec_NormalizeXY(&v);
+    }
+    return v;
+}
+} // namespace
+
+bool fnb_Turn_Instant(OBJ_GameObject* object, const InstantTurn& turn, const MATH_Vector& point,
+                      MATH_Vector* direction, MATH_Vector* velocity, const char* noDirection)
+{
+    MATH_Vector d = COL_Sub(point, turn.position);
+    const bool none = turn.nearZero ? AI_Math_IsZero(d.x) != 0 && AI_Math_IsZero(d.y) != 0 : d.x == 0.0f && d.y == 0.0f;
+    d = none ? turn.sight : GroundUnit(d);
+    if (turn.keepSide && COL_Dot(d, turn.sight) < 0.0f)
+    {
+        d = COL_Mul(d, -1.0f);
+    }
+    if (turn.blend != 1.0f)
+    {
+        const MATH_Vector unit = GroundUnit(d);
+        AI_Vec_Slerp(&turn.sight, &unit, turn.blend, &d);
+    }
+    MATH_Vector local{};
+    AI_Obj_DirToLocal(object, &turn.velocity, &local);
+    d = GroundUnit(d);
+    *direction = d;
+    if (d.x == 0.0f && d.y == 0.0f)
+    {
+        // A direction of no horizontal length would give a sight of no number: the sight stays.
+        if (noDirection)
+        {
+            Diag_Hook(noDirection);
+        }
+        return false;
+    }
+    AI_Obj_SetSightAndUp(object, d, kUp);
+    AI_Obj_DirToWorld(object, &local, velocity);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/pouncer/pouncer.h"
 #include "scripts/kit/description.h"
@@ -41,6 +42,8 @@ constexpr DispatchRow<CommFn> kRows[] = {
     {model_keys::kHorde, Horde::fnm_ActorComm},
     {model_keys::kDisciple, Disciple::fnm_ActorComm},
     {model_keys::kAssassin, Assassin::fnm_ActorComm},
+    {model_keys::kHordeBossBody, [](ObjRef body, AI_Message* answer, AI_Message* request)
+     { Horde_Boss::fnm_ActorComm(Horde_Boss::BossOfBody(body), answer, *request); }},
     {Hint_Manager::kModel.key, [](ObjRef receiver, AI_Message* answer, AI_Message* request)
      { Hint_Manager::fn_OnActorComm(receiver, answer, *request); }},
 };

@@ -1,12 +1,16 @@
 // The rows of the combat manager's dispatch tables, in each dispatcher's test order. The fighters'
 // folders add their models' rows here; the rows below are the models recognised and left alone and the
 // models built so far.
+#include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
+#include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/disciple/disciple.h"
+#include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
@@ -100,6 +104,22 @@ void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
     Disciple::fnm_Hurt(actor, out, &hurt);
 }
 
+// A Horde boss's body answers through the boss its first word names.
+void BossInfo(ObjRef body, std::int32_t selector, std::int32_t* out)
+{
+    Horde_Boss::fni_GetInfo(Horde_Boss::BossOfBody(body), out, selector);
+}
+
+void BossHeadPosition(ObjRef body, MATH_Vector* out)
+{
+    Horde_Boss::fnv_GetHeadPosition(Horde_Boss::BossOfBody(body), out);
+}
+
+void BossHurt(ObjRef body, std::int32_t* out, const AI_Message& hurt)
+{
+    Horde_Boss::fni_Hurt(Horde_Boss::BossOfBody(body), out, hurt);
+}
+
 // A Disciple gives its own cell back on 0 and marks it again on 1.
 void DiscipleGridStatus(ObjRef actor, std::int32_t on)
 {
@@ -110,6 +130,19 @@ void DiscipleGridStatus(ObjRef actor, std::int32_t on)
     else
     {
         Disciple::fn_Grid_MarkCell(actor);
+    }
+}
+
+// A Brute gives its own cell back on 0 and marks it again on 1.
+void BruteGridStatus(ObjRef actor, std::int32_t on)
+{
+    if (on == 0)
+    {
+        Brute::fn_Grid_RestoreCell(actor);
+    }
+    else
+    {
+        Brute::fn_Grid_MarkCell(actor);
     }
 }
 
@@ -179,22 +212,26 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kCrowManager, CrowManagerInfo, kInfoType},
     {kHorde, HordeInfo},
     {kDisciple, DiscipleInfo, kBasicInfo},
+    {kHordeBossBody, BossInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
+    {kDisciple, Disciple::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},
+    {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHorde, Horde::fn_ActorInfo_ToggleAttack},
     {kAssassin, Ignore},
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
+    {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
@@ -203,9 +240,11 @@ constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
 constexpr DispatchRow<OrderFn> kToggleComboAttackWithValueRows[] = {
     {kHorde, Ignore},   {kSivrena, Ignore},       {kAssassin, Ignore},
     {kPouncer, Ignore}, {kHordeBossBody, Ignore}, {kCrowMaster, Ignore},
+    {kDisciple, Disciple::fn_ComboAttack_Set},
 };
 constexpr DispatchRow<AskFn> kCanPerformComboAttackRows[] = {
-    {kDisciple, AnswerNo},   {kHorde, AnswerNo},       {kSivrena, AnswerNo},
+    {kDisciple, Disciple::fni_ActorInfo_CanPerformComboAttack},
+    {kHorde, AnswerNo},       {kSivrena, AnswerNo},
     {kAssassin, AnswerNo},   {kPouncer, AnswerNo},     {kHordeBossBody, AnswerNo},
     {kCrowMaster, AnswerNo}, {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
 };
@@ -216,59 +255,79 @@ constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
 constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kTalvan, Talvan::fnv_GetHeadPosition},
     {kHorde, Horde::fnv_GetHeadPosition},
+    {kHordeBossBody, BossHeadPosition},
     {kCrow, Crow::fnv_GetChannelPosition},
+    {kDisciple, Disciple::fnv_GetHeadPos},
+    {kAssassin, Assassin::fnv_GetHeadPos},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
     {kHorde, Horde::fn_Hurt_Receive},
     {kDisciple, DiscipleHurt},
+    {kBrute, Brute::fni_MSG_HitActor},
+    {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
+    {kHordeBossBody, BossHurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
     {kHorde, Horde::fnv_GetHeadPosition},
+    {kDisciple, Disciple::fnv_GetHeadPos},
+    {kHordeBossBody, BossHeadPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
     {kHorde, Horde::fno_GetActorWeapon_FromWeaponID},
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
+    {kDisciple, Disciple::fno_Weapon_GetBySlot},
+};
+constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
+    {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
 };
 constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTalvan, Talvan::fn_ForgetObject},
     {Actor_Manager::kModel.key, ActorManagerForget},
     {kHorde, Horde::fn_Reference_RemoveFromActor},
     {kHordeBossBody, KeepReference},
+    {kDisciple, Disciple::fn_Reference_Remove},
+    {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetManager},
+    {kDisciple, Disciple::fn_Setup_Spawner},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},
     {kSivrena, IgnoreObject},
     {kHordeBossBody, IgnoreObject},
+    {kDisciple, Disciple::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, StoreSetupObject},
     {kHorde, Horde::fn_Setup_Actor_Location},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
+    {kDisciple, Disciple::fn_Setup_Location},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kBrute, Ignore},
     {kHorde, Horde::fn_Setup_Actor_Flag},
     {kHordeBossBody, Ignore},
     {kMorvek, Ignore},
+    {kDisciple, Disciple::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
+    {kDisciple, Disciple::fn_Setup_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},
     {kHordeBossBody, IgnoreObject},
+    {kDisciple, Disciple::fn_Reference_Add},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
@@ -278,6 +337,7 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kHordeBossBody, Ignore, kGridListEnemies},
     {kCrow, CrowGridStatus, kGridListEnemies},
     {kHorde, HordeGridStatus, kGridListEnemies},
+    {kBrute, BruteGridStatus, kGridListEnemies},
 };
 } // namespace
 
@@ -350,7 +410,7 @@ DispatchTable<TakeWeaponFn>& TakeWeaponTable()
 
 DispatchTable<GiveWeaponFn>& GiveWeaponTable()
 {
-    static DispatchTable<GiveWeaponFn> table("GiveWeaponTable", {});
+    static DispatchTable<GiveWeaponFn> table("GiveWeaponTable", kGiveWeaponRows);
     return table;
 }
 

@@ -81,6 +81,20 @@ void fn_VisualElements_Enable(ObjRef object, ObjRef body)
     }
 }
 
+void fn_Vis_SetElementsEnabled(ObjRef me, ObjRef object, std::int32_t enabled)
+{
+    Procedure frame(me);
+    OBJ_GameObject* target = ObjectOf(object);
+    if (!target)
+    {
+        return;
+    }
+    for (std::int32_t element = 0; element < 6; ++element)
+    {
+        AI_Vis_SetLevelEnabled(target, 0, element, enabled);
+    }
+}
+
 void fnb_IsFacing(ObjRef, std::int32_t* out, ObjRef a, ObjRef b, float angle)
 {
     *out = 0;

@@ -33,5 +33,7 @@ void fnb_IsFacing(ObjRef manager, std::int32_t* out, ObjRef a, ObjRef b, float a
 void fnb_Airborne_WithNetworkGoal(ObjRef object, std::int32_t* out);
 // Element 0 of the body object's six graphic objects 0 to 5 shown.
 void fn_VisualElements_Enable(ObjRef object, ObjRef body);
+// The visual elements 0 to 5 of the object's first graphic object enabled (1) or disabled (0).
+void fn_Vis_SetElementsEnabled(ObjRef me, ObjRef object, std::int32_t enabled);
 
 } // namespace scripts::Enemies

@@ -3,6 +3,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 
 #include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
 
 namespace scripts::Enemies_FightManager
@@ -54,7 +55,47 @@ void HordeAttack(ObjRef manager, ObjRef actor, std::int32_t id)
     }
 }
 
+// The Disciple's kinds: from the wait (id 3) its stand-by attack while timer 8 is free; otherwise, in ids 3
+// and 20, one frame in five its general attack (the special move choice), and its attack from the stance
+// whenever that found nothing to do or on the other frames and ids.
+void DiscipleAttack(ObjRef manager, ObjRef actor, std::int32_t id)
+{
+    constexpr std::int32_t kSpecialTimer = 8;
+    std::int32_t yes = 0;
+    if (id == 3)
+    {
+        Disciple::fnb_Attack_FromWait(actor, &yes, 1);
+        std::int32_t running = 0;
+        fni_Timer_IsRunning(manager, &running, kSpecialTimer);
+        if (yes != 0 && running == 0)
+        {
+            Disciple::fnb_Attack_FromWait(actor, &yes, 0);
+            return;
+        }
+    }
+    if ((id == 3 || id == 20) && AI_Flow_EveryFifthFrame(ObjectOf(actor)) != 0)
+    {
+        ObjRef target = kNoObject;
+        Disciple::fno_Attack_FindActorInFront(actor, &target);
+        if (target == kNoObject)
+        {
+            Disciple::fnb_Attack_ChooseSpecial(actor, &yes, 1);
+            if (yes == 0)
+            {
+                Disciple::fnb_Attack_FromStance(actor, &yes, 0);
+                return;
+            }
+        }
+        Disciple::fnb_Attack_ChooseSpecial(actor, &yes, 0);
+        return;
+    }
+    Disciple::fnb_Attack_FromStance(actor, &yes, 0);
+}
+
 constexpr FamilyRow kRows[] = {
+    {0x1, DiscipleAttack},
+    {0x2, DiscipleAttack},
+    {0x4, DiscipleAttack},
     {0x8, NoAttack},
     {0x80, NoAttack},
     {0x2000, NoAttack},

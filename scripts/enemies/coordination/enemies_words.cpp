@@ -14,6 +14,11 @@ constexpr Var<std::int32_t> kWordE{216};
 constexpr Var<float> kWordF{240};
 } // namespace
 
+void fni_GetWordA(ObjRef, std::int32_t* out)
+{
+    *out = 0;
+}
+
 void fni_GetWordB(ObjRef object, std::int32_t* out)
 {
     Procedure frame(object);

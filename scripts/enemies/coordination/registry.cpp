@@ -13,6 +13,7 @@
 #include "scripts/enemies/coordination/enemies_ownedfx.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
+#include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/enemies/coordination/helpzone.h"
 #include "scripts/enemies/coordination/jumpzone.h"
@@ -94,6 +95,16 @@ constexpr Row kRows[] = {
     {kAnyPosition, Enemies_OwnedFX::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Enemies_OwnedFX::kReleaseKey, Enemies_OwnedFX::bhv_Release},
     {kAnyPosition, Enemies_OwnedFX::kExpireKey, Enemies_OwnedFX::bhv_Expire},
+    {Enemies_TetheredActor::kFirstPosition, Enemies_TetheredActor::kMessagesKey, Enemies_TetheredActor::bhv_Messages},
+    {Enemies_TetheredActor::kFirstPosition + 1, Enemies_TetheredActor::kFirstStartKey,
+     Enemies_TetheredActor::bhv_FirstStart},
+    {Enemies_TetheredActor::kFirstPosition + 2, Enemies_TetheredActor::kStartKey, Enemies_TetheredActor::bhv_Start},
+    {Enemies_TetheredActor::kFirstPosition + 3, Enemies_TetheredActor::kReleaseKey, Enemies_TetheredActor::bhv_Release},
+    {Enemies_TetheredActor::kFirstPosition + 4, Enemies_TetheredActor::kFrameKey, Enemies_TetheredActor::bhv_Frame},
+    {Enemies_TetheredActor::kFirstPosition + 5, Enemies_TetheredActor::kFollowKey, Enemies_TetheredActor::bhv_Follow},
+    {Enemies_TetheredActor::kFirstPosition + 6, Enemies_TetheredActor::kUpdateFollowKey,
+     Enemies_TetheredActor::bhv_UpdateFollow},
+    {Enemies_TetheredActor::kFirstPosition + 7, Enemies_TetheredActor::kSaveKey, Enemies_TetheredActor::bhv_Save},
     {GameInterfaceManager::kSetupPosition, GameInterfaceManager::kSetupKey, GameInterfaceManager::bhv_Setup},
     {GameInterfaceManager::kSetupPosition + 1, GameInterfaceManager::kUpdateKey, GameInterfaceManager::bhv_Update},
     {GameInterfaceManager::kSetupPosition + 2, GameInterfaceManager::kMessagesKey,

@@ -3,10 +3,12 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/displaymode.h"
+#include "scripts/enemies/coordination/linkidle.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_axis.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/freezones.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
@@ -74,7 +76,14 @@ constexpr SurfaceRow kRows[] = {
     {"Enemies::fn_SetOwner", FightActorRow<Enemies::fn_SetOwner>},
     {"coordination::fn_SetDisplayMode",
      [](ObjRef actor, int k) { coordination::fn_SetDisplayMode(actor, HostileInt(k)); }},
+    {"coordination::fn_IsLinkIdle",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         coordination::fn_IsLinkIdle(actor, &out);
+     }},
     {"Enemies::fn_ReleaseOwner", FightActorRow<Enemies::fn_ReleaseOwner>},
+    {"Enemies_TetheredActor::fn_Reference_Remove", FightActorRow<Enemies_TetheredActor::fn_Reference_Remove>},
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
     {"Enemies_SpawnerManager::fn_Start", [](ObjRef actor, int) { Enemies_SpawnerManager::fn_Start(actor); }},

@@ -9,6 +9,7 @@
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -61,6 +62,7 @@ void ReadWhileHeld(ObjRef weapon, std::int32_t* out, Var<std::int32_t> held, Var
 constexpr DispatchRow<Combat_Manager::ReferenceFn> kHolderRows[] = {
     {model_keys::kCrowMaster, CrowMaster::fn_Reference_RemoveFromActor},
     {model_keys::kHorde, Horde::fn_Reference_RemoveFromActor},
+    {model_keys::kDisciple, Disciple::fn_Reference_Remove},
     {model_keys::kTalvan, Talvan::fn_ForgetObject},
 };
 } // namespace

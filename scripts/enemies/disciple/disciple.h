@@ -394,6 +394,104 @@ void fnm_ActorComm_State(ObjRef me, AI_Message* out, const AI_Message& request);
 void fnm_ActorComm_Queries(ObjRef me, AI_Message* out, const AI_Message& request);
 void fnb_Comm_IsEngageable(ObjRef me, std::int32_t* out);
 
+// Impacts, airborne and landing. The reaction's next action is the guard stance unless that is -1 or the
+// action is 29 or 30; the get-up action 97 (after 25), 98, or 99 when the wanted sight lies behind; the guard
+// choice 126-128 or a side step 59/60, -1 when neither may be. The impact test answers 0 none, 1 hurt, 2
+// deadly (a wall counts only nearly head on); a handled impact is not tested again until the next action. The
+// landing search answers 0 none, 1 on the circles' crossing, 2 near B (mode 1 places the Disciple there).
+void fni_Reaction_NextAction(ObjRef me, std::int32_t* out, std::int32_t action);
+void fni_Reaction_GetUpAction(ObjRef me, std::int32_t* out, std::int32_t action);
+void fni_Guard_ChooseAction(ObjRef me, std::int32_t* out, std::int32_t random, std::int32_t type);
+void fn_Recover_MarkSteer(ObjRef me);
+// Changes the first zone mask only when it is not already so.
+void fn_ZoneMaskA_Change(ObjRef me, std::int32_t set, std::int32_t clear);
+void fn_Sight_FaceImpact(ObjRef me, std::int32_t reverse);
+void fn_Push_FromObject(ObjRef me, ObjRef object, float speed, std::int32_t force, const MATH_Vector& direction);
+void fn_Push_Set(ObjRef me, const MATH_Vector& point, const MATH_Vector& vector);
+void fnb_Push_IsOn(ObjRef me, std::int32_t* out);
+void fnb_Push_PointBehind(ObjRef me, std::int32_t* out);
+void fn_Ground_PushOut(ObjRef me);
+void fnb_Ground_IsBelow(ObjRef me, std::int32_t* out, std::int32_t wide);
+void fni_Impact_Test(ObjRef me, std::int32_t* out, ObjRef ignore, std::int32_t damage, std::int32_t mask,
+                     std::int32_t apply);
+void fni_Impact_Ground(ObjRef me, std::int32_t* out);
+void fni_Impact_Wall(ObjRef me, std::int32_t* out, std::int32_t action);
+void fn_Airborne_CheckLanding(ObjRef me);
+// The drift's share is not clamped: a fraction beyond 1 carries the Disciple past the free point.
+void fn_Airborne_DriftToFreeCell(ObjRef me, float start, float fraction);
+void fni_Grid_FindLanding(ObjRef me, std::int32_t* out, std::int32_t mode, const MATH_Vector& a, float radiusA,
+                          const MATH_Vector& b, float radiusB);
+void fn_AnimFrequency_Reset(ObjRef me, std::int32_t speed);
+
+// The head look (track of its own): the head turns toward o_LookAt within 60 degrees sideways and 50 up or
+// down while the action's item allows it, and back to its own forward direction otherwise.
+int bhv_HeadLook();
+void fn_HeadLook_Update(ObjRef me);
+// The rewind's repair: the mode, managers, spawner, slot modifiers, target and visuals after a restore, and
+// at the rewind's end the mode, time factor, head and body modifiers and player floats. The time factor goes
+// back to 1.0 unless a slow motion holds it.
+int bhv_RewindSync();
+void fn_TimeFactor_Restore(ObjRef me);
+
+// Body hits and hurt messages. The body zone hurts each body once until the history clears (with exclude,
+// never the target or the partner); the hurt goes at once through the combat manager with a delay of 0,
+// else after the delay. The notices go through the combat manager's actor communication.
+void fnb_BodyHit_Zone(ObjRef me, std::int32_t* out, std::int32_t exclude, std::int32_t a, std::int32_t e);
+void fn_Hurt_Send(ObjRef me, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                  std::int32_t e, std::int32_t rank, float value, const MATH_Vector& point, const MATH_Vector& origin,
+                  float delay);
+void fn_ActorComm_SendStruggle(ObjRef me, ObjRef receiver);
+void fn_ActorComm_NotifyMain(ObjRef me, std::int32_t id, std::int32_t parameter);
+void fn_Cut_Notify(ObjRef me, std::int32_t action);
+void fn_Impact_Notify(ObjRef me);
+void fn_Impact_Particles(ObjRef me, std::int32_t channel, std::int32_t mask, float force, float scale);
+
+// Answers to the combat manager. The set-up of the spawner, the slot-0 weapon template (kept when one is
+// there), the location and its network, the option flags (0x10 with 0x80 attacks the player; 0x1 needs that
+// target) and the allied type; a weapon's registration by its grip value (-1 the hand weapon). The removal
+// forgets the object by its model, else the first variable that names it, else reports it. The attack
+// value: the word of the first ready weapon slot (0 for none) times the value factor.
+void fn_Setup_Spawner(ObjRef me, ObjRef spawner);
+void fn_Setup_Weapon(ObjRef me, ObjRef weaponTemplate);
+void fn_Setup_Location(ObjRef me, ObjRef location);
+void fn_Location_SetNetwork(ObjRef me, ObjRef location);
+void fn_Setup_Actor_Flag(ObjRef me, std::int32_t flags);
+// The animation synchronisation with the object (flag 0x1: the guard stance at once, else action 2 over
+// three frames); a second one while it runs changes only its action.
+void fn_AnimSync_Setup(ObjRef me, ObjRef object, std::int32_t flags);
+void fn_Setup_AlliedType(ObjRef me, std::int32_t type);
+void fn_Reference_Add(ObjRef me, ObjRef object);
+void fn_Reference_Remove(ObjRef me, ObjRef object);
+void fn_ActorInfo_ToggleAttack(ObjRef me, std::int32_t value);
+void fni_ActorInfo_CanAttack(ObjRef me, std::int32_t* out);
+void fni_ActorInfo_CanPerformComboAttack(ObjRef me, std::int32_t* out);
+void fni_ActorInfo_CanPerformAttack(ObjRef me, std::int32_t* out);
+// Weapon id 0 or 1 names that slot's object; any other id none.
+void fno_Weapon_GetBySlot(ObjRef me, ObjRef* out, std::int32_t weaponId);
+void fno_ActorInteraction_GiveWeapon(ObjRef me, ObjRef* out);
+void fnv_GetHeadPos(ObjRef me, MATH_Vector* out);
+void fni_Weapon_GetAttackValue(ObjRef me, std::int32_t* out);
+
+// The fight manager's requests: the stand-by attacks (action 8 in state 3, 33 in state 55; test only sets
+// nothing), the actor in front and the special move choice (test only changes nothing): the answer to a cry
+// for help, the fall attack, the spawner's call for the player, the attack on the best target in front.
+// The choice answers 0 once a move started or nothing may start, 1 when the Disciple is free.
+void fnb_Attack_FromWait(ObjRef me, std::int32_t* out, std::int32_t testOnly);
+void fnb_Attack_FromStance(ObjRef me, std::int32_t* out, std::int32_t testOnly);
+void fno_Attack_FindActorInFront(ObjRef me, ObjRef* out);
+void fnb_Attack_ChooseSpecial(ObjRef me, std::int32_t* out, std::int32_t testOnly);
+void fnv_CryForHelp_GetPoint(ObjRef me, MATH_Vector* out);
+void fnb_CryForHelp_Answer(ObjRef me, std::int32_t* out, const MATH_Vector& point);
+void fnb_Attack_TargetInReach(ObjRef me, std::int32_t* out);
+void fn_Attack_StartFall(ObjRef me, std::int32_t* out, ObjRef announced);
+void fnb_Attack_SpawnerCallsPlayer(ObjRef me, std::int32_t* out);
+void fn_Attack_StartOnPlayer(ObjRef me, std::int32_t* out);
+void fno_Attack_FindBestTarget(ObjRef me, ObjRef* out);
+void fn_Attack_StartOnActor(ObjRef me, std::int32_t* out, ObjRef actor);
+void fnb_Attack_CanJoin(ObjRef me, std::int32_t* out, ObjRef actor, std::int32_t flag);
+void fn_Attack_StartTurning(ObjRef me, std::int32_t* out, ObjRef actor);
+void fni_Attack_GetTurnAction(ObjRef me, std::int32_t* out);
+
 // Whether the cinematic pair is set: the enable flag and a link that resolves to an object.
 void fnb_IsObjectSlotSet(ObjRef actor, std::int32_t* out);
 

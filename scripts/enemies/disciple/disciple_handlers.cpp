@@ -469,7 +469,7 @@ void EnterFall(Handler& h, std::int32_t a)
             fn_Place_FromObject(h.me, kMainActor, 0.7f, Get(h.self, v_Position), 0, 0);
             AI_Col_SetZoneMatrixPosition(h.object, PositionOf(h.me));
         }
-        fn_Push_FromObject(h.me, partner, a == 71 ? 1 : -1, 0, MATH_Vector{});
+        fn_Push_FromObject(h.me, partner, a == 71 ? 1.0f : -1.0f, 0, MATH_Vector{});
         loosen();
         h.ZoneB(32, 0);
         if (a == 71)

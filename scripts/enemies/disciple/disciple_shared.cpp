@@ -14,6 +14,7 @@
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 
@@ -34,7 +35,16 @@ KeyCache<kKeyCount>& Keys()
                                      // An attacker of this model hurts for the main actor.
                                      KeySpec{type::Model, 0x057ccbb2},
                                      KeySpec{type::Object, Actor_Manager::kObjectKey},
-                                     KeySpec{type::Object, kGameStateKey}});
+                                     KeySpec{type::Object, kGameStateKey},
+                                     // Take the Disciple's notices and its impact messages.
+                                     KeySpec{type::Object, 0xCC000403}, KeySpec{type::Object, 0x320031FA},
+                                     // A body of the first is never hurt by the body zone, one of the
+                                     // second takes the kill value.
+                                     KeySpec{type::Model, 0x32002A41}, KeySpec{type::Model, 0x0800146E},
+                                     // What the Disciple holds and forgets by model: its spawner, its body
+                                     // copy and gore piece, its impact effect.
+                                     KeySpec{type::Model, Enemies_Spawner::kModelKey},
+                                     KeySpec{type::Model, 0x13015B58}, KeySpec{type::Model, 0x1301409F}});
     keys.Refresh();
     return keys;
 }

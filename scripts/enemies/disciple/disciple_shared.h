@@ -5,6 +5,7 @@
 #include "engine/base/mathtypes.h"
 #include "scripts/enemies/disciple/disciple_model.h"
 #include "scripts/kit/keycache.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 
@@ -42,6 +43,13 @@ enum KeyIndex
     kMainStandInModel,
     kActorManager,
     kGameState,
+    kNoticeReceiver,
+    kImpactReceiver,
+    kSpotModel,
+    kHeavyModel,
+    kSpawnerModel,
+    kBodyPieceModel,
+    kImpactFXModel,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -82,5 +90,8 @@ bool Answers(void (*test)(ObjRef, std::int32_t*, std::int32_t), ObjRef me, std::
 void PlaceInHand(OBJ_GameObject* item, OBJ_GameObject* hand, const MATH_Vector& offset);
 // The horizontal side of a sight: sight x (0, 0, 1).
 MATH_Vector SideOf(const MATH_Vector& sight);
+
+// The victim in the history of the attack's hits (mi_ZDE_History), which the body zone and the weapons share.
+common::HistoryEntry RecordHit(AI_Instance* self, ObjRef victim);
 
 } // namespace scripts::Disciple

@@ -229,33 +229,13 @@ void fn_Sight_SetToward(ObjRef me, ObjRef toward, float blend, std::int32_t line
     {
         return;
     }
-    const MATH_Vector sight = Get(self, v_Sight);
-    MATH_Vector d = COL_Sub(PositionOf(toward), Get(self, v_Position));
-    d = d.x == 0.0f && d.y == 0.0f ? sight : UnitXY(d);
-    if (lineOnly != 0 && COL_Dot(d, sight) < 0.0f)
+    common::InstantTurn turn{Get(self, v_Position), Get(self, v_Sight), {}, blend, lineOnly != 0, false};
+    fnv_SpeedMean_Get(me, &turn.velocity);
+    MATH_Vector d{};
+    MATH_Vector world{};
+    if (common::fnb_Turn_Instant(object, turn, PositionOf(toward), &d, &world,
+                                 "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight"))
     {
-        d = COL_Mul(d, -1.0f);
-    }
-    if (blend != 1.0f)
-    {
-        const MATH_Vector unit = UnitXY(d);
-        AI_Vec_Slerp(&sight, &unit, blend, &d);
-    }
-    MATH_Vector mean{};
-    fnv_SpeedMean_Get(me, &mean);
-    MATH_Vector local{};
-    AI_Obj_DirToLocal(object, &mean, &local);
-    d = UnitXY(d);
-    if (d.x == 0.0f && d.y == 0.0f)
-    {
-        // A direction of no horizontal length would give a sight of no number: the sight stays.
-        Diag_Hook("AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight");
-    }
-    else
-    {
-        AI_Obj_SetSightAndUp(object, d, MATH_Vector{0.0f, 0.0f, 1.0f});
-        MATH_Vector world{};
-        AI_Obj_DirToWorld(object, &local, &world);
         Talvan::fn_SetSpeed(me, world);
     }
     MATH_Vector now{};

@@ -133,7 +133,7 @@ int bhv_Update()
     if ((state == 137 || state == 179 || state == 180) && HasGroundReport(object))
     {
         std::int32_t below = 0;
-        fnb_Ground_IsBelow(me, &below, 1.0f);
+        fnb_Ground_IsBelow(me, &below, 1);
         if (below != 0)
         {
             fn_Slide_Start(me, COL_Sub(Get(self, v_Position), COL_Mul(Get(self, v_Sight), 1.5f)), 0.5f);

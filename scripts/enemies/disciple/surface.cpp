@@ -372,6 +372,122 @@ constexpr SurfaceRow kRows[] = {
     {"Disciple::fn_Place_FromObject",
      [](ObjRef a, int k)
      { fn_Place_FromObject(a, Other(a, k), HostileFloat(k), HostileVector(k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Disciple::fnb_BodyHit_Zone",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_BodyHit_Zone(a, &out, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Disciple::fn_Hurt_Send",
+     [](ObjRef a, int k)
+     {
+         fn_Hurt_Send(a, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2), HostileInt(k + 3),
+                      HostileInt(k + 4), HostileInt(k + 5), HostileFloat(k), HostileVector(k), HostileVector(k + 1),
+                      HostileFloat(k + 1));
+     }},
+    {"Disciple::fn_ActorComm_SendStruggle", WithObject<fn_ActorComm_SendStruggle>},
+    {"Disciple::fn_ActorComm_NotifyMain", TwoInts<fn_ActorComm_NotifyMain>},
+    {"Disciple::fn_Cut_Notify", AtIndex<fn_Cut_Notify>},
+    {"Disciple::fn_Impact_Notify", Plain<fn_Impact_Notify>},
+    {"Disciple::fn_Impact_Particles",
+     [](ObjRef a, int k)
+     { fn_Impact_Particles(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Disciple::fni_Weapon_GetAttackValue", Ask<fni_Weapon_GetAttackValue>},
+    {"Disciple::fni_Reaction_NextAction", AskIndex<std::int32_t, fni_Reaction_NextAction>},
+    {"Disciple::fni_Reaction_GetUpAction", AskIndex<std::int32_t, fni_Reaction_GetUpAction>},
+    {"Disciple::fni_Guard_ChooseAction",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Guard_ChooseAction(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Disciple::fn_Recover_MarkSteer", Plain<fn_Recover_MarkSteer>},
+    {"Disciple::fn_ZoneMaskA_Change", TwoInts<fn_ZoneMaskA_Change>},
+    {"Disciple::fn_Sight_FaceImpact", AtIndex<fn_Sight_FaceImpact>},
+    {"Disciple::fn_Push_FromObject",
+     [](ObjRef a, int k) { fn_Push_FromObject(a, Other(a, k), HostileFloat(k), HostileInt(k), HostileVector(k)); }},
+    {"Disciple::fn_Push_Set", [](ObjRef a, int k) { fn_Push_Set(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Disciple::fnb_Push_IsOn", Ask<fnb_Push_IsOn>},
+    {"Disciple::fnb_Push_PointBehind", Ask<fnb_Push_PointBehind>},
+    {"Disciple::fn_Ground_PushOut", Plain<fn_Ground_PushOut>},
+    {"Disciple::fnb_Ground_IsBelow", AskIndex<std::int32_t, fnb_Ground_IsBelow>},
+    {"Disciple::fni_Impact_Test",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Impact_Test(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Disciple::fni_Impact_Ground", Ask<fni_Impact_Ground>},
+    {"Disciple::fni_Impact_Wall", AskIndex<std::int32_t, fni_Impact_Wall>},
+    {"Disciple::fn_Airborne_CheckLanding", Plain<fn_Airborne_CheckLanding>},
+    {"Disciple::fn_Airborne_DriftToFreeCell",
+     [](ObjRef a, int k) { fn_Airborne_DriftToFreeCell(a, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Disciple::fni_Grid_FindLanding",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fni_Grid_FindLanding(a, &out, HostileInt(k), HostileVector(k), HostileFloat(k), HostileVector(k + 1),
+                              HostileFloat(k + 1));
+     }},
+    {"Disciple::fn_AnimFrequency_Reset", AtIndex<fn_AnimFrequency_Reset>},
+    {"Disciple::fn_HeadLook_Update", Plain<fn_HeadLook_Update>},
+    {"Disciple::fn_TimeFactor_Restore", Plain<fn_TimeFactor_Restore>},
+    {"Disciple::fn_Setup_Spawner", WithObject<fn_Setup_Spawner>},
+    {"Disciple::fn_Setup_Weapon", WithObject<fn_Setup_Weapon>},
+    {"Disciple::fn_Setup_Location", WithObject<fn_Setup_Location>},
+    {"Disciple::fn_Location_SetNetwork", WithObject<fn_Location_SetNetwork>},
+    {"Disciple::fn_Setup_Actor_Flag", AtIndex<fn_Setup_Actor_Flag>},
+    {"Disciple::fn_AnimSync_Setup", [](ObjRef a, int k) { fn_AnimSync_Setup(a, Other(a, k), HostileInt(k)); }},
+    {"Disciple::fn_Setup_AlliedType", AtIndex<fn_Setup_AlliedType>},
+    {"Disciple::fn_Reference_Add", WithObject<fn_Reference_Add>},
+    {"Disciple::fn_Reference_Remove", WithObject<fn_Reference_Remove>},
+    {"Disciple::fn_ActorInfo_ToggleAttack", AtIndex<fn_ActorInfo_ToggleAttack>},
+    {"Disciple::fni_ActorInfo_CanAttack", Ask<fni_ActorInfo_CanAttack>},
+    {"Disciple::fni_ActorInfo_CanPerformComboAttack", Ask<fni_ActorInfo_CanPerformComboAttack>},
+    {"Disciple::fni_ActorInfo_CanPerformAttack", Ask<fni_ActorInfo_CanPerformAttack>},
+    {"Disciple::fno_Weapon_GetBySlot", AskIndex<ObjRef, fno_Weapon_GetBySlot>},
+    {"Disciple::fno_ActorInteraction_GiveWeapon", AskOf<ObjRef, fno_ActorInteraction_GiveWeapon>},
+    {"Disciple::fnv_GetHeadPos", AskOf<MATH_Vector, fnv_GetHeadPos>},
+    {"Disciple::fnb_Attack_FromWait", AskIndex<std::int32_t, fnb_Attack_FromWait>},
+    {"Disciple::fnb_Attack_FromStance", AskIndex<std::int32_t, fnb_Attack_FromStance>},
+    {"Disciple::fno_Attack_FindActorInFront", AskOf<ObjRef, fno_Attack_FindActorInFront>},
+    {"Disciple::fnb_Attack_ChooseSpecial", AskIndex<std::int32_t, fnb_Attack_ChooseSpecial>},
+    {"Disciple::fnv_CryForHelp_GetPoint", AskOf<MATH_Vector, fnv_CryForHelp_GetPoint>},
+    {"Disciple::fnb_CryForHelp_Answer",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_CryForHelp_Answer(a, &out, HostileVector(k));
+     }},
+    {"Disciple::fnb_Attack_TargetInReach", Ask<fnb_Attack_TargetInReach>},
+    {"Disciple::fn_Attack_StartFall",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fn_Attack_StartFall(a, &out, Other(a, k));
+     }},
+    {"Disciple::fnb_Attack_SpawnerCallsPlayer", Ask<fnb_Attack_SpawnerCallsPlayer>},
+    {"Disciple::fn_Attack_StartOnPlayer", Ask<fn_Attack_StartOnPlayer>},
+    {"Disciple::fno_Attack_FindBestTarget", AskOf<ObjRef, fno_Attack_FindBestTarget>},
+    {"Disciple::fn_Attack_StartOnActor",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fn_Attack_StartOnActor(a, &out, Other(a, k));
+     }},
+    {"Disciple::fnb_Attack_CanJoin",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fnb_Attack_CanJoin(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"Disciple::fn_Attack_StartTurning",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         fn_Attack_StartTurning(a, &out, Other(a, k));
+     }},
+    {"Disciple::fni_Attack_GetTurnAction", Ask<fni_Attack_GetTurnAction>},
 };
 } // namespace
 

@@ -408,27 +408,14 @@ void fn_Sight_Set(ObjRef actor, ObjRef object, float blend, std::int32_t keepSid
     {
         return;
     }
-    const MATH_Vector forward = Get(self, mv_Forward);
-    MATH_Vector d = COL_Sub(PositionOf(object), Get(self, mv_Position));
-    d = AI_Math_IsZero(d.x) != 0 && AI_Math_IsZero(d.y) != 0 ? forward : FlatUnit(d);
-    if (keepSide != 0 && COL_Dot(d, forward) < 0.0f)
-    {
-        d = COL_Mul(d, -1.0f);
-    }
-    if (blend != 1.0f)
-    {
-        const MATH_Vector flat = FlatUnit(d);
-        AI_Vec_Slerp(&forward, &flat, blend, &d);
-    }
-    MATH_Vector shift{};
-    fnv_GetAttackShift(actor, &shift);
-    MATH_Vector local{};
-    AI_Obj_DirToLocal(frame.object(), &shift, &local);
-    d = FlatUnit(d);
-    AI_Obj_SetSightAndUp(frame.object(), d, MATH_Vector{0.0f, 0.0f, 1.0f});
+    common::InstantTurn turn{Get(self, mv_Position), Get(self, mv_Forward), {}, blend, keepSide != 0, true};
+    fnv_GetAttackShift(actor, &turn.velocity);
+    MATH_Vector d{};
     MATH_Vector speed{};
-    AI_Obj_DirToWorld(frame.object(), &local, &speed);
-    AI_Dyn_SetSpeed(frame.object(), &speed);
+    if (common::fnb_Turn_Instant(frame.object(), turn, PositionOf(object), &d, &speed, nullptr))
+    {
+        AI_Dyn_SetSpeed(frame.object(), &speed);
+    }
     MATH_Vector sight{};
     AI_Obj_GetSight(frame.object(), &sight);
     Set(self, mv_Forward, sight);

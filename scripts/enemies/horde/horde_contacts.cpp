@@ -2,16 +2,14 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aianimation.h"
-#include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aicolreports.h"
-#include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfeffect.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/camera/fx_manager.h"
-#include "scripts/camera/global.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_shared.h"
@@ -32,7 +30,6 @@ constexpr std::int32_t kFloorContact = 64;
 constexpr float kHeadOnCross = 0.785398f;
 constexpr std::int32_t kMiscActorFlags = 1 | 2;
 constexpr std::int32_t kLowHitPointsQuery = 0x8000;
-constexpr MATH_Vector kDown{0.0f, 0.0f, -1.0f};
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 ObjRef FeedbackManager()
@@ -40,20 +37,6 @@ ObjRef FeedbackManager()
     static KeyCache<1> keys({KeySpec{type::Object, FX_Manager::kObjectKey}});
     keys.Refresh();
     return keys[0];
-}
-
-// The extra spawns of an impact: how many, and the share of the spread they scatter over.
-struct Scatter
-{
-    int count;
-    float share;
-};
-Scatter ScatterOf(float strength)
-{
-    return strength < 2.0f   ? Scatter{0, 0.0f}
-           : strength < 5.0f ? Scatter{2, 0.4f}
-           : strength < 8.0f ? Scatter{4, 0.6f}
-                             : Scatter{6, 0.8f};
 }
 } // namespace
 
@@ -174,32 +157,7 @@ void fn_FX_Impact(ObjRef actor, std::int32_t channel, std::int32_t mask, float s
     {
         return;
     }
-    MATH_Vector point = Get(self, mv_Position);
-    MATH_Vector normal = kDown;
-    if (channel > 0)
-    {
-        if (OBJ_GameObject* piece = AI_Ani_GetChannelObject(me, channel))
-        {
-            AI_Obj_GetPosition(piece, &point);
-        }
-    }
-    else if (AI_Col_HasReport(me, mask) != 0)
-    {
-        AI_Col_GetReportPoint(me, mask, &point);
-        AI_Col_GetReportNormal(me, mask, &normal);
-    }
-    std::int32_t material = AI_Col_GetReportMaterialByte(me, mask);
-    material = material == 0 ? 1 : material;
-    const ObjRef global = Keys()[kGlobal];
-    Global::fn_GenerateEnvironmentParticles(global, 0, material, point, normal);
-    const Scatter scatter = ScatterOf(strength);
-    const float reach = scatter.share * spread;
-    for (int i = 0; i < scatter.count; ++i)
-    {
-        const MATH_Vector at{point.x + AI_Rand_Float(-reach, reach), point.y + AI_Rand_Float(-reach, reach),
-                             point.z};
-        Global::fn_GenerateEnvironmentParticles(global, 0, material, at, normal);
-    }
+    common::ImpactParticles(me, Keys()[kGlobal], Get(self, mv_Position), {channel, mask, strength, spread});
     AI_Mdf_SetType24Value(me, 1);
 }
 
@@ -212,8 +170,7 @@ void fni_Ground_HasFloorAhead(ObjRef actor, std::int32_t* out)
     {
         return;
     }
-    AI_Col_QueryVolumeAlongAxes(frame.object(), 1, {0.0f, 1.0f, -0.2f}, 1.8f, 1.75f);
-    *out = AI_Col_FindNearestQueryHit(1, Get(self, mv_Position), 1, 0x40000) != -1 ? 1 : 0;
+    *out = common::GroundBelow(frame.object(), Get(self, mv_Position), false) ? 1 : 0;
     if (Get(self, mb_Debug) != 0)
     {
         Diag_Hook("Horde:: floor ahead", {static_cast<float>(*out)});

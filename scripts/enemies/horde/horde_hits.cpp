@@ -18,6 +18,8 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
+#include <array>
+
 namespace scripts::Horde
 {
 namespace
@@ -52,27 +54,14 @@ std::int32_t Bits(std::int32_t value, std::int32_t shift, std::int32_t width)
 
 HistoryEntry RecordVictim(AI_Instance* self, ObjRef victim)
 {
-    const auto entries = static_cast<std::int64_t>(mao_ZDE_History.count);
-    std::int64_t free = -1;
-    for (std::int64_t k = 0; k < entries; ++k)
+    std::array<ObjRef, mao_ZDE_History.count> history{};
+    CopyRun(self, mao_ZDE_History, std::span<ObjRef>(history));
+    const HistoryEntry entry = common::History_Record(history, victim);
+    for (std::size_t k = 0; k < history.size(); ++k)
     {
-        const ObjRef entry = GetAt(self, mao_ZDE_History, k);
-        if (entry == victim)
-        {
-            return HistoryEntry::Known;
-        }
-        if (entry == kNoObject && free < 0)
-        {
-            free = k;
-        }
+        SetAt(self, mao_ZDE_History, static_cast<std::int64_t>(k), history[k]);
     }
-    if (free < 0)
-    {
-        Diag_Hook("AI Error: ZDE history is out of bound. Need to use a bigger array");
-        return HistoryEntry::Full;
-    }
-    SetAt(self, mao_ZDE_History, free, victim);
-    return HistoryEntry::Recorded;
+    return entry;
 }
 
 void fn_ZDE_Update(ObjRef actor)
@@ -224,16 +213,7 @@ void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, s
               field(d, 2, 19);
     hurt.i2 = static_cast<std::int32_t>(static_cast<std::uint32_t>(power) << 21);
     hurt.id = 1;
-    if (delay == 0.0f)
-    {
-        std::int32_t answer = 0;
-        Combat_Manager::fni_ActorInteraction_Hurt(Keys()[kCombatManager], &answer, victim, hurt);
-        return;
-    }
-    if (OBJ_GameObject* to = ObjectOf(victim))
-    {
-        AI_Msg_SendDelayed(to, &hurt, delay);
-    }
+    common::Hurt_Deliver(Keys()[kCombatManager], victim, hurt, delay);
 }
 
 void fni_Weapon_GetDamage(ObjRef actor, std::int32_t* out)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -14,12 +15,7 @@ namespace scripts::Horde
 {
 
 // How a victim met the struck-actor history.
-enum class HistoryEntry
-{
-    Known,    // already struck in this window
-    Recorded, // put in a free entry
-    Full,     // no free entry: reported, not recorded
-};
+using HistoryEntry = common::HistoryEntry;
 HistoryEntry RecordVictim(AI_Instance* self, ObjRef victim);
 
 // Each slot with an open window tests its weapon's hit zone.

@@ -1,6 +1,7 @@
 #include "scripts/enemies/horde/registry.h"
 
 #include "scripts/enemies/horde/horde.h"
+#include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_model.h"
 
 namespace scripts::horde
@@ -23,6 +24,18 @@ constexpr Row kRows[] = {
     {kFirstPosition + 10, kFightKey, bhv_Fight},
     {kFirstPosition + 11, kFreeKey, bhv_Free},
     {kFirstPosition + 12, kDownKey, bhv_Down},
+    {kAnyPosition, Horde_Boss::kSetupKey, Horde_Boss::bhv_Setup},
+    {kAnyPosition, Horde_Boss::kKnockBackKey, Horde_Boss::bhv_KnockBack},
+    {kAnyPosition, Horde_Boss::kOutOfReachKey, Horde_Boss::bhv_OutOfReach},
+    {kAnyPosition, Horde_Boss::kSinkKey, Horde_Boss::bhv_Sink},
+    {kAnyPosition, Horde_Boss::kStartKey, Horde_Boss::bhv_Start},
+    {kAnyPosition, Horde_Boss::kChargesKey, Horde_Boss::bhv_Charges},
+    {kAnyPosition, Horde_Boss::kGoToPostKey, Horde_Boss::bhv_GoToPost},
+    {kAnyPosition, Horde_Boss::kSensingKey, Horde_Boss::bhv_Sensing},
+    {kAnyPosition, Horde_Boss::kFightKey, Horde_Boss::bhv_Fight},
+    {kAnyPosition, Horde_Boss::kReleaseKey, Horde_Boss::bhv_Release},
+    {kAnyPosition, Horde_Boss::kDormantWaitKey, Horde_Boss::bhv_DormantWait},
+    {kAnyPosition, Horde_Boss::kDormantMessagesKey, Horde_Boss::bhv_DormantMessages},
 };
 } // namespace
 

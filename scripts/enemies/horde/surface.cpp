@@ -7,6 +7,7 @@
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_approach.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_cinematic.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_contacts.h"
@@ -395,6 +396,42 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { fn_Hurt_Sparks(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
     {"Horde::fn_HitEffect_Show", WithObject<fn_HitEffect_Show>},
     {"Horde::fn_Hurt_PelvisEffect", Plain<fn_Hurt_PelvisEffect>},
+    // The Horde boss's answers to the managers, and the procedures its behaviours share.
+    {"Horde_Boss::fni_GetInfo", [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Horde_Boss::fni_GetInfo(a, &out, HostileInt(k));
+     }},
+    {"Horde_Boss::fnv_GetHeadPosition", AskOf<MATH_Vector, Horde_Boss::fnv_GetHeadPosition>},
+    {"Horde_Boss::fni_Hurt",
+     [](ObjRef a, int k)
+     {
+         AI_Message hurt{};
+         hurt.sender = Other(a, k);
+         hurt.i1 = HostileInt(k);
+         hurt.id = 1;
+         std::int32_t out = 0;
+         Horde_Boss::fni_Hurt(a, &out, hurt);
+     }},
+    {"Horde_Boss::fnm_ActorComm",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         request.i1 = HostileInt(k + 1);
+         AI_Message reply{};
+         Horde_Boss::fnm_ActorComm(a, &reply, request);
+     }},
+    {"Horde_Boss::fn_Sweep_Test", Plain<Horde_Boss::fn_Sweep_Test>},
+    {"Horde_Boss::fn_Trail_Set", [](ObjRef a, int k) { Horde_Boss::fn_Trail_Set(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Horde_Boss::fn_Effect", AtIndex<Horde_Boss::fn_Effect>},
+    {"Horde_Boss::fn_Attack_Choose", AtIndex<Horde_Boss::fn_Attack_Choose>},
+    {"Horde_Boss::fn_KeepOnGrid", AtIndex<Horde_Boss::fn_KeepOnGrid>},
+    {"Horde_Boss::fn_Body_Place", Plain<Horde_Boss::fn_Body_Place>},
+    {"Horde_Boss::fn_PhaseChange", Plain<Horde_Boss::fn_PhaseChange>},
+    {"Horde_Boss::fn_GoToPost", Plain<Horde_Boss::fn_GoToPost>},
+    {"Horde_Boss::fn_Die", Plain<Horde_Boss::fn_Die>},
     // The combat manager's grid line scan, which the Horde's choices call.
     {"Combat_Manager::fnv_ScanGrid_Line",
      [](ObjRef a, int k)

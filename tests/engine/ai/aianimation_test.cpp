@@ -309,3 +309,38 @@ TEST_F(AnimationNativeTest, TheLayerItemFlagsAreTheCurrentItemsWord)
     EXPECT_EQ(AI_Act_GetLayerItemFlags(Actor(LoadKit(false))), 0) << "no layered controller";
     EXPECT_EQ(AI_Act_GetLayerItemFlags(nullptr), 0);
 }
+
+// The restart plays the slot's action again from its start, also while it plays, with its blends in and
+// out set to the frames given (at most a byte's range, never below 0).
+TEST_F(AnimationNativeTest, ARestartedLayerActionStartsAgainWithTheBlendGiven)
+{
+    constexpr float kDt = 1.0f / 60.0f;
+    struct Row
+    {
+        std::int32_t frames;
+        std::uint8_t blend;
+    };
+    for (const Row& row : {Row{0, 0}, Row{6, 6}, Row{300, 255}, Row{-4, 0}})
+    {
+        SCOPED_TRACE(row.frames);
+        OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
+        ANI_LayeredController* controller = Record(actor)->controller;
+        ASSERT_NE(controller, nullptr);
+        AI_Act_SetLayerAction(actor, 0);
+        for (int k = 0; k < 90; ++k)
+        {
+            ANI_UpdateLayerFades(controller, kDt);
+            ANI_RunLayerSlots(controller, actor, Record(actor), kDt);
+        }
+        ASSERT_EQ(AI_Act_IsLayerActionEnded(actor), 1);
+        AI_Act_RestartLayerAction(actor, 0, row.frames);
+        EXPECT_EQ(AI_Act_IsLayerActionEnded(actor), 0);
+        EXPECT_EQ(controller->slots[0].fadeIn, row.blend);
+        EXPECT_EQ(controller->slots[0].fadeOut, row.blend);
+        RemoveActors();
+    }
+    // Without a layered controller nothing happens.
+    OBJ_GameObject* plain = Actor(LoadKit(false));
+    AI_Act_RestartLayerAction(plain, 0, 6);
+    EXPECT_EQ(AI_Act_IsLayerActionEnded(plain), 1);
+}

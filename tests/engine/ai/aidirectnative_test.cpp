@@ -10,6 +10,7 @@
 #include "engine/modifiers/strand.h"
 #include "platform/addr32.h"
 #include "tests/engine/ai/rope_rig.h"
+#include "tests/engine/ai/strand_rig.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/support/ai_fixture.h"
 #include "tools/archive/simblocks.h"
@@ -81,51 +82,6 @@ struct EdgeScene
 };
 
 // A strand on an owner placed away from the origin, its descent half-way through its second phase.
-struct StrandScene
-{
-    StrandScene()
-    {
-        MATH_Init();
-        MDF_RegisterModifierTypes();
-        owner = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
-        owner->matrices->m[3][0] = 1.0f;
-        owner->matrices->m[3][1] = 2.0f;
-        owner->matrices->m[3][2] = 3.0f;
-        tvm_tools::StrandBlockDesc block;
-        block.flags = MDF_STRAND_NO_OBJECTS;
-        block.points = {{MDF_SP_FIXED, 0}, {0, 1}};
-        block.links = {{0, 1, 1.0f}};
-        const std::vector<std::uint32_t> words = tvm_tools::StrandBlockWords(block);
-        modifier = MDF_CreateModifier(owner, MDF_TYPE_STRAND, nullptr);
-        owner->extended->modifiers = modifier;
-        LOA_Cursor cursor = LOA_MakeCursor(words.data(), static_cast<std::uint32_t>(words.size() * 4));
-        modifier->type->load(modifier, &cursor);
-        loaded = !cursor.overrun;
-        modifier->type->reinit(modifier);
-        MDF_StrandDescent& d = S()->descent;
-        d.mode = MDF_DESCENT_SWING_NEGATIVE_X;
-        d.active = 1;
-        d.distance = 10.0f;
-        d.travelled = 4.5f;
-        d.speed = 3.0f;
-        d.startSpeed = 2.0f;
-        d.point = {0.5f, 0.25f, -1.0f};
-        d.pointWorld = {1.5f, 2.25f, 2.0f};
-    }
-    ~StrandScene()
-    {
-        owner->extended->modifiers = nullptr;
-        MDF_DestroyModifier(modifier);
-        OBJ_GameObject_Remove(owner, 0);
-    }
-    MDF_StrandData* S() const { return static_cast<MDF_StrandData*>(modifier->data); }
-    std::vector<OBJ_GameObject*> Objects() const { return {owner}; }
-
-    OBJ_GameObject* owner = nullptr;
-    MDF_Modifier* modifier = nullptr;
-    bool loaded = false;
-};
-
 // The rope held at segment 3 and swinging.
 struct RopeScene : RopeRig
 {

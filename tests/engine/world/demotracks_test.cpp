@@ -38,8 +38,8 @@ class DemoTracksTest : public DemoTest
 
 TEST_F(DemoTracksTest, ThePropCirclesAndTheDumpFollowsIt)
 {
-    // The prop, Spinner, the Gate and the Lamp.
-    ASSERT_EQ(LoadMainWorld(&WOR_World::eventTracks, OBJ_ID_EVENT_TRACKS), 4u);
+    // The prop, Spinner, the Gate, the Lamp and the Cinematic.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::eventTracks, OBJ_ID_EVENT_TRACKS), 5u);
     const std::vector<PropDumpLine> lines = ReadPropDump(Play(320));
     ASSERT_EQ(lines.size(), 320u);
     EXPECT_GE(lines.back().milliseconds, 5000);

@@ -13,6 +13,8 @@
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democamera.h"
+#include "scripts/demo/democinematicdriver_model.h"
+#include "tools/demo/democinematic.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodancer.h"
@@ -1834,13 +1836,24 @@ TEST(WorldRoad, STAGE52_TheStagehandPlaysCuesSequenceAndGrabsTheRope)
     EXPECT_EQ(PrintedUnder(run.err, kDemoStagehandWorldIndex), StagehandPrints()) << run.err;
 }
 
+// Whether the game time falls in one of the cinematic driver's camera shakes (0.3 s from each multiple of
+// 4 s, the frame of the request and the camera's answer included).
+namespace
+{
+bool DuringDemoShake(long long milliseconds)
+{
+    const long long every = static_cast<long long>(scripts::DemoCinematicDriver::kShakeEvery * 1000.0f);
+    return milliseconds >= every && milliseconds % every < 400;
+}
+} // namespace
+
 // The game's camera over fixed frames while the pad walks the actor from zone A into zone B: from the second
 // frame on, while the actor is in A, the camera stands where A puts it, the actor's position plus A's offset
 // kept within A's reach along x, at A's own height, within the lag of its smoothed target (larger while the
 // actor runs); the pad holds
 // still for the first second, then runs the actor south short of the ledge and west into B, and leaves it
 // there; a second after the actor stops in B the camera has blended to where B puts it, the actor's position
-// plus B's offset at B's own height. Its X-axis row stays horizontal throughout.
+// plus B's offset at B's own height. Its X-axis row stays horizontal but in the demo's camera shakes.
 TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
 {
     GameFolder game;
@@ -1916,7 +1929,10 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
         const DumpedObject& a = followed->second;
         SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << at.milliseconds << " ms, the actor at "
                                         << a.x << " " << a.y);
-        EXPECT_NEAR(at.az, 0.0f, 1e-4f) << "the X-axis row is horizontal";
+        if (!DuringDemoShake(at.milliseconds))
+        {
+            EXPECT_NEAR(at.az, 0.0f, 1e-4f) << "the X-axis row is horizontal";
+        }
         const auto before = actor.find(frame - 1);
         const bool moving = before != actor.end() && (std::fabs(a.x - before->second.x) > 1e-4f ||
                                                       std::fabs(a.y - before->second.y) > 1e-4f);
@@ -2458,4 +2474,248 @@ TEST(WorldRoad, L5_TheLeversLimitRaisesThePlatformTwoUnitsAtOneASecond)
     const float risen = platform.back().z - low;
     EXPECT_GE(risen, kDemoPlatformRise - 1e-4f);
     EXPECT_LE(risen, kDemoPlatformRise + 1.0f / 60.0f + 1e-4f) << "at most one step past its height";
+}
+
+// The cinematic in the running game: the stick walks the actor south-east from his start onto the
+// flyover's mark. From the frame after its track starts the camera object stands where the cinematic does, and the
+// cinematic runs through its keys a second apart (the line between them, within 0.05); after the track has
+// ended the camera is back at zone A's placement within a second. The shake asked for at 8 s turns the
+// camera's X-axis row from frame to frame while its translation stays within 0.05 of that placement.
+TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
+{
+    namespace driver = scripts::DemoCinematicDriver;
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
+    // The stick points from the start at the mark.
+    const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x -18000; pad0 axis y -30000; wait " +
+                              stop.string() + "; pad0 axis x 0; pad0 axis y 0";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey, kDemoCinematic};
+    const std::vector<std::string> names = KeyTexts(keys);
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    std::map<std::string, std::map<long long, DumpedObject>> lines;
+    LineFollower follower(dump);
+    long long last = 0;
+    constexpr long long kEnd = 9000;
+    for (int i = 0; i < 15000 && launcher.Running() && last < kEnd; ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (!line)
+            {
+                continue;
+            }
+            last = line->milliseconds;
+            lines[line->key][line->frame] = *line;
+            if (line->key != KeyText(kDemoActor))
+            {
+                continue;
+            }
+            if (last >= 1100 && !std::filesystem::exists(go))
+            {
+                touch(go);
+            }
+            if (std::filesystem::exists(go) && std::hypot(line->x - driver::kMark.x, line->y - driver::kMark.y) < driver::kMarkRadius)
+            {
+                touch(stop);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    ASSERT_GE(last, kEnd);
+    const std::map<long long, DumpedObject>& actor = lines[KeyText(kDemoActor)];
+    const std::map<long long, DumpedObject>& camera = lines[KeyText(scripts::Camera::kObjectKey)];
+    const std::map<long long, DumpedObject>& cinematic = lines[KeyText(kDemoCinematic)];
+
+    // The track's start: the frame before the cinematic first leaves its first key.
+    const Vec3 first = kDemoFlyover[0];
+    const auto moved = std::find_if(cinematic.begin(), cinematic.end(), [&](const auto& entry) {
+        return std::fabs(entry.second.x - first.x) + std::fabs(entry.second.y - first.y) +
+                   std::fabs(entry.second.z - first.z) > 1e-4f;
+    });
+    ASSERT_NE(moved, cinematic.end()) << "the cinematic never played";
+    ASSERT_NE(moved, cinematic.begin());
+    const long long startFrame = std::prev(moved)->first;
+    const long long startTime = std::prev(moved)->second.milliseconds;
+    const long long trackEnd = startTime + 2000;
+    int ridden = 0, back = 0;
+    for (const auto& [frame, at] : cinematic)
+    {
+        if (frame <= startFrame || at.milliseconds > trackEnd)
+        {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << at.milliseconds << " ms");
+        const float t = static_cast<float>(at.milliseconds - startTime) / 1000.0f;
+        const int leg = std::min(static_cast<int>(t), 1);
+        const Vec3 a = kDemoFlyover[leg], b = kDemoFlyover[leg + 1];
+        const float u = t - static_cast<float>(leg);
+        EXPECT_NEAR(at.x, a.x + (b.x - a.x) * u, 0.05f);
+        EXPECT_NEAR(at.y, a.y + (b.y - a.y) * u, 0.05f);
+        EXPECT_NEAR(at.z, a.z + (b.z - a.z) * u, 0.05f);
+        const auto seen = camera.find(frame);
+        ASSERT_NE(seen, camera.end());
+        EXPECT_NEAR(seen->second.x, at.x, 0.05f);
+        EXPECT_NEAR(seen->second.y, at.y, 0.05f);
+        EXPECT_NEAR(seen->second.z, at.z, 0.05f);
+        ++ridden;
+    }
+    EXPECT_GE(ridden, 110) << "about two seconds of frames";
+
+    // Zone A's placement for the actor of the frame.
+    const auto zoneMiss = [&](long long frame, const DumpedObject& at) {
+        const auto followed = actor.find(frame);
+        if (followed == actor.end())
+        {
+            return 1.0f;
+        }
+        const DumpedObject& a = followed->second;
+        const float x = std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA);
+        return std::max({std::fabs(at.x - x), std::fabs(at.y - (a.y + kDemoCamOffsetA.y)),
+                         std::fabs(at.z - kDemoCamZoneAPlace.z)});
+    };
+    int shaken = 0;
+    const DumpedObject* before = nullptr;
+    for (const auto& [frame, at] : camera)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << at.milliseconds << " ms");
+        if (at.milliseconds >= trackEnd + 1000 && at.milliseconds < kEnd)
+        {
+            EXPECT_LT(zoneMiss(frame, at), 0.05f) << "back in zone A";
+            ++back;
+            if (before && at.milliseconds >= 8000 && at.milliseconds < 8300 &&
+                std::fabs(at.ax - before->ax) + std::fabs(at.ay - before->ay) + std::fabs(at.az - before->az) > 1e-4f)
+            {
+                ++shaken;
+            }
+        }
+        before = &at;
+    }
+    EXPECT_GE(back, 60);
+    EXPECT_GE(shaken, 5) << "the shake of 8 s turns the camera";
+}
+
+// The free-camera zone in the running game: the stick walks the actor east-south-east into zone C, west out
+// of it into zone A and back into C, standing 2.5 s after each walk. Settled in C (from 1.5 s after he
+// stops) the camera stands 8 + the zone's preferred distance off him horizontally and, above him, at the
+// zone's height curve for that distance (within 0.1 each); settled in A it stands where A puts it.
+TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path dir = game.Path();
+    const std::string input = "pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; pad0 axis y -14000; wait " +
+                              (dir / "stop1").string() + "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "out").string() +
+                              "; pad0 axis x 30000; wait " + (dir / "stop2").string() + "; pad0 axis x 0; wait " +
+                              (dir / "back").string() + "; pad0 axis x -30000; pad0 axis y -6000; wait " +
+                              (dir / "stop3").string() + "; pad0 axis x 0; pad0 axis y 0";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey};
+    const std::vector<std::string> names = KeyTexts(keys);
+    const auto touch = [&](const char* name) { std::ofstream{dir / name}; };
+    // Each walk ends where its test says; the next starts 2.5 s after.
+    struct Walk
+    {
+        const char* start;
+        const char* stop;
+        bool (*done)(const DumpedObject&);
+    };
+    const Walk walks[] = {{"in", "stop1", [](const DumpedObject& a) { return a.x > 7.0f; }},
+                          {"out", "stop2", [](const DumpedObject& a) { return a.x < 2.5f; }},
+                          {"back", "stop3", [](const DumpedObject& a) { return a.x > 7.0f; }}};
+    constexpr long long kSettle = 1500, kStand = 2500;
+    long long stoppedAt[3] = {-1, -1, -1};
+    int walk = 0;
+    long long next = 1100, last = 0;
+    std::map<long long, DumpedObject> actor, camera;
+    LineFollower follower(dump);
+    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt[2] < 0 || last < stoppedAt[2] + kStand); ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (!line)
+            {
+                continue;
+            }
+            last = line->milliseconds;
+            if (line->key != KeyText(kDemoActor))
+            {
+                camera[line->frame] = *line;
+                continue;
+            }
+            actor[line->frame] = *line;
+            if (walk < 3 && last >= next && !std::filesystem::exists(dir / walks[walk].start))
+            {
+                touch(walks[walk].start);
+            }
+            if (walk < 3 && std::filesystem::exists(dir / walks[walk].start) && walks[walk].done(*line))
+            {
+                touch(walks[walk].stop);
+                stoppedAt[walk] = last;
+                next = last + kStand;
+                ++walk;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    ASSERT_EQ(walk, 3) << "a walk never reached its end";
+
+    const float distance = 8.0f + kDemoFreeCamPreferredDistance;
+    const float share = (kDemoFreeCamPreferredDistance - kDemoFreeCamMinDistance) /
+                        (kDemoFreeCamMaxDistance - kDemoFreeCamMinDistance);
+    const float height = kDemoFreeCamHeightAtMin + (kDemoFreeCamHeightAtMax - kDemoFreeCamHeightAtMin) * share;
+    int settled[3] = {};
+    for (const auto& [frame, at] : camera)
+    {
+        const auto followed = actor.find(frame);
+        if (followed == actor.end())
+        {
+            continue;
+        }
+        const DumpedObject& a = followed->second;
+        for (int w = 0; w < 3; ++w)
+        {
+            if (at.milliseconds < stoppedAt[w] + kSettle || at.milliseconds >= stoppedAt[w] + kStand)
+            {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "walk " << w << ", frame " << frame << ", the actor at " << a.x << " "
+                                            << a.y);
+            if (w == 1)
+            {
+                EXPECT_NEAR(at.x, std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA), 0.05f);
+                EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, 0.05f);
+                EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "zone A's placement";
+            }
+            else
+            {
+                EXPECT_NEAR(std::hypot(at.x - a.x, at.y - a.y), distance, 0.1f);
+                EXPECT_NEAR(at.z - a.z, height, 0.1f) << "the height curve at the distance";
+            }
+            ++settled[w];
+        }
+    }
+    for (const int frames : settled)
+    {
+        EXPECT_GE(frames, 50);
+    }
 }

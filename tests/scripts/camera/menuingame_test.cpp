@@ -240,6 +240,31 @@ TEST_F(MenuInGameTest, ThePauseButtonPausesEverythingAndTheSecondPressResumesItO
     EXPECT_EQ(InterfaceCount(), 0);
 }
 
+TEST_F(MenuInGameTest, ThePauseSuspendsTheRecorderOnlyWhileItRecords)
+{
+    struct Case
+    {
+        int state;
+        std::int32_t suspended;
+        int after;
+    };
+    // A recorder with nothing recorded yet pauses into off; one that rewinds or is off is left alone.
+    for (const Case& c : {Case{VCR_STATE_RECORDING, 1, VCR_STATE_IDLE}, Case{VCR_STATE_REWINDING, 0, VCR_STATE_REWINDING},
+                          Case{VCR_STATE_IDLE, 0, VCR_STATE_IDLE}})
+    {
+        RecorderScope recorder(c.state);
+        AI_Time_SetTimeScale(0.25f);
+        MenuInGame::fn_PauseGame(RefOf(menu));
+        EXPECT_EQ(Get(self, MenuInGame::mb_RewindWasRecording), c.suspended) << c.state;
+        EXPECT_EQ(recorder.recorder().state, c.after) << c.state;
+        EXPECT_FLOAT_EQ(Get(self, MenuInGame::mf_SavedTimeScale), 0.25f);
+        EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), 1.0f);
+        EXPECT_EQ(AI_Time.pauseCount, 1);
+        MenuInGame::fn_ResumeGame(RefOf(menu));
+        EXPECT_EQ(AI_Time.pauseCount, 0);
+    }
+}
+
 TEST_F(MenuInGameTest, PagesClosedFromInsideTheMenusCloseItOnTheNextFrame)
 {
     Press(kPauseButton);

@@ -30,21 +30,9 @@ protected:
     void SetUp() override
     {
         LevelTest::SetUp();
-        std::vector<tvm_tools::ListKeyEntry> lists;
-        for (std::int32_t key : kWorlds)
-        {
-            lists.push_back({static_cast<std::uint32_t>(key), "list"});
-        }
-        const std::vector<std::uint8_t> table = tvm_tools::WriteListKeyTable(0, lists).bytes;
-        m_archiveItems = {{tvm_tools::kListKeyTableDirect, table}, {tvm_tools::kListKeyTableStreaming, table}};
+        UseWorldList(kWorlds);
         OpenLevel({&gates::kGate12Model, &gates::kGate27Model, &gates::kGate32Model, &MenuInGame::kModel},
                   MenuInGame::kObjectKey);
-        WOR_LoadListKeyTable();
-    }
-    void TearDown() override
-    {
-        WOR_FreeWorldTables();
-        LevelTest::TearDown();
     }
     // A gate of the member with its world keys, set up and activated.
     OBJ_GameObject* Gate(const gates::Member& member, std::initializer_list<std::pair<const char*, std::int32_t>> keys)

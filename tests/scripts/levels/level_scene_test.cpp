@@ -19,7 +19,9 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/levels/sector_checkpoint.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/script_test_models.h"
 
@@ -40,6 +42,8 @@ constexpr std::uint32_t kGateKey = 0x5C00E403;
 constexpr std::uint32_t kGpKey = 0x5C00E404;
 constexpr std::uint32_t kBoxKey = 0x5C00E405;
 constexpr std::uint32_t kSpawnerKey = 0x5C00E406;
+constexpr std::uint32_t kCheckpointKey = 0x5C00E407;
+constexpr std::uint32_t kPlayerKey = 0x5C00E408;
 
 class LevelSceneTest : public ScriptTest
 {
@@ -219,6 +223,41 @@ TEST_F(LevelSceneTest, ReleasingTheWorldSavesTheDoorAndTheSpawnerThroughTheirSav
     ASSERT_EQ(AI_InstRec_Lookup(kSpawnerKey, &record, false, false), 1);
     EXPECT_EQ(record->byteValue, 2) << "used, not busy";
     EXPECT_NE(Placed(kDoorKey), nullptr) << "saved, not removed";
+}
+
+// The checkpoint's notification reaches every object of the loaded worlds: the gate refreshes, the door
+// saves its state under its owner key.
+TEST_F(LevelSceneTest, ACheckpointTellsEveryObjectToSaveItsState)
+{
+    constexpr std::int32_t kWorld = 0x0F000009;
+    Load({{.key = kPlayerKey, .model = &Talvan::kModel, .overrides = {{"mi_Life", 1}}, .messageQueue = true},
+          {.key = kCheckpointKey,
+           .model = &Sector::kModel,
+           .overrides = {{"mi_IOId", 71}, {"mi_Type", 5}, {"mk_CheckpointWorld", kWorld}},
+           .messageQueue = true}});
+    AI_Glob_SetObject(Placed(kPlayerKey), 0);
+    OBJ_GameObject* door = Placed(kDoorKey);
+    setVar<std::int32_t>(door, "mi_State", 6);
+    std::int32_t refused = 1;
+    Sector::fn_Sector_Checkpoint(RefOf(Placed(kCheckpointKey)), &refused);
+    Frames(2, kFrame);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(Get(universe, Var<std::int32_t>{0}), kWorld);
+    std::vector<AI_Message> notified;
+    for (const ReceivedMessage& r : Received())
+    {
+        if (r.receiver == gp && r.message.id == objects::kMsgNotify)
+        {
+            notified.push_back(r.message);
+        }
+    }
+    ASSERT_EQ(notified.size(), 1u);
+    EXPECT_EQ(notified[0].i1, objects::kNotifyCheckpoint);
+    EXPECT_EQ(notified[0].i2, 71) << "the sector's id";
+    AI_InstRecord* record = nullptr;
+    ASSERT_EQ(AI_InstRec_Lookup(kDoorKey, &record, false, false), 1) << "the door saved on the notification";
+    EXPECT_EQ(record->value & 0xFF, 6);
+    AI_Glob_SetObject(nullptr, 0);
 }
 
 } // namespace

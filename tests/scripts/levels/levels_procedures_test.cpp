@@ -1,12 +1,14 @@
 #include "scripts/levels/levels.h"
 
 #include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/world/world.h"
 #include "platform/addr32.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/disciple/disciple_model.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/cinematic.h"
@@ -52,23 +54,13 @@ inline constexpr ModelDescription kSilhouetteLike = {
     .keys = {},
     .data = {},
 };
-inline constexpr ModelDescription kDiscipleLike = {
-    .name = "Disciple",
-    .key = 0x3207CC10,
-    .variablesKey = 0x5C00E1F2,
-    .blockSize = 1920,
-    .vars = kCloseTargetVars,
-    .keys = {},
-    .data = {},
-};
-
 class LevelProceduresTest : public ScriptTest
 {
 protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Actor_Manager::kModel, &kCloseTarget, &kSilhouetteLike, &kDiscipleLike, &Global::kModel,
+        OpenScene({&Actor_Manager::kModel, &kCloseTarget, &kSilhouetteLike, &Disciple::kModel, &Global::kModel,
                    &Camera::kModel},
                   {Global::kObjectKey, 0xcc000403});
         Talvan::RecordStandIns(true);
@@ -299,39 +291,46 @@ TEST_F(LevelProceduresTest, AnAttackIsSetUpFromTheBitFieldsOfTheDisciplesActionW
     struct Case
     {
         std::int32_t a, b;
-        std::vector<double> fields; // b, c, d, f, g
+        std::int32_t word; // the hurt's packed word
         bool invalid;
     };
-    // A: b at bits 4-6, f at 7-9, g at 10-11; B: c at bits 1-2, d at 3-5.
+    // A: b at bits 4-6, f at 7-9, g at 10-11; B: c at bits 1-2, d at 3-5. The hurt packs 20, b at bit 8,
+    // d at bit 11, c at bit 14, f at bit 16 and g at bit 19.
+    const auto word = [](std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t f, std::int32_t g)
+    { return 20 + b * 0x100 + d * 0x800 + c * 0x4000 + f * 0x10000 + g * 0x80000; };
     const Case cases[] = {
-        {(5 << 4) | (3 << 7) | (2 << 10), (1 << 1) | (4 << 3), {5, 1, 4, 3, 2}, false},
-        {0, 6 << 3, {0, 0, 6, 0, 0}, false},
-        {0, 0, {0, 0, 5, 0, 0}, true},
-        {-1, -1, {7, 3, 5, 7, 3}, true},
+        {(5 << 4) | (3 << 7) | (2 << 10), (1 << 1) | (4 << 3), word(5, 1, 4, 3, 2), false},
+        {0, 6 << 3, word(0, 0, 6, 0, 0), false},
+        {0, 0, word(0, 0, 5, 0, 0), true},
+        {-1, -1, word(7, 3, 5, 7, 3), true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
-        OBJ_GameObject* enemy = Actor(kDiscipleLike);
+        OBJ_GameObject* enemy = Actor(Disciple::kModel);
+        OBJ_GameObject* victim = Receiver();
+        AI_Obj_ChangeControlFlags(victim, 0x40000, 0); // active: the combat manager passes the hurt on
         AI_Instance* self = AI_InstanceOfObject(enemy);
         Set(self, Var<std::int32_t>{420}, c.a);
         Set(self, Var<std::int32_t>{672}, c.b);
         Set(self, Var<std::int32_t>{1916}, 77);
+        Set(self, Var<MATH_Vector>{1840}, MATH_Vector{1.0f, 2.0f, 3.0f});
         m_diagnostics.clear();
-        Talvan::RecordStandIns(true);
-        levels::fn_SetupAttackFromActionBits(RefOf(enemy), 9);
+        const std::size_t before = Received().size();
+        levels::fn_SetupAttackFromActionBits(RefOf(enemy), RefOf(victim));
+        Frame(); // the victim reads its messages
         EXPECT_EQ(
             std::count(m_diagnostics.begin(), m_diagnostics.end(), "DISCIPLE:: Invalid Attack Direction"),
             c.invalid ? 1 : 0);
-        const auto& log = Talvan::StandInLog();
-        ASSERT_EQ(log.size(), 2u);
-        EXPECT_EQ(log[0].name, "Disciple::fni_Weapon_GetAttackValue");
-        EXPECT_EQ(log[1].name, "Disciple::fn_Hurt_Send");
-        std::vector<double> expected = {9};
-        expected.insert(expected.end(), c.fields.begin(), c.fields.end());
-        expected.insert(expected.end(),
-                        {77, 0, 0, 0, 0, static_cast<double>(ADDR32_FromPtr(self->live + 1840)), 0});
-        EXPECT_EQ(log[1].values, expected);
+        ASSERT_EQ(Received().size(), before + 1) << "one hurt, at once";
+        const AI_Message& hurt = Received().back().message;
+        EXPECT_EQ(Received().back().receiver, victim);
+        EXPECT_EQ(hurt.id, 1);
+        EXPECT_EQ(hurt.i1, c.word);
+        EXPECT_EQ(hurt.i2, 77 << 21) << "the rank";
+        EXPECT_EQ(hurt.f1, 0.0f) << "no weapon slot is ready";
+        EXPECT_EQ(hurt.vec1.x, 1.0f) << "from the Disciple's position";
+        EXPECT_EQ(hurt.vec1.z, 3.0f);
     }
 }
 

@@ -1,12 +1,14 @@
 // The level scripts' tests: the two managers as the level holds them (under their object keys), a
-// universe, and sectors with a box volume of their own, switched on or not before their events run.
+// universe, an optional world list, and sectors and other objects with a box volume of their own.
 #pragma once
 
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/worldinfo.h"
 #include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/levels/caption_display.h"
 #include "scripts/levels/sector.h"
@@ -14,6 +16,7 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
+#include "tools/archive/worldwriter.h"
 
 #include <algorithm>
 #include <functional>
@@ -26,6 +29,8 @@ class LevelTest : public ScriptTest
 {
 protected:
     // The scene's models beside the managers and the sector; one more object key the test maps.
+    // The interface object runs its model's block (tracks stopped) when the scene holds the model, else it is
+    // a plain object.
     void OpenLevel(std::initializer_list<const scripts::ModelDescription*> more = {},
                    std::uint32_t key = kSpareKey)
     {
@@ -40,8 +45,13 @@ protected:
         ENG_UniverseInstance = universe;
         caption = Plain();
         MapObject(scripts::Caption_Display::kObjectKey, caption);
-        global = Plain();
+        const bool described = std::find(more.begin(), more.end(), &scripts::Global::kModel) != more.end();
+        global = described ? QuietActor(scripts::Global::kModel) : Plain();
         MapObject(scripts::Global::kObjectKey, global);
+        if (m_worldList)
+        {
+            WOR_LoadListKeyTable();
+        }
         manager = Started(scripts::Sector_Manager::kModel, scripts::Sector_Manager::kObjectKey);
         ioManager = Started(scripts::IO_Manager::kModel, scripts::IO_Manager::kObjectKey);
         scripts::Talvan::RecordStandIns(true);
@@ -49,13 +59,30 @@ protected:
     void TearDown() override
     {
         // The volumes are the test's: the engine must not free them with the objects.
-        for (OBJ_GameObject* sector : m_sectors)
+        for (OBJ_GameObject* object : m_boxed)
         {
-            sector->volume = nullptr;
+            object->volume = nullptr;
         }
         scripts::Talvan::RecordStandIns(false);
         ENG_UniverseInstance = nullptr;
+        if (m_worldList)
+        {
+            WOR_FreeWorldTables();
+        }
         ScriptTest::TearDown();
+    }
+    // The world list the level's world keys are compared in, one list per key (before OpenLevel).
+    void UseWorldList(std::span<const std::int32_t> worlds)
+    {
+        std::vector<tvm_tools::ListKeyEntry> lists;
+        for (std::int32_t world : worlds)
+        {
+            lists.push_back({static_cast<std::uint32_t>(world), "list"});
+        }
+        const std::vector<std::uint8_t> table = tvm_tools::WriteListKeyTable(0, lists).bytes;
+        m_archiveItems.push_back({tvm_tools::kListKeyTableDirect, table});
+        m_archiveItems.push_back({tvm_tools::kListKeyTableStreaming, table});
+        m_worldList = true;
     }
     // An actor of the model mapped under the key before its events run.
     OBJ_GameObject* Started(const scripts::ModelDescription& model, std::uint32_t key)
@@ -69,16 +96,21 @@ protected:
     // A sector whose box reaches one unit around its position; the set-up gives it its variables first.
     OBJ_GameObject* NewSector(const std::function<void(OBJ_GameObject*)>& setUp, MATH_Vector at = {})
     {
-        OBJ_GameObject* sector = Actor(scripts::Sector::kModel, false);
-        m_volumes.push_back({{-1, -1, -1}, {1, 1, 1}, {-1, -1, -1}, {1, 1, 1}, {}});
-        sector->volume = &m_volumes.back();
+        OBJ_GameObject* sector = Boxed(Actor(scripts::Sector::kModel, false));
         sector->secondFlags |= OBJ_SF_ACTIVE;
-        m_sectors.push_back(sector);
         AI_Obj_SetPosition(sector, at);
         setUp(sector);
         AI_RaiseEvent(sector, scripts::kEventInit);
         AI_RaiseEvent(sector, scripts::kEventStart);
         return sector;
+    }
+    // The object with a box volume reaching the half size around its position (the test's own).
+    OBJ_GameObject* Boxed(OBJ_GameObject* object, float half = 1.0f)
+    {
+        m_volumes.push_back({{-half, -half, -half}, {half, half, half}, {-half, -half, -half}, {half, half, half}, {}});
+        object->volume = &m_volumes.back();
+        m_boxed.push_back(object);
+        return object;
     }
     // An actor the volume tests see: active, as the objects of a world's active table are.
     OBJ_GameObject* Walker(OBJ_GameObject* object)
@@ -138,6 +170,7 @@ protected:
 private:
     static constexpr std::uint32_t kSpareKey = 0x5C00E0F0;
     std::vector<const scripts::ModelDescription*> m_models;
+    bool m_worldList = false;
     std::list<OBJ_BoundingVolume> m_volumes;
-    std::vector<OBJ_GameObject*> m_sectors;
+    std::vector<OBJ_GameObject*> m_boxed;
 };

@@ -305,18 +305,19 @@ TEST_F(SectorTest, TheTypesActionsReachTheirReceivers)
         std::int32_t actOnEntry;
         std::vector<std::int32_t> targetIds; // Events as code * 1000 + 2
         std::vector<std::string> standIns;
+        bool stays = false; // the entry action stays on track 4 (a checkpoint the lifeless puppet cannot take)
     };
     const Case cases[] = {
         {4, false, 1, {110}, {}},
         {4, false, 0, {}, {}},
         {4, true, 0, {111}, {}},
-        {5, false, 0, {}, {"Sector::fn_Sector_Checkpoint"}},
+        {5, false, 0, {}, {}, true},
         {6, false, 0, {200002}, {}},
         {6, true, 0, {201002}, {}},
         {10, true, 0, {110}, {}},
         {11, false, 0, {111}, {}},
         {11, true, 0, {111}, {}},
-        {13, false, 0, {}, {"Sector::fn_Sector_Checkpoint"}},
+        {13, false, 0, {}, {}, true},
         {16, false, 0, {}, {}},
         {7, false, 0, {}, {}},
     };
@@ -337,10 +338,8 @@ TEST_F(SectorTest, TheTypesActionsReachTheirReceivers)
         std::vector<std::int32_t> ids = IdsAt(target);
         ids.erase(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(before));
         EXPECT_EQ(ids, c.targetIds);
-        std::vector<std::string> names = StandInNames();
-        std::erase(names, "Sector::fn_Sector_CheckpointRestore");
-        EXPECT_EQ(names, c.standIns);
-        EXPECT_EQ(Track(sector, 4), nullptr);
+        EXPECT_EQ(StandInNames(), c.standIns);
+        EXPECT_EQ(Track(sector, 4) != nullptr, c.stays);
         levels::fn_Sector_SwitchOff(RefOf(sector));
     }
 }

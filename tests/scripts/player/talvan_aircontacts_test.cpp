@@ -416,8 +416,8 @@ TEST_F(TalvanAirContactsTest, AVaultNeedsTheTargetsAgreementWithinThree)
     EXPECT_EQ(ok, 0) << "no target";
 }
 
-// The second landing entry also sets the detection zones' mode 5.
-TEST_F(TalvanAirContactsTest, TheTwoLandingEntriesDifferInTheZoneMode)
+// The second landing entry also empties the buffered request and sets the detection zones' mode 5.
+TEST_F(TalvanAirContactsTest, TheTwoLandingEntriesDifferInTheBufferAndTheZoneMode)
 {
     using Entry = void (*)(ObjRef);
     for (const auto& [step, entry] : {std::pair<std::int32_t, Entry>{1803, Talvan::fn_EnterLandingStep1803},
@@ -431,7 +431,7 @@ TEST_F(TalvanAirContactsTest, TheTwoLandingEntriesDifferInTheZoneMode)
         EXPECT_EQ(Get(m_instance, Talvan::mi_State), 18);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), step);
         EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
-        EXPECT_EQ(Get(m_instance, VarOf<std::int32_t>(Talvan::kVars, "mi_TimedIndex")), 3) << "kept for the crouch";
+        EXPECT_EQ(Get(m_instance, VarOf<std::int32_t>(Talvan::kVars, "mi_TimedIndex")), step == 1804 ? -1 : 3);
         EXPECT_EQ(Get(m_instance, Talvan::mi_ZdeMode), step == 1804 ? 5 : 0);
     }
 }

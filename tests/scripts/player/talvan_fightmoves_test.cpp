@@ -241,22 +241,28 @@ TEST_F(TalvanFightMovesTest, GrabVaultAndDashNeedATargetAndReportWhatStarted)
         EXPECT_EQ(Perform(nullptr, move), kNothing) << "no target";
         EXPECT_TRUE(Talvan::StandInLog().empty());
     }
+    // The grab starts from the sector's quarter with the side the enemy shows (its back here).
     Fresh();
-    Talvan::SetStandInAnswer("fn_GetEnemyFacingSide", 1);
-    EXPECT_EQ(Perform(enemy, 6), kNothing) << "the grab did not start";
-    Talvan::SetStandInAnswer("fn_Grab_Start", 1);
+    MATH_Vector away{};
+    AI_Obj_GetPosition(enemy, &away);
+    away = {away.x - Position().x, away.y - Position().y, 0.0f};
+    AI_Obj_SetSightAndUp(enemy, away, {0.0f, 0.0f, 1.0f});
     EXPECT_EQ(Perform(enemy, 6), kMoveDone);
-    const Talvan::StandInCall& grab = Talvan::StandInLog().back();
-    EXPECT_EQ(grab.name, "fn_Grab_Start");
-    EXPECT_EQ(grab.values, (std::vector<double>{2, 1})) << "quarter and side";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_State), 26);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_GrabQuarter"), 2);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_GrabStartSide"), 1);
+    EXPECT_EQ(IdsHeardBy(enemy), std::vector<std::int32_t>{0x100000 + 17});
 
+    // The vault needs the target's agreement; refused, the player keeps his sight.
     Fresh();
     const MATH_Vector before = Sight();
+    talvan_fight::g_answers[0x100033] = 0;
     EXPECT_EQ(Perform(enemy, 3), kNothing);
     ExpectVectorEq(Sight(), before);
-    Talvan::SetStandInAnswer("fn_TryEnemyVault", 1);
+    talvan_fight::g_answers.erase(0x100033);
     EXPECT_EQ(Perform(enemy, 3), kMoveDone);
-    EXPECT_EQ(Talvan::StandInLog().back().values, (std::vector<double>{3}));
+    EXPECT_EQ(var<std::int32_t>(m_player, "mi_GrabQuarter"), 2) << "quadrant 3 is the third quarter";
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1601);
 
     Fresh();
     Set(m_instance, Talvan::mb_TimePowerOn, 1);
@@ -291,13 +297,14 @@ TEST_F(TalvanFightMovesTest, TheRequestNeedsTheStickAndPicksTheMoveByButtonAndOp
         Result result;
         std::int32_t action; // 0: none started
         const char* later;   // the later part's procedure called, if any
+        std::int32_t state = 0; // the state a grab or vault entered; 0 when none is checked
     } cases[] = {
         {"button 2 strikes the opponent ahead", {2}, 0, 0, false, kCombo, 768, nullptr},
         {"button 2 in the air is the special move", {2}, 1, 0, false, kCombo, 690, nullptr},
         {"button 3 in the air is the second special move", {3}, 1, 0, false, kCombo, 694, nullptr},
-        {"button 3 near an opponent grabs it", {3}, 0, 0, false, kNothing, 0, "fn_Grab_Start"},
-        {"button 0 vaults", {0}, 0, 0, false, kNothing, 0, "fn_TryEnemyVault"},
-        {"only the vault when asked for it", {2, 0}, 0, 1, false, kNothing, 0, "fn_TryEnemyVault"},
+        {"button 3 near an opponent grabs it", {3}, 0, 0, false, kMoveDone, 0, nullptr, 26},
+        {"button 0 vaults", {0}, 0, 0, false, kMoveDone, 0, nullptr, 16},
+        {"only the vault when asked for it", {2, 0}, 0, 1, false, kMoveDone, 0, nullptr, 16},
         {"no vault in the air", {0}, 1, 1, false, kNothing, 0, nullptr},
         {"nothing else in the air", {0}, 1, 0, false, kNothing, 0, nullptr},
         {"the time power makes button 2 the dash", {2}, 0, 0, true, kMoveDone, 657, "fn_DashAroundTarget"},
@@ -319,9 +326,10 @@ TEST_F(TalvanFightMovesTest, TheRequestNeedsTheStickAndPicksTheMoveByButtonAndOp
         }
         EXPECT_EQ(Request(c.air, c.vaultOnly), c.result);
         EXPECT_EQ(Played(), c.action);
-        for (const char* later : {"fn_Grab_Start", "fn_TryEnemyVault", "fn_DashAroundTarget"})
+        EXPECT_EQ(Talvan::StandInCalled("fn_DashAroundTarget"), c.later != nullptr);
+        if (c.state != 0)
         {
-            EXPECT_EQ(Talvan::StandInCalled(later), c.later && std::string(c.later) == later) << later;
+            EXPECT_EQ(Get(m_instance, Talvan::mi_State), c.state);
         }
     }
 

@@ -275,6 +275,8 @@ TEST_F(TalvanPoleWalkTest, APoleCaughtFromTheGroundIsClimbedSlidDownAndJumpedOff
         AirFrame();
     }
     ASSERT_EQ(Track2(), pole) << "the step to the pole ends holding it";
+    // The catch's press is older than the pole's jump window by the time the hold is tested.
+    SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, -100.0f);
     AirFrame();
     EXPECT_EQ(Track2(), pole);
     EXPECT_NEAR(Position().y, 1.0f - (kRadius + 0.5f), 1e-3f) << "wrapped round the pole at its radius";
@@ -300,12 +302,16 @@ TEST_F(TalvanPoleWalkTest, APoleCaughtFromTheGroundIsClimbedSlidDownAndJumpedOff
     EXPECT_NEAR(Position().y, 1.0f - (kRadius + 0.5f), 1e-3f);
     AI_Obj_SetPosition(m_player, {Position().x, Position().y, 3.0f});
     Hold(0.0f, kFrame, 1u << 1, false);
-    // The jump button lets go, jumping off away from the pole into the fall (the turn-and-drop behaviour it
-    // hands track 2 to comes later).
+    // The jump button lets go, jumping off away from the pole into the fall through the turn-and-drop
+    // behaviour, which turns the player for half a second.
+    SetAt(m_instance, Talvan::maf_JumpParams, 0, 0.5f);
     Hold(0.0f, kFrame, 1u, false);
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "in the air";
     EXPECT_EQ(Action(), 265) << "the jump off";
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1043);
+    KeyCache<1> turn({{type::Function, 0x33000BB9}});
+    turn.Refresh();
+    EXPECT_EQ(Track2(), turn.Function(0));
     EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
     EXPECT_EQ(Get(m_instance, Talvan::mi_PoleSlideSound), -2) << "the slide's sound ends on the jump";
 }

@@ -161,9 +161,9 @@ TEST(TalvanLayout, EveryListedSlotHasOneRow)
         ++(v.alias ? aliases : rows);
     }
     // The 565 offsets the two halves list, less the stick's y axis (an alias), plus the three ramp slots
-    // whose first offsets start another half's row, the combo actions' two far sections and the push
-    // vector that the frame update reads at byte 284.
-    EXPECT_EQ(rows, 565u - 1 + 3 + 2 + 1);
+    // whose first offsets start another half's row, the combo actions' two far sections, the push
+    // vector that the frame update reads at byte 284 and the fall start's three words after it.
+    EXPECT_EQ(rows, 565u - 1 + 3 + 2 + 1 + 3);
     EXPECT_EQ(aliases, 11u);
 }
 

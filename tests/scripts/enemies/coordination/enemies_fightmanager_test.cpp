@@ -519,12 +519,14 @@ TEST(FamilyDispatch, ARowServesItsExactKind)
         std::int32_t kind;
         FamilyFn served; // null: no row
     };
-    const FamilyFn kNoAttack = Families().rows()[0].attack;
+    const FamilyFn kNoAttack = Families().Find(0x8)->attack;
+    // The Disciple's three kinds share its row.
+    const FamilyFn kDisciple = Families().Find(4)->attack;
     const Case cases[] = {
         {0x8, kNoAttack},    {0x80, kNoAttack}, {0x2000, kNoAttack}, {0x8000, kNoAttack},
         {0x88, nullptr},     {0x2008, nullptr}, {0x8080, nullptr},   {0, nullptr},
-        {1, nullptr},        {2, nullptr},      {3, KindThree},      {kTestKind, TestFamily},
-        {kTestKind | 8, nullptr},
+        {1, kDisciple},      {2, kDisciple},    {3, KindThree},      {kTestKind, TestFamily},
+        {kTestKind | 8, nullptr}, {5, nullptr},
     };
     for (const Case& c : cases)
     {

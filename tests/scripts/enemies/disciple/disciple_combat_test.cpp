@@ -89,6 +89,25 @@ TEST_F(DiscipleCombatScene, TheEntryStateStartsTheGuardOrTheAttackWithTheFlag)
     EXPECT_EQ(Get(Block(), D::mi_Attack_Chosen), 1);
 }
 
+TEST_F(DiscipleCombatScene, TheEntryStateWaitsForTheAnimationNearItsStartOrEndBeforeTheGuard)
+{
+    struct Case
+    {
+        float frame; // of 100
+        bool starts;
+    };
+    for (const Case& c : {Case{5.0f, true}, Case{18.0f, true}, Case{22.0f, false}, Case{50.0f, false},
+                          Case{87.0f, false}, Case{92.0f, true}})
+    {
+        AI_Act_SetAction(discipleObject, 5);
+        kit->PlayTrack(100, c.frame);
+        Set(Block(), D::mi_State, 13);
+        Frame();
+        EXPECT_EQ(State(), c.starts ? 51 : 13) << "at frame " << c.frame;
+        EXPECT_EQ(Action(), c.starts ? 26 : 5) << "at frame " << c.frame;
+    }
+}
+
 TEST_F(DiscipleCombatScene, AWantedStrafeStartsItsBestMoveAndTheEntryGivesState80)
 {
     // Facing the main actor 2 units off with a wall in the cell ahead (no forward step), its slot a quarter

@@ -4,6 +4,7 @@
 
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_hits.h"
+#include "tests/support/collision_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,52 @@ TEST_F(HordeHitsTest, ReactionFlagsGoWhenTheirTimeIsOverOrTheTargetLandsAfterAJu
     EXPECT_EQ(has, 1);
     H::fni_Reaction_HasFlags(horde, &has, 0x140);
     EXPECT_EQ(has, 0) << "all the bits";
+}
+
+TEST_F(HordeHitsTest, AWeaponsZone3SweepingTheVictimsZone2HurtsItOncePerWindow)
+{
+    // The actor at (4, 0.5) faces the victim 2 units ahead; the weapon's zone 3 is a blade through the
+    // victim's zone 2 from a unit away (only the blade reaches it), in a world whose zone collections find
+    // the victim.
+    AI_Obj_SetSightAndUp(hordeObject, {-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    Set(b, H::mv_Position, MATH_Vector{4.0f, 0.5f, 0.0f});
+    Set(b, H::mv_Forward, MATH_Vector{-1.0f, 0.0f, 0.0f});
+    OBJ_GameObject* victim = Receiver();
+    AI_Obj_SetPosition(victim, {2.0f, 0.5f, 0.0f});
+    AddQueryableZones(victim, World(), 0.5f, 3, 1);
+    OBJ_GameObject* weapon = Plain();
+    AI_Obj_SetPosition(weapon, {2.0f, -0.5f, 0.0f});
+    AddQueryableZones(weapon, World(), 0.1f, 4, 0);
+    MakeZoneBox(weapon, 3, {-0.05f, -1.0f, -0.05f}, {0.05f, 1.0f, 0.05f});
+    SetAt(b, H::mao_Weapon, 0, RefOf(weapon));
+    SetAt(b, H::mai_WeaponHit, 0, 1);
+    AI_Act_SetAction(hordeObject, 70);
+    SetAt(b, H::mai_AttackAction, 2, 70);
+    SetAt(b, H::mai_AttackHits, 2, 0);
+    const auto sweep = [&](int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            H::fn_ZDE_Update(horde);
+        }
+        Frame();
+        return Hurts(victim);
+    };
+    std::vector<AI_Message> hurts = sweep(5);
+    ASSERT_EQ(hurts.size(), 1u) << "five frames of one window hurt once";
+    EXPECT_EQ(hurts[0].sender, horde);
+    EXPECT_FLOAT_EQ(hurts[0].f1, 8.0f);
+    EXPECT_EQ(GetAt(b, H::mao_ZDE_History, 0), RefOf(victim));
+    EXPECT_EQ(GetAt(b, H::mai_AttackHits, 2), 0) << "a victim the combat manager knows no side of is no foe";
+
+    AI_Obj_SetPosition(victim, {2.0f, 5.0f, 0.0f});
+    H::fn_HitHistory_Clear(horde);
+    EXPECT_EQ(sweep(3).size(), 1u) << "out of the blade's reach: no hurt";
+    AI_Obj_SetPosition(victim, {2.0f, 0.5f, 0.0f});
+    EXPECT_EQ(sweep(3).size(), 2u) << "a new window hurts once more";
+    SetAt(b, H::mai_WeaponHit, 0, 2);
+    H::fn_HitHistory_Clear(horde);
+    EXPECT_EQ(sweep(3).size(), 2u) << "a closed window tests nothing";
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 // facing; one ray per shared countdown, and a visible target stays so for its validity.
 #include "tests/scripts/enemies/horde/horde_fixture.h"
 
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/vecangle.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_target.h"
 #include "scripts/enemies/horde/horde_turn.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +150,42 @@ TEST_F(HordeTurnTest, TheActionHistoryKeepsTheLast30AndPushesANewActionOrAForced
     {
         H::fni_Action_IsAttack(horde, &yes, action);
         EXPECT_EQ(yes, attack) << action;
+    }
+}
+
+TEST_F(HordeTurnTest, TheInstantTurnFacesTheObjectLinesUpOrBlendsAndTurnsTheAttackShiftWithTheBody)
+{
+    struct Case
+    {
+        MATH_Vector object;
+        float blend;
+        std::int32_t keepSide;
+        float facing; // the angle faced afterwards
+        const char* why;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.5f, 0.0f}, 1.0f, 0, 3.14159265f, "behind: it faces the object"},
+        {{0.0f, 0.5f, 0.0f}, 1.0f, 1, 0.0f, "behind, keeping its side: it lines up facing away"},
+        {{4.0f, 4.5f, 0.0f}, 0.5f, 0, 0.785398f, "to the left, half blended: half the quarter turn"},
+        {{4.0f, 0.5f, 5.0f}, 1.0f, 0, 0.0f, "straight above: the sight stays"},
+        {{4.0f, 0.5f + 1e-7f, 0.0f}, 1.0f, 0, 0.0f, "within the tolerance of straight above: the sight stays"},
+    };
+    OBJ_GameObject* other = Plain();
+    for (const Case& c : cases)
+    {
+        AI_Obj_SetPosition(hordeObject, {4.0f, 0.5f, 0.0f});
+        AI_Obj_SetSightAndUp(hordeObject, {1.0f, 0.0f, 0.0f}, kUp);
+        H::fn_Self_Refresh(horde);
+        Set(b, H::mv_AttackShift, MATH_Vector{1.0f, 0.0f, 0.0f});
+        Set(b, H::mf_Turn_Speed, 0.5f);
+        AI_Obj_SetPosition(other, c.object);
+        H::fn_Sight_Set(horde, RefOf(other), c.blend, c.keepSide);
+        EXPECT_NEAR(std::remainder(FacingAngle() - c.facing, 6.2831853f), 0.0f, 1e-4f) << c.why;
+        EXPECT_FLOAT_EQ(Get(b, H::mf_Turn_Speed), 0.0f) << c.why;
+        MATH_Vector speed{};
+        AI_Dyn_GetSpeed(hordeObject, &speed);
+        EXPECT_NEAR(speed.x, std::cos(c.facing), 1e-4f) << c.why << ": the shift ahead stays ahead";
+        EXPECT_NEAR(speed.y, std::sin(c.facing), 1e-4f) << c.why;
     }
 }
 

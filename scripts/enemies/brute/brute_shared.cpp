@@ -1,0 +1,163 @@
+#include "scripts/enemies/brute/brute_shared.h"
+
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aiflow.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/universe_model.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/brute/brute_foot_model.h"
+#include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_manager_model.h"
+#include "scripts/kit/diag.h"
+
+#include <cmath>
+
+namespace scripts::Brute
+{
+namespace
+{
+// The two kinds of object a Brute crushes when it bumps into them.
+constexpr std::uint32_t kBreakableModelKey = 0x32002A41;
+constexpr std::uint32_t kContainerModelKey = 0x0800146E;
+constexpr std::int32_t kBlockingType = 10;
+constexpr auto kActorManagerSwitch = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
+} // namespace
+
+KeyCache<kKeyCount>& Keys()
+{
+    static KeyCache<kKeyCount> keys(
+        {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
+         KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
+         KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Camera::kObjectKey},
+         KeySpec{type::Object, IO_Manager::kObjectKey}, KeySpec{type::Function, kFrameUpdateKey},
+         KeySpec{type::Function, kBodyFollowKey}, KeySpec{type::Function, Brute_Foot::kFollowKey},
+         KeySpec{type::Model, kBreakableModelKey}, KeySpec{type::Model, kContainerModelKey}});
+    keys.Refresh();
+    return keys;
+}
+
+AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
+{
+    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
+}
+
+bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable)
+{
+    const std::uint32_t f = Get(self, variable);
+    return f != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == f;
+}
+
+bool RunsModel(ObjRef object, KeyIndex model)
+{
+    const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
+    return m && AI_Inst_IsModel(ObjectOf(object), m) != 0;
+}
+
+bool CinematicRunning()
+{
+    std::int32_t running = 0;
+    Cinematic::fni_IsCinematicRunning(Keys()[kGlobal], &running);
+    return running != 0;
+}
+
+bool ActorManagerReady()
+{
+    return Get(GameStateOf(Keys()[kGameState]), kActorManagerSwitch) != 0;
+}
+
+bool InRange(std::int32_t value, std::int32_t first, std::int32_t last)
+{
+    return value >= first && value <= last;
+}
+
+bool IsZero(const MATH_Vector& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+MATH_Vector Unit(const MATH_Vector& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? MATH_Vector{v.x / length, v.y / length, v.z / length} : MATH_Vector{};
+}
+
+MATH_Vector UnitXY(MATH_Vector v)
+{
+    v.z = 0.0f;
+    return Unit(v);
+}
+
+float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+float Progress(OBJ_GameObject* object)
+{
+    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
+    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
+}
+
+float CountDown(float value, float t)
+{
+    return value > 0.0f ? (value - t > 0.0f ? value - t : 0.0f) : value;
+}
+
+bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, const char* offline)
+{
+    const std::int32_t mode = Get(self, mi_Mode);
+    if (mode == kModeOnline)
+    {
+        fn_Mode_Set(me, kModeFighting);
+    }
+    else if (mode == kModeOffline)
+    {
+        Diag_Hook(offline);
+    }
+    const std::int32_t flags = Get(self, mi_ActionFlags);
+    return ((flags & kFlagWaitAction) != 0 && !Ended(object)) || (flags & kFlagHold) != 0;
+}
+
+ObjRef LiveVictim(AI_Instance* self)
+{
+    const ObjRef victim = Get(self, mo_Victim);
+    if (victim != kNoObject && !LiveObjectOf(victim))
+    {
+        Set(self, mo_Victim, kNoObject);
+        return kNoObject;
+    }
+    return victim;
+}
+
+bool Ended(OBJ_GameObject* object)
+{
+    return AI_Act_IsActionEnded(object) != 0;
+}
+
+float DistanceSqTo(const AI_Instance* self, ObjRef object)
+{
+    return DistanceSqXY(PositionOf(object), Get(self, mv_Home));
+}
+
+void GridMarks_Off(ObjRef me)
+{
+    fn_Grid_RestoreCell(me);
+    IO_Manager::fn_SetTypedIOGridCells(Keys()[kObjectRegistry], kBlockingType, 0);
+}
+
+void GridMarks_On(ObjRef me)
+{
+    IO_Manager::fn_SetTypedIOGridCells(Keys()[kObjectRegistry], kBlockingType, 1);
+    fn_Grid_MarkCell(me);
+}
+
+} // namespace scripts::Brute

@@ -1,0 +1,84 @@
+// What the Brute's files share: the archive keys they resolve, once per world generation, in one cache,
+// and the small steps several of them take.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/enemies/brute/brute_model.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
+
+#include <cstdint>
+
+struct AI_Function;
+struct AI_Instance;
+struct OBJ_GameObject;
+
+namespace scripts::Brute
+{
+
+inline constexpr std::int32_t kModeOnline = 1;
+inline constexpr std::int32_t kModeOffline = 2;
+inline constexpr std::int32_t kModeFighting = 4;
+inline constexpr std::int32_t kModeRemoved = 5;
+
+inline constexpr std::int32_t kActorMark = 32;
+inline constexpr std::int32_t kTypeLight = 512;
+inline constexpr std::int32_t kTypeHeavy = 2048;
+inline constexpr std::int32_t kStateOffline = 174;
+// Wait for the current action to end (bit 0), hold (bit 1).
+inline constexpr std::int32_t kFlagWaitAction = 1;
+inline constexpr std::int32_t kFlagHold = 2;
+
+enum KeyIndex
+{
+    kCombatManager,
+    kFightManager,
+    kActorManager,
+    kGlobal,
+    kGameState,
+    kCamera,
+    kObjectRegistry,
+    kFrameUpdateFn,
+    kBodyFollowFn,
+    kFootFollowFn,
+    kBreakableModel,
+    kContainerModel,
+    kKeyCount,
+};
+KeyCache<kKeyCount>& Keys();
+
+// The AI function a behaviour variable holds.
+AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
+// Whether track 2 runs the function the variable holds (never for an empty one).
+bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
+bool RunsModel(ObjRef object, KeyIndex model);
+bool CinematicRunning();
+// Whether the game state's switch of the actor manager is on.
+bool ActorManagerReady();
+
+bool InRange(std::int32_t value, std::int32_t first, std::int32_t last);
+bool IsZero(const MATH_Vector& v);
+MATH_Vector Unit(const MATH_Vector& v);
+// The vector's horizontal unit direction; zero for a vertical or zero one.
+MATH_Vector UnitXY(MATH_Vector v);
+float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b);
+// The frame of animation player 0 over its frame count (0 without frames).
+float Progress(OBJ_GameObject* object);
+// A timer counted down by the frame time, never below 0.
+float CountDown(float value, float t);
+// The behaviours' common start: an online Brute starts fighting, an offline one is reported with the
+// text; true while the Brute waits for its action to end (flag 1) or holds (flag 2).
+bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, const char* offline);
+// The victim the Brute aims at; a victim removed meanwhile (no reference removal reaches this variable) is
+// forgotten first.
+ObjRef LiveVictim(AI_Instance* self);
+// Whether the current action is the one and has ended.
+bool Ended(OBJ_GameObject* object);
+// The squared horizontal distance from the Brute's recorded position to the object.
+float DistanceSqTo(const AI_Instance* self, ObjRef object);
+// Takes the Brute's own mark and the level's type-10 marks off (restore) or puts them back.
+void GridMarks_Off(ObjRef me);
+void GridMarks_On(ObjRef me);
+
+} // namespace scripts::Brute

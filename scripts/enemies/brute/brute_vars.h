@@ -1,0 +1,222 @@
+// The handles of the Brute's variables.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/enemies/brute/brute_foot_model.h"
+#include "scripts/enemies/brute/brute_model.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Brute
+{
+
+inline constexpr auto mi_Scars_RightFoot_Count = VarOf<std::int32_t>(kVars, "mi_Scars_RightFoot_Count");
+inline constexpr auto mi_Hurt_BodyPart = VarOf<std::int32_t>(kVars, "mi_Hurt_BodyPart");
+inline constexpr auto mf_Hit_LastTime = VarOf<float>(kVars, "mf_Hit_LastTime");
+inline constexpr auto mf_Death_Time = VarOf<float>(kVars, "mf_Death_Time");
+inline constexpr auto mo_Target = VarOf<ObjRef>(kVars, "mo_Target");
+inline constexpr auto mb_DeathFX_Done = VarOf<std::int32_t>(kVars, "mb_DeathFX_Done");
+inline constexpr auto mai_Hand_State = ArrayOf<std::int32_t>(kVars, "mai_Hand_State");
+inline constexpr auto mf_Hurt_Damage = VarOf<float>(kVars, "mf_Hurt_Damage");
+inline constexpr auto mi_FootHP = VarOf<std::int32_t>(kVars, "mi_FootHP");
+inline constexpr auto mb_Turn_Active = VarOf<std::int32_t>(kVars, "mb_Turn_Active");
+inline constexpr auto mi_Scars_Head_Count = VarOf<std::int32_t>(kVars, "mi_Scars_Head_Count");
+inline constexpr auto mb_Rodeo_Hold = VarOf<std::int32_t>(kVars, "mb_Rodeo_Hold");
+inline constexpr auto mv_Sight_Target = VarOf<MATH_Vector>(kVars, "mv_Sight_Target");
+inline constexpr auto mv_Home = VarOf<MATH_Vector>(kVars, "mv_Home");
+inline constexpr auto mf_Turn_Request = VarOf<float>(kVars, "mf_Turn_Request");
+inline constexpr auto maf_AttackZone_Cooldown = ArrayOf<float>(kVars, "maf_AttackZone_Cooldown");
+inline constexpr auto mf_Death_Delay = VarOf<float>(kVars, "mf_Death_Delay");
+inline constexpr auto mf_Rodeo_MoveWait = VarOf<float>(kVars, "mf_Rodeo_MoveWait");
+inline constexpr auto mi_Grid_BlockMask = VarOf<std::int32_t>(kVars, "mi_Grid_BlockMask");
+inline constexpr auto maf_Hand_Glow = ArrayOf<float>(kVars, "maf_Hand_Glow");
+inline constexpr auto mf_Turn_Wait = VarOf<float>(kVars, "mf_Turn_Wait");
+inline constexpr auto mi_Foot_Side = VarOf<std::int32_t>(kVars, "mi_Foot_Side");
+inline constexpr auto mai_Grid_Cells = ArrayOf<std::int32_t>(kVars, "mai_Grid_Cells");
+inline constexpr auto mo_Enemy = VarOf<ObjRef>(kVars, "mo_Enemy");
+inline constexpr auto mfn_Previous = VarOf<std::uint32_t>(kVars, "mfn_Previous");
+inline constexpr auto mi_HP = VarOf<std::int32_t>(kVars, "mi_HP");
+inline constexpr auto mi_Scars_LeftFoot_Count = VarOf<std::int32_t>(kVars, "mi_Scars_LeftFoot_Count");
+inline constexpr auto mi_Death_Direction = VarOf<std::int32_t>(kVars, "mi_Death_Direction");
+inline constexpr auto mf_Turn_Speed = VarOf<float>(kVars, "mf_Turn_Speed");
+inline constexpr auto mai_AttackZone_State = ArrayOf<std::int32_t>(kVars, "mai_AttackZone_State");
+inline constexpr auto mb_HelmetPlateA_Broken = VarOf<std::int32_t>(kVars, "mb_HelmetPlateA_Broken");
+inline constexpr auto mi_ActionFlags = VarOf<std::int32_t>(kVars, "mi_ActionFlags");
+inline constexpr auto mb_Combat_TargetSet = VarOf<std::int32_t>(kVars, "mb_Combat_TargetSet");
+inline constexpr auto mb_Melee_Request = VarOf<std::int32_t>(kVars, "mb_Melee_Request");
+inline constexpr auto mo_LookAt = VarOf<ObjRef>(kVars, "mo_LookAt");
+inline constexpr auto mi_Combat_TargetType = VarOf<std::int32_t>(kVars, "mi_Combat_TargetType");
+inline constexpr auto mv_Hurt_Position = VarOf<MATH_Vector>(kVars, "mv_Hurt_Position");
+inline constexpr auto mi_Hurt_Direction = VarOf<std::int32_t>(kVars, "mi_Hurt_Direction");
+inline constexpr auto mv_Sight_Wanted = VarOf<MATH_Vector>(kVars, "mv_Sight_Wanted");
+inline constexpr auto mab_AttackZone_Restored = ArrayOf<std::int32_t>(kVars, "mab_AttackZone_Restored");
+inline constexpr auto mo_Victim = VarOf<ObjRef>(kVars, "mo_Victim");
+inline constexpr auto mi_Mode_Copy = VarOf<std::int32_t>(kVars, "mi_Mode_Copy");
+inline constexpr auto mv_Sight = VarOf<MATH_Vector>(kVars, "mv_Sight");
+inline constexpr auto mi_Path_Index = VarOf<std::int32_t>(kVars, "mi_Path_Index");
+inline constexpr auto mb_HelmetPlateB_Broken = VarOf<std::int32_t>(kVars, "mb_HelmetPlateB_Broken");
+inline constexpr auto mai_AttackZone_Touched = ArrayOf<std::int32_t>(kVars, "mai_AttackZone_Touched");
+inline constexpr auto mo_Body_Template = VarOf<ObjRef>(kVars, "mo_Body_Template");
+inline constexpr auto mo_LeftKnee = VarOf<ObjRef>(kVars, "mo_LeftKnee");
+inline constexpr auto mv_Throw_Direction = VarOf<MATH_Vector>(kVars, "mv_Throw_Direction");
+inline constexpr auto mi_Cinematic_Action = VarOf<std::int32_t>(kVars, "mi_Cinematic_Action");
+inline constexpr auto mi_Mode = VarOf<std::int32_t>(kVars, "mi_Mode");
+inline constexpr auto mo_ForeArm_Template = VarOf<ObjRef>(kVars, "mo_ForeArm_Template");
+inline constexpr auto mi_Cinematic_Param = VarOf<std::int32_t>(kVars, "mi_Cinematic_Param");
+inline constexpr auto mo_Bone_Pelvis = VarOf<ObjRef>(kVars, "mo_Bone_Pelvis");
+inline constexpr auto mo_RightFoot = VarOf<ObjRef>(kVars, "mo_RightFoot");
+inline constexpr auto mfn_Return = VarOf<std::uint32_t>(kVars, "mfn_Return");
+inline constexpr auto maf_Turn_MaxSpeed = ArrayOf<float>(kVars, "maf_Turn_MaxSpeed");
+inline constexpr auto mb_Cinematic_Ended = VarOf<std::int32_t>(kVars, "mb_Cinematic_Ended");
+inline constexpr auto mo_Bone_LeftToe = VarOf<ObjRef>(kVars, "mo_Bone_LeftToe");
+inline constexpr auto mo_Hand_A = VarOf<ObjRef>(kVars, "mo_Hand_A");
+inline constexpr auto mo_Hand_B = VarOf<ObjRef>(kVars, "mo_Hand_B");
+inline constexpr auto maf_Turn_Accel = ArrayOf<float>(kVars, "maf_Turn_Accel");
+inline constexpr auto mo_CinematicLink = VarOf<ObjRef>(kVars, "mo_CinematicLink");
+inline constexpr auto mi_HP_Max = VarOf<std::int32_t>(kVars, "mi_HP_Max");
+inline constexpr auto mo_ForeArm_B = VarOf<ObjRef>(kVars, "mo_ForeArm_B");
+inline constexpr auto mb_Grid_CellMarked = VarOf<std::int32_t>(kVars, "mb_Grid_CellMarked");
+inline constexpr auto mi_Attack_HitParam = VarOf<std::int32_t>(kVars, "mi_Attack_HitParam");
+inline constexpr auto mo_Body = VarOf<ObjRef>(kVars, "mo_Body");
+inline constexpr auto mo_Me = VarOf<ObjRef>(kVars, "mo_Me");
+inline constexpr auto mfn_Idle = VarOf<std::uint32_t>(kVars, "mfn_Idle");
+inline constexpr auto mi_Cinematic_Kind = VarOf<std::int32_t>(kVars, "mi_Cinematic_Kind");
+inline constexpr auto mf_Cinematic_Wait = VarOf<float>(kVars, "mf_Cinematic_Wait");
+inline constexpr auto mi_Cinematic_WaitAction = VarOf<std::int32_t>(kVars, "mi_Cinematic_WaitAction");
+inline constexpr auto mi_AlliedType = VarOf<std::int32_t>(kVars, "mi_AlliedType");
+inline constexpr auto mao_AttackZone = ArrayOf<ObjRef>(kVars, "mao_AttackZone");
+inline constexpr auto mo_RightKnee = VarOf<ObjRef>(kVars, "mo_RightKnee");
+inline constexpr auto mfn_Fight = VarOf<std::uint32_t>(kVars, "mfn_Fight");
+inline constexpr auto mo_Bone_LeftHand = VarOf<ObjRef>(kVars, "mo_Bone_LeftHand");
+inline constexpr auto mfn_FootBroken = VarOf<std::uint32_t>(kVars, "mfn_FootBroken");
+inline constexpr auto mv_Speed_Average = VarOf<MATH_Vector>(kVars, "mv_Speed_Average");
+inline constexpr auto mi_Cinematic_State = VarOf<std::int32_t>(kVars, "mi_Cinematic_State");
+inline constexpr auto mi_FootHP_Max = VarOf<std::int32_t>(kVars, "mi_FootHP_Max");
+inline constexpr auto mo_Bone_RightToe = VarOf<ObjRef>(kVars, "mo_Bone_RightToe");
+inline constexpr auto mo_LeftFoot = VarOf<ObjRef>(kVars, "mo_LeftFoot");
+inline constexpr auto mi_Grid_PreviousCell = VarOf<std::int32_t>(kVars, "mi_Grid_PreviousCell");
+inline constexpr auto mo_Cinematic_ActionSource = VarOf<ObjRef>(kVars, "mo_Cinematic_ActionSource");
+inline constexpr auto mo_ForeArm_A = VarOf<ObjRef>(kVars, "mo_ForeArm_A");
+inline constexpr auto mi_Action_Last = VarOf<std::int32_t>(kVars, "mi_Action_Last");
+inline constexpr auto mi_Online_FrameCount = VarOf<std::int32_t>(kVars, "mi_Online_FrameCount");
+inline constexpr auto mo_Bone_HelmetPlateA = VarOf<ObjRef>(kVars, "mo_Bone_HelmetPlateA");
+inline constexpr auto mav_Speed_History = ArrayOf<MATH_Vector>(kVars, "mav_Speed_History");
+inline constexpr auto mi_Type = VarOf<std::int32_t>(kVars, "mi_Type");
+inline constexpr auto mo_Bone_RightHand = VarOf<ObjRef>(kVars, "mo_Bone_RightHand");
+inline constexpr auto mo_Bone_HelmetPlateB = VarOf<ObjRef>(kVars, "mo_Bone_HelmetPlateB");
+inline constexpr auto mo_Knee_Template = VarOf<ObjRef>(kVars, "mo_Knee_Template");
+inline constexpr auto mi_Attack_LastAction = VarOf<std::int32_t>(kVars, "mi_Attack_LastAction");
+inline constexpr auto mb_Cinematic_Linked = VarOf<std::int32_t>(kVars, "mb_Cinematic_Linked");
+inline constexpr auto mi_Attack_Forced = VarOf<std::int32_t>(kVars, "mi_Attack_Forced");
+inline constexpr auto mo_Spawner = VarOf<ObjRef>(kVars, "mo_Spawner");
+inline constexpr auto mfn_Offline = VarOf<std::uint32_t>(kVars, "mfn_Offline");
+inline constexpr auto mv_Home_Online = VarOf<MATH_Vector>(kVars, "mv_Home_Online");
+inline constexpr auto mo_Bone_Head = VarOf<ObjRef>(kVars, "mo_Bone_Head");
+inline constexpr auto mo_Foot_Template = VarOf<ObjRef>(kVars, "mo_Foot_Template");
+inline constexpr auto mo_Interaction_Sender = VarOf<ObjRef>(kVars, "mo_Interaction_Sender");
+inline constexpr auto mai_Grid_Query = ArrayOf<std::int32_t>(kVars, "mai_Grid_Query");
+inline constexpr auto mo_Opponent = VarOf<ObjRef>(kVars, "mo_Opponent");
+inline constexpr auto mi_ActorFlags = VarOf<std::int32_t>(kVars, "mi_ActorFlags");
+inline constexpr auto mf_Sight_Scale = VarOf<float>(kVars, "mf_Sight_Scale");
+inline constexpr auto mf_State_Elapsed = VarOf<float>(kVars, "mf_State_Elapsed");
+inline constexpr auto mo_FXCarrier = VarOf<ObjRef>(kVars, "mo_FXCarrier");
+inline constexpr auto mv_Enemy_Sight = VarOf<MATH_Vector>(kVars, "mv_Enemy_Sight");
+inline constexpr auto mv_ToEnemy = VarOf<MATH_Vector>(kVars, "mv_ToEnemy");
+inline constexpr auto mv_ToEnemy_FlatDir = VarOf<MATH_Vector>(kVars, "mv_ToEnemy_FlatDir");
+inline constexpr auto mv_ToEnemy_Dir = VarOf<MATH_Vector>(kVars, "mv_ToEnemy_Dir");
+inline constexpr auto mo_Enemy_Registered = VarOf<ObjRef>(kVars, "mo_Enemy_Registered");
+inline constexpr auto mb_Grid_Blocker = VarOf<std::int32_t>(kVars, "mb_Grid_Blocker");
+inline constexpr auto mi_State = VarOf<std::int32_t>(kVars, "mi_State");
+inline constexpr auto mv_FromEnemy = VarOf<MATH_Vector>(kVars, "mv_FromEnemy");
+inline constexpr auto mv_FromEnemy_FlatDir = VarOf<MATH_Vector>(kVars, "mv_FromEnemy_FlatDir");
+inline constexpr auto mv_FromEnemy_Dir = VarOf<MATH_Vector>(kVars, "mv_FromEnemy_Dir");
+inline constexpr auto mv_FromEnemy_Smoothed = VarOf<MATH_Vector>(kVars, "mv_FromEnemy_Smoothed");
+inline constexpr auto mo_Death_Template = VarOf<ObjRef>(kVars, "mo_Death_Template");
+inline constexpr auto mai_Action_History = ArrayOf<std::int32_t>(kVars, "mai_Action_History");
+inline constexpr auto mi_Hurt_Source = VarOf<std::int32_t>(kVars, "mi_Hurt_Source");
+inline constexpr auto mi_Hurt_BitsB16 = VarOf<std::int32_t>(kVars, "mi_Hurt_BitsB16");
+inline constexpr auto mi_Hurt_Rank = VarOf<std::int32_t>(kVars, "mi_Hurt_Rank");
+inline constexpr auto mv_Hurt_Direction = VarOf<MATH_Vector>(kVars, "mv_Hurt_Direction");
+inline constexpr auto mi_Hurt_Power = VarOf<std::int32_t>(kVars, "mi_Hurt_Power");
+inline constexpr auto mi_Hurt_Flags = VarOf<std::int32_t>(kVars, "mi_Hurt_Flags");
+inline constexpr auto mi_Hurt_Kind = VarOf<std::int32_t>(kVars, "mi_Hurt_Kind");
+inline constexpr auto mo_Hurt_Sender = VarOf<ObjRef>(kVars, "mo_Hurt_Sender");
+inline constexpr auto mi_Hurt_Mark = VarOf<std::int32_t>(kVars, "mi_Hurt_Mark");
+inline constexpr auto mi_Hurt_BitsB19 = VarOf<std::int32_t>(kVars, "mi_Hurt_BitsB19");
+inline constexpr auto mi_Hurt_BitsA19 = VarOf<std::int32_t>(kVars, "mi_Hurt_BitsA19");
+inline constexpr auto mao_FX_HeadHit = ArrayOf<ObjRef>(kVars, "mao_FX_HeadHit");
+inline constexpr auto mo_FX_HurtPoint = VarOf<ObjRef>(kVars, "mo_FX_HurtPoint");
+inline constexpr auto mo_FX_Plate_1 = VarOf<ObjRef>(kVars, "mo_FX_Plate_1");
+inline constexpr auto mo_FX_Plate_2 = VarOf<ObjRef>(kVars, "mo_FX_Plate_2");
+inline constexpr auto mo_FX_Plate_3 = VarOf<ObjRef>(kVars, "mo_FX_Plate_3");
+inline constexpr auto mo_FX_Plate_4 = VarOf<ObjRef>(kVars, "mo_FX_Plate_4");
+inline constexpr auto mo_FX_Plate_5 = VarOf<ObjRef>(kVars, "mo_FX_Plate_5");
+inline constexpr auto mo_FX_Plate_6 = VarOf<ObjRef>(kVars, "mo_FX_Plate_6");
+inline constexpr auto mo_FX_Plate_7 = VarOf<ObjRef>(kVars, "mo_FX_Plate_7");
+inline constexpr auto mo_FX_Plate_8 = VarOf<ObjRef>(kVars, "mo_FX_Plate_8");
+inline constexpr auto mo_FX_Plate_9 = VarOf<ObjRef>(kVars, "mo_FX_Plate_9");
+inline constexpr auto mo_FX_Step_01 = VarOf<ObjRef>(kVars, "mo_FX_Step_01");
+inline constexpr auto mo_FX_Step_02 = VarOf<ObjRef>(kVars, "mo_FX_Step_02");
+inline constexpr auto mo_FX_Step_03 = VarOf<ObjRef>(kVars, "mo_FX_Step_03");
+inline constexpr auto mo_FX_Step_04 = VarOf<ObjRef>(kVars, "mo_FX_Step_04");
+inline constexpr auto mo_FX_Step_05 = VarOf<ObjRef>(kVars, "mo_FX_Step_05");
+inline constexpr auto mo_FX_Step_06 = VarOf<ObjRef>(kVars, "mo_FX_Step_06");
+inline constexpr auto mo_FX_Step_07 = VarOf<ObjRef>(kVars, "mo_FX_Step_07");
+inline constexpr auto mo_FX_Step_08 = VarOf<ObjRef>(kVars, "mo_FX_Step_08");
+inline constexpr auto mo_FX_Step_09 = VarOf<ObjRef>(kVars, "mo_FX_Step_09");
+inline constexpr auto mo_FX_Step_10 = VarOf<ObjRef>(kVars, "mo_FX_Step_10");
+inline constexpr auto mo_FX_Step_11 = VarOf<ObjRef>(kVars, "mo_FX_Step_11");
+inline constexpr auto mo_FX_Step_12 = VarOf<ObjRef>(kVars, "mo_FX_Step_12");
+inline constexpr auto mo_FX_Step_13 = VarOf<ObjRef>(kVars, "mo_FX_Step_13");
+inline constexpr auto mav_Path = ArrayOf<MATH_Vector>(kVars, "mav_Path");
+inline constexpr auto mo_Location = VarOf<ObjRef>(kVars, "mo_Location");
+inline constexpr auto mi_Nav_Mode = VarOf<std::int32_t>(kVars, "mi_Nav_Mode");
+inline constexpr auto mi_Nav_NeedPath = VarOf<std::int32_t>(kVars, "mi_Nav_NeedPath");
+inline constexpr auto mb_Path_Hold = VarOf<std::int32_t>(kVars, "mb_Path_Hold");
+inline constexpr auto mf_Path_Wait = VarOf<float>(kVars, "mf_Path_Wait");
+inline constexpr auto mf_Charge_Time = VarOf<float>(kVars, "mf_Charge_Time");
+inline constexpr auto mf_Charge_LastTime = VarOf<float>(kVars, "mf_Charge_LastTime");
+inline constexpr auto mb_Charge_Stop = VarOf<std::int32_t>(kVars, "mb_Charge_Stop");
+inline constexpr auto mv_Nav_LookPoint = VarOf<MATH_Vector>(kVars, "mv_Nav_LookPoint");
+inline constexpr auto mf_Nav_RequestWait = VarOf<float>(kVars, "mf_Nav_RequestWait");
+inline constexpr auto mi_Attack_ItemFlags = VarOf<std::int32_t>(kVars, "mi_Attack_ItemFlags");
+inline constexpr auto mi_Attack_NextItemBits = VarOf<std::int32_t>(kVars, "mi_Attack_NextItemBits");
+inline constexpr auto mv_Enemy_Position = VarOf<MATH_Vector>(kVars, "mv_Enemy_Position");
+inline constexpr auto mav_Enemy_SpeedHistory = ArrayOf<MATH_Vector>(kVars, "mav_Enemy_SpeedHistory");
+inline constexpr auto mv_Enemy_SpeedAverage = VarOf<MATH_Vector>(kVars, "mv_Enemy_SpeedAverage");
+inline constexpr auto mi_Path_NextCell = VarOf<std::int32_t>(kVars, "mi_Path_NextCell");
+inline constexpr auto mb_Path_Debug = VarOf<std::int32_t>(kVars, "mb_Path_Debug");
+inline constexpr auto mv_Hand_LastPosition = VarOf<MATH_Vector>(kVars, "mv_Hand_LastPosition");
+inline constexpr auto mf_Rodeo_Wait = VarOf<float>(kVars, "mf_Rodeo_Wait");
+inline constexpr auto mv_Rodeo_Sight = VarOf<MATH_Vector>(kVars, "mv_Rodeo_Sight");
+inline constexpr auto mv_Rodeo_AxisX = VarOf<MATH_Vector>(kVars, "mv_Rodeo_AxisX");
+inline constexpr auto mo_Throw_Hand = VarOf<ObjRef>(kVars, "mo_Throw_Hand");
+inline constexpr auto mv_Throw_SightStart = VarOf<MATH_Vector>(kVars, "mv_Throw_SightStart");
+inline constexpr auto mv_Throw_Target = VarOf<MATH_Vector>(kVars, "mv_Throw_Target");
+inline constexpr auto mv_Throw_SightEnd = VarOf<MATH_Vector>(kVars, "mv_Throw_SightEnd");
+inline constexpr auto mf_Throw_Angle = VarOf<float>(kVars, "mf_Throw_Angle");
+inline constexpr auto mv_Head_Sight = VarOf<MATH_Vector>(kVars, "mv_Head_Sight");
+inline constexpr auto mv_Head_LookDir = VarOf<MATH_Vector>(kVars, "mv_Head_LookDir");
+inline constexpr auto mf_Head_Blend = VarOf<float>(kVars, "mf_Head_Blend");
+inline constexpr auto mi_Head_LastAction = VarOf<std::int32_t>(kVars, "mi_Head_LastAction");
+inline constexpr auto mb_Pelvis_Type28 = VarOf<std::int32_t>(kVars, "mb_Pelvis_Type28");
+inline constexpr auto mi_SlowMotion_Stages = VarOf<std::int32_t>(kVars, "mi_SlowMotion_Stages");
+inline constexpr auto maf_SlowMotion_Remaining = ArrayOf<float>(kVars, "maf_SlowMotion_Remaining");
+inline constexpr auto maf_SlowMotion_Duration = ArrayOf<float>(kVars, "maf_SlowMotion_Duration");
+inline constexpr auto maf_SlowMotion_Speed = ArrayOf<float>(kVars, "maf_SlowMotion_Speed");
+inline constexpr auto mf_TimeFactor = VarOf<float>(kVars, "mf_TimeFactor");
+inline constexpr auto mao_Weapons = ArrayOf<ObjRef>(kVars, "mao_Weapons");
+
+} // namespace scripts::Brute
+
+namespace scripts::Brute_Foot
+{
+
+inline constexpr auto o_Father = VarOf<ObjRef>(kVars, "o_Father");
+inline constexpr auto v_Offset = VarOf<MATH_Vector>(kVars, "v_Offset");
+inline constexpr auto i_Foot = VarOf<std::int32_t>(kVars, "i_Foot");
+inline constexpr auto o_Owner = VarOf<ObjRef>(kVars, "o_Owner");
+
+
+} // namespace scripts::Brute_Foot

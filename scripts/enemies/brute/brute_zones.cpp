@@ -1,0 +1,194 @@
+// The Brute's five attack zones, armed and disarmed by animation events, their collision geometry, and
+// its two hand effects with their fade.
+#include "scripts/enemies/brute/brute.h"
+
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aimaterial.h"
+#include "engine/ai/natives/aimdftrail.h"
+#include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/brute/brute_shared.h"
+#include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/kit/procedure.h"
+
+#include <algorithm>
+
+namespace scripts::Brute
+{
+namespace
+{
+constexpr std::int32_t kArmedBit = 8;
+constexpr std::int32_t kAllGeometry = 255;
+constexpr std::int32_t kZoneCount = static_cast<std::int32_t>(kZones);
+constexpr std::int32_t kStateArmed = 1;
+constexpr std::int32_t kStateDisarmed = 2;
+constexpr std::int32_t kHandOn = 1;
+constexpr std::int32_t kHandOff = 2;
+constexpr float kFadeTime = 0.5f;
+constexpr float kOffGlow = 0.3f;
+
+// The zones the index names (-1: all five) whose object exists (state not 0).
+template <class Step> void ForZones(AI_Instance* self, std::int32_t zone, Step step)
+{
+    const std::int32_t first = zone == -1 ? 0 : zone;
+    const std::int32_t last = zone == -1 ? kZoneCount - 1 : zone;
+    for (std::int32_t i = std::max(first, 0); i <= last && i < kZoneCount; ++i)
+    {
+        if (GetAt(self, mai_AttackZone_State, i) != 0)
+        {
+            step(i, ObjectOf(GetAt(self, mao_AttackZone, i)));
+        }
+    }
+}
+
+Var<ObjRef> HandObject(std::int32_t hand)
+{
+    return hand == 0 ? mo_Hand_A : mo_Hand_B;
+}
+
+template <class Step> void ForHands(std::int32_t hand, Step step)
+{
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        if (hand == -1 || hand == i)
+        {
+            step(i);
+        }
+    }
+}
+} // namespace
+
+void fn_AttackZone_Arm(ObjRef brute, std::int32_t zone)
+{
+    Procedure frame(brute, kModel);
+    AI_Instance* self = frame.instance();
+    ForZones(self, zone,
+             [&](std::int32_t i, OBJ_GameObject* object)
+             {
+                 SetAt(self, mai_AttackZone_State, i, kStateArmed);
+                 AI_Col_ChangeZoneMaskA(object, kArmedBit, 0);
+             });
+}
+
+void fn_AttackZone_Disarm(ObjRef brute, std::int32_t zone)
+{
+    Procedure frame(brute, kModel);
+    AI_Instance* self = frame.instance();
+    ForZones(self, zone,
+             [&](std::int32_t i, OBJ_GameObject* object)
+             {
+                 SetAt(self, mai_AttackZone_State, i, kStateDisarmed);
+                 AI_Col_ChangeZoneMaskA(object, 0, kArmedBit);
+             });
+}
+
+void fn_AttackZone_ResetGeometry(ObjRef brute, std::int32_t zone)
+{
+    Procedure frame(brute, kModel);
+    ForZones(frame.instance(), zone,
+             [](std::int32_t, OBJ_GameObject* object) { AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry); });
+}
+
+void fn_AttackZone_RestoreGeometry(ObjRef brute, std::int32_t zone)
+{
+    Procedure frame(brute, kModel);
+    ForZones(frame.instance(), zone,
+             [](std::int32_t, OBJ_GameObject* object) { AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0); });
+}
+
+void fn_AttackZone_ClearTouched(ObjRef brute)
+{
+    Procedure frame(brute, kModel);
+    for (std::int32_t i = 0; i < kZoneCount; ++i)
+    {
+        SetAt(frame.instance(), mai_AttackZone_Touched, i, 0);
+    }
+}
+
+void fn_Hand_SetState(ObjRef brute, std::int32_t hand, std::int32_t state)
+{
+    Procedure frame(brute, kModel);
+    AI_Instance* self = frame.instance();
+    ForHands(hand,
+             [&](std::int32_t i)
+             {
+                 if (GetAt(self, mai_Hand_State, i) == state)
+                 {
+                     return;
+                 }
+                 if (OBJ_GameObject* object = ObjectOf(Get(self, HandObject(i))))
+                 {
+                     if (state == kHandOn)
+                     {
+                         AI_Mdf_EnableType9(object, 0, 1);
+                         AI_Vis_SetLevelHighBits(object, 0, 0, 0);
+                         SetAt(self, maf_Hand_Glow, i, 0.0f);
+                     }
+                     else if (state == kHandOff)
+                     {
+                         SetAt(self, maf_Hand_Glow, i, kOffGlow);
+                         AI_Vis_SetLevelHighBits(object, 0, 0, 255);
+                     }
+                 }
+                 SetAt(self, mai_Hand_State, i, state);
+             });
+}
+
+void fn_Hand_SwitchAll(ObjRef brute, std::int32_t hand, std::int32_t on)
+{
+    Procedure frame(brute, kModel);
+    AI_Instance* self = frame.instance();
+    ForHands(hand,
+             [&](std::int32_t i)
+             {
+                 if (GetAt(self, mai_Hand_State, i) != 0)
+                 {
+                     fn_Hand_SetState(brute, i, on != 0 ? kHandOn : kHandOff);
+                 }
+             });
+}
+
+void fn_Hand_InitOff(ObjRef brute)
+{
+    Procedure frame(brute, kModel);
+    AI_Instance* self = frame.instance();
+    ForHands(-1,
+             [&](std::int32_t i)
+             {
+                 if (OBJ_GameObject* object = ObjectOf(Get(self, HandObject(i))))
+                 {
+                     AI_Vis_SetLevelHighBits(object, 0, 0, 255);
+                     AI_Mdf_EnableType9(object, 0, 0);
+                     SetAt(self, mai_Hand_State, i, kHandOff);
+                 }
+             });
+}
+
+void fn_Hand_UpdateFade(ObjRef brute)
+{
+    Procedure frame(brute, kModel);
+    AI_Instance* self = frame.instance();
+    ForHands(-1,
+             [&](std::int32_t i)
+             {
+                 const std::int32_t state = GetAt(self, mai_Hand_State, i);
+                 OBJ_GameObject* object = ObjectOf(Get(self, HandObject(i)));
+                 if (state == 0)
+                 {
+                     return;
+                 }
+                 const float t = GetAt(self, maf_Hand_Glow, i);
+                 if (t > 0.0f && t < kFadeTime)
+                 {
+                     const float d = std::clamp(t / kFadeTime, 0.0f, 1.0f);
+                     const float value = state == kHandOn ? 128.0f - d * 128.0f : d * 128.0f;
+                     AI_Vis_SetLevelByte(object, 0, 0, static_cast<std::int32_t>(value));
+                 }
+                 else if (state == kHandOff)
+                 {
+                     SetAt(self, mai_Hand_State, i, 0);
+                     AI_Mdf_EnableType9(object, 0, 0);
+                 }
+             });
+}
+
+} // namespace scripts::Brute

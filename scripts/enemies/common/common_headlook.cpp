@@ -1,0 +1,93 @@
+#include "scripts/enemies/common/common.h"
+
+#include "engine/ai/natives/aivector.h"
+#include "engine/base/vecangle.h"
+#include "engine/collision/colvec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scripts::common
+{
+namespace
+{
+bool Zero(const MATH_Vector& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+MATH_Vector Normalised(MATH_Vector v)
+{
+    const float length = COL_Length(v);
+    return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
+}
+
+// The direction the head turns toward, within the limits from the body's axes.
+MATH_Vector LookGoal(const HeadLookFrame& f)
+{
+    const MATH_Vector toward = COL_Sub(f.target, f.head);
+    const MATH_Vector d = Zero(toward) ? toward : Normalised(toward);
+    // The horizontal heading toward the target at the body's own tilt.
+    MATH_Vector e{d.x, d.y, 0.0f};
+    if (e.x != 0.0f || e.y != 0.0f)
+    {
+        AI_Vec_NormalizeXY(&e);
+    }
+    e.z = f.sight.z;
+    MATH_Vector axisZ = f.axisZ;
+    const float yaw = AI_Vec_SignedAngle(&f.sight, &e, &axisZ);
+    if (std::fabs(yaw) > f.yawLimit)
+    {
+        AI_Vec_RotateAroundAxis(&f.sight, &axisZ, std::copysign(f.yawLimit, yaw), &e);
+    }
+    MATH_Vector axisX = f.axisX;
+    const float pitch = std::clamp(AI_Vec_SignedAngle(&e, &d, &axisX), -f.pitchLimit, f.pitchLimit);
+    MATH_Vector goal{};
+    AI_Vec_RotateAroundAxis(&e, &axisX, pitch, &goal);
+    return Normalised(goal);
+}
+} // namespace
+
+bool HeadLook_Update(HeadLook& look, const HeadLookFrame& f, MATH_Vector* forward, MATH_Vector* side)
+{
+    constexpr float kBlend = 10.0f;
+    if (f.possible)
+    {
+        if (Zero(look.look))
+        {
+            look.look = f.forward;
+        }
+        look.goal = LookGoal(f);
+        look.weight = std::min(look.weight + kBlend * f.dt, 1.0f);
+        look.action = f.action;
+    }
+    else
+    {
+        if (look.weight == 0.0f)
+        {
+            return false;
+        }
+        if (f.action == look.action)
+        {
+            look.weight = std::max(look.weight - kBlend * f.dt, 0.0f);
+        }
+        else
+        {
+            look.action = f.action;
+            look.weight = 1.0f;
+        }
+        look.goal = f.forward;
+    }
+    if (!f.hasHead)
+    {
+        return false;
+    }
+    MATH_Vector eased{};
+    AI_Vec_Slerp(&look.look, &look.goal, 7.0f * f.dt, &eased);
+    AI_Vec_Slerp(&f.forward, &eased, look.weight, &look.look);
+    *forward = {look.look.x, look.look.y, 0.0f};
+    *side = COL_Cross(*forward, {0.0f, 0.0f, 1.0f});
+    return !Zero(look.look) && !Zero(*side);
+}
+
+} // namespace scripts::common

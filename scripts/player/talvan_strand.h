@@ -1,0 +1,38 @@
+// The player's variables of the strands (the blend onto a strand caught, the hang's climbing speed and
+// where the hang began) and the frame the strand behaviours run in: the player, the segment he holds and
+// the object the strand hangs from.
+#pragma once
+
+#include "engine/ai/aiinstance.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_vars.h"
+
+namespace scripts::Talvan
+{
+
+inline constexpr auto mv_StrandCatchFrom = VarOf<MATH_Vector>(kVars, "mv_StrandCatchFrom");
+inline constexpr auto mv_StrandCatchTo = VarOf<MATH_Vector>(kVars, "mv_StrandCatchTo");
+inline constexpr auto mf_StrandCatchProgress = VarOf<float>(kVars, "mf_StrandCatchProgress");
+inline constexpr auto mf_StrandClimbSpeed = VarOf<float>(kVars, "mf_StrandClimbSpeed");
+inline constexpr auto mv_StrandHangPos = VarOf<MATH_Vector>(kVars, "mv_StrandHangPos");
+inline constexpr auto mv_StrandAxis = VarOf<MATH_Vector>(kVars, "mv_StrandAxis");
+
+
+struct StrandFrame
+{
+    StrandFrame()
+        : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object()),
+          segment(ObjectOf(Get(instance, mo_StrandSegment))), top(ObjectOf(Get(instance, mo_HangObject)))
+    {
+    }
+    ObjRef actor;
+    Procedure frame;
+    AI_Instance* instance;
+    OBJ_GameObject* player;
+    OBJ_GameObject* segment;
+    OBJ_GameObject* top;
+};
+
+} // namespace scripts::Talvan

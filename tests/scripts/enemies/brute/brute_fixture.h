@@ -1,0 +1,161 @@
+// The Brute's fixture: an animated Brute with dynamics, an action kit and the channel objects of its
+// skeleton, beside the combat, fight and actor managers (each under its key), on a floor with a navigation
+// grid, the main actor at the origin; its templates are a foot and a knee of the foot model and two plain
+// objects. Difficulty 2 unless a test sets another before the start.
+#pragma once
+
+#include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
+
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/universe_model.h"
+#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/brute/brute_standins.h"
+#include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/player/talvan_calllog.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/channel_objects.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace brute_fixture
+{
+using namespace combat_manager_fixture;
+namespace B = scripts::Brute;
+namespace BF = scripts::Brute_Foot;
+
+// The channels of the Brute's skeleton that its Parts read.
+inline constexpr int kChannels[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 16, 30, 80, 81};
+
+class BruteTest : public CombatManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        extraModels.push_back(&B::kModel);
+        extraModels.push_back(&BF::kModel);
+        extraModels.push_back(&Enemies_Spawner::kModel);
+        CombatManagerTest::SetUp();
+        scripts::Talvan::RecordStandIns(true);
+        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
+        AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
+        StartWithProbes();
+        fightObject = StartFightManager();
+        actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
+        Set(universe, Universe::kDifficulty, 2);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent"), 1);
+        Floor();
+        bruteObject = Actor(B::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+        brute = RefOf(bruteObject);
+        AI_Obj_SetPosition(bruteObject, {6.0f, 0.5f, 0.0f});
+        kit = std::make_unique<TestActionKit>(bruteObject);
+        kit->Play({{0, 0}}, 0);
+        Skeleton(std::begin(kChannels), std::end(kChannels));
+        AI_Instance* b = Block();
+        Set(b, B::mo_Foot_Template, RefOf(Actor(BF::kModel, false, OBJ_ID_AI)));
+        Set(b, B::mo_Knee_Template, RefOf(Actor(BF::kModel, false, OBJ_ID_AI)));
+        Set(b, B::mo_Body_Template, RefOf(Plain()));
+        Set(b, B::mo_ForeArm_Template, RefOf(Plain()));
+    }
+    void TearDown() override
+    {
+        channelObjects.reset();
+        kit.reset();
+        scripts::Talvan::RecordStandIns(false);
+        CombatManagerTest::TearDown();
+    }
+    // The skeleton's channel objects: plain objects on the ids given.
+    template <class It> void Skeleton(It first, It last)
+    {
+        channelObjects.reset();
+        std::vector<std::pair<int, OBJ_GameObject*>> channels;
+        for (It it = first; it != last; ++it)
+        {
+            channels.emplace_back(*it, Plain());
+        }
+        channelObjects = std::make_unique<ChannelObjects>(bruteObject, channels);
+    }
+    // The set-up and start as the engine raises them on a new Brute.
+    void Start()
+    {
+        AI_RaiseEvent(bruteObject, kEventInit);
+        AI_RaiseEvent(bruteObject, kEventStart);
+    }
+    AI_Instance* Block() { return AI_InstanceOfObject(bruteObject); }
+    const AI_Function* TrackFunction(int track) { return Block()->tracks[track].function; }
+    bool Runs(int track, int (*function)())
+    {
+        const AI_Function* f = TrackFunction(track);
+        return f && f->compiled == function;
+    }
+    AI_Function* Behaviour(scripts::Var<std::uint32_t> variable)
+    {
+        return ADDR32_ToPtrAs<AI_Function>(Get(Block(), variable));
+    }
+    // Track 2 runs the behaviour, switched to inside the Brute's frame.
+    void RunOnTrack2(scripts::Var<std::uint32_t> variable)
+    {
+        scripts::Procedure frame(brute);
+        AI_Flow_SwitchTrack(2, Behaviour(variable));
+    }
+    bool Reported(const char* text) const
+    {
+        return std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)) > 0;
+    }
+    std::int32_t ReportCount(const char* text) const
+    {
+        return static_cast<std::int32_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
+    }
+    // Calls of the named stand-in since the log was last cleared.
+    static std::int32_t StandInCalls(const char* name)
+    {
+        const auto& log = scripts::Talvan::StandInLog();
+        return static_cast<std::int32_t>(
+            std::count_if(log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
+    }
+    // Actors in the actor manager's list 1.
+    std::int32_t Listed()
+    {
+        std::int32_t count = 0;
+        scripts::Actor_Manager::fn_GetActiveCount(RefOf(actorManager), &count, 1);
+        return count;
+    }
+    void Message(std::int32_t id, std::int32_t sub = 0, std::int32_t parameter = 0)
+    {
+        AI_Message m{};
+        m.id = id;
+        m.i1 = sub;
+        m.i2 = parameter;
+        AI_Msg_Send(bruteObject, &m);
+    }
+    // The Brute plays the action, ended or not, at a progress of its frames (a track of 100 frames).
+    void Playing(std::int32_t action, bool ended, float progress = 0.0f)
+    {
+        AI_Act_SetAction(bruteObject, action);
+        if (ended)
+        {
+            kit->EndAction();
+        }
+        else
+        {
+            kit->Play({{0, 0}}, 0);
+        }
+        kit->PlayTrack(100, progress * 100.0f);
+    }
+    std::int32_t Action() { return AI_Act_GetAction(bruteObject); }
+
+    OBJ_GameObject* fightObject = nullptr;
+    OBJ_GameObject* actorManager = nullptr;
+    OBJ_GameObject* bruteObject = nullptr;
+    ObjRef brute = kNoObject;
+    std::unique_ptr<TestActionKit> kit;
+    std::unique_ptr<ChannelObjects> channelObjects;
+};
+
+} // namespace brute_fixture

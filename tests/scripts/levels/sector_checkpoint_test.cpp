@@ -1,0 +1,274 @@
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiworld.h"
+#include "scripts/camera/global_model.h"
+#include "scripts/camera/vcr_manager_model.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/levels/levels.h"
+#include "scripts/levels/sector_checkpoint.h"
+#include "scripts/levels/sector_manager_vars.h"
+#include "scripts/objects/protocol.h"
+#include "scripts/player/talvan_model.h"
+#include "tests/scripts/levels/sector_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace scripts;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x0F000003, 0x0F000004, 0x0F000005};
+constexpr std::int32_t kMapA = 0x0F0000A1;
+constexpr std::int32_t kMapB = 0x0F0000B1;
+constexpr std::int32_t kMainMenuMap = 0x0E00016C;
+
+// Universe words the checkpoints use.
+constexpr std::uint32_t kLastCheckpoint = 0;
+constexpr std::uint32_t kCurrentWorld = 36;
+constexpr std::uint32_t kRestoreTaken = 116;
+constexpr std::uint32_t kRestoreDone = 120;
+constexpr std::uint32_t kCheckpointValue = 124;
+constexpr std::uint32_t kFirstMap = 172;
+constexpr std::uint32_t kCheckpointMap = 200;
+constexpr std::uint32_t kCurrentMap = 220;
+
+class CheckpointTest : public LevelTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelTest::SetUp();
+        UseWorldList(kWorlds);
+        OpenLevel({&Global::kModel, &VCR_Manager::kModel, &Talvan::kModel}, VCR_Manager::kObjectKey);
+        rewind = QuietActor(VCR_Manager::kModel);
+        MapObject(VCR_Manager::kObjectKey, rewind);
+        puppetModel = &Talvan::kModel;
+        setVar<std::int32_t>(Puppet(), "mi_Life", 1);
+        SetUniverse(kLastCheckpoint, -1);
+        SetUniverse(kCurrentMap, kMapA);
+        AI_Wor_SetCurrentIndex(0);
+        respawn = Plain();
+        AI_Obj_SetPosition(respawn, {4, 5, 6});
+    }
+    void SetUniverse(std::uint32_t offset, std::int32_t value) { Set(universe, Var<std::int32_t>{offset}, value); }
+    // A switched-on checkpoint of the type with its world and map and the respawn object.
+    OBJ_GameObject* Checkpoint(std::int32_t world, std::int32_t map, std::int32_t type = 5,
+                               const std::function<void(OBJ_GameObject*)>& more = [](OBJ_GameObject*) {})
+    {
+        return NewSector(
+            [&](OBJ_GameObject* s)
+            {
+                setVar<std::int32_t>(s, "mi_Type", type);
+                setVar<std::int32_t>(s, "mi_IOId", 70);
+                setVar<std::int32_t>(s, "mi_OnFlag", 1);
+                setVar<std::int32_t>(s, "mk_CheckpointWorld", world);
+                setVar<std::int32_t>(s, "mk_Map", map);
+                setVar<std::uint32_t>(s, "mo_Respawn", RefOf(respawn));
+                setVar<std::int32_t>(s, "mi_RestoreValue", 9);
+                setVar<std::int32_t>(s, "mi_WeaponSlot", 1);
+                more(s);
+            },
+            {20, 0, 0});
+    }
+    void Enter(OBJ_GameObject* sector)
+    {
+        AI_Msg_SendFull(sector, objects::kMsgSwitchOn, manager, Puppet(), {}, {}, 0, 0, 0, 0);
+        Frames(2, kFrame);
+    }
+    std::int32_t State(std::uint32_t offset) { return Get(AI_InstanceOfObject(manager), Var<std::int32_t>{offset}); }
+    int Notifications(OBJ_GameObject* receiver)
+    {
+        int count = 0;
+        for (const ReceivedMessage& r : ReceivedBy(receiver))
+        {
+            count += r.message.id == objects::kMsgNotify && r.message.i1 == objects::kNotifyCheckpoint &&
+                     r.message.i2 == 70;
+        }
+        return count;
+    }
+    AI_Function* Track4(OBJ_GameObject* object) { return AI_InstanceOfObject(object)->tracks[4].function; }
+
+    OBJ_GameObject* rewind = nullptr;
+    OBJ_GameObject* respawn = nullptr;
+};
+
+TEST_F(CheckpointTest, ACheckpointRecordsTheProgressMovesTheWorldAndTellsEveryObject)
+{
+    OBJ_GameObject* sector = Checkpoint(kWorlds[2], kMapB);
+    Enter(sector);
+    EXPECT_EQ(Universe(kLastCheckpoint), kWorlds[2]);
+    EXPECT_EQ(Universe(kCheckpointMap), kMapB);
+    EXPECT_EQ(Universe(kCurrentWorld), kWorlds[2]);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 2u);
+    EXPECT_EQ(var<std::int32_t>(global, "mi_StateValue"), 3);
+    EXPECT_EQ(State(344), 0);
+    EXPECT_EQ(State(732), 0);
+    EXPECT_EQ(Track4(sector), nullptr);
+    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_ApplyWorldSettings"));
+}
+
+TEST_F(CheckpointTest, ARefusedCheckpointRecordsNothingAndTriesAgainEveryFrame)
+{
+    struct Case
+    {
+        std::int32_t life;
+        double able;
+    };
+    for (const Case& c : {Case{0, 1.0}, Case{1, 0.0}})
+    {
+        SCOPED_TRACE(testing::Message() << "life " << c.life << ", able " << c.able);
+        setVar<std::int32_t>(Puppet(), "mi_Life", c.life);
+        Talvan::SetStandInAnswer("fn_CanTakeCheckpoint", c.able);
+        OBJ_GameObject* sector = Checkpoint(kWorlds[3], kMapB);
+        Enter(sector);
+        EXPECT_EQ(Universe(kLastCheckpoint), -1);
+        EXPECT_EQ(AI_Wor_GetCurrentIndex(), 0u);
+        EXPECT_EQ(var<std::int32_t>(global, "mi_StateValue"), 0);
+        EXPECT_EQ(State(344), 2);
+        EXPECT_EQ(State(732), 2);
+        EXPECT_NE(Track4(sector), nullptr) << "a retrigger delay of 0 keeps the entry action on its track";
+        setVar<std::int32_t>(Puppet(), "mi_Life", 1);
+        Talvan::SetStandInAnswer("fn_CanTakeCheckpoint", 1.0);
+        Frames(2, kFrame);
+        EXPECT_EQ(Universe(kLastCheckpoint), kWorlds[3]) << "taken as soon as the player can";
+        EXPECT_EQ(Track4(sector), nullptr);
+        SetUniverse(kLastCheckpoint, -1);
+        setVar<std::int32_t>(global, "mi_StateValue", 0);
+        AI_Wor_SetCurrentIndex(0);
+        levels::fn_Sector_SwitchOff(RefOf(sector));
+    }
+}
+
+TEST_F(CheckpointTest, AWorldMissingFromTheListLeavesTheIndexAndTheRestRuns)
+{
+    OBJ_GameObject* sector = Checkpoint(0x0F0000FF, kMapB);
+    Enter(sector);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 0u);
+    EXPECT_EQ(Universe(kCurrentWorld), 0);
+    EXPECT_EQ(Universe(kLastCheckpoint), 0x0F0000FF);
+    EXPECT_EQ(var<std::int32_t>(global, "mi_StateValue"), 3);
+}
+
+TEST_F(CheckpointTest, AProgressPointMovesTheIndexAndRefreshesTheGatesWithoutACheckpoint)
+{
+    OBJ_GameObject* gate = Receiver();
+    AI_Obj_ChangeControlFlags(gate, 0x40000, 0);
+    IO_Manager::fn_RegisterGP(RefOf(ioManager), RefOf(gate));
+    OBJ_GameObject* sector =
+        Checkpoint(kWorlds[4], kMapB, 13, [&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mi_ProgressPoint", 1); });
+    Enter(sector);
+    Frames(10, kFrame);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 4u);
+    EXPECT_EQ(Universe(kCurrentWorld), kWorlds[4]);
+    EXPECT_EQ(Universe(kLastCheckpoint), -1) << "no checkpoint";
+    EXPECT_EQ(Notifications(gate), 1);
+}
+
+TEST_F(CheckpointTest, AfterAReloadOnlyTheLastCheckpointTakesTheRestore)
+{
+    OBJ_GameObject* first = Checkpoint(kWorlds[1], kMapA);
+    Checkpoint(kWorlds[3], kMapB);
+    Enter(first);
+    ASSERT_EQ(Universe(kLastCheckpoint), kWorlds[1]);
+    // The reload: the universe keeps its words, the world's objects come in again.
+    Talvan::RecordStandIns(true);
+    Talvan::SetStandInAnswer("fn_GetWeaponFromSlot", 77);
+    SetUniverse(kRestoreTaken, 0);
+    SetUniverse(kRestoreDone, 0);
+    AI_Obj_SetPosition(Puppet(), {0, 0, 0});
+    OBJ_GameObject* other = Checkpoint(kWorlds[3], kMapB);
+    EXPECT_EQ(Universe(kRestoreTaken), 0) << "another checkpoint does not take it";
+    EXPECT_FALSE(Talvan::StandInCalled("fn_EquipWeapon"));
+    OBJ_GameObject* again = Checkpoint(kWorlds[1], kMapA);
+    EXPECT_EQ(Universe(kRestoreTaken), 1);
+    EXPECT_EQ(Universe(kRestoreDone), 1);
+    EXPECT_EQ(Universe(kCheckpointValue), 9);
+    EXPECT_EQ(Universe(kCheckpointMap), kMapA);
+    EXPECT_EQ(PositionOf(RefOf(Puppet())).x, 4.0f) << "at the respawn object";
+    EXPECT_EQ(PositionOf(RefOf(Puppet())).y, 5.0f);
+    EXPECT_FLOAT_EQ(var<float>(rewind, "mf_BlockTime"), 3.0f);
+    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_RaiseThreshold")) << "the fade's branch";
+    ASSERT_TRUE(Talvan::StandInCalled("fn_EquipWeapon"));
+    for (const auto& call : Talvan::StandInLog())
+    {
+        if (call.name == "fn_GetWeaponFromSlot")
+        {
+            EXPECT_EQ(call.values, (std::vector<double>{0, 0})) << "slot 1 is the player's slot 0";
+        }
+        if (call.name == "fn_EquipWeapon")
+        {
+            EXPECT_EQ(call.values, (std::vector<double>{77}));
+        }
+    }
+    Checkpoint(kWorlds[1], kMapA);
+    const std::vector<std::string> names = StandInNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::string("fn_EquipWeapon")), 1)
+        << "once taken, no other sector takes it in the same load";
+    (void)other;
+    (void)again;
+}
+
+TEST_F(CheckpointTest, TheRestoreRulesBeforeTheFirstCheckpoint)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t last;
+        std::int32_t taken;
+        std::int32_t progress;
+        std::int32_t start;
+        std::int32_t currentMap;
+        bool restored;
+        std::int32_t takenAfter;
+        std::int32_t doneAfter;
+    };
+    const Case cases[] = {
+        {"a start sector of the current map", -1, 0, 0, 1, kMapA, true, 1, 0},
+        {"a start sector of another map", -1, 0, 0, 1, kMapB, true, 0, 1},
+        {"no start sector", -1, 0, 0, 0, kMapA, false, 0, 0},
+        {"a progress point", -1, 0, 1, 1, kMapA, false, 0, 0},
+        {"already taken", -1, 1, 0, 1, kMapA, false, 1, 0},
+        {"the last checkpoint, a progress point", kWorlds[2], 0, 1, 0, kMapA, true, 1, 1},
+        {"another checkpoint", kWorlds[1], 0, 0, 1, kMapA, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUniverse(kLastCheckpoint, c.last);
+        SetUniverse(kRestoreTaken, c.taken);
+        SetUniverse(kRestoreDone, 0);
+        SetUniverse(kCurrentMap, c.currentMap);
+        SetUniverse(kCheckpointValue, 0);
+        Checkpoint(kWorlds[2], kMapA, 13,
+                   [&](OBJ_GameObject* s)
+                   {
+                       setVar<std::int32_t>(s, "mi_ProgressPoint", c.progress);
+                       setVar<std::int32_t>(s, "mi_StartSector", c.start);
+                   });
+        EXPECT_EQ(Universe(kCheckpointValue), c.restored ? 9 : 0);
+        EXPECT_EQ(Universe(kRestoreTaken), c.takenAfter);
+        EXPECT_EQ(Universe(kRestoreDone), c.doneAfter);
+    }
+}
+
+TEST_F(CheckpointTest, TheRestoreTakesTheFirstMapSkipsTheMenusFadeAndPlacesNoMissingActor)
+{
+    SetUniverse(kCurrentMap, 0);
+    Checkpoint(kWorlds[2], kMainMenuMap, 5, [&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mi_StartSector", 1); });
+    EXPECT_EQ(Universe(kCurrentMap), kMainMenuMap);
+    EXPECT_EQ(Universe(kFirstMap), kMainMenuMap);
+    EXPECT_FALSE(Talvan::StandInCalled("Global::fn_RaiseThreshold")) << "no fade over the main menu's map";
+
+    SetUniverse(kRestoreTaken, 0);
+    SetUniverse(kCurrentMap, kMapA);
+    AI_Glob_SetObject(nullptr, 0);
+    m_diagnostics.clear();
+    OBJ_GameObject* sector =
+        Checkpoint(kWorlds[2], kMapA, 5, [&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mo_Respawn", 0); });
+    EXPECT_TRUE(Diagnosed("AI Error: No Main Actor Available"));
+    EXPECT_EQ(var<std::uint32_t>(sector, "mo_Respawn"), RefOf(sector)) << "the sector is its own respawn";
+    EXPECT_FLOAT_EQ(var<float>(rewind, "mf_BlockTime"), 3.0f) << "the rest of the restore runs";
+}
+
+} // namespace

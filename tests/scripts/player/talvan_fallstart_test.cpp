@@ -1,0 +1,209 @@
+// The fall started when nothing holds the player up: the ground probe and the loose edges that do not hold
+// him, the falling speed's limits, the push off a wall, the reduced push-off, the check before the fall and
+// the fall action by the catch permission.
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colvec.h"
+#include "engine/world/objparts.h"
+#include "engine/collision/reports.h"
+#include "engine/world/world.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
+#include "tests/scripts/player/talvan_proberoom.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace scripts;
+
+namespace
+{
+constexpr auto mi_PushOffMode = VarOf<std::int32_t>(Talvan::kVars, "mi_PushOffMode");
+constexpr auto mi_MoveState = VarOf<std::int32_t>(Talvan::kVars, "mi_MoveState");
+constexpr auto mv_CarriedVelocity = VarOf<MATH_Vector>(Talvan::kVars, "mv_CarriedVelocity");
+constexpr std::uint32_t kWallContact = 0x40;
+
+class TalvanFallStartTest : public TalvanProbeTest
+{
+protected:
+    TalvanFallStartTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC; }
+    void SetUp() override
+    {
+        TalvanProbeTest::SetUp();
+        AI_Dyn_SetMass(m_player, 1.0f);
+        Talvan::RecordStandIns(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordStandIns(false);
+        TalvanProbeTest::TearDown();
+    }
+    std::int32_t Start(std::int32_t allowCatch = 1)
+    {
+        std::int32_t out = -1;
+        Talvan::fn_Fall_StartIfUnsupported(m_ref, &out, allowCatch);
+        return out;
+    }
+    MATH_Vector Speed() const
+    {
+        MATH_Vector v{};
+        AI_Dyn_GetSpeed(m_player, &v);
+        return v;
+    }
+    // The fall action asked for, -1000 when none.
+    std::int32_t FallAction() const
+    {
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == "fn_StartAction")
+            {
+                return static_cast<std::int32_t>(call.values.at(0));
+            }
+        }
+        return -1000;
+    }
+    double CatchFlag() const
+    {
+        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        {
+            if (call.name == "fn_StartAction")
+            {
+                return call.values.at(6);
+            }
+        }
+        return -1.0;
+    }
+    // Ground whose top lies the depth below the player.
+    void GroundBelow(float depth) { AddFloor({-2.0f, -2.0f, -depth - 1.0f}, {2.0f, 2.0f, -depth}); }
+};
+
+TEST_F(TalvanFallStartTest, GroundCloseBelowHoldsHimUnlessALooseEdgeTouchesHim)
+{
+    GroundBelow(0.1f);
+    const MATH_Vector before = Speed();
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(FallAction(), -1000);
+    EXPECT_FALSE(Talvan::StandInCalled("fn_CatchTest"));
+    EXPECT_FLOAT_EQ(Speed().z, before.z);
+
+    struct Case
+    {
+        std::uint32_t flags;
+        std::int32_t out;
+    };
+    for (const Case& c : {Case{0x20, 1}, Case{0x1000, 1}, Case{0x4, 0}})
+    {
+        SCOPED_TRACE(c.flags);
+        NewRoom();
+        GroundBelow(0.1f);
+        AddEdges({Edge({-1.0f, 0.1f, 0.0f}, {1.0f, 0.1f, 0.0f}, {0.0f, -1.0f, 0.0f}, c.flags)});
+        Talvan::RecordStandIns(true);
+        EXPECT_EQ(Start(), c.out);
+        EXPECT_EQ(FallAction(), c.out ? 55 : -1000) << "a hit object below lets the fall catch";
+    }
+}
+
+TEST_F(TalvanFallStartTest, GroundTooFarBelowStartsTheFall)
+{
+    GroundBelow(0.5f);
+    Set(m_instance, mv_CarriedVelocity, MATH_Vector{1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(Start(0), 1);
+    EXPECT_EQ(FallAction(), 54) << "no catch allowed";
+    EXPECT_EQ(CatchFlag(), 1.0);
+    EXPECT_TRUE(Talvan::StandInCalled("fn_ChangeMode"));
+    const MATH_Vector carried = Get(m_instance, mv_CarriedVelocity);
+    EXPECT_EQ(carried.x, 0.0f);
+    EXPECT_EQ(carried.z, 0.0f);
+    MATH_Vector up{};
+    AI_Obj_GetWorldAxisZ(m_player, &up);
+    EXPECT_NEAR(up.z, 1.0f, 1e-5f) << "stood upright";
+}
+
+// The speed plus a 0.2 push along the sight: at most 5 long, falling by at least 1, at least 3 long.
+TEST_F(TalvanFallStartTest, TheFallingSpeedPointsDownAndKeepsWithinItsLimits)
+{
+    struct Case
+    {
+        MATH_Vector speed;
+        float length;
+        float z;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f}, 3.0f, -2.9417f},
+        {{10.0f, 0.0f, 0.0f}, std::sqrt(26.0f), -1.0f},
+        {{0.0f, 0.0f, -4.0f}, 4.005f, -4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.speed.x);
+        AI_Dyn_SetSpeed(m_player, &c.speed);
+        Talvan::RecordStandIns(true);
+        ASSERT_EQ(Start(), 1);
+        const MATH_Vector v = Speed();
+        EXPECT_NEAR(std::sqrt(COL_Dot(v, v)), c.length, 2e-3f);
+        EXPECT_LE(v.z, -1.0f);
+        EXPECT_NEAR(v.z, c.z, 2e-3f);
+        EXPECT_EQ(FallAction(), 54) << "nothing hit below";
+    }
+}
+
+TEST_F(TalvanFallStartTest, AWallPushesHimOffUnlessTheContactIsStraightAboveOrBelow)
+{
+    struct Case
+    {
+        const char* what;
+        MATH_Vector contact;
+        MATH_Vector push;
+    };
+    const Case cases[] = {
+        {"a wall to the east", {0.5f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+        {"straight below", {0.0f, 0.0f, -0.4f}, {0.0f, 1.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewRoom();
+        OBJ_GameObject* wall = AddFloor({3.0f, 3.0f, 3.0f}, {4.0f, 4.0f, 4.0f});
+        COL_Report& r = Report(kWallContact, 0, wall);
+        r.point = c.contact;
+        const MATH_Vector zero{};
+        AI_Dyn_SetSpeed(m_player, &zero);
+        Talvan::RecordStandIns(true);
+        ASSERT_EQ(Start(), 1);
+        const MATH_Vector v = Speed();
+        const float horizontal = std::hypot(v.x, v.y);
+        ASSERT_GT(horizontal, 0.0f);
+        EXPECT_NEAR(v.x / horizontal, c.push.x, 1e-4f);
+        EXPECT_NEAR(v.y / horizontal, c.push.y, 1e-4f);
+        EXPECT_EQ(FallAction(), 55) << "the wall is the object hit";
+    }
+}
+
+TEST_F(TalvanFallStartTest, TheReducedPushOffTheCheckAndTheMoveStateChangeTheEnd)
+{
+    Set(m_instance, mi_PushOffMode, 2);
+    ASSERT_EQ(Start(), 1);
+    MATH_Vector v = Speed();
+    EXPECT_NEAR(std::sqrt(COL_Dot(v, v)), 0.7f * 3.0f, 1e-3f) << "the reduced push-off";
+    EXPECT_FALSE(AI_Dyn_Record(m_player)->flags & 0x40000000u);
+
+    Set(m_instance, mi_PushOffMode, 0);
+    Talvan::RecordStandIns(true);
+    Talvan::SetStandInAnswer("fn_FallPreCheck", 1);
+    EXPECT_EQ(Start(), 0) << "the check stops the fall";
+    EXPECT_EQ(FallAction(), -1000);
+    v = Speed();
+    EXPECT_NEAR(std::sqrt(COL_Dot(v, v)), 3.0f, 1e-3f) << "after the speed was set";
+
+    Talvan::RecordStandIns(true);
+    Talvan::SetStandInAnswer("fn_FallPreCheck", 1);
+    Set(m_instance, mi_MoveState, 4);
+    EXPECT_EQ(Start(), 1);
+    EXPECT_FALSE(Talvan::StandInCalled("fn_FallPreCheck"));
+    EXPECT_EQ(FallAction(), -1000);
+}
+
+} // namespace
