@@ -131,11 +131,15 @@ void fn_ScreenFade(ObjRef global, std::int32_t kind, float time, float hold);
 // The level's state value (its int at byte 316).
 void fn_SetStateValue(ObjRef global, std::int32_t value);
 
-// stand-in: the environment particles, the interactive objects' relay, the time attack's results screen,
-// the counter of the power gains, the world settings and the threshold are not built yet. Each logs what it
-// is handed in the stand-ins' log (talvan_calllog.h) while a test records.
+// A burst of the environment particles at the point on a surface of the normal: kind 0 footsteps, 1 weapon
+// hits, 2 and 3 the two step kinds, each on the generator the material's index names (nothing for
+// material 0, a reported index past the tables, or another kind).
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
-                                     const MATH_Vector& point, const MATH_Vector& direction);
+                                     const MATH_Vector& point, const MATH_Vector& normal);
+
+// stand-in: the interactive objects' relay, the time attack's results screen, the counter of the power
+// gains, the world settings and the threshold are not built yet. Each logs what it is handed in the
+// stand-ins' log (talvan_calllog.h) while a test records.
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
 // The results screen of the time attack.

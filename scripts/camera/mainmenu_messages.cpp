@@ -162,7 +162,8 @@ void Command(AI_Instance* self, const AI_Message& message)
         CloseTopPage();
         AI_Instance* state = camera::GameState();
         Set(state, Univ_CompletionFlags,
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(state, Univ_CompletionFlags)) | kEpilogueSeen));
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(state, Univ_CompletionFlags)) |
+                                      kEpilogueSeen));
         Global::fn_GotoMapAt(GlobalRef(), kEpilogueWorld, -1);
         TIM_ResetPlayTime();
         return;
@@ -222,7 +223,8 @@ void StartLoadedGame()
         }
     }
     AI_Gui_SendMenuMessage(kGameStarts, 0);
-    Global::fn_GotoMapAt(GlobalRef(), Get(state, Universe::kChangeMapWorld), Get(state, Universe::kEntryWorld));
+    Global::fn_GotoMapAt(GlobalRef(), Get(state, Universe::kChangeMapWorld),
+                         Get(state, Universe::kEntryWorld));
 }
 } // namespace
 

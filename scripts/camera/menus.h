@@ -21,7 +21,8 @@ void fn_PageAddFadableItem(ObjRef menus, std::int32_t* item, ObjRef owner, std::
 // A navigable item of the page's ring, the line position moved down a step; -1 past the tenth.
 void fn_PageAddTogglableItem(ObjRef menus, std::int32_t* item, ObjRef owner);
 // The action then the select sound, fired by the accept button, bound to the item; the action list.
-void fn_ItemBindAction(ObjRef menus, std::int32_t* list, ObjRef owner, std::int32_t action, std::int32_t item);
+void fn_ItemBindAction(ObjRef menus, std::int32_t* list, ObjRef owner, std::int32_t action,
+                       std::int32_t item);
 // Up and down move the focus around the page's ring (nothing with one item).
 void fn_PageLinkItems(ObjRef menus, ObjRef owner);
 

@@ -98,7 +98,8 @@ bool Supported(OBJ_GameObject* player, const MATH_Vector& position, const MATH_V
 }
 
 // Away from the wall touched, or along the sight when the contact lies straight above or below him.
-MATH_Vector PushDirection(OBJ_GameObject* player, const MATH_Vector& position, const MATH_Vector& sight, bool wall)
+MATH_Vector PushDirection(OBJ_GameObject* player, const MATH_Vector& position, const MATH_Vector& sight,
+                          bool wall)
 {
     MATH_Vector n = sight;
     if (wall)
@@ -167,7 +168,8 @@ void fn_Fall_StartIfUnsupported(ObjRef actor, std::int32_t* out, std::int32_t al
     AI_Dyn_GetSpeed(player, &speed);
     const MATH_Vector v = FallSpeed(speed, PushDirection(player, position, sight, wall));
     fn_SetSpeed(frame.self(), v);
-    if (Get(self, mi_PushOffMode) == kReducedPushOff || AI_Act_TestNextItemBits(player, kNextItemReduced) != 0)
+    if (Get(self, mi_PushOffMode) == kReducedPushOff ||
+        AI_Act_TestNextItemBits(player, kNextItemReduced) != 0)
     {
         fn_SetSpeed(frame.self(), COL_Mul(v, kReduced));
         AI_Dyn_SetFlags(player, 0, kFreeFallFlag);

@@ -23,6 +23,9 @@
 #include "scripts/all/tables.h"
 #include "scripts/camera/fx_manager.h"
 #include "scripts/camera/fx_manager_vars.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
+#include "scripts/camera/global_vars.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"
@@ -261,6 +264,59 @@ std::int32_t ScriptTest::TakeRumbleRequests()
     const std::int32_t count = scripts::Get(m_feedback, scripts::FX_Manager::mi_Rumble_Count);
     scripts::Set(m_feedback, scripts::FX_Manager::mi_Rumble_Count, 0);
     return count;
+}
+
+OBJ_GameObject* ScriptTest::ParticleGlobal(OBJ_GameObject* made)
+{
+    namespace global = scripts::Global;
+    OBJ_GameObject* object = made;
+    if (!object)
+    {
+        object = QuietActor(global::kModel);
+        MapObject(global::kObjectKey, object);
+    }
+    AI_Instance* self = AI_InstanceOfObject(object);
+    m_particleSlots.clear();
+    const auto slot = [&](std::int32_t kind, std::int64_t i)
+    {
+        OBJ_GameObject* generator = ParticleGenerator();
+        const DISP_PartGenInstance* instance = DISP_PartGen_InstanceOf(generator);
+        m_particleSlots.push_back({kind, static_cast<std::int32_t>(i) + 1, generator, instance->entryCount});
+        return scripts::RefOf(generator);
+    };
+    // Where the Global's start has generators: footsteps 1, 3-6 on layer 0 and 2 on layer 1, every weapon
+    // hit, steps 1-3, the step layers 1-5 on layer 0 and 5 on layer 1.
+    for (std::int64_t i = 0; i < 6; ++i)
+    {
+        scripts::SetAt(self, global::mao_FootStepParticles, {i, i == 1 ? 1 : 0}, slot(0, i));
+        scripts::SetAt(self, global::mao_WeaponHitParticles, i, slot(1, i));
+    }
+    for (std::int64_t i = 0; i < 5; ++i)
+    {
+        if (i < 3)
+        {
+            scripts::SetAt(self, global::mao_StepParticles, i, slot(2, i));
+        }
+        scripts::SetAt(self, global::mao_StepLayerParticles, {i, 0}, slot(3, i));
+    }
+    scripts::SetAt(self, global::mao_StepLayerParticles, {4, 1}, slot(3, 4));
+    return object;
+}
+
+std::vector<ScriptTest::ParticleEntry> ScriptTest::TakeParticleEntries()
+{
+    std::vector<ParticleEntry> taken;
+    for (ParticleSlot& slot : m_particleSlots)
+    {
+        const DISP_PartGenInstance* instance = DISP_PartGen_InstanceOf(slot.generator);
+        for (std::int32_t i = slot.seen; i < instance->entryCount; ++i)
+        {
+            const MATH_Matrix& m = instance->entries[i].matrix;
+            taken.push_back({slot.kind, slot.index, {m.m[3][0], m.m[3][1], m.m[3][2]}});
+        }
+        slot.seen = instance->entryCount;
+    }
+    return taken;
 }
 
 void ScriptTest::MapObject(std::uint32_t key, OBJ_GameObject* object)

@@ -90,6 +90,21 @@ protected:
     // The rumble requests made of the feedback manager since the last look (its tracks stopped, they stay
     // queued until then).
     std::int32_t TakeRumbleRequests();
+    // The Global under its key, its tracks stopped, its four particle tables filled where its start fills
+    // them, each slot with a particle generator of its own (the scene holds Global::kModel and its key):
+    // the environment particles a test's code emits are entries on them. A Global the test already made
+    // takes the generators instead.
+    OBJ_GameObject* ParticleGlobal(OBJ_GameObject* made = nullptr);
+    // An entry a generator of the particle Global took: the particle kind of its table (0 footsteps, 1
+    // weapon hits, 2 and 3 the steps), its index there (1 up) and its place.
+    struct ParticleEntry
+    {
+        std::int32_t kind;
+        std::int32_t index;
+        MATH_Vector at;
+    };
+    // The entries taken since the last look, table by table.
+    std::vector<ParticleEntry> TakeParticleEntries();
     // The main actor: a placed object in global slot 0, made on first use; without AI, or an actor of
     // puppetModel when that is set before then.
     OBJ_GameObject* Puppet();
@@ -150,6 +165,14 @@ private:
     WOR_World* m_scene = nullptr;
     AI_Instance* LoadedInstance(std::uint32_t instanceKey, const char* what);
     AI_Instance* m_feedback = nullptr;
+    struct ParticleSlot
+    {
+        std::int32_t kind;
+        std::int32_t index;
+        OBJ_GameObject* generator;
+        std::int32_t seen;
+    };
+    std::vector<ParticleSlot> m_particleSlots;
     std::map<std::uint32_t, AI_Instance*> m_loaded;
     std::vector<std::uint32_t> m_firstActors;
     OBJ_GameObject* m_puppet = nullptr;

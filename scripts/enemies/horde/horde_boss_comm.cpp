@@ -1,7 +1,9 @@
 #include "scripts/enemies/horde/horde_boss.h"
 
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/world/gameobject.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/disciple/disciple_refuse.h"
 #include "scripts/enemies/horde/horde_boss_shared.h"
@@ -73,7 +75,10 @@ std::int32_t State(const AI_Instance* self, OBJ_GameObject* boss, const AI_Messa
     }
     if ((id & kStateMode) != 0 && (code == 1 || code == 2))
     {
-        return Track2Runs(self, kDormantFunction) ? 0 : 1;
+        // The dormant function has no compiled body: a dormant boss is known by its deactivation.
+        const bool dormant = Track2Runs(self, kDormantFunction) ||
+                             (static_cast<std::uint32_t>(AI_Obj_GetControlFlags(boss)) & OBJ_SF_REMOVED) != 0;
+        return dormant ? 0 : 1;
     }
     return 1;
 }

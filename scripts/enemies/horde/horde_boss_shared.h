@@ -57,6 +57,8 @@ inline constexpr std::int32_t kItemSteers = 0x20;
 inline constexpr std::int32_t kItemBodyOff = 0x40;
 inline constexpr std::int32_t kItemSpecialMode = 0x100;
 bool ItemFlag(const AI_Instance* self, std::int32_t flag);
+// The arena turns half round about the world's vertical.
+inline constexpr float kPi = 3.14159265f;
 // Every flag bit of a collision geometry.
 inline constexpr std::int32_t kAllGeometryBits = 255;
 
@@ -66,8 +68,10 @@ void SwitchTrack2(BossKey function);
 // The boss's type-24 modifier value, and a particle entry of its effect bone made active (when it has one).
 void SetModifierValue(OBJ_GameObject* boss, std::int32_t value);
 void ActivateEntry(const AI_Instance* self, std::int32_t entry);
-// Steps 10 to 12 of the behaviours: the managers' join and leave.
+// The activation joins the three managers under the game state's switches; the death and the release leave them.
 void Managers_Join(const AI_Instance* self);
 void Managers_Leave(const AI_Instance* self);
+// The managers and slot 1 let the body go once: it is theirs from the activation on.
+void LeaveOnce(const AI_Instance* self);
 
 } // namespace scripts::Horde_Boss

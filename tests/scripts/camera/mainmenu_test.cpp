@@ -6,8 +6,8 @@
 #include "engine/ai/airesolve.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aigui.h"
-#include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aiview.h"
 #include "engine/ai/natives/aiworld.h"
@@ -314,7 +314,8 @@ TEST_F(MainMenuTest, ASavedGameLoadsBackWithItsUniverseVariantsAndCheckpoint)
     EXPECT_EQ(shell().count(80), 1);
     EXPECT_EQ(U("Univ_ChangeMapWorld"), 0x4D079720);
     EXPECT_EQ(U("Univ_EntryWorld"), 0x2B082930);
-    EXPECT_TRUE(TrackRuns(AI_InstanceOfObject(global), 2, Global::kWaitMapChangeKey)) << "the map change runs";
+    EXPECT_TRUE(TrackRuns(AI_InstanceOfObject(global), 2, Global::kWaitMapChangeKey))
+        << "the map change runs";
     EXPECT_EQ(self->tracks[3].function, nullptr);
 }
 
@@ -335,12 +336,13 @@ TEST_F(MainMenuTest, AFailedLoadShowsItsBoxAndLeavesTheMainMenuRunning)
 
 TEST_F(MainMenuTest, TheResetKeepsTheOptionsRequestsAndPresenceAndClearsTheRest)
 {
-    const char* const kept[] = {"Univ_ProfileBits",         "Univ_RequestedWorld",     "Univ_LoadedWorld",
-                                "Univ_EntryWorld",          "Univ_ChangeMapWorld",     "Univ_CompletionFlags",
-                                "Univ_Option2003",          "mb_InterfaceEnabled",     "Univ_Option2005",
-                                "Univ_BackToMainMenu",      "Univ_VcrManagerPresent",  "mb_FXManagerPresent",
-                                "Univ_CamManagerPresent",   "Univ_LevelManagerPresent", "Univ_IOManagerPresent",
-                                "Univ_ActorManagerPresent", "Univ_CombatManagerPresent"};
+    const char* const kept[] = {
+        "Univ_ProfileBits",         "Univ_RequestedWorld",      "Univ_LoadedWorld",
+        "Univ_EntryWorld",          "Univ_ChangeMapWorld",      "Univ_CompletionFlags",
+        "Univ_Option2003",          "mb_InterfaceEnabled",      "Univ_Option2005",
+        "Univ_BackToMainMenu",      "Univ_VcrManagerPresent",   "mb_FXManagerPresent",
+        "Univ_CamManagerPresent",   "Univ_LevelManagerPresent", "Univ_IOManagerPresent",
+        "Univ_ActorManagerPresent", "Univ_CombatManagerPresent"};
     std::int32_t value = 40;
     for (const char* name : kept)
     {

@@ -1,5 +1,7 @@
 // The landing particles by fall height, the rate-limited sound and the contact object's sounds.
 #include "engine/ai/natives/aitime.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
@@ -29,10 +31,12 @@ constexpr ModelDescription kSmall = OneWordModel("Small", kOwnKeyFirst + 0x7B, k
 class TalvanEffectsTest : public TalvanTest
 {
 protected:
-    TalvanEffectsTest() { m_otherModels = {&kMovable, &kSmall}; }
+    TalvanEffectsTest() { m_otherModels = {&kMovable, &kSmall, &Global::kModel}; }
     void SetUp() override
     {
-        TalvanTest::SetUp();
+        ScriptTest::SetUp();
+        OpenPlayerScene({Global::kObjectKey});
+        ParticleGlobal();
         RealFrame(1.0f);
         Talvan::RecordStandIns(true);
     }
@@ -58,26 +62,26 @@ TEST_F(TalvanEffectsTest, ALandingPuffsMoreTheLongerTheFall)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.height);
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mi_GroundMaterial, c.material);
         Talvan::fn_LandingParticles(m_ref, {1.0f, 2.0f, 3.0f}, c.height);
-        const auto& log = Talvan::StandInLog();
+        const std::vector<ParticleEntry> dust = TakeParticleEntries();
         if (c.material == -1)
         {
-            EXPECT_TRUE(log.empty());
+            EXPECT_TRUE(dust.empty());
             continue;
         }
-        ASSERT_EQ(log.size(), 2 + c.puffs);
-        EXPECT_EQ(log[0].values[0], 0.0);
-        EXPECT_EQ(log[1].values[0], 2.0);
-        for (std::size_t i = 2; i < log.size(); ++i)
+        // The footstep's burst at the point, then its puffs around it, then the step's burst.
+        ASSERT_EQ(dust.size(), 2 + c.puffs);
+        EXPECT_EQ(dust.back().kind, 2);
+        EXPECT_EQ(dust.back().index, 3) << "the foot material";
+        EXPECT_EQ(dust.back().at.x, 1.0f);
+        for (std::size_t i = 0; i + 1 < dust.size(); ++i)
         {
-            EXPECT_EQ(log[i].values[0], 0.0);
-            EXPECT_EQ(log[i].values[1], 3.0) << "the foot material";
-            EXPECT_LE(std::fabs(log[i].values[2] - 1.0), c.range + 1e-6);
-            EXPECT_LE(std::fabs(log[i].values[3] - 2.0), c.range + 1e-6);
-            EXPECT_EQ(log[i].values[4], 3.0);
-            EXPECT_EQ(log[i].values[7], -1.0);
+            EXPECT_EQ(dust[i].kind, 0);
+            EXPECT_EQ(dust[i].index, 3) << "the foot material";
+            EXPECT_LE(std::fabs(dust[i].at.x - 1.0f), i == 0 ? 0.0f : c.range + 1e-6f);
+            EXPECT_LE(std::fabs(dust[i].at.y - 2.0f), i == 0 ? 0.0f : c.range + 1e-6f);
+            EXPECT_EQ(dust[i].at.z, 3.0f);
         }
     }
 }

@@ -3,6 +3,8 @@
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
 #include "engine/world/world.h"
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
@@ -34,10 +36,11 @@ constexpr ModelDescription kMovable = {.name = "MovableSounds",
 class TalvanHotSpotTest : public TalvanProbeTest
 {
 protected:
-    TalvanHotSpotTest() { m_otherModels = {&kMovable}; }
+    TalvanHotSpotTest() { m_otherModels = {&kMovable, &Global::kModel}; }
     void SetUp() override
     {
         TalvanProbeTest::SetUp();
+        ParticleGlobal();
         RealFrame(1.0f); // a stamp at clock 0 would count as never made
         Talvan::RecordStandIns(true);
     }
@@ -54,19 +57,6 @@ protected:
         m_material.byte = byte;
         OnGround(&m_material);
     }
-    std::vector<Talvan::StandInCall> Calls(const char* name) const
-    {
-        std::vector<Talvan::StandInCall> calls;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == name)
-            {
-                calls.push_back(call);
-            }
-        }
-        return calls;
-    }
-
     COL_SurfaceMaterial m_material{};
 };
 
@@ -89,9 +79,11 @@ TEST_F(TalvanHotSpotTest, AThinEdgeAtThePlayerHangsItThereAndOnlyAFallLeavesPart
     {
         SCOPED_TRACE(c.what);
         NewRoom();
-        AddFloor({-2.0f, -2.0f, -1.0f}, {2.0f, 2.0f, -0.5f}, 7);
+        // Footstep index 3 in the material byte: the landing's particles have a generator.
+        AddFloor({-2.0f, -2.0f, -1.0f}, {2.0f, 2.0f, -0.5f}, 7, 3);
         AddEdges({Edge({-1.0f, 0.2f, 0.0f}, {1.0f, 0.2f, 0.0f}, kFacingPlayer, kThinHangEdge)});
         Talvan::RecordStandIns(true);
+        TakeParticleEntries();
         Set(m_instance, Talvan::mi_State, c.mode);
         Set(m_instance, Talvan::mf_StickAngle, c.stickAngle);
         Set(m_instance, Talvan::mf_GroundProbeTime, 0.5f);
@@ -109,7 +101,7 @@ TEST_F(TalvanHotSpotTest, AThinEdgeAtThePlayerHangsItThereAndOnlyAFallLeavesPart
         EXPECT_NEAR(target.x, 0.0f, 1e-5f);
         EXPECT_NEAR(GetAt(m_instance, Talvan::mav_BlendToSight, 0).y, 1.0f, 1e-5f);
         EXPECT_EQ(Get(m_instance, Talvan::mi_FigureIdleRow), 4);
-        EXPECT_EQ(Calls("Global::fn_GenerateEnvironmentParticles").empty(), !c.landing);
+        EXPECT_EQ(TakeParticleEntries().empty(), !c.landing);
         EXPECT_EQ(Get(m_instance, Talvan::mf_GroundProbeTime) != 0.5f, c.landing) << "the foot probe";
     }
 }
@@ -193,15 +185,16 @@ TEST_F(TalvanHotSpotTest, GroundImpactsPuffByMaterialAndSplashMaterialMakesNoPar
         Talvan::RecordStandIns(true);
         if (c.report)
         {
-            Ground(c.flags, 9);
+            Ground(c.flags, 4);
         }
+        TakeParticleEntries();
         Talvan::fn_GroundImpactEffects(m_ref, 5.0f);
-        const auto particles = Calls("Global::fn_GenerateEnvironmentParticles");
-        ASSERT_EQ(particles.size(), c.particles);
-        for (const Talvan::StandInCall& call : particles)
+        const std::vector<ParticleEntry> dust = TakeParticleEntries();
+        ASSERT_EQ(dust.size(), c.particles);
+        for (const ParticleEntry& entry : dust)
         {
-            EXPECT_EQ(call.values[0], 0.0) << "kind 0";
-            EXPECT_EQ(call.values[1], 9.0) << "the report's material byte";
+            EXPECT_EQ(entry.kind, 0) << "footsteps";
+            EXPECT_EQ(entry.index, 4) << "the report's material byte";
         }
     }
 }

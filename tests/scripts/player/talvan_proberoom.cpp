@@ -63,10 +63,11 @@ OBJ_GameObject* TalvanProbeTest::Listed(OBJ_GameObject* object)
 }
 
 OBJ_GameObject* TalvanProbeTest::AddFloor(const MATH_Vector& min, const MATH_Vector& max,
-                                          std::uint32_t material)
+                                          std::uint32_t material, std::uint8_t byte)
 {
     COL_Element* element = MakeBoxElement(min, max, material);
     AttachTable(element, {material});
+    element->table->records[0].byte = byte;
     return Listed(m_room->Add({element}, Placement({0, 0, 0}), 50.0f));
 }
 

@@ -25,8 +25,10 @@ protected:
     // Empties the room: a new collision world with only the ray object.
     void NewRoom();
     // A floor box with the material id (looked up through a one-row table: its flags are the id << 8, so
-    // that the default has none of the flags the probes test).
-    OBJ_GameObject* AddFloor(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t material = 4);
+    // that the default has none of the flags the probes test) and the material byte (the footstep and
+    // weapon-hit indexes of the environment particles).
+    OBJ_GameObject* AddFloor(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t material = 4,
+                             std::uint8_t byte = 0);
     // An object holding the edges: each from a to b with its normal and flags (and the extra word), in the
     // object's axes at the scale (which scales the edges' radius, 1 unscaled, with their points). The identity
     // adds parts (as CollisionWorld::Add's), for an edge object that hangs from another.

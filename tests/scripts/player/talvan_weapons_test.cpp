@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/world.h"
 #include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
@@ -437,11 +438,12 @@ constexpr std::uint32_t kSlot2Key = 0x33000A12;
 class TalvanWeaponQueriesTest : public TalvanTest
 {
 protected:
-    TalvanWeaponQueriesTest() { m_otherModels = {&Weapon::kModel}; }
+    TalvanWeaponQueriesTest() { m_otherModels = {&Weapon::kModel, &Global::kModel}; }
     void SetUp() override
     {
         ScriptTest::SetUp();
         OpenPlayerScene({kSwordKey, kClassFiveKey, kSlot2Key, Global::kObjectKey});
+        ParticleGlobal();
         m_sword = Plain();
         m_classFive = Plain();
         m_slot2 = Plain();
@@ -589,24 +591,20 @@ TEST_F(TalvanWeaponQueriesTest, ImpactEffectsPlayAtTheWeaponButNeverForASword)
     Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_sword));
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 0);
     EXPECT_TRUE(Talvan::StandInLog().empty());
+    EXPECT_TRUE(TakeParticleEntries().empty());
     Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_collected[0]));
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 0);
-    std::vector<std::string> names;
-    for (const Talvan::StandInCall& call : Talvan::StandInLog())
-    {
-        names.push_back(call.name);
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"Global::fn_GenerateEnvironmentParticles"}));
+    const std::vector<ParticleEntry> sparks = TakeParticleEntries();
+    ASSERT_EQ(sparks.size(), 1u);
+    EXPECT_EQ(sparks[0].kind, 1) << "a weapon hit's";
+    EXPECT_EQ(sparks[0].index, 4) << "material 64";
     EXPECT_EQ(TakeRumbleRequests(), 1) << "one request queued, and the hold extended";
-    ASSERT_FALSE(Talvan::StandInLog().empty());
-    EXPECT_EQ(Talvan::StandInLog()[0].values[0], 1.0);
-    EXPECT_EQ(Talvan::StandInLog()[0].values[1], 64.0);
-    Talvan::RecordStandIns(true);
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 2);
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
+    EXPECT_EQ(TakeParticleEntries().size(), 1u);
     EXPECT_EQ(TakeRumbleRequests(), 0) << "slot 2 has no rumble";
     Talvan::RecordStandIns(true);
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 1);
+    EXPECT_TRUE(TakeParticleEntries().empty()) << "no second weapon";
     EXPECT_TRUE(Talvan::StandInLog().empty()) << "no second weapon";
 }
 

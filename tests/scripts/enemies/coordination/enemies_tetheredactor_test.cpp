@@ -259,4 +259,20 @@ TEST_F(TetheredActorTest, Message574AloneOrAsTheCodeOf2PlaysTheDeathByTheBoss)
     }
 }
 
+TEST_F(TetheredActorTest, TheIdleVariesWhenItsTimerRunsOutAndAnEndedActionGoesBackToTheIdle)
+{
+    OBJ_GameObject* actor = Tethered({});
+    AI_Instance* self = Block(actor);
+    AI_Msg_SendId(actor, 110, 0);
+    Frame(kStep);
+    Set(self, T::mf_IdleTimer, 0.15f);
+    Frames(2, kStep);
+    const std::int32_t variation = AI_Act_GetAction(actor);
+    EXPECT_TRUE(variation == T::kIdleVariation || variation == T::kIdleOther) << variation;
+    EXPECT_NEAR(Get(self, T::mf_IdleTimer), 100.0f, 0.2f) << "reloaded from the period";
+    kits[0]->EndAction();
+    Frame(kStep);
+    EXPECT_EQ(AI_Act_GetAction(actor), T::kIdle);
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 #include "tests/scripts/enemies/coordination/weapon_fixture.h"
 
+#include "scripts/camera/global.h"
+#include "scripts/camera/global_model.h"
+
 #include "scripts/camera/universe_model.h"
 
 namespace weapon_fixture
@@ -53,9 +56,11 @@ void WeaponTest::SetUp()
                 &Enemies_FightManager::kModel,
                 &fighter_models::kTestFighter,
                 &fighter_models::kStranger,
-                &fighter_models::kSilhouette};
+                &fighter_models::kSilhouette,
+                &Global::kModel};
     OpenScene(std::span<const ModelDescription* const>(m_models),
-              {Combat_Manager::kObjectKey, IO_Manager::kObjectKey, Enemies_FightManager::kObjectKey});
+              {Combat_Manager::kObjectKey, IO_Manager::kObjectKey, Enemies_FightManager::kObjectKey,
+               Global::kObjectKey});
     universe =
         Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
     ENG_UniverseInstance = universe;

@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         WeaponTest::SetUp();
+        ParticleGlobal();
         m_previousWorld = WOR_CurrentWorld;
         m_room = std::make_unique<CollisionWorld>();
         Camera::RecordRequests(true);
@@ -73,9 +74,13 @@ protected:
         EXPECT_EQ(Get(Of(weapon), mi_State), kResting);
         EXPECT_LT(At().y, 3.0f);
         EXPECT_EQ(CameraIds(), std::vector<std::int32_t>{sound});
-        const std::vector<std::string> names = StandInNames();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "Global::fn_GenerateEnvironmentParticles"),
-                  particles ? 1 : 0);
+        const std::vector<ParticleEntry> dust = TakeParticleEntries();
+        ASSERT_EQ(dust.size(), particles ? 1u : 0u) << "the impact's dust";
+        if (particles)
+        {
+            EXPECT_EQ(dust[0].kind, 0) << "a footstep's, of the first material";
+            EXPECT_EQ(dust[0].index, 1);
+        }
         Frames(9, 1.0f);
         EXPECT_FALSE(AI_Obj_WasDestroyed(weapon));
         Frames(2, 1.0f);

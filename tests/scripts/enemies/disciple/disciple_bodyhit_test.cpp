@@ -24,6 +24,7 @@ protected:
         extraKeys.push_back(0xCC000403);
         extraKeys.push_back(0x320031FA);
         DiscipleTest::SetUp();
+        ParticleGlobal(global);
         notices = Receiver();
         impacts = Receiver();
         MapObject(0xCC000403, notices);
@@ -214,9 +215,9 @@ TEST_F(DiscipleBodyHitTest, TheImpactsForceGivesItsExtraBursts)
         r = {};
         r.object = discipleObject;
         r.flags = 64;
-        scripts::Talvan::StandInLog().clear();
+        TakeParticleEntries();
         D::fn_Impact_Particles(disciple, 0, 64, c.force, 2.0f);
-        EXPECT_EQ(Calls("Global::fn_GenerateEnvironmentParticles"), c.bursts);
+        EXPECT_EQ(TakeParticleEntries().size(), c.bursts) << "on the first footstep generator";
     }
 }
 

@@ -267,6 +267,8 @@ TEST_F(HordeBossTest, ASpecialHitKnocksItBackAndDuringTheChargesTheRunsResumeWit
 TEST_F(HordeBossTest, TheManagersQuestionsAreAnsweredThroughTheBody)
 {
     Boss();
+    Frame();
+    EXPECT_EQ(Ask(static_cast<std::int32_t>(0x80000001u)).id, 0) << "Mode while dormant";
     Wake();
     Set(self, B::mf_Now, 5.0f);
     Set(self, B::mf_EngageTime, 4.0f);
@@ -544,6 +546,88 @@ TEST_F(HordeBossTest, ABossReleasedMidFightLeavesTheManagersAndSlot1AndTheRunGoe
     Frames(5);
     AI_RaiseEvent(bossObject, kEventRemoval);
     EXPECT_EQ(AI_Glob_GetObject(1), nullptr) << "a second release changes nothing";
+}
+
+TEST_F(HordeBossTest, AChargeRunTurnsTheArenaOnceItsEndIsNearAndCountsDown)
+{
+    Boss();
+    Wake();
+    B::fn_PhaseChange(boss);
+    ASSERT_TRUE(Runs(2, B::bhv_Charges));
+    ASSERT_EQ(Get(self, B::mi_ChargesLeft), 6);
+    MATH_Vector arenaX{};
+    AI_Obj_GetWorldAxisX(arena, &arenaX);
+    // The run's end lies 20 along the arena's X axis from the target (the puppet at the origin), 2 up.
+    AI_Obj_SetPosition(bossObject, COL_Mul(arenaX, 18.0f));
+    Set(self, B::mf_TurnTime, 0.0f);
+    kit->EndAction();
+    Frame();
+    const MATH_Vector end = Get(self, B::mv_Destination);
+    EXPECT_NEAR(end.x, 20.0f * arenaX.x, 1e-3f);
+    EXPECT_NEAR(end.z, 2.0f, 1e-3f);
+    EXPECT_EQ(Get(self, B::mi_ChargesLeft), 5);
+    EXPECT_FLOAT_EQ(Get(self, B::mf_TurnTime), 2.0f) << "an absolute time";
+    MATH_Vector turned{};
+    AI_Obj_GetWorldAxisX(arena, &turned);
+    EXPECT_NEAR(turned.x, -arenaX.x, 1e-4f) << "the arena turned half round";
+    EXPECT_NEAR(turned.y, -arenaX.y, 1e-4f);
+}
+
+TEST_F(HordeBossTest, AtItsPostItArrivesThenFightsAndATargetBelowThePostIsOutOfReach)
+{
+    Boss();
+    Wake();
+    ASSERT_TRUE(Runs(2, B::bhv_GoToPost));
+    AI_Obj_SetPosition(bossObject, {-5.0f, 10.0f, 0.0f});
+    kit->EndAction();
+    Frame();
+    EXPECT_EQ(AI_Act_GetAction(bossObject), B::kActionArrive) << "within 3 units of the post: the arrival";
+    Frame();
+    EXPECT_TRUE(Runs(2, B::bhv_Fight)) << "the arrival played out";
+    EXPECT_FLOAT_EQ(Get(self, B::mf_LeanTarget), 0.0f);
+
+    EXPECT_FLOAT_EQ(Get(self, B::mf_OutOfReach), 0.0f);
+    Set(self, B::mv_Post, MATH_Vector{0.0f, 10.0f, 5.0f});
+    Frames(30);
+    EXPECT_NEAR(Get(self, B::mf_OutOfReach), 0.5f, 0.02f) << "the target a unit and more below the post";
+    Set(self, B::mv_Post, MATH_Vector{0.0f, 10.0f, 0.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(Get(self, B::mf_OutOfReach), 0.0f);
+}
+
+TEST_F(HordeBossTest, TheSteerStepsTheLeanTowardItsGoalAndTakesThePointToTheBossesHeight)
+{
+    Boss();
+    struct Case
+    {
+        std::int32_t itemFlags;
+        float lean;
+        float leanTarget;
+        MATH_Vector point;
+        float after;
+        const char* why;
+    };
+    // The boss at (0, 6, 1) faces +y; a frame of 0.1 s steps the lean by 0.1 at most.
+    const Case cases[] = {
+        {0, 0.0f, 1.0f, {0.0f, 10.0f, 0.0f}, 0.1f, "no steering item: toward the lean target"},
+        {0, 0.95f, 1.0f, {0.0f, 10.0f, 0.0f}, 1.0f, "without overshooting"},
+        {0x20, 0.0f, 1.0f, {0.0f, 10.0f, 0.0f}, 0.0f, "a steering item, the point ahead: no lean"},
+        {0x20, 0.0f, 0.0f, {4.0f, 6.0f, 0.0f}, 0.1f, "a quarter turn to the right: toward 0.9"},
+        {0x20, 0.0f, 0.0f, {-4.0f, 6.0f, 0.0f}, -0.1f, "to the left"},
+    };
+    for (const Case& c : cases)
+    {
+        Set(self, B::mv_Position, MATH_Vector{0.0f, 6.0f, 1.0f});
+        Set(self, B::mv_Sight, MATH_Vector{0.0f, 1.0f, 0.0f});
+        Set(self, B::mf_FrameTime, 0.1f);
+        Set(self, B::mi_ItemFlags, c.itemFlags);
+        Set(self, B::mf_Lean, c.lean);
+        Set(self, B::mf_LeanTarget, c.leanTarget);
+        MATH_Vector point = c.point;
+        B::fn_Steer(boss, &point, 0);
+        EXPECT_NEAR(Get(self, B::mf_Lean), c.after, 1e-5f) << c.why;
+        EXPECT_FLOAT_EQ(point.z, 1.0f) << "the caller's point takes the boss's height";
+    }
 }
 
 } // namespace
