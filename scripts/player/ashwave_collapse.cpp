@@ -112,24 +112,31 @@ int bhv_Cleanup()
 {
     Procedure frame(RefOf(AI_CurObject), kModel);
     AI_Instance* instance = frame.instance();
+    static KeyCache<2> keys({{type::Object, kCoreKey}, {type::Object, kRingTemplateKey}});
+    keys.Refresh();
     if (instance && ObjectOf(Get(instance, kRings[0])))
     {
         for (const Var<std::uint32_t> ring : kRings)
         {
             AI_Obj_SetUpdateDisabled(ObjectOf(Get(instance, ring)), 1);
         }
+        // Shell A is the level's ring template, which every later wave copies its rings from: it only
+        // leaves the update; the copies go.
         for (const Var<std::uint32_t> ring : kRings)
         {
-            const std::int32_t destroyed = AI_Obj_Destroy(ObjectOf(Get(instance, ring)));
+            OBJ_GameObject* shell = ObjectOf(Get(instance, ring));
+            if (shell && shell == keys.Object(1))
+            {
+                continue;
+            }
+            const std::int32_t destroyed = AI_Obj_Destroy(shell);
             if (destroyed != kGoOn)
             {
                 return destroyed;
             }
         }
     }
-    static KeyCache<1> core({{type::Object, kCoreKey}});
-    core.Refresh();
-    AI_Obj_SetUpdateDisabled(core.Object(0), 1);
+    AI_Obj_SetUpdateDisabled(keys.Object(0), 1);
     return kGoOn;
 }
 

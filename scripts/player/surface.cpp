@@ -1285,6 +1285,12 @@ constexpr SurfaceRow kRows[] = {
          AI_Message out;
          fn_FightMove_SecondWeapon(a, &out, I(k), F(k), R(a, k));
      }},
+    {"Talvan::fn_FightStep",
+     [](ObjRef a, int k)
+     {
+         AI_Message out;
+         fn_FightStep(a, &out, F(k), F(k + 1));
+     }},
     {"Talvan::fn_UpdateThrowCharge",
      [](ObjRef a, int)
      {

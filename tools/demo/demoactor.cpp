@@ -188,7 +188,12 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                         {"mf_JumpProbeLength", word(6.0f)},
                         // The first hang family's let-go action, as the game's data give it before any
                         // hang: with none, the wait of action 0 would count as hanging to a hurt.
-                        {"mi_HangAction144", 144}});
+                        {"mi_HangAction144", 144},
+                        // The sword in the hand (hand position 2), drawn just after the start.
+                        {"mb_HasMainWeapon", 1},
+                        {"mo_MainWeapon", kDemoActorWeapon},
+                        {"mi_MainWeaponHandPos", 2},
+                        {"mf_MainWeaponDrawTime", word(0.001f)}});
     GaoDesc mannequin = DemoActorObject(base);
     mannequin.name = "Mannequin";
     mannequin.matrix = Translation(kDemoMannequinStart.x, kDemoMannequinStart.y, kDemoMannequinStart.z);
@@ -219,6 +224,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     ActActionDesc brief;
     brief.items = {Item(stillList, 1)};
     brief.items[0].mode = kInPlace;
+    // The attack from movement holds the player for its 0.75 s (item flag 1), as an attack does.
+    ActActionDesc strike;
+    strike.items = {Item(stillList, 3)};
+    strike.items[0].mode = kInPlace;
+    strike.items[0].flags = 1;
     const std::pair<uint32_t, ActActionDesc> all[] = {
         {actions[0], main},
         {actions[1], once},
@@ -228,6 +238,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {running, looping(runList, kToDynamics)},
         {hanging, hang},
         {still, brief},
+        {kDemoStrikeAction, strike},
     };
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
@@ -241,6 +252,12 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[turn] = running;
     }
+    // The fight stance and the block, still and moving, hold until the fight plays another action.
+    for (const int32_t stance : {522, 523, 524, 529})
+    {
+        playerSlots[static_cast<std::size_t>(stance)] = waiting;
+    }
+    playerSlots[kDemoAttackAction] = kDemoStrikeAction;
     AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
             WriteActionKit(playerSlots, Form::Streamed));
     for (const auto& [key, action] : all)
@@ -277,6 +294,16 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     }
     archive.Add(trailMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
     archive.AppendToBin(worldKey, {map, skeleton, table, bones[0], bones[1], bones[2], trailMaterial});
+}
+
+uint32_t AddDemoActorWeapon(WorldArchive& archive)
+{
+    GaoDesc sword;
+    sword.name = "ActorSword";
+    sword.identity = 0x1000;
+    sword.matrix = Translation(kDemoActorStart.x, kDemoActorStart.y, kDemoActorStart.z + 1.0f);
+    archive.Add(kDemoActorWeapon, WriteGao(sword, Form::Direct), WriteGao(sword, Form::Streamed));
+    return kDemoActorWeapon;
 }
 
 } // namespace tvm_tools

@@ -24,6 +24,13 @@ inline constexpr Vec3 kDemoActorStart{0.0f, -4.0f, 0.0f};
 inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
 // Where the Mannequin starts, upright, its sight along -y.
 inline constexpr Vec3 kDemoMannequinStart{4.0f, -8.0f, 0.0f};
+// The sword the actor holds drawn from the start, so that the attack button fights: an object without a
+// visual (nothing new in the pictures), named by the actor's main-weapon variable.
+inline constexpr uint32_t kDemoActorWeapon = 0x0E002100;
+// The attack that the attack button starts from movement with the sword drawn (the combo's first step),
+// in the kit: held for 0.75 s.
+inline constexpr int32_t kDemoAttackAction = 736;
+inline constexpr uint32_t kDemoStrikeAction = 0x0E002101;
 // Offset of each bone's local matrix from its father's.
 inline constexpr float kDemoBoneLength = 1.0f;
 // The player's actions in the kit: waiting, walking and running in every stance, as the player's start-up
@@ -55,5 +62,7 @@ void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefin
 // a material of its own in the demo cube's colour: the trail makes its material a decal, which writes no
 // depth, so no shown object may share it.
 void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base);
+// Adds the actor's sword; its key.
+uint32_t AddDemoActorWeapon(WorldArchive& archive);
 
 } // namespace tvm_tools

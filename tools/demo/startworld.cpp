@@ -249,6 +249,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), cinematic.begin(), cinematic.end());
     const std::vector<uint32_t> brute = AddDemoBrute(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), brute.begin(), brute.end());
+    keys.push_back(AddDemoActorWeapon(archive));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -2128,6 +2128,115 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     }
 }
 
+// The fight in the running game: with his sword drawn, the actor standing after the start's hold attacks on
+// the attack button (the combo's first step, which holds him for 0.75 s); the block button, pressed during
+// the attack, holds him in the block once the attack is over (523 on every line until the game sees its
+// release); with no one to fight he leaves the fight for movement within 1.2 s of game time after the
+// release. (With no one to fight the stance between the two lasts 0.1 s: the block is held through the
+// attack so that the row does not race it.)
+TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path attack = game.Path() / "attack", release = game.Path() / "release";
+    // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5).
+    const std::string input = "pad attach; wait " + attack.string() + "; pad0 down 3; @100 pad0 up 3; @400 pad0 down 7; wait " +
+                              release.string() + "; pad0 up 7";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::string> names = KeyTexts({kDemoActor});
+    LineFollower follower(dump);
+    std::vector<DumpedObject> lines;
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    long long attackAt = -1, blockAt = -1, releaseAt = -1;
+    const auto done = [&]
+    {
+        return !lines.empty() && (releaseAt < 0 ? lines.back().milliseconds > 10000
+                                                : lines.back().milliseconds > releaseAt + 2500);
+    };
+    for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (!line)
+            {
+                continue;
+            }
+            lines.push_back(*line);
+            const long long t = line->milliseconds;
+            if (attackAt < 0 && t >= 1100)
+            {
+                touch(attack);
+                attackAt = t;
+            }
+            if (blockAt < 0 && attackAt >= 0 && line->action == 523)
+            {
+                blockAt = t;
+            }
+            if (releaseAt < 0 && blockAt >= 0 && t >= blockAt + 1000)
+            {
+                touch(release);
+                releaseAt = t;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    std::ostringstream seen;
+    for (const DumpedObject& line : lines)
+    {
+        if (line.milliseconds >= attackAt)
+        {
+            seen << line.milliseconds << ":" << line.action << " ";
+        }
+    }
+    ASSERT_GE(attackAt, 0);
+    ASSERT_GE(blockAt, 0) << "the actor never blocked: " << seen.str();
+    ASSERT_GE(releaseAt, 0);
+
+    const auto moving = [](int action)
+    {
+        return action == 0 || action == kDemoWaitAction || action == kDemoWalkAction || action == kDemoRunAction ||
+               action == kDemoRunAction + 1;
+    };
+    int attackAction = -1;
+    long long lastBlock = -1, movingAgain = -1;
+    for (const DumpedObject& line : lines)
+    {
+        if (line.milliseconds < attackAt)
+        {
+            continue;
+        }
+        if (attackAction < 0 && !moving(line.action))
+        {
+            attackAction = line.action;
+            EXPECT_EQ(attackAction, kDemoAttackAction) << "the attack comes first: " << seen.str();
+        }
+        if (line.milliseconds >= blockAt && line.milliseconds <= releaseAt)
+        {
+            EXPECT_EQ(line.action, 523) << "blocking while the button is held, at " << line.milliseconds << " ms";
+        }
+        if (line.action == 523)
+        {
+            lastBlock = line.milliseconds;
+        }
+        if (movingAgain < 0 && lastBlock >= releaseAt && line.milliseconds > lastBlock && moving(line.action))
+        {
+            movingAgain = line.milliseconds;
+        }
+    }
+    EXPECT_GE(attackAction, 0) << seen.str();
+    ASSERT_GE(movingAgain, 0) << "the actor stayed in the fight: " << seen.str();
+    EXPECT_LE(movingAgain - lastBlock, 1200) << seen.str();
+}
+
 // The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks north-east
 // into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open
 // event: the door slides up from its closed pose and, after its wait, down again. Its entry also drops the

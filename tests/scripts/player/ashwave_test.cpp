@@ -430,7 +430,7 @@ TEST_F(AshwaveTest, TheCollapseDistortsInItsWindowsAndShrinksTheShellsOneAfterTh
     EXPECT_NEAR(ScaleOf(shells[4]).x, 0.001f / 0.595f * 35.0f, 1e-3f) << "E's last scale stays";
 }
 
-TEST_F(AshwaveTest, TheCleanUpDestroysTheShellsOrWithoutShellAOnlyStopsTheSharedObject)
+TEST_F(AshwaveTest, TheCleanUpDestroysTheShellCopiesKeepsTheRingTemplateOrWithoutShellAOnlyStopsTheSharedObject)
 {
     for (const bool withShells : {true, false})
     {
@@ -451,6 +451,29 @@ TEST_F(AshwaveTest, TheCleanUpDestroysTheShellsOrWithoutShellAOnlyStopsTheShared
             EXPECT_EQ(AI_Obj_WasDestroyed(shell), withShells);
         }
         AI_Obj_ClearDestroyedList();
+    }
+    // A wave the player made: shell A is the ring template itself, which stays for the next wave, out of the
+    // update; its four copies go.
+    {
+        OBJ_GameObject* wave = Actor(Ashwave::kModel, false);
+        AI_Instance* block = AI_InstanceOfObject(wave);
+        std::vector<OBJ_GameObject*> shells = {m_ring};
+        Set(block, Ashwave::kRings[0], RefOf(m_ring));
+        for (std::size_t i = 1; i < std::size(Ashwave::kRings); ++i)
+        {
+            shells.push_back(Plain());
+            Set(block, Ashwave::kRings[i], RefOf(shells.back()));
+        }
+        AI_Obj_SetUpdateDisabled(m_ring, 0);
+        EXPECT_EQ(RunOn(wave, Ashwave::bhv_Cleanup), 1000);
+        EXPECT_FALSE(AI_Obj_WasDestroyed(m_ring));
+        EXPECT_TRUE(OutOfUpdate(m_ring));
+        for (std::size_t i = 1; i < shells.size(); ++i)
+        {
+            EXPECT_TRUE(AI_Obj_WasDestroyed(shells[i])) << i;
+        }
+        AI_Obj_ClearDestroyedList();
+        AI_Obj_SetUpdateDisabled(m_ring, 0);
     }
     // A shell that is the wave itself: the destroy's answer ends the clean-up at once.
     OBJ_GameObject* wave = Actor(Ashwave::kModel, false);
