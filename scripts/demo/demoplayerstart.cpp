@@ -6,6 +6,8 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/trackend.h"
+#include "scripts/camera/camera_keys.h"
+#include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_model.h"
@@ -16,6 +18,9 @@ namespace scripts::DemoPlayerStart
 namespace
 {
 KeyCache<1> g_actor({{type::Object, kActorKey}});
+// The progress bit that shows the collected main weapon, as a game in progress has it.
+constexpr auto kProgressBits = VarOf<std::int32_t>(Universe::kVars, "Univ_GameStateBits");
+constexpr std::int32_t kMainWeaponShown = 2;
 
 // Force and contact records, awake; the dynamics takes the speed of its actions' root motion.
 void GiveBody(OBJ_GameObject* actor)
@@ -35,6 +40,10 @@ int bhv_Start()
     {
         AI_Glob_SetObject(actor, 0);
         GiveBody(actor);
+    }
+    if (AI_Instance* universe = camera::GameState())
+    {
+        Set(universe, kProgressBits, Get(universe, kProgressBits) | kMainWeaponShown);
     }
     return kGoOn;
 }

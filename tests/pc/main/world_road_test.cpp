@@ -2137,8 +2137,9 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
 // attack so that the row does not race it.)
 TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
 {
-    GTEST_SKIP() << "the player's real start-up (which now fills the fight tables and holds the input 4 s) and the "
-                    "demo's sword meet for the first time on this tree: the attack button starts no attack yet";
+    GTEST_SKIP() << "with the player's real start-up the attack button enters the fight by 534 (the sword not yet "
+                    "drawn) and the block shows the heavy move 721 on two frames: the row's actions came from the "
+                    "demo's own table fill, which the start-up replaced";
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path attack = game.Path() / "attack", release = game.Path() / "release";
