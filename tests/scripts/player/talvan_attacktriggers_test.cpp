@@ -57,6 +57,9 @@ protected:
     // The attack clock run out and the target forgotten, as between two attacks.
     void Between()
     {
+        // The procedures under test, not the attack behaviour they switch to: its steps would turn the
+        // player and start the attack during the frame.
+        m_instance->tracks[2] = {};
         RealFrame(1.0f);
         ClearPresses();
         Set(m_instance, Talvan::mo_Target, kNoObject);

@@ -283,4 +283,50 @@ TEST_F(TalvanFightScene, WithTheFighterRemovedThePlayerLeavesTheFightForMovement
     EXPECT_NE(Track2(), Fight());
 }
 
+TEST_F(TalvanFightScene, LeavingTheFightWithTheStickBehindTurnsAroundByTheSideOfTheTurn)
+{
+    Run(20);
+    const MATH_Vector sight = Sight();
+    const MATH_Vector start = MATH_Vector{sight.x, sight.y, 0.0f};
+    const struct Case
+    {
+        const char* what;
+        float angle; // of the stick from the fight's start direction, counter-clockwise seen from above
+        std::int32_t action;
+    } cases[] = {
+        {"behind on the left", 2.6f, 538},
+        {"behind on the right", -2.6f, 539},
+        {"just inside the turn-around", 2.1f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(m_instance, Talvan::mv_TurnStart, start);
+        const float cs = std::cos(c.angle);
+        const float sn = std::sin(c.angle);
+        const MATH_Vector stick{start.x * cs - start.y * sn, start.x * sn + start.y * cs, 0.0f};
+        // The input reading turns the pad's stick around: the pad gives the opposite of the direction.
+        Run(1, {.move = {-stick.x, -stick.y}});
+        m_kit->Play({{0, 0}}, 0);
+        Talvan::fn_LeaveFightToMovement(m_ref);
+        const MATH_Vector target = Get(m_instance, Talvan::mv_TurnTarget);
+        EXPECT_NEAR(target.x, stick.x, 1e-3f);
+        EXPECT_NEAR(target.y, stick.y, 1e-3f);
+        const std::int32_t played = Action() & 0xFFFF;
+        if (c.action != 0)
+        {
+            EXPECT_EQ(played, c.action) << "the turn-around plays before the movement";
+        }
+        else
+        {
+            EXPECT_NE(played, 538);
+            EXPECT_NE(played, 539);
+        }
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), 3);
+        EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
+        Set(m_instance, Talvan::mo_Target, RefOf(m_fighter));
+        Talvan::fn_EnterFightByAction(m_ref, 522);
+    }
+}
+
 } // namespace
