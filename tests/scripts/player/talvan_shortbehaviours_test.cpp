@@ -1,9 +1,11 @@
 // Short behaviours in the fight scene: the state-15 attack stance left by the stick or the action's end,
 // the time power's start waiting for its calling action, the approach of an obstacle that gives up
-// after a quarter second, the attack stance while hanging and the turn off a support into a drop.
+// after a quarter second, the attack stance while hanging, the turn off a support into a drop and the
+// push of a heavy lever.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entryvars.h"
@@ -24,6 +26,7 @@ namespace
 class TalvanShortBehavioursTest : public TalvanFightTest
 {
 protected:
+    TalvanShortBehavioursTest() { m_otherModels.push_back(&RotatingLeverEx::kModel); }
     void SetUp() override
     {
         TalvanFightTest::SetUp();
@@ -176,6 +179,39 @@ TEST_F(TalvanShortBehavioursTest, TheTurnAndDropTurnsAboutTheSupportThenDrops)
     float left = 0.0f;
     Talvan::fn_GetTimerLeft(m_ref, &left, 0);
     EXPECT_NEAR(left, 0.4f, 1e-5f);
+}
+
+TEST_F(TalvanShortBehavioursTest, TheLeverIsPushedOneWayAndPulledTheOther)
+{
+    // A free lever before the player, facing +y, turned by the player who stands off its sight.
+    OBJ_GameObject* lever = Actor(RotatingLeverEx::kModel, false);
+    AI_Obj_SetSightAndUp(lever, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    AI_Obj_SetSightAndUp(m_player, {1.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    Set(m_instance, Talvan::mo_HangObject, RefOf(lever));
+    const struct Case
+    {
+        const char* what;
+        std::int32_t move;
+        float sign; // of the lever's turn, against the push's
+    } cases[] = {{"push", 4, 1.0f}, {"pull", 5, -1.0f}, {"another move pushes", 7, 1.0f}};
+    float pushed = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setVar<float>(lever, "mf_Angle", 0.0f);
+        setVar<std::int32_t>(m_player, "mi_PushPullMove", c.move);
+        RealFrame(0.1f);
+        Run(Talvan::bhv_LeverPush);
+        const float turned = var<float>(lever, "mf_Angle");
+        EXPECT_NE(turned, 0.0f);
+        if (c.move == 4)
+        {
+            pushed = turned;
+        }
+        EXPECT_FLOAT_EQ(turned, c.sign * pushed);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_CommPosition), 12);
+        EXPECT_EQ(var<std::int32_t>(m_player, "mi_PushPullMove"), c.move) << "the lever is not locked";
+    }
 }
 
 } // namespace
