@@ -1,21 +1,27 @@
 // Short behaviours in the fight scene: the state-15 attack stance left by the stick or the action's end,
 // the time power's start waiting for its calling action, the approach of an obstacle that gives up
-// after a quarter second, the attack stance while hanging, the turn off a support into a drop and the
-// push of a heavy lever.
+// after a quarter second, the attack stance while hanging, the turn off a support into a drop, the
+// push of a heavy lever, the touch-down back onto a wall run and the world slowed as the time power starts.
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/world/gameobject.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_timevars.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace scripts;
@@ -212,6 +218,60 @@ TEST_F(TalvanShortBehavioursTest, TheLeverIsPushedOneWayAndPulledTheOther)
         EXPECT_EQ(Get(m_instance, Talvan::mi_CommPosition), 12);
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_PushPullMove"), c.move) << "the lever is not locked";
     }
+}
+
+TEST_F(TalvanShortBehavioursTest, TheTouchDownAfterTheJumpUpLandsFirstAndOnlyThenRunsTheWallAgain)
+{
+    KeyCache<1> keys({{type::Function, Talvan::kWallRunKey}});
+    keys.Refresh();
+    // The touch-down runs on track 2, the track it switches.
+    const std::int32_t running = AI_RunningTrack;
+    const struct Case
+    {
+        const char* what;
+        std::int32_t ended;
+        std::int32_t event700;
+        std::int32_t next;
+        bool backOnTheWall;
+    } cases[] = {
+        {"the jump up's end, no event", 223, 0, 224, false},
+        {"the jump up's end, the event", 223, 1, 225, false},
+        {"the landing's end", 224, 0, 214, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_instance->tracks[2] = {};
+        AI_RunningTrack = 2;
+        setVar<std::int32_t>(m_player, "mb_AnimEvent700", c.event700);
+        Set(m_instance, Talvan::mi_CommAction, 0);
+        Talvan::fn_SetAction(m_ref, c.ended);
+        m_kit->Play({{0, 0}}, 0);
+        Run(Talvan::bhv_WallRunTouchDown);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_CommAction), 2);
+        EXPECT_EQ(Action(), c.ended) << "nothing while the action plays";
+        m_kit->EndAction();
+        Run(Talvan::bhv_WallRunTouchDown);
+        EXPECT_EQ(Action(), c.next);
+        EXPECT_EQ(m_instance->tracks[2].function == keys.Function(0), c.backOnTheWall);
+    }
+    AI_RunningTrack = running;
+}
+
+TEST_F(TalvanShortBehavioursTest, TheTimePowerSlowsTheWorldSpeedsThePlayerAndTellsTheManager)
+{
+    Run(Talvan::bhv_TimePowerStart_OnEnter);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_TimePowerTimeScale), 0.1f);
+    EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_TimePowerPlayerFactor), 10.0f);
+    EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), 0.1f);
+    EXPECT_FLOAT_EQ(m_player->extended->timeFactor, 10.0f);
+    const auto told = std::find_if(talvan_fight::g_heard.begin(), talvan_fight::g_heard.end(),
+                                   [](const talvan_fight::Heard& h) { return h.message.id == 0x100000 + 400; });
+    ASSERT_NE(told, talvan_fight::g_heard.end());
+    EXPECT_EQ(told->receiver, RefOf(m_manager));
+    EXPECT_FLOAT_EQ(told->message.f1, 0.2f);
+    EXPECT_FLOAT_EQ(told->message.f2, 5.0f);
+    EXPECT_EQ(told->message.sender, m_ref);
 }
 
 } // namespace
