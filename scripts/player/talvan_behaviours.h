@@ -66,6 +66,11 @@ int bhv_LeverPush();
 // without a ledge.
 int bhv_WallRun();
 int bhv_WallRunTouchDown();
+// The attack a trigger started, by its step: off a wall, out of the air, onto a target, the leap's climb
+// and the landing of the lunge and the blow.
+int bhv_WallLaunchedAttack();
+// The start, loop and end actions of drinking and pushing, and the way back to movement.
+int bhv_LoopedActionSet();
 // Dying: the fall, the impact, lying while the rewind budget drains, the fade and the loss.
 int bhv_Death();
 // Thrown back by a blow: the flight, its landing and the way back on foot.

@@ -45,6 +45,8 @@ inline constexpr auto mf_LockStruggleDrift = VarOf<float>(kVars, "mf_LockStruggl
 inline constexpr auto mi_GrabAttackKind = VarOf<std::int32_t>(kVars, "mi_GrabAttackKind");
 inline constexpr auto mf_LeapClimbHeight = VarOf<float>(kVars, "mf_LeapClimbHeight");
 inline constexpr auto mi_LeapStep = VarOf<std::int32_t>(kVars, "mi_LeapStep");
+// The leap's height climbed so far, which the attack behaviour keeps in the same word as a float.
+inline constexpr auto mf_LeapStep = VarOf<float>(kVars, "mf_LeapStep");
 // Where the attack started.
 inline constexpr auto mv_WallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
 } // namespace scripts::Talvan

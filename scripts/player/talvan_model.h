@@ -336,6 +336,7 @@ inline constexpr VarRow kVars[] = {
     {"mf_WallActionTime", type::Float, 1936},
     {"mf_ClimbStartTime", type::Float, 1940},
     {"mi_LeapStep", type::Int, 1944},
+    {"mf_LeapStep", type::Float, 1944, Storage::Scalar, 1, 0, 0, true},
     {"mv_WallingAux", type::Vector, 1948},
     {"mv_WallingPoint", type::Vector, 1960},
     {"mv_BlendFromSight", type::Vector, 1972},
@@ -732,6 +733,8 @@ inline constexpr KeyRow kKeys[] = {
     {0x33000F7E, "time power start (track 2)"},
     {0x3D000820, "time power start enter hook (event 10)"},
     {0x3E000113, "lever push (the lever's track)"},
+    {0x33000F22, "wall-launched attack (track 2)"},
+    {0x057CCC10, "looped action set (track 2)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 

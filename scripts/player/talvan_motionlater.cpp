@@ -45,12 +45,6 @@ std::int32_t Answer(const char* name)
 
 } // namespace
 
-void fn_bTargetNear(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_bTargetNear", actor);
-    *out = Answer("fn_bTargetNear");
-}
-
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
 {
     LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});

@@ -13,8 +13,6 @@
 namespace scripts::Talvan
 {
 
-// Out 1 when a target lies within 4 m around the player's sight.
-void fn_bTargetNear(ObjRef actor, std::int32_t* out);
 // The push and pull: nothing started.
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
