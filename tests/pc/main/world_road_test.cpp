@@ -2139,10 +2139,12 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::filesystem::path attack = game.Path() / "attack", release = game.Path() / "release";
-    // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5).
-    const std::string input = "pad attach; wait " + attack.string() + "; pad0 down 3; @100 pad0 up 3; @400 pad0 down 7; wait " +
-                              release.string() + "; pad0 up 7";
+    const std::filesystem::path attack = game.Path() / "attack", block = game.Path() / "block",
+                                release = game.Path() / "release";
+    // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5): the block goes down once
+    // the dump shows the attack, so that it is held through it whatever the machine's speed.
+    const std::string input = "pad attach; wait " + attack.string() + "; pad0 down 3; wait " + block.string() +
+                              "; pad0 up 3; pad0 down 7; wait " + release.string() + "; pad0 up 7";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_FIXED_FRAME", "1"},
@@ -2173,6 +2175,10 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
             {
                 touch(attack);
                 attackAt = t;
+            }
+            if (attackAt >= 0 && line->action == kDemoDrawAttackAction && !std::filesystem::exists(block))
+            {
+                touch(block);
             }
             if (blockAt < 0 && attackAt >= 0 && line->action == 523)
             {
