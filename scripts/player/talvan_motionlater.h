@@ -23,9 +23,9 @@ void fn_DetectHotSpotAlongMove(ObjRef actor, std::int32_t* out);
 // Out 1 when a climbing hot spot near the player started its transition, looked for along the direction.
 void fn_DetectHotSpotTransition(ObjRef actor, std::int32_t* out, std::int32_t option, const MATH_Vector& direction,
                                 std::int32_t flag);
-// Lets go of the interactive object held while pushing or pulling; the linked object out of the player's
-// linked-object slots (logs only).
-void fn_ReleasePushPull(ObjRef actor);
+// The linked object out of the player's linked-object slots (logs only).
 void fn_RemoveLinkedObject(ObjRef actor, ObjRef object);
+// The grab's held strike, on its animation's event (logs only).
+void fn_Grab_StrikeHeld(ObjRef actor);
 
 } // namespace scripts::Talvan

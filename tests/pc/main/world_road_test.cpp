@@ -2129,23 +2129,22 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     }
 }
 
-// The fight in the running game: with his sword drawn, the actor standing after the start's hold attacks on
-// the attack button (the combo's first step, which holds him for 0.75 s); the block button, pressed during
+// The fight in the running game: the actor standing after the start's hold attacks on the attack button
+// (the strike that draws his sheathed sword, which holds him for 0.75 s); the block button, pressed during
 // the attack, holds him in the block once the attack is over (523 on every line until the game sees its
 // release); with no one to fight he leaves the fight for movement within 1.2 s of game time after the
 // release. (With no one to fight the stance between the two lasts 0.1 s: the block is held through the
 // attack so that the row does not race it.)
 TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
 {
-    GTEST_SKIP() << "with the player's real start-up the attack button enters the fight by 534 (the sword not yet "
-                    "drawn) and the block shows the heavy move 721 on two frames: the row's actions came from the "
-                    "demo's own table fill, which the start-up replaced";
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::filesystem::path attack = game.Path() / "attack", release = game.Path() / "release";
-    // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5).
-    const std::string input = "pad attach; wait " + attack.string() + "; pad0 down 3; @100 pad0 up 3; @400 pad0 down 7; wait " +
-                              release.string() + "; pad0 up 7";
+    const std::filesystem::path attack = game.Path() / "attack", block = game.Path() / "block",
+                                release = game.Path() / "release";
+    // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5): the block goes down once
+    // the dump shows the attack, so that it is held through it whatever the machine's speed.
+    const std::string input = "pad attach; wait " + attack.string() + "; pad0 down 3; wait " + block.string() +
+                              "; pad0 up 3; pad0 down 7; wait " + release.string() + "; pad0 up 7";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_FIXED_FRAME", "1"},
@@ -2176,6 +2175,10 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
             {
                 touch(attack);
                 attackAt = t;
+            }
+            if (attackAt >= 0 && line->action == kDemoDrawAttackAction && !std::filesystem::exists(block))
+            {
+                touch(block);
             }
             if (blockAt < 0 && attackAt >= 0 && line->action == 523)
             {
@@ -2221,7 +2224,7 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
         if (attackAction < 0 && !moving(line.action))
         {
             attackAction = line.action;
-            EXPECT_EQ(attackAction, kDemoAttackAction) << "the attack comes first: " << seen.str();
+            EXPECT_EQ(attackAction, kDemoDrawAttackAction) << "the attack comes first: " << seen.str();
         }
         if (line.milliseconds >= blockAt && line.milliseconds <= releaseAt)
         {

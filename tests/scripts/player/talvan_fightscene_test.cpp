@@ -30,6 +30,7 @@
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightvars.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -448,6 +449,28 @@ TEST_F(TalvanFightRemarks, TheRiposteShoutsAndAPlainRemarkStaysQuietWhileThePlay
     EXPECT_FALSE(Shouted()) << "carrying";
     Talvan::fn_SayGenericLine(m_ref, 2);
     EXPECT_TRUE(Shouted()) << "a remark of another kind is not held back";
+}
+
+// The remark of a player in good health: at least half his maximum life, halved in whole numbers, so 49 of
+// 99 still counts. The fighter stands in the player's ring, an attacker for the remark to be said.
+TEST_F(TalvanFightScene, AtHalfItsMaximumLifeInWholeNumbersThePlayerRemarks)
+{
+    std::int32_t index = -1;
+    Combat_Manager::fni_ActorArray_FindOrAdd(m_combat, &index, m_ref);
+    AI_Instance* combat = InstanceOf(m_combat);
+    SetAt(combat, Combat_Manager::mai_TargetSlotCount, index, 4);
+    SetAt(combat, Combat_Manager::mao_SlotOccupant, {0, index}, RefOf(m_fighter));
+    constexpr std::int32_t kUnsaid = 5;
+    for (const auto& [life, said] : {std::pair{49, true}, {48, false}})
+    {
+        SCOPED_TRACE(life);
+        Set(m_instance, Talvan::mi_Life, life);
+        Set(m_instance, Talvan::mi_LifeMax, 99);
+        Set(m_instance, Talvan::mi_DialogLine, kUnsaid);
+        AI_Time_StopTimer(29);
+        Run(1);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_DialogLine) != kUnsaid, said);
+    }
 }
 
 } // namespace
