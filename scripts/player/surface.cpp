@@ -12,6 +12,7 @@
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_events.h"
 #include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_grab.h"
 #include "scripts/player/talvan_grabattack.h"
 #include "scripts/player/talvan_grabentry.h"
 #include "scripts/player/talvan_fightaim.h"
@@ -1759,6 +1760,37 @@ constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_ReadCheatInput", [](ObjRef a, int) { fn_ReadCheatInput(a); }},
     {"LevelScript::fn_ActivateObject", [](ObjRef a, int k) { LevelScript::fn_ActivateObject(a, R(a, k)); }},
     {"LevelScript::fn_DeactivateObject", [](ObjRef a, int k) { LevelScript::fn_DeactivateObject(a, R(a, k)); }},
+    {"Talvan::fn_Grab_BreakFree",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_Grab_BreakFree(a, &out);
+     }},
+    {"Talvan::fn_Grab_LetGo",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_Grab_LetGo(a, &out);
+     }},
+    {"Talvan::fn_Grab_IsHolding",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_Grab_IsHolding(a, &out);
+     }},
+    {"Talvan::fn_Grab_ShieldStruggleStart",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_Grab_ShieldStruggleStart(a, &out, HostileHurt(a, k));
+     }},
+    {"Talvan::fni_Grab_Projection",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fni_Grab_Projection(a, &out, I(k));
+     }},
+    {"Talvan::fn_Grab_StrikeHeld", [](ObjRef a, int) { fn_Grab_StrikeHeld(a); }},
 };
 } // namespace
 

@@ -735,12 +735,19 @@ inline constexpr KeyRow kKeys[] = {
     {0x3E000113, "lever push (the lever's track)"},
     {0x33000F22, "wall-launched attack (track 2)"},
     {0x057CCC10, "looped action set (track 2)"},
+    {0xBB00001A, "turnable lever (track 2)"},
+    {0x1E00000E, "strand swing (track 2)"},
+    {0x1E00007C, "strand jump flight (track 2)"},
+    {0x1E00016C, "brute ride (track 2)"},
+    {0x26000046, "grab (track 2)"},
+    {0x3D00092B, "contact upkeep (no slot: reached by its key)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 // The game state's weapon template key, the value the player copies and the current world's key, read when
 // the stats are restored (the key also where the player leaves a contact and takes a world's resources),
-// the game state's bits that the player sets, and the mode of the wave the Ashwave charge links.
+// the game state's bits that the player sets, the kind of the turnable lever he holds, and the mode of the
+// wave the Ashwave charge links.
 inline constexpr CrossRow kWrites[] = {
     {"GameStateWeaponTemplate", "Universe", 24, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateCopiedValue", "Universe", 168, type::Int, "Talvan::fnb_RestoreFromRecord"},
@@ -749,6 +756,7 @@ inline constexpr CrossRow kWrites[] = {
     {"GameStateForm", "Universe", 248, type::Int, "Talvan::bhv_Init"},
     {"WeaponSavedWord", "Weapon", 24, type::Int, "Talvan::fn_SetSavedWord"},
     {"BruteClimbSide", "Brute", 132, type::Int, "Talvan::fn_StartBruteClimb"},
+    {"LeverType", "IO_RotatingLever", 108, type::Int, "Talvan::bhv_RotatingLever"},
     {"WaveMode", "Ashwave", 56, type::Int, "Talvan::fn_SetContactObject"},
 };
 

@@ -77,7 +77,8 @@ void fn_AddActor(ObjRef manager, std::int32_t type, ObjRef actor)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
-    if (!TypeInBound(type) || actor == kNoObject)
+    // A scene without the manager has no lists to keep the actor in.
+    if (!self || !TypeInBound(type) || actor == kNoObject)
     {
         return;
     }
@@ -116,7 +117,7 @@ void fn_RemoveActor(ObjRef manager, std::int32_t type, ObjRef actor)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
-    if (!TypeInBound(type))
+    if (!self || !TypeInBound(type))
     {
         return;
     }

@@ -68,6 +68,15 @@ protected:
     ObjRef manager = kNoObject;
 };
 
+TEST_F(ActorManagerTest, WithoutAManagerAddingAndRemovingAnActorChangeNothingAndSayNothing)
+{
+    const ObjRef actor = RefOf(Plain());
+    fn_AddActor(kNoObject, 1, actor);
+    fn_RemoveActor(kNoObject, 1, actor);
+    EXPECT_TRUE(m_diagnostics.empty());
+    EXPECT_EQ(Count(1), 0) << "the scene's own manager is untouched";
+}
+
 TEST_F(ActorManagerTest, StartingRaisesTheReadyFlagAndRemovalLowersIt)
 {
     EXPECT_EQ(Get(universe, kUniverseReady), 1);
