@@ -2250,8 +2250,6 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
 // falling box onto its resting copy.
 TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
 {
-    GTEST_SKIP() << "the demo's Brute, which walks at the actor from beyond the inner wall, and the player's real "
-                    "start-up meet for the first time on this tree: the actor no longer reaches the door's sector";
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
