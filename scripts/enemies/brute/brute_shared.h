@@ -39,11 +39,16 @@ enum KeyIndex
     kGameState,
     kCamera,
     kObjectRegistry,
+    kInterfaceObject,
     kFrameUpdateFn,
     kBodyFollowFn,
     kFootFollowFn,
+    kCinematicLinkFn,
     kBreakableModel,
     kContainerModel,
+    kSpawnerModel,
+    kCarrierModel,
+    kCinematicLinkModel,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -53,6 +58,8 @@ AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
 // Whether track 2 runs the function the variable holds (never for an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
 bool RunsModel(ObjRef object, KeyIndex model);
+// Whether track 2 of the current instance runs the registered function of the key's slot.
+bool RunsFunction(KeyIndex function);
 bool CinematicRunning();
 // Whether the game state's switch of the actor manager is on.
 bool ActorManagerReady();
