@@ -38,6 +38,7 @@ int bhv_Wait();
 int bhv_HeadTrack();
 int bhv_Death();
 int bhv_CinematicLink();
+int bhv_ModeWatch();
 
 // Modes: 1 online, 2 offline, 4 fighting, 5 removed.
 void fn_Mode_Set(ObjRef brute, std::int32_t mode);
@@ -182,6 +183,11 @@ void fnb_Attack_CanJoin(ObjRef brute, std::int32_t* out, ObjRef actor, std::int3
 // 1 when the squared horizontal distance to the object lies from the first code's lower bound to the
 // second code's upper bound.
 void fni_IsInRange(ObjRef brute, std::int32_t* out, ObjRef object, std::int32_t first, std::int32_t second);
+
+// Option 3 of the pelvis's type-28 modifiers (keys 1 and 11), remembered.
+void fn_Pelvis_SetType28(ObjRef brute, std::int32_t on);
+// After a rewind: an idle stack and no global slow motion or hold bring the time factor back to 1.0.
+void fn_SlowMotion_ResetOnRewind(ObjRef brute);
 
 // What a dead Brute leaves behind, in its location's world.
 void fn_Death_DropObject(ObjRef brute);

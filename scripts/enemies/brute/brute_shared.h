@@ -80,6 +80,8 @@ bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, 
 // The victim the Brute aims at; a victim removed meanwhile (no reference removal reaches this variable) is
 // forgotten first.
 ObjRef LiveVictim(AI_Instance* self);
+// The body and the two forearms placed on their bones (channels 2, 11 and 12).
+void BodyParts_FollowBones(OBJ_GameObject* object, const AI_Instance* self);
 // Whether the current action is the one and has ended.
 bool Ended(OBJ_GameObject* object);
 // The squared horizontal distance from the Brute's recorded position to the object.

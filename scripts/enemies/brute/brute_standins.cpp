@@ -53,11 +53,6 @@ int bhv_Rodeo()
     return LogTrack("Brute::bhv_Rodeo");
 }
 
-int bhv_ModeWatch()
-{
-    return LogTrack("Brute::bhv_ModeWatch");
-}
-
 void fn_FX_PelvisDeath(ObjRef brute, ObjRef pelvis, std::int32_t on)
 {
     Log("Brute::fn_FX_PelvisDeath", brute, {static_cast<double>(pelvis), static_cast<double>(on)});
@@ -67,11 +62,6 @@ void fn_FX_Visual_Scars_ShowMeterials(ObjRef brute, ObjRef pelvis, std::int32_t 
 {
     Log("Brute::fn_FX_Visual_Scars_ShowMeterials", brute,
         {static_cast<double>(pelvis), static_cast<double>(group), static_cast<double>(count)});
-}
-
-void fn_Pelvis_SetType28(ObjRef brute, std::int32_t on)
-{
-    Log("Brute::fn_Pelvis_SetType28", brute, {static_cast<double>(on)});
 }
 
 void fn_SlowMotion_Update(ObjRef) {}

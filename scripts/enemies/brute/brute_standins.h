@@ -1,6 +1,6 @@
-// stand-in: the Brute family's hit-effect model, its rodeo and mode-watch behaviours and its effects are
-// not built yet. Their procedures log their calls in the player stand-ins' log (talvan_calllog.h) while a
-// test records; the placement answers the effect given.
+// stand-in: the Brute family's hit-effect model, its rodeo behaviour and its effects are not built yet.
+// Their procedures log their calls in the player stand-ins' log (talvan_calllog.h) while a test records;
+// the placement answers the effect given.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -25,11 +25,9 @@ namespace scripts::Brute
 {
 
 int bhv_Rodeo();
-int bhv_ModeWatch();
 
 void fn_FX_PelvisDeath(ObjRef brute, ObjRef pelvis, std::int32_t on);
 void fn_FX_Visual_Scars_ShowMeterials(ObjRef brute, ObjRef pelvis, std::int32_t group, std::int32_t count);
-void fn_Pelvis_SetType28(ObjRef brute, std::int32_t on);
 void fn_SlowMotion_Update(ObjRef brute);
 
 } // namespace scripts::Brute
