@@ -23,6 +23,7 @@
 #include "engine/world/liveobjects.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objgroup.h"
+#include "engine/world/objectdump.h"
 #include "engine/world/objlists.h"
 #include "engine/world/objparts.h"
 #include "engine/world/recorder.h"
@@ -343,6 +344,7 @@ OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* sourc
 {
     OBJ_GameObject* copy = OBJ_GameObject_Create(source->identityFlags | OBJ_ID_GENERATED);
     copy->identityFlags &= ~OBJ_ID_LINK_TABLE;
+    ENG_NoteCopy(copy, source);
 
     copy->stateBits = source->stateBits;
     copy->passBits = source->passBits & ~OBJ_STATE_MERGED;
@@ -517,6 +519,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     WOR_ForgetVisitedObject(object);
     GRP_ForgetObject(object);
     ANI_ForgetChannelObject(object);
+    ENG_ForgetCopy(object);
     LOA_ClearHandleAddress(object);
     LOA_ForgetAddress(object);
     OBJ_NoteGone(object);

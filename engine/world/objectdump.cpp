@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -90,6 +91,20 @@ const std::string& DumpPath()
 }
 
 std::uint64_t g_frame = 0;
+
+// The keyed object each run-time copy started from, while the dump is on.
+std::unordered_map<const OBJ_GameObject*, std::uint32_t>& Origins()
+{
+    static std::unordered_map<const OBJ_GameObject*, std::uint32_t> origins;
+    return origins;
+}
+
+// The name field: the origin of a copy, else the key.
+std::uint32_t NameOf(const OBJ_GameObject* object, std::uint32_t key)
+{
+    const auto origin = Origins().find(object);
+    return key == LOA_kNone && origin != Origins().end() ? origin->second : key;
+}
 
 // A character buffer that snprintf writes into from its current end: a result past the end leaves the
 // text cut there, and the length never passes it.
@@ -178,10 +193,11 @@ void DumpObject(OBJ_GameObject* object, std::string& lines)
     const MATH_Matrix& m = object->matrices[0];
     char text[1024];
     LineBuffer line{text, sizeof text};
-    // The object model keeps no name: the key stands for it.
+    // The object model keeps no name: the key stands for it, or a copy's origin.
     line.Advance(std::snprintf(
         line.End(), line.Left(), "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%08x",
-        static_cast<unsigned long long>(g_frame), static_cast<long long>(TIM_Clock.gameTime / 1000), key, key,
+        static_cast<unsigned long long>(g_frame), static_cast<long long>(TIM_Clock.gameTime / 1000), key,
+        NameOf(object, key),
         m.m[3][0], m.m[3][1], m.m[3][2], m.m[0][0], m.m[0][1], m.m[0][2], object->secondFlags));
     const EVE_TrackSet* set = object->extended ? object->extended->eventTracks : nullptr;
     if (set && set->list && set->runStates && set->list->trackCount)
@@ -244,6 +260,23 @@ void DumpCamera(std::string& lines)
     lines += '\n';
 }
 } // namespace
+
+void ENG_NoteCopy(const OBJ_GameObject* copy, const OBJ_GameObject* source)
+{
+    if (DumpPath().empty() || !copy || !source)
+    {
+        return;
+    }
+    Origins()[copy] = NameOf(source, KeyOf(source));
+}
+
+void ENG_ForgetCopy(const OBJ_GameObject* object)
+{
+    if (!DumpPath().empty())
+    {
+        Origins().erase(object);
+    }
+}
 
 void ENG_DumpObjects()
 {

@@ -2,7 +2,7 @@
 // object of the main world that has event tracks, animation, an AI instance, modifiers or a level-of-detail
 // visual, was made at run time or was attached at run time, and of every object made at run time that its
 // owner gave to another loaded world: frame number, game time in milliseconds, the object's key (hex) and
-// name, the translation of its current matrix, the matrix's X-axis row, its second flags word (hex) and, with
+// name (the key again; for a run-time copy, the key of the loaded object its copies started from), the translation of its current matrix, the matrix's X-axis row, its second flags word (hex) and, with
 // event tracks, track 0's cursor (event index and time in seconds); an animated object then adds "a", its
 // action id, item, repeat counter, first player's first-track elapsed time and the world translations of its
 // channels 2 and 3; an object with modifiers then adds "m" and its modifiers (modifierdump.h); an object with
@@ -16,4 +16,10 @@
 // 6). Unset, nothing is written.
 #pragma once
 
+struct OBJ_GameObject;
+
 void ENG_DumpObjects();
+// While the dump is on, the copy's line names the object it was made from (or that object's own origin);
+// a removed object is forgotten, so that a later object at its address starts without one.
+void ENG_NoteCopy(const OBJ_GameObject* copy, const OBJ_GameObject* source);
+void ENG_ForgetCopy(const OBJ_GameObject* object);

@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aiworld.h"
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/camera_hintreads.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/brute_hintreads.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"

@@ -13,12 +13,12 @@ namespace tvm_tools
 namespace
 {
 constexpr uint32_t kInstance = 0x0E002701; // its own variables take the next key
-constexpr uint32_t kFootTemplate = 0x0E002704;
+constexpr uint32_t kFootTemplate = kDemoBruteFootTemplate;
 constexpr uint32_t kFootInstance = 0x0E002705;
-constexpr uint32_t kKneeTemplate = 0x0E002708;
+constexpr uint32_t kKneeTemplate = kDemoBruteKneeTemplate;
 constexpr uint32_t kKneeInstance = 0x0E002709;
-constexpr uint32_t kBodyTemplate = 0x0E00270C;
-constexpr uint32_t kForeArmTemplate = 0x0E00270D;
+constexpr uint32_t kBodyTemplate = kDemoBruteBodyTemplate;
+constexpr uint32_t kForeArmTemplate = kDemoBruteForeArmTemplate;
 constexpr uint32_t kKit = 0x0E002710;
 constexpr uint32_t kStillAction = 0x0E002711, kForwardAction = 0x0E002712;
 constexpr uint32_t kStillList = 0x0E002713, kForwardList = 0x0E002714;
@@ -48,7 +48,7 @@ struct Bone
     Vec3 at; // from the root
 };
 constexpr Bone kBones[] = {
-    {2, {0.0f, 0.0f, 1.6f}},    {3, {0.0f, 0.0f, 1.0f}},    {4, {0.3f, 0.0f, 0.5f}},    {5, {-0.3f, 0.0f, 0.5f}},
+    {2, {0.0f, 0.0f, 1.6f}},    {3, {0.0f, 0.0f, 1.0f}},    {4, kDemoBruteLeftFootBone}, {5, kDemoBruteRightFootBone},
     {6, {0.3f, 0.0f, 0.9f}},    {7, {-0.3f, 0.0f, 0.9f}},   {8, {0.7f, 0.0f, 1.2f}},    {9, {-0.7f, 0.0f, 1.2f}},
     {11, {0.7f, 0.0f, 1.3f}},   {12, {-0.7f, 0.0f, 1.3f}},  {15, {0.3f, -0.3f, 0.1f}},  {16, {-0.3f, -0.3f, 0.1f}},
     {30, {0.0f, -0.1f, 2.3f}},  {80, {0.15f, 0.0f, 2.5f}},  {81, {-0.15f, 0.0f, 2.5f}},

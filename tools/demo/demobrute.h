@@ -16,6 +16,14 @@ namespace tvm_tools
 
 inline constexpr uint32_t kDemoBrute = 0x0E002700;
 inline constexpr Vec3 kDemoBruteStart{5.5f, 5.5f, 0.0f};
+// The templates its seven parts are copied from: two feet, two knees, the body and two forearms.
+inline constexpr uint32_t kDemoBruteFootTemplate = 0x0E002704;
+inline constexpr uint32_t kDemoBruteKneeTemplate = 0x0E002708;
+inline constexpr uint32_t kDemoBruteBodyTemplate = 0x0E00270C;
+inline constexpr uint32_t kDemoBruteForeArmTemplate = 0x0E00270D;
+// The bones the left and right feet follow (channels 4 and 5), from the Brute's root.
+inline constexpr Vec3 kDemoBruteLeftFootBone{0.3f, 0.0f, 0.5f};
+inline constexpr Vec3 kDemoBruteRightFootBone{-0.3f, 0.0f, 0.5f};
 
 // Adds the Brute, its templates and its items; gives the keys of the objects of the world's list.
 std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,

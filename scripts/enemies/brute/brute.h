@@ -36,6 +36,9 @@ int bhv_FrameUpdate();
 int bhv_BodyFollow();
 int bhv_Wait();
 int bhv_HeadTrack();
+int bhv_Death();
+int bhv_CinematicLink();
+int bhv_ModeWatch();
 
 // Modes: 1 online, 2 offline, 4 fighting, 5 removed.
 void fn_Mode_Set(ObjRef brute, std::int32_t mode);
@@ -137,6 +140,12 @@ void fn_Grid_UpdateOwnCell(ObjRef brute);
 
 // The enemy and the attached objects.
 void fn_Target_Set(ObjRef brute, ObjRef enemy);
+// The enemy given up, the spawner told, the seven body parts and the effect carrier destroyed.
+void fn_HeldObjects_Destroy(ObjRef brute);
+// Joins the fight manager and the actor manager's foot list (1), or leaves the three managers (0).
+void fn_Managers_Register(ObjRef brute, std::int32_t join);
+// Forgets the object (spawner, carrier, target, enemy, opponent, look-at or interaction sender).
+void fn_Reference_Remove(ObjRef brute, ObjRef object);
 void fnv_LeftFoot_GetPosition(ObjRef brute, MATH_Vector* out);
 void fnv_RightFoot_GetPosition(ObjRef brute, MATH_Vector* out);
 void fn_Sight_Update(ObjRef brute);
@@ -148,6 +157,58 @@ void fni_Turn_IsChargeAction(ObjRef brute, std::int32_t* out, std::int32_t actio
 
 // The head.
 void fn_Head_Track(ObjRef brute);
+
+// The hold of a cinematic or a cinematic link (the start message of type 7, sub-id 9), its waiting and link
+// actions, the link's end and the Brute given back.
+void fn_Cinematic_Start(ObjRef brute, const AI_Message& message);
+void fni_Cinematic_IsHeld(ObjRef brute, std::int32_t* out);
+void fn_Cinematic_Play(ObjRef brute);
+void fnb_CinematicLink_Release(ObjRef brute, std::int32_t* out);
+void fn_Cinematic_MergeActions(ObjRef brute);
+void fn_Cinematic_Release(ObjRef brute, std::int32_t release);
+void fn_Cinematic_RestoreAction(ObjRef brute);
+
+// The fight manager's questions: the actor in front and the special move (with testOnly, 1 when one is
+// available and nothing changes; otherwise 0 when one started, 1 when the Brute stays free).
+void fno_Attack_FindActorInFront(ObjRef brute, ObjRef* out);
+void fnb_Attack_ChooseSpecial(ObjRef brute, std::int32_t* out, std::int32_t testOnly);
+void fnv_Sight_Scaled(ObjRef brute, MATH_Vector* out);
+void fnv_CryForHelp_GetPoint(ObjRef brute, MATH_Vector* out);
+void fnb_CryForHelp_Answer(ObjRef brute, std::int32_t* out, const MATH_Vector& point);
+void fnb_Attack_TargetInReach(ObjRef brute, std::int32_t* out);
+void fn_Attack_StartFall(ObjRef brute, std::int32_t* out);
+void fno_Attack_FindBestTarget(ObjRef brute, ObjRef* out);
+void fn_Attack_StartOnActor(ObjRef brute, std::int32_t* out, ObjRef actor);
+void fnb_Attack_CanJoin(ObjRef brute, std::int32_t* out, ObjRef actor, std::int32_t flag);
+// 1 when the squared horizontal distance to the object lies from the first code's lower bound to the
+// second code's upper bound.
+void fni_IsInRange(ObjRef brute, std::int32_t* out, ObjRef object, std::int32_t first, std::int32_t second);
+
+// Option 3 of the pelvis's type-28 modifiers (keys 1 and 11), remembered.
+void fn_Pelvis_SetType28(ObjRef brute, std::int32_t on);
+// After a rewind: an idle stack and no global slow motion or hold bring the time factor back to 1.0.
+void fn_SlowMotion_ResetOnRewind(ObjRef brute);
+
+// What a dead Brute leaves behind, in its location's world.
+void fn_Death_DropObject(ObjRef brute);
+
+// The finishing moves: the interaction requests, their acceptance, the final blow's window (state 130, or
+// the throw actions 156 and 157 past 0.7 of them) and the direction to fall dead in (0 the sight, 1 and 2
+// the world's x axis and its opposite, 3 behind).
+void fnm_ActorComm_Interact(ObjRef brute, AI_Message* answer, AI_Message* request);
+void fnb_Interact_IsAccepted(ObjRef brute, std::int32_t* out, const AI_Message& request);
+void fnb_FinalBlow_InWindow(ObjRef brute, std::int32_t* out);
+void fni_Action_GetBest_DieDirection(ObjRef brute, std::int32_t* out);
+void fn_Camera_SendMessage204(ObjRef brute, ObjRef object);
+void fn_Camera_SendMessage205(ObjRef brute, ObjRef object);
+void fn_Camera_SendMessage206(ObjRef brute, ObjRef object);
+
+// The actor-communication answers and the combat manager's information questions.
+void fnm_ActorComm(ObjRef brute, AI_Message* out, AI_Message* request);
+void fnm_ActorComm_State(ObjRef brute, AI_Message* out, const AI_Message& request);
+void fnm_ActorComm_Queries(ObjRef brute, AI_Message* out, const AI_Message& request);
+void fni_GetFootSide(ObjRef brute, std::int32_t* out);
+void fni_GetActorInfo(ObjRef brute, std::int32_t* out, std::int32_t code);
 
 } // namespace scripts::Brute
 
@@ -164,5 +225,8 @@ void fn_ActorManager_Add(ObjRef part);
 void fn_ActorManager_Remove(ObjRef part);
 // A hit on the part, relayed to its Brute.
 void fni_MSG_HitActor(ObjRef part, std::int32_t* out, const AI_Message& hit);
+// The owner's answers, but for the foot-side question in the final blow's window.
+void fnm_ActorComm(ObjRef part, AI_Message* out, AI_Message* request);
+void fni_ActorContext_Validate(ObjRef part, std::int32_t* out, std::int32_t code);
 
 } // namespace scripts::Brute_Foot

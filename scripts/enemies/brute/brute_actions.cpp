@@ -192,4 +192,19 @@ void fn_Camera_SendMessage202(ObjRef, ObjRef object)
     CameraRequest(object, 202);
 }
 
+void fn_Camera_SendMessage204(ObjRef, ObjRef object)
+{
+    CameraRequest(object, 204);
+}
+
+void fn_Camera_SendMessage205(ObjRef, ObjRef object)
+{
+    CameraRequest(object, 205);
+}
+
+void fn_Camera_SendMessage206(ObjRef, ObjRef object)
+{
+    CameraRequest(object, 206);
+}
+
 } // namespace scripts::Brute

@@ -81,6 +81,13 @@ MATH_Vector HandPosition(OBJ_GameObject* object, std::int32_t channel)
 }
 } // namespace
 
+void BodyParts_FollowBones(OBJ_GameObject* object, const AI_Instance* self)
+{
+    Follow(ObjectOf(Get(self, mo_Body)), AI_Ani_GetChannelObject(object, 2), true);
+    Follow(ObjectOf(Get(self, mo_ForeArm_A)), AI_Ani_GetChannelObject(object, 11), false);
+    Follow(ObjectOf(Get(self, mo_ForeArm_B)), AI_Ani_GetChannelObject(object, 12), false);
+}
+
 int bhv_BodyFollow()
 {
     OBJ_GameObject* object = AI_CurObject;
@@ -101,9 +108,7 @@ int bhv_BodyFollow()
     }
     if (Get(self, mi_Mode) == kModeFighting)
     {
-        Follow(ObjectOf(Get(self, mo_Body)), AI_Ani_GetChannelObject(object, 2), true);
-        Follow(ObjectOf(Get(self, mo_ForeArm_A)), AI_Ani_GetChannelObject(object, 11), false);
-        Follow(ObjectOf(Get(self, mo_ForeArm_B)), AI_Ani_GetChannelObject(object, 12), false);
+        BodyParts_FollowBones(object, self);
     }
     if (a == 108 || a == 128 || a == 129)
     {

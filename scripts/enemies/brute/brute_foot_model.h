@@ -32,6 +32,11 @@ inline constexpr KeyRow kKeys[] = {
     {kFollowKey, "follows the bone (track 2)"},
 };
 
+// The game state's word that says the actor manager keeps the lists the parts join and leave.
+inline constexpr CrossRow kReads[] = {
+    {"ActorManagerPresent", "Universe", 216, type::Int, "Brute_Foot::fn_ActorManager_Add"},
+};
+
 inline constexpr ModelDescription kModel = {
     .name = "Brute_Foot",
     .key = kModelKey,
@@ -40,6 +45,7 @@ inline constexpr ModelDescription kModel = {
     .vars = kVars,
     .keys = kKeys,
     .data = {.events = {0, 0, 0, 0, kStartKey, kSetupKey, kDestroyedKey}},
+    .writes = kReads,
 };
 
 } // namespace scripts::Brute_Foot

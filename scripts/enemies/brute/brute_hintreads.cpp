@@ -23,12 +23,6 @@ void fni_GetFoot(ObjRef foot, std::int32_t* out)
 namespace scripts::Brute
 {
 
-void fnb_FinalBlow_InWindow(ObjRef brute, std::int32_t* out)
-{
-    Talvan::LogStandIn("Brute::fnb_FinalBlow_InWindow", brute, {});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Brute::fnb_FinalBlow_InWindow"));
-}
-
 void fno_HotSpot_Get(ObjRef brute, ObjRef* out, std::int32_t channel)
 {
     Talvan::LogStandIn("Brute::fno_HotSpot_Get", brute, {static_cast<double>(channel)});

@@ -1,7 +1,7 @@
-// stand-in: the Brute's foot, its final blow, its hot spots and its throw direction are not built yet.
-// Each question logs its call in the player stand-ins' log (talvan_calllog.h) while a test records; the
-// throw direction is the zero vector, and the owner, the foot, the window and the hot spot answer what a
-// test set under the procedure's name (none or 0 until then).
+// stand-in: the Brute's foot answers, its hot spots and its throw direction are not built yet. Each
+// question logs its call in the player stand-ins' log (talvan_calllog.h) while a test records; the throw
+// direction is the zero vector, and the owner, the foot and the hot spot answer what a test set under the
+// procedure's name (none or 0 until then).
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -21,8 +21,6 @@ void fni_GetFoot(ObjRef foot, std::int32_t* out);
 namespace scripts::Brute
 {
 
-// 1 while the Brute plays its throw actions 156 or 157 past 0.7 of them.
-void fnb_FinalBlow_InWindow(ObjRef brute, std::int32_t* out);
 // The Brute's channel object of the id (the places a rider takes); none when it has none.
 void fno_HotSpot_Get(ObjRef brute, ObjRef* out, std::int32_t channel);
 // The direction the Brute throws along (its grab point's vector).

@@ -6,13 +6,15 @@
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
-#include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/kit/diag.h"
@@ -27,7 +29,8 @@ namespace
 constexpr std::uint32_t kBreakableModelKey = 0x32002A41;
 constexpr std::uint32_t kContainerModelKey = 0x0800146E;
 constexpr std::int32_t kBlockingType = 10;
-constexpr auto kActorManagerSwitch = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
+constexpr std::uint32_t kCarrierModelKey = 0x1301409F;
+constexpr auto kActorManagerSwitch = CrossOf<std::int32_t>(Brute_Foot::kReads, "ActorManagerPresent");
 } // namespace
 
 KeyCache<kKeyCount>& Keys()
@@ -36,9 +39,11 @@ KeyCache<kKeyCount>& Keys()
         {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
          KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
          KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Camera::kObjectKey},
-         KeySpec{type::Object, IO_Manager::kObjectKey}, KeySpec{type::Function, kFrameUpdateKey},
+         KeySpec{type::Object, IO_Manager::kObjectKey}, KeySpec{type::Object, VCR_Manager::kObjectKey},
+         KeySpec{type::Function, kFrameUpdateKey},
          KeySpec{type::Function, kBodyFollowKey}, KeySpec{type::Function, Brute_Foot::kFollowKey},
-         KeySpec{type::Model, kBreakableModelKey}, KeySpec{type::Model, kContainerModelKey}});
+         KeySpec{type::Function, kCinematicLinkKey}, KeySpec{type::Model, kBreakableModelKey}, KeySpec{type::Model, kContainerModelKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
+         KeySpec{type::Model, kCarrierModelKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey}});
     keys.Refresh();
     return keys;
 }
@@ -58,6 +63,12 @@ bool RunsModel(ObjRef object, KeyIndex model)
 {
     const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
     return m && AI_Inst_IsModel(ObjectOf(object), m) != 0;
+}
+
+bool RunsFunction(KeyIndex function)
+{
+    const AI_Function* f = Keys().Function(function);
+    return f && AI_Flow_GetTrackFunction(2) == f;
 }
 
 bool CinematicRunning()

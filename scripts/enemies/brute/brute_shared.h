@@ -39,11 +39,16 @@ enum KeyIndex
     kGameState,
     kCamera,
     kObjectRegistry,
+    kInterfaceObject,
     kFrameUpdateFn,
     kBodyFollowFn,
     kFootFollowFn,
+    kCinematicLinkFn,
     kBreakableModel,
     kContainerModel,
+    kSpawnerModel,
+    kCarrierModel,
+    kCinematicLinkModel,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -53,6 +58,8 @@ AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
 // Whether track 2 runs the function the variable holds (never for an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
 bool RunsModel(ObjRef object, KeyIndex model);
+// Whether track 2 of the current instance runs the registered function of the key's slot.
+bool RunsFunction(KeyIndex function);
 bool CinematicRunning();
 // Whether the game state's switch of the actor manager is on.
 bool ActorManagerReady();
@@ -73,6 +80,8 @@ bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, 
 // The victim the Brute aims at; a victim removed meanwhile (no reference removal reaches this variable) is
 // forgotten first.
 ObjRef LiveVictim(AI_Instance* self);
+// The body and the two forearms placed on their bones (channels 2, 11 and 12).
+void BodyParts_FollowBones(OBJ_GameObject* object, const AI_Instance* self);
 // Whether the current action is the one and has ended.
 bool Ended(OBJ_GameObject* object);
 // The squared horizontal distance from the Brute's recorded position to the object.

@@ -1,8 +1,6 @@
-// stand-in: the Brute family's hit-effect model, its death, cinematic-link, rodeo and mode-watch
-// behaviours, its manager membership and removal, and its effects are not built yet. Their procedures log
-// their calls in the player stand-ins' log (talvan_calllog.h) while a test records; the placement answers
-// the effect given, the cinematic hold answers 0, the death behaviour removes a Brute whose death delay
-// has run out in state 174.
+// stand-in: the Brute family's hit-effect model, its rodeo behaviour and its effects are not built yet.
+// Their procedures log their calls in the player stand-ins' log (talvan_calllog.h) while a test records;
+// the placement answers the effect given.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -26,22 +24,10 @@ void fn_HitEffect_Stop(ObjRef effect);
 namespace scripts::Brute
 {
 
-int bhv_CinematicLink();
-int bhv_Death();
 int bhv_Rodeo();
-int bhv_ModeWatch();
 
-// Joins the managers (1) or leaves them (0).
-void fn_Managers_Register(ObjRef brute, std::int32_t join);
-// The seven body parts destroyed and forgotten, the first four zones cleared.
-void fn_HeldObjects_Destroy(ObjRef brute);
-void fn_FX_PelvisDeath(ObjRef brute);
+void fn_FX_PelvisDeath(ObjRef brute, ObjRef pelvis, std::int32_t on);
 void fn_FX_Visual_Scars_ShowMeterials(ObjRef brute, ObjRef pelvis, std::int32_t group, std::int32_t count);
-void fn_Pelvis_SetType28(ObjRef brute, std::int32_t on);
-void fn_Cinematic_Start(ObjRef brute, const AI_Message& message);
-void fn_Cinematic_Play(ObjRef brute);
-void fn_Cinematic_Release(ObjRef brute, std::int32_t release);
-void fni_Cinematic_IsHeld(ObjRef brute, std::int32_t* out);
 void fn_SlowMotion_Update(ObjRef brute);
 
 } // namespace scripts::Brute

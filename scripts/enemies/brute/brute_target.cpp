@@ -1,17 +1,48 @@
 // The enemy the Brute fights, the vectors derived from it, and the fight manager's record of it; the
-// positions of its two feet.
+// positions of its two feet; its membership of the three managers, the objects it destroys when it goes
+// and the references it forgets.
 #include "scripts/enemies/brute/brute.h"
 
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/trackend.h"
 
 namespace scripts::Brute
 {
+namespace
+{
+constexpr auto kFightManagerReady = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
+
+// A manager is ready when its game-state flag is on; a world closing may have removed the game state's
+// object.
+bool Ready(Var<std::int32_t> flag)
+{
+    const ObjRef state = Keys()[kGameState];
+    return !(ObjectOf(state) && !LiveObjectOf(state)) && Get(GameStateOf(state), flag) != 0;
+}
+
+// Destroys the object the variable holds and clears the variable; false when the destroy ended the run.
+bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable)
+{
+    const ObjRef object = Get(self, variable);
+    if (object == kNoObject)
+    {
+        return true;
+    }
+    Set(self, variable, kNoObject);
+    return AI_Obj_Destroy(ObjectOf(object)) == kGoOn;
+}
+} // namespace
 
 void fn_Target_Set(ObjRef brute, ObjRef enemy)
 {
@@ -95,6 +126,132 @@ void fn_Target_Set(ObjRef brute, ObjRef enemy)
     }
     Set(self, mo_Enemy, enemy);
     Set(self, mo_Enemy_Registered, enemy);
+}
+
+void fn_HeldObjects_Destroy(ObjRef brute)
+{
+    Procedure frame(brute, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    const ObjRef enemy = Get(self, mo_Enemy);
+    if (LiveObjectOf(enemy))
+    {
+        Diag_Hook("AI Error: The Target is still valid. Impossible");
+    }
+    if (enemy != kNoObject)
+    {
+        fn_Target_Set(brute, kNoObject);
+    }
+    fn_Spawner_RemoveReference(brute);
+    for (const Var<ObjRef> part : {mo_LeftFoot, mo_RightFoot, mo_LeftKnee, mo_RightKnee, mo_Body, mo_ForeArm_A,
+                                   mo_ForeArm_B})
+    {
+        if (!DestroyHeld(self, part))
+        {
+            return;
+        }
+    }
+    for (std::int32_t zone = 0; zone < 4; ++zone)
+    {
+        SetAt(self, mao_AttackZone, zone, kNoObject);
+    }
+    const ObjRef carrier = Get(self, mo_FXCarrier);
+    if (carrier != kNoObject)
+    {
+        Enemies_FXCarrier::fn_Reference_Remove(carrier, Get(self, mo_Me));
+        DestroyHeld(self, mo_FXCarrier);
+    }
+}
+
+void fn_Managers_Register(ObjRef brute, std::int32_t join)
+{
+    Procedure frame(brute, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    const std::int32_t mode = Get(self, mi_Mode);
+    const ObjRef me = Get(self, mo_Me);
+    const common::ManagerSet managers{Keys()[kActorManager], Keys()[kCombatManager], Keys()[kFightManager],
+                                      Keys()[kGameState]};
+    // The join adds only the fight manager and the feet; the leave takes the Brute off all three.
+    if (join == 0)
+    {
+        if (mode == kModeRemoved || mode == kModeOffline)
+        {
+            return;
+        }
+        common::Managers_Leave(managers, me, Get(self, mi_AlliedType));
+        for (const Var<ObjRef> foot : {mo_LeftFoot, mo_RightFoot})
+        {
+            if (Get(self, foot) != kNoObject)
+            {
+                Brute_Foot::fn_ActorManager_Remove(Get(self, foot));
+            }
+        }
+        return;
+    }
+    if (mode == kModeFighting)
+    {
+        return;
+    }
+    if (Ready(kFightManagerReady) && LiveObjectOf(managers.fightManager))
+    {
+        Enemies_FightManager::fn_RegisterActor(managers.fightManager, me);
+    }
+    for (const Var<ObjRef> foot : {mo_LeftFoot, mo_RightFoot})
+    {
+        if (Get(self, foot) != kNoObject)
+        {
+            Brute_Foot::fn_ActorManager_Add(Get(self, foot));
+        }
+    }
+}
+
+void fn_Reference_Remove(ObjRef brute, ObjRef object)
+{
+    Procedure frame(brute, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self || object == kNoObject)
+    {
+        return;
+    }
+    if (RunsModel(object, kSpawnerModel))
+    {
+        Set(self, mo_Spawner, kNoObject);
+    }
+    else if (RunsModel(object, kCarrierModel))
+    {
+        Set(self, mo_FXCarrier, kNoObject);
+    }
+    else if (Designates(Get(self, mo_Target), object))
+    {
+        Set(self, mo_Target, kNoObject);
+    }
+    else if (Designates(Get(self, mo_Enemy), object))
+    {
+        fn_Target_Set(brute, kNoObject);
+    }
+    else if (Designates(Get(self, mo_Opponent), object))
+    {
+        Set(self, mo_Opponent, kNoObject);
+    }
+    else if (Designates(Get(self, mo_LookAt), object))
+    {
+        Set(self, mo_LookAt, kNoObject);
+    }
+    else if (Designates(Get(self, mo_Interaction_Sender), object))
+    {
+        Set(self, mo_Interaction_Sender, kNoObject);
+    }
+    else
+    {
+        Diag_Hook("Object Model Type is NOT supported", {static_cast<float>(object)});
+    }
 }
 
 void fnv_LeftFoot_GetPosition(ObjRef brute, MATH_Vector* out)

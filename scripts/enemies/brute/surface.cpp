@@ -167,6 +167,79 @@ constexpr SurfaceRow kRows[] = {
     {"Brute::fn_Setup_OnFootDestroy",
      [](ObjRef actor, int k) { Brute::fn_Setup_OnFootDestroy(actor, HostileInt(k)); }},
     {"Brute_Foot::fn_ActorManager_Remove", [](ObjRef actor, int) { Brute_Foot::fn_ActorManager_Remove(actor); }},
+    {"Brute::fnm_ActorComm",
+     [](ObjRef actor, int k)
+     {
+         AI_Message request = HostileHit(actor, k);
+         AI_Message answer{};
+         Brute::fnm_ActorComm(actor, &answer, &request);
+     }},
+    {"Brute::fnm_ActorComm_Interact",
+     [](ObjRef actor, int k)
+     {
+         AI_Message request = HostileHit(actor, k);
+         AI_Message answer{};
+         Brute::fnm_ActorComm_Interact(actor, &answer, &request);
+     }},
+    {"Brute::fnm_ActorComm_State",
+     [](ObjRef actor, int k)
+     {
+         AI_Message answer{};
+         Brute::fnm_ActorComm_State(actor, &answer, HostileHit(actor, k));
+     }},
+    {"Brute::fnm_ActorComm_Queries",
+     [](ObjRef actor, int k)
+     {
+         AI_Message answer{};
+         Brute::fnm_ActorComm_Queries(actor, &answer, HostileHit(actor, k));
+     }},
+    {"Brute::fnb_FinalBlow_InWindow",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Brute::fnb_FinalBlow_InWindow(actor, &out);
+     }},
+    {"Brute::fni_GetFootSide",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Brute::fni_GetFootSide(actor, &out);
+     }},
+    {"Brute::fni_GetActorInfo",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Brute::fni_GetActorInfo(actor, &out, HostileInt(k));
+     }},
+    {"Brute::fn_Reference_Remove", [](ObjRef actor, int k) { Brute::fn_Reference_Remove(actor, R(actor, k)); }},
+    {"Brute::fn_Managers_Register",
+     [](ObjRef actor, int k) { Brute::fn_Managers_Register(actor, HostileInt(k)); }},
+    {"Brute::fn_HeldObjects_Destroy", [](ObjRef actor, int) { Brute::fn_HeldObjects_Destroy(actor); }},
+    {"Brute::fno_Attack_FindActorInFront",
+     [](ObjRef actor, int)
+     {
+         ObjRef out = kNoObject;
+         Brute::fno_Attack_FindActorInFront(actor, &out);
+     }},
+    {"Brute::fnb_Attack_ChooseSpecial",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Brute::fnb_Attack_ChooseSpecial(actor, &out, HostileInt(k));
+     }},
+    {"Brute_Foot::fnm_ActorComm",
+     [](ObjRef actor, int k)
+     {
+         AI_Message request = HostileHit(actor, k);
+         AI_Message answer{};
+         Brute_Foot::fnm_ActorComm(actor, &answer, &request);
+     }},
+    {"Brute_Foot::fni_ActorContext_Validate",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Brute_Foot::fni_ActorContext_Validate(actor, &out, HostileInt(k));
+     }},
     {"common::fnb_Grid_IsPointClear",
      [](ObjRef actor, int k)
      {

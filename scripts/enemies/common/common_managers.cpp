@@ -16,19 +16,24 @@ constexpr auto kUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_Act
 constexpr auto kUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
 constexpr auto kUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
 
-bool Uses(const ManagerSet& managers, Var<std::int32_t> flag)
+// A world closing may have removed the game state's object or the manager before the actor.
+bool Uses(const ManagerSet& managers, Var<std::int32_t> flag, ObjRef manager)
 {
-    return Get(GameStateOf(managers.gameState), flag) != 0;
+    if (ObjectOf(managers.gameState) && !LiveObjectOf(managers.gameState))
+    {
+        return false;
+    }
+    return LiveObjectOf(manager) && Get(GameStateOf(managers.gameState), flag) != 0;
 }
 } // namespace
 
 void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType)
 {
-    if (Uses(managers, kUseActorManager))
+    if (Uses(managers, kUseActorManager, managers.actorManager))
     {
         Actor_Manager::fn_AddActor(managers.actorManager, kActorType, me);
     }
-    if (Uses(managers, kUseCombatManager))
+    if (Uses(managers, kUseCombatManager, managers.combatManager))
     {
         std::int32_t joined = 0;
         Combat_Manager::fn_Join(managers.combatManager, &joined, alliedType, me);
@@ -39,7 +44,7 @@ void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedTyp
         std::int32_t index = 0;
         Combat_Manager::fni_ActorArray_FindOrAdd(managers.combatManager, &index, me);
     }
-    if (Uses(managers, kUseFightManager))
+    if (Uses(managers, kUseFightManager, managers.fightManager))
     {
         Enemies_FightManager::fn_RegisterActor(managers.fightManager, me);
     }
@@ -47,16 +52,16 @@ void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedTyp
 
 void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType)
 {
-    if (Uses(managers, kUseActorManager))
+    if (Uses(managers, kUseActorManager, managers.actorManager))
     {
         Actor_Manager::fn_RemoveActor(managers.actorManager, alliedType, me);
     }
-    if (Uses(managers, kUseCombatManager))
+    if (Uses(managers, kUseCombatManager, managers.combatManager))
     {
         Combat_Manager::fn_RemoveAttackerFromAll(managers.combatManager, me);
         Combat_Manager::fn_Release(managers.combatManager, alliedType, me);
     }
-    if (Uses(managers, kUseFightManager))
+    if (Uses(managers, kUseFightManager, managers.fightManager))
     {
         Enemies_FightManager::fn_UnregisterActor(managers.fightManager, me);
     }

@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "scripts/camera/camera.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/modelkeys.h"
@@ -42,6 +43,8 @@ constexpr DispatchRow<CommFn> kRows[] = {
     {model_keys::kHorde, Horde::fnm_ActorComm},
     {model_keys::kDisciple, Disciple::fnm_ActorComm},
     {model_keys::kAssassin, Assassin::fnm_ActorComm},
+    {model_keys::kBrute, Brute::fnm_ActorComm},
+    {model_keys::kBruteFoot, Brute_Foot::fnm_ActorComm},
     {model_keys::kHordeBossBody, [](ObjRef body, AI_Message* answer, AI_Message* request)
      { Horde_Boss::fnm_ActorComm(Horde_Boss::BossOfBody(body), answer, *request); }},
     {Hint_Manager::kModel.key, [](ObjRef receiver, AI_Message* answer, AI_Message* request)

@@ -192,6 +192,16 @@ void ActorManagerForget(ObjRef actor, ObjRef object)
 constexpr auto kFighterSetupValue = CrossOf<std::int32_t>(kWrites, "PouncerSetupValue");
 static_assert(CrossOf<std::int32_t>(kWrites, "AssassinSetupValue").offset == kFighterSetupValue.offset);
 
+void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Brute::fni_GetActorInfo(actor, out, selector);
+}
+
+void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
+{
+    Brute_Foot::fni_ActorContext_Validate(part, out, selector);
+}
+
 void StoreSetupValue(ObjRef actor, std::int32_t value)
 {
     Procedure frame(actor);
@@ -213,6 +223,8 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHorde, HordeInfo},
     {kDisciple, DiscipleInfo, kBasicInfo},
     {kHordeBossBody, BossInfo, kBasicInfo},
+    {kBrute, BruteInfo, kBasicInfo},
+    {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -291,6 +303,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kHordeBossBody, KeepReference},
     {kDisciple, Disciple::fn_Reference_Remove},
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
+    {kBrute, Brute::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},

@@ -3,6 +3,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 
 #include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
 
@@ -92,12 +93,23 @@ void DiscipleAttack(ObjRef manager, ObjRef actor, std::int32_t id)
     Disciple::fnb_Attack_FromStance(actor, &yes, 0);
 }
 
+// The Brute's kinds: in id 1, one frame in five, its general attack (the special move choice).
+void BruteAttack(ObjRef, ObjRef actor, std::int32_t id)
+{
+    if (id == 1 && AI_Flow_EveryFifthFrame(ObjectOf(actor)) != 0)
+    {
+        GeneralAttack<Brute::fno_Attack_FindActorInFront, Brute::fnb_Attack_ChooseSpecial>(actor);
+    }
+}
+
 constexpr FamilyRow kRows[] = {
     {0x1, DiscipleAttack},
     {0x2, DiscipleAttack},
     {0x4, DiscipleAttack},
     {0x8, NoAttack},
     {0x80, NoAttack},
+    {0x200, BruteAttack},
+    {0x800, BruteAttack},
     {0x2000, NoAttack},
     {0x4000, HordeAttack},
     {0x8000, NoAttack},

@@ -199,7 +199,7 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
 struct DumpedObject
 {
     long long frame = 0, milliseconds = 0;
-    std::string key;
+    std::string key, name;
     float x = 0, y = 0, z = 0, ax = 0, ay = 0, az = 0;
     std::uint32_t flags = 0;
     int event = -1;
@@ -236,6 +236,7 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
     object.frame = std::stoll(f[0]);
     object.milliseconds = std::stoll(f[1]);
     object.key = f[2];
+    object.name = f[3];
     object.x = std::stof(f[4]);
     object.y = std::stof(f[5]);
     object.z = std::stof(f[6]);
@@ -2798,6 +2799,61 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     }
 }
 
+// The Brute's seven parts, copies of its templates, appear together on its first frame and stay seven; each
+// foot keeps within 1 of the bone it follows (the bone's place from the Brute's matrix, upright).
+void CheckTheBrutesPartsFollowIt(const std::vector<DumpedObject>& brute, const std::vector<DumpedObject>& made)
+{
+    const std::map<std::string, std::size_t> counts = {{KeyText(kDemoBruteFootTemplate), 2},
+                                                       {KeyText(kDemoBruteKneeTemplate), 2},
+                                                       {KeyText(kDemoBruteBodyTemplate), 1},
+                                                       {KeyText(kDemoBruteForeArmTemplate), 2}};
+    std::map<long long, std::vector<const DumpedObject*>> parts;
+    for (const DumpedObject& line : made)
+    {
+        if (counts.count(line.name))
+        {
+            parts[line.frame].push_back(&line);
+        }
+    }
+    ASSERT_FALSE(parts.empty()) << "no part was made";
+    EXPECT_LE(parts.begin()->first, brute.front().frame + 1) << "the parts come with the Brute's first frames";
+    const auto boneAt = [](const DumpedObject& b, const Vec3& bone)
+    {
+        return Vec3{b.x + b.ax * bone.x, b.y + b.ay * bone.x, b.z + b.az * bone.x + bone.z};
+    };
+    const auto distance = [](const DumpedObject& a, const Vec3& p)
+    { return std::sqrt((a.x - p.x) * (a.x - p.x) + (a.y - p.y) * (a.y - p.y) + (a.z - p.z) * (a.z - p.z)); };
+    std::size_t checked = 0;
+    for (const DumpedObject& b : brute)
+    {
+        const auto lines = parts.find(b.frame);
+        if (lines == parts.end())
+        {
+            continue;
+        }
+        std::map<std::string, std::size_t> seen;
+        std::vector<const DumpedObject*> feet;
+        for (const DumpedObject* part : lines->second)
+        {
+            ++seen[part->name];
+            if (part->name == KeyText(kDemoBruteFootTemplate))
+            {
+                feet.push_back(part);
+            }
+        }
+        ASSERT_EQ(seen, counts) << "frame " << b.frame;
+        const Vec3 left = boneAt(b, kDemoBruteLeftFootBone);
+        const Vec3 right = boneAt(b, kDemoBruteRightFootBone);
+        // One foot by each bone, whichever the table lists first.
+        const bool firstLeft = distance(*feet[0], left) < distance(*feet[0], right);
+        EXPECT_LT(distance(*feet[firstLeft ? 0 : 1], left), 1.0f) << "left foot, frame " << b.frame;
+        EXPECT_LT(distance(*feet[firstLeft ? 1 : 0], right), 1.0f) << "right foot, frame " << b.frame;
+        ++checked;
+    }
+    EXPECT_EQ(checked, parts.size()) << "every frame with parts has the Brute's line";
+    EXPECT_GT(checked, 600u) << "the parts stay through the run";
+}
+
 // The Brute in the running game: it comes online with the main actor as its target, builds its parts on its
 // first behaviour frame, walks through the doorway of the inner wall to within 4 of the actor, and strikes
 // at him (an action of 101 to 131).
@@ -2829,4 +2885,5 @@ TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
     ASSERT_GE(reachedAt, 0) << "the Brute never came within 4 of the actor";
     EXPECT_LE(reachedAt, 20000);
     EXPECT_GT(struckAt, 0) << "no attack played";
+    CheckTheBrutesPartsFollowIt(brute, ReadDumpOf(dump, {0xFFFFFFFFu}));
 }

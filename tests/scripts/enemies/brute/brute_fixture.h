@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/world/animation.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/brute.h"
@@ -21,6 +22,7 @@
 #include "tests/support/channel_objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -149,6 +151,55 @@ protected:
         kit->PlayTrack(100, progress * 100.0f);
     }
     std::int32_t Action() { return AI_Act_GetAction(bruteObject); }
+    // One frame with the demo's kit: an action that goes forward (the walk, the straight steps, the
+    // charge's start and run) carries the Brute 2 units along its sight in its second, any other stands a
+    // quarter of a second, and the turns turn it as their animations do (87 and 88 a quarter left, 89 and
+    // 90 a quarter right, 91 and 92 half round); an ended action plays again when the Brute sets it again.
+    void KitFrame()
+    {
+        constexpr std::int32_t kForward[] = {79, 80, 97, 124, 164};
+        constexpr float dt = 1.0f / 60.0f;
+        const std::int32_t a = Action();
+        // Setting the ended action again marks a restart.
+        ANI_AnimData* animation = ANI_Get(bruteObject);
+        if (a != kitAction || (kitEnded && animation->restartMark))
+        {
+            animation->restartMark = 0;
+            kitAction = a;
+            kitPlayed = 0.0f;
+            kitEnded = false;
+            kit->Play({{0, 0}}, 0);
+        }
+        const bool forward = std::find(std::begin(kForward), std::end(kForward), a) != std::end(kForward);
+        const float duration = forward ? 1.0f : 0.25f;
+        if (forward)
+        {
+            MATH_Vector sight{};
+            AI_Obj_GetSight(bruteObject, &sight);
+            const MATH_Vector at = PositionOf(brute);
+            const float step = 2.0f / duration * dt;
+            AI_Obj_SetPosition(bruteObject, {at.x + sight.x * step, at.y + sight.y * step, at.z});
+        }
+        const float turn = a == 87 || a == 88 ? 1.5707963f : a == 89 || a == 90 ? -1.5707963f
+                           : a == 91 || a == 92 ? 3.1415927f : 0.0f;
+        if (turn != 0.0f)
+        {
+            MATH_Vector sight{};
+            AI_Obj_GetSight(bruteObject, &sight);
+            const float step = turn / duration * dt;
+            const MATH_Vector turned{sight.x * std::cos(step) - sight.y * std::sin(step),
+                                     sight.x * std::sin(step) + sight.y * std::cos(step), 0.0f};
+            AI_Obj_SetSightAndUp(bruteObject, turned, {0.0f, 0.0f, 1.0f});
+        }
+        kitPlayed += dt;
+        kit->PlayTrack(static_cast<std::uint16_t>(duration * 60.0f), kitPlayed * 60.0f);
+        if (kitPlayed >= duration)
+        {
+            kit->EndAction();
+            kitEnded = true;
+        }
+        Frame();
+    }
 
     OBJ_GameObject* fightObject = nullptr;
     OBJ_GameObject* actorManager = nullptr;
@@ -156,6 +207,9 @@ protected:
     ObjRef brute = kNoObject;
     std::unique_ptr<TestActionKit> kit;
     std::unique_ptr<ChannelObjects> channelObjects;
+    std::int32_t kitAction = -1;
+    float kitPlayed = 0.0f;
+    bool kitEnded = false;
 };
 
 } // namespace brute_fixture

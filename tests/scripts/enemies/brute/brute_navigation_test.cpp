@@ -205,7 +205,9 @@ TEST_F(BruteNavigationTest, TheAttachedObjectsFollowOnlyWhileFighting)
     AI_Obj_SetPosition(channelObjects->Of(11), {1.0f, 2.0f, 3.0f});
     Frame();
     EXPECT_FLOAT_EQ(PositionOf(Get(b, B::mo_ForeArm_A)).z, 3.0f);
+    // Both mode words, as a mode change writes them: the mode watch applies the copy.
     Set(b, B::mi_Mode, 2);
+    Set(b, B::mi_Mode_Copy, 2);
     AI_Obj_SetPosition(channelObjects->Of(11), {1.0f, 2.0f, 5.0f});
     Frame();
     EXPECT_FLOAT_EQ(PositionOf(Get(b, B::mo_ForeArm_A)).z, 3.0f);
