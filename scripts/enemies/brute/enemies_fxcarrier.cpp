@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "platform/addr32.h"
+#include "scripts/enemies/brute/enemies_release.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/weapon_model.h"
@@ -274,10 +275,7 @@ void fn_Release(ObjRef carrier)
     {
         Enemies::fn_Reference_Remove(target, frame.self());
     }
-    if (const ObjRef referrer = Get(self, mo_CarrierReferrer); referrer != kNoObject)
-    {
-        Combat_Manager::fn_Reference_RemoveFromActor(keys.combat, referrer, frame.self());
-    }
+    effect_release::AskToForget(keys.combat, Get(self, mo_CarrierReferrer), frame.self());
 }
 
 } // namespace scripts::Enemies_FXCarrier

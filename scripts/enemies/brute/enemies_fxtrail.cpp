@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/brute/enemies_release.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -162,10 +163,7 @@ void fn_Detach(ObjRef trail)
 void fn_Referrer_Release(ObjRef trail)
 {
     Procedure frame(trail, kModel);
-    if (const ObjRef referrer = Get(frame.instance(), mo_TrailReferrer); referrer != kNoObject)
-    {
-        Combat_Manager::fn_Reference_RemoveFromActor(Resolved().combat, referrer, frame.self());
-    }
+    effect_release::AskToForget(Resolved().combat, Get(frame.instance(), mo_TrailReferrer), frame.self());
 }
 
 void fn_ReleaseFrom(ObjRef trail, ObjRef object)

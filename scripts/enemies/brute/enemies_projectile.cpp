@@ -20,6 +20,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/enemies_attackhit.h"
+#include "scripts/enemies/brute/enemies_release.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/kit/keycache.h"
@@ -179,17 +180,15 @@ int bhv_Release()
 {
     OBJ_GameObject* me = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
-    if (const ObjRef referrer = Get(self, mo_Referrer); referrer != kNoObject)
-    {
-        Combat_Manager::fn_Reference_RemoveFromActor(Resolved().combat, referrer, RefOf(me));
-    }
+    effect_release::AskToForget(Resolved().combat, Get(self, mo_Referrer), RefOf(me));
     const ObjRef visual = Get(self, mo_Visual);
     if (visual != kNoObject)
     {
         EffectsOff(Get(self, mo_VisualFX), false);
-        Enemies::fn_ReleaseOwner(visual, RefOf(me));
+        // At a world's close the copy may have gone first.
         if (OBJ_GameObject* copy = LiveObjectOf(visual))
         {
+            Enemies::fn_ReleaseOwner(visual, RefOf(me));
             AI_Obj_Destroy(copy);
         }
         Set(self, mo_Visual, kNoObject);

@@ -12,6 +12,7 @@
 #include "scripts/enemies/brute/enemies_attackwave.h"
 #include "scripts/enemies/brute/enemies_damagecolumn.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
@@ -239,6 +240,32 @@ TEST_F(WaveTest, TheDamageAndPowerGoByTheDistanceFromTheCentre)
     }
 }
 
+// Eleven objects in reach: ten are hit, the eleventh reported and left out; a second collection of the same
+// run hits no one again.
+TEST_F(WaveTest, AWaveHitsTenObjectsAtMostOnceEach)
+{
+    OBJ_GameObject* wave = Wave(true);
+    setVar<std::int32_t>(wave, "mb_NoRayCheck", 1);
+    std::vector<OBJ_GameObject*> targets;
+    for (int i = 0; i < 11; ++i)
+    {
+        targets.push_back(Hittable({0.3f * static_cast<float>(i + 1), 1.0f, 0.0f}));
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        Enemies_AttackWave::fn_Attack_CollectHits(RefOf(wave), 5.0f);
+        Frame();
+    }
+    std::size_t hurts = 0;
+    for (OBJ_GameObject* t : targets)
+    {
+        EXPECT_LE(HurtsOf(t).size(), 1u);
+        hurts += HurtsOf(t).size();
+    }
+    EXPECT_EQ(hurts, 10u);
+    EXPECT_EQ(ReportCount(attack_hit::kTooManyHit), 2) << "the eleventh, at each collection";
+}
+
 TEST_F(WaveTest, AWaveWithoutAHurtKindGrowsItsZoneAndHitsNothing)
 {
     OBJ_GameObject* wave = Wave(true);
@@ -394,6 +421,35 @@ TEST_F(ProjectileTest, AnExpiredProjectileDropsItsImpactOverGroundOnlyAndGoes10_
     }
 }
 
+// Released, the projectile asks its referrer, through the combat manager's reference removal, to forget it
+// (a second projectile: its row forgets a referrer, then a visual copy, that is the removed object), and
+// destroys its visual copy; a copy removed first is forgotten by the same row.
+TEST_F(ProjectileTest, ReleasedTheProjectileLetsItsReferrerForgetItAndDestroysItsCopy)
+{
+    OBJ_GameObject* p = Projectile({0.0f, 0.0f, 0.5f});
+    OBJ_GameObject* referrer = Projectile({5.0f, 0.0f, 0.5f});
+    setVar<std::uint32_t>(p, "mo_VisualTemplate", RefOf(Plain()));
+    Frame(kStep);
+    auto* copy = ObjectOf(var<std::uint32_t>(p, "mo_Visual"));
+    ASSERT_NE(copy, nullptr);
+    Enemies_Projectile::fn_SetReferrer(RefOf(p), RefOf(referrer));
+    Enemies_Projectile::fn_SetReferrer(RefOf(referrer), RefOf(p));
+    AI_RaiseEvent(p, kEventRemoval);
+    EXPECT_EQ(var<std::uint32_t>(referrer, "mo_Referrer"), kNoObject) << "the referrer forgot it";
+    EXPECT_TRUE(AI_Obj_WasDestroyed(copy));
+    EXPECT_EQ(var<std::uint32_t>(p, "mo_Visual"), kNoObject);
+    EXPECT_EQ(var<std::uint32_t>(p, "mo_VisualFX"), kNoObject);
+
+    OBJ_GameObject* q = Projectile({0.0f, 3.0f, 0.5f});
+    setVar<std::uint32_t>(q, "mo_VisualTemplate", RefOf(Plain()));
+    Frame(kStep);
+    const ObjRef second = var<std::uint32_t>(q, "mo_Visual");
+    ASSERT_NE(second, kNoObject);
+    Combat_Manager::fn_Reference_RemoveFromActor(kNoObject, RefOf(q), second);
+    EXPECT_EQ(var<std::uint32_t>(q, "mo_Visual"), kNoObject) << "a copy removed first is forgotten";
+    EXPECT_EQ(var<std::uint32_t>(q, "mo_Referrer"), kSecondSlot) << "its referrer kept";
+}
+
 class ColumnTest : public AttackObjectTest
 {
 protected:
@@ -460,6 +516,35 @@ TEST_F(ColumnTest, TheColumnReachesItsTargetAndHurtsOnceAnIntervalUntilSwitchedO
     EXPECT_FALSE(Runs(column, 2));
     EXPECT_NE(visual->secondFlags & 0x200000u, 0u) << "the visual's update off too";
     AI_Glob_SetObject(nullptr, 1);
+}
+
+// After a rewind the column puts its visual back at its height and place, and its running state: a running
+// column and its visual updating and active, an idle one and its visual switched off.
+TEST_F(ColumnTest, TheRefreshRestoresTheScaleThePlaceAndTheRunningState)
+{
+    setVar<float>(column, "mf_ColumnHeight", 1.5f);
+    AI_Obj_SetPosition(column, {2.0f, 0.0f, 0.0f});
+    Send(column, column, Enemies_DamageColumn::kStartMessage);
+    Frame(kStep);
+    ASSERT_TRUE(Runs(column, 2));
+    for (const bool running : {true, false})
+    {
+        SCOPED_TRACE(running ? "running" : "idle");
+        if (!running)
+        {
+            AI_InstanceOfObject(column)->tracks[2].function = nullptr;
+        }
+        setVar<float>(column, "mf_ColumnHeight", 1.5f);
+        AI_Obj_SetPosition(visual, {9.0f, 9.0f, 9.0f});
+        {
+            scripts::Procedure frame(RefOf(column));
+            Enemies_DamageColumn::bhv_Refresh();
+        }
+        EXPECT_NEAR(ScaleOf(visual).z, 1.5f, 1e-6f);
+        EXPECT_EQ(PositionOfObject(visual).x, 2.0f);
+        EXPECT_EQ((column->secondFlags & 0x200000u) != 0, !running);
+        EXPECT_EQ((visual->secondFlags & 0x200000u) != 0, !running);
+    }
 }
 
 } // namespace
