@@ -17,8 +17,10 @@ constexpr float kTowardEast = -1.5707963f;
 
 std::vector<uint32_t> AddDemoProjectile(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
 {
-    const GaoDesc visual = DemoCubeBlock("ProjectileVisual", 0, kUnder, {0.2f, 0.2f, 0.2f}, graphicKey, materialKey);
-    const GaoDesc impact = DemoCubeBlock("ProjectileImpact", 0, kUnder, {0.4f, 0.4f, 0.05f}, graphicKey, materialKey);
+    constexpr Vec3 kVisualSize{kDemoProjectileSize, kDemoProjectileSize, kDemoProjectileSize};
+    constexpr Vec3 kImpactSize{kDemoImpactSize, kDemoImpactSize, 0.05f};
+    const GaoDesc visual = DemoCubeBlock("ProjectileVisual", 0, kUnder, kVisualSize, graphicKey, materialKey);
+    const GaoDesc impact = DemoCubeBlock("ProjectileImpact", 0, kUnder, kImpactSize, graphicKey, materialKey);
     archive.Add(kDemoProjectileVisual, WriteGao(visual, Form::Direct), WriteGao(visual, Form::Streamed));
     archive.Add(kDemoProjectileImpact, WriteGao(impact, Form::Direct), WriteGao(impact, Form::Streamed));
 

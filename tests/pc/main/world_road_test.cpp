@@ -2897,8 +2897,8 @@ TEST(WorldRoad, B2_TheHomingProjectileClosesInDropsItsImpactAndGoes)
             EXPECT_LT(distance(frame), distance(previous)) << "closing in at " << p.milliseconds;
         }
         previous = frame;
-        followed += impactAt < 0 && copyOn(frame, 0.2f, 0.0f) ? 1 : 0;
-        if (impactAt < 0 && copyOn(frame, 0.4f, 0.5f))
+        followed += impactAt < 0 && copyOn(frame, kDemoProjectileSize, 0.0f) ? 1 : 0;
+        if (impactAt < 0 && copyOn(frame, kDemoImpactSize, 0.5f))
         {
             impactAt = p.milliseconds;
         }
