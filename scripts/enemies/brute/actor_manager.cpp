@@ -193,12 +193,4 @@ void fn_OnActorRemoved(ObjRef manager, ObjRef actor)
     }
 }
 
-void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef object)
-{
-    for (std::int32_t type = 0; type < static_cast<std::int32_t>(kTypes); ++type)
-    {
-        fn_RemoveActor(manager, type, object);
-    }
-}
-
 } // namespace scripts::Actor_Manager

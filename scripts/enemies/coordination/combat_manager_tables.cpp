@@ -2,8 +2,9 @@
 // folders add their models' rows here; the rows below are the models recognised and left alone and the
 // models built so far.
 #include "scripts/enemies/assassin/assassin_answers.h"
-#include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/brute/enemies_projectile.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
@@ -182,9 +183,11 @@ void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
     *out = kNoObject;
 }
 
-void ActorManagerForget(ObjRef actor, ObjRef object)
+// The projectile forgets a removed referrer, then a removed visual copy.
+void ProjectileForget(ObjRef projectile, ObjRef object)
 {
-    Actor_Manager::fn_Reference_RemoveFromActor(actor, object);
+    Enemies_Projectile::fn_Referrer_Forget(projectile, object);
+    Enemies_Projectile::fn_Reference_Remove(projectile, object);
 }
 
 // The Pouncer's location set-up and the Assassin's allied-type set-up are one body: the value goes into
@@ -217,7 +220,7 @@ constexpr std::uint32_t kBasicInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoi
 
 constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kTalvan, TalvanInfo, kBasicInfo},
-    {Actor_Manager::kModel.key, NoActorType, kInfoType},
+    {Enemies_Projectile::kModelKey, NoActorType, kInfoType},
     {kCrow, CrowInfo},
     {kCrowManager, CrowManagerInfo, kInfoType},
     {kHorde, HordeInfo},
@@ -298,7 +301,8 @@ constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
 };
 constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTalvan, Talvan::fn_ForgetObject},
-    {Actor_Manager::kModel.key, ActorManagerForget},
+    {Enemies_Projectile::kModelKey, ProjectileForget},
+    {Enemies_FXCarrier::kModelKey, Enemies_FXCarrier::fn_Reference_Remove},
     {kHorde, Horde::fn_Reference_RemoveFromActor},
     {kHordeBossBody, KeepReference},
     {kDisciple, Disciple::fn_Reference_Remove},

@@ -30,6 +30,7 @@
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demomotion.h"
 #include "tools/demo/demoprobes.h"
+#include "tools/demo/demoprojectile.h"
 #include "tools/demo/demospikes.h"
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
@@ -2886,4 +2887,86 @@ TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
     EXPECT_LE(reachedAt, 20000);
     EXPECT_GT(struckAt, 0) << "no attack played";
     CheckTheBrutesPartsFollowIt(brute, ReadDumpOf(dump, {0xFFFFFFFFu}));
+}
+
+// The homing projectile in the running game: launched at load west of the actor, it closes in on him over
+// its first two seconds with its visual copy (the small cube's copy) on it; when its life runs out the impact
+// copy appears half a unit above it, and 10.6 s later the projectile is switched off. Its life has a random
+// part, so the row reads the impact's time and measures from there.
+TEST(WorldRoad, B2_TheHomingProjectileClosesInDropsItsImpactAndGoes)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoProjectile, kDemoActor}, 22000, true);
+    const std::string projectileKey = KeyText(kDemoProjectile);
+    const std::string actorKey = KeyText(kDemoActor);
+    std::map<long long, DumpedObject> projectile, actor;
+    std::map<long long, std::vector<DumpedObject>> copies;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoProjectile, kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == projectileKey)
+        {
+            projectile[line.frame] = line;
+        }
+        else if (line.key == actorKey)
+        {
+            actor[line.frame] = line;
+        }
+        else if (line.hasScale)
+        {
+            copies[line.frame].push_back(line);
+        }
+    }
+    ASSERT_FALSE(projectile.empty());
+    const auto distance = [&](long long frame)
+    {
+        const DumpedObject& p = projectile.at(frame);
+        const DumpedObject& a = actor.at(frame);
+        return std::hypot(p.x - a.x, p.y - a.y);
+    };
+    // A copy of the template of the scale standing dz above where the projectile was at the end of the frame
+    // before: the copy is placed before the projectile's move.
+    const auto copyOn = [&](long long frame, float scale, float dz)
+    {
+        if (!projectile.count(frame - 1))
+        {
+            return false;
+        }
+        const DumpedObject& p = projectile.at(frame - 1);
+        return std::any_of(copies[frame].begin(), copies[frame].end(),
+                           [&](const DumpedObject& c)
+                           {
+                               return std::fabs(c.scale[0] - scale) < 1e-4f && std::fabs(c.x - p.x) < 0.01f &&
+                                      std::fabs(c.y - p.y) < 0.01f && std::fabs(c.z - p.z - dz) < 0.01f;
+                           });
+    };
+    long long previous = -1;
+    int followed = 0;
+    long long impactAt = -1;
+    long long offAt = -1;
+    for (const auto& [frame, p] : projectile)
+    {
+        if (!actor.count(frame))
+        {
+            continue;
+        }
+        if (p.milliseconds <= 2000 && previous >= 0)
+        {
+            EXPECT_LT(distance(frame), distance(previous)) << "closing in at " << p.milliseconds;
+        }
+        previous = frame;
+        followed += impactAt < 0 && copyOn(frame, kDemoProjectileSize, 0.0f) ? 1 : 0;
+        if (impactAt < 0 && copyOn(frame, kDemoImpactSize, 0.5f))
+        {
+            impactAt = p.milliseconds;
+        }
+        if (offAt < 0 && (p.flags & 0x400000u))
+        {
+            offAt = p.milliseconds;
+        }
+    }
+    EXPECT_GT(followed, 100) << "the visual copy rides on the projectile";
+    ASSERT_GE(impactAt, 4000) << "no impact dropped (its life is at least 4 s)";
+    ASSERT_GT(offAt, 0) << "never switched off";
+    EXPECT_NEAR(static_cast<double>(offAt - impactAt), 10600.0, 100.0);
 }

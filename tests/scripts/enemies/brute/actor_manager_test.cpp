@@ -207,15 +207,6 @@ TEST_F(ActorManagerTest, EveryRemovalTellsEachListedPlayer)
     EXPECT_EQ(var<std::uint32_t>(player, "mo_GrabTarget"), unlisted) << "an actor on neither list tells no one";
 }
 
-TEST_F(ActorManagerTest, AReferenceLeavesEveryList)
-{
-    const ObjRef actor = RefOf(Plain());
-    fn_AddActor(manager, 0, actor);
-    fn_AddActor(manager, 2, actor);
-    fn_Reference_RemoveFromActor(manager, actor);
-    EXPECT_EQ(Count(0) + Count(1) + Count(2), 0);
-}
-
 TEST_F(ActorManagerTest, TheSavedValueOutlivesTheInstanceThroughItsRecord)
 {
     Set(Self(), mi_SavedValue_Key, 0x5C00F777);

@@ -4,6 +4,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/kit/durations.h"
@@ -195,13 +196,13 @@ TEST_F(DiscipleModelTest, TheRemovalStopsAtTheFirstDestructionThatIsRefused)
     EXPECT_EQ(Get(b, D::o_BodyCopy), disciple);
     EXPECT_EQ(Get(b, D::o_ImpactFX), RefOf(impact)) << "nothing after the refused destruction";
     EXPECT_EQ(Get(b, D::o_GorePiece), RefOf(gore));
-    EXPECT_EQ(Calls("Enemies_FXCarrier::fn_Reference_Remove"), 0u);
+    EXPECT_FALSE(AI_Obj_WasDestroyed(impact));
 
     Set(b, D::o_BodyCopy, kNoObject);
     D::fn_Setup_Remove(disciple);
     EXPECT_EQ(Get(b, D::o_ImpactFX), kNoObject);
     EXPECT_EQ(Get(b, D::o_GorePiece), kNoObject);
-    EXPECT_EQ(Calls("Enemies_FXCarrier::fn_Reference_Remove"), 1u);
+    EXPECT_TRUE(AI_Obj_WasDestroyed(impact));
 }
 
 } // namespace
