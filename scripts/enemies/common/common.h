@@ -124,8 +124,8 @@ SightRay SightRay_Cast(ObjRef combat, OBJ_GameObject* caster, const MATH_Vector&
 // 2, falling to 0 at a squared 5, 1 beyond.
 float fnf_Turn_PathFactor(float distanceSq);
 // This frame's step: undriven (no lock, no pause) it decays by 90 a second and turns only while it lasts;
-// driven it grows by speed x frame time, at most 0.785398.
-float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns);
+// driven it grows by speed x frame time, at most most.
+float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns, float most = 0.785398f);
 // Turns the object from sight toward wanted (not zero) by the step, never past it, horizontally, its velocity
 // kept in its own frame; whether it turned (the step becomes 0 when it already faces wanted). A turned facing
 // below the horizontal is reported with the text (none when null) and set all the same.
