@@ -136,11 +136,13 @@ bool IsOfModelKey(const AI_Instance* instance, std::uint32_t modelKey)
     {
         entry = g_modelsByKey.insert(entry, {modelKey, 0xFFFFFFFFu, 0});
     }
-    if (AI_NeedsResolve(&entry->stamp))
+    const std::uint32_t model = ADDR32_FromPtr(instance->model);
+    if (AI_NeedsResolve(&entry->stamp) || (entry->address != model && entry->address == 0))
     {
+        // A model loaded since the lookup is not in the cached word yet.
         entry->address = ResolveChecked({42, modelKey});
     }
-    return entry->address != 0 && entry->address == ADDR32_FromPtr(instance->model);
+    return entry->address != 0 && entry->address == model;
 }
 
 } // namespace scripts

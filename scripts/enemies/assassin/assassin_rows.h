@@ -3,16 +3,19 @@
 // against the model's description once it exists.
 #pragma once
 
+#include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Assassin
 {
 
-inline constexpr ModelKey kModelKey{0x3B00C0A7};
+inline constexpr ModelKey kModelKey{model_keys::kAssassin};
 
 inline constexpr VarRow kStatedRows[] = {
     {"mi_DialogId", type::Int, 8},
+    {"mo_Target", type::Object, 32},
+    {"mi_AlliedType", type::Int, 44},
 };
 
 } // namespace scripts::Assassin

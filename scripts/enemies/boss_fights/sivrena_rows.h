@@ -4,24 +4,33 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Sivrena
 {
 
-inline constexpr ModelKey kModelKey{0x13016EAD};
+inline constexpr ModelKey kModelKey{model_keys::kSivrena};
 
 inline constexpr VarRow kStatedRows[] = {
+    {"mo_Cry_Target", type::Object, 160},
     {"mv_Nav_Destination", type::Vector, 248},
     {"mf_Turn_Hold", type::Float, 300},
     {"mo_Target", type::Object, 396},
     {"mf_TurnRate", type::Float, 464},
     {"mb_Grid_Active", type::Int, 500},
+    {"mi_Cry_FlagB", type::Int, 616},
+    {"mi_Attack_Pending", type::Int, 640},
+    {"mi_Attack_Requested", type::Int, 644},
+    {"mo_LookAt_Target", type::Object, 652},
+    {"mi_Cry_FlagA", type::Int, 656},
     {"mv_Nav_WantedDir", type::Vector, 676},
     {"mf_Event_Delay", type::Float, 772},
+    {"mi_Attack_Companion", type::Int, 780},
     {"mi_Nav_PathIndex", type::Int, 840},
     {"mv_Target_Position", type::Vector, 872},
+    {"mi_Mode", type::Int, 948},
     {"mv_Target_Sight", type::Vector, 1060},
     {"mv_Target_SmoothedSpeed", type::Vector, 1080},
     {"mi_Nav_PathCell", type::Int, 1092},
@@ -34,6 +43,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mb_Grid_CellHeld", type::Int, 1720},
     {"mb_Debug", type::Int, 1736},
     {"mo_Now_Me", type::Object, 1744},
+    {"mi_AlliedType", type::Int, 1820},
     {"mav_Nav_Path", type::Vector, 1824, Storage::AiArray, 30},
     {"mb_Nav_PathFailed", type::Int, 2280},
     {"mo_Target_Reported", type::Object, 2480},

@@ -1,6 +1,7 @@
 #include "scripts/enemies/boss_fights/surface.h"
 
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
@@ -63,6 +64,9 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_Alert_SendB",
      [](ObjRef a, int k) { Sivrena::fn_Alert_SendB(a, Other(a, k), HostileVector(k)); }},
     {"Sivrena::fnb_Event_IsFree", Ask<Sivrena::fnb_Event_IsFree>},
+    {"Sivrena::fn_CombatManager_Toggle", AtIndex<Sivrena::fn_CombatManager_Toggle>},
+    {"Sivrena::fn_Fight_AttackDone", AtIndex<Sivrena::fn_Fight_AttackDone>},
+    {"Sivrena::fn_CryForHelp_AddZone", WithObject<Sivrena::fn_CryForHelp_AddZone>},
 };
 } // namespace
 

@@ -4,15 +4,17 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::CrowMaster
 {
 
-inline constexpr ModelKey kModelKey{0x1A004461};
+inline constexpr ModelKey kModelKey{model_keys::kCrowMaster};
 
 inline constexpr VarRow kStatedRows[] = {
+    {"mo_Player", type::Object, 152},
     {"mb_Sight_TurnActive", type::Int, 220},
     {"mv_Nav_Destination", type::Vector, 240},
     {"mf_Sight_TurnHold", type::Float, 408},
@@ -20,8 +22,13 @@ inline constexpr VarRow kStatedRows[] = {
     {"mb_Soul_NearCamera", type::Int, 516},
     {"mf_Sight_TurnRate", type::Float, 564},
     {"mb_Grid_Active", type::Int, 568},
+    {"mb_Started", type::Int, 672},
+    {"mb_Counter_Ready", type::Int, 688},
+    {"mo_Player_Start", type::Object, 700},
+    {"mi_Start_Flag", type::Int, 704},
     {"mv_Nav_WantedDir", type::Vector, 732},
     {"mv_Target_Position", type::Vector, 888},
+    {"mi_ActorMode", type::Int, 1020},
     {"mv_Target_Sight", type::Vector, 1052},
     {"mv_Target_SmoothedSpeed", type::Vector, 1068},
     {"maf_Sight_TurnRateMax", type::Float, 1096, Storage::AiArray, 5},
@@ -32,6 +39,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mb_Grid_Marking", type::Int, 1256},
     {"mb_Debug", type::Int, 1264},
     {"mo_Now_Me", type::Object, 1280},
+    {"mi_AlliedType", type::Int, 1316},
     {"mfn_Bhv_Combat", type::Function, 1728},
     {"mo_Target_Reported", type::Object, 1924},
     {"mav_Target_SpeedSamples", type::Vector, 1928, Storage::AiArray, 10},

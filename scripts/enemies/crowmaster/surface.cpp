@@ -1,6 +1,7 @@
 #include "scripts/enemies/crowmaster/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_messages.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 
@@ -32,6 +33,9 @@ constexpr SurfaceRow kRows[] = {
                                      HostileVector(k), HostileFloat(k + 1));
      }},
     {"CrowMaster::fn_Soul_NotifyNearCamera", AtIndex<CrowMaster::fn_Soul_NotifyNearCamera>},
+    {"CrowMaster::fn_CombatManager_Toggle", AtIndex<CrowMaster::fn_CombatManager_Toggle>},
+    {"CrowMaster::fn_Fight_AttackDone", AtIndex<CrowMaster::fn_Fight_AttackDone>},
+    {"CrowMaster::fn_CryForHelp_AddZone", WithObject<CrowMaster::fn_CryForHelp_AddZone>},
 };
 } // namespace
 

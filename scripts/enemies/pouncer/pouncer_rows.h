@@ -3,16 +3,19 @@
 // against the model's description once it exists.
 #pragma once
 
+#include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Pouncer
 {
 
-inline constexpr ModelKey kModelKey{0x3B00EF1A};
+inline constexpr ModelKey kModelKey{model_keys::kPouncer};
 
 inline constexpr VarRow kStatedRows[] = {
     {"mi_DialogId", type::Int, 12},
+    {"mo_Target", type::Object, 124},
+    {"mi_AlliedType", type::Int, 140},
 };
 
 } // namespace scripts::Pouncer

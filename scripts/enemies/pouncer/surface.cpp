@@ -1,6 +1,7 @@
 #include "scripts/enemies/pouncer/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
 
 namespace scripts::pouncer
@@ -13,6 +14,7 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fn_Camera_Notify",
      [](ObjRef a, int k) { Pouncer::fn_Camera_Notify(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Pouncer::fn_Dialog_RandomPlay", AtIndex<Pouncer::fn_Dialog_RandomPlay>},
+    {"Pouncer::fn_CombatManager_JoinWithTarget", Plain<Pouncer::fn_CombatManager_JoinWithTarget>},
 };
 } // namespace
 

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Morvek
 {
 
-inline constexpr ModelKey kModelKey{0x1A005CED};
+inline constexpr ModelKey kModelKey{model_keys::kMorvek};
 
 inline constexpr VarRow kStatedRows[] = {
     {"mi_Nav_State", type::Int, 88},

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Silhouette
 {
 
-inline constexpr ModelKey kModelKey{0x68001739};
+inline constexpr ModelKey kModelKey{model_keys::kSilhouette};
 
 inline constexpr VarRow kStatedRows[] = {
     {"mv_Nav_Destination", type::Vector, 236},
@@ -19,9 +20,13 @@ inline constexpr VarRow kStatedRows[] = {
     {"mb_Soul_NearCamera", type::Int, 408},
     {"mf_TurnSpeed", type::Float, 452},
     {"mb_Grid_Active", type::Int, 476},
+    {"mi_Attack_CompanionA", type::Int, 604},
+    {"mb_AttackFlag", type::Int, 608},
     {"mv_Nav_WantedDir", type::Vector, 644},
+    {"mi_Attack_CompanionB", type::Int, 748},
     {"mi_Nav_PathIndex", type::Int, 800},
     {"mv_Target_Position", type::Vector, 824},
+    {"mi_ActorMode", type::Int, 956},
     {"mv_Target_Sight", type::Vector, 1084},
     {"mv_Target_SmoothedSpeed", type::Vector, 1100},
     {"mi_Nav_PathCell", type::Int, 1112},
@@ -33,6 +38,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mb_Grid_CellHeld", type::Int, 1344},
     {"mb_Debug", type::Int, 1408},
     {"mo_Now_Me", type::Object, 1416},
+    {"mi_AlliedType", type::Int, 1552},
     {"mav_Nav_Path", type::Vector, 1560, Storage::AiArray, 30},
     {"mb_Nav_PathFailed", type::Int, 2124},
     {"mo_Target_Reported", type::Object, 2248},

@@ -1,6 +1,7 @@
 #include "scripts/enemies/silhouette/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_messages.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 
@@ -59,6 +60,8 @@ constexpr SurfaceRow kRows[] = {
                                      HostileVector(k), HostileFloat(k + 1));
      }},
     {"Silhouette::fn_Soul_NotifyNearCamera", AtIndex<Silhouette::fn_Soul_NotifyNearCamera>},
+    {"Silhouette::fn_CombatManager_Toggle", AtIndex<Silhouette::fn_CombatManager_Toggle>},
+    {"Silhouette::fn_Fight_AttackDone", AtIndex<Silhouette::fn_Fight_AttackDone>},
 };
 } // namespace
 
