@@ -2,6 +2,7 @@
 // folders add their models' rows here; the rows below are the models recognised and left alone and the
 // models built so far.
 #include "scripts/enemies/assassin/assassin_answers.h"
+#include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
@@ -10,12 +11,15 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -158,6 +162,12 @@ void HordeGridStatus(ObjRef actor, std::int32_t on)
     {
         Horde::fn_Cell_Mark(actor);
     }
+}
+
+// A model's copies give its cell back on 0 and hold it again on 1.
+template <void (*Release)(ObjRef), void (*Occupy)(ObjRef)> void CellGridStatus(ObjRef actor, std::int32_t on)
+{
+    (on == 0 ? Release : Occupy)(actor);
 }
 
 void CrowManagerInfo(ObjRef manager, std::int32_t, std::int32_t* out)
@@ -355,6 +365,10 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kCrow, CrowGridStatus, kGridListEnemies},
     {kHorde, HordeGridStatus, kGridListEnemies},
     {kBrute, BruteGridStatus, kGridListEnemies},
+    {kSivrena, CellGridStatus<Sivrena::fn_Grid_ReleaseCell, Sivrena::fn_Grid_OccupyCell>, kGridListEnemies},
+    {kSilhouette, CellGridStatus<Silhouette::fn_Grid_ReleaseCell, Silhouette::fn_Grid_OccupyCell>, kGridListEnemies},
+    {kCrowMaster, CellGridStatus<CrowMaster::fn_Grid_ReleaseCell, CrowMaster::fn_Grid_OccupyCell>, kGridListEnemies},
+    {kMorvek, CellGridStatus<Morvek::fn_Grid_ReleaseCell, Morvek::fn_Grid_OccupyCell>, kGridListEnemies},
 };
 } // namespace
 
