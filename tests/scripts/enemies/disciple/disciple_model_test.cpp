@@ -69,7 +69,8 @@ TEST_F(DiscipleModelTest, ADiscipleGoesOnlineOfflineBackAndIsRemovedWithTheSetUp
     Message(111);
     EXPECT_EQ(Get(b, D::mi_ActorMode), 2);
     EXPECT_EQ(Get(b, D::mi_State), 190);
-    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 10.6f);
+    // The fade (the reaction track) counts the frame the message was read in.
+    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 10.6f - AI_Time_GetFrameTime());
     for (int track : {0, 1, 3, 4})
     {
         EXPECT_TRUE(Empty(track)) << track;
@@ -82,7 +83,8 @@ TEST_F(DiscipleModelTest, ADiscipleGoesOnlineOfflineBackAndIsRemovedWithTheSetUp
 
     Set(b, D::f_OfflineTimer, 3.0f);
     Message(111);
-    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 3.0f) << "an offline Disciple does not go offline again";
+    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 3.0f - AI_Time_GetFrameTime())
+        << "an offline Disciple does not go offline again";
     Message(110);
     EXPECT_EQ(Get(b, D::mi_ActorMode), 4);
     EXPECT_EQ(Get(b, D::mi_FrameStamp), 1) << "reset by the online set-up, then counted by the frame's motion track";
