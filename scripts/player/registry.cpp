@@ -65,6 +65,7 @@ constexpr Row kRows[] = {
     {996, 0x1E00012F, Talvan::bhv_StrandSettle},
     {997, 0x1E000140, Talvan::bhv_CinematicHold},
     {1000, 0x3E000113, Talvan::bhv_LeverPush},
+    {1001, 0x3E000114, Talvan::bhv_TurnLever},
     {975, Talvan::kKnockBackFlightKey, Talvan::bhv_KnockBackFlight},
     {976, Talvan::kLandingKey, Talvan::bhv_Landing},
     {977, 0x33000926, Talvan::bhv_ColumnWeaponStance},

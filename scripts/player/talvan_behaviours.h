@@ -62,6 +62,7 @@ int bhv_ClimbApproach();
 int bhv_TimePowerStart();
 int bhv_TimePowerStart_OnEnter();
 int bhv_LeverPush();
+int bhv_TurnLever();
 // Running along a wall beside the player, and the touch-down that brings him back onto it after a jump up
 // without a ledge.
 int bhv_WallRun();

@@ -732,6 +732,7 @@ inline constexpr KeyRow kKeys[] = {
     {0x33000F7E, "time power start (track 2)"},
     {0x3D000820, "time power start enter hook (event 10)"},
     {0x3E000113, "lever push (the lever's track)"},
+    {0x3E000114, "lever turning (track 2)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
