@@ -21,8 +21,6 @@ void fn_Action_Take(ObjRef weapon);
 namespace scripts::Enemies
 {
 
-// The weapon's third request word cleared (the value given).
-void fn_RequestC_Clear(ObjRef object, std::int32_t value);
 // The weapon copy gets the holder.
 void fn_RequestC_Set(ObjRef weapon, ObjRef holder);
 // An object of the actor's weapon table for the column and row.
