@@ -2112,8 +2112,10 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
         const float length = std::hypot(dx, dy);
         ASSERT_GT(length, 0.0f);
         SCOPED_TRACE(testing::Message() << "the reaction at " << line.milliseconds << " ms");
-        EXPECT_NEAR(after->ay, dx / length, 1e-2f);
-        EXPECT_NEAR(-after->ax, dy / length, 1e-2f);
+        // Within a degree or so: the idle he waits in before the walk draws its actions and blends from the
+        // shared random sequence, which every model drawing at load moves on, and the turn lands as near.
+        EXPECT_NEAR(after->ay, dx / length, 2e-2f);
+        EXPECT_NEAR(-after->ax, dy / length, 2e-2f);
     }
     std::ostringstream seen;
     for (const DumpedObject& line : lines)
