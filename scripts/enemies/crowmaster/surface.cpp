@@ -1,6 +1,7 @@
 #include "scripts/enemies/crowmaster/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_hurt.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_messages.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
@@ -36,6 +37,8 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fn_CombatManager_Toggle", AtIndex<CrowMaster::fn_CombatManager_Toggle>},
     {"CrowMaster::fn_Fight_AttackDone", AtIndex<CrowMaster::fn_Fight_AttackDone>},
     {"CrowMaster::fn_CryForHelp_AddZone", WithObject<CrowMaster::fn_CryForHelp_AddZone>},
+    {"CrowMaster::fni_GetHurtSide", Ask<CrowMaster::fni_GetHurtSide>},
+    {"CrowMaster::fn_Hurt_Clear", Plain<CrowMaster::fn_Hurt_Clear>},
 };
 } // namespace
 
