@@ -78,6 +78,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mv_Nav_Sight", type::Vector, 3664},
     {"mv_Target_DirToMeXY", type::Vector, 3676},
     {"mv_Grid_HeldCell", type::Vector, 3700},
+    {"mo_LookAt_Channel", type::Object, 4140},
     {"mv_Target_OffsetToMe", type::Vector, 4148},
     {"mv_Target_DirToMe", type::Vector, 4160},
 };

@@ -1,6 +1,7 @@
 #include "scripts/enemies/boss_fights/surface.h"
 
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
@@ -69,6 +70,7 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_Fight_AttackDone", AtIndex<Sivrena::fn_Fight_AttackDone>},
     {"Sivrena::fn_CryForHelp_AddZone", WithObject<Sivrena::fn_CryForHelp_AddZone>},
     {"Sivrena::fn_Hurt_Clear", Plain<Sivrena::fn_Hurt_Clear>},
+    {"Sivrena::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Sivrena::fnv_GetBodyPartPosition>},
 };
 } // namespace
 
