@@ -63,7 +63,12 @@ constexpr SurfaceRow kRows[] = {
     {"Assassin::fn_Dialog_RandomPlay", AtIndex<Assassin::fn_Dialog_RandomPlay>},
     {"Assassin::fn_CombatManager_JoinWithTarget", Plain<Assassin::fn_CombatManager_JoinWithTarget>},
     {"Assassin::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Assassin::fnv_GetBodyPartPosition>},
-    {"Assassin::fni_SelectByGroundNormal", [](ObjRef a, int k) { std::int32_t out = 0; Assassin::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1)); }},
+    {"Assassin::fni_SelectByGroundNormal",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Assassin::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
 };
 } // namespace
 
