@@ -189,6 +189,10 @@ void fn_Pelvis_SetType28(ObjRef brute, std::int32_t on);
 // After a rewind: an idle stack and no global slow motion or hold bring the time factor back to 1.0.
 void fn_SlowMotion_ResetOnRewind(ObjRef brute);
 
+// Where the rider is thrown (0 front, 1 left, 2 right; hand 1 the left hand): a throw target on the throw's
+// curve, else the freest direction on the grid.
+void fni_Action_GetBest_ThrowDirection(ObjRef brute, std::int32_t* out, std::int32_t hand);
+
 // What a dead Brute leaves behind, in its location's world.
 void fn_Death_DropObject(ObjRef brute);
 

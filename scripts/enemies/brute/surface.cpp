@@ -307,6 +307,12 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          Brute::fnb_Attack_ChooseSpecial(actor, &out, HostileInt(k));
      }},
+    {"Brute::fni_Action_GetBest_ThrowDirection",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Brute::fni_Action_GetBest_ThrowDirection(actor, &out, HostileInt(k));
+     }},
     {"Brute_Foot::fnm_ActorComm",
      [](ObjRef actor, int k)
      {

@@ -1,0 +1,108 @@
+// Where the Brute throws its rider: a throw target on the throw's curve (once, for a one-shot target),
+// else the freest of front, left and right on the grid, the one blocked farthest when none is free.
+#include "tests/scripts/enemies/brute/brute_fixture.h"
+
+#include "engine/ai/natives/aigrid.h"
+#include "scripts/objects/io_manager.h"
+#include "scripts/objects/io_manager_model.h"
+#include "scripts/objects/io_throwtarget.h"
+
+#include <gtest/gtest.h>
+
+using namespace brute_fixture;
+
+namespace
+{
+
+class BruteThrowTest : public BruteTest
+{
+protected:
+    void SetUp() override
+    {
+        extraModels.push_back(&scripts::IO_Manager::kModel);
+        extraModels.push_back(&scripts::IO_ThrowTarget::kModel);
+        extraKeys.push_back(scripts::IO_Manager::kObjectKey);
+        BruteTest::SetUp();
+        registry = StartManager(scripts::IO_Manager::kModel, scripts::IO_Manager::kObjectKey);
+        Start();
+        Frames(2);
+        b = Block();
+        Face();
+        m_diagnostics.clear();
+    }
+    // The Brute at (0.5, 0.5) looking along x: left is y, right minus y.
+    void Face()
+    {
+        AI_Obj_SetPosition(bruteObject, {0.5f, 0.5f, 0.0f});
+        AI_Obj_SetSightAndUp(bruteObject, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+        B::fn_History_Init(brute);
+    }
+    OBJ_GameObject* Target(const MATH_Vector& at, bool oneShot)
+    {
+        OBJ_GameObject* target = Actor(scripts::IO_ThrowTarget::kModel, false);
+        AI_Obj_SetPosition(target, at);
+        AI_Instance* t = AI_InstanceOfObject(target);
+        scripts::Set(t, scripts::VarOf<std::int32_t>(scripts::IO_ThrowTarget::kVars, "_i_ActiveStatus"), 1);
+        scripts::Set(t, scripts::VarOf<std::int32_t>(scripts::IO_ThrowTarget::kVars, "mi_SingleUse"),
+                     oneShot ? 1 : 0);
+        scripts::IO_Manager::fn_AddTypedIO(RefOf(registry), 15, RefOf(target));
+        return target;
+    }
+    std::int32_t Throw(std::int32_t hand = 1)
+    {
+        std::int32_t direction = -1;
+        B::fni_Action_GetBest_ThrowDirection(brute, &direction, hand);
+        return direction;
+    }
+    void Wall(float x, float y)
+    {
+        const MATH_Vector at{x, y, 0.0f};
+        AI_Grid_SetCellAtPoint(&at, 0x20);
+    }
+
+    AI_Instance* b = nullptr;
+    OBJ_GameObject* registry = nullptr;
+};
+
+TEST_F(BruteThrowTest, AOneShotTargetOnTheCurveIsChosenOnceAndSwitchedOff)
+{
+    // 10 ahead, before the front curve's start distance: height 2.98 + 0.8 for the left hand.
+    OBJ_GameObject* target = Target({10.5f, 0.5f, 3.78f}, true);
+    EXPECT_EQ(Throw(), 0);
+    EXPECT_FLOAT_EQ(Get(b, B::mv_Throw_Target).x, 10.5f);
+    EXPECT_EQ(scripts::Get(AI_InstanceOfObject(target),
+                           scripts::VarOf<std::int32_t>(scripts::IO_ThrowTarget::kVars, "_i_ActiveStatus")),
+              0);
+    EXPECT_EQ(Throw(), 0) << "switched off: the grid's front is free";
+    EXPECT_FLOAT_EQ(Get(b, B::mv_Throw_Target).z, -1.0f) << "no target";
+}
+
+TEST_F(BruteThrowTest, OnlyTargetsSixToFourteenAwayAtTheCurvesHeightCount)
+{
+    Target({5.4f, 0.5f, 3.78f}, false); // 4.9 ahead: too near
+    Target({10.5f, 0.5f, 5.0f}, false); // too high for the curve
+    Target({0.5f, 14.6f, 0.0f}, false); // 14.1 to the left: too far
+    EXPECT_EQ(Throw(), 0);
+    EXPECT_FLOAT_EQ(Get(b, B::mv_Throw_Target).z, -1.0f);
+    // A side target only when no front one: 9 to the right, where the right side's curve (left hand) has
+    // fallen to 1.43.
+    Target({0.5f, -8.5f, 1.43f}, false);
+    EXPECT_EQ(Throw(), 2);
+    Target({10.5f, 0.5f, 3.78f}, false);
+    EXPECT_EQ(Throw(), 0) << "front candidates win";
+}
+
+TEST_F(BruteThrowTest, WithoutATargetTheFirstFreeDirectionOrTheOneBlockedFarthest)
+{
+    Wall(3.4f, 0.5f);
+    EXPECT_EQ(Throw(), 1) << "front blocked: left";
+    Wall(0.5f, 3.4f);
+    Wall(0.5f, -7.4f);
+    EXPECT_EQ(Throw(), 2) << "blocked farther right than ahead or left";
+    EXPECT_TRUE(Reported("fni_Action_GetBest_ThrowDirection() : Could not find a valid throw direction"));
+    EXPECT_TRUE(Reported("--------ALTERNATE Throw Direction:: C_RODEO_PITCH_RIGHT"));
+    Wall(0.5f, -2.4f);
+    EXPECT_EQ(Throw(), 0) << "all blocked at the first probe: front";
+}
+
+} // namespace
