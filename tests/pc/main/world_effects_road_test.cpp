@@ -77,10 +77,11 @@ TEST(WorldEffectsRoad, ExplosionsDrawTheirFourEmittersAfterEachTriggerAndThenEnd
     for (unsigned trigger : kTriggers)
     {
         SCOPED_TRACE(trigger);
-        // A few frames in, each emitter of the new explosion draws one batch more than before it (the rigs
-        // start after the first explosion and then draw the same batches every frame).
+        // From the frame after the trigger, each emitter of the new explosion draws one batch more than in the
+        // frame before it (the rigs start after the first explosion and then draw the same batches every
+        // frame; the frames are next to each other since an emitter of the one before may end in any frame).
         const ExplosionDraws added =
-            explosionsIn(trigger + 3) - (trigger > 2 ? explosionsIn(trigger - 2) : ExplosionDraws{});
+            explosionsIn(trigger + 1) - (trigger > 2 ? explosionsIn(trigger - 1) : ExplosionDraws{});
         EXPECT_EQ(added.flares, 2);
         EXPECT_EQ(added.sparks, 1);
         EXPECT_EQ(added.puffs, 1);
