@@ -16,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <utility>
 #include <span>
 
 using namespace scripts;
@@ -104,6 +105,31 @@ TEST(StaticSweep, TheTablesGiveEachDescribedKeyOneRowAndFitTheRegistry)
             EXPECT_EQ(rowsPerKey.count(row.key), 1u)
                 << model->name << " key 0x" << std::hex << row.key << " has no row";
         }
+    }
+}
+
+// The level scripts' fixed positions: 11 (the life upgrade display), the progress gates from 12 and the contact
+// controller up to 152, each filled once (the table test above refuses a second); the gates still to be built
+// leave theirs open.
+TEST(StaticSweep, TheLevelsFixedPositionsAreFilled)
+{
+    constexpr std::pair<std::uint32_t, std::uint32_t> kToCome[] = {{124, 127}, {140, 144}};
+    std::set<std::uint32_t> positions;
+    for (const Table& table : AllTables())
+    {
+        for (const Row& row : table)
+        {
+            positions.insert(row.position);
+        }
+    }
+    for (std::uint32_t position = 11; position <= 152; ++position)
+    {
+        bool toCome = false;
+        for (const auto& [first, last] : kToCome)
+        {
+            toCome = toCome || (position >= first && position <= last);
+        }
+        EXPECT_EQ(positions.count(position), toCome ? 0u : 1u) << "position " << position;
     }
 }
 
