@@ -211,6 +211,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &gates::kGate128Model,
     &gates::kGate132Model,
     &gates::kGate136Model,
+    &gates::kGate140Model,
     &Music_Zone::kModel,
     &Life_Upgrade_Display::kModel,
     &SunkenHall400::kModel,

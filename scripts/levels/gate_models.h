@@ -568,9 +568,40 @@ inline constexpr ModelDescription kGate136Model =
     detail::Gate("Gate136", 0x798, kGate136Vars, 220, kGate136Keys, 0x3300c449);
 inline constexpr IdRun kGate136Plain[] = {{4000, 4001}, {4003, 4011}, {4013, 4014}};
 
+// The four-lever angle puzzle: its piece flags, indicators (indicator fastest, then set, then piece), solved
+// messages and angles, six main ids (one plain) and one range slot.
+inline constexpr VarRow kGate140Vars[] = {
+    {"mb_Solved", type::Int, 0},
+    {"mai_PieceNear", type::Int, 8, Storage::PlainRun, 4},
+    {"mai_PieceSolved", type::Int, 28, Storage::PlainRun, 4},
+    {.name = "maao_Indicators", .type = type::Object, .offset = 44, .storage = Storage::AiArray, .count = 40,
+     .dims = {5, 2, 4}},
+    {"mai_SolvedIds", type::Int, 392, Storage::PlainRun, 5},
+    {"mak_From", type::Int, 416, Storage::PlainRun, 6},
+    {"maf_SolutionAngle", type::Float, 440, Storage::AiArray, 4},
+    {"maf_AltAngle", type::Float, 460, Storage::AiArray, 4},
+    {"mak_RUntil", type::Int, 484, Storage::PlainRun, 1},
+    {"mak_RFrom", type::Int, 492, Storage::PlainRun, 1},
+    {"mak_Until", type::Int, 500, Storage::PlainRun, 6},
+    {"mao_SolvedTargets", type::Object, 528, Storage::PlainRun, 5},
+    {"maf_SolvedDelays", type::Float, 548, Storage::AiArray, 5},
+};
+static_assert(LayoutIsSound(kGate140Vars, 572));
+inline constexpr KeyRow kGate140Keys[] = {
+    {0x3300cae9, "message function (event 9 listener)"}, {0x3300caec, "set-up (event 5)"},
+    {0x3300caed, "activation (event 4)"}, {0x3300caee, "deactivation (event 6)"},
+    {0x68004dcd, "map-sector function (track 2)"},
+};
+inline constexpr ModelDescription kGate140Model =
+    detail::Gate("Gate140", 0x799, kGate140Vars, 572, kGate140Keys, 0x3300cae9);
+inline constexpr IdRun kGate140Plain[] = {{61500, 61500}};
+
 // The members' own rules, messages and activations (gate22.cpp, gate36.cpp, gate49.cpp, gate72.cpp,
 // gate62.cpp, gate81.cpp, gate86.cpp, gate90.cpp, gate95.cpp, gate105.cpp, gate114.cpp, gate119.cpp, gate128.cpp,
-// gate136.cpp, gate_reports.cpp).
+// gate136.cpp, gate140.cpp, gate_reports.cpp).
+bool Gate140Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate140Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+void Gate140Activated(const Member& member, std::uint32_t gate);
 bool Gate136Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
 void Gate136Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 bool Gate119Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
@@ -686,11 +717,14 @@ inline constexpr Member kGate132 = {&kGate132Model, detail::LayoutOf(kGate132Var
 inline constexpr Member kGate136 = {&kGate136Model, detail::LayoutOf(kGate136Vars, VarOf<std::int32_t>(kGate136Vars, "mk_W")),
                                     0x3300c449, 0, 136, 4000, 22, 3, 0, kGate95Maps, 4000, 2, kGate136Plain,
                                     Gate136Apply, Gate136Message};
+inline constexpr Member kGate140 = {&kGate140Model, detail::LayoutOf(kGate140Vars, {}), 0x3300cae9, 0x68004dcd, 140,
+                                    61500, 6, 1, 0, {}, 0, 0, kGate140Plain, Gate140Apply, Gate140Message,
+                                    Gate140Activated};
 
 inline constexpr const Member* kMembers[] = {&kGate12, &kGate17, &kGate27, &kGate32, &kGate40, &kGate22,
                                              &kGate36, &kGate45, &kGate49, &kGate54, &kGate58, &kGate68,
                                              &kGate62, &kGate72, &kGate77, &kGate81, &kGate86, &kGate90, &kGate95,
                                              &kGate100, &kGate105, &kGate109, &kGate114, &kGate119, &kGate128,
-                                             &kGate132, &kGate136};
+                                             &kGate132, &kGate136, &kGate140};
 
 } // namespace scripts::gates

@@ -82,6 +82,8 @@ constexpr Row kRows[] = {
     GATE_ROWS(gates::kGate128),
     GATE_ROWS(gates::kGate132),
     GATE_ROWS(gates::kGate136),
+    GATE_ROWS(gates::kGate140),
+    {gates::kGate140.firstPosition + 4, gates::kGate140.mapSectorKey, gates::bhv_MapSector<gates::kGate140>},
     {kAnyPosition, Caption_Display::kMessagesKey, Caption_Display::bhv_Messages},
     {kAnyPosition, Caption_Display::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Caption_Display::kSetupKey, Caption_Display::bhv_Setup},

@@ -39,6 +39,17 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x0F000003, 0x0F000004,
                                     0x0F000005, 0x3300c43d, 0x3300c41d};
 
+// An indicator of the puzzle gate's indicator model, which keeps the messages it is sent.
+constexpr ModelDescription kIndicatorModel = {
+    .name = "Indicator",
+    .key = 0x28000120,
+    .variablesKey = 0x5C00E7A0,
+    .blockSize = 4,
+    .vars = scene_models::kReceiverVars,
+    .keys = scene_models::kReceiverKeys,
+    .data = {.tracks = {scene_models::kReceiverTrackKey}, .events = {}},
+};
+
 class GateMemberTest : public LevelTest
 {
 protected:
@@ -51,7 +62,7 @@ protected:
                    &gates::kGate95Model, &gates::kGate100Model, &gates::kGate109Model, &gates::kGate128Model,
                    &gates::kGate132Model, &gates::kGate81Model, &gates::kGate86Model, &gates::kGate90Model,
                    &gates::kGate105Model, &gates::kGate114Model, &gates::kGate62Model,
-                   &gates::kGate119Model, &gates::kGate136Model,
+                   &gates::kGate119Model, &gates::kGate136Model, &gates::kGate140Model, &kIndicatorModel,
                    &IO_RotatingLever::kModel, &IO_Mover::kModel, &IO_TrapezeTrigger::kModel,
                    &IO_MovingDoor::kModel,
                    &MenuInGame::kModel, &Global::kModel, &Talvan::kModel, &scene_models::kReceiver},
@@ -1480,6 +1491,109 @@ TEST_F(GateMemberTest, TheHolderWeaponTheFixedWorldAndTheRelayedReport)
     }
     EXPECT_EQ(slots, (std::vector<double>{2, 2}));
     EXPECT_TRUE(handed.empty()) << "the scene has no world to copy the item into: nothing is handed over";
+}
+
+TEST_F(GateMemberTest, TheIndicatorsShowTheHighestUnsolvedPieceUntilTheReleaseSolvesThePuzzle)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate140);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    constexpr auto solution = ArrayOf<float>(gates::kGate140Vars, "maf_SolutionAngle");
+    constexpr auto alternative = ArrayOf<float>(gates::kGate140Vars, "maf_AltAngle");
+    constexpr auto indicators = Array3Of<ObjRef>(gates::kGate140Vars, "maao_Indicators");
+    constexpr auto solvedPieces = RunOf<std::int32_t>(gates::kGate140Vars, "mai_PieceSolved");
+    const float solutions[] = {0.0f, 1.0f, 2.0f, 4.712389f}, alternatives[] = {0.0f, 0.5f, 0.5f, 0.5f};
+    OBJ_GameObject* shown[4][2];
+    std::vector<OBJ_GameObject*> levers;
+    for (std::int32_t i = 0; i < 4; ++i)
+    {
+        SetAt(self, solution, i, solutions[i]);
+        SetAt(self, alternative, i, alternatives[i]);
+        for (std::int32_t set = 0; set < 2; ++set)
+        {
+            shown[i][set] = QuietActor(kIndicatorModel);
+            SetAt(self, indicators, {0, set, i}, RefOf(shown[i][set]));
+        }
+        levers.push_back(Registered(QuietActor(IO_RotatingLever::kModel), 61501 + i));
+    }
+    OBJ_GameObject* first = Receiver();
+    OBJ_GameObject* second = Receiver();
+    Set(self, Var<ObjRef>{528}, RefOf(first));
+    Set(self, Var<ObjRef>{532}, RefOf(second));
+    Set(self, Var<std::int32_t>{392}, 500);
+    Set(self, Var<std::int32_t>{396}, 501);
+    SetAt(self, ArrayOf<float>(gates::kGate140Vars, "maf_SolvedDelays"), 1, 0.2f);
+    const auto turn = [&](std::int32_t id, float angle)
+    {
+        AI_Msg_SendFull(gate, objects::kMsgFollow, Plain(), nullptr, {}, {}, angle, 0, 3, id);
+        Frame(kFrame);
+    };
+    // The lit set of each piece (-1: none), from the last message each indicator took.
+    const auto lit = [&]
+    {
+        std::vector<std::int32_t> sets;
+        for (auto& piece : shown)
+        {
+            std::int32_t on = -1;
+            for (std::int32_t set = 0; set < 2; ++set)
+            {
+                const AI_Message* last = AI_Msg_TakeLast(piece[set]);
+                on = last->id == objects::kMsgSwitchOn ? set : on;
+                AI_Msg_Clear(piece[set]);
+            }
+            sets.push_back(on);
+        }
+        return sets;
+    };
+    turn(61504, -1.570796f);
+    EXPECT_EQ(lit(), (std::vector<std::int32_t>{-1, -1, 0, -1})) << "piece 3 solved at -90 degrees: piece 2 shows";
+    turn(61503, 0.5f);
+    EXPECT_EQ(lit(), (std::vector<std::int32_t>{-1, -1, 1, -1})) << "piece 2 near";
+    turn(61501, 6.2f);
+    EXPECT_EQ(GetAt(self, solvedPieces, 0), 0) << "6.2 is not within 0.1 of 0";
+    EXPECT_EQ(Get(self, Var<std::int32_t>{8}), 1) << "but near its alternative 0 across the turn";
+    turn(61501, 0.05f);
+    turn(61502, 1.0f);
+    turn(61503, 2.0f);
+    EXPECT_EQ(lit(), (std::vector<std::int32_t>{-1, -1, -1, -1}));
+    EXPECT_TRUE(ReceivedBy(first).empty()) << "nothing before a release";
+
+    Event(gate, objects::kEventReleased, 0);
+    EXPECT_TRUE(Diagnosed("Fully solved"));
+    ASSERT_EQ(ReceivedBy(first).size(), 1u);
+    EXPECT_EQ(ReceivedBy(first)[0].message.id, 500);
+    EXPECT_TRUE(ReceivedBy(second).empty()) << "after its delay";
+    for (int i = 0; i < 15; ++i)
+    {
+        Frame(kFrame);
+    }
+    ASSERT_EQ(ReceivedBy(second).size(), 1u);
+    EXPECT_EQ(ReceivedBy(second)[0].message.id, 501);
+    for (OBJ_GameObject* lever : levers)
+    {
+        EXPECT_EQ(AI_Msg_TakeLast(lever)->id, objects::kMsgSwitchOff) << "each lever switched off";
+    }
+    turn(61504, 0.0f);
+    EXPECT_EQ(GetAt(self, solvedPieces, 3), 1) << "a solved puzzle checks no piece";
+}
+
+TEST_F(GateMemberTest, ALeverRegisteringInItsWindowIsTurnedToItsSolution)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate140);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    Set(self, Var<std::int32_t>{416 + 4}, kWorlds[1]); // From[1]
+    Set(self, Var<std::int32_t>{500 + 4}, kWorlds[3]); // Until[1]
+    SetAt(self, ArrayOf<float>(gates::kGate140Vars, "maf_SolutionAngle"), 0, 1.0f);
+    OBJ_GameObject* reference = Actor(IO_RotatingLever::kModel, false);
+    IO_RotatingLever::fn_SetAngle(RefOf(reference), -1.0f);
+    OBJ_GameObject* lever = Actor(IO_RotatingLever::kModel, false);
+    AI_Wor_SetCurrentIndex(2);
+    gates::fn_Gate_Apply(gates::kGate140, RefOf(gate), 61501, RefOf(lever));
+    EXPECT_FLOAT_EQ(var<float>(lever, "mf_Angle"), var<float>(reference, "mf_Angle"));
+    EXPECT_EQ(Get(self, Var<std::int32_t>{28}), 0) << "and not checked";
+    AI_Wor_SetCurrentIndex(4);
+    setVar<float>(lever, "mf_Angle", 1.0f);
+    gates::fn_Gate_Apply(gates::kGate140, RefOf(gate), 61501, RefOf(lever));
+    EXPECT_EQ(Get(self, Var<std::int32_t>{28}), 1) << "outside its window its angle is checked";
 }
 
 } // namespace

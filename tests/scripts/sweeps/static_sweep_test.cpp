@@ -113,7 +113,7 @@ TEST(StaticSweep, TheTablesGiveEachDescribedKeyOneRowAndFitTheRegistry)
 // leave theirs open.
 TEST(StaticSweep, TheLevelsFixedPositionsAreFilled)
 {
-    constexpr std::pair<std::uint32_t, std::uint32_t> kToCome[] = {{124, 127}, {140, 144}};
+    constexpr std::pair<std::uint32_t, std::uint32_t> kToCome[] = {{124, 127}};
     std::set<std::uint32_t> positions;
     for (const Table& table : AllTables())
     {
