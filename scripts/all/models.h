@@ -208,6 +208,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &gates::kGate109Model,
     &gates::kGate114Model,
     &gates::kGate119Model,
+    &gates::kGate124Model,
     &gates::kGate128Model,
     &gates::kGate132Model,
     &gates::kGate136Model,

@@ -212,6 +212,13 @@ void fn_Gate_IsCurrentMapListed(const Member& member, ObjRef gate, std::int32_t*
     }
 }
 
+KeyCache<2>& Keys()
+{
+    static KeyCache keys({KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Global::kObjectKey}});
+    keys.Refresh();
+    return keys;
+}
+
 bool InWindow(ObjRef gate, std::int32_t from, std::int32_t until)
 {
     std::int32_t inside = 0;

@@ -37,6 +37,14 @@ bool CountIsSpent(std::int32_t id);
 // target).
 void PassOn(ObjRef gate, ObjRef target, const AI_Message& message);
 
+// The universe and the interface object, resolved once per load for the members' own procedures.
+enum GateKey
+{
+    kUniverse,
+    kGlobal,
+};
+KeyCache<2>& Keys();
+
 // The frame's bodies, with the caches each member's instance keeps.
 int Messages(const Member& member);
 int Setup(KeyCache<1>& keys);

@@ -596,9 +596,30 @@ inline constexpr ModelDescription kGate140Model =
     detail::Gate("Gate140", 0x799, kGate140Vars, 572, kGate140Keys, 0x3300cae9);
 inline constexpr IdRun kGate140Plain[] = {{61500, 61500}};
 
+// With world-list jumps and the turning lever: the turn table (cell fastest, six rows of ten world keys), 56
+// main ids (eleven plain), ten range slots.
+inline constexpr VarRow kGate124Vars[] = {
+    {.name = "maak_TurnTable", .type = type::Int, .offset = 0, .storage = Storage::AiArray, .count = 60,
+     .dims = {10, 6}},
+    {"mak_From", type::Int, 252, Storage::PlainRun, 56},
+    {"mak_RUntil", type::Int, 480, Storage::PlainRun, 10},
+    {"mak_RFrom", type::Int, 524, Storage::PlainRun, 10},
+    {"mak_Until", type::Int, 568, Storage::PlainRun, 56},
+};
+static_assert(LayoutIsSound(kGate124Vars, 792));
+inline constexpr KeyRow kGate124Keys[] = {
+    {0x3300bc34, "message function (event 9 listener)"}, {0x3300bc37, "set-up (event 5)"},
+    {0x3300bc38, "activation (event 4)"}, {0x3300bc39, "deactivation (event 6)"},
+};
+inline constexpr ModelDescription kGate124Model =
+    detail::Gate("Gate124", 0x79A, kGate124Vars, 792, kGate124Keys, 0x3300bc34);
+inline constexpr IdRun kGate124Plain[] = {{5501, 5503}, {5505, 5506}, {5508, 5510}, {5547, 5547}, {5550, 5550}};
+
 // The members' own rules, messages and activations (gate22.cpp, gate36.cpp, gate49.cpp, gate72.cpp,
 // gate62.cpp, gate81.cpp, gate86.cpp, gate90.cpp, gate95.cpp, gate105.cpp, gate114.cpp, gate119.cpp, gate128.cpp,
-// gate136.cpp, gate140.cpp, gate_reports.cpp).
+// gate124.cpp, gate136.cpp, gate140.cpp, gate_reports.cpp).
+bool Gate124Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate124Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 bool Gate140Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
 void Gate140Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 void Gate140Activated(const Member& member, std::uint32_t gate);
@@ -708,6 +729,9 @@ inline constexpr Member kGate119 = {&kGate119Model, detail::LayoutOf(kGate119Var
                                     2000, 20, 2, 0, {}, 2002, 20, kGate119Plain, Gate119Apply, Gate119Message,
                                     Gate109Activated, 0.0f, 0, Gate119Refreshing};
 
+inline constexpr Member kGate124 = {&kGate124Model, detail::LayoutOf(kGate124Vars, {}), 0x3300bc34, 0, 124, 5500, 56,
+                                    10, 0, {}, 0, 0, kGate124Plain, Gate124Apply, Gate124Message};
+
 inline constexpr Member kGate128 = {&kGate128Model, detail::LayoutOf(kGate128Vars, VarOf<std::int32_t>(kGate128Vars, "mk_W")),
                                     0x3300b67c, 0, 128, 21500, 16, 2, 2, kGate128Maps, 0, 0, kGate128Plain,
                                     Gate128Apply, Gate128Message};
@@ -724,7 +748,7 @@ inline constexpr Member kGate140 = {&kGate140Model, detail::LayoutOf(kGate140Var
 inline constexpr const Member* kMembers[] = {&kGate12, &kGate17, &kGate27, &kGate32, &kGate40, &kGate22,
                                              &kGate36, &kGate45, &kGate49, &kGate54, &kGate58, &kGate68,
                                              &kGate62, &kGate72, &kGate77, &kGate81, &kGate86, &kGate90, &kGate95,
-                                             &kGate100, &kGate105, &kGate109, &kGate114, &kGate119, &kGate128,
+                                             &kGate100, &kGate105, &kGate109, &kGate114, &kGate119, &kGate124, &kGate128,
                                              &kGate132, &kGate136, &kGate140};
 
 } // namespace scripts::gates

@@ -79,6 +79,7 @@ constexpr Row kRows[] = {
     {gates::kGate114.firstPosition + 4, gates::kGate114.mapSectorKey, camera::bhv_Empty},
     GATE_ROWS(gates::kGate119),
     {gates::kGate119.firstPosition + 4, gates::kGate119.mapSectorKey, gates::bhv_MapSector<gates::kGate119>},
+    GATE_ROWS(gates::kGate124),
     GATE_ROWS(gates::kGate128),
     GATE_ROWS(gates::kGate132),
     GATE_ROWS(gates::kGate136),

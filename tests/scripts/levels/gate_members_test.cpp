@@ -20,6 +20,8 @@
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/objects/rotatingleverex.h"
+#include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/savedrecord.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/scripts/levels/sector_fixture.h"
@@ -63,6 +65,7 @@ protected:
                    &gates::kGate132Model, &gates::kGate81Model, &gates::kGate86Model, &gates::kGate90Model,
                    &gates::kGate105Model, &gates::kGate114Model, &gates::kGate62Model,
                    &gates::kGate119Model, &gates::kGate136Model, &gates::kGate140Model, &kIndicatorModel,
+                   &gates::kGate124Model, &RotatingLeverEx::kModel,
                    &IO_RotatingLever::kModel, &IO_Mover::kModel, &IO_TrapezeTrigger::kModel,
                    &IO_MovingDoor::kModel,
                    &MenuInGame::kModel, &Global::kModel, &Talvan::kModel, &scene_models::kReceiver},
@@ -1594,6 +1597,93 @@ TEST_F(GateMemberTest, ALeverRegisteringInItsWindowIsTurnedToItsSolution)
     setVar<float>(lever, "mf_Angle", 1.0f);
     gates::fn_Gate_Apply(gates::kGate140, RefOf(gate), 61501, RefOf(lever));
     EXPECT_EQ(Get(self, Var<std::int32_t>{28}), 1) << "outside its window its angle is checked";
+}
+
+TEST_F(GateMemberTest, WorldCommandsStoreAndRestoreTheIndexAndJumpPastTheTwoWorlds)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate124);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    Set(self, Var<std::int32_t>{524 + 4 * 4}, kWorlds[1]); // P
+    Set(self, Var<std::int32_t>{524 + 4 * 5}, kWorlds[3]); // Q
+    Set(self, Var<std::int32_t>{568 + 4 * 5}, kWorlds[4]); // SP
+    Set(self, Var<std::int32_t>{568 + 4 * 6}, kWorlds[5]); // SQ
+    const auto command = [&](std::int32_t c) { Event(gate, objects::kEventWorldList, c); };
+    AI_Wor_SetCurrentIndex(1);
+    command(1);
+    AI_Wor_SetCurrentIndex(2);
+    command(3);
+    command(0);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 1u) << "back to the stored lo";
+    EXPECT_EQ(Get(universe, Var<std::int32_t>{36}), kWorlds[1]);
+    command(2);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 2u) << "to the stored hi";
+    AI_Wor_SetCurrentIndex(4);
+    command(0);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 4u) << "beyond Q no command acts";
+
+    const auto settings = [&]
+    {
+        std::vector<double> worlds;
+        for (const auto& call : Talvan::StandInLog())
+        {
+            if (call.name == "Global::fn_ApplyWorldSettings")
+            {
+                worlds.push_back(call.values[0]);
+            }
+        }
+        return worlds;
+    };
+    AI_Wor_SetCurrentIndex(2);
+    command(4);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 2u) << "neither at P nor at Q";
+    AI_Wor_SetCurrentIndex(1);
+    command(4);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 2u) << "from P past P";
+    Global::fn_SetFlag4Bit2(RefOf(global), 1);
+    Global::fn_SetFlag4Bit3(RefOf(global), 1);
+    AI_Wor_SetCurrentIndex(3);
+    command(4);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 4u) << "with both flags, past Q";
+    EXPECT_EQ(Get(universe, Var<std::int32_t>{36}), kWorlds[4]);
+    EXPECT_EQ(settings(), (std::vector<double>{kWorlds[4], kWorlds[5]}));
+}
+
+TEST_F(GateMemberTest, TheLeverTakesTheQuarterOfTheLaterRowHoldingTheWorldAndIsSaved)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate124);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    constexpr auto table = Array2Of<std::int32_t>(gates::kGate124Vars, "maak_TurnTable");
+    SetAt(self, table, {0, 1}, kWorlds[2]);
+    SetAt(self, table, {4, 3}, kWorlds[2]);
+    SetAt(self, table, {0, 2}, kWorlds[0]);
+    constexpr std::int32_t kOwner = 0x5C00E795;
+    const auto lever = [&]
+    {
+        OBJ_GameObject* made = QuietActor(RotatingLeverEx::kModel);
+        setVar<std::int32_t>(made, "mk_owner", kOwner);
+        return made;
+    };
+    const auto angleOf = [&](float turn)
+    {
+        OBJ_GameObject* reference = QuietActor(RotatingLeverEx::kModel);
+        RotatingLeverEx::fn_SetAngle(RefOf(reference), turn);
+        return var<float>(reference, "mf_Angle");
+    };
+    OBJ_GameObject* turned = Registered(lever(), 5500);
+    AI_Wor_SetCurrentIndex(2);
+    gates::fn_Gate_Apply(gates::kGate124, RefOf(gate), 5500, RefOf(turned));
+    EXPECT_FLOAT_EQ(var<float>(turned, "mf_Angle"), angleOf(4.712388f)) << "row 3, the later of the two";
+    std::int32_t saved = 0;
+    RotatingLeverEx::fn_HasSavedState(RefOf(turned), &saved);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(AI_Msg_TakeLast(turned)->id, 0) << "Event 712 a tenth of a second later";
+    for (int i = 0; i < 8; ++i)
+    {
+        Frame(kFrame);
+    }
+    const AI_Message* event = AI_Msg_TakeLast(turned);
+    EXPECT_EQ(event->id, objects::kMsgEvent);
+    EXPECT_EQ(event->i1, 712);
 }
 
 } // namespace

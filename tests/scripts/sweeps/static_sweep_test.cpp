@@ -16,7 +16,6 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <utility>
 #include <span>
 
 using namespace scripts;
@@ -109,11 +108,9 @@ TEST(StaticSweep, TheTablesGiveEachDescribedKeyOneRowAndFitTheRegistry)
 }
 
 // The level scripts' fixed positions: 11 (the life upgrade display), the progress gates from 12 and the contact
-// controller up to 152, each filled once (the table test above refuses a second); the gates still to be built
-// leave theirs open.
+// controller up to 152, each filled once (the table test above refuses a second).
 TEST(StaticSweep, TheLevelsFixedPositionsAreFilled)
 {
-    constexpr std::pair<std::uint32_t, std::uint32_t> kToCome[] = {{124, 127}};
     std::set<std::uint32_t> positions;
     for (const Table& table : AllTables())
     {
@@ -124,12 +121,7 @@ TEST(StaticSweep, TheLevelsFixedPositionsAreFilled)
     }
     for (std::uint32_t position = 11; position <= 152; ++position)
     {
-        bool toCome = false;
-        for (const auto& [first, last] : kToCome)
-        {
-            toCome = toCome || (position >= first && position <= last);
-        }
-        EXPECT_EQ(positions.count(position), toCome ? 0u : 1u) << "position " << position;
+        EXPECT_EQ(positions.count(position), 1u) << "position " << position;
     }
 }
 
