@@ -21,6 +21,7 @@ constexpr auto kTriggerKey = VarOf<std::int32_t>(Cam_InsertTrigger::kVars, "mi_O
 static_assert(kActors.count == kPlacements.count);
 // Read from any block: the player's keeps there whether it may set off floor traps.
 constexpr Var<std::int32_t> kInt500{500};
+constexpr Var<std::int32_t> kStoredValue{1172};
 
 // The record key of the object, -1 when its model keeps none.
 std::int32_t RecordKeyOf(ObjRef object)
@@ -51,6 +52,12 @@ void fn_GetInt500(ObjRef object, std::int32_t* out)
 {
     Procedure frame(object);
     *out = Get(frame.instance(), kInt500);
+}
+
+void fn_GetStoredValue(ObjRef object, std::int32_t* out)
+{
+    Procedure frame(object);
+    *out = Get(frame.instance(), kStoredValue);
 }
 
 void fno_GetPlacementForActor(ObjRef object, ObjRef* out, ObjRef actor)

@@ -21,5 +21,7 @@ void fno_GetPlacementForActor(ObjRef object, ObjRef* out, ObjRef actor);
 void fnb_HasStoredRecord(ObjRef object, std::int32_t* out);
 // out the 32-bit word at byte 500 of the object's block, whatever its model; 0 when the block is shorter.
 void fn_GetInt500(ObjRef object, std::int32_t* out);
+// out the value the object keeps at byte 1172 of its block, whatever its model; 0 when the block is shorter.
+void fn_GetStoredValue(ObjRef object, std::int32_t* out);
 
 } // namespace scripts::camera

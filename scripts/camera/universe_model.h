@@ -20,8 +20,10 @@ inline constexpr std::uint32_t kNoVariants[7] = {kMinusOne, kMinusOne, kMinusOne
 
 inline constexpr VarRow kVars[] = {
     {.name = "Univ_EntryWorld", .type = type::Int, .offset = 0, .flags = kVarSaved, .init = kMinusOne},
+    {"mi_PlayerShapeFlag", type::Int, 12},
     {"mi_EventMessagesOn", type::Int, 16},
     {"Univ_WeaponTemplateKey", type::Int, 24},
+    {"mi_OnceFlags", type::Int, 28},
     {.name = "Univ_CheckpointWorld", .type = type::Int, .offset = 36, .flags = kVarSaved},
     {"Univ_FightManagerReady", type::Int, 44},
     {"mi_HintSteps_A", type::Int, 52},

@@ -68,13 +68,6 @@ bool RangeRule(const Member& member, const AI_Instance* self, std::int32_t k, st
     }
 }
 
-void SendIdToTarget(ObjRef target, std::int32_t id)
-{
-    AI_Message message{};
-    message.id = id;
-    AI_Msg_Send(ObjectOf(target), &message);
-}
-
 // Whether the frame's window rule switches the main id: every main id unless the member lists its plain ones.
 bool IsPlain(const Member& member, std::int32_t id)
 {
@@ -104,6 +97,10 @@ void fn_Gate_Refresh(const Member& member, ObjRef gate)
     static KeyCache keys({KeySpec{type::Object, IO_Manager::kObjectKey}});
     keys.Refresh();
     Procedure frame(gate, *member.model);
+    if (member.refreshing)
+    {
+        member.refreshing(member, frame.self());
+    }
     for (std::int32_t j = 0; j < member.mainIds; ++j)
     {
         ObjRef target = kNoObject;
@@ -215,6 +212,13 @@ void fn_Gate_IsCurrentMapListed(const Member& member, ObjRef gate, std::int32_t*
     }
 }
 
+KeyCache<2>& Keys()
+{
+    static KeyCache keys({KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Global::kObjectKey}});
+    keys.Refresh();
+    return keys;
+}
+
 bool InWindow(ObjRef gate, std::int32_t from, std::int32_t until)
 {
     std::int32_t inside = 0;
@@ -249,6 +253,18 @@ bool CountIsSpent(std::int32_t id)
     constexpr Var<std::int32_t> kCount{8};
     const ObjRef counted = IoUnder(id);
     return counted != kNoObject && Get(InstanceOf(counted), kCount) <= 0;
+}
+
+void PassOn(ObjRef gate, ObjRef target, const AI_Message& message)
+{
+    if (OBJ_GameObject* to = ObjectOf(target))
+    {
+        AI_Message passed = message;
+        passed.sender = gate;
+        passed.id = objects::kMsgEvent;
+        passed.i1 = objects::kMsgSwitchOn;
+        AI_Msg_Send(to, &passed);
+    }
 }
 
 int Messages(const Member& member)

@@ -33,6 +33,17 @@ ObjRef IoUnder(std::int32_t id);
 void SendFromGate(ObjRef gate, ObjRef target, std::int32_t id);
 // The count test of an id: IO_Manager holds an object under it whose int at byte 8 is 0 or less.
 bool CountIsSpent(std::int32_t id);
+// The message passed on at once to the target as it came, but from the gate and as Event 110 (nothing for no
+// target).
+void PassOn(ObjRef gate, ObjRef target, const AI_Message& message);
+
+// The universe and the interface object, resolved once per load for the members' own procedures.
+enum GateKey
+{
+    kUniverse,
+    kGlobal,
+};
+KeyCache<2>& Keys();
 
 // The frame's bodies, with the caches each member's instance keeps.
 int Messages(const Member& member);

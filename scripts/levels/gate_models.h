@@ -38,6 +38,8 @@ struct Member;
 using ApplyHook = bool (*)(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
 using MessageHook = void (*)(const Member& member, std::uint32_t gate, const AI_Message& message);
 using ActivationHook = void (*)(const Member& member, std::uint32_t gate);
+// What a member's refresh does before the frame asks for its ids.
+using RefreshHook = void (*)(const Member& member, std::uint32_t gate);
 
 // What tells one gate from another: its keys, its ids and where its world keys lie.
 struct Member
@@ -60,6 +62,7 @@ struct Member
     ActivationHook activated = nullptr;
     float globalDelay = 0.0f; // the global ids' messages are sent this late (0: at once)
     std::int32_t alsoRefreshed = 0; // an id the refresh asks for after the global ids (0: none)
+    RefreshHook refreshing = nullptr;
 };
 
 constexpr std::uint32_t SetupKey(const Member& m)
@@ -108,7 +111,8 @@ inline constexpr CrossRow kReads[] = {
 };
 
 constexpr ModelDescription Gate(const char* name, std::uint32_t own, std::span<const VarRow> vars,
-                                std::uint32_t block, std::span<const KeyRow> keys, std::uint32_t k)
+                                std::uint32_t block, std::span<const KeyRow> keys, std::uint32_t k,
+                                std::span<const CrossRow> writes = kReads)
 {
     return {
         .name = name,
@@ -118,7 +122,7 @@ constexpr ModelDescription Gate(const char* name, std::uint32_t own, std::span<c
         .vars = vars,
         .keys = keys,
         .data = {.tracks = {}, .events = {0, 0, 0, 0, k + 4, k + 3, k + 5}},
-        .writes = kReads,
+        .writes = writes,
     };
 }
 } // namespace detail
@@ -397,8 +401,245 @@ inline constexpr std::uint32_t kGate128Maps[] = {0x040009ac, 0x040009b4, 0x04000
 inline constexpr IdRun kGate128Plain[] = {{21500, 21501}, {21505, 21508}};
 inline constexpr IdRun kGate132Plain[] = {{42500, 42505}};
 
+// With an object woken in its window, switch-offs, a warning and a lever by world, and reports that move
+// the world list: 18 main ids (six plain), one range slot.
+inline constexpr VarRow kGate81Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 18},
+    {"mak_RUntil", type::Int, 80, Storage::PlainRun, 1},
+    {"mak_RFrom", type::Int, 88, Storage::PlainRun, 1},
+    {"mak_Until", type::Int, 96, Storage::PlainRun, 18},
+};
+// With the puzzle hand-over: nine main ids (five plain), two range slots; the puzzle world is Until[8].
+inline constexpr VarRow kGate86Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 9},
+    {"mak_RUntil", type::Int, 44, Storage::PlainRun, 2},
+    {"mak_RFrom", type::Int, 56, Storage::PlainRun, 2},
+    {"mak_Until", type::Int, 68, Storage::PlainRun, 9},
+};
+// With two one-time warnings: 19 main ids (three plain), four range slots.
+inline constexpr VarRow kGate90Vars[] = {
+    {"mi_WarnedFirst", type::Int, 0},
+    {"mi_WarnedSecond", type::Int, 4},
+    {"mak_From", type::Int, 12, Storage::PlainRun, 19},
+    {"mak_RUntil", type::Int, 92, Storage::PlainRun, 4},
+    {"mak_RFrom", type::Int, 112, Storage::PlainRun, 4},
+    {"mak_Until", type::Int, 132, Storage::PlainRun, 19},
+};
+static_assert(LayoutIsSound(kGate81Vars, 168) && LayoutIsSound(kGate86Vars, 104) && LayoutIsSound(kGate90Vars, 208));
+inline constexpr KeyRow kGate81Keys[] = {
+    {0x3300c92f, "message function (event 9 listener)"}, {0x3300c932, "set-up (event 5)"},
+    {0x3300c933, "activation (event 4)"}, {0x3300c934, "deactivation (event 6)"},
+    {0xbc0015ca, "map-sector function (track 2)"},
+};
+inline constexpr KeyRow kGate86Keys[] = {
+    {0x3300c919, "message function (event 9 listener)"}, {0x3300c91c, "set-up (event 5)"},
+    {0x3300c91d, "activation (event 4)"}, {0x3300c91e, "deactivation (event 6)"},
+};
+inline constexpr KeyRow kGate90Keys[] = {
+    {0x3300c8de, "message function (event 9 listener, and track 0 from the activation)"},
+    {0x3300c8e1, "set-up (event 5)"}, {0x3300c8e2, "activation (event 4)"}, {0x3300c8e3, "deactivation (event 6)"},
+    {0x68004dc1, "map-sector function (track 2)"},
+};
+inline constexpr ModelDescription kGate81Model = detail::Gate("Gate81", 0x791, kGate81Vars, 168, kGate81Keys, 0x3300c92f);
+inline constexpr ModelDescription kGate86Model = detail::Gate("Gate86", 0x792, kGate86Vars, 104, kGate86Keys, 0x3300c919);
+inline constexpr ModelDescription kGate90Model = detail::Gate("Gate90", 0x793, kGate90Vars, 208, kGate90Keys, 0x3300c8de);
+inline constexpr IdRun kGate81Plain[] = {{11500, 11500}, {11502, 11505}, {11508, 11508}};
+inline constexpr IdRun kGate86Plain[] = {{12500, 12504}};
+inline constexpr IdRun kGate90Plain[] = {{20500, 20500}, {20502, 20503}};
+inline constexpr auto kGate90WarnedFirst = VarOf<std::int32_t>(kGate90Vars, "mi_WarnedFirst");
+inline constexpr auto kGate90WarnedSecond = VarOf<std::int32_t>(kGate90Vars, "mi_WarnedSecond");
+
+// With main ids only ever switched off, each in windows of its own and in two shared windows, W1 and W2.
+inline constexpr VarRow kGate105Vars[] = {
+    {"mk_W2Until", type::Int, 0},
+    {"mak_From", type::Int, 8, Storage::PlainRun, 13},
+    {"mk_W", type::Int, 60},
+    {"mk_W1Until", type::Int, 64},
+    {"mak_RUntil", type::Int, 72, Storage::PlainRun, 2},
+    {"mk_W1From", type::Int, 80},
+    {"mak_RFrom", type::Int, 88, Storage::PlainRun, 2},
+    {"mak_Until", type::Int, 100, Storage::PlainRun, 13},
+    {"mk_W2From", type::Int, 152},
+};
+static_assert(LayoutIsSound(kGate105Vars, 156));
+inline constexpr KeyRow kGate105Keys[] = {
+    {0x3300c87d, "message function (event 9 listener)"}, {0x3300c880, "set-up (event 5)"},
+    {0x3300c881, "activation (event 4)"}, {0x3300c882, "deactivation (event 6)"},
+};
+inline constexpr ModelDescription kGate105Model =
+    detail::Gate("Gate105", 0x794, kGate105Vars, 156, kGate105Keys, 0x3300c87d);
+inline constexpr IdRun kGate105Plain[] = {{8500, 8504}};
+
+// With two puzzle signals, a switch and flags: 28 main ids (five plain), six range slots, global ids of two
+// map lists with a world each.
+inline constexpr VarRow kGate114Vars[] = {
+    {"mf_FinalDelay", type::Float, 0},
+    {"mb_SwitchOn", type::Int, 4},
+    {"mak_From", type::Int, 12, Storage::PlainRun, 28},
+    {"mak_RUntil", type::Int, 128, Storage::PlainRun, 6},
+    {"mak_RFrom", type::Int, 156, Storage::PlainRun, 6},
+    {"mk_GlobalWorldA", type::Int, 180},
+    {"mb_EndReached", type::Int, 184},
+    {"mak_Until", type::Int, 192, Storage::PlainRun, 28},
+    {"mb_Signal6", type::Int, 308},
+    {"mb_Signal5", type::Int, 312},
+    {"mk_GlobalWorldB", type::Int, 316},
+};
+static_assert(LayoutIsSound(kGate114Vars, 320));
+inline constexpr KeyRow kGate114Keys[] = {
+    {0x3300c820, "message function (event 9 listener)"}, {0x3300c823, "set-up (event 5)"},
+    {0x3300c824, "activation (event 4)"}, {0x3300c825, "deactivation (event 6)"},
+    {0x3300e6e5, "does nothing (track 2)"},
+};
+inline constexpr ModelDescription kGate114Model =
+    detail::Gate("Gate114", 0x795, kGate114Vars, 320, kGate114Keys, 0x3300c820);
+inline constexpr IdRun kGate114Plain[] = {{10500, 10502}, {10504, 10505}};
+inline constexpr std::uint32_t kGate114MapsA[] = {0x08137dbf, 0x081394ba, 0x110058ef, 0x110058f3};
+inline constexpr std::uint32_t kGate114MapsB[] = {0x08137dc1, 0x081394bc, 0x110058f1, 0x110058f5};
+inline constexpr auto kGate114WorldA = VarOf<std::int32_t>(kGate114Vars, "mk_GlobalWorldA");
+inline constexpr auto kGate114WorldB = VarOf<std::int32_t>(kGate114Vars, "mk_GlobalWorldB");
+// The switch's report that it was let go.
+inline constexpr std::int32_t kGate114SwitchReleased = 726;
+
+// With weapon-count rules, the player's shape and a video sequence: world keys by name, no runs.
+inline constexpr VarRow kGate62Vars[] = {
+    {"mi_VideoStep", type::Int, 0},
+    {"mk_Start", type::Int, 4},
+    {"mk_WA", type::Int, 8},
+    {"mk_U", type::Int, 16},
+    {"mk_V", type::Int, 20},
+    {"mk_X", type::Int, 24},
+    {"mk_WB", type::Int, 28},
+};
+static_assert(LayoutIsSound(kGate62Vars, 32));
+inline constexpr CrossRow kGate62Reads[] = {
+    {"CurrentMap", "Universe", 220, type::Int, "gates::fn_Gate_IsCurrentMapListed"},
+    {"PlayerShapeFlag", "Universe", 12, type::Int, "Gate62::fn_Gate_GiveShape"},
+};
+inline constexpr KeyRow kGate62Keys[] = {
+    {0x3300c9a9, "message function (event 9 listener)"}, {0x3300c9ac, "set-up (event 5)"},
+    {0x3300c9ad, "activation (event 4)"}, {0x3300c9ae, "deactivation (event 6)"},
+    {0x68004dcb, "map-sector function (track 2)"}, {0x3b015df1, "video sequence (track 2 after message 111)"},
+};
+inline constexpr ModelDescription kGate62Model =
+    detail::Gate("Gate62", 0x796, kGate62Vars, 32, kGate62Keys, 0x3300c9a9, kGate62Reads);
+inline constexpr std::uint32_t kGate62MapsA[] = {0x1100486a, 0x1100486c, 0x11005150,
+                                                 0x1100515e, 0x3c01172f, 0xa6017077};
+inline constexpr std::uint32_t kGate62MapsB[] = {0x1100486e, 0x11004871, 0x11004873, 0x110049cf,
+                                                 0x110049d1, 0x110049d3, 0x11005179, 0x1100517b};
+
+// With game stages by world, a weapon on a report and a one-time notice: 20 main ids (twelve plain), two range
+// slots whose RFrom worlds are also those of the stages.
+inline constexpr VarRow kGate119Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 20},
+    {"mak_RUntil", type::Int, 88, Storage::PlainRun, 2},
+    {"mak_RFrom", type::Int, 100, Storage::PlainRun, 2},
+    {"mak_Until", type::Int, 112, Storage::PlainRun, 20},
+};
+static_assert(LayoutIsSound(kGate119Vars, 192));
+inline constexpr CrossRow kGate119Reads[] = {
+    {"CurrentMap", "Universe", 220, type::Int, "gates::fn_Gate_IsCurrentMapListed"},
+    {"OnceFlags", "Universe", 28, type::Int, "Gate119's notice"},
+};
+inline constexpr KeyRow kGate119Keys[] = {
+    {0x3300c431, "message function (event 9 listener)"}, {0x3300c434, "set-up (event 5)"},
+    {0x3300c435, "activation (event 4)"}, {0x3300c436, "deactivation (event 6)"},
+    {0x68004db7, "map-sector function (track 2)"},
+};
+inline constexpr ModelDescription kGate119Model =
+    detail::Gate("Gate119", 0x797, kGate119Vars, 192, kGate119Keys, 0x3300c431, kGate119Reads);
+inline constexpr IdRun kGate119Plain[] = {{2000, 2002}, {2004, 2006}, {2008, 2018, 2}};
+
+// With a weapon and a holder's item, travel to a fixed world: 22 main ids (thirteen plain), three range slots,
+// global ids.
+inline constexpr VarRow kGate136Vars[] = {
+    {"mak_From", type::Int, 4, Storage::PlainRun, 22},
+    {"mk_W", type::Int, 92},
+    {"mak_RUntil", type::Int, 100, Storage::PlainRun, 3},
+    {"mak_RFrom", type::Int, 116, Storage::PlainRun, 3},
+    {"mak_Until", type::Int, 132, Storage::PlainRun, 22},
+};
+static_assert(LayoutIsSound(kGate136Vars, 220));
+inline constexpr KeyRow kGate136Keys[] = {
+    {0x3300c449, "message function (event 9 listener)"}, {0x3300c44c, "set-up (event 5)"},
+    {0x3300c44d, "activation (event 4)"}, {0x3300c44e, "deactivation (event 6)"},
+};
+inline constexpr ModelDescription kGate136Model =
+    detail::Gate("Gate136", 0x798, kGate136Vars, 220, kGate136Keys, 0x3300c449);
+inline constexpr IdRun kGate136Plain[] = {{4000, 4001}, {4003, 4011}, {4013, 4014}};
+
+// The four-lever angle puzzle: its piece flags, indicators (indicator fastest, then set, then piece), solved
+// messages and angles, six main ids (one plain) and one range slot.
+inline constexpr VarRow kGate140Vars[] = {
+    {"mb_Solved", type::Int, 0},
+    {"mai_PieceNear", type::Int, 8, Storage::PlainRun, 4},
+    {"mai_PieceSolved", type::Int, 28, Storage::PlainRun, 4},
+    {.name = "maao_Indicators", .type = type::Object, .offset = 44, .storage = Storage::AiArray, .count = 40,
+     .dims = {5, 2, 4}},
+    {"mai_SolvedIds", type::Int, 392, Storage::PlainRun, 5},
+    {"mak_From", type::Int, 416, Storage::PlainRun, 6},
+    {"maf_SolutionAngle", type::Float, 440, Storage::AiArray, 4},
+    {"maf_AltAngle", type::Float, 460, Storage::AiArray, 4},
+    {"mak_RUntil", type::Int, 484, Storage::PlainRun, 1},
+    {"mak_RFrom", type::Int, 492, Storage::PlainRun, 1},
+    {"mak_Until", type::Int, 500, Storage::PlainRun, 6},
+    {"mao_SolvedTargets", type::Object, 528, Storage::PlainRun, 5},
+    {"maf_SolvedDelays", type::Float, 548, Storage::AiArray, 5},
+};
+static_assert(LayoutIsSound(kGate140Vars, 572));
+inline constexpr KeyRow kGate140Keys[] = {
+    {0x3300cae9, "message function (event 9 listener)"}, {0x3300caec, "set-up (event 5)"},
+    {0x3300caed, "activation (event 4)"}, {0x3300caee, "deactivation (event 6)"},
+    {0x68004dcd, "map-sector function (track 2)"},
+};
+inline constexpr ModelDescription kGate140Model =
+    detail::Gate("Gate140", 0x799, kGate140Vars, 572, kGate140Keys, 0x3300cae9);
+inline constexpr IdRun kGate140Plain[] = {{61500, 61500}};
+
+// With world-list jumps and the turning lever: the turn table (cell fastest, six rows of ten world keys), 56
+// main ids (eleven plain), ten range slots.
+inline constexpr VarRow kGate124Vars[] = {
+    {.name = "maak_TurnTable", .type = type::Int, .offset = 0, .storage = Storage::AiArray, .count = 60,
+     .dims = {10, 6}},
+    {"mak_From", type::Int, 252, Storage::PlainRun, 56},
+    {"mak_RUntil", type::Int, 480, Storage::PlainRun, 10},
+    {"mak_RFrom", type::Int, 524, Storage::PlainRun, 10},
+    {"mak_Until", type::Int, 568, Storage::PlainRun, 56},
+};
+static_assert(LayoutIsSound(kGate124Vars, 792));
+inline constexpr KeyRow kGate124Keys[] = {
+    {0x3300bc34, "message function (event 9 listener)"}, {0x3300bc37, "set-up (event 5)"},
+    {0x3300bc38, "activation (event 4)"}, {0x3300bc39, "deactivation (event 6)"},
+};
+inline constexpr ModelDescription kGate124Model =
+    detail::Gate("Gate124", 0x79A, kGate124Vars, 792, kGate124Keys, 0x3300bc34);
+inline constexpr IdRun kGate124Plain[] = {{5501, 5503}, {5505, 5506}, {5508, 5510}, {5547, 5547}, {5550, 5550}};
+
 // The members' own rules, messages and activations (gate22.cpp, gate36.cpp, gate49.cpp, gate72.cpp,
-// gate95.cpp, gate128.cpp, gate_reports.cpp).
+// gate62.cpp, gate81.cpp, gate86.cpp, gate90.cpp, gate95.cpp, gate105.cpp, gate114.cpp, gate119.cpp, gate128.cpp,
+// gate124.cpp, gate136.cpp, gate140.cpp, gate_reports.cpp).
+bool Gate124Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate124Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate140Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate140Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+void Gate140Activated(const Member& member, std::uint32_t gate);
+bool Gate136Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate136Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate119Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate119Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+void Gate119Refreshing(const Member& member, std::uint32_t gate);
+bool Gate114Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate114Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate105Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate105Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate62Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate62Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate81Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate81Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate86Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate86Message(const Member& member, std::uint32_t gate, const AI_Message& message);
+bool Gate90Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
+void Gate90Activated(const Member& member, std::uint32_t gate);
 bool Gate128Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
 void Gate128Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 bool Gate132Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
@@ -442,6 +683,11 @@ inline constexpr Member kGate49 = {&kGate49Model, detail::LayoutOf(kGate49Vars, 
                                    0x3300ca0f, 0x68004dbd, 49, 6500, 28, 5, 7, kGate49Maps, 0, 0, kGate49Plain,
                                    Gate49Apply, Gate49Message, nullptr, 0.1f};
 
+// Its own rules take every id it owns, the global ids of both map lists included (the first list makes the
+// refresh ask for them).
+inline constexpr Member kGate62 = {&kGate62Model, {}, 0x3300c9a9, 0x68004dcb, 62, 71000, 8, 3, 0, kGate62MapsA, 0, 0,
+                                   {}, Gate62Apply, Gate62Message};
+
 inline constexpr Member kGate72 = {&kGate72Model, detail::LayoutOf(kGate72Vars, VarOf<std::int32_t>(kGate72Vars, "mk_W")),
                                    0x3300c97c, 0x68004dc3, 72, 21000, 5, 1, 2, kGate72Maps, 0, 0, kGate72Plain,
                                    Gate72Apply};
@@ -452,6 +698,14 @@ inline constexpr std::uint32_t kGate77MapsB[] = {0x08137dc1, 0x081394bc, 0x11005
 inline constexpr Member kGate77 = {&kGate77Model, detail::LayoutOf(kGate77Vars, {}), 0x3300c964, 0, 77, 10000, 8, 3, 4,
                                    kGate77MapsA, 0, 0, kGate77Plain, Gate77Apply};
 
+inline constexpr Member kGate81 = {&kGate81Model, detail::LayoutOf(kGate81Vars, {}), 0x3300c92f, 0xbc0015ca, 81, 11500,
+                                   18, 1, 0, {}, 0, 0, kGate81Plain, Gate81Apply, Gate81Message};
+inline constexpr Member kGate86 = {&kGate86Model, detail::LayoutOf(kGate86Vars, {}), 0x3300c919, 0, 86, 12500, 9, 2, 0,
+                                   {}, 0, 0, kGate86Plain, Gate86Apply, Gate86Message};
+// A refresh whose +44 is 20500 also enters game stage 13.
+inline constexpr Member kGate90 = {&kGate90Model, detail::LayoutOf(kGate90Vars, {}), 0x3300c8de, 0x68004dc1, 90, 20500,
+                                   19, 4, 0, {}, 20500, 13, kGate90Plain, Gate90Apply, nullptr, Gate90Activated};
+
 inline constexpr Member kGate95 = {&kGate95Model, detail::LayoutOf(kGate95Vars, VarOf<std::int32_t>(kGate95Vars, "mk_W")),
                                    0x3300c8b5, 0x68004dbb, 95, 4500, 9, 4, 0, kGate95Maps, 0, 0, kGate95Plain,
                                    Gate95Apply, Gate95Message, nullptr, 0.0f, 4021};
@@ -459,15 +713,42 @@ inline constexpr Member kGate100 = {&kGate100Model, detail::LayoutOf(kGate100Var
                                     0x3300c898, 0x68004dbf, 100, 7000, 9, 2, 1, kGate100Maps, 0, 0, kGate100Plain,
                                     Gate100Apply};
 
+// A refresh whose +44 is 8500 also enters game stage 8; its global ids share the maps of the gate at 100.
+inline constexpr Member kGate105 = {&kGate105Model, detail::LayoutOf(kGate105Vars, VarOf<std::int32_t>(kGate105Vars, "mk_W")),
+                                    0x3300c87d, 0, 105, 8500, 13, 2, 1, kGate100Maps, 8500, 8, kGate105Plain,
+                                    Gate105Apply, Gate105Message};
+
+// Its own rule takes the global ids before the frame's (its first list makes the refresh ask for them); a refresh
+// whose +44 is 10500 also enters game stage 15.
+inline constexpr Member kGate114 = {&kGate114Model, detail::LayoutOf(kGate114Vars, {}), 0x3300c820, 0x3300e6e5, 114,
+                                    10500, 28, 6, 0, kGate114MapsA, 10500, 15, kGate114Plain, Gate114Apply,
+                                    Gate114Message};
+
+// A refresh whose +44 is 2002 also enters game stage 20; the activation swaps the player's elements.
+inline constexpr Member kGate119 = {&kGate119Model, detail::LayoutOf(kGate119Vars, {}), 0x3300c431, 0x68004db7, 119,
+                                    2000, 20, 2, 0, {}, 2002, 20, kGate119Plain, Gate119Apply, Gate119Message,
+                                    Gate109Activated, 0.0f, 0, Gate119Refreshing};
+
+inline constexpr Member kGate124 = {&kGate124Model, detail::LayoutOf(kGate124Vars, {}), 0x3300bc34, 0, 124, 5500, 56,
+                                    10, 0, {}, 0, 0, kGate124Plain, Gate124Apply, Gate124Message};
+
 inline constexpr Member kGate128 = {&kGate128Model, detail::LayoutOf(kGate128Vars, VarOf<std::int32_t>(kGate128Vars, "mk_W")),
                                     0x3300b67c, 0, 128, 21500, 16, 2, 2, kGate128Maps, 0, 0, kGate128Plain,
                                     Gate128Apply, Gate128Message};
 inline constexpr Member kGate132 = {&kGate132Model, detail::LayoutOf(kGate132Vars, {}), 0x3300c8fc, 0, 132, 42500, 19,
                                     2, 0, {}, 0, 0, kGate132Plain, Gate132Apply, Gate132Message};
+// A refresh whose +44 is 4000 also enters game stage 2; its global ids share the maps of the gate at 95.
+inline constexpr Member kGate136 = {&kGate136Model, detail::LayoutOf(kGate136Vars, VarOf<std::int32_t>(kGate136Vars, "mk_W")),
+                                    0x3300c449, 0, 136, 4000, 22, 3, 0, kGate95Maps, 4000, 2, kGate136Plain,
+                                    Gate136Apply, Gate136Message};
+inline constexpr Member kGate140 = {&kGate140Model, detail::LayoutOf(kGate140Vars, {}), 0x3300cae9, 0x68004dcd, 140,
+                                    61500, 6, 1, 0, {}, 0, 0, kGate140Plain, Gate140Apply, Gate140Message,
+                                    Gate140Activated};
 
 inline constexpr const Member* kMembers[] = {&kGate12, &kGate17, &kGate27, &kGate32, &kGate40, &kGate22,
                                              &kGate36, &kGate45, &kGate49, &kGate54, &kGate58, &kGate68,
-                                             &kGate72, &kGate77, &kGate95, &kGate100, &kGate109, &kGate128,
-                                             &kGate132};
+                                             &kGate62, &kGate72, &kGate77, &kGate81, &kGate86, &kGate90, &kGate95,
+                                             &kGate100, &kGate105, &kGate109, &kGate114, &kGate119, &kGate124, &kGate128,
+                                             &kGate132, &kGate136, &kGate140};
 
 } // namespace scripts::gates

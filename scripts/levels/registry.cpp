@@ -1,8 +1,10 @@
 #include "scripts/levels/registry.h"
 
+#include "scripts/camera/anyobject.h"
 #include "scripts/levels/caption_display.h"
 #include "scripts/levels/gate.h"
 #include "scripts/levels/gate22.h"
+#include "scripts/levels/gate62.h"
 #include "scripts/levels/life_upgrade_display.h"
 #include "scripts/levels/music_zone.h"
 #include "scripts/levels/sector.h"
@@ -54,18 +56,35 @@ constexpr Row kRows[] = {
     {gates::kGate49.firstPosition + 4, gates::kGate49.mapSectorKey, gates::bhv_MapSector<gates::kGate49>},
     GATE_ROWS(gates::kGate54),
     GATE_ROWS(gates::kGate58),
+    GATE_ROWS(gates::kGate62),
+    {gates::kGate62.firstPosition + 4, gates::kGate62.mapSectorKey, gates::bhv_MapSector<gates::kGate62>},
+    {gates::kGate62.firstPosition + 5, Gate62::kVideoKey, Gate62::bhv_Video},
     GATE_ROWS(gates::kGate68),
     GATE_ROWS(gates::kGate72),
     {gates::kGate72.firstPosition + 4, gates::kGate72.mapSectorKey, gates::bhv_MapSector<gates::kGate72>},
     GATE_ROWS(gates::kGate77),
+    GATE_ROWS(gates::kGate81),
+    {gates::kGate81.firstPosition + 4, gates::kGate81.mapSectorKey, gates::bhv_MapSector<gates::kGate81>},
+    GATE_ROWS(gates::kGate86),
+    GATE_ROWS(gates::kGate90),
+    {gates::kGate90.firstPosition + 4, gates::kGate90.mapSectorKey, gates::bhv_MapSector<gates::kGate90>},
     GATE_ROWS(gates::kGate95),
     {gates::kGate95.firstPosition + 4, gates::kGate95.mapSectorKey, gates::bhv_MapSector<gates::kGate95>},
     GATE_ROWS(gates::kGate100),
     {gates::kGate100.firstPosition + 4, gates::kGate100.mapSectorKey, gates::bhv_MapSector<gates::kGate100>},
+    GATE_ROWS(gates::kGate105),
     GATE_ROWS(gates::kGate109),
     {gates::kGate109.firstPosition + 4, gates::kGate109.mapSectorKey, gates::bhv_MapSector<gates::kGate109>},
+    GATE_ROWS(gates::kGate114),
+    {gates::kGate114.firstPosition + 4, gates::kGate114.mapSectorKey, camera::bhv_Empty},
+    GATE_ROWS(gates::kGate119),
+    {gates::kGate119.firstPosition + 4, gates::kGate119.mapSectorKey, gates::bhv_MapSector<gates::kGate119>},
+    GATE_ROWS(gates::kGate124),
     GATE_ROWS(gates::kGate128),
     GATE_ROWS(gates::kGate132),
+    GATE_ROWS(gates::kGate136),
+    GATE_ROWS(gates::kGate140),
+    {gates::kGate140.firstPosition + 4, gates::kGate140.mapSectorKey, gates::bhv_MapSector<gates::kGate140>},
     {kAnyPosition, Caption_Display::kMessagesKey, Caption_Display::bhv_Messages},
     {kAnyPosition, Caption_Display::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Caption_Display::kSetupKey, Caption_Display::bhv_Setup},

@@ -223,15 +223,7 @@ void SendMessages(ObjRef balance, const Side& side)
         AI_Msg_Reset(&message);
         message.sender = frame.self();
         message.id = GetAt(self, side.msgId, k);
-        const float delay = GetAt(self, side.msgDelay, k);
-        if (delay > 0.0f)
-        {
-            AI_Msg_SendDelayed(receiver, &message, delay);
-        }
-        else
-        {
-            AI_Msg_Send(receiver, &message);
-        }
+        objects::SendAfter(receiver, message, GetAt(self, side.msgDelay, k));
     }
     Set(self, side.sent, 1);
 }

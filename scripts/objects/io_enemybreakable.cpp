@@ -172,15 +172,7 @@ void fn_SendBreakMessages(ObjRef object)
         message.id = GetAt(self, mai_BreakMsgId, i);
         message.i1 = GetAt(self, mai_BreakMsgParam, i);
         message.i2 = GetAt(self, mai_BreakMsgValue, i);
-        const float delay = GetAt(self, maf_BreakMsgDelay, i);
-        if (delay > 0.0f)
-        {
-            AI_Msg_SendDelayed(target, &message, delay);
-        }
-        else
-        {
-            AI_Msg_Send(target, &message);
-        }
+        objects::SendAfter(target, message, GetAt(self, maf_BreakMsgDelay, i));
     }
 }
 

@@ -102,15 +102,7 @@ void SendAll(const AI_Instance* self, ObjRef box, Run<std::int32_t> ids, Run<Obj
         AI_Msg_Reset(&message);
         message.sender = box;
         message.id = GetAt(self, ids, i);
-        const float delay = GetAt(self, delays, i);
-        if (delay > 0.0f)
-        {
-            AI_Msg_SendDelayed(target, &message, delay);
-        }
-        else
-        {
-            AI_Msg_Send(target, &message);
-        }
+        objects::SendAfter(target, message, GetAt(self, delays, i));
     }
 }
 } // namespace

@@ -36,15 +36,7 @@ void SendTable(const AI_Instance* self, ObjRef lever, const StepTable& table, bo
         }
         AI_Message message = objects::EventMessage(target, objects::lever::CodeOf(action, action), Get(self, mi_IOId));
         message.object = lever;
-        const float delay = GetAt(self, table.delay, at);
-        if (delay > 0.0f)
-        {
-            AI_Msg_SendDelayed(ObjectOf(target), &message, delay);
-        }
-        else
-        {
-            AI_Msg_Send(ObjectOf(target), &message);
-        }
+        objects::SendAfter(ObjectOf(target), message, GetAt(self, table.delay, at));
     }
 }
 } // namespace

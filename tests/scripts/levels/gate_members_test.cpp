@@ -1,17 +1,27 @@
 // The gates that add rules, messages and activations of their own to the frame: the cinematic request
 // queue, the life upgrade and the video, the weapon and upgrade pickups with the element swap.
+#include "engine/ai/aitypes.h"
 #include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/world/worldinfo.h"
 #include "scripts/camera/global_vars.h"
 #include "scripts/camera/menuingame_model.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/levels/gate.h"
+#include "scripts/levels/gate136.h"
 #include "scripts/levels/gate22.h"
+#include "scripts/levels/gate62.h"
 #include "scripts/levels/levels.h"
 #include "scripts/levels/sector.h"
+#include "scripts/objects/io_mover_model.h"
+#include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_rotatinglever.h"
 #include "scripts/objects/io_rotatinglever_model.h"
+#include "scripts/objects/io_trapezetrigger_model.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/objects/rotatingleverex.h"
+#include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/savedrecord.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/scripts/levels/sector_fixture.h"
@@ -20,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace scripts;
 
@@ -29,6 +40,17 @@ constexpr float kFrame = 1.0f / 60.0f;
 // The test list; its last two worlds are the one the weapon gate jumps to and the late world of a switch-off.
 constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x0F000003, 0x0F000004,
                                     0x0F000005, 0x3300c43d, 0x3300c41d};
+
+// An indicator of the puzzle gate's indicator model, which keeps the messages it is sent.
+constexpr ModelDescription kIndicatorModel = {
+    .name = "Indicator",
+    .key = 0x28000120,
+    .variablesKey = 0x5C00E7A0,
+    .blockSize = 4,
+    .vars = scene_models::kReceiverVars,
+    .keys = scene_models::kReceiverKeys,
+    .data = {.tracks = {scene_models::kReceiverTrackKey}, .events = {}},
+};
 
 class GateMemberTest : public LevelTest
 {
@@ -40,7 +62,12 @@ protected:
         OpenLevel({&gates::kGate22Model, &gates::kGate36Model, &gates::kGate45Model, &gates::kGate49Model,
                    &gates::kGate54Model, &gates::kGate68Model, &gates::kGate72Model, &gates::kGate77Model,
                    &gates::kGate95Model, &gates::kGate100Model, &gates::kGate109Model, &gates::kGate128Model,
-                   &gates::kGate132Model, &IO_RotatingLever::kModel,
+                   &gates::kGate132Model, &gates::kGate81Model, &gates::kGate86Model, &gates::kGate90Model,
+                   &gates::kGate105Model, &gates::kGate114Model, &gates::kGate62Model,
+                   &gates::kGate119Model, &gates::kGate136Model, &gates::kGate140Model, &kIndicatorModel,
+                   &gates::kGate124Model, &RotatingLeverEx::kModel,
+                   &IO_RotatingLever::kModel, &IO_Mover::kModel, &IO_TrapezeTrigger::kModel,
+                   &IO_MovingDoor::kModel,
                    &MenuInGame::kModel, &Global::kModel, &Talvan::kModel, &scene_models::kReceiver},
                   MenuInGame::kObjectKey);
         puppetModel = mainModel;
@@ -82,6 +109,26 @@ protected:
             }
         }
         return got;
+    }
+
+    // The id's message the target received after the gate applied its rule, 0 for none (more than one fails).
+    std::int32_t AppliedMessage(const gates::Member& member, OBJ_GameObject* gate, std::int32_t id,
+                                OBJ_GameObject* target)
+    {
+        gates::fn_Gate_Apply(member, RefOf(gate), id, RefOf(target));
+        Frame(kFrame);
+        const std::vector<ReceivedMessage> got = ReceivedBy(target);
+        EXPECT_LE(got.size(), 1u);
+        return got.empty() ? 0 : got[0].message.id;
+    }
+    // An object of the model whose owner key has a saved record.
+    OBJ_GameObject* WithRecord(const ModelDescription& model, std::int32_t owner)
+    {
+        OBJ_GameObject* object = Actor(model, false);
+        setVar<std::int32_t>(object, "mk_owner", owner);
+        Procedure frame(RefOf(object));
+        objects::SaveValue(owner, "", 1);
+        return object;
     }
 
     // The main actor: the player's model, whose upgrades the pickups change.
@@ -665,6 +712,978 @@ TEST_F(GateMemberTest, LeverTurnsAndCommandsOnlyAtTheirWorlds)
     setVar<float>(lever, "mf_Angle", 0.0f);
     gates::fn_Gate_Apply(gates::kGate132, RefOf(gate), 42509, RefOf(lever));
     EXPECT_FLOAT_EQ(var<float>(lever, "mf_Angle"), 0.0f) << "elsewhere nothing";
+}
+
+TEST_F(GateMemberTest, WakeUpsSwitchOffsAndTheWarningFollowTheirWorlds)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate81);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    const auto window = [&](std::int32_t j, std::int32_t from, std::int32_t until)
+    {
+        Set(self, Var<std::int32_t>{4 + 4u * j}, from);
+        Set(self, Var<std::int32_t>{96 + 4u * j}, until);
+    };
+    for (std::int32_t j : {1, 10, 12, 13, 15})
+    {
+        window(j, kWorlds[1], kWorlds[3]);
+    }
+    struct Case
+    {
+        const char* what;
+        std::int32_t id;
+        std::uint32_t index;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"11510 before its end", 11510, 2, 0},
+        {"11510 once its end is reached", 11510, 3, objects::kMsgSwitchOff},
+        {"11512 inside its window, before its end", 11512, 2, 0},
+        {"11512 before its window, its end not reached", 11512, 0, 0},
+        {"11512 past its end", 11512, 4, objects::kMsgSwitchOnFire},
+        {"11513 inside", 11513, 1, objects::kMsgSwitchOff},
+        {"11513 outside", 11513, 3, 0},
+        {"11506 only reports", 11506, 2, 0},
+        {"11516 has no rule", 11516, 2, 0},
+        {"ids 1 to 4 are not the gate's", 3, 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Wor_SetCurrentIndex(c.index);
+        EXPECT_EQ(AppliedMessage(gates::kGate81, gate, c.id, Receiver()), c.expected);
+    }
+    for (auto [index, woken] : {std::pair{0u, false}, std::pair{2u, true}, std::pair{3u, false}})
+    {
+        OBJ_GameObject* sleeper = Plain();
+        AI_Obj_SetUpdateDisabled(sleeper, 1);
+        AI_Obj_SetDeactivated(sleeper, 1);
+        AI_Wor_SetCurrentIndex(index);
+        gates::fn_Gate_Apply(gates::kGate81, RefOf(gate), 11501, RefOf(sleeper));
+        EXPECT_EQ((sleeper->secondFlags & OBJ_SF_HIDDEN) == 0, woken) << "index " << index;
+    }
+    OBJ_GameObject* reference = Actor(IO_RotatingLever::kModel, false);
+    IO_RotatingLever::fn_SetAngle(RefOf(reference), -1.570796f);
+    OBJ_GameObject* lever = Actor(IO_RotatingLever::kModel, false);
+    for (auto [index, set] : {std::pair{2u, false}, std::pair{3u, true}})
+    {
+        setVar<float>(lever, "mf_Angle", 0.0f);
+        AI_Wor_SetCurrentIndex(index);
+        gates::fn_Gate_Apply(gates::kGate81, RefOf(gate), 11515, RefOf(lever));
+        EXPECT_FLOAT_EQ(var<float>(lever, "mf_Angle"), set ? var<float>(reference, "mf_Angle") : 0.0f)
+            << "index " << index;
+    }
+}
+
+// The scene's objects are mapped at archive positions that no world list holds: the jumps' moves of the index
+// are left to a world whose list names the linked object; here the rest of each report.
+TEST_F(GateMemberTest, ReportsSwitchSectorsOnAndAnUnlistedLinkedWorldMovesNothing)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate81);
+    OBJ_GameObject* first = IdSector(11504);
+    OBJ_GameObject* second = IdSector(11503);
+    Registered(Receiver(), 11508);
+    OBJ_GameObject* offA = Registered(Receiver(), 11516);
+    OBJ_GameObject* offB = Registered(Receiver(), 11517);
+    Set(universe, Var<std::int32_t>{36}, kWorlds[0]);
+    AI_Wor_SetCurrentIndex(1);
+    Event(gate, objects::kEventReport, 11506);
+    EXPECT_TRUE(On(first));
+    EXPECT_FALSE(On(second));
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 1u);
+    Event(gate, objects::kEventReport, 11509);
+    EXPECT_TRUE(On(second));
+
+    WOR_SetProgressStage(0);
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        Event(gate, objects::kEventReport, 11515);
+    }
+    Frame(kFrame);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 1u);
+    EXPECT_EQ(Get(universe, Var<std::int32_t>{36}), kWorlds[0]);
+    EXPECT_EQ(WOR_GetProgressStage(), 16);
+    for (OBJ_GameObject* off : {offA, offB})
+    {
+        ASSERT_EQ(ReceivedBy(off).size(), 2u) << "once per report";
+        EXPECT_EQ(ReceivedBy(off)[0].message.id, objects::kMsgSwitchOff);
+    }
+}
+
+TEST_F(GateMemberTest, ThePuzzleIsAnsweredOnceItsWorldIsReachedAndItsReportForwarded)
+{
+    constexpr std::uint32_t kPuzzleWorld = 100; // Until[8]
+    OBJ_GameObject* gate = Gate(gates::kGate86);
+    Set(AI_InstanceOfObject(gate), Var<std::int32_t>{kPuzzleWorld}, kWorlds[2]);
+    const auto answers = [&](OBJ_GameObject* puzzle)
+    {
+        std::size_t n = 0;
+        for (const ReceivedMessage& r : ReceivedBy(puzzle))
+        {
+            n += r.message.id == objects::kMsgEvent && r.message.i1 == objects::kMsgSwitchOff && r.message.i2 == 1;
+        }
+        return n;
+    };
+    AI_Wor_SetCurrentIndex(1);
+    OBJ_GameObject* again = Registered(Receiver(), 12508);
+    gates::fn_Gate_Apply(gates::kGate86, RefOf(gate), 12508, RefOf(again));
+    EXPECT_FALSE(Diagnosed("I don't see no puzzle.")) << "before its world nothing is asked";
+    OBJ_GameObject* puzzle = Registered(Receiver(), 12505);
+    gates::fn_Gate_Apply(gates::kGate86, RefOf(gate), 12505, RefOf(puzzle));
+    Frame(kFrame);
+    EXPECT_TRUE(Diagnosed("GP man about to send message back."));
+    EXPECT_FALSE(Diagnosed("GP man sending message back."));
+    EXPECT_EQ(answers(puzzle), 0u);
+
+    AI_Wor_SetCurrentIndex(2);
+    gates::fn_Gate_Refresh(gates::kGate86, RefOf(gate));
+    Frame(kFrame);
+    EXPECT_EQ(answers(puzzle), 2u) << "once for its own id, once through 12508";
+    EXPECT_TRUE(ReceivedBy(again).empty());
+    EXPECT_TRUE(Diagnosed("GP man sending message back."));
+    IO_Manager::fn_UnregisterIO(RefOf(ioManager), RefOf(puzzle));
+    gates::fn_Gate_Apply(gates::kGate86, RefOf(gate), 12508, RefOf(again));
+    EXPECT_TRUE(Diagnosed("I don't see no puzzle."));
+
+    OBJ_GameObject* forwarded = Registered(Receiver(), 12506);
+    Event(gate, objects::kEventOn, 12504);
+    Event(gate, objects::kEventOn, 12505);
+    EXPECT_TRUE(ReceivedBy(forwarded).empty()) << "a tenth of a second late";
+    for (int i = 0; i < 8; ++i)
+    {
+        Frame(kFrame);
+    }
+    ASSERT_EQ(ReceivedBy(forwarded).size(), 1u) << "only the puzzle's own report is forwarded";
+    EXPECT_EQ(ReceivedBy(forwarded)[0].message.id, objects::kMsgEvent);
+    EXPECT_EQ(ReceivedBy(forwarded)[0].message.i1, objects::kMsgSwitchOn);
+    EXPECT_EQ(ReceivedBy(forwarded)[0].message.i2, 0);
+}
+
+TEST_F(GateMemberTest, TheClosingVideosFollowTheInterfacesFlagAndSetItsOther)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate86);
+    const ObjRef interface = RefOf(global);
+    for (bool first : {true, false})
+    {
+        SCOPED_TRACE(first ? "first of the two sequences" : "after the mirror's");
+        Global::fn_SetFlag4Bit2(interface, first ? 0 : 1);
+        Global::fn_SetFlag4Bit3(interface, 0);
+        WOR_SetProgressStage(0);
+        Event(gate, objects::kEventReport, 12507);
+        EXPECT_EQ(WOR_GetProgressStage(), first ? 14 : 17);
+        std::int32_t set = 0;
+        Global::fnb_GetFlag4Bit3(interface, &set);
+        EXPECT_EQ(set, 1);
+    }
+}
+
+TEST_F(GateMemberTest, WarningsOnceWithoutASavedStateAndTheSavedExceptionAfterItsEnd)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate90);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    const auto window = [&](std::int32_t j, std::int32_t from, std::int32_t until)
+    {
+        Set(self, Var<std::int32_t>{12 + 4u * j}, from);
+        Set(self, Var<std::int32_t>{132 + 4u * j}, until);
+    };
+    for (std::int32_t j : {1, 12, 13, 14, 16, 18})
+    {
+        window(j, kWorlds[1], kWorlds[3]);
+    }
+    // The warning: at its end, once, and never for a mover with a saved state.
+    OBJ_GameObject* saved = WithRecord(IO_Mover::kModel, 0x5C00E792);
+    AI_Wor_SetCurrentIndex(2);
+    EXPECT_EQ(AppliedMessage(gates::kGate90, gate, 20512, Receiver()), 0) << "before its end";
+    AI_Wor_SetCurrentIndex(3);
+    gates::fn_Gate_Apply(gates::kGate90, RefOf(gate), 20512, RefOf(saved));
+    EXPECT_EQ(AI_Msg_TakeLast(saved)->id, 0);
+    EXPECT_EQ(Get(self, gates::kGate90WarnedFirst), 0) << "the test is made again next time";
+    OBJ_GameObject* bare = Receiver();
+    EXPECT_EQ(AppliedMessage(gates::kGate90, gate, 20512, bare), objects::kMsgSwitchOnFire);
+    EXPECT_EQ(ReceivedBy(bare)[0].message.i1, 1);
+    EXPECT_EQ(Get(self, gates::kGate90WarnedFirst), 1);
+    EXPECT_EQ(AppliedMessage(gates::kGate90, gate, 20512, Receiver()), 0) << "once";
+    EXPECT_EQ(AppliedMessage(gates::kGate90, gate, 20513, Receiver()), objects::kMsgSwitchOnFire) << "its own flag";
+
+    struct Case
+    {
+        const char* what;
+        std::int32_t id;
+        std::uint32_t index;
+        bool saved;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"20514 inside", 20514, 2, false, objects::kMsgSwitchOn},
+        {"20514 before its window, saved", 20514, 0, true, objects::kMsgSwitchOff},
+        {"20514 past its end, saved", 20514, 4, true, 0},
+        {"20514 past its end, not saved", 20514, 4, false, objects::kMsgSwitchOff},
+        {"20516 inside", 20516, 1, false, objects::kMsgSwitchOff},
+        {"20516 outside", 20516, 3, false, 0},
+        {"20504 has no rule", 20504, 2, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Wor_SetCurrentIndex(c.index);
+        if (c.saved)
+        {
+            OBJ_GameObject* trapeze = WithRecord(IO_TrapezeTrigger::kModel, 0x5C00E793);
+            gates::fn_Gate_Apply(gates::kGate90, RefOf(gate), c.id, RefOf(trapeze));
+            const AI_Message* last = AI_Msg_TakeLast(trapeze);
+            EXPECT_EQ(last ? last->id : 0, c.expected);
+            EXPECT_FLOAT_EQ(last ? last->f1 : 0.0f, c.expected ? 2.0f : 0.0f);
+            continue;
+        }
+        OBJ_GameObject* target = Receiver();
+        EXPECT_EQ(AppliedMessage(gates::kGate90, gate, c.id, target), c.expected);
+        if (c.expected == objects::kMsgSwitchOff && c.id == 20514)
+        {
+            EXPECT_FLOAT_EQ(ReceivedBy(target)[0].message.f1, 2.0f);
+        }
+    }
+}
+
+TEST_F(GateMemberTest, TheFlagsSectorTheSnappedDoorAndTheStageOfTheRefresh)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate90);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    Set(self, Var<std::int32_t>{136}, kWorlds[2]); // Until[1]
+    Set(self, Var<std::int32_t>{84}, kWorlds[1]);  // From[18]
+    Set(self, Var<std::int32_t>{204}, kWorlds[3]); // Until[18]
+    OBJ_GameObject* sector = IdSector(20501);
+    struct Step
+    {
+        std::int32_t flag;
+        std::uint32_t index;
+        bool on;
+    };
+    for (const Step& s : {Step{0, 0, false}, Step{1, 0, true}, Step{1, 2, false}, Step{0, 1, false}})
+    {
+        Global::fn_SetFlag4Bit2(RefOf(global), s.flag);
+        AI_Wor_SetCurrentIndex(s.index);
+        gates::fn_Gate_Refresh(gates::kGate90, RefOf(gate));
+        EXPECT_EQ(On(sector), s.on) << "flag " << s.flag << ", index " << s.index;
+    }
+
+    OBJ_GameObject* door = Actor(IO_MovingDoor::kModel, false);
+    setVar<std::int32_t>(door, "mi_State", 0);
+    AI_Wor_SetCurrentIndex(0);
+    gates::fn_Gate_Apply(gates::kGate90, RefOf(gate), 20518, RefOf(door));
+    EXPECT_EQ(var<std::int32_t>(door, "mi_State"), 0) << "outside its window nothing";
+    AI_Wor_SetCurrentIndex(2);
+    gates::fn_Gate_Apply(gates::kGate90, RefOf(gate), 20518, RefOf(door));
+    EXPECT_EQ(var<std::int32_t>(door, "mi_State"), 6) << "snapped open at once";
+    EXPECT_EQ(AI_Msg_TakeLast(door)->id, 0);
+    for (int i = 0; i < 8; ++i)
+    {
+        Frame(kFrame);
+    }
+    const AI_Message* refresh = AI_Msg_TakeLast(door);
+    EXPECT_EQ(refresh->id, objects::kMsgNotify) << "its refresh a tenth of a second later";
+    EXPECT_EQ(refresh->i1, objects::kNotifyCheckpoint);
+
+    for (auto [value, stage] : {std::pair{20501, 0}, std::pair{20500, 13}})
+    {
+        WOR_SetProgressStage(0);
+        AI_Msg_SendFull(gate, objects::kMsgNotify, Plain(), nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, value);
+        Frame(kFrame);
+        EXPECT_EQ(WOR_GetProgressStage(), stage) << "+44 " << value;
+    }
+}
+
+TEST_F(GateActivationTest, TheWarningGatesActivationKeepsItsMessageFunctionOnTrackZero)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate90);
+    const AI_Function* track0 = AI_InstanceOfObject(gate)->tracks[0].function;
+    ASSERT_NE(track0, nullptr);
+    EXPECT_EQ(track0->compiled, &gates::bhv_Messages<gates::kGate90>);
+}
+
+TEST_F(GateMemberTest, OwnWindowsAndSharedWindowsOnlyEverSwitchOff)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate105);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    auto key = [&](std::uint32_t offset, std::int32_t world) { Set(self, Var<std::int32_t>{offset}, world); };
+    key(8 + 4 * 5, kWorlds[0]);   // 8505's own window [0, 1)
+    key(100 + 4 * 5, kWorlds[1]);
+    key(8 + 4 * 6, kWorlds[0]);   // 8506's [0, 1)
+    key(100 + 4 * 6, kWorlds[1]);
+    key(152, kWorlds[3]);         // W2 = [3, 4)
+    key(0, kWorlds[4]);
+    key(80, kWorlds[1]);          // W1 = [1, 2)
+    key(64, kWorlds[2]);
+    key(88, kWorlds[2]);          // W3, the window of range slot 0: [2, 3)
+    key(72, kWorlds[3]);
+    OBJ_GameObject* counted = Registered(QuietActor(Sector::kModel), 8510);
+    struct Case
+    {
+        const char* what;
+        std::int32_t id;
+        std::uint32_t index;
+        std::int32_t count; // the int at byte 8 of the object under 8510
+        bool off;
+    };
+    const Case cases[] = {
+        {"8505 in its own window", 8505, 0, 1, true},
+        {"8505 in W2", 8505, 3, 1, true},
+        {"8505 in W1 only", 8505, 1, 1, false},
+        {"8506 in W1", 8506, 1, 1, true},
+        {"8506 in W3 with a count left", 8506, 2, 1, false},
+        {"8506 in W3 with the count spent", 8506, 2, 0, true},
+        {"8506 outside every window", 8506, 4, 0, false},
+        {"8507 in W3 only", 8507, 2, 0, false},
+        {"8508 in W1", 8508, 1, 1, true},
+        {"8510 has no rule", 8510, 2, 0, false},
+        {"8512 in W3 with the count spent", 8512, 2, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(AI_InstanceOfObject(counted), Var<std::int32_t>{8}, c.count);
+        AI_Wor_SetCurrentIndex(c.index);
+        EXPECT_EQ(AppliedMessage(gates::kGate105, gate, c.id, Receiver()), c.off ? objects::kMsgSwitchOff : 0);
+    }
+}
+
+TEST_F(GateMemberTest, TheRelayedReportAndTheTwoStages)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate105);
+    WOR_SetProgressStage(0);
+    AI_Msg_SendFull(gate, objects::kMsgEvent, Plain(), nullptr, {1, 2, 3}, {}, 0.5f, 0, objects::kEventReport, 8513);
+    Frame(kFrame);
+    EXPECT_EQ(WOR_GetProgressStage(), 9) << "without an object under 352, the stage all the same";
+    OBJ_GameObject* relay = Registered(Receiver(), 352);
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        AI_Msg_SendFull(gate, objects::kMsgEvent, Plain(), nullptr, {1, 2, 3}, {}, 0.5f, 0, objects::kEventReport,
+                        8513);
+        Frame(kFrame);
+    }
+    Frame(kFrame);
+    ASSERT_EQ(ReceivedBy(relay).size(), 2u);
+    const AI_Message relayed = ReceivedBy(relay)[0].message;
+    EXPECT_EQ(relayed.sender, RefOf(gate));
+    EXPECT_EQ(relayed.id, objects::kMsgEvent);
+    EXPECT_EQ(relayed.i1, objects::kMsgSwitchOn);
+    EXPECT_EQ(relayed.i2, 8513);
+    EXPECT_FLOAT_EQ(relayed.f1, 0.5f);
+    EXPECT_FLOAT_EQ(relayed.vec1.y, 2.0f);
+    for (auto [value, stage] : {std::pair{8501, 0}, std::pair{8500, 8}})
+    {
+        WOR_SetProgressStage(0);
+        AI_Msg_SendFull(gate, objects::kMsgNotify, Plain(), nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, value);
+        Frame(kFrame);
+        EXPECT_EQ(WOR_GetProgressStage(), stage) << "+44 " << value;
+    }
+}
+
+// The Events (code, value) the receiver got, in order.
+std::vector<std::pair<std::int32_t, std::int32_t>> EventsOf(const std::vector<ReceivedMessage>& got)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> events;
+    for (const ReceivedMessage& r : got)
+    {
+        events.emplace_back(r.message.id == objects::kMsgEvent ? r.message.i1 : -r.message.id, r.message.i2);
+    }
+    return events;
+}
+
+TEST_F(GateMemberTest, TwoSignalsActOncePerChangeAndTheFinalStepWhenBothAreOn)
+{
+    using Events = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    OBJ_GameObject* gate = Gate(gates::kGate114);
+    setVar<float>(gate, "mf_FinalDelay", 0.5f);
+    std::map<std::int32_t, OBJ_GameObject*> objects;
+    for (std::int32_t id : {10511, 10512, 10513, 10514, 10519, 10520, 10522, 10523, 10524, 10527})
+    {
+        objects[id] = Registered(Receiver(), id);
+    }
+    const auto run = [&](float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += kFrame)
+        {
+            Frame(kFrame);
+        }
+    };
+    const auto bits = [&]
+    {
+        std::int32_t six = 0, five = 0;
+        Global::fnb_GetFlag4Bit0(RefOf(global), &six);
+        Global::fnb_GetFlag4Bit1(RefOf(global), &five);
+        return std::pair{six, five};
+    };
+    Event(gate, objects::kEventOn, 6);
+    EXPECT_TRUE(ReceivedBy(objects[10519]).empty()) << "a tenth of a second late";
+    run(0.15f);
+    EXPECT_EQ(EventsOf(ReceivedBy(objects[10519])), (Events{{objects::kEventOn, 0}}));
+    EXPECT_EQ(EventsOf(ReceivedBy(objects[10523])), (Events{{objects::kMsgSwitchOn, 0}}));
+    EXPECT_EQ(EventsOf(ReceivedBy(objects[10527])), (Events{{objects::kMsgSwitchOn, 2}}));
+    EXPECT_TRUE(ReceivedBy(objects[10522]).empty()) << "signal 5 is not on";
+    EXPECT_EQ(bits(), (std::pair{1, 0}));
+    Event(gate, objects::kEventOn, 6);
+    run(0.15f);
+    EXPECT_EQ(ReceivedBy(objects[10519]).size(), 1u) << "a second 206 without a 207 between changes nothing";
+
+    Event(gate, objects::kEventOn, 5);
+    run(0.15f);
+    EXPECT_EQ(EventsOf(ReceivedBy(objects[10520])), (Events{{objects::kEventOn, 0}}));
+    for (std::int32_t id : {10511, 10512, 10513, 10514})
+    {
+        EXPECT_EQ(EventsOf(ReceivedBy(objects[id])), (Events{{-objects::kMsgSwitchOff, 0}})) << id;
+    }
+    EXPECT_TRUE(ReceivedBy(objects[10522]).empty()) << "after the final delay";
+    run(0.5f);
+    EXPECT_EQ(EventsOf(ReceivedBy(objects[10522])), (Events{{objects::kEventOn, 0}}));
+    EXPECT_EQ(bits(), (std::pair{1, 1}));
+
+    Event(gate, objects::kEventOff, 6);
+    run(0.15f);
+    EXPECT_EQ(EventsOf(ReceivedBy(objects[10519])).back(), (std::pair{objects::kEventOff, 0}));
+    EXPECT_EQ(EventsOf(ReceivedBy(objects[10522])).back(), (std::pair{251, 0}));
+    EXPECT_EQ(EventsOf(ReceivedBy(objects[10527])).back(), (std::pair{objects::kMsgSwitchOff, 2}));
+    EXPECT_EQ(bits(), (std::pair{0, 1}));
+
+    // A new instance, as after a reload: the bits on the interface object decide alone.
+    OBJ_GameObject* reloaded = Gate(gates::kGate114);
+    const auto told = [&](std::int32_t id)
+    {
+        OBJ_GameObject* target = Receiver();
+        gates::fn_Gate_Apply(gates::kGate114, RefOf(reloaded), id, RefOf(target));
+        Frame(kFrame);
+        return EventsOf(ReceivedBy(target));
+    };
+    EXPECT_TRUE(told(10519).empty()) << "signal 6 is off";
+    EXPECT_EQ(told(10520), (Events{{objects::kEventOn, 0}}));
+    // The receiver takes a frame's messages last in, first out: the sequences read backwards.
+    EXPECT_EQ(told(10527), (Events{{objects::kMsgSwitchOff, 5}, {objects::kMsgSwitchOn, 3}, {objects::kMsgSwitchOn, 1}}));
+    Global::fn_SetFlag4Bit1(RefOf(global), 0);
+    EXPECT_EQ(told(10527), (Events{{objects::kMsgSwitchOff, 7}, {objects::kMsgSwitchOn, 1}})) << "neither bit";
+    AI_Instance* self = AI_InstanceOfObject(reloaded);
+    Set(self, Var<std::int32_t>{164}, kWorlds[1]); // X
+    Set(self, Var<std::int32_t>{300}, kWorlds[3]); // Y
+    AI_Wor_SetCurrentIndex(2);
+    EXPECT_EQ(told(10527), (Events{{objects::kMsgSwitchOn, 4}, {objects::kMsgSwitchOn, 1}})) << "in [X, Y)";
+    EXPECT_EQ(told(10519), (Events{{objects::kEventOn, 0}}));
+    AI_Wor_SetCurrentIndex(4);
+    EXPECT_EQ(told(10527), (Events{{objects::kMsgSwitchOff, 7}, {objects::kMsgSwitchOff, 1}})) << "past Y";
+    EXPECT_EQ(told(10522), (Events{{251, 0}}));
+}
+
+TEST_F(GateMemberTest, TheSwitchEngagesItsObjectsInTurn)
+{
+    using Events = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    OBJ_GameObject* gate = Gate(gates::kGate114);
+    OBJ_GameObject* swtch = Registered(Receiver(), 10507);
+    OBJ_GameObject* first = Registered(Receiver(), 10517);
+    OBJ_GameObject* second = Registered(Receiver(), 10518);
+    OBJ_GameObject* engaged = Registered(Receiver(), 10525);
+    Event(gate, objects::kEventReport, 10507);
+    Frame(kFrame);
+    EXPECT_EQ(EventsOf(ReceivedBy(first)), (Events{{-objects::kMsgSwitchOn, 0}}));
+    EXPECT_EQ(EventsOf(ReceivedBy(engaged)), (Events{{objects::kMsgSwitchOn, 0}}));
+    Event(gate, objects::kEventReport, 10517);
+    Frame(kFrame);
+    EXPECT_EQ(EventsOf(ReceivedBy(swtch)), (Events{{-objects::kMsgClosed, 0}})) << "the switch is let go";
+    Event(gate, 726, 10507);
+    Frame(kFrame);
+    EXPECT_EQ(EventsOf(ReceivedBy(second)), (Events{{-objects::kMsgSwitchOn, 0}}));
+    EXPECT_EQ(ReceivedBy(engaged).size(), 2u);
+    Event(gate, objects::kEventReport, 10507);
+    Frame(kFrame);
+    EXPECT_EQ(ReceivedBy(first).size(), 1u) << "the end is reached: nothing";
+    Event(gate, objects::kEventReport, 10518);
+    Frame(kFrame);
+    EXPECT_EQ(ReceivedBy(first).size(), 2u) << "the end left again while the switch is on";
+    EXPECT_EQ(ReceivedBy(engaged).size(), 3u);
+}
+
+TEST_F(GateMemberTest, TheStartWorldAndTheWeaponCountDecideTheStateOfTheRangeIds)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate62, {{"mk_Start", kWorlds[2]}, {"mk_X", kWorlds[4]}});
+    struct Case
+    {
+        const char* what;
+        std::uint32_t index;
+        std::int32_t count;
+        std::int32_t id;
+        bool on;
+    };
+    const Case cases[] = {
+        {"at X, slot 2 whatever the weapon", 4, 0, 71120, true},
+        {"at X, slot 0", 4, 5, 71100, false},
+        {"at X, slot 1", 4, 5, 71119, false},
+        {"before S with five: state 0", 1, 5, 71105, true},
+        {"before S with five: not state 2", 1, 5, 71121, false},
+        {"after S with four: state 1", 3, 4, 71119, true},
+        {"after S with five: state 2", 3, 5, 71125, true},
+        {"after S with five: not state 1", 3, 5, 71110, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::SetStandInAnswer("fn_GetCurrentWeaponCount", c.count);
+        AI_Wor_SetCurrentIndex(c.index);
+        EXPECT_EQ(AppliedMessage(gates::kGate62, gate, c.id, Receiver()),
+                  c.on ? objects::kMsgSwitchOn : objects::kMsgSwitchOff);
+    }
+}
+
+TEST_F(GateMemberTest, TheMainIdsCombineTheirWorldsWithThePlayersTests)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate62, {{"mk_Start", kWorlds[2]}, {"mk_U", kWorlds[3]},
+                                                 {"mk_V", kWorlds[3]}, {"mk_X", kWorlds[4]}});
+    struct Case
+    {
+        const char* what;
+        std::int32_t id;
+        std::uint32_t index;
+        std::int32_t count;
+        bool on;
+    };
+    const Case cases[] = {
+        {"71000 before S and U", 71000, 1, 0, true},
+        {"71002 after S", 71002, 2, 0, false},
+        {"71001 between S and V with four", 71001, 2, 4, true},
+        {"71001 with five", 71001, 2, 5, false},
+        {"71001 before S", 71001, 1, 0, false},
+        {"71001 at V, without asking the player", 71001, 3, 0, false},
+        {"71003 after S with five before X", 71003, 3, 5, true},
+        {"71003 with four", 71003, 3, 4, false},
+        {"71003 at X", 71003, 4, 5, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OBJ_GameObject* sector = IdSector(c.id);
+        Talvan::SetStandInAnswer("fn_GetCurrentWeaponCount", c.count);
+        AI_Wor_SetCurrentIndex(c.index);
+        gates::fn_Gate_Apply(gates::kGate62, RefOf(gate), c.id, RefOf(sector));
+        EXPECT_EQ(On(sector), c.on);
+    }
+}
+
+TEST_F(GateMemberTest, ShapesStagesHandOversAndTheVideoSequenceOnce)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate62);
+    constexpr Var<std::int32_t> kShapeFlag{12};
+    Set(universe, kShapeFlag, 0);
+    Event(gate, objects::kEventShape, 2);
+    EXPECT_EQ(Get(universe, kShapeFlag), 0) << "shape 2 leaves the flag";
+    Event(gate, objects::kEventShape, 1);
+    EXPECT_EQ(Get(universe, kShapeFlag), 1);
+
+    WOR_SetProgressStage(0);
+    Event(gate, objects::kEventReport, 71006);
+    EXPECT_EQ(WOR_GetProgressStage(), 0) << "only 71007 is a report of this gate";
+    Event(gate, objects::kEventReport, 71007);
+    EXPECT_EQ(WOR_GetProgressStage(), 24);
+
+    OBJ_GameObject* handed = Registered(Receiver(), 71005);
+    AI_Msg_SendFull(gate, objects::kMsgEvent, Plain(), nullptr, {}, {}, 0.25f, 0, 71005, 7);
+    Frame(kFrame);
+    Frame(kFrame);
+    ASSERT_EQ(ReceivedBy(handed).size(), 1u);
+    const AI_Message copy = ReceivedBy(handed)[0].message;
+    EXPECT_EQ(copy.sender, RefOf(gate));
+    EXPECT_EQ(copy.i1, objects::kMsgSwitchOn);
+    EXPECT_EQ(copy.i2, 7) << "the other fields as they came";
+    EXPECT_FLOAT_EQ(copy.f1, 0.25f);
+
+    const auto step = [&] { return var<std::int32_t>(gate, "mi_VideoStep"); };
+    AI_Msg_SendFull(gate, objects::kMsgSwitchOff, Plain(), nullptr, {}, {}, 0, 0, 0, 0);
+    Frame(kFrame);
+    std::vector<std::int32_t> steps;
+    for (int i = 0; i < 4; ++i)
+    {
+        steps.push_back(step());
+        Frame(kFrame);
+    }
+    EXPECT_EQ(steps.back(), 3);
+    EXPECT_EQ(WOR_GetProgressStage(), 30);
+    EXPECT_EQ(AI_InstanceOfObject(gate)->tracks[2].function, nullptr) << "the sequence stops its track";
+    AI_Msg_SendFull(gate, objects::kMsgSwitchOff, Plain(), nullptr, {}, {}, 0, 0, 0, 0);
+    WOR_SetProgressStage(0);
+    Frame(kFrame);
+    Frame(kFrame);
+    EXPECT_EQ(step(), 3);
+    EXPECT_EQ(WOR_GetProgressStage(), 0) << "a second 111 plays nothing";
+    EXPECT_NE(AI_InstanceOfObject(gate)->tracks[2].function, nullptr) << "and keeps running on track 2";
+}
+
+TEST_F(GateMemberTest, StagesAfterTwoWorldsTheWeaponOfItsObjectAndTheNoticeOnce)
+{
+    // Mapped before the gate's first message resolves the menu's key.
+    OBJ_GameObject* menu = Receiver();
+    MapObject(MenuInGame::kObjectKey, menu);
+    OBJ_GameObject* gate = Gate(gates::kGate119);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    Set(self, Var<std::int32_t>{100}, kWorlds[1]); // RFrom[0]
+    Set(self, Var<std::int32_t>{104}, kWorlds[0]); // RFrom[1]
+    for (auto [index, stage] : {std::pair{2u, 1}, std::pair{1u, 20}, std::pair{3u, 0}})
+    {
+        WOR_SetProgressStage(0);
+        AI_Wor_SetCurrentIndex(index);
+        gates::fn_Gate_Refresh(gates::kGate119, RefOf(gate));
+        EXPECT_EQ(WOR_GetProgressStage(), stage) << "index " << index;
+    }
+    WOR_SetProgressStage(0);
+    AI_Wor_SetCurrentIndex(2);
+    AI_Msg_SendFull(gate, objects::kMsgNotify, Plain(), nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 2002);
+    Frame(kFrame);
+    EXPECT_EQ(WOR_GetProgressStage(), 20) << "the refresh's stage 1, then 20";
+
+    // Main id 2007 switched off once its window has passed.
+    Set(self, Var<std::int32_t>{4 + 4 * 7}, kWorlds[1]);
+    Set(self, Var<std::int32_t>{112 + 4 * 7}, kWorlds[3]);
+    for (auto [index, off] : {std::pair{0u, false}, std::pair{2u, false}, std::pair{3u, true}})
+    {
+        AI_Wor_SetCurrentIndex(index);
+        EXPECT_EQ(AppliedMessage(gates::kGate119, gate, 2007, Receiver()), off ? objects::kMsgSwitchOff : 0)
+            << "index " << index;
+    }
+    EXPECT_EQ(AppliedMessage(gates::kGate119, gate, 2008, Receiver()), 0) << "2008 is plain: a sector switch";
+
+    // The weapon: from the object under 2003 only.
+    OBJ_GameObject* holder = Registered(Receiver(), 2003);
+    const auto weapons = [&]
+    {
+        std::size_t n = 0;
+        for (const auto& call : Talvan::StandInLog())
+        {
+            n += call.name == "fn_GetWeaponFromSlot" && call.values[1] == 1;
+        }
+        return n;
+    };
+    AI_Msg_SendFull(gate, objects::kMsgNotify, Receiver(), nullptr, {}, {}, 0, 0, 3, 0);
+    Frame(kFrame);
+    EXPECT_EQ(weapons(), 0u) << "another object's 7/3";
+    AI_Msg_SendFull(gate, objects::kMsgNotify, holder, nullptr, {}, {}, 0, 0, 3, 0);
+    Frame(kFrame);
+    EXPECT_EQ(weapons(), 1u);
+
+    // The notice: once for as long as the universe keeps its flag, the flag's other bits kept.
+    constexpr Var<std::int32_t> kOnceFlags{28};
+    Set(universe, kOnceFlags, 4);
+    OBJ_GameObject* sender = Plain();
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        AI_Msg_SendFull(gate, objects::kMsgEvent, sender, nullptr, {}, {}, 0, 0, 1031, 9);
+        Frame(kFrame);
+    }
+    EXPECT_EQ(Get(universe, kOnceFlags), 5);
+    std::vector<AI_Message> notices;
+    for (const ReceivedMessage& r : ReceivedBy(menu))
+    {
+        notices.push_back(r.message);
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].id, 50);
+    EXPECT_EQ(notices[0].i1, 1031);
+    EXPECT_EQ(notices[0].i2, 50);
+    EXPECT_FLOAT_EQ(notices[0].f1, 1.0f);
+    EXPECT_EQ(notices[0].sender, RefOf(sender)) << "the received message's sender";
+}
+
+TEST_F(GateMemberTest, SwitchOffsAfterTheirWindowsTheHeldExceptionAndTheSavedSector)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate136);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    const auto window = [&](std::int32_t j, std::int32_t from, std::int32_t until)
+    {
+        Set(self, Var<std::int32_t>{4 + 4u * j}, from);
+        Set(self, Var<std::int32_t>{132 + 4u * j}, until);
+    };
+    for (std::int32_t j : {12, 15, 21})
+    {
+        window(j, kWorlds[1], kWorlds[3]);
+    }
+    // The object under 4022 keeps its value at byte 1172: a block long enough for it.
+    OBJ_GameObject* held = Registered(QuietActor(IO_Manager::kModel), 4022);
+    struct Case
+    {
+        const char* what;
+        std::int32_t id;
+        std::uint32_t index;
+        std::int32_t stored;
+        bool off;
+    };
+    const Case cases[] = {
+        {"4015 before its window", 4015, 0, 0, false},
+        {"4015 inside", 4015, 2, 0, false},
+        {"4015 past its end", 4015, 3, 0, true},
+        {"4012 inside with nothing stored", 4012, 2, 0, false},
+        {"4012 inside with a stored value", 4012, 2, 7, true},
+        {"4012 past its end", 4012, 4, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(AI_InstanceOfObject(held), Var<std::int32_t>{1172}, c.stored);
+        AI_Wor_SetCurrentIndex(c.index);
+        EXPECT_EQ(AppliedMessage(gates::kGate136, gate, c.id, Receiver()), c.off ? objects::kMsgSwitchOff : 0);
+    }
+    OBJ_GameObject* always = IdSector(4002);
+    levels::fn_Sector_SwitchOn(RefOf(always));
+    gates::fn_Gate_Apply(gates::kGate136, RefOf(gate), 4002, RefOf(always));
+    EXPECT_FALSE(On(always));
+
+    constexpr std::int32_t kOwner = 0x5C00E794;
+    OBJ_GameObject* sector = IdSector(4021);
+    setVar<std::int32_t>(sector, "mk_owner", kOwner);
+    struct Step
+    {
+        std::uint32_t index;
+        bool record;
+        bool on;
+    };
+    for (const Step& st : {Step{2, false, true}, Step{4, false, false}, Step{2, false, true}, Step{4, true, true}})
+    {
+        if (st.record)
+        {
+            Procedure frame(RefOf(sector));
+            objects::SaveValue(kOwner, "", 1);
+        }
+        AI_Wor_SetCurrentIndex(st.index);
+        gates::fn_Gate_Apply(gates::kGate136, RefOf(gate), 4021, RefOf(sector));
+        EXPECT_EQ(On(sector), st.on) << "index " << st.index << (st.record ? ", saved: left as it is" : "");
+    }
+}
+
+TEST_F(GateMemberTest, TheHolderWeaponTheFixedWorldAndTheRelayedReport)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate136);
+    OBJ_GameObject* one = Registered(Receiver(), 1);
+    WOR_SetProgressStage(0);
+    Event(gate, objects::kEventReport, 4508);
+    Frame(kFrame);
+    ASSERT_EQ(ReceivedBy(one).size(), 1u);
+    EXPECT_EQ(ReceivedBy(one)[0].message.id, objects::kMsgSwitchOn);
+    EXPECT_EQ(ReceivedBy(one)[0].message.i2, 3);
+    EXPECT_EQ(ReceivedBy(one)[0].message.sender, RefOf(gate));
+    EXPECT_EQ(WOR_GetProgressStage(), 3);
+    Event(gate, objects::kEventReport, 1);
+    Frame(kFrame);
+    ASSERT_EQ(ReceivedBy(one).size(), 2u);
+    EXPECT_EQ(ReceivedBy(one)[1].message.i2, 2);
+
+    // The holder keeps its items from byte 728: a block long enough for them. The copy of its item needs a
+    // world, which this scene does not load.
+    OBJ_GameObject* holder = Registered(QuietActor(IO_Manager::kModel), 4004);
+    OBJ_GameObject* item = Plain();
+    Set(AI_InstanceOfObject(holder), Var<ObjRef>{728 + 4 * 5}, RefOf(item));
+    ObjRef got = kNoObject;
+    Gate136::fn_GetHolderItem(RefOf(holder), &got, 5);
+    EXPECT_EQ(got, RefOf(item));
+    Gate136::fn_GetHolderItem(RefOf(holder), &got, 25);
+    EXPECT_EQ(got, kNoObject) << "past the 25 items";
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        Event(gate, objects::kEventReport, 4022);
+    }
+    std::vector<double> slots, handed;
+    for (const auto& call : Talvan::StandInLog())
+    {
+        if (call.name == "fn_GetWeaponFromSlot")
+        {
+            slots.push_back(call.values[1]);
+        }
+        else if (call.name == "fn_TakeHeldObject")
+        {
+            handed.push_back(call.values[0]);
+        }
+    }
+    EXPECT_EQ(slots, (std::vector<double>{2, 2}));
+    EXPECT_TRUE(handed.empty()) << "the scene has no world to copy the item into: nothing is handed over";
+}
+
+TEST_F(GateMemberTest, TheIndicatorsShowTheHighestUnsolvedPieceUntilTheReleaseSolvesThePuzzle)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate140);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    constexpr auto solution = ArrayOf<float>(gates::kGate140Vars, "maf_SolutionAngle");
+    constexpr auto alternative = ArrayOf<float>(gates::kGate140Vars, "maf_AltAngle");
+    constexpr auto indicators = Array3Of<ObjRef>(gates::kGate140Vars, "maao_Indicators");
+    constexpr auto solvedPieces = RunOf<std::int32_t>(gates::kGate140Vars, "mai_PieceSolved");
+    const float solutions[] = {0.0f, 1.0f, 2.0f, 4.712389f}, alternatives[] = {0.0f, 0.5f, 0.5f, 0.5f};
+    OBJ_GameObject* shown[4][2];
+    std::vector<OBJ_GameObject*> levers;
+    for (std::int32_t i = 0; i < 4; ++i)
+    {
+        SetAt(self, solution, i, solutions[i]);
+        SetAt(self, alternative, i, alternatives[i]);
+        for (std::int32_t set = 0; set < 2; ++set)
+        {
+            shown[i][set] = QuietActor(kIndicatorModel);
+            SetAt(self, indicators, {0, set, i}, RefOf(shown[i][set]));
+        }
+        levers.push_back(Registered(QuietActor(IO_RotatingLever::kModel), 61501 + i));
+    }
+    OBJ_GameObject* first = Receiver();
+    OBJ_GameObject* second = Receiver();
+    Set(self, Var<ObjRef>{528}, RefOf(first));
+    Set(self, Var<ObjRef>{532}, RefOf(second));
+    Set(self, Var<std::int32_t>{392}, 500);
+    Set(self, Var<std::int32_t>{396}, 501);
+    SetAt(self, ArrayOf<float>(gates::kGate140Vars, "maf_SolvedDelays"), 1, 0.2f);
+    const auto turn = [&](std::int32_t id, float angle)
+    {
+        AI_Msg_SendFull(gate, objects::kMsgFollow, Plain(), nullptr, {}, {}, angle, 0, 3, id);
+        Frame(kFrame);
+    };
+    // The lit set of each piece (-1: none), from the last message each indicator took.
+    const auto lit = [&]
+    {
+        std::vector<std::int32_t> sets;
+        for (auto& piece : shown)
+        {
+            std::int32_t on = -1;
+            for (std::int32_t set = 0; set < 2; ++set)
+            {
+                const AI_Message* last = AI_Msg_TakeLast(piece[set]);
+                on = last->id == objects::kMsgSwitchOn ? set : on;
+                AI_Msg_Clear(piece[set]);
+            }
+            sets.push_back(on);
+        }
+        return sets;
+    };
+    turn(61504, -1.570796f);
+    EXPECT_EQ(lit(), (std::vector<std::int32_t>{-1, -1, 0, -1})) << "piece 3 solved at -90 degrees: piece 2 shows";
+    turn(61503, 0.5f);
+    EXPECT_EQ(lit(), (std::vector<std::int32_t>{-1, -1, 1, -1})) << "piece 2 near";
+    turn(61501, 6.2f);
+    EXPECT_EQ(GetAt(self, solvedPieces, 0), 0) << "6.2 is not within 0.1 of 0";
+    EXPECT_EQ(Get(self, Var<std::int32_t>{8}), 1) << "but near its alternative 0 across the turn";
+    turn(61501, 0.05f);
+    turn(61502, 1.0f);
+    turn(61503, 2.0f);
+    EXPECT_EQ(lit(), (std::vector<std::int32_t>{-1, -1, -1, -1}));
+    EXPECT_TRUE(ReceivedBy(first).empty()) << "nothing before a release";
+
+    Event(gate, objects::kEventReleased, 0);
+    EXPECT_TRUE(Diagnosed("Fully solved"));
+    ASSERT_EQ(ReceivedBy(first).size(), 1u);
+    EXPECT_EQ(ReceivedBy(first)[0].message.id, 500);
+    EXPECT_TRUE(ReceivedBy(second).empty()) << "after its delay";
+    for (int i = 0; i < 15; ++i)
+    {
+        Frame(kFrame);
+    }
+    ASSERT_EQ(ReceivedBy(second).size(), 1u);
+    EXPECT_EQ(ReceivedBy(second)[0].message.id, 501);
+    for (OBJ_GameObject* lever : levers)
+    {
+        EXPECT_EQ(AI_Msg_TakeLast(lever)->id, objects::kMsgSwitchOff) << "each lever switched off";
+    }
+    turn(61504, 0.0f);
+    EXPECT_EQ(GetAt(self, solvedPieces, 3), 1) << "a solved puzzle checks no piece";
+}
+
+TEST_F(GateMemberTest, ALeverRegisteringInItsWindowIsTurnedToItsSolution)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate140);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    Set(self, Var<std::int32_t>{416 + 4}, kWorlds[1]); // From[1]
+    Set(self, Var<std::int32_t>{500 + 4}, kWorlds[3]); // Until[1]
+    SetAt(self, ArrayOf<float>(gates::kGate140Vars, "maf_SolutionAngle"), 0, 1.0f);
+    OBJ_GameObject* reference = Actor(IO_RotatingLever::kModel, false);
+    IO_RotatingLever::fn_SetAngle(RefOf(reference), -1.0f);
+    OBJ_GameObject* lever = Actor(IO_RotatingLever::kModel, false);
+    AI_Wor_SetCurrentIndex(2);
+    gates::fn_Gate_Apply(gates::kGate140, RefOf(gate), 61501, RefOf(lever));
+    EXPECT_FLOAT_EQ(var<float>(lever, "mf_Angle"), var<float>(reference, "mf_Angle"));
+    EXPECT_EQ(Get(self, Var<std::int32_t>{28}), 0) << "and not checked";
+    AI_Wor_SetCurrentIndex(4);
+    setVar<float>(lever, "mf_Angle", 1.0f);
+    gates::fn_Gate_Apply(gates::kGate140, RefOf(gate), 61501, RefOf(lever));
+    EXPECT_EQ(Get(self, Var<std::int32_t>{28}), 1) << "outside its window its angle is checked";
+}
+
+TEST_F(GateMemberTest, WorldCommandsStoreAndRestoreTheIndexAndJumpPastTheTwoWorlds)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate124);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    Set(self, Var<std::int32_t>{524 + 4 * 4}, kWorlds[1]); // P
+    Set(self, Var<std::int32_t>{524 + 4 * 5}, kWorlds[3]); // Q
+    Set(self, Var<std::int32_t>{568 + 4 * 5}, kWorlds[4]); // SP
+    Set(self, Var<std::int32_t>{568 + 4 * 6}, kWorlds[5]); // SQ
+    const auto command = [&](std::int32_t c) { Event(gate, objects::kEventWorldList, c); };
+    AI_Wor_SetCurrentIndex(1);
+    command(1);
+    AI_Wor_SetCurrentIndex(2);
+    command(3);
+    command(0);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 1u) << "back to the stored lo";
+    EXPECT_EQ(Get(universe, Var<std::int32_t>{36}), kWorlds[1]);
+    command(2);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 2u) << "to the stored hi";
+    AI_Wor_SetCurrentIndex(4);
+    command(0);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 4u) << "beyond Q no command acts";
+
+    const auto settings = [&]
+    {
+        std::vector<double> worlds;
+        for (const auto& call : Talvan::StandInLog())
+        {
+            if (call.name == "Global::fn_ApplyWorldSettings")
+            {
+                worlds.push_back(call.values[0]);
+            }
+        }
+        return worlds;
+    };
+    AI_Wor_SetCurrentIndex(2);
+    command(4);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 2u) << "neither at P nor at Q";
+    AI_Wor_SetCurrentIndex(1);
+    command(4);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 2u) << "from P past P";
+    Global::fn_SetFlag4Bit2(RefOf(global), 1);
+    Global::fn_SetFlag4Bit3(RefOf(global), 1);
+    AI_Wor_SetCurrentIndex(3);
+    command(4);
+    EXPECT_EQ(AI_Wor_GetCurrentIndex(), 4u) << "with both flags, past Q";
+    EXPECT_EQ(Get(universe, Var<std::int32_t>{36}), kWorlds[4]);
+    EXPECT_EQ(settings(), (std::vector<double>{kWorlds[4], kWorlds[5]}));
+}
+
+TEST_F(GateMemberTest, TheLeverTakesTheQuarterOfTheLaterRowHoldingTheWorldAndIsSaved)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate124);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    constexpr auto table = Array2Of<std::int32_t>(gates::kGate124Vars, "maak_TurnTable");
+    SetAt(self, table, {0, 1}, kWorlds[2]);
+    SetAt(self, table, {4, 3}, kWorlds[2]);
+    SetAt(self, table, {0, 2}, kWorlds[0]);
+    constexpr std::int32_t kOwner = 0x5C00E795;
+    const auto lever = [&]
+    {
+        OBJ_GameObject* made = QuietActor(RotatingLeverEx::kModel);
+        setVar<std::int32_t>(made, "mk_owner", kOwner);
+        return made;
+    };
+    const auto angleOf = [&](float turn)
+    {
+        OBJ_GameObject* reference = QuietActor(RotatingLeverEx::kModel);
+        RotatingLeverEx::fn_SetAngle(RefOf(reference), turn);
+        return var<float>(reference, "mf_Angle");
+    };
+    OBJ_GameObject* turned = Registered(lever(), 5500);
+    AI_Wor_SetCurrentIndex(2);
+    gates::fn_Gate_Apply(gates::kGate124, RefOf(gate), 5500, RefOf(turned));
+    EXPECT_FLOAT_EQ(var<float>(turned, "mf_Angle"), angleOf(4.712388f)) << "row 3, the later of the two";
+    std::int32_t saved = 0;
+    RotatingLeverEx::fn_HasSavedState(RefOf(turned), &saved);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(AI_Msg_TakeLast(turned)->id, 0) << "Event 712 a tenth of a second later";
+    for (int i = 0; i < 8; ++i)
+    {
+        Frame(kFrame);
+    }
+    const AI_Message* event = AI_Msg_TakeLast(turned);
+    EXPECT_EQ(event->id, objects::kMsgEvent);
+    EXPECT_EQ(event->i1, 712);
 }
 
 } // namespace

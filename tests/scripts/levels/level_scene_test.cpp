@@ -18,6 +18,7 @@
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
+#include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/levels/sector_checkpoint.h"
 #include "scripts/player/talvan_calllog.h"
@@ -44,6 +45,7 @@ constexpr std::uint32_t kBoxKey = 0x5C00E405;
 constexpr std::uint32_t kSpawnerKey = 0x5C00E406;
 constexpr std::uint32_t kCheckpointKey = 0x5C00E407;
 constexpr std::uint32_t kPlayerKey = 0x5C00E408;
+constexpr std::uint32_t kLeverKey = 0x5C00E409;
 
 class LevelSceneTest : public ScriptTest
 {
@@ -234,10 +236,16 @@ TEST_F(LevelSceneTest, ACheckpointTellsEveryObjectToSaveItsState)
           {.key = kCheckpointKey,
            .model = &Sector::kModel,
            .overrides = {{"mi_IOId", 71}, {"mi_Type", 5}, {"mk_CheckpointWorld", kWorld}},
+           .messageQueue = true},
+          {.key = kLeverKey,
+           .model = &IO_RotatingLever::kModel,
+           .overrides = {{"mi_IOId", 72}, {"mk_owner", kLeverKey}},
            .messageQueue = true}});
     AI_Glob_SetObject(Placed(kPlayerKey), 0);
     OBJ_GameObject* door = Placed(kDoorKey);
     setVar<std::int32_t>(door, "mi_State", 6);
+    constexpr float kTurned = 1.25f;
+    setVar<float>(Placed(kLeverKey), "mf_Angle", kTurned);
     std::int32_t refused = 1;
     Sector::fn_Sector_Checkpoint(RefOf(Placed(kCheckpointKey)), &refused);
     Frames(2, kFrame);
@@ -257,6 +265,8 @@ TEST_F(LevelSceneTest, ACheckpointTellsEveryObjectToSaveItsState)
     AI_InstRecord* record = nullptr;
     ASSERT_EQ(AI_InstRec_Lookup(kDoorKey, &record, false, false), 1) << "the door saved on the notification";
     EXPECT_EQ(record->value & 0xFF, 6);
+    ASSERT_EQ(AI_InstRec_Lookup(kLeverKey, &record, false, false), 1) << "the lever saved on it too";
+    EXPECT_FLOAT_EQ(record->vec1.x, kTurned) << "with its angle";
     AI_Glob_SetObject(nullptr, 0);
 }
 

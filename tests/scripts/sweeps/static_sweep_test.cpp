@@ -108,6 +108,24 @@ TEST(StaticSweep, TheTablesGiveEachDescribedKeyOneRowAndFitTheRegistry)
     }
 }
 
+// The level scripts' fixed positions: 11 (the life upgrade display), the progress gates from 12 and the contact
+// controller up to 152, each filled once (the table test above refuses a second).
+TEST(StaticSweep, TheLevelsFixedPositionsAreFilled)
+{
+    std::set<std::uint32_t> positions;
+    for (const Table& table : AllTables())
+    {
+        for (const Row& row : table)
+        {
+            positions.insert(row.position);
+        }
+    }
+    for (std::uint32_t position = 11; position <= 152; ++position)
+    {
+        EXPECT_EQ(positions.count(position), 1u) << "position " << position;
+    }
+}
+
 // Each row reaches a scalar of its size in the target's description; a target not described yet is pending.
 void CheckCrossRows(std::span<const CrossRow> rows)
 {
