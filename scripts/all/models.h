@@ -27,8 +27,16 @@
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_model.h"
+#include "scripts/enemies/brute/clothing_skirt_model.h"
+#include "scripts/enemies/brute/crowmaster_robe_model.h"
+#include "scripts/enemies/brute/enemies_attackbeam_model.h"
+#include "scripts/enemies/brute/enemies_attackwave_model.h"
+#include "scripts/enemies/brute/enemies_damagecolumn_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
+#include "scripts/enemies/brute/enemies_fxcarrier_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
+#include "scripts/enemies/brute/enemies_fxtrail_model.h"
+#include "scripts/enemies/brute/enemies_projectile_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/crow_model.h"
 #include "scripts/enemies/coordination/crowmanager_model.h"
@@ -208,6 +216,14 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &SunkenHall400::kModel,
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
+    &Enemies_AttackBeam::kModel,
+    &Enemies_AttackWave::kModel,
+    &Enemies_Projectile::kModel,
+    &Enemies_DamageColumn::kModel,
+    &Enemies_FXTrail::kModel,
+    &Enemies_FXCarrier::kModel,
+    &CrowMaster_Robe::kModel,
+    &Clothing_Skirt::kModel,
     &MessageRelay::kModel,
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,

@@ -4,15 +4,20 @@
 #include "scripts/camera/surface.h"
 #include "scripts/demo/registry.h"
 #include "scripts/enemies/assassin/surface.h"
+#include "scripts/enemies/boss_fights/surface.h"
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
+#include "scripts/enemies/crowmaster/surface.h"
 #include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
 #include "scripts/enemies/disciple/registry.h"
 #include "scripts/enemies/disciple/surface.h"
 #include "scripts/enemies/horde/registry.h"
 #include "scripts/enemies/horde/surface.h"
+#include "scripts/enemies/pouncer/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
+#include "scripts/enemies/pursuer/surface.h"
+#include "scripts/enemies/silhouette/surface.h"
 #include "scripts/levels/registry.h"
 #include "scripts/levels/surface.h"
 #include "scripts/objects/registry.h"
@@ -36,7 +41,8 @@ std::vector<Surface> AllSurfaces()
             coordination::WeaponSurfaceTable(),
             coordination::CrowSurfaceTable(), coordination::InterfaceSurfaceTable(), horde::SurfaceTable(),
             disciple::SurfaceTable(), brute::SurfaceTable(), assassin::SurfaceTable(), player::SurfaceTable(),
-            camera::SurfaceTable(), levels::SurfaceTable()};
+            camera::SurfaceTable(), levels::SurfaceTable(), boss_fights::SurfaceTable(), silhouette::SurfaceTable(),
+            crowmaster::SurfaceTable(), pursuer::SurfaceTable(), pouncer::SurfaceTable()};
 }
 
 void InstallAllTables()

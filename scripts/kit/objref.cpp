@@ -12,6 +12,7 @@
 #include "engine/world/liveobjects.h"
 #include "platform/addr32.h"
 #include "scripts/kit/description.h"
+#include "scripts/kit/keycache.h"
 
 #include <algorithm>
 #include <vector>
@@ -86,6 +87,15 @@ struct ModelVariables
 
 std::vector<ModelVariables> g_modelVariables;
 
+struct ModelByKey
+{
+    std::uint32_t key;
+    std::uint32_t stamp;
+    std::uint32_t address;
+};
+
+std::vector<ModelByKey> g_modelsByKey;
+
 bool VariablesCameFrom(const void* variables, const ModelDescription& model)
 {
     const std::uint32_t position = LOA_GetPositionOfAddress(variables);
@@ -112,6 +122,27 @@ bool IsOfModel(const AI_Instance* instance, const ModelDescription& model)
     // A file loaded since the lookup is not in the cached word: the exact test decides a mismatch.
     return (entry->address != LOA_kNone && entry->address == ADDR32_FromPtr(instance->model->variables)) ||
            VariablesCameFrom(instance->model->variables, model);
+}
+
+bool IsOfModelKey(const AI_Instance* instance, std::uint32_t modelKey)
+{
+    if (!instance || !instance->model)
+    {
+        return false;
+    }
+    auto entry = std::find_if(g_modelsByKey.begin(), g_modelsByKey.end(),
+                              [&](const ModelByKey& e) { return e.key == modelKey; });
+    if (entry == g_modelsByKey.end())
+    {
+        entry = g_modelsByKey.insert(entry, {modelKey, 0xFFFFFFFFu, 0});
+    }
+    const std::uint32_t model = ADDR32_FromPtr(instance->model);
+    if (AI_NeedsResolve(&entry->stamp) || (entry->address != model && entry->address == 0))
+    {
+        // A model loaded since the lookup is not in the cached word yet.
+        entry->address = ResolveChecked({42, modelKey});
+    }
+    return entry->address != 0 && entry->address == model;
 }
 
 } // namespace scripts

@@ -46,5 +46,8 @@ struct ModelDescription;
 // Whether the instance runs the described model (its variables are the model's loaded variables file):
 // another model's block has other things at the same offsets.
 bool IsOfModel(const AI_Instance* instance, const ModelDescription& model);
+// Whether the instance runs the model the archive holds under the key (resolved once per generation): the
+// check of a model whose description is not written yet.
+bool IsOfModelKey(const AI_Instance* instance, std::uint32_t modelKey);
 
 } // namespace scripts

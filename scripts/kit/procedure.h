@@ -11,6 +11,12 @@
 namespace scripts
 {
 
+// A model the archive names by its key while its description is not written yet.
+struct ModelKey
+{
+    std::uint32_t key;
+};
+
 class Procedure
 {
 public:
@@ -18,8 +24,10 @@ public:
     // A procedure of the model: an actor of another model gives a null instance, so that its block is
     // never read with this model's offsets.
     Procedure(ObjRef actor, const ModelDescription& model) : Procedure(ObjectOf(actor), &model) {}
-    explicit Procedure(OBJ_GameObject* actor, const ModelDescription* model = nullptr)
-        : m_object(actor), m_instance(InstanceFor(actor, model)), m_scope(m_object, m_instance)
+    // The same check by the model's archive key.
+    Procedure(ObjRef actor, ModelKey model) : Procedure(ObjectOf(actor), nullptr, model.key) {}
+    explicit Procedure(OBJ_GameObject* actor, const ModelDescription* model = nullptr, std::uint32_t modelKey = 0)
+        : m_object(actor), m_instance(InstanceFor(actor, model, modelKey)), m_scope(m_object, m_instance)
     {
     }
     OBJ_GameObject* object() const { return m_object; }
@@ -27,10 +35,14 @@ public:
     ObjRef self() const { return RefOf(m_object); }
 
 private:
-    static AI_Instance* InstanceFor(OBJ_GameObject* actor, const ModelDescription* model)
+    static AI_Instance* InstanceFor(OBJ_GameObject* actor, const ModelDescription* model, std::uint32_t modelKey)
     {
         AI_Instance* instance = actor && actor->extended ? actor->extended->ai : nullptr;
-        return !model || IsOfModel(instance, *model) ? instance : nullptr;
+        if (model)
+        {
+            return IsOfModel(instance, *model) ? instance : nullptr;
+        }
+        return modelKey == 0 || IsOfModelKey(instance, modelKey) ? instance : nullptr;
     }
 
     OBJ_GameObject* m_object;

@@ -24,6 +24,7 @@
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/objects.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_timepowers.h"
@@ -182,7 +183,7 @@ void MemberReport(AI_Instance* self, ObjRef me, OBJ_GameObject* member)
     fn_SetDisplayShown(Display(), 1);
     if (Get(self, mo_Player) != kNoObject)
     {
-        Talvan::fn_SetRewindLimit(Get(self, mo_Player), Get(self, mf_RoundGap));
+        Talvan::fn_RequestRewindBudget(Get(self, mo_Player), Get(self, mf_RoundGap));
     }
 }
 

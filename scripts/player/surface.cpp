@@ -10,7 +10,9 @@
 #include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_events.h"
 #include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_grab.h"
 #include "scripts/player/talvan_grabattack.h"
 #include "scripts/player/talvan_grabentry.h"
 #include "scripts/player/talvan_fightaim.h"
@@ -27,6 +29,7 @@
 #include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_roomsearch.h"
+#include "scripts/player/talvan_secondweapon.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
@@ -89,6 +92,18 @@ AI_Message HostileHurt(ObjRef actor, int k)
     m.vec2 = HostileVector(k + 7);
     m.sender = R(actor, k + 10);
     m.object = R(actor, k + 11);
+    return m;
+}
+
+// An event message as any sender may queue one: ids 0, 2 and 7, the events whose reactions destroy, link,
+// strike or convert, and any other number.
+AI_Message HostileEvent(ObjRef actor, int k)
+{
+    static constexpr std::int32_t kIds[] = {0, 2, 7};
+    static constexpr std::int32_t kEvents[] = {0, 216, 241, 276, 288, 289, 274, 218, 219, INT32_MAX};
+    AI_Message m = HostileHurt(actor, k);
+    m.id = kIds[static_cast<unsigned>(k) % std::size(kIds)];
+    m.i1 = k % 4 == 3 ? I(k + 12) : kEvents[static_cast<unsigned>(k) % std::size(kEvents)];
     return m;
 }
 
@@ -1411,6 +1426,31 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t handled;
          fnb_ProcessHurtMessages(a, &handled, HostileHurt(a, k));
      }},
+    {"Talvan::ProcessEventMessages",
+     [](ObjRef a, int k)
+     {
+         std::int32_t handled;
+         ProcessEventMessages(a, &handled, HostileEvent(a, k));
+     }},
+    {"Talvan::fn_WearSecondWeapon",
+     [](ObjRef a, int k)
+     {
+         std::int32_t broken;
+         fn_WearSecondWeapon(a, &broken, k % 2 ? 1 : I(k), I(k + 1));
+     }},
+    {"Talvan::fn_ThrowSecondWeapon",
+     [](ObjRef a, int)
+     {
+         std::int32_t thrown;
+         fn_ThrowSecondWeapon(a, &thrown);
+     }},
+    {"Talvan::fn_TakeEnemyWeapon",
+     [](ObjRef a, int)
+     {
+         std::int32_t taken;
+         fn_TakeEnemyWeapon(a, &taken);
+     }},
+    {"Talvan::fn_WeaponHitParticles", [](ObjRef a, int k) { fn_WeaponHitParticles(a, k % 2 ? k % 4 : I(k)); }},
     {"Talvan::fnb_ProcessPlainHurt",
      [](ObjRef a, int k)
      {
@@ -1720,6 +1760,37 @@ constexpr SurfaceRow kRows[] = {
     {"Talvan::fn_ReadCheatInput", [](ObjRef a, int) { fn_ReadCheatInput(a); }},
     {"LevelScript::fn_ActivateObject", [](ObjRef a, int k) { LevelScript::fn_ActivateObject(a, R(a, k)); }},
     {"LevelScript::fn_DeactivateObject", [](ObjRef a, int k) { LevelScript::fn_DeactivateObject(a, R(a, k)); }},
+    {"Talvan::fn_Grab_BreakFree",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_Grab_BreakFree(a, &out);
+     }},
+    {"Talvan::fn_Grab_LetGo",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_Grab_LetGo(a, &out);
+     }},
+    {"Talvan::fn_Grab_IsHolding",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_Grab_IsHolding(a, &out);
+     }},
+    {"Talvan::fn_Grab_ShieldStruggleStart",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_Grab_ShieldStruggleStart(a, &out, HostileHurt(a, k));
+     }},
+    {"Talvan::fni_Grab_Projection",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fni_Grab_Projection(a, &out, I(k));
+     }},
+    {"Talvan::fn_Grab_StrikeHeld", [](ObjRef a, int) { fn_Grab_StrikeHeld(a); }},
 };
 } // namespace
 

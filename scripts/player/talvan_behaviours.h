@@ -48,6 +48,9 @@ int bhv_StrandHang();
 int bhv_StrandAirCatch();
 int bhv_StrandRide();
 int bhv_StrandSettle();
+// The swing near the strand's lower end while button 5 is held, and the flight after its jump off.
+int bhv_StrandSwing();
+int bhv_StrandJumpFlight();
 // The catch of a strand from below: carried under its lower end, then the hang.
 int bhv_StrandCatch();
 // The vault over an enemy: run-up, flight, on top and the way off.
@@ -62,10 +65,21 @@ int bhv_ClimbApproach();
 int bhv_TimePowerStart();
 int bhv_TimePowerStart_OnEnter();
 int bhv_LeverPush();
+// The turnable lever held with button 5.
+int bhv_RotatingLever();
+// The player holding an enemy: the hold, the human shield, the struggle and the throws.
+int bhv_Grab();
+// The ride on a brute's back, from the climb on to the jump off or the attack from the back.
+int bhv_BruteRide();
 // Running along a wall beside the player, and the touch-down that brings him back onto it after a jump up
 // without a ledge.
 int bhv_WallRun();
 int bhv_WallRunTouchDown();
+// The attack a trigger started, by its step: off a wall, out of the air, onto a target, the leap's climb
+// and the landing of the lunge and the blow.
+int bhv_WallLaunchedAttack();
+// The start, loop and end actions of drinking and pushing, and the way back to movement.
+int bhv_LoopedActionSet();
 // Dying: the fall, the impact, lying while the rewind budget drains, the fade and the loss.
 int bhv_Death();
 // Thrown back by a blow: the flight, its landing and the way back on foot.
@@ -114,6 +128,9 @@ int bhv_Death_OnEnter();
 int bhv_HighEnemyVault();
 int bhv_PushPull_OnEnter();
 int bhv_DoNothing();
+// The squeeze of a hanging player's hands against a wall while his carrier moves, and the pushed block
+// carried along.
+int bhv_ContactUpkeep();
 int bhv_DropCarriedItems();
 // The grab attack from a wall: the hold blended onto the object and the finishing attack, and its enter hook.
 int bhv_GrabAttack();

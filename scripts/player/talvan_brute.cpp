@@ -30,12 +30,6 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mo_PlaceFrom = VarOf<std::uint32_t>(kVars, "mo_PlaceFrom");
-constexpr auto mo_PlaceTo = VarOf<std::uint32_t>(kVars, "mo_PlaceTo");
-constexpr auto mi_RideActionStart = VarOf<std::int32_t>(kVars, "mi_RideActionStart");
-constexpr auto mi_RideActionLoop = VarOf<std::int32_t>(kVars, "mi_RideActionLoop");
-constexpr auto mi_RideActionEnd = VarOf<std::int32_t>(kVars, "mi_RideActionEnd");
-constexpr auto mv_RideVector = VarOf<MATH_Vector>(kVars, "mv_RideVector");
 constexpr auto mv_FightWallRef = VarOf<MATH_Vector>(kVars, "mv_FightWallRef");
 constexpr auto kClimbSide = CrossOf<std::int32_t>(kWrites, "BruteClimbSide");
 

@@ -3,11 +3,21 @@
 #pragma once
 
 #include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_model.h"
 
 #include <cstdint>
 
 namespace scripts::Talvan
 {
+
+// The brute's channel objects the rider is blended between, the current move's actions and the sway.
+inline constexpr auto mo_PlaceFrom = VarOf<std::uint32_t>(kVars, "mo_PlaceFrom");
+inline constexpr auto mo_PlaceTo = VarOf<std::uint32_t>(kVars, "mo_PlaceTo");
+inline constexpr auto mi_RideActionStart = VarOf<std::int32_t>(kVars, "mi_RideActionStart");
+inline constexpr auto mi_RideActionLoop = VarOf<std::int32_t>(kVars, "mi_RideActionLoop");
+inline constexpr auto mi_RideActionEnd = VarOf<std::int32_t>(kVars, "mi_RideActionEnd");
+inline constexpr auto mv_RideVector = VarOf<MATH_Vector>(kVars, "mv_RideVector");
 
 // The climb onto the brute (mo_Target): from behind its body, on the side its foot and body agree on, the
 // ride starts (state 28, 2801) with the action set of the approach; otherwise only the air flag is set.

@@ -29,6 +29,7 @@
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
@@ -456,7 +457,7 @@ void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
     AI_Obj_GetSight(player, &k.sight);
     k.action = AI_Act_GetAction(player);
     std::int32_t near = 0;
-    fn_bTargetNear(actor, &near);
+    fn_PickTargetAhead(actor, &near);
     k.targetNear = near != 0;
     MATH_Vector a{};
     MATH_Vector b{};

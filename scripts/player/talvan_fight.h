@@ -90,8 +90,10 @@ void fn_FightStep(ObjRef actor, AI_Message* out, float strength, float absAngle)
 // Out 1 in state 23 or while the time power's switch is on.
 void fn_IsTimePowerOn(ObjRef actor, std::int32_t* out);
 
-// stand-in: the dash round the target belongs to a later part of the player (in talvan_motionlater.cpp);
-// it logs its arguments.
+// The time power's dash to a free spot 1.5 from the target, facing it (with away, none within 0.5 of
+// where he stands); nothing without a target or a free spot. The dash itself: the objects on the way told,
+// the player put at the point facing the direction, the blur on at full length.
 void fn_DashAroundTarget(ObjRef actor, std::int32_t away);
+void fn_DashToPoint(ObjRef actor, const MATH_Vector& point, const MATH_Vector& direction);
 
 } // namespace scripts::Talvan

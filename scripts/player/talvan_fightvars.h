@@ -1,8 +1,10 @@
 // Handles of the player's fight variables: the combo walk and its trees, the fight move tables, the
-// charged moves and the lock struggle, and the attack that a trigger or a kind starts.
+// charged moves and the lock struggle, and the attack that a trigger or a kind starts. The in-fight flag and
+// the carried object are the entries' handles, which come with this header.
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_model.h"
 
 namespace scripts::Talvan
@@ -14,8 +16,6 @@ inline constexpr auto mi_ComboMode = VarOf<std::int32_t>(kVars, "mi_ComboMode");
 inline constexpr auto mai_ComboTree = Array2Of<std::int32_t>(kVars, "mai_ComboTree");
 inline constexpr auto mai_ComboTreeTimePower = Array2Of<std::int32_t>(kVars, "mai_ComboTreeTimePower");
 inline constexpr auto mai_ComboTreeCarry = Array2Of<std::int32_t>(kVars, "mai_ComboTreeCarry");
-inline constexpr auto mb_InFight = VarOf<std::int32_t>(kVars, "mb_InFight");
-inline constexpr auto mo_CarryObject = VarOf<std::uint32_t>(kVars, "mo_CarryObject");
 inline constexpr auto mb_TimePowerOn = VarOf<std::int32_t>(kVars, "mb_TimePowerOn");
 
 // The fight moves: the sector's quarter angle and the move tables ([sector, band]), one action per sector.
@@ -45,6 +45,8 @@ inline constexpr auto mf_LockStruggleDrift = VarOf<float>(kVars, "mf_LockStruggl
 inline constexpr auto mi_GrabAttackKind = VarOf<std::int32_t>(kVars, "mi_GrabAttackKind");
 inline constexpr auto mf_LeapClimbHeight = VarOf<float>(kVars, "mf_LeapClimbHeight");
 inline constexpr auto mi_LeapStep = VarOf<std::int32_t>(kVars, "mi_LeapStep");
+// The leap's height climbed so far, which the attack behaviour keeps in the same word as a float.
+inline constexpr auto mf_LeapStep = VarOf<float>(kVars, "mf_LeapStep");
 // Where the attack started.
 inline constexpr auto mv_WallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
 } // namespace scripts::Talvan

@@ -21,6 +21,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_handplacement.h"
+#include "scripts/player/talvan_pushrelease.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"

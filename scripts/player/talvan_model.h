@@ -336,6 +336,7 @@ inline constexpr VarRow kVars[] = {
     {"mf_WallActionTime", type::Float, 1936},
     {"mf_ClimbStartTime", type::Float, 1940},
     {"mi_LeapStep", type::Int, 1944},
+    {"mf_LeapStep", type::Float, 1944, Storage::Scalar, 1, 0, 0, true},
     {"mv_WallingAux", type::Vector, 1948},
     {"mv_WallingPoint", type::Vector, 1960},
     {"mv_BlendFromSight", type::Vector, 1972},
@@ -732,12 +733,21 @@ inline constexpr KeyRow kKeys[] = {
     {0x33000F7E, "time power start (track 2)"},
     {0x3D000820, "time power start enter hook (event 10)"},
     {0x3E000113, "lever push (the lever's track)"},
+    {0x33000F22, "wall-launched attack (track 2)"},
+    {0x057CCC10, "looped action set (track 2)"},
+    {0xBB00001A, "turnable lever (track 2)"},
+    {0x1E00000E, "strand swing (track 2)"},
+    {0x1E00007C, "strand jump flight (track 2)"},
+    {0x1E00016C, "brute ride (track 2)"},
+    {0x26000046, "grab (track 2)"},
+    {0x3D00092B, "contact upkeep (no slot: reached by its key)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 // The game state's weapon template key, the value the player copies and the current world's key, read when
 // the stats are restored (the key also where the player leaves a contact and takes a world's resources),
-// the game state's bits that the player sets, and the mode of the wave the Ashwave charge links.
+// the game state's bits that the player sets, the kind of the turnable lever he holds, and the mode of the
+// wave the Ashwave charge links.
 inline constexpr CrossRow kWrites[] = {
     {"GameStateWeaponTemplate", "Universe", 24, type::Int, "Talvan::fnb_RestoreFromRecord"},
     {"GameStateCopiedValue", "Universe", 168, type::Int, "Talvan::fnb_RestoreFromRecord"},
@@ -746,6 +756,7 @@ inline constexpr CrossRow kWrites[] = {
     {"GameStateForm", "Universe", 248, type::Int, "Talvan::bhv_Init"},
     {"WeaponSavedWord", "Weapon", 24, type::Int, "Talvan::fn_SetSavedWord"},
     {"BruteClimbSide", "Brute", 132, type::Int, "Talvan::fn_StartBruteClimb"},
+    {"LeverType", "IO_RotatingLever", 108, type::Int, "Talvan::bhv_RotatingLever"},
     {"WaveMode", "Ashwave", 56, type::Int, "Talvan::fn_SetContactObject"},
 };
 

@@ -45,12 +45,6 @@ std::int32_t Answer(const char* name)
 
 } // namespace
 
-void fn_bTargetNear(ObjRef actor, std::int32_t* out)
-{
-    Log("fn_bTargetNear", actor);
-    *out = Answer("fn_bTargetNear");
-}
-
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
 {
     LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});
@@ -77,19 +71,14 @@ void fn_DetectHotSpotTransition(ObjRef actor, std::int32_t* out, std::int32_t op
     *out = Answer("fn_DetectHotSpotTransition");
 }
 
-void fn_ReleasePushPull(ObjRef actor)
-{
-    Log("fn_ReleasePushPull", actor);
-}
-
 void fn_RemoveLinkedObject(ObjRef actor, ObjRef object)
 {
     LogStandIn("fn_RemoveLinkedObject", actor, {static_cast<double>(object)});
 }
 
-void fn_DashAroundTarget(ObjRef actor, std::int32_t away)
+void fn_Grab_StrikeHeld(ObjRef actor)
 {
-    LogStandIn("fn_DashAroundTarget", actor, {static_cast<double>(away)});
+    Log("fn_Grab_StrikeHeld", actor);
 }
 
 } // namespace scripts::Talvan

@@ -13,8 +13,6 @@
 namespace scripts::Talvan
 {
 
-// Out 1 when a target lies within 4 m around the player's sight.
-void fn_bTargetNear(ObjRef actor, std::int32_t* out);
 // The push and pull: nothing started.
 void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
@@ -25,9 +23,9 @@ void fn_DetectHotSpotAlongMove(ObjRef actor, std::int32_t* out);
 // Out 1 when a climbing hot spot near the player started its transition, looked for along the direction.
 void fn_DetectHotSpotTransition(ObjRef actor, std::int32_t* out, std::int32_t option, const MATH_Vector& direction,
                                 std::int32_t flag);
-// Lets go of the interactive object held while pushing or pulling; the linked object out of the player's
-// linked-object slots (logs only).
-void fn_ReleasePushPull(ObjRef actor);
+// The linked object out of the player's linked-object slots (logs only).
 void fn_RemoveLinkedObject(ObjRef actor, ObjRef object);
+// The grab's held strike, on its animation's event (logs only).
+void fn_Grab_StrikeHeld(ObjRef actor);
 
 } // namespace scripts::Talvan

@@ -23,6 +23,7 @@
 #include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_pushrelease.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"

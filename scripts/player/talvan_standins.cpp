@@ -148,11 +148,6 @@ void fn_EndInteraction(ObjRef player)
     LogStandIn("fn_EndInteraction", player, {});
 }
 
-void fn_SetRewindLimit(ObjRef player, float seconds)
-{
-    LogStandIn("fn_SetRewindLimit", player, {seconds});
-}
-
 void fn_AfterPlace(ObjRef player)
 {
     LogStandIn("fn_AfterPlace", player, {});

@@ -50,8 +50,6 @@ void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
 void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
 // The player lets go of the object it works (a lever, a wheel).
 void fn_EndInteraction(ObjRef player);
-// How far back the player may rewind, in seconds.
-void fn_SetRewindLimit(ObjRef player, float seconds);
 // What follows a placement.
 void fn_AfterPlace(ObjRef player);
 // The player put back for a world entry after a map change or a death.

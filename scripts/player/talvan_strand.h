@@ -18,6 +18,11 @@ inline constexpr auto mf_StrandCatchProgress = VarOf<float>(kVars, "mf_StrandCat
 inline constexpr auto mf_StrandClimbSpeed = VarOf<float>(kVars, "mf_StrandClimbSpeed");
 inline constexpr auto mv_StrandHangPos = VarOf<MATH_Vector>(kVars, "mv_StrandHangPos");
 inline constexpr auto mv_StrandAxis = VarOf<MATH_Vector>(kVars, "mv_StrandAxis");
+// The swing: the ratio of the previous frame (its sign is the side), and the swing animation's signals
+// offering the jump off (271) and the stop (272), alive for one frame of the swing.
+inline constexpr auto mf_SwingRatio = VarOf<float>(kVars, "mf_SwingRatio");
+inline constexpr auto mb_AnimSignal271 = VarOf<std::int32_t>(kVars, "mb_AnimSignal271");
+inline constexpr auto mb_AnimSignal272 = VarOf<std::int32_t>(kVars, "mb_AnimSignal272");
 
 
 struct StrandFrame
@@ -34,5 +39,9 @@ struct StrandFrame
     OBJ_GameObject* segment;
     OBJ_GameObject* top;
 };
+
+// The player hung from the grip point: the grip's offset from the hang object kept in its plane at local
+// y -0.3, the hand 1.419 above his origin. Gives the point of the hand.
+MATH_Vector PlaceUnderGrip(const StrandFrame& r, const MATH_Vector& grip);
 
 } // namespace scripts::Talvan

@@ -30,9 +30,6 @@ namespace scripts::Talvan
 namespace
 {
 constexpr auto mv_WallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
-constexpr auto mf_SwingRatio = VarOf<float>(kVars, "mf_SwingRatio");
-constexpr auto mb_AnimSignal271 = VarOf<std::int32_t>(kVars, "mb_AnimSignal271");
-constexpr auto mb_AnimSignal272 = VarOf<std::int32_t>(kVars, "mb_AnimSignal272");
 constexpr auto mb_ColumnHoldFlag = VarOf<std::int32_t>(kVars, "mb_ColumnHoldFlag");
 constexpr auto mb_ClearOnJumpOff = VarOf<std::int32_t>(kVars, "mb_ClearOnJumpOff");
 constexpr auto mi_ColumnSoundId = VarOf<std::int32_t>(kVars, "mi_ColumnSoundId");

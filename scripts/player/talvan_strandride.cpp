@@ -44,6 +44,21 @@ float SwingLimit(std::int32_t level)
 }
 } // namespace
 
+MATH_Vector PlaceUnderGrip(const StrandFrame& r, const MATH_Vector& grip)
+{
+    MATH_Vector at{};
+    AI_Obj_GetPosition(r.top, &at);
+    const MATH_Vector offset = COL_Sub(grip, at);
+    MATH_Vector local{};
+    AI_Obj_DirToLocal(r.top, &offset, &local);
+    local.y = -0.3f;
+    MATH_Vector back{};
+    AI_Obj_DirToWorld(r.top, &local, &back);
+    const MATH_Vector hang = COL_Add(at, back);
+    AI_Obj_SetPosition(r.player, COL_Sub(hang, kBodyBelowHand));
+    return hang;
+}
+
 int bhv_StrandRide()
 {
     StrandFrame r;
@@ -57,16 +72,9 @@ int bhv_StrandRide()
     Set(r.instance, mi_CommActionParam, 6);
     MATH_Vector grip{};
     AI_Mdf_GetRopeHangPoint(r.segment, AI_Time_GetFrameTime(), &grip);
+    const MATH_Vector hang = PlaceUnderGrip(r, grip);
     MATH_Vector at{};
     AI_Obj_GetPosition(r.top, &at);
-    const MATH_Vector offset = COL_Sub(grip, at);
-    MATH_Vector local{};
-    AI_Obj_DirToLocal(r.top, &offset, &local);
-    local.y = -0.3f;
-    MATH_Vector back{};
-    AI_Obj_DirToWorld(r.top, &local, &back);
-    const MATH_Vector hang = COL_Add(at, back);
-    AI_Obj_SetPosition(r.player, COL_Sub(hang, kBodyBelowHand));
 
     const std::int32_t action = Get(r.instance, mi_CurrentAction);
     if (AI_Mdf_IsRopeSettled(r.segment, SwingLimit(Get(r.instance, mi_StrandSwingLevel))) &&

@@ -99,11 +99,18 @@ bool Usable(ObjRef actor, ObjRef found)
 void Search(ObjRef* out, ObjRef centre, ObjRef excluded, const MATH_Vector& direction, float cone,
             float distance, std::int32_t word, std::int32_t noDirection)
 {
+    *out = kNoObject;
+    // A level without the actor manager has no actors to find.
+    const ObjRef manager = Keys()[kActorManager];
+    if (manager == kNoObject)
+    {
+        return;
+    }
     AI_Message query{};
     AI_Msg_Reset(&query);
     query.id = word;
-    Actor_Manager::fn_QueryAroundActor(Keys()[kActorManager], out, kEnemies, centre, excluded, direction, cone,
-                                       distance, query, 0, noDirection);
+    Actor_Manager::fn_QueryAroundActor(manager, out, kEnemies, centre, excluded, direction, cone, distance, query,
+                                       0, noDirection);
 }
 
 MATH_Vector Sight(OBJ_GameObject* player)

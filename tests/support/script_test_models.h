@@ -7,6 +7,7 @@
 
 #include "scripts/all/models.h"
 #include "scripts/kit/description.h"
+#include "tests/support/stated_models.h"
 
 #include <array>
 #include <bit>
@@ -66,7 +67,14 @@ inline constexpr ModelDescription kPadReader = {
 
 int bhv_ReadPad();
 
-inline constexpr const ModelDescription* kTestModels[] = {&kReceiver, &kPadReader};
+inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
+                                                         &kPadReader,
+                                                         &stated_models::kSivrena,
+                                                         &stated_models::kSilhouette,
+                                                         &stated_models::kCrowMaster,
+                                                         &stated_models::kMorvek,
+                                                         &stated_models::kPouncer,
+                                                         &stated_models::kAssassin};
 
 // What the run and load sweeps cover: every described script model, then the test models.
 inline constexpr auto kSweptModels = scripts::JoinedModels(scripts::kAllModels, kTestModels);

@@ -257,7 +257,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[static_cast<std::size_t>(stance)] = waiting;
     }
-    playerSlots[kDemoAttackAction] = kDemoStrikeAction;
+    playerSlots[kDemoDrawAttackAction] = playerSlots[kDemoAttackAction] = kDemoStrikeAction;
     AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
             WriteActionKit(playerSlots, Form::Streamed));
     for (const auto& [key, action] : all)

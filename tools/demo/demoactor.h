@@ -24,11 +24,12 @@ inline constexpr Vec3 kDemoActorStart{0.0f, -4.0f, 0.0f};
 inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
 // Where the Mannequin starts, upright, its sight along -y.
 inline constexpr Vec3 kDemoMannequinStart{4.0f, -8.0f, 0.0f};
-// The sword the actor holds drawn from the start, so that the attack button fights: an object without a
-// visual (nothing new in the pictures), named by the actor's main-weapon variable.
+// The sword the actor carries, so that the attack button fights: an object without a visual (nothing new in
+// the pictures), collected in his first weapon slot, which his start-up makes his main weapon, sheathed.
 inline constexpr uint32_t kDemoActorWeapon = 0x0E002100;
-// The attack that the attack button starts from movement with the sword drawn (the combo's first step),
-// in the kit: held for 0.75 s.
+// The attacks that the attack button starts from movement, in the kit each held for 0.75 s: with the
+// sword sheathed the strike that draws it, once drawn the combo's first step.
+inline constexpr int32_t kDemoDrawAttackAction = 534;
 inline constexpr int32_t kDemoAttackAction = 736;
 inline constexpr uint32_t kDemoStrikeAction = 0x0E002101;
 // Offset of each bone's local matrix from its father's.

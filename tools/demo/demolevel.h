@@ -33,8 +33,10 @@ inline constexpr float kDemoDoorRise = 3.0f;
 inline constexpr float kDemoDoorOpenTime = 1.0f;
 inline constexpr float kDemoDoorWait = 2.0f;
 // North-east of the actor's start, off his way straight east (the runs that walk him east keep the door shut).
-inline constexpr Vec3 kDemoDoorSectorAt{3.5f, -2.0f, 1.0f};
-inline constexpr Vec3 kDemoDoorSectorHalf{1.5f, 0.75f, 1.0f};
+// Its volume reaches a unit below the floor: an actor standing on the floor has his position at z = 0, and
+// the volume holds only the points strictly inside it.
+inline constexpr Vec3 kDemoDoorSectorAt{3.5f, -2.0f, 0.5f};
+inline constexpr Vec3 kDemoDoorSectorHalf{1.5f, 0.75f, 1.5f};
 inline constexpr int32_t kDemoDoorId = 8;
 inline constexpr int32_t kDemoDoorSectorId = 40000;
 inline constexpr uint32_t kDemoLever = scripts::DemoLevelDriver::kLeverObject;

@@ -2,6 +2,7 @@
 
 #include "tools/demo/demobeacon.h"
 #include "tools/demo/demobrute.h"
+#include "tools/demo/demoprojectile.h"
 #include "tools/demo/democamera.h"
 #include "tools/demo/democinematic.h"
 #include "tools/demo/democlock.h"
@@ -250,6 +251,8 @@ void AddMainWorld(WorldArchive& archive)
     const std::vector<uint32_t> brute = AddDemoBrute(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), brute.begin(), brute.end());
     keys.push_back(AddDemoActorWeapon(archive));
+    const std::vector<uint32_t> projectile = AddDemoProjectile(archive, kGraphic, kMaterial);
+    keys.insert(keys.end(), projectile.begin(), projectile.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -4,6 +4,8 @@
 #include "scripts/enemies/assassin/assassin.h"
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
+#include "scripts/enemies/assassin/assassin_membership.h"
+#include "scripts/enemies/assassin/assassin_messages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
 namespace scripts::assassin
@@ -55,6 +57,10 @@ constexpr SurfaceRow kRows[] = {
          MATH_Vector out{};
          Assassin::fnv_GetHeadPos(a, &out);
      }},
+    {"Assassin::fn_Camera_Notify",
+     [](ObjRef a, int k) { Assassin::fn_Camera_Notify(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Assassin::fn_Dialog_RandomPlay", AtIndex<Assassin::fn_Dialog_RandomPlay>},
+    {"Assassin::fn_CombatManager_JoinWithTarget", Plain<Assassin::fn_CombatManager_JoinWithTarget>},
 };
 } // namespace
 

@@ -77,7 +77,8 @@ void fn_AddActor(ObjRef manager, std::int32_t type, ObjRef actor)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
-    if (!TypeInBound(type) || actor == kNoObject)
+    // A scene without the manager has no lists to keep the actor in.
+    if (!self || !TypeInBound(type) || actor == kNoObject)
     {
         return;
     }
@@ -116,7 +117,7 @@ void fn_RemoveActor(ObjRef manager, std::int32_t type, ObjRef actor)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
-    if (!TypeInBound(type))
+    if (!self || !TypeInBound(type))
     {
         return;
     }
@@ -189,14 +190,6 @@ void fn_OnActorRemoved(ObjRef manager, ObjRef actor)
                 Talvan::fn_ForgetObject(entry, actor);
             }
         }
-    }
-}
-
-void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef object)
-{
-    for (std::int32_t type = 0; type < static_cast<std::int32_t>(kTypes); ++type)
-    {
-        fn_RemoveActor(manager, type, object);
     }
 }
 

@@ -34,8 +34,6 @@ std::int32_t fn_CopyActiveActors(ObjRef manager, std::int32_t type, std::span<Ob
 void fn_OnActorAdded(ObjRef manager, ObjRef actor);
 // Each listed player drops its references to the removed actor.
 void fn_OnActorRemoved(ObjRef manager, ObjRef actor);
-// Takes the object off every list of every type.
-void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef object);
 // The best active actor of the type around the centre: answering the query message through the combat
 // manager, nearer than the largest distance, within the elevation limits and (unless the no-direction flag
 // is set) within the largest angle of the direction; the line from it to the viewer's eye is checked with

@@ -5,8 +5,16 @@
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_model.h"
 #include "scripts/enemies/brute/brute_standins.h"
+#include "scripts/enemies/brute/clothing_skirt.h"
+#include "scripts/enemies/brute/crowmaster_robe.h"
+#include "scripts/enemies/brute/enemies_attackbeam.h"
+#include "scripts/enemies/brute/enemies_attackwave.h"
+#include "scripts/enemies/brute/enemies_damagecolumn.h"
 #include "scripts/enemies/brute/enemies_fxburst.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_fxcopy.h"
+#include "scripts/enemies/brute/enemies_fxtrail.h"
+#include "scripts/enemies/brute/enemies_projectile.h"
 
 namespace scripts::brute
 {
@@ -17,6 +25,35 @@ constexpr Row kRows[] = {
     {kAnyPosition, Enemies_FXCopy::kStartKey, Enemies_FXCopy::bhv_Start},
     {kAnyPosition, Enemies_FXCopy::kUpdateKey, Enemies_FXCopy::bhv_Update},
     {kAnyPosition, Enemies_FXBurst::kEmitKey, Enemies_FXBurst::bhv_Emit},
+    {kAnyPosition, Enemies_AttackBeam::kMessagesKey, Enemies_AttackBeam::bhv_Messages},
+    {kAnyPosition, Enemies_AttackBeam::kInitKey, Enemies_AttackBeam::bhv_Init},
+    {kAnyPosition, Enemies_AttackBeam::kAutoStartKey, Enemies_AttackBeam::bhv_AutoStart},
+    {kAnyPosition, Enemies_AttackBeam::kUpdateKey, Enemies_AttackBeam::bhv_Update},
+    {kAnyPosition, Enemies_AttackWave::kStartKey, Enemies_AttackWave::bhv_Start},
+    {kAnyPosition, Enemies_AttackWave::kUpdateKey, Enemies_AttackWave::bhv_Update},
+    {kAnyPosition, Enemies_Projectile::kDropMessageKey, Enemies_Projectile::bhv_DropMessage},
+    {kAnyPosition, Enemies_Projectile::kInitKey, Enemies_Projectile::bhv_Init},
+    {kAnyPosition, Enemies_Projectile::kLaunchKey, Enemies_Projectile::bhv_Launch},
+    {kAnyPosition, Enemies_Projectile::kReleaseKey, Enemies_Projectile::bhv_Release},
+    {kAnyPosition, Enemies_Projectile::kUpdateKey, Enemies_Projectile::bhv_Update},
+    {kAnyPosition, Enemies_Projectile::kRewindEndKey, Enemies_Projectile::bhv_OnRewindEnd},
+    {kAnyPosition, Enemies_DamageColumn::kMessagesKey, Enemies_DamageColumn::bhv_Messages},
+    {kAnyPosition, Enemies_DamageColumn::kInitKey, Enemies_DamageColumn::bhv_Init},
+    {kAnyPosition, Enemies_DamageColumn::kUpdateKey, Enemies_DamageColumn::bhv_Update},
+    {kAnyPosition, Enemies_DamageColumn::kRefreshKey, Enemies_DamageColumn::bhv_Refresh},
+    {kAnyPosition, Enemies_FXTrail::kInitKey, Enemies_FXTrail::bhv_Init},
+    {kAnyPosition, Enemies_FXTrail::kStartKey, Enemies_FXTrail::bhv_Start},
+    {kAnyPosition, Enemies_FXTrail::kUpdateKey, Enemies_FXTrail::bhv_Update},
+    {kAnyPosition, Enemies_FXTrail::kReleaseKey, Enemies_FXTrail::bhv_OnRelease},
+    {kAnyPosition, Enemies_FXCarrier::kInitKey, Enemies_FXCarrier::bhv_Init},
+    {kAnyPosition, Enemies_FXCarrier::kStartKey, Enemies_FXCarrier::bhv_Start},
+    {kAnyPosition, Enemies_FXCarrier::kUpdateKey, Enemies_FXCarrier::bhv_Update},
+    {kAnyPosition, Enemies_FXCarrier::kReleaseKey, Enemies_FXCarrier::bhv_OnRelease},
+    {kAnyPosition, CrowMaster_Robe::kStartKey, CrowMaster_Robe::bhv_Start},
+    {kAnyPosition, CrowMaster_Robe::kDestroyKey, CrowMaster_Robe::bhv_Destroy},
+    {kAnyPosition, CrowMaster_Robe::kFollowKey, CrowMaster_Robe::bhv_FollowRobe},
+    {kAnyPosition, CrowMaster_Robe::kOnlineKey, CrowMaster_Robe::bhv_Online},
+    {kAnyPosition, Clothing_Skirt::kReleaseKey, Clothing_Skirt::bhv_Release},
     {kAnyPosition, Actor_Manager::kListenKey, Actor_Manager::bhv_Listen},
     {kAnyPosition, Actor_Manager::kWaitStartKey, Actor_Manager::bhv_Wait_Start},
     {kAnyPosition, Actor_Manager::kWaitKey, Actor_Manager::bhv_Wait},

@@ -2,7 +2,15 @@
 
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/brute/clothing_skirt.h"
+#include "scripts/enemies/brute/crowmaster_robe.h"
+#include "scripts/enemies/brute/enemies_attackbeam.h"
+#include "scripts/enemies/brute/enemies_attackwave.h"
+#include "scripts/enemies/brute/enemies_damagecolumn.h"
 #include "scripts/enemies/brute/enemies_fxburst.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/brute/enemies_fxtrail.h"
+#include "scripts/enemies/brute/enemies_projectile.h"
 #include "scripts/enemies/common/common.h"
 
 namespace scripts::brute
@@ -50,6 +58,80 @@ AI_Message HostileHit(ObjRef actor, int k)
 
 constexpr SurfaceRow kRows[] = {
     {"Enemies_FXBurst::fn_Emit", Emit},
+    {"Enemies_AttackBeam::fn_HitList_Clear", [](ObjRef actor, int) { Enemies_AttackBeam::fn_HitList_Clear(actor); }},
+    {"Enemies_AttackBeam::fn_TimeFactor_Propagate",
+     [](ObjRef actor, int) { Enemies_AttackBeam::fn_TimeFactor_Propagate(actor); }},
+    {"Enemies_AttackBeam::fn_Attack_CollectHits",
+     [](ObjRef actor, int) { Enemies_AttackBeam::fn_Attack_CollectHits(actor); }},
+    {"Enemies_AttackBeam::fn_Attack_SendHit",
+     [](ObjRef actor, int k)
+     {
+         const std::int32_t i = HostileInt(k);
+         Enemies_AttackBeam::fn_Attack_SendHit(actor, R(actor, k), i, i, i, i, i, i, i, HostileFloat(k),
+                                               HostileVector(k), HostileVector(k + 1), HostileFloat(k + 1));
+     }},
+    {"Enemies_AttackWave::fn_Attack_CollectHits",
+     [](ObjRef actor, int k) { Enemies_AttackWave::fn_Attack_CollectHits(actor, HostileFloat(k)); }},
+    {"Enemies_AttackWave::fn_RayCheck",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Enemies_AttackWave::fn_RayCheck(actor, &out, R(actor, k));
+     }},
+    {"Enemies_AttackWave::fn_Attack_SendHit",
+     [](ObjRef actor, int k)
+     {
+         const std::int32_t i = HostileInt(k);
+         Enemies_AttackWave::fn_Attack_SendHit(actor, R(actor, k), i, i, i, i, i, i, HostileFloat(k),
+                                               HostileVector(k), HostileVector(k + 1), HostileFloat(k + 1));
+     }},
+    {"Enemies_Projectile::fn_SetReferrer",
+     [](ObjRef actor, int k) { Enemies_Projectile::fn_SetReferrer(actor, R(actor, k)); }},
+    {"Enemies_Projectile::fn_Referrer_Forget",
+     [](ObjRef actor, int k) { Enemies_Projectile::fn_Referrer_Forget(actor, R(actor, k)); }},
+    {"Enemies_Projectile::fn_Reference_Remove",
+     [](ObjRef actor, int k) { Enemies_Projectile::fn_Reference_Remove(actor, R(actor, k)); }},
+    {"Enemies_Projectile::fn_Trail_Remove", [](ObjRef actor, int) { Enemies_Projectile::fn_Trail_Remove(actor); }},
+    {"Enemies_Projectile::fn_Attack_SendHit",
+     [](ObjRef actor, int k)
+     {
+         const std::int32_t i = HostileInt(k);
+         Enemies_Projectile::fn_Attack_SendHit(actor, R(actor, k), i, i, i, i, i, i, i, i, HostileFloat(k));
+     }},
+    {"Enemies_DamageColumn::fn_Attack_SendHit",
+     [](ObjRef actor, int k) { Enemies_DamageColumn::fn_Attack_SendHit(actor, R(actor, k)); }},
+    {"Enemies_FXTrail::fn_Attach",
+     [](ObjRef actor, int k)
+     {
+         Enemies_FXTrail::fn_Attach(actor, R(actor, k), R(actor, k + 1), HostileVector(k), HostileFloat(k));
+     }},
+    {"Enemies_FXTrail::fn_Detach", [](ObjRef actor, int) { Enemies_FXTrail::fn_Detach(actor); }},
+    {"Enemies_FXTrail::fn_Referrer_Release",
+     [](ObjRef actor, int) { Enemies_FXTrail::fn_Referrer_Release(actor); }},
+    {"Enemies_FXTrail::fn_ReleaseFrom",
+     [](ObjRef actor, int k) { Enemies_FXTrail::fn_ReleaseFrom(actor, R(actor, k)); }},
+    {"Enemies_FXCarrier::fn_Attach",
+     [](ObjRef actor, int k)
+     {
+         Enemies_FXCarrier::fn_Attach(actor, R(actor, k), R(actor, k + 1), HostileVector(k), HostileFloat(k),
+                                      HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Enemies_FXCarrier::fn_Detach", [](ObjRef actor, int) { Enemies_FXCarrier::fn_Detach(actor); }},
+    {"Enemies_FXCarrier::fn_Reference_Remove",
+     [](ObjRef actor, int k) { Enemies_FXCarrier::fn_Reference_Remove(actor, R(actor, k)); }},
+    {"Enemies_FXCarrier::fn_Release", [](ObjRef actor, int) { Enemies_FXCarrier::fn_Release(actor); }},
+    {"CrowMaster_Robe::fn_State_Set",
+     [](ObjRef actor, int k) { CrowMaster_Robe::fn_State_Set(actor, HostileInt(k)); }},
+    {"CrowMaster_Robe::fn_Setup_Online", [](ObjRef actor, int) { CrowMaster_Robe::fn_Setup_Online(actor); }},
+    {"CrowMaster_Robe::fn_Setup_Offline", [](ObjRef actor, int) { CrowMaster_Robe::fn_Setup_Offline(actor); }},
+    {"CrowMaster_Robe::fn_Create", [](ObjRef actor, int) { CrowMaster_Robe::fn_Create(actor); }},
+    {"CrowMaster_Robe::fn_Destroy", [](ObjRef actor, int) { CrowMaster_Robe::fn_Destroy(actor); }},
+    {"CrowMaster_Robe::fn_SoftBody_Enable", [](ObjRef actor, int) { CrowMaster_Robe::fn_SoftBody_Enable(actor); }},
+    {"CrowMaster_Robe::fn_SoftBody_Disable",
+     [](ObjRef actor, int) { CrowMaster_Robe::fn_SoftBody_Disable(actor); }},
+    {"CrowMaster_Robe::fn_Clothing_Release",
+     [](ObjRef actor, int k) { CrowMaster_Robe::fn_Clothing_Release(actor, R(actor, k)); }},
+    {"Clothing_Skirt::fn_Setup", [](ObjRef actor, int k) { Clothing_Skirt::fn_Setup(actor, R(actor, k)); }},
     {"Actor_Manager::fn_AddActor",
      [](ObjRef actor, int k) { Actor_Manager::fn_AddActor(actor, HostileInt(k), Listed(actor, k)); }},
     {"Actor_Manager::fn_RemoveActor",
@@ -62,8 +144,6 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Actor_Manager::fno_GetActiveActor",
      [](ObjRef actor, int k) { Actor_Manager::fno_GetActiveActor(actor, HostileInt(k), HostileInt(k + 1)); }},
-    {"Actor_Manager::fn_Reference_RemoveFromActor",
-     [](ObjRef actor, int k) { Actor_Manager::fn_Reference_RemoveFromActor(actor, Listed(actor, k)); }},
     {"Actor_Manager::fn_Repulse_At",
      [](ObjRef actor, int k)
      {

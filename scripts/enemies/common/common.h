@@ -124,8 +124,8 @@ SightRay SightRay_Cast(ObjRef combat, OBJ_GameObject* caster, const MATH_Vector&
 // 2, falling to 0 at a squared 5, 1 beyond.
 float fnf_Turn_PathFactor(float distanceSq);
 // This frame's step: undriven (no lock, no pause) it decays by 90 a second and turns only while it lasts;
-// driven it grows by speed x frame time, at most 0.785398.
-float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns);
+// driven it grows by speed x frame time, at most most.
+float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns, float most = 0.785398f);
 // Turns the object from sight toward wanted (not zero) by the step, never past it, horizontally, its velocity
 // kept in its own frame; whether it turned (the step becomes 0 when it already faces wanted). A turned facing
 // below the horizontal is reported with the text (none when null) and set all the same.
@@ -268,7 +268,8 @@ void PlayerFloat_Update(PlayerFloatTable& table, float elapsed);
 // Membership of the three enemy managers: each is joined or left only while its switch in the game state
 // is set. Joining adds the actor with type 1 to the actor manager, joins the combat manager with the allied
 // type (a refusal is reported and the actor still goes into its actor array) and registers with the fight
-// manager; leaving takes it out of all three, the actor manager by the allied type.
+// manager; leaving takes it out of all three, the actor manager by the allied type. A family whose join
+// files the actor under its allied type passes it as the actor type, so that its leave finds it.
 struct ManagerSet
 {
     ObjRef actorManager = kNoObject;
@@ -276,7 +277,7 @@ struct ManagerSet
     ObjRef fightManager = kNoObject;
     ObjRef gameState = kNoObject;
 };
-void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
+void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType, std::int32_t actorType = 1);
 void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
 // The end of an attack turn as the fight manager hears it: the attacker's granted flag (0x2000000) and the
 // target's under-attack flag (0x1000000) cleared, then the target's attack done with the value.

@@ -11,7 +11,6 @@ namespace scripts::common
 {
 namespace
 {
-constexpr std::int32_t kActorType = 1;
 constexpr auto kUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
 constexpr auto kUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
 constexpr auto kUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
@@ -27,11 +26,11 @@ bool Uses(const ManagerSet& managers, Var<std::int32_t> flag, ObjRef manager)
 }
 } // namespace
 
-void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType)
+void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType, std::int32_t actorType)
 {
     if (Uses(managers, kUseActorManager, managers.actorManager))
     {
-        Actor_Manager::fn_AddActor(managers.actorManager, kActorType, me);
+        Actor_Manager::fn_AddActor(managers.actorManager, actorType, me);
     }
     if (Uses(managers, kUseCombatManager, managers.combatManager))
     {

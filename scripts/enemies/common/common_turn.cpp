@@ -14,7 +14,6 @@ namespace scripts::common
 {
 namespace
 {
-constexpr float kMostStep = 0.785398f;
 constexpr float kDecay = 90.0f;
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 } // namespace
@@ -28,7 +27,7 @@ float fnf_Turn_PathFactor(float distanceSq)
     return distanceSq <= 5.0f ? (5.0f - distanceSq) / 3.0f * 2.0f : 1.0f;
 }
 
-float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns)
+float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns, float most)
 {
     if (!driven)
     {
@@ -37,7 +36,7 @@ float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns)
         return left;
     }
     *turns = true;
-    return std::min(step + speed * dt, kMostStep);
+    return std::min(step + speed * dt, most);
 }
 
 bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MATH_Vector& sight, float* step,

@@ -6,6 +6,7 @@
 #include "scripts/camera/camera.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
 #include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/brute/enemies_projectile_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/modelkeys.h"
@@ -33,8 +34,8 @@ constexpr std::int32_t kQueryAreYou = 0x02000000;
 // The question's code 8, as every enemy that asks it sends it (an attack of the player announced).
 constexpr std::int32_t kAskedStored = 8;
 constexpr std::int32_t kStoredKind = 0x12D;
-// The projectile's model: its objects take part in no conversation and are not reported.
-constexpr std::uint32_t kProjectileModelKey = 0x13018A62;
+// The projectile's objects take part in no conversation and are not reported.
+constexpr std::uint32_t kProjectileModelKey = Enemies_Projectile::kModelKey;
 
 constexpr DispatchRow<CommFn> kRows[] = {
     {model_keys::kTalvan, Talvan::fnm_ActorComm},

@@ -2,19 +2,24 @@
 // folders add their models' rows here; the rows below are the models recognised and left alone and the
 // models built so far.
 #include "scripts/enemies/assassin/assassin_answers.h"
-#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/brute/enemies_projectile.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -159,6 +164,12 @@ void HordeGridStatus(ObjRef actor, std::int32_t on)
     }
 }
 
+// A model's copies give its cell back on 0 and hold it again on 1.
+template <void (*Release)(ObjRef), void (*Occupy)(ObjRef)> void CellGridStatus(ObjRef actor, std::int32_t on)
+{
+    (on == 0 ? Release : Occupy)(actor);
+}
+
 void CrowManagerInfo(ObjRef manager, std::int32_t, std::int32_t* out)
 {
     CrowManager::fni_GetActorInfo(manager, out);
@@ -182,9 +193,11 @@ void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
     *out = kNoObject;
 }
 
-void ActorManagerForget(ObjRef actor, ObjRef object)
+// The projectile forgets a removed referrer, then a removed visual copy.
+void ProjectileForget(ObjRef projectile, ObjRef object)
 {
-    Actor_Manager::fn_Reference_RemoveFromActor(actor, object);
+    Enemies_Projectile::fn_Referrer_Forget(projectile, object);
+    Enemies_Projectile::fn_Reference_Remove(projectile, object);
 }
 
 // The Pouncer's location set-up and the Assassin's allied-type set-up are one body: the value goes into
@@ -217,7 +230,7 @@ constexpr std::uint32_t kBasicInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoi
 
 constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kTalvan, TalvanInfo, kBasicInfo},
-    {Actor_Manager::kModel.key, NoActorType, kInfoType},
+    {Enemies_Projectile::kModelKey, NoActorType, kInfoType},
     {kCrow, CrowInfo},
     {kCrowManager, CrowManagerInfo, kInfoType},
     {kHorde, HordeInfo},
@@ -298,7 +311,8 @@ constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
 };
 constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTalvan, Talvan::fn_ForgetObject},
-    {Actor_Manager::kModel.key, ActorManagerForget},
+    {Enemies_Projectile::kModelKey, ProjectileForget},
+    {Enemies_FXCarrier::kModelKey, Enemies_FXCarrier::fn_Reference_Remove},
     {kHorde, Horde::fn_Reference_RemoveFromActor},
     {kHordeBossBody, KeepReference},
     {kDisciple, Disciple::fn_Reference_Remove},
@@ -351,6 +365,10 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kCrow, CrowGridStatus, kGridListEnemies},
     {kHorde, HordeGridStatus, kGridListEnemies},
     {kBrute, BruteGridStatus, kGridListEnemies},
+    {kSivrena, CellGridStatus<Sivrena::fn_Grid_ReleaseCell, Sivrena::fn_Grid_OccupyCell>, kGridListEnemies},
+    {kSilhouette, CellGridStatus<Silhouette::fn_Grid_ReleaseCell, Silhouette::fn_Grid_OccupyCell>, kGridListEnemies},
+    {kCrowMaster, CellGridStatus<CrowMaster::fn_Grid_ReleaseCell, CrowMaster::fn_Grid_OccupyCell>, kGridListEnemies},
+    {kMorvek, CellGridStatus<Morvek::fn_Grid_ReleaseCell, Morvek::fn_Grid_OccupyCell>, kGridListEnemies},
 };
 } // namespace
 

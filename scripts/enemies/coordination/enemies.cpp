@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aimaterial.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
@@ -53,6 +54,12 @@ void fn_ReleaseOwner(ObjRef effect, ObjRef object)
     {
         Set(frame.instance(), kOwner, kNoObject);
     }
+}
+
+void fn_Reference_Remove(ObjRef object, ObjRef)
+{
+    Procedure frame(object);
+    Diag_Hook("{fn_Reference_Remove} NOT Supported");
 }
 
 void fn_ClearHolder(ObjRef object)

@@ -22,6 +22,8 @@ void fn_Flag_Set(ObjRef object, std::int32_t value);
 // designates the object (references 1 and 2 resolved on both sides).
 void fn_SetOwner(ObjRef effect, ObjRef owner);
 void fn_ReleaseOwner(ObjRef effect, ObjRef object);
+// The reference removal of a model that keeps no reference it could drop: reported, nothing changed.
+void fn_Reference_Remove(ObjRef object, ObjRef referring);
 // The object no longer has a holder: the first word of its block becomes 0.
 void fn_ClearHolder(ObjRef object);
 // Bits 11 to 13 of the message's first integer word, given and answered.

@@ -83,6 +83,7 @@ constexpr SurfaceRow kRows[] = {
          coordination::fn_IsLinkIdle(actor, &out);
      }},
     {"Enemies::fn_ReleaseOwner", FightActorRow<Enemies::fn_ReleaseOwner>},
+    {"Enemies::fn_Reference_Remove", FightActorRow<Enemies::fn_Reference_Remove>},
     {"Enemies_TetheredActor::fn_Reference_Remove", FightActorRow<Enemies_TetheredActor::fn_Reference_Remove>},
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},

@@ -33,6 +33,12 @@ void fn_Action_Take(ObjRef weapon)
     Talvan::LogStandIn("Weapon::fn_Action_Take", weapon, {});
 }
 
+void fni_GetWearPerHit(ObjRef weapon, std::int32_t* out)
+{
+    Talvan::LogStandIn("Weapon::fni_GetWearPerHit", weapon, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Weapon::fni_GetWearPerHit"));
+}
+
 } // namespace scripts::Weapon
 
 namespace scripts::Enemies

@@ -1,4 +1,4 @@
-// stand-in: the loose weapon's owner, its taking by an actor, the actors' weapon tables and their requests
+// stand-in: the loose weapon's owner, its taking by an actor, its wear per hit, the actors' weapon tables and their requests
 // from holders are not built yet. The owner is the one the weapon was last given (none at first); the
 // weapon picked is the one a test set (0 at first); each call logs in the player stand-ins' log (talvan_calllog.h) while a test
 // records.
@@ -15,6 +15,8 @@ void fn_SetOwner(ObjRef weapon, ObjRef owner);
 void fni_GetOwner(ObjRef weapon, ObjRef* out);
 // The weapon is taken in hand by its owner.
 void fn_Action_Take(ObjRef weapon);
+// The wear one hit costs the weapon (what a test set; 0 at first).
+void fni_GetWearPerHit(ObjRef weapon, std::int32_t* out);
 
 } // namespace scripts::Weapon
 

@@ -22,6 +22,7 @@ int bhv_Update();
 int bhv_Combat();
 int bhv_Pursuit();
 int bhv_Idle();
+int bhv_Reaction();
 
 // The model, its modes and set-ups.
 void fn_ActorMode_Set(ObjRef me, std::int32_t mode);

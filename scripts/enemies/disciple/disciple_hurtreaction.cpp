@@ -10,7 +10,7 @@
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
-#include "scripts/enemies/brute/brute_standins.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon.h"
@@ -371,8 +371,7 @@ void fn_Hurt_ImpactFX(ObjRef me, ObjRef weapon)
         }
         if (start)
         {
-            ObjRef placed = kNoObject;
-            brute::fn_HitEffect_Place(effect, &placed, me, weapon, offset, 0.08f, -1, 0);
+            Enemies_FXCarrier::fn_Attach(effect, me, weapon, offset, 0.08f, -1, 0);
         }
     }
     if (!ObjectOf(weapon))

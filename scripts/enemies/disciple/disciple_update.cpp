@@ -201,6 +201,12 @@ int bhv_Update()
         fn_Path_Refresh(me);
         fn_Grid_UpdateOccupation(me);
     }
+    // A target freed without its removal reaching the Disciple (a rival of the other side names no
+    // reference of it) is forgotten before anything reads it.
+    if (Get(self, o_Target) != kNoObject && !LiveObjectOf(Get(self, o_Target)))
+    {
+        fn_Target_Set(me, kNoObject);
+    }
     if (const ObjRef target = Get(self, o_Target); target != kNoObject)
     {
         fn_Target_Set(me, target);

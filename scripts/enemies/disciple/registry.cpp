@@ -2,7 +2,6 @@
 
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/disciple/disciple_model.h"
-#include "scripts/enemies/disciple/disciple_standins.h"
 
 namespace scripts::disciple
 {

@@ -12,7 +12,7 @@
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
-#include "scripts/enemies/brute/brute_standins.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
@@ -821,8 +821,7 @@ void fn_HitEffect_Show(ObjRef actor, ObjRef weapon)
         }
         if (place)
         {
-            ObjRef placed = kNoObject;
-            brute::fn_HitEffect_Place(effect, &placed, Get(self, mo_Self), weapon, offset, 0.08f, -1, 0);
+            Enemies_FXCarrier::fn_Attach(effect, Get(self, mo_Self), weapon, offset, 0.08f, -1, 0);
         }
     }
     OBJ_GameObject* w = ObjectOf(weapon);

@@ -18,7 +18,7 @@
 #include "engine/ai/aistack.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/assassin/assassin.h"
-#include "scripts/enemies/brute/brute_standins.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -337,7 +337,7 @@ void fn_Mode_Remove(ObjRef actor)
     const ObjRef effect = Get(self, mo_HitEffect);
     if (OBJ_GameObject* shown = ObjectOf(effect))
     {
-        brute::fn_HitEffect_Release(effect, Get(self, mo_Self));
+        Enemies_FXCarrier::fn_Reference_Remove(effect, Get(self, mo_Self));
         if (AI_Obj_Destroy(shown) != kGoOn)
         {
             return;
@@ -353,7 +353,7 @@ void fn_FX_Reset(ObjRef actor, std::int32_t resetPelvis)
     const ObjRef effect = Get(self, mo_HitEffect);
     if (effect != kNoObject)
     {
-        brute::fn_HitEffect_Stop(effect);
+        Enemies_FXCarrier::fn_Detach(effect);
     }
     if (OBJ_GameObject* pelvis = ObjectOf(Get(self, mo_Pelvis)); pelvis && resetPelvis != 0)
     {

@@ -1,15 +1,13 @@
 // A black-box run of the listener through the game: the demo's sound beacon, four units along x from the
 // main actor wherever it runs, makes the main actor (the demo actor, whose input the player's start-up holds
-// for the first four seconds and whose ground behaviour then turns and runs it toward the pad's stick) the
-// listener and, while
-// the stick is pushed,
-// plays its 3-D noise burst every half second of game time. The stick is pushed sideways from the start
-// (held past the start-up's four seconds), then back: from the fourth second on the actor turns, a quarter
-// at a time (a stick turned back by more than 125 degrees asks for the turn-round action), to face +y
-// instead of -y: the beacon, on the actor's left, comes to its right, and the dump's channels swap. The
-// stick reads in the frame of the camera, which follows the actor, so the sight settles on +y only a second
-// or two after the push. The input runs ahead of the game time by the loading, so each burst is judged by
-// the actor's sight in the dump around its time.
+// for the first four seconds) the listener and, while the stick is pushed, plays its 3-D noise burst every
+// half second of game time. The stick is pushed sideways from the start: the actor faces -y while the
+// start-up holds it, then runs off. A second after the hold the stick is pushed back: the actor turns (a
+// stick turned back by more than 125 degrees asks for the turn-round action) and its sight settles on +y
+// as the camera, in whose frame the stick reads, swings round behind it. The beacon, on the actor's left
+// while it faces -y, comes to its right, and the dump's channels swap. The push back waits for the game
+// time the dump shows (the input's own clock runs ahead of the game by the loading and by however slowly
+// the frames run), and each burst is judged by the actor's sight in the dump around its time.
 #include "tests/engine/world/modifierdump.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/audio_analysis.h"
@@ -25,6 +23,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -38,6 +37,8 @@ constexpr std::size_t kWindow = kRate / 100;
 // Bursts at 0.25 s and every half second after it of game time, until the sight has settled after the turn.
 constexpr std::size_t kBursts = 26;
 constexpr long long kHeardUntil = 250 + 500 * static_cast<long long>(kBursts);
+// The game time at which the stick is pushed back: a second after the start-up lets the input through.
+constexpr long long kPushBackMs = 5000;
 
 struct Burst
 {
@@ -89,12 +90,13 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
     GameFolder game;
     const std::filesystem::path objects = game.Path() / "objects.tsv";
     const std::string sound = (game.Path() / "dump.wav").string();
+    const std::filesystem::path back = game.Path() / "back";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", objects.string()},
                                                       {"TVM_AUDIO_DUMP", sound},
                                                       {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_DEBUG_OUTPUT", "1"},
-                                                      {"TVM_INPUT", "pad attach; pad0 axis x 32767; @6500 pad0 axis x 0; @6500 pad0 axis y 32767"}}));
+                                                      {"TVM_INPUT", "pad attach; pad0 axis x 32767; wait " + back.string() + "; pad0 axis x 0; pad0 axis y 32767"}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     // Until the beacon's lines pass the last burst's end.
     const std::string beacon = KeyText(tvm_tools::kDemoBeacon);
@@ -111,6 +113,10 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
             if (f.size() > 2 && f[2] == beacon)
             {
                 reached = std::stoll(f[1]);
+                if (reached >= kPushBackMs && !std::filesystem::exists(back))
+                {
+                    std::ofstream{back};
+                }
             }
             if (f.size() > 9 && f[2] == actor)
             {

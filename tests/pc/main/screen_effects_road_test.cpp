@@ -1,5 +1,6 @@
 // The demo's screen effects in the running game (fixed 1/60 s frames): the FX Director's timeline opens on a
-// black fade, then a window mask with its corner marks, then an iris, headless through the draw journal.
+// black fade, beside the player's start-up fading out of black, then a window mask with its corner marks,
+// then an iris, headless through the draw journal.
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/draw_journal_reader.h"
 
@@ -75,11 +76,16 @@ FrameEffects EffectsOf(const std::vector<JournalDraw>& draws)
     return found;
 }
 
-// Black with fade-in 0, hold 0.5 s and fade-out 1 s.
-double FadeAlpha(double t)
+// A black fade with fade-in 0, held for the hold and faded out over the fade-out, from t = 0.
+struct BlackFade
 {
-    return t <= 0.5 ? 255.0 : (1.0 - (t - 0.5)) * 255.0;
-}
+    double hold, fadeOut;
+    double End() const { return hold + fadeOut; }
+    double Alpha(double t) const { return t <= hold ? 255.0 : (1.0 - (t - hold) / fadeOut) * 255.0; }
+};
+// The FX Director's timeline opens on one; the player's start-up fades out of black beside it.
+constexpr BlackFade kDirectorFade{0.5, 1.0};
+constexpr BlackFade kStartUpFade{2.0, 2.0};
 
 // Whether t lies inside [from, to] by more than a frame's slack (the sums of 1/60 s drift a little).
 enum class When
@@ -101,8 +107,6 @@ When During(double t, double from, double to)
 
 TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
 {
-    GTEST_SKIP() << "the player's real start-up now fades the screen in from black over its first four seconds, a "
-                    "second fade drawn beside the FX Director's: the row must tell the two apart";
     GameFolder game;
     const std::vector<JournalDraw> draws = JournalledDraws(game, kLastFrame);
     ASSERT_FALSE(draws.empty());
@@ -113,17 +117,28 @@ TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
         SCOPED_TRACE(frame);
         const double t = TimeOf(frame);
         const FrameEffects found = EffectsOf(DrawsOfFrame(draws, frame));
-        switch (During(t, 0.0, 1.5))
+        // The fades drawn are those running at t; at a fade's last frames it may or may not draw.
+        std::vector<double> expected;
+        bool edge = false;
+        for (const BlackFade& fade : {kDirectorFade, kStartUpFade})
         {
-        case When::Inside:
-            ASSERT_EQ(found.fadeAlphas.size(), 1u);
-            EXPECT_NEAR(found.fadeAlphas[0], FadeAlpha(t), 1.0);
-            break;
-        case When::Outside:
-            EXPECT_TRUE(found.fadeAlphas.empty());
-            break;
-        case When::Edge:
-            break;
+            const When when = During(t, 0.0, fade.End());
+            edge = edge || when == When::Edge;
+            if (when == When::Inside)
+            {
+                expected.push_back(fade.Alpha(t));
+            }
+        }
+        if (!edge)
+        {
+            ASSERT_EQ(found.fadeAlphas.size(), expected.size());
+            std::vector<unsigned> alphas = found.fadeAlphas;
+            std::sort(alphas.begin(), alphas.end());
+            std::sort(expected.begin(), expected.end());
+            for (std::size_t i = 0; i < expected.size(); ++i)
+            {
+                EXPECT_NEAR(alphas[i], expected[i], 1.0);
+            }
         }
         // The mask opens in the timeline's frame 90 (1.5 s) and has closed 0.5 s after its frame 360 (6 s);
         // the iris runs from its frame 420 (7 s) for 1.5 s.

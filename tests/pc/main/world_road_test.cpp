@@ -30,6 +30,7 @@
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demomotion.h"
 #include "tools/demo/demoprobes.h"
+#include "tools/demo/demoprojectile.h"
 #include "tools/demo/demospikes.h"
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
@@ -2130,23 +2131,22 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     }
 }
 
-// The fight in the running game: with his sword drawn, the actor standing after the start's hold attacks on
-// the attack button (the combo's first step, which holds him for 0.75 s); the block button, pressed during
+// The fight in the running game: the actor standing after the start's hold attacks on the attack button
+// (the strike that draws his sheathed sword, which holds him for 0.75 s); the block button, pressed during
 // the attack, holds him in the block once the attack is over (523 on every line until the game sees its
 // release); with no one to fight he leaves the fight for movement within 1.2 s of game time after the
 // release. (With no one to fight the stance between the two lasts 0.1 s: the block is held through the
 // attack so that the row does not race it.)
 TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
 {
-    GTEST_SKIP() << "with the player's real start-up the attack button enters the fight by 534 (the sword not yet "
-                    "drawn) and the block shows the heavy move 721 on two frames: the row's actions came from the "
-                    "demo's own table fill, which the start-up replaced";
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::filesystem::path attack = game.Path() / "attack", release = game.Path() / "release";
-    // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5).
-    const std::string input = "pad attach; wait " + attack.string() + "; pad0 down 3; @100 pad0 up 3; @400 pad0 down 7; wait " +
-                              release.string() + "; pad0 up 7";
+    const std::filesystem::path attack = game.Path() / "attack", block = game.Path() / "block",
+                                release = game.Path() / "release";
+    // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5): the block goes down once
+    // the dump shows the attack, so that it is held through it whatever the machine's speed.
+    const std::string input = "pad attach; wait " + attack.string() + "; pad0 down 3; wait " + block.string() +
+                              "; pad0 up 3; pad0 down 7; wait " + release.string() + "; pad0 up 7";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_FIXED_FRAME", "1"},
@@ -2177,6 +2177,10 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
             {
                 touch(attack);
                 attackAt = t;
+            }
+            if (attackAt >= 0 && line->action == kDemoDrawAttackAction && !std::filesystem::exists(block))
+            {
+                touch(block);
             }
             if (blockAt < 0 && attackAt >= 0 && line->action == 523)
             {
@@ -2222,7 +2226,7 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
         if (attackAction < 0 && !moving(line.action))
         {
             attackAction = line.action;
-            EXPECT_EQ(attackAction, kDemoAttackAction) << "the attack comes first: " << seen.str();
+            EXPECT_EQ(attackAction, kDemoDrawAttackAction) << "the attack comes first: " << seen.str();
         }
         if (line.milliseconds >= blockAt && line.milliseconds <= releaseAt)
         {
@@ -2248,8 +2252,6 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
 // falling box onto its resting copy.
 TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
 {
-    GTEST_SKIP() << "the demo's Brute, which walks at the actor from beyond the inner wall, and the player's real "
-                    "start-up meet for the first time on this tree: the actor no longer reaches the door's sector";
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
@@ -2885,4 +2887,86 @@ TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
     EXPECT_LE(reachedAt, 20000);
     EXPECT_GT(struckAt, 0) << "no attack played";
     CheckTheBrutesPartsFollowIt(brute, ReadDumpOf(dump, {0xFFFFFFFFu}));
+}
+
+// The homing projectile in the running game: launched at load west of the actor, it closes in on him over
+// its first two seconds with its visual copy (the small cube's copy) on it; when its life runs out the impact
+// copy appears half a unit above it, and 10.6 s later the projectile is switched off. Its life has a random
+// part, so the row reads the impact's time and measures from there.
+TEST(WorldRoad, B2_TheHomingProjectileClosesInDropsItsImpactAndGoes)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoProjectile, kDemoActor}, 22000, true);
+    const std::string projectileKey = KeyText(kDemoProjectile);
+    const std::string actorKey = KeyText(kDemoActor);
+    std::map<long long, DumpedObject> projectile, actor;
+    std::map<long long, std::vector<DumpedObject>> copies;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoProjectile, kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == projectileKey)
+        {
+            projectile[line.frame] = line;
+        }
+        else if (line.key == actorKey)
+        {
+            actor[line.frame] = line;
+        }
+        else if (line.hasScale)
+        {
+            copies[line.frame].push_back(line);
+        }
+    }
+    ASSERT_FALSE(projectile.empty());
+    const auto distance = [&](long long frame)
+    {
+        const DumpedObject& p = projectile.at(frame);
+        const DumpedObject& a = actor.at(frame);
+        return std::hypot(p.x - a.x, p.y - a.y);
+    };
+    // A copy of the template of the scale standing dz above where the projectile was at the end of the frame
+    // before: the copy is placed before the projectile's move.
+    const auto copyOn = [&](long long frame, float scale, float dz)
+    {
+        if (!projectile.count(frame - 1))
+        {
+            return false;
+        }
+        const DumpedObject& p = projectile.at(frame - 1);
+        return std::any_of(copies[frame].begin(), copies[frame].end(),
+                           [&](const DumpedObject& c)
+                           {
+                               return std::fabs(c.scale[0] - scale) < 1e-4f && std::fabs(c.x - p.x) < 0.01f &&
+                                      std::fabs(c.y - p.y) < 0.01f && std::fabs(c.z - p.z - dz) < 0.01f;
+                           });
+    };
+    long long previous = -1;
+    int followed = 0;
+    long long impactAt = -1;
+    long long offAt = -1;
+    for (const auto& [frame, p] : projectile)
+    {
+        if (!actor.count(frame))
+        {
+            continue;
+        }
+        if (p.milliseconds <= 2000 && previous >= 0)
+        {
+            EXPECT_LT(distance(frame), distance(previous)) << "closing in at " << p.milliseconds;
+        }
+        previous = frame;
+        followed += impactAt < 0 && copyOn(frame, kDemoProjectileSize, 0.0f) ? 1 : 0;
+        if (impactAt < 0 && copyOn(frame, kDemoImpactSize, 0.5f))
+        {
+            impactAt = p.milliseconds;
+        }
+        if (offAt < 0 && (p.flags & 0x400000u))
+        {
+            offAt = p.milliseconds;
+        }
+    }
+    EXPECT_GT(followed, 100) << "the visual copy rides on the projectile";
+    ASSERT_GE(impactAt, 4000) << "no impact dropped (its life is at least 4 s)";
+    ASSERT_GT(offAt, 0) << "never switched off";
+    EXPECT_NEAR(static_cast<double>(offAt - impactAt), 10600.0, 100.0);
 }

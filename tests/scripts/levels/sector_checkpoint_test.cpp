@@ -110,8 +110,8 @@ TEST_F(CheckpointTest, ACheckpointRecordsTheProgressMovesTheWorldAndTellsEveryOb
 
 TEST_F(CheckpointTest, ARefusedCheckpointRecordsNothingAndTriesAgainEveryFrame)
 {
-    GTEST_SKIP() << "the puppet now runs the player's real start-up, and a checkpoint entered with life 0 or refused "
-                    "by the player is taken all the same: to settle against the start-up";
+    // The player's start-up runs in his first frame and gives him his life: the cases set theirs after it.
+    Frames(1, kFrame);
     struct Case
     {
         std::int32_t life;

@@ -9,6 +9,7 @@
 #include "engine/world/gameobject.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
@@ -71,12 +72,14 @@ protected:
         puppetModel = &scene_models::kReceiver;
         ScriptTest::SetUp();
         OpenScene({&IO_TimeAttack::kModel, &IO_CountdownTimer::kModel, &GameInterfaceManager::kModel, &Global::kModel,
-                   &kMemberModel, &scene_models::kReceiver},
-                  {GameInterfaceManager::kObjectKey, Global::kObjectKey});
+                   &VCR_Manager::kModel, &kMemberModel, &scene_models::kReceiver},
+                  {GameInterfaceManager::kObjectKey, Global::kObjectKey, VCR_Manager::kObjectKey});
         display = QuietActor(GameInterfaceManager::kModel);
         MapObject(GameInterfaceManager::kObjectKey, display);
         global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, global);
+        rewind = QuietActor(VCR_Manager::kModel);
+        MapObject(VCR_Manager::kObjectKey, rewind);
         Puppet();
         Talvan::RecordStandIns(true);
         g_playerDown = false;
@@ -131,6 +134,7 @@ protected:
 
     OBJ_GameObject* display = nullptr;
     OBJ_GameObject* global = nullptr;
+    OBJ_GameObject* rewind = nullptr;
     OBJ_GameObject* timer = nullptr;
     std::vector<OBJ_GameObject*> members;
     TestRows<DispatchTable<Combat_Manager::InfoFn>> m_health{Combat_Manager::InfoTable(), kHealthRows};
@@ -187,7 +191,7 @@ TEST_F(TimeAttackTest, WaveRoundsRunAgainstTheCountdownAndTheLastTimeOutEndsTheC
     Report(attack, members[1]);
     Frame(kStep);
     EXPECT_GT(var<float>(attack, "mf_RoundEndTime"), 0.1f) << "round 0 done";
-    EXPECT_TRUE(Talvan::StandInCalled("fn_SetRewindLimit"));
+    EXPECT_FLOAT_EQ(var<float>(rewind, "mf_BlockTime"), 3.0f) << "the rewind held back over the gap";
     Frames(29, kStep);
     EXPECT_EQ(var<std::int32_t>(attack, "mi_Round"), 0) << "within the gap";
     Frames(3, kStep);

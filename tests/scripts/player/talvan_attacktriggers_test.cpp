@@ -1,6 +1,7 @@
 // The triggered attacks: the kind the buttons ask for (2 over 3 over 0), the attack clock that keeps a
 // second one from starting, the forced blow during actions 120 and 121, the search cone and its filters,
-// the wall attack on a button, the landing test, and the starts by kind with their announcements.
+// the wall attack on a button, the landing test, the starts by kind with their announcements, and the
+// target near the player all round.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/colset.h"
@@ -14,6 +15,7 @@
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_targets.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
 
@@ -57,6 +59,9 @@ protected:
     // The attack clock run out and the target forgotten, as between two attacks.
     void Between()
     {
+        // The procedures under test, not the attack behaviour they switch to: its steps would turn the
+        // player and start the attack during the frame.
+        m_instance->tracks[2] = {};
         RealFrame(1.0f);
         ClearPresses();
         Set(m_instance, Talvan::mo_Target, kNoObject);
@@ -232,6 +237,31 @@ TEST_F(TalvanAttackTriggersTest, TheWallAttackOnAButtonNeedsAWallNotOfMaterial54
     Talvan::fn_TryWallAttackFromScript(m_ref, &out, 2, 0.0f, 0);
     EXPECT_EQ(out, 1);
     EXPECT_EQ(Get(m_instance, Talvan::mi_GrabAttackKind), 2);
+}
+
+TEST_F(TalvanAttackTriggersTest, AnEnemyWithinFourAllRoundThePlayerIsATargetNear)
+{
+    const struct Case
+    {
+        const char* what;
+        float distance;
+        float angle;
+        std::int32_t near;
+    } cases[] = {
+        {"ahead", 3.9f, 0.0f, 1},
+        {"behind", 3.9f, 3.141593f, 1},
+        {"aside", 3.9f, -1.5f, 1},
+        {"too far", 4.1f, 0.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OBJ_GameObject* enemy = Enemy(c.distance, c.angle);
+        std::int32_t near = -1;
+        Talvan::fn_PickTargetAhead(m_ref, &near);
+        EXPECT_EQ(near, c.near);
+        Actor_Manager::fn_RemoveActor(RefOf(m_actors), 1, RefOf(enemy));
+    }
 }
 
 TEST_F(TalvanAttackTriggersTest, OnlyTheLeapAsksForGroundAhead)

@@ -24,14 +24,6 @@ constexpr std::uint32_t kPushFace = 0x200000;
 constexpr MATH_Vector kFacingPlayer{0.0f, -1.0f, 0.0f};
 constexpr MATH_Vector kAhead{0.0f, 1.0f, 0.0f};
 
-int LoopedActions()
-{
-    return 1000;
-}
-
-constexpr KeyRow kLoopedKeys[] = {{kLoopedActionsKey, "the looped action set"}};
-constexpr ModelDescription kFunctions =
-    OneWordModel("LoopedActions", kOwnKeyFirst + 0x81, kOwnVariablesFirst + 0x81, kLoopedKeys);
 constexpr ModelDescription kCamera = OneWordModel("CameraListener", kOwnKeyFirst + 0x82, kOwnVariablesFirst + 0x82);
 
 class TalvanDrinkPushTest : public TalvanProbeTest
@@ -39,14 +31,12 @@ class TalvanDrinkPushTest : public TalvanProbeTest
 protected:
     TalvanDrinkPushTest()
     {
-        m_otherModels = {&kFunctions, &kCamera};
-        m_testRows = {{kAnyPosition, kLoopedActionsKey, LoopedActions}};
+        m_otherModels = {&kCamera};
         m_archiveItems = {{kCameraKey, std::vector<std::uint8_t>(4, 0)}};
     }
     void SetUp() override
     {
         TalvanProbeTest::SetUp();
-        Actor(kFunctions, false);
         m_camera = Actor(kCamera, false);
         MapObject(kCameraKey, m_camera);
         Set(m_instance, Talvan::mi_LifeMax, 100);

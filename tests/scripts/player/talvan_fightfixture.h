@@ -5,10 +5,14 @@
 #pragma once
 
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/objparts.h"
+#include "engine/world/world.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/actor_manager_lists.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
@@ -24,8 +28,10 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
+#include "tests/engine/collision/collision_world.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_fixture.h"
+#include "tests/support/collision_fixture.h"
 #include "tests/support/fighter_models.h"
 
 #include <map>
@@ -88,8 +94,9 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenPlayerScene({scripts::Combat_Manager::kObjectKey,
-                         scripts::Actor_Manager::kObjectKey, scripts::IO_Manager::kObjectKey});
+        OpenPlayerScene({scripts::Combat_Manager::kObjectKey, scripts::Actor_Manager::kObjectKey,
+                         scripts::IO_Manager::kObjectKey, kRayObjectKey});
+        m_previousWorld = WOR_CurrentWorld;
         AI_Time_Reset();
         // The stopped-timer mark is the stop's time, so the clock starts past 0.
         TIM_Clock.realTimeSeconds = 10.0f;
@@ -111,7 +118,32 @@ protected:
         g_heard.clear();
         g_answers.clear();
         AI_Time_Reset();
+        m_ground.reset();
+        WOR_CurrentWorld = m_previousWorld;
         TalvanTest::TearDown();
+    }
+
+    // Ground under the scene for the time power's dash to stand on: a floor in a collision world of its
+    // own, read through the level's ray object, of a material in the player's zone mask B (the dash's check
+    // for blocked spots passes through it).
+    void Ground()
+    {
+        m_ground = std::make_unique<CollisionWorld>();
+        OBJ_GameObject* rays = m_ground->Add({}, Placement({0.0f, 0.0f, 0.0f}), 0.1f);
+        COL_Element* floor = MakeBoxElement({-50.0f, -50.0f, -1.0f}, {50.0f, 50.0f, 0.0f}, kWalkable);
+        AttachTable(floor, {kWalkable});
+        OBJ_GameObject* ground = m_ground->Add({floor}, Placement({0.0f, 0.0f, 0.0f}), 50.0f);
+        for (OBJ_GameObject* object : {rays, ground})
+        {
+            object->secondFlags |= OBJ_SF_PAIR_LIST;
+            OBJ_CreatePairList(object);
+        }
+        Link(rays, ground);
+        MapObject(kRayObjectKey, rays);
+        ++ENG_WorldGeneration;
+        AddOwnSphereZone(m_player, 0.3f);
+        m_player->identityFlags |= OBJ_ID_ZONE_SET_A;
+        AI_Col_SetZoneMaskB(m_player, static_cast<std::int32_t>(kWalkable << 8));
     }
 
     // An enemy the actor manager's searches find, at the given distance and angle from the player's sight
@@ -180,9 +212,14 @@ protected:
 
     scripts::TestRows<scripts::DispatchTable<scripts::Combat_Manager::CommFn>> m_rows{
         scripts::Combat_Manager::CommunicationTable(), kAnswerRows};
+    static constexpr std::uint32_t kRayObjectKey = 0x330057FD;
+    static constexpr std::uint32_t kWalkable = 1;
+
     std::unique_ptr<TestActionKit> m_kit;
     OBJ_GameObject* m_manager = nullptr;
     OBJ_GameObject* m_actors = nullptr;
+    std::unique_ptr<CollisionWorld> m_ground;
+    WOR_World* m_previousWorld = nullptr;
 };
 
 } // namespace talvan_fight

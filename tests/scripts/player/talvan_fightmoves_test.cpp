@@ -12,6 +12,7 @@
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_timevars.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
 #include "tests/support/restore_on_exit.h"
 #include "tests/support/vector_expect.h"
@@ -264,13 +265,17 @@ TEST_F(TalvanFightMovesTest, GrabVaultAndDashNeedATargetAndReportWhatStarted)
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_GrabQuarter"), 2) << "quadrant 3 is the third quarter";
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1601);
 
+    // The dash of the time power's move: on the ground, to a spot 1.5 from the enemy.
+    Ground();
     Fresh();
     Set(m_instance, Talvan::mb_TimePowerOn, 1);
     EXPECT_EQ(Perform(enemy, 8), kMoveDone);
     EXPECT_EQ(Played(), 657) << "the combo from the time power's root";
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1113);
     EXPECT_EQ(Get(m_instance, Talvan::mi_AttackSector), 0);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_DashAroundTarget"));
+    MATH_Vector at{};
+    AI_Obj_GetPosition(enemy, &at);
+    EXPECT_NEAR(std::hypot(at.x - Position().x, at.y - Position().y), 1.5f, 1e-3f) << "dashed round the enemy";
 }
 
 TEST_F(TalvanFightMovesTest, TheRequestNeedsTheStickAndPicksTheMoveByButtonAndOpponent)
@@ -296,20 +301,21 @@ TEST_F(TalvanFightMovesTest, TheRequestNeedsTheStickAndPicksTheMoveByButtonAndOp
         bool timePower;
         Result result;
         std::int32_t action; // 0: none started
-        const char* later;   // the later part's procedure called, if any
+        bool dash;           // whether the player dashed round the opponent
         std::int32_t state = 0; // the state a grab or vault entered; 0 when none is checked
     } cases[] = {
-        {"button 2 strikes the opponent ahead", {2}, 0, 0, false, kCombo, 768, nullptr},
-        {"button 2 in the air is the special move", {2}, 1, 0, false, kCombo, 690, nullptr},
-        {"button 3 in the air is the second special move", {3}, 1, 0, false, kCombo, 694, nullptr},
-        {"button 3 near an opponent grabs it", {3}, 0, 0, false, kMoveDone, 0, nullptr, 26},
-        {"button 0 vaults", {0}, 0, 0, false, kMoveDone, 0, nullptr, 16},
-        {"only the vault when asked for it", {2, 0}, 0, 1, false, kMoveDone, 0, nullptr, 16},
-        {"no vault in the air", {0}, 1, 1, false, kNothing, 0, nullptr},
-        {"nothing else in the air", {0}, 1, 0, false, kNothing, 0, nullptr},
-        {"the time power makes button 2 the dash", {2}, 0, 0, true, kMoveDone, 657, "fn_DashAroundTarget"},
-        {"and button 3", {3}, 0, 0, true, kMoveDone, 657, "fn_DashAroundTarget"},
+        {"button 2 strikes the opponent ahead", {2}, 0, 0, false, kCombo, 768, false},
+        {"button 2 in the air is the special move", {2}, 1, 0, false, kCombo, 690, false},
+        {"button 3 in the air is the second special move", {3}, 1, 0, false, kCombo, 694, false},
+        {"button 3 near an opponent grabs it", {3}, 0, 0, false, kMoveDone, 0, false, 26},
+        {"button 0 vaults", {0}, 0, 0, false, kMoveDone, 0, false, 16},
+        {"only the vault when asked for it", {2, 0}, 0, 1, false, kMoveDone, 0, false, 16},
+        {"no vault in the air", {0}, 1, 1, false, kNothing, 0, false},
+        {"nothing else in the air", {0}, 1, 0, false, kNothing, 0, false},
+        {"the time power makes button 2 the dash", {2}, 0, 0, true, kMoveDone, 657, true},
+        {"and button 3", {3}, 0, 0, true, kMoveDone, 657, true},
     };
+    Ground();
     Stick(1.0f, 0.0f);
     for (const Case& c : cases)
     {
@@ -324,9 +330,10 @@ TEST_F(TalvanFightMovesTest, TheRequestNeedsTheStickAndPicksTheMoveByButtonAndOp
         {
             Press(button);
         }
+        Set(m_instance, Talvan::mf_BlurIntensity, 0.0f);
         EXPECT_EQ(Request(c.air, c.vaultOnly), c.result);
         EXPECT_EQ(Played(), c.action);
-        EXPECT_EQ(Talvan::StandInCalled("fn_DashAroundTarget"), c.later != nullptr);
+        EXPECT_EQ(Get(m_instance, Talvan::mf_BlurIntensity) == 1.0f, c.dash) << "the dash leaves its blur";
         if (c.state != 0)
         {
             EXPECT_EQ(Get(m_instance, Talvan::mi_State), c.state);

@@ -1,6 +1,7 @@
 // The fight on the main road: the player entered into the fight stance by its action, with his main weapon
 // drawn and a test fighter joined to the combat manager beside him, run frame by frame with the fight
-// behaviour on track 2 and the input reading on track 0 (as the upkeep reads it before the behaviour).
+// behaviour on track 2 and the input reading on track 0 (as the upkeep reads it before the behaviour); and
+// the fight remarks the player shouts through the dialog manager while the fighter attacks him.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
@@ -8,21 +9,28 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/vecangle.h"
+#include "engine/sound/soundglue.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/actor_manager_lists.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/enemies/coordination/dialogmanager.h"
+#include "scripts/enemies/coordination/dialogmanager_model.h"
+#include "scripts/enemies/coordination/dialogset.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
+#include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightvars.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -30,6 +38,7 @@
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_fixture.h"
 #include "tests/support/fighter_models.h"
+#include "tests/support/music_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +290,187 @@ TEST_F(TalvanFightScene, WithTheFighterRemovedThePlayerLeavesTheFightForMovement
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 3);
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1031);
     EXPECT_NE(Track2(), Fight());
+}
+
+TEST_F(TalvanFightScene, LeavingTheFightWithTheStickBehindTurnsAroundByTheSideOfTheTurn)
+{
+    Run(20);
+    const MATH_Vector sight = Sight();
+    const MATH_Vector start = MATH_Vector{sight.x, sight.y, 0.0f};
+    const struct Case
+    {
+        const char* what;
+        float angle; // of the stick from the fight's start direction, counter-clockwise seen from above
+        std::int32_t action;
+    } cases[] = {
+        {"behind on the left", 2.6f, 538},
+        {"behind on the right", -2.6f, 539},
+        {"just inside the turn-around", 2.1f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(m_instance, Talvan::mv_TurnStart, start);
+        const float cs = std::cos(c.angle);
+        const float sn = std::sin(c.angle);
+        const MATH_Vector stick{start.x * cs - start.y * sn, start.x * sn + start.y * cs, 0.0f};
+        // The input reading turns the pad's stick around: the pad gives the opposite of the direction.
+        Run(1, {.move = {-stick.x, -stick.y}});
+        m_kit->Play({{0, 0}}, 0);
+        Talvan::fn_LeaveFightToMovement(m_ref);
+        const MATH_Vector target = Get(m_instance, Talvan::mv_TurnTarget);
+        EXPECT_NEAR(target.x, stick.x, 1e-3f);
+        EXPECT_NEAR(target.y, stick.y, 1e-3f);
+        const std::int32_t played = Action() & 0xFFFF;
+        if (c.action != 0)
+        {
+            EXPECT_EQ(played, c.action) << "the turn-around plays before the movement";
+        }
+        else
+        {
+            EXPECT_NE(played, 538);
+            EXPECT_NE(played, 539);
+        }
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), 3);
+        EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
+        Set(m_instance, Talvan::mo_Target, RefOf(m_fighter));
+        Talvan::fn_EnterFightByAction(m_ref, 522);
+    }
+}
+
+// The fight scene with the dialog manager up and a set giving the player (actor 0) one line of each remark
+// kind, no cool-downs, and his lines always admitted.
+class TalvanFightRemarks : public TalvanFightScene
+{
+protected:
+    static constexpr std::uint32_t kLine = 0x2F000101;
+
+    TalvanFightRemarks()
+    {
+        m_otherModels.push_back(&DialogManager::kModel);
+        m_otherModels.push_back(&DialogSet::kModel);
+        m_archiveItems = {{DialogManager::kObjectKey, std::vector<std::uint8_t>(4, 0)}};
+    }
+    void SetUp() override
+    {
+        TalvanFightScene::SetUp();
+        m_soundOn = SNDG_SoundOn;
+        m_silent = SNDG_SilentMode;
+        SNDG_SoundOn = 1;
+        SNDG_SilentMode = 0;
+        OBJ_GameObject* set = Actor(DialogSet::kModel, false);
+        AI_Instance* lines = AI_InstanceOfObject(set);
+        Set(lines, DialogSet::mi_DialogSetId, 42);
+        Set(lines, DialogSet::mi_DialogSetBank, 1);
+        for (std::int64_t kind = 0; kind < DialogManager::kTypes; ++kind)
+        {
+            SetAt(lines, DialogSet::mas_DialogSet, {0, kind, 0}, kLine);
+        }
+        OBJ_GameObject* dialogs = Actor(DialogManager::kModel, false);
+        MapObject(DialogManager::kObjectKey, dialogs);
+        AI_RaiseEvent(dialogs, kEventInit);
+        AI_RaiseEvent(dialogs, kEventStart);
+        m_dialogs = AI_InstanceOfObject(dialogs);
+        // The scene has no game state for the set to see the manager ready by: it uploads at once.
+        DialogSet::fn_Upload(RefOf(set));
+        ASSERT_EQ(GetAt(m_dialogs, DialogManager::mai_DialogCount, {0, 2}), 1) << "the set is uploaded";
+        Set(m_dialogs, DialogManager::mi_MainActorChance, 100);
+        Ready();
+    }
+    void TearDown() override
+    {
+        SNDG_SoundOn = m_soundOn;
+        SNDG_SilentMode = m_silent;
+        TalvanFightScene::TearDown();
+    }
+    // No kind of line cools down, and the player's last line is forgotten.
+    void Ready()
+    {
+        for (std::int64_t row = 0; row < DialogManager::kRows; ++row)
+        {
+            for (std::int64_t kind = 0; kind < DialogManager::kTypes; ++kind)
+            {
+                SetAt(m_dialogs, DialogManager::maf_Cooldown, {row, kind}, 0.0f);
+            }
+        }
+        Set(m_instance, Talvan::mi_DialogLine, 0);
+        m_music.Journal().clear();
+    }
+    // The fighter holds the first attack slot around the player, as the manager's ring places an attacker.
+    void FighterAttacks(bool attacks)
+    {
+        AI_Instance* combat = InstanceOf(m_combat);
+        SetAt(combat, Combat_Manager::mao_Targets, 0, m_ref);
+        SetAt(combat, Combat_Manager::mai_TargetSlotCount, 0, 1);
+        SetAt(combat, Combat_Manager::mao_SlotOccupant, {0, 0}, attacks ? RefOf(m_fighter) : kNoObject);
+    }
+    bool Shouted()
+    {
+        return Get(m_instance, Talvan::mi_DialogLine) != 0 && m_music.Journal().size() == 1;
+    }
+
+    AI_Instance* m_dialogs = nullptr;
+    MusicRecorderScope m_music;
+    std::uint8_t m_soundOn = 0;
+    std::uint8_t m_silent = 0;
+};
+
+TEST_F(TalvanFightRemarks, TheComboBlowsOfTheRemarkShoutWhileTheFighterAttacks)
+{
+    const struct Case
+    {
+        std::int32_t action;
+        bool attacks;
+        bool shouts;
+    } cases[] = {{742, true, true},  {744, true, true},  {751, true, true}, {753, true, true},
+                 {745, true, false}, {736, true, false}, {742, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        FighterAttacks(c.attacks);
+        Ready();
+        Talvan::fn_StartComboAttack(m_ref, 0, 0, c.action);
+        EXPECT_EQ(Action() & 0xFFFF, c.action);
+        EXPECT_EQ(Shouted(), c.shouts);
+        Talvan::fn_ResetCombo(m_ref);
+    }
+}
+
+TEST_F(TalvanFightRemarks, TheRiposteShoutsAndAPlainRemarkStaysQuietWhileThePlayerCarriesSomething)
+{
+    FighterAttacks(true);
+    Set(m_instance, Talvan::mo_PresetTarget, RefOf(m_fighter));
+    Talvan::fn_Riposte(m_ref, 0);
+    EXPECT_TRUE(Shouted()) << "the riposte's remark";
+
+    Ready();
+    Set(m_instance, Talvan::mo_CarryObject, RefOf(Plain()));
+    Talvan::fn_SayGenericLine(m_ref, 0);
+    EXPECT_FALSE(Shouted()) << "carrying";
+    Talvan::fn_SayGenericLine(m_ref, 2);
+    EXPECT_TRUE(Shouted()) << "a remark of another kind is not held back";
+}
+
+// The remark of a player in good health: at least half his maximum life, halved in whole numbers, so 49 of
+// 99 still counts. The fighter stands in the player's ring, an attacker for the remark to be said.
+TEST_F(TalvanFightScene, AtHalfItsMaximumLifeInWholeNumbersThePlayerRemarks)
+{
+    std::int32_t index = -1;
+    Combat_Manager::fni_ActorArray_FindOrAdd(m_combat, &index, m_ref);
+    AI_Instance* combat = InstanceOf(m_combat);
+    SetAt(combat, Combat_Manager::mai_TargetSlotCount, index, 4);
+    SetAt(combat, Combat_Manager::mao_SlotOccupant, {0, index}, RefOf(m_fighter));
+    constexpr std::int32_t kUnsaid = 5;
+    for (const auto& [life, said] : {std::pair{49, true}, {48, false}})
+    {
+        SCOPED_TRACE(life);
+        Set(m_instance, Talvan::mi_Life, life);
+        Set(m_instance, Talvan::mi_LifeMax, 99);
+        Set(m_instance, Talvan::mi_DialogLine, kUnsaid);
+        AI_Time_StopTimer(29);
+        Run(1);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_DialogLine) != kUnsaid, said);
+    }
 }
 
 } // namespace

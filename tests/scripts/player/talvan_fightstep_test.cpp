@@ -9,6 +9,7 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_timevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
@@ -166,6 +167,7 @@ TEST_F(TalvanFightStepTest, TheEvadeFollowsTheStickAngle)
 TEST_F(TalvanFightStepTest, WithTheTimePowerOnlyTheFirstSlotIsServedAndTheQueueEmptied)
 {
     DrawWeapon();
+    Ground();
     Set(m_instance, Talvan::mb_TimePowerOn, 1);
     struct Case
     {
@@ -184,8 +186,9 @@ TEST_F(TalvanFightStepTest, WithTheTimePowerOnlyTheFirstSlotIsServedAndTheQueueE
         Target(c.distance);
         Queue(c.queue);
         Set(m_instance, Talvan::mi_SubState, 1123);
+        Set(m_instance, Talvan::mf_BlurIntensity, 0.0f);
         EXPECT_EQ(Step(), c.result);
-        EXPECT_EQ(Talvan::StandInCalled("fn_DashAroundTarget"), c.dash);
+        EXPECT_EQ(Get(m_instance, Talvan::mf_BlurIntensity) == 1.0f, c.dash) << "the dash round a far target";
         if (c.result == kCombo)
         {
             EXPECT_TRUE(Emptied());

@@ -164,7 +164,9 @@ TEST(TalvanLayout, EveryListedSlotHasOneRow)
     // whose first offsets start another half's row, the combo actions' two far sections, the push
     // vector that the frame update reads at byte 284 and the fall start's three words after it.
     EXPECT_EQ(rows, 565u - 1 + 3 + 2 + 1 + 3);
-    EXPECT_EQ(aliases, 11u);
+    // The aliases: the stick's y axis and the slots each half reads as another type, the leap's climb
+    // among them.
+    EXPECT_EQ(aliases, 12u);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aimdfrope.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/modifiers/rope.h"
@@ -375,6 +377,112 @@ TEST_F(TalvanStrandRideTest, TheSettleReachesTheCatchPointOnItsFourthRunAndWaits
     m_kit->EndAction();
     Run(Talvan::bhv_StrandSettle);
     EXPECT_EQ(Action(), 908);
+}
+
+// The swing at 10 degrees just started from the hang, on the held fourth segment.
+class TalvanStrandSwingTest : public TalvanStrandRideTest
+{
+protected:
+    void SetUp() override
+    {
+        TalvanStrandRideTest::SetUp();
+        m_rope->R()->swing.amplitude = 0.174533f;
+        setVar<std::int32_t>(m_player, "mi_StrandSwingLevel", 0);
+        Playing(898);
+        Swing(1.0f);
+        setVar<float>(m_player, "mf_SwingRatio", Side());
+    }
+    float Side() { return AI_Math_SignFloat(AI_Mdf_GetRopeSwingRatio(m_rope->segments[3])); }
+    void Signals(std::int32_t jump, std::int32_t stop)
+    {
+        setVar<std::int32_t>(m_player, "mb_AnimSignal271", jump);
+        setVar<std::int32_t>(m_player, "mb_AnimSignal272", stop);
+    }
+    void HoldButton5(bool held)
+    {
+        PlayInput({InputFrame{.buttons = held ? 1u << 5 : 0u}});
+        Step(1.0f / 60.0f);
+    }
+    // One frame of the swing after the last frame's ratio lay on the other side of the middle.
+    void PassTheMiddle()
+    {
+        Swing(1.0f);
+        setVar<float>(m_player, "mf_SwingRatio", -Side());
+        Run(Talvan::bhv_StrandSwing);
+    }
+    std::int32_t Level() { return var<std::int32_t>(m_player, "mi_StrandSwingLevel"); }
+};
+
+TEST_F(TalvanStrandSwingTest, TheLimitGrowsFromTenToFortyDegreesAtTheFirstTwoPassesThenTheActionsAlternate)
+{
+    Run(Talvan::bhv_StrandSwing);
+    EXPECT_FLOAT_EQ(m_rope->R()->swing.amplitude, 0.174533f) << "no pass: the start's limit";
+    EXPECT_EQ(Level(), 0);
+
+    PassTheMiddle();
+    EXPECT_FLOAT_EQ(m_rope->R()->swing.amplitude, 0.436332f);
+    EXPECT_EQ(Level(), 1);
+    EXPECT_EQ(Action(), 898) << "the first pass keeps the action";
+
+    Playing(901);
+    PassTheMiddle();
+    EXPECT_FLOAT_EQ(m_rope->R()->swing.amplitude, 0.698132f);
+    EXPECT_EQ(Level(), 2);
+    EXPECT_EQ(Action(), 904);
+
+    for (const std::int32_t next : {905, 904, 905})
+    {
+        Playing(Action());
+        PassTheMiddle();
+        EXPECT_EQ(Action(), next);
+        EXPECT_EQ(Level(), 2) << "the level stays at full swing";
+        EXPECT_FLOAT_EQ(m_rope->R()->swing.amplitude, 0.698132f);
+    }
+}
+
+TEST_F(TalvanStrandSwingTest, TheStopNeedsButtonFiveUpAndWinsOverTheJumpOff)
+{
+    const struct
+    {
+        const char* what;
+        std::int32_t jump, stop;
+        bool held;
+        float pressedAgo;
+        std::int32_t action; // 0: the swing goes on
+    } cases[] = {
+        {"the stop offered while button 5 is held swings on", 0, 1, true, 100.0f, 0},
+        {"the stop offered with button 5 up stops", 0, 1, false, 100.0f, 920},
+        {"both offered, button 5 up: the stop wins", 1, 1, false, 0.1f, 920},
+        {"a jump pressed 0.6 s before the signal is not taken", 1, 0, true, 0.6f, 0},
+        {"a jump pressed within 0.5 s jumps off", 1, 0, true, 0.3f, 906},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The swing runs by the test alone: the ride a stop switched to stays off.
+        m_instance->tracks[2] = {};
+        Set(m_instance, Talvan::mo_StrandSegment, RefOf(m_rope->segments[3]));
+        Press(0);
+        Step(c.pressedAgo);
+        HoldButton5(c.held);
+        Swing(1.0f);
+        m_rope->R()->grabDistance = 2.0f;
+        setVar<float>(m_player, "mf_SwingRatio", Side());
+        Playing(904);
+        Signals(c.jump, c.stop);
+        Run(Talvan::bhv_StrandSwing);
+        EXPECT_EQ(Action(), c.action == 0 ? 904 : c.action);
+        if (c.action == 920)
+        {
+            EXPECT_GT(m_rope->R()->grabDistance, 2.0f) << "the grip slid down before the stop";
+        }
+        if (c.action == 0)
+        {
+            EXPECT_EQ(var<std::int32_t>(m_player, "mb_AnimSignal271"), 0) << "the signals live one frame";
+            EXPECT_EQ(var<std::int32_t>(m_player, "mb_AnimSignal272"), 0);
+        }
+        EXPECT_EQ(Get(m_instance, Talvan::mo_StrandSegment) == kNoObject, c.action == 906);
+    }
 }
 
 } // namespace

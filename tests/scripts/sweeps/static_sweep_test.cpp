@@ -8,6 +8,7 @@
 #include "tests/support/loaded_description.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/script_test_models.h"
+#include "tests/support/stated_models.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/ai/aiwriter.h"
 
@@ -132,6 +133,40 @@ void CheckCrossRows(std::span<const CrossRow> rows)
 TEST(StaticSweep, TheLevelProceduresReachTheEnemiesWordsTheirDescriptionsGive)
 {
     CheckCrossRows(levels::kEnemyReads);
+}
+
+// The rows the copies of a model not described yet state: each name once and no two rows sharing bytes;
+// once the model is described, each row is a variable of its description with its offset, type, storage
+// and count.
+TEST(StaticSweep, TheStatedRowsAreSoundAndMatchTheirModelsOnceDescribed)
+{
+    for (const ModelDescription* stated : stated_models::kAll)
+    {
+        SCOPED_TRACE(stated->name);
+        std::set<std::string> names;
+        for (const VarRow& v : stated->vars)
+        {
+            EXPECT_TRUE(names.insert(v.name).second) << v.name << " stated twice";
+        }
+        EXPECT_TRUE(LayoutIsSound(stated->vars, stated->blockSize));
+        const ModelDescription* target = Described(stated->name);
+        if (!target)
+        {
+            std::cout << "pending: " << stated->vars.size() << " stated rows of " << stated->name << '\n';
+            continue;
+        }
+        EXPECT_EQ(target->key, stated->key);
+        for (const VarRow& v : stated->vars)
+        {
+            bool found = false;
+            for (const VarRow& t : target->vars)
+            {
+                found |= std::string(t.name) == v.name && t.offset == v.offset && t.type == v.type &&
+                         t.storage == v.storage && t.count == v.count;
+            }
+            EXPECT_TRUE(found) << v.name << " at " << v.offset;
+        }
+    }
 }
 
 TEST(StaticSweep, DescriptionsKeepTheirLayoutKeysAndData)

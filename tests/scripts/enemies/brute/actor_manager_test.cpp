@@ -68,6 +68,15 @@ protected:
     ObjRef manager = kNoObject;
 };
 
+TEST_F(ActorManagerTest, WithoutAManagerAddingAndRemovingAnActorChangeNothingAndSayNothing)
+{
+    const ObjRef actor = RefOf(Plain());
+    fn_AddActor(kNoObject, 1, actor);
+    fn_RemoveActor(kNoObject, 1, actor);
+    EXPECT_TRUE(m_diagnostics.empty());
+    EXPECT_EQ(Count(1), 0) << "the scene's own manager is untouched";
+}
+
 TEST_F(ActorManagerTest, StartingRaisesTheReadyFlagAndRemovalLowersIt)
 {
     EXPECT_EQ(Get(universe, kUniverseReady), 1);
@@ -196,15 +205,6 @@ TEST_F(ActorManagerTest, EveryRemovalTellsEachListedPlayer)
     EXPECT_EQ(var<std::uint32_t>(player, "mo_Target"), kNoObject) << "the player forgets the active actor";
     EXPECT_EQ(var<std::uint32_t>(player, "mo_AttackTarget"), kNoObject) << "and the inactive one";
     EXPECT_EQ(var<std::uint32_t>(player, "mo_GrabTarget"), unlisted) << "an actor on neither list tells no one";
-}
-
-TEST_F(ActorManagerTest, AReferenceLeavesEveryList)
-{
-    const ObjRef actor = RefOf(Plain());
-    fn_AddActor(manager, 0, actor);
-    fn_AddActor(manager, 2, actor);
-    fn_Reference_RemoveFromActor(manager, actor);
-    EXPECT_EQ(Count(0) + Count(1) + Count(2), 0);
 }
 
 TEST_F(ActorManagerTest, TheSavedValueOutlivesTheInstanceThroughItsRecord)

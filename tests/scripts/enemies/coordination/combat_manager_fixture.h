@@ -52,7 +52,9 @@ protected:
         // The interface object counts the running cinematics.
         global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, global);
-        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        tvm_tools::AiVariablesFile universeBlock;
+        universeBlock.variables = {tvm_tools::AiArray("state", type::Int, {64})};
+        universe = Instance(universeBlock);
         ENG_UniverseInstance = universe;
     }
     void TearDown() override

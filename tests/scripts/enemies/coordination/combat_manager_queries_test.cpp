@@ -5,6 +5,7 @@
 #include "engine/world/gameobject.h"
 #include "scripts/camera/gridprobe.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/enemies_projectile_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/player/talvan_calllog.h"
@@ -52,6 +53,7 @@ enum class Who
     Talvan,
     HordeBoss,
     ActorManager,
+    Projectile,
     TestFighter,
     Pouncer,
     Assassin,
@@ -65,6 +67,7 @@ protected:
         ScriptTest::SetUp();
         OpenScene({&Talvan::kModel, &fighter_models::kHordeBossBody, &fighter_models::kCrow,
                    &fighter_models::kStranger, &fighter_models::kTestFighter, &Actor_Manager::kModel,
+                   &Enemies_Projectile::kModel,
                    &fighter_models::kPouncer, &fighter_models::kAssassin});
         manager = RefOf(Plain());
         actors[Who::Stranger] = RefOf(Actor(fighter_models::kStranger, false));
@@ -76,6 +79,7 @@ protected:
         actors[Who::Talvan] = RefOf(player);
         actors[Who::HordeBoss] = RefOf(Actor(fighter_models::kHordeBossBody, false));
         actors[Who::ActorManager] = RefOf(Actor(Actor_Manager::kModel, false));
+        actors[Who::Projectile] = RefOf(Actor(Enemies_Projectile::kModel, false));
         actors[Who::TestFighter] = RefOf(Actor(fighter_models::kTestFighter, false));
         actors[Who::Pouncer] = RefOf(Actor(fighter_models::kPouncer, false));
         actors[Who::Assassin] = RefOf(Actor(fighter_models::kAssassin, false));
@@ -132,13 +136,14 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
         {"type of 0", asking(fni_GetActorType), Who::None, -1, kTypeText},
         {"type of an empty slot 2", asking(fni_GetActorType), Who::EmptySlot2, -1, kTypeText},
         {"type of the player", asking(fni_GetActorType), Who::Talvan, -1, nullptr},
-        {"type of the actor manager", asking(fni_GetActorType), Who::ActorManager, -1, nullptr},
+        {"type of the projectile", asking(fni_GetActorType), Who::Projectile, -1, nullptr},
+        {"type of the actor manager", asking(fni_GetActorType), Who::ActorManager, -1, kTypeText},
         {"type of the test fighter", asking(fni_GetActorType), Who::TestFighter, 77, nullptr},
         {"life of a stranger", asking(fni_GetActorHP), Who::Stranger, 1, kHpText},
         {"life of 0", asking(fni_GetActorHP), Who::None, 1, nullptr},
         {"life of an empty slot 2", asking(fni_GetActorHP), Who::EmptySlot2, 1, nullptr},
         {"maximum life of 0", asking(fni_GetActorMaxHP), Who::None, 1, kMaxText},
-        {"life of the actor manager", asking(fni_GetActorHP), Who::ActorManager, 1, kHpText},
+        {"life of the projectile", asking(fni_GetActorHP), Who::Projectile, 1, kHpText},
         {"life of the player", asking(fni_GetActorHP), Who::Talvan, 40, nullptr},
         {"life of the test fighter", asking(fni_GetActorHP), Who::TestFighter, 5, nullptr},
         {"maximum life of a stranger", asking(fni_GetActorMaxHP), Who::Stranger, 1, kMaxText},

@@ -4,6 +4,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/kit/durations.h"
@@ -68,7 +69,8 @@ TEST_F(DiscipleModelTest, ADiscipleGoesOnlineOfflineBackAndIsRemovedWithTheSetUp
     Message(111);
     EXPECT_EQ(Get(b, D::mi_ActorMode), 2);
     EXPECT_EQ(Get(b, D::mi_State), 190);
-    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 10.6f);
+    // The fade (the reaction track) counts the frame the message was read in.
+    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 10.6f - AI_Time_GetFrameTime());
     for (int track : {0, 1, 3, 4})
     {
         EXPECT_TRUE(Empty(track)) << track;
@@ -81,7 +83,8 @@ TEST_F(DiscipleModelTest, ADiscipleGoesOnlineOfflineBackAndIsRemovedWithTheSetUp
 
     Set(b, D::f_OfflineTimer, 3.0f);
     Message(111);
-    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 3.0f) << "an offline Disciple does not go offline again";
+    EXPECT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 3.0f - AI_Time_GetFrameTime())
+        << "an offline Disciple does not go offline again";
     Message(110);
     EXPECT_EQ(Get(b, D::mi_ActorMode), 4);
     EXPECT_EQ(Get(b, D::mi_FrameStamp), 1) << "reset by the online set-up, then counted by the frame's motion track";
@@ -195,13 +198,13 @@ TEST_F(DiscipleModelTest, TheRemovalStopsAtTheFirstDestructionThatIsRefused)
     EXPECT_EQ(Get(b, D::o_BodyCopy), disciple);
     EXPECT_EQ(Get(b, D::o_ImpactFX), RefOf(impact)) << "nothing after the refused destruction";
     EXPECT_EQ(Get(b, D::o_GorePiece), RefOf(gore));
-    EXPECT_EQ(Calls("Enemies_FXCarrier::fn_Reference_Remove"), 0u);
+    EXPECT_FALSE(AI_Obj_WasDestroyed(impact));
 
     Set(b, D::o_BodyCopy, kNoObject);
     D::fn_Setup_Remove(disciple);
     EXPECT_EQ(Get(b, D::o_ImpactFX), kNoObject);
     EXPECT_EQ(Get(b, D::o_GorePiece), kNoObject);
-    EXPECT_EQ(Calls("Enemies_FXCarrier::fn_Reference_Remove"), 1u);
+    EXPECT_TRUE(AI_Obj_WasDestroyed(impact));
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+#include "scripts/enemies/boss_fights/surface.h"
+
+#include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_membership.h"
+#include "scripts/enemies/boss_fights/sivrena_messages.h"
+#include "scripts/enemies/coordination/surface_rows.h"
+
+namespace scripts::boss_fights
+{
+namespace
+{
+using namespace scripts::coordination::surface_rows;
+
+constexpr SurfaceRow kRows[] = {
+    {"Sivrena::fn_Navigation_UpdateState", Plain<Sivrena::fn_Navigation_UpdateState>},
+    {"Sivrena::fn_Grid_ReleaseCell", Plain<Sivrena::fn_Grid_ReleaseCell>},
+    {"Sivrena::fn_Grid_OccupyCell", Plain<Sivrena::fn_Grid_OccupyCell>},
+    {"Sivrena::fn_Grid_UpdateOccupiedCell", Plain<Sivrena::fn_Grid_UpdateOccupiedCell>},
+    {"Sivrena::fn_Target_SmoothSpeed",
+     [](ObjRef a, int k) { Sivrena::fn_Target_SmoothSpeed(a, HostileVector(k)); }},
+    {"Sivrena::fn_Navigation_SmoothSpeed",
+     [](ObjRef a, int k) { Sivrena::fn_Navigation_SmoothSpeed(a, HostileVector(k)); }},
+    {"Sivrena::fn_Target_ResetSpeedSamples",
+     [](ObjRef a, int k) { Sivrena::fn_Target_ResetSpeedSamples(a, HostileVector(k)); }},
+    {"Sivrena::fn_Navigation_ResetSpeedSamples",
+     [](ObjRef a, int k) { Sivrena::fn_Navigation_ResetSpeedSamples(a, HostileVector(k)); }},
+    {"Sivrena::fn_Navigation_FindPath",
+     [](ObjRef a, int k) { Sivrena::fn_Navigation_FindPath(a, HostileVector(k)); }},
+    {"Sivrena::fn_Navigation_PathAvoidWalls", AtIndex<Sivrena::fn_Navigation_PathAvoidWalls>},
+    {"Sivrena::fn_Navigation_ResetPath", Plain<Sivrena::fn_Navigation_ResetPath>},
+    {"Sivrena::fnb_Navigation_HasPath", Ask<Sivrena::fnb_Navigation_HasPath>},
+    {"Sivrena::fn_Navigation_PathCleanUp", AskIndex<std::int32_t, Sivrena::fn_Navigation_PathCleanUp>},
+    {"Sivrena::fn_Navigation_PathDebugDisplay", Plain<Sivrena::fn_Navigation_PathDebugDisplay>},
+    {"Sivrena::fn_Navigation_CheckTargetMoved", Plain<Sivrena::fn_Navigation_CheckTargetMoved>},
+    {"Sivrena::fnf_PathPoint_DistanceSq", AskIndex<float, Sivrena::fnf_PathPoint_DistanceSq>},
+    {"Sivrena::fnb_Fight_IsIdle", Ask<Sivrena::fnb_Fight_IsIdle>},
+    {"Sivrena::fn_Navigation_FollowPath", Plain<Sivrena::fn_Navigation_FollowPath>},
+    {"Sivrena::fni_Navigation_IsCornerPassed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Sivrena::fni_Navigation_IsCornerPassed(a, &out, HostileFloat(k));
+     }},
+    {"Sivrena::fn_Navigation_AimAtPathPoint", Plain<Sivrena::fn_Navigation_AimAtPathPoint>},
+    {"Sivrena::fn_SetDestination", [](ObjRef a, int k) { Sivrena::fn_SetDestination(a, HostileVector(k)); }},
+    {"Sivrena::fn_SetWantedSight",
+     [](ObjRef a, int k) { Sivrena::fn_SetWantedSight(a, HostileVector(k), HostileInt(k)); }},
+    {"Sivrena::fn_SetSight",
+     [](ObjRef a, int k) { Sivrena::fn_SetSight(a, Other(a, k), HostileFloat(k), HostileInt(k)); }},
+    {"Sivrena::fn_SetTarget", WithObject<Sivrena::fn_SetTarget>},
+    {"Sivrena::fnf_GetTargetDistanceSq",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         Sivrena::fnf_GetTargetDistanceSq(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"Sivrena::fn_Msg_SendHurt",
+     [](ObjRef a, int k)
+     {
+         Sivrena::fn_Msg_SendHurt(a, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2),
+                                  HostileInt(k + 3), HostileInt(k + 4), HostileInt(k + 5), HostileFloat(k),
+                                  HostileVector(k), HostileVector(k + 1), HostileFloat(k + 1));
+     }},
+    {"Sivrena::fn_Alert_SendB",
+     [](ObjRef a, int k) { Sivrena::fn_Alert_SendB(a, Other(a, k), HostileVector(k)); }},
+    {"Sivrena::fnb_Event_IsFree", Ask<Sivrena::fnb_Event_IsFree>},
+    {"Sivrena::fn_CombatManager_Toggle", AtIndex<Sivrena::fn_CombatManager_Toggle>},
+    {"Sivrena::fn_Fight_AttackDone", AtIndex<Sivrena::fn_Fight_AttackDone>},
+    {"Sivrena::fn_CryForHelp_AddZone", WithObject<Sivrena::fn_CryForHelp_AddZone>},
+};
+} // namespace
+
+Surface SurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::boss_fights

@@ -1,0 +1,16 @@
+#include "scripts/enemies/brute/enemies_release.h"
+
+#include "scripts/enemies/coordination/combat_manager.h"
+
+namespace scripts::effect_release
+{
+
+void AskToForget(ObjRef combat, ObjRef referrer, ObjRef object)
+{
+    if (referrer != kNoObject && LiveObjectOf(referrer))
+    {
+        Combat_Manager::fn_Reference_RemoveFromActor(LiveObjectOf(combat) ? combat : kNoObject, referrer, object);
+    }
+}
+
+} // namespace scripts::effect_release

@@ -1,0 +1,47 @@
+#include "scripts/enemies/crowmaster/surface.h"
+
+#include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_membership.h"
+#include "scripts/enemies/crowmaster/crowmaster_messages.h"
+#include "scripts/enemies/crowmaster/crowmaster_navigation.h"
+
+namespace scripts::crowmaster
+{
+namespace
+{
+using namespace scripts::coordination::surface_rows;
+
+constexpr SurfaceRow kRows[] = {
+    {"CrowMaster::fn_Navigation_UpdateState", Plain<CrowMaster::fn_Navigation_UpdateState>},
+    {"CrowMaster::fn_Grid_ReleaseCell", Plain<CrowMaster::fn_Grid_ReleaseCell>},
+    {"CrowMaster::fn_Grid_OccupyCell", Plain<CrowMaster::fn_Grid_OccupyCell>},
+    {"CrowMaster::fn_Target_SmoothSpeed",
+     [](ObjRef a, int k) { CrowMaster::fn_Target_SmoothSpeed(a, HostileVector(k)); }},
+    {"CrowMaster::fn_Navigation_SmoothSpeed",
+     [](ObjRef a, int k) { CrowMaster::fn_Navigation_SmoothSpeed(a, HostileVector(k)); }},
+    {"CrowMaster::fn_Target_ResetSpeedSamples",
+     [](ObjRef a, int k) { CrowMaster::fn_Target_ResetSpeedSamples(a, HostileVector(k)); }},
+    {"CrowMaster::fn_SetDestination",
+     [](ObjRef a, int k) { CrowMaster::fn_SetDestination(a, HostileVector(k)); }},
+    {"CrowMaster::fn_SetTarget", WithObject<CrowMaster::fn_SetTarget>},
+    {"CrowMaster::fn_Sight_Update", Plain<CrowMaster::fn_Sight_Update>},
+    {"CrowMaster::fn_Msg_SendHurt",
+     [](ObjRef a, int k)
+     {
+         CrowMaster::fn_Msg_SendHurt(a, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2),
+                                     HostileInt(k + 3), HostileInt(k + 4), HostileInt(k + 5), HostileFloat(k),
+                                     HostileVector(k), HostileFloat(k + 1));
+     }},
+    {"CrowMaster::fn_Soul_NotifyNearCamera", AtIndex<CrowMaster::fn_Soul_NotifyNearCamera>},
+    {"CrowMaster::fn_CombatManager_Toggle", AtIndex<CrowMaster::fn_CombatManager_Toggle>},
+    {"CrowMaster::fn_Fight_AttackDone", AtIndex<CrowMaster::fn_Fight_AttackDone>},
+    {"CrowMaster::fn_CryForHelp_AddZone", WithObject<CrowMaster::fn_CryForHelp_AddZone>},
+};
+} // namespace
+
+Surface SurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::crowmaster

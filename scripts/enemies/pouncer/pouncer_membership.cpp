@@ -1,0 +1,22 @@
+#include "scripts/enemies/pouncer/pouncer_membership.h"
+
+#include "scripts/enemies/common/common_membership.h"
+#include "scripts/enemies/pouncer/pouncer_rows.h"
+
+namespace scripts::Pouncer
+{
+namespace
+{
+constexpr common::MembershipCopy kCopy = {
+    .model = kModelKey,
+    .alliedType = VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"),
+    .target = VarOf<ObjRef>(kStatedRows, "mo_Target"),
+};
+} // namespace
+
+void fn_CombatManager_JoinWithTarget(ObjRef actor)
+{
+    common::CombatManager_JoinWithTarget(kCopy, actor);
+}
+
+} // namespace scripts::Pouncer

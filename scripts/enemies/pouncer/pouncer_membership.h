@@ -1,0 +1,12 @@
+// The Pouncer's copy of the enemies' manager membership: it joins the three managers with its target (it has
+// no leave of its own).
+#pragma once
+
+#include "scripts/kit/objref.h"
+
+namespace scripts::Pouncer
+{
+
+void fn_CombatManager_JoinWithTarget(ObjRef actor);
+
+} // namespace scripts::Pouncer

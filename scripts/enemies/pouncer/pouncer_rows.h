@@ -1,0 +1,21 @@
+// The variables of the Pouncer's block that its copies of the enemies' common procedures reach, at the
+// offsets its data gives them, while the model is not described: one source for every offset, checked
+// against the model's description once it exists.
+#pragma once
+
+#include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/kit/description.h"
+#include "scripts/kit/procedure.h"
+
+namespace scripts::Pouncer
+{
+
+inline constexpr ModelKey kModelKey{model_keys::kPouncer};
+
+inline constexpr VarRow kStatedRows[] = {
+    {"mi_DialogId", type::Int, 12},
+    {"mo_Target", type::Object, 124},
+    {"mi_AlliedType", type::Int, 140},
+};
+
+} // namespace scripts::Pouncer

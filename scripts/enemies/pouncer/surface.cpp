@@ -1,0 +1,26 @@
+#include "scripts/enemies/pouncer/surface.h"
+
+#include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pouncer/pouncer_membership.h"
+#include "scripts/enemies/pouncer/pouncer_messages.h"
+
+namespace scripts::pouncer
+{
+namespace
+{
+using namespace scripts::coordination::surface_rows;
+
+constexpr SurfaceRow kRows[] = {
+    {"Pouncer::fn_Camera_Notify",
+     [](ObjRef a, int k) { Pouncer::fn_Camera_Notify(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Pouncer::fn_Dialog_RandomPlay", AtIndex<Pouncer::fn_Dialog_RandomPlay>},
+    {"Pouncer::fn_CombatManager_JoinWithTarget", Plain<Pouncer::fn_CombatManager_JoinWithTarget>},
+};
+} // namespace
+
+Surface SurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::pouncer

@@ -1,0 +1,47 @@
+// The variables of Morvek's block that its copies of the enemies' navigation procedures reach, at the
+// offsets its data gives them, while the model is not described: one source for every offset, checked
+// against the model's description once it exists.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/kit/description.h"
+#include "scripts/kit/procedure.h"
+
+namespace scripts::Morvek
+{
+
+inline constexpr ModelKey kModelKey{model_keys::kMorvek};
+
+inline constexpr VarRow kStatedRows[] = {
+    {"mi_Nav_State", type::Int, 88},
+    {"mi_Nav_PathCell", type::Int, 92},
+    {"mf_Nav_PathDelay", type::Float, 148},
+    {"mo_Nav_Target", type::Object, 152},
+    {"mb_Nav_PathUnderway", type::Int, 224},
+    {"mv_Nav_Destination", type::Vector, 276},
+    {"mv_Nav_Position", type::Vector, 416},
+    {"mo_Nav_SearchObject", type::Object, 528},
+    {"mav_Nav_Path", type::Vector, 532, Storage::AiArray, 30},
+    {"mo_Target", type::Object, 924},
+    {"mb_Nav_PathFailed", type::Int, 960},
+    {"mi_State", type::Int, 1032},
+    {"mf_Nav_CheckDelay", type::Float, 1156},
+    {"mv_Nav_WantedDir", type::Vector, 1204},
+    {"mv_Nav_Sight", type::Vector, 1308},
+    {"mi_Nav_PathIndex", type::Int, 1332},
+    {"mv_Target_Position", type::Vector, 1380},
+    {"mo_Bhv_AfterApproach", type::Function, 1460},
+    {"mv_Target_SmoothedSpeed", type::Vector, 1464},
+    {"mb_Grid_CellHeld", type::Int, 1728},
+    {"mb_Debug", type::Int, 1732},
+    {"mo_Now_Me", type::Object, 1760},
+    {"mfn_Bhv_Fallback", type::Function, 1764},
+    {"mav_Target_SpeedSamples", type::Vector, 1972, Storage::AiArray, 10},
+    {"mv_Nav_SmoothedSpeed", type::Vector, 2156},
+    {"mi_Grid_HeldCellValue", type::Int, 2244},
+    {"mav_Nav_SpeedSamples", type::Vector, 2428, Storage::AiArray, 6},
+    {"mv_Grid_HeldCell", type::Vector, 2620},
+};
+
+} // namespace scripts::Morvek

@@ -1,0 +1,64 @@
+#include "scripts/enemies/pursuer/surface.h"
+
+#include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pursuer/morvek_messages.h"
+#include "scripts/enemies/pursuer/morvek_navigation.h"
+
+namespace scripts::pursuer
+{
+namespace
+{
+using namespace scripts::coordination::surface_rows;
+
+constexpr SurfaceRow kRows[] = {
+    {"Morvek::fn_Navigation_UpdateState", Plain<Morvek::fn_Navigation_UpdateState>},
+    {"Morvek::fn_Grid_ReleaseCell", Plain<Morvek::fn_Grid_ReleaseCell>},
+    {"Morvek::fn_Grid_OccupyCell", Plain<Morvek::fn_Grid_OccupyCell>},
+    {"Morvek::fn_Grid_UpdateOccupiedCell", Plain<Morvek::fn_Grid_UpdateOccupiedCell>},
+    {"Morvek::fn_Target_SmoothSpeed",
+     [](ObjRef a, int k) { Morvek::fn_Target_SmoothSpeed(a, HostileVector(k)); }},
+    {"Morvek::fn_Navigation_SmoothSpeed",
+     [](ObjRef a, int k) { Morvek::fn_Navigation_SmoothSpeed(a, HostileVector(k)); }},
+    {"Morvek::fn_Target_ResetSpeedSamples",
+     [](ObjRef a, int k) { Morvek::fn_Target_ResetSpeedSamples(a, HostileVector(k)); }},
+    {"Morvek::fn_Navigation_FindPath",
+     [](ObjRef a, int k) { Morvek::fn_Navigation_FindPath(a, HostileVector(k)); }},
+    {"Morvek::fn_Navigation_PathAvoidWalls", AtIndex<Morvek::fn_Navigation_PathAvoidWalls>},
+    {"Morvek::fn_Navigation_ResetPath", Plain<Morvek::fn_Navigation_ResetPath>},
+    {"Morvek::fn_Navigation_ClearCheckDelay", Plain<Morvek::fn_Navigation_ClearCheckDelay>},
+    {"Morvek::fnb_Navigation_HasPath", Ask<Morvek::fnb_Navigation_HasPath>},
+    {"Morvek::fn_Navigation_UpdateRequest", Plain<Morvek::fn_Navigation_UpdateRequest>},
+    {"Morvek::fn_Navigation_PathCleanUp", AskIndex<std::int32_t, Morvek::fn_Navigation_PathCleanUp>},
+    {"Morvek::fn_Navigation_PathDebugDisplay", Plain<Morvek::fn_Navigation_PathDebugDisplay>},
+    {"Morvek::fn_Navigation_CheckTargetMoved", Plain<Morvek::fn_Navigation_CheckTargetMoved>},
+    {"Morvek::fnb_Fight_IsIdle", Ask<Morvek::fnb_Fight_IsIdle>},
+    {"Morvek::fn_Navigation_FollowPath", Plain<Morvek::fn_Navigation_FollowPath>},
+    {"Morvek::fn_Navigation_AimAtPathPoint", Plain<Morvek::fn_Navigation_AimAtPathPoint>},
+    {"Morvek::fn_SetDestination", [](ObjRef a, int k) { Morvek::fn_SetDestination(a, HostileVector(k)); }},
+    {"Morvek::fn_Msg_SendHurt",
+     [](ObjRef a, int k)
+     {
+         Morvek::fn_Msg_SendHurt(a, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2),
+                                 HostileInt(k + 3), HostileInt(k + 4), HostileInt(k + 5), HostileFloat(k),
+                                 HostileVector(k), HostileFloat(k + 1));
+     }},
+    {"Morvek::fn_Camera_PursuitStart", WithObject<Morvek::fn_Camera_PursuitStart>},
+    {"Morvek::fn_Camera_PursuitEnd", WithObject<Morvek::fn_Camera_PursuitEnd>},
+    {"Morvek::fn_Camera_FightStart", WithObject<Morvek::fn_Camera_FightStart>},
+    {"Morvek::fn_Camera_Death", WithObject<Morvek::fn_Camera_Death>},
+    {"Morvek_Tentacule::fn_Msg_SendHurt",
+     [](ObjRef a, int k)
+     {
+         Morvek_Tentacule::fn_Msg_SendHurt(
+             a, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2), HostileInt(k + 3),
+             HostileInt(k + 4), HostileInt(k + 5), HostileFloat(k), HostileVector(k), HostileFloat(k + 1));
+     }},
+};
+} // namespace
+
+Surface SurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::pursuer

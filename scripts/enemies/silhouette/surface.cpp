@@ -1,0 +1,73 @@
+#include "scripts/enemies/silhouette/surface.h"
+
+#include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/silhouette/silhouette_membership.h"
+#include "scripts/enemies/silhouette/silhouette_messages.h"
+#include "scripts/enemies/silhouette/silhouette_navigation.h"
+
+namespace scripts::silhouette
+{
+namespace
+{
+using namespace scripts::coordination::surface_rows;
+
+constexpr SurfaceRow kRows[] = {
+    {"Silhouette::fn_Navigation_UpdateState", Plain<Silhouette::fn_Navigation_UpdateState>},
+    {"Silhouette::fn_Grid_ReleaseCell", Plain<Silhouette::fn_Grid_ReleaseCell>},
+    {"Silhouette::fn_Grid_OccupyCell", Plain<Silhouette::fn_Grid_OccupyCell>},
+    {"Silhouette::fn_Target_SmoothSpeed",
+     [](ObjRef a, int k) { Silhouette::fn_Target_SmoothSpeed(a, HostileVector(k)); }},
+    {"Silhouette::fn_Navigation_SmoothSpeed",
+     [](ObjRef a, int k) { Silhouette::fn_Navigation_SmoothSpeed(a, HostileVector(k)); }},
+    {"Silhouette::fn_Target_ResetSpeedSamples",
+     [](ObjRef a, int k) { Silhouette::fn_Target_ResetSpeedSamples(a, HostileVector(k)); }},
+    {"Silhouette::fn_Navigation_ResetSpeedSamples",
+     [](ObjRef a, int k) { Silhouette::fn_Navigation_ResetSpeedSamples(a, HostileVector(k)); }},
+    {"Silhouette::fn_Navigation_FindPath",
+     [](ObjRef a, int k) { Silhouette::fn_Navigation_FindPath(a, HostileVector(k)); }},
+    {"Silhouette::fn_Navigation_PathAvoidWalls", AtIndex<Silhouette::fn_Navigation_PathAvoidWalls>},
+    {"Silhouette::fnb_Navigation_HasPath", Ask<Silhouette::fnb_Navigation_HasPath>},
+    {"Silhouette::fn_Navigation_PathCleanUp", AskIndex<std::int32_t, Silhouette::fn_Navigation_PathCleanUp>},
+    {"Silhouette::fn_Navigation_PathDebugDisplay", Plain<Silhouette::fn_Navigation_PathDebugDisplay>},
+    {"Silhouette::fn_Navigation_CheckTargetMoved", Plain<Silhouette::fn_Navigation_CheckTargetMoved>},
+    {"Silhouette::fnb_Fight_IsIdle", Ask<Silhouette::fnb_Fight_IsIdle>},
+    {"Silhouette::fn_Navigation_FollowPath", Plain<Silhouette::fn_Navigation_FollowPath>},
+    {"Silhouette::fni_Navigation_IsCornerPassed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Silhouette::fni_Navigation_IsCornerPassed(a, &out, HostileFloat(k));
+     }},
+    {"Silhouette::fn_Navigation_AimAtPathPoint", Plain<Silhouette::fn_Navigation_AimAtPathPoint>},
+    {"Silhouette::fn_SetDestination",
+     [](ObjRef a, int k) { Silhouette::fn_SetDestination(a, HostileVector(k)); }},
+    {"Silhouette::fn_SetWantedSight",
+     [](ObjRef a, int k) { Silhouette::fn_SetWantedSight(a, HostileVector(k), HostileInt(k)); }},
+    {"Silhouette::fn_SetSight",
+     [](ObjRef a, int k) { Silhouette::fn_SetSight(a, Other(a, k), HostileFloat(k), HostileInt(k)); }},
+    {"Silhouette::fn_SetTarget", WithObject<Silhouette::fn_SetTarget>},
+    {"Silhouette::fnf_GetTargetDistanceSq",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         Silhouette::fnf_GetTargetDistanceSq(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"Silhouette::fn_Msg_SendHurt",
+     [](ObjRef a, int k)
+     {
+         Silhouette::fn_Msg_SendHurt(a, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2),
+                                     HostileInt(k + 3), HostileInt(k + 4), HostileInt(k + 5), HostileFloat(k),
+                                     HostileVector(k), HostileFloat(k + 1));
+     }},
+    {"Silhouette::fn_Soul_NotifyNearCamera", AtIndex<Silhouette::fn_Soul_NotifyNearCamera>},
+    {"Silhouette::fn_CombatManager_Toggle", AtIndex<Silhouette::fn_CombatManager_Toggle>},
+    {"Silhouette::fn_Fight_AttackDone", AtIndex<Silhouette::fn_Fight_AttackDone>},
+};
+} // namespace
+
+Surface SurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::silhouette
