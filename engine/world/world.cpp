@@ -92,9 +92,10 @@ const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
 }
 
 // Frees the live objects of the table that the filter accepts, in table order; an object removed on the
-// way by another (an owner's channels, a group's members) has left the table.
+// way by another (an owner's channels, a group's members) has left the table. A walk that yields only
+// for what it removes leaves the close's steps as they are when it finds nothing.
 template <typename Filter>
-void RemoveTableObjects(WOR_World* world, int yield, Filter accept)
+void RemoveTableObjects(WOR_World* world, int yield, Filter accept, bool yieldOnlyToRemove = false)
 {
     for (std::size_t i = 0; world->allObjects.start; ++i)
     {
@@ -103,10 +104,17 @@ void RemoveTableObjects(WOR_World* world, int yield, Filter accept)
         {
             break;
         }
-        CloseYield(2);
+        if (!yieldOnlyToRemove)
+        {
+            CloseYield(2);
+        }
         if (ENG_IsFreeSlot(entry) || !entry->ptr || !accept(static_cast<OBJ_GameObject*>(entry->ptr)))
         {
             continue;
+        }
+        if (yieldOnlyToRemove)
+        {
+            CloseYield(2);
         }
         auto* object = static_cast<OBJ_GameObject*>(entry->ptr);
         MEM_PairArray_FreeEntry(&world->allObjects, entry);
@@ -132,6 +140,15 @@ void RemoveObjects(WOR_World* world)
                               GRP_ObjDetachGroup(object, 0);
                           }
                       });
+    // Objects made at run time go first: their removal reaches the world's own (the templates and managers
+    // that made and listed them), never the reverse.
+    RemoveTableObjects(world, yield,
+                       [](const OBJ_GameObject* object)
+                       {
+                           return (object->identityFlags & OBJ_ID_GENERATED) &&
+                                  !(object->identityFlags & OBJ_ID_CHANNEL);
+                       },
+                       true);
     RemoveTableObjects(world, yield,
                        [](const OBJ_GameObject* object) { return !(object->identityFlags & OBJ_ID_CHANNEL); });
     RemoveTableObjects(world, yield, [](const OBJ_GameObject*) { return true; });

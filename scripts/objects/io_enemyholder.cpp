@@ -13,6 +13,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
+#include "scripts/enemies/coordination/weapon_requestclear.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"

@@ -72,6 +72,7 @@ constexpr Row kRows[] = {
     {998, 0x1E00016C, Talvan::bhv_BruteRide},
     {999, 0x26000046, Talvan::bhv_Grab},
     {1000, 0x3E000113, Talvan::bhv_LeverPush},
+    {1001, 0x3E000114, Talvan::bhv_TurnLever},
     {975, Talvan::kKnockBackFlightKey, Talvan::bhv_KnockBackFlight},
     {976, Talvan::kLandingKey, Talvan::bhv_Landing},
     {977, 0x33000926, Talvan::bhv_ColumnWeaponStance},

@@ -71,6 +71,7 @@ int bhv_RotatingLever();
 int bhv_Grab();
 // The ride on a brute's back, from the climb on to the jump off or the attack from the back.
 int bhv_BruteRide();
+int bhv_TurnLever();
 // Running along a wall beside the player, and the touch-down that brings him back onto it after a jump up
 // without a ledge.
 int bhv_WallRun();

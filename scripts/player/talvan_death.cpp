@@ -22,7 +22,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_handedge.h"
-#include "scripts/player/talvan_restlater.h"
+#include "scripts/player/talvan_deathvalue.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_timepowers.h"

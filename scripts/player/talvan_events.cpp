@@ -35,6 +35,7 @@
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_grab.h"
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_linkvars.h"

@@ -21,7 +21,6 @@
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_restlater.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"

@@ -33,7 +33,6 @@ namespace
 {
 constexpr auto mv_WallLaunchNormal = VarOf<MATH_Vector>(kVars, "mv_WallLaunchNormal");
 constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
-constexpr auto mi_CommPositionParam = VarOf<std::int32_t>(kVars, "mi_CommPositionParam");
 constexpr auto mai_WallAttackActions = Array2Of<std::int32_t>(kVars, "mai_WallAttackActions");
 
 constexpr std::int32_t kFloorReport = 0x40;

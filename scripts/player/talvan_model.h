@@ -741,6 +741,7 @@ inline constexpr KeyRow kKeys[] = {
     {0x1E00016C, "brute ride (track 2)"},
     {0x26000046, "grab (track 2)"},
     {0x3D00092B, "contact upkeep (no slot: reached by its key)"},
+    {0x3E000114, "lever turning (track 2)"},
 };
 static_assert(LayoutIsSound(kVars, kBlockSize));
 

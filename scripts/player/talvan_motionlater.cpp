@@ -33,11 +33,6 @@ namespace
 {
 constexpr std::int32_t kGroundReport = 0x40;
 
-void Log(const char* name, ObjRef actor)
-{
-    LogStandIn(name, actor, {});
-}
-
 std::int32_t Answer(const char* name)
 {
     return static_cast<std::int32_t>(StandInAnswer(name));
@@ -74,11 +69,6 @@ void fn_DetectHotSpotTransition(ObjRef actor, std::int32_t* out, std::int32_t op
 void fn_RemoveLinkedObject(ObjRef actor, ObjRef object)
 {
     LogStandIn("fn_RemoveLinkedObject", actor, {static_cast<double>(object)});
-}
-
-void fn_Grab_StrikeHeld(ObjRef actor)
-{
-    Log("fn_Grab_StrikeHeld", actor);
 }
 
 } // namespace scripts::Talvan

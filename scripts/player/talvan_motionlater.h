@@ -25,7 +25,5 @@ void fn_DetectHotSpotTransition(ObjRef actor, std::int32_t* out, std::int32_t op
                                 std::int32_t flag);
 // The linked object out of the player's linked-object slots (logs only).
 void fn_RemoveLinkedObject(ObjRef actor, ObjRef object);
-// The grab's held strike, on its animation's event (logs only).
-void fn_Grab_StrikeHeld(ObjRef actor);
 
 } // namespace scripts::Talvan

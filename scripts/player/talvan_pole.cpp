@@ -30,7 +30,6 @@
 #include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
-#include "scripts/player/talvan_restlater.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 

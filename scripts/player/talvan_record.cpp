@@ -15,6 +15,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_deathvalue.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
@@ -127,6 +128,11 @@ void fn_RequestRewindBudget(ObjRef actor, float seconds)
 {
     Procedure frame(actor, kModel);
     VCR_Manager::fn_RaiseRewindHold(Keys()[kRewindManager], seconds);
+}
+
+void fn_ReportDeathValue(ObjRef actor, std::int32_t value)
+{
+    fn_RequestRewindBudget(actor, static_cast<float>(value));
 }
 
 void fn_CheckHierarchy(ObjRef actor)

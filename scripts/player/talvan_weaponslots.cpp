@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
+#include "scripts/enemies/coordination/weapon_requestclear.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"

@@ -2,6 +2,7 @@
 
 #include "tools/demo/demobeacon.h"
 #include "tools/demo/demobrute.h"
+#include "tools/demo/demodisciple.h"
 #include "tools/demo/demoprojectile.h"
 #include "tools/demo/democamera.h"
 #include "tools/demo/democinematic.h"
@@ -250,6 +251,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), cinematic.begin(), cinematic.end());
     const std::vector<uint32_t> brute = AddDemoBrute(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), brute.begin(), brute.end());
+    const std::vector<uint32_t> disciple = AddDemoDisciple(archive, w);
+    keys.insert(keys.end(), disciple.begin(), disciple.end());
     keys.push_back(AddDemoActorWeapon(archive));
     const std::vector<uint32_t> projectile = AddDemoProjectile(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), projectile.begin(), projectile.end());

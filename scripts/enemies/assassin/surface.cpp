@@ -3,6 +3,7 @@
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/assassin/assassin.h"
 #include "scripts/enemies/assassin/assassin_answers.h"
+#include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
 #include "scripts/enemies/assassin/assassin_messages.h"
@@ -61,6 +62,13 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { Assassin::fn_Camera_Notify(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Assassin::fn_Dialog_RandomPlay", AtIndex<Assassin::fn_Dialog_RandomPlay>},
     {"Assassin::fn_CombatManager_JoinWithTarget", Plain<Assassin::fn_CombatManager_JoinWithTarget>},
+    {"Assassin::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Assassin::fnv_GetBodyPartPosition>},
+    {"Assassin::fni_SelectByGroundNormal",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Assassin::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common_sides.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -194,39 +195,7 @@ void fni_Direction_GetSector(ObjRef brute, std::int32_t* out, const MATH_Vector&
 {
     Procedure frame(brute, kModel);
     AI_Instance* self = frame.instance();
-    const MATH_Vector home = Get(self, mv_Home);
-    MATH_Vector d{point.x - home.x, point.y - home.y, 0.0f};
-    const float length = std::sqrt(d.x * d.x + d.y * d.y);
-    d = UnitXY(d);
-    const MATH_Vector f = UnitXY(Get(self, mv_Sight));
-    const float c = Dot(d, f);
-    const MATH_Vector side{f.y, -f.x, 0.0f};
-    const bool left = Dot(d, side) <= 0.0f;
-    if (c < -0.92388f)
-    {
-        *out = 11;
-    }
-    else if (c < -0.382683f)
-    {
-        *out = left ? 6 : 10;
-    }
-    else if (c < 0.258819f)
-    {
-        *out = left ? 5 : 9;
-    }
-    else if (c < 0.707107f)
-    {
-        *out = left ? 4 : 8;
-    }
-    else if (c < 0.965926f)
-    {
-        *out = left ? 3 : 7;
-    }
-    else
-    {
-        const float band = std::acos(length / std::sqrt(length * length + 6.0f));
-        *out = std::acos(std::clamp(c, -1.0f, 1.0f)) <= band ? 1 : 2;
-    }
+    *out = common::fni_Direction_Sector(Get(self, mv_Home), Get(self, mv_Sight), point, 0.965926f);
 }
 
 void fni_Attack_Choose(ObjRef brute, std::int32_t* out, std::int32_t sector, float distanceSq)

@@ -2,6 +2,8 @@
 // folders add their models' rows here; the rows below are the models recognised and left alone and the
 // models built so far.
 #include "scripts/enemies/assassin/assassin_answers.h"
+#include "scripts/enemies/assassin/assassin_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -18,7 +20,9 @@
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -284,6 +288,9 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kCrow, Crow::fnv_GetChannelPosition},
     {kDisciple, Disciple::fnv_GetHeadPos},
     {kAssassin, Assassin::fnv_GetHeadPos},
+    {kSivrena, Sivrena::fnv_GetBodyPartPosition},
+    {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
+    {kPouncer, Pouncer::fnv_GetBodyPartPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
@@ -298,6 +305,9 @@ constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kHorde, Horde::fnv_GetHeadPosition},
     {kDisciple, Disciple::fnv_GetHeadPos},
     {kHordeBossBody, BossHeadPosition},
+    {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
+    {kAssassin, Assassin::fnv_GetBodyPartPosition},
+    {kPouncer, Pouncer::fnv_GetAimPoint},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},

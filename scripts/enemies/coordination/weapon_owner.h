@@ -23,8 +23,6 @@ void fni_GetWearPerHit(ObjRef weapon, std::int32_t* out);
 namespace scripts::Enemies
 {
 
-// The weapon's third request word cleared (the value given).
-void fn_RequestC_Clear(ObjRef object, std::int32_t value);
 // The weapon copy gets the holder.
 void fn_RequestC_Set(ObjRef weapon, ObjRef holder);
 // An object of the actor's weapon table for the column and row.

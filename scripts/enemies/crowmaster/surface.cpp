@@ -1,6 +1,8 @@
 #include "scripts/enemies/crowmaster/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_ground.h"
+#include "scripts/enemies/crowmaster/crowmaster_hurt.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_messages.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
@@ -36,6 +38,14 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fn_CombatManager_Toggle", AtIndex<CrowMaster::fn_CombatManager_Toggle>},
     {"CrowMaster::fn_Fight_AttackDone", AtIndex<CrowMaster::fn_Fight_AttackDone>},
     {"CrowMaster::fn_CryForHelp_AddZone", WithObject<CrowMaster::fn_CryForHelp_AddZone>},
+    {"CrowMaster::fni_GetHurtSide", Ask<CrowMaster::fni_GetHurtSide>},
+    {"CrowMaster::fn_Hurt_Clear", Plain<CrowMaster::fn_Hurt_Clear>},
+    {"CrowMaster::fni_SelectByGroundNormal",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
 };
 } // namespace
 

@@ -233,6 +233,8 @@ void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t enable0, s
 // Shows the gore piece (made once) playing the action from the Disciple's frame, or hides it.
 void fn_GorePiece_Show(ObjRef me, std::int32_t action, std::int32_t show);
 void fnb_IsBodyCutAllowed(ObjRef me, std::int32_t* out);
+// The cut by the finishing move playing (109 to 113, 116; another is reported and cuts nothing).
+void fn_Body_Cut(ObjRef me);
 void fn_BodyCopy_ApplyTimeFactor(ObjRef me, ObjRef* out, ObjRef object);
 
 // Pursuit helpers. The squared distance is measured from the object's predicted place when it moves

@@ -237,6 +237,7 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { fn_BodyPart_EnableModifiers(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
     {"Disciple::fn_GorePiece_Show", TwoInts<fn_GorePiece_Show>},
     {"Disciple::fnb_IsBodyCutAllowed", Ask<fnb_IsBodyCutAllowed>},
+    {"Disciple::fn_Body_Cut", Plain<fn_Body_Cut>},
     {"Disciple::fn_BodyCopy_ApplyTimeFactor",
      [](ObjRef a, int k)
      {

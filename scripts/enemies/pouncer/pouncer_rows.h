@@ -13,9 +13,8 @@ namespace scripts::Pouncer
 inline constexpr ModelKey kModelKey{model_keys::kPouncer};
 
 inline constexpr VarRow kStatedRows[] = {
-    {"mi_DialogId", type::Int, 12},
-    {"mo_Target", type::Object, 124},
-    {"mi_AlliedType", type::Int, 140},
+    {"mi_DialogId", type::Int, 12},    {"mo_Channel30", type::Object, 108}, {"mo_Target", type::Object, 124},
+    {"mi_AlliedType", type::Int, 140}, {"mo_Channel3", type::Object, 216},
 };
 
 } // namespace scripts::Pouncer

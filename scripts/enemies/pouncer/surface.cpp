@@ -1,6 +1,7 @@
 #include "scripts/enemies/pouncer/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
 
@@ -15,6 +16,8 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { Pouncer::fn_Camera_Notify(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Pouncer::fn_Dialog_RandomPlay", AtIndex<Pouncer::fn_Dialog_RandomPlay>},
     {"Pouncer::fn_CombatManager_JoinWithTarget", Plain<Pouncer::fn_CombatManager_JoinWithTarget>},
+    {"Pouncer::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Pouncer::fnv_GetBodyPartPosition>},
+    {"Pouncer::fnv_GetAimPoint", AskOf<MATH_Vector, Pouncer::fnv_GetAimPoint>},
 };
 } // namespace
 

@@ -27,6 +27,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mb_Nav_PathFailed", type::Int, 960},
     {"mi_State", type::Int, 1032},
     {"mf_Nav_CheckDelay", type::Float, 1156},
+    {"mi_Hurt_Direction", type::Int, 1180},
     {"mv_Nav_WantedDir", type::Vector, 1204},
     {"mv_Nav_Sight", type::Vector, 1308},
     {"mi_Nav_PathIndex", type::Int, 1332},

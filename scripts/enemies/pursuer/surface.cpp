@@ -3,6 +3,7 @@
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/pursuer/morvek_sides.h"
 
 namespace scripts::pursuer
 {
@@ -53,6 +54,13 @@ constexpr SurfaceRow kRows[] = {
              a, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2), HostileInt(k + 3),
              HostileInt(k + 4), HostileInt(k + 5), HostileFloat(k), HostileVector(k), HostileFloat(k + 1));
      }},
+    {"Morvek::fni_GetTargetSector",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Morvek::fni_GetTargetSector(a, &out, HostileVector(k));
+     }},
+    {"Morvek::fni_GetHurtSide", Ask<Morvek::fni_GetHurtSide>},
 };
 } // namespace
 

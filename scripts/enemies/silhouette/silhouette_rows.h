@@ -14,12 +14,17 @@ namespace scripts::Silhouette
 inline constexpr ModelKey kModelKey{model_keys::kSilhouette};
 
 inline constexpr VarRow kStatedRows[] = {
+    {"mo_LOS_Object", type::Object, 152},
     {"mv_Nav_Destination", type::Vector, 236},
     {"mf_TurnWindow", type::Float, 276},
+    {"mf_LOS_RetryDelay", type::Float, 292},
+    {"mb_LOS_Request", type::Int, 376},
     {"mo_Target", type::Object, 388},
     {"mb_Soul_NearCamera", type::Int, 408},
     {"mf_TurnSpeed", type::Float, 452},
     {"mb_Grid_Active", type::Int, 476},
+    {"mf_LOS_ClearTimer", type::Float, 480},
+    {"mb_LOS_Clear", type::Int, 596},
     {"mi_Attack_CompanionA", type::Int, 604},
     {"mb_AttackFlag", type::Int, 608},
     {"mv_Nav_WantedDir", type::Vector, 644},
@@ -59,6 +64,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mv_Nav_Sight", type::Vector, 3184},
     {"mv_Target_DirToMeXY", type::Vector, 3196},
     {"mv_Grid_HeldCell", type::Vector, 3216},
+    {"mo_Channel30", type::Object, 3380},
     {"mv_Target_OffsetToMe", type::Vector, 3388},
     {"mv_Target_DirToMe", type::Vector, 3400},
 };

@@ -1,9 +1,11 @@
 #include "scripts/enemies/silhouette/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_messages.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_sensing.h"
 
 namespace scripts::silhouette
 {
@@ -62,6 +64,9 @@ constexpr SurfaceRow kRows[] = {
     {"Silhouette::fn_Soul_NotifyNearCamera", AtIndex<Silhouette::fn_Soul_NotifyNearCamera>},
     {"Silhouette::fn_CombatManager_Toggle", AtIndex<Silhouette::fn_CombatManager_Toggle>},
     {"Silhouette::fn_Fight_AttackDone", AtIndex<Silhouette::fn_Fight_AttackDone>},
+    {"Silhouette::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Silhouette::fnv_GetBodyPartPosition>},
+    {"Silhouette::fn_Target_CheckLineOfSight", Plain<Silhouette::fn_Target_CheckLineOfSight>},
+    {"Silhouette::fnb_IsObstacleAhead", AskIndex<std::int32_t, Silhouette::fnb_IsObstacleAhead>},
 };
 } // namespace
 

@@ -144,8 +144,10 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // channel copies, the Obelisk, the Mannequin and its three channel copies, the Ledge, the Tracer,
                 // the Spikes, and the level's fourteen: the two managers, the Door, its sector, the progress
                 // gate, the sector starter, the Lever, the Slab, the Mover, the Platform, the falling box and its
-                // rest copy, the Pickup and the level driver; the homing projectile and its two templates.
-                EXPECT_EQ(TableSlotCount(world), 207u);
+                // rest copy, the Pickup and the level driver; the homing projectile and its two templates; the
+                // Disciple's spawner, template, location and its template's twelve bones and their twelve channel
+                // copies.
+                EXPECT_EQ(TableSlotCount(world), 234u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

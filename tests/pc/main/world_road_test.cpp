@@ -20,6 +20,7 @@
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodata.h"
+#include "tools/demo/demodisciple.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/demograss.h"
@@ -2112,8 +2113,10 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
         const float length = std::hypot(dx, dy);
         ASSERT_GT(length, 0.0f);
         SCOPED_TRACE(testing::Message() << "the reaction at " << line.milliseconds << " ms");
-        EXPECT_NEAR(after->ay, dx / length, 1e-2f);
-        EXPECT_NEAR(-after->ax, dy / length, 1e-2f);
+        // Within a degree or so: the idle he waits in before the walk draws its actions and blends from the
+        // shared random sequence, which every model drawing at load moves on, and the turn lands as near.
+        EXPECT_NEAR(after->ay, dx / length, 2e-2f);
+        EXPECT_NEAR(-after->ax, dy / length, 2e-2f);
     }
     std::ostringstream seen;
     for (const DumpedObject& line : lines)
@@ -2969,4 +2972,23 @@ TEST(WorldRoad, B2_TheHomingProjectileClosesInDropsItsImpactAndGoes)
     ASSERT_GE(impactAt, 4000) << "no impact dropped (its life is at least 4 s)";
     ASSERT_GT(offAt, 0) << "never switched off";
     EXPECT_NEAR(static_cast<double>(offAt - impactAt), 10600.0, 100.0);
+}
+
+// The Disciple's spawner in the running game: armed on load, it makes the Disciple (a copy of its template,
+// which has no key of its own) at its location within the first second, and the copy plays its actions.
+TEST(WorldRoad, DIS3_TheSpawnerArmedOnLoadMakesTheDiscipleAtItsLocation)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 15000, true);
+    const std::vector<DumpedObject> copies = ReadDumpOf(dump, {0xFFFFFFFFu});
+    const auto made = std::find_if(copies.begin(), copies.end(),
+                                   [](const DumpedObject& line)
+                                   {
+                                       return line.action >= 0 &&
+                                              std::hypot(line.x - kDemoDiscipleAt.x, line.y - kDemoDiscipleAt.y) < 1.0f;
+                                   });
+    ASSERT_NE(made, copies.end()) << "no Disciple at its location";
+    EXPECT_LE(made->milliseconds, 1000);
+    EXPECT_NEAR(made->z, kDemoDiscipleAt.z, 0.05f) << "on the floor";
 }

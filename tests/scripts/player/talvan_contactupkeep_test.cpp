@@ -123,16 +123,18 @@ TEST_F(TalvanContactUpkeepTest, APushedBlockIsCarriedOffTheFaceAndOnlyAPushBlock
 {
     ASSERT_NE(Install(Talvan::kPushPullKey), nullptr);
     OBJ_GameObject* block = Plain();
+    AI_Obj_AttachToFather(block, m_player);
     Set(m_instance, Talvan::mo_HangObject, RefOf(block));
     Talvan::fn_SetState(m_ref, 25);
 
     setVar<std::int32_t>(m_player, "mi_PushPullType", 2);
     Run();
-    EXPECT_FALSE(Talvan::StandInCalled("fn_ReleasePushPull")) << "not a push block";
+    EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), RefOf(block)) << "not a push block";
 
     setVar<std::int32_t>(m_player, "mi_PushPullType", 1);
     Run();
-    EXPECT_TRUE(Talvan::StandInCalled("fn_ReleasePushPull")) << "no face to push: the push ends";
+    EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), kNoObject) << "no face to push: the push ends";
+    EXPECT_EQ(AI_Obj_GetFatherOrNull(block), nullptr) << "and lets the block go";
 
     Talvan::RecordStandIns(true);
     ASSERT_NE(Install(Talvan::kPushPullKey), nullptr) << "the end of the push took the track";
@@ -141,7 +143,7 @@ TEST_F(TalvanContactUpkeepTest, APushedBlockIsCarriedOffTheFaceAndOnlyAPushBlock
     AI_Obj_SetPosition(m_player, {0.0f, -0.2f, 0.0f});
     AddEdges({Edge({-0.5f, 0.6f, 0.8f}, {0.5f, 0.6f, 0.8f}, {0.0f, -1.0f, 0.0f}, 0x100)});
     Run();
-    EXPECT_FALSE(Talvan::StandInCalled("fn_ReleasePushPull"));
+    EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), RefOf(block)) << "a face to push: the push goes on";
     EXPECT_NEAR(Position().x, 0.0f, 1e-5f);
     EXPECT_NEAR(Position().y, 0.0f, 1e-5f) << "0.6 off the face's middle";
     EXPECT_EQ(Position().z, 0.0f) << "at his own height";

@@ -9,9 +9,11 @@
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_fade.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_deathvalue.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
@@ -37,7 +39,7 @@ protected:
     TalvanDeathTest()
     {
         m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
-        m_otherModels = {&Global::kModel};
+        m_otherModels = {&Global::kModel, &VCR_Manager::kModel};
     }
     void SetUp() override
     {
@@ -45,6 +47,8 @@ protected:
         // The interface object, which fades the screen.
         m_global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, m_global);
+        m_rewindManager = QuietActor(VCR_Manager::kModel);
+        MapObject(VCR_Manager::kObjectKey, m_rewindManager);
         VCR_Init(&m_recorder);
         ENG_Recorder = &m_recorder;
         m_kit = std::make_unique<TestActionKit>(m_player);
@@ -93,6 +97,7 @@ protected:
     VCR_Recorder m_recorder{};
     std::unique_ptr<TestActionKit> m_kit;
     OBJ_GameObject* m_global = nullptr;
+    OBJ_GameObject* m_rewindManager = nullptr;
 };
 
 TEST_F(TalvanDeathTest, AFallLandsLiesOutTimer22ThenFadesAndReportsTheLoss)
@@ -127,7 +132,9 @@ TEST_F(TalvanDeathTest, AFallLandsLiesOutTimer22ThenFadesAndReportsTheLoss)
     EXPECT_EQ(State(), 2104);
     EXPECT_EQ(Get(m_instance, Talvan::mf_DeathDelay), 2.0f);
     EXPECT_EQ(Action(), 50); // the end action, outside a kind-2 fall
-    EXPECT_TRUE(Talvan::StandInCalled("fn_ReportDeathValue"));
+    EXPECT_EQ(var<float>(m_rewindManager, "mf_BlockTime"), 0.0f) << "the death's value 0 holds nothing back";
+    Talvan::fn_ReportDeathValue(m_ref, 5);
+    EXPECT_EQ(var<float>(m_rewindManager, "mf_BlockTime"), 5.0f) << "a value is kept by the rewind manager";
     EXPECT_EQ(BlackFade(), (std::vector<float>{2.0f, 2.0f, 0.0f})) << "in over the delay, held as long";
 
     for (int i = 0; i < 100 && m_instance->tracks[2].function; ++i)

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_behaviours.h"
@@ -212,6 +213,32 @@ TEST_F(TalvanGrabTest, OutsideRequestsAbortEarlyAndEndTheShield)
         EXPECT_EQ(done, c.done);
         EXPECT_EQ(Get(m_instance, Talvan::mb_GrabAbort), c.abort);
         EXPECT_EQ(SubState(), c.after);
+    }
+}
+
+TEST_F(TalvanGrabTest, AHeldEnemyRemovedMidShieldOrMidStruggleLeavesNothingToTell)
+{
+    for (const std::int32_t step : {2612, 2655})
+    {
+        SCOPED_TRACE(step);
+        Set(m_instance, Talvan::mo_GrabTarget, RefOf(m_enemy));
+        Set(m_instance, Talvan::mo_Target, RefOf(m_enemy));
+        Step(step);
+        Playing(step == 2612 ? 830 : 848, false);
+        Set(m_instance, Talvan::mf_GrabStruggle, step == 2612 ? 0.0f : 0.5f);
+        Talvan::fn_ForgetObject(m_ref, RefOf(m_enemy));
+        EXPECT_EQ(Get(m_instance, Talvan::mo_GrabTarget), kNoObject);
+        EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
+        talvan_fight::g_heard.clear();
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            Frame(1u << 3, 0.25f, true);
+        }
+        EXPECT_TRUE(IdsHeardBy(m_enemy).empty()) << "the removed enemy is told nothing";
+        for (const talvan_fight::Heard& heard : talvan_fight::g_heard)
+        {
+            EXPECT_NE(heard.receiver, kNoObject) << "nothing is sent through an empty reference";
+        }
     }
 }
 

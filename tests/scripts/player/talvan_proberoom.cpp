@@ -7,6 +7,7 @@
 #include "engine/world/world.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/menuingame_model.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/menu_shell.h"
 
@@ -14,7 +15,8 @@ void TalvanProbeTest::SetUp()
 {
     ScriptTest::SetUp();
     m_otherModels.push_back(&scripts::MenuInGame::kModel);
-    OpenPlayerScene({kRayObjectKey, kSlot2ObjectKey, scripts::Global::kObjectKey, scripts::MenuInGame::kObjectKey});
+    OpenPlayerScene({kRayObjectKey, kSlot2ObjectKey, scripts::Global::kObjectKey, scripts::MenuInGame::kObjectKey,
+                     scripts::VCR_Manager::kObjectKey});
     m_previousWorld = WOR_CurrentWorld;
     NewRoom();
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});

@@ -93,10 +93,12 @@ TEST_F(TalvanRotatingLeverTest, AHeavyLeverKeepsTheMoveForItsTurning)
 
 TEST_F(TalvanRotatingLeverTest, LettingGoOfButtonFiveEndsThePushAndPullAtOnce)
 {
+    // The player holds the lever as a handle, the kind the rotating lever's release stops.
+    setVar<std::int32_t>(m_player, "mi_PushPullType", 2);
     Frame(1);
     ASSERT_EQ(Action(), 294);
     Frame(1, false);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_ReleasePushPull"));
+    EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), kNoObject) << "the lever is let go";
     EXPECT_NE(Action(), 294);
 }
 

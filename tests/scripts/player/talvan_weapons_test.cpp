@@ -665,17 +665,24 @@ TEST_F(TalvanWeaponSlotsTest, ASecondWeaponOwnedBySomeoneElseIsForgottenWithoutB
     EXPECT_TRUE(Talvan::StandInCalled("Weapon::fn_Action_Take"));
 
     Weapon::fn_SetOwner(RefOf(weapon), RefOf(enemy)); // an enemy took it
+    setVar<std::int32_t>(weapon, "mi_MainHeld", 1);
+    setVar<std::int32_t>(weapon, "mi_MainApplied", 1);
     Talvan::RecordStandIns(true);
     Talvan::fn_SetSecondWeapon(m_ref, kNoObject, 0);
-    EXPECT_FALSE(Talvan::StandInCalled("Enemies::fn_RequestC_Clear"));
+    EXPECT_EQ(var<std::int32_t>(weapon, "mi_MainHeld"), 1) << "the enemy's hold stays";
     EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), kNoObject);
     EXPECT_EQ(GetAt(m_instance, Talvan::mao_WeaponColliders, 1), kNoObject);
     EXPECT_EQ(Get(m_instance, Talvan::mb_HasSecondWeapon), 0);
 
     Talvan::fn_SetSecondWeapon(m_ref, RefOf(weapon), 1);
+    setVar<std::int32_t>(weapon, "mi_MainHeld", 1);
+    setVar<std::int32_t>(weapon, "mi_MainApplied", 1);
+    setVar<std::uint32_t>(weapon, "mo_MainHolder", m_ref);
     Talvan::RecordStandIns(true);
     Talvan::fn_SetSecondWeapon(m_ref, kNoObject, 0);
-    EXPECT_TRUE(Talvan::StandInCalled("Enemies::fn_RequestC_Clear")) << "the player's own is let go";
+    EXPECT_EQ(var<std::int32_t>(weapon, "mi_MainHeld"), 0) << "the player's own is let go";
+    EXPECT_EQ(var<std::int32_t>(weapon, "mi_MainApplied"), 0);
+    EXPECT_EQ(var<std::uint32_t>(weapon, "mo_MainHolder"), m_ref) << "without the flag the holder is kept";
 }
 
 TEST_F(TalvanWeaponSlotsTest, DrawingInASheathePoseOnlyEndsThePose)

@@ -266,6 +266,23 @@ TEST_F(WaveTest, AWaveHitsTenObjectsAtMostOnceEach)
     EXPECT_EQ(ReportCount(attack_hit::kTooManyHit), 2) << "the eleventh, at each collection";
 }
 
+// The ray from a unit above the wave to each target: a wall between keeps the hurt off, and the target stays
+// in the run's list all the same; one on the open side is hurt. The target's zone mask B is as before.
+TEST_F(WaveTest, AWallBetweenTheWaveAndATargetKeepsItsHurtOff)
+{
+    Ground({1.4f, -2.0f, -1.0f}, {1.6f, 2.0f, 3.0f});
+    OBJ_GameObject* wave = Wave(true);
+    OBJ_GameObject* behind = MainActorAt({3.0f, 0.0f, 0.0f});
+    OBJ_GameObject* open = Hittable({-3.0f, 0.0f, 0.0f});
+    const std::int32_t mask = AI_Col_GetZoneMaskB(behind);
+    Enemies_AttackWave::fn_Attack_CollectHits(RefOf(wave), 5.0f);
+    Frame();
+    EXPECT_TRUE(HurtsOf(behind).empty()) << "the wall is in the way";
+    EXPECT_EQ(HurtsOf(open).size(), 1u);
+    EXPECT_EQ(var<std::int32_t>(wave, "mi_WaveHitCount"), 2) << "the one behind the wall is listed too";
+    EXPECT_EQ(AI_Col_GetZoneMaskB(behind), mask);
+}
+
 TEST_F(WaveTest, AWaveWithoutAHurtKindGrowsItsZoneAndHitsNothing)
 {
     OBJ_GameObject* wave = Wave(true);

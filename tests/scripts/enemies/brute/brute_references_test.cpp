@@ -3,6 +3,7 @@
 #include "tests/scripts/enemies/brute/brute_fixture.h"
 
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "scripts/enemies/brute/enemies_fxcarrier_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 
@@ -18,6 +19,7 @@ class BruteReferencesTest : public BruteTest
 protected:
     void SetUp() override
     {
+        extraModels.push_back(&scripts::Enemies_FXCarrier::kModel);
         BruteTest::SetUp();
         using scripts::VarOf;
         Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent"), 1);
@@ -112,7 +114,9 @@ TEST_F(BruteReferencesTest, GoingAwayDestroysThePartsAndTheCarrierAndGivesUpTheE
         ASSERT_NE(Get(b, v), kNoObject);
         parts.push_back(ObjectOf(Get(b, v)));
     }
-    OBJ_GameObject* carrier = Plain();
+    OBJ_GameObject* carrier = Actor(scripts::Enemies_FXCarrier::kModel, false);
+    AI_Instance* carried = AI_InstanceOfObject(carrier);
+    Set(carried, scripts::Enemies_FXCarrier::mo_CarrierReferrer, brute);
     Set(b, B::mo_FXCarrier, RefOf(carrier));
     B::fn_Target_Set(brute, kMainActor);
     scripts::Talvan::StandInLog().clear();
@@ -129,7 +133,7 @@ TEST_F(BruteReferencesTest, GoingAwayDestroysThePartsAndTheCarrierAndGivesUpTheE
         EXPECT_EQ(GetAt(b, B::mao_AttackZone, zone), kNoObject);
     }
     EXPECT_EQ(GetAt(b, B::mao_AttackZone, 4), brute) << "the Brute stays its own fifth zone";
-    EXPECT_EQ(StandInCalls("Enemies_FXCarrier::fn_Reference_Remove"), 1);
+    EXPECT_EQ(Get(carried, scripts::Enemies_FXCarrier::mo_CarrierReferrer), kNoObject) << "the carrier forgot the Brute";
     AI_Obj_ClearDestroyedList();
     EXPECT_EQ(Listed(), 0) << "the destroyed feet left the actor manager";
 }

@@ -2,11 +2,16 @@
 // copies on their stated rows, with the managers running.
 #include "tests/scripts/enemies/common/navigation_fixture.h"
 
+#include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
+#include "scripts/enemies/silhouette/silhouette_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_sensing.h"
+
+#include "tests/support/channel_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -265,12 +270,21 @@ TEST_F(MembershipTest, TheCombatManagerLiftsAndPutsBackTheJoinedActorsCells)
         MATH_Vector at;
     };
     const Copy copies[] = {
-        {&stated_models::kSivrena, S::fn_CombatManager_Toggle, "mb_Grid_CellHeld", "mv_Grid_HeldCell",
+        {&stated_models::kSivrena,
+         S::fn_CombatManager_Toggle,
+         "mb_Grid_CellHeld",
+         "mv_Grid_HeldCell",
          {-6.5f, 6.5f, 0.0f}},
-        {&stated_models::kSilhouette, scripts::Silhouette::fn_CombatManager_Toggle, "mb_Grid_CellHeld",
-         "mv_Grid_HeldCell", {-4.5f, 6.5f, 0.0f}},
-        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_CombatManager_Toggle, "mb_Grid_Marking",
-         "mv_StartPosition", {-2.5f, 6.5f, 0.0f}},
+        {&stated_models::kSilhouette,
+         scripts::Silhouette::fn_CombatManager_Toggle,
+         "mb_Grid_CellHeld",
+         "mv_Grid_HeldCell",
+         {-4.5f, 6.5f, 0.0f}},
+        {&stated_models::kCrowMaster,
+         scripts::CrowMaster::fn_CombatManager_Toggle,
+         "mb_Grid_Marking",
+         "mv_StartPosition",
+         {-2.5f, 6.5f, 0.0f}},
     };
     // Every model is in before the combat manager first looks at one.
     for (const Copy& c : copies)
@@ -297,6 +311,86 @@ TEST_F(MembershipTest, TheCombatManagerLiftsAndPutsBackTheJoinedActorsCells)
         EXPECT_EQ(Cell(c.at), 32) << c.model->name;
     }
     EXPECT_TRUE(m_diagnostics.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MembershipTest, TheCombatManagersVectorQueriesReachEachCopysBodyPart)
+{
+    OBJ_GameObject* part = Plain();
+    AI_Obj_SetPosition(part, {1.0f, 2.0f, 3.0f});
+    // Every model is in before the combat manager first looks at one.
+    OBJ_GameObject* boss = Make(stated_models::kSivrena, {});
+    OBJ_GameObject* silhouette = Make(stated_models::kSilhouette, {});
+    OBJ_GameObject* assassin = Actor(stated_models::kAssassin, false, OBJ_ID_AI | OBJ_ID_ANIMATED);
+    Set(AI_InstanceOfObject(boss), StatedVar<ObjRef>(stated_models::kSivrena, "mo_LookAt_Channel"), RefOf(part));
+    Set(AI_InstanceOfObject(silhouette), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Channel30"), RefOf(part));
+    ChannelObjects channels(assassin, {{3, part}});
+    struct Case
+    {
+        const char* what;
+        OBJ_GameObject* actor;
+        bool aimPoint;
+    };
+    const Case cases[] = {{"the boss's info vector", boss, false},
+                          {"the Silhouette's info vector", silhouette, false},
+                          {"the Silhouette's aim point", silhouette, true},
+                          {"the Assassin's aim point", assassin, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MATH_Vector v{};
+        if (c.aimPoint)
+        {
+            fnv_GetActorAimPoint(manager, &v, RefOf(c.actor));
+        }
+        else
+        {
+            fnv_GetActorInfoVector(manager, &v, RefOf(c.actor));
+        }
+        EXPECT_EQ(v.x, 1.0f);
+        EXPECT_EQ(v.z, 3.0f);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MembershipTest, TwoSilhouettesAskingForTheLineOfSightInOneFrameCastOneRay)
+{
+    const ModelDescription& model = stated_models::kSilhouette;
+    const auto request = StatedVar<std::int32_t>(model, "mb_LOS_Request");
+    const auto clear = StatedVar<std::int32_t>(model, "mb_LOS_Clear");
+    const auto timer = StatedVar<float>(model, "mf_LOS_ClearTimer");
+    const auto retry = StatedVar<float>(model, "mf_LOS_RetryDelay");
+    OBJ_GameObject* first = Make(model, {-2.0f, 0.0f, 0.0f});
+    OBJ_GameObject* second = Make(model, {2.0f, 0.0f, 0.0f});
+    for (OBJ_GameObject* o : {first, second})
+    {
+        scripts::Silhouette::fn_Navigation_UpdateState(RefOf(o));
+        scripts::Silhouette::fn_SetTarget(RefOf(o), kMainActor);
+        Set(AI_InstanceOfObject(o), request, 1);
+    }
+    ASSERT_TRUE(CountdownOver());
+    scripts::Silhouette::fn_Target_CheckLineOfSight(RefOf(first));
+    scripts::Silhouette::fn_Target_CheckLineOfSight(RefOf(second));
+    AI_Instance* a = AI_InstanceOfObject(first);
+    AI_Instance* b = AI_InstanceOfObject(second);
+    EXPECT_EQ(Get(a, request), 0);
+    EXPECT_EQ(Get(a, clear), 1) << "nothing stands between";
+    EXPECT_EQ(Get(a, timer), 2.0f);
+    EXPECT_EQ(Get(a, retry), 1.5f);
+    EXPECT_EQ(Get(b, request), 1) << "the countdown the first ray started holds the second";
+    EXPECT_EQ(Get(b, retry), 0.0f);
+    // Without a request a clear line whose timer ran out holds again.
+    Set(a, timer, 0.0f);
+    scripts::Silhouette::fn_Target_CheckLineOfSight(RefOf(first));
+    EXPECT_EQ(Get(a, timer), 2.0f);
 }
 
 } // namespace

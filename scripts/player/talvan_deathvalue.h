@@ -1,5 +1,4 @@
-// stand-in: the death value's report belongs to the player's later parts. It logs its arguments (see
-// talvan_calllog.h).
+// The value a death hands to the rewind manager, which keeps the largest non-zero one it is given.
 #pragma once
 
 #include "scripts/kit/objref.h"

@@ -1,0 +1,38 @@
+#include "scripts/enemies/pursuer/morvek_sides.h"
+
+#include "scripts/enemies/common/common_sides.h"
+#include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::Morvek
+{
+namespace
+{
+constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
+constexpr auto mv_Nav_Sight = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Sight");
+constexpr float kAheadThreshold = 0.92388f;
+constexpr common::HurtSideCopy kSide = {
+    .model = kModelKey,
+    .position = mv_Nav_Position,
+    .targetPosition = VarOf<MATH_Vector>(kStatedRows, "mv_Target_Position"),
+    .sight = mv_Nav_Sight,
+    .direction = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Direction"),
+    .answers = {{2, 1, 1}, {1, 2, 2}, {2, 2, 2}, {1, 1, 1}},
+};
+} // namespace
+
+void fni_GetTargetSector(ObjRef actor, std::int32_t* out, const MATH_Vector& point)
+{
+    Procedure frame(actor, kModelKey);
+    const AI_Instance* self = frame.instance();
+    *out = self ? common::fni_Direction_Sector(Get(self, mv_Nav_Position), Get(self, mv_Nav_Sight), point,
+                                               kAheadThreshold)
+                : 0;
+}
+
+void fni_GetHurtSide(ObjRef actor, std::int32_t* out)
+{
+    common::GetHurtSide(kSide, actor, out);
+}
+
+} // namespace scripts::Morvek

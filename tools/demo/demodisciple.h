@@ -1,0 +1,25 @@
+// The demo's Disciple, made at run time by a spawner armed on load: its template (an animated actor of its
+// own skeleton, a root and a bone on every channel the Disciple reads: 2, 3, 10 to 16, 29 and 30, and its
+// own kit, every action a short still one but the approaches, which go forward along the sight) waits under
+// the floor; the spawner makes the copy at its location south-east of the main actor and sets it up to
+// attack him (set-up flags 0x91). Their AI items are items of the main world's bin.
+#pragma once
+
+#include "tools/archive/worldwriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tvm_tools
+{
+
+inline constexpr uint32_t kDemoDiscipleSpawner = 0x0E002500;
+inline constexpr uint32_t kDemoDiscipleTemplate = 0x0E002504;
+inline constexpr uint32_t kDemoDiscipleLocation = 0x0E002508;
+inline constexpr Vec3 kDemoDiscipleAt{7.5f, -8.5f, 0.0f};
+
+// Adds the spawner, the template, the location and their items; gives the keys of the objects of the
+// world's list.
+std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey);
+
+} // namespace tvm_tools
