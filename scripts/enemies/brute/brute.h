@@ -207,6 +207,8 @@ void fn_Hurt_SlowMotionDefault(ObjRef brute);
 // Where the rider is thrown (0 front, 1 left, 2 right; hand 1 the left hand): a throw target on the throw's
 // curve, else the freest direction on the grid.
 void fni_Action_GetBest_ThrowDirection(ObjRef brute, std::int32_t* out, std::int32_t hand);
+// The direction the rider is thrown along; zero for an object that is no Brute.
+void fnv_Throw_GetDirection(ObjRef brute, MATH_Vector* out);
 
 // What a dead Brute leaves behind, in its location's world.
 void fn_Death_DropObject(ObjRef brute);
