@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/brute_hintreads.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"

@@ -55,6 +55,11 @@ void fn_Spawner_RemoveReference(ObjRef brute);
 void fn_Spawner_NotifyEnd(ObjRef brute);
 void fn_Visual_MakeUnique(ObjRef brute);
 void fn_Scars_Reset(ObjRef brute, ObjRef pelvis);
+// The first count scars of the group (0 left foot, 1 right foot, 2 head) shown on the pelvis object, the
+// rest of the group hidden; a count above the group's size is reported and shows one fewer than the group.
+void fn_FX_Visual_Scars_ShowMeterials(ObjRef brute, ObjRef pelvis, std::int32_t group, std::int32_t count);
+// With the pelvis set: the death effect counted done and, when on, the pelvis's death entry started.
+void fn_FX_PelvisDeath(ObjRef brute, ObjRef pelvis, std::int32_t on);
 // The body part of the index forgets its object (0, 1 feet, 2, 3 knees).
 void fn_Setup_OnFootDestroy(ObjRef brute, std::int32_t part);
 
@@ -188,10 +193,22 @@ void fni_IsInRange(ObjRef brute, std::int32_t* out, ObjRef object, std::int32_t 
 void fn_Pelvis_SetType28(ObjRef brute, std::int32_t on);
 // After a rewind: an idle stack and no global slow motion or hold bring the time factor back to 1.0.
 void fn_SlowMotion_ResetOnRewind(ObjRef brute);
+// The Brute's own time in stages (up to six); the global slow motion's alternative speed holds while it
+// is down or dying (states 131, 172 and 173).
+void fn_SlowMotion_Update(ObjRef brute);
+void fn_SlowMotion_Push(ObjRef brute, float duration, float speed);
+void fn_SlowMotion_SetStage(ObjRef brute, std::int32_t index, float duration, float speed);
+void fn_SlowMotion_Clear(ObjRef brute);
+void fn_SlowMotion_Suspend(ObjRef brute);
+void fn_SlowMotion_Release(ObjRef brute);
+void fn_SlowMotion_Rescale(ObjRef brute, std::int32_t first, float speed);
+void fn_Hurt_SlowMotionDefault(ObjRef brute);
 
 // Where the rider is thrown (0 front, 1 left, 2 right; hand 1 the left hand): a throw target on the throw's
 // curve, else the freest direction on the grid.
 void fni_Action_GetBest_ThrowDirection(ObjRef brute, std::int32_t* out, std::int32_t hand);
+// The direction the rider is thrown along; zero for an object that is no Brute.
+void fnv_Throw_GetDirection(ObjRef brute, MATH_Vector* out);
 
 // What a dead Brute leaves behind, in its location's world.
 void fn_Death_DropObject(ObjRef brute);
@@ -234,3 +251,15 @@ void fnm_ActorComm(ObjRef part, AI_Message* out, AI_Message* request);
 void fni_ActorContext_Validate(ObjRef part, std::int32_t* out, std::int32_t code);
 
 } // namespace scripts::Brute_Foot
+
+namespace scripts::Brute_FX
+{
+
+// A step of the part (0 left foot, 1 right foot, 10 left knee, 11 right knee, 12 pelvis): the impact
+// messages, then the particles of the kind at the part.
+void fn_FootStep(ObjRef brute, std::int32_t part, std::int32_t kind);
+// A hand (0, 1), forearm (2, 3, channels 6 and 7) or the head (4) hitting the ground.
+void fn_FX_HandHitGround(ObjRef brute, std::int32_t part);
+void fn_FX_LeftHand(ObjRef brute);
+
+} // namespace scripts::Brute_FX

@@ -29,10 +29,4 @@ void fno_HotSpot_Get(ObjRef brute, ObjRef* out, std::int32_t channel)
     *out = static_cast<ObjRef>(Talvan::StandInAnswer("Brute::fno_HotSpot_Get"));
 }
 
-void fnv_Throw_GetDirection(ObjRef brute, MATH_Vector* out)
-{
-    Talvan::LogStandIn("Brute::fnv_Throw_GetDirection", brute, {});
-    *out = {};
-}
-
 } // namespace scripts::Brute

@@ -1,10 +1,8 @@
-// stand-in: the Brute's foot answers, its hot spots and its throw direction are not built yet. Each
-// question logs its call in the player stand-ins' log (talvan_calllog.h) while a test records; the throw
-// direction is the zero vector, and the owner, the foot and the hot spot answer what a test set under the
-// procedure's name (none or 0 until then).
+// stand-in: the Brute's foot answers and its hot spots are not built yet. Each question logs its call in
+// the player stand-ins' log (talvan_calllog.h) while a test records; the owner, the foot and the hot spot
+// answer what a test set under the procedure's name (none or 0 until then).
 #pragma once
 
-#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -23,7 +21,5 @@ namespace scripts::Brute
 
 // The Brute's channel object of the id (the places a rider takes); none when it has none.
 void fno_HotSpot_Get(ObjRef brute, ObjRef* out, std::int32_t channel);
-// The direction the Brute throws along (its grab point's vector).
-void fnv_Throw_GetDirection(ObjRef brute, MATH_Vector* out);
 
 } // namespace scripts::Brute

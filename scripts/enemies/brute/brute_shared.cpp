@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/fx_manager.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
@@ -43,7 +44,8 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Function, kFrameUpdateKey},
          KeySpec{type::Function, kBodyFollowKey}, KeySpec{type::Function, Brute_Foot::kFollowKey},
          KeySpec{type::Function, kCinematicLinkKey}, KeySpec{type::Model, kBreakableModelKey}, KeySpec{type::Model, kContainerModelKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
-         KeySpec{type::Model, kCarrierModelKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey}});
+         KeySpec{type::Model, kCarrierModelKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
+         KeySpec{type::Object, FX_Manager::kObjectKey}});
     keys.Refresh();
     return keys;
 }

@@ -49,6 +49,7 @@ enum KeyIndex
     kSpawnerModel,
     kCarrierModel,
     kCinematicLinkModel,
+    kImpactFeedback,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();

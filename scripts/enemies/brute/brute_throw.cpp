@@ -193,4 +193,11 @@ void fni_Action_GetBest_ThrowDirection(ObjRef brute, std::int32_t* out, std::int
     *out = fallback;
 }
 
+void fnv_Throw_GetDirection(ObjRef brute, MATH_Vector* out)
+{
+    Procedure frame(brute, kModel);
+    const AI_Instance* self = frame.instance();
+    *out = self ? Get(self, mv_Throw_Direction) : MATH_Vector{};
+}
+
 } // namespace scripts::Brute

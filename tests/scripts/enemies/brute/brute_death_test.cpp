@@ -76,7 +76,7 @@ TEST_F(BruteDeathTest, TheBruteCollapsesFallsGoesOfflineAndIsRemoved)
     }
     EXPECT_EQ(gravity(), 0.0f);
     EXPECT_EQ(Get(b, B::mo_Death_Template), kNoObject) << "the light Brute left its object";
-    EXPECT_EQ(StandInCalls("Brute::fn_FX_PelvisDeath"), 1);
+    EXPECT_EQ(Get(b, B::mb_DeathFX_Done), 1);
 
     // The fall ends; a second later the Brute is offline, and 10.6 s on it is gone.
     float offlineAt = -1.0f;

@@ -9,6 +9,8 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/display/material.h"
+#include "engine/display/visual.h"
 #include "engine/world/animation.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager.h"
@@ -20,6 +22,7 @@
 #include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
+#include "tests/support/hand_materials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +70,11 @@ protected:
     }
     void TearDown() override
     {
+        if (pelvis)
+        {
+            pelvis->base->visual->material = nullptr;
+            TEST_FreeMaterial(&pelvisMaterial->header);
+        }
         channelObjects.reset();
         kit.reset();
         scripts::Talvan::RecordStandIns(false);
@@ -151,6 +159,27 @@ protected:
         kit->PlayTrack(100, progress * 100.0f);
     }
     std::int32_t Action() { return AI_Act_GetAction(bruteObject); }
+    // The Brute's pelvis: an object with the 32 visual elements of its graphic object 0, all shown.
+    void ScarredPelvis()
+    {
+        pelvis = Plain(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+        pelvisMaterial = TEST_NewMaterial(pelvisLevels, 32);
+        pelvis->base->visual->material = &pelvisMaterial->header;
+        Set(AI_InstanceOfObject(bruteObject), B::mo_Bone_Pelvis, RefOf(pelvis));
+    }
+    // The elements of first..last the pelvis shows.
+    std::vector<int> Shown(int first, int last) const
+    {
+        std::vector<int> shown;
+        for (int e = first; e <= last; ++e)
+        {
+            if ((pelvisLevels[e].flags & MAT_LEVEL_DISABLED) == 0)
+            {
+                shown.push_back(e);
+            }
+        }
+        return shown;
+    }
     // One frame with the demo's kit: an action that goes forward (the walk, the straight steps, the
     // charge's start and run) carries the Brute 2 units along its sight in its second, any other stands a
     // quarter of a second, and the turns turn it as their animations do (87 and 88 a quarter left, 89 and
@@ -210,6 +239,9 @@ protected:
     std::int32_t kitAction = -1;
     float kitPlayed = 0.0f;
     bool kitEnded = false;
+    OBJ_GameObject* pelvis = nullptr;
+    MAT_Material* pelvisMaterial = nullptr;
+    MAT_Level pelvisLevels[32]{};
 };
 
 } // namespace brute_fixture

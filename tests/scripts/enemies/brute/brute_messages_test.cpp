@@ -74,7 +74,11 @@ TEST_F(BruteFightingTest, TheZoneAndParameterRulesOfTheAnimationEvents)
         {
             EXPECT_TRUE(Reported(c.report));
         }
-        EXPECT_EQ(StandInCalls("Brute_FX::fn_FX_HandHitGround"), c.sub == 851 && !c.report ? 1 : 0);
+        if (c.sub == 851 && !c.report)
+        {
+            EXPECT_TRUE(Reported("Brute_FX::fn_FX_HandHitGround : Camera object is NULL"))
+                << "the impact ran (this scene has no camera)";
+        }
     }
     // The last 213 armed every zone; before it, the 214 of -2 disarmed zone 0 in its place.
     EXPECT_EQ(GetAt(b, B::mai_AttackZone_State, 0), 1);

@@ -37,13 +37,15 @@ TEST_F(BruteModeWatchTest, TheActivationRunsOnce)
 
 TEST_F(BruteModeWatchTest, OnlyTheLightBruteShowsItsScars)
 {
+    ScarredPelvis();
+    Set(b, B::mi_Scars_LeftFoot_Count, 1);
     Set(b, B::mi_Scars_Head_Count, 2);
     Frame();
-    EXPECT_EQ(StandInCalls("Brute::fn_FX_Visual_Scars_ShowMeterials"), 3) << "the three groups, every frame";
+    EXPECT_EQ(Shown(2, 31), (std::vector<int>{2, 20, 21})) << "the three groups, every frame";
     Set(b, B::mi_Type, 2048);
-    scripts::Talvan::StandInLog().clear();
+    Set(b, B::mi_Scars_Head_Count, 5);
     Frames(3);
-    EXPECT_EQ(StandInCalls("Brute::fn_FX_Visual_Scars_ShowMeterials"), 0);
+    EXPECT_EQ(Shown(2, 31), (std::vector<int>{2, 20, 21})) << "the heavy Brute leaves them";
 }
 
 TEST_F(BruteModeWatchTest, TheCollapseWaitsFiveSecondsAfterTheFallEnds)
@@ -60,7 +62,7 @@ TEST_F(BruteModeWatchTest, TheCollapseWaitsFiveSecondsAfterTheFallEnds)
         seconds += 1.0f / 60.0f;
         endedAt = endedAt < 0.0f && AI_Act_IsActionEnded(bruteObject) != 0 ? seconds : endedAt;
     }
-    EXPECT_EQ(StandInCalls("Brute::fn_FX_PelvisDeath"), 1) << "halfway through the fall";
+    EXPECT_EQ(Get(b, B::mb_DeathFX_Done), 1) << "halfway through the fall";
     ASSERT_EQ(Get(b, B::mi_State), 174);
     ASSERT_GE(endedAt, 0.0f);
     EXPECT_NEAR(seconds - endedAt, 5.0f, 0.05f);

@@ -105,4 +105,14 @@ TEST_F(BruteThrowTest, WithoutATargetTheFirstFreeDirectionOrTheOneBlockedFarthes
     EXPECT_EQ(Throw(), 0) << "all blocked at the first probe: front";
 }
 
+TEST_F(BruteThrowTest, TheRiderIsThrownAlongTheThrowDirection)
+{
+    Set(b, B::mv_Throw_Direction, MATH_Vector{0.0f, -1.0f, 0.0f});
+    MATH_Vector direction{};
+    B::fnv_Throw_GetDirection(brute, &direction);
+    EXPECT_EQ(direction.y, -1.0f);
+    B::fnv_Throw_GetDirection(RefOf(Plain()), &direction);
+    EXPECT_EQ(direction.y, 0.0f) << "no Brute: zero";
+}
+
 } // namespace

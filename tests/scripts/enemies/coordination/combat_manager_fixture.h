@@ -65,6 +65,16 @@ protected:
         AI_Glob_ClearObject(0);
         ScriptTest::TearDown();
     }
+    // The manager's global slow motion on, with its stored speeds (the normal and the alternative).
+    void GlobalSlowMotion(float normal, float alternative)
+    {
+        Set(Self(), mi_SlowMotionActive, 1);
+        AI_Message stored{};
+        stored.id = 400;
+        stored.f1 = normal;
+        stored.f2 = alternative;
+        fn_CommunicationStorage_Set(manager, 2, stored);
+    }
     // The manager, its object mapped to the manager's key before its events run; the starting values are
     // the model's unless the test changes them first.
     void Start(std::int32_t startActive = 1, ObjRef probeTemplate = kNoObject)

@@ -34,16 +34,6 @@ protected:
         TIM_Clock.frameTime = dt;
         D::fn_SlowMotion_Update(disciple);
     }
-    // The combat manager's global slow motion with its stored speeds.
-    void Global(float normal, float alternative)
-    {
-        Set(Self(), mi_SlowMotionActive, 1);
-        AI_Message stored{};
-        stored.id = 400;
-        stored.f1 = normal;
-        stored.f2 = alternative;
-        Combat_Manager::fn_CommunicationStorage_Set(manager, 2, stored);
-    }
 };
 
 TEST_F(DiscipleSlowMotionTest, IdleAfterTheFirstUpdateAndTheHoldStartsTheDefaultStages)
@@ -89,7 +79,7 @@ TEST_F(DiscipleSlowMotionTest, TheGlobalSlowMotionsAlternativeSpeedAppliesAtOnce
 {
     AI_Instance* b = Block();
     Set(b, D::mi_State, 112);
-    Global(0.5f, 0.0f);
+    GlobalSlowMotion(0.5f, 0.0f);
     Step();
     EXPECT_FLOAT_EQ(Factor(), 0.0001f);
     EXPECT_TRUE(Reported("DISCIPLE:: INVALID SlowMotion Speed"));
@@ -98,7 +88,7 @@ TEST_F(DiscipleSlowMotionTest, TheGlobalSlowMotionsAlternativeSpeedAppliesAtOnce
     // Outside the alternative's cases the normal speed runs as a stage.
     Set(b, D::mi_State, 51);
     AI_Act_SetAction(discipleObject, 26);
-    Global(0.5f, 0.25f);
+    GlobalSlowMotion(0.5f, 0.25f);
     Set(b, D::f_TimeFactor, 0.5f);
     Step();
     EXPECT_FLOAT_EQ(Factor(), 0.5f);
@@ -117,7 +107,7 @@ TEST_F(DiscipleSlowMotionTest, TheGuardStagesFollowStageZeroAndAStagePastSixWrit
     D::fn_SlowMotion_Clear(disciple);
     D::fn_SlowMotion_Guard(disciple, 0.3f);
     EXPECT_EQ(Count(), 0) << "only during the global slow motion";
-    Global(0.5f, 0.25f);
+    GlobalSlowMotion(0.5f, 0.25f);
     D::fn_SlowMotion_Push(disciple, 0.2f, 0.5f);
     D::fn_SlowMotion_Push(disciple, 0.2f, 0.5f);
     D::fn_SlowMotion_Guard(disciple, 0.3f);
