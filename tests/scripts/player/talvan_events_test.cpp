@@ -2,6 +2,7 @@
 // the push or pull let go on a sender's word, the link to an object, the held object's destroy, the
 // counter blow, and the events as the player's message loop takes them.
 #include "engine/ai/aitypes.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
@@ -9,6 +10,7 @@
 #include "scripts/camera/fx_manager_vars.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/enemies/brute/actor_manager_lists.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -18,6 +20,7 @@
 #include "scripts/player/talvan_events.h"
 #include "scripts/player/talvan_grab.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
@@ -325,9 +328,15 @@ TEST_F(TalvanEventsTest, TheGrabAttackHitEventStrikesTheHeldEnemyThroughTheMessa
     AI_Obj_ChangeControlFlags(held, Actor_Manager::kControlActive, 0);
     Set(m_instance, Talvan::mo_GrabTarget, RefOf(held));
     const std::size_t seen = Received().size();
+    // Taken by the player's own upkeep in a frame of the world.
+    KeyCache<1> upkeep({{type::Function, Talvan::kUpkeepKey}});
+    upkeep.Refresh();
+    ASSERT_NE(upkeep.Function(0), nullptr);
+    m_instance->tracks[0].function = upkeep.Function(0);
+    m_instance->tracks[0].cursor = AI_Flow_StartCursor(upkeep.Function(0));
     AI_Message hit = Event(282);
     AI_Msg_Send(m_player, &hit);
-    EXPECT_EQ(Talvan::fn_Grab_ProcessMessages(m_ref), kGoOn);
+    RealFrame(0.125f);
     Frame();
     EXPECT_EQ(AI_Msg_GetCount(m_player), 0);
     ASSERT_EQ(Received().size(), seen + 1);
@@ -342,6 +351,7 @@ TEST_F(TalvanEventsTest, TheGrabAttackHitEventStrikesTheHeldEnemyThroughTheMessa
     AI_Msg_Send(m_player, &hit);
     EXPECT_EQ(Talvan::fn_Grab_ProcessMessages(m_ref), kGoOn);
     Frame();
+    EXPECT_EQ(AI_Msg_GetCount(m_player), 0);
     EXPECT_EQ(Received().size(), seen + 1);
     EXPECT_GE(TakeRumbleRequests(), 1);
 }
