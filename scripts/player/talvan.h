@@ -333,8 +333,9 @@ void fn_UpdateButton5Held(ObjRef actor);
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
 // The player's message loop (nothing while the grab has switched messages off): cinematic controls, hurts
-// and what an accepted hurt tells the camera and the refill object held.
-void fn_ProcessCommonMessages(ObjRef actor);
+// and what an accepted hurt tells the camera and the refill object held, and the events. The answer is
+// 1000, or an event's destroy of the player himself, which ends the loop.
+int fn_ProcessCommonMessages(ObjRef actor);
 // The record of mi_SaveRecordId (none for -1) takes life, power, upgrades and weapons in four packed words.
 void fn_SavePlayerRecord(ObjRef actor);
 // Counts its calls; with the debug switch on, every tenth reports a father or the sticking flag.

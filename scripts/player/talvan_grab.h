@@ -38,7 +38,7 @@ void fn_Grab_BreakFree(ObjRef actor, std::int32_t* done);
 void fn_Grab_LetGo(ObjRef actor, std::int32_t* done);
 // The hit of a grab attack on the held enemy, with its feedback.
 void fn_Grab_StrikeHeld(ObjRef actor);
-void fn_Grab_ProcessMessages(ObjRef actor);
+int fn_Grab_ProcessMessages(ObjRef actor);
 
 // From the grab hold (fromGrab 1) or the human shield (0): the throw front or back, its turn angle, its
 // sub-state and action, the held enemy told. A throw already running changes nothing. Done is always 1.

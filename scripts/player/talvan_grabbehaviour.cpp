@@ -540,7 +540,10 @@ int bhv_Grab()
         return kGoOn;
     }
     ListenToTrackChange(g.player, Keys().Function(kEnterHook), Keys().Function(kLeaveHook));
-    fn_Grab_ProcessMessages(g.actor);
+    if (const int answer = fn_Grab_ProcessMessages(g.actor); answer != kGoOn)
+    {
+        return answer;
+    }
     fn_BufferGrabInput(g.actor);
     ReadTheGrabButton(g);
     switch (g.Step())

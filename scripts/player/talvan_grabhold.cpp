@@ -426,9 +426,9 @@ void fn_Grab_StrikeHeld(ObjRef actor)
     FX_Manager::fn_HitTint_Start(feedback, 0.01f, 0);
 }
 
-void fn_Grab_ProcessMessages(ObjRef actor)
+int fn_Grab_ProcessMessages(ObjRef actor)
 {
-    fn_ProcessCommonMessages(actor);
+    return fn_ProcessCommonMessages(actor);
 }
 
 } // namespace scripts::Talvan

@@ -1,7 +1,8 @@
 // The player's one message loop, newest first up to the kit's cap: cinematic controls (a release and the
 // freeze of the same sender put back in the order that takes the freeze first; after a freeze only saves
 // and releases count), hurts with what an accepted hurt tells the camera and the refill object held, and
-// the events. Nothing is taken while the grab has switched the messages off.
+// the events, whose destroy of the player himself ends the loop. Nothing is taken while the grab has
+// switched the messages off.
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aipartgen.h"
 #include "scripts/camera/camera.h"
@@ -14,6 +15,7 @@
 #include "scripts/objects/objects.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_cinematic.h"
+#include "scripts/player/talvan_events.h"
 #include "scripts/player/talvan_framelater.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_movevars.h"
@@ -94,45 +96,51 @@ void AfterHurt(ObjRef actor, AI_Instance* instance)
 }
 } // namespace
 
-void fn_ProcessCommonMessages(ObjRef actor)
+int fn_ProcessCommonMessages(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
     OBJ_GameObject* player = frame.object();
     if (!instance || !player || Get(instance, mb_MessagesOff))
     {
-        return;
+        return kGoOn;
     }
     bool frozen = false;
-    ForEachMessage(player,
-                   [&](const AI_Message& message)
-                   {
-                       const bool cinematic = message.id == kCinematicId;
-                       if (frozen && !(cinematic && (message.i1 == kSave || message.i1 == kRelease)))
-                       {
-                           return;
-                       }
-                       std::int32_t handled = 0;
-                       if (cinematic)
-                       {
-                           if (message.i1 == kRelease && PutFreezeFirst(player, message))
-                           {
-                               return;
-                           }
-                           fnb_ProcessCinematicMessages(actor, &handled, message);
-                           frozen = frozen || (handled == 1 && message.i1 == kFreeze);
-                           return;
-                       }
-                       // Events (id 2) are dropped while the player has no handling of them.
-                       if (message.id == kHurtId)
-                       {
-                           fnb_ProcessHurtMessages(actor, &handled, message);
-                           if (handled == 1)
-                           {
-                               AfterHurt(actor, instance);
-                           }
-                       }
-                   });
+    return ForEachMessageUntil(
+        player,
+        [&](const AI_Message& message)
+        {
+            const bool cinematic = message.id == kCinematicId;
+            if (frozen && !(cinematic && (message.i1 == kSave || message.i1 == kRelease)))
+            {
+                return kGoOn;
+            }
+            std::int32_t handled = 0;
+            if (cinematic)
+            {
+                if (message.i1 == kRelease && PutFreezeFirst(player, message))
+                {
+                    return kGoOn;
+                }
+                fnb_ProcessCinematicMessages(actor, &handled, message);
+                frozen = frozen || (handled == 1 && message.i1 == kFreeze);
+                return kGoOn;
+            }
+            if (message.id == kHurtId)
+            {
+                fnb_ProcessHurtMessages(actor, &handled, message);
+                if (handled == 1)
+                {
+                    AfterHurt(actor, instance);
+                }
+                return kGoOn;
+            }
+            if (message.id == kEventId)
+            {
+                return ProcessEventMessages(actor, &handled, message);
+            }
+            return kGoOn;
+        });
 }
 
 } // namespace scripts::Talvan

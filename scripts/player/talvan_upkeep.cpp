@@ -162,7 +162,10 @@ int bhv_Upkeep()
     Set(instance, mi_Int5160, 0);
     if (Get(instance, mi_Int3124) == 0)
     {
-        fn_ProcessCommonMessages(actor);
+        if (const int answer = fn_ProcessCommonMessages(actor); answer != kGoOn)
+        {
+            return answer;
+        }
     }
     fn_FrameUpkeepD(actor);
     if (Get(instance, mi_Life) > 0)

@@ -1,7 +1,8 @@
 // The player's event messages: an event no reaction names, the footsteps by state, the feedback strengths,
-// the push or pull let go on a sender's word, the link to an object, the held object's destroy and the
-// counter blow.
+// the push or pull let go on a sender's word, the link to an object, the held object's destroy, the
+// counter blow, and the events as the player's message loop takes them.
 #include "engine/ai/aitypes.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
@@ -9,6 +10,7 @@
 #include "scripts/camera/fx_manager_vars.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/enemies/brute/actor_manager_lists.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
@@ -16,7 +18,9 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_events.h"
+#include "scripts/player/talvan_grab.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
@@ -292,6 +296,64 @@ TEST_F(TalvanEventsTest, TheCounterBlowHurtsTheTargetWithTheSideOfItsArgument)
         EXPECT_EQ(ObjectOf(hurt.sender), m_player);
         EXPECT_EQ(TakeRumbleRequests(), 1);
     }
+}
+
+TEST_F(TalvanEventsTest, TheMessageLoopHandsOverTheEventsAndTheDestroyOfThePlayerEndsIt)
+{
+    AI_Message unnamed = Event(263);
+    AI_Msg_Send(m_player, &unnamed);
+    const std::vector<std::uint8_t> before = Block();
+    EXPECT_EQ(Talvan::fn_ProcessCommonMessages(m_ref), kGoOn);
+    EXPECT_EQ(AI_Msg_GetCount(m_player), 0);
+    EXPECT_TRUE(Block() == before) << "an event no reaction names changes nothing";
+
+    // Queued oldest first; the loop takes the newest first and stops at the destroy.
+    Set(m_instance, Talvan::mo_HangObject, m_ref);
+    AI_Message queued[] = {Event(273, 1), Event(216), Event(263), Event(700)};
+    for (AI_Message& m : queued)
+    {
+        AI_Msg_Send(m_player, &m);
+    }
+    EXPECT_NE(Talvan::fn_ProcessCommonMessages(m_ref), kGoOn);
+    EXPECT_EQ(var<std::int32_t>(m_player, "mb_AnimEvent700"), 1) << "the newest event acted on";
+    EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), m_ref);
+    ASSERT_EQ(AI_Msg_GetCount(m_player), 1) << "the event older than the destroy is left";
+    EXPECT_EQ(AI_Msg_GetAt(m_player, 0)->i1, 273);
+    EXPECT_EQ(Get(m_instance, Talvan::mb_StrandCaught), 0);
+}
+
+TEST_F(TalvanEventsTest, TheGrabAttackHitEventStrikesTheHeldEnemyThroughTheMessageLoop)
+{
+    OBJ_GameObject* held = Receiver();
+    AI_Obj_ChangeControlFlags(held, Actor_Manager::kControlActive, 0);
+    Set(m_instance, Talvan::mo_GrabTarget, RefOf(held));
+    const std::size_t seen = Received().size();
+    // Taken by the player's own upkeep in a frame of the world.
+    KeyCache<1> upkeep({{type::Function, Talvan::kUpkeepKey}});
+    upkeep.Refresh();
+    ASSERT_NE(upkeep.Function(0), nullptr);
+    m_instance->tracks[0].function = upkeep.Function(0);
+    m_instance->tracks[0].cursor = AI_Flow_StartCursor(upkeep.Function(0));
+    AI_Message hit = Event(282);
+    AI_Msg_Send(m_player, &hit);
+    RealFrame(0.125f);
+    Frame();
+    EXPECT_EQ(AI_Msg_GetCount(m_player), 0);
+    ASSERT_EQ(Received().size(), seen + 1);
+    EXPECT_EQ(Received().back().receiver, held);
+    const AI_Message& hurt = Received().back().message;
+    EXPECT_EQ(hurt.id, 1);
+    EXPECT_EQ(ObjectOf(hurt.sender), m_player);
+    EXPECT_GE(TakeRumbleRequests(), 1);
+
+    // Without a held enemy only the feedback plays.
+    Set(m_instance, Talvan::mo_GrabTarget, kNoObject);
+    AI_Msg_Send(m_player, &hit);
+    EXPECT_EQ(Talvan::fn_Grab_ProcessMessages(m_ref), kGoOn);
+    Frame();
+    EXPECT_EQ(AI_Msg_GetCount(m_player), 0);
+    EXPECT_EQ(Received().size(), seen + 1);
+    EXPECT_GE(TakeRumbleRequests(), 1);
 }
 
 } // namespace
