@@ -27,6 +27,7 @@
 #include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_pickup.h"
+#include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_secondweapon.h"
@@ -671,6 +672,18 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t out;
          fn_TryStartDrinkOrPush(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_TryStartPushPull",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_TryStartPushPull(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_HasRoomToPush",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_HasRoomToPush(a, &out, HostileVector(k), HostileVector(k + 3), R(a, k));
      }},
     {"Talvan::fn_TryCatchColumn",
      [](ObjRef a, int k)

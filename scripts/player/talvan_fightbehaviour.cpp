@@ -35,6 +35,7 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_listeners.h"
 #include "scripts/player/talvan_motionlater.h"
+#include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_states.h"

@@ -40,12 +40,6 @@ std::int32_t Answer(const char* name)
 
 } // namespace
 
-void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
-{
-    LogStandIn("fn_TryStartPushPull", actor, {direction.x, direction.y, direction.z});
-    *out = Answer("fn_TryStartPushPull");
-}
-
 void fn_DetectHotSpotAhead(ObjRef actor, std::int32_t* out, std::int32_t mode)
 {
     LogStandIn("fn_DetectHotSpotAhead", actor, {static_cast<double>(mode)});

@@ -13,8 +13,6 @@
 namespace scripts::Talvan
 {
 
-// The push and pull: nothing started.
-void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 // Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
 // Out 1 when a hot spot along the sight, or along the horizontal move, started a transition: none.
