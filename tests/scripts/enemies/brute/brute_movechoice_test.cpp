@@ -9,7 +9,7 @@ using namespace brute_fixture;
 namespace
 {
 
-class BruteSpecialTest : public BruteTest
+class BruteMoveChoiceTest : public BruteTest
 {
 protected:
     void SetUp() override
@@ -44,7 +44,7 @@ protected:
     AI_Instance* b = nullptr;
 };
 
-TEST_F(BruteSpecialTest, AnEnemyCloseByJustAfterTheStartTakesTheFall)
+TEST_F(BruteMoveChoiceTest, AnEnemyCloseByJustAfterTheStartTakesTheFall)
 {
     // The puppet 3 units behind: no target in front, but within the fall's reach.
     EXPECT_EQ(Choose(1), 1);
@@ -67,7 +67,7 @@ TEST_F(BruteSpecialTest, AnEnemyCloseByJustAfterTheStartTakesTheFall)
     EXPECT_EQ(Get(b, B::mi_State), 1);
 }
 
-TEST_F(BruteSpecialTest, NothingIsChosenOutsideTheApproachOrDuringAHeldCinematic)
+TEST_F(BruteMoveChoiceTest, NothingIsChosenOutsideTheApproachOrDuringAHeldCinematic)
 {
     Set(b, B::mi_State, 61);
     EXPECT_EQ(Choose(1), 0);
@@ -80,7 +80,7 @@ TEST_F(BruteSpecialTest, NothingIsChosenOutsideTheApproachOrDuringAHeldCinematic
     EXPECT_EQ(Choose(1), 1) << "handing over again";
 }
 
-TEST_F(BruteSpecialTest, TheRangeCodes)
+TEST_F(BruteMoveChoiceTest, TheRangeCodes)
 {
     struct Case
     {
