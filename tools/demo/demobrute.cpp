@@ -6,6 +6,7 @@
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demomodelobject.h"
+#include "tools/demo/demotracks.h"
 #include "tools/demo/demovisual.h"
 
 namespace tvm_tools
@@ -26,8 +27,6 @@ constexpr uint32_t kMap = 0x0E002718, kSkeleton = 0x0E002719, kTable = 0x0E00271
 constexpr uint32_t kZoneSet = 0x0E00271B, kZoneDefinition = 0x0E00271C;
 constexpr uint32_t kFirstBone = 0x0E002720;
 
-constexpr uint16_t kKey = 0x0080;
-constexpr uint16_t kBoneTarget = 0xFFFF;
 constexpr uint32_t kDynamic = 0x4;
 constexpr uint32_t kHasZoneSet = 0x200;
 constexpr uint32_t kMessageQueue = 0x8000;
@@ -54,39 +53,6 @@ constexpr Bone kBones[] = {
     {30, {0.0f, -0.1f, 2.3f}},  {80, {0.15f, 0.0f, 2.5f}},  {81, {-0.15f, 0.0f, 2.5f}},
 };
 
-EveEventDesc Position(uint16_t duration, float y)
-{
-    EveEventDesc e;
-    e.duration = duration;
-    e.flags = kKey;
-    e.payload = EvePayload::Key;
-    e.key.format = 0x0001;
-    e.key.vectors = {{0, y, 0}};
-    return e;
-}
-
-EveListDesc List(uint16_t frames, float forward)
-{
-    EveListDesc list;
-    EveTrackDesc root;
-    root.flags = kEveNoTarget;
-    root.bone = kBoneTarget;
-    root.events = {Position(frames, 0.0f), Position(0, -forward)};
-    list.tracks = {root};
-    return list;
-}
-
-ActActionDesc Action(uint32_t list, uint8_t mode)
-{
-    ActItemDesc item;
-    item.lists[0] = list;
-    item.repeat = 1;
-    item.mode = mode;
-    ActActionDesc action;
-    action.items = {item};
-    return action;
-}
-
 GaoDesc Template(const char* name, uint32_t graphicKey, uint32_t materialKey)
 {
     return DemoCubeBlock(name, 0, kUnder, {0.3f, 0.3f, 0.3f}, graphicKey, materialKey);
@@ -104,14 +70,14 @@ std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uin
         slots[action] = kForwardAction;
     }
     archive.Add(kKit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
-    archive.Add(kStillAction, WriteAction(Action(kStillList, kInPlace), Form::Direct),
-                WriteAction(Action(kStillList, kInPlace), Form::Streamed));
-    archive.Add(kForwardAction, WriteAction(Action(kForwardList, kToDynamics), Form::Direct),
-                WriteAction(Action(kForwardList, kToDynamics), Form::Streamed));
-    archive.Add(kStillList, WriteEventTrackList(List(15, 0.0f), Form::Direct),
-                WriteEventTrackList(List(15, 0.0f), Form::Streamed));
-    archive.Add(kForwardList, WriteEventTrackList(List(60, kStride), Form::Direct),
-                WriteEventTrackList(List(60, kStride), Form::Streamed));
+    archive.Add(kStillAction, WriteAction(DemoOneListAction(kStillList, kInPlace), Form::Direct),
+                WriteAction(DemoOneListAction(kStillList, kInPlace), Form::Streamed));
+    archive.Add(kForwardAction, WriteAction(DemoOneListAction(kForwardList, kToDynamics), Form::Direct),
+                WriteAction(DemoOneListAction(kForwardList, kToDynamics), Form::Streamed));
+    archive.Add(kStillList, WriteEventTrackList(DemoStepTracks(15, 0.0f), Form::Direct),
+                WriteEventTrackList(DemoStepTracks(15, 0.0f), Form::Streamed));
+    archive.Add(kForwardList, WriteEventTrackList(DemoStepTracks(60, kStride), Form::Direct),
+                WriteEventTrackList(DemoStepTracks(60, kStride), Form::Streamed));
 
     // The skeleton: the root on channel 1, one bone on each channel the Brute reads.
     std::vector<ChannelMapEntry> map = {{0, 1, 0}};

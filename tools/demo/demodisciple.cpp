@@ -6,6 +6,7 @@
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demomodelobject.h"
+#include "tools/demo/demotracks.h"
 
 namespace tvm_tools
 {
@@ -20,8 +21,6 @@ constexpr uint32_t kMap = 0x0E002518, kSkeleton = 0x0E002519, kTable = 0x0E00251
 constexpr uint32_t kZoneSet = 0x0E00251B, kZoneDefinition = 0x0E00251C;
 constexpr uint32_t kFirstBone = 0x0E002520;
 
-constexpr uint16_t kKey = 0x0080;
-constexpr uint16_t kBoneTarget = 0xFFFF;
 constexpr uint32_t kDynamic = 0x4;
 constexpr uint32_t kHasZoneSet = 0x200;
 constexpr uint32_t kMessageQueue = 0x8000;
@@ -49,39 +48,6 @@ constexpr Bone kBones[] = {
     {16, {0.0f, -0.2f, 1.2f}}, {29, {0.0f, 0.0f, 0.9f}},  {30, {0.0f, 0.0f, 1.7f}},
 };
 
-EveEventDesc Position(uint16_t duration, float y)
-{
-    EveEventDesc e;
-    e.duration = duration;
-    e.flags = kKey;
-    e.payload = EvePayload::Key;
-    e.key.format = 0x0001;
-    e.key.vectors = {{0, y, 0}};
-    return e;
-}
-
-EveListDesc List(uint16_t frames, float forward)
-{
-    EveListDesc list;
-    EveTrackDesc root;
-    root.flags = kEveNoTarget;
-    root.bone = kBoneTarget;
-    root.events = {Position(frames, 0.0f), Position(0, -forward)};
-    list.tracks = {root};
-    return list;
-}
-
-ActActionDesc Action(uint32_t list, uint8_t mode)
-{
-    ActItemDesc item;
-    item.lists[0] = list;
-    item.repeat = 1;
-    item.mode = mode;
-    ActActionDesc action;
-    action.items = {item};
-    return action;
-}
-
 void AddKit(WorldArchive& archive)
 {
     std::vector<uint32_t> slots(kSlots, kStillAction);
@@ -90,14 +56,14 @@ void AddKit(WorldArchive& archive)
         slots[action] = kForwardAction;
     }
     archive.Add(kKit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
-    archive.Add(kStillAction, WriteAction(Action(kStillList, kInPlace), Form::Direct),
-                WriteAction(Action(kStillList, kInPlace), Form::Streamed));
-    archive.Add(kForwardAction, WriteAction(Action(kForwardList, kToDynamics), Form::Direct),
-                WriteAction(Action(kForwardList, kToDynamics), Form::Streamed));
-    archive.Add(kStillList, WriteEventTrackList(List(15, 0.0f), Form::Direct),
-                WriteEventTrackList(List(15, 0.0f), Form::Streamed));
-    archive.Add(kForwardList, WriteEventTrackList(List(60, kStride), Form::Direct),
-                WriteEventTrackList(List(60, kStride), Form::Streamed));
+    archive.Add(kStillAction, WriteAction(DemoOneListAction(kStillList, kInPlace), Form::Direct),
+                WriteAction(DemoOneListAction(kStillList, kInPlace), Form::Streamed));
+    archive.Add(kForwardAction, WriteAction(DemoOneListAction(kForwardList, kToDynamics), Form::Direct),
+                WriteAction(DemoOneListAction(kForwardList, kToDynamics), Form::Streamed));
+    archive.Add(kStillList, WriteEventTrackList(DemoStepTracks(15, 0.0f), Form::Direct),
+                WriteEventTrackList(DemoStepTracks(15, 0.0f), Form::Streamed));
+    archive.Add(kForwardList, WriteEventTrackList(DemoStepTracks(60, kStride), Form::Direct),
+                WriteEventTrackList(DemoStepTracks(60, kStride), Form::Streamed));
 }
 
 // The skeleton: the root on channel 1, one bone on each channel the Disciple reads; its items.

@@ -75,4 +75,40 @@ EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds)
     return PlacesTrack(places, seconds, kHold, true);
 }
 
+namespace
+{
+EveEventDesc StepKey(uint16_t duration, float y)
+{
+    EveEventDesc e;
+    e.duration = duration;
+    e.flags = 0x0080;
+    e.payload = EvePayload::Key;
+    e.key.format = 0x0001;
+    e.key.vectors = {{0, y, 0}};
+    return e;
+}
+} // namespace
+
+EveListDesc DemoStepTracks(uint16_t frames, float forward)
+{
+    EveListDesc list;
+    EveTrackDesc root;
+    root.flags = kEveNoTarget;
+    root.bone = 0xFFFF;
+    root.events = {StepKey(frames, 0.0f), StepKey(0, -forward)};
+    list.tracks = {root};
+    return list;
+}
+
+ActActionDesc DemoOneListAction(uint32_t list, uint8_t mode)
+{
+    ActItemDesc item;
+    item.lists[0] = list;
+    item.repeat = 1;
+    item.mode = mode;
+    ActActionDesc action;
+    action.items = {item};
+    return action;
+}
+
 } // namespace tvm_tools

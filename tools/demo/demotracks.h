@@ -3,6 +3,7 @@
 // four keys each, 1 s apart, without capture: the keys are world placements.
 #pragma once
 
+#include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
 
 #include <cstdint>
@@ -20,5 +21,10 @@ EveListDesc DemoShuttleTracks(const std::vector<Vec3>& places, uint16_t seconds)
 // One track on its object, stopped until something plays it, that carries it through the world places,
 // `seconds` apart, and holds on the last.
 EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds);
+// The root motion of a walking enemy's step: one track on the character's own frame, `frames` long, that
+// moves it `forward` along its sight (0 for a step in place).
+EveListDesc DemoStepTracks(uint16_t frames, float forward);
+// An action of one item that plays one event-track list once, in the given mode.
+ActActionDesc DemoOneListAction(uint32_t list, uint8_t mode);
 
 } // namespace tvm_tools
