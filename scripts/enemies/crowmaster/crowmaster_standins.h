@@ -1,5 +1,5 @@
-// stand-in: the CrowMaster's action tests are not built yet. Each logs its call in the player stand-ins'
-// log (talvan_calllog.h) while a test records and answers 0.
+// stand-in: the CrowMaster's information answers are not built yet. Each logs its call in the player
+// stand-ins' log (talvan_calllog.h) while a test records.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -9,7 +9,7 @@
 namespace scripts::CrowMaster
 {
 
-// Whether the action is a combat turn (46 to 52 while the combat behaviour runs on track 2).
-void fnb_Action_IsCombatTurn(ObjRef actor, std::int32_t* out, std::int32_t action);
+// The combat manager's information by flag: the actor mode (0x80) from its mode row, 0 for the rest.
+void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flag);
 
 } // namespace scripts::CrowMaster

@@ -1,6 +1,10 @@
 #include "scripts/enemies/pursuer/surface.h"
 
+#include "engine/ai/aimessages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pursuer/morvek_answers.h"
+#include "scripts/enemies/pursuer/morvek_cinematic.h"
+#include "scripts/enemies/pursuer/morvek_fx.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_sides.h"
@@ -61,6 +65,29 @@ constexpr SurfaceRow kRows[] = {
          Morvek::fni_GetTargetSector(a, &out, HostileVector(k));
      }},
     {"Morvek::fni_GetHurtSide", Ask<Morvek::fni_GetHurtSide>},
+    {"Morvek::fn_Setup_Actor_Spawner", WithObject<Morvek::fn_Setup_Actor_Spawner>},
+    {"Morvek::fn_Setup_Actor_Location", WithObject<Morvek::fn_Setup_Actor_Location>},
+    {"Morvek::fni_GetActorInfo", AskIndex<std::int32_t, Morvek::fni_GetActorInfo>},
+    {"Morvek::fnv_GetAimVector", AskOf<MATH_Vector, Morvek::fnv_GetAimVector>},
+    {"Morvek::fno_FindTarget", AskOf<ObjRef, Morvek::fno_FindTarget>},
+    {"Morvek::fnb_ActorComm_InteractCheck",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         std::int32_t out = 0;
+         Morvek::fnb_ActorComm_InteractCheck(a, &out, request);
+     }},
+    {"Morvek::fn_Reset_Variables", Plain<Morvek::fn_Reset_Variables>},
+    {"Morvek::fn_Hit_Enable", AtIndex<Morvek::fn_Hit_Enable>},
+    {"Morvek::fn_HitGeometry_On", AtIndex<Morvek::fn_HitGeometry_On>},
+    {"Morvek::fn_HitGeometry_Off", AtIndex<Morvek::fn_HitGeometry_Off>},
+    {"Morvek_Tentacule::fn_Zone_Toggle", AtIndex<Morvek_Tentacule::fn_Zone_Toggle>},
+    {"Morvek_FX::fn_FootStep",
+     [](ObjRef a, int k) { Morvek_FX::fn_FootStep(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Morvek::fnb_Cinematic_IsLinkEnded", Ask<Morvek::fnb_Cinematic_IsLinkEnded>},
+    {"Morvek::fn_Actions_Merge", Plain<Morvek::fn_Actions_Merge>},
 };
 } // namespace
 
