@@ -5,10 +5,12 @@
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
+#include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
+#include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
 namespace scripts::boss_fights
@@ -131,6 +133,18 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_Gravity_Restore", Plain<Sivrena::fn_Gravity_Restore>},
     {"Sivrena::fn_Player_Float_Get", AskIndex<float, Sivrena::fn_Player_Float_Get>},
     {"Sivrena::fnb_Player_Float_Exists", AskIndex<std::int32_t, Sivrena::fnb_Player_Float_Exists>},
+    {"Sivrena::fn_FX_WoundLevel_Update", Plain<Sivrena::fn_FX_WoundLevel_Update>},
+    {"Sivrena::fn_FX_Element_SetState",
+     [](ObjRef a, int k) { Sivrena::fn_FX_Element_SetState(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fn_FX_Flash_Start", Plain<Sivrena::fn_FX_Flash_Start>},
+    {"Sivrena::fn_FX_Flash_Update", Plain<Sivrena::fn_FX_Flash_Update>},
+    {"Sivrena::fn_Weapon_AttachToHand", WithObject<Sivrena::fn_Weapon_AttachToHand>},
+    {"Sivrena::fn_Weapon_Drop", Plain<Sivrena::fn_Weapon_Drop>},
+    {"Sivrena::fn_Hold_Attach", AtIndex<Sivrena::fn_Hold_Attach>},
+    {"Sivrena::fn_Attachment_Create", [](ObjRef a, int k)
+     { Sivrena::fn_Attachment_Create(a, HostileInt(k), HostileInt(k + 1), Other(a, k)); }},
+    {"Sivrena::fn_Attachment_Release",
+     [](ObjRef a, int k) { Sivrena::fn_Attachment_Release(a, HostileInt(k), HostileInt(k + 1)); }},
 };
 } // namespace
 

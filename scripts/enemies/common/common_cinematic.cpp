@@ -32,8 +32,9 @@ void Cinematic_IsLinkEnded(const CinematicCopy& copy, ObjRef actor, std::int32_t
     Procedure frame(actor, copy.model);
     const AI_Instance* self = frame.instance();
     *out = 1;
+    // A link removed meanwhile counts as none.
     const ObjRef link = Get(self, copy.link);
-    if (Get(self, copy.immediate) == 0 || link == kNoObject)
+    if (Get(self, copy.immediate) == 0 || !LiveObjectOf(link))
     {
         return;
     }

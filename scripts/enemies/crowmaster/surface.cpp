@@ -5,11 +5,13 @@
 #include "scripts/enemies/crowmaster/crowmaster_answers.h"
 #include "scripts/enemies/crowmaster/crowmaster_cinematic.h"
 #include "scripts/enemies/crowmaster/crowmaster_ground.h"
+#include "scripts/enemies/crowmaster/crowmaster_held.h"
 #include "scripts/enemies/crowmaster/crowmaster_hurt.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_messages.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/crowmaster/crowmaster_slowmotion.h"
+#include "scripts/enemies/crowmaster/crowmaster_visuals.h"
 
 namespace scripts::crowmaster
 {
@@ -100,6 +102,15 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fnb_Action_InRangeA", AskIndex<std::int32_t, CrowMaster::fnb_Action_InRangeA>},
     {"CrowMaster::fnb_Action_InRangeB", AskIndex<std::int32_t, CrowMaster::fnb_Action_InRangeB>},
     {"CrowMaster::fn_Actions_Merge", Plain<CrowMaster::fn_Actions_Merge>},
+    {"CrowMaster::fn_FX_Element_SetState",
+     [](ObjRef a, int k) { CrowMaster::fn_FX_Element_SetState(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"CrowMaster::fn_Weapon_AttachToHand", WithObject<CrowMaster::fn_Weapon_AttachToHand>},
+    {"CrowMaster::fn_Hold_Attach", AtIndex<CrowMaster::fn_Hold_Attach>},
+    {"CrowMaster::fn_Attachment_Create", [](ObjRef a, int k)
+     { CrowMaster::fn_Attachment_Create(a, HostileInt(k), HostileInt(k + 1), Other(a, k)); }},
+    {"CrowMaster::fn_Attachment_Release",
+     [](ObjRef a, int k) { CrowMaster::fn_Attachment_Release(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"CrowMaster::fn_Template_SpawnAtActor", Plain<CrowMaster::fn_Template_SpawnAtActor>},
 };
 } // namespace
 

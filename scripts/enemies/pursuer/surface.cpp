@@ -8,6 +8,7 @@
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_sides.h"
+#include "scripts/enemies/pursuer/morvek_visuals.h"
 
 namespace scripts::pursuer
 {
@@ -88,6 +89,10 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { Morvek_FX::fn_FootStep(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Morvek::fnb_Cinematic_IsLinkEnded", Ask<Morvek::fnb_Cinematic_IsLinkEnded>},
     {"Morvek::fn_Actions_Merge", Plain<Morvek::fn_Actions_Merge>},
+    {"Morvek::fn_FX_Element_SetState",
+     [](ObjRef a, int k) { Morvek::fn_FX_Element_SetState(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Morvek::fn_FX_Flash_Start", Plain<Morvek::fn_FX_Flash_Start>},
+    {"Morvek::fn_FX_Flash_Update", Plain<Morvek::fn_FX_Flash_Update>},
 };
 } // namespace
 

@@ -37,5 +37,9 @@ void fn_Player_Float_Remove(ObjRef silhouette, std::int32_t key)
 {
     Talvan::LogStandIn("Silhouette::fn_Player_Float_Remove", silhouette, {static_cast<double>(key)});
 }
+void fn_Weapon_Drop(ObjRef silhouette)
+{
+    Talvan::LogStandIn("Silhouette::fn_Weapon_Drop", silhouette, {});
+}
 
 } // namespace scripts::Silhouette

@@ -20,5 +20,7 @@ void fn_Weapon_DropOnGround(ObjRef silhouette, std::int32_t slot);
 void fni_GetActorInfo(ObjRef silhouette, std::int32_t* out, std::int32_t flag);
 // The key's entry of the per-key float table is taken out.
 void fn_Player_Float_Remove(ObjRef silhouette, std::int32_t key);
+// The carried weapon let go.
+void fn_Weapon_Drop(ObjRef silhouette);
 
 } // namespace scripts::Silhouette

@@ -5,11 +5,14 @@
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
+#include "scripts/enemies/silhouette/silhouette_held.h"
+#include "scripts/enemies/silhouette/silhouette_impact.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_messages.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_sensing.h"
 #include "scripts/enemies/silhouette/silhouette_slowmotion.h"
+#include "scripts/enemies/silhouette/silhouette_visuals.h"
 
 namespace scripts::silhouette
 {
@@ -114,6 +117,21 @@ constexpr SurfaceRow kRows[] = {
     {"Silhouette::fn_Gravity_Restore", Plain<Silhouette::fn_Gravity_Restore>},
     {"Silhouette::fn_Player_Float_Get", AskIndex<float, Silhouette::fn_Player_Float_Get>},
     {"Silhouette::fnb_Player_Float_Exists", AskIndex<std::int32_t, Silhouette::fnb_Player_Float_Exists>},
+    {"Silhouette::fn_FX_WoundLevel_Update", Plain<Silhouette::fn_FX_WoundLevel_Update>},
+    {"Silhouette::fn_FX_Element_SetState",
+     [](ObjRef a, int k) { Silhouette::fn_FX_Element_SetState(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fn_FX_Flash_Update", Plain<Silhouette::fn_FX_Flash_Update>},
+    {"Silhouette::fn_Weapon_AttachToHand", WithObject<Silhouette::fn_Weapon_AttachToHand>},
+    {"Silhouette::fn_Template_SpawnAtActor", Plain<Silhouette::fn_Template_SpawnAtActor>},
+    {"Silhouette::fn_RayCast",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         Silhouette::fn_RayCast(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Silhouette::fn_FX_Blood_Toggle",
+     [](ObjRef a, int k) { Silhouette::fn_FX_Blood_Toggle(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fn_FX_HitImpact", WithObject<Silhouette::fn_FX_HitImpact>},
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/collision/dynamics.h"
 #include "engine/world/objparts.h"
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
@@ -142,6 +143,16 @@ TEST_F(CinematicHandoverTest, TheEndPlaysTheLentActionOverARunningLinkAndTheEndA
         std::count(m_diagnostics.begin(), m_diagnostics.end(), "AI Error: Bad Animation use in cinematic"),
         1);
     EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_State"), 4) << "the state is set all the same";
+}
+
+TEST_F(CinematicHandoverTest, ALinkRemovedDuringTheCinematicCountsAsEnded)
+{
+    LinkState(L::kPlaying);
+    SV::fnm_Cinematic_Start(RefOf(boss), StartMessage(RefOf(link), 1.0f));
+    AI_Obj_Destroy(link);
+    scripts::Talvan::RecordStandIns(true);
+    SV::fn_Cinematic_End(RefOf(boss));
+    EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_State"), 4) << "the lent action plays";
 }
 
 TEST_F(CinematicHandoverTest, GravityComesBackFromKeyFourAndStaysWithoutIt)
