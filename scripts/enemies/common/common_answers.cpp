@@ -8,6 +8,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/vars.h"
 
 #include <algorithm>
@@ -32,12 +33,20 @@ KeyCache<2>& Keys()
     return cache;
 }
 
-const RangeCode& CodeOf(std::span<const RangeCode> codes, std::int32_t code)
+const RangeCode& CodeOf(std::span<const RangeCode> codes, std::int32_t code, const char* unknown)
 {
     static constexpr RangeCode kNoCode{0, 0.0f, 0.0f};
     const auto it =
         std::find_if(codes.begin(), codes.end(), [&](const RangeCode& c) { return c.code == code; });
-    return it == codes.end() ? kNoCode : *it;
+    if (it != codes.end())
+    {
+        return *it;
+    }
+    if (unknown)
+    {
+        Diag_Hook(unknown, {static_cast<float>(code)});
+    }
+    return kNoCode;
 }
 } // namespace
 
@@ -137,9 +146,11 @@ void ActorInfo_ModeOnly(ModelKey model, Var<std::int32_t> mode, ObjRef actor, st
 }
 
 bool Distance_InBand(std::span<const RangeCode> codes, float distanceSq, std::int32_t lower,
-                     std::int32_t upper)
+                     std::int32_t upper, const char* unknown)
 {
-    return distanceSq >= CodeOf(codes, lower).lower && distanceSq <= CodeOf(codes, upper).upper;
+    const float least = CodeOf(codes, lower, unknown).lower;
+    const float most = CodeOf(codes, upper, unknown).upper;
+    return distanceSq >= least && distanceSq <= most;
 }
 
 void Alert_Set(const AlertCopy& copy, ObjRef actor, const MATH_Vector& point)

@@ -89,9 +89,10 @@ inline constexpr RangeCode kDistanceCodes[] = {
     {1, 0.1f, 0.1f},      {2, 1.25f, 1.25f}, {5, 25.0f, 225.0f},    {6, 25.0f, 225.0f},
     {8, 8.0f, 8.0f},      {9, 16.0f, 16.0f}, {12, 81.0f, 99999.0f}, {13, 25.0f, 99999.0f},
     {15, 400.0f, 400.0f}, {21, 9.0f, 36.0f}, {22, 9.0f, 36.0f},     {80, 1e10f, 1e10f}};
-// At least the lower code's lower limit and at most the upper code's upper limit.
+// At least the lower code's lower limit and at most the upper code's upper limit; a family that reports an
+// unknown code gives its text.
 bool Distance_InBand(std::span<const RangeCode> codes, float distanceSq, std::int32_t lower,
-                     std::int32_t upper);
+                     std::int32_t upper, const char* unknown = nullptr);
 
 // An alert is kept unless the one before is being handled (state 2): its point, state 1 and, where the
 // copy has one, its timer.
