@@ -17,5 +17,31 @@ void fn_Weapon_Drop(ObjRef actor)
 {
     Talvan::LogStandIn("CrowMaster::fn_Weapon_Drop", actor, {});
 }
+void fn_Behaviour_Switch(ObjRef actor, std::uint32_t behaviour)
+{
+    Talvan::LogStandIn("CrowMaster::fn_Behaviour_Switch", actor, {static_cast<double>(behaviour)});
+}
+
+void fn_SetActorMode(ObjRef actor, std::int32_t mode)
+{
+    Talvan::LogStandIn("CrowMaster::fn_SetActorMode", actor, {static_cast<double>(mode)});
+}
+
+void fn_SetAction(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a, std::int32_t b)
+{
+    Talvan::LogStandIn("CrowMaster::fn_SetAction", actor,
+                       {static_cast<double>(action), static_cast<double>(transition), static_cast<double>(a),
+                        static_cast<double>(b)});
+}
+
+void fn_Cinematic_FirstEffect(ObjRef actor, std::int32_t on)
+{
+    Talvan::LogStandIn("CrowMaster::fn_Cinematic_FirstEffect", actor, {static_cast<double>(on)});
+}
+
+void fn_Cinematic_SecondEffect(ObjRef actor, std::int32_t on)
+{
+    Talvan::LogStandIn("CrowMaster::fn_Cinematic_SecondEffect", actor, {static_cast<double>(on)});
+}
 
 } // namespace scripts::CrowMaster

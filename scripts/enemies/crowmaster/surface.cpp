@@ -111,6 +111,8 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fn_Attachment_Release",
      [](ObjRef a, int k) { CrowMaster::fn_Attachment_Release(a, HostileInt(k), HostileInt(k + 1)); }},
     {"CrowMaster::fn_Template_SpawnAtActor", Plain<CrowMaster::fn_Template_SpawnAtActor>},
+    {"CrowMaster::fn_Cinematic_End", Plain<CrowMaster::fn_Cinematic_End>},
+    {"CrowMaster::fnb_Cinematic_IsEntryDone", Ask<CrowMaster::fnb_Cinematic_IsEntryDone>},
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/world/objparts.h"
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
+#include "scripts/enemies/crowmaster/crowmaster_cinematic.h"
 #include "scripts/enemies/pursuer/morvek_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
 
@@ -153,6 +154,34 @@ TEST_F(CinematicHandoverTest, ALinkRemovedDuringTheCinematicCountsAsEnded)
     scripts::Talvan::RecordStandIns(true);
     SV::fn_Cinematic_End(RefOf(boss));
     EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_State"), 4) << "the lent action plays";
+}
+
+TEST_F(CinematicHandoverTest, TheCrowMasterPlaysItsLentActionUnforcedAndStartsItsEffectsAtTheSecondCinematic)
+{
+    const auto& m = stated_models::kCrowMaster;
+    OBJ_GameObject* crow = Make(m, {3.0f, 3.0f, 0.0f});
+    AI_Instance* block = AI_InstanceOfObject(crow);
+    Set(block, StatedVar<ObjRef>(m, "mo_CinematicLink"), RefOf(link));
+    Set(block, StatedVar<std::int32_t>(m, "mb_Cinematic_Linked"), 1);
+    Set(block, StatedVar<std::int32_t>(m, "mi_Cinematic_Action"), 5);
+    Set(block, StatedVar<std::int32_t>(m, "mi_Cinematic_EndAction"), 12);
+    Set(block, StatedVar<std::int32_t>(m, "mi_Cinematic_Count"), 1);
+    LinkState(L::kPlaying);
+    scripts::Talvan::RecordStandIns(true);
+    scripts::CrowMaster::fn_Cinematic_End(RefOf(crow));
+    EXPECT_EQ(Get(block, StatedVar<std::int32_t>(m, "mi_Cinematic_State")), 4);
+    EXPECT_EQ(LastCall("CrowMaster::fn_SetAction")[0], 5.0) << "not forced";
+    EXPECT_EQ(LastCall("CrowMaster::fn_Cinematic_FirstEffect"), std::vector<double>{1.0});
+    EXPECT_EQ(LastCall("CrowMaster::fn_Cinematic_SecondEffect"), std::vector<double>{0.0});
+    EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")),
+              L::kEnded);
+
+    scripts::Talvan::RecordStandIns(true);
+    Set(block, StatedVar<float>(m, "mf_Cinematic_Delay"), 0.5f);
+    scripts::CrowMaster::fn_Cinematic_End(RefOf(crow));
+    EXPECT_EQ(Get(block, StatedVar<std::int32_t>(m, "mi_Cinematic_State")), 3);
+    EXPECT_EQ(LastCall("CrowMaster::fn_SetAction")[0], 12.0);
+    EXPECT_FALSE(scripts::Talvan::StandInCalled("CrowMaster::fn_Cinematic_FirstEffect")) << "only the second";
 }
 
 TEST_F(CinematicHandoverTest, GravityComesBackFromKeyFourAndStaysWithoutIt)
