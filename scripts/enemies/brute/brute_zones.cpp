@@ -9,6 +9,7 @@
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/common/common_glow.h"
+#include "scripts/enemies/common/common_hitslots.h"
 #include "scripts/kit/procedure.h"
 
 #include <algorithm>
@@ -17,26 +18,33 @@ namespace scripts::Brute
 {
 namespace
 {
-constexpr std::int32_t kArmedBit = 8;
 constexpr std::int32_t kAllGeometry = 255;
 constexpr std::int32_t kZoneCount = static_cast<std::int32_t>(kZones);
-constexpr std::int32_t kStateArmed = 1;
-constexpr std::int32_t kStateDisarmed = 2;
 constexpr std::int32_t kHandOn = 1;
 constexpr std::int32_t kHandOff = 2;
 
-// The zones the index names (-1: all five) whose object exists (state not 0).
-template <class Step> void ForZones(AI_Instance* self, std::int32_t zone, Step step)
+// The five attack zones as the hit-slot body's slots.
+struct ZoneSlots
 {
-    const std::int32_t first = zone == -1 ? 0 : zone;
-    const std::int32_t last = zone == -1 ? kZoneCount - 1 : zone;
-    for (std::int32_t i = std::max(first, 0); i <= last && i < kZoneCount; ++i)
+    std::int32_t Count() const { return kZoneCount; }
+    std::int32_t State(const AI_Instance* self, std::int32_t i) const
     {
-        if (GetAt(self, mai_AttackZone_State, i) != 0)
-        {
-            step(i, ObjectOf(GetAt(self, mao_AttackZone, i)));
-        }
+        return GetAt(self, mai_AttackZone_State, i);
     }
+    void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const
+    {
+        SetAt(self, mai_AttackZone_State, i, state);
+    }
+    OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const
+    {
+        return LiveObjectOf(GetAt(self, mao_AttackZone, i));
+    }
+};
+
+void SwitchZones(ObjRef brute, std::int32_t zone, common::HitSwitch what)
+{
+    Procedure frame(brute, kModel);
+    common::HitSlots_Switch(ZoneSlots{}, frame.instance(), zone, what, kAllGeometry);
 }
 
 Var<ObjRef> HandObject(std::int32_t hand)
@@ -81,42 +89,22 @@ template <class Step> void ForHands(std::int32_t hand, Step step)
 
 void fn_AttackZone_Arm(ObjRef brute, std::int32_t zone)
 {
-    Procedure frame(brute, kModel);
-    AI_Instance* self = frame.instance();
-    ForZones(self, zone,
-             [&](std::int32_t i, OBJ_GameObject* object)
-             {
-                 SetAt(self, mai_AttackZone_State, i, kStateArmed);
-                 AI_Col_ChangeZoneMaskA(object, kArmedBit, 0);
-             });
+    SwitchZones(brute, zone, common::HitSwitch::Arm);
 }
 
 void fn_AttackZone_Disarm(ObjRef brute, std::int32_t zone)
 {
-    Procedure frame(brute, kModel);
-    AI_Instance* self = frame.instance();
-    ForZones(self, zone,
-             [&](std::int32_t i, OBJ_GameObject* object)
-             {
-                 SetAt(self, mai_AttackZone_State, i, kStateDisarmed);
-                 AI_Col_ChangeZoneMaskA(object, 0, kArmedBit);
-             });
+    SwitchZones(brute, zone, common::HitSwitch::Disarm);
 }
 
 void fn_AttackZone_ResetGeometry(ObjRef brute, std::int32_t zone)
 {
-    Procedure frame(brute, kModel);
-    ForZones(frame.instance(), zone,
-             [](std::int32_t, OBJ_GameObject* object)
-             { AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry); });
+    SwitchZones(brute, zone, common::HitSwitch::GeometryOn);
 }
 
 void fn_AttackZone_RestoreGeometry(ObjRef brute, std::int32_t zone)
 {
-    Procedure frame(brute, kModel);
-    ForZones(frame.instance(), zone,
-             [](std::int32_t, OBJ_GameObject* object)
-             { AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0); });
+    SwitchZones(brute, zone, common::HitSwitch::GeometryOff);
 }
 
 void fn_AttackZone_ClearTouched(ObjRef brute)

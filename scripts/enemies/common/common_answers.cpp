@@ -18,8 +18,6 @@ namespace scripts::common
 namespace
 {
 constexpr std::int32_t kModeOnline = 4;
-constexpr std::int32_t kArmedBit = 8;
-constexpr std::int32_t kAllGeometry = static_cast<std::int32_t>(0xFFFFFFFFu);
 constexpr float kGuardTime = 3.0f;
 constexpr std::int32_t kGuardOpen = 0x40000000;
 constexpr std::int32_t kGuardBroken = 0x800000;
@@ -188,36 +186,6 @@ void Attack_ClearHits(ModelKey model, Run<ObjRef> hits, ObjRef actor)
     for (std::uint32_t i = 0; i < hits.count; ++i)
     {
         SetAt(frame.instance(), hits, i, kNoObject);
-    }
-}
-
-void HitSlots_Switch(const HitSlots& slots, ObjRef actor, std::int32_t index, HitSwitch what)
-{
-    Procedure frame(actor, slots.model);
-    AI_Instance* self = frame.instance();
-    const std::int32_t count = static_cast<std::int32_t>(slots.states.count);
-    const std::int32_t first = index == -1 ? 0 : index;
-    const std::int32_t last = index == -1 ? count - 1 : index;
-    for (std::int32_t i = std::max(first, 0); self && i <= last && i < count; ++i)
-    {
-        if (GetAt(self, slots.states, i) == 0)
-        {
-            continue;
-        }
-        OBJ_GameObject* object = LiveObjectOf(GetAt(self, slots.objects, i));
-        switch (what)
-        {
-        case HitSwitch::ZoneOn:
-            SetAt(self, slots.states, i, 1);
-            AI_Col_ChangeZoneMaskA(object, kArmedBit, 0);
-            break;
-        case HitSwitch::GeometryOn:
-            AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry);
-            break;
-        case HitSwitch::GeometryOff:
-            AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0);
-            break;
-        }
     }
 }
 

@@ -123,22 +123,6 @@ void Reaction_Slide_Stop(const SlideCopy& copy, ObjRef actor);
 // The victims of the running attack, all forgotten.
 void Attack_ClearHits(ModelKey model, Run<ObjRef> hits, ObjRef actor);
 
-// A table of hit slots: a state per slot (0 empty) and its object. A model key of 0 enters unchecked.
-struct HitSlots
-{
-    ModelKey model{0};
-    Run<std::int32_t> states{};
-    Run<ObjRef> objects{};
-};
-enum class HitSwitch
-{
-    ZoneOn,      // state 1 and bit 8 of zone mask A set
-    GeometryOn,  // every geometry flag cleared
-    GeometryOff, // every geometry flag set
-};
-// The slot of the index, or every slot for -1; empty slots are skipped.
-void HitSlots_Switch(const HitSlots& slots, ObjRef actor, std::int32_t index, HitSwitch what);
-
 // The guard word's expiry: with a timer running and a target that resolves, the word is kept unless the
 // target reports a hit (mask 0x40) while the word holds 0x40000000 but not 0x800000; otherwise the
 // timer restarts at 3 s and the word is cleared.

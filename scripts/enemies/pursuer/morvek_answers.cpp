@@ -2,6 +2,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/common/common_answers.h"
+#include "scripts/enemies/common/common_hitslots.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
@@ -33,7 +34,8 @@ bool Accepts(const AI_Instance* self, std::int32_t)
 constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Interact_Requester"),
                                             common::FunctionOfKey<kCinematicLinkBehaviour>, fni_GetActorInfo,
                                             Accepts};
-constexpr common::HitSlots kHits = {kModelKey, RunOf<std::int32_t>(kStatedRows, "mai_Hit_State"),
+constexpr std::int32_t kAllGeometry = static_cast<std::int32_t>(0xFFFFFFFFu);
+constexpr common::HitSlots kHits = {RunOf<std::int32_t>(kStatedRows, "mai_Hit_State"),
                                     RunOf<ObjRef>(kStatedRows, "mao_Hit_Object")};
 
 std::int32_t Info(const AI_Instance* self, std::int32_t flag)
@@ -136,17 +138,20 @@ void fn_Reset_Variables(ObjRef actor)
 
 void fn_Hit_Enable(ObjRef actor, std::int32_t index)
 {
-    common::HitSlots_Switch(kHits, actor, index, common::HitSwitch::ZoneOn);
+    Procedure frame(actor, kModelKey);
+    common::HitSlots_Switch(kHits, frame.instance(), index, common::HitSwitch::Arm, kAllGeometry);
 }
 
 void fn_HitGeometry_On(ObjRef actor, std::int32_t index)
 {
-    common::HitSlots_Switch(kHits, actor, index, common::HitSwitch::GeometryOn);
+    Procedure frame(actor, kModelKey);
+    common::HitSlots_Switch(kHits, frame.instance(), index, common::HitSwitch::GeometryOn, kAllGeometry);
 }
 
 void fn_HitGeometry_Off(ObjRef actor, std::int32_t index)
 {
-    common::HitSlots_Switch(kHits, actor, index, common::HitSwitch::GeometryOff);
+    Procedure frame(actor, kModelKey);
+    common::HitSlots_Switch(kHits, frame.instance(), index, common::HitSwitch::GeometryOff, kAllGeometry);
 }
 
 } // namespace scripts::Morvek
@@ -156,9 +161,10 @@ namespace scripts::Morvek_Tentacule
 
 void fn_Zone_Toggle(ObjRef actor, std::int32_t index)
 {
-    constexpr common::HitSlots kSlots = {ModelKey{0}, RunOf<std::int32_t>(kStatedRows, "mai_Hit_State"),
+    constexpr common::HitSlots kSlots = {RunOf<std::int32_t>(kStatedRows, "mai_Hit_State"),
                                          RunOf<ObjRef>(kStatedRows, "mao_Hit_Object")};
-    common::HitSlots_Switch(kSlots, actor, index, common::HitSwitch::ZoneOn);
+    Procedure frame(actor);
+    common::HitSlots_Switch(kSlots, frame.instance(), index, common::HitSwitch::Arm, 0);
 }
 
 } // namespace scripts::Morvek_Tentacule
