@@ -71,11 +71,12 @@ void ActorComm_InteractCheck(const InteractCopy& copy, ObjRef actor, std::int32_
     Set(self, copy.lastRequester, request.sender);
     std::int32_t mode = 0;
     copy.info(actor, &mode, 0x80);
-    if (mode < kModeOnline || RunsOnBehaviourTrack(copy.blocking()) || request.id == 0)
+    const std::int32_t id = request.id & copy.idBits;
+    if (mode < kModeOnline || RunsOnBehaviourTrack(copy.blocking()) || id == 0)
     {
         return;
     }
-    *out = copy.accepts(self, request.id) ? 1 : 0;
+    *out = copy.accepts(self, id) ? 1 : 0;
 }
 
 void Setup_StoreObject(ModelKey model, Var<ObjRef> variable, ObjRef actor, ObjRef object)

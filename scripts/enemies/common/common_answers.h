@@ -39,6 +39,9 @@ struct InteractCopy
     AI_Function* (*blocking)() = nullptr;
     void (*info)(ObjRef actor, std::int32_t* out, std::int32_t flag) = nullptr;
     bool (*accepts)(const AI_Instance* self, std::int32_t id) = nullptr;
+    // The bits of the request's id that hold its interaction number, for a copy whose handler has not cut
+    // the id down already.
+    std::int32_t idBits = -1;
 };
 void ActorComm_InteractCheck(const InteractCopy& copy, ObjRef actor, std::int32_t* out,
                              const AI_Message& request);
