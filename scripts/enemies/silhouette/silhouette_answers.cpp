@@ -127,6 +127,12 @@ void fn_Reference_Add(ObjRef actor, ObjRef object)
     common::Reference_Add(kWeaponGift, actor, object);
 }
 
+void fnv_GetAimVector(ObjRef actor, MATH_Vector* out)
+{
+    common::AimVector(kModelKey, VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Sight"),
+                      VarOf<float>(kStatedRows, "mf_Aim_Length"), actor, out);
+}
+
 void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point)
 {
     common::Alert_Set(kAlertA, actor, point);

@@ -1,4 +1,4 @@
-// The Silhouette's answers to the combat manager (spawner, weapon given), its two alerts, the end of its
+// The Silhouette's answers to the combat manager (spawner, weapon given, aim), its two alerts, the end of its
 // slide, its interaction acceptance and action tests, the reset of its attack's victims, its guard word's
 // expiry and advance and its blocked-way test.
 #pragma once
@@ -15,6 +15,7 @@ namespace scripts::Silhouette
 
 void fn_Setup_Actor_Spawner(ObjRef actor, ObjRef spawner);
 void fn_Reference_Add(ObjRef actor, ObjRef object);
+void fnv_GetAimVector(ObjRef actor, MATH_Vector* out);
 // Messages 2 with parameters 571 (A) and 570 (B).
 void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point);
 void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point);

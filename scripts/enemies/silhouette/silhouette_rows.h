@@ -96,6 +96,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mi_Nav_CellFront", type::Int, 2536},
     {"mi_Nav_CellBack", type::Int, 2540},
     {"mi_Nav_CellLeft", type::Int, 2544},
+    {"mf_Aim_Length", type::Float, 2548},
     {"mo_Cinematic_ActionSource", type::Object, 2736},
     {"mv_Target_Offset", type::Vector, 2744},
     {"mf_Nav_PathDelay", type::Float, 2756},

@@ -92,6 +92,7 @@ constexpr SurfaceRow kRows[] = {
     {"Silhouette::fn_SlowMotion_Update", Plain<Silhouette::fn_SlowMotion_Update>},
     {"Silhouette::fn_Setup_Actor_Spawner", WithObject<Silhouette::fn_Setup_Actor_Spawner>},
     {"Silhouette::fn_Reference_Add", WithObject<Silhouette::fn_Reference_Add>},
+    {"Silhouette::fnv_GetAimVector", AskOf<MATH_Vector, Silhouette::fnv_GetAimVector>},
     {"Silhouette::fn_Alert_SetA", [](ObjRef a, int k) { Silhouette::fn_Alert_SetA(a, HostileVector(k)); }},
     {"Silhouette::fn_Alert_SetB", [](ObjRef a, int k) { Silhouette::fn_Alert_SetB(a, HostileVector(k)); }},
     {"Silhouette::fn_Reaction_Slide_Stop", Plain<Silhouette::fn_Reaction_Slide_Stop>},

@@ -139,6 +139,28 @@ TEST_F(AnswersTest, TheBossGrantsAnAttackOnlyBelowState1500AndOutsideItsStops)
     EXPECT_EQ(out, 0) << "a step delay running";
 }
 
+TEST_F(AnswersTest, TheAimIsTheSightTimesTheCopysLength)
+{
+    struct Case
+    {
+        const ModelDescription* model;
+        void (*aim)(ObjRef, MATH_Vector*);
+    };
+    const Case cases[] = {{&stated_models::kSivrena, SV::fnv_GetAimVector},
+                          {&stated_models::kSilhouette, SH::fnv_GetAimVector},
+                          {&stated_models::kCrowMaster, CM::fnv_GetAimVector},
+                          {&stated_models::kMorvek, MV::fnv_GetAimVector}};
+    for (const Case& c : cases)
+    {
+        OBJ_GameObject* actor = Make(*c.model, {2.0f, 2.0f, 0.0f});
+        Write(actor, *c.model, "mv_Nav_Sight", MATH_Vector{0.0f, 1.0f, 0.0f});
+        Write(actor, *c.model, "mf_Aim_Length", 6.0f);
+        MATH_Vector aim{};
+        c.aim(RefOf(actor), &aim);
+        EXPECT_EQ(aim.y, 6.0f) << c.model->name;
+    }
+}
+
 TEST_F(AnswersTest, MorveksInformationTakesTheFirstFlagFound)
 {
     OBJ_GameObject* morvek = Make(stated_models::kMorvek, {2.0f, 2.0f, 0.0f});
