@@ -2,6 +2,8 @@
 // through the combat manager's communication rows, and the asking side's requests.
 #include "tests/scripts/enemies/common/navigation_fixture.h"
 
+#include "scripts/camera/camera.h"
+#include "scripts/camera/camera_model.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/coordination/actorcomm.h"
@@ -44,6 +46,20 @@ struct Case
 class ActorCommAnswersTest : public NavigationTest
 {
 protected:
+    void SetUp() override
+    {
+        extraKeys = {scripts::Camera::kObjectKey};
+        NavigationTest::SetUp();
+        camera = Plain();
+        MapObject(scripts::Camera::kObjectKey, camera);
+        scripts::Camera::RecordRequests(true);
+    }
+    void TearDown() override
+    {
+        scripts::Camera::RecordRequests(false);
+        NavigationTest::TearDown();
+    }
+    OBJ_GameObject* camera = nullptr;
     // The answer's id to the request sent through the combat manager.
     std::int32_t Ask(OBJ_GameObject* receiver, std::uint32_t id, std::int32_t int1)
     {
@@ -251,6 +267,34 @@ TEST_F(ActorCommAnswersTest, ThePouncerAnswersYesUnlessItsFewRulesSayNo)
     scripts::Pouncer::fni_ActorComm_Query(RefOf(pouncer), &answer,
                                           RefOf(Make(stated_models::kSilhouette, {})), 0x02000000, 0x8, 0);
     EXPECT_EQ(answer, 1) << "the answer's id itself";
+}
+
+TEST_F(ActorCommAnswersTest, TheCameraHearsAnInteractionFromTheActorsOwnObject)
+{
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*notify)(ObjRef, std::int32_t, std::int32_t);
+        std::int32_t interaction;
+        std::int32_t parameter;
+    };
+    const Copy copies[] = {
+        {&stated_models::kSivrena, scripts::Sivrena::fn_ActorComm_NotifyCamera, 61, 0},
+        {&stated_models::kSilhouette, scripts::Silhouette::fn_ActorComm_NotifyCamera, 10, 12},
+        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_ActorComm_NotifyCamera, 10, 15},
+    };
+    for (const Copy& c : copies)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Make(*c.model, {});
+        scripts::Camera::RequestLog().clear();
+        c.notify(RefOf(o), c.interaction, c.parameter);
+        ASSERT_EQ(scripts::Camera::RequestLog().size(), 1u);
+        const AI_Message& heard = scripts::Camera::RequestLog()[0];
+        EXPECT_EQ(heard.id, c.interaction) << "the interaction bit is cut";
+        EXPECT_EQ(heard.i1, c.parameter);
+        EXPECT_EQ(heard.sender, RefOf(o));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/collision/reports.h"
 #include "engine/loading/bigcomp.h"
@@ -13,7 +14,6 @@
 #include "scripts/enemies/crowmaster/crowmaster_hits.h"
 #include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/silhouette/silhouette_hits.h"
-#include "engine/ai/natives/aiaction.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 
 #include <cstring>
@@ -296,6 +296,45 @@ TEST_F(HitsTest, ABodyRunningIntoTheBossIsToldToStepAsideOrTheBossStepsAsideFrom
     EXPECT_EQ(check(0), 1);
     EXPECT_EQ(StandInCalls("Sivrena::fn_Alert_SetB"), 1) << "otherwise the boss steps aside itself";
     WOR_CurrentWorld->reportCount = 0;
+}
+
+ObjRef g_heldWeapon = kNoObject;
+// A test fighter holds its one weapon under the id 3.
+void HeldWeapon(ObjRef, ObjRef* out, std::int32_t weaponId)
+{
+    *out = weaponId == 3 ? g_heldWeapon : kNoObject;
+}
+constexpr scripts::DispatchRow<scripts::Combat_Manager::TakeWeaponFn> kHeldWeaponRows[] = {
+    {fighter_models::kTestFighter.key, HeldWeapon}};
+
+TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpactTemplate)
+{
+    scripts::TestRows rows(scripts::Combat_Manager::TakeWeaponTable(), kHeldWeaponRows);
+    const ObjRef attacker = RefOf(Actor(fighter_models::kTestFighter, false, OBJ_ID_AI));
+    g_heldWeapon = RefOf(Plain());
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*take)(ObjRef, ObjRef, std::int32_t, std::int32_t);
+        const char* step;
+    };
+    const Copy copies[] = {{&stated_models::kSivrena, S::fn_Weapon_Take, "Sivrena::fn_Spawned_Attach"},
+                           {&stated_models::kSilhouette, H::fn_Weapon_Take, "Silhouette::fn_FX_HitImpact"}};
+    for (const Copy& c : copies)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Make(*c.model, {});
+        scripts::Talvan::RecordStandIns(true);
+        c.take(RefOf(o), attacker, 0, 3);
+        EXPECT_EQ(StandInCalls(c.step), 0) << "no impact template";
+        Set(AI_InstanceOfObject(o), StatedVar<ObjRef>(*c.model, "mo_FX_ImpactTemplate"), RefOf(Plain()));
+        c.take(RefOf(o), attacker, 0, 4);
+        EXPECT_EQ(StandInCalls(c.step), 0) << "no weapon of that id";
+        c.take(RefOf(o), attacker, 0, 3);
+        ASSERT_EQ(StandInCalls(c.step), 1);
+        EXPECT_EQ(scripts::Talvan::StandInLog().back().values,
+                  std::vector<double>{static_cast<double>(g_heldWeapon)});
+    }
 }
 
 } // namespace
