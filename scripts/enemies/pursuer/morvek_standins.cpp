@@ -26,12 +26,6 @@ void fn_Hit_Send(ObjRef actor, ObjRef victim)
     Talvan::LogStandIn("Morvek::fn_Hit_Send", actor, {static_cast<double>(victim)});
 }
 
-void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flag)
-{
-    Talvan::LogStandIn("Morvek::fni_GetActorInfo", actor, {static_cast<double>(flag)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Morvek::fni_GetActorInfo"));
-}
-
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
 {
     Talvan::LogStandIn("Morvek::fnm_ActorComm_Interact", actor,

@@ -1,6 +1,6 @@
-// stand-in: Morvek's action change, behaviour switch, hit, actor-info answer and interactions, and its
-// tentacles' hit and actor-mode entries, are not built yet. Each logs its call in the player stand-ins' log
-// (talvan_calllog.h) while a test records; a question answers what the test set (0 by default).
+// stand-in: Morvek's action change, behaviour switch, hit and interactions, and its tentacles' hit and
+// actor-mode entries, are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h)
+// while a test records.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -19,7 +19,6 @@ void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition
 void fn_Behaviour_Switch(ObjRef actor, std::uint32_t function);
 
 void fn_Hit_Send(ObjRef actor, ObjRef victim);
-void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flag);
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request);
 
 } // namespace scripts::Morvek
