@@ -2,6 +2,8 @@
 // through the combat manager's communication rows, and the asking side's requests.
 #include "tests/scripts/enemies/common/navigation_fixture.h"
 
+#include "engine/ai/natives/aiaction.h"
+#include "platform/addr32.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
@@ -11,6 +13,8 @@
 #include "scripts/enemies/pouncer/pouncer_comm.h"
 #include "scripts/enemies/pursuer/morvek_comm.h"
 #include "scripts/enemies/silhouette/silhouette_comm.h"
+
+#include "tests/scripts/player/talvan_actionkit.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +299,56 @@ TEST_F(ActorCommAnswersTest, TheCameraHearsAnInteractionFromTheActorsOwnObject)
         EXPECT_EQ(heard.i1, c.parameter);
         EXPECT_EQ(heard.sender, RefOf(o));
     }
+}
+
+AI_Function g_leap{};
+
+TEST_F(ActorCommAnswersTest, TheSilhouetteIsBusyWithAFastLeapOutsideTheSlowMotionOrWithALeapAction)
+{
+    StartWithProbes();
+    const ModelDescription& model = stated_models::kSilhouette;
+    OBJ_GameObject* o = Animated(model);
+    TestActionKit kit(o);
+    AI_Instance* b = AI_InstanceOfObject(o);
+    Set(b, StatedVar<std::uint32_t>(model, "mfn_Bhv_Leap"), ADDR32_FromPtr(&g_leap));
+    struct Case
+    {
+        const char* what;
+        std::int32_t current;
+        float leapSpeed;
+        bool slowMotion;
+        bool leaping;
+        std::int32_t busy;
+    };
+    const Case cases[] = {
+        {"a fast leap", 12, 0.5f, false, false, 1},
+        {"a fast leap ending in action 41", 41, 0.5f, false, false, 0},
+        {"a fast leap in the slow motion", 12, 0.5f, true, false, 0},
+        {"action 25 is never busy", 25, 0.5f, false, true, 0},
+        {"a leap action of the leap behaviour", 37, 0.0f, false, true, 1},
+        {"a leap action of another behaviour", 37, 0.0f, false, false, 0},
+        {"another action of the leap behaviour", 41, 0.0f, false, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Act_SetAction(o, c.current);
+        Set(b, StatedVar<float>(model, "mf_LeapSpeed"), c.leapSpeed);
+        b->tracks[2].function = c.leaping ? &g_leap : nullptr;
+        std::int32_t out = 0;
+        fni_SlowMotion_Toggle(manager, &out, RefOf(o), c.slowMotion ? 1 : 0);
+        std::int32_t busy = -1;
+        scripts::Silhouette::fnb_IsBusy(RefOf(o), &busy, c.current);
+        EXPECT_EQ(busy, c.busy);
+        Set(b, StatedVar<std::int32_t>(model, "mi_HP"), 10);
+        Set(b, StatedVar<std::int32_t>(model, "mi_State"), 1);
+        std::int32_t available = -1;
+        scripts::Silhouette::fnb_IsAvailable(RefOf(o), &available, 1);
+        EXPECT_EQ(available, c.busy == 1 ? 0 : 1) << "busy keeps it from what asks for it";
+    }
+    std::int32_t out = 0;
+    fni_SlowMotion_Toggle(manager, &out, RefOf(o), 0);
+    b->tracks[2].function = nullptr;
 }
 
 } // namespace
