@@ -4,6 +4,8 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/airesolve.h"
+#include "platform/addr32.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
@@ -41,7 +43,7 @@ protected:
     {
         // The combat fixture's own Pouncer stands under the Pouncer's key: the Assassin's copy serves the
         // body.
-        extraModels = {&stated_models::kAssassin};
+        extraModels.push_back(&stated_models::kAssassin);
         NavigationTest::SetUp();
         StartWithProbes();
         actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
@@ -660,6 +662,16 @@ TEST_F(MembershipTest, AJoinedActorAndATargetRemovedMidFightLeaveNothingBehind)
 namespace
 {
 
+// The fight behaviour the Pouncer goes back to, loaded under its key.
+constexpr scripts::KeyRow kFightBehaviourKeys[] = {{0x3B00EF36, "the Pouncer's fight"}};
+constexpr ModelDescription kFightBehaviour = {.name = "PouncerFightBehaviour",
+                                              .key = scripts::kOwnKeyFirst + 0xA41,
+                                              .variablesKey = scripts::kOwnVariablesFirst + 0xA41,
+                                              .blockSize = 4,
+                                              .vars = fighter_models::kBareVars,
+                                              .keys = kFightBehaviourKeys,
+                                              .data = {}};
+
 // The Pouncer under its stated layout: it joins with its target, answers the others' state questions by
 // its short rules, asks them back, gives back its attack turn and goes back to its fight.
 class PouncerSceneTest : public MembershipTest
@@ -668,6 +680,7 @@ protected:
     void SetUp() override
     {
         pouncerModel = &stated_models::kPouncer;
+        extraModels.push_back(&kFightBehaviour);
         MembershipTest::SetUp();
     }
 };
@@ -723,10 +736,15 @@ TEST_F(PouncerSceneTest, APouncerJoinsAnswersAsksGivesBackItsTurnAndFightsOn)
     EXPECT_EQ(granted, 0);
     EXPECT_EQ(Get(p, flags), 0x4);
 
+    // The fight behaviour's model is in the world, as the Pouncer's own would be.
+    Actor(kFightBehaviour, false);
     scripts::Pouncer::RecordSteps(true);
     AI_Act_SetAction(pouncerObject, 30);
     scripts::Pouncer::fn_Behaviour_Resume(pouncer);
     EXPECT_EQ(AI_Act_GetAction(pouncerObject), 7) << "the fight's action";
+    AI_Function* fight = ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(39, 0x3B00EF36));
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(p->tracks[2].function, fight);
     EXPECT_EQ(scripts::Pouncer::StepLog(), std::vector<std::string>{"Pouncer::fn_Arrival_Announce"});
     scripts::Pouncer::RecordSteps(false);
     for (int i = 0; i < 10; ++i)
