@@ -2,9 +2,9 @@
 // copies on their stated rows, with the managers running.
 #include "tests/scripts/enemies/common/navigation_fixture.h"
 
+#include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
-#include "engine/ai/airesolve.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
@@ -416,8 +416,8 @@ namespace
 TEST_F(MembershipTest, TheBossFlagSetUpEngagesTheMainActorOrStopsWithoutATarget)
 {
     const ModelDescription& model = stated_models::kSivrena;
-    const char* const setups[] = {"Sivrena::fn_Setup_HP", "Sivrena::fn_Attack_Setup", "Sivrena::fn_Relay_Setup",
-                                  "Sivrena::fn_Music_Setup"};
+    const char* const setups[] = {"Sivrena::fn_Setup_HP", "Sivrena::fn_Attack_Setup",
+                                  "Sivrena::fn_Relay_Setup", "Sivrena::fn_Music_Setup"};
     struct Case
     {
         std::int32_t flags;
@@ -428,7 +428,8 @@ TEST_F(MembershipTest, TheBossFlagSetUpEngagesTheMainActorOrStopsWithoutATarget)
     };
     const Case cases[] = {
         {0x11,
-         {"Setup_Actor_Flag: Fight Mode: Attack Selection: unknown", "Setup_Actor_Flag: NO Target specified to attack"},
+         {"Setup_Actor_Flag: Fight Mode: Attack Selection: unknown",
+          "Setup_Actor_Flag: NO Target specified to attack"},
          7,
          false,
          kNoObject},
@@ -519,7 +520,8 @@ TEST_F(MembershipTest, TheBossOfflineSetUpLeavesTheFightLetsGoOfWhatItHoldsAndWa
     EXPECT_EQ(released, (std::vector<double>{1, 4}));
     EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, "mi_State")), 1200);
     EXPECT_EQ(Get(b, StatedVar<float>(model, "mf_DeathTimer")), 10.6f);
-    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string("Sivrena:: Setup Offline: State Set")),
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
+                         std::string("Sivrena:: Setup Offline: State Set")),
               1);
     m_diagnostics.clear();
     Set(b, StatedVar<std::int32_t>(model, "mi_Mode"), 2);
@@ -609,7 +611,8 @@ TEST_F(MembershipTest, ABossAndASilhouetteJoinAsTheyGoOnlineAndTheBossAsksTheSil
     const auto& log = scripts::Talvan::StandInLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].name, "Silhouette::fnm_ActorComm_Interact");
-    EXPECT_EQ(log[0].values, (std::vector<double>{0x100118, static_cast<double>(boss)})) << "the boss is the sender";
+    EXPECT_EQ(log[0].values, (std::vector<double>{0x100118, static_cast<double>(boss)}))
+        << "the boss is the sender";
 }
 
 TEST_F(MembershipTest, AJoinedActorAndATargetRemovedMidFightLeaveNothingBehind)
@@ -622,9 +625,10 @@ TEST_F(MembershipTest, AJoinedActorAndATargetRemovedMidFightLeaveNothingBehind)
     const ObjRef boss = RefOf(bossObject);
     const ObjRef silhouette = RefOf(silhouetteObject);
     const ObjRef target = RefOf(targetObject);
-    Set(AI_InstanceOfObject(bossObject), StatedVar<std::int32_t>(stated_models::kSivrena, "mi_AlliedType"), 1);
-    Set(AI_InstanceOfObject(silhouetteObject), StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AlliedType"),
+    Set(AI_InstanceOfObject(bossObject), StatedVar<std::int32_t>(stated_models::kSivrena, "mi_AlliedType"),
         1);
+    Set(AI_InstanceOfObject(silhouetteObject),
+        StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AlliedType"), 1);
     S::fn_CombatManager_Toggle(boss, 1);
     H::fn_CombatManager_Toggle(silhouette, 1);
     S::fn_SetTarget(boss, kMainActor);
