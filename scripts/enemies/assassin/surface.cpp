@@ -2,6 +2,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/assassin/assassin.h"
+#include "scripts/enemies/assassin/assassin_actions.h"
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
@@ -14,16 +15,6 @@ namespace scripts::assassin
 namespace
 {
 using namespace scripts::coordination::surface_rows;
-
-// A request of a hostile id and fields.
-AI_Message HostileRequest(ObjRef actor, int k)
-{
-    AI_Message request{};
-    request.sender = Other(actor, k);
-    request.id = HostileInt(k);
-    request.i1 = HostileInt(k + 1);
-    return request;
-}
 
 constexpr SurfaceRow kRows[] = {
     {"Assassin::fnm_ActorComm",
@@ -69,6 +60,8 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          Assassin::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1));
      }},
+    {"Assassin::fn_Behaviour_Resume", Plain<Assassin::fn_Behaviour_Resume>},
+    {"Assassin::fn_Fight_Engage", Plain<Assassin::fn_Fight_Engage>},
 };
 } // namespace
 

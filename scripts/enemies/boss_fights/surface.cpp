@@ -1,10 +1,14 @@
 #include "scripts/enemies/boss_fights/surface.h"
 
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
+#include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
+#include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
 namespace scripts::boss_fights
@@ -71,6 +75,34 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_CryForHelp_AddZone", WithObject<Sivrena::fn_CryForHelp_AddZone>},
     {"Sivrena::fn_Hurt_Clear", Plain<Sivrena::fn_Hurt_Clear>},
     {"Sivrena::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Sivrena::fnv_GetBodyPartPosition>},
+    {"Sivrena::fn_ActionHistory_Push", TwoInts<Sivrena::fn_ActionHistory_Push>},
+    {"Sivrena::fn_Action_Set", TwoInts<Sivrena::fn_Action_Set>},
+    {"Sivrena::fn_Action_Change",
+     [](ObjRef a, int k) {
+         Sivrena::fn_Action_Change(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2), HostileInt(k + 3));
+     }},
+    {"Sivrena::fn_Behaviour_Switch", WithBehaviour<Sivrena::fn_Behaviour_Switch>},
+    {"Sivrena::fnm_ActorComm", Converse<Sivrena::fnm_ActorComm>},
+    {"Sivrena::fnm_ActorComm_State", Answer<Sivrena::fnm_ActorComm_State>},
+    {"Sivrena::fnm_ActorComm_Queries", Answer<Sivrena::fnm_ActorComm_Queries>},
+    {"Sivrena::fn_ActorComm_Build",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         Sivrena::fn_ActorComm_Build(a, &request, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Sivrena::fnb_ActorComm_Ask", Question<Sivrena::fnb_ActorComm_Ask>},
+    {"Sivrena::fn_ActorComm_NotifyCamera", TwoInts<Sivrena::fn_ActorComm_NotifyCamera>},
+    {"Sivrena::fnb_IsAvailable", Ask<Sivrena::fnb_IsAvailable>},
+    {"Sivrena::fn_Hurt_History_Add", WithObject<Sivrena::fn_Hurt_History_Add>},
+    {"Sivrena::fni_Contact_Check", AskIndex<std::int32_t, Sivrena::fni_Contact_Check>},
+    {"Sivrena::fn_Hurt_CountHitTaken", Plain<Sivrena::fn_Hurt_CountHitTaken>},
+    {"Sivrena::fn_Weapon_Take",
+     [](ObjRef a, int k) { Sivrena::fn_Weapon_Take(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fnm_Interact_Accept", Reply<Sivrena::fnm_Interact_Accept>},
+    {"Sivrena::fn_SlowMotion_Validate", Plain<Sivrena::fn_SlowMotion_Validate>},
+    {"Sivrena::fn_Setup_Actor_Flag", AtIndex<Sivrena::fn_Setup_Actor_Flag>},
+    {"Sivrena::fn_Setup_Offline", Plain<Sivrena::fn_Setup_Offline>},
 };
 } // namespace
 

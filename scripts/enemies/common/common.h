@@ -29,6 +29,8 @@ struct TransitionRules
     std::int32_t recordByte = 16;
     bool reportsInvalidAction = false;
     bool recordsFirstAndRestarts = false;
+    // A plain set records the asked action before it is set, not the action playing after it.
+    bool recordsBeforeSet = false;
     bool recordsTransition = true;
     // The bits of the transition handed to the action kit.
     std::int32_t transitionMask = 0xFFFF;

@@ -5,6 +5,7 @@
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
@@ -354,6 +355,7 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kHordeBossBody, Ignore},
     {kMorvek, Ignore},
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
+    {kSivrena, Sivrena::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},

@@ -1,7 +1,10 @@
 #include "scripts/enemies/crowmaster/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_actions.h"
+#include "scripts/enemies/crowmaster/crowmaster_comm.h"
 #include "scripts/enemies/crowmaster/crowmaster_ground.h"
+#include "scripts/enemies/crowmaster/crowmaster_hits.h"
 #include "scripts/enemies/crowmaster/crowmaster_hurt.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_messages.h"
@@ -46,6 +49,17 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          CrowMaster::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1));
      }},
+    {"CrowMaster::fn_ActionHistory_Push", TwoInts<CrowMaster::fn_ActionHistory_Push>},
+    {"CrowMaster::fn_Action_Set", TwoInts<CrowMaster::fn_Action_Set>},
+    {"CrowMaster::fnb_Action_InSetA", Ask<CrowMaster::fnb_Action_InSetA>},
+    {"CrowMaster::fnb_Action_InSetB", Ask<CrowMaster::fnb_Action_InSetB>},
+    {"CrowMaster::fn_SetActorMode", AtIndex<CrowMaster::fn_SetActorMode>},
+    {"CrowMaster::fnm_ActorComm", Converse<CrowMaster::fnm_ActorComm>},
+    {"CrowMaster::fnm_ActorComm_State", Answer<CrowMaster::fnm_ActorComm_State>},
+    {"CrowMaster::fnm_ActorComm_Queries", Answer<CrowMaster::fnm_ActorComm_Queries>},
+    {"CrowMaster::fnb_ActorComm_Ask", Question<CrowMaster::fnb_ActorComm_Ask>},
+    {"CrowMaster::fn_ActorComm_NotifyCamera", TwoInts<CrowMaster::fn_ActorComm_NotifyCamera>},
+    {"CrowMaster::fn_Hurt_History_Add", WithObject<CrowMaster::fn_Hurt_History_Add>},
 };
 } // namespace
 

@@ -1,7 +1,9 @@
 #include "scripts/enemies/pouncer/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pouncer/pouncer_actions.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pouncer/pouncer_comm.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
 
@@ -18,6 +20,10 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fn_CombatManager_JoinWithTarget", Plain<Pouncer::fn_CombatManager_JoinWithTarget>},
     {"Pouncer::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Pouncer::fnv_GetBodyPartPosition>},
     {"Pouncer::fnv_GetAimPoint", AskOf<MATH_Vector, Pouncer::fnv_GetAimPoint>},
+    {"Pouncer::fn_Behaviour_Resume", Plain<Pouncer::fn_Behaviour_Resume>},
+    {"Pouncer::fnm_ActorComm_State", Answer<Pouncer::fnm_ActorComm_State>},
+    {"Pouncer::fni_ActorComm_Query", Question<Pouncer::fni_ActorComm_Query>},
+    {"Pouncer::fn_Fight_AttackDone", AtIndex<Pouncer::fn_Fight_AttackDone>},
 };
 } // namespace
 

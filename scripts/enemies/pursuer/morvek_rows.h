@@ -14,10 +14,13 @@ namespace scripts::Morvek
 inline constexpr ModelKey kModelKey{model_keys::kMorvek};
 
 inline constexpr VarRow kStatedRows[] = {
+    {"mi_ActorMode", type::Int, 56},
     {"mi_Nav_State", type::Int, 88},
     {"mi_Nav_PathCell", type::Int, 92},
+    {"mi_Word136", type::Int, 136},
     {"mf_Nav_PathDelay", type::Float, 148},
     {"mo_Nav_Target", type::Object, 152},
+    {"mi_Word156", type::Int, 156},
     {"mb_Nav_PathUnderway", type::Int, 224},
     {"mv_Nav_Destination", type::Vector, 276},
     {"mv_Nav_Position", type::Vector, 416},
@@ -25,12 +28,15 @@ inline constexpr VarRow kStatedRows[] = {
     {"mav_Nav_Path", type::Vector, 532, Storage::AiArray, 30},
     {"mo_Target", type::Object, 924},
     {"mb_Nav_PathFailed", type::Int, 960},
+    {"mi_Word972", type::Int, 972},
     {"mi_State", type::Int, 1032},
     {"mf_Nav_CheckDelay", type::Float, 1156},
     {"mi_Hurt_Direction", type::Int, 1180},
     {"mv_Nav_WantedDir", type::Vector, 1204},
     {"mv_Nav_Sight", type::Vector, 1308},
     {"mi_Nav_PathIndex", type::Int, 1332},
+    {"mao_Attack_Hits", type::Object, 1340, Storage::PlainRun, 5},
+    {"mi_HeadHP", type::Int, 1372},
     {"mv_Target_Position", type::Vector, 1380},
     {"mo_Bhv_AfterApproach", type::Function, 1460},
     {"mv_Target_SmoothedSpeed", type::Vector, 1464},
@@ -38,10 +44,13 @@ inline constexpr VarRow kStatedRows[] = {
     {"mb_Debug", type::Int, 1732},
     {"mo_Now_Me", type::Object, 1760},
     {"mfn_Bhv_Fallback", type::Function, 1764},
+    {"mo_Bhv_FinalFight", type::Function, 1832},
     {"mav_Target_SpeedSamples", type::Vector, 1972, Storage::AiArray, 10},
     {"mv_Nav_SmoothedSpeed", type::Vector, 2156},
     {"mi_Grid_HeldCellValue", type::Int, 2244},
+    {"mai_Action_History", type::Int, 2296, Storage::PlainRun, 30},
     {"mav_Nav_SpeedSamples", type::Vector, 2428, Storage::AiArray, 6},
+    {"mo_Bhv_Death", type::Function, 2552},
     {"mv_Grid_HeldCell", type::Vector, 2620},
 };
 

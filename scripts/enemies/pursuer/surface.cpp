@@ -1,6 +1,9 @@
 #include "scripts/enemies/pursuer/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_comm.h"
+#include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_sides.h"
@@ -61,6 +64,17 @@ constexpr SurfaceRow kRows[] = {
          Morvek::fni_GetTargetSector(a, &out, HostileVector(k));
      }},
     {"Morvek::fni_GetHurtSide", Ask<Morvek::fni_GetHurtSide>},
+    {"Morvek::fn_ActionHistory_Push", TwoInts<Morvek::fn_ActionHistory_Push>},
+    {"Morvek::fn_Action_Set", TwoInts<Morvek::fn_Action_Set>},
+    {"Morvek::fnm_ActorComm", Converse<Morvek::fnm_ActorComm>},
+    {"Morvek::fnm_ActorComm_State", Answer<Morvek::fnm_ActorComm_State>},
+    {"Morvek::fnm_ActorComm_Queries", Answer<Morvek::fnm_ActorComm_Queries>},
+    {"Morvek::fnb_ActorComm_Ask", Question<Morvek::fnb_ActorComm_Ask>},
+    {"Morvek::fn_Hurt_History_Add", WithObject<Morvek::fn_Hurt_History_Add>},
+    {"Morvek_Tentacule::fnb_Action_InSetRange",
+     AskIndex<std::int32_t, Morvek_Tentacule::fnb_Action_InSetRange>},
+    {"Morvek_Tentacule::fn_SetActorMode", AtIndex<Morvek_Tentacule::fn_SetActorMode>},
+    {"Morvek_Tentacule::fn_Hurt_History_Add", WithObject<Morvek_Tentacule::fn_Hurt_History_Add>},
 };
 } // namespace
 

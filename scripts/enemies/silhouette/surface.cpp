@@ -1,7 +1,10 @@
 #include "scripts/enemies/silhouette/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
+#include "scripts/enemies/silhouette/silhouette_comm.h"
+#include "scripts/enemies/silhouette/silhouette_hits.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_messages.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
@@ -67,6 +70,27 @@ constexpr SurfaceRow kRows[] = {
     {"Silhouette::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Silhouette::fnv_GetBodyPartPosition>},
     {"Silhouette::fn_Target_CheckLineOfSight", Plain<Silhouette::fn_Target_CheckLineOfSight>},
     {"Silhouette::fnb_IsObstacleAhead", AskIndex<std::int32_t, Silhouette::fnb_IsObstacleAhead>},
+    {"Silhouette::fn_ActionHistory_Push", TwoInts<Silhouette::fn_ActionHistory_Push>},
+    {"Silhouette::fn_Action_Set", TwoInts<Silhouette::fn_Action_Set>},
+    {"Silhouette::fn_Action_Change",
+     [](ObjRef a, int k) {
+         Silhouette::fn_Action_Change(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2),
+                                      HostileInt(k + 3));
+     }},
+    {"Silhouette::fn_Behaviour_Switch", WithBehaviour<Silhouette::fn_Behaviour_Switch>},
+    {"Silhouette::fn_SetActorMode", AtIndex<Silhouette::fn_SetActorMode>},
+    {"Silhouette::fnm_ActorComm", Converse<Silhouette::fnm_ActorComm>},
+    {"Silhouette::fnm_ActorComm_State", Answer<Silhouette::fnm_ActorComm_State>},
+    {"Silhouette::fnm_ActorComm_Queries", Answer<Silhouette::fnm_ActorComm_Queries>},
+    {"Silhouette::fnb_ActorComm_Ask", Question<Silhouette::fnb_ActorComm_Ask>},
+    {"Silhouette::fn_ActorComm_NotifyCamera", TwoInts<Silhouette::fn_ActorComm_NotifyCamera>},
+    {"Silhouette::fnb_IsAvailable", AskIndex<std::int32_t, Silhouette::fnb_IsAvailable>},
+    {"Silhouette::fnb_IsBusy", AskIndex<std::int32_t, Silhouette::fnb_IsBusy>},
+    {"Silhouette::fn_Hurt_CheckHP", Plain<Silhouette::fn_Hurt_CheckHP>},
+    {"Silhouette::fn_Hurt_CountHitTaken", Plain<Silhouette::fn_Hurt_CountHitTaken>},
+    {"Silhouette::fn_Weapon_Take",
+     [](ObjRef a, int k) { Silhouette::fn_Weapon_Take(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fnm_Interact_Accept", Reply<Silhouette::fnm_Interact_Accept>},
 };
 } // namespace
 

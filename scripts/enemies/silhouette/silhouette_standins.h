@@ -1,0 +1,27 @@
+// stand-in: the Silhouette's own procedures that its copies of the common procedures call are not built yet.
+// Each logs its call in the player stand-ins' log (talvan_calllog.h) while a test records; a question
+// answers what the test set (0 by default).
+#pragma once
+
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+struct AI_Function;
+struct AI_Message;
+
+namespace scripts::Silhouette
+{
+
+void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t a, std::int32_t b);
+void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t a, std::int32_t b);
+void fn_Behaviour_OnSwitch(ObjRef actor, AI_Function* function);
+void fn_Setup_Online(ObjRef actor);
+void fn_Setup_Offline(ObjRef actor);
+void fn_Setup_Reactivate(ObjRef actor);
+void fn_Setup_Release(ObjRef actor);
+void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flag);
+void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request);
+void fn_FX_HitImpact(ObjRef actor, ObjRef weapon);
+
+} // namespace scripts::Silhouette
