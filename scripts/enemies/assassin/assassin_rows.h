@@ -13,9 +13,8 @@ namespace scripts::Assassin
 inline constexpr ModelKey kModelKey{model_keys::kAssassin};
 
 inline constexpr VarRow kStatedRows[] = {
-    {"mi_DialogId", type::Int, 8},
-    {"mo_Target", type::Object, 32},
-    {"mi_AlliedType", type::Int, 44},
+    {"mi_DialogId", type::Int, 8},    {"mi_StatusFlags", type::Int, 16}, {"mo_Target", type::Object, 32},
+    {"mi_AlliedType", type::Int, 44}, {"mf_Now", type::Float, 104},      {"mo_Spawner", type::Object, 116},
 };
 
 } // namespace scripts::Assassin

@@ -5,6 +5,7 @@
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
+#include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
 #include "scripts/enemies/assassin/assassin_messages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
@@ -68,6 +69,15 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t out = 0;
          Assassin::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Assassin::fn_Spawner_NotifyLife", Plain<Assassin::fn_Spawner_NotifyLife>},
+    {"Assassin::fn_Spawner_NotifyDestroy", Plain<Assassin::fn_Spawner_NotifyDestroy>},
+    {"Assassin::fn_Dialog_EndSpeech", Plain<Assassin::fn_Dialog_EndSpeech>},
+    {"Assassin::fnf_RandomDueTime",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         Assassin::fnf_RandomDueTime(a, &out, HostileFloat(k));
      }},
 };
 } // namespace

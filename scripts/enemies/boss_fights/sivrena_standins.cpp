@@ -12,4 +12,10 @@ void fnb_Navigation_BlockedAhead(ObjRef actor, std::int32_t* out, std::int32_t w
     *out = 0;
 }
 
+void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action)
+{
+    Talvan::LogStandIn("Sivrena::fnf_Attack_GetRange", actor, {static_cast<double>(action)});
+    *out = static_cast<float>(Talvan::StandInAnswer("Sivrena::fnf_Attack_GetRange"));
+}
+
 } // namespace scripts::Sivrena

@@ -2,6 +2,7 @@
 
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
 
@@ -18,6 +19,15 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fn_CombatManager_JoinWithTarget", Plain<Pouncer::fn_CombatManager_JoinWithTarget>},
     {"Pouncer::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Pouncer::fnv_GetBodyPartPosition>},
     {"Pouncer::fnv_GetAimPoint", AskOf<MATH_Vector, Pouncer::fnv_GetAimPoint>},
+    {"Pouncer::fn_Spawner_NotifyLife", Plain<Pouncer::fn_Spawner_NotifyLife>},
+    {"Pouncer::fn_Spawner_NotifyDestroy", Plain<Pouncer::fn_Spawner_NotifyDestroy>},
+    {"Pouncer::fn_Dialog_EndSpeech", Plain<Pouncer::fn_Dialog_EndSpeech>},
+    {"Pouncer::fnf_RandomDueTime",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         Pouncer::fnf_RandomDueTime(a, &out, HostileFloat(k));
+     }},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "scripts/enemies/pursuer/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_sides.h"
@@ -61,6 +62,13 @@ constexpr SurfaceRow kRows[] = {
          Morvek::fni_GetTargetSector(a, &out, HostileVector(k));
      }},
     {"Morvek::fni_GetHurtSide", Ask<Morvek::fni_GetHurtSide>},
+    {"Morvek::fn_LookAt_Update", Plain<Morvek::fn_LookAt_Update>},
+    {"Morvek::fn_Setup_Weapon", WithObject<Morvek::fn_Setup_Weapon>},
+    {"Morvek::fni_Life_GetTier_Head", Ask<Morvek::fni_Life_GetTier_Head>},
+    {"Morvek::fni_Life_GetTier_Body", Ask<Morvek::fni_Life_GetTier_Body>},
+    {"Morvek::fn_Action_RememberAttack", AtIndex<Morvek::fn_Action_RememberAttack>},
+    {"Morvek::fn_Hurt_ClearType", Plain<Morvek::fn_Hurt_ClearType>},
+    {"Morvek::fn_Dialog_EndSpeech", Plain<Morvek::fn_Dialog_EndSpeech>},
 };
 } // namespace
 
