@@ -61,12 +61,17 @@ inline constexpr ModelDescription kAssassin =
     Layout("Assassin", scripts::Assassin::kModelKey, 0x8E6, scripts::Assassin::kStatedRows,
            BlockEnd(scripts::Assassin::kStatedRows));
 
+// The tentacle's model has no key of its own: its description takes one of ours.
+inline constexpr ModelDescription kMorvekTentacule =
+    Layout("Morvek_Tentacule", scripts::ModelKey{scripts::kOwnKeyFirst + 0xA58}, 0xA58,
+           scripts::Morvek_Tentacule::kStatedRows, BlockEnd(scripts::Morvek_Tentacule::kStatedRows));
+
 static_assert(scripts::LayoutIsSound(kSivrena.vars, kSivrena.blockSize));
 static_assert(scripts::LayoutIsSound(kSilhouette.vars, kSilhouette.blockSize));
 static_assert(scripts::LayoutIsSound(kCrowMaster.vars, kCrowMaster.blockSize));
 static_assert(scripts::LayoutIsSound(kMorvek.vars, kMorvek.blockSize));
 
-inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouette, &kCrowMaster,
-                                                   &kMorvek,  &kPouncer,    &kAssassin};
+inline constexpr const ModelDescription* kAll[] = {&kSivrena,  &kSilhouette, &kCrowMaster,     &kMorvek,
+                                                   &kPouncer,  &kAssassin,   &kMorvekTentacule};
 
 } // namespace stated_models

@@ -20,3 +20,12 @@ void fn_Hurt_ClearType(ObjRef actor);
 void fn_Dialog_EndSpeech(ObjRef actor);
 
 } // namespace scripts::Morvek
+
+namespace scripts::Morvek_Tentacule
+{
+
+// The channel objects of the tentacle's skeleton kept in their variables (0, reported, for a missing one),
+// then its behaviour started on track 2.
+void fn_Tentacule_CheckChannels(ObjRef actor);
+
+} // namespace scripts::Morvek_Tentacule

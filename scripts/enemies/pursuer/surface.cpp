@@ -69,6 +69,7 @@ constexpr SurfaceRow kRows[] = {
     {"Morvek::fn_Action_RememberAttack", AtIndex<Morvek::fn_Action_RememberAttack>},
     {"Morvek::fn_Hurt_ClearType", Plain<Morvek::fn_Hurt_ClearType>},
     {"Morvek::fn_Dialog_EndSpeech", Plain<Morvek::fn_Dialog_EndSpeech>},
+    {"Morvek_Tentacule::fn_Tentacule_CheckChannels", Plain<Morvek_Tentacule::fn_Tentacule_CheckChannels>},
 };
 } // namespace
 
