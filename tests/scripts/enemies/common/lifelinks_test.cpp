@@ -219,6 +219,28 @@ TEST_F(LifeLinksTest, AWeaponTakesTheFirstSlotThatNamesNoLiveObject)
     EXPECT_EQ(GetAt(AI_InstanceOfObject(crow), crowSlot, 0), weapon) << "every slot full: nothing changes";
 }
 
+TEST_F(LifeLinksTest, TheCombatManagersWeaponSetUpReachesEachModelsSlots)
+{
+    const std::pair<const ModelDescription*, std::uint32_t> copies[] = {
+        {&stated_models::kCrowMaster, 1}, {&stated_models::kSilhouette, 3}, {&stated_models::kMorvek, 3}};
+    // Every actor first: the manager's tables find a model once per generation, among the instances there.
+    std::vector<OBJ_GameObject*> actors;
+    for (const auto& copy : copies)
+    {
+        actors.push_back(Make(*copy.first));
+    }
+    for (std::size_t i = 0; i < actors.size(); ++i)
+    {
+        const auto& [model, slots] = copies[i];
+        SCOPED_TRACE(model->name);
+        OBJ_GameObject* o = actors[i];
+        const scripts::Run<ObjRef> run{StatedVar<ObjRef>(*model, "mao_WeaponSlot").offset, slots};
+        const ObjRef weapon = RefOf(Plain());
+        Combat_Manager::fn_Setup_Actor_Weapon(manager, RefOf(o), weapon);
+        EXPECT_EQ(GetAt(AI_InstanceOfObject(o), run, 0), weapon);
+    }
+}
+
 TEST_F(LifeLinksTest, TheLifeTierAndTheTargetFilterFollowEachCopysWords)
 {
     struct Tier
