@@ -20,6 +20,12 @@ ObjRef DialogManagerRef()
     return cache[0];
 }
 
+// The spawner the actor names; a removed one counts as none.
+ObjRef SpawnerOf(const AI_Instance* self, Var<ObjRef> spawner)
+{
+    return RefOf(LiveObjectOf(Get(self, spawner)));
+}
+
 ObjRef Child(const AI_Instance* self, Var<ObjRef> child, const Procedure& frame)
 {
     return Has(child) ? Get(self, child) : frame.self();
@@ -30,7 +36,7 @@ void Spawner_NotifyLife(const SpawnerLinkCopy& copy, ObjRef actor)
 {
     Procedure frame(actor, copy.model);
     const AI_Instance* self = frame.instance();
-    const ObjRef spawner = Get(self, copy.spawner);
+    const ObjRef spawner = SpawnerOf(self, copy.spawner);
     if (spawner == kNoObject)
     {
         return;
@@ -51,7 +57,7 @@ void Spawner_NotifyDestroy(const SpawnerLinkCopy& copy, ObjRef actor)
 {
     Procedure frame(actor, copy.model);
     const AI_Instance* self = frame.instance();
-    const ObjRef spawner = Get(self, copy.spawner);
+    const ObjRef spawner = SpawnerOf(self, copy.spawner);
     if (spawner == kNoObject)
     {
         return;
@@ -68,12 +74,14 @@ void Spawner_ReleaseReference(const SpawnerLinkCopy& copy, ObjRef actor)
 {
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
-    const ObjRef spawner = Get(self, copy.spawner);
-    if (spawner == kNoObject)
+    if (Get(self, copy.spawner) == kNoObject)
     {
         return;
     }
-    Enemies_Spawner::fn_Child_RemoveReference(spawner, Child(self, copy.child, frame));
+    if (const ObjRef spawner = SpawnerOf(self, copy.spawner))
+    {
+        Enemies_Spawner::fn_Child_RemoveReference(spawner, Child(self, copy.child, frame));
+    }
     Set(self, copy.spawner, kNoObject);
 }
 

@@ -84,9 +84,14 @@ TEST_F(LifeLinksTest, TheSpawnerHearsOfAKillAReturnAndARemovalAsEachCopysMaskSay
         AI_Instance* b = AI_InstanceOfObject(o);
         const auto status = StatedVar<std::int32_t>(*c.model, "mi_StatusFlags");
 
-        // Placed by hand: no spawner, nothing happens.
-        c.life(a);
-        c.destroy(a);
+        // Placed by hand (no spawner), or its spawner removed since: nothing happens.
+        for (const ObjRef none : {kNoObject, ObjRef{0x00C0FFE0u}})
+        {
+            Set(b, StatedVar<ObjRef>(*c.model, "mo_Spawner"), none);
+            Set(b, status, 0x4);
+            c.life(a);
+            c.destroy(a);
+        }
         EXPECT_TRUE(Live(spawner).empty());
 
         Set(b, StatedVar<ObjRef>(*c.model, "mo_Spawner"), RefOf(spawner));
@@ -143,6 +148,11 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
         EXPECT_EQ(Get(b, spawnerVar), kNoObject);
         c.release(RefOf(o));
         EXPECT_EQ(Kept(spawner).size(), 1u);
+        // A spawner removed since: nothing to tell, and the word goes.
+        constexpr ObjRef kStale = 0x00C0FFE0u;
+        Set(b, spawnerVar, kStale);
+        c.release(RefOf(o));
+        EXPECT_EQ(Get(b, spawnerVar), kNoObject);
 
         scripts::Talvan::RecordStandIns(true);
         c.death(RefOf(o));

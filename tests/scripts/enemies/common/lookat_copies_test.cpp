@@ -174,6 +174,12 @@ TEST_F(LookAtCopiesTest, AtWeightZeroTheChannelKeepsItsDirectionAndAnActionChang
         EXPECT_FLOAT_EQ(Weight(), 1.0f) << "an action change sets the weight back to 1";
         Look(0.02f);
         EXPECT_NEAR(Weight(), 0.8f, 1e-5f);
+
+        // A look target removed since is no target: the look fades.
+        Set(Block(), StatedVar<std::int32_t>(*c.model, "mi_WaitFlags"), 0);
+        Set(Block(), StatedVar<ObjRef>(*c.model, "mo_LookAt_Target"), ObjRef{0x00C0FFE0u});
+        Look(0.02f);
+        EXPECT_NEAR(Weight(), 0.6f, 1e-5f);
     }
 }
 
