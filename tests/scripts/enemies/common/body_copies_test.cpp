@@ -6,6 +6,10 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/material.h"
+#include "engine/display/visual.h"
+#include "engine/world/objparts.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
@@ -98,6 +102,36 @@ TEST_F(BodyCopiesTest, WithoutAPelvisNothingIsSharedAndTheBossModelsHeadStaysAsI
     m_diagnostics.clear();
     scripts::Sivrena::fn_Setup_Pelvis(RefOf(boss));
     EXPECT_EQ(Diagnostics("Unable to Setup the Head of the actor"), 1);
+}
+
+TEST_F(BodyCopiesTest, ThePelvisGetsAVisualOfItsOwnAndTheListedChannelsShareIt)
+{
+    DISP_RegisterTypes();
+    OBJ_GameObject* o =
+        Actor(stated_models::kCrowMaster, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+    OBJ_GameObject* pelvis = Plain(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    OBJ_GameObject* arm = Plain(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    OBJ_GameObject* leg = Plain(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    skeleton = std::make_unique<ChannelObjects>(
+        o, std::vector<std::pair<int, OBJ_GameObject*>>{{3, pelvis}, {5, arm}, {6, leg}});
+    // The template's visual, which every actor made from it shares.
+    DISP_GraphicObject* shared = MAT_New();
+    DISP_RetainGraphicObject(shared);
+    DISP_RetainGraphicObject(shared);
+    pelvis->base->visual->material = shared;
+    OBJ_GameObject* other = Plain(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    other->base->visual->material = shared;
+    AI_Instance* b = AI_InstanceOfObject(o);
+    Set(b, StatedVar<ObjRef>(stated_models::kCrowMaster, "mo_Bone_Pelvis"), RefOf(pelvis));
+    const scripts::Run<std::int32_t> list{
+        StatedVar<std::int32_t>(stated_models::kCrowMaster, "mai_Visual_SharedChannels").offset, 8};
+    SetAt(b, list, 1, 5);
+    scripts::CrowMaster::fn_Setup_Pelvis(RefOf(o));
+    DISP_GraphicObject* own = pelvis->base->visual->material;
+    EXPECT_NE(own, shared) << "the pelvis's visual is its own";
+    EXPECT_EQ(other->base->visual->material, shared) << "the other actor keeps the template's";
+    EXPECT_EQ(arm->base->visual->material, own) << "a listed channel shares the pelvis's";
+    EXPECT_EQ(leg->base->visual->material, nullptr) << "an unlisted one is left alone";
 }
 
 TEST_F(BodyCopiesTest, TheHeadHangsOnItsBoneTheSameAfterASecondSetUp)
