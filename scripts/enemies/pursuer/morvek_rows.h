@@ -61,15 +61,3 @@ inline constexpr VarRow kStatedRows[] = {
 };
 
 } // namespace scripts::Morvek
-
-namespace scripts::Morvek_Tentacule
-{
-
-// The tentacle's model has no key of its own yet: its copies take any actor.
-inline constexpr VarRow kStatedRows[] = {
-    {"mo_Channel_Lenght", type::Object, 72},  {"mo_Channel_Root", type::Object, 88},
-    {"mo_Channel_CurveA", type::Object, 112}, {"mo_Channel_CurveC", type::Object, 120},
-    {"mo_Channel_Tip", type::Object, 124},
-};
-
-} // namespace scripts::Morvek_Tentacule

@@ -3,9 +3,10 @@
 
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
-#include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Morvek_Tentacule
