@@ -4,6 +4,7 @@
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
+#include "scripts/enemies/pouncer/pouncer_setup.h"
 
 namespace scripts::pouncer
 {
@@ -18,6 +19,10 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fn_CombatManager_JoinWithTarget", Plain<Pouncer::fn_CombatManager_JoinWithTarget>},
     {"Pouncer::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Pouncer::fnv_GetBodyPartPosition>},
     {"Pouncer::fnv_GetAimPoint", AskOf<MATH_Vector, Pouncer::fnv_GetAimPoint>},
+    {"Pouncer::fn_ActorInfo_ToggleAttack", AtIndex<Pouncer::fn_ActorInfo_ToggleAttack>},
+    {"Pouncer::fno_GetWeapon", AskOf<ObjRef, Pouncer::fno_GetWeapon>},
+    {"Pouncer::fn_Setup_Spawner", WithObject<Pouncer::fn_Setup_Spawner>},
+    {"Pouncer::fn_Setup_Weapon", WithObject<Pouncer::fn_Setup_Weapon>},
 };
 } // namespace
 
