@@ -234,9 +234,9 @@ void fn_Grid_KeepOnFreeCell(ObjRef brute)
     const MATH_Vector here = PositionOf(brute);
     // The query's clearance is judged by whole cells: a step between two path cells may cross a corner cell
     // that lacks the full margin though the Brute stays well off the wall, and sent back each frame it would
-    // never pass. Narrower margins are asked before it is sent back.
+    // never pass. A cell's margin is asked before it is sent back.
     MATH_Vector point{};
-    for (const float radius : {2.1f, 1.0f, 0.45f})
+    for (const float radius : {2.1f, 1.0f})
     {
         AI_Grid_QueryFromPoint(radius, Get(self, mi_Grid_BlockMask), &here, &point);
         if (!IsZero(point))
