@@ -3,6 +3,7 @@
 #include "tests/scripts/enemies/brute/brute_fixture.h"
 
 #include "engine/ai/natives/aigrid.h"
+#include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_throwtarget.h"
@@ -103,6 +104,71 @@ TEST_F(BruteThrowTest, WithoutATargetTheFirstFreeDirectionOrTheOneBlockedFarthes
     EXPECT_TRUE(Reported("--------ALTERNATE Throw Direction:: C_RODEO_PITCH_RIGHT"));
     Wall(0.5f, -2.4f);
     EXPECT_EQ(Throw(), 0) << "all blocked at the first probe: front";
+}
+
+// The rodeo's throw through real frames: the rider grabbed by the left hand on side 1 is thrown at once,
+// the Brute turning toward the throw's way while the throw plays, the throw direction left for the rider.
+TEST_F(BruteThrowTest, TheRodeoThrowsTheGrabbedRiderTowardTheTargetOrTheFreeSide)
+{
+    struct Case
+    {
+        const char* what;
+        bool target;
+        std::int32_t action;
+        MATH_Vector way;
+    };
+    const Case cases[] = {
+        {"a one-shot target 10 ahead", true, 66, {1.0f, 0.0f, 0.0f}},
+        {"no target, walls ahead and left", false, 57, {0.0f, -1.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Face();
+        OBJ_GameObject* target = nullptr;
+        if (c.target)
+        {
+            target = Target({10.5f, 0.5f, 3.78f}, true);
+        }
+        else
+        {
+            Wall(3.4f, 0.5f);
+            Wall(0.5f, 3.4f);
+        }
+        Set(b, B::mo_Enemy, kMainActor);
+        Set(b, B::mi_Foot_Side, 1);
+        RunOnTrack2(B::mfn_FootBroken);
+        Set(b, B::mi_State, 155);
+        Playing(38, true);
+        Frame();
+        EXPECT_EQ(Get(b, B::mi_State), 156);
+        ASSERT_EQ(Action(), c.action);
+        if (target)
+        {
+            EXPECT_EQ(scripts::Get(AI_InstanceOfObject(target),
+                                   scripts::VarOf<std::int32_t>(scripts::IO_ThrowTarget::kVars, "_i_ActiveStatus")),
+                      0)
+                << "the one-shot target is used up";
+        }
+        for (int frame = 0; frame < 120 && Get(b, B::mi_State) != 158; ++frame)
+        {
+            KitFrame();
+        }
+        ASSERT_EQ(Get(b, B::mi_State), 158);
+        EXPECT_EQ(Action(), c.action + 2);
+        MATH_Vector sight{};
+        AI_Obj_GetSight(bruteObject, &sight);
+        EXPECT_NEAR(sight.x, c.way.x, 0.05f) << "turned toward the throw's way";
+        EXPECT_NEAR(sight.y, c.way.y, 0.05f);
+        MATH_Vector direction{};
+        B::fnv_Throw_GetDirection(brute, &direction);
+        const MATH_Vector stored = Get(b, B::mv_Throw_Direction);
+        EXPECT_EQ(direction.x, stored.x);
+        EXPECT_EQ(direction.y, stored.y);
+        const MATH_Vector unit = scripts::Brute::UnitXY(direction);
+        EXPECT_NEAR(unit.x, c.way.x, 0.2f) << "the rider goes the throw's way";
+        EXPECT_NEAR(unit.y, c.way.y, 0.2f);
+    }
 }
 
 TEST_F(BruteThrowTest, TheRiderIsThrownAlongTheThrowDirection)
