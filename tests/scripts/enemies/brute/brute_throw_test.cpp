@@ -4,9 +4,11 @@
 
 #include "engine/ai/natives/aigrid.h"
 #include "scripts/enemies/brute/brute_shared.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_throwtarget.h"
+#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +17,23 @@ using namespace brute_fixture;
 namespace
 {
 
+// What the rider (the main actor) hears through the combat manager.
+std::vector<AI_Message> g_riderHeard;
+void RiderHears(scripts::ObjRef, AI_Message* answer, AI_Message* request)
+{
+    g_riderHeard.push_back(*request);
+    answer->id = 1;
+}
+constexpr scripts::DispatchRow<Combat_Manager::CommFn> kRiderRows[] = {{scene_models::kReceiver.key, RiderHears}};
+
 class BruteThrowTest : public BruteTest
 {
 protected:
     void SetUp() override
     {
+        g_riderHeard.clear();
+        extraModels.push_back(&scene_models::kReceiver);
+        puppetModel = &scene_models::kReceiver;
         extraModels.push_back(&scripts::IO_Manager::kModel);
         extraModels.push_back(&scripts::IO_ThrowTarget::kModel);
         extraKeys.push_back(scripts::IO_Manager::kObjectKey);
@@ -63,6 +77,8 @@ protected:
 
     AI_Instance* b = nullptr;
     OBJ_GameObject* registry = nullptr;
+    scripts::TestRows<scripts::DispatchTable<Combat_Manager::CommFn>> rider{Combat_Manager::CommunicationTable(),
+                                                                           kRiderRows};
 };
 
 TEST_F(BruteThrowTest, AOneShotTargetOnTheCurveIsChosenOnceAndSwitchedOff)
@@ -115,16 +131,18 @@ TEST_F(BruteThrowTest, TheRodeoThrowsTheGrabbedRiderTowardTheTargetOrTheFreeSide
         const char* what;
         bool target;
         std::int32_t action;
+        std::int32_t throwCode;
         MATH_Vector way;
     };
     const Case cases[] = {
-        {"a one-shot target 10 ahead", true, 66, {1.0f, 0.0f, 0.0f}},
-        {"no target, walls ahead and left", false, 57, {0.0f, -1.0f, 0.0f}},
+        {"a one-shot target 10 ahead", true, 66, 164, {1.0f, 0.0f, 0.0f}},
+        {"no target, walls ahead and left", false, 57, 166, {0.0f, -1.0f, 0.0f}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Face();
+        g_riderHeard.clear();
         OBJ_GameObject* target = nullptr;
         if (c.target)
         {
@@ -168,6 +186,12 @@ TEST_F(BruteThrowTest, TheRodeoThrowsTheGrabbedRiderTowardTheTargetOrTheFreeSide
         const MATH_Vector unit = scripts::Brute::UnitXY(direction);
         EXPECT_NEAR(unit.x, c.way.x, 0.2f) << "the rider goes the throw's way";
         EXPECT_NEAR(unit.y, c.way.y, 0.2f);
+        // The rider heard the left hand's grab, then the throw with its damage.
+        ASSERT_EQ(g_riderHeard.size(), 2u);
+        EXPECT_EQ(g_riderHeard[0].id, 0x100000 | 162);
+        EXPECT_EQ(g_riderHeard[0].sender, brute);
+        EXPECT_EQ(g_riderHeard[1].id, 0x100000 | c.throwCode);
+        EXPECT_FLOAT_EQ(g_riderHeard[1].f1, 15.0f);
     }
 }
 
