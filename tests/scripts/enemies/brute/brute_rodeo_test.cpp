@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace brute_fixture;
@@ -97,6 +98,44 @@ TEST_F(BruteRodeoTest, TheShakingMovesFollowTheLifeAndTheSide)
             const std::int32_t move = Move(c.mode);
             EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), move), c.allowed.end()) << move;
         }
+    }
+}
+
+TEST_F(BruteRodeoTest, ShakenTheBruteMovesFollowsUpAndRecoversInTurn)
+{
+    RunOnTrack2(B::mfn_FootBroken);
+    Set(b, B::mi_State, 131);
+    Set(b, B::mi_HP, 400);
+    std::vector<std::int32_t> states{131};
+    std::vector<std::int32_t> actions;
+    for (int frame = 0; frame < 60 * 8; ++frame)
+    {
+        KitFrame();
+        const std::int32_t state = Get(b, B::mi_State);
+        if (states.back() != state)
+        {
+            states.push_back(state);
+        }
+        if (actions.empty() || actions.back() != Action())
+        {
+            actions.push_back(Action());
+        }
+    }
+    ASSERT_GE(actions.size(), 3u);
+    EXPECT_TRUE(actions[0] == 26 || actions[0] == 27) << "shaken first: " << actions[0];
+    for (std::size_t i = 1; i < states.size(); ++i)
+    {
+        const std::int32_t from = states[i - 1], to = states[i];
+        const bool allowed = (from == 131 && to == 151) || (from == 151 && to == 152) ||
+                             (from == 152 && (to == 153 || to == 154)) || (from == 153 && to == 154) ||
+                             (from == 154 && to == 151);
+        EXPECT_TRUE(allowed) << from << " to " << to;
+    }
+    EXPECT_NE(std::find(states.begin(), states.end(), 154), states.end()) << "a follow-up ends in a recovery";
+    for (const std::int32_t a : actions)
+    {
+        const bool rodeo = (a >= 26 && a <= 27) || (a >= 30 && a <= 43) || a == 167 || a == 168;
+        EXPECT_TRUE(rodeo) << a;
     }
 }
 
