@@ -2,6 +2,8 @@
 // at most five weapons), the head's place and look, the hot spots, and a foot's index and owner.
 #include "tests/scripts/enemies/brute/brute_fixture.h"
 
+#include "scripts/camera/objectvectors.h"
+
 #include <gtest/gtest.h>
 
 using namespace brute_fixture;
@@ -61,6 +63,23 @@ TEST_F(BruteServicesTest, TheHotSpotsAndTheFeetAnswerFromTheBrutesOwnObjects)
     const MATH_Vector bone = PositionOf(Get(b, B::mo_Bone_Head));
     EXPECT_FLOAT_EQ(head.x, bone.x);
     EXPECT_FLOAT_EQ(head.z, bone.z);
+}
+
+TEST_F(BruteServicesTest, TheCameraSeesTheBruteFacingTheWayItsHeadLooks)
+{
+    Start();
+    Frames(2);
+    AI_Instance* b = Block();
+    OBJ_GameObject* head = ObjectOf(Get(b, B::mo_Bone_Head));
+    ASSERT_NE(head, nullptr);
+    AI_Obj_SetSightAndUp(head, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    MATH_Vector facing{};
+    scripts::camera::fnv_GetFacing(brute, &facing);
+    EXPECT_NEAR(facing.y, -1.0f, 1e-5f) << "minus the head's sight";
+    Set(b, B::mo_Bone_Head, kNoObject);
+    AI_Obj_SetSightAndUp(bruteObject, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    scripts::camera::fnv_GetFacing(brute, &facing);
+    EXPECT_NEAR(facing.x, 1.0f, 1e-5f) << "without a head, the Brute's own sight";
 }
 
 } // namespace
