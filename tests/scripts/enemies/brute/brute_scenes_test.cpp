@@ -1,5 +1,5 @@
 // The Brute in longer runs: its armed foot striking an actor through the world's zone collections, and its
-// walk from afar to the main actor, with the actions moving and turning it as the demo's kit does.
+// walk from afar round a wall to the main actor, with the actions moving and turning it as the demo's kit does.
 #include "tests/scripts/enemies/brute/brute_fixture.h"
 
 #include "engine/ai/natives/aicolzones.h"

@@ -3,6 +3,8 @@
 #include "tests/scripts/enemies/brute/brute_fixture.h"
 
 #include "engine/ai/natives/aigrid.h"
+#include "scripts/camera/camera.h"
+#include "scripts/camera/camera_model.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/objects/io_manager.h"
@@ -11,6 +13,9 @@
 #include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace brute_fixture;
 
@@ -36,9 +41,12 @@ protected:
         puppetModel = &scene_models::kReceiver;
         extraModels.push_back(&scripts::IO_Manager::kModel);
         extraModels.push_back(&scripts::IO_ThrowTarget::kModel);
+        extraModels.push_back(&scripts::Camera::kModel);
         extraKeys.push_back(scripts::IO_Manager::kObjectKey);
+        extraKeys.push_back(scripts::Camera::kObjectKey);
         BruteTest::SetUp();
         registry = StartManager(scripts::IO_Manager::kModel, scripts::IO_Manager::kObjectKey);
+        MapObject(scripts::Camera::kObjectKey, QuietActor(scripts::Camera::kModel));
         Start();
         Frames(2);
         b = Block();
@@ -143,6 +151,7 @@ TEST_F(BruteThrowTest, TheRodeoThrowsTheGrabbedRiderTowardTheTargetOrTheFreeSide
         SCOPED_TRACE(c.what);
         Face();
         g_riderHeard.clear();
+        scripts::Camera::RecordRequests(true);
         OBJ_GameObject* target = nullptr;
         if (c.target)
         {
@@ -192,6 +201,15 @@ TEST_F(BruteThrowTest, TheRodeoThrowsTheGrabbedRiderTowardTheTargetOrTheFreeSide
         EXPECT_EQ(g_riderHeard[0].sender, brute);
         EXPECT_EQ(g_riderHeard[1].id, 0x100000 | c.throwCode);
         EXPECT_FLOAT_EQ(g_riderHeard[1].f1, 15.0f);
+        // The camera was asked to frame the throw along its way, for the left hand.
+        const std::vector<AI_Message>& asked = scripts::Camera::RequestLog();
+        const auto shot = std::find_if(asked.begin(), asked.end(), [](const AI_Message& m) { return m.id == 207; });
+        ASSERT_NE(shot, asked.end());
+        EXPECT_EQ(shot->i1, 1);
+        const MATH_Vector shotWay = scripts::Brute::UnitXY(shot->vec2);
+        EXPECT_NEAR(shotWay.x, c.way.x, 0.05f);
+        EXPECT_NEAR(shotWay.y, c.way.y, 0.05f);
+        scripts::Camera::RecordRequests(false);
     }
 }
 
