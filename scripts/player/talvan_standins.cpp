@@ -60,11 +60,6 @@ void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out)
     AI_Obj_GetPosition(ObjectOf(player), out);
 }
 
-void fno_GetTargetObject(ObjRef player, ObjRef* out)
-{
-    LogStandIn("fno_GetTargetObject", player, {});
-    *out = kNoObject;
-}
 
 void fni_GetValueF(ObjRef player, std::int32_t* out)
 {
@@ -72,10 +67,6 @@ void fni_GetValueF(ObjRef player, std::int32_t* out)
     *out = 0;
 }
 
-void fn_SetProgressFlag(ObjRef player, std::int32_t flag)
-{
-    LogStandIn("fn_SetProgressFlag", player, {static_cast<double>(flag)});
-}
 
 void fn_StoreFlag(ObjRef player, std::int32_t value)
 {
@@ -192,11 +183,6 @@ void fn_GetCurrentWeaponCount(ObjRef player, std::int32_t* out, std::int32_t fla
     *out = static_cast<std::int32_t>(StandInAnswer("fn_GetCurrentWeaponCount"));
 }
 
-void fn_IsInShape1(ObjRef player, std::int32_t* out)
-{
-    LogStandIn("fn_IsInShape1", player, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsInShape1"));
-}
 
 void fn_TakeHeldObject(ObjRef player, ObjRef object, std::int32_t flag)
 {
