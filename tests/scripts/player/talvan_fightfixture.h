@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace talvan_fight
@@ -125,20 +126,32 @@ protected:
 
     // Ground under the scene for the time power's dash to stand on: a floor in a collision world of its
     // own, read through the level's ray object, of a material in the player's zone mask B (the dash's check
-    // for blocked spots passes through it).
-    void Ground()
+    // for blocked spots passes through it); and walls, boxes from low to high of the same material.
+    void Ground(const std::vector<std::pair<MATH_Vector, MATH_Vector>>& walls = {})
     {
         m_ground = std::make_unique<CollisionWorld>();
         OBJ_GameObject* rays = m_ground->Add({}, Placement({0.0f, 0.0f, 0.0f}), 0.1f);
+        std::vector<OBJ_GameObject*> solids;
         COL_Element* floor = MakeBoxElement({-50.0f, -50.0f, -1.0f}, {50.0f, 50.0f, 0.0f}, kWalkable);
         AttachTable(floor, {kWalkable});
-        OBJ_GameObject* ground = m_ground->Add({floor}, Placement({0.0f, 0.0f, 0.0f}), 50.0f);
-        for (OBJ_GameObject* object : {rays, ground})
+        solids.push_back(m_ground->Add({floor}, Placement({0.0f, 0.0f, 0.0f}), 50.0f));
+        for (const auto& [low, high] : walls)
+        {
+            COL_Element* wall = MakeBoxElement(low, high, kWalkable);
+            AttachTable(wall, {kWalkable});
+            solids.push_back(m_ground->Add({wall}, Placement({0.0f, 0.0f, 0.0f}), 50.0f));
+        }
+        solids.push_back(rays);
+        for (OBJ_GameObject* object : solids)
         {
             object->secondFlags |= OBJ_SF_PAIR_LIST;
             OBJ_CreatePairList(object);
         }
-        Link(rays, ground);
+        solids.pop_back();
+        for (OBJ_GameObject* object : solids)
+        {
+            Link(rays, object);
+        }
         MapObject(kRayObjectKey, rays);
         ++ENG_WorldGeneration;
         AddOwnSphereZone(m_player, 0.3f);

@@ -4,9 +4,11 @@
 // cannot be hurt.
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_fightvars.h"
+#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_weaponvars.h"
@@ -134,6 +136,51 @@ TEST_F(TalvanWeaponDetectTest, NothingIsHurtPastTheHitListOrWithoutTheHurtBitsOr
         Detect();
         EXPECT_EQ(Get(m_instance, Talvan::mi_HitCount), before);
         EXPECT_TRUE(Hurts(m_enemy).empty());
+    }
+}
+
+// In the fight a blade that has hit nothing yet rebounds off a wall ahead: the fight's rebound step and the
+// collider's damage off; an entry in the hit list, or a target within 4, keeps it off the wall.
+TEST_F(TalvanWeaponDetectTest, AFightingBladeReboundsOffAWallAheadUntilItHasHitSomething)
+{
+    struct Case
+    {
+        const char* what;
+        bool hitBefore;
+        bool targetNear;
+        bool rebounds;
+    };
+    const Case cases[] = {
+        {"nothing hit yet", false, false, true},
+        {"something hit", true, false, false},
+        {"a target close by", false, true, false},
+    };
+    AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+    AI_Obj_SetSightAndUp(m_player, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    Ground({{{1.0f, -2.0f, 0.0f}, {1.2f, 2.0f, 3.0f}}});
+    Set(m_instance, Talvan::mb_TimePowerOn, 0);
+    SetAt(m_instance, Talvan::maf_BladeSegment, {0, 0}, -0.7f);
+    SetAt(m_instance, Talvan::maf_BladeSegment, {0, 1}, 1.4f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Talvan::fn_ClearWeaponHitList(m_ref);
+        Talvan::fn_SetState(m_ref, Talvan::state::Fight);
+        Talvan::fn_SetPlayerState(m_ref, 1101);
+        OBJ_GameObject* blade = Collider(0, true);
+        // The blade held level along the sight at chest height, its segment reaching past the wall's face.
+        AI_Obj_SetPosition(blade, {0.5f, 0.0f, 1.0f});
+        AI_Obj_SetSightAndUp(blade, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f});
+
+        if (c.hitBefore)
+        {
+            std::int32_t added = 0;
+            Talvan::fn_AddWeaponHit(m_ref, &added, RefOf(Plain()), 1);
+        }
+        Set(m_instance, Talvan::mo_Target, c.targetNear ? RefOf(m_enemy) : kNoObject);
+        Detect();
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState) == 1111, c.rebounds);
+        EXPECT_EQ((AI_Col_GetZoneMaskA(blade) & kHitting) == 0, c.rebounds) << "the rebound stops its damage";
     }
 }
 
