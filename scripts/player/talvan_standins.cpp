@@ -160,16 +160,7 @@ void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out)
     *out = static_cast<std::int32_t>(StandInAnswer("fn_CanTakeCheckpoint", 1.0));
 }
 
-void fn_GetWeaponFromSlot(ObjRef player, ObjRef* out, std::int32_t flag, std::int32_t slot)
-{
-    LogStandIn("fn_GetWeaponFromSlot", player, {static_cast<double>(flag), static_cast<double>(slot)});
-    *out = static_cast<ObjRef>(StandInAnswer("fn_GetWeaponFromSlot"));
-}
 
-void fn_EquipWeapon(ObjRef player, ObjRef weapon)
-{
-    LogStandIn("fn_EquipWeapon", player, {static_cast<double>(weapon)});
-}
 
 void fn_IsPlayerReady(ObjRef player, std::int32_t* out)
 {

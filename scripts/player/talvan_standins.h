@@ -67,11 +67,9 @@ void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
 void fni_GetPartsFlag(ObjRef player, std::int32_t* out);
 
 // The level scripts' questions and requests. Whether the player may take a checkpoint (the stand-in
-// answers 1), the weapon kept in a slot of 0 to 7 (none: 0) and its equipping, whether the player has
-// finished its reset (1), the count of the slot of its current weapon (0) and the object put in its hand.
+// answers 1), whether the player has finished its reset (1), the count of the slot of its current weapon
+// (0) and the object put in its hand.
 void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out);
-void fn_GetWeaponFromSlot(ObjRef player, ObjRef* out, std::int32_t flag, std::int32_t slot);
-void fn_EquipWeapon(ObjRef player, ObjRef weapon);
 void fn_IsPlayerReady(ObjRef player, std::int32_t* out);
 void fn_GetCurrentWeaponCount(ObjRef player, std::int32_t* out, std::int32_t flag);
 void fn_TakeHeldObject(ObjRef player, ObjRef object, std::int32_t flag);
