@@ -71,6 +71,19 @@ void fni_WantsInterface(ObjRef player, std::int32_t* out)
 
 void fn_LifeGainShown(ObjRef) {}
 
+
+
+void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
+{
+    Procedure frame(player, kModel);
+    *out = {};
+    OBJ_GameObject* reference = ObjectOf(Get(frame.instance(), mo_Channel1Object));
+    if (OBJ_GameObject* object = reference ? reference : frame.object())
+    {
+        AI_Obj_GetPosition(object, out);
+    }
+}
+
 void fni_GetPlayerItem(ObjRef player, ObjRef* out, std::int32_t kind)
 {
     *out = kind == 0 ? Read(player, mo_MainWeapon) : kind == 1 ? Read(player, mo_SecondWeapon) : kNoObject;

@@ -60,13 +60,11 @@ void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out)
     AI_Obj_GetPosition(ObjectOf(player), out);
 }
 
-
 void fni_GetValueF(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetValueF", player, {});
     *out = 0;
 }
-
 
 void fn_StoreFlag(ObjRef player, std::int32_t value)
 {
@@ -122,12 +120,6 @@ void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
     *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
 }
 
-void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
-{
-    LogStandIn("fn_GetReferencePosition", player, {});
-    *out = PositionOf(player);
-}
-
 void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on)
 {
     LogStandIn("fn_SetPlayerZoneEffect", player, {static_cast<double>(on)});
@@ -160,8 +152,6 @@ void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out)
     *out = static_cast<std::int32_t>(StandInAnswer("fn_CanTakeCheckpoint", 1.0));
 }
 
-
-
 void fn_IsPlayerReady(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fn_IsPlayerReady", player, {});
@@ -173,7 +163,6 @@ void fn_GetCurrentWeaponCount(ObjRef player, std::int32_t* out, std::int32_t fla
     LogStandIn("fn_GetCurrentWeaponCount", player, {static_cast<double>(flag)});
     *out = static_cast<std::int32_t>(StandInAnswer("fn_GetCurrentWeaponCount"));
 }
-
 
 void fn_TakeHeldObject(ObjRef player, ObjRef object, std::int32_t flag)
 {

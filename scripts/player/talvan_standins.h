@@ -40,8 +40,6 @@ void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind);
 void fn_Weapon_Take(ObjRef player, ObjRef weapon, std::int32_t held);
 void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
 
-// The position of the reference object the player carries, else its own (the stand-in: its own).
-void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
 // The player's effect of a kill zone on (1) or off (0).
 void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
 // The player lets go of the object it works (a lever, a wheel).
