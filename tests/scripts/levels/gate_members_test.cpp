@@ -1678,4 +1678,52 @@ TEST_F(GateMemberTest, TheLeverTakesTheQuarterOfTheLaterRowHoldingTheWorldAndIsS
     EXPECT_EQ(event->i1, 712);
 }
 
+// What the lever gate keeps outside its instance: the once-per-game turn in the universe's once flags and
+// the stored indices' flag on the interface object. A new instance, as after a reload with both kept, does
+// not turn a fresh lever again.
+TEST_F(GateMemberTest, TheOnceTurnAndTheIndexFlagOutlastTheGatesInstance)
+{
+    constexpr auto from = RunOf<std::int32_t>(gates::kGate124Vars, "mak_RFrom");
+    constexpr auto until = RunOf<std::int32_t>(gates::kGate124Vars, "mak_RUntil");
+    const auto loaded = [&]
+    {
+        OBJ_GameObject* gate = Gate(gates::kGate124);
+        AI_Instance* self = AI_InstanceOfObject(gate);
+        SetAt(self, from, 4, kWorlds[1]); // P
+        SetAt(self, from, 5, kWorlds[3]); // Q
+        SetAt(self, from, 7, kWorlds[1]);
+        SetAt(self, until, 7, kWorlds[3]);
+        return gate;
+    };
+    const auto lever = [&](std::int32_t owner)
+    {
+        OBJ_GameObject* made = QuietActor(RotatingLeverEx::kModel);
+        setVar<std::int32_t>(made, "mk_owner", owner);
+        return Registered(made, 5500);
+    };
+    OBJ_GameObject* reference = QuietActor(RotatingLeverEx::kModel);
+    RotatingLeverEx::fn_SetAngle(RefOf(reference), 4.712388f);
+    const float threeQuarters = var<float>(reference, "mf_Angle");
+    AI_Wor_SetCurrentIndex(2);
+
+    OBJ_GameObject* first = lever(0x5C00E796);
+    gates::fn_Gate_Apply(gates::kGate124, RefOf(loaded()), 5500, RefOf(first));
+    EXPECT_FLOAT_EQ(var<float>(first, "mf_Angle"), threeQuarters) << "turned once in its window";
+    EXPECT_EQ(Universe(28) & 2, 2) << "the once bit";
+    std::int32_t stored = 0;
+    Global::fnb_GetFlag4Bit2(RefOf(global), &stored);
+    EXPECT_EQ(stored, 1) << "the indices stored, the current world between P and Q";
+    AI_Msg_Clear(first);
+    AI_Obj_Destroy(first);
+    AI_Obj_ClearDestroyedList();
+
+    AI_Wor_SetCurrentIndex(3);
+    OBJ_GameObject* second = lever(0x5C00E797);
+    const float before = var<float>(second, "mf_Angle");
+    gates::fn_Gate_Apply(gates::kGate124, RefOf(loaded()), 5500, RefOf(second));
+    EXPECT_FLOAT_EQ(var<float>(second, "mf_Angle"), before) << "the once bit outlasts the instance";
+    Global::fnb_GetFlag4Bit2(RefOf(global), &stored);
+    EXPECT_EQ(stored, 1);
+}
+
 } // namespace
