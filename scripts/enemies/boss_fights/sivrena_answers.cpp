@@ -33,15 +33,15 @@ constexpr common::WeaponGiftCopy kWeaponGift = {kModelKey, mao_Weapon_Slots, Ene
 constexpr common::TargetCopy kTarget = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"),
                                         VarOf<ObjRef>(kStatedRows, "mo_Now_Me"),
                                         VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position"), fnv_GetAimVector};
-constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Interact_Requester"),
+constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_SightObject"),
                                             common::FunctionOfKey<kCinematicBehaviour>, fni_GetActorInfo,
                                             Accepts};
 constexpr common::AlertCopy kAlertA = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlertA_State"),
                                        VarOf<MATH_Vector>(kStatedRows, "mv_AlertA_Point"),
                                        VarOf<float>(kStatedRows, "mf_AlertA_Timer"), 4.0f};
-constexpr common::AlertCopy kAlertB = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlertB_State"),
+constexpr common::AlertCopy kAlertB = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Alert2_State"),
                                        VarOf<MATH_Vector>(kStatedRows, "mv_AlertB_Point"),
-                                       VarOf<float>(kStatedRows, "mf_AlertB_Timer"), 2.5f};
+                                       VarOf<float>(kStatedRows, "mf_Contact_Cooldown"), 2.5f};
 constexpr common::SlideCopy kSlide = {kModelKey,
                                       VarOf<std::int32_t>(kStatedRows, "mb_Slide_On"),
                                       VarOf<std::int32_t>(kStatedRows, "mi_Slide_Type"),
@@ -120,7 +120,7 @@ void fno_FindTarget(ObjRef actor, ObjRef* out)
     fnb_SetupFlag(actor, &flag16, 16);
     const std::int32_t filter =
         flag16 != 0                                                                              ? 0x90D
-        : Get(frame.instance(), VarOf<std::int32_t>(kStatedRows, "mi_Target_FilterOption")) != 0 ? 0x490F
+        : Get(frame.instance(), VarOf<std::int32_t>(kStatedRows, "mi_Filter_Word1732")) != 0 ? 0x490F
                                                                                                  : 0x90F;
     common::FindTarget(kTarget, actor, out, 0.785398f, filter);
 }

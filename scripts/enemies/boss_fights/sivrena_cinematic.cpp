@@ -4,6 +4,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/common/common_cinematic.h"
@@ -27,8 +28,8 @@ constexpr auto mi_Cinematic_Action = VarOf<std::int32_t>(kStatedRows, "mi_Cinema
 constexpr common::CinematicCopy kCinematic = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Cinematic_Link"),
                                               mi_Cinematic_Immediate, mi_Cinematic_Action,
                                               VarOf<ObjRef>(kStatedRows, "mo_Cinematic_ActionSource")};
-constexpr common::FloatKeys kFloats = {kModelKey, RunOf<std::int32_t>(kStatedRows, "mai_PlayerFloat_Keys"),
-                                       ArrayOf<float>(kStatedRows, "maf_PlayerFloat_Values")};
+constexpr common::FloatKeys kFloats = {kModelKey, RunOf<std::int32_t>(kStatedRows, "mai_PlayerFloat_Key"),
+                                       ArrayOf<float>(kStatedRows, "maf_PlayerFloat_Value")};
 const KeySpec kKeys[] = {{42, Enemies_CinematicLink::kModelKey}, {39, kCinematicBehaviour}};
 } // namespace
 
@@ -69,7 +70,7 @@ void fnm_Cinematic_Start(ObjRef actor, const AI_Message& message)
     {
         fn_Gravity_Disable(actor);
         Set(self, mi_Cinematic_State, 2);
-        fn_Behaviour_Switch(actor, cache[1]);
+        fn_Behaviour_Switch(actor, cache.Function(1));
     }
 }
 
@@ -85,7 +86,7 @@ void fn_Cinematic_End(ObjRef actor)
     {
         static KeyCache<2> cache(kKeys);
         cache.Refresh();
-        fn_Behaviour_Switch(actor, cache[1]);
+        fn_Behaviour_Switch(actor, cache.Function(1));
     }
     else if (Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Mode")) == 1)
     {

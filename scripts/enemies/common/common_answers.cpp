@@ -137,13 +137,6 @@ void FindTarget(const TargetCopy& copy, ObjRef actor, ObjRef* out, float firstAn
                                       filter);
 }
 
-void ActorInfo_ModeOnly(ModelKey model, Var<std::int32_t> mode, ObjRef actor, std::int32_t* out,
-                        std::int32_t flag)
-{
-    Procedure frame(actor, model);
-    *out = flag == 0x80 ? Get(frame.instance(), mode) : 0;
-}
-
 bool Distance_InBand(std::span<const RangeCode> codes, float distanceSq, std::int32_t lower,
                      std::int32_t upper, const char* unknown)
 {

@@ -76,11 +76,6 @@ struct TargetCopy
 };
 void FindTarget(const TargetCopy& copy, ObjRef actor, ObjRef* out, float firstAngle, std::int32_t filter);
 
-// The least answer of a model's information while its own is not built: its actor mode for flag 0x80, 0
-// for the rest.
-void ActorInfo_ModeOnly(ModelKey model, Var<std::int32_t> mode, ObjRef actor, std::int32_t* out,
-                        std::int32_t flag);
-
 // A range code's squared limits over X and Y; a code the table lacks limits to 0.
 struct RangeCode
 {

@@ -6,6 +6,7 @@
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
@@ -15,6 +16,7 @@
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/crowmaster/crowmaster_answers.h"
+#include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_boss.h"
@@ -23,9 +25,12 @@
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pouncer/pouncer_setup.h"
 #include "scripts/enemies/pursuer/morvek_answers.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
+#include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/kit/diag.h"
@@ -201,6 +206,12 @@ void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
     *out = kNoObject;
 }
 
+// A Pouncer hands over its one weapon, whichever is asked for.
+void PouncerTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
+{
+    Pouncer::fno_GetWeapon(actor, out);
+}
+
 // The projectile forgets a removed referrer, then a removed visual copy.
 void ProjectileForget(ObjRef projectile, ObjRef object)
 {
@@ -270,6 +281,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
+    {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
@@ -305,6 +317,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kDisciple, Disciple::fnv_GetHeadPos},        {kAssassin, Assassin::fnv_GetHeadPos},
     {kSivrena, Sivrena::fnv_GetBodyPartPosition}, {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
+    {kBrute, Brute::fnv_GetActorInfoVector},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
@@ -320,8 +333,12 @@ constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kPouncer, Pouncer::fnv_GetAimPoint},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
-    {kTalvan, TalvanTakeWeapon}, {kHorde, Horde::fno_GetActorWeapon_FromWeaponID}, {kHordeBossBody, NoWeapon},
-    {kCrow, CrowTakeWeapon},     {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kTalvan, TalvanTakeWeapon},
+    {kHorde, Horde::fno_GetActorWeapon_FromWeaponID},
+    {kHordeBossBody, NoWeapon},
+    {kCrow, CrowTakeWeapon},
+    {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kPouncer, PouncerTakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
@@ -345,12 +362,19 @@ constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kSilhouette, Silhouette::fn_Setup_Actor_Spawner},
     {kCrowMaster, CrowMaster::fn_Setup_Actor_Spawner},
     {kMorvek, Morvek::fn_Setup_Actor_Spawner},
+    {kBrute, Brute::fn_Setup_Spawner},
+    {kPouncer, Pouncer::fn_Setup_Spawner},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},
     {kSivrena, IgnoreObject},
     {kHordeBossBody, IgnoreObject},
     {kDisciple, Disciple::fn_Setup_Weapon},
+    {kCrowMaster, CrowMaster::fn_Setup_Weapon},
+    {kSilhouette, Silhouette::fn_Setup_Weapon},
+    {kMorvek, Morvek::fn_Setup_Weapon},
+    {kBrute, Brute::fn_Setup_Weapon},
+    {kPouncer, Pouncer::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, StoreSetupObject},
@@ -360,16 +384,22 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kDisciple, Disciple::fn_Setup_Location},
     {kCrowMaster, CrowMaster::fn_Setup_Actor_Location},
     {kMorvek, Morvek::fn_Setup_Actor_Location},
+    {kBrute, Brute::fn_Setup_Location},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
-    {kBrute, Ignore},  {kHorde, Horde::fn_Setup_Actor_Flag},       {kHordeBossBody, Ignore},
-    {kMorvek, Ignore}, {kDisciple, Disciple::fn_Setup_Actor_Flag},
+    {kBrute, Ignore},
+    {kHorde, Horde::fn_Setup_Actor_Flag},
+    {kHordeBossBody, Ignore},
+    {kMorvek, Ignore},
+    {kDisciple, Disciple::fn_Setup_Actor_Flag},
+    {kSivrena, Sivrena::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
+    {kBrute, Brute::fn_Setup_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},    {kHordeBossBody, IgnoreObject},

@@ -24,7 +24,8 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_interfacereads.h"
+#include "scripts/player/talvan_reads.h"
+#include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_timepowers.h"
@@ -271,7 +272,7 @@ void Update(const Parts& parts)
     WatchPowerGauge(self, changed);
     WatchWeapon(parts, changed);
     std::int32_t flag = 0;
-    Talvan::fni_IsState2(kMainActor, &flag);
+    Talvan::fn_IsMainWeaponDrawnIdle(kMainActor, &flag);
     if (flag == 0 && Get(self, mi_PlayerFlag) != 0)
     {
         ShowFor(self, kFlagDisplay);
@@ -370,7 +371,7 @@ void fn_Refresh(ObjRef manager, std::int32_t full)
     Set(self, mi_IconCount, PlayerIconCount());
     Talvan::fn_GetPower(kMainActor, &value);
     Set(self, mi_Segments, value);
-    Talvan::fni_IsState2(kMainActor, &value);
+    Talvan::fn_IsMainWeaponDrawnIdle(kMainActor, &value);
     Set(self, mi_PlayerFlag, value);
     Set(self, mi_Refreshed, 1);
     fn_LifeGauge_Update(manager, full);

@@ -33,7 +33,7 @@ ObjRef FightManager()
 
 bool Accepts(const AI_Instance* self, std::int32_t id)
 {
-    return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Interact_Block")) != 1 &&
+    return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Body_Particles")) != 1 &&
            (Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HP")) != 0 || id == 32 || id == 37 || id == 38);
 }
 constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Interact_Requester"),

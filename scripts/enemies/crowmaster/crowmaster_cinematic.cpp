@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "scripts/enemies/common/common_cinematic.h"
+#include "scripts/enemies/crowmaster/crowmaster_actions.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/crowmaster/crowmaster_standins.h"
 #include "scripts/kit/arith.h"

@@ -29,7 +29,7 @@ ObjRef CombatManager()
 
 bool Accepts(const AI_Instance* self, std::int32_t)
 {
-    return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Interact_Block")) != 1 && Get(self, mi_HP) != 0;
+    return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Word136")) != 1 && Get(self, mi_HP) != 0;
 }
 constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Interact_Requester"),
                                             common::FunctionOfKey<kCinematicLinkBehaviour>, fni_GetActorInfo,

@@ -2,9 +2,13 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_answers.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_cinematic.h"
+#include "scripts/enemies/pursuer/morvek_comm.h"
 #include "scripts/enemies/pursuer/morvek_fx.h"
+#include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_sides.h"
@@ -93,6 +97,25 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { Morvek::fn_FX_Element_SetState(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Morvek::fn_FX_Flash_Start", Plain<Morvek::fn_FX_Flash_Start>},
     {"Morvek::fn_FX_Flash_Update", Plain<Morvek::fn_FX_Flash_Update>},
+    {"Morvek::fn_ActionHistory_Push", TwoInts<Morvek::fn_ActionHistory_Push>},
+    {"Morvek::fn_Action_Set", TwoInts<Morvek::fn_Action_Set>},
+    {"Morvek::fnm_ActorComm", Converse<Morvek::fnm_ActorComm>},
+    {"Morvek::fnm_ActorComm_State", Answer<Morvek::fnm_ActorComm_State>},
+    {"Morvek::fnm_ActorComm_Queries", Answer<Morvek::fnm_ActorComm_Queries>},
+    {"Morvek::fnb_ActorComm_Ask", Question<Morvek::fnb_ActorComm_Ask>},
+    {"Morvek::fn_Hurt_History_Add", WithObject<Morvek::fn_Hurt_History_Add>},
+    {"Morvek_Tentacule::fnb_Action_InSetRange",
+     AskIndex<std::int32_t, Morvek_Tentacule::fnb_Action_InSetRange>},
+    {"Morvek_Tentacule::fn_SetActorMode", AtIndex<Morvek_Tentacule::fn_SetActorMode>},
+    {"Morvek_Tentacule::fn_Hurt_History_Add", WithObject<Morvek_Tentacule::fn_Hurt_History_Add>},
+    {"Morvek::fn_LookAt_Update", Plain<Morvek::fn_LookAt_Update>},
+    {"Morvek::fn_Setup_Weapon", WithObject<Morvek::fn_Setup_Weapon>},
+    {"Morvek::fni_Life_GetTier_Head", Ask<Morvek::fni_Life_GetTier_Head>},
+    {"Morvek::fni_Life_GetTier_Body", Ask<Morvek::fni_Life_GetTier_Body>},
+    {"Morvek::fn_Action_RememberAttack", AtIndex<Morvek::fn_Action_RememberAttack>},
+    {"Morvek::fn_Hurt_ClearType", Plain<Morvek::fn_Hurt_ClearType>},
+    {"Morvek::fn_Dialog_EndSpeech", Plain<Morvek::fn_Dialog_EndSpeech>},
+    {"Morvek_Tentacule::fn_Tentacule_CheckChannels", Plain<Morvek_Tentacule::fn_Tentacule_CheckChannels>},
 };
 } // namespace
 

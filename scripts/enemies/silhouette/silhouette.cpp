@@ -1,8 +1,6 @@
 // stand-in: see silhouette.h.
 #include "scripts/enemies/silhouette/silhouette.h"
 
-#include "scripts/enemies/common/common_answers.h"
-#include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Silhouette
@@ -26,17 +24,6 @@ void fn_Weapon_DropOnGround(ObjRef silhouette, std::int32_t slot)
     Talvan::LogStandIn("Silhouette::fn_Weapon_DropOnGround", silhouette, {static_cast<double>(slot)});
 }
 
-void fni_GetActorInfo(ObjRef silhouette, std::int32_t* out, std::int32_t flag)
-{
-    Talvan::LogStandIn("Silhouette::fni_GetActorInfo", silhouette, {static_cast<double>(flag)});
-    common::ActorInfo_ModeOnly(kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_ActorMode"), silhouette, out,
-                               flag);
-}
-
-void fn_Player_Float_Remove(ObjRef silhouette, std::int32_t key)
-{
-    Talvan::LogStandIn("Silhouette::fn_Player_Float_Remove", silhouette, {static_cast<double>(key)});
-}
 void fn_Weapon_Drop(ObjRef silhouette)
 {
     Talvan::LogStandIn("Silhouette::fn_Weapon_Drop", silhouette, {});

@@ -16,10 +16,6 @@ void fn_SpareSlot_Set(ObjRef silhouette, ObjRef weapon, std::int32_t slot);
 void fn_Weapon_Set(ObjRef silhouette, std::int32_t slot, ObjRef channel, ObjRef copy, std::int32_t mode);
 // Finishes the slot after a spawn attempt, whatever it gave.
 void fn_Weapon_DropOnGround(ObjRef silhouette, std::int32_t slot);
-// The combat manager's information by flag: the actor mode (0x80) from its mode row, 0 for the rest.
-void fni_GetActorInfo(ObjRef silhouette, std::int32_t* out, std::int32_t flag);
-// The key's entry of the per-key float table is taken out.
-void fn_Player_Float_Remove(ObjRef silhouette, std::int32_t key);
 // The carried weapon let go.
 void fn_Weapon_Drop(ObjRef silhouette);
 

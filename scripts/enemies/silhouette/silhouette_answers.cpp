@@ -5,6 +5,7 @@
 #include "scripts/enemies/coordination/enemies_activevalue.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
+#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Silhouette
@@ -31,7 +32,7 @@ constexpr common::WeaponGiftCopy kWeaponGift = {kModelKey, mao_Attachment, Enemi
                                                 VarOf<ObjRef>(kStatedRows, "mo_Weapon_Held")};
 constexpr common::AlertCopy kAlertA = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlertA_State"),
                                        VarOf<MATH_Vector>(kStatedRows, "mv_AlertA_Point")};
-constexpr common::AlertCopy kAlertB = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlertB_State"),
+constexpr common::AlertCopy kAlertB = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Reaction_State"),
                                        VarOf<MATH_Vector>(kStatedRows, "mv_AlertB_Point"),
                                        VarOf<float>(kStatedRows, "mf_AlertB_Timer"), 4.0f};
 constexpr common::SlideCopy kSlide = {kModelKey,

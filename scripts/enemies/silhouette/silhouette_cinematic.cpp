@@ -2,6 +2,7 @@
 
 #include "scripts/enemies/common/common_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette.h"
+#include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 
 namespace scripts::Silhouette
@@ -12,8 +13,8 @@ constexpr common::CinematicCopy kCinematic = {kModelKey, VarOf<ObjRef>(kStatedRo
                                               VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Immediate"),
                                               VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Action"),
                                               VarOf<ObjRef>(kStatedRows, "mo_Cinematic_ActionSource")};
-constexpr common::FloatKeys kFloats = {kModelKey, RunOf<std::int32_t>(kStatedRows, "mai_PlayerFloat_Keys"),
-                                       ArrayOf<float>(kStatedRows, "maf_PlayerFloat_Values")};
+constexpr common::FloatKeys kFloats = {kModelKey, RunOf<std::int32_t>(kStatedRows, "mai_PlayerFloat_Key"),
+                                       ArrayOf<float>(kStatedRows, "maf_PlayerFloat_Value")};
 } // namespace
 
 void fnb_Cinematic_IsLinkEnded(ObjRef actor, std::int32_t* out)

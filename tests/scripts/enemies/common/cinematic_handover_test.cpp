@@ -188,9 +188,9 @@ TEST_F(CinematicHandoverTest, GravityComesBackFromKeyFourAndStaysWithoutIt)
 {
     AI_Instance* block = AI_InstanceOfObject(boss);
     const auto keys = scripts::Run<std::int32_t>{
-        StatedVar<std::int32_t>(stated_models::kSivrena, "mai_PlayerFloat_Keys").offset, 4};
+        StatedVar<std::int32_t>(stated_models::kSivrena, "mai_PlayerFloat_Key").offset, 4};
     const auto values =
-        Array<float>{StatedVar<float>(stated_models::kSivrena, "maf_PlayerFloat_Values").offset, 4};
+        Array<float>{StatedVar<float>(stated_models::kSivrena, "maf_PlayerFloat_Value").offset, 4};
     const MATH_Vector falling{0.0f, 0.0f, -9.0f};
     AI_Dyn_SetGravity(boss, &falling);
     SV::fn_Gravity_Restore(RefOf(boss));
