@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/common/common_answers.h"

@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/common/common_cinematic.h"

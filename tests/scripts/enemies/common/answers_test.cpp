@@ -229,27 +229,32 @@ TEST_F(AnswersTest, AnAlertBeingHandledDropsTheNext)
     {
         const ModelDescription* model;
         void (*set)(ObjRef, const MATH_Vector&);
-        const char* prefix;
-        float timer;
+        const char* state;
+        const char* point;
+        const char* timer; // none where the copy arms no timer
+        float seconds;
     };
-    const Case cases[] = {{&stated_models::kSivrena, SV::fn_Alert_SetA, "A", 4.0f},
-                          {&stated_models::kSivrena, SV::fn_Alert_SetB, "B", 2.5f},
-                          {&stated_models::kSilhouette, SH::fn_Alert_SetA, "A", 0.0f},
-                          {&stated_models::kSilhouette, SH::fn_Alert_SetB, "B", 4.0f},
-                          {&stated_models::kCrowMaster, CM::fn_Alert_SetA, "A", 4.0f}};
+    const Case cases[] = {
+        {&stated_models::kSivrena, SV::fn_Alert_SetA, "mi_AlertA_State", "mv_AlertA_Point", "mf_AlertA_Timer", 4.0f},
+        {&stated_models::kSivrena, SV::fn_Alert_SetB, "mi_Alert2_State", "mv_AlertB_Point", "mf_Contact_Cooldown",
+         2.5f},
+        {&stated_models::kSilhouette, SH::fn_Alert_SetA, "mi_AlertA_State", "mv_AlertA_Point", nullptr, 0.0f},
+        {&stated_models::kSilhouette, SH::fn_Alert_SetB, "mi_Reaction_State", "mv_AlertB_Point", "mf_AlertB_Timer",
+         4.0f},
+        {&stated_models::kCrowMaster, CM::fn_Alert_SetA, "mi_AlertA_State", "mv_AlertA_Point", "mf_AlertA_Timer",
+         4.0f}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.model->name) + c.prefix);
+        SCOPED_TRACE(std::string(c.model->name) + c.state);
         OBJ_GameObject* actor = Make(*c.model, {2.0f, 2.0f, 0.0f});
-        const std::string state = std::string("mi_Alert") + c.prefix + "_State";
-        const std::string point = std::string("mv_Alert") + c.prefix + "_Point";
+        const std::string state = c.state;
+        const std::string point = c.point;
         c.set(RefOf(actor), {1.0f, 2.0f, 3.0f});
         EXPECT_EQ(Read<std::int32_t>(actor, *c.model, state.c_str()), 1);
         EXPECT_EQ(Read<MATH_Vector>(actor, *c.model, point.c_str()).y, 2.0f);
-        if (c.timer != 0.0f)
+        if (c.timer)
         {
-            const std::string timer = std::string("mf_Alert") + c.prefix + "_Timer";
-            EXPECT_EQ(Read<float>(actor, *c.model, timer.c_str()), c.timer);
+            EXPECT_EQ(Read<float>(actor, *c.model, c.timer), c.seconds);
         }
         Write(actor, *c.model, state.c_str(), 2);
         c.set(RefOf(actor), {5.0f, 6.0f, 7.0f});

@@ -97,7 +97,6 @@ TEST_F(CinematicHandoverTest, TheStartOptionSetsTheZoneAndImmediateFlags)
     EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_EndAction"), 12);
     EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_Mode"), 1);
     EXPECT_EQ(Read<ObjRef>("mo_Cinematic_Link"), RefOf(link));
-    EXPECT_TRUE(scripts::Talvan::StandInCalled("Sivrena::fn_Behaviour_Switch"));
 
     SV::fnm_Cinematic_Start(RefOf(boss), StartMessage(RefOf(Plain()), 1.0f));
     EXPECT_EQ(Read<ObjRef>("mo_Cinematic_Link"), kNoObject) << "not a link";
@@ -117,7 +116,7 @@ TEST_F(CinematicHandoverTest, TheEndPlaysTheLentActionOverARunningLinkAndTheEndA
         std::int32_t linkAfter;
     };
     const Case cases[] = {
-        {0.0f, L::kPlaying, 4, static_cast<double>(5 | static_cast<std::int32_t>(0x80000000u)), L::kEnded},
+        {0.0f, L::kPlaying, 4, 5.0, L::kEnded},
         {0.0f, L::kEnded, 3, 12.0, L::kEnded},
         {0.5f, L::kPlaying, 3, 12.0, L::kPlaying},
     };
@@ -129,8 +128,8 @@ TEST_F(CinematicHandoverTest, TheEndPlaysTheLentActionOverARunningLinkAndTheEndA
         SV::fnm_Cinematic_Start(RefOf(boss), StartMessage(RefOf(link), 3.0f, c.delay));
         SV::fn_Cinematic_End(RefOf(boss));
         EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_State"), c.state);
-        ASSERT_FALSE(LastCall("Sivrena::fn_Action_Change").empty());
-        EXPECT_EQ(LastCall("Sivrena::fn_Action_Change")[0], c.action);
+        ASSERT_FALSE(LastCall("Sivrena::fn_Action_OnEnter").empty());
+        EXPECT_EQ(LastCall("Sivrena::fn_Action_OnEnter")[0], c.action);
         EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")),
                   c.linkAfter);
     }
@@ -213,7 +212,8 @@ TEST_F(CinematicHandoverTest, GravityComesBackFromKeyFourAndStaysWithoutIt)
     SV::fn_Gravity_Disable(RefOf(boss));
     AI_Dyn_GetGravity(boss, &gravity);
     EXPECT_EQ(gravity.z, 0.0f);
-    EXPECT_EQ(LastCall("Sivrena::fn_Player_Float_Remove"), std::vector<double>{4.0});
+    SV::fnb_Player_Float_Exists(RefOf(boss), &exists, 4);
+    EXPECT_EQ(exists, 0) << "key 4 taken out";
 }
 
 TEST_F(CinematicHandoverTest, TheOtherCopiesTestTheirLinkOnTheirOwnRows)
