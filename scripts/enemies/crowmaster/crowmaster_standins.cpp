@@ -51,4 +51,26 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
                        {static_cast<double>(request->id), static_cast<double>(request->sender)});
 }
 
+void fn_Cinematic_RestoreInit(ObjRef actor)
+{
+    Talvan::LogStandIn("CrowMaster::fn_Cinematic_RestoreInit", actor, {});
+}
+
+void fn_RobeSmoke_Toggle(ObjRef actor, std::int32_t on)
+{
+    Talvan::LogStandIn("CrowMaster::fn_RobeSmoke_Toggle", actor, {static_cast<double>(on)});
+}
+
+void fn_Death_VisualStep(ObjRef actor, std::int32_t on)
+{
+    Talvan::LogStandIn("CrowMaster::fn_Death_VisualStep", actor, {static_cast<double>(on)});
+}
+
+void fni_ClassifyDirection(ObjRef actor, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b,
+                           std::int32_t mode)
+{
+    Talvan::LogStandIn("CrowMaster::fni_ClassifyDirection", actor, {b.x, b.y, static_cast<double>(mode)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("CrowMaster::fni_ClassifyDirection"));
+}
+
 } // namespace scripts::CrowMaster
