@@ -95,6 +95,7 @@ inline constexpr KeyRow kKeys[] = {
     {kMessagesKey, "senses, takes its messages newest first, occupies its cell (track 0)"},
     {kSetupKey, "dynamics, channels, mode 0, home, life scaled by the difficulty (event 5)"},
     {kStartKey, "the main actor as target, then lurks (event 4)"},
+    {kRemoveKey, "lets go of its weapon, shield, managers, spawner, doubles and lines (event 6)"},
     {kTimeFactorKey, "the time factor: the target's, the slow motion's or 1 (track 1)"},
     {kPhysicsKey, "sight, status, gravity, grid marks, collision masks and the hold-off (track 3)"},
     {kRestoreKey, "marks itself restored and lifts its grid marks (event 7)"},
@@ -108,7 +109,7 @@ inline constexpr ModelDescription kModel = {
     .vars = kVars,
     .keys = kKeys,
     .data = {.tracks = {kMessagesKey, kTimeFactorKey, 0, kPhysicsKey},
-             .events = {0, 0, 0, 0, kStartKey, kSetupKey, 0, kRestoreKey}},
+             .events = {0, 0, 0, 0, kStartKey, kSetupKey, kRemoveKey, kRestoreKey}},
 };
 
 } // namespace scripts::Pouncer

@@ -41,6 +41,11 @@ void fn_Flags_Apply(ObjRef)
     Log("Pouncer::fn_Flags_Apply");
 }
 
+void fn_Doubles_Destroy(ObjRef)
+{
+    Log("Pouncer::fn_Doubles_Destroy");
+}
+
 void fn_Arrival_Announce(ObjRef)
 {
     Log("Pouncer::fn_Arrival_Announce");

@@ -1,4 +1,4 @@
-// stand-in: the Pouncer's hurt, animation events, status changes and answers are not built yet. They
+// stand-in: the Pouncer's hurt, animation events, status changes, doubles and answers are not built yet. They
 // log their calls, while a test records, and answer empty.
 #pragma once
 
@@ -18,6 +18,8 @@ void fnm_Hurt(ObjRef pouncer, AI_Message* answer, const AI_Message& message);
 void fnm_AnimEvent(ObjRef pouncer, AI_Message* answer, const AI_Message& message);
 // The changes of its status word turned into visibility, collision and activation.
 void fn_Flags_Apply(ObjRef pouncer);
+// Its body and remains doubles destroyed.
+void fn_Doubles_Destroy(ObjRef pouncer);
 // The Pouncer tells the fight it has arrived.
 void fn_Arrival_Announce(ObjRef pouncer);
 

@@ -1,4 +1,6 @@
 #include "scripts/enemies/pouncer/pouncer_grid.h"
+#include "scripts/enemies/pouncer/pouncer_removal.h"
+#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/enemies/pouncer/pouncer_tracks.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 
@@ -212,6 +214,25 @@ TEST_F(PouncerTracksTest, TheGridSlideFallsBackAxisByAxis)
             SetCell(at, 0);
         }
     }
+}
+
+// The removal lets go of what it holds: the weapon and the shield go with it, a held weapon of another
+// model too, and a missing one is skipped.
+TEST_F(PouncerTracksTest, TheRemovalLetsGoOfItsWeaponShieldAndDoubles)
+{
+    OBJ_GameObject* pouncer = MakePouncer({});
+    AI_RaiseEvent(pouncer, kEventInit);
+    Set(Block(pouncer), P::mo_Weapon, RefOf(Plain()));
+    Set(Block(pouncer), P::mo_Shield, RefOf(Plain()));
+    P::RecordSteps(true);
+    AI_RaiseEvent(pouncer, kEventRemoval);
+    EXPECT_EQ(Get(Block(pouncer), P::mo_Weapon), kNoObject);
+    EXPECT_EQ(Get(Block(pouncer), P::mo_Shield), kNoObject);
+    EXPECT_EQ(P::StepLog(), std::vector<std::string>{"Pouncer::fn_Doubles_Destroy"});
+    P::RecordSteps(false);
+    P::fn_Weapon_Release(RefOf(pouncer), 0);
+    P::fn_Shield_Destroy(RefOf(pouncer));
+    EXPECT_EQ(Get(Block(pouncer), P::mo_Weapon), kNoObject) << "nothing held, nothing done";
 }
 
 class PouncerTimeFactorTest : public PouncerTracksTest
