@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct AI_Message;
+
 namespace scripts::Pouncer
 {
 
@@ -29,5 +31,9 @@ void fn_ActorInfo_ToggleAttack(ObjRef pouncer, std::int32_t value);
 void fno_GetWeapon(ObjRef pouncer, ObjRef* out);
 // The weapon handed over, free of its grip and of the actor; none when it holds none.
 void fno_ActorInteraction_GiveWeapon(ObjRef pouncer, ObjRef* out);
+
+// Yes (id 1) or no (id 0) to a question about its state (0x1000000) or whether the asker may act
+// (0x2000000), by the request id's low 15 bits.
+void fnm_ActorComm_Queries(ObjRef pouncer, AI_Message* answer, const AI_Message& request);
 
 } // namespace scripts::Pouncer

@@ -21,11 +21,6 @@ void fnm_ActorComm_Interact(ObjRef, AI_Message*, const AI_Message&)
     Log("Pouncer::fnm_ActorComm_Interact");
 }
 
-void fnm_ActorComm_Queries(ObjRef, AI_Message*, const AI_Message&)
-{
-    Log("Pouncer::fnm_ActorComm_Queries");
-}
-
 void fnm_Hurt(ObjRef, AI_Message*, const AI_Message&)
 {
     Log("Pouncer::fnm_Hurt");

@@ -12,7 +12,6 @@ namespace scripts::Pouncer
 {
 
 void fnm_ActorComm_Interact(ObjRef pouncer, AI_Message* answer, const AI_Message& request);
-void fnm_ActorComm_Queries(ObjRef pouncer, AI_Message* answer, const AI_Message& request);
 // Its hurt messages and animation events.
 void fnm_Hurt(ObjRef pouncer, AI_Message* answer, const AI_Message& message);
 void fnm_AnimEvent(ObjRef pouncer, AI_Message* answer, const AI_Message& message);

@@ -147,7 +147,7 @@ TEST_F(ActorCommTest, ThePouncerAnswersByCategory)
     const Case cases[] = {
         {0x00100024, "Pouncer::fnm_ActorComm_Interact", 0},
         {0x01100024, "Pouncer::fnm_ActorComm_Interact", 0},
-        {0x02000003, "Pouncer::fnm_ActorComm_Queries", 0},
+        {0x02000003, nullptr, 1},
         {0x10000001, nullptr, 0},
         {0x80000002, nullptr, 1},
         {0x00000007, nullptr, 0},

@@ -1,6 +1,7 @@
 #include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 
+#include "engine/ai/aimessages.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "tests/support/script_fixture.h"
 
@@ -123,6 +124,38 @@ TEST_F(PouncerAnswersTest, TheAttackGrantIsOneBitAndTheSetUpsFillTheirVariables)
     std::int32_t can = -1;
     P::fni_ActorInfo_CanAttack(me, &can);
     EXPECT_EQ(can, 0) << "not fighting";
+}
+
+// A question about its state is answered from the action item's flags and its status; whether the asker
+// may act is yes exactly for bit 0x2; any other request is no.
+TEST_F(PouncerAnswersTest, TheQueriesAnswerFromTheItemFlagsAndTheStatus)
+{
+    struct Case
+    {
+        std::uint32_t id;
+        std::int32_t sense;
+        std::int32_t flags;
+        std::int32_t answer;
+    };
+    const Case cases[] = {
+        {0x1000010, 0x4, 0, 1},   {0x1000010, 0, 0, 0},      {0x1000040, 0x4, 0, 1}, {0x1000040, 0, 0, 0},
+        {0x1000002, 0x8, 0, 0},   {0x1000002, 0x108, 0, 1},  {0x1000002, 0, 0, 1},   {0x1000001, 0, 0x20, 1},
+        {0x1000001, 0, 0, 0},     {0x1000800, 0x4, 0, 0},    {0x1000000, 0x4, 0, 0}, {0x2000002, 0, 0, 1},
+        {0x2000001, 0x4, 0x20, 0}, {0x0000002, 0x4, 0x20, 0}, {0x1008010, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        Set(self, P::mi_Sense, c.sense);
+        Set(self, P::mi_Flags, c.flags);
+        AI_Message request{};
+        request.id = static_cast<std::int32_t>(c.id);
+        AI_Message answer{};
+        answer.f1 = 3.0f;
+        P::fnm_ActorComm_Queries(me, &answer, request);
+        EXPECT_EQ(answer.id, c.answer);
+        EXPECT_EQ(answer.f1, 0.0f) << "the answer starts cleared";
+    }
 }
 
 } // namespace
