@@ -1,13 +1,12 @@
 #include "scripts/enemies/pouncer/pouncer_answers.h"
 
 #include "engine/ai/aiscript.h"
-#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimdfswitch.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
-#include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
@@ -127,12 +126,9 @@ void fni_GetActorInfo(ObjRef pouncer, std::int32_t* out, std::int32_t code)
 
 void fni_ActorInfo_CanPerformAttack(ObjRef pouncer, std::int32_t* out)
 {
-    static KeyCache<1> keys({KeySpec{type::Function, kFightKey}});
-    keys.Refresh();
     Procedure frame(pouncer, kModel);
     const AI_Instance* self = frame.instance();
-    const AI_Function* fight = keys.Function(0);
-    const bool fighting = self && fight && AI_Flow_GetTrackFunction(2) == fight;
+    const bool fighting = self && RunsBehaviour(Behaviour::Fight);
     const bool held = (Get(self, mi_Sense) & (kSenseCinematic | kSenseHoldOff)) != 0;
     *out = fighting && Get(self, mf_TargetDistSq) < kAttackReachSq && !held ? 1 : 0;
 }

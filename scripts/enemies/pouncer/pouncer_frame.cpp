@@ -3,7 +3,6 @@
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
-#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -15,6 +14,7 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/freezones.h"
+#include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
 #include "scripts/enemies/pouncer/pouncer_grid.h"
 #include "scripts/enemies/pouncer/pouncer_standins.h"
@@ -61,8 +61,6 @@ enum KeyIndex
     kCombatManager,
     kFightManager,
     kGlobal,
-    kDodge,
-    kDeath,
     kKeyCount,
 };
 
@@ -70,8 +68,7 @@ KeyCache<kKeyCount>& Keys()
 {
     static KeyCache<kKeyCount> keys({KeySpec{type::Object, Combat_Manager::kObjectKey},
                                      KeySpec{type::Object, Enemies_FightManager::kObjectKey},
-                                     KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Function, kDodgeKey},
-                                     KeySpec{type::Function, kDeathKey}});
+                                     KeySpec{type::Object, Global::kObjectKey}});
     keys.Refresh();
     return keys;
 }
@@ -79,12 +76,6 @@ KeyCache<kKeyCount>& Keys()
 std::int32_t ItemFlags(const AI_Instance* self)
 {
     return Get(self, mi_Sense) & kItemFlagsMask;
-}
-
-bool TrackRuns(KeyIndex function)
-{
-    const AI_Function* f = Keys().Function(function);
-    return f && AI_Flow_GetTrackFunction(2) == f;
 }
 
 // The slow-motion factor: 1.02 at rest (phase 2π); the phase a hurt sets (π/2) gives 3.752. The factor is
@@ -195,9 +186,9 @@ int bhv_Physics()
         const bool carried = (flags & kFlagClinging) != 0;
         AI_Col_ChangeZoneMaskB(actor, carried ? kMaskCarried : 0, carried ? 0 : kMaskCarried);
     }
-    if (!TrackRuns(kDodge))
+    if (!RunsBehaviour(Behaviour::Dodge))
     {
-        const bool inFight = (flags & kFlagInFight) && !TrackRuns(kDeath);
+        const bool inFight = (flags & kFlagInFight) && !RunsBehaviour(Behaviour::Death);
         AI_Col_ChangeZoneMaskA(actor, inFight ? kMaskInFight : 0, inFight ? 0 : kMaskInFight);
     }
     fn_HoldOff_Check(me);

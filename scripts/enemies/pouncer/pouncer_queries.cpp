@@ -1,10 +1,9 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/aiscript.h"
-#include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/pouncer/pouncer_answers.h"
+#include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
-#include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
@@ -22,10 +21,7 @@ constexpr std::int32_t kFlagWeak = 0x20;
 
 bool KnockedDown()
 {
-    static KeyCache<1> keys({KeySpec{type::Function, kKnockDownKey}});
-    keys.Refresh();
-    const AI_Function* knockDown = keys.Function(0);
-    return knockDown && AI_Flow_GetTrackFunction(2) == knockDown;
+    return RunsBehaviour(Behaviour::KnockDown);
 }
 
 bool StateAnswer(const AI_Instance* self, std::uint32_t subject)

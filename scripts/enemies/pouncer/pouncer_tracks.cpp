@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
 #include "scripts/enemies/pouncer/pouncer_grid.h"
 #include "scripts/enemies/pouncer/pouncer_standins.h"
@@ -41,13 +42,12 @@ constexpr std::int32_t kMessageOffline = 111;
 enum KeyIndex
 {
     kGlobal,
-    kLurk,
     kKeyCount,
 };
 
 KeyCache<kKeyCount>& Keys()
 {
-    static KeyCache<kKeyCount> keys({KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Function, kLurkKey}});
+    static KeyCache<kKeyCount> keys({KeySpec{type::Object, Global::kObjectKey}});
     keys.Refresh();
     return keys;
 }
@@ -133,7 +133,7 @@ int bhv_Setup()
 int bhv_Start()
 {
     Set(AI_CurInstance, mo_Target, RefOf(ObjectOf(kMainActor)));
-    AI_Flow_SwitchTrack(kBehaviourTrack, Keys().Function(kLurk));
+    AI_Flow_SwitchTrack(kBehaviourTrack, BehaviourFunction(Behaviour::Lurk));
     return kGoOn;
 }
 
