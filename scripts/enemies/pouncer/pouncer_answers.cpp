@@ -19,7 +19,6 @@ constexpr std::int32_t kInfoMaxHitPoints = 0x4;
 constexpr std::int32_t kInfoAlliedType = 0x10;
 constexpr std::int32_t kInfoType = 0x1;
 constexpr std::int32_t kActorType = 128;
-constexpr std::int32_t kFlagAttackGranted = 0x10000;
 constexpr std::int32_t kSenseCinematic = 0x200;
 constexpr std::int32_t kSenseHoldOff = 0x800;
 constexpr float kAttackReachSq = 25.0f;
@@ -43,11 +42,6 @@ void Forget(AI_Instance* self, Var<ObjRef> variable, ObjRef object)
     }
 }
 } // namespace
-
-void fn_Setup_Spawner(ObjRef pouncer, ObjRef spawner)
-{
-    Store(pouncer, mo_Spawner, spawner);
-}
 
 void fn_Setup_Location(ObjRef pouncer, ObjRef location)
 {
@@ -136,20 +130,6 @@ void fni_ActorInfo_CanPerformAttack(ObjRef pouncer, std::int32_t* out)
 void fni_ActorInfo_CanAttack(ObjRef pouncer, std::int32_t* out)
 {
     fni_ActorInfo_CanPerformAttack(pouncer, out);
-}
-
-void fn_ActorInfo_ToggleAttack(ObjRef pouncer, std::int32_t value)
-{
-    Procedure frame(pouncer, kModel);
-    AI_Instance* self = frame.instance();
-    const std::int32_t flags = Get(self, mi_Flags);
-    Set(self, mi_Flags, value != 0 ? flags | kFlagAttackGranted : flags & ~kFlagAttackGranted);
-}
-
-void fno_GetWeapon(ObjRef pouncer, ObjRef* out)
-{
-    Procedure frame(pouncer, kModel);
-    *out = Get(frame.instance(), mo_Weapon);
 }
 
 void fno_ActorInteraction_GiveWeapon(ObjRef pouncer, ObjRef* out)

@@ -11,7 +11,6 @@ struct AI_Message;
 namespace scripts::Pouncer
 {
 
-void fn_Setup_Spawner(ObjRef pouncer, ObjRef spawner);
 void fn_Setup_Location(ObjRef pouncer, ObjRef location);
 void fn_Setup_Flags(ObjRef pouncer, std::int32_t flags);
 void fn_Setup_AlliedType(ObjRef pouncer, std::int32_t alliedType);
@@ -27,8 +26,6 @@ void fni_GetActorInfo(ObjRef pouncer, std::int32_t* out, std::int32_t code);
 // 1 when the target is within 5, the fight behaviour runs and no cinematic or hold-off is sensed.
 void fni_ActorInfo_CanPerformAttack(ObjRef pouncer, std::int32_t* out);
 void fni_ActorInfo_CanAttack(ObjRef pouncer, std::int32_t* out);
-void fn_ActorInfo_ToggleAttack(ObjRef pouncer, std::int32_t value);
-void fno_GetWeapon(ObjRef pouncer, ObjRef* out);
 // The weapon handed over, free of its grip and of the actor; none when it holds none.
 void fno_ActorInteraction_GiveWeapon(ObjRef pouncer, ObjRef* out);
 

@@ -11,6 +11,7 @@
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
 #include "scripts/enemies/pouncer/pouncer_removal.h"
+#include "scripts/enemies/pouncer/pouncer_setup.h"
 #include "scripts/enemies/pouncer/pouncer_tracks.h"
 
 namespace scripts::pouncer
@@ -39,6 +40,10 @@ constexpr SurfaceRow kRows[] = {
          float out = 0.0f;
          Pouncer::fnf_RandomDueTime(a, &out, HostileFloat(k));
      }},
+    {"Pouncer::fn_ActorInfo_ToggleAttack", AtIndex<Pouncer::fn_ActorInfo_ToggleAttack>},
+    {"Pouncer::fno_GetWeapon", AskOf<ObjRef, Pouncer::fno_GetWeapon>},
+    {"Pouncer::fn_Setup_Spawner", WithObject<Pouncer::fn_Setup_Spawner>},
+    {"Pouncer::fn_Setup_Weapon", WithObject<Pouncer::fn_Setup_Weapon>},
     {"Pouncer::fn_Sense", Plain<Pouncer::fn_Sense>},
     {"Pouncer::fn_Grid_Occupy", Plain<Pouncer::fn_Grid_Occupy>},
     {"Pouncer::fn_SetMode", AtIndex<Pouncer::fn_SetMode>},
@@ -47,7 +52,6 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fn_Life_PlayLinkedAction", Plain<Pouncer::fn_Life_PlayLinkedAction>},
     {"Pouncer::fn_HoldOff_Check", Plain<Pouncer::fn_HoldOff_Check>},
     {"Pouncer::fn_Managers_Leave", Plain<Pouncer::fn_Managers_Leave>},
-    {"Pouncer::fn_Setup_Spawner", WithObject<Pouncer::fn_Setup_Spawner>},
     {"Pouncer::fn_Setup_Location", WithObject<Pouncer::fn_Setup_Location>},
     {"Pouncer::fn_Setup_Flags", AtIndex<Pouncer::fn_Setup_Flags>},
     {"Pouncer::fn_Setup_AlliedType", AtIndex<Pouncer::fn_Setup_AlliedType>},
@@ -56,8 +60,6 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fni_GetActorInfo", AskIndex<std::int32_t, Pouncer::fni_GetActorInfo>},
     {"Pouncer::fni_ActorInfo_CanPerformAttack", Ask<Pouncer::fni_ActorInfo_CanPerformAttack>},
     {"Pouncer::fni_ActorInfo_CanAttack", Ask<Pouncer::fni_ActorInfo_CanAttack>},
-    {"Pouncer::fn_ActorInfo_ToggleAttack", AtIndex<Pouncer::fn_ActorInfo_ToggleAttack>},
-    {"Pouncer::fno_GetWeapon", AskOf<ObjRef, Pouncer::fno_GetWeapon>},
     {"Pouncer::fno_ActorInteraction_GiveWeapon", AskOf<ObjRef, Pouncer::fno_ActorInteraction_GiveWeapon>},
     {"Pouncer::fnm_ActorComm_Queries", Answer<Pouncer::fnm_ActorComm_Queries>},
 };

@@ -1,4 +1,5 @@
 #include "scripts/enemies/pouncer/pouncer_answers.h"
+#include "scripts/enemies/pouncer/pouncer_setup.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 
 #include "engine/ai/aimessages.h"
