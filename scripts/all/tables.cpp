@@ -14,6 +14,7 @@
 #include "scripts/enemies/disciple/surface.h"
 #include "scripts/enemies/horde/registry.h"
 #include "scripts/enemies/horde/surface.h"
+#include "scripts/enemies/pouncer/registry.h"
 #include "scripts/enemies/pouncer/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
 #include "scripts/enemies/pursuer/surface.h"
@@ -32,7 +33,7 @@ std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
     return {objects::Registry(), levels::Registry(), coordination::Registry(), horde::Registry(), disciple::Registry(), brute::Registry(), pursuer::Registry(),
-            player::Registry(), camera::Registry(), demo::Registry()};
+            player::Registry(), camera::Registry(), pouncer::Registry(), demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()
