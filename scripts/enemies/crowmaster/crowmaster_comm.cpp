@@ -3,8 +3,8 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::CrowMaster

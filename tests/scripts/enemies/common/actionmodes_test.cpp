@@ -230,7 +230,7 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
     {
         const ModelDescription* model;
         void (*set)(ObjRef, std::int32_t);
-        const char* entries[4]; // modes 1, 2, 4 and the release
+        const char* entries[4]; // modes 1, 2, 4 and the release; empty where the entry is built (no log)
     };
     const Copy copies[] = {
         {&stated_models::kSilhouette,
@@ -239,7 +239,7 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
           "Silhouette::fn_Setup_Release"}},
         {&stated_models::kCrowMaster,
          C::fn_SetActorMode,
-         {"CrowMaster::fn_Setup_Init", "CrowMaster::fn_Setup_Offline", "CrowMaster::fn_Setup_Online",
+         {"", "CrowMaster::fn_Setup_Offline", "CrowMaster::fn_Setup_Online",
           "CrowMaster::fn_Setup_Release"}},
         {&stated_models::kTentacule,
          T::fn_SetActorMode,
@@ -277,7 +277,10 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
             std::vector<std::string> expected;
             for (int e : s.entries)
             {
-                expected.push_back(c.entries[e]);
+                if (*c.entries[e] != '\0')
+                {
+                    expected.push_back(c.entries[e]);
+                }
             }
             EXPECT_EQ(called, expected);
             EXPECT_EQ(Get(b, mode), s.to);
