@@ -64,6 +64,9 @@ void fno_ActorInteraction_TakeWeapon(ObjRef actor, ObjRef* out, std::int32_t ind
 // The first bit of the code that it knows decides the answer.
 void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t code);
 
+// Forgets the object that leaves the game wherever the CrowMaster keeps it.
+void fn_Reference_Remove(ObjRef actor, ObjRef object);
+
 // Forgets every actor the running attack touched.
 void fn_Attack_ClearHits(ObjRef actor);
 

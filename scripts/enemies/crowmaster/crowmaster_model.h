@@ -60,7 +60,7 @@ inline constexpr VarRow kVars[] = {
     {"mv_Layout_Side", type::Vector, 136},
     {"mf_Layout_Dot", type::Float, 148},
     {"mo_Player", type::Object, 152},
-    {"mi_Word156", type::Int, 156},
+    {"mo_LastTarget", type::Object, 156},
     {"mi_Weapon_Visual", type::Int, 168},
     {"mi_Hurt_Type", type::Int, 172},
     {"mf_Hurt_Damage", type::Float, 176},

@@ -17,7 +17,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mi_Hurt_Sub", type::Int, 100},
     {"mi_Body_Particles", type::Int, 128},
     {"mo_Player", type::Object, 152},
-    {"mi_Word156", type::Int, 156},
+    {"mo_LastTarget", type::Object, 156},
     {"mi_Hurt_Type", type::Int, 172},
     {"mf_Hurt_Damage", type::Float, 176},
     {"mb_Sight_TurnActive", type::Int, 220},

@@ -40,11 +40,6 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
                        {static_cast<double>(request->id), static_cast<double>(request->sender)});
 }
 
-void fn_Reference_RemoveFromActor(ObjRef crowMaster, ObjRef object)
-{
-    Talvan::LogStandIn("CrowMaster::fn_Reference_RemoveFromActor", crowMaster, {static_cast<double>(object)});
-}
-
 void fn_Clothing_Release(ObjRef crowMaster, ObjRef skirt)
 {
     Talvan::LogStandIn("CrowMaster::fn_Clothing_Release", crowMaster, {static_cast<double>(skirt)});

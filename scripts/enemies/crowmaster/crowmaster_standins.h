@@ -1,6 +1,7 @@
-// stand-in: the CrowMaster's action tests, actor-mode entries, hit, interactions,
-// reference removal, skirt release, pelvis set-up and death announcement are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) while a test records; a
-// question answers what the test set (0 by default).
+// stand-in: the CrowMaster's action tests, online, offline and release set-ups, hit, interactions, skirt
+// release, pelvis set-up and death announcement are not built yet. Each logs its call in the player
+// stand-ins' log (talvan_calllog.h) while a test records; a question answers what the test set (0 by
+// default).
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -21,7 +22,6 @@ void fn_Setup_Offline(ObjRef actor);
 void fn_Setup_Release(ObjRef actor);
 void fn_Attack_SendHurt(ObjRef actor, ObjRef victim);
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request);
-void fn_Reference_RemoveFromActor(ObjRef crowMaster, ObjRef object);
 // The skirt forgotten when it is the CrowMaster's own.
 void fn_Clothing_Release(ObjRef crowMaster, ObjRef skirt);
 void fn_Setup_Pelvis(ObjRef actor);

@@ -128,5 +128,13 @@ inline constexpr auto mao_Attachment = RunOf<ObjRef>(kVars, "mao_Attachment");
 inline constexpr auto mai_Attachment_Weapon = RunOf<std::int32_t>(kVars, "mai_Attachment_Weapon");
 inline constexpr auto mb_Counter_Ready = VarOf<std::int32_t>(kVars, "mb_Counter_Ready");
 inline constexpr auto mi_Dying = VarOf<std::int32_t>(kVars, "mi_Dying");
+inline constexpr auto mo_LastTarget = VarOf<ObjRef>(kVars, "mo_LastTarget");
+inline constexpr auto mo_CrowManager = VarOf<ObjRef>(kVars, "mo_CrowManager");
+inline constexpr auto mo_FX_RobeSmoke = VarOf<ObjRef>(kVars, "mo_FX_RobeSmoke");
+inline constexpr auto mo_FX_RobeSmokeTrail = VarOf<ObjRef>(kVars, "mo_FX_RobeSmokeTrail");
+inline constexpr auto mo_Spawner = VarOf<ObjRef>(kVars, "mo_Spawner");
+inline constexpr auto mo_Soul = VarOf<ObjRef>(kVars, "mo_Soul");
+inline constexpr auto mo_HitFX = VarOf<ObjRef>(kVars, "mo_HitFX");
+inline constexpr auto mo_Grabbed = VarOf<ObjRef>(kVars, "mo_Grabbed");
 
 } // namespace scripts::CrowMaster

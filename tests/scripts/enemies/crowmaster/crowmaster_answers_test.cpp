@@ -102,4 +102,38 @@ TEST_F(CrowMasterAnswersTest, TheSmallAnswersStoreAndGiveTheirValues)
     EXPECT_EQ(taken, kNoObject) << "past the one slot";
 }
 
+TEST_F(CrowMasterAnswersTest, TheCombatManagersDispatchersReachItsAnswers)
+{
+    Set(Block(), C::mi_HP, 120);
+    Set(Block(), C::mi_AlliedType, 1);
+    OBJ_GameObject* weapon = Plain();
+    SetAt(Block(), C::mao_Attachment, 0, RefOf(weapon));
+    Set(Block(), C::mo_FX_RobeSmoke, RefOf(weapon));
+    std::int32_t out = -1;
+    struct Ask
+    {
+        void (*dispatch)(ObjRef, std::int32_t*, ObjRef);
+        std::int32_t answer;
+    };
+    for (const Ask& a : {Ask{Combat_Manager::fni_GetActorType, 32}, Ask{Combat_Manager::fni_GetActorHP, 120},
+                         Ask{Combat_Manager::fni_GetActorMaxHP, 300}, Ask{Combat_Manager::fni_ActorInfo_CanAttack, 1},
+                         Ask{Combat_Manager::fni_ActorInfo_CanPerformComboAttack, 0}})
+    {
+        out = -1;
+        a.dispatch(manager, &out, me);
+        EXPECT_EQ(out, a.answer);
+    }
+    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(manager, &out, 2, me);
+    EXPECT_EQ(out, 1);
+    Combat_Manager::fn_ActorInfo_ToggleAttack(manager, me, 4);
+    EXPECT_EQ(Get(Block(), C::mb_Counter_Ready), 4);
+    Combat_Manager::fn_Setup_Actor_AlliedType(manager, me, 2);
+    EXPECT_EQ(Get(Block(), C::mi_AlliedType), 2);
+    ObjRef taken = kNoObject;
+    Combat_Manager::fno_ActorInteraction_TakeWeapon(manager, &taken, me, 0);
+    EXPECT_EQ(taken, RefOf(weapon));
+    Combat_Manager::fn_Reference_RemoveFromActor(manager, me, RefOf(weapon));
+    EXPECT_EQ(Get(Block(), C::mo_FX_RobeSmoke), kNoObject) << "a plain object leaves the variable naming it";
+}
+
 } // namespace

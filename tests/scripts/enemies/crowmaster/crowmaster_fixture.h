@@ -1,6 +1,6 @@
-// The CrowMaster's fixture: an animated CrowMaster with dynamics and an action kit, beside the
-// combat and fight managers (each under its key), on a floor with a navigation grid, the main actor at the
-// origin. The set-up and start run when a test asks for them; its behaviour variables hold registered
+// The CrowMaster's fixture: an animated CrowMaster with dynamics and an action kit, beside the combat and
+// fight managers (each under its key), on a floor with a navigation grid, the main actor at the origin,
+// difficulty 1. The set-up and start run when a test asks for them; its behaviour variables hold registered
 // functions of its own, distinct from one another, so that the switches can be told apart.
 #pragma once
 
@@ -42,6 +42,7 @@ protected:
         StartWithProbes();
         fightObject = StartFightManager();
         Floor();
+        Set(universe, Universe::kDifficulty, 1);
         MakeCrowMaster();
     }
     // A new CrowMaster 12 units east of the main actor, each a cell further north than the one before (which

@@ -23,7 +23,6 @@ TEST_F(CrowMasterTest, TheSetUpFillsItsTablesSetsItsHealthByFightAndEntersModeOn
     {
         SCOPED_TRACE(c.fight);
         MakeCrowMaster();
-        Set(universe, Universe::kDifficulty, 1);
         Set(Block(), C::mi_HP_Max, 55);
         Set(Block(), C::mi_Combo, 4);
         Set(Block(), C::mb_Spawn_Remains, 0);
