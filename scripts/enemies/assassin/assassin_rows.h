@@ -18,6 +18,8 @@ inline constexpr VarRow kStatedRows[] = {
     {"mo_Target", type::Object, 32},
     {"mi_AlliedType", type::Int, 44},
     {"mo_LinkSource", type::Object, 64},
+    {"mf_Now", type::Float, 104},
+    {"mo_Spawner", type::Object, 116},
 };
 
 } // namespace scripts::Assassin

@@ -6,6 +6,7 @@
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
+#include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
 #include "scripts/enemies/assassin/assassin_messages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
@@ -62,6 +63,15 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Assassin::fn_Behaviour_Resume", Plain<Assassin::fn_Behaviour_Resume>},
     {"Assassin::fn_Fight_Engage", Plain<Assassin::fn_Fight_Engage>},
+    {"Assassin::fn_Spawner_NotifyLife", Plain<Assassin::fn_Spawner_NotifyLife>},
+    {"Assassin::fn_Spawner_NotifyDestroy", Plain<Assassin::fn_Spawner_NotifyDestroy>},
+    {"Assassin::fn_Dialog_EndSpeech", Plain<Assassin::fn_Dialog_EndSpeech>},
+    {"Assassin::fnf_RandomDueTime",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         Assassin::fnf_RandomDueTime(a, &out, HostileFloat(k));
+     }},
 };
 } // namespace
 

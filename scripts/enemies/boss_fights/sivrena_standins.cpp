@@ -129,4 +129,10 @@ void fn_Gravity_Disable(ObjRef actor)
     Talvan::LogStandIn("Sivrena::fn_Gravity_Disable", actor, {});
 }
 
+void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action)
+{
+    Talvan::LogStandIn("Sivrena::fnf_Attack_GetRange", actor, {static_cast<double>(action)});
+    *out = static_cast<float>(Talvan::StandInAnswer("Sivrena::fnf_Attack_GetRange"));
+}
+
 } // namespace scripts::Sivrena

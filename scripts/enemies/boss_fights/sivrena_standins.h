@@ -15,6 +15,8 @@ namespace scripts::Sivrena
 
 // Whether the cell ahead of the sampled position (which 1: the front) and its two neighbours are all taken.
 void fnb_Navigation_BlockedAhead(ObjRef actor, std::int32_t* out, std::int32_t which);
+// The squared reach of the attack action.
+void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action);
 
 void fn_Head_RandomAction(ObjRef actor);
 void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t a, std::int32_t b);

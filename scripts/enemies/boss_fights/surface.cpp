@@ -2,6 +2,7 @@
 
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
@@ -103,6 +104,50 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_SlowMotion_Validate", Plain<Sivrena::fn_SlowMotion_Validate>},
     {"Sivrena::fn_Setup_Actor_Flag", AtIndex<Sivrena::fn_Setup_Actor_Flag>},
     {"Sivrena::fn_Setup_Offline", Plain<Sivrena::fn_Setup_Offline>},
+    {"Sivrena::fn_LookAt_Update",
+     [](ObjRef a, int k)
+     {
+         Sivrena::fn_LookAt_Update(a, HostileInt(k), Other(a, k), HostileFloat(k), HostileFloat(k + 1),
+                                   HostileFloat(k + 2), HostileFloat(k + 3));
+     }},
+    {"Sivrena::fn_Setup_Pelvis", Plain<Sivrena::fn_Setup_Pelvis>},
+    {"Sivrena::fn_Setup_Head", Plain<Sivrena::fn_Setup_Head>},
+    {"Sivrena::fn_Visual_ShareChannels",
+     [](ObjRef a, int k) { Sivrena::fn_Visual_ShareChannels(a, Other(a, k), Other(a, k + 1)); }},
+    {"Sivrena::fn_Reaction_Slide_Set",
+     [](ObjRef a, int k)
+     {
+         Sivrena::fn_Reaction_Slide_Set(a, HostileInt(k), HostileInt(k + 1), HostileVector(k),
+                                        HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2),
+                                        HostileFloat(k + 3));
+     }},
+    {"Sivrena::fn_Reaction_Slide_Start",
+     [](ObjRef a, int k)
+     {
+         Sivrena::fn_Reaction_Slide_Start(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k),
+                                          HostileFloat(k + 1), HostileFloat(k + 2));
+     }},
+    {"Sivrena::fn_Push_Update", Plain<Sivrena::fn_Push_Update>},
+    {"Sivrena::fni_InteractiveObject_GetApproachAction",
+     Ask<Sivrena::fni_InteractiveObject_GetApproachAction>},
+    {"Sivrena::fn_Reaction_EndWhenActionDone", Plain<Sivrena::fn_Reaction_EndWhenActionDone>},
+    {"Sivrena::fn_Player_Float_Set",
+     [](ObjRef a, int k)
+     {
+         Sivrena::fn_Player_Float_Set(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k),
+                                      HostileFloat(k + 1), HostileFloat(k + 2));
+     }},
+    {"Sivrena::fn_Player_Float_Copy",
+     [](ObjRef a, int k) { Sivrena::fn_Player_Float_Copy(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fn_Player_Float_Update", Plain<Sivrena::fn_Player_Float_Update>},
+    {"Sivrena::fn_Player_Float_Clear", Plain<Sivrena::fn_Player_Float_Clear>},
+    {"Sivrena::fn_Player_Float_Remove", AtIndex<Sivrena::fn_Player_Float_Remove>},
+    {"Sivrena::fn_AnimFrequency_SetTarget",
+     [](ObjRef a, int k) { Sivrena::fn_AnimFrequency_SetTarget(a, HostileInt(k), HostileFloat(k)); }},
+    {"Sivrena::fn_AnimFrequency_Update", Plain<Sivrena::fn_AnimFrequency_Update>},
+    {"Sivrena::fn_AnimFrequency_Reset", AtIndex<Sivrena::fn_AnimFrequency_Reset>},
+    {"Sivrena::fni_GetTargetFilter", Ask<Sivrena::fni_GetTargetFilter>},
+    {"Sivrena::fn_Hurt_MarkHits", Plain<Sivrena::fn_Hurt_MarkHits>},
 };
 } // namespace
 

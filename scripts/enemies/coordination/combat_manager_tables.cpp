@@ -15,6 +15,7 @@
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_boss.h"
@@ -23,7 +24,9 @@
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/kit/diag.h"
@@ -352,6 +355,9 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kSivrena, IgnoreObject},
     {kHordeBossBody, IgnoreObject},
     {kDisciple, Disciple::fn_Setup_Weapon},
+    {kCrowMaster, CrowMaster::fn_Setup_Weapon},
+    {kSilhouette, Silhouette::fn_Setup_Weapon},
+    {kMorvek, Morvek::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, StoreSetupObject},

@@ -12,6 +12,7 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
+#include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_comm.h"
 #include "scripts/enemies/crowmaster/crowmaster_shared.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"

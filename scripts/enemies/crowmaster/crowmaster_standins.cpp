@@ -45,14 +45,21 @@ void fn_Clothing_Release(ObjRef crowMaster, ObjRef skirt)
     Talvan::LogStandIn("CrowMaster::fn_Clothing_Release", crowMaster, {static_cast<double>(skirt)});
 }
 
-void fn_Setup_Pelvis(ObjRef actor)
+void fn_RobeSmoke_Toggle(ObjRef actor, std::int32_t on)
 {
-    Talvan::LogStandIn("CrowMaster::fn_Setup_Pelvis", actor, {});
+    Talvan::LogStandIn("CrowMaster::fn_RobeSmoke_Toggle", actor, {static_cast<double>(on)});
 }
 
-void fn_Death_Start(ObjRef actor)
+void fn_Death_VisualStep(ObjRef actor, std::int32_t on)
 {
-    Talvan::LogStandIn("CrowMaster::fn_Death_Start", actor, {});
+    Talvan::LogStandIn("CrowMaster::fn_Death_VisualStep", actor, {static_cast<double>(on)});
+}
+
+void fni_ClassifyDirection(ObjRef actor, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b,
+                           std::int32_t mode)
+{
+    Talvan::LogStandIn("CrowMaster::fni_ClassifyDirection", actor, {b.x, b.y, static_cast<double>(mode)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("CrowMaster::fni_ClassifyDirection"));
 }
 
 } // namespace scripts::CrowMaster

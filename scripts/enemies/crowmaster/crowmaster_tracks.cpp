@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
+#include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/crowmaster/crowmaster_shared.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"

@@ -21,6 +21,8 @@ inline constexpr VarRow kStatedRows[] = {
     {"mi_AlliedType", type::Int, 140},
     {"mo_LinkSource", type::Object, 172},
     {"mo_Channel3", type::Object, 216},
+    {"mf_Now", type::Float, 244},
+    {"mo_Spawner", type::Object, 256},
 };
 
 } // namespace scripts::Pouncer

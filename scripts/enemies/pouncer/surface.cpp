@@ -4,6 +4,7 @@
 #include "scripts/enemies/pouncer/pouncer_actions.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
+#include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
 
@@ -24,6 +25,15 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fnm_ActorComm_State", Answer<Pouncer::fnm_ActorComm_State>},
     {"Pouncer::fni_ActorComm_Query", Question<Pouncer::fni_ActorComm_Query>},
     {"Pouncer::fn_Fight_AttackDone", AtIndex<Pouncer::fn_Fight_AttackDone>},
+    {"Pouncer::fn_Spawner_NotifyLife", Plain<Pouncer::fn_Spawner_NotifyLife>},
+    {"Pouncer::fn_Spawner_NotifyDestroy", Plain<Pouncer::fn_Spawner_NotifyDestroy>},
+    {"Pouncer::fn_Dialog_EndSpeech", Plain<Pouncer::fn_Dialog_EndSpeech>},
+    {"Pouncer::fnf_RandomDueTime",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         Pouncer::fnf_RandomDueTime(a, &out, HostileFloat(k));
+     }},
 };
 } // namespace
 

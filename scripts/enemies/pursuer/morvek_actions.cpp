@@ -2,6 +2,7 @@
 
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 

@@ -18,7 +18,7 @@ constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
 constexpr auto mo_Nav_Target = VarOf<ObjRef>(kStatedRows, "mo_Nav_Target");
 constexpr auto mi_Word136 = VarOf<std::int32_t>(kStatedRows, "mi_Word136");
 constexpr auto mi_Word156 = VarOf<std::int32_t>(kStatedRows, "mi_Word156");
-constexpr auto mi_Word972 = VarOf<std::int32_t>(kStatedRows, "mi_Word972");
+constexpr auto mi_Hurt_Type = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Type");
 constexpr auto mi_HeadHP = VarOf<std::int32_t>(kStatedRows, "mi_HeadHP");
 constexpr auto mi_ActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
 constexpr auto mo_Bhv_FinalFight = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_FinalFight");
@@ -46,7 +46,7 @@ CommAnswer Life(const CommAsked& a)
     switch (a.question)
     {
     case 1:
-        return YesIf(hp > 0 && (a.int1 != 1 || Get(a.self, mi_Word972) != 0));
+        return YesIf(hp > 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Type) != 0));
     case 2:
         return YesIf(hp <= 0);
     default:

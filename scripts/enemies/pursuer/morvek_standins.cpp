@@ -42,11 +42,6 @@ void fn_Hit_Send(ObjRef actor, ObjRef victim)
     Talvan::LogStandIn("Morvek_Tentacule::fn_Hit_Send", actor, {static_cast<double>(victim)});
 }
 
-void fn_Tentacule_CheckChannels(ObjRef actor)
-{
-    Talvan::LogStandIn("Morvek_Tentacule::fn_Tentacule_CheckChannels", actor, {});
-}
-
 void fn_Setup_Online(ObjRef actor)
 {
     Talvan::LogStandIn("Morvek_Tentacule::fn_Setup_Online", actor, {});

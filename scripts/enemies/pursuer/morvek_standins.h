@@ -27,7 +27,6 @@ namespace scripts::Morvek_Tentacule
 {
 
 void fn_Hit_Send(ObjRef actor, ObjRef victim);
-void fn_Tentacule_CheckChannels(ObjRef actor);
 void fn_Setup_Online(ObjRef actor);
 void fn_Deactivate(ObjRef actor);
 void fn_Destroy(ObjRef actor);

@@ -15,6 +15,11 @@ inline constexpr VarRow kStatedRows[] = {
     {"mi_ActorMode", type::Int, 0},
     {"mi_ActorModeCopy", type::Int, 40},
     {"mao_Attack_Hits", type::Object, 48, Storage::PlainRun, 5},
+    {"mo_Channel_Lenght", type::Object, 72},
+    {"mo_Channel_Root", type::Object, 88},
+    {"mo_Channel_CurveA", type::Object, 112},
+    {"mo_Channel_CurveC", type::Object, 120},
+    {"mo_Channel_Tip", type::Object, 124},
 };
 
 } // namespace scripts::Morvek_Tentacule

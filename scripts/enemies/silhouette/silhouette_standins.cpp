@@ -63,4 +63,39 @@ void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
     Talvan::LogStandIn("Silhouette::fn_FX_HitImpact", actor, {static_cast<double>(weapon)});
 }
 
+void fnf_GetAttackRange(ObjRef actor, float* out, std::int32_t action)
+{
+    Talvan::LogStandIn("Silhouette::fnf_GetAttackRange", actor, {static_cast<double>(action)});
+    *out = static_cast<float>(Talvan::StandInAnswer("Silhouette::fnf_GetAttackRange"));
+}
+
+void fn_Appear_RestoreInitAction(ObjRef actor)
+{
+    Talvan::LogStandIn("Silhouette::fn_Appear_RestoreInitAction", actor, {});
+}
+
+void fn_ZoneA_Change(ObjRef actor, std::int32_t set, std::int32_t clear)
+{
+    Talvan::LogStandIn("Silhouette::fn_ZoneA_Change", actor,
+                       {static_cast<double>(set), static_cast<double>(clear)});
+}
+
+void fn_Body_SetType28Option(ObjRef actor, std::int32_t on)
+{
+    Talvan::LogStandIn("Silhouette::fn_Body_SetType28Option", actor, {static_cast<double>(on)});
+}
+
+void fn_ShapeChannels_CopyUpdate(ObjRef actor, ObjRef partner, ObjRef object, std::int32_t options)
+{
+    Talvan::LogStandIn(
+        "Silhouette::fn_ShapeChannels_CopyUpdate", actor,
+        {static_cast<double>(partner), static_cast<double>(object), static_cast<double>(options)});
+}
+
+void fnb_ActorFlags_Test(ObjRef actor, std::int32_t* out, std::int32_t mask)
+{
+    Talvan::LogStandIn("Silhouette::fnb_ActorFlags_Test", actor, {static_cast<double>(mask)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Silhouette::fnb_ActorFlags_Test"));
+}
+
 } // namespace scripts::Silhouette

@@ -230,7 +230,7 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
     {
         const ModelDescription* model;
         void (*set)(ObjRef, std::int32_t);
-        const char* entries[4]; // modes 1, 2, 4 and the release; empty where the entry is built (no log)
+        const char* entries[4]; // modes 1, 2, 4 and the release (null: a real step, which logs nothing)
     };
     const Copy copies[] = {
         {&stated_models::kSilhouette,
@@ -239,11 +239,11 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
           "Silhouette::fn_Setup_Release"}},
         {&stated_models::kCrowMaster,
          C::fn_SetActorMode,
-         {"", "CrowMaster::fn_Setup_Offline", "CrowMaster::fn_Setup_Online",
+         {nullptr, "CrowMaster::fn_Setup_Offline", "CrowMaster::fn_Setup_Online",
           "CrowMaster::fn_Setup_Release"}},
         {&stated_models::kTentacule,
          T::fn_SetActorMode,
-         {"Morvek_Tentacule::fn_Tentacule_CheckChannels", "Morvek_Tentacule::fn_Deactivate",
+         {nullptr, "Morvek_Tentacule::fn_Deactivate",
           "Morvek_Tentacule::fn_Setup_Online", "Morvek_Tentacule::fn_Destroy"}},
     };
     struct Step
@@ -277,7 +277,7 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
             std::vector<std::string> expected;
             for (int e : s.entries)
             {
-                if (*c.entries[e] != '\0')
+                if (c.entries[e])
                 {
                     expected.push_back(c.entries[e]);
                 }

@@ -49,7 +49,7 @@ TEST_F(CrowMasterTest, TheSetUpFillsItsTablesSetsItsHealthByFightAndEntersModeOn
         EXPECT_EQ(GetAt(Block(), C::mai_Combo_Level3, 6), 14);
         EXPECT_EQ(Get(Block(), C::mi_ActorMode), 1);
         EXPECT_EQ(Get(Block(), C::mi_HP), c.healthMax) << "the first set-up gives it its health (difficulty 1)";
-        EXPECT_EQ(StandInCalls("CrowMaster::fn_Setup_Pelvis"), 1);
+        EXPECT_TRUE(Reported("AI Error: Actor has NO pelvis defined")) << "the pelvis set-up ran";
     }
 }
 
