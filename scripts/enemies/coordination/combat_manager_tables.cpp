@@ -25,6 +25,7 @@
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
+#include "scripts/enemies/pouncer/pouncer_setup.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
@@ -207,6 +208,12 @@ void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
     *out = kNoObject;
 }
 
+// A Pouncer hands over its one weapon, whichever is asked for.
+void PouncerTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
+{
+    Pouncer::fno_GetWeapon(actor, out);
+}
+
 // The projectile forgets a removed referrer, then a removed visual copy.
 void ProjectileForget(ObjRef projectile, ObjRef object)
 {
@@ -273,6 +280,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
+    {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
     {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
@@ -304,6 +312,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kSivrena, Sivrena::fnv_GetBodyPartPosition},
     {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
+    {kBrute, Brute::fnv_GetActorInfoVector},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
@@ -328,6 +337,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kPouncer, PouncerTakeWeapon},
     {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
@@ -349,6 +359,8 @@ constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetManager},
     {kDisciple, Disciple::fn_Setup_Spawner},
+    {kBrute, Brute::fn_Setup_Spawner},
+    {kPouncer, Pouncer::fn_Setup_Spawner},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},
@@ -358,6 +370,8 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kCrowMaster, CrowMaster::fn_Setup_Weapon},
     {kSilhouette, Silhouette::fn_Setup_Weapon},
     {kMorvek, Morvek::fn_Setup_Weapon},
+    {kBrute, Brute::fn_Setup_Weapon},
+    {kPouncer, Pouncer::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, StoreSetupObject},
@@ -365,6 +379,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
+    {kBrute, Brute::fn_Setup_Location},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kBrute, Ignore},
@@ -379,6 +394,7 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
+    {kBrute, Brute::fn_Setup_AlliedType},
     {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {

@@ -7,6 +7,7 @@
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
+#include "scripts/enemies/pouncer/pouncer_setup.h"
 
 namespace scripts::pouncer
 {
@@ -34,6 +35,10 @@ constexpr SurfaceRow kRows[] = {
          float out = 0.0f;
          Pouncer::fnf_RandomDueTime(a, &out, HostileFloat(k));
      }},
+    {"Pouncer::fn_ActorInfo_ToggleAttack", AtIndex<Pouncer::fn_ActorInfo_ToggleAttack>},
+    {"Pouncer::fno_GetWeapon", AskOf<ObjRef, Pouncer::fno_GetWeapon>},
+    {"Pouncer::fn_Setup_Spawner", WithObject<Pouncer::fn_Setup_Spawner>},
+    {"Pouncer::fn_Setup_Weapon", WithObject<Pouncer::fn_Setup_Weapon>},
 };
 } // namespace
 

@@ -3016,9 +3016,10 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
     // Per frame: the menu page on top (empty when none) and each loaded object's position, by key.
     std::map<long long, std::string> pages;
     std::map<long long, std::map<std::string, std::array<float, 3>>> positions;
-    long long last = 0, closedFrom = -1, pausedAt = -1, resumedAt = -1;
+    long long last = 0, closedFrom = -1, pausedAt = -1, resumedAt = -1, closedAgain = -1;
     LineFollower follower(dump);
-    for (int i = 0; i < 15000 && launcher.Running() && (resumedAt < 0 || last < resumedAt + 240); ++i)
+    // The run goes on a second past the close that follows the second press.
+    for (int i = 0; i < 15000 && launcher.Running() && (closedAgain < 0 || last < closedAgain + 62); ++i)
     {
         for (const std::string& text : follower.NewLines())
         {
@@ -3039,11 +3040,12 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
                     touch(pause);
                     pausedAt = last;
                 }
-                if (pausedAt >= 0 && last >= pausedAt + 180 && resumedAt < 0)
+                if (pausedAt >= 0 && last >= pausedAt + 120 && resumedAt < 0)
                 {
                     touch(resume);
                     resumedAt = last;
                 }
+                closedAgain = resumedAt >= 0 && !menu && closedAgain < 0 ? last : closedAgain;
                 last = frame;
             }
             pages.try_emplace(frame);
