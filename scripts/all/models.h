@@ -58,6 +58,7 @@
 #include "scripts/enemies/coordination/object_viewspotpool_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple_model.h"
+#include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/horde/horde_boss_model.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pouncer/pouncer_model.h"
@@ -264,6 +265,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Disciple::kModel,
     &Brute::kModel,
     &Brute_Foot::kModel,
+    &CrowMaster::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,

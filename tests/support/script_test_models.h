@@ -71,7 +71,6 @@ inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &kPadReader,
                                                          &stated_models::kSivrena,
                                                          &stated_models::kSilhouette,
-                                                         &stated_models::kCrowMaster,
                                                          &stated_models::kMorvek,
                                                          &stated_models::kAssassin,
                                                          &stated_models::kTentacule};

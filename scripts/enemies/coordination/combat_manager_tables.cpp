@@ -14,6 +14,7 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -111,6 +112,11 @@ void HordeInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     Disciple::fni_GetActorInfo(actor, out, selector);
+}
+
+void CrowMasterInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    CrowMaster::fni_GetActorInfo(actor, out, selector);
 }
 
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
@@ -253,12 +259,14 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHordeBossBody, BossInfo, kBasicInfo},
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
+    {kCrowMaster, CrowMasterInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
+    {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack},
@@ -273,6 +281,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
     {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
+    {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
@@ -329,6 +338,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
     {kPouncer, PouncerTakeWeapon},
+    {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
@@ -342,6 +352,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kDisciple, Disciple::fn_Reference_Remove},
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
+    {kCrowMaster, CrowMaster::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
@@ -384,6 +395,7 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
     {kBrute, Brute::fn_Setup_AlliedType},
+    {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},
