@@ -70,9 +70,15 @@ void MarkCell(const GridMark& mark, bool marking);
 void UpdateOccupation(GridMark& mark, const MATH_Vector& position);
 // The grid slide: a point in a cell sharing a bit with the mask falls back to the last good point along
 // each blocked axis (x when the cell at (P.x, G.y) is blocked too, y when the cell at (G.x, P.y) is), or
-// entirely when neither axis moved it. The point is changed in place and answered in out.
+// entirely when neither axis moved it (or, for the families that say so, when neither axis test was
+// blocked). The point is changed in place and answered in out.
+enum class SlideFallback
+{
+    WhenUnmoved,
+    WhenNoAxisBlocked,
+};
 void fnv_Grid_Slide(ObjRef actor, MATH_Vector* out, MATH_Vector* point, const MATH_Vector& lastGood,
-                    std::int32_t mask);
+                    std::int32_t mask, SlideFallback fallback = SlideFallback::WhenUnmoved);
 
 // Paths: points with the destination end at index 0, walked from the highest index down.
 // How a family's clean-up differs: whether a repeated first point makes the reference direction start

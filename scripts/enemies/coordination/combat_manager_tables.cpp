@@ -15,6 +15,7 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_answers.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
@@ -115,6 +116,11 @@ void HordeInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     Disciple::fni_GetActorInfo(actor, out, selector);
+}
+
+void CrowMasterInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    CrowMaster::fni_GetActorInfo(actor, out, selector);
 }
 
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
@@ -263,12 +269,14 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
     {kMorvek, MorvekInfo, kBasicInfo},
+    {kCrowMaster, CrowMasterInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
+    {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
@@ -282,6 +290,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
     {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
+    {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
@@ -339,6 +348,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
     {kPouncer, PouncerTakeWeapon},
+    {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
@@ -352,6 +362,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kDisciple, Disciple::fn_Reference_Remove},
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
+    {kCrowMaster, CrowMaster::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
@@ -400,6 +411,7 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
     {kBrute, Brute::fn_Setup_AlliedType},
+    {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},    {kHordeBossBody, IgnoreObject},

@@ -543,6 +543,9 @@ void fn_Deactivated(ObjRef manager)
     if (Get(self, mi_DeactivateCount) == 0)
     {
         fn_UpdateVisibility(frame.self());
+        // That update still finds the interface allowed (the count rises below), and a paused game runs
+        // no hidden track: the interface's own effect is hidden here, its show timers kept for the return.
+        GFX_SetEffectFlagById(frame.object(), Get(self, mi_EffectId), 0, 0);
         GFX_SetEffectFlagById(frame.object(), kInterfaceEffect, 0, 0);
         Set(self, mf_LowLifeStart, -1.0f);
         Set(self, mf_LowLifeBeat, -1.0f);

@@ -7,6 +7,7 @@
 #include "scripts/enemies/coordination/enemies_activevalue.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/crowmaster/crowmaster_standins.h"
 #include "scripts/kit/keycache.h"

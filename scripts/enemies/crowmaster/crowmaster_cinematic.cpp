@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "scripts/enemies/common/common_cinematic.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/crowmaster/crowmaster_standins.h"
@@ -37,7 +38,7 @@ void fn_Cinematic_End(ObjRef actor)
     }
     if (Get(self, mi_Cinematic_State) != 2)
     {
-        fn_Behaviour_Switch(actor, cache[0]);
+        fn_SwitchBehaviour(actor, cache.Function(0));
     }
     else if (Get(self, VarOf<std::int32_t>(kStatedRows, "mi_ActorMode")) == 1)
     {

@@ -12,18 +12,6 @@ void fn_Weapon_Drop(ObjRef actor)
 {
     Talvan::LogStandIn("CrowMaster::fn_Weapon_Drop", actor, {});
 }
-void fn_Behaviour_Switch(ObjRef actor, std::uint32_t behaviour)
-{
-    Talvan::LogStandIn("CrowMaster::fn_Behaviour_Switch", actor, {static_cast<double>(behaviour)});
-}
-
-void fn_SetAction(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a, std::int32_t b)
-{
-    Talvan::LogStandIn("CrowMaster::fn_SetAction", actor,
-                       {static_cast<double>(action), static_cast<double>(transition), static_cast<double>(a),
-                        static_cast<double>(b)});
-}
-
 void fn_Cinematic_FirstEffect(ObjRef actor, std::int32_t on)
 {
     Talvan::LogStandIn("CrowMaster::fn_Cinematic_FirstEffect", actor, {static_cast<double>(on)});
@@ -32,11 +20,6 @@ void fn_Cinematic_FirstEffect(ObjRef actor, std::int32_t on)
 void fn_Cinematic_SecondEffect(ObjRef actor, std::int32_t on)
 {
     Talvan::LogStandIn("CrowMaster::fn_Cinematic_SecondEffect", actor, {static_cast<double>(on)});
-}
-
-void fn_Setup_Init(ObjRef actor)
-{
-    Talvan::LogStandIn("CrowMaster::fn_Setup_Init", actor, {});
 }
 
 void fn_Setup_Online(ObjRef actor)
@@ -59,21 +42,15 @@ void fn_Attack_SendHurt(ObjRef actor, ObjRef victim)
     Talvan::LogStandIn("CrowMaster::fn_Attack_SendHurt", actor, {static_cast<double>(victim)});
 }
 
-void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flag)
-{
-    Talvan::LogStandIn("CrowMaster::fni_GetActorInfo", actor, {static_cast<double>(flag)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("CrowMaster::fni_GetActorInfo"));
-}
-
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
 {
     Talvan::LogStandIn("CrowMaster::fnm_ActorComm_Interact", actor,
                        {static_cast<double>(request->id), static_cast<double>(request->sender)});
 }
 
-void fn_Cinematic_RestoreInit(ObjRef actor)
+void fn_Clothing_Release(ObjRef crowMaster, ObjRef skirt)
 {
-    Talvan::LogStandIn("CrowMaster::fn_Cinematic_RestoreInit", actor, {});
+    Talvan::LogStandIn("CrowMaster::fn_Clothing_Release", crowMaster, {static_cast<double>(skirt)});
 }
 
 void fn_RobeSmoke_Toggle(ObjRef actor, std::int32_t on)

@@ -2,6 +2,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
 #include "scripts/enemies/crowmaster/crowmaster_answers.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
@@ -145,6 +146,45 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fn_Death_Start", Plain<CrowMaster::fn_Death_Start>},
     {"CrowMaster::fn_Dialog_RandomPlay", AtIndex<CrowMaster::fn_Dialog_RandomPlay>},
     {"CrowMaster::fn_Dialog_EndSpeech", Plain<CrowMaster::fn_Dialog_EndSpeech>},
+    {"CrowMaster::fn_SetAction",
+     [](ObjRef a, int k) { CrowMaster::fn_SetAction(a, HostileInt(k), -1, 1, 1); }},
+    {"CrowMaster::fn_SwitchBehaviour", WithBehaviour<CrowMaster::fn_SwitchBehaviour>},
+    {"CrowMaster::fnb_Entry_IsCinematic", Ask<CrowMaster::fnb_Entry_IsCinematic>},
+    {"CrowMaster::fn_Cinematic_RestoreInit", Plain<CrowMaster::fn_Cinematic_RestoreInit>},
+    {"CrowMaster::fnb_TargetState_Test",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fnb_TargetState_Test(a, &out, HostileInt(k));
+     }},
+    {"CrowMaster::fnv_GetTargetSmoothedSpeed", AskOf<MATH_Vector, CrowMaster::fnv_GetTargetSmoothedSpeed>},
+    {"CrowMaster::fn_SlowMotion_Arm", Plain<CrowMaster::fn_SlowMotion_Arm>},
+    {"CrowMaster::fn_SlowMotion_Clear", Plain<CrowMaster::fn_SlowMotion_Clear>},
+    {"CrowMaster::fn_Sight_SetTurnRate", [](ObjRef a, int k) { CrowMaster::fn_Sight_SetTurnRate(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_Sight_SetTurnHold", [](ObjRef a, int k) { CrowMaster::fn_Sight_SetTurnHold(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_Sight_SetTurnActive", AtIndex<CrowMaster::fn_Sight_SetTurnActive>},
+    {"CrowMaster::fn_Setup_Init", Plain<CrowMaster::fn_Setup_Init>},
+    {"CrowMaster::fn_Hurt_Decode",
+     [](ObjRef a, int k)
+     {
+         const AI_Message message = HostileRequest(a, k);
+         CrowMaster::fn_Hurt_Decode(a, &message);
+     }},
+    {"CrowMaster::fnb_Hurt_CanReact", Ask<CrowMaster::fnb_Hurt_CanReact>},
+    {"CrowMaster::fn_Hurt_ApplyDamage", [](ObjRef a, int k) { CrowMaster::fn_Hurt_ApplyDamage(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_HeldWeapon_Release", Plain<CrowMaster::fn_HeldWeapon_Release>},
+    {"CrowMaster::fn_WeaponSlot_Enable", AtIndex<CrowMaster::fn_WeaponSlot_Enable>},
+    {"CrowMaster::fn_WeaponSlot_Disable", AtIndex<CrowMaster::fn_WeaponSlot_Disable>},
+    {"CrowMaster::fn_WeaponSlot_GeometryOn", AtIndex<CrowMaster::fn_WeaponSlot_GeometryOn>},
+    {"CrowMaster::fn_WeaponSlot_GeometryOff", AtIndex<CrowMaster::fn_WeaponSlot_GeometryOff>},
+    {"CrowMaster::fni_GetActiveWeaponValue", Ask<CrowMaster::fni_GetActiveWeaponValue>},
+    {"CrowMaster::fn_ActorInfo_ToggleAttack", AtIndex<CrowMaster::fn_ActorInfo_ToggleAttack>},
+    {"CrowMaster::fni_ActorInfo_CanAttack", Ask<CrowMaster::fni_ActorInfo_CanAttack>},
+    {"CrowMaster::fn_Setup_AlliedType", AtIndex<CrowMaster::fn_Setup_AlliedType>},
+    {"CrowMaster::fno_ActorInteraction_TakeWeapon", AskIndex<ObjRef, CrowMaster::fno_ActorInteraction_TakeWeapon>},
+    {"CrowMaster::fni_GetActorInfo", AskIndex<std::int32_t, CrowMaster::fni_GetActorInfo>},
+    {"CrowMaster::fn_Reference_Remove", WithObject<CrowMaster::fn_Reference_Remove>},
+    {"CrowMaster::fn_Attack_ClearHits", Plain<CrowMaster::fn_Attack_ClearHits>},
 };
 } // namespace
 

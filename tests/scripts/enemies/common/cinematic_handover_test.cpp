@@ -11,6 +11,7 @@
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/crowmaster/crowmaster_cinematic.h"
+#include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/pursuer/morvek_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
 
@@ -169,7 +170,8 @@ TEST_F(CinematicHandoverTest, TheCrowMasterPlaysItsLentActionUnforcedAndStartsIt
     scripts::Talvan::RecordStandIns(true);
     scripts::CrowMaster::fn_Cinematic_End(RefOf(crow));
     EXPECT_EQ(Get(block, StatedVar<std::int32_t>(m, "mi_Cinematic_State")), 4);
-    EXPECT_EQ(LastCall("CrowMaster::fn_SetAction")[0], 5.0) << "not forced";
+    const auto lastMove = scripts::VarOf<std::int32_t>(scripts::CrowMaster::kVars, "mi_Last_Move_Action");
+    EXPECT_EQ(Get(block, lastMove), 0) << "the lent action 5 is no move action";
     EXPECT_EQ(LastCall("CrowMaster::fn_Cinematic_FirstEffect"), std::vector<double>{1.0});
     EXPECT_EQ(LastCall("CrowMaster::fn_Cinematic_SecondEffect"), std::vector<double>{0.0});
     EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")),
@@ -179,7 +181,7 @@ TEST_F(CinematicHandoverTest, TheCrowMasterPlaysItsLentActionUnforcedAndStartsIt
     Set(block, StatedVar<float>(m, "mf_Cinematic_Delay"), 0.5f);
     scripts::CrowMaster::fn_Cinematic_End(RefOf(crow));
     EXPECT_EQ(Get(block, StatedVar<std::int32_t>(m, "mi_Cinematic_State")), 3);
-    EXPECT_EQ(LastCall("CrowMaster::fn_SetAction")[0], 12.0);
+    EXPECT_EQ(Get(block, lastMove), 12) << "the end action 12, a move action, is remembered";
     EXPECT_FALSE(scripts::Talvan::StandInCalled("CrowMaster::fn_Cinematic_FirstEffect")) << "only the second";
 }
 
