@@ -654,6 +654,8 @@ protected:
             Link(box, solid);
         }
         m_bodies.push_back(box);
+        // The mass its data gives it: the set-up's body record takes its inertia from it.
+        box->base->dynamics->inverseMass = 1.0f;
         setVar<std::int32_t>(box, "mi_IOId", 7);
         setVar<std::int32_t>(box, "mk_owner", owner);
         setVar<std::int32_t>(box, "mb_CanTip", 1);
@@ -766,6 +768,52 @@ TEST_F(FloorBoxTest, AWallStopsTheShoveAndRefusesItsDirectionTheOtherWayTheBoxMo
     OBJ_GameObject* again = Body({0, 0, kRadius}, kOwner);
     EXPECT_NEAR(At(again).x, moved.x, 1e-5f) << "the saved place";
     EXPECT_NEAR(At(again).z, moved.z, 1e-5f);
+}
+
+// Shoved towards a ledge as the player shoves it, the box tips over the edge (a line item of the floor, as the
+// level data marks it), drops, lands on the floor below and rests; saved there on 7/1, a box of the same owner
+// made again stands below.
+TEST_F(FloorBoxTest, PushedOffALedgeTheBoxTipsFallsAndLandsBelow)
+{
+    constexpr std::int32_t kOwner = 0x5C00E522;
+    constexpr float kEdge = 1.0f, kBelow = -2.0f;
+    OBJ_GameObject* floors = AddCollisionObject(
+        World(),
+        {MakeLineItemElement({LineItem({kEdge, -10, 0}, {kEdge, 10, 0}, 1, {1, 0, 0})}),
+         MakeBoxElement({-10, -10, -1}, {kEdge, 10, 0}), MakeBoxElement({kEdge, -10, kBelow - 1}, {10, 10, kBelow})},
+        Placement({0, 0, 0}));
+    m_solids.push_back(floors);
+    OBJ_GameObject* box = Body({0.3f, 0, kRadius}, kOwner);
+    PhysicsFrame();
+    float grabbed = 0;
+    fn_GrabFace(RefOf(box), &grabbed);
+    std::vector<std::int32_t> states = {State(box)};
+    bool tipped = false;
+    for (int frame = 0; frame < 400 && !(tipped && State(box) == kResting); ++frame)
+    {
+        if (!tipped && State(box) == kResting && frame % 20 == 0)
+        {
+            std::int32_t movable = 0;
+            fn_CanMove(RefOf(box), &movable, {1, 0, 0});
+            ASSERT_EQ(movable, 1) << "nothing blocks the way to the edge";
+            fn_Push(RefOf(box), {1, 0, 0});
+        }
+        PhysicsFrame();
+        tipped = tipped || State(box) == kTipping;
+        if (states.back() != State(box))
+        {
+            states.push_back(State(box));
+        }
+    }
+    EXPECT_EQ(states, (std::vector<std::int32_t>{kResting, kTipping, kFalling, kResting}));
+    EXPECT_GT(At(box).x, kEdge + kRadius) << "off the ledge";
+    EXPECT_NEAR(At(box).z, kBelow + kRadius, 0.05f) << "on the floor below";
+    const MATH_Vector landed = At(box);
+    AI_Msg_SendFull(box, objects::kMsgNotify, gate, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
+    PhysicsFrame();
+    OBJ_GameObject* again = Body({0.3f, 0, kRadius}, kOwner);
+    EXPECT_NEAR(At(again).x, landed.x, 1e-5f) << "the saved place";
+    EXPECT_NEAR(At(again).z, landed.z, 1e-5f);
 }
 
 TEST_F(BoxTest, ThePositionIsSavedInTheBoxsRecordOrItsStorageObjectsAndComesBack)
