@@ -634,8 +634,8 @@ protected:
         m_solids.push_back(solid);
         return solid;
     }
-    // A box of id 7 and the owner key, able to tip, a body of a sphere zone of radius 0.5 at the point, set
-    // up; every solid made before it is a candidate of its collisions.
+    // A box of id 7 and the owner key, able to tip, a body of mass 1 and a sphere zone of radius 0.5 at the
+    // point, set up; every solid made before it is a candidate of its collisions.
     OBJ_GameObject* Body(MATH_Vector at, std::int32_t owner)
     {
         OBJ_GameObject* box = Actor(kModel, false, 0x1000 | 0x200 | OBJ_ID_DYNAMIC);
@@ -668,6 +668,17 @@ protected:
         DYN_StepWorld(World());
         COL_WorldPass(World());
         DYN_ResolveReports(World(), 0);
+    }
+    // Saved on 7/1, a box of the same owner made again elsewhere stands where the box stands.
+    void ExpectSavedPlace(OBJ_GameObject* box, std::int32_t owner)
+    {
+        const MATH_Vector saved = At(box);
+        AI_Msg_SendFull(box, objects::kMsgNotify, gate, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
+        PhysicsFrame();
+        OBJ_GameObject* again = Body({-5, -5, kRadius}, owner);
+        EXPECT_NEAR(At(again).x, saved.x, 1e-5f) << "the saved place";
+        EXPECT_NEAR(At(again).y, saved.y, 1e-5f);
+        EXPECT_NEAR(At(again).z, saved.z, 1e-5f);
     }
     std::vector<WOR_ObjectTable*> Tables()
     {
@@ -762,12 +773,7 @@ TEST_F(FloorBoxTest, AWallStopsTheShoveAndRefusesItsDirectionTheOtherWayTheBoxMo
     EXPECT_NEAR(At(box).z, kRadius, 0.05f) << "on the floor";
     rest();
     EXPECT_EQ(State(box), kResting);
-    const MATH_Vector moved = At(box);
-    AI_Msg_SendFull(box, objects::kMsgNotify, gate, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
-    PhysicsFrame();
-    OBJ_GameObject* again = Body({0, 0, kRadius}, kOwner);
-    EXPECT_NEAR(At(again).x, moved.x, 1e-5f) << "the saved place";
-    EXPECT_NEAR(At(again).z, moved.z, 1e-5f);
+    ExpectSavedPlace(box, kOwner);
 }
 
 // Shoved towards a ledge as the player shoves it, the box tips over the edge (a line item of the floor, as the
@@ -808,12 +814,7 @@ TEST_F(FloorBoxTest, PushedOffALedgeTheBoxTipsFallsAndLandsBelow)
     EXPECT_EQ(states, (std::vector<std::int32_t>{kResting, kTipping, kFalling, kResting}));
     EXPECT_GT(At(box).x, kEdge + kRadius) << "off the ledge";
     EXPECT_NEAR(At(box).z, kBelow + kRadius, 0.05f) << "on the floor below";
-    const MATH_Vector landed = At(box);
-    AI_Msg_SendFull(box, objects::kMsgNotify, gate, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
-    PhysicsFrame();
-    OBJ_GameObject* again = Body({0.3f, 0, kRadius}, kOwner);
-    EXPECT_NEAR(At(again).x, landed.x, 1e-5f) << "the saved place";
-    EXPECT_NEAR(At(again).z, landed.z, 1e-5f);
+    ExpectSavedPlace(box, kOwner);
 }
 
 TEST_F(BoxTest, ThePositionIsSavedInTheBoxsRecordOrItsStorageObjectsAndComesBack)
