@@ -114,15 +114,21 @@ protected:
         m_boxed.push_back(object);
         return object;
     }
-    // A gate of the member with its world keys, switched on, set up and activated.
+    // A gate of the member with its world keys, switched on, set up and activated; data writes what else its
+    // level data holds (the runs of world keys) before then.
     OBJ_GameObject* Gate(const scripts::gates::Member& member,
-                         std::initializer_list<std::pair<const char*, std::int32_t>> keys = {})
+                         std::initializer_list<std::pair<const char*, std::int32_t>> keys = {},
+                         const std::function<void(AI_Instance*)>& data = {})
     {
         OBJ_GameObject* gate = Actor(*member.model, false);
         AI_Obj_ChangeControlFlags(gate, kSwitchedOn, 0);
         for (const auto& [name, key] : keys)
         {
             setVar<std::int32_t>(gate, name, key);
+        }
+        if (data)
+        {
+            data(AI_InstanceOfObject(gate));
         }
         AI_RaiseEvent(gate, scripts::kEventInit);
         AI_RaiseEvent(gate, scripts::kEventStart);
