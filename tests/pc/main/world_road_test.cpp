@@ -1489,7 +1489,8 @@ const DemoCheck kDemoChecks[] = {
 // The demo objects of the first seven seconds in one run of the game, with the object dump and the debug
 // output, ended once the dump covers the longest time a check needs; each object's checks then read that
 // run (its exit status and log are RunDumping's). A stick pushed half way walks the actor east (the
-// player's ground behaviour) until the room's east wall.
+// player's ground behaviour) until the room's east wall. The frames are fixed: on a loaded machine a slow
+// frame would let the actor walk further than the probes' ring follows in one frame.
 TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerMannequinDancerClockFountainAndTheRing)
 {
     std::vector<std::uint32_t> keys;
@@ -1502,7 +1503,7 @@ TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerMannequinDancerClockFo
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     // The pad walks the actor east from its start, for the probes to follow.
-    const ProgramRun run = RunDumping(game, dump, keys, milliseconds, false, kWalkEast);
+    const ProgramRun run = RunDumping(game, dump, keys, milliseconds, true, kWalkEast);
     const DemoRun demo{game, run, ReadTrace(dump)};
     for (const DemoCheck& c : kDemoChecks)
     {
@@ -3068,6 +3069,39 @@ TEST(WorldRoad, DIS3_TheSpawnerArmedOnLoadMakesTheDiscipleAtItsLocation)
     ASSERT_NE(made, copies.end()) << "no Disciple at its location";
     EXPECT_LE(made->milliseconds, 1000);
     EXPECT_NEAR(made->z, kDemoDiscipleAt.z, 0.05f) << "on the floor";
+}
+
+// The demo's Disciple, made at its location in the first second, is called to the main actor by its
+// spawner's used word: within 5 s it has walked at least two units closer to him.
+TEST(WorldRoad, DIS4_TheSpawnersCallSendsTheDiscipleTowardTheMainActor)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 5000, true);
+    std::map<long long, DumpedObject> actor, disciple;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == KeyText(kDemoActor))
+        {
+            actor[line.frame] = line;
+        }
+        else if (line.name == KeyText(kDemoDiscipleTemplate))
+        {
+            disciple[line.frame] = line;
+        }
+    }
+    ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
+    const auto distance = [&](const DumpedObject& d)
+    {
+        const auto a = actor.find(d.frame);
+        return a == actor.end() ? -1.0f : std::hypot(d.x - a->second.x, d.y - a->second.y);
+    };
+    const float start = distance(disciple.begin()->second);
+    ASSERT_GT(start, 0.0f);
+    const auto closer = std::find_if(disciple.begin(), disciple.end(), [&](const auto& d)
+                                     { return distance(d.second) >= 0.0f && distance(d.second) < start - 2.0f; });
+    ASSERT_NE(closer, disciple.end()) << "the Disciple stays " << start << " away";
+    EXPECT_LE(closer->second.milliseconds, 5000);
 }
 
 // The pause: once the scripted input has closed the start's menus, the escape key (the pause button)
