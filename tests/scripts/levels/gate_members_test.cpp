@@ -25,6 +25,7 @@
 #include "scripts/objects/rotatingleverex.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/savedrecord.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/levels/sector_fixture.h"
@@ -1514,15 +1515,8 @@ TEST_F(GateMemberTest, TheHolderWeaponTheFixedWorldAndTheRelayedReport)
         Event(gate, objects::kEventReport, 4022);
         EXPECT_EQ(MainWeapon(), collected[2]);
     }
-    std::vector<double> handed;
-    for (const auto& call : Talvan::StandInLog())
-    {
-        if (call.name == "fn_TakeHeldObject")
-        {
-            handed.push_back(call.values[0]);
-        }
-    }
-    EXPECT_TRUE(handed.empty()) << "the scene has no world to copy the item into: nothing is handed over";
+    EXPECT_EQ(Get(AI_InstanceOfObject(Puppet()), Talvan::mo_SecondWeapon), kNoObject)
+        << "the scene has no world to copy the item into: nothing is handed over";
 }
 
 TEST_F(GateMemberTest, TheIndicatorsShowTheHighestUnsolvedPieceUntilTheReleaseSolvesThePuzzle)

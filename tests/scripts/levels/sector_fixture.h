@@ -40,9 +40,11 @@ protected:
             &scripts::Sector_Manager::kModel, &scripts::Sector::kModel, &scripts::IO_Manager::kModel};
         models.insert(models.end(), more.begin(), more.end());
         m_models = models;
-        OpenScene(std::span<const scripts::ModelDescription* const>(m_models),
-                  {scripts::Sector_Manager::kObjectKey, scripts::IO_Manager::kObjectKey,
-                   scripts::Caption_Display::kObjectKey, scripts::Global::kObjectKey, key});
+        std::vector<std::uint32_t> keys = {
+            scripts::Sector_Manager::kObjectKey, scripts::IO_Manager::kObjectKey,
+            scripts::Caption_Display::kObjectKey, scripts::Global::kObjectKey, key};
+        keys.insert(keys.end(), moreKeys.begin(), moreKeys.end());
+        OpenScene(std::span<const scripts::ModelDescription* const>(m_models), keys);
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
         ENG_UniverseInstance = universe;
         caption = Plain();
@@ -190,6 +192,8 @@ protected:
         return names;
     }
 
+    // Further object keys the test maps (set before OpenLevel).
+    std::vector<std::uint32_t> moreKeys;
     AI_Instance* universe = nullptr;
     OBJ_GameObject* caption = nullptr;
     OBJ_GameObject* global = nullptr;
