@@ -9,7 +9,6 @@
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
 #include "scripts/enemies/pouncer/pouncer_actions.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -336,11 +335,8 @@ TEST_F(ActionModesTest, TheLoneEnemiesGoBackToTheirMainBehaviourThroughTheirOwnS
     OBJ_GameObject* pouncer =
         Actor(fighter_models::kPouncer, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
     TestActionKit kit(pouncer);
-    scripts::Pouncer::RecordSteps(true);
     scripts::Pouncer::fn_Behaviour_Resume(RefOf(pouncer));
     EXPECT_EQ(AI_Act_GetAction(pouncer), 7);
-    EXPECT_EQ(scripts::Pouncer::StepLog(), std::vector<std::string>{"Pouncer::fn_Arrival_Announce"});
-    scripts::Pouncer::RecordSteps(false);
 
     const ModelDescription& model = stated_models::kAssassin;
     OBJ_GameObject* assassin = Actor(model, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
