@@ -273,6 +273,7 @@ constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},
     {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
+    {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHorde, Horde::fn_ActorInfo_ToggleAttack},
@@ -313,6 +314,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
+    {kCrowMaster, CrowMaster::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
@@ -388,6 +390,7 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kMorvek, Ignore},
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
     {kSivrena, Sivrena::fn_Setup_Actor_Flag},
+    {kCrowMaster, CrowMaster::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/crowmaster/crowmaster_figure.h"
 #include "scripts/enemies/crowmaster/crowmaster_standins.h"
 #include "scripts/kit/objref.h"
 
@@ -17,6 +18,8 @@ namespace scripts::CrowMaster
 int bhv_Init();
 int bhv_Start();
 int bhv_Remove();
+int bhv_Messages();
+int bhv_CinematicEntry();
 
 // Plays the action (transition -1 from every caller): leaving an action 61 to 70 stops the wait for its
 // end; a move action 12 to 39 is remembered and clears wait bit 0x200. a and b have no effect.
@@ -37,7 +40,21 @@ void fn_Sight_SetTurnActive(ObjRef actor, std::int32_t value);
 
 // The first set-up (mode 1): body, collision, grid cell, health by difficulty, channels, update tracks.
 void fn_Setup_Init(ObjRef actor);
+// Online (mode 4): fight collision, the copies made once, teleport points, the flock woken, the weapon.
+void fn_Setup_Online(ObjRef actor);
+// Offline (mode 2): everything let go and the removal wait of the death behaviour on track 2.
+void fn_Setup_Offline(ObjRef actor);
+// Released (mode 5): the copies destroyed in order, stopping at a destroy that does not go on.
+void fn_Setup_Release(ObjRef actor);
 
+// A hurt message: evaluated at most every 0.2 s while online; reply 5 when the main actor's hit is parried,
+// 1 (7 for a thrown object) when taken, 0 otherwise. Only the main actor's hits cost health.
+void fn_Msg_Hurt(ObjRef actor, std::int32_t* reply, const AI_Message* message);
+// Alert B at the point with its 4-second timer, unless it is locked.
+void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point);
+// A cinematic announces that it hands the CrowMaster over: the entry's values, the CrowMaster hidden, and
+// the entry track started at once when the cinematic is linked.
+void fn_Msg_CinematicInit(ObjRef actor, const AI_Message* message);
 // The hurt message's bit fields, attacker, object, position, direction and damage (not its own).
 void fn_Hurt_Decode(ObjRef actor, const AI_Message* message);
 // 1 while the CrowMaster can still parry or dodge the decoded hit.
@@ -45,6 +62,10 @@ void fnb_Hurt_CanReact(ObjRef actor, std::int32_t* out);
 // Health lowered by the damage (no lower than 0; in the levels fight no lower than the next life level's
 // top in one hit), the death announced when it crosses the event threshold.
 void fn_Hurt_ApplyDamage(ObjRef actor, float damage);
+// What the CrowMaster does about an evaluated hit: a kill, the death, a level change, a thrown object taken,
+// a stun or a reaction by side; the hit effect shown at the attacker's weapon.
+void fn_Hurt_React(ObjRef actor);
+void fn_HitFX_Show(ObjRef actor);
 // The weapon taken from an attacker goes back to its own behaviour.
 void fn_HeldWeapon_Release(ObjRef actor);
 
@@ -59,6 +80,13 @@ void fni_GetActiveWeaponValue(ObjRef actor, std::int32_t* out);
 // Answers to the combat manager.
 void fn_ActorInfo_ToggleAttack(ObjRef actor, std::int32_t value);
 void fni_ActorInfo_CanAttack(ObjRef actor, std::int32_t* out);
+// 0 while a cinematic runs, without a target or while the attack delay runs, and while the main actor as
+// target is busy or cannot take an attack; otherwise 1.
+void fni_ActorInfo_CanPerformAttack(ObjRef actor, std::int32_t* out);
+// Keeps the flags; 0x10 with 0x80 chooses the main actor, whom 0x1 then cries for.
+void fn_Setup_Actor_Flag(ObjRef actor, std::int32_t flags);
+// The head channel's position, else the CrowMaster's own.
+void fnv_GetHeadPosition(ObjRef actor, MATH_Vector* out);
 void fn_Setup_AlliedType(ObjRef actor, std::int32_t type);
 void fno_ActorInteraction_TakeWeapon(ObjRef actor, ObjRef* out, std::int32_t index);
 // The first bit of the code that it knows decides the answer.

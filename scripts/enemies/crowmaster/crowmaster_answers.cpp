@@ -19,12 +19,6 @@ constexpr std::int32_t kSlotDisabled = 2;
 constexpr std::int32_t kWeaponZoneBit = 8;
 constexpr std::int32_t kWeaponGeometry = 255;
 
-// Every caller passes -1 (slot 0) or 0: the CrowMaster has one slot.
-std::int64_t SlotOf(std::int32_t index)
-{
-    return index == -1 ? 0 : index;
-}
-
 // The slot's weapon when the slot is in use (state not 0), else null.
 OBJ_GameObject* UsedWeapon(AI_Instance* self, std::int64_t slot)
 {

@@ -4,6 +4,7 @@
 #include "engine/ai/aiglobals.h"
 #include "platform/addr32.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
@@ -26,7 +27,8 @@ KeyCache<kKeyCount>& Keys()
     static KeyCache<kKeyCount> keys(
         {KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, Combat_Manager::kObjectKey},
          KeySpec{type::Object, Global::kObjectKey},
-         KeySpec{type::Function, kFrameKey}, KeySpec{type::Function, kLookKey}});
+         KeySpec{type::Function, kFrameKey}, KeySpec{type::Function, kLookKey},
+         KeySpec{type::Function, kCinematicEntryKey}});
     keys.Refresh();
     return keys;
 }
@@ -62,6 +64,24 @@ void StartFight(ObjRef me, AI_Instance* self, bool always)
     {
         fn_SwitchBehaviour(me, approach);
     }
+}
+
+bool SharedValueB()
+{
+    std::int32_t value = 0;
+    Combat_Manager::fni_MainActorSpecialMode_Get(Keys()[kCombatManager], &value);
+    return value != 0;
+}
+
+void EnterOnline(ObjRef me, AI_Instance* self)
+{
+    if (Get(self, mi_ActorMode) == kModeOnline)
+    {
+        return;
+    }
+    fn_Setup_Online(me);
+    Set(self, mi_ActorMode, kModeOnline);
+    Set(self, mi_ActorModeCopy, kModeOnline);
 }
 
 } // namespace scripts::CrowMaster

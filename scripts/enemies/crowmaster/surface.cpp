@@ -12,6 +12,7 @@
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_messages.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
+#include "scripts/enemies/crowmaster/crowmaster_weapon.h"
 
 namespace scripts::crowmaster
 {
@@ -119,6 +120,30 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fni_GetActorInfo", AskIndex<std::int32_t, CrowMaster::fni_GetActorInfo>},
     {"CrowMaster::fn_Reference_Remove", WithObject<CrowMaster::fn_Reference_Remove>},
     {"CrowMaster::fn_Attack_ClearHits", Plain<CrowMaster::fn_Attack_ClearHits>},
+    {"CrowMaster::fn_Visible_Set", AtIndex<CrowMaster::fn_Visible_Set>},
+    {"CrowMaster::fn_RobeSmoke_Toggle", AtIndex<CrowMaster::fn_RobeSmoke_Toggle>},
+    {"CrowMaster::fn_Body_SetParticles",
+     [](ObjRef a, int k) { CrowMaster::fn_Body_SetParticles(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"CrowMaster::fn_Cloth_Attach", Plain<CrowMaster::fn_Cloth_Attach>},
+    {"CrowMaster::fn_Cloth_TriggerFX", AtIndex<CrowMaster::fn_Cloth_TriggerFX>},
+    {"CrowMaster::fn_Death_VisualStep", AtIndex<CrowMaster::fn_Death_VisualStep>},
+    {"CrowMaster::fn_Particles_Emit", Plain<CrowMaster::fn_Particles_Emit>},
+    {"CrowMaster::fn_Spawner_Notify", Plain<CrowMaster::fn_Spawner_Notify>},
+    {"CrowMaster::fn_Clothing_Release", WithObject<CrowMaster::fn_Clothing_Release>},
+    {"CrowMaster::fn_WeaponSlot_Release", AskIndex<ObjRef, CrowMaster::fn_WeaponSlot_Release>},
+    {"CrowMaster::fn_Weapon_Drop", AtIndex<CrowMaster::fn_Weapon_Drop>},
+    {"CrowMaster::fn_Weapon_ShowVisual", Plain<CrowMaster::fn_Weapon_ShowVisual>},
+    {"CrowMaster::fn_Weapon_FadeUpdate", Plain<CrowMaster::fn_Weapon_FadeUpdate>},
+    {"CrowMaster::fn_Attack_HitActors",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fn_Attack_HitActors(a, &out, Other(a, k));
+     }},
+    {"CrowMaster::fn_Attack_SendHurt", WithObject<CrowMaster::fn_Attack_SendHurt>},
+    {"CrowMaster::fni_ActorInfo_CanPerformAttack", Ask<CrowMaster::fni_ActorInfo_CanPerformAttack>},
+    {"CrowMaster::fn_Setup_Actor_Flag", AtIndex<CrowMaster::fn_Setup_Actor_Flag>},
+    {"CrowMaster::fnv_GetHeadPosition", AskOf<MATH_Vector, CrowMaster::fnv_GetHeadPosition>},
 };
 } // namespace
 

@@ -269,10 +269,15 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
             Set(b, copy, 9);
             scripts::Talvan::RecordStandIns(true);
             c.set(RefOf(o), s.to);
+            // The model's own entry steps; a real step may call stand-ins of other models.
+            const std::string own = std::string(c.model->name) + "::";
             std::vector<std::string> called;
             for (const auto& call : scripts::Talvan::StandInLog())
             {
-                called.push_back(call.name);
+                if (call.name.starts_with(own))
+                {
+                    called.push_back(call.name);
+                }
             }
             std::vector<std::string> expected;
             for (int e : s.entries)
