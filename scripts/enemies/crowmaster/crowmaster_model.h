@@ -146,6 +146,7 @@ inline constexpr VarRow kVars[] = {
     {"mfn_Bhv_Navigation", type::Function, 1064},
     {"mv_Target_SmoothedSpeed", type::Vector, 1068},
     {"mo_Grabbed", type::Object, 1084},
+    {"mi_Nav_Mode", type::Int, 1092},
     {"maf_Sight_TurnRateMax", type::Float, 1096, Storage::AiArray, 5, 0, 0, false, {}, kTurnRatesMax},
     {"mb_Entered", type::Int, 1120},
     {"mi_Word1124", type::Int, 1124},

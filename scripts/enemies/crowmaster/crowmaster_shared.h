@@ -10,6 +10,7 @@
 
 struct AI_Function;
 struct AI_Instance;
+struct OBJ_GameObject;
 
 namespace scripts::CrowMaster
 {
@@ -46,6 +47,8 @@ enum KeyIndex
     kFrameFn,
     kLookFn,
     kEntryFn,
+    kCameraObject,
+    kDeathSound,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -57,6 +60,10 @@ AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
 void StartFight(ObjRef me, AI_Instance* self, bool always);
 // The combat manager's shared value B: the main actor runs its special mode.
 bool SharedValueB();
+// Track 2 runs the combat behaviour (switched to only when it does not).
+void CombatOnTrack2(AI_Instance* self);
+// How far animation player 0 has run: frame over frame count, 0 without frames.
+float AnimationShare(OBJ_GameObject* object);
 // Goes online from any mode but online: the online set-up, then mode 4.
 void EnterOnline(ObjRef me, AI_Instance* self);
 

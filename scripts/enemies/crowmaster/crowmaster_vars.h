@@ -175,5 +175,10 @@ inline constexpr auto mb_Cinematic_Linked = VarOf<std::int32_t>(kVars, "mb_Cinem
 inline constexpr auto mb_Entered = VarOf<std::int32_t>(kVars, "mb_Entered");
 inline constexpr auto mi_ActorModeCopy = VarOf<std::int32_t>(kVars, "mi_ActorModeCopy");
 inline constexpr auto mo_HitFX_Template = VarOf<ObjRef>(kVars, "mo_HitFX_Template");
+inline constexpr auto mo_Soul_Template = VarOf<ObjRef>(kVars, "mo_Soul_Template");
+inline constexpr auto mo_Soul_Head = VarOf<ObjRef>(kVars, "mo_Soul_Head");
+inline constexpr auto mo_Soul_Companion = VarOf<ObjRef>(kVars, "mo_Soul_Companion");
+inline constexpr auto mi_Nav_Mode = VarOf<std::int32_t>(kVars, "mi_Nav_Mode");
+inline constexpr auto mi_Nav_Node = VarOf<std::int32_t>(kVars, "mi_Nav_Node");
 
 } // namespace scripts::CrowMaster

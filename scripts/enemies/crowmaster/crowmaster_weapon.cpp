@@ -47,12 +47,6 @@ OBJ_GameObject* SlotWeapon(const AI_Instance* self)
 {
     return ObjectOf(GetAt(self, mao_Attachment, 0));
 }
-
-float AnimationShare(OBJ_GameObject* object)
-{
-    const std::int32_t frames = AI_Ani_GetFrameCount(object, 0);
-    return frames > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(frames) : 0.0f;
-}
 } // namespace
 
 void fn_WeaponSlot_Release(ObjRef actor, ObjRef* out, std::int32_t index)
