@@ -20,6 +20,7 @@ int bhv_Start();
 int bhv_Remove();
 int bhv_Messages();
 int bhv_CinematicEntry();
+int bhv_Death();
 
 // Plays the action (transition -1 from every caller): leaving an action 61 to 70 stops the wait for its
 // end; a move action 12 to 39 is remembered and clears wait bit 0x200. a and b have no effect.
@@ -32,8 +33,6 @@ void fnb_Entry_IsCinematic(ObjRef actor, std::int32_t* out);
 void fn_Cinematic_RestoreInit(ObjRef actor);
 void fnb_TargetState_Test(ObjRef actor, std::int32_t* out, std::int32_t mask);
 void fnv_GetTargetSmoothedSpeed(ObjRef actor, MATH_Vector* out);
-void fn_SlowMotion_Arm(ObjRef actor);
-void fn_SlowMotion_Clear(ObjRef actor);
 void fn_Sight_SetTurnRate(ObjRef actor, float value);
 void fn_Sight_SetTurnHold(ObjRef actor, float value);
 void fn_Sight_SetTurnActive(ObjRef actor, std::int32_t value);
@@ -91,6 +90,11 @@ void fn_Setup_AlliedType(ObjRef actor, std::int32_t type);
 void fno_ActorInteraction_TakeWeapon(ObjRef actor, ObjRef* out, std::int32_t index);
 // The first bit of the code that it knows decides the answer.
 void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t code);
+
+// The interactions other actors ask of it (answered into the 52-byte answer).
+void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request);
+// The navigation forgets its node and asks for a new path.
+void fn_Nav_Reset(ObjRef actor);
 
 // Forgets the object that leaves the game wherever the CrowMaster keeps it.
 void fn_Reference_Remove(ObjRef actor, ObjRef object);

@@ -1,38 +1,19 @@
 // stand-in: see crowmaster_standins.h.
 #include "scripts/enemies/crowmaster/crowmaster_standins.h"
 
-#include "engine/ai/aimessages.h"
-#include "platform/addr32.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::CrowMaster
 {
 
-void fnb_Action_IsCombatTurn(ObjRef actor, std::int32_t* out, std::int32_t action)
+void fn_Cinematic_FirstEffect(ObjRef actor, std::int32_t on)
 {
-    Talvan::LogStandIn("CrowMaster::fnb_Action_IsCombatTurn", actor, {static_cast<double>(action)});
-    *out = 0;
+    Talvan::LogStandIn("CrowMaster::fn_Cinematic_FirstEffect", actor, {static_cast<double>(on)});
 }
 
-void fn_Setup_Online(ObjRef actor)
+void fn_Cinematic_SecondEffect(ObjRef actor, std::int32_t on)
 {
-    Talvan::LogStandIn("CrowMaster::fn_Setup_Online", actor, {});
-}
-
-void fn_Setup_Offline(ObjRef actor)
-{
-    Talvan::LogStandIn("CrowMaster::fn_Setup_Offline", actor, {});
-}
-
-void fn_Setup_Release(ObjRef actor)
-{
-    Talvan::LogStandIn("CrowMaster::fn_Setup_Release", actor, {});
-}
-
-void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
-{
-    Talvan::LogStandIn("CrowMaster::fnm_ActorComm_Interact", actor,
-                       {static_cast<double>(request->id), static_cast<double>(request->sender)});
+    Talvan::LogStandIn("CrowMaster::fn_Cinematic_SecondEffect", actor, {static_cast<double>(on)});
 }
 
 void fni_ClassifyDirection(ObjRef actor, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b,

@@ -1,6 +1,6 @@
-// stand-in: the CrowMaster's action tests, online, offline and release set-ups, interactions and direction
-// class are not built yet. Each logs its call in the player stand-ins' log (talvan_calllog.h) while a test
-// records; a question answers what the test set (0 by default).
+// stand-in: the CrowMaster's direction class and the two effects of its second cinematic are not built yet.
+// Each logs its call in the player stand-ins' log (talvan_calllog.h) while a test records; a question answers
+// what the test set (0 by default).
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -8,18 +8,14 @@
 
 #include <cstdint>
 
-struct AI_Function;
-struct AI_Message;
-
 namespace scripts::CrowMaster
 {
 
-// Whether the action is a combat turn (46 to 52 while the combat behaviour runs on track 2).
-void fnb_Action_IsCombatTurn(ObjRef actor, std::int32_t* out, std::int32_t action);
+// The two effects of its second cinematic (names ours until the model settles them).
+void fn_Cinematic_FirstEffect(ObjRef actor, std::int32_t on);
+void fn_Cinematic_SecondEffect(ObjRef actor, std::int32_t on);
 // The class of b against a (0 to 4; 2 behind).
 void fni_ClassifyDirection(ObjRef actor, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b,
                            std::int32_t mode);
-
-void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request);
 
 } // namespace scripts::CrowMaster

@@ -13,6 +13,9 @@ constexpr Row kRows[] = {
     {kAnyPosition, kInitKey, bhv_Init},
     {kAnyPosition, kStartKey, bhv_Start},
     {kAnyPosition, kRemoveKey, bhv_Remove},
+    {kAnyPosition, kMessagesKey, bhv_Messages},
+    {kAnyPosition, kCinematicEntryKey, bhv_CinematicEntry},
+    {kAnyPosition, kDeathKey, bhv_Death},
 };
 } // namespace
 
