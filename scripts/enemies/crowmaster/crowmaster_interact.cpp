@@ -131,7 +131,9 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
     if (accepted != 0)
     {
         Set(self, mo_Interaction_Sender, request->sender);
-        const std::int32_t n = request->i1 & kInteractionMask;
+        // The interaction's number is in the request's id, where every sender puts it and the acceptance
+        // reads it (its first integer is the parameter).
+        const std::int32_t n = request->id & kInteractionMask;
         if (n == 4 || n == 5)
         {
             answer.id = 1;
