@@ -93,6 +93,20 @@ void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t code);
 
 // The interactions other actors ask of it (answered into the 52-byte answer).
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request);
+// Where b lies against a over X and Y: 0 none, 1 ahead, 2 behind (mode 0 only), 3 or 4 a side. The
+// vectors are read as copies.
+void fni_ClassifyDirection(ObjRef actor, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b,
+                           std::int32_t mode);
+// The dodge (27 to 30; 32 to 35 outside action 14) that answers the player's announced attack, or -1.
+void fni_GetDodgeAction(ObjRef actor, std::int32_t* out);
+// The follow-up a combo step of action 18 (106, 107, 82), 19 (108) or 20 (none) allows, each window once.
+void fni_ComboStep_Side(ObjRef actor, std::int32_t* out);
+void fni_ComboStep_Back(ObjRef actor, std::int32_t* out);
+void fni_ComboStep_None(ObjRef actor, std::int32_t* out);
+// What the main actor as target is doing, from its first yes.
+void fn_TargetState_Update(ObjRef actor, ObjRef object);
+void fnb_Fight_EngageCurrent(ObjRef actor, std::int32_t* out);
+void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
 // The navigation forgets its node and asks for a new path.
 void fn_Nav_Reset(ObjRef actor);
 

@@ -181,5 +181,6 @@ inline constexpr auto mo_Soul_Companion = VarOf<ObjRef>(kVars, "mo_Soul_Companio
 inline constexpr auto mi_Nav_Mode = VarOf<std::int32_t>(kVars, "mi_Nav_Mode");
 inline constexpr auto mi_Nav_Node = VarOf<std::int32_t>(kVars, "mi_Nav_Node");
 inline constexpr auto mo_Weapon_Template = VarOf<ObjRef>(kVars, "mo_Weapon_Template");
+inline constexpr auto mf_TargetState_Timer = VarOf<float>(kVars, "mf_TargetState_Timer");
 
 } // namespace scripts::CrowMaster

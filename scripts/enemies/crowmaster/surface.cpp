@@ -231,6 +231,19 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fn_HitFX_Show", Plain<CrowMaster::fn_HitFX_Show>},
     {"CrowMaster::fnm_ActorComm_Interact", Converse<CrowMaster::fnm_ActorComm_Interact>},
     {"CrowMaster::fn_Nav_Reset", Plain<CrowMaster::fn_Nav_Reset>},
+    {"CrowMaster::fni_GetDodgeAction", Ask<CrowMaster::fni_GetDodgeAction>},
+    {"CrowMaster::fni_ComboStep_Side", Ask<CrowMaster::fni_ComboStep_Side>},
+    {"CrowMaster::fni_ComboStep_Back", Ask<CrowMaster::fni_ComboStep_Back>},
+    {"CrowMaster::fni_ComboStep_None", Ask<CrowMaster::fni_ComboStep_None>},
+    {"CrowMaster::fn_TargetState_Update", WithObject<CrowMaster::fn_TargetState_Update>},
+    {"CrowMaster::fnb_Fight_EngageCurrent", Ask<CrowMaster::fnb_Fight_EngageCurrent>},
+    {"CrowMaster::fni_GetTargetFilter", Ask<CrowMaster::fni_GetTargetFilter>},
+    {"CrowMaster::fni_ClassifyDirection",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fni_ClassifyDirection(a, &out, HostileVector(k), HostileVector(k + 1), HostileInt(k));
+     }},
 };
 } // namespace
 
