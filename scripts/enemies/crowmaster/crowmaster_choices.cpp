@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/crowmaster/crowmaster_comm.h"
 #include "scripts/enemies/crowmaster/crowmaster_shared.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
@@ -29,11 +30,6 @@ constexpr std::int32_t kAnnounceGroup = 0x2000000;
 constexpr std::int32_t kTargetFilter = 0x480D;
 constexpr float kTargetStateTime = 3.0f;
 constexpr std::int32_t kStateEngaging = 5;
-
-std::int32_t ZoneBits(std::int32_t word)
-{
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(word) >> 11) & 0x7u);
-}
 
 struct Window
 {
@@ -87,7 +83,8 @@ void fni_GetDodgeAction(ObjRef actor, std::int32_t* out)
     }
     AI_Message stored{};
     Combat_Manager::fn_CommunicationStorage_Get(combat, &stored, 0);
-    const std::int32_t zone = ZoneBits(stored.i1);
+    std::int32_t zone = 0;
+    Enemies::fni_Msg_GetDirectionBits(actor, &zone, stored);
     MATH_Vector theirs{};
     if (OBJ_GameObject* t = ObjectOf(target))
     {
