@@ -105,6 +105,8 @@ void fni_ComboStep_Back(ObjRef actor, std::int32_t* out);
 void fni_ComboStep_None(ObjRef actor, std::int32_t* out);
 // What the main actor as target is doing, from its first yes.
 void fn_TargetState_Update(ObjRef actor, ObjRef object);
+// The teleport point of the life level (level 3 for any level but 1 and 2).
+void fno_GetLevelTeleport(ObjRef actor, ObjRef* out);
 void fnb_Fight_EngageCurrent(ObjRef actor, std::int32_t* out);
 void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
 // The navigation forgets its node and asks for a new path.

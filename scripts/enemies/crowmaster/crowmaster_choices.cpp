@@ -1,6 +1,6 @@
 // The CrowMaster's small fight choices: the dodge that answers the player's announced attack, the follow-up
-// a running combo step allows (each window once), what its target is doing, and its plain engagement
-// answers.
+// a running combo step allows (each window once), what its target is doing, the teleport point of its life
+// level and its plain engagement answers.
 #include "scripts/enemies/crowmaster/crowmaster.h"
 
 #include "engine/ai/aiglobals.h"
@@ -182,6 +182,14 @@ void fn_TargetState_Update(ObjRef actor, ObjRef object)
             return;
         }
     }
+}
+
+void fno_GetLevelTeleport(ObjRef actor, ObjRef* out)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    const std::int32_t level = Get(self, mi_Info_Life_Level);
+    *out = Get(self, level == 1 ? mo_Teleport_Level1 : (level == 2 ? mo_Teleport_Level2 : mo_Teleport_Level3));
 }
 
 void fnb_Fight_EngageCurrent(ObjRef actor, std::int32_t* out)

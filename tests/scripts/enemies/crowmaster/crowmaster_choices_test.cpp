@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace crowmaster_fixture;
 
 namespace
@@ -72,8 +74,20 @@ TEST_F(CrowMasterChoicesTest, EachComboStepWindowIsAnsweredOnceUntilTheStepLeave
     }
 }
 
-TEST_F(CrowMasterChoicesTest, TheEngagementAnswers)
+TEST_F(CrowMasterChoicesTest, TheEngagementAnswersAndTheTeleportPointOfEachLifeLevel)
 {
+    const ObjRef points[] = {RefOf(Plain()), RefOf(Plain()), RefOf(Plain())};
+    Set(Block(), C::mo_Teleport_Level1, points[0]);
+    Set(Block(), C::mo_Teleport_Level2, points[1]);
+    Set(Block(), C::mo_Teleport_Level3, points[2]);
+    for (const auto& [level, point] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 2}, std::pair{7, 2},
+                                       std::pair{0, 2}})
+    {
+        Set(Block(), C::mi_Info_Life_Level, level);
+        ObjRef found = kNoObject;
+        C::fno_GetLevelTeleport(me, &found);
+        EXPECT_EQ(found, points[point]) << "level " << level;
+    }
     std::int32_t out = 0;
     C::fni_GetTargetFilter(me, &out);
     EXPECT_EQ(out, 0x480D);

@@ -151,3 +151,54 @@ TEST_F(CrowMasterMessagesTest, ACinematicsAnnouncementHidesTheCrowMasterAndALink
 }
 
 } // namespace
+
+namespace
+{
+
+// The entry a cinematic announced, step by step: the delay, the entry action, the landing, the spawner's
+// wait and the hand-over.
+class CrowMasterEntryTest : public CrowMasterMessagesTest
+{
+protected:
+    int Run()
+    {
+        scripts::Procedure frame(me);
+        return C::bhv_CinematicEntry();
+    }
+};
+
+TEST_F(CrowMasterEntryTest, AnAnnouncedEntryWaitsItsDelayPlaysItsActionAndHandsOverToTheFight)
+{
+    Set(Block(), C::mi_Cinematic_Mode, 1);
+    Set(Block(), C::mi_Cinematic_State, 3);
+    Set(Block(), C::mf_Cinematic_Delay, 0.0f);
+    Set(Block(), C::mi_Cinematic_Action, 44);
+    EXPECT_EQ(Run(), 1000);
+    EXPECT_EQ(Get(Block(), C::mi_Cinematic_State), 4) << "no delay left and no link: the entry action";
+    EXPECT_EQ(AI_Act_GetAction(object), 44);
+    kit->EndAction();
+    Run();
+    EXPECT_EQ(Get(Block(), C::mi_Cinematic_State), 5) << "the action ended: the fall";
+    Run();
+    EXPECT_EQ(Get(Block(), C::mi_Cinematic_State), 6) << "the spawner is told";
+    Set(Block(), C::mi_Cinematic_State, 7);
+    Set(Block(), C::mo_Target, RefOf(Puppet()));
+    Run();
+    EXPECT_EQ(Get(Block(), C::mb_Entered), 1);
+    EXPECT_EQ(Get(Block(), C::mi_State), 11) << "with a target: the combat";
+    EXPECT_EQ(Track2(), Behaviour(C::mfn_Bhv_Combat));
+}
+
+TEST_F(CrowMasterEntryTest, AnEntryNoCinematicAnnouncedLandsAndWaitsForTheApproach)
+{
+    Set(Block(), C::mi_Cinematic_Mode, 0);
+    Set(Block(), C::mi_Cinematic_State, 5);
+    Run();
+    EXPECT_EQ(Get(Block(), C::mi_Cinematic_State), 7) << "no cinematic runs";
+    Set(Block(), C::mo_Target, kNoObject);
+    Run();
+    EXPECT_EQ(Get(Block(), C::mi_State), 1);
+    EXPECT_EQ(Track2(), Behaviour(C::mfn_Bhv_Approach));
+}
+
+} // namespace
