@@ -21,6 +21,7 @@ int bhv_Remove();
 int bhv_Messages();
 int bhv_CinematicEntry();
 int bhv_Death();
+int bhv_ModeWatch();
 
 // Plays the action (transition -1 from every caller): leaving an action 61 to 70 stops the wait for its
 // end; a move action 12 to 39 is remembered and clears wait bit 0x200. a and b have no effect.

@@ -29,6 +29,8 @@ inline constexpr std::uint32_t kNavigationPosition = 291;
 
 inline constexpr std::uint32_t kHistoryEntries = 30;
 inline constexpr std::uint32_t kClothPieces = 12;
+inline constexpr std::uint32_t kPathPoints = 30;
+inline constexpr std::uint32_t kCollectedCells = 26;
 
 constexpr std::uint32_t F(float f)
 {
@@ -283,8 +285,30 @@ inline constexpr VarRow kVars[] = {
     {"mo_Soul_Companion", type::Object, 2820},
     {"mo_FX_Template_SoftBody9", type::Object, 2828},
     {"mao_Cloth", type::Object, 2836, Storage::PlainRun, kClothPieces},
+    // The words of the per-frame tracks that the data's layout does not place, in the tracks' order.
+    {"mav_Path", type::Vector, 2884, Storage::AiArray, kPathPoints},
+    {"mi_Path_Cell", type::Int, 3248},
+    {"mo_GridFilter", type::Object, 3252},
+    {"mv_AimPoint", type::Vector, 3256},
+    {"mai_Grid_Collected", type::Int, 3268, Storage::AiArray, kCollectedCells},
+    {"mi_CameraHidden", type::Int, 3376},
+    {"mi_NoCameraHide", type::Int, 3380},
+    {"mi_ItemFlags", type::Int, 3384},
+    {"mi_NextItemBits", type::Int, 3388},
+    {"mi_FrameReset", type::Int, 3392},
+    {"mi_Attacking", type::Int, 3396},
+    {"mi_StartCounter", type::Int, 3400},
+    {"mi_AttachedOn", type::Int, 3404},
+    {"mf_FallTime", type::Float, 3408},
+    {"mf_Timer_O", type::Float, 3412},
+    {"mi_Pushing", type::Int, 3416},
+    {"mf_Push_Time", type::Float, 3420},
+    {"mv_Push_Direction", type::Vector, 3424},
+    {"mf_Push_Ramp", type::Float, 3436},
+    {"mf_Push_Speed", type::Float, 3440},
+    {"mi_Guard_ItemFlag", type::Int, 3444},
 };
-inline constexpr std::uint32_t kBlockSize = 2884;
+inline constexpr std::uint32_t kBlockSize = 3448;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 inline constexpr KeyRow kKeys[] = {
@@ -294,6 +318,7 @@ inline constexpr KeyRow kKeys[] = {
     {kRemoveKey, "mode 5 (event 6)"},
     {kCinematicEntryKey, "the entry through a cinematic or a spawner (track 2)"},
     {kDeathKey, "the death, the soul figure and the removal wait (track 2)"},
+    {kModeWatchKey, "requested mode, changed target, weapon look, hidden body, the fall, a rewind's end (track 3)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -303,7 +328,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {0, kMessagesKey}, .events = {0, 0, 0, 0, kStartKey, kInitKey, kRemoveKey}},
+    .data = {.tracks = {0, kMessagesKey, 0, kModeWatchKey}, .events = {0, 0, 0, 0, kStartKey, kInitKey, kRemoveKey}},
 };
 
 } // namespace scripts::CrowMaster

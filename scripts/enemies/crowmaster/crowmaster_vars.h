@@ -182,5 +182,8 @@ inline constexpr auto mi_Nav_Mode = VarOf<std::int32_t>(kVars, "mi_Nav_Mode");
 inline constexpr auto mi_Nav_Node = VarOf<std::int32_t>(kVars, "mi_Nav_Node");
 inline constexpr auto mo_Weapon_Template = VarOf<ObjRef>(kVars, "mo_Weapon_Template");
 inline constexpr auto mf_TargetState_Timer = VarOf<float>(kVars, "mf_TargetState_Timer");
+inline constexpr auto mi_NoCameraHide = VarOf<std::int32_t>(kVars, "mi_NoCameraHide");
+inline constexpr auto mf_FallTime = VarOf<float>(kVars, "mf_FallTime");
+inline constexpr auto mf_Timer_O = VarOf<float>(kVars, "mf_Timer_O");
 
 } // namespace scripts::CrowMaster

@@ -16,6 +16,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, kMessagesKey, bhv_Messages},
     {kAnyPosition, kCinematicEntryKey, bhv_CinematicEntry},
     {kAnyPosition, kDeathKey, bhv_Death},
+    {kAnyPosition, kModeWatchKey, bhv_ModeWatch},
 };
 } // namespace
 

@@ -165,4 +165,24 @@ TEST_F(CrowMasterModesTest, TheReleaseDestroysTheCopiesAndLetsTheFlockForgetItsM
     EXPECT_TRUE(scripts::Talvan::StandInCalled("Enemies::fn_RequestB_Clear"));
 }
 
+TEST_F(CrowMasterModesTest, TheModeWatchTakesARequestedOnlineModeAndSetsAChangedTargetAgain)
+{
+    Init();
+    Set(Block(), C::mi_ActorModeCopy, 4);
+    Set(Block(), C::mo_Target, RefOf(Puppet()));
+    {
+        scripts::Procedure frame(me);
+        C::bhv_ModeWatch();
+    }
+    EXPECT_EQ(Get(Block(), C::mi_ActorMode), 4);
+    EXPECT_NE(Get(Block(), C::mo_Clothing_Skirt), kNoObject) << "the online set-up ran";
+    EXPECT_EQ(Get(Block(), C::mo_LastTarget), RefOf(Puppet()));
+    EXPECT_EQ(FlockWakes(), 1);
+    {
+        scripts::Procedure frame(me);
+        C::bhv_ModeWatch();
+    }
+    EXPECT_EQ(FlockWakes(), 1) << "online already: nothing is taken again";
+}
+
 } // namespace
