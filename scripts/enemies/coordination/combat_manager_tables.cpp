@@ -130,6 +130,11 @@ void PouncerInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Pouncer::fni_GetActorInfo(actor, out, selector);
 }
 
+void CrowMasterHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
+{
+    CrowMaster::fn_Msg_Hurt(actor, out, &hurt);
+}
+
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
 {
     Disciple::fnm_Hurt(actor, out, &hurt);
@@ -283,7 +288,7 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
-    {kSivrena, Sivrena::fni_CanPerformAttack},
+    {kSivrena, Sivrena::fni_CanPerformAttack},       {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanPerformAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
@@ -330,11 +335,13 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kSivrena, Sivrena::fnv_GetBodyPartPosition}, {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
+    {kCrowMaster, CrowMaster::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
     {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
     {kPouncer, Pouncer::fnm_Hurt},
+    {kCrowMaster, CrowMasterHurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -411,6 +418,7 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
     {kSivrena, Sivrena::fn_Setup_Actor_Flag},
     {kPouncer, Pouncer::fn_Setup_Flags},
+    {kCrowMaster, CrowMaster::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},
