@@ -15,7 +15,7 @@ inline constexpr ModelKey kModelKey{model_keys::kSivrena};
 
 inline constexpr VarRow kStatedRows[] = {
     {"mi_Hurt_Sub", type::Int, 96},
-    {"mo_Cry_Target", type::Object, 160},
+    {"mo_Focus", type::Object, 160},
     {"mi_Hurt_Type", type::Int, 168},
     {"mf_Hurt_Damage", type::Float, 172},
     {"mv_Nav_Destination", type::Vector, 248},

@@ -1,15 +1,63 @@
-// stand-in: the boss model's own procedures are not built yet. Each logs its call in the player stand-ins'
-// log (talvan_calllog.h) while a test records and answers 0.
+// stand-in: the boss model's procedures that other work builds (the enemies' common copies being written
+// beside this model, and the model's own later behaviour). Each logs its call in the player stand-ins' log
+// (talvan_calllog.h) while a test records and answers nothing.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
+
+struct AI_Function;
+struct AI_Message;
 
 namespace scripts::Sivrena
 {
 
 // Whether the cell ahead of the sampled position (which 1: the front) and its two neighbours are all taken.
 void fnb_Navigation_BlockedAhead(ObjRef actor, std::int32_t* out, std::int32_t which);
+
+// The enemies' common copies.
+void fn_Setup_Offline(ObjRef actor);
+void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a, std::int32_t b);
+void fn_Behaviour_Switch(ObjRef actor, AI_Function* function);
+void fn_Attachment_Create(ObjRef actor, std::int32_t slot, std::int32_t channel, ObjRef templ);
+void fn_Attachment_Release(ObjRef actor, std::int32_t slot, std::int32_t destroy);
+void fn_Hold_Attach(ObjRef actor, ObjRef held);
+void fn_Weapon_Drop(ObjRef actor);
+void fn_AnimFrequency_SetTarget(ObjRef actor, std::int32_t on, float factor);
+void fn_Setup_Pelvis(ObjRef actor);
+void fn_Player_Float_Clear(ObjRef actor);
+void fn_Attack_ClearHits(ObjRef actor);
+void fn_Gravity_Disable(ObjRef actor);
+void fnm_Cinematic_Start(ObjRef actor, const AI_Message& message);
+void fn_Cinematic_End(ObjRef actor);
+void fn_FX_Element_SetState(ObjRef actor, std::int32_t slot, std::int32_t state);
+void fn_FX_Flash_Start(ObjRef actor);
+void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& direction,
+                           float strength, float speedA, float speedB, float limit);
+void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t on, std::int32_t type, float strength, float speedA,
+                             float speedB);
+void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point);
+void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point);
+void fn_SlowMotion_Rescale(ObjRef actor, std::int32_t first, float speed);
+
+// The model's own later procedures.
+void fnm_Hurt(ObjRef actor, AI_Message* answer, const AI_Message& request);
+void fn_Sight_Reset(ObjRef actor);
+void fn_Cinematic_Leave(ObjRef actor, std::int32_t resume);
+void fn_Tornado_Remove(ObjRef actor, ObjRef tornado);
+void fn_Attack_Setup(ObjRef actor);
+void fn_Relay_Setup(ObjRef actor);
+void fn_Music_Setup(ObjRef actor);
+
+// The model's behaviour tracks not written yet: each runs as an empty track.
+int bhv_Update();
+int bhv_Monitor();
+int bhv_Placement();
+int bhv_Special();
+int bhv_Idle();
+int bhv_Fight();
+int bhv_Cinematic();
 
 } // namespace scripts::Sivrena

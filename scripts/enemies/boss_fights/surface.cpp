@@ -3,6 +3,7 @@
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
@@ -71,6 +72,28 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_CryForHelp_AddZone", WithObject<Sivrena::fn_CryForHelp_AddZone>},
     {"Sivrena::fn_Hurt_Clear", Plain<Sivrena::fn_Hurt_Clear>},
     {"Sivrena::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Sivrena::fnv_GetBodyPartPosition>},
+    {"Sivrena::fn_Mode_Set", AtIndex<Sivrena::fn_Mode_Set>},
+    {"Sivrena::fn_Setup_Init", Plain<Sivrena::fn_Setup_Init>},
+    {"Sivrena::fn_Setup_HP", Plain<Sivrena::fn_Setup_HP>},
+    {"Sivrena::fn_Setup_Online", Plain<Sivrena::fn_Setup_Online>},
+    {"Sivrena::fn_Setup_AlliedType", AtIndex<Sivrena::fn_Setup_AlliedType>},
+    {"Sivrena::fn_Release", Plain<Sivrena::fn_Release>},
+    {"Sivrena::fn_HP_Set", AtIndex<Sivrena::fn_HP_Set>},
+    {"Sivrena::fn_Reference_Remove", WithObject<Sivrena::fn_Reference_Remove>},
+    {"Sivrena::fn_Spawner_Unlink", Plain<Sivrena::fn_Spawner_Unlink>},
+    {"Sivrena::fn_Spawner_Leave", Plain<Sivrena::fn_Spawner_Leave>},
+    {"Sivrena::fn_Orbit_Attach", Plain<Sivrena::fn_Orbit_Attach>},
+    {"Sivrena::fn_Orbit_Release", Plain<Sivrena::fn_Orbit_Release>},
+    {"Sivrena::fn_Orbit_SetUpdate", AtIndex<Sivrena::fn_Orbit_SetUpdate>},
+    {"Sivrena::fn_Orbit_Retarget", AtIndex<Sivrena::fn_Orbit_Retarget>},
+    {"Sivrena::fn_Orbit_ReleaseObject", WithObject<Sivrena::fn_Orbit_ReleaseObject>},
+    {"Sivrena::fn_Updates_Enable", AtIndex<Sivrena::fn_Updates_Enable>},
+    {"Sivrena::fn_FX_SetOn", AtIndex<Sivrena::fn_FX_SetOn>},
+    {"Sivrena::fn_FX_Fade", AtIndex<Sivrena::fn_FX_Fade>},
+    {"Sivrena::fn_FX_Element_Refresh",
+     [](ObjRef a, int k) { Sivrena::fn_FX_Element_Refresh(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fn_Target_Push", Plain<Sivrena::fn_Target_Push>},
+    {"Sivrena::fn_Torveli_PlaceHands", Plain<Sivrena::fn_Torveli_PlaceHands>},
 };
 } // namespace
 

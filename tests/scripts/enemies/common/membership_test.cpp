@@ -223,7 +223,7 @@ TEST_F(MembershipTest, ACryForHelpEngagesTheTargetAndOpensAZoneRoundTheActor)
         {&stated_models::kSivrena,
          S::fn_CryForHelp_AddZone,
          {"mi_Cry_FlagA", "mi_Cry_FlagB"},
-         {"mo_Cry_Target", "mo_LookAt_Target"}},
+         {"mo_Focus", "mo_LookAt_Target"}},
         {&stated_models::kCrowMaster,
          scripts::CrowMaster::fn_CryForHelp_AddZone,
          {"mi_Start_Flag", "mb_Started"},
