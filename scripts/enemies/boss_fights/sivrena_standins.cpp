@@ -121,23 +121,98 @@ void fn_SlowMotion_Rescale(ObjRef actor, std::int32_t first, float speed)
 {
     Talvan::LogStandIn("Sivrena::fn_SlowMotion_Rescale", actor, {static_cast<double>(first), speed});
 }
+void fn_Hurt_MarkHits(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Hurt_MarkHits", actor, {});
+}
+void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
+                       std::int32_t question, std::int32_t parameter)
+{
+    Talvan::LogStandIn("Sivrena::fnb_ActorComm_Ask", actor,
+                       {Word(receiver), static_cast<double>(category), static_cast<double>(question),
+                        static_cast<double>(parameter)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_ActorComm_Ask"));
+}
+void fn_ActorComm_Build(ObjRef actor, AI_Message* request, std::int32_t id, std::int32_t parameter1,
+                        std::int32_t parameter2)
+{
+    Talvan::LogStandIn("Sivrena::fn_ActorComm_Build", actor,
+                       {static_cast<double>(id), static_cast<double>(parameter1), static_cast<double>(parameter2)});
+    *request = AI_Message{};
+    request->id = id;
+    request->i1 = parameter1;
+    request->i2 = parameter2;
+}
+void fn_Player_Float_Update(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Player_Float_Update", actor, {});
+}
+void fn_Gravity_Restore(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Gravity_Restore", actor, {});
+}
+void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force)
+{
+    Talvan::LogStandIn("Sivrena::fn_ActionHistory_Push", actor,
+                       {static_cast<double>(action), static_cast<double>(force)});
+}
+void fn_FX_Flash_Update(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_FX_Flash_Update", actor, {});
+}
+void fn_Reaction_EndWhenActionDone(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Reaction_EndWhenActionDone", actor, {});
+}
+void fn_Push_Update(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Push_Update", actor, {});
+}
+void fn_Reaction_Slide_Stop(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Reaction_Slide_Stop", actor, {});
+}
+void fn_LookAt_Update(ObjRef actor, std::int32_t index, ObjRef channel, float yawMin, float yawMax, float pitchDown,
+                      float pitchUp)
+{
+    Talvan::LogStandIn("Sivrena::fn_LookAt_Update", actor,
+                       {static_cast<double>(index), Word(channel), yawMin, yawMax, pitchDown, pitchUp});
+}
+void fn_SlowMotion_Update(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_SlowMotion_Update", actor, {});
+}
+void fn_AnimFrequency_Update(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_AnimFrequency_Update", actor, {});
+}
+void fn_SlowMotion_HitReaction(ObjRef actor, float speed)
+{
+    Talvan::LogStandIn("Sivrena::fn_SlowMotion_HitReaction", actor, {speed});
+}
+void fn_Weapon_AttachToHand(ObjRef actor, ObjRef object)
+{
+    Talvan::LogStandIn("Sivrena::fn_Weapon_AttachToHand", actor, {Word(object)});
+}
+void fn_Player_Float_Set(ObjRef actor, std::int32_t index, std::int32_t key, float from, float to, float time)
+{
+    Talvan::LogStandIn("Sivrena::fn_Player_Float_Set", actor,
+                       {static_cast<double>(index), static_cast<double>(key), from, to, time});
+}
+void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int32_t parameter)
+{
+    Talvan::LogStandIn("Sivrena::fn_ActorComm_NotifyCamera", actor,
+                       {static_cast<double>(interaction), static_cast<double>(parameter)});
+}
 
 void fnm_Hurt(ObjRef actor, AI_Message* answer, const AI_Message& request)
 {
     Talvan::LogStandIn("Sivrena::fnm_Hurt", actor, {static_cast<double>(request.id)});
     *answer = AI_Message{};
 }
-void fn_Sight_Reset(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Sight_Reset", actor, {});
-}
 void fn_Cinematic_Leave(ObjRef actor, std::int32_t resume)
 {
     Talvan::LogStandIn("Sivrena::fn_Cinematic_Leave", actor, {static_cast<double>(resume)});
-}
-void fn_Tornado_Remove(ObjRef actor, ObjRef tornado)
-{
-    Talvan::LogStandIn("Sivrena::fn_Tornado_Remove", actor, {Word(tornado)});
 }
 void fn_Attack_Setup(ObjRef actor)
 {
@@ -151,19 +226,69 @@ void fn_Music_Setup(ObjRef actor)
 {
     Talvan::LogStandIn("Sivrena::fn_Music_Setup", actor, {});
 }
+void fn_Navigation_GRID_WALL_Process(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Navigation_GRID_WALL_Process", actor, {});
+}
+void fn_Dialog_Play(ObjRef actor, std::int32_t line)
+{
+    Talvan::LogStandIn("Sivrena::fn_Dialog_Play", actor, {static_cast<double>(line)});
+}
+void fnb_Action_IsTurning(ObjRef actor, std::int32_t* out)
+{
+    Talvan::LogStandIn("Sivrena::fnb_Action_IsTurning", actor, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Action_IsTurning"));
+}
+void fn_Attack_MarkUsed(ObjRef actor, std::int32_t action)
+{
+    Talvan::LogStandIn("Sivrena::fn_Attack_MarkUsed", actor, {static_cast<double>(action)});
+}
+void fn_Attack_AddRest(ObjRef actor, std::int32_t action)
+{
+    Talvan::LogStandIn("Sivrena::fn_Attack_AddRest", actor, {static_cast<double>(action)});
+}
+void fn_SlowMotion_AttackStart(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_SlowMotion_AttackStart", actor, {});
+}
+void fn_Move_TowardsTarget(ObjRef actor, std::int32_t* moved, float step, std::int32_t byFrame, std::int32_t a,
+                           std::int32_t b)
+{
+    Talvan::LogStandIn("Sivrena::fn_Move_TowardsTarget", actor,
+                       {step, static_cast<double>(byFrame), static_cast<double>(a), static_cast<double>(b)});
+    *moved = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fn_Move_TowardsTarget"));
+}
+void fn_Place_NearTarget(ObjRef actor, float distance, const MATH_Vector& point)
+{
+    Talvan::LogStandIn("Sivrena::fn_Place_NearTarget", actor, {distance, point.x, point.y, point.z});
+}
+void fn_Navigation_UpdateRequest(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Navigation_UpdateRequest", actor, {});
+}
+void fn_Orientation_Update(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Orientation_Update", actor, {});
+}
+void fnb_Music_IsDue(ObjRef actor, std::int32_t* out)
+{
+    Talvan::LogStandIn("Sivrena::fnb_Music_IsDue", actor, {});
+    *out = 0;
+}
+void fn_Music_Execute(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Music_Execute", actor, {});
+}
+void fnb_Relay_IsDue(ObjRef actor, std::int32_t* out)
+{
+    Talvan::LogStandIn("Sivrena::fnb_Relay_IsDue", actor, {});
+    *out = 0;
+}
+void fn_Relay_Send(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Relay_Send", actor, {});
+}
 
-int bhv_Update()
-{
-    return Track("Sivrena::bhv_Update");
-}
-int bhv_Monitor()
-{
-    return Track("Sivrena::bhv_Monitor");
-}
-int bhv_Placement()
-{
-    return Track("Sivrena::bhv_Placement");
-}
 int bhv_Special()
 {
     return Track("Sivrena::bhv_Special");

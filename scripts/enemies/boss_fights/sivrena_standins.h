@@ -41,20 +41,51 @@ void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t on, std::int32_t type, f
 void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point);
 void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point);
 void fn_SlowMotion_Rescale(ObjRef actor, std::int32_t first, float speed);
+void fn_Hurt_MarkHits(ObjRef actor);
+void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
+                       std::int32_t question, std::int32_t parameter);
+void fn_ActorComm_Build(ObjRef actor, AI_Message* request, std::int32_t id, std::int32_t parameter1,
+                        std::int32_t parameter2);
+void fn_Player_Float_Update(ObjRef actor);
+void fn_Gravity_Restore(ObjRef actor);
+void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force);
+void fn_FX_Flash_Update(ObjRef actor);
+void fn_Reaction_EndWhenActionDone(ObjRef actor);
+void fn_Push_Update(ObjRef actor);
+void fn_Reaction_Slide_Stop(ObjRef actor);
+void fn_LookAt_Update(ObjRef actor, std::int32_t index, ObjRef channel, float yawMin, float yawMax, float pitchDown,
+                      float pitchUp);
+void fn_SlowMotion_Update(ObjRef actor);
+void fn_AnimFrequency_Update(ObjRef actor);
+void fn_SlowMotion_HitReaction(ObjRef actor, float speed);
+void fn_Weapon_AttachToHand(ObjRef actor, ObjRef object);
+void fn_Player_Float_Set(ObjRef actor, std::int32_t index, std::int32_t key, float from, float to, float time);
+void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int32_t parameter);
 
 // The model's own later procedures.
 void fnm_Hurt(ObjRef actor, AI_Message* answer, const AI_Message& request);
-void fn_Sight_Reset(ObjRef actor);
 void fn_Cinematic_Leave(ObjRef actor, std::int32_t resume);
-void fn_Tornado_Remove(ObjRef actor, ObjRef tornado);
 void fn_Attack_Setup(ObjRef actor);
 void fn_Relay_Setup(ObjRef actor);
 void fn_Music_Setup(ObjRef actor);
+void fn_Navigation_GRID_WALL_Process(ObjRef actor);
+void fn_Dialog_Play(ObjRef actor, std::int32_t line);
+void fnb_Action_IsTurning(ObjRef actor, std::int32_t* out);
+void fn_Attack_MarkUsed(ObjRef actor, std::int32_t action);
+void fn_Attack_AddRest(ObjRef actor, std::int32_t action);
+void fn_SlowMotion_AttackStart(ObjRef actor);
+// Whether the lunge moved the actor.
+void fn_Move_TowardsTarget(ObjRef actor, std::int32_t* moved, float step, std::int32_t byFrame, std::int32_t a,
+                           std::int32_t b);
+void fn_Place_NearTarget(ObjRef actor, float distance, const MATH_Vector& point);
+void fn_Navigation_UpdateRequest(ObjRef actor);
+void fn_Orientation_Update(ObjRef actor);
+void fnb_Music_IsDue(ObjRef actor, std::int32_t* out);
+void fn_Music_Execute(ObjRef actor);
+void fnb_Relay_IsDue(ObjRef actor, std::int32_t* out);
+void fn_Relay_Send(ObjRef actor);
 
 // The model's behaviour tracks not written yet: each runs as an empty track.
-int bhv_Update();
-int bhv_Monitor();
-int bhv_Placement();
 int bhv_Special();
 int bhv_Idle();
 int bhv_Fight();

@@ -1,11 +1,14 @@
 #include "scripts/enemies/boss_fights/surface.h"
 
+#include "engine/ai/aimessages.h"
+
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
+#include "scripts/enemies/boss_fights/sivrena_update.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
 namespace scripts::boss_fights
@@ -94,6 +97,29 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef a, int k) { Sivrena::fn_FX_Element_Refresh(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Sivrena::fn_Target_Push", Plain<Sivrena::fn_Target_Push>},
     {"Sivrena::fn_Torveli_PlaceHands", Plain<Sivrena::fn_Torveli_PlaceHands>},
+    {"Sivrena::fn_Debug_Keys", Plain<Sivrena::fn_Debug_Keys>},
+    {"Sivrena::fn_Countdowns_Run", Plain<Sivrena::fn_Countdowns_Run>},
+    {"Sivrena::fn_Countdown636_Start", Plain<Sivrena::fn_Countdown636_Start>},
+    {"Sivrena::fn_Countdown768_Start", Plain<Sivrena::fn_Countdown768_Start>},
+    {"Sivrena::fn_Life_Check", Plain<Sivrena::fn_Life_Check>},
+    {"Sivrena::fn_Head_FollowUpdate", Plain<Sivrena::fn_Head_FollowUpdate>},
+    {"Sivrena::fn_Attachment_FollowUpdate", Plain<Sivrena::fn_Attachment_FollowUpdate>},
+    {"Sivrena::fn_Target_ReadReactions", WithObject<Sivrena::fn_Target_ReadReactions>},
+    {"Sivrena::fn_Reactions_Expire", Plain<Sivrena::fn_Reactions_Expire>},
+    {"Sivrena::fn_ActorComm_Request",
+     [](ObjRef a, int k)
+     {
+         AI_Message reply{};
+         Sivrena::fn_ActorComm_Request(a, &reply, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Sivrena::fn_LayoutSlot_Update", Plain<Sivrena::fn_LayoutSlot_Update>},
+    {"Sivrena::fn_LayoutSlot_Find", AtIndex<Sivrena::fn_LayoutSlot_Find>},
+    {"Sivrena::fn_LOS_Update", Plain<Sivrena::fn_LOS_Update>},
+    {"Sivrena::fnb_LOS_IsDue", Ask<Sivrena::fnb_LOS_IsDue>},
+    {"Sivrena::fn_LOS_Request", Plain<Sivrena::fn_LOS_Request>},
+    {"Sivrena::fn_Sight_Reset", Plain<Sivrena::fn_Sight_Reset>},
+    {"Sivrena::fn_Reaction_Slide_Update", Plain<Sivrena::fn_Reaction_Slide_Update>},
+    {"Sivrena::fn_AnimSpeed_Update", Plain<Sivrena::fn_AnimSpeed_Update>},
 };
 } // namespace
 

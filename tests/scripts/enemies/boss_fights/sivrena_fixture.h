@@ -13,6 +13,7 @@
 #include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_update.h"
 #include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/enemies_fxcarrier_model.h"

@@ -6,6 +6,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,9 @@ TEST_F(SivrenaTest, TheFirstSetUpTakesModeOneItsTracksItsCellAndItsHealthByDiffi
         const float delay = Get(b, S::mf_SlowMotion_Delay);
         EXPECT_TRUE(delay >= 10.0f && delay <= 20.0f) << delay;
         EXPECT_EQ(Get(b, S::mi_AnimFreq_LastAction), -1);
-        EXPECT_EQ(Get(b, S::mi_LOS_Seen), 1);
+        // The line-of-sight reset comes last.
+        EXPECT_EQ(Get(b, S::mi_LOS_Seen), 0);
+        EXPECT_FLOAT_EQ(Get(b, S::mf_LOS_Elapsed), 10.0f);
     }
     // The start: the idle action, the main actor looked at, the idle behaviour on track 2.
     const std::vector<double> idle = LastCall("Sivrena::fn_Action_Change");
@@ -315,10 +318,10 @@ TEST_F(SivrenaTest, ARemovedObjectIsForgottenWhereTheBossKeepsIt)
     }
 
     OBJ_GameObject* tornado = QuietActor(scripts::Enemies_Projectile::kModel);
+    S::fn_Tornado_Add(me, RefOf(tornado));
     removed(tornado);
-    const std::vector<double> gone = LastCall("Sivrena::fn_Tornado_Remove");
-    ASSERT_EQ(gone.size(), 1u);
-    EXPECT_EQ(gone[0], static_cast<double>(RefOf(tornado)));
+    EXPECT_EQ(Get(b, S::mi_Tornado_Count), 0);
+    EXPECT_EQ(GetAt(b, S::mao_Tornado, 0), kNoObject);
 
     // Any other object: the first plain reference naming it, the target through its setter.
     OBJ_GameObject* plain = Plain();
