@@ -1,5 +1,6 @@
 #include "scripts/enemies/boss_fights/registry.h"
 
+#include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"

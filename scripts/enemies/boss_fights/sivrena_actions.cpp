@@ -19,6 +19,7 @@
 #include "scripts/camera/vcr_manager.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
@@ -94,13 +95,6 @@ float GravityHeight(OBJ_GameObject* object)
     MATH_Vector gravity{};
     AI_Dyn_GetGravity(object, &gravity);
     return gravity.z;
-}
-
-bool PlayerOwnsSlowMotion()
-{
-    std::int32_t owned = 0;
-    Combat_Manager::fni_SlowMotion_IsOwnedByPlayer(Keys()[kCombatManager], &owned);
-    return owned != 0;
 }
 
 void SlowMotionForArena(const Hook& h)
@@ -293,7 +287,8 @@ void Wave(const Hook& h)
     {
         landing = cell;
     }
-    fn_Place_NearTarget(h.me, 1.26f, landing);
+    MATH_Vector placed{};
+    fn_Place_NearTarget(h.me, &placed, Get(self, mo_Target), 1.26f, landing, 0, 0);
     fn_Orbit_Retarget(h.me, 0);
     PelvisEntry(self, 61);
 }

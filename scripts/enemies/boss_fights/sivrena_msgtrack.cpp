@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aisound.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"

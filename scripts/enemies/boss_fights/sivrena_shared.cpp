@@ -2,7 +2,10 @@
 
 #include "engine/ai/natives/aiflow.h"
 #include "platform/addr32.h"
+#include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
@@ -68,6 +71,27 @@ bool IsSivrena(const AI_Instance* self)
 bool IsTorveli(const AI_Instance* self)
 {
     return Get(self, mi_BossKind) == kKindTorveli;
+}
+
+bool CinematicRunning()
+{
+    std::int32_t running = 0;
+    Cinematic::fni_IsCinematicRunning(Keys()[kCinematicObject], &running);
+    return running != 0;
+}
+
+bool PlayerOwnsSlowMotion()
+{
+    std::int32_t owned = 0;
+    Combat_Manager::fni_SlowMotion_IsOwnedByPlayer(Keys()[kCombatManager], &owned);
+    return owned != 0;
+}
+
+bool Answers(ObjRef me, ObjRef receiver, std::int32_t category, std::int32_t question, std::int32_t parameter)
+{
+    std::int32_t yes = 0;
+    fnb_ActorComm_Ask(me, &yes, receiver, category, question, parameter);
+    return yes != 0;
 }
 
 } // namespace scripts::Sivrena

@@ -43,6 +43,10 @@ std::int32_t Difficulty();
 bool CombatManagerInUse();
 std::int32_t CurrentWorldKey();
 bool IsSivrena(const AI_Instance* self);
+bool CinematicRunning();
+bool PlayerOwnsSlowMotion();
+// Whether the receiver answers the question (category | question, parameter) yes.
+bool Answers(ObjRef me, ObjRef receiver, std::int32_t category, std::int32_t question, std::int32_t parameter);
 bool IsTorveli(const AI_Instance* self);
 
 } // namespace scripts::Sivrena

@@ -14,11 +14,6 @@ double Word(ObjRef r)
 {
     return static_cast<double>(r);
 }
-int Track(const char* name)
-{
-    Talvan::LogStandIn(name, kNoObject, {});
-    return kGoOn;
-}
 } // namespace
 
 void fnb_Navigation_BlockedAhead(ObjRef actor, std::int32_t* out, std::int32_t which)
@@ -204,12 +199,48 @@ void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int3
     Talvan::LogStandIn("Sivrena::fn_ActorComm_NotifyCamera", actor,
                        {static_cast<double>(interaction), static_cast<double>(parameter)});
 }
-
-void fnm_Hurt(ObjRef actor, AI_Message* answer, const AI_Message& request)
+void fni_Contact_Check(ObjRef actor, std::int32_t* out)
 {
-    Talvan::LogStandIn("Sivrena::fnm_Hurt", actor, {static_cast<double>(request.id)});
-    *answer = AI_Message{};
+    Talvan::LogStandIn("Sivrena::fni_Contact_Check", actor, {});
+    *out = 0;
 }
+void fn_SlowMotion_PresetEnter(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_SlowMotion_PresetEnter", actor, {});
+}
+void fn_SlowMotion_HitBoost(ObjRef actor, float boost)
+{
+    Talvan::LogStandIn("Sivrena::fn_SlowMotion_HitBoost", actor, {boost});
+}
+void fn_Hurt_CountHitTaken(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Hurt_CountHitTaken", actor, {});
+}
+void fn_Weapon_Take(ObjRef actor, ObjRef sender, std::int32_t direction, std::int32_t flag)
+{
+    Talvan::LogStandIn("Sivrena::fn_Weapon_Take", actor,
+                       {Word(sender), static_cast<double>(direction), static_cast<double>(flag)});
+}
+void fn_FX_WoundLevel_Update(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_FX_WoundLevel_Update", actor, {});
+}
+void fno_FindTarget(ObjRef actor, ObjRef* out)
+{
+    Talvan::LogStandIn("Sivrena::fno_FindTarget", actor, {});
+    *out = kNoObject;
+}
+void fnv_GetAimVector(ObjRef actor, MATH_Vector* out)
+{
+    Talvan::LogStandIn("Sivrena::fnv_GetAimVector", actor, {});
+    *out = MATH_Vector{};
+}
+void fni_GetTargetFilter(ObjRef actor, std::int32_t* out)
+{
+    Talvan::LogStandIn("Sivrena::fni_GetTargetFilter", actor, {});
+    *out = 0;
+}
+
 void fn_Cinematic_Leave(ObjRef actor, std::int32_t resume)
 {
     Talvan::LogStandIn("Sivrena::fn_Cinematic_Leave", actor, {static_cast<double>(resume)});
@@ -258,9 +289,43 @@ void fn_Move_TowardsTarget(ObjRef actor, std::int32_t* moved, float step, std::i
                        {step, static_cast<double>(byFrame), static_cast<double>(a), static_cast<double>(b)});
     *moved = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fn_Move_TowardsTarget"));
 }
-void fn_Place_NearTarget(ObjRef actor, float distance, const MATH_Vector& point)
+void fnb_Slot_MoveWanted(ObjRef actor, std::int32_t* out)
 {
-    Talvan::LogStandIn("Sivrena::fn_Place_NearTarget", actor, {distance, point.x, point.y, point.z});
+    Talvan::LogStandIn("Sivrena::fnb_Slot_MoveWanted", actor, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Slot_MoveWanted"));
+}
+void fni_Slot_MoveAction(ObjRef actor, std::int32_t* out)
+{
+    Talvan::LogStandIn("Sivrena::fni_Slot_MoveAction", actor, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fni_Slot_MoveAction", -1));
+}
+void fnb_Action_IsMoving(ObjRef actor, std::int32_t* out)
+{
+    Talvan::LogStandIn("Sivrena::fnb_Action_IsMoving", actor, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Action_IsMoving"));
+}
+void fn_Attack_Start(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Attack_Start", actor, {});
+}
+void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action)
+{
+    Talvan::LogStandIn("Sivrena::fnf_Attack_GetRange", actor, {static_cast<double>(action)});
+    *out = static_cast<float>(Talvan::StandInAnswer("Sivrena::fnf_Attack_GetRange"));
+}
+void fnb_Attack_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t action)
+{
+    Talvan::LogStandIn("Sivrena::fnb_Attack_IsAvailable", actor, {static_cast<double>(action)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Attack_IsAvailable"));
+}
+void fn_Dialog_SpeakerDone(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Dialog_SpeakerDone", actor, {});
+}
+void fnb_Relay_Extra(ObjRef actor, std::int32_t* out)
+{
+    Talvan::LogStandIn("Sivrena::fnb_Relay_Extra", actor, {});
+    *out = 0;
 }
 void fn_Navigation_UpdateRequest(ObjRef actor)
 {
@@ -289,21 +354,10 @@ void fn_Relay_Send(ObjRef actor)
     Talvan::LogStandIn("Sivrena::fn_Relay_Send", actor, {});
 }
 
-int bhv_Special()
-{
-    return Track("Sivrena::bhv_Special");
-}
-int bhv_Idle()
-{
-    return Track("Sivrena::bhv_Idle");
-}
-int bhv_Fight()
-{
-    return Track("Sivrena::bhv_Fight");
-}
 int bhv_Cinematic()
 {
-    return Track("Sivrena::bhv_Cinematic");
+    Talvan::LogStandIn("Sivrena::bhv_Cinematic", kNoObject, {});
+    return kGoOn;
 }
 
 } // namespace scripts::Sivrena

@@ -61,9 +61,17 @@ void fn_SlowMotion_HitReaction(ObjRef actor, float speed);
 void fn_Weapon_AttachToHand(ObjRef actor, ObjRef object);
 void fn_Player_Float_Set(ObjRef actor, std::int32_t index, std::int32_t key, float from, float to, float time);
 void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int32_t parameter);
+void fni_Contact_Check(ObjRef actor, std::int32_t* out);
+void fn_SlowMotion_PresetEnter(ObjRef actor);
+void fn_SlowMotion_HitBoost(ObjRef actor, float boost);
+void fn_Hurt_CountHitTaken(ObjRef actor);
+void fn_Weapon_Take(ObjRef actor, ObjRef sender, std::int32_t direction, std::int32_t flag);
+void fn_FX_WoundLevel_Update(ObjRef actor);
+void fno_FindTarget(ObjRef actor, ObjRef* out);
+void fnv_GetAimVector(ObjRef actor, MATH_Vector* out);
+void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
 
 // The model's own later procedures.
-void fnm_Hurt(ObjRef actor, AI_Message* answer, const AI_Message& request);
 void fn_Cinematic_Leave(ObjRef actor, std::int32_t resume);
 void fn_Attack_Setup(ObjRef actor);
 void fn_Relay_Setup(ObjRef actor);
@@ -77,7 +85,14 @@ void fn_SlowMotion_AttackStart(ObjRef actor);
 // Whether the lunge moved the actor.
 void fn_Move_TowardsTarget(ObjRef actor, std::int32_t* moved, float step, std::int32_t byFrame, std::int32_t a,
                            std::int32_t b);
-void fn_Place_NearTarget(ObjRef actor, float distance, const MATH_Vector& point);
+void fnb_Slot_MoveWanted(ObjRef actor, std::int32_t* out);
+void fni_Slot_MoveAction(ObjRef actor, std::int32_t* out);
+void fnb_Action_IsMoving(ObjRef actor, std::int32_t* out);
+void fn_Attack_Start(ObjRef actor);
+void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action);
+void fnb_Attack_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t action);
+void fn_Dialog_SpeakerDone(ObjRef actor);
+void fnb_Relay_Extra(ObjRef actor, std::int32_t* out);
 void fn_Navigation_UpdateRequest(ObjRef actor);
 void fn_Orientation_Update(ObjRef actor);
 void fnb_Music_IsDue(ObjRef actor, std::int32_t* out);
@@ -85,10 +100,7 @@ void fn_Music_Execute(ObjRef actor);
 void fnb_Relay_IsDue(ObjRef actor, std::int32_t* out);
 void fn_Relay_Send(ObjRef actor);
 
-// The model's behaviour tracks not written yet: each runs as an empty track.
-int bhv_Special();
-int bhv_Idle();
-int bhv_Fight();
+// The cinematic hand-over's track, an empty track until it is written.
 int bhv_Cinematic();
 
 } // namespace scripts::Sivrena

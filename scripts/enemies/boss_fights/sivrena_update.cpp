@@ -46,13 +46,6 @@ void CountDown(AI_Instance* self, Var<float> v, float dt)
     Set(self, v, std::max(0.0f, Get(self, v) - dt));
 }
 
-bool CinematicRunning()
-{
-    std::int32_t running = 0;
-    Cinematic::fni_IsCinematicRunning(Keys()[kCinematicObject], &running);
-    return running != 0;
-}
-
 bool Dying(const AI_Instance* self)
 {
     const std::int32_t state = Get(self, mi_State);
@@ -289,19 +282,21 @@ void fn_Target_ReadReactions(ObjRef actor, ObjRef target)
     {
         return;
     }
+    // The second question goes to the combat manager.
     const struct
     {
+        bool combatManager;
         std::int32_t category;
         std::int32_t question;
         std::int32_t reaction;
-    } kQuestions[] = {{0x20000000, 1, static_cast<std::int32_t>(0x80000100u)},
-                      {0x2000000, 8, static_cast<std::int32_t>(0x80000080u)},
-                      {0x20000000, 7, static_cast<std::int32_t>(0x80000020u)},
-                      {0x20000000, 10, static_cast<std::int32_t>(0x80000040u)}};
+    } kQuestions[] = {{false, 0x20000000, 1, static_cast<std::int32_t>(0x80000100u)},
+                      {true, 0x2000000, 8, static_cast<std::int32_t>(0x80000080u)},
+                      {false, 0x20000000, 7, static_cast<std::int32_t>(0x80000020u)},
+                      {false, 0x20000000, 10, static_cast<std::int32_t>(0x80000040u)}};
     for (const auto& q : kQuestions)
     {
         std::int32_t yes = 0;
-        fnb_ActorComm_Ask(actor, &yes, target, q.category, q.question, 0);
+        fnb_ActorComm_Ask(actor, &yes, q.combatManager ? Keys()[kCombatManager] : target, q.category, q.question, 0);
         if (yes != 0)
         {
             Set(self, mi_Guard_Flags, (Get(self, mi_Guard_Flags) & 0x7FFFFE1F) | q.reaction);

@@ -4,7 +4,11 @@
 
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
+#include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
@@ -16,6 +20,24 @@ namespace scripts::boss_fights
 namespace
 {
 using namespace scripts::coordination::surface_rows;
+
+// A hurt message of hostile fields from another object.
+AI_Message HostileHurt(ObjRef actor, int k)
+{
+    AI_Message message{};
+    message.sender = Other(actor, k);
+    message.i1 = HostileInt(k);
+    message.i2 = HostileInt(k + 1);
+    message.f1 = HostileFloat(k);
+    return message;
+}
+
+// A yes/no test or chooser given a hostile float (a squared distance).
+template <void (*F)(ObjRef, std::int32_t*, float)> void AskAtFloat(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    F(actor, &out, HostileFloat(k));
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_Navigation_UpdateState", Plain<Sivrena::fn_Navigation_UpdateState>},
@@ -120,6 +142,84 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_Sight_Reset", Plain<Sivrena::fn_Sight_Reset>},
     {"Sivrena::fn_Reaction_Slide_Update", Plain<Sivrena::fn_Reaction_Slide_Update>},
     {"Sivrena::fn_AnimSpeed_Update", Plain<Sivrena::fn_AnimSpeed_Update>},
+    {"Sivrena::fn_Action_OnLeave",
+     [](ObjRef a, int k) { Sivrena::fn_Action_OnLeave(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"Sivrena::fn_Action_OnEnter",
+     [](ObjRef a, int k) { Sivrena::fn_Action_OnEnter(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"Sivrena::fn_Tornado_Add", WithObject<Sivrena::fn_Tornado_Add>},
+    {"Sivrena::fn_Tornado_Remove", WithObject<Sivrena::fn_Tornado_Remove>},
+    {"Sivrena::fnb_JumpBack_IsWanted",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Sivrena::fnb_JumpBack_IsWanted(a, &out, HostileFloat(k), HostileInt(k));
+     }},
+    {"Sivrena::fnb_Turn_IsWanted", AskIndex<std::int32_t, Sivrena::fnb_Turn_IsWanted>},
+    {"Sivrena::fnb_Approach_IsWanted", AskAtFloat<Sivrena::fnb_Approach_IsWanted>},
+    {"Sivrena::fnb_Grab_IsWanted", Ask<Sivrena::fnb_Grab_IsWanted>},
+    {"Sivrena::fnb_Evade_IsWanted", AskAtFloat<Sivrena::fnb_Evade_IsWanted>},
+    {"Sivrena::fnb_Walk_Continue", Ask<Sivrena::fnb_Walk_Continue>},
+    {"Sivrena::fnb_WalkTarget_IsWanted", Ask<Sivrena::fnb_WalkTarget_IsWanted>},
+    {"Sivrena::fni_Idle_Action", Ask<Sivrena::fni_Idle_Action>},
+    {"Sivrena::fni_Jump_Action", Ask<Sivrena::fni_Jump_Action>},
+    {"Sivrena::fni_Evade_Action", Ask<Sivrena::fni_Evade_Action>},
+    {"Sivrena::fni_Turn_Action", Ask<Sivrena::fni_Turn_Action>},
+    {"Sivrena::fni_Walk_Action", AskAtFloat<Sivrena::fni_Walk_Action>},
+    {"Sivrena::fni_SideStep_Action", Ask<Sivrena::fni_SideStep_Action>},
+    {"Sivrena::fni_Dodge_Action", Ask<Sivrena::fni_Dodge_Action>},
+    {"Sivrena::fnb_Duel_IsDue", Ask<Sivrena::fnb_Duel_IsDue>},
+    {"Sivrena::fnb_Tornado_IsDue", AskAtFloat<Sivrena::fnb_Tornado_IsDue>},
+    {"Sivrena::fnb_Special_IsDue", Ask<Sivrena::fnb_Special_IsDue>},
+    {"Sivrena::fnb_StepBack_Possible", Ask<Sivrena::fnb_StepBack_Possible>},
+    {"Sivrena::fnm_Duel_Input",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.f1 = HostileFloat(k);
+         AI_Message answer{};
+         Sivrena::fnm_Duel_Input(a, &answer, request);
+     }},
+    {"Sivrena::fn_Tornado_Spawn", Plain<Sivrena::fn_Tornado_Spawn>},
+    {"Sivrena::fn_Place_NearTarget",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         Sivrena::fn_Place_NearTarget(a, &out, Other(a, k), HostileFloat(k), HostileVector(k), HostileInt(k),
+                                      HostileInt(k + 1));
+     }},
+    {"Sivrena::fn_Place_Blend",
+     [](ObjRef a, int k)
+     { Sivrena::fn_Place_Blend(a, Other(a, k), HostileFloat(k), HostileVector(k), HostileInt(k), HostileFloat(k + 1)); }},
+    {"Sivrena::fn_Place_At", [](ObjRef a, int k) { Sivrena::fn_Place_At(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Sivrena::fn_Sight_SetNow",
+     [](ObjRef a, int k) { Sivrena::fn_Sight_SetNow(a, HostileVector(k), HostileInt(k)); }},
+    {"Sivrena::fn_Duel_Burst", [](ObjRef a, int k) { Sivrena::fn_Duel_Burst(a, Other(a, k), Other(a, k + 1)); }},
+    {"Sivrena::fnm_Hurt",
+     [](ObjRef a, int k)
+     {
+         AI_Message reply{};
+         Sivrena::fnm_Hurt(a, &reply, HostileHurt(a, k));
+     }},
+    {"Sivrena::fn_Hurt_GetInfoFromMsg", [](ObjRef a, int k) { Sivrena::fn_Hurt_GetInfoFromMsg(a, HostileHurt(a, k)); }},
+    {"Sivrena::fn_Hurt_Damage",
+     [](ObjRef a, int k) { Sivrena::fn_Hurt_Damage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fni_Hurt_Execute", Ask<Sivrena::fni_Hurt_Execute>},
+    {"Sivrena::fnb_Hurt_DuelAllowed", Ask<Sivrena::fnb_Hurt_DuelAllowed>},
+    {"Sivrena::fnb_Hurt_CounterDue", Ask<Sivrena::fnb_Hurt_CounterDue>},
+    {"Sivrena::fnb_Guard_HasAll", AskIndex<std::int32_t, Sivrena::fnb_Guard_HasAll>},
+    {"Sivrena::fn_Guard_Update", AtIndex<Sivrena::fn_Guard_Update>},
+    {"Sivrena::fnb_IdleAction_Offer", AskIndex<std::int32_t, Sivrena::fnb_IdleAction_Offer>},
+    {"Sivrena::fnb_Engage_Offer", AskIndex<std::int32_t, Sivrena::fnb_Engage_Offer>},
+    {"Sivrena::fno_Engage_FindActor", AskOf<ObjRef, Sivrena::fno_Engage_FindActor>},
+    {"Sivrena::fn_Engage_Actor",
+     [](ObjRef a, int k)
+     {
+         std::int32_t done = 0;
+         Sivrena::fn_Engage_Actor(a, &done, Other(a, k));
+     }},
+    {"Sivrena::fnv_GetAimPosition", AskOf<MATH_Vector, Sivrena::fnv_GetAimPosition>},
+    {"Sivrena::fno_GetWeapon", AskIndex<ObjRef, Sivrena::fno_GetWeapon>},
+    {"Sivrena::fn_Setup_Actor_Location", WithObject<Sivrena::fn_Setup_Actor_Location>},
 };
 } // namespace
 

@@ -5,6 +5,8 @@
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -300,6 +302,7 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kBrute, Brute::fni_MSG_HitActor},
     {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
     {kHordeBossBody, BossHurt},
+    {kSivrena, Sivrena::fni_Hurt_Dispatch},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -309,6 +312,7 @@ constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kAssassin, Assassin::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetAimPoint},
+    {kSivrena, Sivrena::fnv_GetAimPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
@@ -316,6 +320,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kSivrena, Sivrena::fno_GetWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
@@ -349,6 +354,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
+    {kSivrena, Sivrena::fn_Setup_Actor_Location},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kBrute, Ignore},

@@ -48,4 +48,14 @@ void fni_GetWordF(ObjRef object, float* out)
     *out = Get(frame.instance(), kWordF);
 }
 
+void fnv_GetVectorA(ObjRef, MATH_Vector* out)
+{
+    *out = MATH_Vector{};
+}
+
+void fni_GetSharedValueB(ObjRef, std::int32_t* out)
+{
+    *out = 0;
+}
+
 } // namespace scripts::Enemies

@@ -6,6 +6,7 @@
 
 #include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
 
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/universe_model.h"
@@ -22,8 +23,11 @@
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/player/talvan_calllog.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace sivrena_fixture
@@ -77,6 +81,7 @@ protected:
     }
     void TearDown() override
     {
+        kits.clear();
         scripts::Talvan::RecordStandIns(false);
         CombatManagerTest::TearDown();
     }
@@ -93,7 +98,24 @@ protected:
         Set(b, S::mi_RandomSeed_Limit, 5);
         Set(b, S::mf_SlowMotion_DelayLimit, 20.0f);
         Set(b, S::mf_Duel_FX_Period, 0.5f);
+        kits[object] = std::make_unique<TestActionKit>(object);
+        kits[object]->Play({{0, 0}}, 0);
         return object;
+    }
+    // The boss plays the action, ended or not, at a progress of its frames (a track of 100 frames).
+    void Playing(OBJ_GameObject* boss, std::int32_t action, bool ended, float progress = 0.0f)
+    {
+        AI_Act_SetAction(boss, action);
+        TestActionKit& kit = *kits.at(boss);
+        if (ended)
+        {
+            kit.EndAction();
+        }
+        else
+        {
+            kit.Play({{0, 0}}, 0);
+        }
+        kit.PlayTrack(100, progress * 100.0f);
     }
     // The set-up and start as the engine raises them on a new boss.
     static void Start(OBJ_GameObject* boss)
@@ -175,6 +197,7 @@ protected:
         return false;
     }
 
+    std::map<OBJ_GameObject*, std::unique_ptr<TestActionKit>> kits;
     OBJ_GameObject* fightObject = nullptr;
     OBJ_GameObject* actorManager = nullptr;
 };

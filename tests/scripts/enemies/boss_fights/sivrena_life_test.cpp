@@ -236,8 +236,10 @@ TEST_F(SivrenaTest, TheMessageTableActsOnEachIdAndSubId)
 
     Message(boss, 2, 552, 0, 0.75f);
     EXPECT_FLOAT_EQ(Get(b, S::mf_Turn_Hold), 0.75f);
+    m_diagnostics.clear();
     Message(boss, 1);
-    EXPECT_EQ(StandInCalls("Sivrena::fnm_Hurt"), 1);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string("Real Hurt are NOT supported yet.")), 1)
+        << "a hurt of no sender reaches the hurt handling";
     Message(boss, 8, 171);
     EXPECT_EQ(StandInCalls("Sivrena::fn_Weapon_Drop"), 1);
 
