@@ -80,6 +80,7 @@ inline constexpr VarRow kOwnRows[] = {
     {"mf_Timer176", type::Float, 176},
     {"mi_Item_Orient", type::Int, 180},
     {"mf_AnimFreq_Rate", type::Float, 216},
+    {"mai_Music_Done", type::Int, 224, Storage::PlainRun, kThresholds},
     {"mf_Timer240", type::Float, 240},
     {"mf_LOS_Elapsed", type::Float, 244},
     {"mf_Slot_Distance", type::Float, 260},

@@ -3,7 +3,6 @@
 
 #include "engine/ai/aimessages.h"
 #include "platform/addr32.h"
-#include "scripts/kit/trackend.h"
 #include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Sivrena
@@ -111,6 +110,15 @@ void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point)
 void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point)
 {
     Talvan::LogStandIn("Sivrena::fn_Alert_SetB", actor, {point.x, point.y, point.z});
+}
+void fnb_Cinematic_IsLinkEnded(ObjRef actor, std::int32_t* out)
+{
+    Talvan::LogStandIn("Sivrena::fnb_Cinematic_IsLinkEnded", actor, {});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Cinematic_IsLinkEnded", 1));
+}
+void fn_Actions_Merge(ObjRef actor)
+{
+    Talvan::LogStandIn("Sivrena::fn_Actions_Merge", actor, {});
 }
 void fn_SlowMotion_Rescale(ObjRef actor, std::int32_t first, float speed)
 {
@@ -241,21 +249,9 @@ void fni_GetTargetFilter(ObjRef actor, std::int32_t* out)
     *out = 0;
 }
 
-void fn_Cinematic_Leave(ObjRef actor, std::int32_t resume)
-{
-    Talvan::LogStandIn("Sivrena::fn_Cinematic_Leave", actor, {static_cast<double>(resume)});
-}
 void fn_Attack_Setup(ObjRef actor)
 {
     Talvan::LogStandIn("Sivrena::fn_Attack_Setup", actor, {});
-}
-void fn_Relay_Setup(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Relay_Setup", actor, {});
-}
-void fn_Music_Setup(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Music_Setup", actor, {});
 }
 void fn_Navigation_GRID_WALL_Process(ObjRef actor)
 {
@@ -322,11 +318,6 @@ void fn_Dialog_SpeakerDone(ObjRef actor)
 {
     Talvan::LogStandIn("Sivrena::fn_Dialog_SpeakerDone", actor, {});
 }
-void fnb_Relay_Extra(ObjRef actor, std::int32_t* out)
-{
-    Talvan::LogStandIn("Sivrena::fnb_Relay_Extra", actor, {});
-    *out = 0;
-}
 void fn_Navigation_UpdateRequest(ObjRef actor)
 {
     Talvan::LogStandIn("Sivrena::fn_Navigation_UpdateRequest", actor, {});
@@ -334,30 +325,6 @@ void fn_Navigation_UpdateRequest(ObjRef actor)
 void fn_Orientation_Update(ObjRef actor)
 {
     Talvan::LogStandIn("Sivrena::fn_Orientation_Update", actor, {});
-}
-void fnb_Music_IsDue(ObjRef actor, std::int32_t* out)
-{
-    Talvan::LogStandIn("Sivrena::fnb_Music_IsDue", actor, {});
-    *out = 0;
-}
-void fn_Music_Execute(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Music_Execute", actor, {});
-}
-void fnb_Relay_IsDue(ObjRef actor, std::int32_t* out)
-{
-    Talvan::LogStandIn("Sivrena::fnb_Relay_IsDue", actor, {});
-    *out = 0;
-}
-void fn_Relay_Send(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Relay_Send", actor, {});
-}
-
-int bhv_Cinematic()
-{
-    Talvan::LogStandIn("Sivrena::bhv_Cinematic", kNoObject, {});
-    return kGoOn;
 }
 
 } // namespace scripts::Sivrena

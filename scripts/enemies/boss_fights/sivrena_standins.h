@@ -41,6 +41,8 @@ void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t on, std::int32_t type, f
 void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point);
 void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point);
 void fn_SlowMotion_Rescale(ObjRef actor, std::int32_t first, float speed);
+void fnb_Cinematic_IsLinkEnded(ObjRef actor, std::int32_t* out);
+void fn_Actions_Merge(ObjRef actor);
 void fn_Hurt_MarkHits(ObjRef actor);
 void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
                        std::int32_t question, std::int32_t parameter);
@@ -72,10 +74,7 @@ void fnv_GetAimVector(ObjRef actor, MATH_Vector* out);
 void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
 
 // The model's own later procedures.
-void fn_Cinematic_Leave(ObjRef actor, std::int32_t resume);
 void fn_Attack_Setup(ObjRef actor);
-void fn_Relay_Setup(ObjRef actor);
-void fn_Music_Setup(ObjRef actor);
 void fn_Navigation_GRID_WALL_Process(ObjRef actor);
 void fn_Dialog_Play(ObjRef actor, std::int32_t line);
 void fnb_Action_IsTurning(ObjRef actor, std::int32_t* out);
@@ -92,15 +91,8 @@ void fn_Attack_Start(ObjRef actor);
 void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action);
 void fnb_Attack_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t action);
 void fn_Dialog_SpeakerDone(ObjRef actor);
-void fnb_Relay_Extra(ObjRef actor, std::int32_t* out);
 void fn_Navigation_UpdateRequest(ObjRef actor);
 void fn_Orientation_Update(ObjRef actor);
-void fnb_Music_IsDue(ObjRef actor, std::int32_t* out);
-void fn_Music_Execute(ObjRef actor);
-void fnb_Relay_IsDue(ObjRef actor, std::int32_t* out);
-void fn_Relay_Send(ObjRef actor);
 
-// The cinematic hand-over's track, an empty track until it is written.
-int bhv_Cinematic();
 
 } // namespace scripts::Sivrena

@@ -12,6 +12,7 @@
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
+#include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
@@ -220,6 +221,17 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fnv_GetAimPosition", AskOf<MATH_Vector, Sivrena::fnv_GetAimPosition>},
     {"Sivrena::fno_GetWeapon", AskIndex<ObjRef, Sivrena::fno_GetWeapon>},
     {"Sivrena::fn_Setup_Actor_Location", WithObject<Sivrena::fn_Setup_Actor_Location>},
+    {"Sivrena::fn_Music_Setup", Plain<Sivrena::fn_Music_Setup>},
+    {"Sivrena::fn_Relay_Setup", Plain<Sivrena::fn_Relay_Setup>},
+    {"Sivrena::fnb_Music_IsDue", Ask<Sivrena::fnb_Music_IsDue>},
+    {"Sivrena::fn_Music_Execute", Plain<Sivrena::fn_Music_Execute>},
+    {"Sivrena::fnb_Relay_IsDue", Ask<Sivrena::fnb_Relay_IsDue>},
+    {"Sivrena::fn_Relay_Send", Plain<Sivrena::fn_Relay_Send>},
+    {"Sivrena::fnb_Relay_Extra", Ask<Sivrena::fnb_Relay_Extra>},
+    {"Sivrena::fn_Cinematic_Leave", AtIndex<Sivrena::fn_Cinematic_Leave>},
+    {"Sivrena::fnb_Cinematic_IsActive", Ask<Sivrena::fnb_Cinematic_IsActive>},
+    {"Sivrena::fnb_SetupFlag", AskIndex<std::int32_t, Sivrena::fnb_SetupFlag>},
+    {"Sivrena::fn_Target_Choose", Plain<Sivrena::fn_Target_Choose>},
 };
 } // namespace
 

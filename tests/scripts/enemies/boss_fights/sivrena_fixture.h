@@ -22,6 +22,7 @@
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/objects/io_manager_model.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 
@@ -66,6 +67,7 @@ protected:
             extraModels.push_back(model);
         }
         extraKeys.push_back(kSceneObjectKey);
+        extraKeys.push_back(IO_Manager::kObjectKey);
         CombatManagerTest::SetUp();
         scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
@@ -78,6 +80,8 @@ protected:
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), 1);
         Set(universe, Universe::kDifficulty, 1);
         Floor();
+        relay = Receiver();
+        MapObject(IO_Manager::kObjectKey, relay);
     }
     void TearDown() override
     {
@@ -198,6 +202,8 @@ protected:
     }
 
     std::map<OBJ_GameObject*, std::unique_ptr<TestActionKit>> kits;
+    // The relay object that forwards the scripted events.
+    OBJ_GameObject* relay = nullptr;
     OBJ_GameObject* fightObject = nullptr;
     OBJ_GameObject* actorManager = nullptr;
 };
