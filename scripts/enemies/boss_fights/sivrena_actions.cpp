@@ -19,6 +19,7 @@
 #include "scripts/camera/vcr_manager.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"

@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"

@@ -15,6 +15,7 @@
 #include "scripts/camera/vcr_manager.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
@@ -342,7 +343,7 @@ void Attacking(const Frame& f, std::int32_t state)
     {
         if (Get(f.self, mi_Attack_Pending) == 0)
         {
-            fn_Attack_Start(f.me);
+            fn_Attack_Start(f.me, f.x);
         }
         return;
     }

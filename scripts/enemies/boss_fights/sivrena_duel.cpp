@@ -14,6 +14,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"

@@ -14,6 +14,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"

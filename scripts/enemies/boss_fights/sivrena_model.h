@@ -164,6 +164,8 @@ inline constexpr VarRow kOwnRows[] = {
     {"mai_Music_Row", type::Int, 1260, Storage::PlainRun, kThresholds},
     {"mo_Remains", type::Object, 1560},
     {"mi_ModeWatch_Flag", type::Int, 1564},
+    // The same word keeps the open dialog line, which the mode watch clears after a rewind.
+    {"mi_Dialog_Entry", type::Int, 1564, Storage::Scalar, 1, 0, 0, true},
     {"maf_TurnRate_Accel", type::Float, 1572, Storage::PlainRun, 5},
     {"mi_HP_Max", type::Int, 1600},
     {"mo_Interactive", type::Object, 1616},

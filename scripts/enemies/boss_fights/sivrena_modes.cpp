@@ -15,6 +15,7 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"

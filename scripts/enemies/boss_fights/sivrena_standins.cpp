@@ -249,34 +249,14 @@ void fni_GetTargetFilter(ObjRef actor, std::int32_t* out)
     *out = 0;
 }
 
-void fn_Attack_Setup(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Attack_Setup", actor, {});
-}
 void fn_Navigation_GRID_WALL_Process(ObjRef actor)
 {
     Talvan::LogStandIn("Sivrena::fn_Navigation_GRID_WALL_Process", actor, {});
-}
-void fn_Dialog_Play(ObjRef actor, std::int32_t line)
-{
-    Talvan::LogStandIn("Sivrena::fn_Dialog_Play", actor, {static_cast<double>(line)});
 }
 void fnb_Action_IsTurning(ObjRef actor, std::int32_t* out)
 {
     Talvan::LogStandIn("Sivrena::fnb_Action_IsTurning", actor, {});
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Action_IsTurning"));
-}
-void fn_Attack_MarkUsed(ObjRef actor, std::int32_t action)
-{
-    Talvan::LogStandIn("Sivrena::fn_Attack_MarkUsed", actor, {static_cast<double>(action)});
-}
-void fn_Attack_AddRest(ObjRef actor, std::int32_t action)
-{
-    Talvan::LogStandIn("Sivrena::fn_Attack_AddRest", actor, {static_cast<double>(action)});
-}
-void fn_SlowMotion_AttackStart(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_SlowMotion_AttackStart", actor, {});
 }
 void fn_Move_TowardsTarget(ObjRef actor, std::int32_t* moved, float step, std::int32_t byFrame, std::int32_t a,
                            std::int32_t b)
@@ -299,24 +279,6 @@ void fnb_Action_IsMoving(ObjRef actor, std::int32_t* out)
 {
     Talvan::LogStandIn("Sivrena::fnb_Action_IsMoving", actor, {});
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Action_IsMoving"));
-}
-void fn_Attack_Start(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Attack_Start", actor, {});
-}
-void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action)
-{
-    Talvan::LogStandIn("Sivrena::fnf_Attack_GetRange", actor, {static_cast<double>(action)});
-    *out = static_cast<float>(Talvan::StandInAnswer("Sivrena::fnf_Attack_GetRange"));
-}
-void fnb_Attack_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t action)
-{
-    Talvan::LogStandIn("Sivrena::fnb_Attack_IsAvailable", actor, {static_cast<double>(action)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Attack_IsAvailable"));
-}
-void fn_Dialog_SpeakerDone(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Dialog_SpeakerDone", actor, {});
 }
 void fn_Navigation_UpdateRequest(ObjRef actor)
 {

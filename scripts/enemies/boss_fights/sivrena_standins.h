@@ -74,23 +74,14 @@ void fnv_GetAimVector(ObjRef actor, MATH_Vector* out);
 void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
 
 // The model's own later procedures.
-void fn_Attack_Setup(ObjRef actor);
 void fn_Navigation_GRID_WALL_Process(ObjRef actor);
-void fn_Dialog_Play(ObjRef actor, std::int32_t line);
 void fnb_Action_IsTurning(ObjRef actor, std::int32_t* out);
-void fn_Attack_MarkUsed(ObjRef actor, std::int32_t action);
-void fn_Attack_AddRest(ObjRef actor, std::int32_t action);
-void fn_SlowMotion_AttackStart(ObjRef actor);
 // Whether the lunge moved the actor.
 void fn_Move_TowardsTarget(ObjRef actor, std::int32_t* moved, float step, std::int32_t byFrame, std::int32_t a,
                            std::int32_t b);
 void fnb_Slot_MoveWanted(ObjRef actor, std::int32_t* out);
 void fni_Slot_MoveAction(ObjRef actor, std::int32_t* out);
 void fnb_Action_IsMoving(ObjRef actor, std::int32_t* out);
-void fn_Attack_Start(ObjRef actor);
-void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action);
-void fnb_Attack_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t action);
-void fn_Dialog_SpeakerDone(ObjRef actor);
 void fn_Navigation_UpdateRequest(ObjRef actor);
 void fn_Orientation_Update(ObjRef actor);
 

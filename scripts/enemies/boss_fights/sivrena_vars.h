@@ -263,5 +263,6 @@ inline constexpr auto mf_AnimFreq_RampState = VarOf<float>(kVars, "mf_AnimFreq_R
 inline constexpr auto mb_Push_Active = VarOf<std::int32_t>(kVars, "mb_Push_Active");
 inline constexpr auto mi_FrameCount = VarOf<std::int32_t>(kVars, "mi_FrameCount");
 inline constexpr auto mai_Music_Done = RunOf<std::int32_t>(kVars, "mai_Music_Done");
+inline constexpr auto mi_Dialog_Entry = VarOf<std::int32_t>(kVars, "mi_Dialog_Entry");
 
 } // namespace scripts::Sivrena

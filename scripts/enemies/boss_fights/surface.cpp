@@ -6,6 +6,7 @@
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
@@ -232,6 +233,27 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fnb_Cinematic_IsActive", Ask<Sivrena::fnb_Cinematic_IsActive>},
     {"Sivrena::fnb_SetupFlag", AskIndex<std::int32_t, Sivrena::fnb_SetupFlag>},
     {"Sivrena::fn_Target_Choose", Plain<Sivrena::fn_Target_Choose>},
+    {"Sivrena::fn_Attack_Setup", Plain<Sivrena::fn_Attack_Setup>},
+    {"Sivrena::fni_Attack_Select", AskAtFloat<Sivrena::fni_Attack_Select>},
+    {"Sivrena::fnb_Attack_IsAvailable", AskIndex<std::int32_t, Sivrena::fnb_Attack_IsAvailable>},
+    {"Sivrena::fnf_Attack_GetRange", AskIndex<float, Sivrena::fnf_Attack_GetRange>},
+    {"Sivrena::fnf_Attack_MaxRange", AskOf<float, Sivrena::fnf_Attack_MaxRange>},
+    {"Sivrena::fn_Attack_MarkUsed", AtIndex<Sivrena::fn_Attack_MarkUsed>},
+    {"Sivrena::fn_Attack_AddRest", AtIndex<Sivrena::fn_Attack_AddRest>},
+    {"Sivrena::fni_Attack_CountRest", AskIndex<std::int32_t, Sivrena::fni_Attack_CountRest>},
+    {"Sivrena::fn_Attack_Start", [](ObjRef a, int k) { Sivrena::fn_Attack_Start(a, HostileFloat(k)); }},
+    {"Sivrena::fnb_SlowMotion_AttackAvailable", Ask<Sivrena::fnb_SlowMotion_AttackAvailable>},
+    {"Sivrena::fn_SlowMotion_AttackStart", Plain<Sivrena::fn_SlowMotion_AttackStart>},
+    {"Sivrena::fn_Attack_SendHurt", WithObject<Sivrena::fn_Attack_SendHurt>},
+    {"Sivrena::fni_Attack_Damage", Ask<Sivrena::fni_Attack_Damage>},
+    {"Sivrena::fnv_Attack_Direction", AskOf<MATH_Vector, Sivrena::fnv_Attack_Direction>},
+    {"Sivrena::fnv_Attack_Position", AskOf<MATH_Vector, Sivrena::fnv_Attack_Position>},
+    {"Sivrena::fn_Dialog_Play", AtIndex<Sivrena::fn_Dialog_Play>},
+    {"Sivrena::fn_Dialog_SpeakerDone", Plain<Sivrena::fn_Dialog_SpeakerDone>},
+    {"Sivrena::fni_GetActorInfo", AskIndex<std::int32_t, Sivrena::fni_GetActorInfo>},
+    {"Sivrena::fnb_IsAvailable", Ask<Sivrena::fnb_IsAvailable>},
+    {"Sivrena::fni_NoConstraint", Ask<Sivrena::fni_NoConstraint>},
+    {"Sivrena::fn_ActorInfo_ToggleAttack", AtIndex<Sivrena::fn_ActorInfo_ToggleAttack>},
 };
 } // namespace
 

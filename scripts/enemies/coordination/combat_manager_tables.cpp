@@ -6,6 +6,7 @@
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/brute/brute.h"
@@ -217,6 +218,11 @@ void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Brute::fni_GetActorInfo(actor, out, selector);
 }
 
+void SivrenaInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Sivrena::fni_GetActorInfo(actor, out, selector);
+}
+
 void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
 {
     Brute_Foot::fni_ActorContext_Validate(part, out, selector);
@@ -245,6 +251,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHordeBossBody, BossInfo, kBasicInfo},
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
+    {kSivrena, SivrenaInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -264,6 +271,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
+    {kSivrena, Sivrena::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
