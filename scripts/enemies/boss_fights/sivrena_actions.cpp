@@ -31,6 +31,7 @@
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/horde/horde_moves.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -243,7 +244,7 @@ void ArenaWave(const Hook& h)
 {
     AI_Instance* self = h.self;
     Set(self, mi_Arena_Up, 1);
-    Set(self, mi_Arena_Waves, Get(self, mi_Arena_Waves) - 1);
+    Set(self, mi_Arena_Waves, WrappingDifference(Get(self, mi_Arena_Waves), 1));
     SlowMotionForArena(h);
     PelvisEntry(self, 30);
     const ObjRef interactive = Get(self, mo_Interactive);
@@ -271,7 +272,7 @@ void CopyRemains(AI_Instance* self)
 void Wave(const Hook& h)
 {
     AI_Instance* self = h.self;
-    Set(self, mi_Tornado_Waves, Get(self, mi_Tornado_Waves) - 1);
+    Set(self, mi_Tornado_Waves, WrappingDifference(Get(self, mi_Tornado_Waves), 1));
     CopyRemains(self);
     PelvisEntry(self, 60);
     AI_Snd_MusicRequest(h.object, kMusicRow, Keys()[kOfflineMusic]);

@@ -17,6 +17,7 @@
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/horde/horde_moves.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/player/talvan_timepowers.h"
@@ -120,7 +121,7 @@ void fn_Attack_Setup(ObjRef actor)
         SetAt(self, mai_Attack_Rest, i, 0);
         if (used)
         {
-            Set(self, mi_Attack_Count, Get(self, mi_Attack_Count) + 1);
+            Set(self, mi_Attack_Count, WrappingSum(Get(self, mi_Attack_Count), 1));
         }
     }
 }
@@ -230,12 +231,12 @@ void fn_Attack_MarkUsed(ObjRef actor, std::int32_t action)
     {
         return;
     }
-    SetAt(self, mai_Attack_Used, entry, GetAt(self, mai_Attack_Used, entry) + 1);
+    SetAt(self, mai_Attack_Used, entry, WrappingSum(GetAt(self, mai_Attack_Used, entry), 1));
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(kAttackEntries); ++i)
     {
         if (i != entry && GetAt(self, mai_Attack_Action, i) > 0)
         {
-            SetAt(self, mai_Attack_Priority, i, GetAt(self, mai_Attack_Priority, i) + AI_Rand_Int(1, 4));
+            SetAt(self, mai_Attack_Priority, i, WrappingSum(GetAt(self, mai_Attack_Priority, i), AI_Rand_Int(1, 4)));
         }
     }
 }
@@ -246,7 +247,7 @@ void fn_Attack_AddRest(ObjRef actor, std::int32_t action)
     AI_Instance* self = frame.instance();
     if (const std::int32_t entry = EntryOf(self, action); entry >= 0)
     {
-        SetAt(self, mai_Attack_Rest, entry, GetAt(self, mai_Attack_Rest, entry) + AI_Rand_Int(5, 11));
+        SetAt(self, mai_Attack_Rest, entry, WrappingSum(GetAt(self, mai_Attack_Rest, entry), AI_Rand_Int(5, 11)));
     }
 }
 
@@ -257,7 +258,7 @@ void fni_Attack_CountRest(ObjRef actor, std::int32_t* out, std::int32_t action)
     *out = EntryOf(self, action);
     if (*out >= 0)
     {
-        SetAt(self, mai_Attack_Rest, *out, GetAt(self, mai_Attack_Rest, *out) + 1);
+        SetAt(self, mai_Attack_Rest, *out, WrappingSum(GetAt(self, mai_Attack_Rest, *out), 1));
     }
 }
 
@@ -280,7 +281,8 @@ void fn_Attack_Start(ObjRef actor, float x)
         std::int32_t action = -1;
         if (IsSivrena(self))
         {
-            const bool charges = fight == 0 ? Get(self, mi_HP) * 2 > Get(self, mi_HP_Max) : fight == 1;
+            const bool charges =
+                fight == 0 ? std::int64_t{Get(self, mi_HP)} * 2 > Get(self, mi_HP_Max) : fight == 1;
             if (charges && still && x < 4.0f && front)
             {
                 action = 50;

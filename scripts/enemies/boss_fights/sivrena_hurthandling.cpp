@@ -29,6 +29,7 @@
 #include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/horde/horde_moves.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 
@@ -534,7 +535,7 @@ void fnb_Hurt_CounterDue(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     const AI_Instance* self = frame.instance();
     *out = self && Get(self, mi_Hurt_Kind) != kKindGrab &&
-                   Get(self, mi_Hits_Taken) - Get(self, mi_HitMark_A) >= Get(self, mi_Counter_Hits) &&
+                   WrappingDifference(Get(self, mi_Hits_Taken), Get(self, mi_HitMark_A)) >= Get(self, mi_Counter_Hits) &&
                    (Get(self, mi_Guard_Flags) & 0x800000) == 0 &&
                    !Answers(actor, Get(self, mo_Attacker), 3, 0x20000000, 3)
                ? 1
