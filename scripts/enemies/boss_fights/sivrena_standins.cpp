@@ -238,6 +238,29 @@ void fno_FindTarget(ObjRef actor, ObjRef* out)
     Talvan::LogStandIn("Sivrena::fno_FindTarget", actor, {});
     *out = kNoObject;
 }
+void fnb_ActorComm_InteractCheck(ObjRef actor, std::int32_t* out, const AI_Message& request)
+{
+    Talvan::LogStandIn("Sivrena::fnb_ActorComm_InteractCheck", actor, {static_cast<double>(request.id)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_ActorComm_InteractCheck", 1));
+}
+void fnm_Interact_Accept(ObjRef actor, AI_Message* reply, const AI_Message& request)
+{
+    Talvan::LogStandIn("Sivrena::fnm_Interact_Accept", actor, {static_cast<double>(request.i1)});
+    *reply = AI_Message{};
+}
+void fni_InteractiveObject_GetApproachAction(ObjRef actor, std::int32_t* out)
+{
+    Talvan::LogStandIn("Sivrena::fni_InteractiveObject_GetApproachAction", actor, {});
+    *out = -1;
+}
+void fn_AnimFrequency_Reset(ObjRef actor, std::int32_t applyNow)
+{
+    Talvan::LogStandIn("Sivrena::fn_AnimFrequency_Reset", actor, {static_cast<double>(applyNow)});
+}
+void fn_Clear1100(ObjRef actor, std::int32_t index)
+{
+    Talvan::LogStandIn("Sivrena::fn_Clear1100", actor, {static_cast<double>(index)});
+}
 void fnv_GetAimVector(ObjRef actor, MATH_Vector* out)
 {
     Talvan::LogStandIn("Sivrena::fnv_GetAimVector", actor, {});

@@ -70,6 +70,11 @@ void fn_Hurt_CountHitTaken(ObjRef actor);
 void fn_Weapon_Take(ObjRef actor, ObjRef sender, std::int32_t direction, std::int32_t flag);
 void fn_FX_WoundLevel_Update(ObjRef actor);
 void fno_FindTarget(ObjRef actor, ObjRef* out);
+void fnb_ActorComm_InteractCheck(ObjRef actor, std::int32_t* out, const AI_Message& request);
+void fnm_Interact_Accept(ObjRef actor, AI_Message* reply, const AI_Message& request);
+void fni_InteractiveObject_GetApproachAction(ObjRef actor, std::int32_t* out);
+void fn_AnimFrequency_Reset(ObjRef actor, std::int32_t applyNow);
+void fn_Clear1100(ObjRef actor, std::int32_t index);
 void fnv_GetAimVector(ObjRef actor, MATH_Vector* out);
 void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
 

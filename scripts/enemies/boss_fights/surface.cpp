@@ -10,6 +10,7 @@
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
+#include "scripts/enemies/boss_fights/sivrena_interactions.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
@@ -254,6 +255,20 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fnb_IsAvailable", Ask<Sivrena::fnb_IsAvailable>},
     {"Sivrena::fni_NoConstraint", Ask<Sivrena::fni_NoConstraint>},
     {"Sivrena::fn_ActorInfo_ToggleAttack", AtIndex<Sivrena::fn_ActorInfo_ToggleAttack>},
+    {"Sivrena::fnm_ActorComm_Interact",
+     [](ObjRef a, int k)
+     {
+         AI_Message reply{};
+         AI_Message request = HostileHurt(a, k);
+         request.id = HostileInt(k + 2);
+         Sivrena::fnm_ActorComm_Interact(a, &reply, request);
+     }},
+    {"Sivrena::fn_Interact_Dodge", AskIndex<std::int32_t, Sivrena::fn_Interact_Dodge>},
+    {"Sivrena::fn_Interact_SideAction", Ask<Sivrena::fn_Interact_SideAction>},
+    {"Sivrena::fn_Interact_Knockback", Ask<Sivrena::fn_Interact_Knockback>},
+    {"Sivrena::fni_Knockback_Action", Ask<Sivrena::fni_Knockback_Action>},
+    {"Sivrena::fni_SideDodge_Action", Ask<Sivrena::fni_SideDodge_Action>},
+    {"Sivrena::fn_Interact_PushBack", AskOf<AI_Message, Sivrena::fn_Interact_PushBack>},
 };
 } // namespace
 
