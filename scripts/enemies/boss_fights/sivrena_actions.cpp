@@ -4,6 +4,7 @@
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
@@ -24,6 +25,7 @@
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
@@ -587,7 +589,7 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
     {
         h.behaviour = fight;
         std::int32_t turning = 0;
-        fnb_Action_IsTurning(actor, &turning);
+        fnb_Action_IsTurning(actor, &turning, AI_Act_GetAction(frame.object()));
         Set(self, mi_State, turning != 0 ? 151 : action == 35 ? 152 : 160);
         fn_Dialog_Play(actor, 2);
     }

@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -71,7 +72,7 @@ void fnb_Turn_IsWanted(ObjRef actor, std::int32_t* out, std::int32_t action)
     const AI_Instance* self = frame.instance();
     *out = 0;
     std::int32_t moving = 0;
-    fnb_Action_IsMoving(actor, &moving);
+    fnb_Action_IsMoving(actor, &moving, action);
     if (!self || (action >= 23 && action <= 26) || moving != 0 || Get(self, mo_Target) == kNoObject)
     {
         return;

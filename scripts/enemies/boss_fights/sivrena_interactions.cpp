@@ -15,6 +15,7 @@
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/kit/procedure.h"
 
@@ -51,8 +52,8 @@ void Accepted(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
     fn_Fight_AttackDone(actor, 1);
     fn_Target_ResetSpeedSamples(actor, MATH_Vector{});
     fn_Navigation_ResetSpeedSamples(actor, MATH_Vector{});
-    Set(self, mi_Alert_State, 0);
-    Set(self, mi_Alert2_State, 0);
+    fn_Clear20(actor);
+    fn_Clear128(actor);
     fn_Reaction_Slide_Stop(actor);
     fn_Weapon_Drop(actor);
     fn_Clear1100(actor, -1);

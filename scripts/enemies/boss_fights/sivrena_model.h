@@ -234,7 +234,7 @@ inline constexpr VarRow kOwnRows[] = {
     {"mo_Head_Channel30", type::Object, 4144},
     {"mi_Damage_Base", type::Int, 4172},
     // The frames counted since the set-up: the word the layout names for it lies inside the path.
-    {"mi_FrameCount", type::Int, 4176},
+    {"mi_FrameCount", type::Int, 4196},
     {"mao_Orbit", type::Object, 4200, Storage::PlainRun, kOrbits},
 };
 inline constexpr std::uint32_t kBlockSize = 4224;

@@ -18,6 +18,7 @@
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -305,7 +306,7 @@ void fn_Setup_Online(ObjRef actor)
     AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0);
     AI_Col_SetZoneCenter(object, 1, {0.0f, 0.0f, 1.35f});
     AI_Obj_SetUpdateDisabled(object, 0);
-    Set(self, mb_GridWall_On, 1);
+    fn_Grid_WallMode_On(actor);
     fn_CombatManager_Toggle(actor, 1);
     Set(self, mf_Attack_Elapsed, Get(self, mf_Attack_Elapsed) + AI_Rand_Float(10.0f, 12.5f));
     Set(self, mf_Timer92, Get(self, mf_Timer92) + AI_Rand_Float(0.0f, 2.5f));

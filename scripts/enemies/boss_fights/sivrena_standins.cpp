@@ -276,11 +276,6 @@ void fn_Navigation_GRID_WALL_Process(ObjRef actor)
 {
     Talvan::LogStandIn("Sivrena::fn_Navigation_GRID_WALL_Process", actor, {});
 }
-void fnb_Action_IsTurning(ObjRef actor, std::int32_t* out)
-{
-    Talvan::LogStandIn("Sivrena::fnb_Action_IsTurning", actor, {});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Action_IsTurning"));
-}
 void fn_Move_TowardsTarget(ObjRef actor, std::int32_t* moved, float step, std::int32_t byFrame, std::int32_t a,
                            std::int32_t b)
 {
@@ -297,11 +292,6 @@ void fni_Slot_MoveAction(ObjRef actor, std::int32_t* out)
 {
     Talvan::LogStandIn("Sivrena::fni_Slot_MoveAction", actor, {});
     *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fni_Slot_MoveAction", -1));
-}
-void fnb_Action_IsMoving(ObjRef actor, std::int32_t* out)
-{
-    Talvan::LogStandIn("Sivrena::fnb_Action_IsMoving", actor, {});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Action_IsMoving"));
 }
 void fn_Navigation_UpdateRequest(ObjRef actor)
 {

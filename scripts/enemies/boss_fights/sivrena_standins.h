@@ -80,13 +80,11 @@ void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
 
 // The model's own later procedures.
 void fn_Navigation_GRID_WALL_Process(ObjRef actor);
-void fnb_Action_IsTurning(ObjRef actor, std::int32_t* out);
 // Whether the lunge moved the actor.
 void fn_Move_TowardsTarget(ObjRef actor, std::int32_t* moved, float step, std::int32_t byFrame, std::int32_t a,
                            std::int32_t b);
 void fnb_Slot_MoveWanted(ObjRef actor, std::int32_t* out);
 void fni_Slot_MoveAction(ObjRef actor, std::int32_t* out);
-void fnb_Action_IsMoving(ObjRef actor, std::int32_t* out);
 void fn_Navigation_UpdateRequest(ObjRef actor);
 void fn_Orientation_Update(ObjRef actor);
 

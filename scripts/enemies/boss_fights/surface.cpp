@@ -14,6 +14,7 @@
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
 #include "scripts/enemies/coordination/surface_rows.h"
@@ -269,6 +270,21 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fni_Knockback_Action", Ask<Sivrena::fni_Knockback_Action>},
     {"Sivrena::fni_SideDodge_Action", Ask<Sivrena::fni_SideDodge_Action>},
     {"Sivrena::fn_Interact_PushBack", AskOf<AI_Message, Sivrena::fn_Interact_PushBack>},
+    {"Sivrena::fn_TurnRate_Set", [](ObjRef a, int k) { Sivrena::fn_TurnRate_Set(a, HostileFloat(k)); }},
+    {"Sivrena::fn_TurnHold_Set", [](ObjRef a, int k) { Sivrena::fn_TurnHold_Set(a, HostileFloat(k)); }},
+    {"Sivrena::fn_Item_Orient_Set", AtIndex<Sivrena::fn_Item_Orient_Set>},
+    {"Sivrena::fn_Grid_WallMode_On", Plain<Sivrena::fn_Grid_WallMode_On>},
+    {"Sivrena::fn_Clear20", Plain<Sivrena::fn_Clear20>},
+    {"Sivrena::fn_Clear128", Plain<Sivrena::fn_Clear128>},
+    {"Sivrena::fnb_Action30_Running", AskIndex<std::int32_t, Sivrena::fnb_Action30_Running>},
+    {"Sivrena::fnb_Action31_Running", AskIndex<std::int32_t, Sivrena::fnb_Action31_Running>},
+    {"Sivrena::fnb_ActionWalk_Running", AskIndex<std::int32_t, Sivrena::fnb_ActionWalk_Running>},
+    {"Sivrena::fnb_Action_IsMoving", AskIndex<std::int32_t, Sivrena::fnb_Action_IsMoving>},
+    {"Sivrena::fnb_Action_IsEvasive", AskIndex<std::int32_t, Sivrena::fnb_Action_IsEvasive>},
+    {"Sivrena::fnb_Action_IsTurning", AskIndex<std::int32_t, Sivrena::fnb_Action_IsTurning>},
+    {"Sivrena::fnv_GetTargetSmoothedSpeed", AskOf<MATH_Vector, Sivrena::fnv_GetTargetSmoothedSpeed>},
+    {"Sivrena::fnv_GetSmoothedSpeed", AskOf<MATH_Vector, Sivrena::fnv_GetSmoothedSpeed>},
+    {"Sivrena::fn_Head_RandomAction", Plain<Sivrena::fn_Head_RandomAction>},
 };
 } // namespace
 

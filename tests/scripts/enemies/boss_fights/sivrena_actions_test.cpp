@@ -48,30 +48,30 @@ TEST_F(SivrenaActionsTest, EachActionEnteredGivesItsStateAndBehaviour)
     {
         std::int32_t action;
         bool target;
-        bool turning;
         std::int32_t state;
         std::uint32_t behaviour;
     } rows[] = {
-        {1, false, false, 0, S::kIdleKey},      {5, true, false, 53, S::kFightKey},
-        {5, false, false, 51, S::kIdleKey},     {17, true, false, 53, S::kFightKey},
-        {6, false, false, 62, S::kIdleKey},     {10, false, false, 61, S::kIdleKey},
-        {24, true, true, 151, S::kFightKey},    {35, true, false, 152, S::kFightKey},
-        {30, true, false, 160, S::kFightKey},   {127, true, false, 162, S::kFightKey},
-        {40, true, false, 202, S::kFightKey},   {51, true, false, 203, S::kFightKey},
-        {90, true, false, 450, S::kSpecialKey}, {119, true, false, 351, S::kFightKey},
-        {69, true, false, 503, S::kSpecialKey}, {75, true, false, 502, S::kSpecialKey},
-        {77, true, false, 501, S::kSpecialKey}, {70, true, false, 501, S::kSpecialKey},
-        {85, true, false, 460, S::kFightKey},   {113, true, false, 1020, S::kSpecialKey},
-        {114, true, false, 1200, S::kSpecialKey},
+        {1, false, 0, S::kIdleKey},      {5, true, 53, S::kFightKey},
+        {5, false, 51, S::kIdleKey},     {17, true, 53, S::kFightKey},
+        {6, false, 62, S::kIdleKey},     {10, false, 61, S::kIdleKey},
+        {24, true, 151, S::kFightKey},   {35, true, 152, S::kFightKey},
+        {30, true, 160, S::kFightKey},   {127, true, 162, S::kFightKey},
+        {40, true, 202, S::kFightKey},   {51, true, 203, S::kFightKey},
+        {90, true, 450, S::kSpecialKey}, {119, true, 351, S::kFightKey},
+        {69, true, 503, S::kSpecialKey}, {75, true, 502, S::kSpecialKey},
+        {77, true, 501, S::kSpecialKey}, {70, true, 501, S::kSpecialKey},
+        {85, true, 460, S::kFightKey},   {113, true, 1020, S::kSpecialKey},
+        {114, true, 1200, S::kSpecialKey},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.action);
         scripts::Talvan::RecordStandIns(true);
-        scripts::Talvan::SetStandInAnswer("Sivrena::fnb_Action_IsTurning", row.turning ? 1 : 0);
         OBJ_GameObject* boss = HookedBoss();
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mo_Target, row.target ? kMainActor : kNoObject);
+        // The action change makes the action current before its hook runs.
+        Playing(boss, row.action, false);
         Enter(boss, row.action);
         EXPECT_EQ(Get(b, S::mi_State), row.state);
         EXPECT_EQ(Switched(), AI_ResolveKey(type::Function, row.behaviour));

@@ -7,6 +7,7 @@
 #include "engine/base/engclock.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,38 @@ TEST_F(SivrenaFightTest, TenSecondsAfterItsDeathTheBossIsDestroyed)
     Run(boss, S::bhv_Special, 0.2f);
     EXPECT_NE(boss->secondFlags & OBJ_SF_REMOVED, 0u);
     Frame();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SivrenaFightTest, TheActionTestsAnswerOnlyWhileTheirActionRuns)
+{
+    OBJ_GameObject* boss = OnlineBoss();
+    const ObjRef me = RefOf(boss);
+    const struct
+    {
+        void (*test)(ObjRef, std::int32_t*, std::int32_t);
+        std::int32_t yes;
+        std::int32_t no;
+    } rows[] = {{S::fnb_Action_IsTurning, 24, 27},  {S::fnb_Action_IsEvasive, 128, 125},
+                {S::fnb_Action_IsMoving, 32, 33},   {S::fnb_Action_IsMoving, 20, 21},
+                {S::fnb_Action30_Running, 30, 31},  {S::fnb_ActionWalk_Running, 20, 30}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.yes);
+        std::int32_t out = -1;
+        Playing(boss, row.yes, false);
+        row.test(me, &out, row.yes);
+        EXPECT_EQ(out, 1);
+        row.test(me, &out, row.no);
+        EXPECT_EQ(out, 0);
+        Playing(boss, row.yes, true);
+        row.test(me, &out, row.yes);
+        EXPECT_EQ(out, 0) << "ended";
+    }
 }
 
 } // namespace
