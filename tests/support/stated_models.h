@@ -5,10 +5,11 @@
 #pragma once
 
 #include "scripts/enemies/assassin/assassin_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/description.h"
 
@@ -42,9 +43,8 @@ constexpr ModelDescription Layout(const char* name, scripts::ModelKey key, std::
             .data = {}};
 }
 
-inline constexpr ModelDescription kSivrena =
-    Layout("Sivrena", scripts::Sivrena::kModelKey, 0x8E1, scripts::Sivrena::kStatedRows,
-           BlockEnd(scripts::Sivrena::kStatedRows));
+// The boss is described: its copies run on its description, which holds every row they state.
+inline constexpr const ModelDescription& kSivrena = scripts::Sivrena::kModel;
 inline constexpr ModelDescription kSilhouette =
     Layout("Silhouette", scripts::Silhouette::kModelKey, 0x8E2, scripts::Silhouette::kStatedRows,
            BlockEnd(scripts::Silhouette::kStatedRows));
@@ -61,12 +61,17 @@ inline constexpr ModelDescription kAssassin =
     Layout("Assassin", scripts::Assassin::kModelKey, 0x8E6, scripts::Assassin::kStatedRows,
            BlockEnd(scripts::Assassin::kStatedRows));
 
+// The tentacle's model has no key of its own yet: its test description takes one of the tests'.
+inline constexpr ModelDescription kTentacule =
+    Layout("Morvek_Tentacule", scripts::ModelKey{scripts::kOwnKeyFirst + 0xA40}, 0xA40,
+           scripts::Morvek_Tentacule::kStatedRows, BlockEnd(scripts::Morvek_Tentacule::kStatedRows));
+
 static_assert(scripts::LayoutIsSound(kSivrena.vars, kSivrena.blockSize));
 static_assert(scripts::LayoutIsSound(kSilhouette.vars, kSilhouette.blockSize));
 static_assert(scripts::LayoutIsSound(kCrowMaster.vars, kCrowMaster.blockSize));
 static_assert(scripts::LayoutIsSound(kMorvek.vars, kMorvek.blockSize));
 
-inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouette, &kCrowMaster,
-                                                   &kMorvek,  &kPouncer,    &kAssassin};
+inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouette, &kCrowMaster, &kMorvek,
+                                                   &kPouncer, &kAssassin,   &kTentacule};
 
 } // namespace stated_models

@@ -1,26 +1,21 @@
-// The boss model's action hooks, called around every action change: the state, the track-2 behaviour
-// and the side effects of the action left and of the action entered; and the list of its tornadoes.
+// The boss model's copies of the enemies' action procedures: the action history, the action set (the
+// history written after the change, the head given a new action), the change between its hooks and the
+// behaviour switch.
 #pragma once
 
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
 
-struct AI_Instance;
+struct AI_Function;
 
 namespace scripts::Sivrena
 {
 
-// keepState 0 puts the state back as it was when the hook started (its side effects stay);
-// switchBehaviour 1 switches track 2 to the behaviour the hook chose.
-void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour);
-void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour);
-
-// Whether the flag of the boss's deadly duel is set for its kind and fight.
-bool DeadlyDuelDue(const AI_Instance* self);
-
-// At most four live tornadoes are recorded; a fifth is reported and left unrecorded.
-void fn_Tornado_Add(ObjRef actor, ObjRef tornado);
-void fn_Tornado_Remove(ObjRef actor, ObjRef tornado);
+void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force);
+void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition);
+void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
+                      std::int32_t b);
+void fn_Behaviour_Switch(ObjRef actor, AI_Function* function);
 
 } // namespace scripts::Sivrena

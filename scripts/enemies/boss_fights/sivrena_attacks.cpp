@@ -1,6 +1,7 @@
 // The boss model's attacks by boss and fight, its slow-motion attack, the hurt its attack sends, its
 // dialog lines and its answers about itself.
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aistack.h"
@@ -13,6 +14,7 @@
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
@@ -505,18 +507,6 @@ void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
     {
         *out = 0;
     }
-}
-
-void fnb_IsAvailable(ObjRef actor, std::int32_t* out)
-{
-    Procedure frame(actor, kModel);
-    const AI_Instance* self = frame.instance();
-    const std::int32_t state = Get(self, mi_State);
-    const std::int32_t action = AI_Act_GetAction(frame.object());
-    const bool busy = !self || Get(self, mi_HP) == 0 || state == 0 || state == 162 || Between(state, 350, 375) ||
-                      Between(state, 1000, 1500) || Between(action, 40, 47) || Between(action, 53, 55) ||
-                      Between(action, 58, 60);
-    *out = !busy && Get(self, mi_Hurt_Flag) == 0 && Get(self, mi_SlowMotion_Owner) == 0 ? 1 : 0;
 }
 
 void fni_NoConstraint(ObjRef, std::int32_t* out)

@@ -31,7 +31,6 @@ void fn_Dialog_Play(ObjRef actor, std::int32_t kind);
 void fn_Dialog_SpeakerDone(ObjRef actor);
 // The first flag present answers: kind, health, its maximum, allied type, mode, the interruptible tests.
 void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flags);
-void fnb_IsAvailable(ObjRef actor, std::int32_t* out);
 void fni_NoConstraint(ObjRef actor, std::int32_t* out);
 // A granted attack (non-zero) waits to start; 0 gives the turn back.
 void fn_ActorInfo_ToggleAttack(ObjRef actor, std::int32_t value);

@@ -24,6 +24,8 @@
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/diag.h"
@@ -574,7 +576,7 @@ int bhv_Fight()
         return kGoOn;
     }
     std::int32_t contact = 0;
-    fni_Contact_Check(f.me, &contact);
+    fni_Contact_Check(f.me, &contact, 0);
     const std::int32_t state = Get(f.self, mi_State);
     if (state == 53)
     {

@@ -23,6 +23,9 @@
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
+#include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -535,7 +538,7 @@ void fnb_Hurt_CounterDue(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     const AI_Instance* self = frame.instance();
     *out = self && Get(self, mi_Hurt_Kind) != kKindGrab &&
-                   WrappingDifference(Get(self, mi_Hits_Taken), Get(self, mi_HitMark_A)) >= Get(self, mi_Counter_Hits) &&
+                   WrappingDifference(Get(self, mi_Hits_Taken), Get(self, mi_Hits_MarkA)) >= Get(self, mi_Counter_Hits) &&
                    (Get(self, mi_Guard_Flags) & 0x800000) == 0 &&
                    !Answers(actor, Get(self, mo_Attacker), 3, 0x20000000, 3)
                ? 1

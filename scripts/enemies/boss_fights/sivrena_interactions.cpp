@@ -1,6 +1,7 @@
 // The boss model's interaction table: knock-backs, dodges, push-backs and side actions it accepts while it
 // can be interrupted, the duel's struggle input, and what an accepted interaction resets.
 #include "scripts/enemies/boss_fights/sivrena_interactions.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aimessages.h"
@@ -17,6 +18,9 @@
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Sivrena
@@ -103,7 +107,7 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, const AI_Message& r
         fni_GetActorInfo(actor, &guarded, 0x800000);
         if (guarded != 0)
         {
-            fnm_Interact_Accept(actor, &answer, request);
+            fnm_Interact_Accept(actor, &answer);
             accepted = answer.id != 0;
         }
         break;

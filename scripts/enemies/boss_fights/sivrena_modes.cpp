@@ -21,6 +21,8 @@
 #include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
 #include "scripts/enemies/coordination/enemies.h"
@@ -110,7 +112,7 @@ void Children(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
 {
     const auto child = [](OBJ_GameObject* o, std::int32_t id) { return RefOf(AI_Ani_GetChannelObject(o, id)); };
     Set(self, mo_LookAt_Channel, child(object, 30));
-    Set(self, mo_Channel29, child(object, 29));
+    Set(self, mo_Head_Bone, child(object, 29));
     Set(self, mo_Bone_Pelvis, child(object, 3));
     Set(self, mo_Channel2, child(object, 2));
     if (OBJ_GameObject* head = ObjectOf(Get(self, mo_Head)))

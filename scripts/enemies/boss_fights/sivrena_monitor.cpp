@@ -14,6 +14,8 @@
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/procedure.h"
@@ -110,7 +112,7 @@ int bhv_Placement()
     const ObjRef me = RefOf(AI_CurObject);
     fn_LookAt_Update(me, 0, Get(self, mo_LookAt_Channel), -2.09439f, 0.174533f, 0.349066f, 0.698132f);
     OBJ_GameObject* headNeck = ObjectOf(Get(self, mo_Head_Channel29));
-    OBJ_GameObject* neck = ObjectOf(Get(self, mo_Channel29));
+    OBJ_GameObject* neck = ObjectOf(Get(self, mo_Head_Bone));
     if (headNeck && neck)
     {
         AI_Obj_CopyPlacement(headNeck, neck);

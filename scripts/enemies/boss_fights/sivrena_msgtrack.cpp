@@ -15,6 +15,8 @@
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"
 #include "scripts/kit/procedure.h"

@@ -16,6 +16,8 @@
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_words.h"
@@ -305,7 +307,7 @@ int bhv_Cinematic()
             if (called != 0 || flag16 != 0)
             {
                 Set(self, mi_Target_WordA, 0);
-                Set(self, mi_Target_WordB, 0);
+                Set(self, mi_Filter_Word1732, 0);
                 fn_Target_Choose(me);
             }
         }

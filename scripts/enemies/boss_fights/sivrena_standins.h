@@ -1,6 +1,6 @@
 // stand-in: the boss model's procedures that other work builds (the enemies' common copies being written
 // beside this model, and the model's own later behaviour). Each logs its call in the player stand-ins' log
-// (talvan_calllog.h) while a test records and answers nothing.
+// (talvan_calllog.h) while a test records; a question answers what the test set (0 by default).
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -18,65 +18,34 @@ namespace scripts::Sivrena
 void fnb_Navigation_BlockedAhead(ObjRef actor, std::int32_t* out, std::int32_t which);
 
 // The enemies' common copies.
-void fn_Setup_Offline(ObjRef actor);
-void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a, std::int32_t b);
-void fn_Behaviour_Switch(ObjRef actor, AI_Function* function);
 void fn_Attachment_Create(ObjRef actor, std::int32_t slot, std::int32_t channel, ObjRef templ);
 void fn_Attachment_Release(ObjRef actor, std::int32_t slot, std::int32_t destroy);
 void fn_Hold_Attach(ObjRef actor, ObjRef held);
 void fn_Weapon_Drop(ObjRef actor);
-void fn_AnimFrequency_SetTarget(ObjRef actor, std::int32_t on, float factor);
-void fn_Setup_Pelvis(ObjRef actor);
-void fn_Player_Float_Clear(ObjRef actor);
 void fn_Attack_ClearHits(ObjRef actor);
 void fn_Gravity_Disable(ObjRef actor);
 void fnm_Cinematic_Start(ObjRef actor, const AI_Message& message);
 void fn_Cinematic_End(ObjRef actor);
 void fn_FX_Element_SetState(ObjRef actor, std::int32_t slot, std::int32_t state);
 void fn_FX_Flash_Start(ObjRef actor);
-void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& direction,
-                           float strength, float speedA, float speedB, float limit);
-void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t on, std::int32_t type, float strength, float speedA,
-                             float speedB);
 void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point);
 void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point);
 void fn_SlowMotion_Rescale(ObjRef actor, std::int32_t first, float speed);
 void fnb_Cinematic_IsLinkEnded(ObjRef actor, std::int32_t* out);
 void fn_Actions_Merge(ObjRef actor);
-void fn_Hurt_MarkHits(ObjRef actor);
-void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
-                       std::int32_t question, std::int32_t parameter);
-void fn_ActorComm_Build(ObjRef actor, AI_Message* request, std::int32_t id, std::int32_t parameter1,
-                        std::int32_t parameter2);
-void fn_Player_Float_Update(ObjRef actor);
 void fn_Gravity_Restore(ObjRef actor);
-void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force);
 void fn_FX_Flash_Update(ObjRef actor);
-void fn_Reaction_EndWhenActionDone(ObjRef actor);
-void fn_Push_Update(ObjRef actor);
 void fn_Reaction_Slide_Stop(ObjRef actor);
-void fn_LookAt_Update(ObjRef actor, std::int32_t index, ObjRef channel, float yawMin, float yawMax, float pitchDown,
-                      float pitchUp);
 void fn_SlowMotion_Update(ObjRef actor);
-void fn_AnimFrequency_Update(ObjRef actor);
 void fn_SlowMotion_HitReaction(ObjRef actor, float speed);
 void fn_Weapon_AttachToHand(ObjRef actor, ObjRef object);
-void fn_Player_Float_Set(ObjRef actor, std::int32_t index, std::int32_t key, float from, float to, float time);
-void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int32_t parameter);
-void fni_Contact_Check(ObjRef actor, std::int32_t* out);
 void fn_SlowMotion_PresetEnter(ObjRef actor);
 void fn_SlowMotion_HitBoost(ObjRef actor, float boost);
-void fn_Hurt_CountHitTaken(ObjRef actor);
-void fn_Weapon_Take(ObjRef actor, ObjRef sender, std::int32_t direction, std::int32_t flag);
 void fn_FX_WoundLevel_Update(ObjRef actor);
 void fno_FindTarget(ObjRef actor, ObjRef* out);
 void fnb_ActorComm_InteractCheck(ObjRef actor, std::int32_t* out, const AI_Message& request);
-void fnm_Interact_Accept(ObjRef actor, AI_Message* reply, const AI_Message& request);
-void fni_InteractiveObject_GetApproachAction(ObjRef actor, std::int32_t* out);
-void fn_AnimFrequency_Reset(ObjRef actor, std::int32_t applyNow);
 void fn_Clear1100(ObjRef actor, std::int32_t index);
 void fnv_GetAimVector(ObjRef actor, MATH_Vector* out);
-void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
 
 // The model's own later procedures.
 void fn_Navigation_GRID_WALL_Process(ObjRef actor);
@@ -87,6 +56,7 @@ void fnb_Slot_MoveWanted(ObjRef actor, std::int32_t* out);
 void fni_Slot_MoveAction(ObjRef actor, std::int32_t* out);
 void fn_Navigation_UpdateRequest(ObjRef actor);
 void fn_Orientation_Update(ObjRef actor);
-
+void fn_Spawned_Attach(ObjRef actor, ObjRef object);
+void fnb_Action_InRangeA(ObjRef actor, std::int32_t* out, std::int32_t action);
 
 } // namespace scripts::Sivrena

@@ -22,6 +22,9 @@
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -61,7 +64,7 @@ bool AttackItemAction(std::int32_t action)
 void Countdowns(AI_Instance* self, float dt)
 {
     for (const Var<float> v : {mf_IdleTimer, mf_Timer28, mf_Turn_Hold, mf_Nav_PathDelay, mf_Nav_CheckDelay,
-                               mf_Death_Timer, mf_Timer592, mf_LOS_Delay, mf_Event_Delay})
+                               mf_Death_Timer, mf_Contact_Cooldown, mf_LOS_Delay, mf_Event_Delay})
     {
         CountDown(self, v, dt);
     }

@@ -3,7 +3,7 @@
 #include "tests/scripts/enemies/boss_fights/sivrena_fixture.h"
 
 #include "engine/ai/airesolve.h"
-#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_hooks.h"
 #include "scripts/enemies/coordination/enemies.h"
 
 #include <gtest/gtest.h>

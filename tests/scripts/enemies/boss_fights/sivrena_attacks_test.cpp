@@ -3,6 +3,7 @@
 // queries learn of the boss through its dispatch.
 #include "tests/scripts/enemies/boss_fights/sivrena_fixture.h"
 
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/kit/messages.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/base/engclock.h"
-#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_hooks.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_small.h"
 

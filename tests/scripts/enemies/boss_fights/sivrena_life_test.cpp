@@ -6,7 +6,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
-#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_hooks.h"
 
 #include <gtest/gtest.h>
 
