@@ -1,7 +1,6 @@
 // The boss model's attacks by boss and fight, its slow-motion attack, the hurt its attack sends, its
 // dialog lines and its answers about itself.
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
-#include "scripts/enemies/boss_fights/sivrena_comm.h"
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aistack.h"
@@ -10,11 +9,12 @@
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
-#include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"

@@ -1,7 +1,6 @@
 // The boss model's interaction table: knock-backs, dodges, push-backs and side actions it accepts while it
 // can be interrupted, the duel's struggle input, and what an accepted interaction resets.
 #include "scripts/enemies/boss_fights/sivrena_interactions.h"
-#include "scripts/enemies/boss_fights/sivrena_comm.h"
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aimessages.h"
@@ -11,16 +10,17 @@
 #include "engine/ai/natives/aimath.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
+#include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
-#include "scripts/enemies/boss_fights/sivrena_actions.h"
-#include "scripts/enemies/boss_fights/sivrena_body.h"
-#include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Sivrena
