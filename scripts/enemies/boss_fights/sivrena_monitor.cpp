@@ -62,7 +62,7 @@ void FallOutCheck(ObjRef me, AI_Instance* self)
     {
         SetAt(self, mai_Duel_Done, i, 1);
     }
-    fn_Action_Change(me, kDuelStart, -1, 0, 0);
+    fn_Action_Change(me, kDuelStart, -1, 1, 1);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "tests/scripts/enemies/boss_fights/sivrena_fixture.h"
 
 #include "engine/ai/airesolve.h"
+#include "platform/addr32.h"
 #include "scripts/enemies/boss_fights/sivrena_hooks.h"
 #include "scripts/enemies/coordination/enemies.h"
 
@@ -34,11 +35,10 @@ protected:
     {
         S::fn_Action_OnLeave(RefOf(boss), action, keep, change);
     }
-    // The behaviour the last switch asked for.
-    static std::uint32_t Switched()
+    // The behaviour track 2 runs.
+    static std::uint32_t Switched(OBJ_GameObject* boss)
     {
-        const std::vector<double> call = LastCall("Sivrena::fn_Behaviour_Switch");
-        return call.empty() ? 0 : static_cast<std::uint32_t>(call[0]);
+        return ADDR32_FromPtr(AI_InstanceOfObject(boss)->tracks[2].function);
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(SivrenaActionsTest, EachActionEnteredGivesItsStateAndBehaviour)
         Playing(boss, row.action, false);
         Enter(boss, row.action);
         EXPECT_EQ(Get(b, S::mi_State), row.state);
-        EXPECT_EQ(Switched(), AI_ResolveKey(type::Function, row.behaviour));
+        EXPECT_EQ(Switched(boss), AI_ResolveKey(type::Function, row.behaviour));
     }
 }
 
@@ -83,12 +83,13 @@ TEST_F(SivrenaActionsTest, TheHooksPutTheStateBackWhenAskedAndSwitchOnlyWhenAske
     OBJ_GameObject* boss = HookedBoss();
     AI_Instance* b = AI_InstanceOfObject(boss);
     Set(b, S::mi_State, 77);
+    AI_InstanceOfObject(boss)->tracks[2].function = nullptr;
     Enter(boss, 6, 0, 0);
     EXPECT_EQ(Get(b, S::mi_State), 77);
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Behaviour_Switch"), 1) << "only the start's";
+    EXPECT_EQ(Switched(boss), 0u) << "no switch asked";
     Leave(boss, 1, 0, 1);
     EXPECT_EQ(Get(b, S::mi_State), 77);
-    EXPECT_EQ(Switched(), AI_ResolveKey(type::Function, S::kIdleKey));
+    EXPECT_EQ(Switched(boss), AI_ResolveKey(type::Function, S::kIdleKey));
 }
 
 TEST_F(SivrenaActionsTest, EnteringTheDuelKillsOnceTheDeadlyFlagIsSetElseCostsNothing)

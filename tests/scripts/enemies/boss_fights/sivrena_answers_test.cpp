@@ -46,7 +46,7 @@ TEST_F(SivrenaAnswersTest, NoIdleSpeechWithTheTargetWithinThreeOrFourWhenItIsNot
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.x << (row.pressing ? " pressing" : ""));
-        scripts::Talvan::SetStandInAnswer("Sivrena::fnb_ActorComm_Ask", row.pressing ? 1 : 0);
+        MainActorSays(0x10000001, 0, row.pressing);
         OBJ_GameObject* boss = IdleBoss(row.x);
         std::int32_t offered = -1;
         S::fnb_IdleAction_Offer(RefOf(boss), &offered, 1);

@@ -90,14 +90,14 @@ TEST_F(SivrenaAttacksTest, SivrenaChargesInHerFirstFightOnlyAboveHalfHealth)
         Set(b, S::mv_Target_Dir, MATH_Vector{-1.0f, 0.0f, 0.0f});
         S::fn_HP_Set(RefOf(boss), hp);
         S::fn_Attack_Start(RefOf(boss), 3.0f);
-        const double action = LastCall("Sivrena::fn_Action_Change").at(0);
+        const std::int32_t action = AI_Act_GetAction(boss);
         if (charges)
         {
-            EXPECT_EQ(action, 50.0);
+            EXPECT_EQ(action, 50);
         }
         else
         {
-            EXPECT_TRUE(action == 62.0 || action == 63.0 || action == 56.0) << action;
+            EXPECT_TRUE(action == 62 || action == 63 || action == 56) << action;
         }
     }
 }

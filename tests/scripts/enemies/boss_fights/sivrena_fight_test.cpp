@@ -25,11 +25,6 @@ protected:
         scripts::Procedure frame(RefOf(boss));
         track();
     }
-    static std::int32_t LastAction()
-    {
-        const std::vector<double> call = LastCall("Sivrena::fn_Action_Change");
-        return call.empty() ? -100 : static_cast<std::int32_t>(call[0]);
-    }
 };
 
 TEST_F(SivrenaFightTest, ABossSetUpGoesOnlineOnItsFirstBehaviourFrame)
@@ -58,8 +53,8 @@ TEST_F(SivrenaFightTest, TheIdleStateWithATargetTakesTheFirstChoiceThatAnswersYe
         std::int32_t action; // the action set, -100 none
     } rows[] = {
         {"an attack granted", 0, 0, 0, 1, 201, -100},
-        {"a wall of held cells behind and open to the right: jump aside", 32, 0, 32, 0, 53, 127},
-        {"held cells behind, open on both sides: a random side", 32, 0, 0, 0, 53, -1},
+        {"a wall of held cells behind and open to the right: jump aside", 32, 0, 32, 0, 162, 127},
+        {"held cells behind, open on both sides: a random side", 32, 0, 0, 0, 162, -1},
         {"held all round: no jump", 32, 32, 32, 0, 53, -100},
         {"nothing wanted", 0, 32, 32, 0, 53, -100},
     };
@@ -78,21 +73,18 @@ TEST_F(SivrenaFightTest, TheIdleStateWithATargetTakesTheFirstChoiceThatAnswersYe
         Set(b, S::mv_Nav_Sight, MATH_Vector{-1.0f, 0.0f, 0.0f});
         Set(b, S::mv_Nav_WantedDir, MATH_Vector{-1.0f, 0.0f, 0.0f});
         AI_Obj_SetPosition(boss, {3.0f, 0.0f, 0.0f});
-        const std::int32_t calls = StandInCalls("Sivrena::fn_Action_Change");
+        const std::int32_t before = AI_Act_GetAction(boss);
         Run(boss, S::bhv_Fight);
-        EXPECT_EQ(Get(b, S::mi_State), row.state);
-        if (row.action == -100)
+        EXPECT_EQ(Get(b, S::mi_State), row.state) << "the evasive jump's own state";
+        const std::int32_t action = ChangedTo(boss, before);
+        if (row.action == -1)
         {
-            EXPECT_EQ(StandInCalls("Sivrena::fn_Action_Change"), calls);
-        }
-        else if (row.action == -1)
-        {
-            EXPECT_TRUE(LastAction() == 127 || LastAction() == 128) << LastAction();
+            EXPECT_TRUE(action == 127 || action == 128) << action;
             EXPECT_FLOAT_EQ(Get(b, S::mf_Turn_Hold), 0.5f);
         }
         else
         {
-            EXPECT_EQ(LastAction(), row.action);
+            EXPECT_EQ(action, row.action);
         }
     }
 }
@@ -143,8 +135,8 @@ TEST_F(SivrenaFightTest, OnlyTorveliAndOtherKindsAttackStraightFromAMove)
         // The boss stands 6 from the target (x 36): neither near nor with the target behind.
         Run(boss, S::bhv_Fight);
         const bool attacks = kind != S::kKindSivrena;
-        EXPECT_EQ(Get(b, S::mi_State), attacks ? 201 : 160);
-        EXPECT_EQ(LastAction(), 5);
+        EXPECT_EQ(Get(b, S::mi_State), attacks ? 201 : 53) << "else the idle action's state with a target";
+        EXPECT_EQ(AI_Act_GetAction(boss), 5);
     }
 }
 
@@ -198,7 +190,7 @@ TEST_F(SivrenaFightTest, TheStruggleEndsTheDuelOnlyAtItsEndsAndTheHoldRunsOutFor
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.value);
-        scripts::Talvan::RecordStandIns(true);
+        Playing(boss, 90, false);
         Set(b, S::mf_Duel_Timer, 0.1f);
         AI_Message request{};
         request.f1 = row.value;
@@ -207,10 +199,9 @@ TEST_F(SivrenaFightTest, TheStruggleEndsTheDuelOnlyAtItsEndsAndTheHoldRunsOutFor
         EXPECT_FLOAT_EQ(Get(b, S::mf_Duel_Timer), 0.5f);
         EXPECT_EQ(answer.id, 1);
         EXPECT_EQ(answer.sender, me);
-        EXPECT_EQ(LastAction(), row.action);
+        EXPECT_EQ(ChangedTo(boss, 90), row.action);
     }
     // No input: the hold of action 90 runs out and the boss wins.
-    scripts::Talvan::RecordStandIns(true);
     Set(b, S::mi_State, 450);
     Set(b, S::mi_WaitFlags, 0);
     Set(b, S::mf_Duel_Timer, 0.5f);
@@ -219,9 +210,9 @@ TEST_F(SivrenaFightTest, TheStruggleEndsTheDuelOnlyAtItsEndsAndTheHoldRunsOutFor
     {
         Run(boss, S::bhv_Special, 0.125f);
     }
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Action_Change"), 0);
+    EXPECT_EQ(AI_Act_GetAction(boss), 90);
     Run(boss, S::bhv_Special, 0.125f);
-    EXPECT_EQ(LastAction(), 92);
+    EXPECT_EQ(AI_Act_GetAction(boss), 92);
 }
 
 TEST_F(SivrenaFightTest, TheBlendPlacesTheBossFromWhereItStoodToItsDistanceFromTheTarget)

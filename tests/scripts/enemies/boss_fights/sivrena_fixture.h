@@ -20,16 +20,19 @@
 #include "scripts/enemies/brute/enemies_fxcarrier_model.h"
 #include "scripts/enemies/brute/enemies_projectile_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/script_test_models.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sivrena_fixture
 {
@@ -55,6 +58,22 @@ inline constexpr ModelDescription kArenaModel = {.name = "TestBossArena",
 // An object the instance data names by key (a fight's walk target or interactive object).
 inline constexpr std::uint32_t kSceneObjectKey = 0x0E002C01;
 
+// The main actor's answers to the boss's questions: yes to the requests listed (id, that is the question's
+// class and code, and parameter), no to the others.
+struct Question
+{
+    std::int32_t id;
+    std::int32_t parameter;
+    bool operator==(const Question&) const = default;
+};
+inline std::vector<Question> g_mainActorYes;
+inline void MainActorAnswers(ObjRef, AI_Message* answer, AI_Message* request)
+{
+    const Question asked{request->id, request->i1};
+    answer->id = std::find(g_mainActorYes.begin(), g_mainActorYes.end(), asked) != g_mainActorYes.end() ? 1 : 0;
+}
+inline constexpr DispatchRow<CommFn> kMainActorRows[] = {{scene_models::kReceiver.key, MainActorAnswers}};
+
 class SivrenaTest : public CombatManagerTest
 {
 protected:
@@ -62,12 +81,15 @@ protected:
     {
         for (const ModelDescription* model : {&S::kModel, &scripts::Weapon::kModel, &Enemies_Spawner::kModel,
                                               &scripts::Enemies_FXCarrier::kModel,
-                                              &scripts::Enemies_Projectile::kModel, &kHeadModel, &kArenaModel})
+                                              &scripts::Enemies_Projectile::kModel, &kHeadModel, &kArenaModel,
+                                              &scene_models::kReceiver})
         {
             extraModels.push_back(model);
         }
         extraKeys.push_back(kSceneObjectKey);
         extraKeys.push_back(IO_Manager::kObjectKey);
+        puppetModel = &scene_models::kReceiver;
+        g_mainActorYes.clear();
         CombatManagerTest::SetUp();
         scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
@@ -85,6 +107,7 @@ protected:
     }
     void TearDown() override
     {
+        g_mainActorYes.clear();
         kits.clear();
         scripts::Talvan::RecordStandIns(false);
         CombatManagerTest::TearDown();
@@ -177,6 +200,12 @@ protected:
         }
         return {};
     }
+    // The action the boss plays now when it is not the one it played before, else -100.
+    static std::int32_t ChangedTo(OBJ_GameObject* boss, std::int32_t before)
+    {
+        const std::int32_t now = AI_Act_GetAction(boss);
+        return now == before ? -100 : now;
+    }
     bool ListedByTheCombatManager(ObjRef boss)
     {
         for (std::int64_t i = 0; i < mao_Enemies.count; ++i)
@@ -201,7 +230,19 @@ protected:
         return false;
     }
 
+    // The main actor answers the question (class | code, parameter) yes from now on, or no again.
+    static void MainActorSays(std::int32_t id, std::int32_t parameter, bool yes)
+    {
+        const Question q{id, parameter};
+        std::erase(g_mainActorYes, q);
+        if (yes)
+        {
+            g_mainActorYes.push_back(q);
+        }
+    }
+
     std::map<OBJ_GameObject*, std::unique_ptr<TestActionKit>> kits;
+    TestRows<DispatchTable<CommFn>> mainActorAnswers{CommunicationTable(), kMainActorRows};
     // The relay object that forwards the scripted events.
     OBJ_GameObject* relay = nullptr;
     OBJ_GameObject* fightObject = nullptr;

@@ -53,10 +53,10 @@ TEST_F(SivrenaHurtTest, AHitWhileADuelIsDueStartsTheDuelAndCostsNothing)
     Set(b, S::mi_HP_Previous, 100);
     Set(b, S::mi_Counter_Hits, 99);
     S::fn_HP_Set(RefOf(boss), 70);
-    scripts::Talvan::SetStandInAnswer("Sivrena::fnb_ActorComm_Ask", 1);
+    MainActorSays(0x2000000 | 16, 0, true);
     EXPECT_EQ(Reply(boss, Hit(kMainActor, 30.0f)), 6);
     EXPECT_EQ(Get(b, S::mi_HP), 100) << "the health before the hit";
-    EXPECT_EQ(LastCall("Sivrena::fn_Action_Change").at(0), 91.0);
+    EXPECT_EQ(AI_Act_GetAction(boss), 91);
 }
 
 TEST_F(SivrenaHurtTest, DamageIsCappedByBossAndFightAndNeverTakesTheHealthBelowOne)

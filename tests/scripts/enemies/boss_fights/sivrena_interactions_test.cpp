@@ -35,7 +35,7 @@ TEST_F(SivrenaTest, EachInteractionGetsItsAnswer)
         OBJ_GameObject* boss = OnlineBoss();
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mi_State, row.state);
-        const std::int32_t calls = StandInCalls("Sivrena::fn_Action_Change");
+        const std::int32_t before = AI_Act_GetAction(boss);
         AI_Message request{};
         request.id = row.query;
         request.sender = kMainActor;
@@ -47,19 +47,15 @@ TEST_F(SivrenaTest, EachInteractionGetsItsAnswer)
         EXPECT_EQ(reply.i1, row.word40);
         EXPECT_EQ(reply.sender, RefOf(boss));
         EXPECT_EQ(Get(b, S::mo_SightObject), kMainActor);
-        if (row.action == -100)
+        const std::int32_t action = ChangedTo(boss, before);
+        if (row.action == -1)
         {
-            EXPECT_EQ(StandInCalls("Sivrena::fn_Action_Change"), calls);
-        }
-        else if (row.action == -1)
-        {
-            const double knocked = LastCall("Sivrena::fn_Action_Change").at(0);
-            EXPECT_TRUE(knocked == 77.0 || knocked == 78.0) << knocked;
+            EXPECT_TRUE(action == 77 || action == 78) << action;
             EXPECT_TRUE(scripts::Talvan::StandInCalled("Sivrena::fn_Weapon_Drop")) << "the accepted block";
         }
         else
         {
-            EXPECT_EQ(LastCall("Sivrena::fn_Action_Change").at(0), row.action);
+            EXPECT_EQ(action, row.action);
         }
     }
 }

@@ -4,8 +4,10 @@
 #include "tests/scripts/enemies/boss_fights/sivrena_fixture.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
+#include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_hooks.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +29,10 @@ TEST_F(SivrenaTest, TheFirstSetUpTakesModeOneItsTracksItsCellAndItsHealthByDiffi
         SCOPED_TRACE(row.difficulty);
         Set(universe, Universe::kDifficulty, row.difficulty);
         OBJ_GameObject* boss = Boss();
-        Start(boss);
         AI_Instance* b = AI_InstanceOfObject(boss);
+        Set(b, S::mfn_Bhv_Idle, AI_ResolveKey(type::Function, S::kIdleKey));
+        m_diagnostics.clear();
+        Start(boss);
         EXPECT_EQ(Get(b, S::mi_Mode), S::kModeSetUp);
         EXPECT_EQ(Get(b, S::mi_Mode_Wanted), S::kModeSetUp);
         EXPECT_EQ(Get(b, S::mo_Now_Me), RefOf(boss));
@@ -53,13 +57,14 @@ TEST_F(SivrenaTest, TheFirstSetUpTakesModeOneItsTracksItsCellAndItsHealthByDiffi
         // The line-of-sight reset comes last.
         EXPECT_EQ(Get(b, S::mi_LOS_Seen), 0);
         EXPECT_FLOAT_EQ(Get(b, S::mf_LOS_Elapsed), 10.0f);
+        // The start: the idle action and the idle behaviour on track 2; the body's set-up looks for its
+        // pelvis channel (the scene gives none).
+        EXPECT_EQ(AI_Act_GetAction(boss), 1);
+        EXPECT_TRUE(Runs(boss, 2, S::bhv_Idle));
+        EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
+                             std::string("AI Error: Actor has NO pelvis defined")),
+                  1);
     }
-    // The start: the idle action, the main actor looked at, the idle behaviour on track 2.
-    const std::vector<double> idle = LastCall("Sivrena::fn_Action_Change");
-    ASSERT_EQ(idle.size(), 4u);
-    EXPECT_EQ(idle[0], 1.0);
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Behaviour_Switch"), 4);
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Setup_Pelvis"), 4);
 }
 
 TEST_F(SivrenaTest, AZeroMaximumHealthIsReportedAndKeepsItsRatio)
@@ -85,16 +90,21 @@ TEST_F(SivrenaTest, OnlineOnceTheBossIsReferenceTwoAndListedUntilItsRemoval)
     EXPECT_TRUE(RegisteredByTheFightManager(me));
     const float elapsed = Get(b, S::mf_Attack_Elapsed);
     EXPECT_TRUE(elapsed >= 10.0f && elapsed <= 12.5f) << elapsed;
-    const std::int32_t idles = StandInCalls("Sivrena::fn_Action_Change");
+    EXPECT_EQ(AI_Act_GetAction(boss), 1) << "online in the idle action";
+    Playing(boss, 30, false);
 
     S::fn_Mode_Set(me, S::kModeOnline);
     EXPECT_EQ(Get(b, S::mf_Attack_Elapsed), elapsed) << "the online set-up ran twice";
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Action_Change"), idles);
+    EXPECT_EQ(AI_Act_GetAction(boss), 30);
 
+    m_diagnostics.clear();
     AI_RaiseEvent(boss, kEventRemoval);
     EXPECT_EQ(Get(b, S::mi_Mode), S::kModeRemoved);
     EXPECT_EQ(ObjectOf(kSecondSlot), nullptr);
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Setup_Offline"), 1);
+    EXPECT_FALSE(ListedByTheCombatManager(me));
+    EXPECT_EQ(Get(b, S::mi_State), 1200) << "the offline set-up, once";
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string("Sivrena:: Setup Offline: State Set")),
+              1);
 }
 
 TEST_F(SivrenaTest, AttachmentsAreMadeAgainFromTheirTemplatesWhenTheBossGoesOnline)

@@ -103,7 +103,7 @@ TEST_F(SivrenaStagingTest, TheHandOverEndsOnlineInTheIdleAction)
     EXPECT_EQ(Get(b, S::mi_Cinematic_State), 8) << "no cinematic plays";
     S::bhv_Cinematic();
     EXPECT_EQ(Get(b, S::mi_Mode), S::kModeOnline);
-    EXPECT_EQ(LastCall("Sivrena::fn_Action_Change").at(0), 5.0);
+    EXPECT_EQ(AI_Act_GetAction(boss), 5);
 }
 
 } // namespace

@@ -95,14 +95,16 @@ TEST_F(SivrenaUpdateTest, ABossFarAboveOrBelowItsLocationLosesItsHealthAndStarts
             EXPECT_EQ(Get(b, S::mi_HP), 100);
             continue;
         }
-        EXPECT_EQ(Get(b, S::mi_HP), 0);
+        // The duel the fall-out starts kills and sets the deadly duel's flag after the ones the check set;
+        // with fight number 2 it is a normal duel, which gives the health back.
+        const bool deadly = row.fight != 2;
+        EXPECT_EQ(AI_Act_GetAction(boss), 91);
+        EXPECT_EQ(Get(b, S::mi_HP), deadly ? 0 : 100);
+        EXPECT_EQ(Get(b, S::mi_State), deadly ? 1200 : 450);
         for (std::int32_t i = 0; i < 4; ++i)
         {
-            EXPECT_EQ(GetAt(b, S::mai_Duel_Done, i), i < row.done ? 1 : 0) << i;
+            EXPECT_EQ(GetAt(b, S::mai_Duel_Done, i), i < (deadly ? row.done + 1 : 0) ? 1 : 0) << i;
         }
-        const std::vector<double> duel = LastCall("Sivrena::fn_Action_Change");
-        ASSERT_FALSE(duel.empty());
-        EXPECT_EQ(duel[0], 91.0);
     }
 }
 
