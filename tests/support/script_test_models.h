@@ -71,9 +71,7 @@ int bhv_ReadPad();
 inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &kPadReader,
                                                          &stated_models::kSilhouette,
-                                                         &stated_models::kCrowMaster,
                                                          &stated_models::kMorvek,
-                                                         &stated_models::kPouncer,
                                                          &stated_models::kAssassin,
                                                          &stated_models::kTentacule};
 

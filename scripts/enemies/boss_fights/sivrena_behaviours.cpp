@@ -16,6 +16,7 @@
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
@@ -26,6 +27,7 @@
 #include "scripts/enemies/boss_fights/sivrena_update.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
+#include "scripts/enemies/boss_fights/sivrena_movement.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/diag.h"
@@ -361,7 +363,7 @@ void Attacking(const Frame& f, std::int32_t state)
             if (target && AI_Obj_GetDistanceSq(f.object, target) < 4.0f)
             {
                 std::int32_t moved = 0;
-                fn_Move_TowardsTarget(f.me, &moved, 1.25f, 1, 0, 0);
+                fn_Move_TowardsTarget(f.me, &moved, 1.25f, -1.0f, 0, 0);
             }
             if (f.ended)
             {
@@ -457,19 +459,13 @@ void TornadoArena(const Frame& f)
     }
 }
 
-float Progress(OBJ_GameObject* object)
-{
-    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
-    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
-}
-
 void Duel(const Frame& f)
 {
     const ObjRef target = Get(f.self, mo_Target);
     switch (f.action)
     {
     case 91:
-        fn_Place_Blend(f.me, target, 1.25f, Get(f.self, mv_Nav_Position), 0, Progress(f.object));
+        fn_Place_Blend(f.me, target, 1.25f, Get(f.self, mv_Nav_Position), 0, ActionProgress(f.object));
         if (f.ended)
         {
             MATH_Vector placed{};
@@ -513,7 +509,7 @@ bool HasAll(std::int32_t flags, std::int32_t bits)
 
 void Staggered(const Frame& f)
 {
-    const float p = Progress(f.object);
+    const float p = ActionProgress(f.object);
     std::int32_t stepBack = 0;
     fnb_StepBack_Possible(f.me, &stepBack);
     const bool backFree = Get(f.self, mi_Nav_CellFront) == kCellHeld && stepBack != 0;

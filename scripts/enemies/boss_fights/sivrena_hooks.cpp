@@ -32,6 +32,10 @@
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
+#include "scripts/enemies/boss_fights/sivrena_held.h"
+#include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
+#include "scripts/enemies/boss_fights/sivrena_movement.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -314,7 +318,7 @@ void Charge(const Hook& h)
     if (COL_LengthSq(offset) < 4.0f && sector == 1 && std::fabs(height) < 1.0f)
     {
         std::int32_t moved = 0;
-        fn_Move_TowardsTarget(h.me, &moved, 1.25f, 1, 1, 0);
+        fn_Move_TowardsTarget(h.me, &moved, 1.25f, -1.0f, 1, 0);
         const struct
         {
             std::int32_t category;
@@ -368,10 +372,10 @@ void AttackEnter(const Hook& h, std::int32_t action)
     case 51:
     {
         std::int32_t moved = 0;
-        fn_Move_TowardsTarget(h.me, &moved, 1.25f, 1, 1, 0);
+        fn_Move_TowardsTarget(h.me, &moved, 1.25f, -1.0f, 1, 0);
         if (moved == 0)
         {
-            fn_Move_TowardsTarget(h.me, &moved, 1.25f, 1, 0, 0);
+            fn_Move_TowardsTarget(h.me, &moved, 1.25f, -1.0f, 0, 0);
         }
         break;
     }

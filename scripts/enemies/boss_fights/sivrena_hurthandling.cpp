@@ -26,6 +26,8 @@
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
+#include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
+#include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -70,7 +72,7 @@ bool Knows(const AI_Instance* self, ObjRef actor)
 bool TimePowerOn()
 {
     std::int32_t on = 0;
-    Enemies::fni_GetSharedValueB(Combat(), &on);
+    Combat_Manager::fni_MainActorSpecialMode_Get(Combat(), &on);
     return on != 0;
 }
 
@@ -230,7 +232,7 @@ void fnm_Hurt(ObjRef actor, AI_Message* reply, const AI_Message& message)
     fn_FX_Fade(actor, -1);
     if (Answers(actor, attacker, 3, 0x20000000, 3))
     {
-        Set(self, mf_Timer28, 3.0f);
+        Set(self, mf_Guard_Timer, 3.0f);
         Set(self, mi_Guard_Flags, (Get(self, mi_Guard_Flags) & 0x400) != 0 ? 0 : static_cast<std::int32_t>(0x80000400u));
     }
     else
@@ -557,12 +559,6 @@ void fnb_Hurt_IsVisualOnly(ObjRef actor, std::int32_t* out)
     *out = Get(frame.instance(), mi_Hurt_Reaction) == kVisualOnly ? 1 : 0;
 }
 
-void fnb_Guard_HasAll(ObjRef actor, std::int32_t* out, std::int32_t mask)
-{
-    Procedure frame(actor, kModel);
-    *out = (Get(frame.instance(), mi_Guard_Flags) & mask) == mask ? 1 : 0;
-}
-
 void fn_Guard_Update(ObjRef actor, std::int32_t event)
 {
     Procedure frame(actor, kModel);
@@ -571,7 +567,7 @@ void fn_Guard_Update(ObjRef actor, std::int32_t event)
     {
         return;
     }
-    Set(self, mf_Timer28, 3.0f);
+    Set(self, mf_Guard_Timer, 3.0f);
     const std::uint32_t w = static_cast<std::uint32_t>(Get(self, mi_Guard_Flags));
     const auto has = [&](std::uint32_t bits) { return (w & bits) != 0; };
     const auto keepAdd = [&](std::uint32_t keepOut, std::uint32_t add) { return (w & ~keepOut) | add; };

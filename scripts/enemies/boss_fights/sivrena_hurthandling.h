@@ -25,7 +25,6 @@ void fnb_Hurt_DodgeWanted(ObjRef actor, std::int32_t* out, float x, std::int32_t
 void fnb_Hurt_CounterDue(ObjRef actor, std::int32_t* out);
 void fnb_Hurt_InDuel(ObjRef actor, std::int32_t* out);
 void fnb_Hurt_IsVisualOnly(ObjRef actor, std::int32_t* out);
-void fnb_Guard_HasAll(ObjRef actor, std::int32_t* out, std::int32_t mask);
 // The guard's state machine over its stance bits, first rule that matches.
 void fn_Guard_Update(ObjRef actor, std::int32_t event);
 

@@ -23,6 +23,8 @@
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
+#include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
 #include "scripts/enemies/coordination/enemies.h"
@@ -114,7 +116,7 @@ void Children(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
     Set(self, mo_LookAt_Channel, child(object, 30));
     Set(self, mo_Head_Bone, child(object, 29));
     Set(self, mo_Bone_Pelvis, child(object, 3));
-    Set(self, mo_Channel2, child(object, 2));
+    Set(self, mo_Weapon_Hand, child(object, 2));
     if (OBJ_GameObject* head = ObjectOf(Get(self, mo_Head)))
     {
         Set(self, mo_Head_Channel30, child(head, 30));
@@ -123,7 +125,7 @@ void Children(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
     }
     if (IsTorveli(self))
     {
-        Set(self, mo_Torveli_Child6, child(object, 6));
+        Set(self, mo_Weapon_SecondHolder, child(object, 6));
         Set(self, mo_Torveli_Child7, child(object, 7));
     }
 }

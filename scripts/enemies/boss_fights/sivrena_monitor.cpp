@@ -16,6 +16,7 @@
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_movement.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/procedure.h"

@@ -17,6 +17,10 @@
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
+#include "scripts/enemies/boss_fights/sivrena_held.h"
+#include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"
 #include "scripts/kit/procedure.h"
@@ -150,7 +154,7 @@ void Request(ObjRef me, AI_Instance* self, const AI_Message& m)
     switch (m.i1)
     {
     case 170:
-        fn_Hold_Attach(me, Get(self, mo_Held));
+        fn_Hold_Attach(me, Get(self, mo_Held) != kNoObject ? 1 : 0);
         break;
     case 171:
         fn_Weapon_Drop(me);

@@ -8,6 +8,8 @@
 #include "platform/addr32.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
+#include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"

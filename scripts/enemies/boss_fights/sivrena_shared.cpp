@@ -1,5 +1,6 @@
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
 #include "platform/addr32.h"
 #include "scripts/camera/cinematic.h"
@@ -93,6 +94,12 @@ bool Answers(ObjRef me, ObjRef receiver, std::int32_t category, std::int32_t que
     std::int32_t yes = 0;
     fnb_ActorComm_Ask(me, &yes, receiver, category, question, parameter);
     return yes != 0;
+}
+
+float ActionProgress(OBJ_GameObject* object)
+{
+    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
+    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
 }
 
 } // namespace scripts::Sivrena

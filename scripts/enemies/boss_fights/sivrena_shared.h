@@ -10,6 +10,7 @@
 
 struct AI_Function;
 struct AI_Instance;
+struct OBJ_GameObject;
 
 namespace scripts::Sivrena
 {
@@ -48,5 +49,7 @@ bool PlayerOwnsSlowMotion();
 // Whether the receiver answers the question (category | question, parameter) yes.
 bool Answers(ObjRef me, ObjRef receiver, std::int32_t category, std::int32_t question, std::int32_t parameter);
 bool IsTorveli(const AI_Instance* self);
+// How far the running animation has played: its frame over its frame count (0 without frames).
+float ActionProgress(OBJ_GameObject* object);
 
 } // namespace scripts::Sivrena

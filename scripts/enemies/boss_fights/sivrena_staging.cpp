@@ -18,6 +18,8 @@
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_words.h"

@@ -23,8 +23,12 @@
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
+#include "scripts/enemies/boss_fights/sivrena_visuals.h"
+#include "scripts/enemies/boss_fights/sivrena_movement.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -63,14 +67,14 @@ bool AttackItemAction(std::int32_t action)
 
 void Countdowns(AI_Instance* self, float dt)
 {
-    for (const Var<float> v : {mf_IdleTimer, mf_Timer28, mf_Turn_Hold, mf_Nav_PathDelay, mf_Nav_CheckDelay,
+    for (const Var<float> v : {mf_IdleTimer, mf_Guard_Timer, mf_Turn_Hold, mf_Nav_PathDelay, mf_Nav_CheckDelay,
                                mf_Death_Timer, mf_Contact_Cooldown, mf_LOS_Delay, mf_Event_Delay})
     {
         CountDown(self, v, dt);
     }
-    for (std::int64_t i = 0; i < maf_Timers352.count; ++i)
+    for (std::int64_t i = 0; i < maf_Attachment_FadeTime.count; ++i)
     {
-        SetAt(self, maf_Timers352, i, std::max(0.0f, GetAt(self, maf_Timers352, i) - dt));
+        SetAt(self, maf_Attachment_FadeTime, i, std::max(0.0f, GetAt(self, maf_Attachment_FadeTime, i) - dt));
     }
     Set(self, mf_Attack_Elapsed, Get(self, mf_Attack_Elapsed) + dt);
     Set(self, mf_LOS_Elapsed, Get(self, mf_LOS_Elapsed) + dt);
@@ -135,7 +139,7 @@ void Destination(ObjRef me, AI_Instance* self)
 void ResetGuard(AI_Instance* self)
 {
     Set(self, mi_Guard_Flags, 0);
-    Set(self, mf_Timer28, 3.0f);
+    Set(self, mf_Guard_Timer, 3.0f);
 }
 } // namespace
 
@@ -304,33 +308,11 @@ void fn_Target_ReadReactions(ObjRef actor, ObjRef target)
         if (yes != 0)
         {
             Set(self, mi_Guard_Flags, (Get(self, mi_Guard_Flags) & 0x7FFFFE1F) | q.reaction);
-            Set(self, mf_Timer28, 3.0f);
+            Set(self, mf_Guard_Timer, 3.0f);
             return;
         }
     }
-    if (Get(self, mf_Timer28) <= 0.0f)
-    {
-        ResetGuard(self);
-    }
-}
-
-void fn_Reactions_Expire(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self)
-    {
-        return;
-    }
-    const ObjRef target = Get(self, mo_Target);
-    if (Get(self, mf_Timer28) <= 0.0f || target == kNoObject)
-    {
-        ResetGuard(self);
-        return;
-    }
-    const std::int32_t flags = Get(self, mi_Guard_Flags);
-    OBJ_GameObject* t = ObjectOf(target);
-    if (t && AI_Col_HasReport(t, 64) != 0 && (flags & 0x40000000) != 0 && (flags & 0x800000) == 0)
+    if (Get(self, mf_Guard_Timer) <= 0.0f)
     {
         ResetGuard(self);
     }

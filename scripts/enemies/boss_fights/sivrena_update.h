@@ -26,7 +26,6 @@ void fn_Life_Check(ObjRef actor);
 void fn_Head_FollowUpdate(ObjRef actor);
 void fn_Attachment_FollowUpdate(ObjRef actor);
 void fn_Target_ReadReactions(ObjRef actor, ObjRef target);
-void fn_Reactions_Expire(ObjRef actor);
 // The request (id query | parameter, extra at byte 40) through the combat manager; the whole answer back.
 void fn_ActorComm_Request(ObjRef actor, AI_Message* reply, ObjRef receiver, std::int32_t query,
                           std::int32_t parameter, std::int32_t extra);

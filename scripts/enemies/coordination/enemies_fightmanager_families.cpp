@@ -3,6 +3,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 
 #include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/boss_fights/sivrena_actorloop.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/brute/brute.h"

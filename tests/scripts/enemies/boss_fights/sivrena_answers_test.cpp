@@ -3,6 +3,7 @@
 // the combat manager's dispatch where it has one.
 #include "tests/scripts/enemies/boss_fights/sivrena_fixture.h"
 
+#include "scripts/enemies/boss_fights/sivrena_actorloop.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 

@@ -149,10 +149,10 @@ TEST_F(SivrenaHurtTest, TheGuardFollowsItsRulesFirstMatchFirst)
     {
         SCOPED_TRACE(testing::Message() << std::hex << row.event << " on " << row.before);
         Set(b, S::mi_Guard_Flags, static_cast<std::int32_t>(row.before));
-        Set(b, S::mf_Timer28, 0.0f);
+        Set(b, S::mf_Guard_Timer, 0.0f);
         S::fn_Guard_Update(RefOf(boss), row.event);
         EXPECT_EQ(static_cast<std::uint32_t>(Get(b, S::mi_Guard_Flags)), row.after);
-        EXPECT_FLOAT_EQ(Get(b, S::mf_Timer28), 3.0f);
+        EXPECT_FLOAT_EQ(Get(b, S::mf_Guard_Timer), 3.0f);
     }
 }
 

@@ -35,6 +35,7 @@ TEST_F(SivrenaTest, EachInteractionGetsItsAnswer)
         OBJ_GameObject* boss = OnlineBoss();
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mi_State, row.state);
+        Set(b, S::mo_Held, RefOf(QuietActor(scripts::Weapon::kModel)));
         const std::int32_t before = AI_Act_GetAction(boss);
         AI_Message request{};
         request.id = row.query;
@@ -51,7 +52,7 @@ TEST_F(SivrenaTest, EachInteractionGetsItsAnswer)
         if (row.action == -1)
         {
             EXPECT_TRUE(action == 77 || action == 78) << action;
-            EXPECT_TRUE(scripts::Talvan::StandInCalled("Sivrena::fn_Weapon_Drop")) << "the accepted block";
+            EXPECT_EQ(Get(b, S::mo_Held), kNoObject) << "the accepted block drops the weapon";
         }
         else
         {
@@ -63,7 +64,8 @@ TEST_F(SivrenaTest, EachInteractionGetsItsAnswer)
 TEST_F(SivrenaTest, AClosedGateAnswersNoToEveryInteraction)
 {
     OBJ_GameObject* boss = OnlineBoss();
-    scripts::Talvan::SetStandInAnswer("Sivrena::fnb_ActorComm_InteractCheck", 0);
+    // Out of the fight the boss takes no interaction.
+    Set(AI_InstanceOfObject(boss), S::mi_Mode, S::kModeOffline);
     for (const std::int32_t interaction : {1, 2, 15, 70})
     {
         AI_Message request{};

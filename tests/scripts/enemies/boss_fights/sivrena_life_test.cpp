@@ -10,6 +10,8 @@
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_hooks.h"
 
+#include "tests/support/channel_objects.h"
+
 #include <gtest/gtest.h>
 
 using namespace sivrena_fixture;
@@ -115,15 +117,20 @@ TEST_F(SivrenaTest, AttachmentsAreMadeAgainFromTheirTemplatesWhenTheBossGoesOnli
     SetAt(b, S::mao_Attachment_Template, 1, templ);
     SetAt(b, S::mao_Attachment_Template, 3, templ);
     Start(boss);
-    SetAt(b, S::mao_Attachment, 3, RefOf(Plain()));
+    const ObjRef held = RefOf(Plain());
+    SetAt(b, S::mao_Attachment, 3, held);
+    // Slot i hangs on channel 10 + i.
+    ChannelObjects channels(boss, {{11, Plain()}, {13, Plain()}});
     S::fn_Mode_Set(RefOf(boss), S::kModeOnline);
-    // Once by the online set-up and once by the mode change, each time only for slot 1 (slot 3 is held).
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Attachment_Create"), 2);
-    const std::vector<double> made = LastCall("Sivrena::fn_Attachment_Create");
-    ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(made[0], 1.0);
-    EXPECT_EQ(made[1], 11.0);
-    EXPECT_EQ(made[2], static_cast<double>(templ));
+    const ObjRef made = GetAt(b, S::mao_Attachment, 1);
+    EXPECT_NE(made, kNoObject);
+    EXPECT_NE(made, templ) << "a copy of the template";
+    EXPECT_EQ(GetAt(b, S::mai_FX_State, 1), 2) << "created";
+    EXPECT_EQ(GetAt(b, S::mao_Attachment, 3), held) << "a held slot is kept";
+    // The online set-up and the mode change both ask; the slot made by the first is kept by the second.
+    S::fn_Mode_Set(RefOf(boss), S::kModeOffline);
+    S::fn_Mode_Set(RefOf(boss), S::kModeOnline);
+    EXPECT_EQ(GetAt(b, S::mao_Attachment, 1), made);
 }
 
 TEST_F(SivrenaTest, TheOnlineSetUpFillsTheThresholdTablesByBossAndFight)
@@ -221,11 +228,9 @@ TEST_F(SivrenaTest, TheMessageTableActsOnEachIdAndSubId)
         SetAt(b, S::mai_FX_State, 0, 2);
         Message(boss, 2, 213, parameter);
         EXPECT_EQ(GetAt(b, S::mai_FX_State, 0), 1) << parameter;
+        SetAt(b, S::mai_Attachment_Mode, 0, 1);
         Message(boss, 2, 225, parameter);
-        const std::vector<double> state = LastCall("Sivrena::fn_FX_Element_SetState");
-        ASSERT_EQ(state.size(), 2u);
-        EXPECT_EQ(state[0], 0.0);
-        EXPECT_EQ(state[1], 2.0);
+        EXPECT_EQ(GetAt(b, S::mai_Attachment_Mode, 0), 2) << "element 0 fades out";
     }
     // Outside the moving and attacking states the elements are not switched on.
     Set(b, S::mi_State, 53);
@@ -235,14 +240,18 @@ TEST_F(SivrenaTest, TheMessageTableActsOnEachIdAndSubId)
     Message(boss, 2, 214, -1);
     EXPECT_EQ(GetAt(b, S::mai_FX_State, 0), 2);
     EXPECT_EQ(GetAt(b, S::mai_FX_State, 2), 2);
-    EXPECT_FALSE(scripts::Talvan::StandInCalled("Sivrena::fn_FX_Flash_Start")) << "-1 named element 0";
+    // The flash lights every attached object: an object in slot 3, not in use, shows it.
+    SetAt(b, S::mao_Attachment, 3, RefOf(Plain()));
+    SetAt(b, S::mai_Attachment_Mode, 3, 1);
+    Message(boss, 2, 214, -1);
+    EXPECT_EQ(GetAt(b, S::mai_Attachment_Mode, 3), 1) << "-1 named element 0";
     // All five fade (the action hooks' fade) with the flash; only the elements in use.
     SetAt(b, S::mai_FX_State, 1, 1);
     SetAt(b, S::mai_FX_State, 4, 0);
     S::fn_FX_Fade(RefOf(boss), -1);
     EXPECT_EQ(GetAt(b, S::mai_FX_State, 1), 2);
     EXPECT_EQ(GetAt(b, S::mai_FX_State, 4), 0);
-    EXPECT_TRUE(scripts::Talvan::StandInCalled("Sivrena::fn_FX_Flash_Start"));
+    EXPECT_EQ(GetAt(b, S::mai_Attachment_Mode, 3), 2) << "the flash";
 
     Message(boss, 2, 552, 0, 0.75f);
     EXPECT_FLOAT_EQ(Get(b, S::mf_Turn_Hold), 0.75f);
@@ -250,8 +259,9 @@ TEST_F(SivrenaTest, TheMessageTableActsOnEachIdAndSubId)
     Message(boss, 1);
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string("Real Hurt are NOT supported yet.")), 1)
         << "a hurt of no sender reaches the hurt handling";
+    Set(b, S::mo_Held, RefOf(QuietActor(scripts::Weapon::kModel)));
     Message(boss, 8, 171);
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Weapon_Drop"), 1);
+    EXPECT_EQ(Get(b, S::mo_Held), kNoObject) << "the weapon dropped";
 
     // Out of the fight and back.
     Message(boss, 111);

@@ -3,7 +3,9 @@
 // target.
 #include "tests/scripts/enemies/boss_fights/sivrena_fixture.h"
 
+#include "engine/ai/natives/aigrid.h"
 #include "engine/base/engclock.h"
+#include "platform/addr32.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@ using namespace sivrena_fixture;
 
 namespace
 {
+
+AI_Function g_otherBehaviour{};
 
 class SivrenaUpdateTest : public SivrenaTest
 {
@@ -60,11 +64,20 @@ TEST_F(SivrenaUpdateTest, ADyingBossSkipsTheSlideTheGridWallTheLineOfSightAndThe
         Set(b, S::mf_Slide_Limit, 5.0f);
         Set(b, S::mf_LOS_Delay, 0.0f);
         Set(b, S::mf_LOS_Elapsed, 5.0f);
+        // Reaching into a cell another actor holds, with the grid keeping on: the grid-wall process moves
+        // it back. Its path settled while a further behaviour is set: the request waits 3 s for the next.
+        Set(b, S::mb_GridWall_On, 1);
+        AI_Obj_SetPosition(boss, {6.8f, 0.5f, 0.0f});
+        const MATH_Vector neighbour{7.5f, 0.5f, 0.0f};
+        AI_Grid_SetCellAtPoint(&neighbour, S::kCellHeld);
+        Set(b, S::mi_Nav_State, 1);
+        Set(b, S::mfn_Bhv_Extra, ADDR32_FromPtr(&g_otherBehaviour));
+        Set(b, S::mf_Nav_CheckDelay, 0.0f);
         RunTrack(boss, S::bhv_Update);
         const bool dying = state != 53;
         EXPECT_EQ(Get(b, S::mf_Slide_Strength), dying ? 1.0f : 0.9f);
-        EXPECT_EQ(scripts::Talvan::StandInCalled("Sivrena::fn_Navigation_GRID_WALL_Process"), !dying);
-        EXPECT_EQ(scripts::Talvan::StandInCalled("Sivrena::fn_Navigation_UpdateRequest"), !dying);
+        EXPECT_EQ(PositionOf(RefOf(boss)).x < 6.8f, !dying);
+        EXPECT_FLOAT_EQ(Get(b, S::mf_Nav_CheckDelay), dying ? 0.0f : 3.0f);
         EXPECT_FLOAT_EQ(Get(b, S::mf_LOS_Elapsed), dying ? 5.1f : 0.0f) << "a line-of-sight request";
     }
 }
@@ -88,7 +101,7 @@ TEST_F(SivrenaUpdateTest, ABossFarAboveOrBelowItsLocationLosesItsHealthAndStarts
         Set(b, S::mo_HeightReference, RefOf(Plain()));
         MATH_Vector at = Get(b, S::mv_Nav_Position);
         at.z = row.height;
-        Set(b, S::mv_Nav_Position, at);
+        AI_Obj_SetPosition(boss, at);
         RunTrack(boss, S::bhv_Monitor);
         if (row.done < 0)
         {
@@ -162,7 +175,8 @@ TEST_F(SivrenaUpdateTest, TheSlideStopsAQuarterPastAUnitShortOfTheTarget)
     EXPECT_NEAR(PositionOf(me).x, 1.25f, 1e-4f) << "no step at the stopping distance";
     Set(b, S::mf_Slide_Strength, 0.05f);
     S::fn_Reaction_Slide_Update(me);
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Reaction_Slide_Stop"), 1) << "the slide's time ran out";
+    EXPECT_EQ(Get(b, S::mi_Slide_Type), 0) << "the slide's time ran out: it stopped";
+    EXPECT_EQ(Get(b, S::mf_Slide_Speed), 0.0f);
 }
 
 } // namespace
