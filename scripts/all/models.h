@@ -24,6 +24,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
+#include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_model.h"
@@ -265,6 +266,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Disciple::kModel,
     &Brute::kModel,
     &Brute_Foot::kModel,
+    &Sivrena::kModel,
     &CrowMaster::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,

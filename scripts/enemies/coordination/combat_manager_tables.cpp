@@ -4,8 +4,13 @@
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actorloop.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
+#include "scripts/enemies/boss_fights/sivrena_reach.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -245,6 +250,11 @@ void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Brute::fni_GetActorInfo(actor, out, selector);
 }
 
+void SivrenaInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Sivrena::fni_GetActorInfo(actor, out, selector);
+}
+
 void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
 {
     Brute_Foot::fni_ActorContext_Validate(part, out, selector);
@@ -273,6 +283,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHordeBossBody, BossInfo, kBasicInfo},
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
+    {kSivrena, SivrenaInfo, kBasicInfo},
     {kMorvek, MorvekInfo, kBasicInfo},
     {kCrowMaster, CrowMasterInfo, kBasicInfo},
     {kPouncer, PouncerInfo, kBasicInfo},
@@ -282,6 +293,7 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
+    {kSivrena, Sivrena::fnb_Attack_InReach},
     {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
 };
@@ -297,6 +309,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
+    {kSivrena, Sivrena::fn_ActorInfo_ToggleAttack},
     {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
     {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
 };
@@ -342,6 +355,7 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
     {kPouncer, Pouncer::fnm_Hurt},
     {kCrowMaster, CrowMasterHurt},
+    {kSivrena, Sivrena::fni_Hurt_Dispatch},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -351,6 +365,7 @@ constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kAssassin, Assassin::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetAimPoint},
+    {kSivrena, Sivrena::fnv_GetAimPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
@@ -358,6 +373,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kSivrena, Sivrena::fno_GetWeapon},
     {kPouncer, PouncerTakeWeapon},
     {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
@@ -374,6 +390,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kDisciple, Disciple::fn_Reference_Remove},
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
+    {kSivrena, Sivrena::fn_Reference_Remove},
     {kCrowMaster, CrowMaster::fn_Reference_Remove},
     {kPouncer, Pouncer::fn_Reference_Remove},
 };
@@ -406,6 +423,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
+    {kSivrena, Sivrena::fn_Setup_Actor_Location},
     {kCrowMaster, CrowMaster::fn_Setup_Actor_Location},
     {kMorvek, Morvek::fn_Setup_Actor_Location},
     {kBrute, Brute::fn_Setup_Location},
@@ -425,6 +443,7 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
+    {kSivrena, Sivrena::fn_Setup_AlliedType},
     {kBrute, Brute::fn_Setup_AlliedType},
     {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
     {kPouncer, Pouncer::fn_Setup_AlliedType},
