@@ -61,6 +61,10 @@
 #include "scripts/enemies/horde/horde_boss_model.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/enemies/pursuer/morvek_model.h"
+#include "scripts/enemies/pursuer/morvek_se_model.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_model.h"
+#include "scripts/enemies/pursuer/morvekmanager_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
@@ -235,6 +239,10 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &CrowMaster_Robe::kModel,
     &Clothing_Skirt::kModel,
     &MessageRelay::kModel,
+    &Morvek::kModel,
+    &MorvekManager::kModel,
+    &Morvek_SE::kModel,
+    &Morvek_Tentacule::kModel,
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,

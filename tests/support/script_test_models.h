@@ -72,7 +72,6 @@ inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &stated_models::kSivrena,
                                                          &stated_models::kSilhouette,
                                                          &stated_models::kCrowMaster,
-                                                         &stated_models::kMorvek,
                                                          &stated_models::kPouncer,
                                                          &stated_models::kAssassin};
 

@@ -8,7 +8,7 @@
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
-#include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/enemies/pursuer/morvek_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/description.h"
 
@@ -51,9 +51,8 @@ inline constexpr ModelDescription kSilhouette =
 inline constexpr ModelDescription kCrowMaster =
     Layout("CrowMaster", scripts::CrowMaster::kModelKey, 0x8E3, scripts::CrowMaster::kStatedRows,
            BlockEnd(scripts::CrowMaster::kStatedRows));
-inline constexpr ModelDescription kMorvek =
-    Layout("Morvek", scripts::Morvek::kModelKey, 0x8E4, scripts::Morvek::kStatedRows,
-           BlockEnd(scripts::Morvek::kStatedRows));
+// Described: its stated rows are part of its description.
+inline constexpr const ModelDescription& kMorvek = scripts::Morvek::kModel;
 inline constexpr ModelDescription kPouncer =
     Layout("Pouncer", scripts::Pouncer::kModelKey, 0x8E5, scripts::Pouncer::kStatedRows,
            BlockEnd(scripts::Pouncer::kStatedRows));

@@ -1,5 +1,5 @@
-// stand-in: Morvek's action change and behaviour switch are not built yet. Each logs its call in the player
-// stand-ins' log (talvan_calllog.h) while a test records.
+// stand-in: these procedures of Morvek, of its tentacles and of the actor helper are not built yet. Each
+// logs its call in the player stand-ins' log (talvan_calllog.h) while a test records.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -11,7 +11,31 @@ namespace scripts::Morvek
 
 void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
                       std::int32_t b);
-// function is the AI function word the behaviour variable holds.
-void fn_Behaviour_Switch(ObjRef actor, std::uint32_t function);
+// The model's copy of the variable reset of the common procedures.
+void fn_Reset_Variables(ObjRef actor);
+// The model's copy of the head look-at of the common procedures.
+void fn_LookAt_Update(ObjRef actor);
+// The model's copy of the appearance flash of the common procedures.
+void fn_FX_Flash_Start(ObjRef actor);
+// Switches the hit object off (0 to 2; -1 all).
+void fn_Hit_Disable(ObjRef actor, std::int32_t index);
 
 } // namespace scripts::Morvek
+
+namespace scripts::Morvek_Tentacule
+{
+
+// The victim joins the current attack's hit history when it is not there yet; the hit is sent either way.
+void fn_Hurt_History_Add(ObjRef tentacle, ObjRef victim);
+// Hits on for the segment (0 to 3; -1 all).
+void fn_Zone_Toggle(ObjRef tentacle, std::int32_t index);
+
+} // namespace scripts::Morvek_Tentacule
+
+namespace scripts::ActorHelper
+{
+
+// The holder lets the actor go.
+void fn_ReleaseOwner(ObjRef holder, ObjRef actor);
+
+} // namespace scripts::ActorHelper

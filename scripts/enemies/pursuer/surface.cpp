@@ -1,9 +1,15 @@
 #include "scripts/enemies/pursuer/surface.h"
 
+#include "engine/ai/natives/aiflow.h"
+#include "platform/addr32.h"
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/pursuer/morvek_se.h"
 #include "scripts/enemies/pursuer/morvek_sides.h"
+#include "scripts/enemies/pursuer/morvek_tentacule.h"
+#include "scripts/enemies/pursuer/morvekmanager.h"
 
 namespace scripts::pursuer
 {
@@ -61,6 +67,101 @@ constexpr SurfaceRow kRows[] = {
          Morvek::fni_GetTargetSector(a, &out, HostileVector(k));
      }},
     {"Morvek::fni_GetHurtSide", Ask<Morvek::fni_GetHurtSide>},
+    {"Morvek::fn_Setup_Actor_AlliedType", AtIndex<Morvek::fn_Setup_Actor_AlliedType>},
+    {"Morvek::fnv_GetPelvisPosition", AskOf<MATH_Vector, Morvek::fnv_GetPelvisPosition>},
+    {"Morvek::fnv_GetHeadPosition", AskOf<MATH_Vector, Morvek::fnv_GetHeadPosition>},
+    {"Morvek::fn_SetActorMode", AtIndex<Morvek::fn_SetActorMode>},
+    {"Morvek::fn_Setup_Offline", Plain<Morvek::fn_Setup_Offline>},
+    {"Morvek::fn_Setup_Online", Plain<Morvek::fn_Setup_Online>},
+    {"Morvek::fn_Remove_Finish", Plain<Morvek::fn_Remove_Finish>},
+    {"Morvek::fn_Spawner_Release", Plain<Morvek::fn_Spawner_Release>},
+    {"Morvek::fn_Setup_OnTentaculeDestroy", AtIndex<Morvek::fn_Setup_OnTentaculeDestroy>},
+    {"Morvek::Remove_reference", WithObject<Morvek::Remove_reference>},
+    {"Morvek::fn_Setup_SoundEvents", Plain<Morvek::fn_Setup_SoundEvents>},
+    {"Morvek::fn_Visuals_Show", AtIndex<Morvek::fn_Visuals_Show>},
+    {"Morvek::fn_BodyLight_Toggle", AtIndex<Morvek::fn_BodyLight_Toggle>},
+    {"Morvek::fn_FX_BeamFlare_Stop", Plain<Morvek::fn_FX_BeamFlare_Stop>},
+    {"Morvek::fn_FX_RadialBlur_Stop", Plain<Morvek::fn_FX_RadialBlur_Stop>},
+    {"Morvek::fn_MSG_SetMorvekManager", WithObject<Morvek::fn_MSG_SetMorvekManager>},
+    {"Morvek::fnb_IsBusyKilling", Ask<Morvek::fnb_IsBusyKilling>},
+    {"Morvek::fn_MSG_InitPersuit", Plain<Morvek::fn_MSG_InitPersuit>},
+    {"Morvek::fn_Pursuit_NewNode", WithObject<Morvek::fn_Pursuit_NewNode>},
+    {"Morvek::fn_MSG_NetworkNodeReached", Plain<Morvek::fn_MSG_NetworkNodeReached>},
+    {"Morvek::fn_Pursuit_Prepare", Plain<Morvek::fn_Pursuit_Prepare>},
+    {"Morvek::fn_Pursuit_End", Plain<Morvek::fn_Pursuit_End>},
+    {"Morvek::fn_Tentacles_SetActive",
+     [](ObjRef a, int k) { Morvek::fn_Tentacles_SetActive(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"Morvek::fn_SetTarget", WithObject<Morvek::fn_SetTarget>},
+    // The switch is handed the function track 2 runs, or none, as a behaviour variable holds them.
+    {"Morvek::fn_Behaviour_Switch",
+     [](ObjRef a, int k) { Morvek::fn_Behaviour_Switch(a, k % 2 ? ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) : 0); }},
+    {"Morvek_Tentacule::fn_SetOwner",
+     [](ObjRef a, int k) { Morvek_Tentacule::fn_SetOwner(a, Other(a, k), HostileInt(k)); }},
+    {"Morvek_Tentacule::fn_ToggleAttack", AtIndex<Morvek_Tentacule::fn_ToggleAttack>},
+    {"Morvek_Tentacule::fn_ToggleCloseKillAttack", Plain<Morvek_Tentacule::fn_ToggleCloseKillAttack>},
+    {"Morvek_Tentacule::fn_ToggleFarKillAttack", AtIndex<Morvek_Tentacule::fn_ToggleFarKillAttack>},
+    {"Morvek_Tentacule::fn_ToggleBossFightAttack", AtIndex<Morvek_Tentacule::fn_ToggleBossFightAttack>},
+    {"Morvek_Tentacule::fn_ToggleBossFightFarKillAttack",
+     AtIndex<Morvek_Tentacule::fn_ToggleBossFightFarKillAttack>},
+    {"Morvek_Tentacule::fn_SetActorMode", AtIndex<Morvek_Tentacule::fn_SetActorMode>},
+    {"Morvek_Tentacule::fn_Segments_Disable", AtIndex<Morvek_Tentacule::fn_Segments_Disable>},
+    {"Morvek_Tentacule::fn_Segment_HitTest",
+     [](ObjRef a, int k)
+     {
+         std::int32_t touched = 0;
+         Morvek_Tentacule::fn_Segment_HitTest(a, &touched, Other(a, k));
+     }},
+    {"Morvek_Tentacule::fn_Hit_Send", WithObject<Morvek_Tentacule::fn_Hit_Send>},
+    {"Morvek_Tentacule::fni_GetDammageByAttackType",
+     AskIndex<std::int32_t, Morvek_Tentacule::fni_GetDammageByAttackType>},
+    {"Morvek_Tentacule::fnb_Action_InSetRange", AskIndex<std::int32_t, Morvek_Tentacule::fnb_Action_InSetRange>},
+    {"MorvekManager::fn_Msg_Activate", Plain<MorvekManager::fn_Msg_Activate>},
+    {"MorvekManager::fn_Msg_DeActivate", Plain<MorvekManager::fn_Msg_DeActivate>},
+    {"MorvekManager::fn_SetMorvekTarget", WithObject<MorvekManager::fn_SetMorvekTarget>},
+    {"MorvekManager::fno_GetCurrentNode", AskOf<ObjRef, MorvekManager::fno_GetCurrentNode>},
+    {"MorvekManager::fno_GetNextNode", AskOf<ObjRef, MorvekManager::fno_GetNextNode>},
+    {"MorvekManager::fno_GetNetJumpManager", AskOf<ObjRef, MorvekManager::fno_GetNetJumpManager>},
+    {"MorvekManager::fni_GetCurrentLinkType", Ask<MorvekManager::fni_GetCurrentLinkType>},
+    {"MorvekManager::fno_GetNodeAfterTargetNode",
+     [](ObjRef a, int k)
+     {
+         ObjRef out = kNoObject;
+         MorvekManager::fno_GetNodeAfterTargetNode(a, &out, Other(a, k));
+     }},
+    {"MorvekManager::fni_GetLinkTowardsTarget",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         MorvekManager::fni_GetLinkTowardsTarget(a, &out, Other(a, k));
+     }},
+    {"MorvekManager::fnf_GetTargetPathDistance",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         MorvekManager::fnf_GetTargetPathDistance(a, &out, HostileVector(k));
+     }},
+    {"MorvekManager::fno_FindSegmentNode",
+     [](ObjRef a, int k)
+     {
+         ObjRef out = kNoObject;
+         MorvekManager::fno_FindSegmentNode(a, &out, HostileVector(k), HostileInt(k));
+     }},
+    {"MorvekManager::fnb_IsOnCurrentSegment",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         MorvekManager::fnb_IsOnCurrentSegment(a, &out, HostileVector(k), HostileInt(k));
+     }},
+    {"MorvekManager::fnv_GetPathPointAhead",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         MorvekManager::fnv_GetPathPointAhead(a, &out, HostileVector(k), HostileFloat(k));
+     }},
+    {"MorvekManager::fno_GetNextNodeWithDestructibleWall",
+     AskOf<ObjRef, MorvekManager::fno_GetNextNodeWithDestructibleWall>},
+    {"Morvek_SE::fn_Hide", Plain<Morvek_SE::fn_Hide>},
+    {"Morvek_SE::Remove_reference", WithObject<Morvek_SE::Remove_reference>},
 };
 } // namespace
 

@@ -1,0 +1,67 @@
+// The pursuing boss's tracks and the procedures that its own files, its tentacles, its manager and the
+// combat manager call. Every procedure takes the actor first.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Morvek
+{
+
+int bhv_Init();
+int bhv_Start();
+int bhv_Idle();
+int bhv_Wait();
+int bhv_Remove();
+int bhv_LookAt();
+
+void fn_Setup_Actor_AlliedType(ObjRef actor, std::int32_t alliedType);
+// The bone's position; (0, 0, 0) without the bone.
+void fnv_GetPelvisPosition(ObjRef actor, MATH_Vector* out);
+void fnv_GetHeadPosition(ObjRef actor, MATH_Vector* out);
+
+// 1 offline, 2 removed, 4 online; the current mode again does nothing.
+void fn_SetActorMode(ObjRef actor, std::int32_t mode);
+void fn_Setup_Offline(ObjRef actor);
+void fn_Setup_Online(ObjRef actor);
+void fn_Remove_Finish(ObjRef actor);
+void fn_Spawner_Release(ObjRef actor);
+// A tentacle destroyed itself: its reference (ID 1 to 8) is cleared.
+void fn_Setup_OnTentaculeDestroy(ObjRef actor, std::int32_t id);
+// An object the actor may hold is going away: the spawner or the owned object's variable is cleared.
+void Remove_reference(ObjRef actor, ObjRef object);
+void fn_Setup_SoundEvents(ObjRef actor);
+
+// Shown: back in the update lists with its bodies and tentacles; hidden: out of them and parked 20000
+// units away on x and z.
+void fn_Visuals_Show(ObjRef actor, std::int32_t show);
+void fn_BodyLight_Toggle(ObjRef actor, std::int32_t on);
+void fn_FX_BeamFlare_Stop(ObjRef actor);
+void fn_FX_RadialBlur_Stop(ObjRef actor);
+
+// The manager that runs the pursuit takes the actor's target (the main actor without one) and the
+// pursuit starts.
+void fn_MSG_SetMorvekManager(ObjRef actor, ObjRef manager);
+// Killing states 37 to 41 and 95 to 99, or the kill actions 18 to 21, 108 and 109: the pursuit's entry
+// points then do nothing.
+void fnb_IsBusyKilling(ObjRef actor, std::int32_t* out);
+// Placed on the manager's root node, shown, and the pursuit behaviour; kept for later while a cinematic
+// link runs.
+void fn_MSG_InitPersuit(ObjRef actor);
+// The node reached and the next one; the node's record sets the timed run, the tentacles and the end.
+void fn_Pursuit_NewNode(ObjRef actor, ObjRef node);
+// The state the link that leaves the node asks for: timed run, walk, jump or the end.
+void fn_MSG_NetworkNodeReached(ObjRef actor);
+void fn_Pursuit_Prepare(ObjRef actor);
+// Hidden again, idle, the end music and the camera told.
+void fn_Pursuit_End(ObjRef actor);
+// Group 0 the body tentacles, 1 the ground ones, -1 both.
+void fn_Tentacles_SetActive(ObjRef actor, std::int32_t group, std::int32_t updateOff, std::int32_t deactivated);
+
+void fn_SetTarget(ObjRef actor, ObjRef target);
+// function is the AI function word a behaviour variable holds.
+void fn_Behaviour_Switch(ObjRef actor, std::uint32_t function);
+
+} // namespace scripts::Morvek

@@ -1,0 +1,64 @@
+#include "scripts/enemies/pursuer/morvek_shared.h"
+
+#include "engine/ai/natives/aiflow.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/universe_model.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/pursuer/morvek_vars.h"
+#include "scripts/levels/sector_manager_model.h"
+#include "scripts/objects/io_manager_model.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::Morvek
+{
+namespace
+{
+constexpr auto kUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
+constexpr auto kUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
+} // namespace
+
+KeyCache<kKeyCount>& Keys()
+{
+    static KeyCache<kKeyCount> keys({KeySpec{type::Object, kGameStateKey},
+                                     KeySpec{type::Object, Actor_Manager::kObjectKey},
+                                     KeySpec{type::Object, Combat_Manager::kObjectKey},
+                                     KeySpec{type::Object, Sector_Manager::kObjectKey},
+                                     KeySpec{type::Object, IO_Manager::kObjectKey},
+                                     KeySpec{type::Object, Camera::kObjectKey},
+                                     KeySpec{type::Function, kIdleKey},
+                                     KeySpec{type::Function, kCinematicLinkKey},
+                                     KeySpec{type::Function, kUpkeepKey},
+                                     KeySpec{type::Function, kAttachmentsKey},
+                                     KeySpec{type::Model, Enemies_Spawner::kModelKey}});
+    keys.Refresh();
+    return keys;
+}
+
+bool InPursuitMode(const AI_Instance* self)
+{
+    return Get(self, mi_Info_ActorMode) == kPursuitMode;
+}
+
+bool InFinalBossMode(const AI_Instance* self)
+{
+    return Get(self, mi_Info_ActorMode) == kFinalBossMode;
+}
+
+bool ActorManagerInUse()
+{
+    return Get(GameStateOf(Keys()[kGameState]), kUseActorManager) != 0;
+}
+
+bool CombatManagerInUse()
+{
+    return Get(GameStateOf(Keys()[kGameState]), kUseCombatManager) != 0;
+}
+
+bool RunsBehaviour(std::uint32_t function)
+{
+    return function != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == function;
+}
+
+} // namespace scripts::Morvek

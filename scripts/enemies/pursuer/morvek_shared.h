@@ -1,0 +1,51 @@
+// What Morvek's files share: the archive keys they resolve, once per world generation, and the small
+// tests several of them make.
+#pragma once
+
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+struct AI_Function;
+struct AI_Instance;
+
+namespace scripts::Morvek
+{
+
+inline constexpr std::int32_t kModeOffline = 1;
+inline constexpr std::int32_t kModeRemoved = 2;
+inline constexpr std::int32_t kModeOnline = 4;
+inline constexpr std::int32_t kPursuitMode = 1;
+inline constexpr std::int32_t kFinalBossMode = 2;
+inline constexpr std::int32_t kStateRemoved = 201;
+// Wait for the end of the current action (bit 0), wait (bit 1).
+inline constexpr std::int32_t kWaitAction = 1;
+inline constexpr std::int32_t kWaitHold = 2;
+
+enum KeyIndex
+{
+    kGameState,
+    kActorManager,
+    kCombatManager,
+    kSectorManager,
+    kLevelMarkers,
+    kCamera,
+    kIdleFn,
+    kCinematicLinkFn,
+    kUpkeepFn,
+    kAttachmentsFn,
+    kSpawnerModel,
+    kKeyCount,
+};
+KeyCache<kKeyCount>& Keys();
+
+bool InPursuitMode(const AI_Instance* self);
+bool InFinalBossMode(const AI_Instance* self);
+// The game state's switch of the actor manager (216) or of the combat manager (224).
+bool ActorManagerInUse();
+bool CombatManagerInUse();
+// Whether track 2 runs the function the behaviour variable holds (never for an empty one).
+bool RunsBehaviour(std::uint32_t function);
+
+} // namespace scripts::Morvek

@@ -1,0 +1,160 @@
+// Morvek's showing and hiding (a hidden Morvek is parked far from the level with its bodies), its body
+// lights and the stops of its beam flare and radial blur.
+#include "scripts/enemies/pursuer/morvek.h"
+
+#include "engine/ai/natives/aimdfseq.h"
+#include "engine/ai/natives/aimdfsprite.h"
+#include "engine/ai/natives/aimdfswitch.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aivcr.h"
+#include "engine/gfx/effectscript.h"
+#include "scripts/enemies/pursuer/morvek_shared.h"
+#include "scripts/enemies/pursuer/morvek_vars.h"
+#include "scripts/kit/procedure.h"
+
+namespace scripts::Morvek
+{
+namespace
+{
+constexpr std::int32_t kGlowPass = 27;
+constexpr std::int32_t kBlurPass = 17;
+constexpr std::int32_t kBodyTypes[] = {45, 38};
+constexpr MATH_Vector kParking{20000.0f, 0.0f, 20000.0f};
+// Body tentacles first, then the ground tentacles.
+constexpr Var<ObjRef> kShowOrder[] = {mo_TentaculeOnBody_Ref_01, mo_TentaculeOnBody_Ref_02,
+                                      mo_TentaculeOnBody_Ref_03, mo_TentaculeOnBody_Ref_04,
+                                      mo_Tentacule_Ref_01,       mo_Tentacule_Ref_02,
+                                      mo_Tentacule_Ref_03,       mo_Tentacule_Ref_04};
+
+std::int32_t LightEntry(std::int32_t index)
+{
+    return index == 1 ? 99 : 97;
+}
+
+void Show(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
+{
+    AI_Obj_SetUpdateDisabled(object, 0);
+    fn_BodyLight_Toggle(actor, 1);
+    for (Var<ObjRef> body : kBodies)
+    {
+        if (OBJ_GameObject* b = ObjectOf(Get(self, body)))
+        {
+            AI_Obj_SetUpdateDisabled(b, 0);
+            for (std::int32_t type : kBodyTypes)
+            {
+                AI_Mdf_SetDisabled(b, type, -1, 0);
+            }
+        }
+    }
+    for (Var<ObjRef> tentacle : kShowOrder)
+    {
+        if (OBJ_GameObject* t = ObjectOf(Get(self, tentacle)))
+        {
+            AI_Obj_SetDeactivated(t, 0);
+        }
+    }
+    if (InPursuitMode(self))
+    {
+        GFX_SetPostEffect(kGlowPass, 1, 0, 1.0f);
+        AI_Mdf_SetDisabled(object, 41, -1, 0);
+    }
+}
+
+void Hide(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
+{
+    AI_Obj_SetUpdateDisabled(object, 1);
+    fn_BodyLight_Toggle(actor, 0);
+    fn_FX_BeamFlare_Stop(actor);
+    fn_FX_RadialBlur_Stop(actor);
+    const MATH_Vector p = PositionOf(actor);
+    Set(self, mv_Nav_Position, p);
+    const MATH_Vector parked{p.x + kParking.x, p.y + kParking.y, p.z + kParking.z};
+    AI_Obj_SetPosition(object, parked);
+    for (Var<ObjRef> body : kBodies)
+    {
+        if (OBJ_GameObject* b = ObjectOf(Get(self, body)))
+        {
+            for (std::int32_t type : kBodyTypes)
+            {
+                AI_Mdf_SetDisabled(b, type, -1, 1);
+            }
+            AI_Obj_SetUpdateDisabled(b, 1);
+            AI_Obj_SetPosition(b, parked);
+        }
+    }
+    for (Var<ObjRef> tentacle : kShowOrder)
+    {
+        if (OBJ_GameObject* t = ObjectOf(Get(self, tentacle)))
+        {
+            AI_Obj_SetUpdateDisabled(t, 1);
+            AI_Obj_SetDeactivated(t, 1);
+        }
+    }
+    GFX_SetPostEffect(kGlowPass, 0, 0, 0.0f);
+}
+} // namespace
+
+void fn_Visuals_Show(ObjRef actor, std::int32_t show)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    if (show != 0)
+    {
+        Show(actor, self, frame.object());
+    }
+    else
+    {
+        Hide(actor, self, frame.object());
+    }
+}
+
+void fn_BodyLight_Toggle(ObjRef actor, std::int32_t on)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    OBJ_GameObject* pelvis = ObjectOf(Get(self, mo_Bone_Pelvis));
+    if (!pelvis || (AI_Vcr_IsRewinding() != 0 && AI_Vcr_IsRewindFinishing() == 0))
+    {
+        return;
+    }
+    if (on != 0)
+    {
+        const std::int32_t index = Get(self, mi_BodyLight_Index) == 1 ? 2 : 1;
+        Set(self, mi_BodyLight_Index, index);
+        AI_Mdf_TriggerType47Entry(pelvis, LightEntry(index));
+    }
+    else
+    {
+        AI_Mdf_ResetType47(pelvis, LightEntry(Get(self, mi_BodyLight_Index)));
+    }
+    Set(self, mi_BodyLight_Shown, Get(self, mi_BodyLight_Index));
+}
+
+void fn_FX_BeamFlare_Stop(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    OBJ_GameObject* bone = ObjectOf(Get(self, mo_Bone_BeamFlare));
+    if (!bone)
+    {
+        return;
+    }
+    AI_Mdf_SetType23Param(bone, 0, 10, 0.0f);
+    AI_Mdf_SetType23Param(bone, 0, 0, 0.0f);
+    AI_Mdf_SetDisabled(bone, 23, -1, 1);
+    Set(self, mf_BeamFlare_StartTime, 0.0f);
+}
+
+void fn_FX_RadialBlur_Stop(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    GFX_SetPostEffect(kBlurPass, 0, 0, 0.0f);
+    Set(frame.instance(), mf_RadialBlur_Time, 0.5f);
+}
+
+} // namespace scripts::Morvek

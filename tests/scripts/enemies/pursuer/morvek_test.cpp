@@ -1,0 +1,308 @@
+// The pursuing boss's initialisation, start, modes, removal, look-at and hiding.
+#include "tests/scripts/enemies/pursuer/morvek_fixture.h"
+
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/world/objflags.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/pursuer/morvek_standins.h"
+
+#include <gtest/gtest.h>
+
+using namespace morvek_fixture;
+
+namespace
+{
+
+TEST_F(MorvekTest, TheInitSetsTheMorvekOfflineWithItsLifeScaledByDifficulty)
+{
+    struct Case
+    {
+        std::int32_t difficulty;
+        std::int32_t hp;
+        std::int32_t headHp;
+    };
+    const Case cases[] = {{0, 75, 150}, {1, 100, 200}, {2, 150, 300}, {3, 175, 350}, {4, 100, 200}, {-1, 100, 200}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.difficulty);
+        Set(Block(), M::mi_ActorMode, 0);
+        Set(Block(), M::mi_HP_Base, 100);
+        Set(Block(), M::mi_HeadHP_Base, 200);
+        Set(universe, Universe::kDifficulty, c.difficulty);
+        AI_RaiseEvent(morvekObject, kEventInit);
+        EXPECT_EQ(Get(Block(), M::mi_ActorMode), M::kModeOffline);
+        EXPECT_EQ(Get(Block(), M::mi_HP), c.hp);
+        EXPECT_EQ(Get(Block(), M::mi_HeadHP), c.headHp);
+        EXPECT_EQ(Get(Block(), M::mi_HP_Base), c.hp);
+    }
+    AI_Instance* m = Block();
+    EXPECT_EQ(GetAt(m, M::maf_Sight_TurnRateMax, 0), 16.5f);
+    EXPECT_EQ(GetAt(m, M::maf_Sight_TurnAccel, 3), 160.0f);
+    EXPECT_EQ(Get(m, M::mo_Now_Me), morvek);
+    EXPECT_EQ(Get(m, M::mi_HP_Level), 1);
+    EXPECT_EQ(Get(m, M::mb_FirstPursuit), 1);
+    EXPECT_EQ(Get(m, scripts::Morvek::V<std::int32_t>("mi_Taunt_Last")), -1);
+    EXPECT_EQ(Get(m, scripts::Morvek::V<float>("mf_Recover_Time")), 15.0f);
+    EXPECT_NE(Get(m, M::mo_Bone_Pelvis), kNoObject);
+    EXPECT_NE(Get(m, M::mo_Bone_BeamFlare), kNoObject);
+    EXPECT_TRUE(Reported("i_DifficultyLevel "));
+
+    m_diagnostics.clear();
+    Set(m, M::mi_HP_Base, 0);
+    M::fn_SetActorMode(morvek, M::kModeOffline);
+    EXPECT_TRUE(m_diagnostics.empty()) << "the current mode again does nothing";
+    M::fn_Setup_Offline(morvek);
+    EXPECT_TRUE(Reported("AI Error: Actor Invalid HP"));
+}
+
+TEST_F(MorvekTest, AMissingBoneIsReportedAndItsPositionIsTheOrigin)
+{
+    Skeleton(std::begin(kChannels), std::begin(kChannels) + 3);
+    AI_RaiseEvent(morvekObject, kEventInit);
+    EXPECT_TRUE(Reported("Head Channel not set"));
+    EXPECT_TRUE(Reported("Channel not in the shape set for the right forearm"));
+    MATH_Vector head{1, 1, 1};
+    M::fnv_GetHeadPosition(morvek, &head);
+    EXPECT_EQ(head.x, 0.0f);
+    EXPECT_EQ(head.z, 0.0f);
+    MATH_Vector pelvis{};
+    AI_Obj_SetPosition(Held(M::mo_Bone_Pelvis), {3.0f, 4.0f, 5.0f});
+    M::fnv_GetPelvisPosition(morvek, &pelvis);
+    EXPECT_EQ(pelvis.y, 4.0f);
+}
+
+TEST_F(MorvekTest, TheStartMakesItTheSecondGlobalObjectHiddenAndParkedAndIdleTakesItOnline)
+{
+    Start();
+    AI_Instance* m = Block();
+    EXPECT_EQ(AI_Glob_GetObject(1), morvekObject) << "reference 2 is the Morvek";
+    EXPECT_EQ(Get(m, M::mi_State), 1);
+    EXPECT_EQ(Get(m, M::mi_Start_Flag), 1);
+    EXPECT_EQ(Get(m, M::mo_Nav_Target), RefOf(Puppet()));
+    EXPECT_TRUE(Runs(2, M::bhv_Idle));
+    const MATH_Vector parked = PositionOf(morvek);
+    EXPECT_EQ(parked.x, 20010.0f);
+    EXPECT_EQ(parked.z, 20000.0f);
+    EXPECT_EQ(Get(m, M::mv_Nav_Position).x, 10.0f);
+    EXPECT_NE((morvekObject->secondFlags & OBJ_SF_HIDDEN), 0u) << "out of the update lists";
+    ASSERT_GE(scripts::Talvan::StandInLog().size(), 1u);
+    EXPECT_EQ(scripts::Talvan::StandInLog()[0].name, "Morvek::fn_Reset_Variables");
+
+    Frame();
+    EXPECT_EQ(Get(m, M::mi_ActorMode), M::kModeOnline);
+    namespace T = scripts::Morvek_Tentacule;
+    for (std::int32_t id = 1; id <= 8; ++id)
+    {
+        SCOPED_TRACE(id);
+        const AI_Instance* tentacle = AI_InstanceOfObject(Held(M::kTentacles[id - 1]));
+        ASSERT_NE(tentacle, nullptr);
+        EXPECT_EQ(Get(tentacle, T::mi_TentaculeID), id);
+        EXPECT_EQ(Get(tentacle, T::mo_Owner), morvek);
+    }
+    EXPECT_NE(Held(M::mo_ForeArm_Pursuit), nullptr);
+    EXPECT_EQ(GetAt(m, M::mao_Hit_Object, 2), Get(m, M::mo_ForeArm_Pursuit));
+    EXPECT_EQ(GetAt(m, M::mai_Hit_State, 1), 2);
+}
+
+TEST_F(MorvekTest, TheRemovalDestroysWhatItMadeAndReleasesWhatItOwns)
+{
+    Online();
+    AI_Instance* m = Block();
+    std::vector<OBJ_GameObject*> made;
+    for (scripts::Var<scripts::ObjRef> v : M::kTentacles)
+    {
+        made.push_back(Held(v));
+    }
+    for (scripts::Var<scripts::ObjRef> v : {M::mo_ForeArm_Left, M::mo_ForeArm_Right, M::mo_ForeArm_Pursuit})
+    {
+        made.push_back(Held(v));
+    }
+    AI_RaiseEvent(morvekObject, kEventRemoval);
+    EXPECT_EQ(AI_Glob_GetObject(1), nullptr);
+    EXPECT_EQ(Get(m, M::mi_ActorMode), M::kModeRemoved);
+    EXPECT_EQ(Get(m, M::mi_State), M::kStateRemoved);
+    for (int track = 0; track <= 4; ++track)
+    {
+        EXPECT_EQ(m->tracks[track].function, nullptr) << track;
+    }
+    for (scripts::Var<scripts::ObjRef> v : M::kTentacles)
+    {
+        EXPECT_EQ(Get(m, v), kNoObject);
+    }
+    for (scripts::Var<scripts::ObjRef> v : M::kOwned)
+    {
+        EXPECT_EQ(Get(m, v), kNoObject);
+    }
+    EXPECT_EQ(GetAt(m, M::mao_Hit_Object, 0), kNoObject);
+    for (OBJ_GameObject* object : made)
+    {
+        EXPECT_TRUE(AI_Obj_WasDestroyed(object));
+    }
+    Frames(3);
+}
+
+TEST_F(MorvekTest, AnObjectGoingAwayClearsOnlyItsOwnVariable)
+{
+    AI_Instance* m = Block();
+    OBJ_GameObject* spawner = Actor(scripts::Enemies_Spawner::kModel, false);
+    Set(m, M::mo_Spawner, RefOf(spawner));
+    const ObjRef follower = Get(m, M::mo_Body_Follower_2);
+    M::Remove_reference(morvek, follower);
+    EXPECT_EQ(Get(m, M::mo_Body_Follower_2), kNoObject);
+    EXPECT_NE(Get(m, M::mo_Body_Follower_1), kNoObject);
+    EXPECT_NE(Get(m, M::mo_Spawner), kNoObject);
+    M::Remove_reference(morvek, RefOf(spawner));
+    EXPECT_EQ(Get(m, M::mo_Spawner), kNoObject);
+    M::Remove_reference(morvek, RefOf(Plain()));
+    EXPECT_TRUE(Reported("Morvek::Remove_reference : Object Model Type is NOT supported"));
+    m_diagnostics.clear();
+    M::Remove_reference(morvek, kNoObject);
+    EXPECT_TRUE(m_diagnostics.empty());
+
+    Set(m, M::mo_Tentacule_Ref_03, RefOf(Plain()));
+    M::fn_Setup_OnTentaculeDestroy(morvek, 3);
+    EXPECT_EQ(Get(m, M::mo_Tentacule_Ref_03), kNoObject);
+    for (std::int32_t id : {0, 9})
+    {
+        M::fn_Setup_OnTentaculeDestroy(morvek, id);
+    }
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
+                         std::string("Enemy_Morvek::fn_Setup_OnTentaculeDestroy: Invalid tentacule ID to destroy")),
+              2);
+}
+
+TEST_F(MorvekTest, TheLookAtWaitsForTheOnlineModeTheFlagAndTheStatesOutsideTheKill)
+{
+    Online();
+    AI_Instance* m = Block();
+    struct Case
+    {
+        const char* what;
+        std::int32_t mode;
+        std::int32_t enabled;
+        std::int32_t state;
+        std::int32_t action;
+        bool looks;
+    };
+    const Case cases[] = {
+        {"online", 4, 1, 30, 4, true},          {"offline", 1, 1, 30, 4, false},
+        {"the flag off", 4, 0, 30, 4, false},   {"a kill state", 4, 1, 95, 4, false},
+        {"after the kill", 4, 1, 100, 4, true}, {"pursuit action 9", 4, 1, 30, 9, false},
+        {"final-fight action 87 in pursuit", 4, 1, 30, 87, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(m, M::mi_ActorMode, c.mode);
+        Set(m, M::mb_LookAt_Enabled, c.enabled);
+        Set(m, M::mi_State, c.state);
+        AI_Act_SetAction(morvekObject, c.action);
+        scripts::Talvan::RecordStandIns(true);
+        AI_CurObject = morvekObject;
+        AI_CurInstance = m;
+        M::bhv_LookAt();
+        EXPECT_EQ(StandInCalls("Morvek::fn_LookAt_Update"), c.looks ? 1 : 0);
+    }
+}
+
+TEST_F(MorvekTest, HidingParksTheMorvekAndItsBodiesAndTheLightsAlternate)
+{
+    Online();
+    AI_Instance* m = Block();
+    AI_Obj_SetPosition(morvekObject, {100.0f, 50.0f, 0.0f});
+    M::fn_Visuals_Show(morvek, 0);
+    const MATH_Vector p = PositionOf(morvek);
+    EXPECT_EQ(p.x, 20100.0f);
+    EXPECT_EQ(p.y, 50.0f);
+    EXPECT_EQ(p.z, 20000.0f);
+    EXPECT_EQ(PositionOf(Get(m, M::mo_FX_Body_3)).x, 20100.0f);
+    EXPECT_EQ(Get(m, M::mv_Nav_Position).x, 100.0f);
+    EXPECT_NE((Held(M::mo_Tentacule_Ref_01)->secondFlags & OBJ_SF_HIDDEN), 0u);
+
+    Set(m, M::mi_BodyLight_Index, 0);
+    M::fn_BodyLight_Toggle(morvek, 1);
+    EXPECT_EQ(Get(m, M::mi_BodyLight_Index), 1) << "entry 99";
+    M::fn_BodyLight_Toggle(morvek, 1);
+    EXPECT_EQ(Get(m, M::mi_BodyLight_Index), 2) << "entry 97";
+    EXPECT_EQ(Get(m, M::mi_BodyLight_Shown), 2);
+    M::fn_Visuals_Show(morvek, 1);
+    EXPECT_EQ((morvekObject->secondFlags & OBJ_SF_HIDDEN), 0u);
+    EXPECT_EQ(Get(m, M::mi_BodyLight_Index), 1);
+}
+
+TEST_F(MorvekTest, ANodesRecordSetsTheTimedRunItsTentacleDelayAndTheEnd)
+{
+    Online();
+    AI_Instance* m = Block();
+    const auto timeLeft = M::V<float>("mf_Node_Time");
+    const auto delay = M::V<float>("mf_Node_TentaculeDelay");
+    const auto reaction = M::V<std::int32_t>("mi_Node_EndReaction");
+    struct Case
+    {
+        const char* what;
+        bool record;
+        float time;
+        float tentacleDelay;
+        std::int32_t endReaction;
+        float delay;
+        std::int32_t state;
+        bool endAction;
+    };
+    const Case cases[] = {
+        {"a timed run without a delay", true, 8.0f, 0.0f, 0, 5.6f, 31, false},
+        {"a delay within the run", true, 8.0f, 3.0f, 0, 3.0f, 31, false},
+        {"a delay past the run", true, 8.0f, 9.0f, 0, 5.6f, 31, false},
+        {"an end node with its reaction", true, 0.0f, 0.0f, 1, 0.0f, 45, true},
+        {"an end node without a reaction action", true, 0.0f, 0.0f, 2, 0.0f, 45, false},
+        {"a node without a record keeps the last reaction", false, 0.0f, 0.0f, 0, 0.0f, 45, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OBJ_GameObject* node = Plain();
+        if (c.record)
+        {
+            OBJ_ChangeIdentityFlags(node, node->identityFlags | OBJ_ID_CUSTOM_DATA, OBJ_CURRENT_FLAGS);
+            node->extended->customData->floats[0] = c.time;
+            node->extended->customData->floats[1] = c.tentacleDelay;
+            node->extended->customData->integers[2] = c.endReaction;
+        }
+        Set(m, M::mi_State, 30);
+        scripts::Talvan::RecordStandIns(true);
+        M::fn_Pursuit_NewNode(morvek, RefOf(node));
+        EXPECT_EQ(Get(m, M::V<scripts::ObjRef>("mo_Node_Current")), RefOf(node));
+        EXPECT_FLOAT_EQ(Get(m, timeLeft), c.time);
+        EXPECT_NEAR(Get(m, delay), c.delay, 1e-5f);
+        if (c.record)
+        {
+            EXPECT_EQ(Get(m, reaction), c.endReaction);
+        }
+        EXPECT_EQ(Get(m, M::mi_State), c.state);
+        EXPECT_EQ(StandInCalls("Morvek::fn_Action_Change"), c.endAction ? 1 : 0) << "action 9";
+    }
+    Set(m, M::mi_State, 38);
+    const scripts::ObjRef before = Get(m, M::V<scripts::ObjRef>("mo_Node_Current"));
+    M::fn_Pursuit_NewNode(morvek, RefOf(Plain()));
+    EXPECT_EQ(Get(m, M::V<scripts::ObjRef>("mo_Node_Current")), before) << "busy killing";
+}
+
+TEST_F(MorvekTest, ThePursuitEndHidesTheMorvekAndGoesBackToIdle)
+{
+    Online();
+    AI_Instance* m = Block();
+    M::fn_Pursuit_Prepare(morvek);
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mb_Pursuit_Running")), 1);
+    EXPECT_EQ(morvekObject->secondFlags & OBJ_SF_HIDDEN, 0u) << "shown";
+    M::fn_Pursuit_End(morvek);
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mb_Pursuit_Running")), 0);
+    EXPECT_EQ(Get(m, M::mb_FirstPursuit), 0) << "the end music was asked for";
+    EXPECT_NE(morvekObject->secondFlags & OBJ_SF_HIDDEN, 0u);
+    EXPECT_TRUE(Runs(2, M::bhv_Idle));
+    Set(m, M::mb_FirstPursuit, 1);
+    M::fn_Pursuit_End(morvek);
+    EXPECT_EQ(Get(m, M::mb_FirstPursuit), 1) << "already idle: nothing";
+}
+
+} // namespace
