@@ -60,6 +60,18 @@ void fn_Pursuit_End(ObjRef actor);
 // Group 0 the body tentacles, 1 the ground ones, -1 both.
 void fn_Tentacles_SetActive(ObjRef actor, std::int32_t group, std::int32_t updateOff, std::int32_t deactivated);
 
+// The three activations take the pairs of tentacles in turn (1 to 4): a warning or a close kill sends the
+// body tentacle out; a level's activation retracts it and raises the ground tentacle at the place.
+void fn_Warning_TentaculeActivation(ObjRef actor);
+void fn_CloseKill_TentaculeActivation(ObjRef actor);
+void fn_MSG_TentaculeActivation(ObjRef actor, ObjRef place, std::int32_t attackType);
+// The final fight's spike of the pair (1 to 4) under the target, led by its speed.
+void fn_ToggleSpikeAttack(ObjRef actor, std::int32_t pair);
+void fn_Tentacles_Sweep(ObjRef actor);
+void fni_WasLastTentAttackSuccessful(ObjRef actor, std::int32_t* out, std::int32_t pair);
+void fnb_BodyTentacles_AnyHit(ObjRef actor, std::int32_t* out);
+void fn_FX_BeamFlare_Start(ObjRef actor);
+
 void fn_SetTarget(ObjRef actor, ObjRef target);
 // function is the AI function word a behaviour variable holds.
 void fn_Behaviour_Switch(ObjRef actor, std::uint32_t function);

@@ -7,10 +7,12 @@
 #include "engine/ai/natives/aimdfswitch.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
 #include "engine/gfx/effectscript.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Morvek
@@ -133,6 +135,25 @@ void fn_BodyLight_Toggle(ObjRef actor, std::int32_t on)
         AI_Mdf_ResetType47(pelvis, LightEntry(Get(self, mi_BodyLight_Index)));
     }
     Set(self, mi_BodyLight_Shown, Get(self, mi_BodyLight_Index));
+}
+
+void fn_FX_BeamFlare_Start(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    OBJ_GameObject* bone = ObjectOf(Get(self, mo_Bone_BeamFlare));
+    if (!bone)
+    {
+        Diag_Hook("AI Error: bone beam flare is invalid");
+    }
+    AI_Mdf_SetType23Param(bone, 0, 10, 0.0f);
+    AI_Mdf_SetType23Param(bone, 0, 0, 0.0f);
+    AI_Mdf_SetDisabled(bone, 23, -1, 0);
+    Set(self, mf_BeamFlare_StartTime, AI_Time_GetCurrent());
 }
 
 void fn_FX_BeamFlare_Stop(ObjRef actor)

@@ -305,4 +305,97 @@ TEST_F(MorvekTest, ThePursuitEndHidesTheMorvekAndGoesBackToIdle)
     EXPECT_EQ(Get(m, M::mb_FirstPursuit), 1) << "already idle: nothing";
 }
 
+// The combat manager reaches the Morvek and its effect object through its dispatch tables.
+TEST_F(MorvekTest, TheCombatManagersDispatchersReachTheMorvek)
+{
+    CombatManagerTest::Start(1, kNoObject);
+    AI_RaiseEvent(morvekObject, kEventInit);
+    AI_Instance* m = Block();
+    Combat_Manager::fn_Setup_Actor_AlliedType(manager, morvek, 2);
+    EXPECT_EQ(Get(m, M::mi_AlliedType), 2);
+    AI_Obj_SetPosition(Held(M::mo_Bone_Head), {1.0f, 2.0f, 3.0f});
+    MATH_Vector head{};
+    Combat_Manager::fnv_GetActorInfoVector(manager, &head, morvek);
+    EXPECT_EQ(head.z, 3.0f) << "the head";
+    const ObjRef billboard = Get(m, M::mo_FX_Billboard);
+    Combat_Manager::fn_Reference_RemoveFromActor(manager, morvek, billboard);
+    EXPECT_EQ(Get(m, M::mo_FX_Billboard), kNoObject);
+}
+
+TEST_F(MorvekTest, TheActivationsTakeThePairsInTurn)
+{
+    Online();
+    AI_Instance* m = Block();
+    namespace T = scripts::Morvek_Tentacule;
+    const auto attack = [&](scripts::Var<scripts::ObjRef> v) { return Get(AI_InstanceOfObject(Held(v)), T::mi_AttackType); };
+    const auto clear = [&]
+    {
+        for (scripts::Var<scripts::ObjRef> v : M::kTentacles)
+        {
+            Set(AI_InstanceOfObject(Held(v)), T::mi_AttackType, 0);
+        }
+    };
+    for (std::int32_t k = 1; k <= 3; ++k)
+    {
+        SCOPED_TRACE(k);
+        clear();
+        M::fn_Warning_TentaculeActivation(morvek);
+        EXPECT_EQ(attack(M::kTentacles[3 + k]), 4) << "the warning sends body tentacle k out";
+        EXPECT_EQ(Get(m, M::V<std::int32_t>("mi_Tentacule_Turn")), k);
+    }
+    clear();
+    OBJ_GameObject* place = Plain();
+    AI_Obj_SetPosition(place, {7.0f, 8.0f, 0.0f});
+    M::fn_MSG_TentaculeActivation(morvek, RefOf(place), 1);
+    EXPECT_EQ(attack(M::mo_TentaculeOnBody_Ref_04), 5) << "the body tentacle of pair 4 retracts";
+    EXPECT_EQ(attack(M::mo_Tentacule_Ref_04), 1);
+    EXPECT_EQ(PositionOf(Get(m, M::mo_Tentacule_Ref_04)).y, 8.0f) << "the ground tentacle rises at the place";
+    clear();
+    M::fn_CloseKill_TentaculeActivation(morvek);
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mi_Tentacule_Turn")), 1) << "after 4 comes 1";
+    EXPECT_EQ(Get(AI_InstanceOfObject(Held(M::mo_TentaculeOnBody_Ref_01)), T::mb_Active), 1);
+}
+
+TEST_F(MorvekTest, TheSpikeRisesUnderAStillTargetAndTheSweepTurnsToTheTargetsSide)
+{
+    Online();
+    AI_Instance* m = Block();
+    namespace T = scripts::Morvek_Tentacule;
+    Set(m, M::mo_Target, RefOf(Puppet()));
+    Set(m, M::V<MATH_Vector>("mv_Target_Position"), MATH_Vector{4.0f, 5.0f, 1.0f});
+    Set(m, M::mv_Nav_Position, MATH_Vector{0.0f, 0.0f, 2.5f});
+    M::fn_ToggleSpikeAttack(morvek, 2);
+    const MATH_Vector spike = PositionOf(Get(m, M::mo_Tentacule_Ref_02));
+    EXPECT_EQ(spike.x, 4.0f);
+    EXPECT_EQ(spike.y, 5.0f);
+    EXPECT_EQ(spike.z, 2.5f) << "at the Morvek's height";
+    EXPECT_EQ(Get(AI_InstanceOfObject(Held(M::mo_Tentacule_Ref_02)), T::mi_AttackType), 4);
+
+    Set(m, M::V<MATH_Vector>("mv_Nav_Sight"), MATH_Vector{1.0f, 0.0f, 0.0f});
+    Set(m, M::V<MATH_Vector>("mv_Target_Position"), MATH_Vector{3.0f, -2.0f, 0.0f});
+    scripts::Talvan::RecordStandIns(true);
+    M::fn_Tentacles_Sweep(morvek);
+    ASSERT_EQ(StandInCalls("Morvek::fn_Action_Change"), 1);
+    const auto& log = scripts::Talvan::StandInLog();
+    EXPECT_EQ(std::find_if(log.begin(), log.end(), [](const auto& c) { return c.name == "Morvek::fn_Action_Change"; })
+                  ->values[0],
+              105.0);
+    EXPECT_EQ(Get(AI_InstanceOfObject(Held(M::mo_TentaculeOnBody_Ref_03)), T::mi_AttackType), 2);
+
+    std::int32_t hit = 7;
+    for (std::int32_t k : {0, 5})
+    {
+        M::fni_WasLastTentAttackSuccessful(morvek, &hit, k);
+        EXPECT_EQ(hit, 0);
+    }
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
+                         std::string("fni_WasLastTentAttackSuccessful : invalid tent ID")),
+              2);
+    Set(AI_InstanceOfObject(Held(M::mo_Tentacule_Ref_03)), T::mb_Hit, 1);
+    M::fni_WasLastTentAttackSuccessful(morvek, &hit, 3);
+    EXPECT_EQ(hit, 1);
+    M::fnb_BodyTentacles_AnyHit(morvek, &hit);
+    EXPECT_EQ(hit, 0) << "a ground tentacle's hit";
+}
+
 } // namespace
