@@ -16,6 +16,7 @@ int bhv_Idle();
 int bhv_Wait();
 int bhv_Remove();
 int bhv_LookAt();
+int bhv_Attachments();
 
 void fn_Setup_Actor_AlliedType(ObjRef actor, std::int32_t alliedType);
 // The bone's position; (0, 0, 0) without the bone.

@@ -196,7 +196,7 @@ inline constexpr VarRow kModelRows[] = {
     {"mo_ForeArm_Left", type::Object, 2272},
     {"mv_Target_Offset", type::Vector, 2276},
     {"mo_FX_Body_2", type::Object, 2420},
-    {"mi_Word2424", type::Int, 2424},
+    {"mi_Attach_StartStep", type::Int, 2424},
     {"mo_FX_Body_3", type::Object, 2536},
     {"mi_ActorType", type::Int, 2540},
     {"mo_Event_Torveli_Attack", type::Object, 2544},
@@ -254,6 +254,7 @@ inline constexpr KeyRow kKeys[] = {
     {kStartKey, "second global object, hidden and parked, then idle (event 4)"},
     {kRemoveKey, "clears the second global object and removes the actor (event 6)"},
     {kLookAtKey, "head look-at while online (event 3)"},
+    {kAttachmentsKey, "keeps the tentacles and the attached objects on the body (track 4)"},
     {kIdleKey, "takes the actor online (track 2)"},
     {kWaitKey, "takes the actor online and honours the wait flags (track 2)"},
 };

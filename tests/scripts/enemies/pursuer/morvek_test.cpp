@@ -398,4 +398,38 @@ TEST_F(MorvekTest, TheSpikeRisesUnderAStillTargetAndTheSweepTurnsToTheTargetsSid
     EXPECT_EQ(hit, 0) << "a ground tentacle's hit";
 }
 
+TEST_F(MorvekTest, TheAttachmentsKeepTheSentOutTentacleOnTheSpineAndTheCopiesOnTheBody)
+{
+    Online();
+    AI_Instance* m = Block();
+    const auto attachments = [&]
+    {
+        AI_CurObject = morvekObject;
+        AI_CurInstance = m;
+        M::bhv_Attachments();
+    };
+    OBJ_GameObject* pursuitArm = Held(M::mo_ForeArm_Pursuit);
+    AI_Obj_SetPosition(pursuitArm, {50.0f, 50.0f, 50.0f});
+    attachments();
+    EXPECT_EQ(PositionOf(RefOf(pursuitArm)).x, 50.0f) << "nothing while idle";
+
+    M::fn_Behaviour_Switch(morvek, 0);
+    Set(m, M::mv_Nav_Position, MATH_Vector{1.0f, 2.0f, 0.0f});
+    AI_Obj_SetPosition(Held(M::mo_Bone_Spine), {1.0f, 2.0f, 3.0f});
+    Set(m, M::V<MATH_Vector>("mv_Target_Position"), MATH_Vector{1.0f, 12.0f, 0.0f});
+    M::fn_Warning_TentaculeActivation(morvek);
+    attachments();
+    const MATH_Vector on = PositionOf(Get(m, M::mo_TentaculeOnBody_Ref_01));
+    EXPECT_EQ(on.x, 1.0f);
+    EXPECT_NEAR(on.z, 2.85f, 1e-5f) << "at the spine, 0.15 lower";
+    EXPECT_EQ(PositionOf(RefOf(pursuitArm)).x, 1.0f) << "the pursuit fore-arm at the Morvek";
+    EXPECT_EQ(PositionOf(Get(m, M::mo_FX_Billboard)).y, 2.0f);
+    EXPECT_EQ(PositionOf(Get(m, M::mo_Body_Follower_1)).x, 1.0f);
+    EXPECT_EQ(PositionOf(Get(m, M::mo_Body_Follower_4)).z, 0.5f) << "the second of a pair 0.5 higher";
+
+    Set(AI_InstanceOfObject(Held(M::mo_TentaculeOnBody_Ref_01)), scripts::Morvek_Tentacule::mb_Active, 0);
+    attachments();
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mb_TentOnBody_Extended_01")), 0) << "no longer active";
+}
+
 } // namespace
