@@ -73,6 +73,19 @@ void fni_WasLastTentAttackSuccessful(ObjRef actor, std::int32_t* out, std::int32
 void fnb_BodyTentacles_AnyHit(ObjRef actor, std::int32_t* out);
 void fn_FX_BeamFlare_Start(ObjRef actor);
 
+// Turns towards the wanted direction at the rate of the action's turn mode, or lets the turn die away.
+void fn_Sight_Update(ObjRef actor);
+void fn_Sight_SetTurnActive(ObjRef actor, std::int32_t value);
+void fn_Sight_SetTurnRate(ObjRef actor, float value);
+void fn_Sight_SetTurnHold(ObjRef actor, float value);
+// Final boss mode 91 to 111, pursuit mode 13 to 23.
+void fnb_Action_InAttackRange(ObjRef actor, std::int32_t* out, std::int32_t action);
+// Final boss mode 81, 120, 121 or 145; pursuit mode 4, 38, 39 or 59.
+void fnb_Action_InBaseSet(ObjRef actor, std::int32_t* out, std::int32_t action);
+// The grid mark lifted while the position and sight are sampled again.
+void fn_Navigation_Refresh(ObjRef actor);
+void fnv_GetSmoothedSpeed(ObjRef actor, MATH_Vector* out);
+
 void fn_SetTarget(ObjRef actor, ObjRef target);
 // function is the AI function word a behaviour variable holds.
 void fn_Behaviour_Switch(ObjRef actor, std::uint32_t function);

@@ -2,6 +2,7 @@
 
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/camera/global.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -27,6 +28,7 @@ KeyCache<kKeyCount>& Keys()
                                      KeySpec{type::Object, Sector_Manager::kObjectKey},
                                      KeySpec{type::Object, IO_Manager::kObjectKey},
                                      KeySpec{type::Object, Camera::kObjectKey},
+                                     KeySpec{type::Object, Global::kObjectKey},
                                      KeySpec{type::Function, kIdleKey},
                                      KeySpec{type::Function, kCinematicLinkKey},
                                      KeySpec{type::Function, kUpkeepKey},

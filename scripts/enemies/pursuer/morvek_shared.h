@@ -31,6 +31,7 @@ enum KeyIndex
     kSectorManager,
     kLevelMarkers,
     kCamera,
+    kCinematic,
     kIdleFn,
     kCinematicLinkFn,
     kUpkeepFn,

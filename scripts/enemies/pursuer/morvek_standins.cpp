@@ -26,11 +26,6 @@ void fn_LookAt_Update(ObjRef actor)
     Talvan::LogStandIn("Morvek::fn_LookAt_Update", actor, {});
 }
 
-void fn_Sight_Update(ObjRef actor)
-{
-    Talvan::LogStandIn("Morvek::fn_Sight_Update", actor, {});
-}
-
 void fn_FX_Flash_Start(ObjRef actor)
 {
     Talvan::LogStandIn("Morvek::fn_FX_Flash_Start", actor, {});

@@ -15,8 +15,6 @@ void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition
 void fn_Reset_Variables(ObjRef actor);
 // The model's copy of the head look-at of the common procedures.
 void fn_LookAt_Update(ObjRef actor);
-// Turns the sight by the turn mode of the current action.
-void fn_Sight_Update(ObjRef actor);
 // The model's copy of the appearance flash of the common procedures.
 void fn_FX_Flash_Start(ObjRef actor);
 // Switches the hit object off (0 to 2; -1 all).

@@ -4,6 +4,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/base/engclock.h"
 #include "engine/world/objflags.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/pursuer/morvek_standins.h"
@@ -414,7 +415,7 @@ TEST_F(MorvekTest, TheAttachmentsKeepTheSentOutTentacleOnTheSpineAndTheCopiesOnT
     EXPECT_EQ(PositionOf(RefOf(pursuitArm)).x, 50.0f) << "nothing while idle";
 
     M::fn_Behaviour_Switch(morvek, 0);
-    Set(m, M::mv_Nav_Position, MATH_Vector{1.0f, 2.0f, 0.0f});
+    AI_Obj_SetPosition(morvekObject, {1.0f, 2.0f, 0.0f});
     AI_Obj_SetPosition(Held(M::mo_Bone_Spine), {1.0f, 2.0f, 3.0f});
     Set(m, M::V<MATH_Vector>("mv_Target_Position"), MATH_Vector{1.0f, 12.0f, 0.0f});
     M::fn_Warning_TentaculeActivation(morvek);
@@ -430,6 +431,43 @@ TEST_F(MorvekTest, TheAttachmentsKeepTheSentOutTentacleOnTheSpineAndTheCopiesOnT
     Set(AI_InstanceOfObject(Held(M::mo_TentaculeOnBody_Ref_01)), scripts::Morvek_Tentacule::mb_Active, 0);
     attachments();
     EXPECT_EQ(Get(m, M::V<std::int32_t>("mb_TentOnBody_Extended_01")), 0) << "no longer active";
+}
+
+TEST_F(MorvekTest, TheTurnRateRisesByTheActionsTurnModeAndDiesAway)
+{
+    Online();
+    AI_Instance* m = Block();
+    const auto rate = M::V<float>("mf_Sight_TurnRate");
+    struct Case
+    {
+        const char* what;
+        std::int32_t action;
+        std::int32_t active;
+        float before;
+        float dt;
+        float after;
+    };
+    const Case cases[] = {
+        {"action 4 rises 30 a second", 4, 1, 0.0f, 0.1f, 3.0f},
+        {"up to 16.5", 4, 1, 16.0f, 0.1f, 16.5f},
+        {"action 20 rises 160 a second", 20, 1, 0.0f, 0.01f, 1.6f},
+        {"up to 5.0", 20, 1, 4.0f, 0.1f, 5.0f},
+        {"another action: 60 a second", 30, 1, 0.0f, 0.05f, 3.0f},
+        {"up to 3.5", 30, 1, 3.0f, 0.05f, 3.5f},
+        {"without a turn it dies away", 4, 0, 45.0f, 0.25f, 22.5f},
+        {"to 0 within half a second", 4, 0, 45.0f, 0.5f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Act_SetAction(morvekObject, c.action);
+        M::fn_Sight_SetTurnActive(morvek, c.active);
+        M::fn_Sight_SetTurnHold(morvek, 0.0f);
+        Set(m, rate, c.before);
+        TIM_Clock.frameTime = c.dt;
+        M::fn_Sight_Update(morvek);
+        EXPECT_NEAR(Get(m, rate), c.after, 1e-4f);
+    }
 }
 
 } // namespace
