@@ -17,6 +17,7 @@ int bhv_Wait();
 int bhv_Remove();
 int bhv_LookAt();
 int bhv_Attachments();
+int bhv_Upkeep();
 
 void fn_Setup_Actor_AlliedType(ObjRef actor, std::int32_t alliedType);
 // The bone's position; (0, 0, 0) without the bone.
@@ -41,6 +42,12 @@ void fn_Visuals_Show(ObjRef actor, std::int32_t show);
 void fn_BodyLight_Toggle(ObjRef actor, std::int32_t on);
 void fn_FX_BeamFlare_Stop(ObjRef actor);
 void fn_FX_RadialBlur_Stop(ObjRef actor);
+// The beam flare fades in over 0.25 s and out by 1.5 s; the radial blur's pulse swells for 0.1 s and
+// falls back in 0.05 s.
+void fn_FX_BeamFlare_Update(ObjRef actor);
+void fn_FX_RadialBlur_Update(ObjRef actor);
+// A copy of the ground effect 10 units from the level-1 teleport point in a random direction.
+void fn_FX_SpawnGround(ObjRef actor);
 
 // The manager that runs the pursuit takes the actor's target (the main actor without one) and the
 // pursuit starts.

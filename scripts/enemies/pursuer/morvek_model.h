@@ -240,9 +240,11 @@ consteval std::array<VarRow, A + B> Joined(const VarRow (&a)[A], const VarRow (&
 }
 } // namespace detail
 
-// The level of a teleport marker: the first int of its block.
+// The level of a teleport marker (the first int of its block) and the state of a breakable object (of
+// model 0x32002A41) that the pursuit runs into.
 inline constexpr CrossRow kReads[] = {
     {"TeleportLevel", "TeleportMarker", 0, type::Int, "Morvek::fn_Setup_Online"},
+    {"BreakableState", "Breakable", 240, type::Int, "Morvek::bhv_Upkeep"},
 };
 
 inline constexpr auto kVars = detail::Joined(kStatedRows, kModelRows);
@@ -254,6 +256,7 @@ inline constexpr KeyRow kKeys[] = {
     {kStartKey, "second global object, hidden and parked, then idle (event 4)"},
     {kRemoveKey, "clears the second global object and removes the actor (event 6)"},
     {kLookAtKey, "head look-at while online (event 3)"},
+    {kUpkeepKey, "timers, hits, navigation, effect fades, contact hurt, target (track 0)"},
     {kAttachmentsKey, "keeps the tentacles and the attached objects on the body (track 4)"},
     {kIdleKey, "takes the actor online (track 2)"},
     {kWaitKey, "takes the actor online and honours the wait flags (track 2)"},

@@ -33,7 +33,9 @@ KeyCache<kKeyCount>& Keys()
                                      KeySpec{type::Function, kCinematicLinkKey},
                                      KeySpec{type::Function, kUpkeepKey},
                                      KeySpec{type::Function, kAttachmentsKey},
-                                     KeySpec{type::Model, Enemies_Spawner::kModelKey}});
+                                     KeySpec{type::Model, Enemies_Spawner::kModelKey},
+                                     KeySpec{type::Model, 0x32002A41},
+                                     KeySpec{type::Model, 0x0800146E}});
     keys.Refresh();
     return keys;
 }

@@ -37,6 +37,8 @@ enum KeyIndex
     kUpkeepFn,
     kAttachmentsFn,
     kSpawnerModel,
+    kBreakableModel,
+    kContainerModel,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();

@@ -31,6 +31,16 @@ void fn_FX_Flash_Start(ObjRef actor)
     Talvan::LogStandIn("Morvek::fn_FX_Flash_Start", actor, {});
 }
 
+void fn_Hits_Update(ObjRef actor)
+{
+    Talvan::LogStandIn("Morvek::fn_Hits_Update", actor, {});
+}
+
+void fn_FX_Flash_Update(ObjRef actor)
+{
+    Talvan::LogStandIn("Morvek::fn_FX_Flash_Update", actor, {});
+}
+
 void fn_Hit_Disable(ObjRef actor, std::int32_t index)
 {
     Talvan::LogStandIn("Morvek::fn_Hit_Disable", actor, {static_cast<double>(index)});

@@ -17,6 +17,10 @@ void fn_Reset_Variables(ObjRef actor);
 void fn_LookAt_Update(ObjRef actor);
 // The model's copy of the appearance flash of the common procedures.
 void fn_FX_Flash_Start(ObjRef actor);
+// The hit objects' hit tests of the running attack.
+void fn_Hits_Update(ObjRef actor);
+// The model's copy of the appearance flash's fade.
+void fn_FX_Flash_Update(ObjRef actor);
 // Switches the hit object off (0 to 2; -1 all).
 void fn_Hit_Disable(ObjRef actor, std::int32_t index);
 

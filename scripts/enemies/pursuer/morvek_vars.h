@@ -67,6 +67,7 @@ inline constexpr auto mo_ForeArm_Left = V<ObjRef>("mo_ForeArm_Left");
 inline constexpr auto mo_ForeArm_Right = V<ObjRef>("mo_ForeArm_Right");
 inline constexpr auto mo_Spawner = V<ObjRef>("mo_Spawner");
 inline constexpr auto mo_Teleport_Level1 = V<ObjRef>("mo_Teleport_Level1");
+inline constexpr auto mo_Template_GroundFX = V<ObjRef>("mo_Template_GroundFX");
 inline constexpr auto mo_Channel_11 = V<ObjRef>("mo_Channel_11");
 inline constexpr auto mo_Channel_12 = V<ObjRef>("mo_Channel_12");
 inline constexpr auto mi_BodyLight_Index = V<std::int32_t>("mi_BodyLight_Index");

@@ -2,6 +2,7 @@
 // lights and the stops of its beam flare and radial blur.
 #include "scripts/enemies/pursuer/morvek.h"
 
+#include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aimdfsprite.h"
 #include "engine/ai/natives/aimdfswitch.h"
@@ -9,6 +10,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
+#include "engine/ai/natives/aivector.h"
 #include "engine/gfx/effectscript.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
@@ -169,6 +171,79 @@ void fn_FX_BeamFlare_Stop(ObjRef actor)
     AI_Mdf_SetType23Param(bone, 0, 0, 0.0f);
     AI_Mdf_SetDisabled(bone, 23, -1, 1);
     Set(self, mf_BeamFlare_StartTime, 0.0f);
+}
+
+void fn_FX_BeamFlare_Update(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    const float start = Get(self, mf_BeamFlare_StartTime);
+    if (start == 0.0f)
+    {
+        return;
+    }
+    OBJ_GameObject* bone = ObjectOf(Get(self, mo_Bone_BeamFlare));
+    const float t = AI_Time_GetCurrent() - start;
+    if (t < 0.25f)
+    {
+        AI_Mdf_SetType23Param(bone, 0, 10, t / 0.25f);
+        AI_Mdf_SetType23Param(bone, 0, 0, 2.0f * t / 0.25f);
+    }
+    if (t > 1.0f)
+    {
+        AI_Mdf_SetType23Param(bone, 0, 10, 1.0f - (t - 1.0f) / 0.5f);
+    }
+    if (t > 0.75f)
+    {
+        AI_Mdf_SetType23Param(bone, 0, 0, 2.0f * (1.0f - (t - 0.75f) / 0.75f));
+    }
+    if (t > 1.5f)
+    {
+        AI_Mdf_SetDisabled(bone, 23, -1, 1);
+        Set(self, mf_BeamFlare_StartTime, 0.0f);
+    }
+}
+
+void fn_FX_RadialBlur_Update(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self || !(Get(self, mf_RadialBlur_Time) < 0.5f))
+    {
+        return;
+    }
+    const float t = Get(self, mf_RadialBlur_Time) + AI_Time_GetFrameTime();
+    Set(self, mf_RadialBlur_Time, t);
+    if (t < 0.1f)
+    {
+        GFX_SetPostEffect(kBlurPass, 1, 5, -0.5f * t / 0.1f);
+    }
+    else if (t < 0.15f)
+    {
+        GFX_SetPostEffect(kBlurPass, 1, 5, -0.5f * (1.0f - (t - 0.1f) / 0.05f));
+    }
+    else
+    {
+        fn_FX_RadialBlur_Stop(actor);
+    }
+}
+
+void fn_FX_SpawnGround(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    const AI_Instance* self = frame.instance();
+    OBJ_GameObject* templ = ObjectOf(Get(self, mo_Template_GroundFX));
+    OBJ_GameObject* teleport = ObjectOf(Get(self, mo_Teleport_Level1));
+    if (!templ || !teleport)
+    {
+        return;
+    }
+    const MATH_Vector x{1.0f, 0.0f, 0.0f};
+    MATH_Vector axis{0.0f, 0.0f, 1.0f};
+    MATH_Vector v{};
+    AI_Vec_RotateAroundAxis(&x, &axis, AI_Rand_Float(0.0f, 6.283185f), &v);
+    const MATH_Vector at = PositionOf(RefOf(teleport));
+    AI_Obj_Duplicate(templ, {at.x + 10.0f * v.x, at.y + 10.0f * v.y, at.z + 10.0f * v.z + 0.5f}, teleport);
 }
 
 void fn_FX_RadialBlur_Stop(ObjRef actor)

@@ -470,4 +470,39 @@ TEST_F(MorvekTest, TheTurnRateRisesByTheActionsTurnModeAndDiesAway)
     }
 }
 
+TEST_F(MorvekTest, TheUpkeepCountsTheTimersDownAndTheGroundEffectsTwiceAsFastOutsidePhaseTwo)
+{
+    Online();
+    AI_Instance* m = Block();
+    const auto cooldown = M::V<float>("mf_Dialog_Cooldown");
+    const auto upkeep = [&](float dt)
+    {
+        TIM_Clock.frameTime = dt;
+        AI_CurObject = morvekObject;
+        AI_CurInstance = m;
+        M::bhv_Upkeep();
+    };
+    Set(m, cooldown, 1.0f);
+    upkeep(0.1f);
+    EXPECT_EQ(Get(m, cooldown), 1.0f) << "nothing while idle";
+    M::fn_Behaviour_Switch(morvek, 0);
+    upkeep(0.1f);
+    EXPECT_NEAR(Get(m, cooldown), 0.9f, 1e-5f);
+    EXPECT_NEAR(Get(m, M::V<float>("mf_Taunt_Clock")), 0.1f, 1e-5f);
+    EXPECT_NEAR(Get(m, M::mf_SpawnFX_Timer), 0.0f, 1e-5f) << "a timer at 0 stays";
+
+    Set(m, M::mi_Info_ActorMode, M::kFinalBossMode);
+    for (std::int32_t phase : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(phase);
+        Set(m, M::mi_FinalFight_Phase, phase);
+        Set(m, M::mf_SpawnFX_Timer, 1.0f);
+        upkeep(0.1f);
+        EXPECT_NEAR(Get(m, M::mf_SpawnFX_Timer), phase == 2 ? 0.9f : 0.8f, 1e-5f);
+    }
+    Set(m, M::mf_SpawnFX_Timer, 0.15f);
+    upkeep(0.1f);
+    EXPECT_EQ(Get(m, M::mf_SpawnFX_Timer), 6.0f) << "run out: a ground effect and 6 s again";
+}
+
 } // namespace
