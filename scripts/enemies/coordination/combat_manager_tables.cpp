@@ -302,6 +302,7 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kBrute, Brute::fni_MSG_HitActor},
     {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
     {kHordeBossBody, BossHurt},
+    {kMorvek, Morvek::fnm_Hurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},

@@ -2,6 +2,7 @@
 // combat manager call. Every procedure takes the actor first.
 #pragma once
 
+#include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
@@ -18,6 +19,7 @@ int bhv_Remove();
 int bhv_LookAt();
 int bhv_Attachments();
 int bhv_Upkeep();
+int bhv_Death();
 
 void fn_Setup_Actor_AlliedType(ObjRef actor, std::int32_t alliedType);
 // The bone's position; (0, 0, 0) without the bone.
@@ -92,6 +94,22 @@ void fnb_Action_InBaseSet(ObjRef actor, std::int32_t* out, std::int32_t action);
 // The grid mark lifted while the position and sight are sampled again.
 void fn_Navigation_Refresh(ObjRef actor);
 void fnv_GetSmoothedSpeed(ObjRef actor, MATH_Vector* out);
+
+// The final fight's hurt from the main actor, at most one per 0.2 s; out 1 when it was taken.
+void fnm_Hurt(ObjRef actor, std::int32_t* out, const AI_Message& message);
+void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message);
+// At most 1200 at a time, on the hit points and, once they are gone, on the head's.
+void fn_Hurt_ApplyDamage(ObjRef actor, float damage);
+void fn_Hurt_Execute(ObjRef actor);
+void fnb_Hurt_CanReact(ObjRef actor, std::int32_t* out);
+void fn_Hurt_ClearType(ObjRef actor);
+// The hit objects (0 to 2; -1 all) in use switched on and off.
+void fn_Hit_Enable(ObjRef actor, std::int32_t index);
+void fn_Hit_Disable(ObjRef actor, std::int32_t index);
+void fn_Hits_Update(ObjRef actor);
+void fn_HitObject_HitTest(ObjRef actor, std::int32_t* touched, ObjRef hitObject, const MATH_Vector& direction);
+void fn_Hit_Send(ObjRef actor, ObjRef target);
+void fni_GetDammageByAttackType(ObjRef actor, std::int32_t* out, std::int32_t kind);
 
 void fn_SetTarget(ObjRef actor, ObjRef target);
 // function is the AI function word a behaviour variable holds.

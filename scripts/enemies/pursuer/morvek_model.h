@@ -256,6 +256,7 @@ inline constexpr KeyRow kKeys[] = {
     {kStartKey, "second global object, hidden and parked, then idle (event 4)"},
     {kRemoveKey, "clears the second global object and removes the actor (event 6)"},
     {kLookAtKey, "head look-at while online (event 3)"},
+    {kDeathKey, "the death camera, the death message, then dead (track 2)"},
     {kUpkeepKey, "timers, hits, navigation, effect fades, contact hurt, target (track 0)"},
     {kAttachmentsKey, "keeps the tentacles and the attached objects on the body (track 4)"},
     {kIdleKey, "takes the actor online (track 2)"},

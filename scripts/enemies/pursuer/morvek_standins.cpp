@@ -1,7 +1,9 @@
 // stand-in: see morvek_standins.h.
 #include "scripts/enemies/pursuer/morvek_standins.h"
 
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
+#include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/player/talvan_calllog.h"
 
@@ -31,19 +33,22 @@ void fn_FX_Flash_Start(ObjRef actor)
     Talvan::LogStandIn("Morvek::fn_FX_Flash_Start", actor, {});
 }
 
-void fn_Hits_Update(ObjRef actor)
-{
-    Talvan::LogStandIn("Morvek::fn_Hits_Update", actor, {});
-}
-
 void fn_FX_Flash_Update(ObjRef actor)
 {
     Talvan::LogStandIn("Morvek::fn_FX_Flash_Update", actor, {});
 }
 
-void fn_Hit_Disable(ObjRef actor, std::int32_t index)
+void fn_Hurt_History_Add(ObjRef actor, ObjRef victim)
 {
-    Talvan::LogStandIn("Morvek::fn_Hit_Disable", actor, {static_cast<double>(index)});
+    Talvan::LogStandIn("Morvek::fn_Hurt_History_Add", actor, {static_cast<double>(victim)});
+    fn_Hit_Send(actor, victim);
+}
+
+void fni_Life_GetTier(ObjRef actor, std::int32_t* out)
+{
+    Procedure frame(actor, kModel);
+    const float x = static_cast<float>(Get(frame.instance(), mi_HP)) / 20000.0f;
+    *out = x > 0.66f ? 1 : x >= 0.33f ? 2 : 3;
 }
 
 } // namespace scripts::Morvek

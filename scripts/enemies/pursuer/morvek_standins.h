@@ -17,12 +17,12 @@ void fn_Reset_Variables(ObjRef actor);
 void fn_LookAt_Update(ObjRef actor);
 // The model's copy of the appearance flash of the common procedures.
 void fn_FX_Flash_Start(ObjRef actor);
-// The hit objects' hit tests of the running attack.
-void fn_Hits_Update(ObjRef actor);
 // The model's copy of the appearance flash's fade.
 void fn_FX_Flash_Update(ObjRef actor);
-// Switches the hit object off (0 to 2; -1 all).
-void fn_Hit_Disable(ObjRef actor, std::int32_t index);
+// The model's copies of the hit history (the victim recorded once per attack, the hit sent every time) and
+// of the body's life tier (1 above 0.66 of 20000 hit points, 2 down to 0.33, 3 below).
+void fn_Hurt_History_Add(ObjRef actor, ObjRef victim);
+void fni_Life_GetTier(ObjRef actor, std::int32_t* out);
 
 } // namespace scripts::Morvek
 

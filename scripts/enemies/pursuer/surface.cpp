@@ -111,6 +111,32 @@ constexpr SurfaceRow kRows[] = {
     {"Morvek::fnb_Action_InBaseSet", AskIndex<std::int32_t, Morvek::fnb_Action_InBaseSet>},
     {"Morvek::fn_Navigation_Refresh", Plain<Morvek::fn_Navigation_Refresh>},
     {"Morvek::fnv_GetSmoothedSpeed", AskOf<MATH_Vector, Morvek::fnv_GetSmoothedSpeed>},
+    {"Morvek::fnm_Hurt",
+     [](ObjRef a, int k)
+     {
+         AI_Message m{};
+         m.sender = Other(a, k);
+         m.i1 = HostileInt(k);
+         m.i2 = HostileInt(k + 1);
+         m.f1 = HostileFloat(k);
+         std::int32_t out = 0;
+         Morvek::fnm_Hurt(a, &out, m);
+     }},
+    {"Morvek::fn_Hurt_ApplyDamage", [](ObjRef a, int k) { Morvek::fn_Hurt_ApplyDamage(a, HostileFloat(k)); }},
+    {"Morvek::fn_Hurt_Execute", Plain<Morvek::fn_Hurt_Execute>},
+    {"Morvek::fnb_Hurt_CanReact", Ask<Morvek::fnb_Hurt_CanReact>},
+    {"Morvek::fn_Hurt_ClearType", Plain<Morvek::fn_Hurt_ClearType>},
+    {"Morvek::fn_Hit_Enable", AtIndex<Morvek::fn_Hit_Enable>},
+    {"Morvek::fn_Hit_Disable", AtIndex<Morvek::fn_Hit_Disable>},
+    {"Morvek::fn_Hits_Update", Plain<Morvek::fn_Hits_Update>},
+    {"Morvek::fn_HitObject_HitTest",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Morvek::fn_HitObject_HitTest(a, &out, Other(a, k), HostileVector(k));
+     }},
+    {"Morvek::fn_Hit_Send", WithObject<Morvek::fn_Hit_Send>},
+    {"Morvek::fni_GetDammageByAttackType", AskIndex<std::int32_t, Morvek::fni_GetDammageByAttackType>},
     {"Morvek::fn_SetTarget", WithObject<Morvek::fn_SetTarget>},
     // The switch is handed the function track 2 runs, or none, as a behaviour variable holds them.
     {"Morvek::fn_Behaviour_Switch",

@@ -505,4 +505,64 @@ TEST_F(MorvekTest, TheUpkeepCountsTheTimersDownAndTheGroundEffectsTwiceAsFastOut
     EXPECT_EQ(Get(m, M::mf_SpawnFX_Timer), 6.0f) << "run out: a ground effect and 6 s again";
 }
 
+// Scene 3's hurts: a final-boss Morvek online, the main actor's hurts 0.3 s apart.
+TEST_F(MorvekTest, TheFinalFightsHurtsTakeTheHitPointsThenTheHeadsAndBringDeath)
+{
+    Set(Block(), M::mi_Info_ActorMode, M::kFinalBossMode);
+    Online();
+    AI_Instance* m = Block();
+    OBJ_GameObject* torveli = Receiver();
+    OBJ_GameObject* death = Receiver();
+    Set(m, M::V<scripts::ObjRef>("mo_Event_Torveli_Attack"), RefOf(torveli));
+    Set(m, M::V<scripts::ObjRef>("mo_Event_Death"), RefOf(death));
+    Set(m, M::mo_Bhv_Death, scripts::ResolveChecked({scripts::type::Function, M::kDeathKey}));
+    const auto hurt = [&](OBJ_GameObject* from, float damage)
+    {
+        AI_Message message{};
+        message.id = 1;
+        message.sender = RefOf(from);
+        message.f1 = damage;
+        message.i1 = 3 << 11;
+        std::int32_t taken = -1;
+        M::fnm_Hurt(morvek, &taken, message);
+        return taken;
+    };
+    struct Step
+    {
+        const char* what;
+        float wait;
+        bool fromMain;
+        float damage;
+        std::int32_t taken;
+        std::int32_t hp;
+        std::int32_t headHp;
+        std::int32_t state;
+    };
+    const Step steps[] = {
+        {"the first hurt", 0.3f, true, 600.0f, 1, 400, 500, 80},
+        {"0.1 s later: nothing", 0.1f, true, 600.0f, 0, 400, 500, 80},
+        {"another sender: nothing", 0.3f, false, 600.0f, 0, 400, 500, 80},
+        {"the hit points gone: down", 0.3f, true, 600.0f, 1, 0, 500, 52},
+        {"then the head's", 0.3f, true, 1500.0f, 1, 0, 0, 170},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        Frame(step.wait);
+        EXPECT_EQ(hurt(step.fromMain ? Puppet() : Plain(), step.damage), step.taken);
+        EXPECT_EQ(Get(m, M::mi_HP), step.hp);
+        EXPECT_EQ(Get(m, M::mi_HeadHP), step.headHp);
+        EXPECT_EQ(Get(m, M::mi_State), step.state);
+    }
+    EXPECT_EQ(Get(m, M::mi_FinalFight_Phase), 1);
+    EXPECT_EQ(Get(m, M::mi_HP_Level), 3) << "the life tier rose";
+    ASSERT_FALSE(Received().empty());
+    EXPECT_EQ(Received().front().receiver, torveli);
+    EXPECT_EQ(Received().front().message.id, 110);
+    EXPECT_TRUE(Runs(2, M::bhv_Death));
+    Frames(3);
+    EXPECT_EQ(Get(m, M::mi_State), 173) << "the dead Morvek stays in 173";
+    EXPECT_EQ(Received().back().receiver, death);
+}
+
 } // namespace
