@@ -4,17 +4,16 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
-#include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
+#include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 
 #include <algorithm>
-#include <array>
 
 namespace scripts::Morvek
 {
@@ -27,7 +26,6 @@ constexpr auto mao_Hit_History = RunOf<ObjRef>(kVars, "mao_Hit_History");
 constexpr std::int32_t kHitting = 1;
 constexpr std::int32_t kDone = 2;
 constexpr std::int32_t kHitZoneBit = 8;
-constexpr std::int32_t kHitZone = 3;
 
 // The hit objects the index names (-1 all) whose state is not 0.
 template <class Visit> void ForEachUsed(AI_Instance* self, std::int32_t index, Visit visit)
@@ -105,16 +103,13 @@ void fn_HitObject_HitTest(ObjRef actor, std::int32_t* touched, ObjRef hitObject,
     {
         return;
     }
-    std::array<std::uint32_t, 16> found{};
-    const std::int32_t count = std::min<std::int32_t>(
-        AI_Col_CollectObjectsInZone(box, {found.data(), static_cast<std::int32_t>(found.size())}, kHitZone, 2, 3, 0,
-                                    1),
-        static_cast<std::int32_t>(found.size()));
+    std::uint32_t found[Morvek::kTouchingMost] = {};
+    const std::int32_t count = Morvek::CollectTouching(box, found);
     *touched = count > 0 ? 1 : 0;
     OBJ_GameObject* me = ObjectOf(Get(self, mo_Now_Me));
     for (std::int32_t i = 0; i < count; ++i)
     {
-        OBJ_GameObject* object = ObjectOf(found[static_cast<std::size_t>(i)]);
+        OBJ_GameObject* object = ObjectOf(found[i]);
         if (!object || object == me || InHistory(self, object))
         {
             continue;

@@ -1,5 +1,6 @@
 #include "scripts/enemies/pursuer/morvek_shared.h"
 
+#include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
@@ -11,6 +12,8 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/kit/vars.h"
+
+#include <algorithm>
 
 namespace scripts::Morvek
 {
@@ -58,6 +61,13 @@ bool ActorManagerInUse()
 bool CombatManagerInUse()
 {
     return Get(GameStateOf(Keys()[kGameState]), kUseCombatManager) != 0;
+}
+
+std::int32_t CollectTouching(OBJ_GameObject* box, std::uint32_t (&found)[kTouchingMost])
+{
+    constexpr std::int32_t kHitZone = 3;
+    constexpr auto kMost = static_cast<std::int32_t>(kTouchingMost);
+    return std::min(AI_Col_CollectObjectsInZone(box, {found, kMost}, kHitZone, 2, 3, 0, 1), kMost);
 }
 
 bool RunsBehaviour(std::uint32_t function)

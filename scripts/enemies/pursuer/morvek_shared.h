@@ -5,10 +5,12 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct AI_Function;
 struct AI_Instance;
+struct OBJ_GameObject;
 
 namespace scripts::Morvek
 {
@@ -50,5 +52,9 @@ bool ActorManagerInUse();
 bool CombatManagerInUse();
 // Whether track 2 runs the function the behaviour variable holds (never for an empty one).
 bool RunsBehaviour(std::uint32_t function);
+
+// The objects touching the hitting zone (3) of a hit box, at most 16, into found; how many.
+inline constexpr std::size_t kTouchingMost = 16;
+std::int32_t CollectTouching(OBJ_GameObject* box, std::uint32_t (&found)[kTouchingMost]);
 
 } // namespace scripts::Morvek

@@ -6,7 +6,6 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
-#include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -14,6 +13,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
+#include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
@@ -21,7 +21,6 @@
 #include "scripts/kit/trackend.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace scripts::Morvek_Tentacule
@@ -510,16 +509,13 @@ void fn_Segment_HitTest(ObjRef tentacle, std::int32_t* touched, ObjRef segment)
     {
         return;
     }
-    std::array<std::uint32_t, 16> found{};
-    const std::int32_t count = std::min<std::int32_t>(
-        AI_Col_CollectObjectsInZone(box, {found.data(), static_cast<std::int32_t>(found.size())}, kSegmentZone, 2, 3,
-                                    0, 1),
-        static_cast<std::int32_t>(found.size()));
+    std::uint32_t found[Morvek::kTouchingMost] = {};
+    const std::int32_t count = Morvek::CollectTouching(box, found);
     *touched = count > 0 ? 1 : 0;
     OBJ_GameObject* main = ObjectOf(kMainActor);
     for (std::int32_t i = 0; i < count; ++i)
     {
-        OBJ_GameObject* object = ObjectOf(found[static_cast<std::size_t>(i)]);
+        OBJ_GameObject* object = ObjectOf(found[i]);
         if (!object || Owns(self, object, frame.object()))
         {
             continue;
