@@ -11,6 +11,7 @@
 namespace scripts::Morvek
 {
 
+int bhv_Messages();
 int bhv_Init();
 int bhv_Start();
 int bhv_Idle();

@@ -13,6 +13,7 @@
 namespace scripts::Morvek
 {
 
+inline constexpr std::uint32_t kMessagesKey = 0x1A005CE6;
 inline constexpr std::uint32_t kInitKey = 0x1A005CE9;
 inline constexpr std::uint32_t kStartKey = 0x1A005CEA;
 inline constexpr std::uint32_t kRemoveKey = 0x1A005CEB;
@@ -252,6 +253,7 @@ inline constexpr std::uint32_t kBlockSize = 2716;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 inline constexpr KeyRow kKeys[] = {
+    {kMessagesKey, "hurts and the events of the animations and the level (track 1)"},
     {kInitKey, "dynamics, the variable block and the offline set-up (event 5)"},
     {kStartKey, "second global object, hidden and parked, then idle (event 4)"},
     {kRemoveKey, "clears the second global object and removes the actor (event 6)"},

@@ -14,6 +14,7 @@ namespace
 {
 constexpr Row kRows[] = {
     {kAnyPosition, MessageRelay::kRelayKey, MessageRelay::bhv_Relay},
+    {kAnyPosition, Morvek::kMessagesKey, Morvek::bhv_Messages},
     {kAnyPosition, Morvek::kInitKey, Morvek::bhv_Init},
     {kAnyPosition, Morvek::kStartKey, Morvek::bhv_Start},
     {kAnyPosition, Morvek::kRemoveKey, Morvek::bhv_Remove},

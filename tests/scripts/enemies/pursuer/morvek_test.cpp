@@ -565,4 +565,43 @@ TEST_F(MorvekTest, TheFinalFightsHurtsTakeTheHitPointsThenTheHeadsAndBringDeath)
     EXPECT_EQ(Received().back().receiver, death);
 }
 
+TEST_F(MorvekTest, TheAnimationEventsSwitchTheHitObjectsTheLookAtAndStartTheFinalFight)
+{
+    Online();
+    AI_Instance* m = Block();
+    const auto event = [&](std::int32_t number, std::int32_t v)
+    {
+        AI_Message message{};
+        message.id = 2;
+        message.i1 = number;
+        message.i2 = v;
+        AI_Msg_Send(morvekObject, &message);
+        AI_CurObject = morvekObject;
+        AI_CurInstance = m;
+        M::bhv_Messages();
+    };
+    event(213, 5);
+    EXPECT_EQ(GetAt(m, M::mai_Hit_State, 0), 1) << "a value outside -1 to 2 is 0";
+    EXPECT_EQ(GetAt(m, M::mai_Hit_State, 1), 2);
+    EXPECT_TRUE(Reported("Morvek::bhv_Messages"));
+    event(213, 2);
+    event(214, 2);
+    EXPECT_EQ(GetAt(m, M::mai_Hit_State, 2), 1) << "214 with 2 does nothing in pursuit mode";
+    event(214, -1);
+    EXPECT_EQ(GetAt(m, M::mai_Hit_State, 0), 2);
+    event(952, 0);
+    EXPECT_EQ(Get(m, M::mb_LookAt_Enabled), 0);
+    event(952, 1);
+    EXPECT_EQ(Get(m, M::mb_LookAt_Enabled), 1);
+
+    event(850, 0);
+    EXPECT_EQ(Get(m, M::mi_State), 1) << "the final fight's start needs final boss mode";
+    Set(m, M::mi_Info_ActorMode, M::kFinalBossMode);
+    Set(m, M::V<std::uint32_t>("mo_Bhv_FinalFight"), scripts::ResolveChecked({scripts::type::Function, M::kWaitKey}));
+    event(850, 0);
+    EXPECT_EQ(Get(m, M::mi_State), 51);
+    EXPECT_TRUE(Runs(2, M::bhv_Wait)) << "the final fight's behaviour";
+    EXPECT_EQ(Get(m, M::V<float>("mf_Attack_Cooldown")), 3.0f);
+}
+
 } // namespace
