@@ -58,8 +58,10 @@
 #include "scripts/enemies/coordination/object_viewspotpool_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple_model.h"
+#include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/horde/horde_boss_model.h"
 #include "scripts/enemies/horde/horde_model.h"
+#include "scripts/enemies/pouncer/pouncer_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/enemies/pursuer/morvek_model.h"
 #include "scripts/enemies/pursuer/morvek_se_model.h"
@@ -238,6 +240,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_FXCarrier::kModel,
     &CrowMaster_Robe::kModel,
     &Clothing_Skirt::kModel,
+    &Pouncer::kModel,
     &MessageRelay::kModel,
     &Morvek::kModel,
     &MorvekManager::kModel,
@@ -270,6 +273,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Disciple::kModel,
     &Brute::kModel,
     &Brute_Foot::kModel,
+    &CrowMaster::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,

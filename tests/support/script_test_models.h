@@ -71,8 +71,6 @@ inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &kPadReader,
                                                          &stated_models::kSivrena,
                                                          &stated_models::kSilhouette,
-                                                         &stated_models::kCrowMaster,
-                                                         &stated_models::kPouncer,
                                                          &stated_models::kAssassin};
 
 // What the run and load sweeps cover: every described script model, then the test models.

@@ -6,9 +6,11 @@
 
 #include "scripts/enemies/assassin/assassin_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
 #include "scripts/enemies/pursuer/morvek_model.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/description.h"
 
@@ -48,10 +50,13 @@ inline constexpr ModelDescription kSivrena =
 inline constexpr ModelDescription kSilhouette =
     Layout("Silhouette", scripts::Silhouette::kModelKey, 0x8E2, scripts::Silhouette::kStatedRows,
            BlockEnd(scripts::Silhouette::kStatedRows));
-inline constexpr ModelDescription kCrowMaster =
+// The CrowMaster is described: its stated rows are checked against its description, and the scenes place
+// the described model.
+inline constexpr ModelDescription kCrowMasterStated =
     Layout("CrowMaster", scripts::CrowMaster::kModelKey, 0x8E3, scripts::CrowMaster::kStatedRows,
            BlockEnd(scripts::CrowMaster::kStatedRows));
-// Described: its stated rows are part of its description.
+inline constexpr const ModelDescription& kCrowMaster = scripts::CrowMaster::kModel;
+// Described: their stated rows are part of their descriptions.
 inline constexpr const ModelDescription& kMorvek = scripts::Morvek::kModel;
 inline constexpr ModelDescription kPouncer =
     Layout("Pouncer", scripts::Pouncer::kModelKey, 0x8E5, scripts::Pouncer::kStatedRows,
@@ -60,12 +65,14 @@ inline constexpr ModelDescription kAssassin =
     Layout("Assassin", scripts::Assassin::kModelKey, 0x8E6, scripts::Assassin::kStatedRows,
            BlockEnd(scripts::Assassin::kStatedRows));
 
+inline constexpr const ModelDescription& kTentacule = scripts::Morvek_Tentacule::kModel;
+
 static_assert(scripts::LayoutIsSound(kSivrena.vars, kSivrena.blockSize));
 static_assert(scripts::LayoutIsSound(kSilhouette.vars, kSilhouette.blockSize));
-static_assert(scripts::LayoutIsSound(kCrowMaster.vars, kCrowMaster.blockSize));
+static_assert(scripts::LayoutIsSound(kCrowMasterStated.vars, kCrowMasterStated.blockSize));
 static_assert(scripts::LayoutIsSound(kMorvek.vars, kMorvek.blockSize));
 
-inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouette, &kCrowMaster,
-                                                   &kMorvek,  &kPouncer,    &kAssassin};
+inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouette, &kCrowMasterStated, &kMorvek,
+                                                   &kPouncer, &kAssassin,   &kTentacule};
 
 } // namespace stated_models

@@ -6,6 +6,7 @@
 #include "tools/demo/demoprojectile.h"
 #include "tools/demo/democamera.h"
 #include "tools/demo/democinematic.h"
+#include "tools/demo/demopause.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/democollision.h"
@@ -14,6 +15,7 @@
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demofxcube.h"
+#include "tools/demo/demogameinterface.h"
 #include "tools/demo/demoglowmaterials.h"
 #include "tools/demo/demointerface.h"
 #include "tools/demo/demomanagers.h"
@@ -256,6 +258,10 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(AddDemoActorWeapon(archive));
     const std::vector<uint32_t> projectile = AddDemoProjectile(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), projectile.begin(), projectile.end());
+    const std::vector<uint32_t> pause = AddDemoPause(archive);
+    keys.insert(keys.end(), pause.begin(), pause.end());
+    const std::vector<uint32_t> gameInterface = AddDemoGameInterface(archive);
+    keys.insert(keys.end(), gameInterface.begin(), gameInterface.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -3,8 +3,9 @@
 // models built so far.
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
-#include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
@@ -13,6 +14,8 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_boss.h"
@@ -21,16 +24,19 @@
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pouncer/pouncer_setup.h"
 #include "scripts/enemies/pursuer/morvek.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_se.h"
+#include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_actorcomm.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -108,6 +114,11 @@ void HordeInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     Disciple::fni_GetActorInfo(actor, out, selector);
+}
+
+void CrowMasterInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    CrowMaster::fni_GetActorInfo(actor, out, selector);
 }
 
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
@@ -199,6 +210,12 @@ void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
     *out = kNoObject;
 }
 
+// A Pouncer hands over its one weapon, whichever is asked for.
+void PouncerTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
+{
+    Pouncer::fno_GetWeapon(actor, out);
+}
+
 // The projectile forgets a removed referrer, then a removed visual copy.
 void ProjectileForget(ObjRef projectile, ObjRef object)
 {
@@ -244,12 +261,14 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHordeBossBody, BossInfo, kBasicInfo},
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
+    {kCrowMaster, CrowMasterInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
+    {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack},
@@ -263,6 +282,8 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
+    {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
+    {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
@@ -293,6 +314,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kSivrena, Sivrena::fnv_GetBodyPartPosition},
     {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
+    {kBrute, Brute::fnv_GetActorInfoVector},
     {kMorvek, Morvek::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
@@ -319,6 +341,8 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kPouncer, PouncerTakeWeapon},
+    {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
@@ -332,6 +356,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kDisciple, Disciple::fn_Reference_Remove},
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
+    {kCrowMaster, CrowMaster::fn_Reference_Remove},
     {kMorvek, Morvek::Remove_reference},
     {kMorvekSE, Morvek_SE::Remove_reference},
 };
@@ -340,12 +365,19 @@ constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetManager},
     {kDisciple, Disciple::fn_Setup_Spawner},
+    {kBrute, Brute::fn_Setup_Spawner},
+    {kPouncer, Pouncer::fn_Setup_Spawner},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},
     {kSivrena, IgnoreObject},
     {kHordeBossBody, IgnoreObject},
     {kDisciple, Disciple::fn_Setup_Weapon},
+    {kCrowMaster, CrowMaster::fn_Setup_Weapon},
+    {kSilhouette, Silhouette::fn_Setup_Weapon},
+    {kMorvek, Morvek::fn_Setup_Weapon},
+    {kBrute, Brute::fn_Setup_Weapon},
+    {kPouncer, Pouncer::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, StoreSetupObject},
@@ -353,6 +385,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
+    {kBrute, Brute::fn_Setup_Location},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kBrute, Ignore},
@@ -360,12 +393,15 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kHordeBossBody, Ignore},
     {kMorvek, Ignore},
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
+    {kSivrena, Sivrena::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
+    {kBrute, Brute::fn_Setup_AlliedType},
+    {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
     {kMorvek, Morvek::fn_Setup_Actor_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {

@@ -1,7 +1,13 @@
 #include "scripts/enemies/crowmaster/surface.h"
 
+#include "engine/ai/aimessages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/crowmaster/crowmaster_actions.h"
+#include "scripts/enemies/crowmaster/crowmaster_comm.h"
+#include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_ground.h"
+#include "scripts/enemies/crowmaster/crowmaster_hits.h"
 #include "scripts/enemies/crowmaster/crowmaster_hurt.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_messages.h"
@@ -46,6 +52,73 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          CrowMaster::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1));
      }},
+    {"CrowMaster::fn_ActionHistory_Push", TwoInts<CrowMaster::fn_ActionHistory_Push>},
+    {"CrowMaster::fn_Action_Set", TwoInts<CrowMaster::fn_Action_Set>},
+    {"CrowMaster::fnb_Action_InSetA", Ask<CrowMaster::fnb_Action_InSetA>},
+    {"CrowMaster::fnb_Action_InSetB", Ask<CrowMaster::fnb_Action_InSetB>},
+    {"CrowMaster::fn_SetActorMode", AtIndex<CrowMaster::fn_SetActorMode>},
+    {"CrowMaster::fnm_ActorComm", Converse<CrowMaster::fnm_ActorComm>},
+    {"CrowMaster::fnm_ActorComm_State", Answer<CrowMaster::fnm_ActorComm_State>},
+    {"CrowMaster::fnm_ActorComm_Queries", Answer<CrowMaster::fnm_ActorComm_Queries>},
+    {"CrowMaster::fnb_ActorComm_Ask", Question<CrowMaster::fnb_ActorComm_Ask>},
+    {"CrowMaster::fn_ActorComm_NotifyCamera", TwoInts<CrowMaster::fn_ActorComm_NotifyCamera>},
+    {"CrowMaster::fn_Hurt_History_Add", WithObject<CrowMaster::fn_Hurt_History_Add>},
+    {"CrowMaster::fn_Setup_Pelvis", Plain<CrowMaster::fn_Setup_Pelvis>},
+    {"CrowMaster::fn_Visual_ShareChannels",
+     [](ObjRef a, int k) { CrowMaster::fn_Visual_ShareChannels(a, Other(a, k), Other(a, k + 1)); }},
+    {"CrowMaster::fn_ShapeChannels_Hide", Plain<CrowMaster::fn_ShapeChannels_Hide>},
+    {"CrowMaster::fn_ShapeSelection_Apply",
+     [](ObjRef a, int k) { CrowMaster::fn_ShapeSelection_Apply(a, HostileInt(k), Other(a, k)); }},
+    {"CrowMaster::fn_Shape_Mdf46_Toggle", [](ObjRef a, int k)
+     { CrowMaster::fn_Shape_Mdf46_Toggle(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"CrowMaster::fn_Cloth_Reset", Plain<CrowMaster::fn_Cloth_Reset>},
+    {"CrowMaster::fn_Cloth_Toggle", AtIndex<CrowMaster::fn_Cloth_Toggle>},
+    {"CrowMaster::fn_Fall_Start", AtIndex<CrowMaster::fn_Fall_Start>},
+    {"CrowMaster::fn_Setup_Weapon", WithObject<CrowMaster::fn_Setup_Weapon>},
+    {"CrowMaster::fni_Life_GetTier", Ask<CrowMaster::fni_Life_GetTier>},
+    {"CrowMaster::fn_Spawner_ReleaseReference", Plain<CrowMaster::fn_Spawner_ReleaseReference>},
+    {"CrowMaster::fn_Death_Start", Plain<CrowMaster::fn_Death_Start>},
+    {"CrowMaster::fn_Dialog_RandomPlay", AtIndex<CrowMaster::fn_Dialog_RandomPlay>},
+    {"CrowMaster::fn_Dialog_EndSpeech", Plain<CrowMaster::fn_Dialog_EndSpeech>},
+    {"CrowMaster::fn_SetAction",
+     [](ObjRef a, int k) { CrowMaster::fn_SetAction(a, HostileInt(k), -1, 1, 1); }},
+    {"CrowMaster::fn_SwitchBehaviour", WithBehaviour<CrowMaster::fn_SwitchBehaviour>},
+    {"CrowMaster::fnb_Entry_IsCinematic", Ask<CrowMaster::fnb_Entry_IsCinematic>},
+    {"CrowMaster::fn_Cinematic_RestoreInit", Plain<CrowMaster::fn_Cinematic_RestoreInit>},
+    {"CrowMaster::fnb_TargetState_Test",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fnb_TargetState_Test(a, &out, HostileInt(k));
+     }},
+    {"CrowMaster::fnv_GetTargetSmoothedSpeed", AskOf<MATH_Vector, CrowMaster::fnv_GetTargetSmoothedSpeed>},
+    {"CrowMaster::fn_SlowMotion_Arm", Plain<CrowMaster::fn_SlowMotion_Arm>},
+    {"CrowMaster::fn_SlowMotion_Clear", Plain<CrowMaster::fn_SlowMotion_Clear>},
+    {"CrowMaster::fn_Sight_SetTurnRate", [](ObjRef a, int k) { CrowMaster::fn_Sight_SetTurnRate(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_Sight_SetTurnHold", [](ObjRef a, int k) { CrowMaster::fn_Sight_SetTurnHold(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_Sight_SetTurnActive", AtIndex<CrowMaster::fn_Sight_SetTurnActive>},
+    {"CrowMaster::fn_Setup_Init", Plain<CrowMaster::fn_Setup_Init>},
+    {"CrowMaster::fn_Hurt_Decode",
+     [](ObjRef a, int k)
+     {
+         const AI_Message message = HostileRequest(a, k);
+         CrowMaster::fn_Hurt_Decode(a, &message);
+     }},
+    {"CrowMaster::fnb_Hurt_CanReact", Ask<CrowMaster::fnb_Hurt_CanReact>},
+    {"CrowMaster::fn_Hurt_ApplyDamage", [](ObjRef a, int k) { CrowMaster::fn_Hurt_ApplyDamage(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_HeldWeapon_Release", Plain<CrowMaster::fn_HeldWeapon_Release>},
+    {"CrowMaster::fn_WeaponSlot_Enable", AtIndex<CrowMaster::fn_WeaponSlot_Enable>},
+    {"CrowMaster::fn_WeaponSlot_Disable", AtIndex<CrowMaster::fn_WeaponSlot_Disable>},
+    {"CrowMaster::fn_WeaponSlot_GeometryOn", AtIndex<CrowMaster::fn_WeaponSlot_GeometryOn>},
+    {"CrowMaster::fn_WeaponSlot_GeometryOff", AtIndex<CrowMaster::fn_WeaponSlot_GeometryOff>},
+    {"CrowMaster::fni_GetActiveWeaponValue", Ask<CrowMaster::fni_GetActiveWeaponValue>},
+    {"CrowMaster::fn_ActorInfo_ToggleAttack", AtIndex<CrowMaster::fn_ActorInfo_ToggleAttack>},
+    {"CrowMaster::fni_ActorInfo_CanAttack", Ask<CrowMaster::fni_ActorInfo_CanAttack>},
+    {"CrowMaster::fn_Setup_AlliedType", AtIndex<CrowMaster::fn_Setup_AlliedType>},
+    {"CrowMaster::fno_ActorInteraction_TakeWeapon", AskIndex<ObjRef, CrowMaster::fno_ActorInteraction_TakeWeapon>},
+    {"CrowMaster::fni_GetActorInfo", AskIndex<std::int32_t, CrowMaster::fni_GetActorInfo>},
+    {"CrowMaster::fn_Reference_Remove", WithObject<CrowMaster::fn_Reference_Remove>},
+    {"CrowMaster::fn_Attack_ClearHits", Plain<CrowMaster::fn_Attack_ClearHits>},
 };
 } // namespace
 

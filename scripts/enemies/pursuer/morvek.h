@@ -49,6 +49,9 @@ void fn_FX_RadialBlur_Stop(ObjRef actor);
 // falls back in 0.05 s.
 void fn_FX_BeamFlare_Update(ObjRef actor);
 void fn_FX_RadialBlur_Update(ObjRef actor);
+// The pulse centred on the pelvis on the screen, when the pelvis lies within 45 degrees of the camera's
+// sight; none otherwise.
+void fn_FX_RadialBlur(ObjRef actor);
 // A copy of the ground effect 10 units from the level-1 teleport point in a random direction.
 void fn_FX_SpawnGround(ObjRef actor);
 
@@ -68,6 +71,11 @@ void fn_MSG_NetworkNodeReached(ObjRef actor);
 void fn_Pursuit_Prepare(ObjRef actor);
 // Hidden again, idle, the end music and the camera told.
 void fn_Pursuit_End(ObjRef actor);
+int bhv_Pursuit();
+// The player has been stuck out of reach: hanging, climbing or free for long enough, or slow.
+void fnb_Pursuit_PlayerStuck(ObjRef actor, std::int32_t* out);
+// One of eight lines, or the last one again with replay; the cooldown and the taunt clock restart.
+void fn_Dialog_Taunt(ObjRef actor, std::int32_t replay);
 // Group 0 the body tentacles, 1 the ground ones, -1 both.
 void fn_Tentacles_SetActive(ObjRef actor, std::int32_t group, std::int32_t updateOff, std::int32_t deactivated);
 

@@ -17,6 +17,8 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/nonplayableworld.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_sides.h"
@@ -222,7 +224,7 @@ void fn_Hurt_Execute(ObjRef actor)
         return;
     }
     std::int32_t tier = 1;
-    fni_Life_GetTier(actor, &tier);
+    fni_Life_GetTier_Body(actor, &tier);
     if (tier > Get(self, mi_HP_Level))
     {
         Set(self, mi_HP_Level, tier);
@@ -254,13 +256,6 @@ void fnb_Hurt_CanReact(ObjRef actor, std::int32_t* out)
                    ((a == 80 || (a >= 132 && a <= 136)) && cooling)
                ? 1
                : 0;
-}
-
-void fn_Hurt_ClearType(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    Set(frame.instance(), mi_Hurt_Type, 0);
-    Set(frame.instance(), mi_Hurt_Aux, 0);
 }
 
 int bhv_Death()

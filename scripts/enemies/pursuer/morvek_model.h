@@ -4,11 +4,9 @@
 // offsets are shared with the model's variables file, so they never move.
 #pragma once
 
+#include "scripts/enemies/pursuer/joinedrows.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
 #include "scripts/kit/description.h"
-
-#include <array>
-#include <cstddef>
 
 namespace scripts::Morvek
 {
@@ -32,7 +30,6 @@ inline constexpr std::uint32_t kFinalFightKey = 0x1A006100;
 inline constexpr VarRow kModelRows[] = {
     {"mi_Hurt_Pending", type::Int, 20},
     {"mf_RadialBlur_Time", type::Float, 40},
-    {"mi_ActorMode", type::Int, 56},
     {"mf_SpawnFX_Timer", type::Float, 60},
     {"mb_FirstPursuit", type::Int, 64},
     {"mf_Hurt_LastTime", type::Float, 96},
@@ -41,7 +38,6 @@ inline constexpr VarRow kModelRows[] = {
     {"mo_Teleport_Target", type::Object, 116},
     {"mv_Jump_Vector", type::Vector, 120},
     {"mo_Node_Current", type::Object, 132},
-    {"mi_Word136", type::Int, 136},
     {"mi_Word144", type::Int, 144},
     {"mi_Word164", type::Int, 164},
     {"mi_Word168", type::Int, 168},
@@ -53,7 +49,7 @@ inline constexpr VarRow kModelRows[] = {
     {"mb_Sight_TurnActive", type::Int, 216},
     {"mi_Word220", type::Int, 220},
     {"mv_Jump_Start", type::Vector, 236},
-    {"mi_Word248", type::Int, 248},
+    {"mf_Stuck_StateTime", type::Float, 248},
     {"mi_LifeTier", type::Int, 252},
     {"mb_TentOnBody_Extended_02", type::Int, 256},
     {"mb_Pursuit_EndMusic", type::Int, 260},
@@ -85,9 +81,7 @@ inline constexpr VarRow kModelRows[] = {
     {"mi_Word920", type::Int, 920},
     {"mfn_Bhv_Previous", type::Function, 928},
     {"mv_Jump_Origin", type::Vector, 932},
-    {"mi_HP", type::Int, 944},
     {"mi_Hurt_Sub", type::Int, 968},
-    {"mi_Hurt_Type", type::Int, 972},
     {"mi_Spike_Next", type::Int, 976},
     {"mf_Sight_TurnRate", type::Float, 996},
     {"mai_Hit_State", type::Int, 1004, Storage::PlainRun, 3},
@@ -97,8 +91,7 @@ inline constexpr VarRow kModelRows[] = {
     {"mo_Segment_End", type::Object, 1068},
     {"mf_BeamFlare_StartTime", type::Float, 1072},
     {"mo_Hurt_Attacker", type::Object, 1096},
-    {"mi_WaitFlags", type::Int, 1104},
-    {"mi_Word1108", type::Int, 1108},
+    {"mf_Stuck_SlowTime", type::Float, 1108},
     {"mb_Node_TentaculeAttack", type::Int, 1112},
     {"mo_Wall_Node", type::Object, 1116},
     {"mb_Wall_Registered", type::Int, 1120},
@@ -106,9 +99,7 @@ inline constexpr VarRow kModelRows[] = {
     {"mf_Taunt_ClockPrev", type::Float, 1128},
     {"mf_Dialog_Cooldown", type::Float, 1132},
     {"mb_Started", type::Int, 1136},
-    {"mi_Hurt_Aux", type::Int, 1140},
     {"mb_Pursuit_InitPending", type::Int, 1144},
-    {"mo_LookAt_Target", type::Object, 1160},
     {"mi_Start_Flag", type::Int, 1164},
     {"mv_Hurt_AttackerPosition", type::Vector, 1168},
     {"mv_Jump_Control", type::Vector, 1184},
@@ -128,10 +119,8 @@ inline constexpr VarRow kModelRows[] = {
     {"mi_Hurt_Flags1", type::Int, 1304},
     {"mf_Jump_Progress", type::Float, 1320},
     {"mf_Spike_Time", type::Float, 1324},
-    {"mao_Hit_History", type::Object, 1340, Storage::PlainRun, 5},
     {"mf_Stage2_Time", type::Float, 1364},
     {"mb_AnimEvent_LinkEnd", type::Int, 1368},
-    {"mi_HeadHP", type::Int, 1372},
     {"mo_Tentacule_Ref_03", type::Object, 1376},
     {"mi_CineLink_EndAction", type::Int, 1392},
     {"mo_Tentacule_Ref_04", type::Object, 1400},
@@ -162,18 +151,15 @@ inline constexpr VarRow kModelRows[] = {
     {"mi_Taunt_Last", type::Int, 1736},
     {"mo_Body_Follower_2", type::Object, 1748},
     {"mi_Hurt_Param", type::Int, 1752},
-    {"mi_Info_ActorMode", type::Int, 1756},
     {"mi_CineLink_Kind", type::Int, 1768},
     {"mf_CineLink_Time", type::Float, 1772},
     {"mb_CineLink_Shown", type::Int, 1776},
     {"mi_CineLink_Action", type::Int, 1780},
-    {"mi_Taunt_Result", type::Int, 1784},
     {"mo_Body_Follower_3", type::Object, 1788},
     {"mi_AlliedType", type::Int, 1792},
     {"mo_Bone_LeftFoot", type::Object, 1796},
     {"mao_Hit_Object", type::Object, 1804, Storage::PlainRun, 3},
     {"mo_LinkHolder", type::Object, 1816},
-    {"mo_Bhv_FinalFight", type::Function, 1832},
     {"mo_Interact_Requester", type::Object, 1960},
     {"mb_Taunt_Replayed", type::Int, 1964},
     {"mo_ForeArm_Right", type::Object, 1968},
@@ -202,7 +188,6 @@ inline constexpr VarRow kModelRows[] = {
     {"mi_ActorType", type::Int, 2540},
     {"mo_Event_Torveli_Attack", type::Object, 2544},
     {"mf_Jump_SpeedIn", type::Float, 2548},
-    {"mo_Bhv_Death", type::Function, 2552},
     {"mb_CineLink_Immediate", type::Int, 2564},
     {"mf_Taunt_Clock", type::Float, 2568},
     {"mo_FX_Body_4", type::Object, 2580},
@@ -216,39 +201,23 @@ inline constexpr VarRow kModelRows[] = {
     {"mo_Template_Tentacule", type::Object, 2636},
     {"mo_Tentacule_Ref_02", type::Object, 2640},
     {"mo_Teleport_Level1", type::Object, 2644},
-    {"mo_Bone_Head", type::Object, 2648},
     {"mv_Target_OffsetToMe", type::Vector, 2652},
     {"mv_Target_DirToMe", type::Vector, 2664},
     {"mai_Event_Ids", type::Int, 2684, Storage::PlainRun, 8},
 };
 
-namespace detail
-{
-template <std::size_t A, std::size_t B>
-consteval std::array<VarRow, A + B> Joined(const VarRow (&a)[A], const VarRow (&b)[B])
-{
-    std::array<VarRow, A + B> rows{};
-    std::size_t n = 0;
-    for (const VarRow& v : a)
-    {
-        rows[n++] = v;
-    }
-    for (const VarRow& v : b)
-    {
-        rows[n++] = v;
-    }
-    return rows;
-}
-} // namespace detail
-
-// The level of a teleport marker (the first int of its block) and the state of a breakable object (of
-// model 0x32002A41) that the pursuit runs into.
+// The level of a teleport marker (the first int of its block), the state of a breakable object (of model
+// 0x32002A41) that the pursuit runs into, the camera's cut flag and speed value and the main actor's word
+// 136 that the stuck test reads.
 inline constexpr CrossRow kReads[] = {
     {"TeleportLevel", "TeleportMarker", 0, type::Int, "Morvek::fn_Setup_Online"},
     {"BreakableState", "Breakable", 240, type::Int, "Morvek::bhv_Upkeep"},
+    {"CameraCut", "Camera", 236, type::Int, "Morvek::fnb_Pursuit_PlayerStuck"},
+    {"CameraSpeed", "Camera", 360, type::Float, "Morvek::fnb_Pursuit_PlayerStuck"},
+    {"PlayerWord136", "Talvan", 136, type::Int, "Morvek::fnb_Pursuit_PlayerStuck"},
 };
 
-inline constexpr auto kVars = detail::Joined(kStatedRows, kModelRows);
+inline constexpr auto kVars = pursuer::Joined(kStatedRows, kModelRows);
 inline constexpr std::uint32_t kBlockSize = 2716;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
@@ -263,6 +232,7 @@ inline constexpr KeyRow kKeys[] = {
     {kAttachmentsKey, "keeps the tentacles and the attached objects on the body (track 4)"},
     {kIdleKey, "takes the actor online (track 2)"},
     {kWaitKey, "takes the actor online and honours the wait flags (track 2)"},
+    {kPursuitKey, "runs, walks, dashes and jumps from node to node, grabs a caught player (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {

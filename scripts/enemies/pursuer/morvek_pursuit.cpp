@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aisound.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_noderecord.h"
@@ -23,22 +24,8 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mo_Node_Current = V<ObjRef>("mo_Node_Current");
-constexpr auto mo_Node_Next = V<ObjRef>("mo_Node_Next");
-constexpr auto mf_Node_Time = V<float>("mf_Node_Time");
-constexpr auto mf_Node_TentaculeDelay = V<float>("mf_Node_TentaculeDelay");
-constexpr auto mb_Node_TentaculeAttack = V<std::int32_t>("mb_Node_TentaculeAttack");
-constexpr auto mb_Node_EventEnd = V<std::int32_t>("mb_Node_EventEnd");
-constexpr auto mi_Node_EndReaction = V<std::int32_t>("mi_Node_EndReaction");
-constexpr auto mi_Link_Type = V<std::int32_t>("mi_Link_Type");
-constexpr auto mo_Segment_Start = V<ObjRef>("mo_Segment_Start");
-constexpr auto mo_Segment_End = V<ObjRef>("mo_Segment_End");
 constexpr auto mb_Pursuit_InitPending = V<std::int32_t>("mb_Pursuit_InitPending");
-constexpr auto mb_AnimEvent_LinkEnd = V<std::int32_t>("mb_AnimEvent_LinkEnd");
-constexpr auto mf_Pursuit_Time = V<float>("mf_Pursuit_Time");
-constexpr auto mo_Wall_Node = V<ObjRef>("mo_Wall_Node");
 constexpr auto mb_Pursuit_Running = V<std::int32_t>("mb_Pursuit_Running");
-constexpr auto mo_Bhv_Pursuit = V<std::uint32_t>("mo_Bhv_Pursuit");
 constexpr auto mf_Sight_TurnHold = V<float>("mf_Sight_TurnHold");
 constexpr auto mf_Sight_TurnRate = V<float>("mf_Sight_TurnRate");
 
@@ -51,15 +38,7 @@ constexpr std::int32_t kStateEndReached = 45;
 constexpr std::int32_t kWalkLink = 1;
 constexpr std::int32_t kJumpLink = 2;
 constexpr std::int32_t kMusicStartRow = 5;
-constexpr std::int32_t kMusicEndRow = 9;
 constexpr MATH_Vector kPursuitGravity{0.0f, 0.0f, -50.0f};
-
-bool BusyKilling(ObjRef actor)
-{
-    std::int32_t busy = 0;
-    fnb_IsBusyKilling(actor, &busy);
-    return busy != 0;
-}
 
 // The behaviour the level data gives the pursuit, switched to unless it runs already.
 void EnterPursuit(ObjRef actor, const AI_Instance* self)
@@ -84,10 +63,6 @@ void Restart(AI_Instance* self)
     Set(self, mi_State, kStateStarted);
 }
 
-void Music(OBJ_GameObject* object, const AI_Instance* self, std::int32_t row, std::int32_t element)
-{
-    AI_Snd_MusicRequest(object, row, GetAt(self, ma_Music_Events, element));
-}
 } // namespace
 
 void fnb_IsBusyKilling(ObjRef actor, std::int32_t* out)
@@ -170,7 +145,7 @@ void fn_MSG_InitPersuit(ObjRef actor)
     AI_Obj_SetUpdateDisabled(object, 0);
     AI_Dyn_SetGravity(object, &kPursuitGravity);
     fn_Camera_PursuitStart(actor, Keys()[kCamera]);
-    Music(object, self, kMusicStartRow, Get(self, mb_FirstPursuit) != 0 ? 0 : 2);
+    MusicRequest(object, self, kMusicStartRow, Get(self, mb_FirstPursuit) != 0 ? 0 : 2);
     EnterPursuit(actor, self);
     Set(self, mb_Pursuit_Running, 1);
 }
@@ -306,8 +281,7 @@ void fn_Pursuit_End(ObjRef actor)
     AI_Col_ChangeZoneMaskA(object, 0, -1);
     if (Get(self, mb_Pursuit_EndMusic) == 1)
     {
-        Music(object, self, kMusicEndRow, Get(self, mb_FirstPursuit) != 0 ? 1 : 3);
-        Set(self, mb_FirstPursuit, 0);
+        PursuitEndMusic(object, self);
     }
     Set(self, mb_Pursuit_EndMusic, 1);
     fn_Visuals_Show(actor, 0);

@@ -1,17 +1,22 @@
 #include "scripts/enemies/pursuer/morvek_shared.h"
 
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aisound.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/pursuer/morvek.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
+#include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/objects/io_manager_model.h"
-#include "scripts/kit/vars.h"
 
 #include <algorithm>
 
@@ -38,7 +43,8 @@ KeyCache<kKeyCount>& Keys()
                                      KeySpec{type::Function, kAttachmentsKey},
                                      KeySpec{type::Model, Enemies_Spawner::kModelKey},
                                      KeySpec{type::Model, 0x32002A41},
-                                     KeySpec{type::Model, 0x0800146E}});
+                                     KeySpec{type::Model, 0x0800146E},
+                                     KeySpec{type::Object, DialogManager::kObjectKey}});
     keys.Refresh();
     return keys;
 }
@@ -73,6 +79,32 @@ std::int32_t CollectTouching(OBJ_GameObject* box, std::uint32_t (&found)[kTouchi
 bool RunsBehaviour(std::uint32_t function)
 {
     return function != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == function;
+}
+
+bool BusyKilling(ObjRef actor)
+{
+    std::int32_t busy = 0;
+    fnb_IsBusyKilling(actor, &busy);
+    return busy != 0;
+}
+
+void MusicRequest(OBJ_GameObject* object, const AI_Instance* self, std::int32_t row, std::int32_t element)
+{
+    AI_Snd_MusicRequest(object, row, GetAt(self, ma_Music_Events, element));
+}
+
+void PursuitEndMusic(OBJ_GameObject* object, AI_Instance* self)
+{
+    MusicRequest(object, self, 9, Get(self, mb_FirstPursuit) != 0 ? 1 : 3);
+    Set(self, mb_FirstPursuit, 0);
+}
+
+void PlayAction(ObjRef actor, OBJ_GameObject* object, std::int32_t action)
+{
+    if (AI_Act_GetAction(object) != action)
+    {
+        fn_Action_Change(actor, action, -1, 1, 1);
+    }
 }
 
 } // namespace scripts::Morvek

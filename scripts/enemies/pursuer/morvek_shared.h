@@ -41,6 +41,7 @@ enum KeyIndex
     kSpawnerModel,
     kBreakableModel,
     kContainerModel,
+    kDialogManager,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -52,6 +53,14 @@ bool ActorManagerInUse();
 bool CombatManagerInUse();
 // Whether track 2 runs the function the behaviour variable holds (never for an empty one).
 bool RunsBehaviour(std::uint32_t function);
+// The actor's killing states and actions (fnb_IsBusyKilling).
+bool BusyKilling(ObjRef actor);
+// The music request of the row with the sound event of ma_Music_Events' element (0 to 3).
+void MusicRequest(OBJ_GameObject* object, const AI_Instance* self, std::int32_t row, std::int32_t element);
+// The end of a pursuit's music: row 9, element 1 the first time and 3 after; the first pursuit is over.
+void PursuitEndMusic(OBJ_GameObject* object, AI_Instance* self);
+// The action, unless it is the current one: the forced set would start it again every frame.
+void PlayAction(ObjRef actor, OBJ_GameObject* object, std::int32_t action);
 
 // The objects touching the hitting zone (3) of a hit box, at most 16, into found; how many.
 inline constexpr std::size_t kTouchingMost = 16;

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"

@@ -12,6 +12,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/pursuer/morvek.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_standins.h"
@@ -39,24 +41,14 @@ constexpr std::int32_t kSegmentZone = 3;
 constexpr std::int32_t kDestroyed = 1000;
 constexpr std::int32_t kNoAction = -1;
 
-struct Bone
-{
-    Var<std::uint32_t> variable;
-    std::int32_t channel;
-    const char* missing;
-};
-// In the order the chain runs: root, length, curve A, curve C, tip.
-constexpr Bone kBones[] = {
-    {mo_Bone_Root, 1, "Enemies::Morvek : C_Tentacule_Channel_Root not set"},
-    {VarOf<std::uint32_t>(kVars, "mo_Bone_Length"), 2, "Enemies::Morvek : C_Tentacule_Channel_Lenght not set"},
-    {VarOf<std::uint32_t>(kVars, "mo_Bone_CurveA"), 4, "Enemies::Morvek : C_Tentacule_Channel_Curve_A not set"},
-    {VarOf<std::uint32_t>(kVars, "mo_Bone_CurveC"), 6, "Enemies::Morvek : C_Tentacule_Channel_Curve_C not set"},
-    {VarOf<std::uint32_t>(kVars, "mo_Bone_Tip"), 9, "Enemies::Morvek : C_Tentacule_Channel_Tip not set"},
-};
+// The bones in the order the chain runs: root, length, curve A, curve C, tip.
+constexpr Var<std::uint32_t> kBones[] = {
+    mo_Bone_Root, VarOf<std::uint32_t>(kVars, "mo_Bone_Length"), VarOf<std::uint32_t>(kVars, "mo_Bone_CurveA"),
+    VarOf<std::uint32_t>(kVars, "mo_Bone_CurveC"), VarOf<std::uint32_t>(kVars, "mo_Bone_Tip")};
 
-KeyCache<3>& Keys()
+KeyCache<2>& Keys()
 {
-    static KeyCache<3> keys({KeySpec{type::Function, kAttackKey}, KeySpec{type::Function, kHitTestKey},
+    static KeyCache<2> keys({KeySpec{type::Function, kHitTestKey},
                              KeySpec{type::Function, kPlaceSegmentsKey}});
     keys.Refresh();
     return keys;
@@ -176,8 +168,8 @@ int bhv_Init()
     {
         SetAt(self, mao_Segments, i, kNoObject);
     }
-    AI_Flow_SwitchTrack(0, Keys().Function(1));
-    AI_Flow_SwitchTrack(4, Keys().Function(2));
+    AI_Flow_SwitchTrack(0, Keys().Function(0));
+    AI_Flow_SwitchTrack(4, Keys().Function(1));
     return kGoOn;
 }
 
@@ -246,8 +238,8 @@ int bhv_PlaceSegments()
     for (std::size_t i = 0; i < std::size(kSegments); ++i)
     {
         OBJ_GameObject* box = ObjectOf(Get(self, kSegments[i]));
-        OBJ_GameObject* from = ObjectOf(Get(self, kBones[i].variable));
-        OBJ_GameObject* to = ObjectOf(Get(self, kBones[i + 1].variable));
+        OBJ_GameObject* from = ObjectOf(Get(self, kBones[i]));
+        OBJ_GameObject* to = ObjectOf(Get(self, kBones[i + 1]));
         if (!box || !from || !to)
         {
             continue;
@@ -350,56 +342,6 @@ void fn_ToggleBossFightAttack(ObjRef tentacle, std::int32_t type)
 void fn_ToggleBossFightFarKillAttack(ObjRef tentacle, std::int32_t on)
 {
     FarKill(tentacle, on, 77, "Morvek Tentacule::fn_ToggleBossFightFarKillAttack: AttackType is invalid");
-}
-
-void fn_SetActorMode(ObjRef tentacle, std::int32_t mode)
-{
-    Procedure frame(tentacle, kModel);
-    AI_Instance* self = frame.instance();
-    const std::int32_t current = Get(self, mi_ActorMode);
-    if (!self || mode == current)
-    {
-        return;
-    }
-    switch (mode)
-    {
-    case kModeOffline:
-        fn_Tentacule_CheckChannels(tentacle);
-        break;
-    case kModeDeactivated:
-        fn_Deactivate(tentacle);
-        break;
-    case kModeOnline:
-        fn_Setup_Online(tentacle);
-        break;
-    case kModeDestroyed:
-        if (current != kModeDeactivated)
-        {
-            fn_Deactivate(tentacle);
-        }
-        fn_Destroy(tentacle);
-        break;
-    default:
-        break;
-    }
-    Set(self, mi_ActorMode, mode);
-    Set(self, mi_ActorModeCopy, mode);
-}
-
-void fn_Tentacule_CheckChannels(ObjRef tentacle)
-{
-    Procedure frame(tentacle, kModel);
-    AI_Instance* self = frame.instance();
-    for (const Bone& bone : kBones)
-    {
-        OBJ_GameObject* channel = AI_Ani_GetChannelObject(frame.object(), bone.channel);
-        if (!channel)
-        {
-            Diag_Hook(bone.missing);
-        }
-        Set(self, bone.variable, RefOf(channel));
-    }
-    AI_Flow_SwitchTrack(2, Keys().Function(0));
 }
 
 void fn_Setup_Online(ObjRef tentacle)
@@ -581,13 +523,6 @@ void fni_GetDammageByAttackType(ObjRef, std::int32_t* out, std::int32_t kind)
     }
     Diag_Hook("Morvek tentacule:: fni_GetDammageByAttackType:Unsupported attack");
     *out = 0;
-}
-
-void fnb_Action_InSetRange(ObjRef tentacle, std::int32_t* out, std::int32_t action)
-{
-    Procedure frame(tentacle, kModel);
-    const std::int32_t current = AI_Act_GetAction(frame.object());
-    *out = current == 59 || current == 61 || (action >= 52 && action <= 57) ? 1 : 0;
 }
 
 } // namespace scripts::Morvek_Tentacule

@@ -48,9 +48,6 @@ void fn_ToggleFarKillAttack(ObjRef tentacle, std::int32_t on);
 void fn_ToggleBossFightAttack(ObjRef tentacle, std::int32_t type);
 void fn_ToggleBossFightFarKillAttack(ObjRef tentacle, std::int32_t on);
 
-// 1 offline (bones found), 2 deactivated, 4 online (segment boxes made), 5 destroyed.
-void fn_SetActorMode(ObjRef tentacle, std::int32_t mode);
-void fn_Tentacule_CheckChannels(ObjRef tentacle);
 void fn_Setup_Online(ObjRef tentacle);
 void fn_Deactivate(ObjRef tentacle);
 void fn_Destroy(ObjRef tentacle);
@@ -59,7 +56,5 @@ void fn_Segments_Disable(ObjRef tentacle, std::int32_t index);
 void fn_Segment_HitTest(ObjRef tentacle, std::int32_t* touched, ObjRef segment);
 void fn_Hit_Send(ObjRef tentacle, ObjRef target);
 void fni_GetDammageByAttackType(ObjRef tentacle, std::int32_t* out, std::int32_t kind);
-// Actions 52 to 57, or the current action 59 or 61.
-void fnb_Action_InSetRange(ObjRef tentacle, std::int32_t* out, std::int32_t action);
 
 } // namespace scripts::Morvek_Tentacule

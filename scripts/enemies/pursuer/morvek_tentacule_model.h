@@ -1,7 +1,10 @@
 // The description of the Morvek's tentacles: an animated five-bone chain with four collision boxes
-// along it, owned by the Morvek that made it.
+// along it, owned by the Morvek that made it. The rows its copies of the common procedures state
+// (morvek_tentacule_rows.h) come first; the rest follow in offset order.
 #pragma once
 
+#include "scripts/enemies/pursuer/joinedrows.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 #include "scripts/kit/description.h"
 
 namespace scripts::Morvek_Tentacule
@@ -14,26 +17,18 @@ inline constexpr std::uint32_t kAttackKey = 0x1A0067C4;
 inline constexpr std::uint32_t kPlaceSegmentsKey = 0x1A007652;
 inline constexpr std::uint32_t kHitTestKey = 0x1A00765A;
 
-inline constexpr VarRow kVars[] = {
-    {"mi_ActorMode", type::Int, 0},
+inline constexpr VarRow kModelRows[] = {
     {"mb_Active", type::Int, 4},
     {"mb_Hit", type::Int, 8},
     {"mi_AttackType", type::Int, 12},
     {"mai_Segment_State", type::Int, 20, Storage::PlainRun, 4},
     {"mi_Attack_State", type::Int, 36},
-    {"mi_ActorModeCopy", type::Int, 40},
-    {"mao_Hit_History", type::Object, 48, Storage::PlainRun, 5},
     {"mo_Segment_4", type::Object, 68},
-    {"mo_Bone_Length", type::Object, 72},
     {"mo_Segment_2", type::Object, 76},
     {"mi_Hurt_Param", type::Int, 80},
     {"mo_Segment_3", type::Object, 84},
-    {"mo_Bone_Root", type::Object, 88},
     {"mao_Segments", type::Object, 96, Storage::PlainRun, 4},
-    {"mo_Bone_CurveA", type::Object, 112},
     {"mo_Segment_1", type::Object, 116},
-    {"mo_Bone_CurveC", type::Object, 120},
-    {"mo_Bone_Tip", type::Object, 124},
     {"mi_TentaculeID", type::Int, 128},
     {"mo_Template_Segment_3", type::Object, 132},
     {"mo_Template_Segment_1", type::Object, 136},
@@ -41,6 +36,7 @@ inline constexpr VarRow kVars[] = {
     {"mo_Template_Segment_4", type::Object, 144},
     {"mo_Owner", type::Object, 148},
 };
+inline constexpr auto kVars = pursuer::Joined(kStatedRows, kModelRows);
 inline constexpr std::uint32_t kBlockSize = 152;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
@@ -55,7 +51,7 @@ inline constexpr KeyRow kKeys[] = {
 
 inline constexpr ModelDescription kModel = {
     .name = "Morvek_Tentacule",
-    .key = kOwnKeyFirst + 0xAA1,
+    .key = kModelKey.key,
     .variablesKey = kOwnVariablesFirst + 0xAA1,
     .blockSize = kBlockSize,
     .vars = kVars,

@@ -9,6 +9,8 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_standins.h"
@@ -36,7 +38,7 @@ struct Start
 constexpr std::uint32_t kOne = 1;
 // The words bhv_Init gives their first value, in its order; the rest of the block keeps the data's.
 constexpr Start kInitWords[] = {
-    {"mo_Teleport_Level1", 0},     {"mi_Word1108", 0},           {"mi_Word248", 0},
+    {"mo_Teleport_Level1", 0},     {"mf_Stuck_SlowTime", 0},           {"mf_Stuck_StateTime", 0},
     {"mi_BodyLight_Index", 0},     {"mb_Jump_LightOn", 0},       {"mb_Kill_RewindBlocked", 0},
     {"mf_Jump_Progress", 0},       {"mb_CineLink_Shown", 0},     {"mb_FirstPursuit", kOne},
     {"mb_Node_EventEnd", 0},       {"mb_AnimEvent_LinkEnd", 0},  {"mb_Pursuit_EndMusic", kOne},

@@ -90,6 +90,21 @@ inline constexpr auto mo_TentaculeOnBody_Ref_01 = V<ObjRef>("mo_TentaculeOnBody_
 inline constexpr auto mo_TentaculeOnBody_Ref_02 = V<ObjRef>("mo_TentaculeOnBody_Ref_02");
 inline constexpr auto mo_TentaculeOnBody_Ref_03 = V<ObjRef>("mo_TentaculeOnBody_Ref_03");
 inline constexpr auto mo_TentaculeOnBody_Ref_04 = V<ObjRef>("mo_TentaculeOnBody_Ref_04");
+// The pursuit's node, link and run words.
+inline constexpr auto mo_Node_Current = V<ObjRef>("mo_Node_Current");
+inline constexpr auto mo_Node_Next = V<ObjRef>("mo_Node_Next");
+inline constexpr auto mf_Node_Time = V<float>("mf_Node_Time");
+inline constexpr auto mf_Node_TentaculeDelay = V<float>("mf_Node_TentaculeDelay");
+inline constexpr auto mb_Node_TentaculeAttack = V<std::int32_t>("mb_Node_TentaculeAttack");
+inline constexpr auto mb_Node_EventEnd = V<std::int32_t>("mb_Node_EventEnd");
+inline constexpr auto mi_Node_EndReaction = V<std::int32_t>("mi_Node_EndReaction");
+inline constexpr auto mi_Link_Type = V<std::int32_t>("mi_Link_Type");
+inline constexpr auto mo_Segment_Start = V<ObjRef>("mo_Segment_Start");
+inline constexpr auto mo_Segment_End = V<ObjRef>("mo_Segment_End");
+inline constexpr auto mb_AnimEvent_LinkEnd = V<std::int32_t>("mb_AnimEvent_LinkEnd");
+inline constexpr auto mf_Pursuit_Time = V<float>("mf_Pursuit_Time");
+inline constexpr auto mo_Wall_Node = V<ObjRef>("mo_Wall_Node");
+inline constexpr auto mo_Bhv_Pursuit = V<std::uint32_t>("mo_Bhv_Pursuit");
 
 inline constexpr auto mai_Hit_State = RunOf<std::int32_t>(kVars, "mai_Hit_State");
 inline constexpr auto mao_Hit_Object = RunOf<ObjRef>(kVars, "mao_Hit_Object");

@@ -1,5 +1,5 @@
 // Morvek's showing and hiding (a hidden Morvek is parked far from the level with its bodies), its body
-// lights and the stops of its beam flare and radial blur.
+// lights, its beam flare and the radial blur of its dashes.
 #include "scripts/enemies/pursuer/morvek.h"
 
 #include "engine/ai/natives/aimath.h"
@@ -11,11 +11,14 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/ai/natives/aiview.h"
 #include "engine/gfx/effectscript.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
+
+#include <utility>
 
 namespace scripts::Morvek
 {
@@ -202,6 +205,36 @@ void fn_FX_BeamFlare_Update(ObjRef actor)
         AI_Mdf_SetDisabled(bone, 23, -1, 1);
         Set(self, mf_BeamFlare_StartTime, 0.0f);
     }
+}
+
+void fn_FX_RadialBlur(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    // The pelvis must lie within 45 degrees of the camera's sight: its world position is tested, since
+    // the screen vector says nothing about a point behind the camera.
+    const MATH_Vector pelvis = PositionOf(Get(self, mo_Bone_Pelvis));
+    const MATH_Vector screen = AI_View_ProjectPoint(0, pelvis);
+    OBJ_GameObject* camera = ObjectOf(Keys()[kCamera]);
+    const float seen = camera ? AI_Obj_GetDistanceInSightCone(camera, pelvis, 0.707107f, 2147483648.0f, 1) : 0.0f;
+    if (seen == 0.0f)
+    {
+        Set(self, mf_RadialBlur_Time, 0.5f);
+        return;
+    }
+    const std::pair<std::int32_t, float> parameters[] = {{0, 10.0f},          {1, 0.0f}, {2, 0.0f},
+                                                         {3, screen.x - 0.5f}, {4, screen.y - 0.5f},
+                                                         {5, 0.0f},           {6, 0.3f}, {7, 1.0f},
+                                                         {9, 255.0f}};
+    for (const auto& [index, value] : parameters)
+    {
+        GFX_SetPostEffect(kBlurPass, 1, index, value);
+    }
+    Set(self, mf_RadialBlur_Time, 0.0f);
 }
 
 void fn_FX_RadialBlur_Update(ObjRef actor)

@@ -24,6 +24,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, Morvek::kAttachmentsKey, Morvek::bhv_Attachments},
     {kAnyPosition, Morvek::kIdleKey, Morvek::bhv_Idle},
     {kAnyPosition, Morvek::kWaitKey, Morvek::bhv_Wait},
+    {kAnyPosition, Morvek::kPursuitKey, Morvek::bhv_Pursuit},
     {kAnyPosition, Morvek_SE::kMessagesKey, Morvek_SE::bhv_Messages},
     {kAnyPosition, Morvek_SE::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Morvek_SE::kSetupKey, Morvek_SE::bhv_Setup},

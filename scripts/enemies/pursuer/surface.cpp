@@ -4,6 +4,10 @@
 #include "platform/addr32.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/pursuer/morvek.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
+#include "scripts/enemies/pursuer/morvek_comm.h"
+#include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_se.h"
@@ -67,6 +71,28 @@ constexpr SurfaceRow kRows[] = {
          Morvek::fni_GetTargetSector(a, &out, HostileVector(k));
      }},
     {"Morvek::fni_GetHurtSide", Ask<Morvek::fni_GetHurtSide>},
+    {"Morvek::fn_ActionHistory_Push", TwoInts<Morvek::fn_ActionHistory_Push>},
+    {"Morvek::fn_Action_Set", TwoInts<Morvek::fn_Action_Set>},
+    {"Morvek::fn_Action_Change",
+     [](ObjRef a, int k)
+     { Morvek::fn_Action_Change(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2), HostileInt(k + 3)); }},
+    {"Morvek::fnm_ActorComm", Converse<Morvek::fnm_ActorComm>},
+    {"Morvek::fnm_ActorComm_State", Answer<Morvek::fnm_ActorComm_State>},
+    {"Morvek::fnm_ActorComm_Queries", Answer<Morvek::fnm_ActorComm_Queries>},
+    {"Morvek::fnb_ActorComm_Ask", Question<Morvek::fnb_ActorComm_Ask>},
+    {"Morvek::fn_Hurt_History_Add", WithObject<Morvek::fn_Hurt_History_Add>},
+    {"Morvek_Tentacule::fnb_Action_InSetRange",
+     AskIndex<std::int32_t, Morvek_Tentacule::fnb_Action_InSetRange>},
+    {"Morvek_Tentacule::fn_SetActorMode", AtIndex<Morvek_Tentacule::fn_SetActorMode>},
+    {"Morvek_Tentacule::fn_Hurt_History_Add", WithObject<Morvek_Tentacule::fn_Hurt_History_Add>},
+    {"Morvek::fn_LookAt_Update", Plain<Morvek::fn_LookAt_Update>},
+    {"Morvek::fn_Setup_Weapon", WithObject<Morvek::fn_Setup_Weapon>},
+    {"Morvek::fni_Life_GetTier_Head", Ask<Morvek::fni_Life_GetTier_Head>},
+    {"Morvek::fni_Life_GetTier_Body", Ask<Morvek::fni_Life_GetTier_Body>},
+    {"Morvek::fn_Action_RememberAttack", AtIndex<Morvek::fn_Action_RememberAttack>},
+    {"Morvek::fn_Hurt_ClearType", Plain<Morvek::fn_Hurt_ClearType>},
+    {"Morvek::fn_Dialog_EndSpeech", Plain<Morvek::fn_Dialog_EndSpeech>},
+    {"Morvek_Tentacule::fn_Tentacule_CheckChannels", Plain<Morvek_Tentacule::fn_Tentacule_CheckChannels>},
     {"Morvek::fn_Setup_Actor_AlliedType", AtIndex<Morvek::fn_Setup_Actor_AlliedType>},
     {"Morvek::fnv_GetPelvisPosition", AskOf<MATH_Vector, Morvek::fnv_GetPelvisPosition>},
     {"Morvek::fnv_GetHeadPosition", AskOf<MATH_Vector, Morvek::fnv_GetHeadPosition>},
@@ -89,6 +115,9 @@ constexpr SurfaceRow kRows[] = {
     {"Morvek::fn_MSG_NetworkNodeReached", Plain<Morvek::fn_MSG_NetworkNodeReached>},
     {"Morvek::fn_Pursuit_Prepare", Plain<Morvek::fn_Pursuit_Prepare>},
     {"Morvek::fn_Pursuit_End", Plain<Morvek::fn_Pursuit_End>},
+    {"Morvek::fnb_Pursuit_PlayerStuck", Ask<Morvek::fnb_Pursuit_PlayerStuck>},
+    {"Morvek::fn_Dialog_Taunt", AtIndex<Morvek::fn_Dialog_Taunt>},
+    {"Morvek::fn_FX_RadialBlur", Plain<Morvek::fn_FX_RadialBlur>},
     {"Morvek::fn_Tentacles_SetActive",
      [](ObjRef a, int k) { Morvek::fn_Tentacles_SetActive(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
     {"Morvek::fn_Warning_TentaculeActivation", Plain<Morvek::fn_Warning_TentaculeActivation>},
@@ -125,7 +154,6 @@ constexpr SurfaceRow kRows[] = {
     {"Morvek::fn_Hurt_ApplyDamage", [](ObjRef a, int k) { Morvek::fn_Hurt_ApplyDamage(a, HostileFloat(k)); }},
     {"Morvek::fn_Hurt_Execute", Plain<Morvek::fn_Hurt_Execute>},
     {"Morvek::fnb_Hurt_CanReact", Ask<Morvek::fnb_Hurt_CanReact>},
-    {"Morvek::fn_Hurt_ClearType", Plain<Morvek::fn_Hurt_ClearType>},
     {"Morvek::fn_Hit_Enable", AtIndex<Morvek::fn_Hit_Enable>},
     {"Morvek::fn_Hit_Disable", AtIndex<Morvek::fn_Hit_Disable>},
     {"Morvek::fn_Hits_Update", Plain<Morvek::fn_Hits_Update>},
@@ -149,7 +177,6 @@ constexpr SurfaceRow kRows[] = {
     {"Morvek_Tentacule::fn_ToggleBossFightAttack", AtIndex<Morvek_Tentacule::fn_ToggleBossFightAttack>},
     {"Morvek_Tentacule::fn_ToggleBossFightFarKillAttack",
      AtIndex<Morvek_Tentacule::fn_ToggleBossFightFarKillAttack>},
-    {"Morvek_Tentacule::fn_SetActorMode", AtIndex<Morvek_Tentacule::fn_SetActorMode>},
     {"Morvek_Tentacule::fn_Segments_Disable", AtIndex<Morvek_Tentacule::fn_Segments_Disable>},
     {"Morvek_Tentacule::fn_Segment_HitTest",
      [](ObjRef a, int k)
@@ -160,7 +187,6 @@ constexpr SurfaceRow kRows[] = {
     {"Morvek_Tentacule::fn_Hit_Send", WithObject<Morvek_Tentacule::fn_Hit_Send>},
     {"Morvek_Tentacule::fni_GetDammageByAttackType",
      AskIndex<std::int32_t, Morvek_Tentacule::fni_GetDammageByAttackType>},
-    {"Morvek_Tentacule::fnb_Action_InSetRange", AskIndex<std::int32_t, Morvek_Tentacule::fnb_Action_InSetRange>},
     {"MorvekManager::fn_Msg_Activate", Plain<MorvekManager::fn_Msg_Activate>},
     {"MorvekManager::fn_Msg_DeActivate", Plain<MorvekManager::fn_Msg_DeActivate>},
     {"MorvekManager::fn_SetMorvekTarget", WithObject<MorvekManager::fn_SetMorvekTarget>},

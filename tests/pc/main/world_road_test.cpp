@@ -6,6 +6,8 @@
 #include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/menu_closer.h"
+#include "tests/support/draw_journal_reader.h"
 #include "tests/support/line_follower.h"
 
 #include "scripts/camera/camera_model.h"
@@ -15,6 +17,7 @@
 #include "tools/demo/demobrute.h"
 #include "tools/demo/democamera.h"
 #include "scripts/demo/democinematicdriver_model.h"
+#include "scripts/demo/demolifedrop_model.h"
 #include "tools/demo/democinematic.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/democollision.h"
@@ -37,6 +40,7 @@
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demovolumes.h"
+#include "tools/demo/demowater.h"
 #include "tools/demo/demowaypoints.h"
 #include "tools/demo/demozones.h"
 
@@ -2991,4 +2995,229 @@ TEST(WorldRoad, DIS3_TheSpawnerArmedOnLoadMakesTheDiscipleAtItsLocation)
     ASSERT_NE(made, copies.end()) << "no Disciple at its location";
     EXPECT_LE(made->milliseconds, 1000);
     EXPECT_NEAR(made->z, kDemoDiscipleAt.z, 0.05f) << "on the floor";
+}
+
+// The pause: once the scripted input has closed the start's menus, the escape key (the pause button)
+// opens the in-game pages; while they are open no object of the play world moves; the second press (the
+// menus' escape) closes them and the objects go on from where they stood.
+namespace
+{
+// When the demo's life drop lowers the main actor's life, in ms of game time.
+constexpr long long kLifeDropMs = static_cast<long long>(scripts::DemoLifeDrop::kDropTime * 1000.0f);
+
+// Follows the object dump of a running game, its start's menus closed by the closer's input: each line's
+// frame, game time and fields go to `line`; once a frame is whole (the next one has begun) the closer
+// advances and `whole` is told it, which says whether to stop. Gives the last whole frame.
+template <class Line, class Whole>
+long long FollowDumpFrames(RunningProgram& launcher, const std::filesystem::path& dump, MenuCloser& closer,
+                           Line line, Whole whole)
+{
+    long long last = 0;
+    bool done = false;
+    LineFollower follower(dump);
+    for (int i = 0; i < 15000 && launcher.Running() && !done; ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::vector<std::string> f = DumpFields(text);
+            if (f.size() < 4)
+            {
+                continue;
+            }
+            const long long frame = std::stoll(f[0]);
+            if (frame != last && !done)
+            {
+                closer.Advance(static_cast<unsigned long>(last));
+                done = whole(last);
+                last = frame;
+            }
+            line(frame, std::stoll(f[1]), f);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return last - 1;
+}
+
+// The untextured bar draws of a frame: the demo's in-game interface has no material, so its gauges' bars
+// draw untextured, six triangles each, through the view.
+std::size_t UntexturedBars(const std::vector<JournalDraw>& draws, long long frame)
+{
+    const std::vector<JournalDraw> drawn = DrawsOfFrame(draws, static_cast<unsigned>(frame));
+    return static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), [](const JournalDraw& d)
+                                                  { return d.vertices.empty() && d.vertexCount == 18 &&
+                                                           d.texture == "none"; }));
+}
+} // namespace
+
+TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecondPressResumesIt)
+{
+    GameFolder game;
+    MenuCloser closer(game);
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    const std::filesystem::path pause = game.Path() / "pause", resume = game.Path() / "resume";
+    const std::string press = "; key down ESCAPE; @100 key up ESCAPE";
+    RunningProgram launcher(game.Path(),
+                            game.Launch(true, {},
+                                        {{"TVM_OBJECT_DUMP", dump.string()},
+                                         {"TVM_DRAW_JOURNAL", journal.string()},
+                                         {"TVM_FIXED_FRAME", "1"},
+                                         {"TVM_INPUT", closer.Input() + "wait " + pause.string() +
+                                                           press + "; wait " + resume.string() + press}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    // Per frame: the menu page on top (empty when none) and each loaded object's position, by key. The
+    // pause waits for the life drop to have brought the in-game interface in.
+    std::map<long long, std::string> pages;
+    std::map<long long, std::map<std::string, std::array<float, 3>>> positions;
+    long long closedFrom = -1, firstClosed = -1, pausedAt = -1, resumedAt = -1, dropAt = -1;
+    const long long last = FollowDumpFrames(
+        launcher, dump, closer,
+        [&](long long frame, long long milliseconds, const std::vector<std::string>& f)
+        {
+            pages.try_emplace(frame);
+            dropAt = dropAt < 0 && milliseconds >= kLifeDropMs ? frame : dropAt;
+            if (f[2] == "menu")
+            {
+                pages[frame] = f[3];
+            }
+            else if (f.size() >= 7 && f[2] != "listener" && f[2] != "camera" && f[2] != "ffffffff")
+            {
+                positions[frame][f[2]] = {std::stof(f[4]), std::stof(f[5]), std::stof(f[6])};
+            }
+        },
+        [&](long long whole)
+        {
+            const bool menu = !pages[whole].empty();
+            closedFrom = !closer.Done() || menu ? -1 : closedFrom < 0 ? whole : closedFrom;
+            firstClosed = firstClosed < 0 ? closedFrom : firstClosed;
+            if (closedFrom >= 0 && whole >= closedFrom + 60 && dropAt >= 0 && whole >= dropAt + 30 && pausedAt < 0)
+            {
+                touch(pause);
+                pausedAt = whole;
+            }
+            if (pausedAt >= 0 && whole >= pausedAt + 120 && resumedAt < 0)
+            {
+                touch(resume);
+                resumedAt = whole;
+            }
+            return resumedAt >= 0 && whole >= resumedAt + 240;
+        });
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    SCOPED_TRACE(closer.Gates());
+    ASSERT_GE(pausedAt, 0) << "the start's menus never closed";
+    ASSERT_GE(resumedAt, 0) << "the run ended before the second press";
+    ASSERT_GT(last, resumedAt);
+    // The frames a page stood open after the first press: one stretch, the page before the in-game menu
+    // first, then the in-game menu itself.
+    std::vector<long long> open;
+    for (const auto& [frame, page] : pages)
+    {
+        if (frame > pausedAt && !page.empty())
+        {
+            open.push_back(frame);
+        }
+    }
+    ASSERT_GE(open.size(), 60u) << "the in-game page never stood open a second";
+    EXPECT_EQ(open.back() - open.front() + 1, static_cast<long long>(open.size())) << "one stretch";
+    EXPECT_EQ(pages[open.front()], "P_PreInGameMenu");
+    EXPECT_EQ(pages[open.back()], "P_InGameMenu");
+    EXPECT_GT(open.back(), resumedAt) << "the page closed before the second press";
+    const long long closed = open.back() + 1;
+    ASSERT_TRUE(pages.count(closed + 60)) << "the run went on after the close";
+    for (long long frame = closed; frame <= closed + 60; ++frame)
+    {
+        EXPECT_TRUE(pages[frame].empty()) << "a page open again at frame " << frame;
+    }
+    // Nothing moves while the pages are open (from the frame after the first: the press's own frame ran),
+    // but the box on the pool: floating runs in the display pass on the engine's frame time, which the
+    // pause leaves running, and the pool's surface under it still settles.
+    const std::map<std::string, std::array<float, 3>>& held = positions[open.front() + 1];
+    ASSERT_FALSE(held.empty());
+    const std::string floating = KeyText(kDemoFloatingBox);
+    for (std::size_t i = 2; i < open.size(); ++i)
+    {
+        for (const auto& [key, at] : positions[open[i]])
+        {
+            const auto was = held.find(key);
+            if (was != held.end() && key != floating)
+            {
+                EXPECT_EQ(at, was->second) << key << " moved at frame " << open[i];
+            }
+        }
+    }
+    // The circling prop goes on from where it stood.
+    const std::string prop = KeyText(kDemoProp);
+    const std::array<float, 3> stood = held.at(prop);
+    const std::array<float, 3> next = positions[closed + 1].at(prop);
+    const std::array<float, 3> later = positions[closed + 60].at(prop);
+    EXPECT_LT(std::hypot(next[0] - stood[0], next[1] - stood[1], next[2] - stood[2]), 0.5f) << "no jump";
+    EXPECT_GT(std::hypot(later[0] - stood[0], later[1] - stood[1], later[2] - stood[2]), 1e-3f) << "it moves on";
+    // The in-game interface, brought in by the life drop before the press, is hidden while the page stands
+    // open and drawn again once it has closed: half a second of its return after the activation, which
+    // follows the page's last frame by a few frames; its show's timers are kept over the pause.
+    const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
+    ASSERT_LT(firstClosed + 10, dropAt);
+    const std::size_t without = UntexturedBars(draws, dropAt - 10);
+    ASSERT_GE(UntexturedBars(draws, pausedAt), without + 3) << "the interface was not shown before the press";
+    for (std::size_t i = 2; i < open.size(); ++i)
+    {
+        EXPECT_EQ(UntexturedBars(draws, open[i]), without) << "frame " << open[i];
+    }
+    for (long long frame = closed + 40; frame <= closed + 60; ++frame)
+    {
+        EXPECT_GE(UntexturedBars(draws, frame), without + 3) << "frame " << frame;
+    }
+}
+
+
+TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
+{
+    // The interface fades in when a value it shows changes: nothing changes until the life drop at 4 s (the
+    // start's menus, which deactivate it, are closed by then), so its bars are drawn only from then on: the
+    // life gauge's background, trail and main part at least, and for the 10 s after the last change.
+    GameFolder game;
+    MenuCloser closer(game);
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_DRAW_JOURNAL", journal.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", closer.Input()}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    // Per frame: its game time and whether a menu page stood open.
+    std::map<long long, long long> times;
+    std::map<long long, bool> menus;
+    const long long last = FollowDumpFrames(
+        launcher, dump, closer,
+        [&](long long frame, long long milliseconds, const std::vector<std::string>& f)
+        {
+            times[frame] = milliseconds;
+            menus[frame] = menus[frame] || f[2] == "menu";
+        },
+        [&](long long whole) { return times[whole] >= 2 * kLifeDropMs; });
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    SCOPED_TRACE(closer.Gates());
+    ASSERT_TRUE(closer.Done()) << "the start's menus never closed";
+    ASSERT_GE(times[last], 2 * kLifeDropMs) << "the run ended early";
+    const auto dropped = std::find_if(times.begin(), times.end(), [](const auto& t) { return t.second >= kLifeDropMs; });
+    const long long drop = dropped->first;
+    ASSERT_FALSE(menus[drop - 30]) << "a menu still open half a second before the drop";
+    const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
+    const std::size_t before = UntexturedBars(draws, drop - 30);
+    for (long long frame = drop - 30; frame < drop; ++frame)
+    {
+        EXPECT_EQ(UntexturedBars(draws, frame), before) << "frame " << frame;
+    }
+    for (long long frame = drop + 10; frame <= last; ++frame)
+    {
+        EXPECT_GE(UntexturedBars(draws, frame), before + 3) << "frame " << frame;
+    }
 }

@@ -387,15 +387,16 @@ TEST_F(NavigationPathTest, ThePursuitRequestPlansWhenTheFightIsIdleAndSwitchesOn
         const char* what;
         MATH_Vector target;
         std::int32_t state;
-        const char* behaviour;
+        // Without a path the Morvek also runs on with action 4, the newest of its action history.
+        std::int32_t action;
         std::uint32_t track2Key;
     };
     // The navigation behaviour and the fallback are two registered functions, to tell them apart.
     const std::uint32_t navigation = ResolveChecked({type::Function, scripts::Morvek::kWaitKey});
     const std::uint32_t fallback = ResolveChecked({type::Function, scripts::Morvek::kIdleKey});
     const Case cases[] = {
-        {"a path", {5.5f, 0.5f, 0.0f}, 14, "Morvek::fn_Behaviour_Switch", navigation},
-        {"no path", {5.5f, 0.5f, 40.0f}, 2, "Morvek::fn_Action_Change", fallback},
+        {"a path", {5.5f, 0.5f, 0.0f}, 14, 0, navigation},
+        {"no path", {5.5f, 0.5f, 40.0f}, 2, 4, fallback},
     };
     for (const Case& c : cases)
     {
@@ -418,10 +419,8 @@ TEST_F(NavigationPathTest, ThePursuitRequestPlansWhenTheFightIsIdleAndSwitchesOn
         M::fn_Navigation_UpdateRequest(RefOf(o));
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(stated_models::kMorvek, "mi_State")), c.state);
         EXPECT_EQ(ADDR32_FromPtr(b->tracks[2].function), c.track2Key) << "switched";
-        if (c.state == 2)
-        {
-            EXPECT_EQ(StandInCalls(c.behaviour), 1);
-        }
+        const auto history = StatedRun<std::int32_t>(stated_models::kMorvek, "mai_Action_History");
+        EXPECT_EQ(GetAt(b, history, history.count - 1), c.action);
     }
 }
 

@@ -1,4 +1,5 @@
 // The Morvek's tentacles: the attacks their owner orders, their modes and segment boxes, and their hits.
+#include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
 
 #include "engine/ai/airun.h"

@@ -200,11 +200,13 @@ TEST_F(MorvekTest, TheLookAtWaitsForTheOnlineModeTheFlagAndTheStatesOutsideTheKi
         Set(m, M::mb_LookAt_Enabled, c.enabled);
         Set(m, M::mi_State, c.state);
         AI_Act_SetAction(morvekObject, c.action);
-        scripts::Talvan::RecordStandIns(true);
+        // The look-at's update records the action it saw; a weight under way keeps it from stopping early.
+        Set(m, M::V<std::int32_t>("mai_LookAt_LastAction"), -7);
+        Set(m, M::V<float>("maf_LookAt_Weight"), 0.5f);
         AI_CurObject = morvekObject;
         AI_CurInstance = m;
         M::bhv_LookAt();
-        EXPECT_EQ(StandInCalls("Morvek::fn_LookAt_Update"), c.looks ? 1 : 0);
+        EXPECT_EQ(Get(m, M::V<std::int32_t>("mai_LookAt_LastAction")), c.looks ? c.action : -7);
     }
 }
 
@@ -271,7 +273,9 @@ TEST_F(MorvekTest, ANodesRecordSetsTheTimedRunItsTentacleDelayAndTheEnd)
             node->extended->customData->integers[2] = c.endReaction;
         }
         Set(m, M::mi_State, 30);
-        scripts::Talvan::RecordStandIns(true);
+        kit->Define(4);
+        kit->Define(9);
+        AI_Act_SetAction(morvekObject, 4);
         M::fn_Pursuit_NewNode(morvek, RefOf(node));
         EXPECT_EQ(Get(m, M::V<scripts::ObjRef>("mo_Node_Current")), RefOf(node));
         EXPECT_FLOAT_EQ(Get(m, timeLeft), c.time);
@@ -281,7 +285,7 @@ TEST_F(MorvekTest, ANodesRecordSetsTheTimedRunItsTentacleDelayAndTheEnd)
             EXPECT_EQ(Get(m, reaction), c.endReaction);
         }
         EXPECT_EQ(Get(m, M::mi_State), c.state);
-        EXPECT_EQ(StandInCalls("Morvek::fn_Action_Change"), c.endAction ? 1 : 0) << "action 9";
+        EXPECT_EQ(AI_Act_GetAction(morvekObject), c.endAction ? 9 : 4) << "the end reaction's action 9";
     }
     Set(m, M::mi_State, 38);
     const scripts::ObjRef before = Get(m, M::V<scripts::ObjRef>("mo_Node_Current"));
@@ -374,13 +378,9 @@ TEST_F(MorvekTest, TheSpikeRisesUnderAStillTargetAndTheSweepTurnsToTheTargetsSid
 
     Set(m, M::V<MATH_Vector>("mv_Nav_Sight"), MATH_Vector{1.0f, 0.0f, 0.0f});
     Set(m, M::V<MATH_Vector>("mv_Target_Position"), MATH_Vector{3.0f, -2.0f, 0.0f});
-    scripts::Talvan::RecordStandIns(true);
+    kit->Define(105);
     M::fn_Tentacles_Sweep(morvek);
-    ASSERT_EQ(StandInCalls("Morvek::fn_Action_Change"), 1);
-    const auto& log = scripts::Talvan::StandInLog();
-    EXPECT_EQ(std::find_if(log.begin(), log.end(), [](const auto& c) { return c.name == "Morvek::fn_Action_Change"; })
-                  ->values[0],
-              105.0);
+    EXPECT_EQ(AI_Act_GetAction(morvekObject), 105);
     EXPECT_EQ(Get(AI_InstanceOfObject(Held(M::mo_TentaculeOnBody_Ref_03)), T::mi_AttackType), 2);
 
     std::int32_t hit = 7;

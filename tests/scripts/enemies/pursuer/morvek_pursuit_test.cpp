@@ -1,0 +1,293 @@
+// The pursuit behaviour over a line of nodes 10 apart (walk links A-B .. E-F) that a manager follows: the
+// walk's animation speed by the target's lead, the dashes by the distance left, the timed run that ends
+// when the target is far ahead, the grab, and the end when the target no longer answers alive; the stuck
+// test by the camera's answers; the action change's hooks.
+#include "tests/scripts/enemies/pursuer/morvek_fixture.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/base/engclock.h"
+#include "engine/world/worldload.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/netmanager.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/pursuer/morvekmanager.h"
+#include "scripts/kit/dispatch.h"
+#include "tests/support/fighter_models.h"
+#include "tests/support/link_network.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+namespace
+{
+using namespace morvek_fixture;
+namespace MM = scripts::MorvekManager;
+
+// What the target and the camera answer: by question id and parameter, yes (1) with a follow-up word.
+std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> g_answers;
+void Answers(scripts::ObjRef, AI_Message* answer, AI_Message* request)
+{
+    const auto found = g_answers.find({request->id, request->i1});
+    answer->id = found != g_answers.end() ? 1 : 0;
+    answer->i1 = found != g_answers.end() ? found->second : 0;
+}
+constexpr scripts::DispatchRow<Combat_Manager::CommFn> kCommRows[] = {{fighter_models::kTestFighter.key, Answers},
+                                                                      {scripts::Camera::kModel.key, Answers}};
+constexpr std::int32_t kAlive = 0x40000001;
+
+class MorvekPursuitTest : public MorvekTest
+{
+protected:
+    void SetUp() override
+    {
+        extraModels.push_back(&MM::kModel);
+        extraModels.push_back(&scripts::NetManager::kModel);
+        extraModels.push_back(&scripts::Camera::kModel);
+        extraKeys.push_back(scripts::Camera::kObjectKey);
+        MorvekTest::SetUp();
+        WOR_InitVisitedTable();
+        g_answers = {{{kAlive, 0}, 0}};
+        // The camera object answers through the test's rows; its cut flag and speed value are its own words.
+        camera = Actor(scripts::Camera::kModel, false);
+        MapObject(scripts::Camera::kObjectKey, camera);
+        Online();
+        managerObject = Actor(MM::kModel, false);
+        OBJ_GameObject* holder = Actor(scripts::NetManager::kModel, false);
+        nodes = {holder};
+        for (int i = 1; i < 6; ++i)
+        {
+            nodes.push_back(NetNode(10.0f * static_cast<float>(i), 0.0f, 0.0f));
+        }
+        network = NetNewNetwork(holder);
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+        {
+            std::vector<NetLink> out;
+            if (i + 1 < nodes.size())
+            {
+                out.push_back({nodes[i + 1], 0.0f, 1});
+            }
+            NetSetLinks(nodes[i], {{network, out}});
+        }
+        AI_RaiseEvent(holder, kEventInit);
+        target = Actor(fighter_models::kTestFighter, false);
+        AI_Instance* mm = AI_InstanceOfObject(managerObject);
+        Set(mm, MM::mo_Network_Root, Node(0));
+        Set(mm, MM::mo_Network_CurrentNode, Node(0));
+        Set(mm, MM::mo_Network_NextNode, Node(1));
+        Set(mm, MM::mo_ACT_Morvek_Target, RefOf(target));
+        Set(mm, MM::mo_ACT_Morvek, morvek);
+        AI_Instance* m = Block();
+        Set(m, M::mo_NetManager, RefOf(managerObject));
+        Set(m, M::V<scripts::ObjRef>("mo_Node_Current"), Node(0));
+        Set(m, M::V<scripts::ObjRef>("mo_Node_Next"), Node(1));
+        Set(m, M::V<scripts::ObjRef>("mo_Segment_Start"), Node(0));
+        Set(m, M::V<scripts::ObjRef>("mo_Segment_End"), Node(1));
+        Set(m, M::V<std::int32_t>("mi_Link_Type"), 1);
+        M::fn_SetTarget(morvek, RefOf(target));
+        for (std::uint16_t action : {4, 25, 31, 32, 33, 38, 39, 51, 133, 137})
+        {
+            kit->Define(action);
+        }
+    }
+    void TearDown() override
+    {
+        for (std::size_t i = 1; i < nodes.size(); ++i)
+        {
+            OBJ_GameObject_Remove(nodes[i], 0);
+        }
+        MEM_Free(network);
+        WOR_FreeVisitedTable();
+        MorvekTest::TearDown();
+    }
+    scripts::ObjRef Node(int i) const { return RefOf(nodes[static_cast<std::size_t>(i)]); }
+    // The Morvek on the line at x looking along the sight, the target at tx, one turn of the pursuit.
+    void Pursue(std::int32_t state, float x, MATH_Vector sight, float tx)
+    {
+        AI_Obj_SetPosition(morvekObject, {x, 0.0f, 0.0f});
+        AI_Obj_SetSightAndUp(morvekObject, sight, {0.0f, 0.0f, 1.0f});
+        AI_Obj_SetPosition(target, {tx, 0.0f, 0.0f});
+        M::fn_Navigation_UpdateState(morvek);
+        M::fn_SetTarget(morvek, RefOf(target));
+        Set(Block(), M::mi_State, state);
+        AI_CurObject = morvekObject;
+        AI_CurInstance = Block();
+        M::bhv_Pursuit();
+    }
+    std::int32_t State() { return Get(Block(), M::mi_State); }
+
+    OBJ_GameObject* managerObject = nullptr;
+    OBJ_GameObject* camera = nullptr;
+    OBJ_GameObject* target = nullptr;
+    std::vector<OBJ_GameObject*> nodes;
+    LST_Pair* network = nullptr;
+    scripts::TestRows<scripts::DispatchTable<Combat_Manager::CommFn>> answers{Combat_Manager::CommunicationTable(),
+                                                                              kCommRows};
+};
+
+TEST_F(MorvekPursuitTest, TheWalkFollowsTheTargetsLeadAndDashesByTheDistanceLeftWhenItFacesTheNode)
+{
+    struct Case
+    {
+        const char* what;
+        float x;
+        MATH_Vector sight;
+        float lead;
+        std::int32_t action;
+        float speed; // of the walk's animation; 0: not a walk
+    };
+    const MATH_Vector along{1.0f, 0.0f, 0.0f};
+    const MATH_Vector aside{0.0f, 1.0f, 0.0f};
+    const Case cases[] = {
+        {"2 ahead", 3.5f, aside, 2.0f, 25, 7.5f},
+        {"20 ahead, looking away from the node", 3.5f, aside, 20.0f, 25, 30.0f},
+        {"a dash 6.5 from the node", 3.5f, along, 20.0f, 32, 0.0f},
+        {"a dash 3.5 from the node", 6.5f, along, 20.0f, 31, 0.0f},
+        {"2 from the node the dash is a walk", 8.0f, along, 20.0f, 25, 0.0f},
+        {"the target 15 ahead walks", 3.5f, along, 15.0f, 25, 15.0f * 2.0f},
+    };
+    Set(Block(), M::V<std::int32_t>("mb_CloseKill_Disabled"), 1);
+    kit->PlayTrack(100, 0.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Act_SetAction(morvekObject, 4);
+        Pursue(32, c.x, c.sight, c.x + c.lead);
+        EXPECT_EQ(State(), 32);
+        EXPECT_EQ(AI_Act_GetAction(morvekObject), c.action);
+        if (c.speed > 0.0f)
+        {
+            EXPECT_FLOAT_EQ(AI_Ani_GetSpeed(morvekObject, 0), c.speed);
+        }
+    }
+}
+
+TEST_F(MorvekPursuitTest, APassedNodeIsReachedAndACloseTargetIsGrabbedUnlessTheGrabIsDisabled)
+{
+    Pursue(32, 10.2f, {1.0f, 0.0f, 0.0f}, 40.0f);
+    EXPECT_EQ(State(), 32) << "past the node the walk goes on along the next link";
+    EXPECT_EQ(Get(Block(), M::V<scripts::ObjRef>("mo_Segment_End")), Node(1)) << "the manager moves it on";
+
+    Pursue(32, 3.0f, {1.0f, 0.0f, 0.0f}, 5.0f);
+    EXPECT_EQ(State(), 37) << "4 or less on the ground grabs";
+    Pursue(37, 3.0f, {1.0f, 0.0f, 0.0f}, 5.0f);
+    EXPECT_EQ(State(), 36);
+
+    Set(Block(), M::V<std::int32_t>("mb_CloseKill_Disabled"), 1);
+    for (std::int32_t state : {31, 32})
+    {
+        SCOPED_TRACE(state);
+        Set(Block(), M::V<float>("mf_Node_Time"), 5.0f);
+        Pursue(state, 3.0f, {1.0f, 0.0f, 0.0f}, 5.0f);
+        EXPECT_NE(State(), 36);
+        EXPECT_NE(State(), 37);
+        EXPECT_NE(State(), 39);
+    }
+}
+
+TEST_F(MorvekPursuitTest, ATimedRunEndsAtOnceWhenTheTargetIsFarAheadAndOtherwiseRunsItsTime)
+{
+    AI_Instance* m = Block();
+    Set(m, M::V<std::int32_t>("mb_CloseKill_Disabled"), 1);
+    Set(m, M::V<float>("mf_Node_Time"), 8.0f);
+    Pursue(31, 3.0f, {1.0f, 0.0f, 0.0f}, 19.1f);
+    EXPECT_EQ(Get(m, M::V<float>("mf_Node_Time")), 0.0f);
+    EXPECT_EQ(State(), 32) << "16.1 ahead: the node is reached and the walk link taken";
+
+    Set(m, M::V<float>("mf_Node_Time"), 8.0f);
+    Pursue(31, 3.0f, {1.0f, 0.0f, 0.0f}, 13.0f);
+    EXPECT_EQ(State(), 31);
+    EXPECT_EQ(AI_Act_GetAction(morvekObject), 4) << "it runs towards the next node";
+    EXPECT_GT(Get(m, M::V<float>("mf_Node_Time")), 0.0f);
+}
+
+TEST_F(MorvekPursuitTest, ATargetThatNoLongerAnswersAliveEndsThePursuitWithoutAReaction)
+{
+    g_answers.clear();
+    Set(Block(), M::V<std::int32_t>("mi_Node_EndReaction"), 3);
+    Pursue(32, 3.0f, {1.0f, 0.0f, 0.0f}, 20.0f);
+    EXPECT_EQ(State(), 46) << "the end is reached and its reaction starts in the same turn";
+    EXPECT_EQ(Get(Block(), M::V<std::int32_t>("mi_Node_EndReaction")), 0);
+    EXPECT_NE(Held(M::mo_TentaculeOnBody_Ref_01)->secondFlags & OBJ_SF_HIDDEN, 0u) << "tentacles put away";
+}
+
+TEST_F(MorvekPursuitTest, TheStuckTestWeighsThePlayersStateAndSpeedByTheCamerasAnswers)
+{
+    AI_Instance* cam = AI_InstanceOfObject(camera);
+    constexpr auto cut = scripts::CrossOf<std::int32_t>(M::kReads, "CameraCut");
+    constexpr auto speed = scripts::CrossOf<float>(M::kReads, "CameraSpeed");
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, std::int32_t>> answers;
+        float speed;
+        float seconds;
+        bool stuck;
+    };
+    const Case cases[] = {
+        {"slow and in no state, 1.2 s", {}, 0.1f, 1.2f, false},
+        {"slow and in no state, 1.4 s", {}, 0.1f, 1.4f, true},
+        {"moving and in no state", {}, 0.5f, 3.0f, false},
+        {"hanging 1.9 s", {{{0x10000004, 2}, 0}}, 1.0f, 1.9f, false},
+        {"hanging 2.1 s", {{{0x10000004, 2}, 0}}, 1.0f, 2.1f, true},
+        {"hanging by its follow-up 2.1 s", {{{0x10000004, 3}, 16}}, 1.0f, 2.1f, true},
+        {"climbing 3.0 s", {{{0x10000004, 6}, 0}}, 1.0f, 3.0f, false},
+        {"climbing 3.3 s", {{{0x10000004, 6}, 0}}, 1.0f, 3.3f, true},
+        {"free and moving 2.1 s", {{{0x10000004, 3}, 0}}, 1.0f, 2.1f, false},
+        {"free and slow 2.1 s", {{{0x10000004, 3}, 0}}, 0.1f, 2.1f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_answers = {{{kAlive, 0}, 0}};
+        for (const auto& a : c.answers)
+        {
+            g_answers[a.first] = a.second;
+        }
+        Set(cam, speed, c.speed);
+        Set(Block(), M::V<float>("mf_Stuck_SlowTime"), 0.0f);
+        Set(Block(), M::V<float>("mf_Stuck_StateTime"), 0.0f);
+        std::int32_t stuck = 0;
+        const int frames = static_cast<int>(c.seconds * 10.0f + 0.5f);
+        for (int f = 0; f < frames; ++f)
+        {
+            TIM_Clock.frameTime = 0.1f;
+            M::fnb_Pursuit_PlayerStuck(morvek, &stuck);
+        }
+        EXPECT_EQ(stuck != 0, c.stuck);
+    }
+    Set(cam, cut, 1);
+    std::int32_t stuck = 1;
+    M::fnb_Pursuit_PlayerStuck(morvek, &stuck);
+    EXPECT_EQ(stuck, 0) << "a running cut excuses the player";
+    EXPECT_EQ(Get(Block(), M::V<float>("mf_Stuck_SlowTime")), 0.0f);
+}
+
+TEST_F(MorvekPursuitTest, LeavingAHeldActionEndsTheWaitForItsEnd)
+{
+    struct Case
+    {
+        std::int32_t from;
+        std::int32_t waitAfter;
+    };
+    const Case cases[] = {{133, 0}, {137, 1}, {4, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.from);
+        AI_Act_SetAction(morvekObject, c.from);
+        Set(Block(), M::mi_WaitFlags, 1);
+        M::fn_Action_Change(morvek, 25, -1, 1, 1);
+        EXPECT_EQ(Get(Block(), M::mi_WaitFlags) & 1, c.waitAfter);
+        EXPECT_EQ(AI_Act_GetAction(morvekObject), 25);
+        EXPECT_TRUE(Reported("NEW ACTION (OnActionChange)"));
+    }
+}
+
+} // namespace
