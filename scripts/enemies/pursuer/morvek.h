@@ -112,9 +112,6 @@ void fn_Hurt_ApplyDamage(ObjRef actor, float damage);
 void fn_Hurt_Execute(ObjRef actor);
 void fnb_Hurt_CanReact(ObjRef actor, std::int32_t* out);
 void fn_Hurt_ClearType(ObjRef actor);
-// The hit objects (0 to 2; -1 all) in use switched on and off.
-void fn_Hit_Enable(ObjRef actor, std::int32_t index);
-void fn_Hit_Disable(ObjRef actor, std::int32_t index);
 void fn_Hits_Update(ObjRef actor);
 void fn_HitObject_HitTest(ObjRef actor, std::int32_t* touched, ObjRef hitObject, const MATH_Vector& direction);
 void fn_Hit_Send(ObjRef actor, ObjRef target);

@@ -11,7 +11,6 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/trackend.h"

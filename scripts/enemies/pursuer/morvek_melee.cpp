@@ -1,5 +1,4 @@
-// Morvek's melee hits: the three hit objects switched on and off, their hit tests each frame, and the
-// hurt they send.
+// Morvek's melee hits: the hit tests of its armed hit objects each frame, and the hurt they send.
 #include "scripts/enemies/pursuer/morvek.h"
 
 #include "engine/ai/natives/aiaction.h"
@@ -24,20 +23,6 @@ constexpr auto mi_Hurt_Param = V<std::int32_t>("mi_Hurt_Param");
 constexpr auto mv_Hit_Origin = V<MATH_Vector>("mv_Hit_Origin");
 constexpr auto mao_Hit_History = RunOf<ObjRef>(kVars, "mao_Hit_History");
 constexpr std::int32_t kHitting = 1;
-constexpr std::int32_t kDone = 2;
-constexpr std::int32_t kHitZoneBit = 8;
-
-// The hit objects the index names (-1 all) whose state is not 0.
-template <class Visit> void ForEachUsed(AI_Instance* self, std::int32_t index, Visit visit)
-{
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(mai_Hit_State.count); ++i)
-    {
-        if ((index == -1 || index == i) && GetAt(self, mai_Hit_State, i) != 0)
-        {
-            visit(i, ObjectOf(GetAt(self, mao_Hit_Object, i)));
-        }
-    }
-}
 
 bool InHistory(const AI_Instance* self, OBJ_GameObject* object)
 {
@@ -51,33 +36,6 @@ bool InHistory(const AI_Instance* self, OBJ_GameObject* object)
     return false;
 }
 } // namespace
-
-void fn_Hit_Enable(ObjRef actor, std::int32_t index)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    ForEachUsed(self, index,
-                [&](std::int32_t i, OBJ_GameObject* object)
-                {
-                    SetAt(self, mai_Hit_State, i, kHitting);
-                    AI_Col_ChangeZoneMaskA(object, kHitZoneBit, 0);
-                });
-}
-
-void fn_Hit_Disable(ObjRef actor, std::int32_t index)
-{
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    ForEachUsed(self, index,
-                [&](std::int32_t i, OBJ_GameObject* object)
-                {
-                    SetAt(self, mai_Hit_State, i, kDone);
-                    if (object)
-                    {
-                        AI_Col_ChangeZoneMaskA(object, 0, kHitZoneBit);
-                    }
-                });
-}
 
 void fn_Hits_Update(ObjRef actor)
 {

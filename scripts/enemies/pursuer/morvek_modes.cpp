@@ -23,9 +23,10 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/pursuer/morvek_answers.h"
+#include "scripts/enemies/pursuer/morvek_glow.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/diag.h"
@@ -397,8 +398,8 @@ void fn_Setup_Online(ObjRef actor)
     SetAt(self, mao_Hit_Object, 0, Get(self, mo_ForeArm_Left));
     SetAt(self, mao_Hit_Object, 1, Get(self, mo_ForeArm_Right));
     SetAt(self, mao_Hit_Object, 2, pursuit ? Get(self, mo_ForeArm_Pursuit) : actor);
-    Set(self, mo_Channel_11, RefOf(AI_Ani_GetChannelObject(object, 11)));
-    Set(self, mo_Channel_12, RefOf(AI_Ani_GetChannelObject(object, 12)));
+    SetAt(self, mao_Attachment, 0, RefOf(AI_Ani_GetChannelObject(object, 11)));
+    SetAt(self, mao_Attachment, 1, RefOf(AI_Ani_GetChannelObject(object, 12)));
     fn_FX_Flash_Start(actor);
     for (std::int32_t i = 0; i < 3; ++i)
     {

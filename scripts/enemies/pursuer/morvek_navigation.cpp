@@ -9,7 +9,6 @@
 #include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Morvek

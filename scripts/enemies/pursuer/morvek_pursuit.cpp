@@ -14,7 +14,6 @@
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_noderecord.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/enemies/pursuer/morvekmanager.h"
 #include "scripts/kit/diag.h"

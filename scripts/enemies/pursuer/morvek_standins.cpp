@@ -13,29 +13,4 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message*, AI_Message* request)
                        {static_cast<double>(request->id), static_cast<double>(request->sender)});
 }
 
-void fn_Reset_Variables(ObjRef actor)
-{
-    Talvan::LogStandIn("Morvek::fn_Reset_Variables", actor, {});
-}
-
-void fn_FX_Flash_Start(ObjRef actor)
-{
-    Talvan::LogStandIn("Morvek::fn_FX_Flash_Start", actor, {});
-}
-
-void fn_FX_Flash_Update(ObjRef actor)
-{
-    Talvan::LogStandIn("Morvek::fn_FX_Flash_Update", actor, {});
-}
-
 } // namespace scripts::Morvek
-
-namespace scripts::Morvek_Tentacule
-{
-
-void fn_Zone_Toggle(ObjRef tentacle, std::int32_t index)
-{
-    Talvan::LogStandIn("Morvek_Tentacule::fn_Zone_Toggle", tentacle, {static_cast<double>(index)});
-}
-
-} // namespace scripts::Morvek_Tentacule

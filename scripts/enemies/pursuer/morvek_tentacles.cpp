@@ -8,7 +8,6 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/diag.h"

@@ -13,10 +13,10 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -238,8 +238,8 @@ int bhv_PlaceSegments()
     for (std::size_t i = 0; i < std::size(kSegments); ++i)
     {
         OBJ_GameObject* box = ObjectOf(Get(self, kSegments[i]));
-        OBJ_GameObject* from = ObjectOf(Get(self, kBones[i]));
-        OBJ_GameObject* to = ObjectOf(Get(self, kBones[i + 1]));
+        OBJ_GameObject* from = LiveObjectOf(Get(self, kBones[i]));
+        OBJ_GameObject* to = LiveObjectOf(Get(self, kBones[i + 1]));
         if (!box || !from || !to)
         {
             continue;
@@ -306,7 +306,7 @@ void fn_ToggleAttack(ObjRef tentacle, std::int32_t type)
     Begin(frame.object(), self, type < 5 ? 4 + type : BodyAction(id, 11));
     if (!OnBody(id))
     {
-        AI_Mdf_TriggerType47Entry(ObjectOf(Get(self, mo_Bone_Root)), 1);
+        AI_Mdf_TriggerType47Entry(LiveObjectOf(Get(self, mo_Bone_Root)), 1);
     }
 }
 
@@ -335,7 +335,7 @@ void fn_ToggleBossFightAttack(ObjRef tentacle, std::int32_t type)
     Set(self, mi_AttackType, type);
     const std::int32_t id = Get(self, mi_TentaculeID);
     Begin(frame.object(), self, BossFightAction(id, type));
-    AI_Mdf_TriggerType47Entry(ObjectOf(Get(self, mo_Bone_Root)), OnBody(id) ? 0 : 1);
+    AI_Mdf_TriggerType47Entry(LiveObjectOf(Get(self, mo_Bone_Root)), OnBody(id) ? 0 : 1);
     fn_Zone_Toggle(tentacle, -1);
 }
 
@@ -382,7 +382,7 @@ void fn_Deactivate(ObjRef tentacle)
         SetAt(self, mai_Segment_State, i, 0);
         SetAt(self, mao_Segments, i, kNoObject);
     }
-    if (OBJ_GameObject* root = ObjectOf(Get(self, mo_Bone_Root)))
+    if (OBJ_GameObject* root = LiveObjectOf(Get(self, mo_Bone_Root)))
     {
         AI_Mdf_ResetType47(root, 0);
         AI_Mdf_ResetType47(root, 1);

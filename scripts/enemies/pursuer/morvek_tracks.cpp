@@ -10,10 +10,10 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -54,8 +54,6 @@ constexpr Start kInitWords[] = {
     {"mb_Tentacule_Emerged", 0},   {"mb_Node_TentaculeAttack", 0}, {"mb_Pursuit_InitPending", 0},
     {"mi_Node_EndReaction", 0},    {"mi_Word136", 0},            {"mf_TentacleWarning_Cooldown", 0},
     {"mf_Recover_Time", std::bit_cast<std::uint32_t>(15.0f)},
-    {"mi_Word164", 0},             {"mo_Channel_11", 0},         {"mi_Word168", 0},
-    {"mo_Channel_12", 0},
 };
 
 template <std::size_t N> consteval std::array<Var<std::uint32_t>, N> Handles(const Start (&rows)[N])
@@ -126,6 +124,11 @@ int bhv_Init()
     {
         SetAt(self, mai_Hit_State, i, 0);
         SetAt(self, mao_Hit_Object, i, kNoObject);
+    }
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(mao_Attachment.count); ++i)
+    {
+        SetAt(self, mai_Attachment_Mode, i, 0);
+        SetAt(self, mao_Attachment, i, kNoObject);
     }
     fn_SetActorMode(me, kModeOffline);
     fn_Reset_Variables(me);

@@ -9,10 +9,10 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/pursuer/morvek_glow.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/trackend.h"
 
@@ -28,7 +28,8 @@ constexpr Var<float> kCountdowns[] = {
     V<float>("mf_Recover_Time"),    V<float>("mf_Sight_TurnHold"),       mf_SpawnFX_Timer,
     V<float>("mf_Nav_PathDelay"),   V<float>("mf_Nav_CheckDelay"),       V<float>("mf_Death_Time"),
     V<float>("mf_Attack_Cooldown")};
-constexpr auto maf_Attachment_FadeTime = RunOf<float>(kVars, "maf_Attachment_FadeTime");
+// An AI array of the two glow slots: its dimension word is no countdown.
+constexpr auto maf_Attachment_FadeTime = ArrayOf<float>(kVars, "maf_Attachment_FadeTime");
 constexpr auto mf_Taunt_Clock = V<float>("mf_Taunt_Clock");
 constexpr auto mf_Taunt_ClockPrev = V<float>("mf_Taunt_ClockPrev");
 constexpr auto mi_Hurt_Param = V<std::int32_t>("mi_Hurt_Param");

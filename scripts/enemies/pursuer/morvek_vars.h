@@ -68,8 +68,6 @@ inline constexpr auto mo_ForeArm_Right = V<ObjRef>("mo_ForeArm_Right");
 inline constexpr auto mo_Spawner = V<ObjRef>("mo_Spawner");
 inline constexpr auto mo_Teleport_Level1 = V<ObjRef>("mo_Teleport_Level1");
 inline constexpr auto mo_Template_GroundFX = V<ObjRef>("mo_Template_GroundFX");
-inline constexpr auto mo_Channel_11 = V<ObjRef>("mo_Channel_11");
-inline constexpr auto mo_Channel_12 = V<ObjRef>("mo_Channel_12");
 inline constexpr auto mi_BodyLight_Index = V<std::int32_t>("mi_BodyLight_Index");
 inline constexpr auto mi_BodyLight_Shown = V<std::int32_t>("mi_BodyLight_Shown");
 inline constexpr auto mf_BeamFlare_StartTime = V<float>("mf_BeamFlare_StartTime");
@@ -108,6 +106,9 @@ inline constexpr auto mo_Bhv_Pursuit = V<std::uint32_t>("mo_Bhv_Pursuit");
 
 inline constexpr auto mai_Hit_State = RunOf<std::int32_t>(kVars, "mai_Hit_State");
 inline constexpr auto mao_Hit_Object = RunOf<ObjRef>(kVars, "mao_Hit_Object");
+// The glow slots: the objects on channels 11 and 12 and their glow states.
+inline constexpr auto mao_Attachment = RunOf<ObjRef>(kVars, "mao_Attachment");
+inline constexpr auto mai_Attachment_Mode = RunOf<std::int32_t>(kVars, "mai_Attachment_Mode");
 inline constexpr auto mao_Teleport_Level2 = RunOf<ObjRef>(kVars, "mao_Teleport_Level2");
 inline constexpr auto mao_Teleport_Level3 = RunOf<ObjRef>(kVars, "mao_Teleport_Level3");
 inline constexpr auto mai_Event_Ids = RunOf<std::int32_t>(kVars, "mai_Event_Ids");

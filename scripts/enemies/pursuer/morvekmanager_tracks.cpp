@@ -11,7 +11,6 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/netmanager.h"
 #include "scripts/enemies/pursuer/morvek.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"

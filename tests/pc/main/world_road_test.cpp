@@ -1452,7 +1452,8 @@ const DemoCheck kDemoChecks[] = {
 // The demo objects of the first seven seconds in one run of the game, with the object dump and the debug
 // output, ended once the dump covers the longest time a check needs; each object's checks then read that
 // run (its exit status and log are RunDumping's). A stick pushed half way walks the actor east (the
-// player's ground behaviour) until the room's east wall.
+// player's ground behaviour) until the room's east wall. The frames are fixed: on a loaded machine a slow
+// frame would let the actor walk further than the probes' ring follows in one frame.
 TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerMannequinDancerClockFountainAndTheRing)
 {
     std::vector<std::uint32_t> keys;
@@ -1465,7 +1466,7 @@ TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerMannequinDancerClockFo
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     // The pad walks the actor east from its start, for the probes to follow.
-    const ProgramRun run = RunDumping(game, dump, keys, milliseconds, false, kWalkEast);
+    const ProgramRun run = RunDumping(game, dump, keys, milliseconds, true, kWalkEast);
     const DemoRun demo{game, run, ReadTrace(dump)};
     for (const DemoCheck& c : kDemoChecks)
     {

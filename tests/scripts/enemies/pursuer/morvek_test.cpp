@@ -76,6 +76,8 @@ TEST_F(MorvekTest, AMissingBoneIsReportedAndItsPositionIsTheOrigin)
 
 TEST_F(MorvekTest, TheStartMakesItTheSecondGlobalObjectHiddenAndParkedAndIdleTakesItOnline)
 {
+    const auto hits = scripts::RunOf<scripts::ObjRef>(M::kVars, "mao_Hit_History");
+    SetAt(Block(), hits, 0, RefOf(Puppet()));
     Start();
     AI_Instance* m = Block();
     EXPECT_EQ(AI_Glob_GetObject(1), morvekObject) << "reference 2 is the Morvek";
@@ -88,8 +90,7 @@ TEST_F(MorvekTest, TheStartMakesItTheSecondGlobalObjectHiddenAndParkedAndIdleTak
     EXPECT_EQ(parked.z, 20000.0f);
     EXPECT_EQ(Get(m, M::mv_Nav_Position).x, 10.0f);
     EXPECT_NE((morvekObject->secondFlags & OBJ_SF_HIDDEN), 0u) << "out of the update lists";
-    ASSERT_GE(scripts::Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(scripts::Talvan::StandInLog()[0].name, "Morvek::fn_Reset_Variables");
+    EXPECT_EQ(GetAt(m, hits, 0), kNoObject) << "the initialisation resets the attack's victims";
 
     Frame();
     EXPECT_EQ(Get(m, M::mi_ActorMode), M::kModeOnline);
