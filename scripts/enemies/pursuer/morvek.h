@@ -21,6 +21,9 @@ int bhv_LookAt();
 int bhv_Attachments();
 int bhv_Upkeep();
 int bhv_Death();
+// The taunt replayed once, the pursuit's visibility, the billboard, the body light and the flare while
+// online, and what a rewind's end puts right.
+int bhv_Visuals();
 
 void fn_Setup_Actor_AlliedType(ObjRef actor, std::int32_t alliedType);
 // The bone's position; (0, 0, 0) without the bone.
@@ -116,6 +119,22 @@ void fn_Hits_Update(ObjRef actor);
 void fn_HitObject_HitTest(ObjRef actor, std::int32_t* touched, ObjRef hitObject, const MATH_Vector& direction);
 void fn_Hit_Send(ObjRef actor, ObjRef target);
 void fni_GetDammageByAttackType(ObjRef actor, std::int32_t* out, std::int32_t kind);
+
+// The enemy cinematic links: the start message's action, kind, end action and time; the stop plays the
+// link's action or, once the link ended, its end action; the end gives the Morvek back.
+void fn_CineLink_Start(ObjRef actor, const AI_Message& message);
+void fn_CineLink_Stop(ObjRef actor);
+void fn_CineLink_End(ObjRef actor, std::int32_t reached);
+void fnb_CineLink_IsStarted(ObjRef actor, std::int32_t* out);
+void fn_CineLink_RestoreAction(ObjRef actor);
+int bhv_CinematicLink();
+// Every interaction request is answered no; the common check still keeps an accepted requester.
+void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request);
+// The fight manager's test whether the Morvek engages: never outside a cinematic's or link's hold, and
+// only when not testing.
+void fnb_Fight_Decide(ObjRef actor, std::int32_t* out, std::int32_t testOnly);
+// The weapon the hurt named, or the main actor's, goes to the weapon holder.
+void fn_Weapon_Take(ObjRef actor);
 
 void fn_SetTarget(ObjRef actor, ObjRef target);
 // function is the AI function word a behaviour variable holds.

@@ -1,6 +1,6 @@
-// Morvek's message track: its hurts and the events of its animations and of the level (the hit objects
-// switched, the final fight's start, a wall ahead, the look-at). The cinematic-link messages (id 7) and
-// the weapon message (id 8) are not taken yet.
+// Morvek's message track: its hurts, the events of its animations and of the level (the hit objects and
+// their geometry switched, its steps, its glow slots, the final fight's start, a wall ahead, the look-at)
+// and the weapon it takes; the messages of enemy cinematic links.
 #include "scripts/enemies/pursuer/morvek.h"
 
 #include "engine/ai/aiscript.h"
@@ -8,6 +8,8 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aisound.h"
 #include "scripts/enemies/pursuer/morvek_answers.h"
+#include "scripts/enemies/pursuer/morvek_fx.h"
+#include "scripts/enemies/pursuer/morvek_glow.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
@@ -22,12 +24,12 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mb_AnimEvent_LinkEnd = V<std::int32_t>("mb_AnimEvent_LinkEnd");
 constexpr auto mb_Wall_Registered = V<std::int32_t>("mb_Wall_Registered");
-constexpr auto mo_Wall_Node = V<ObjRef>("mo_Wall_Node");
 constexpr auto mf_Attack_Cooldown = V<float>("mf_Attack_Cooldown");
+constexpr auto mi_CineLink_Kind = V<std::int32_t>("mi_CineLink_Kind");
 constexpr auto mo_Bhv_FinalFight = V<std::uint32_t>("mo_Bhv_FinalFight");
 constexpr std::int32_t kJumpAction = 44;
+constexpr std::int32_t kWeaponTake = 161;
 constexpr std::int32_t kStateDown = 52;
 constexpr std::int32_t kStateFightStart = 51;
 constexpr std::int32_t kMusicStartRow = 5;
@@ -49,6 +51,23 @@ bool Dying(std::int32_t state)
     return state == kStateDown || (state >= 170 && state <= 174);
 }
 
+// The fight (re)starts: the Morvek falls, shows itself, the camera and the music are told, and it decides.
+void FightRestart(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
+{
+    AI_Dyn_SetGravity(object, &kFightGravity);
+    fn_Visuals_Show(me, 1);
+    fn_Camera_FightStart(me, Keys()[kCamera]);
+    AI_Snd_MusicRequest(object, kMusicStartRow, GetAt(self, ma_Music_Events, 0));
+    Set(self, mf_Attack_Cooldown, 3.0f);
+    Set(self, mi_State, kStateFightStart);
+}
+
+void EnterFight(ObjRef me, const AI_Instance* self)
+{
+    Talvan::fn_SetSavedWord(Get(self, mo_Target), 1);
+    fn_Behaviour_Switch(me, Get(self, mo_Bhv_FinalFight));
+}
+
 void FightStart(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 {
     const std::int32_t state = Get(self, mi_State);
@@ -56,14 +75,55 @@ void FightStart(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     {
         return;
     }
-    AI_Dyn_SetGravity(object, &kFightGravity);
-    fn_Visuals_Show(me, 1);
-    fn_Camera_FightStart(me, Keys()[kCamera]);
-    AI_Snd_MusicRequest(object, kMusicStartRow, GetAt(self, ma_Music_Events, 0));
-    Set(self, mf_Attack_Cooldown, 3.0f);
-    Set(self, mi_State, kStateFightStart);
-    Talvan::fn_SetSavedWord(Get(self, mo_Target), 1);
-    fn_Behaviour_Switch(me, Get(self, mo_Bhv_FinalFight));
+    FightRestart(me, self, object);
+    EnterFight(me, self);
+}
+
+// The enemy cinematic link's messages: its end, stop and start.
+void CinematicLink(ObjRef me, AI_Instance* self, OBJ_GameObject* object, const AI_Message& message)
+{
+    switch (message.i1)
+    {
+    case 2:
+        Diag_Hook("Morvek::bhv_Messages: cinematic link message 2");
+        break;
+    case 3:
+        if (Get(self, mi_CineLink_Kind) != 2)
+        {
+            break;
+        }
+        fn_CineLink_End(me, 1);
+        if (InFinalBossMode(self))
+        {
+            if (!Dying(Get(self, mi_State)))
+            {
+                FightRestart(me, self, object);
+            }
+            EnterFight(me, self);
+        }
+        break;
+    case 8:
+        fn_CineLink_Stop(me);
+        break;
+    case 9:
+        fn_CineLink_Start(me, message);
+        break;
+    case 10:
+    {
+        std::int32_t started = 0;
+        fnb_CineLink_IsStarted(me, &started);
+        if (started != 0)
+        {
+            fn_CineLink_Stop(me);
+            break;
+        }
+        Diag_Hook("Morvek::bhv_Messages: a link stop without a started link");
+        Diag_Hook("Morvek::bhv_Messages: the stop is ignored");
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void Wall(ObjRef me, AI_Instance* self, std::int32_t v)
@@ -119,6 +179,28 @@ void Event(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int32_t ev
         }
         break;
     }
+    case 218:
+        Morvek_FX::fn_FootStep(me, 3, v);
+        break;
+    case 219:
+        Morvek_FX::fn_FootStep(me, 4, v);
+        break;
+    case 222:
+        Morvek_FX::fn_FootStep(me, 12, v);
+        break;
+    case 224:
+    case 225:
+        if (v == 0 || v == 1)
+        {
+            fn_FX_Element_SetState(me, v, event == 224 ? 1 : 2);
+        }
+        break;
+    case 572:
+        fn_HitGeometry_Off(me, HitIndex(v));
+        break;
+    case 573:
+        fn_HitGeometry_On(me, HitIndex(v));
+        break;
     case 850:
         FightStart(me, self, object);
         break;
@@ -158,6 +240,15 @@ int bhv_Messages()
                        }
                        case 2:
                            Event(me, self, object, message.i1, message.i2);
+                           break;
+                       case 7:
+                           CinematicLink(me, self, object, message);
+                           break;
+                       case 8:
+                           if (message.i1 == kWeaponTake)
+                           {
+                               fn_Weapon_Take(me);
+                           }
                            break;
                        default:
                            break;

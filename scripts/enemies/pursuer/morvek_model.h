@@ -213,6 +213,8 @@ inline constexpr KeyRow kKeys[] = {
     {kIdleKey, "takes the actor online (track 2)"},
     {kWaitKey, "takes the actor online and honours the wait flags (track 2)"},
     {kPursuitKey, "runs, walks, dashes and jumps from node to node, grabs a caught player (track 2)"},
+    {kVisualsKey, "the pursuit's visibility, the billboard, the body light, the flare, a rewind's end"},
+    {kCinematicLinkKey, "the states of an enemy cinematic link until it gives the Morvek back (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aimdfsprite.h"
 #include "engine/ai/natives/aimdfswitch.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
@@ -13,11 +14,15 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/ai/natives/aiview.h"
 #include "engine/gfx/effectscript.h"
+#include "engine/world/gameobject.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/trackend.h"
 
+#include <cmath>
 #include <utility>
 
 namespace scripts::Morvek
@@ -284,6 +289,98 @@ void fn_FX_RadialBlur_Stop(ObjRef actor)
     Procedure frame(actor, kModel);
     GFX_SetPostEffect(kBlurPass, 0, 0, 0.0f);
     Set(frame.instance(), mf_RadialBlur_Time, 0.5f);
+}
+
+namespace
+{
+constexpr auto mb_Pursuit_Running = V<std::int32_t>("mb_Pursuit_Running");
+constexpr auto mv_Nav_Sight = V<MATH_Vector>("mv_Nav_Sight");
+constexpr auto mi_Taunt_Last = V<std::int32_t>("mi_Taunt_Last");
+constexpr auto mb_Taunt_Replayed = V<std::int32_t>("mb_Taunt_Replayed");
+constexpr auto mf_Taunt_Clock = V<float>("mf_Taunt_Clock");
+constexpr auto mf_Taunt_ClockPrev = V<float>("mf_Taunt_ClockPrev");
+constexpr float kReplayAfter = 2.5f;
+
+bool Hidden(OBJ_GameObject* object)
+{
+    return (static_cast<std::uint32_t>(AI_Obj_GetControlFlags(object)) & OBJ_SF_HIDDEN) != 0;
+}
+
+// In the pursuit the Morvek is seen while a pursuit runs. Only a change shows or hides it: a hidden
+// Morvek hidden again would be parked another 20000 units away every frame.
+void FollowPursuit(ObjRef actor, const AI_Instance* self, OBJ_GameObject* object)
+{
+    const bool wanted = Get(self, mb_Pursuit_Running) != 0;
+    if (wanted == Hidden(object))
+    {
+        fn_Visuals_Show(actor, wanted ? 1 : 0);
+    }
+}
+
+// The billboard stands on the Morvek with its up axis towards the camera on the ground plane.
+void FaceCamera(const AI_Instance* self)
+{
+    OBJ_GameObject* billboard = LiveObjectOf(Get(self, mo_FX_Billboard));
+    if (!billboard)
+    {
+        return;
+    }
+    const MATH_Vector at = Get(self, mv_Nav_Position);
+    const MATH_Vector camera = PositionOf(Keys()[kCamera]);
+    MATH_Vector d{camera.x - at.x, camera.y - at.y, 0.0f};
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    d = length > 0.0f ? MATH_Vector{d.x / length, d.y / length, 0.0f} : Get(self, mv_Nav_Sight);
+    AI_Obj_SetUpAndSight(billboard, {0.0f, 0.0f, 1.0f}, d);
+    AI_Obj_SetPosition(billboard, at);
+}
+} // namespace
+
+int bhv_Visuals()
+{
+    OBJ_GameObject* object = AI_CurObject;
+    AI_Instance* self = AI_CurInstance;
+    const ObjRef me = RefOf(object);
+    if (Get(self, mf_Taunt_Clock) >= kReplayAfter && Get(self, mf_Taunt_ClockPrev) < kReplayAfter &&
+        Get(self, mb_Taunt_Replayed) == 0 && !RunsBehaviour(Keys()[kIdleFn]) && Get(self, mi_Taunt_Last) != -1)
+    {
+        fn_Dialog_EndSpeech(me);
+        fn_Dialog_Taunt(me, 1);
+        Set(self, mb_Taunt_Replayed, 1);
+    }
+    if (Get(self, mi_ActorMode) == kModeOnline)
+    {
+        if (InPursuitMode(self))
+        {
+            FollowPursuit(me, self, object);
+        }
+        FaceCamera(self);
+        const std::int32_t index = Get(self, mi_BodyLight_Index);
+        if (index != Get(self, mi_BodyLight_Shown))
+        {
+            if (OBJ_GameObject* pelvis = LiveObjectOf(Get(self, mo_Bone_Pelvis)))
+            {
+                AI_Mdf_TriggerType47Entry(pelvis, LightEntry(index));
+                AI_Mdf_ResetType47(pelvis, LightEntry(index == 1 ? 2 : 1));
+            }
+            Set(self, mi_BodyLight_Shown, index);
+        }
+        fn_FX_BeamFlare_Update(me);
+    }
+    if (AI_Vcr_IsRewindFinishing() != 0)
+    {
+        if (InPursuitMode(self))
+        {
+            FollowPursuit(me, self, object);
+        }
+        fn_FX_BeamFlare_Stop(me);
+        if (OBJ_GameObject* pelvis = LiveObjectOf(Get(self, mo_Bone_Pelvis)))
+        {
+            AI_Mdf_ResetType47(pelvis, 50);
+            AI_Mdf_ResetType47(pelvis, 60);
+        }
+        Set(self, mb_Taunt_Replayed, 0);
+    }
+    return kGoOn;
 }
 
 } // namespace scripts::Morvek

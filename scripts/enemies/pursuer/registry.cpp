@@ -25,6 +25,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, Morvek::kIdleKey, Morvek::bhv_Idle},
     {kAnyPosition, Morvek::kWaitKey, Morvek::bhv_Wait},
     {kAnyPosition, Morvek::kPursuitKey, Morvek::bhv_Pursuit},
+    {kAnyPosition, Morvek::kVisualsKey, Morvek::bhv_Visuals},
+    {kAnyPosition, Morvek::kCinematicLinkKey, Morvek::bhv_CinematicLink},
     {kAnyPosition, Morvek_SE::kMessagesKey, Morvek_SE::bhv_Messages},
     {kAnyPosition, Morvek_SE::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Morvek_SE::kSetupKey, Morvek_SE::bhv_Setup},

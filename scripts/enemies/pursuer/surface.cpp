@@ -149,6 +149,33 @@ constexpr SurfaceRow kRows[] = {
     {"Morvek::fn_Pursuit_End", Plain<Morvek::fn_Pursuit_End>},
     {"Morvek::fnb_Pursuit_PlayerStuck", Ask<Morvek::fnb_Pursuit_PlayerStuck>},
     {"Morvek::fn_Dialog_Taunt", AtIndex<Morvek::fn_Dialog_Taunt>},
+    {"Morvek::fnb_Fight_Decide", AskIndex<std::int32_t, Morvek::fnb_Fight_Decide>},
+    {"Morvek::fn_CineLink_Start",
+     [](ObjRef a, int k)
+     {
+         AI_Message m{};
+         m.sender = Other(a, k);
+         m.object = Other(a, k + 1);
+         m.vec1 = HostileVector(k);
+         m.f1 = HostileFloat(k);
+         m.f2 = HostileFloat(k + 1);
+         m.i2 = HostileInt(k);
+         Morvek::fn_CineLink_Start(a, m);
+     }},
+    {"Morvek::fn_CineLink_Stop", Plain<Morvek::fn_CineLink_Stop>},
+    {"Morvek::fn_CineLink_End", AtIndex<Morvek::fn_CineLink_End>},
+    {"Morvek::fnb_CineLink_IsStarted", Ask<Morvek::fnb_CineLink_IsStarted>},
+    {"Morvek::fn_CineLink_RestoreAction", Plain<Morvek::fn_CineLink_RestoreAction>},
+    {"Morvek::fn_Weapon_Take", Plain<Morvek::fn_Weapon_Take>},
+    {"Morvek::fnm_ActorComm_Interact",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         AI_Message answer{};
+         Morvek::fnm_ActorComm_Interact(a, &answer, &request);
+     }},
     {"Morvek::fn_FX_RadialBlur", Plain<Morvek::fn_FX_RadialBlur>},
     {"Morvek::fn_Tentacles_SetActive",
      [](ObjRef a, int k) { Morvek::fn_Tentacles_SetActive(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},

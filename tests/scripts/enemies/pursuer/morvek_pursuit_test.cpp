@@ -9,8 +9,11 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/base/engclock.h"
+#include "engine/gfx/effectscript.h"
 #include "engine/world/worldload.h"
+#include "pc/render/renderoptions.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/netmanager.h"
@@ -18,6 +21,7 @@
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvekmanager.h"
 #include "scripts/kit/dispatch.h"
+#include "scripts/kit/keycache.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/link_network.h"
 
@@ -288,6 +292,154 @@ TEST_F(MorvekPursuitTest, LeavingAHeldActionEndsTheWaitForItsEnd)
         EXPECT_EQ(AI_Act_GetAction(morvekObject), 25);
         EXPECT_TRUE(Reported("NEW ACTION (OnActionChange)"));
     }
+}
+
+TEST_F(MorvekPursuitTest, ADashBlursTheScreenOnlyWhenThePelvisIsInTheCamerasView)
+{
+    AI_Obj_SetPosition(camera, {0.0f, -10.0f, 0.0f});
+    AI_Obj_SetSightAndUp(camera, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    const auto blur = M::V<float>("mf_RadialBlur_Time");
+    struct Case
+    {
+        const char* what;
+        MATH_Vector pelvis;
+        float time;
+    };
+    const Case cases[] = {{"in view", {0.0f, 0.0f, 0.0f}, 0.0f}, {"behind the camera", {0.0f, -20.0f, 0.0f}, 0.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GFX_SetPostEffect(17, 0, 5, 0.0f);
+        AI_Obj_SetPosition(Held(M::mo_Bone_Pelvis), c.pelvis);
+        M::fn_FX_RadialBlur(morvek);
+        EXPECT_EQ(Get(Block(), blur), c.time);
+        EXPECT_EQ(DISP_IsRenderOptionOn(17) != 0, c.time == 0.0f) << "pass 17";
+    }
+    AI_Obj_SetPosition(Held(M::mo_Bone_Pelvis), {0.0f, 0.0f, 0.0f});
+    M::fn_FX_RadialBlur(morvek);
+    TIM_Clock.frameTime = 0.05f;
+    M::fn_FX_RadialBlur_Update(morvek);
+    EXPECT_FLOAT_EQ(Get(Block(), blur), 0.05f);
+    EXPECT_NE(DISP_IsRenderOptionOn(17), 0) << "the pulse swells";
+    TIM_Clock.frameTime = 0.11f;
+    M::fn_FX_RadialBlur_Update(morvek);
+    EXPECT_EQ(Get(Block(), blur), 0.5f) << "and is over after 0.15 s";
+    EXPECT_EQ(DISP_IsRenderOptionOn(17), 0);
+}
+
+TEST_F(MorvekPursuitTest, ALinkTakesTheMorvekWithItsActionAndGivesItBackToThePursuit)
+{
+    for (std::uint16_t action : {13, 20})
+    {
+        kit->Define(action);
+    }
+    AI_Message start{};
+    start.id = 7;
+    start.i1 = 9;
+    start.vec1 = {12.6f, 1.0f, 1.0f};
+    start.f1 = 2.0f;
+    start.i2 = 20;
+    M::fn_CineLink_Start(morvek, start);
+    AI_Instance* m = Block();
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mi_CineLink_Action")), 13);
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mi_CineLink_Kind")), 1);
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mi_CineLink_State")), 2);
+    EXPECT_TRUE(Runs(2, M::bhv_CinematicLink)) << "an immediate link switches at once";
+    std::int32_t started = 0;
+    M::fnb_CineLink_IsStarted(morvek, &started);
+    EXPECT_EQ(started, 1);
+
+    M::fn_CineLink_Stop(morvek);
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mi_CineLink_State")), 3);
+    EXPECT_EQ(AI_Act_GetAction(morvekObject), 13) << "the link's action while its time runs";
+    const auto link = [&]
+    {
+        AI_CurObject = morvekObject;
+        AI_CurInstance = m;
+        M::bhv_CinematicLink();
+    };
+    TIM_Clock.frameTime = 1.0f;
+    link();
+    EXPECT_EQ(AI_Act_GetAction(morvekObject), 13);
+    link();
+    EXPECT_EQ(AI_Act_GetAction(morvekObject), 20) << "its end action once the time ran out";
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mi_CineLink_State")), 4);
+    kit->EndAction();
+    link();
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mi_CineLink_Kind")), 0);
+    EXPECT_EQ(Get(m, M::mi_State), 999) << "a pursuer ends its pursuit state";
+    link();
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mi_CineLink_State")), 7) << "no cinematic holds it";
+    link();
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mb_CineLink_Done")), 1);
+}
+
+TEST_F(MorvekPursuitTest, TheFightManagerNeverEngagesTheMorvekAndItsInteractionsAnswerNo)
+{
+    struct Case
+    {
+        bool cinematic;
+        std::int32_t kind;
+        std::int32_t state;
+        std::int32_t testOnly;
+        std::int32_t answer;
+    };
+    const Case cases[] = {
+        {false, 0, 0, 1, 0}, {false, 0, 0, 0, 1}, {true, 0, 0, 0, 0},
+        {false, 2, 3, 0, 0}, {false, 2, 1, 0, 1}, {false, 2, 7, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.cinematic << " " << c.kind << " " << c.state << " " << c.testOnly);
+        SetCinematicRunning(c.cinematic);
+        Set(Block(), M::V<std::int32_t>("mi_CineLink_Kind"), c.kind);
+        Set(Block(), M::V<std::int32_t>("mi_CineLink_State"), c.state);
+        std::int32_t answer = -1;
+        M::fnb_Fight_Decide(morvek, &answer, c.testOnly);
+        EXPECT_EQ(answer, c.answer);
+    }
+    AI_Message request{};
+    request.id = 0x00312345;
+    request.sender = RefOf(target);
+    AI_Message answer{};
+    answer.id = 5;
+    M::fnm_ActorComm_Interact(morvek, &answer, &request);
+    EXPECT_EQ(request.id, 0x12345) << "the bits above 19 go";
+    EXPECT_EQ(answer.id, 0);
+    EXPECT_EQ(answer.sender, morvek);
+}
+
+TEST_F(MorvekPursuitTest, TheVisualsReplayATauntOnceAndFollowThePursuitWithoutDrifting)
+{
+    AI_Instance* m = Block();
+    const auto run = [&]
+    {
+        AI_CurObject = morvekObject;
+        AI_CurInstance = m;
+        M::bhv_Visuals();
+    };
+    M::fn_Behaviour_Switch(morvek, scripts::ResolveChecked({scripts::type::Function, M::kPursuitKey}));
+    Set(m, M::V<std::int32_t>("mi_Taunt_Last"), 3);
+    Set(m, M::V<float>("mf_Taunt_ClockPrev"), 2.4f);
+    Set(m, M::V<float>("mf_Taunt_Clock"), 2.6f);
+    Set(m, M::V<float>("mf_Dialog_Cooldown"), 0.0f);
+    run();
+    EXPECT_EQ(Get(m, M::V<std::int32_t>("mb_Taunt_Replayed")), 1);
+    EXPECT_EQ(Get(m, M::V<float>("mf_Dialog_Cooldown")), 7.0f) << "the line said again";
+    Set(m, M::V<float>("mf_Taunt_ClockPrev"), 2.4f);
+    Set(m, M::V<float>("mf_Taunt_Clock"), 2.6f);
+    Set(m, M::V<float>("mf_Dialog_Cooldown"), 0.0f);
+    run();
+    EXPECT_EQ(Get(m, M::V<float>("mf_Dialog_Cooldown")), 0.0f) << "once only";
+
+    Set(m, M::V<std::int32_t>("mb_Pursuit_Running"), 1);
+    run();
+    EXPECT_EQ(morvekObject->secondFlags & OBJ_SF_HIDDEN, 0u) << "a running pursuit shows it";
+    AI_Obj_SetPosition(morvekObject, {5.0f, 0.0f, 0.0f});
+    Set(m, M::V<std::int32_t>("mb_Pursuit_Running"), 0);
+    run();
+    run();
+    EXPECT_EQ(PositionOf(morvek).x, 20005.0f) << "parked once";
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "engine/base/engclock.h"
 #include "engine/world/objflags.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 
 #include <gtest/gtest.h>
 
