@@ -136,6 +136,22 @@ void fnb_Fight_Decide(ObjRef actor, std::int32_t* out, std::int32_t testOnly);
 // The weapon the hurt named, or the main actor's, goes to the weapon holder.
 void fn_Weapon_Take(ObjRef actor);
 
+// The final fight; its phase 3 kills a caught player with the camera's inserts.
+int bhv_FinalFight();
+// The camera's insert of the id at the position following the object; accepted unless the camera's
+// handler left its answer unhandled.
+void fni_Camera_RequestInsert(ObjRef actor, std::int32_t* out, std::int32_t id, const MATH_Vector& position,
+                              ObjRef object, float f1, float f2);
+// The far kill holds the main actor at the origin for the first 9 % of its action, then beside the Morvek.
+void fn_Kill_CarryPlayer(ObjRef actor);
+// The leap's curve from mv_Jump_Start through mv_Jump_Control to mv_Jump_Target: its offsets, its time's
+// progress (0 for a leap of no time), the time flown at 1.25 and then 0.75 of the frame time (plus the data's
+// slopes), and the offset from the start it reaches now.
+void fn_Jump_Init(ObjRef actor);
+void fnf_Jump_GetProgress(ObjRef actor, float* out);
+void fn_Jump_AdvanceTime(ObjRef actor);
+void fn_vJump_Update(ObjRef actor, MATH_Vector* out);
+
 void fn_SetTarget(ObjRef actor, ObjRef target);
 // function is the AI function word a behaviour variable holds.
 void fn_Behaviour_Switch(ObjRef actor, std::uint32_t function);

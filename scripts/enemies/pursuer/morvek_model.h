@@ -215,6 +215,7 @@ inline constexpr KeyRow kKeys[] = {
     {kPursuitKey, "runs, walks, dashes and jumps from node to node, grabs a caught player (track 2)"},
     {kVisualsKey, "the pursuit's visibility, the billboard, the body light, the flare, a rewind's end"},
     {kCinematicLinkKey, "the states of an enemy cinematic link until it gives the Morvek back (track 2)"},
+    {kFinalFightKey, "the final fight; its phase 3 kills a caught player (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {

@@ -27,6 +27,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, Morvek::kPursuitKey, Morvek::bhv_Pursuit},
     {kAnyPosition, Morvek::kVisualsKey, Morvek::bhv_Visuals},
     {kAnyPosition, Morvek::kCinematicLinkKey, Morvek::bhv_CinematicLink},
+    {kAnyPosition, Morvek::kFinalFightKey, Morvek::bhv_FinalFight},
     {kAnyPosition, Morvek_SE::kMessagesKey, Morvek_SE::bhv_Messages},
     {kAnyPosition, Morvek_SE::kEnableReceiveKey, objects::bhv_EnableReceive},
     {kAnyPosition, Morvek_SE::kSetupKey, Morvek_SE::bhv_Setup},

@@ -150,32 +150,25 @@ constexpr SurfaceRow kRows[] = {
     {"Morvek::fnb_Pursuit_PlayerStuck", Ask<Morvek::fnb_Pursuit_PlayerStuck>},
     {"Morvek::fn_Dialog_Taunt", AtIndex<Morvek::fn_Dialog_Taunt>},
     {"Morvek::fnb_Fight_Decide", AskIndex<std::int32_t, Morvek::fnb_Fight_Decide>},
-    {"Morvek::fn_CineLink_Start",
+    {"Morvek::fn_CineLink_Start", WithMessage<Morvek::fn_CineLink_Start>},
+    {"Morvek::fn_CineLink_Stop", Plain<Morvek::fn_CineLink_Stop>},
+    {"Morvek::fn_Jump_Init", Plain<Morvek::fn_Jump_Init>},
+    {"Morvek::fn_Kill_CarryPlayer", Plain<Morvek::fn_Kill_CarryPlayer>},
+    {"Morvek::fni_Camera_RequestInsert",
      [](ObjRef a, int k)
      {
-         AI_Message m{};
-         m.sender = Other(a, k);
-         m.object = Other(a, k + 1);
-         m.vec1 = HostileVector(k);
-         m.f1 = HostileFloat(k);
-         m.f2 = HostileFloat(k + 1);
-         m.i2 = HostileInt(k);
-         Morvek::fn_CineLink_Start(a, m);
+         std::int32_t out = 0;
+         Morvek::fni_Camera_RequestInsert(a, &out, HostileInt(k), HostileVector(k), Other(a, k), HostileFloat(k),
+                                          HostileFloat(k + 1));
      }},
-    {"Morvek::fn_CineLink_Stop", Plain<Morvek::fn_CineLink_Stop>},
+    {"Morvek::fnf_Jump_GetProgress", AskOf<float, Morvek::fnf_Jump_GetProgress>},
+    {"Morvek::fn_Jump_AdvanceTime", Plain<Morvek::fn_Jump_AdvanceTime>},
+    {"Morvek::fn_vJump_Update", AskOf<MATH_Vector, Morvek::fn_vJump_Update>},
     {"Morvek::fn_CineLink_End", AtIndex<Morvek::fn_CineLink_End>},
     {"Morvek::fnb_CineLink_IsStarted", Ask<Morvek::fnb_CineLink_IsStarted>},
     {"Morvek::fn_CineLink_RestoreAction", Plain<Morvek::fn_CineLink_RestoreAction>},
     {"Morvek::fn_Weapon_Take", Plain<Morvek::fn_Weapon_Take>},
-    {"Morvek::fnm_ActorComm_Interact",
-     [](ObjRef a, int k)
-     {
-         AI_Message request{};
-         request.sender = Other(a, k);
-         request.id = HostileInt(k);
-         AI_Message answer{};
-         Morvek::fnm_ActorComm_Interact(a, &answer, &request);
-     }},
+    {"Morvek::fnm_ActorComm_Interact", Converse<Morvek::fnm_ActorComm_Interact>},
     {"Morvek::fn_FX_RadialBlur", Plain<Morvek::fn_FX_RadialBlur>},
     {"Morvek::fn_Tentacles_SetActive",
      [](ObjRef a, int k) { Morvek::fn_Tentacles_SetActive(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},

@@ -14,6 +14,7 @@
 #include "engine/gfx/effectscript.h"
 #include "engine/world/worldload.h"
 #include "pc/render/renderoptions.h"
+#include "scripts/camera/camera.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/netmanager.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -37,8 +39,10 @@ namespace MM = scripts::MorvekManager;
 
 // What the target and the camera answer: by question id and parameter, yes (1) with a follow-up word.
 std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> g_answers;
+std::vector<std::int32_t> g_asked;
 void Answers(scripts::ObjRef, AI_Message* answer, AI_Message* request)
 {
+    g_asked.push_back(request->id);
     const auto found = g_answers.find({request->id, request->i1});
     answer->id = found != g_answers.end() ? 1 : 0;
     answer->i1 = found != g_answers.end() ? found->second : 0;
@@ -440,6 +444,67 @@ TEST_F(MorvekPursuitTest, TheVisualsReplayATauntOnceAndFollowThePursuitWithoutDr
     run();
     run();
     EXPECT_EQ(PositionOf(morvek).x, 20005.0f) << "parked once";
+}
+
+TEST_F(MorvekPursuitTest, ALeapOf36LastsTwoSecondsFlownFasterInItsFirstHalf)
+{
+    AI_Instance* m = Block();
+    Set(m, M::V<MATH_Vector>("mv_Jump_Start"), MATH_Vector{0.0f, 0.0f, 0.0f});
+    Set(m, M::V<MATH_Vector>("mv_Jump_Target"), MATH_Vector{36.0f, 0.0f, 0.0f});
+    Set(m, M::V<MATH_Vector>("mv_Jump_Control"), MATH_Vector{18.0f, 0.0f, 36.0f});
+    Set(m, M::V<float>("mf_Jump_TotalTime"), 36.0f / 18.0f);
+    M::fn_Jump_Init(morvek);
+    TIM_Clock.frameTime = 0.1f;
+    MATH_Vector at{};
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        M::fn_vJump_Update(morvek, &at);
+    }
+    float progress = 0.0f;
+    M::fnf_Jump_GetProgress(morvek, &progress);
+    EXPECT_NEAR(progress, 0.5f, 1e-5f) << "0.8 s at 1.25 times the frame time";
+    EXPECT_NEAR(at.x, 18.0f, 1e-3f);
+    EXPECT_NEAR(at.z, 18.0f, 1e-3f) << "half the control's height at the middle";
+    M::fn_vJump_Update(morvek, &at);
+    EXPECT_NEAR(Get(m, M::V<float>("mf_Jump_Elapsed")), 1.075f, 1e-5f) << "then 0.75";
+
+    Set(m, M::V<float>("mf_Jump_TotalTime"), 0.0f);
+    M::fn_vJump_Update(morvek, &at);
+    EXPECT_EQ(at.x, 0.0f) << "a leap of no time stays at its start";
+    EXPECT_TRUE(Reported("JumpZone:: fn_vJump_Update: maf_Jump_TotalTime is equal to 0.0 seconds. Div by 0 will occur"));
+}
+
+TEST_F(MorvekPursuitTest, ACaughtPlayerIsToldOfTheGrabAndTheCameraTakesItsFirstInsert)
+{
+    kit->Define(19);
+    AI_Instance* m = Block();
+    Set(m, M::mi_FinalFight_Phase, 3);
+    Set(m, M::mi_State, 36);
+    g_asked.clear();
+    scripts::Camera::RecordRequests(true);
+    AI_CurObject = morvekObject;
+    AI_CurInstance = m;
+    M::bhv_FinalFight();
+    EXPECT_EQ(AI_Act_GetAction(morvekObject), 19);
+    EXPECT_EQ(Get(m, M::mi_State), 94) << "the grab starts in the same frame";
+    EXPECT_NE(std::find(g_asked.begin(), g_asked.end(), 181 | 0x100000), g_asked.end());
+    const auto& inserts = scripts::Camera::RequestLog();
+    EXPECT_TRUE(std::any_of(inserts.begin(), inserts.end(), [](const AI_Message& r) { return r.id == 91; }));
+    scripts::Camera::RecordRequests(false);
+    EXPECT_NE(Held(M::mo_TentaculeOnBody_Ref_01)->secondFlags & OBJ_SF_HIDDEN, 0u) << "body tentacles held";
+}
+
+TEST_F(MorvekPursuitTest, TheFarKillHoldsThePlayerAtTheOriginForItsFirstNinePerCent)
+{
+    AI_Instance* m = Block();
+    AI_Obj_SetPosition(Puppet(), {4.0f, 4.0f, 0.0f});
+    Set(m, M::mv_Nav_Position, MATH_Vector{10.0f, 0.0f, 0.0f});
+    kit->PlayTrack(100, 5.0f);
+    M::fn_Kill_CarryPlayer(morvek);
+    EXPECT_EQ(PositionOf(RefOf(Puppet())).x, 0.0f) << "parked at the origin";
+    kit->PlayTrack(100, 20.0f);
+    M::fn_Kill_CarryPlayer(morvek);
+    EXPECT_NEAR(PositionOf(RefOf(Puppet())).x, 10.0f, 1e-3f) << "then beside the Morvek";
 }
 
 } // namespace
