@@ -349,19 +349,8 @@ int bhv_FinalFight()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
-    switch (Get(self, mi_ActorMode))
-    {
-    case kModeOffline:
-        fn_SetActorMode(me, kModeOnline);
-        break;
-    case kModeRemoved:
-        Diag_Hook("Morvek::bhv_FinalFight");
-        break;
-    default:
-        break;
-    }
-    const std::int32_t wait = Get(self, mi_WaitFlags);
-    if (((wait & kWaitAction) != 0 && AI_Act_IsActionEnded(object) == 0) || (wait & kWaitHold) != 0)
+    TakeOnline(me, self, "Morvek::bhv_FinalFight");
+    if (Waiting(self, object))
     {
         return kGoOn;
     }

@@ -544,21 +544,9 @@ int bhv_Pursuit()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
-    switch (Get(self, mi_ActorMode))
-    {
-    case kModeOffline:
-        fn_SetActorMode(me, kModeOnline);
-        break;
-    case kModeRemoved:
-        Diag_Hook("Morvek::bhv_Pursuit");
-        break;
-    default:
-        break;
-    }
-    const std::int32_t wait = Get(self, mi_WaitFlags);
+    TakeOnline(me, self, "Morvek::bhv_Pursuit");
     const ObjRef manager = Get(self, mo_NetManager);
-    if (((wait & kWaitAction) != 0 && AI_Act_IsActionEnded(object) == 0) || (wait & kWaitHold) != 0 ||
-        manager == kNoObject)
+    if (Waiting(self, object) || manager == kNoObject)
     {
         return kGoOn;
     }

@@ -14,6 +14,7 @@
 #include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/objects/io_manager_model.h"
@@ -79,6 +80,27 @@ std::int32_t CollectTouching(OBJ_GameObject* box, std::uint32_t (&found)[kTouchi
 bool RunsBehaviour(std::uint32_t function)
 {
     return function != 0 && ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == function;
+}
+
+void TakeOnline(ObjRef me, const AI_Instance* self, const char* running)
+{
+    switch (Get(self, mi_ActorMode))
+    {
+    case kModeOffline:
+        fn_SetActorMode(me, kModeOnline);
+        break;
+    case kModeRemoved:
+        Diag_Hook(running);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Waiting(const AI_Instance* self, OBJ_GameObject* object)
+{
+    const std::int32_t flags = Get(self, mi_WaitFlags);
+    return ((flags & kWaitAction) != 0 && AI_Act_IsActionEnded(object) == 0) || (flags & kWaitHold) != 0;
 }
 
 bool BusyKilling(ObjRef actor)

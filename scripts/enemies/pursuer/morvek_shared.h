@@ -53,6 +53,11 @@ bool ActorManagerInUse();
 bool CombatManagerInUse();
 // Whether track 2 runs the function the behaviour variable holds (never for an empty one).
 bool RunsBehaviour(std::uint32_t function);
+// The behaviours' mode step: an offline actor goes online, a removed one is reported with the running
+// behaviour's text.
+void TakeOnline(ObjRef me, const AI_Instance* self, const char* running);
+// Bit 0 of mi_WaitFlags while the action plays, or bit 1: the behaviours do nothing more this frame.
+bool Waiting(const AI_Instance* self, OBJ_GameObject* object);
 // The actor's killing states and actions (fnb_IsBusyKilling).
 bool BusyKilling(ObjRef actor);
 // The music request of the row with the sound event of ma_Music_Events' element (0 to 3).

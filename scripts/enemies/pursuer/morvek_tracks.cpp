@@ -74,21 +74,6 @@ void BoneAt(ObjRef actor, Var<ObjRef> bone, MATH_Vector* out)
     *out = PositionOf(Get(frame.instance(), bone));
 }
 
-// The mode step of the two waiting behaviours.
-void TakeOnline(ObjRef me, const AI_Instance* self, const char* running)
-{
-    switch (Get(self, mi_ActorMode))
-    {
-    case kModeOffline:
-        fn_SetActorMode(me, kModeOnline);
-        break;
-    case kModeRemoved:
-        Diag_Hook(running);
-        break;
-    default:
-        break;
-    }
-}
 } // namespace
 
 int bhv_Init()
@@ -174,12 +159,10 @@ int bhv_Wait()
     OBJ_GameObject* object = AI_CurObject;
     const AI_Instance* self = AI_CurInstance;
     TakeOnline(RefOf(object), self, "Morvek::bhv_Wait");
-    const std::int32_t flags = Get(self, mi_WaitFlags);
-    if (((flags & kWaitAction) != 0 && AI_Act_IsActionEnded(object) == 0) || (flags & kWaitHold) != 0)
+    if (!Waiting(self, object))
     {
-        return kGoOn;
+        AI_Act_GetAction(object);
     }
-    AI_Act_GetAction(object);
     return kGoOn;
 }
 
