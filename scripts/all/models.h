@@ -64,6 +64,10 @@
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pouncer/pouncer_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/enemies/pursuer/morvek_model.h"
+#include "scripts/enemies/pursuer/morvek_se_model.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_model.h"
+#include "scripts/enemies/pursuer/morvekmanager_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
@@ -239,6 +243,10 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Clothing_Skirt::kModel,
     &Pouncer::kModel,
     &MessageRelay::kModel,
+    &Morvek::kModel,
+    &MorvekManager::kModel,
+    &Morvek_SE::kModel,
+    &Morvek_Tentacule::kModel,
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,

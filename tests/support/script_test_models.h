@@ -71,9 +71,7 @@ int bhv_ReadPad();
 inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &kPadReader,
                                                          &stated_models::kSilhouette,
-                                                         &stated_models::kMorvek,
-                                                         &stated_models::kAssassin,
-                                                         &stated_models::kTentacule};
+                                                         &stated_models::kAssassin};
 
 // What the run and load sweeps cover: every described script model, then the test models.
 inline constexpr auto kSweptModels = scripts::JoinedModels(scripts::kAllModels, kTestModels);

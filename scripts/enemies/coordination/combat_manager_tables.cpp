@@ -34,9 +34,11 @@
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pouncer/pouncer_hurt.h"
 #include "scripts/enemies/pouncer/pouncer_setup.h"
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/pursuer/morvek_se.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
@@ -349,6 +351,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
     {kCrowMaster, CrowMaster::fnv_GetHeadPosition},
+    {kMorvek, Morvek::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
@@ -356,6 +359,7 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kPouncer, Pouncer::fnm_Hurt},
     {kCrowMaster, CrowMasterHurt},
     {kSivrena, Sivrena::fni_Hurt_Dispatch},
+    {kMorvek, Morvek::fnm_Hurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -393,6 +397,8 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kSivrena, Sivrena::fn_Reference_Remove},
     {kCrowMaster, CrowMaster::fn_Reference_Remove},
     {kPouncer, Pouncer::fn_Reference_Remove},
+    {kMorvek, Morvek::Remove_reference},
+    {kMorvekSE, Morvek_SE::Remove_reference},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
@@ -447,6 +453,7 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kBrute, Brute::fn_Setup_AlliedType},
     {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
     {kPouncer, Pouncer::fn_Setup_AlliedType},
+    {kMorvek, Morvek::fn_Setup_Actor_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},    {kHordeBossBody, IgnoreObject},

@@ -9,6 +9,7 @@
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/pursuer/morvek.h"
 
 namespace scripts::Enemies_FightManager
 {
@@ -128,6 +129,20 @@ void BossAttack(ObjRef manager, ObjRef actor, std::int32_t id)
     }
 }
 
+// Morvek's kind: in id 1, one frame in five, its general attack. Its target search finds none and its
+// decision answers no when only tested, so the fight manager never starts its attacks.
+void FindsNone(ObjRef, ObjRef* out)
+{
+    *out = kNoObject;
+}
+void MorvekAttack(ObjRef, ObjRef actor, std::int32_t id)
+{
+    if (id == 1 && AI_Flow_EveryFifthFrame(ObjectOf(actor)) != 0)
+    {
+        GeneralAttack<FindsNone, Morvek::fnb_Fight_Decide>(actor);
+    }
+}
+
 constexpr FamilyRow kRows[] = {
     {0x1, DiscipleAttack},
     {0x2, DiscipleAttack},
@@ -141,6 +156,7 @@ constexpr FamilyRow kRows[] = {
     {0x8000, NoAttack},
     {0x20000, BossAttack},
     {0x40000, BossAttack},
+    {0x100000, MorvekAttack},
 };
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
+#include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
@@ -49,7 +50,7 @@ protected:
     {
         IoManagerTest::SetUp();
         OpenScene({&IO_ObjectSwitch::kModel, &IO_ColorPulse::kModel, &IO_ChildRelease::kModel,
-                   &IO_TentacleTrigger::kModel, &IO_Manager::kModel, &kSeatedChild},
+                   &IO_TentacleTrigger::kModel, &IO_Manager::kModel, &kSeatedChild, &Morvek::kModel},
                   {IO_Manager::kObjectKey});
         StartIoManager();
         Talvan::RecordStandIns(true);
@@ -60,19 +61,12 @@ protected:
         IoManagerTest::TearDown();
     }
     static bool Hidden(const OBJ_GameObject* object) { return (object->secondFlags & OBJ_SF_HIDDEN) != 0; }
-    static int Strikes()
-    {
-        int n = 0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            n += call.name == "Morvek::fn_MSG_TentaculeActivation" ? 1 : 0;
-        }
-        return n;
-    }
+    // Each strike takes the Morvek's next pair of tentacles (1 to 4).
+    int Strikes() const { return Get(AI_InstanceOfObject(tentacle), Morvek::V<std::int32_t>("mi_Tentacule_Turn")); }
     OBJ_GameObject* Trigger(std::int32_t mode, std::int32_t arm, std::int32_t disarm, std::int32_t onExit = 0)
     {
         OBJ_GameObject* trigger = Actor(IO_TentacleTrigger::kModel, false);
-        tentacle = Plain();
+        tentacle = Actor(Morvek::kModel, false);
         setVar<std::int32_t>(trigger, "mi_Mode", mode);
         setVar<std::int32_t>(trigger, "mi_ArmPattern", arm);
         setVar<std::int32_t>(trigger, "mi_DisarmPattern", disarm);

@@ -11,6 +11,7 @@
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
 #include "scripts/enemies/pouncer/pouncer_actions.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 
@@ -261,6 +262,34 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
         const ModelDescription* model;
         void (*set)(ObjRef, std::int32_t);
         const char* entries[4]; // modes 1, 2, 4 and the release (null: a real step, which logs nothing)
+        // A copy whose steps are real: its marks before a change, and the steps their effects show after it.
+        void (*mark)(ObjRef, AI_Instance*) = nullptr;
+        std::vector<std::string> (*seen)(AI_Instance*) = nullptr;
+    };
+    // The tentacle's deactivation clears its segment states, its online set-up makes them 2 (hits off),
+    // its destruction forgets its owner.
+    const auto markTentacle = [](ObjRef self, AI_Instance* b)
+    {
+        SetAt(b, T::mai_Segment_State, 0, 7);
+        Set(b, T::mo_Owner, self);
+    };
+    const auto seenTentacle = [](AI_Instance* b)
+    {
+        std::vector<std::string> steps;
+        const std::int32_t state = GetAt(b, T::mai_Segment_State, 0);
+        if (state == 0)
+        {
+            steps.push_back("Morvek_Tentacule::fn_Deactivate");
+        }
+        if (state == 2)
+        {
+            steps.push_back("Morvek_Tentacule::fn_Setup_Online");
+        }
+        if (Get(b, T::mo_Owner) == kNoObject)
+        {
+            steps.push_back("Morvek_Tentacule::fn_Destroy");
+        }
+        return steps;
     };
     const Copy copies[] = {
         {&stated_models::kSilhouette,
@@ -271,7 +300,9 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
         {&stated_models::kTentacule,
          T::fn_SetActorMode,
          {nullptr, "Morvek_Tentacule::fn_Deactivate",
-          "Morvek_Tentacule::fn_Setup_Online", "Morvek_Tentacule::fn_Destroy"}},
+          "Morvek_Tentacule::fn_Setup_Online", "Morvek_Tentacule::fn_Destroy"},
+         markTentacle,
+         seenTentacle},
     };
     struct Step
     {
@@ -294,6 +325,10 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
             SCOPED_TRACE(s.from * 10 + s.to);
             Set(b, mode, s.from);
             Set(b, copy, 9);
+            if (c.mark)
+            {
+                c.mark(RefOf(o), b);
+            }
             scripts::Talvan::RecordStandIns(true);
             c.set(RefOf(o), s.to);
             // The model's own entry steps; a real step may call stand-ins of other models.
@@ -305,6 +340,11 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
                 {
                     called.push_back(call.name);
                 }
+            }
+            if (c.seen)
+            {
+                const std::vector<std::string> steps = c.seen(b);
+                called.insert(called.end(), steps.begin(), steps.end());
             }
             std::vector<std::string> expected;
             for (int e : s.entries)

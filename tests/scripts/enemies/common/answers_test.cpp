@@ -174,8 +174,8 @@ TEST_F(AnswersTest, MorveksInformationTakesTheFirstFlagFound)
     Write(morvek, m, "mi_ActorType", 7);
     Write(morvek, m, "mi_HP", 40);
     Write(morvek, m, "mi_HeadHP", 10);
-    Write(morvek, m, "mi_HPMax", 100);
-    Write(morvek, m, "mi_HeadHPMax", 30);
+    Write(morvek, m, "mi_HP_Base", 100);
+    Write(morvek, m, "mi_HeadHP_Base", 30);
     Write(morvek, m, "mi_AlliedType", 3);
     Write(morvek, m, "mi_ActorMode", 4);
     Write(morvek, m, "mi_State", 201);
@@ -347,16 +347,17 @@ TEST_F(AnswersTest, ClearingTheHitsTouchesOnlyTheFiveEntries)
     {
         const ModelDescription* model;
         void (*clear)(ObjRef);
+        const char* list = "mao_Attack_Hits";
     };
     const Case cases[] = {{&stated_models::kSivrena, SV::fn_Attack_ClearHits},
                           {&stated_models::kSilhouette, SH::fn_Attack_ClearHits},
-                          {&stated_models::kMorvek, MV::fn_Reset_Variables}};
+                          {&stated_models::kMorvek, MV::fn_Reset_Variables, "mao_Hit_History"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.model->name);
         OBJ_GameObject* actor = Make(*c.model, {2.0f, 2.0f, 0.0f});
         AI_Instance* block = AI_InstanceOfObject(actor);
-        const std::uint32_t first = StatedVar<ObjRef>(*c.model, "mao_Attack_Hits").offset;
+        const std::uint32_t first = StatedVar<ObjRef>(*c.model, c.list).offset;
         for (std::uint32_t at = first - 4; at <= first + 20; at += 4)
         {
             Set(block, Var<ObjRef>{at}, 9u);

@@ -236,20 +236,23 @@ TEST_F(CinematicHandoverTest, TheOtherCopiesTestTheirLinkOnTheirOwnRows)
     {
         const ModelDescription* model;
         void (*isEnded)(ObjRef, std::int32_t*);
+        const char* linkName = "mo_Cinematic_Link";
+        const char* immediateName = "mi_Cinematic_Immediate";
     };
     const Case cases[] = {{&stated_models::kSilhouette, scripts::Silhouette::fnb_Cinematic_IsLinkEnded},
-                          {&stated_models::kMorvek, scripts::Morvek::fnb_Cinematic_IsLinkEnded}};
+                          {&stated_models::kMorvek, scripts::Morvek::fnb_Cinematic_IsLinkEnded,
+                           "mo_CineLink_Partner", "mb_CineLink_Immediate"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.model->name);
         OBJ_GameObject* actor = Make(*c.model, {3.0f, 3.0f, 0.0f});
         AI_Instance* block = AI_InstanceOfObject(actor);
-        Set(block, StatedVar<ObjRef>(*c.model, "mo_Cinematic_Link"), RefOf(link));
+        Set(block, StatedVar<ObjRef>(*c.model, c.linkName), RefOf(link));
         LinkState(L::kEnded);
         std::int32_t ended = -1;
         c.isEnded(RefOf(actor), &ended);
         EXPECT_EQ(ended, 1) << "not immediate";
-        Set(block, StatedVar<std::int32_t>(*c.model, "mi_Cinematic_Immediate"), 1);
+        Set(block, StatedVar<std::int32_t>(*c.model, c.immediateName), 1);
         c.isEnded(RefOf(actor), &ended);
         EXPECT_EQ(ended, 0) << "the link had already ended";
         LinkState(L::kPlaying);

@@ -7,7 +7,7 @@
 
 #include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/enemies/crowmaster/crowmaster_visuals.h"
-#include "scripts/enemies/pursuer/morvek_visuals.h"
+#include "scripts/enemies/pursuer/morvek_glow.h"
 #include "scripts/enemies/silhouette/silhouette_impact.h"
 #include "scripts/enemies/silhouette/silhouette_visuals.h"
 

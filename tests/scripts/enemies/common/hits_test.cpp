@@ -74,46 +74,58 @@ TEST_F(HitsTest, AVictimTouchedAgainIsStoredOnceAndHurtEachTimeAndAFullListStill
     {
         const ModelDescription* model;
         void (*add)(ObjRef, ObjRef);
-        const char* send; // the stand-in that sends, or the text the real send reports
+        // The stand-in that sends the hurt or the text the real send reports; null where the victims' queues
+        // count the real hurts.
+        const char* send;
         std::uint32_t room;
+        const char* list = "mao_Attack_Hits";
     };
     const Copy copies[] = {
         // The boss's own hurt, sent here for an attack without a direction, reports it once per hurt.
         {&stated_models::kSivrena, S::fn_Hurt_History_Add, "Invalid Attack Direction", 5},
-        // The CrowMaster's send is its own procedure: its tests count the hurts it delivers.
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Hurt_History_Add, nullptr, 10},
-        {&stated_models::kMorvek, scripts::Morvek::fn_Hurt_History_Add, "Morvek::fn_Hit_Send", 5},
-        {&stated_models::kTentacule, scripts::Morvek_Tentacule::fn_Hurt_History_Add,
-         "Morvek_Tentacule::fn_Hit_Send", 5},
+        {&stated_models::kMorvek, scripts::Morvek::fn_Hurt_History_Add, nullptr, 5, "mao_Hit_History"},
+        {&stated_models::kTentacule, scripts::Morvek_Tentacule::fn_Hurt_History_Add, nullptr, 5,
+         "mao_Hit_History"},
     };
     for (const Copy& c : copies)
     {
         SCOPED_TRACE(c.model->name);
-        const auto sends = [&] { return c.send ? StandInCalls(c.send) + Diagnostics(c.send) : -1; };
         OBJ_GameObject* o = Animated(*c.model);
         AI_Instance* b = AI_InstanceOfObject(o);
-        const auto hits = StatedRun<ObjRef>(*c.model, "mao_Attack_Hits");
+        const auto hits = StatedRun<ObjRef>(*c.model, c.list);
         ASSERT_EQ(hits.count, c.room);
         scripts::Talvan::RecordStandIns(true);
         m_diagnostics.clear();
+        std::int32_t received = 0;
+        const auto add = [&](ObjRef victim)
+        {
+            c.add(RefOf(o), victim);
+            if (OBJ_GameObject* v = ObjectOf(victim))
+            {
+                received += static_cast<std::int32_t>(AI_Msg_GetCount(v));
+                AI_Msg_Clear(v);
+            }
+        };
+        const auto hurts = [&] { return c.send ? StandInCalls(c.send) + Diagnostics(c.send) : received; };
         for (int frame = 0; frame < 10; ++frame)
         {
-            c.add(RefOf(o), kMainActor);
+            add(kMainActor);
         }
         EXPECT_EQ(GetAt(b, hits, 0), RefOf(player)) << "the main actor is stored as its object";
         EXPECT_EQ(GetAt(b, hits, 1), kNoObject);
-        EXPECT_EQ(sends(), c.send ? 10 : -1);
-        c.add(RefOf(o), kNoObject);
-        EXPECT_EQ(sends(), c.send ? 10 : -1) << "no victim, no hurt";
+        EXPECT_EQ(hurts(), 10);
+        add(kNoObject);
+        EXPECT_EQ(hurts(), 10) << "no victim, no hurt";
         std::vector<ObjRef> others;
         for (std::uint32_t i = 0; i < c.room; ++i)
         {
-            others.push_back(RefOf(Plain()));
-            c.add(RefOf(o), others.back());
+            others.push_back(RefOf(Receiver()));
+            add(others.back());
         }
         EXPECT_EQ(Diagnostics(kFull), 1);
         EXPECT_EQ(GetAt(b, hits, c.room - 1), others[c.room - 2]) << "the last victim found no room";
-        EXPECT_EQ(sends(), c.send ? 10 + static_cast<std::int32_t>(c.room) : -1) << "and was hurt all the same";
+        EXPECT_EQ(hurts(), 10 + static_cast<std::int32_t>(c.room)) << "and was hurt all the same";
     }
 }
 
