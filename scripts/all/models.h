@@ -24,6 +24,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
+#include "scripts/enemies/assassin/assassin_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_model.h"
@@ -237,6 +238,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &CrowMaster_Robe::kModel,
     &Clothing_Skirt::kModel,
     &Pouncer::kModel,
+    &Assassin::kModel,
     &MessageRelay::kModel,
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,

@@ -3,6 +3,7 @@
 #include "scripts/camera/registry.h"
 #include "scripts/camera/surface.h"
 #include "scripts/demo/registry.h"
+#include "scripts/enemies/assassin/registry.h"
 #include "scripts/enemies/assassin/surface.h"
 #include "scripts/enemies/boss_fights/surface.h"
 #include "scripts/enemies/brute/registry.h"
@@ -35,7 +36,8 @@ std::vector<Table> AllTables()
     // The demo world's table comes last: the subsystems' rows take their places first.
     return {objects::Registry(),  levels::Registry(),   coordination::Registry(), horde::Registry(),
             disciple::Registry(), brute::Registry(),    pursuer::Registry(),      crowmaster::Registry(),
-            player::Registry(),   camera::Registry(),   pouncer::Registry(),      demo::Registry()};
+            player::Registry(),   camera::Registry(),   pouncer::Registry(),      assassin::Registry(),
+            demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

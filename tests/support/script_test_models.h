@@ -72,7 +72,6 @@ inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &stated_models::kSivrena,
                                                          &stated_models::kSilhouette,
                                                          &stated_models::kMorvek,
-                                                         &stated_models::kAssassin,
                                                          &stated_models::kTentacule};
 
 // What the run and load sweeps cover: every described script model, then the test models.

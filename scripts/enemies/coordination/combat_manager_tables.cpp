@@ -1,8 +1,11 @@
 // The rows of the combat manager's dispatch tables, in each dispatcher's test order. The fighters'
 // folders add their models' rows here; the rows below are the models recognised and left alone and the
 // models built so far.
+#include "scripts/enemies/assassin/assassin.h"
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
+#include "scripts/enemies/assassin/assassin_death.h"
+#include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
@@ -130,6 +133,11 @@ void PouncerInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Pouncer::fni_GetActorInfo(actor, out, selector);
 }
 
+void AssassinInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Assassin::fni_GetActorInfo(actor, out, selector);
+}
+
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
 {
     Disciple::fnm_Hurt(actor, out, &hurt);
@@ -225,15 +233,17 @@ void PouncerTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
     Pouncer::fno_GetWeapon(actor, out);
 }
 
+void AssassinTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
+{
+    Assassin::fno_GetWeapon(actor, out);
+}
+
 // The projectile forgets a removed referrer, then a removed visual copy.
 void ProjectileForget(ObjRef projectile, ObjRef object)
 {
     Enemies_Projectile::fn_Referrer_Forget(projectile, object);
     Enemies_Projectile::fn_Reference_Remove(projectile, object);
 }
-
-// The Assassin's allied-type set-up: the value goes into the fighter's int at byte 44.
-constexpr auto kFighterSetupValue = CrossOf<std::int32_t>(kWrites, "AssassinSetupValue");
 
 void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
@@ -243,12 +253,6 @@ void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
 {
     Brute_Foot::fni_ActorContext_Validate(part, out, selector);
-}
-
-void StoreSetupValue(ObjRef actor, std::int32_t value)
-{
-    Procedure frame(actor);
-    Set(frame.instance(), kFighterSetupValue, value);
 }
 
 void MorvekInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
@@ -271,6 +275,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kMorvek, MorvekInfo, kBasicInfo},
     {kCrowMaster, CrowMasterInfo, kBasicInfo},
     {kPouncer, PouncerInfo, kBasicInfo},
+    {kAssassin, AssassinInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -279,12 +284,14 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
     {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
+    {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
     {kSivrena, Sivrena::fni_CanPerformAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanPerformAttack},
+    {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHorde, Horde::fn_ActorInfo_ToggleAttack},
@@ -335,6 +342,7 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
     {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
     {kPouncer, Pouncer::fnm_Hurt},
+    {kAssassin, Assassin::fnm_Hurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -352,6 +360,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
     {kPouncer, PouncerTakeWeapon},
+    {kAssassin, AssassinTakeWeapon},
     {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
@@ -369,6 +378,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kBrute, Brute::fn_Reference_Remove},
     {kCrowMaster, CrowMaster::fn_Reference_Remove},
     {kPouncer, Pouncer::fn_Reference_Remove},
+    {kAssassin, Assassin::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
@@ -381,6 +391,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kMorvek, Morvek::fn_Setup_Actor_Spawner},
     {kBrute, Brute::fn_Setup_Spawner},
     {kPouncer, Pouncer::fn_Setup_Spawner},
+    {kAssassin, Assassin::fn_Setup_Spawner},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},
@@ -392,9 +403,11 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kMorvek, Morvek::fn_Setup_Weapon},
     {kBrute, Brute::fn_Setup_Weapon},
     {kPouncer, Pouncer::fn_Setup_Weapon},
+    {kAssassin, Assassin::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, Pouncer::fn_Setup_Location},
+    {kAssassin, Assassin::fn_Setup_Location},
     {kHorde, Horde::fn_Setup_Actor_Location},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
@@ -411,9 +424,10 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
     {kSivrena, Sivrena::fn_Setup_Actor_Flag},
     {kPouncer, Pouncer::fn_Setup_Flags},
+    {kAssassin, Assassin::fn_Setup_Flags},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
-    {kAssassin, StoreSetupValue},
+    {kAssassin, Assassin::fn_Setup_AlliedType},
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
@@ -426,6 +440,7 @@ constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kDisciple, Disciple::fn_Reference_Add},     {kSivrena, Sivrena::fn_Reference_Add},
     {kSilhouette, Silhouette::fn_Reference_Add}, {kCrowMaster, CrowMaster::fn_Reference_Add},
     {kPouncer, Pouncer::fn_Reference_Add},
+    {kAssassin, Assassin::fn_Reference_Add},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
