@@ -25,6 +25,7 @@
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/assassin/assassin_model.h"
+#include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_model.h"
@@ -267,6 +268,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Disciple::kModel,
     &Brute::kModel,
     &Brute_Foot::kModel,
+    &Sivrena::kModel,
     &CrowMaster::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,

@@ -67,9 +67,9 @@ inline constexpr ModelDescription kPadReader = {
 
 int bhv_ReadPad();
 
+// The stated layout of a model that is described is swept as the description (one model under its key).
 inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &kPadReader,
-                                                         &stated_models::kSivrena,
                                                          &stated_models::kSilhouette,
                                                          &stated_models::kMorvek,
                                                          &stated_models::kTentacule};

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "scripts/enemies/assassin/assassin_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
@@ -44,9 +44,8 @@ constexpr ModelDescription Layout(const char* name, scripts::ModelKey key, std::
             .data = {}};
 }
 
-inline constexpr ModelDescription kSivrena =
-    Layout("Sivrena", scripts::Sivrena::kModelKey, 0x8E1, scripts::Sivrena::kStatedRows,
-           BlockEnd(scripts::Sivrena::kStatedRows));
+// The boss is described: its copies run on its description, which holds every row they state.
+inline constexpr const ModelDescription& kSivrena = scripts::Sivrena::kModel;
 inline constexpr ModelDescription kSilhouette =
     Layout("Silhouette", scripts::Silhouette::kModelKey, 0x8E2, scripts::Silhouette::kStatedRows,
            BlockEnd(scripts::Silhouette::kStatedRows));

@@ -7,8 +7,13 @@
 #include "scripts/enemies/assassin/assassin_death.h"
 #include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actorloop.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
+#include "scripts/enemies/boss_fights/sivrena_reach.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -138,6 +143,11 @@ void AssassinInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Assassin::fni_GetActorInfo(actor, out, selector);
 }
 
+void CrowMasterHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
+{
+    CrowMaster::fn_Msg_Hurt(actor, out, &hurt);
+}
+
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
 {
     Disciple::fnm_Hurt(actor, out, &hurt);
@@ -250,6 +260,11 @@ void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Brute::fni_GetActorInfo(actor, out, selector);
 }
 
+void SivrenaInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Sivrena::fni_GetActorInfo(actor, out, selector);
+}
+
 void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
 {
     Brute_Foot::fni_ActorContext_Validate(part, out, selector);
@@ -272,6 +287,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHordeBossBody, BossInfo, kBasicInfo},
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
+    {kSivrena, SivrenaInfo, kBasicInfo},
     {kMorvek, MorvekInfo, kBasicInfo},
     {kCrowMaster, CrowMasterInfo, kBasicInfo},
     {kPouncer, PouncerInfo, kBasicInfo},
@@ -282,6 +298,7 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
+    {kSivrena, Sivrena::fnb_Attack_InReach},
     {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
     {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
@@ -289,7 +306,7 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
-    {kSivrena, Sivrena::fni_CanPerformAttack},
+    {kSivrena, Sivrena::fni_CanPerformAttack},       {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanPerformAttack},
     {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
@@ -299,6 +316,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
+    {kSivrena, Sivrena::fn_ActorInfo_ToggleAttack},
     {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
     {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
 };
@@ -337,12 +355,15 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kSivrena, Sivrena::fnv_GetBodyPartPosition}, {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
+    {kCrowMaster, CrowMaster::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
     {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
     {kPouncer, Pouncer::fnm_Hurt},
     {kAssassin, Assassin::fnm_Hurt},
+    {kCrowMaster, CrowMasterHurt},
+    {kSivrena, Sivrena::fni_Hurt_Dispatch},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -352,6 +373,7 @@ constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kAssassin, Assassin::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetAimPoint},
+    {kSivrena, Sivrena::fnv_GetAimPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
@@ -359,6 +381,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kSivrena, Sivrena::fno_GetWeapon},
     {kPouncer, PouncerTakeWeapon},
     {kAssassin, AssassinTakeWeapon},
     {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
@@ -376,6 +399,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kDisciple, Disciple::fn_Reference_Remove},
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
+    {kSivrena, Sivrena::fn_Reference_Remove},
     {kCrowMaster, CrowMaster::fn_Reference_Remove},
     {kPouncer, Pouncer::fn_Reference_Remove},
     {kAssassin, Assassin::fn_Reference_Remove},
@@ -412,6 +436,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
+    {kSivrena, Sivrena::fn_Setup_Actor_Location},
     {kCrowMaster, CrowMaster::fn_Setup_Actor_Location},
     {kMorvek, Morvek::fn_Setup_Actor_Location},
     {kBrute, Brute::fn_Setup_Location},
@@ -425,12 +450,14 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kSivrena, Sivrena::fn_Setup_Actor_Flag},
     {kPouncer, Pouncer::fn_Setup_Flags},
     {kAssassin, Assassin::fn_Setup_Flags},
+    {kCrowMaster, CrowMaster::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, Assassin::fn_Setup_AlliedType},
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
+    {kSivrena, Sivrena::fn_Setup_AlliedType},
     {kBrute, Brute::fn_Setup_AlliedType},
     {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
     {kPouncer, Pouncer::fn_Setup_AlliedType},

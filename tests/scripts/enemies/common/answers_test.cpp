@@ -120,7 +120,13 @@ TEST_F(AnswersTest, TheBossGrantsAnAttackOnlyBelowState1500AndOutsideItsStops)
     OBJ_GameObject* boss = Make(stated_models::kSivrena, {2.0f, 2.0f, 0.0f});
     const ObjRef target = RefOf(Plain());
     Write(boss, stated_models::kSivrena, "mo_Target", target);
-    scripts::Talvan::SetStandInAnswer("Sivrena::fnb_Target_WithinReach", 1);
+    // The target one unit ahead, seen, within the boss's reach.
+    Write(boss, stated_models::kSivrena, "mv_Nav_Position", MATH_Vector{2.0f, 2.0f, 0.0f});
+    Write(boss, stated_models::kSivrena, "mv_Target_Position", MATH_Vector{3.0f, 2.0f, 0.0f});
+    Write(boss, stated_models::kSivrena, "mv_Nav_Sight", MATH_Vector{1.0f, 0.0f, 0.0f});
+    Write(boss, stated_models::kSivrena, "mv_Target_DirXY", MATH_Vector{1.0f, 0.0f, 0.0f});
+    Write(boss, stated_models::kSivrena, "mi_LOS_Seen", 1);
+    Write(boss, stated_models::kSivrena, "mf_Reach2652", 9.0f);
     struct Case
     {
         std::int32_t state;
@@ -235,7 +241,7 @@ TEST_F(AnswersTest, AnAlertBeingHandledDropsTheNext)
         float seconds;
     };
     const Case cases[] = {
-        {&stated_models::kSivrena, SV::fn_Alert_SetA, "mi_AlertA_State", "mv_AlertA_Point", "mf_AlertA_Timer", 4.0f},
+        {&stated_models::kSivrena, SV::fn_Alert_SetA, "mi_Alert_State", "mv_AlertA_Point", "mf_AlertA_Timer", 4.0f},
         {&stated_models::kSivrena, SV::fn_Alert_SetB, "mi_Alert2_State", "mv_AlertB_Point", "mf_Contact_Cooldown",
          2.5f},
         {&stated_models::kSilhouette, SH::fn_Alert_SetA, "mi_AlertA_State", "mv_AlertA_Point", nullptr, 0.0f},
