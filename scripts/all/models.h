@@ -24,6 +24,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
+#include "scripts/enemies/assassin/assassin_model.h"
 #include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
@@ -242,6 +243,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &CrowMaster_Robe::kModel,
     &Clothing_Skirt::kModel,
     &Pouncer::kModel,
+    &Assassin::kModel,
     &MessageRelay::kModel,
     &Morvek::kModel,
     &MorvekManager::kModel,

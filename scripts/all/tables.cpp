@@ -3,6 +3,7 @@
 #include "scripts/camera/registry.h"
 #include "scripts/camera/surface.h"
 #include "scripts/demo/registry.h"
+#include "scripts/enemies/assassin/registry.h"
 #include "scripts/enemies/assassin/surface.h"
 #include "scripts/enemies/boss_fights/registry.h"
 #include "scripts/enemies/boss_fights/surface.h"
@@ -37,7 +38,8 @@ std::vector<Table> AllTables()
     return {objects::Registry(),  levels::Registry(),   coordination::Registry(), horde::Registry(),
             disciple::Registry(), brute::Registry(),    pursuer::Registry(),      crowmaster::Registry(),
             boss_fights::Registry(),
-            player::Registry(),   camera::Registry(),   pouncer::Registry(),      demo::Registry()};
+            player::Registry(),   camera::Registry(),   pouncer::Registry(),      assassin::Registry(),
+            demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

@@ -306,6 +306,9 @@ struct ManagerSet
 void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType,
                    std::int32_t actorType = 1);
 void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
+// The lone fighters' leave: released by the combat manager, released from its target and unregistered
+// by the fight manager, taken out of the actor manager by the allied type.
+void Managers_LeaveTarget(const ManagerSet& managers, ObjRef me, std::int32_t alliedType, ObjRef target);
 // The end of an attack turn as the fight manager hears it: the attacker's granted flag (0x2000000) and the
 // target's under-attack flag (0x1000000) cleared, then the target's attack done with the value.
 void AttackTurn_GiveBack(ObjRef fightManager, ObjRef me, ObjRef target, std::int32_t done);

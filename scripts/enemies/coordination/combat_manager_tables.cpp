@@ -1,8 +1,11 @@
 // The rows of the combat manager's dispatch tables, in each dispatcher's test order. The fighters'
 // folders add their models' rows here; the rows below are the models recognised and left alone and the
 // models built so far.
+#include "scripts/enemies/assassin/assassin.h"
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
+#include "scripts/enemies/assassin/assassin_death.h"
+#include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_actorloop.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
@@ -137,6 +140,11 @@ void PouncerInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Pouncer::fni_GetActorInfo(actor, out, selector);
 }
 
+void AssassinInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Assassin::fni_GetActorInfo(actor, out, selector);
+}
+
 void CrowMasterHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
 {
     CrowMaster::fn_Msg_Hurt(actor, out, &hurt);
@@ -237,15 +245,17 @@ void PouncerTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
     Pouncer::fno_GetWeapon(actor, out);
 }
 
+void AssassinTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
+{
+    Assassin::fno_GetWeapon(actor, out);
+}
+
 // The projectile forgets a removed referrer, then a removed visual copy.
 void ProjectileForget(ObjRef projectile, ObjRef object)
 {
     Enemies_Projectile::fn_Referrer_Forget(projectile, object);
     Enemies_Projectile::fn_Reference_Remove(projectile, object);
 }
-
-// The Assassin's allied-type set-up: the value goes into the fighter's int at byte 44.
-constexpr auto kFighterSetupValue = CrossOf<std::int32_t>(kWrites, "AssassinSetupValue");
 
 void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
@@ -260,12 +270,6 @@ void SivrenaInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
 {
     Brute_Foot::fni_ActorContext_Validate(part, out, selector);
-}
-
-void StoreSetupValue(ObjRef actor, std::int32_t value)
-{
-    Procedure frame(actor);
-    Set(frame.instance(), kFighterSetupValue, value);
 }
 
 void MorvekInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
@@ -289,6 +293,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kMorvek, MorvekInfo, kBasicInfo},
     {kCrowMaster, CrowMasterInfo, kBasicInfo},
     {kPouncer, PouncerInfo, kBasicInfo},
+    {kAssassin, AssassinInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -298,12 +303,14 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kSivrena, Sivrena::fnb_Attack_InReach},
     {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
+    {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
     {kSivrena, Sivrena::fni_CanPerformAttack},       {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanPerformAttack},
+    {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHorde, Horde::fn_ActorInfo_ToggleAttack},
@@ -357,6 +364,7 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
     {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
     {kPouncer, Pouncer::fnm_Hurt},
+    {kAssassin, Assassin::fnm_Hurt},
     {kCrowMaster, CrowMasterHurt},
     {kSivrena, Sivrena::fni_Hurt_Dispatch},
     {kMorvek, Morvek::fnm_Hurt},
@@ -379,6 +387,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
     {kSivrena, Sivrena::fno_GetWeapon},
     {kPouncer, PouncerTakeWeapon},
+    {kAssassin, AssassinTakeWeapon},
     {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
@@ -399,6 +408,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kPouncer, Pouncer::fn_Reference_Remove},
     {kMorvek, Morvek::Remove_reference},
     {kMorvekSE, Morvek_SE::Remove_reference},
+    {kAssassin, Assassin::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
@@ -411,6 +421,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kMorvek, Morvek::fn_Setup_Actor_Spawner},
     {kBrute, Brute::fn_Setup_Spawner},
     {kPouncer, Pouncer::fn_Setup_Spawner},
+    {kAssassin, Assassin::fn_Setup_Spawner},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},
@@ -422,9 +433,11 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kMorvek, Morvek::fn_Setup_Weapon},
     {kBrute, Brute::fn_Setup_Weapon},
     {kPouncer, Pouncer::fn_Setup_Weapon},
+    {kAssassin, Assassin::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, Pouncer::fn_Setup_Location},
+    {kAssassin, Assassin::fn_Setup_Location},
     {kHorde, Horde::fn_Setup_Actor_Location},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
@@ -442,10 +455,11 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
     {kSivrena, Sivrena::fn_Setup_Actor_Flag},
     {kPouncer, Pouncer::fn_Setup_Flags},
+    {kAssassin, Assassin::fn_Setup_Flags},
     {kCrowMaster, CrowMaster::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
-    {kAssassin, StoreSetupValue},
+    {kAssassin, Assassin::fn_Setup_AlliedType},
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
@@ -460,6 +474,7 @@ constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kDisciple, Disciple::fn_Reference_Add},     {kSivrena, Sivrena::fn_Reference_Add},
     {kSilhouette, Silhouette::fn_Reference_Add}, {kCrowMaster, CrowMaster::fn_Reference_Add},
     {kPouncer, Pouncer::fn_Reference_Add},
+    {kAssassin, Assassin::fn_Reference_Add},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {

@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
+#include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
@@ -66,6 +67,7 @@ constexpr DispatchRow<Combat_Manager::ReferenceFn> kHolderRows[] = {
     {model_keys::kDisciple, Disciple::fn_Reference_Remove},
     {model_keys::kTalvan, Talvan::fn_ForgetObject},
     {model_keys::kPouncer, Pouncer::fn_Reference_Remove},
+    {model_keys::kAssassin, Assassin::fn_Reference_Remove},
 };
 } // namespace
 

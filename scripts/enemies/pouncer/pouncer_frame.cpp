@@ -1,4 +1,3 @@
-#include "scripts/enemies/pouncer/pouncer_status.h"
 #include "scripts/enemies/pouncer/pouncer_frame.h"
 
 #include "engine/ai/aiscript.h"
@@ -18,6 +17,7 @@
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
 #include "scripts/enemies/pouncer/pouncer_grid.h"
+#include "scripts/enemies/pouncer/pouncer_status.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
