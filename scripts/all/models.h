@@ -24,6 +24,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
+#include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_model.h"
@@ -63,6 +64,10 @@
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pouncer/pouncer_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/enemies/pursuer/morvek_model.h"
+#include "scripts/enemies/pursuer/morvek_se_model.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_model.h"
+#include "scripts/enemies/pursuer/morvekmanager_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
@@ -238,6 +243,10 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Clothing_Skirt::kModel,
     &Pouncer::kModel,
     &MessageRelay::kModel,
+    &Morvek::kModel,
+    &MorvekManager::kModel,
+    &Morvek_SE::kModel,
+    &Morvek_Tentacule::kModel,
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,
@@ -265,6 +274,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Disciple::kModel,
     &Brute::kModel,
     &Brute_Foot::kModel,
+    &Sivrena::kModel,
     &CrowMaster::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,

@@ -4,6 +4,7 @@
 #include "scripts/camera/surface.h"
 #include "scripts/demo/registry.h"
 #include "scripts/enemies/assassin/surface.h"
+#include "scripts/enemies/boss_fights/registry.h"
 #include "scripts/enemies/boss_fights/surface.h"
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
@@ -35,6 +36,7 @@ std::vector<Table> AllTables()
     // The demo world's table comes last: the subsystems' rows take their places first.
     return {objects::Registry(),  levels::Registry(),   coordination::Registry(), horde::Registry(),
             disciple::Registry(), brute::Registry(),    pursuer::Registry(),      crowmaster::Registry(),
+            boss_fights::Registry(),
             player::Registry(),   camera::Registry(),   pouncer::Registry(),      demo::Registry()};
 }
 

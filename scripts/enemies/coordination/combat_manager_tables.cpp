@@ -4,8 +4,13 @@
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actorloop.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
+#include "scripts/enemies/boss_fights/sivrena_reach.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -25,11 +30,15 @@
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pouncer/pouncer_hurt.h"
 #include "scripts/enemies/pouncer/pouncer_setup.h"
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/pursuer/morvek_se.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
@@ -121,6 +130,11 @@ void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void CrowMasterInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     CrowMaster::fni_GetActorInfo(actor, out, selector);
+}
+
+void PouncerInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Pouncer::fni_GetActorInfo(actor, out, selector);
 }
 
 void CrowMasterHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
@@ -230,14 +244,17 @@ void ProjectileForget(ObjRef projectile, ObjRef object)
     Enemies_Projectile::fn_Reference_Remove(projectile, object);
 }
 
-// The Pouncer's location set-up and the Assassin's allied-type set-up are one body: the value goes into
-// the fighter's int at byte 44 (a location as its reference word).
-constexpr auto kFighterSetupValue = CrossOf<std::int32_t>(kWrites, "PouncerSetupValue");
-static_assert(CrossOf<std::int32_t>(kWrites, "AssassinSetupValue").offset == kFighterSetupValue.offset);
+// The Assassin's allied-type set-up: the value goes into the fighter's int at byte 44.
+constexpr auto kFighterSetupValue = CrossOf<std::int32_t>(kWrites, "AssassinSetupValue");
 
 void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     Brute::fni_GetActorInfo(actor, out, selector);
+}
+
+void SivrenaInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Sivrena::fni_GetActorInfo(actor, out, selector);
 }
 
 void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
@@ -249,11 +266,6 @@ void StoreSetupValue(ObjRef actor, std::int32_t value)
 {
     Procedure frame(actor);
     Set(frame.instance(), kFighterSetupValue, value);
-}
-
-void StoreSetupObject(ObjRef actor, ObjRef value)
-{
-    StoreSetupValue(actor, static_cast<std::int32_t>(value));
 }
 
 void MorvekInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
@@ -273,20 +285,25 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHordeBossBody, BossInfo, kBasicInfo},
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
+    {kSivrena, SivrenaInfo, kBasicInfo},
     {kMorvek, MorvekInfo, kBasicInfo},
     {kCrowMaster, CrowMasterInfo, kBasicInfo},
+    {kPouncer, PouncerInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
+    {kSivrena, Sivrena::fnb_Attack_InReach},
     {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
+    {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
     {kSivrena, Sivrena::fni_CanPerformAttack},       {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
+    {kPouncer, Pouncer::fni_ActorInfo_CanPerformAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHorde, Horde::fn_ActorInfo_ToggleAttack},
@@ -294,6 +311,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
+    {kSivrena, Sivrena::fn_ActorInfo_ToggleAttack},
     {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
     {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
 };
@@ -333,11 +351,15 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
     {kCrowMaster, CrowMaster::fnv_GetHeadPosition},
+    {kMorvek, Morvek::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
     {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
+    {kPouncer, Pouncer::fnm_Hurt},
     {kCrowMaster, CrowMasterHurt},
+    {kSivrena, Sivrena::fni_Hurt_Dispatch},
+    {kMorvek, Morvek::fnm_Hurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -347,6 +369,7 @@ constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kAssassin, Assassin::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetAimPoint},
+    {kSivrena, Sivrena::fnv_GetAimPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
@@ -354,11 +377,13 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kSivrena, Sivrena::fno_GetWeapon},
     {kPouncer, PouncerTakeWeapon},
     {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
+    {kPouncer, Pouncer::fno_ActorInteraction_GiveWeapon},
 };
 constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTalvan, Talvan::fn_ForgetObject},
@@ -369,7 +394,11 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kDisciple, Disciple::fn_Reference_Remove},
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
+    {kSivrena, Sivrena::fn_Reference_Remove},
     {kCrowMaster, CrowMaster::fn_Reference_Remove},
+    {kPouncer, Pouncer::fn_Reference_Remove},
+    {kMorvek, Morvek::Remove_reference},
+    {kMorvekSE, Morvek_SE::Remove_reference},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
@@ -395,11 +424,12 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kPouncer, Pouncer::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
-    {kPouncer, StoreSetupObject},
+    {kPouncer, Pouncer::fn_Setup_Location},
     {kHorde, Horde::fn_Setup_Actor_Location},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
+    {kSivrena, Sivrena::fn_Setup_Actor_Location},
     {kCrowMaster, CrowMaster::fn_Setup_Actor_Location},
     {kMorvek, Morvek::fn_Setup_Actor_Location},
     {kBrute, Brute::fn_Setup_Location},
@@ -411,6 +441,7 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kMorvek, Ignore},
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
     {kSivrena, Sivrena::fn_Setup_Actor_Flag},
+    {kPouncer, Pouncer::fn_Setup_Flags},
     {kCrowMaster, CrowMaster::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
@@ -418,13 +449,17 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
+    {kSivrena, Sivrena::fn_Setup_AlliedType},
     {kBrute, Brute::fn_Setup_AlliedType},
     {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
+    {kPouncer, Pouncer::fn_Setup_AlliedType},
+    {kMorvek, Morvek::fn_Setup_Actor_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},    {kHordeBossBody, IgnoreObject},
     {kDisciple, Disciple::fn_Reference_Add},     {kSivrena, Sivrena::fn_Reference_Add},
     {kSilhouette, Silhouette::fn_Reference_Add}, {kCrowMaster, CrowMaster::fn_Reference_Add},
+    {kPouncer, Pouncer::fn_Reference_Add},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {

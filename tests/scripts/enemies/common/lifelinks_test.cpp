@@ -191,16 +191,17 @@ TEST_F(LifeLinksTest, ALineThatPlaysNothingKeepsTheSilhouettesIdAndOverwritesThe
     {
         const ModelDescription* model;
         void (*end)(ObjRef);
+        const char* id = "mi_DialogId";
     };
     const End ends[] = {{&stated_models::kPouncer, scripts::Pouncer::fn_Dialog_EndSpeech},
                         {&stated_models::kAssassin, scripts::Assassin::fn_Dialog_EndSpeech},
                         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Dialog_EndSpeech},
-                        {&stated_models::kMorvek, scripts::Morvek::fn_Dialog_EndSpeech}};
+                        {&stated_models::kMorvek, scripts::Morvek::fn_Dialog_EndSpeech, "mi_Taunt_Result"}};
     for (const End& e : ends)
     {
         SCOPED_TRACE(e.model->name);
         OBJ_GameObject* o = Make(*e.model);
-        const auto id = StatedVar<std::int32_t>(*e.model, "mi_DialogId");
+        const auto id = StatedVar<std::int32_t>(*e.model, e.id);
         Set(AI_InstanceOfObject(o), id, 9);
         e.end(RefOf(o));
         EXPECT_EQ(Get(AI_InstanceOfObject(o), id), 0);

@@ -7,6 +7,7 @@
 #include "engine/world/animation.h"
 #include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/enemies/pouncer/pouncer_links.h"
@@ -120,7 +121,13 @@ TEST_F(SlideCopiesTest, AnAttackAimsTheSlideAtTheTargetAndPushesHarderBeyondItsR
         EXPECT_FLOAT_EQ(Get(b, strength), 2.0f) << "not attacking: along the sight";
         EXPECT_FLOAT_EQ(Get(b, dir).y, 1.0f);
 
-        // In an attack with the target 5.5 away and a reach of 0 (the models' range hooks).
+        // In an attack with the target beyond the reach (the boss reads its reach from its attack table,
+        // the other copy's range hook answers 0).
+        if (c.model == &stated_models::kSivrena)
+        {
+            SetAt(b, Siv::mai_Attack_Action, 0, c.attack);
+            SetAt(b, Siv::maf_Attack_Range, 0, 0.25f);
+        }
         ANI_Get(o)->actionId = c.attack;
         Set(b, StatedVar<ObjRef>(*c.model, "mo_Target"), kMainActor);
         c.start(RefOf(o), 1, 2, 2.0f, 1.0f, 1.0f);
