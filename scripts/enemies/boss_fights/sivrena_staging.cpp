@@ -21,6 +21,7 @@
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/kit/diag.h"
@@ -303,7 +304,7 @@ int bhv_Cinematic()
         if (Get(self, mo_Target) == kNoObject)
         {
             std::int32_t called = 0;
-            Enemies::fni_GetWordA(Get(self, mo_Spawner), &called);
+            Enemies::fni_GetUsed(Get(self, mo_Spawner), &called);
             std::int32_t flag16 = 0;
             fnb_SetupFlag(me, &flag16, 16);
             if (called != 0 || flag16 != 0)
