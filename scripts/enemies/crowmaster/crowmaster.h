@@ -22,6 +22,7 @@ int bhv_Messages();
 int bhv_CinematicEntry();
 int bhv_Death();
 int bhv_ModeWatch();
+int bhv_UpdateTrack4();
 
 // Plays the action (transition -1 from every caller): leaving an action 61 to 70 stops the wait for its
 // end; a move action 12 to 39 is remembered and clears wait bit 0x200. a and b have no effect.
@@ -106,6 +107,8 @@ void fni_ComboStep_Back(ObjRef actor, std::int32_t* out);
 void fni_ComboStep_None(ObjRef actor, std::int32_t* out);
 // What the main actor as target is doing, from its first yes.
 void fn_TargetState_Update(ObjRef actor, ObjRef object);
+// The guard layer action may play: online, neither teleporting nor dying.
+void fnb_Guard_CanPlay(ObjRef actor, std::int32_t* out);
 // The teleport point of the life level (level 3 for any level but 1 and 2).
 void fno_GetLevelTeleport(ObjRef actor, ObjRef* out);
 void fnb_Fight_EngageCurrent(ObjRef actor, std::int32_t* out);

@@ -179,6 +179,7 @@ inline constexpr VarRow kVars[] = {
     {"maf_Sight_TurnRateMax", type::Float, 1096, Storage::AiArray, 5, 0, 0, false, {}, kTurnRatesMax},
     {"mb_Entered", type::Int, 1120},
     {"mi_Cinematic_Count", type::Int, 1124},
+    {"mf_Timer_N", type::Float, 1128},
     {"maf_Sight_TurnAccel", type::Float, 1132, Storage::AiArray, 5, 0, 0, false, {}, kTurnAccels},
     {"mo_CinematicLink", type::Object, 1156},
     {"mo_Soul_Pelvis", type::Object, 1164},
@@ -318,6 +319,7 @@ inline constexpr KeyRow kKeys[] = {
     {kRemoveKey, "mode 5 (event 6)"},
     {kCinematicEntryKey, "the entry through a cinematic or a spawner (track 2)"},
     {kDeathKey, "the death, the soul figure and the removal wait (track 2)"},
+    {kLookKey, "sight, guard layer action, fight-manager state, start counter, cloth root and robe smoke (track 4)"},
     {kModeWatchKey, "requested mode, changed target, weapon look, hidden body, the fall, a rewind's end (track 3)"},
 };
 

@@ -185,5 +185,9 @@ inline constexpr auto mf_TargetState_Timer = VarOf<float>(kVars, "mf_TargetState
 inline constexpr auto mi_NoCameraHide = VarOf<std::int32_t>(kVars, "mi_NoCameraHide");
 inline constexpr auto mf_FallTime = VarOf<float>(kVars, "mf_FallTime");
 inline constexpr auto mf_Timer_O = VarOf<float>(kVars, "mf_Timer_O");
+inline constexpr auto mf_Timer_N = VarOf<float>(kVars, "mf_Timer_N");
+inline constexpr auto mi_FrameReset = VarOf<std::int32_t>(kVars, "mi_FrameReset");
+inline constexpr auto mi_Attacking = VarOf<std::int32_t>(kVars, "mi_Attacking");
+inline constexpr auto mi_StartCounter = VarOf<std::int32_t>(kVars, "mi_StartCounter");
 
 } // namespace scripts::CrowMaster

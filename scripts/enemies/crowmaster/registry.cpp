@@ -17,6 +17,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, kCinematicEntryKey, bhv_CinematicEntry},
     {kAnyPosition, kDeathKey, bhv_Death},
     {kAnyPosition, kModeWatchKey, bhv_ModeWatch},
+    {kAnyPosition, kLookKey, bhv_UpdateTrack4},
 };
 } // namespace
 

@@ -236,6 +236,7 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fni_ComboStep_Back", Ask<CrowMaster::fni_ComboStep_Back>},
     {"CrowMaster::fni_ComboStep_None", Ask<CrowMaster::fni_ComboStep_None>},
     {"CrowMaster::fn_TargetState_Update", WithObject<CrowMaster::fn_TargetState_Update>},
+    {"CrowMaster::fnb_Guard_CanPlay", Ask<CrowMaster::fnb_Guard_CanPlay>},
     {"CrowMaster::fno_GetLevelTeleport", AskOf<ObjRef, CrowMaster::fno_GetLevelTeleport>},
     {"CrowMaster::fnb_Fight_EngageCurrent", Ask<CrowMaster::fnb_Fight_EngageCurrent>},
     {"CrowMaster::fni_GetTargetFilter", Ask<CrowMaster::fni_GetTargetFilter>},

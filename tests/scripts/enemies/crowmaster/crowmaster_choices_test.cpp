@@ -3,6 +3,7 @@
 #include "tests/scripts/enemies/crowmaster/crowmaster_fixture.h"
 
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aipartgen.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,37 @@ TEST_F(CrowMasterChoicesTest, TheEngagementAnswersAndTheTeleportPointOfEachLifeL
     Set(Block(), C::mo_Target, kNoObject);
     C::fni_GetDodgeAction(me, &out);
     EXPECT_EQ(out, -1) << "no target, no dodge";
+}
+
+TEST_F(CrowMasterChoicesTest, TheGuardPlaysOnlyOnlineAndTheTrack4UpdateKeepsTheRobeSmokeWithTheBody)
+{
+    struct Case
+    {
+        std::int32_t mode;
+        std::int32_t state;
+        std::int32_t can;
+    };
+    for (const Case& c : {Case{4, 51, 1}, Case{4, 85, 0}, Case{4, 172, 0}, Case{4, 177, 1}, Case{2, 51, 0}})
+    {
+        Set(Block(), C::mi_ActorMode, c.mode);
+        Set(Block(), C::mi_State, c.state);
+        std::int32_t out = -1;
+        C::fnb_Guard_CanPlay(me, &out);
+        EXPECT_EQ(out, c.can) << "mode " << c.mode << " state " << c.state;
+    }
+    OBJ_GameObject* smoke = ParticleGenerator();
+    OBJ_GameObject* trail = ParticleGenerator();
+    AI_PartGen_ChangeFlags(trail, 0x10000, 0);
+    Set(Block(), C::mo_FX_RobeSmoke, RefOf(smoke));
+    Set(Block(), C::mo_FX_RobeSmokeTrail, RefOf(trail));
+    for (const std::int32_t counter : {1, 2, 2})
+    {
+        scripts::Procedure frame(me);
+        C::bhv_UpdateTrack4();
+        EXPECT_EQ(Get(Block(), C::mi_StartCounter), counter);
+    }
+    EXPECT_FLOAT_EQ(PositionOf(RefOf(smoke)).x, PositionOf(me).x) << "the smoke follows the body";
+    EXPECT_NE(PositionOf(RefOf(trail)).x, PositionOf(me).x) << "a stopped trail stays";
 }
 
 } // namespace
