@@ -262,6 +262,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), pause.begin(), pause.end());
     const std::vector<uint32_t> gameInterface = AddDemoGameInterface(archive);
     keys.insert(keys.end(), gameInterface.begin(), gameInterface.end());
+    keys.push_back(AddDemoRayObject(archive));
+    keys.push_back(AddDemoRunWall(archive));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -25,7 +25,9 @@
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pouncer/pouncer_hurt.h"
 #include "scripts/enemies/pouncer/pouncer_setup.h"
 #include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_answers.h"
@@ -123,6 +125,16 @@ void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void CrowMasterInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     CrowMaster::fni_GetActorInfo(actor, out, selector);
+}
+
+void PouncerInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Pouncer::fni_GetActorInfo(actor, out, selector);
+}
+
+void CrowMasterHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
+{
+    CrowMaster::fn_Msg_Hurt(actor, out, &hurt);
 }
 
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
@@ -227,10 +239,8 @@ void ProjectileForget(ObjRef projectile, ObjRef object)
     Enemies_Projectile::fn_Reference_Remove(projectile, object);
 }
 
-// The Pouncer's location set-up and the Assassin's allied-type set-up are one body: the value goes into
-// the fighter's int at byte 44 (a location as its reference word).
-constexpr auto kFighterSetupValue = CrossOf<std::int32_t>(kWrites, "PouncerSetupValue");
-static_assert(CrossOf<std::int32_t>(kWrites, "AssassinSetupValue").offset == kFighterSetupValue.offset);
+// The Assassin's allied-type set-up: the value goes into the fighter's int at byte 44.
+constexpr auto kFighterSetupValue = CrossOf<std::int32_t>(kWrites, "AssassinSetupValue");
 
 void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
@@ -246,11 +256,6 @@ void StoreSetupValue(ObjRef actor, std::int32_t value)
 {
     Procedure frame(actor);
     Set(frame.instance(), kFighterSetupValue, value);
-}
-
-void StoreSetupObject(ObjRef actor, ObjRef value)
-{
-    StoreSetupValue(actor, static_cast<std::int32_t>(value));
 }
 
 void MorvekInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
@@ -272,6 +277,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
     {kMorvek, MorvekInfo, kBasicInfo},
     {kCrowMaster, CrowMasterInfo, kBasicInfo},
+    {kPouncer, PouncerInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -279,11 +285,13 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
     {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
+    {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
-    {kSivrena, Sivrena::fni_CanPerformAttack},
+    {kSivrena, Sivrena::fni_CanPerformAttack},       {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
+    {kPouncer, Pouncer::fni_ActorInfo_CanPerformAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHorde, Horde::fn_ActorInfo_ToggleAttack},
@@ -329,11 +337,14 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kSivrena, Sivrena::fnv_GetBodyPartPosition}, {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
+    {kCrowMaster, CrowMaster::fnv_GetHeadPosition},
     {kMorvek, Morvek::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
     {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
+    {kPouncer, Pouncer::fnm_Hurt},
+    {kCrowMaster, CrowMasterHurt},
     {kMorvek, Morvek::fnm_Hurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
@@ -356,6 +367,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
+    {kPouncer, Pouncer::fno_ActorInteraction_GiveWeapon},
 };
 constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTalvan, Talvan::fn_ForgetObject},
@@ -367,6 +379,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
     {kCrowMaster, CrowMaster::fn_Reference_Remove},
+    {kPouncer, Pouncer::fn_Reference_Remove},
     {kMorvek, Morvek::Remove_reference},
     {kMorvekSE, Morvek_SE::Remove_reference},
 };
@@ -394,7 +407,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kPouncer, Pouncer::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
-    {kPouncer, StoreSetupObject},
+    {kPouncer, Pouncer::fn_Setup_Location},
     {kHorde, Horde::fn_Setup_Actor_Location},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
@@ -410,6 +423,8 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kMorvek, Ignore},
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
     {kSivrena, Sivrena::fn_Setup_Actor_Flag},
+    {kPouncer, Pouncer::fn_Setup_Flags},
+    {kCrowMaster, CrowMaster::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},
@@ -418,12 +433,14 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kDisciple, Disciple::fn_Setup_AlliedType},
     {kBrute, Brute::fn_Setup_AlliedType},
     {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
+    {kPouncer, Pouncer::fn_Setup_AlliedType},
     {kMorvek, Morvek::fn_Setup_Actor_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},    {kHordeBossBody, IgnoreObject},
     {kDisciple, Disciple::fn_Reference_Add},     {kSivrena, Sivrena::fn_Reference_Add},
     {kSilhouette, Silhouette::fn_Reference_Add}, {kCrowMaster, CrowMaster::fn_Reference_Add},
+    {kPouncer, Pouncer::fn_Reference_Add},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {

@@ -1,10 +1,10 @@
+#include "scripts/enemies/pouncer/pouncer_arrival.h"
 #include "scripts/enemies/pouncer/pouncer_actions.h"
 
 #include "engine/ai/natives/aiaction.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/kit/keycache.h"
 
 namespace scripts::Pouncer

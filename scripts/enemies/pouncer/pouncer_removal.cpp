@@ -1,3 +1,4 @@
+#include "scripts/enemies/pouncer/pouncer_death.h"
 #include "scripts/enemies/pouncer/pouncer_removal.h"
 
 #include "engine/ai/aiscript.h"
@@ -19,7 +20,6 @@
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -35,7 +35,7 @@ constexpr std::int32_t kHeldModifiers = 9;
 constexpr std::int32_t kShapeModifiers = 23;
 constexpr std::int32_t kArmourModifiers = 46;
 constexpr std::int32_t kBodySequenceEntry = 50;
-constexpr std::int32_t kAllEntries = 0;
+constexpr std::int32_t kAllEntries = -1;
 
 constexpr auto kUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
 constexpr auto kUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");

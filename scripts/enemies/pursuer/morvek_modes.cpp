@@ -19,7 +19,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/brute/actor_manager.h"
-#include "scripts/enemies/brute/actorhelper_standins.h"
+#include "scripts/enemies/brute/actorhelper.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"

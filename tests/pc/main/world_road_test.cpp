@@ -53,6 +53,7 @@
 #include <cstdio>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -379,6 +380,42 @@ std::vector<DumpedObject> DumpedLinesOf(const std::vector<std::uint32_t>& keys, 
     std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
     EXPECT_FALSE(lines.empty());
     EXPECT_GE(lines.empty() ? 0 : lines.back().milliseconds, milliseconds);
+    return lines;
+}
+
+// Runs the game in the folder with the object dump over fixed frames and the scripted input, handing each of
+// the actor's dump lines to goOn until it answers false (waiting 300 s at most); then ends the game and
+// checks the exit and the log. The lines handed over.
+std::vector<DumpedObject> FollowActor(GameFolder& game, const std::string& input,
+                                      const std::function<bool(const DumpedObject&)>& goOn)
+{
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunningProgram launcher(
+        game.Path(),
+        game.Launch(true, {},
+                    {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
+    EXPECT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::string> names = KeyTexts({kDemoActor});
+    LineFollower follower(dump);
+    std::vector<DumpedObject> lines;
+    bool more = true;
+    for (int i = 0; i < 15000 && launcher.Running() && more; ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (line && more)
+            {
+                lines.push_back(*line);
+                more = goOn(*line);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
     return lines;
 }
 
@@ -1735,37 +1772,17 @@ TEST(WorldRoad, P3_TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
 TEST(WorldRoad, P9_TheStartUpHoldsTheInputForFourSecondsThenTheStickMovesTheActor)
 {
     GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path push = game.Path() / "push";
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", dump.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_INPUT", "pad attach; wait " + push.string() +
-                                                                        "; pad0 axis y -32768"}}));
-    ASSERT_TRUE(game.WaitUntilRunning(launcher));
-    const std::vector<std::string> names = KeyTexts({kDemoActor});
-    LineFollower follower(dump);
-    std::vector<DumpedObject> lines;
-    for (int i = 0; i < 15000 && launcher.Running() && (lines.empty() || lines.back().milliseconds < kInputHoldMs + 1000);
-         ++i)
-    {
-        for (const std::string& text : follower.NewLines())
-        {
-            if (const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names))
-            {
-                lines.push_back(*line);
-                if (line->milliseconds >= 500 && !std::filesystem::exists(push))
-                {
-                    std::ofstream{push};
-                }
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
-    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
-    ExpectNoErrorButTheFirstRunOnes(game);
+    const std::vector<DumpedObject> lines =
+        FollowActor(game, "pad attach; wait " + push.string() + "; pad0 axis y -32768",
+                    [&](const DumpedObject& line)
+                    {
+                        if (line.milliseconds >= 500 && !std::filesystem::exists(push))
+                        {
+                            std::ofstream{push};
+                        }
+                        return line.milliseconds < kInputHoldMs + 1000;
+                    });
     ASSERT_FALSE(lines.empty());
     long long movedAt = -1;
     for (const DumpedObject& line : lines)
@@ -1783,6 +1800,62 @@ TEST(WorldRoad, P9_TheStartUpHoldsTheInputForFourSecondsThenTheStickMovesTheActo
     }
     ASSERT_GE(movedAt, 0) << "the stick never moved the actor";
     EXPECT_LE(movedAt, kInputHoldMs + 200);
+}
+
+// The run up a wall in the running game, over fixed frames: once the start-up lets the input through, the
+// stick walks the actor south until he is level with RunWall, then east toward it, 2 m away; once he faces it
+// the walling button (the pad's button 7) is held. Within ten frames of coming within 1.3 of the wall he
+// takes its entry action; facing it, he then climbs it by at least half a metre, his X axis along the wall
+// all the way up.
+TEST(WorldRoad, P7_TheActorRunsUpTheWallWithTheWallingButtonHeld)
+{
+    GameFolder game;
+    const std::filesystem::path south = game.Path() / "south", east = game.Path() / "east",
+                                walling = game.Path() / "walling";
+    long long wallingAt = -1;
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    const std::vector<DumpedObject> lines =
+        FollowActor(game,
+                    "pad attach; wait " + south.string() + "; pad0 axis y -32768; wait " + east.string() +
+                        "; pad0 axis y 0; pad0 axis x -32768; wait " + walling.string() + "; pad0 down 7",
+                    [&](const DumpedObject& line)
+                    {
+                        if (line.milliseconds >= kInputHoldMs + 100 && !std::filesystem::exists(south))
+                        {
+                            touch(south);
+                        }
+                        if (line.y <= kDemoRunWallNorth - 0.2f && !std::filesystem::exists(east))
+                        {
+                            touch(east);
+                        }
+                        // Facing east: the sight (X.y, -X.x) along +x.
+                        if (wallingAt < 0 && std::filesystem::exists(east) && line.ay >= 0.99f)
+                        {
+                            touch(walling);
+                            wallingAt = line.milliseconds;
+                        }
+                        return wallingAt < 0 || line.milliseconds < wallingAt + 4000;
+                    });
+    ASSERT_GE(wallingAt, 0) << "the actor never turned to the wall";
+    const auto near = std::find_if(lines.begin(), lines.end(),
+                                   [](const DumpedObject& line) { return kDemoRunWallX - line.x <= 1.3f; });
+    ASSERT_NE(near, lines.end()) << "the actor never came within 1.3 of the wall";
+    const auto entry =
+        std::find_if(near, std::min(near + 11, lines.end()),
+                     [](const DumpedObject& line) { return line.action == kDemoWallRunEntryAction; });
+    ASSERT_NE(entry, std::min(near + 11, lines.end()))
+        << "no entry action within ten frames, frame " << near->frame;
+    // The entry turns him to face the wall; from there on he climbs.
+    const auto facing = std::find_if(entry, lines.end(),
+                                     [](const DumpedObject& line) { return std::fabs(line.ax) <= 1e-2f; });
+    ASSERT_NE(facing, lines.end()) << "he never faced the wall";
+    const auto top = std::max_element(facing, lines.end(),
+                                      [](const DumpedObject& a, const DumpedObject& b) { return a.z < b.z; });
+    EXPECT_GE(top->z - facing->z, 0.5f) << "he climbs the wall";
+    for (auto line = facing; line != top + 1; ++line)
+    {
+        EXPECT_NEAR(line->ax, 0.0f, 1e-2f) << "the X axis along the wall, frame " << line->frame;
+    }
 }
 
 // The Mannequin over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
@@ -2996,6 +3069,39 @@ TEST(WorldRoad, DIS3_TheSpawnerArmedOnLoadMakesTheDiscipleAtItsLocation)
     ASSERT_NE(made, copies.end()) << "no Disciple at its location";
     EXPECT_LE(made->milliseconds, 1000);
     EXPECT_NEAR(made->z, kDemoDiscipleAt.z, 0.05f) << "on the floor";
+}
+
+// The demo's Disciple, made at its location in the first second, is called to the main actor by its
+// spawner's used word: within 5 s it has walked at least two units closer to him.
+TEST(WorldRoad, DIS4_TheSpawnersCallSendsTheDiscipleTowardTheMainActor)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 5000, true);
+    std::map<long long, DumpedObject> actor, disciple;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == KeyText(kDemoActor))
+        {
+            actor[line.frame] = line;
+        }
+        else if (line.name == KeyText(kDemoDiscipleTemplate))
+        {
+            disciple[line.frame] = line;
+        }
+    }
+    ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
+    const auto distance = [&](const DumpedObject& d)
+    {
+        const auto a = actor.find(d.frame);
+        return a == actor.end() ? -1.0f : std::hypot(d.x - a->second.x, d.y - a->second.y);
+    };
+    const float start = distance(disciple.begin()->second);
+    ASSERT_GT(start, 0.0f);
+    const auto closer = std::find_if(disciple.begin(), disciple.end(), [&](const auto& d)
+                                     { return distance(d.second) >= 0.0f && distance(d.second) < start - 2.0f; });
+    ASSERT_NE(closer, disciple.end()) << "the Disciple stays " << start << " away";
+    EXPECT_LE(closer->second.milliseconds, 5000);
 }
 
 // The pause: once the scripted input has closed the start's menus, the escape key (the pause button)

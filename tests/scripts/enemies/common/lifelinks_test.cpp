@@ -130,8 +130,9 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
     const Copy copies[] = {
         {&stated_models::kSilhouette, scripts::Silhouette::fn_Spawner_ReleaseReference,
          scripts::Silhouette::fn_Death_Start, "Silhouette::fn_Body_SetType28Option"},
+        // The CrowMaster's death look is its own procedure, on modifiers this scene does not give it.
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Spawner_ReleaseReference,
-         scripts::CrowMaster::fn_Death_Start, "CrowMaster::fn_Death_VisualStep"},
+         scripts::CrowMaster::fn_Death_Start, nullptr},
     };
     for (const Copy& c : copies)
     {
@@ -157,8 +158,11 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
         scripts::Talvan::RecordStandIns(true);
         c.death(RefOf(o));
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, "mi_Dying")), 1);
-        ASSERT_TRUE(scripts::Talvan::StandInCalled(c.visual));
-        EXPECT_EQ(scripts::Talvan::StandInLog().back().values, std::vector<double>{1.0});
+        if (c.visual)
+        {
+            ASSERT_TRUE(scripts::Talvan::StandInCalled(c.visual));
+            EXPECT_EQ(scripts::Talvan::StandInLog().back().values, std::vector<double>{1.0});
+        }
     }
 }
 
@@ -316,14 +320,18 @@ TEST_F(LifeLinksTest, TheSmallBookkeepingOfHitsAndAttacks)
     AI_Instance* sb = AI_InstanceOfObject(s);
     Set(sb, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HP"), 50);
     Set(sb, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HPFloor"), 20);
-    scripts::Talvan::SetStandInAnswer("CrowMaster::fni_ClassifyDirection", 2);
+    Set(sb, StatedVar<MATH_Vector>(stated_models::kSilhouette, "mv_Nav_Position"), MATH_Vector{});
+    Set(sb, StatedVar<MATH_Vector>(stated_models::kSilhouette, "mv_Nav_Sight"), MATH_Vector{1.0f, 0.0f, 0.0f});
+    OBJ_GameObject* behind = Plain();
+    AI_Obj_SetPosition(behind, {-5.0f, 0.0f, 0.0f});
+    OBJ_GameObject* aside = Plain();
+    AI_Obj_SetPosition(aside, {0.0f, 5.0f, 0.0f});
     float damage = 0.0f;
-    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, kMainActor, 40.0f);
+    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, RefOf(behind), 40.0f);
     EXPECT_FLOAT_EQ(damage, 40.0f) << "50 - 40 is not above 20";
-    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, kMainActor, 10.0f);
+    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, RefOf(behind), 10.0f);
     EXPECT_FLOAT_EQ(damage, 30.0f);
-    scripts::Talvan::SetStandInAnswer("CrowMaster::fni_ClassifyDirection", 1);
-    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, kMainActor, 10.0f);
+    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, RefOf(aside), 10.0f);
     EXPECT_FLOAT_EQ(damage, 10.0f) << "from the side";
 
     // Morvek keeps an attack of its mode's range and clears its wait bit 0x200.

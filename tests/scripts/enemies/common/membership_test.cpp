@@ -18,7 +18,6 @@
 #include "scripts/enemies/pouncer/pouncer_actions.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "scripts/enemies/silhouette/silhouette_comm.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
@@ -740,15 +739,12 @@ TEST_F(PouncerSceneTest, APouncerJoinsAnswersAsksGivesBackItsTurnAndFightsOn)
 
     // The fight behaviour's model is in the world, as the Pouncer's own would be.
     Actor(kFightBehaviour, false);
-    scripts::Pouncer::RecordSteps(true);
     AI_Act_SetAction(pouncerObject, 30);
     scripts::Pouncer::fn_Behaviour_Resume(pouncer);
     EXPECT_EQ(AI_Act_GetAction(pouncerObject), 7) << "the fight's action";
     AI_Function* fight = ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(39, 0x3B00EF36));
     ASSERT_NE(fight, nullptr);
     EXPECT_EQ(p->tracks[2].function, fight);
-    EXPECT_EQ(scripts::Pouncer::StepLog(), std::vector<std::string>{"Pouncer::fn_Arrival_Announce"});
-    scripts::Pouncer::RecordSteps(false);
     for (int i = 0; i < 10; ++i)
     {
         Frame(0.1f);

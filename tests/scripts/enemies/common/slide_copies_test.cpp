@@ -8,6 +8,7 @@
 #include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -169,8 +170,8 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         const char* prepared;
     };
     const Copy copies[] = {
-        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fall_Start, "mi_Cinematic_State", -50.0f,
-         "CrowMaster::fn_RobeSmoke_Toggle"},
+        // The CrowMaster's preparation shows its robe smoke at its pelvis.
+        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fall_Start, "mi_Cinematic_State", -50.0f, nullptr},
         {&stated_models::kSilhouette, Sil::fn_Fall_Start, "mi_AppearPhase", -25.0f,
          "Silhouette::fn_Appear_RestoreInitAction"},
     };
@@ -182,12 +183,28 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         AI_Dyn_SetFlags(o, 0x4, 0); // a force record, which holds the gravity
         const MATH_Vector moving{1.0f, 0.0f, 0.0f};
         AI_Dyn_SetSpeed(o, &moving);
+        OBJ_GameObject* smoke = Plain();
+        if (!c.prepared)
+        {
+            OBJ_GameObject* pelvis = Plain();
+            AI_Obj_SetPosition(pelvis, {4.0f, 0.0f, 0.0f});
+            Set(b, scripts::CrowMaster::mo_Bone_Pelvis, RefOf(pelvis));
+            Set(b, scripts::CrowMaster::mo_FX_RobeSmoke, RefOf(smoke));
+            Set(b, scripts::CrowMaster::mo_FX_RobeSmokeTrail, RefOf(Plain()));
+        }
         scripts::Talvan::RecordStandIns(true);
         c.fall(RefOf(o), 0);
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.phase)), 0);
         c.fall(RefOf(o), 1);
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.phase)), 5);
-        EXPECT_TRUE(scripts::Talvan::StandInCalled(c.prepared));
+        if (c.prepared)
+        {
+            EXPECT_TRUE(scripts::Talvan::StandInCalled(c.prepared));
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(PositionOf(RefOf(smoke)).x, 4.0f);
+        }
         MATH_Vector gravity{};
         MATH_Vector speed{};
         AI_Dyn_GetGravity(o, &gravity);

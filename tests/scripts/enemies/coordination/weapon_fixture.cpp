@@ -4,6 +4,7 @@
 #include "scripts/camera/global_model.h"
 
 #include "scripts/camera/universe_model.h"
+#include "scripts/player/talvan_model.h"
 
 namespace weapon_fixture
 {
@@ -57,7 +58,8 @@ void WeaponTest::SetUp()
                 &fighter_models::kTestFighter,
                 &fighter_models::kStranger,
                 &fighter_models::kSilhouette,
-                &Global::kModel};
+                &Global::kModel,
+                &Talvan::kModel};
     OpenScene(std::span<const ModelDescription* const>(m_models),
               {Combat_Manager::kObjectKey, IO_Manager::kObjectKey, Enemies_FightManager::kObjectKey,
                Global::kObjectKey});
