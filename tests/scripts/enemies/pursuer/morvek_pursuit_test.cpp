@@ -507,4 +507,29 @@ TEST_F(MorvekPursuitTest, TheFarKillHoldsThePlayerAtTheOriginForItsFirstNinePerC
     EXPECT_NEAR(PositionOf(RefOf(Puppet())).x, 10.0f, 1e-3f) << "then beside the Morvek";
 }
 
+TEST_F(MorvekPursuitTest, TheMessageTrackTakesTheLinksStartAndRefusesAStopWithoutOne)
+{
+    kit->Define(13);
+    const auto deliver = [&](std::int32_t id, std::int32_t i1, MATH_Vector v)
+    {
+        AI_Message m{};
+        m.id = id;
+        m.i1 = i1;
+        m.vec1 = v;
+        m.f1 = 2.0f;
+        AI_Msg_Send(morvekObject, &m);
+        AI_CurObject = morvekObject;
+        AI_CurInstance = Block();
+        M::bhv_Messages();
+    };
+    m_diagnostics.clear();
+    deliver(7, 10, {});
+    EXPECT_TRUE(Reported("Morvek::bhv_Messages: a link stop without a started link"));
+    EXPECT_EQ(Get(Block(), M::V<std::int32_t>("mi_CineLink_State")), 0) << "nothing else";
+    deliver(7, 9, {12.6f, 1.0f, 1.0f});
+    EXPECT_TRUE(Runs(2, M::bhv_CinematicLink));
+    deliver(7, 10, {});
+    EXPECT_EQ(AI_Act_GetAction(morvekObject), 13) << "a started link stops with its action while its time runs";
+}
+
 } // namespace
