@@ -22,8 +22,8 @@
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/boss_fights/sivrena_slot.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
@@ -88,6 +88,21 @@ template <void (*Choose)(ObjRef, std::int32_t*)> void SetChosen(const Frame& f)
     std::int32_t action = -1;
     Choose(f.me, &action);
     SetAction(f, action);
+}
+
+// A move towards the layout slot when one is wanted; whether it was.
+bool SlotMove(const Frame& f)
+{
+    std::int32_t yes = 0;
+    fnb_Slot_MoveWanted(f.me, &yes, f.action);
+    if (yes == 0)
+    {
+        return false;
+    }
+    std::int32_t action = -1;
+    fni_Slot_MoveAction(f.me, &action, f.action);
+    SetAction(f, action);
+    return true;
 }
 
 bool Asks(const Frame& f, std::int32_t category, std::int32_t question, std::int32_t parameter)
@@ -156,11 +171,7 @@ void IdleWithTarget(const Frame& f)
         Set(f.self, mi_State, 161);
         return;
     }
-    fnb_Slot_MoveWanted(f.me, &yes);
-    if (yes != 0)
-    {
-        SetChosen<fni_Slot_MoveAction>(f);
-    }
+    SlotMove(f);
 }
 
 // After a move: turn, move to the slot, or (not for Sivrena) attack, in the order the situation gives.
@@ -183,10 +194,8 @@ void AfterMove(const Frame& f)
         std::int32_t yes = 0;
         if (option == 2)
         {
-            fnb_Slot_MoveWanted(f.me, &yes);
-            if (yes != 0)
+            if (SlotMove(f))
             {
-                SetChosen<fni_Slot_MoveAction>(f);
                 return;
             }
         }

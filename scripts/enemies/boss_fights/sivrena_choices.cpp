@@ -11,7 +11,6 @@
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/procedure.h"

@@ -4,7 +4,6 @@
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_interactions.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/kit/vars.h"

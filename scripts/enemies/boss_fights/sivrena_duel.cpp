@@ -11,13 +11,13 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/ai/natives/aicolzones.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_hooks.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon_model.h"
@@ -208,6 +208,7 @@ void fn_Place_NearTarget(ObjRef actor, MATH_Vector* out, ObjRef reference, float
     if (noMove == 0)
     {
         fn_Place_At(actor, *out, COL_Mul(direction, -1.0f));
+        AI_Col_SetZoneMatrixPosition(frame.object(), *out);
     }
 }
 

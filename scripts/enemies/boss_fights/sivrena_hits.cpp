@@ -12,7 +12,7 @@
 #include "scripts/enemies/boss_fights/sivrena_interactions.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/common/common_hurtcopies.h"
 #include "scripts/kit/vars.h"
 

@@ -180,6 +180,8 @@ inline constexpr VarRow kOwnRows[] = {
     {"mf_Damage_Factor", type::Float, 1796},
     {"mi_Cinematic_Mode", type::Int, 1804},
     {"mf_Cinematic_Delay", type::Float, 1808},
+    // Set: the boss walks towards its slot even with the cell ahead blocked.
+    {"mb_Walk_FrontAllowed", type::Int, 1816},
     {"mf_HurtHeight", type::Float, 2188},
     {"mi_Counter_Hits", type::Int, 2192},
     {"mao_Attachment", type::Object, 2200, Storage::PlainRun, kAttachments},

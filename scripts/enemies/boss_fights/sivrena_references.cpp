@@ -10,7 +10,6 @@
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_hooks.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/brute/enemies_fxcarrier_model.h"
 #include "scripts/enemies/brute/enemies_projectile_model.h"
 #include "scripts/enemies/coordination/enemies.h"

@@ -114,7 +114,8 @@ inline constexpr VarRow kStatedRows[] = {
     {"mv_Target_SmoothedSpeed", type::Vector, 1080},
     {"mi_Nav_PathCell", type::Int, 1092},
     {"mi_Nav_State", type::Int, 1096},
-    {"maf_LookAt_Weight", type::Float, 1100, Storage::AiArray, 1},
+    // Two weights: the head's look and the one the accepted interactions clear with it.
+    {"maf_LookAt_Weight", type::Float, 1100, Storage::AiArray, 2},
     {"mb_Nav_BlockedAhead", type::Int, 1140},
     {"mf_Nav_CheckDelay", type::Float, 1144},
     {"mai_PlayerFloat_Key", type::Int, 1280, Storage::PlainRun, 4},

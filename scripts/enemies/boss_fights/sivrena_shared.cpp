@@ -5,7 +5,6 @@
 #include "platform/addr32.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/camera/universe_model.h"

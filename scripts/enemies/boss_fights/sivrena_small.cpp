@@ -2,9 +2,13 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/brute/actorhelper.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 
@@ -18,6 +22,10 @@ void Running(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t 
     Procedure frame(actor, kModel);
     *out = frame.instance() && action >= first && action <= last && AI_Act_IsActionEnded(frame.object()) == 0 ? 1 : 0;
 }
+
+// A weapon whose impact kind is 5 takes no impact effect; the effect follows the weapon this long.
+constexpr std::int32_t kImpactKindNone = 5;
+constexpr float kImpactFollowTime = 0.08f;
 
 bool Holds(const AI_Instance* self, Var<std::uint32_t> variable, const AI_Function* function)
 {
@@ -60,6 +68,55 @@ void fn_Clear128(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     Set(frame.instance(), mi_Alert2_State, 0);
+}
+
+void fn_Clear1100(ObjRef actor, std::int32_t index)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (index == -1)
+    {
+        SetAt(self, maf_LookAt_Weight, 0, 0.0f);
+        SetAt(self, maf_LookAt_Weight, 1, 0.0f);
+        return;
+    }
+    SetAt(self, maf_LookAt_Weight, index, 0.0f);
+}
+
+void fn_Spawned_Attach(ObjRef actor, ObjRef owner)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    OBJ_GameObject* source = LiveObjectOf(Get(self, mo_FX_ImpactTemplate));
+    if (source && Get(self, mo_Spawned) == kNoObject)
+    {
+        if (OBJ_GameObject* made = AI_Obj_Duplicate(source, {0.0f, 0.0f, 0.0f}, frame.object()))
+        {
+            AI_Obj_SetWorldToMain(made);
+            Set(self, mo_Spawned, RefOf(made));
+        }
+    }
+    const ObjRef spawned = Get(self, mo_Spawned);
+    if (spawned == kNoObject)
+    {
+        return;
+    }
+    MATH_Vector offset{0.0f, 0.0f, 0.5f};
+    if (RunsModel(owner, Weapon::kModelKey))
+    {
+        std::int32_t kind = 0;
+        Enemies::fni_GetWordC(owner, &kind);
+        if (kind == kImpactKindNone)
+        {
+            return;
+        }
+        Enemies::fnv_GetVectorA(owner, &offset);
+    }
+    ActorHelper::fn_AttachTo(spawned, Get(self, mo_Now_Me), owner, offset, kImpactFollowTime, -1, 0);
 }
 
 void fnb_Action30_Running(ObjRef actor, std::int32_t* out, std::int32_t action)

@@ -18,6 +18,10 @@ void fn_Item_Orient_Set(ObjRef actor, std::int32_t value);
 void fn_Grid_WallMode_On(ObjRef actor);
 void fn_Clear20(ObjRef actor);
 void fn_Clear128(ObjRef actor);
+// Weight 0 or 1 of the look-at, -1 both.
+void fn_Clear1100(ObjRef actor, std::int32_t index);
+// The impact effect made once from its template follows the weapon the boss was hit with.
+void fn_Spawned_Attach(ObjRef actor, ObjRef owner);
 
 // Yes while the named action (the current one, passed in) runs and has not ended.
 void fnb_Action30_Running(ObjRef actor, std::int32_t* out, std::int32_t action);

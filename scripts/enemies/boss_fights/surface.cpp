@@ -23,9 +23,11 @@
 #include "scripts/enemies/boss_fights/sivrena_movement.h"
 #include "scripts/enemies/boss_fights/sivrena_reach.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
+#include "scripts/enemies/boss_fights/sivrena_slot.h"
 #include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
 #include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
+#include "scripts/enemies/boss_fights/sivrena_sweep.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
 #include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/enemies/coordination/surface_rows.h"
@@ -458,6 +460,18 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Sivrena::fn_Navigation_UpdateRequest", Plain<Sivrena::fn_Navigation_UpdateRequest>},
     {"Sivrena::fnb_Navigation_BlockedAhead", AskIndex<std::int32_t, Sivrena::fnb_Navigation_BlockedAhead>},
+    {"Sivrena::fnb_Slot_MoveWanted", AskIndex<std::int32_t, Sivrena::fnb_Slot_MoveWanted>},
+    {"Sivrena::fni_Slot_MoveAction", AskIndex<std::int32_t, Sivrena::fni_Slot_MoveAction>},
+    {"Sivrena::fn_Clear1100", AtIndex<Sivrena::fn_Clear1100>},
+    {"Sivrena::fn_Spawned_Attach", WithObject<Sivrena::fn_Spawned_Attach>},
+    {"Sivrena::fn_SlowMotion_Update", Plain<Sivrena::fn_SlowMotion_Update>},
+    {"Sivrena::fn_SweepWeapons", Plain<Sivrena::fn_SweepWeapons>},
+    {"Sivrena::fn_SweepWeapon",
+     [](ObjRef a, int k)
+     {
+         std::int32_t found = 0;
+         Sivrena::fn_SweepWeapon(a, &found, Other(a, k), HostileVector(k));
+     }},
 };
 } // namespace
 

@@ -13,7 +13,6 @@
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
 #include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/brute/actor_manager.h"

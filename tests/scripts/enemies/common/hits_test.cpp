@@ -351,21 +351,18 @@ TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpact
     {
         const ModelDescription* model;
         void (*take)(ObjRef, ObjRef, std::int32_t, std::int32_t);
-        const char* step;
+        const char* impact; // the copy of the template made on the first impact
+        bool follows;       // the copy follows the weapon through a helper
     };
-    const Copy copies[] = {{&stated_models::kSivrena, S::fn_Weapon_Take, "Sivrena::fn_Spawned_Attach"},
-                           {&stated_models::kSilhouette, H::fn_Weapon_Take, nullptr}};
+    const Copy copies[] = {{&stated_models::kSivrena, S::fn_Weapon_Take, "mo_Spawned", true},
+                           {&stated_models::kSilhouette, H::fn_Weapon_Take, "mo_FX_Impact", false}};
     for (const Copy& c : copies)
     {
         SCOPED_TRACE(c.model->name);
         OBJ_GameObject* o = Make(*c.model, {});
         AI_Instance* self = AI_InstanceOfObject(o);
-        // The Silhouette's impact is its own: a copy of its template made on the first impact.
         const auto impacts = [&]
-        {
-            return c.step ? StandInCalls(c.step)
-                          : static_cast<int>(Get(self, StatedVar<ObjRef>(*c.model, "mo_FX_Impact")) != kNoObject);
-        };
+        { return static_cast<int>(Get(self, StatedVar<ObjRef>(*c.model, c.impact)) != kNoObject); };
         scripts::Talvan::RecordStandIns(true);
         c.take(RefOf(o), attacker, 0, 3);
         EXPECT_EQ(impacts(), 0) << "no impact template";
@@ -374,10 +371,13 @@ TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpact
         EXPECT_EQ(impacts(), 0) << "no weapon of that id";
         c.take(RefOf(o), attacker, 0, 3);
         ASSERT_EQ(impacts(), 1);
-        if (c.step)
+        if (c.follows)
         {
-            EXPECT_EQ(scripts::Talvan::StandInLog().back().values,
-                      std::vector<double>{static_cast<double>(g_heldWeapon)});
+            ASSERT_FALSE(scripts::Talvan::StandInLog().empty());
+            const auto& attach = scripts::Talvan::StandInLog().back();
+            EXPECT_EQ(attach.name, "ActorHelper::fn_AttachTo");
+            ASSERT_GE(attach.values.size(), 2u);
+            EXPECT_EQ(attach.values[1], static_cast<double>(g_heldWeapon)) << "it follows the weapon";
         }
     }
 }
