@@ -3,8 +3,9 @@
 // models built so far.
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
-#include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -15,6 +16,7 @@
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/crowmaster/crowmaster_answers.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -24,17 +26,19 @@
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
-#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pouncer/pouncer_setup.h"
+#include "scripts/enemies/pursuer/morvek_answers.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_actorcomm.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -247,6 +251,11 @@ void StoreSetupObject(ObjRef actor, ObjRef value)
     StoreSetupValue(actor, static_cast<std::int32_t>(value));
 }
 
+void MorvekInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Morvek::fni_GetActorInfo(actor, out, selector);
+}
+
 constexpr std::uint32_t kBasicInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType;
 
 constexpr DispatchRow<InfoFn> kInfoRows[] = {
@@ -259,6 +268,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHordeBossBody, BossInfo, kBasicInfo},
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
+    {kMorvek, MorvekInfo, kBasicInfo},
     {kCrowMaster, CrowMasterInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
@@ -269,10 +279,9 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
-    {kHorde, Horde::fni_ActorInfo_CanPerformAttack},
-    {kHordeBossBody, AnswerOne},
-    {kCrowManager, CrowManager::fni_HasTarget},
-    {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
+    {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
+    {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
+    {kSivrena, Sivrena::fni_CanPerformAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHorde, Horde::fn_ActorInfo_ToggleAttack},
@@ -288,39 +297,40 @@ constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kPouncer, Ignore},  {kHordeBossBody, Ignore}, {kCrowMaster, Ignore}, {kCrowManager, Ignore},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackWithValueRows[] = {
-    {kHorde, Ignore},   {kSivrena, Ignore},       {kAssassin, Ignore},
-    {kPouncer, Ignore}, {kHordeBossBody, Ignore}, {kCrowMaster, Ignore},
+    {kHorde, Ignore},
+    {kSivrena, Ignore},
+    {kAssassin, Ignore},
+    {kPouncer, Ignore},
+    {kHordeBossBody, Ignore},
+    {kCrowMaster, Ignore},
     {kDisciple, Disciple::fn_ComboAttack_Set},
 };
 constexpr DispatchRow<AskFn> kCanPerformComboAttackRows[] = {
     {kDisciple, Disciple::fni_ActorInfo_CanPerformComboAttack},
-    {kHorde, AnswerNo},       {kSivrena, AnswerNo},
-    {kAssassin, AnswerNo},   {kPouncer, AnswerNo},     {kHordeBossBody, AnswerNo},
-    {kCrowMaster, AnswerNo}, {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
+    {kHorde, AnswerNo},
+    {kSivrena, AnswerNo},
+    {kAssassin, AnswerNo},
+    {kPouncer, AnswerNo},
+    {kHordeBossBody, AnswerNo},
+    {kCrowMaster, AnswerNo},
+    {kCrowManager, AnswerNo},
+    {kSilhouette, AnswerNo},
 };
 constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
     {kHorde, AnswerNo},         {kSivrena, AnswerNo},     {kAssassin, AnswerNo},   {kPouncer, AnswerNo},
     {kHordeBossBody, AnswerNo}, {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
 };
 constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
-    {kTalvan, Talvan::fnv_GetHeadPosition},
-    {kHorde, Horde::fnv_GetHeadPosition},
-    {kHordeBossBody, BossHeadPosition},
-    {kCrow, Crow::fnv_GetChannelPosition},
-    {kDisciple, Disciple::fnv_GetHeadPos},
-    {kAssassin, Assassin::fnv_GetHeadPos},
-    {kSivrena, Sivrena::fnv_GetBodyPartPosition},
-    {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
+    {kTalvan, Talvan::fnv_GetHeadPosition},       {kHorde, Horde::fnv_GetHeadPosition},
+    {kHordeBossBody, BossHeadPosition},           {kCrow, Crow::fnv_GetChannelPosition},
+    {kDisciple, Disciple::fnv_GetHeadPos},        {kAssassin, Assassin::fnv_GetHeadPos},
+    {kSivrena, Sivrena::fnv_GetBodyPartPosition}, {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
-    {kCrow, Crow::fn_Msg_Hit},
-    {kHorde, Horde::fn_Hurt_Receive},
-    {kDisciple, DiscipleHurt},
-    {kBrute, Brute::fni_MSG_HitActor},
-    {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
-    {kHordeBossBody, BossHurt},
+    {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
+    {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -359,6 +369,10 @@ constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetManager},
     {kDisciple, Disciple::fn_Setup_Spawner},
+    {kSivrena, Sivrena::fn_Setup_Actor_Spawner},
+    {kSilhouette, Silhouette::fn_Setup_Actor_Spawner},
+    {kCrowMaster, CrowMaster::fn_Setup_Actor_Spawner},
+    {kMorvek, Morvek::fn_Setup_Actor_Spawner},
     {kBrute, Brute::fn_Setup_Spawner},
     {kPouncer, Pouncer::fn_Setup_Spawner},
 };
@@ -379,6 +393,8 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
+    {kCrowMaster, CrowMaster::fn_Setup_Actor_Location},
+    {kMorvek, Morvek::fn_Setup_Actor_Location},
     {kBrute, Brute::fn_Setup_Location},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
@@ -398,9 +414,9 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
-    {kHorde, Horde::fn_Reference_AddToActor},
-    {kHordeBossBody, IgnoreObject},
-    {kDisciple, Disciple::fn_Reference_Add},
+    {kHorde, Horde::fn_Reference_AddToActor},    {kHordeBossBody, IgnoreObject},
+    {kDisciple, Disciple::fn_Reference_Add},     {kSivrena, Sivrena::fn_Reference_Add},
+    {kSilhouette, Silhouette::fn_Reference_Add}, {kCrowMaster, CrowMaster::fn_Reference_Add},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
@@ -412,8 +428,10 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kHorde, HordeGridStatus, kGridListEnemies},
     {kBrute, BruteGridStatus, kGridListEnemies},
     {kSivrena, CellGridStatus<Sivrena::fn_Grid_ReleaseCell, Sivrena::fn_Grid_OccupyCell>, kGridListEnemies},
-    {kSilhouette, CellGridStatus<Silhouette::fn_Grid_ReleaseCell, Silhouette::fn_Grid_OccupyCell>, kGridListEnemies},
-    {kCrowMaster, CellGridStatus<CrowMaster::fn_Grid_ReleaseCell, CrowMaster::fn_Grid_OccupyCell>, kGridListEnemies},
+    {kSilhouette, CellGridStatus<Silhouette::fn_Grid_ReleaseCell, Silhouette::fn_Grid_OccupyCell>,
+     kGridListEnemies},
+    {kCrowMaster, CellGridStatus<CrowMaster::fn_Grid_ReleaseCell, CrowMaster::fn_Grid_OccupyCell>,
+     kGridListEnemies},
     {kMorvek, CellGridStatus<Morvek::fn_Grid_ReleaseCell, Morvek::fn_Grid_OccupyCell>, kGridListEnemies},
 };
 } // namespace

@@ -29,8 +29,6 @@ void fnb_Entry_IsCinematic(ObjRef actor, std::int32_t* out);
 void fn_Cinematic_RestoreInit(ObjRef actor);
 void fnb_TargetState_Test(ObjRef actor, std::int32_t* out, std::int32_t mask);
 void fnv_GetTargetSmoothedSpeed(ObjRef actor, MATH_Vector* out);
-void fn_SlowMotion_Arm(ObjRef actor);
-void fn_SlowMotion_Clear(ObjRef actor);
 void fn_Sight_SetTurnRate(ObjRef actor, float value);
 void fn_Sight_SetTurnHold(ObjRef actor, float value);
 void fn_Sight_SetTurnActive(ObjRef actor, std::int32_t value);

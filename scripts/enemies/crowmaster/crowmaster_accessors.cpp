@@ -11,7 +11,6 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::int32_t kSlowMotionArmed = -2;
 constexpr std::int32_t kAttackHitEntries = 10;
 
 template <class T> void SetOne(ObjRef actor, Var<T> variable, const T& value)
@@ -47,22 +46,6 @@ void fnv_GetTargetSmoothedSpeed(ObjRef actor, MATH_Vector* out)
 {
     Procedure frame(actor, kModel);
     *out = Get(frame.instance(), mv_Target_SmoothedSpeed);
-}
-
-void fn_SlowMotion_Arm(ObjRef actor)
-{
-    SetOne(actor, mi_SlowMo_StepCount, kSlowMotionArmed);
-}
-
-void fn_SlowMotion_Clear(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    if (!frame.instance())
-    {
-        return;
-    }
-    Set(frame.instance(), mi_SlowMo_StepCount, 0);
-    AI_Obj_SetTimeFactor(frame.object(), 1.0f);
 }
 
 void fn_Sight_SetTurnRate(ObjRef actor, float value)

@@ -1,179 +1,181 @@
-// The CrowMaster's weapon slot switches and its answers to the combat manager: actor information by code,
-// attack toggle and permission, allied type and the weapon it holds.
-#include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/crowmaster/crowmaster_answers.h"
 
-#include "engine/ai/natives/aicolzones.h"
-#include "scripts/enemies/crowmaster/crowmaster_membership.h"
-#include "scripts/enemies/crowmaster/crowmaster_shared.h"
-#include "scripts/enemies/crowmaster/crowmaster_vars.h"
-#include "scripts/kit/procedure.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/common/common_answers.h"
+#include "scripts/enemies/coordination/enemies_activevalue.h"
+#include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/crowmaster/crowmaster_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_standins.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::int32_t kSlotEmpty = 0;
-constexpr std::int32_t kSlotActive = 1;
-constexpr std::int32_t kSlotDisabled = 2;
-constexpr std::int32_t kWeaponZoneBit = 8;
-constexpr std::int32_t kWeaponGeometry = 255;
-
-// Every caller passes -1 (slot 0) or 0: the CrowMaster has one slot.
-std::int64_t SlotOf(std::int32_t index)
+constexpr std::uint32_t kCinematicEntry = 0x1A00463A;
+constexpr std::int32_t kNotNow = 0x200;
+constexpr std::int32_t kTargetFilter = 0x480D;
+constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
+constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
+constexpr auto mf_Attack_Readiness = VarOf<float>(kStatedRows, "mf_Attack_Readiness");
+constexpr auto mfn_Bhv_Approach = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Approach");
+const KeySpec kKeys[] = {{40, Enemies_FightManager::kObjectKey}};
+ObjRef FightManager()
 {
-    return index == -1 ? 0 : index;
+    static KeyCache<1> cache(kKeys);
+    cache.Refresh();
+    return cache[0];
 }
 
-// The slot's weapon when the slot is in use (state not 0), else null.
-OBJ_GameObject* UsedWeapon(AI_Instance* self, std::int64_t slot)
+bool Accepts(const AI_Instance* self, std::int32_t id)
 {
-    return GetAt(self, mai_Attachment_State, slot) != kSlotEmpty ? ObjectOf(GetAt(self, mao_Attachment, slot))
-                                                                  : nullptr;
+    return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Body_Particles")) != 1 &&
+           (Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HP")) != 0 || id == 32 || id == 37 || id == 38);
+}
+constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Interact_Requester"),
+                                            common::FunctionOfKey<kCinematicEntry>, fni_GetActorInfo,
+                                            Accepts};
+constexpr common::WeaponGiftCopy kWeaponGift = {kModelKey, RunOf<ObjRef>(kStatedRows, "mao_Attachment"),
+                                                Enemies::fni_GetActiveValue, common::kNone<ObjRef>, true};
+constexpr common::TargetCopy kTarget = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"),
+                                        VarOf<ObjRef>(kStatedRows, "mo_Now_Me"),
+                                        VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position"), fnv_GetAimVector};
+constexpr common::AlertCopy kAlertA = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlertA_State"),
+                                       VarOf<MATH_Vector>(kStatedRows, "mv_AlertA_Point"),
+                                       VarOf<float>(kStatedRows, "mf_AlertA_Timer"), 4.0f};
+
+bool FightFlagged(ObjRef actor)
+{
+    std::int32_t flagged = 0;
+    Enemies_FightManager::fni_Actor_TestFlags(FightManager(), &flagged, actor, kNotNow);
+    return flagged != 0;
 }
 
-void Geometry(ObjRef actor, std::int32_t index, bool on)
+bool TimerRuns(std::int32_t index)
 {
-    Procedure frame(actor, kModel);
-    OBJ_GameObject* weapon = UsedWeapon(frame.instance(), SlotOf(index));
-    if (weapon)
-    {
-        AI_Col_ChangeGeometryFlags(weapon, on ? kWeaponGeometry : 0, on ? 0 : kWeaponGeometry);
-    }
+    std::int32_t running = 0;
+    Enemies_FightManager::fni_Timer_IsRunning(FightManager(), &running, index);
+    return running != 0;
 }
 
-std::int32_t ActorInfo(const AI_Instance* self, std::int32_t code)
+// In its approach (state 1 with the approach behaviour on track 2).
+bool Approaching(const AI_Instance* self)
 {
-    const bool dyingLow = Get(self, mi_HP_Event_Threshold) >= Get(self, mi_HP);
-    if (code & 0x1)
-    {
-        return Get(self, mi_Info_FightMode);
-    }
-    if (code & 0x2)
-    {
-        return Get(self, mi_HP);
-    }
-    if (code & 0x4)
-    {
-        return Get(self, mi_HP_Max);
-    }
-    if (code & 0x10)
-    {
-        return Get(self, mi_AlliedType);
-    }
-    if (code & 0x80)
-    {
-        return Get(self, mi_ActorMode);
-    }
-    if (code & 0x40)
-    {
-        return (Get(self, mi_Word40) >> 6) & 1;
-    }
-    if (code & (0x400 | 0x800 | 0x1000000 | 0x800000))
-    {
-        return 1;
-    }
-    if (code & 0x8000)
-    {
-        return dyingLow ? 1 : 0;
-    }
-    if (code & 0x10000)
-    {
-        return dyingLow && Get(self, mi_Dying) == 0 ? 1 : 0;
-    }
-    if (code & 0x200)
-    {
-        return 1;
-    }
-    if (code & 0x1000)
-    {
-        return InRange(Get(self, mi_State), 84, 86) ? 0 : 1;
-    }
-    return 0;
+    return Get(self, mi_State) == 1 && common::RunsOnBehaviourTrack(self, mfn_Bhv_Approach);
 }
 } // namespace
 
-void fn_WeaponSlot_Enable(ObjRef actor, std::int32_t index)
+void fn_Setup_Actor_Spawner(ObjRef actor, ObjRef spawner)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    const std::int64_t slot = SlotOf(index);
-    if (GetAt(self, mai_Attachment_State, slot) == kSlotEmpty)
+    common::Setup_StoreObject(kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Spawner"), actor, spawner);
+}
+
+void fn_Setup_Actor_Location(ObjRef actor, ObjRef location)
+{
+    common::Setup_StoreObject(kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Location"), actor, location);
+}
+
+void fn_Reference_Add(ObjRef actor, ObjRef object)
+{
+    common::Reference_Add(kWeaponGift, actor, object);
+}
+
+void fnv_GetAimVector(ObjRef actor, MATH_Vector* out)
+{
+    common::AimVector(kModelKey, VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Sight"),
+                      VarOf<float>(kStatedRows, "mf_Aim_Length"), actor, out);
+}
+
+void fno_FindTarget(ObjRef actor, ObjRef* out)
+{
+    common::FindTarget(kTarget, actor, out, 0.785398f, kTargetFilter);
+}
+
+void fno_FindAttackTarget(ObjRef actor, ObjRef* out)
+{
+    *out = kNoObject;
+    Procedure frame(actor, kModelKey);
+    const AI_Instance* self = frame.instance();
+    if (!self || TimerRuns(0) || !Approaching(self))
     {
         return;
     }
-    SetAt(self, mai_Attachment_State, slot, kSlotActive);
-    if (OBJ_GameObject* weapon = ObjectOf(GetAt(self, mao_Attachment, slot)))
+    ObjRef found = kNoObject;
+    common::FindTarget(kTarget, actor, &found, 0.436332f, kTargetFilter);
+    *out = found != kNoObject && FightFlagged(found) ? kNoObject : found;
+}
+
+void fnb_Attack_IsNear(ObjRef actor, std::int32_t* out)
+{
+    *out = 0;
+    Procedure frame(actor, kModelKey);
+    const AI_Instance* self = frame.instance();
+    const ObjRef target = Get(self, mo_Target);
+    OBJ_GameObject* other = LiveObjectOf(target);
+    if (!self || !Approaching(self) || !(Get(self, mf_Attack_Readiness) < 0.5f) || !other)
     {
-        AI_Col_ChangeZoneMaskA(weapon, kWeaponZoneBit, 0);
+        return;
     }
+    *out = AI_Obj_GetDistanceSq(frame.object(), other) < 25.0f && !FightFlagged(target) ? 1 : 0;
 }
 
-void fn_WeaponSlot_Disable(ObjRef actor, std::int32_t index)
+void fnb_Attack_IsAllowed(ObjRef actor, std::int32_t* out, ObjRef target, std::int32_t close)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    const std::int64_t slot = SlotOf(index);
-    OBJ_GameObject* weapon = UsedWeapon(self, slot);
-    if (weapon)
+    *out = 0;
+    Procedure frame(actor, kModelKey);
+    const AI_Instance* self = frame.instance();
+    if (!self || TimerRuns(3) || FightFlagged(target) || Get(self, mf_Attack_Readiness) <= 0.5f)
     {
-        SetAt(self, mai_Attachment_State, slot, kSlotDisabled);
-        AI_Col_ChangeZoneMaskA(weapon, 0, kWeaponZoneBit);
+        return;
     }
+    fnb_Distance_InBand(actor, out, target, close != 0 ? 1 : 6, 6);
 }
 
-void fn_WeaponSlot_GeometryOn(ObjRef actor, std::int32_t index)
+void fnb_Distance_InBand(ObjRef actor, std::int32_t* out, ObjRef other, std::int32_t lower,
+                         std::int32_t upper)
 {
-    Geometry(actor, index, true);
+    Procedure frame(actor, kModelKey);
+    OBJ_GameObject* object = LiveObjectOf(other);
+    *out = frame.instance() && object &&
+                   common::Distance_InBand(common::kDistanceCodes,
+                                           AI_Obj_GetDistanceSqXY(frame.object(), object), lower, upper)
+               ? 1
+               : 0;
 }
 
-void fn_WeaponSlot_GeometryOff(ObjRef actor, std::int32_t index)
+void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point)
 {
-    Geometry(actor, index, false);
+    common::Alert_Set(kAlertA, actor, point);
 }
 
-void fni_GetActiveWeaponValue(ObjRef actor, std::int32_t* out)
+void fnb_ActorComm_InteractCheck(ObjRef actor, std::int32_t* out, const AI_Message& request)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    *out = GetAt(self, mai_Attachment_State, 0) == kSlotActive ? GetAt(self, mai_Attachment_Weapon, 0) : 0;
+    common::ActorComm_InteractCheck(kInteract, actor, out, request);
 }
 
-void fn_ActorInfo_ToggleAttack(ObjRef actor, std::int32_t value)
+void fnb_Action_IsCombatTurn(ObjRef actor, std::int32_t* out, std::int32_t action)
 {
-    Procedure frame(actor, kModel);
-    if (value != 0)
-    {
-        Set(frame.instance(), mb_Counter_Ready, value);
-    }
-    else
-    {
-        fn_Fight_AttackDone(actor, 0);
-    }
+    Procedure frame(actor, kModelKey);
+    *out = action >= 46 && action <= 52 &&
+                   common::RunsOnBehaviourTrack(frame.instance(),
+                                                VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Combat"))
+               ? 1
+               : 0;
 }
 
-void fni_ActorInfo_CanAttack(ObjRef actor, std::int32_t* out)
+void fnb_Action_InRangeA(ObjRef, std::int32_t* out, std::int32_t action)
 {
-    Procedure frame(actor, kModel);
-    *out = 1;
+    *out = action >= 12 && action <= 39 ? 1 : 0;
 }
 
-void fn_Setup_AlliedType(ObjRef actor, std::int32_t type)
+void fnb_Action_InRangeB(ObjRef, std::int32_t* out, std::int32_t action)
 {
-    Procedure frame(actor, kModel);
-    Set(frame.instance(), mi_AlliedType, type);
-}
-
-void fno_ActorInteraction_TakeWeapon(ObjRef actor, ObjRef* out, std::int32_t index)
-{
-    Procedure frame(actor, kModel);
-    *out = GetAt(frame.instance(), mao_Attachment, index);
-}
-
-void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t code)
-{
-    Procedure frame(actor, kModel);
-    *out = frame.instance() ? ActorInfo(frame.instance(), code) : 0;
+    *out = action == 42 || action == 48 ? 1 : 0;
 }
 
 } // namespace scripts::CrowMaster

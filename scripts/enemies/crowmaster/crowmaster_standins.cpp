@@ -8,10 +8,18 @@
 namespace scripts::CrowMaster
 {
 
-void fnb_Action_IsCombatTurn(ObjRef actor, std::int32_t* out, std::int32_t action)
+void fn_Weapon_Drop(ObjRef actor)
 {
-    Talvan::LogStandIn("CrowMaster::fnb_Action_IsCombatTurn", actor, {static_cast<double>(action)});
-    *out = 0;
+    Talvan::LogStandIn("CrowMaster::fn_Weapon_Drop", actor, {});
+}
+void fn_Cinematic_FirstEffect(ObjRef actor, std::int32_t on)
+{
+    Talvan::LogStandIn("CrowMaster::fn_Cinematic_FirstEffect", actor, {static_cast<double>(on)});
+}
+
+void fn_Cinematic_SecondEffect(ObjRef actor, std::int32_t on)
+{
+    Talvan::LogStandIn("CrowMaster::fn_Cinematic_SecondEffect", actor, {static_cast<double>(on)});
 }
 
 void fn_Setup_Online(ObjRef actor)

@@ -15,8 +15,11 @@ struct AI_Message;
 namespace scripts::CrowMaster
 {
 
-// Whether the action is a combat turn (46 to 52 while the combat behaviour runs on track 2).
-void fnb_Action_IsCombatTurn(ObjRef actor, std::int32_t* out, std::int32_t action);
+// The carried weapon let go.
+void fn_Weapon_Drop(ObjRef actor);
+// The two effects of its second cinematic (names ours until the model settles them).
+void fn_Cinematic_FirstEffect(ObjRef actor, std::int32_t on);
+void fn_Cinematic_SecondEffect(ObjRef actor, std::int32_t on);
 // The robe smoke moved to the pelvis and shown (on), or hidden.
 void fn_RobeSmoke_Toggle(ObjRef actor, std::int32_t on);
 // Option (1, 3, on) of the type-28 modifier of the pelvis and of each cloth object.

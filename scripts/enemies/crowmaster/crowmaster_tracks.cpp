@@ -109,7 +109,7 @@ int bhv_Init()
     // Read only by the per-frame tracks.
     Set(self, mi_Word504, 0);
     Set(self, mi_Word824, 0);
-    Set(self, mi_Word1124, 0);
+    Set(self, mi_Cinematic_Count, 0);
     return kGoOn;
 }
 

@@ -24,4 +24,9 @@ void fn_Weapon_DropOnGround(ObjRef silhouette, std::int32_t slot)
     Talvan::LogStandIn("Silhouette::fn_Weapon_DropOnGround", silhouette, {static_cast<double>(slot)});
 }
 
+void fn_Weapon_Drop(ObjRef silhouette)
+{
+    Talvan::LogStandIn("Silhouette::fn_Weapon_Drop", silhouette, {});
+}
+
 } // namespace scripts::Silhouette

@@ -16,5 +16,7 @@ void fn_SpareSlot_Set(ObjRef silhouette, ObjRef weapon, std::int32_t slot);
 void fn_Weapon_Set(ObjRef silhouette, std::int32_t slot, ObjRef channel, ObjRef copy, std::int32_t mode);
 // Finishes the slot after a spawn attempt, whatever it gave.
 void fn_Weapon_DropOnGround(ObjRef silhouette, std::int32_t slot);
+// The carried weapon let go.
+void fn_Weapon_Drop(ObjRef silhouette);
 
 } // namespace scripts::Silhouette

@@ -4,6 +4,7 @@
 #include "scripts/camera/global.h"
 #include "scripts/enemies/common/common_hurtcopies.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
+#include "scripts/enemies/silhouette/silhouette_impact.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/kit/diag.h"

@@ -58,11 +58,6 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
                        {static_cast<double>(request->id), static_cast<double>(request->sender)});
 }
 
-void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
-{
-    Talvan::LogStandIn("Silhouette::fn_FX_HitImpact", actor, {static_cast<double>(weapon)});
-}
-
 void fnf_GetAttackRange(ObjRef actor, float* out, std::int32_t action)
 {
     Talvan::LogStandIn("Silhouette::fnf_GetAttackRange", actor, {static_cast<double>(action)});

@@ -22,7 +22,6 @@ void fn_Setup_Reactivate(ObjRef actor);
 void fn_Setup_Release(ObjRef actor);
 void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flag);
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request);
-void fn_FX_HitImpact(ObjRef actor, ObjRef weapon);
 // The squared reach of the attack action.
 void fnf_GetAttackRange(ObjRef actor, float* out, std::int32_t action);
 // The action back to its initial one while a cinematic lends it.

@@ -3,6 +3,7 @@
 #include "tests/scripts/enemies/crowmaster/crowmaster_fixture.h"
 
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "scripts/enemies/crowmaster/crowmaster_slowmotion.h"
 
 #include <gtest/gtest.h>
 
