@@ -145,12 +145,15 @@ void fn_Ground_Snap(ObjRef actor)
         return;
     }
     fn_Grid_ReleaseCell(actor);
-    const MATH_Vector here = Get(self, mv_Nav_Position);
+    // The query is for where the CrowMaster stands now: the sampled position is the last frame's, and
+    // snapping to it would undo every move.
+    MATH_Vector here{};
+    AI_Obj_GetPosition(object, &here);
     MATH_Vector found{};
     AI_Grid_QueryFromPoint(0.4f, static_cast<std::int32_t>(Get(self, mo_GridFilter)), &here, &found);
     if (found.x == 0.0f && found.y == 0.0f && found.z == 0.0f)
     {
-        found = here;
+        found = Get(self, mv_Nav_Position);
     }
     else
     {
