@@ -92,16 +92,28 @@ TEST_F(CrowMasterCombatTest, EachComboPlaysItsFollowUpsAsItsActionsEndAndThenSta
 
 TEST_F(CrowMasterCombatTest, ATargetRunningOffIsLeftOnlyOutsideTheMiddleOfAStepForward)
 {
-    Place({std::sqrt(61.0f), 0.0f, 0.0f});
-    for (const auto& [frame, leaves] : {std::pair{50.0f, false}, std::pair{90.0f, true}})
+    struct Case
     {
-        SCOPED_TRACE(frame);
+        std::int32_t fight;
+        float distanceSq;
+        float frame; // of 100
+        bool leaves;
+    };
+    const Case cases[] = {
+        {32, 61.0f, 50.0f, false},    {32, 59.0f, 90.0f, false},    {1024, 999.0f, 90.0f, false},
+        {1024, 1001.0f, 10.0f, true}, {32, 61.0f, 90.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.fight << " at " << c.distanceSq << ", frame " << c.frame);
+        Set(Block(), C::mi_Info_FightMode, c.fight);
+        Place({std::sqrt(c.distanceSq), 0.0f, 0.0f});
         Set(Block(), C::mi_State, 83);
         Play(48);
-        kit->PlayTrack(100, frame);
+        kit->PlayTrack(100, c.frame);
         Fight();
-        EXPECT_EQ(Get(Block(), C::mi_State) == 79, leaves);
-        EXPECT_EQ(Action() == 87, leaves);
+        EXPECT_EQ(Get(Block(), C::mi_State) == 79, c.leaves);
+        EXPECT_EQ(Action() == 87, c.leaves);
     }
     kit->EndAction();
     Fight();
