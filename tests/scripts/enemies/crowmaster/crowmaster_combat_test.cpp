@@ -256,7 +256,7 @@ TEST_F(CrowMasterCombatTest, TheDashComboIsDrawnOnlyWhenItsWayIsFree)
     }
 }
 
-TEST_F(CrowMasterCombatTest, TheMoveOutcomesFollowTheAllowedWays)
+TEST_F(CrowMasterCombatTest, TheMoveOutcomesFollowTheAllowedWaysAndTheAlerts)
 {
     struct Case
     {
@@ -264,12 +264,22 @@ TEST_F(CrowMasterCombatTest, TheMoveOutcomesFollowTheAllowedWays)
         std::int32_t left;
         std::int32_t right;
         std::int32_t front;
+        std::int32_t alertA;
+        MATH_Vector alertAt; // from the CrowMaster, which faces west
         std::int32_t answer;
+        std::int32_t alertAfter;
     };
     const Case cases[] = {
-        {"only right free", 0x20, 0, 0x20, 50},
-        {"only forward free", 0x20, 0x20, 0, 95},
-        {"only left free", 0, 0x20, 0x20, 51},
+        {"only right free", 0x20, 0, 0x20, 0, {}, 50, 0},
+        {"only forward free", 0x20, 0x20, 0, 0, {}, 95, 0},
+        {"only left free", 0, 0x20, 0x20, 0, {}, 51, 0},
+        {"all free, far: forward", 0, 0, 0, 0, {}, 95, 0},
+        {"an alert ahead: a step, locked", 0, 0, 0, 1, {-2.0f, 0.0f, 0.0f}, 95, 2},
+        {"an alert on the right: right", 0, 0, 0, 1, {0.0f, 2.0f, 0.0f}, 50, 2},
+        {"an alert on the left: left", 0, 0, 0, 1, {0.0f, -2.0f, 0.0f}, 51, 2},
+        {"an alert behind counts as the left side", 0, 0, 0, 1, {2.0f, 0.0f, 0.0f}, 51, 2},
+        {"an alert on the left with the left closed: stand, cleared", 0x20, 0, 0, 1, {0.0f, -2.0f, 0.0f}, 14, 0},
+        {"an alert ahead with the front closed: stand", 0, 0, 0x20, 1, {-2.0f, 0.0f, 0.0f}, 14, 0},
     };
     Place({6.0f, 0.0f, 0.0f});
     for (const Case& c : cases)
@@ -278,9 +288,12 @@ TEST_F(CrowMasterCombatTest, TheMoveOutcomesFollowTheAllowedWays)
         Set(Block(), C::mi_Nav_CellLeft, c.left);
         Set(Block(), C::mi_Nav_CellRight, c.right);
         Set(Block(), C::mi_Nav_CellFront, c.front);
+        Set(Block(), C::mi_AlertA_State, c.alertA);
+        Set(Block(), C::mv_AlertA_Point, MATH_Vector{6.0f + c.alertAt.x, c.alertAt.y, 0.0f});
         std::int32_t move = 0;
         C::fni_SelectMove(me, &move, 14);
         EXPECT_EQ(move, c.answer);
+        EXPECT_EQ(Get(Block(), C::mi_AlertA_State), c.alertAfter);
     }
 }
 
