@@ -27,7 +27,7 @@ protected:
         Set(Block(), C::mfn_Bhv_Death, FunctionWord(C::kDeathKey));
         AI_Obj_SetPosition(object, {12.0f, 0.5f, 0.0f});
         AI_Obj_SetSightAndUp(object, {-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-        Init();
+        Init(fight);
         Start();
     }
     // Frames until the state is reached (at most the count); whether it was.
@@ -43,6 +43,7 @@ protected:
         }
         return Get(Block(), C::mi_State) == state;
     }
+    std::int32_t fight = C::kFightLevels;
 };
 
 TEST_F(CrowMasterSceneTest, TheCrowMasterWaitsEntersTheFightWalksItsPathAndTakesItsSlot)
@@ -67,6 +68,54 @@ TEST_F(CrowMasterSceneTest, TheCrowMasterWaitsEntersTheFightWalksItsPathAndTakes
     ASSERT_TRUE(FramesUntilState(51, 20)) << "close by, the combat takes over with a layout slot";
     EXPECT_EQ(Track2(), Behaviour(C::mfn_Bhv_Combat));
     EXPECT_NE(Get(Block(), C::mi_LayoutSlot), -1);
+}
+
+// In the levels fight a hit of the main actor into the second life level is cut to that level's top; the
+// CrowMaster vanishes, sends its flock to the level's point, reappears there and goes back through its
+// pursuit.
+TEST_F(CrowMasterSceneTest, AHitIntoTheNextLifeLevelTeleportsTheCrowMasterToThatLevelsPoint)
+{
+    OBJ_GameObject* flock = Receiver();
+    Set(Block(), C::mo_CrowManager, RefOf(flock));
+    OBJ_GameObject* point = Plain();
+    AI_Obj_SetPosition(point, {-6.5f, 6.5f, 0.0f});
+    Set(Block(), C::mo_Teleport_Level2, RefOf(point));
+    Set(Block(), C::mi_ActorMode, 4);
+    AI_Obj_SetPosition(Puppet(), {5.0f, 0.5f, 0.0f});
+    AI_Obj_SetPosition(object, {7.5f, 0.5f, 0.0f});
+    Set(Block(), C::mi_State, 51);
+    RunOnTrack2(C::mfn_Bhv_Combat);
+    Set(Block(), C::mi_HP, 300);
+    Set(Block(), C::mf_HurtCheck_Time, AI_Time_GetCurrent() - 1.0f);
+    AI_Act_SetAction(object, 3); // busy: it cannot parry
+    AI_Message hurt{};
+    hurt.id = 1;
+    hurt.sender = kMainActor;
+    hurt.i1 = 4 | (3 << 11);
+    hurt.f1 = 110.0f;
+    hurt.vec1 = PositionOf(me);
+    std::int32_t reply = -1;
+    C::fn_Msg_Hurt(me, &reply, &hurt);
+    EXPECT_EQ(Get(Block(), C::mi_HP), 197) << "cut to the second level's top";
+    EXPECT_EQ(AI_Act_GetAction(object), 54);
+    EXPECT_EQ(Get(Block(), C::mi_State), 84);
+    kit->EndAction();
+    ASSERT_TRUE(FramesUntilState(85, 240)) << "vanished after the level change's 3 s";
+    EXPECT_FLOAT_EQ(PositionOf(me).x, -6.5f);
+    int calls = 0;
+    for (const ReceivedMessage& r : Received())
+    {
+        calls += r.receiver == flock && r.message.id == 2 && r.message.i1 == 206 && r.message.i2 == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(calls, 1) << "the flock is sent to the point once";
+    AI_Message reappear{};
+    reappear.id = 2;
+    reappear.i1 = 303;
+    AI_Msg_Send(object, &reappear);
+    ASSERT_TRUE(FramesUntilState(86, 5));
+    EXPECT_EQ(AI_Act_GetAction(object), 55);
+    ASSERT_TRUE(FramesUntilState(17, 5));
+    EXPECT_EQ(Track2(), Behaviour(C::mfn_Bhv_Navigation));
 }
 
 } // namespace
