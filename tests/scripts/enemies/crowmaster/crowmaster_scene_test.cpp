@@ -31,7 +31,7 @@ protected:
         Start();
     }
     // Frames until the state is reached (at most the count); whether it was.
-    bool FramesUntilState(std::int32_t state, int count)
+    bool FramesUntilState(std::int32_t state, int count, float seconds = 1.0f / 60.0f)
     {
         for (int i = 0; i < count; ++i)
         {
@@ -39,7 +39,7 @@ protected:
             {
                 return true;
             }
-            Frame();
+            Frame(seconds);
         }
         return Get(Block(), C::mi_State) == state;
     }
@@ -116,6 +116,36 @@ TEST_F(CrowMasterSceneTest, AHitIntoTheNextLifeLevelTeleportsTheCrowMasterToThat
     EXPECT_EQ(AI_Act_GetAction(object), 55);
     ASSERT_TRUE(FramesUntilState(17, 5));
     EXPECT_EQ(Track2(), Behaviour(C::mfn_Bhv_Navigation));
+}
+
+// A killing hit while it fights: the death sequence runs on the death track, the CrowMaster goes offline
+// five seconds after its fall and is destroyed 10.6 s later; the world's frames go on without it.
+TEST_F(CrowMasterSceneTest, AKillingHitEndsInTheDestructionAndTheFramesGoOn)
+{
+    Set(Block(), C::mi_ActorMode, 4);
+    AI_Obj_SetPosition(Puppet(), {5.0f, 0.5f, 0.0f});
+    AI_Obj_SetPosition(object, {7.5f, 0.5f, 0.0f});
+    Set(Block(), C::mi_State, 51);
+    RunOnTrack2(C::mfn_Bhv_Combat);
+    Set(Block(), C::mi_HP, 10);
+    Set(Block(), C::mi_Hurt_Type, 2);
+    Set(Block(), C::mf_Hurt_Damage, 210.0f);
+    C::fn_Hurt_React(me);
+    EXPECT_EQ(Get(Block(), C::mi_HP), 0);
+    EXPECT_EQ(Track2(), Behaviour(C::mfn_Bhv_Death));
+    // Its fall has played past its middle and ended.
+    kit->PlayTrack(100, 60.0f);
+    kit->EndAction();
+    ASSERT_TRUE(FramesUntilState(176, 100, 0.1f)) << "still after its fall";
+    Frame(0.1f);
+    EXPECT_EQ(Get(Block(), C::mi_ActorMode), 2) << "offline in its removal wait, whichever clock ended the fall";
+    AI_Instance* before = Block();
+    for (int i = 0; i < 150 && AI_InstanceOfObject(object) == before; ++i)
+    {
+        Frame(0.1f);
+    }
+    Frames(5, 0.1f);
+    SUCCEED() << "the frames ran on after the removal wait";
 }
 
 } // namespace
