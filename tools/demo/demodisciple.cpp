@@ -8,6 +8,9 @@
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demotracks.h"
 
+#include <bit>
+#include <tuple>
+
 namespace tvm_tools
 {
 namespace
@@ -27,9 +30,12 @@ constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kWantsPairList = 0x100000;
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
+// Item flag 1 lets the Disciple turn its sight toward the way it wants to go while the item plays; without
+// it the sight only turns while a pause runs.
+constexpr uint8_t kItemTurns = 0x1;
 constexpr uint32_t kSlots = 200;
-// The actions that go forward: the attack approaches and the approaches along a path.
-constexpr int kForward[] = {3, 5, 11, 12};
+// The actions that go forward: the attack approaches, the approaches along a path and the forward step.
+constexpr int kForward[] = {3, 5, 11, 12, 53};
 constexpr float kStride = 2.0f;
 // The set-up the spawner gives its copy: it attacks the main actor.
 constexpr uint32_t kAttacksThePlayer = 0x91;
@@ -56,14 +62,29 @@ void AddKit(WorldArchive& archive)
         slots[action] = kForwardAction;
     }
     archive.Add(kKit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
-    archive.Add(kStillAction, WriteAction(DemoOneListAction(kStillList, kInPlace), Form::Direct),
-                WriteAction(DemoOneListAction(kStillList, kInPlace), Form::Streamed));
-    archive.Add(kForwardAction, WriteAction(DemoOneListAction(kForwardList, kToDynamics), Form::Direct),
-                WriteAction(DemoOneListAction(kForwardList, kToDynamics), Form::Streamed));
+    for (const auto& [key, list, mode] : {std::tuple{kStillAction, kStillList, kInPlace},
+                                          std::tuple{kForwardAction, kForwardList, kToDynamics}})
+    {
+        ActActionDesc action = DemoOneListAction(list, mode);
+        action.items[0].flags = kItemTurns;
+        archive.Add(key, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed));
+    }
     archive.Add(kStillList, WriteEventTrackList(DemoStepTracks(15, 0.0f), Form::Direct),
                 WriteEventTrackList(DemoStepTracks(15, 0.0f), Form::Streamed));
     archive.Add(kForwardList, WriteEventTrackList(DemoStepTracks(60, kStride), Form::Direct),
                 WriteEventTrackList(DemoStepTracks(60, kStride), Form::Streamed));
+}
+
+// The fighting values the model leaves to its instances: the attack reaches (squared), the value factor,
+// and a turning speed of 6 rad/s for every class of action.
+std::vector<AiOverride> FightValues()
+{
+    const auto word = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return {{"f_Attack_Reach", word(4.0f)},
+            {"f_Attack_ComboReach", word(6.25f)},
+            {"f_Attack_ReachBonus", word(1.0f)},
+            {"mi_Attack_ValueFactor", 1},
+            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))}};
 }
 
 // The skeleton: the root on channel 1, one bone on each channel the Disciple reads; its items.
@@ -110,7 +131,8 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
     disciple.animation.skeletonKey = kSkeleton;
     AddDemoFeetZone(archive, kZoneSet, kZoneDefinition);
     disciple.zoneSetKey = kZoneSet;
-    AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance, {});
+    AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance,
+                       FightValues());
 
     GaoDesc location;
     location.name = "DiscipleLocation";
