@@ -61,6 +61,7 @@
 #include "scripts/enemies/horde/horde_boss_model.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
@@ -262,6 +263,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Disciple::kModel,
     &Brute::kModel,
     &Brute_Foot::kModel,
+    &Silhouette::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,

@@ -70,7 +70,6 @@ int bhv_ReadPad();
 inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &kPadReader,
                                                          &stated_models::kSivrena,
-                                                         &stated_models::kSilhouette,
                                                          &stated_models::kCrowMaster,
                                                          &stated_models::kMorvek,
                                                          &stated_models::kPouncer,

@@ -9,6 +9,7 @@
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/description.h"
 
@@ -45,9 +46,12 @@ constexpr ModelDescription Layout(const char* name, scripts::ModelKey key, std::
 inline constexpr ModelDescription kSivrena =
     Layout("Sivrena", scripts::Sivrena::kModelKey, 0x8E1, scripts::Sivrena::kStatedRows,
            BlockEnd(scripts::Sivrena::kStatedRows));
-inline constexpr ModelDescription kSilhouette =
+// The Silhouette is described: its stated rows are checked against its description, and the scenes place
+// the described model.
+inline constexpr ModelDescription kSilhouetteStated =
     Layout("Silhouette", scripts::Silhouette::kModelKey, 0x8E2, scripts::Silhouette::kStatedRows,
            BlockEnd(scripts::Silhouette::kStatedRows));
+inline constexpr const ModelDescription& kSilhouette = scripts::Silhouette::kModel;
 inline constexpr ModelDescription kCrowMaster =
     Layout("CrowMaster", scripts::CrowMaster::kModelKey, 0x8E3, scripts::CrowMaster::kStatedRows,
            BlockEnd(scripts::CrowMaster::kStatedRows));
@@ -62,11 +66,11 @@ inline constexpr ModelDescription kAssassin =
            BlockEnd(scripts::Assassin::kStatedRows));
 
 static_assert(scripts::LayoutIsSound(kSivrena.vars, kSivrena.blockSize));
-static_assert(scripts::LayoutIsSound(kSilhouette.vars, kSilhouette.blockSize));
+static_assert(scripts::LayoutIsSound(kSilhouetteStated.vars, kSilhouetteStated.blockSize));
 static_assert(scripts::LayoutIsSound(kCrowMaster.vars, kCrowMaster.blockSize));
 static_assert(scripts::LayoutIsSound(kMorvek.vars, kMorvek.blockSize));
 
-inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouette, &kCrowMaster,
+inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouetteStated, &kCrowMaster,
                                                    &kMorvek,  &kPouncer,    &kAssassin};
 
 } // namespace stated_models

@@ -1,15 +1,98 @@
-// stand-in: the Silhouette model is not built yet. Its weapon slots (setting a spare slot, taking a spawned
-// shape into a slot, finishing a slot) log their calls in the player stand-ins' log (talvan_calllog.h) while
-// a test records.
+// What the Silhouette's tracks are and what other models and its own files call: its set-up and removal,
+// its action and behaviour hooks, the turn in place, the per-frame tracks and their procedures.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
 
+struct AI_Function;
+
 namespace scripts::Silhouette
 {
 
+// Registered functions.
+int bhv_RewindRestore();
+int bhv_Init();
+int bhv_TurnInPlace();
+int bhv_Start();
+int bhv_Remove();
+int bhv_Update();
+int bhv_Movement();
+int bhv_LookAt();
+int bhv_Reaction();
+int bhv_Appear();
+int bhv_Messages();
+int bhv_Watch();
+int bhv_Attack();
+int bhv_Leap();
+
+// The set-ups that the actor-mode change runs.
+void fn_Setup_Online(ObjRef actor);
+void fn_Setup_Offline(ObjRef actor);
+void fn_Setup_Reactivate(ObjRef actor);
+void fn_Setup_Release(ObjRef actor);
+void fn_TurnActions_Fill(ObjRef actor);
+void fn_Shape_ChooseRandom(ObjRef actor);
+void fn_Spawner_NotifyGone(ObjRef actor);
+void fn_HeldWeapon_Detach(ObjRef actor);
+
+// Visuals: element 0 of graphic objects 0 to 5 of the object shown (1) or hidden (0); the body's update and
+// its particle entries.
+void fn_Visual_ShowElements(ObjRef actor, ObjRef object, std::int32_t show);
+void fn_Visual_ShowBodyElements(ObjRef actor, ObjRef object);
+void fn_Body_SetUpdate(ObjRef actor, std::int32_t on);
+void fn_Body_Particles99(ObjRef actor, std::int32_t on);
+void fn_Body_ParticlesOn(ObjRef actor, std::int32_t hideWeapons);
+void fn_Body_ParticlesOff(ObjRef actor, std::int32_t finalBursts);
+
+// Action and behaviour hooks.
+void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour);
+void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour);
+void fn_Behaviour_OnSwitch(ObjRef actor, AI_Function* function);
+void fni_IsLeapWithTarget(ObjRef actor, std::int32_t* out, std::int32_t action);
+void fn_TurnInPlace_Start(ObjRef actor, AI_Function* behaviour, std::int32_t state, const MATH_Vector& direction,
+                          ObjRef lookTarget);
+void fn_ZoneB32_Set(ObjRef actor, std::int32_t* out, std::int32_t value);
+void fn_TurnSpeed_Set(ObjRef actor, float value);
+void fn_ItemTurn_Set(ObjRef actor, std::int32_t value);
+void fn_TurnWindow_Set(ObjRef actor, float value);
+void fn_KeepOnGrid_Off(ObjRef actor);
+void fn_KeepOnGrid_On(ObjRef actor);
+void fni_GetIdleAction(ObjRef actor, std::int32_t* out);
+void fn_ZoneA_Change(ObjRef actor, std::int32_t set, std::int32_t clear);
+
+// The per-frame procedures.
+void fn_Turn_Update(ObjRef actor);
+void fnb_IsLeapMoving(ObjRef actor, std::int32_t* out, std::int32_t action);
+void fnb_IsSharedFlagASet(ObjRef actor, std::int32_t* out);
+void fn_AnimSpeed_Update(ObjRef actor);
+void fn_Hurt_Reset(ObjRef actor);
+void fn_Sensors_Update(ObjRef actor);
+void fn_Grid_KeepInside(ObjRef actor);
+void fn_Reaction_Slide_Update(ObjRef actor);
+void fn_Navigation_UpdateRequest(ObjRef actor);
+void fn_Gravity_SetIfChanged(ObjRef actor, std::int32_t smooth, const MATH_Vector& gravity);
+void fn_Dissolve(ObjRef actor, std::int32_t action, float duration);
+void fnf_PathPointDistanceSq(ObjRef actor, float* out, std::int32_t which);
+
+// The watch and the attack.
+void fn_Target_Choose(ObjRef actor, std::int32_t silent);
+void fn_Target_Engage(ObjRef actor, ObjRef object);
+void fnb_CanHitTarget(ObjRef actor, std::int32_t* out);
+void fnb_IsLineFree(ObjRef actor, std::int32_t* out, const MATH_Vector& point);
+void fn_RayCast(ObjRef actor, MATH_Vector* out, const MATH_Vector& from, const MATH_Vector& vector);
+void fn_Attack_ChooseRandom(ObjRef actor, std::int32_t* out);
+void fn_Attack_Play(ObjRef actor, std::int32_t action, float distanceSq);
+void fnb_CanThrowAt(ObjRef actor, std::int32_t* out, const MATH_Vector& point);
+void fn_Weapon_Throw(ObjRef actor, std::int32_t index, const MATH_Vector& point);
+void fnv_ThrowAimDirection(ObjRef actor, MATH_Vector* out, const MATH_Vector& toTarget, float distance);
+void fnb_IsOnScreen(ObjRef actor, std::int32_t* out);
+void fnf_GetAttackRange(ObjRef actor, float* out);
+
+// The weapon slots that the level's shape spawner and the weapons' rewind reach (stand-ins until the
+// weapon procedures are built: silhouette_standins.cpp).
 // The spare slot holds the weapon (0: emptied, the weapon it held no longer kept as a spare).
 void fn_SpareSlot_Set(ObjRef silhouette, ObjRef weapon, std::int32_t slot);
 // The Silhouette takes the copy made at the channel object into the slot.

@@ -25,7 +25,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mb_Grid_Active", type::Int, 476},
     {"mf_LOS_ClearTimer", type::Float, 480},
     {"mb_LOS_Clear", type::Int, 596},
-    {"mi_Attack_CompanionA", type::Int, 604},
+    {"mb_AttackRangeFull", type::Int, 604},
     {"mb_AttackFlag", type::Int, 608},
     {"mv_Nav_WantedDir", type::Vector, 644},
     {"mi_Attack_CompanionB", type::Int, 748},

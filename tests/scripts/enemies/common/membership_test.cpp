@@ -175,7 +175,7 @@ TEST_F(MembershipTest, AnAttackTurnIsGivenBackOnlyWhenGranted)
         {&stated_models::kSilhouette,
          scripts::Silhouette::fn_Fight_AttackDone,
          "mb_AttackFlag",
-         {"mi_Attack_CompanionA", "mi_Attack_CompanionB"}},
+         {"mb_AttackRangeFull", "mi_Attack_CompanionB"}},
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fight_AttackDone, "mb_Counter_Ready", {}},
     };
     for (const Copy& c : copies)

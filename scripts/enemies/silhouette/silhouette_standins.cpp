@@ -1,0 +1,278 @@
+// stand-in: see silhouette_standins.h.
+#include "scripts/enemies/silhouette/silhouette_standins.h"
+
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/common/common.h"
+#include "scripts/enemies/silhouette/silhouette.h"
+#include "scripts/enemies/silhouette/silhouette_shared.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
+#include "engine/ai/aiscript.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/player/talvan_calllog.h"
+
+#include <array>
+
+namespace scripts::Silhouette
+{
+namespace
+{
+void Log(const char* name, ObjRef actor, std::initializer_list<double> values = {})
+{
+    Talvan::LogStandIn(name, actor, values);
+}
+} // namespace
+
+void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    std::array<std::int32_t, kHistoryEntries> history{};
+    for (std::uint32_t i = 0; i < kHistoryEntries; ++i)
+    {
+        history[i] = GetAt(self, mai_ActionHistory, i);
+    }
+    if (common::fn_Action_Remember(history, action, force))
+    {
+        for (std::uint32_t i = 0; i < kHistoryEntries; ++i)
+        {
+            SetAt(self, mai_ActionHistory, i, history[i]);
+        }
+    }
+}
+
+void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition)
+{
+    Procedure frame(actor, kModel);
+    common::TransitionRules rules;
+    rules.recordsTransition = false;
+    common::fn_Action_Transition(actor, frame.object(), action, transition, rules, fn_ActionHistory_Push);
+}
+
+void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t keepState,
+                      std::int32_t switchBehaviour)
+{
+    Procedure frame(actor, kModel);
+    if (!frame.instance())
+    {
+        return;
+    }
+    fn_Action_OnLeave(actor, AI_Act_GetAction(frame.object()), keepState, switchBehaviour);
+    fn_Action_Set(actor, action, transition);
+    fn_Action_OnEnter(actor, action & 0x7FFFFFFF, keepState, switchBehaviour);
+}
+
+void fn_Behaviour_Switch(ObjRef actor, AI_Function* function)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self || AI_Flow_IsTrackFunction(2, function) != 0)
+    {
+        return;
+    }
+    Set(self, mfn_Bhv_Previous, ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)));
+    AI_Flow_SwitchTrack(2, function);
+    fn_Behaviour_OnSwitch(actor, function);
+}
+
+void fn_SetActorMode(ObjRef actor, std::int32_t mode)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    const std::int32_t old = Get(self, mi_ActorMode);
+    if (!self || mode == old)
+    {
+        return;
+    }
+    switch (mode)
+    {
+    case kModeOnline:
+        fn_Setup_Online(actor);
+        break;
+    case kModeOffline:
+        fn_Setup_Offline(actor);
+        break;
+    case kModeFighting:
+        fn_Setup_Reactivate(actor);
+        break;
+    case kModeRemoved:
+        if (old != kModeOffline)
+        {
+            fn_Setup_Offline(actor);
+        }
+        fn_Setup_Release(actor);
+        break;
+    default:
+        break;
+    }
+    Set(self, mi_ActorMode, mode);
+    Set(self, mi_ActorModeCopy, mode);
+}
+
+void fn_Hurt_CheckHP(ObjRef actor)
+{
+    Log("Silhouette::fn_Hurt_CheckHP", actor);
+}
+void fn_Setup_Pelvis(ObjRef actor)
+{
+    Log("Silhouette::fn_Setup_Pelvis", actor);
+}
+void fn_ExtraVisualChannels_RandomHide(ObjRef actor)
+{
+    Log("Silhouette::fn_ExtraVisualChannels_RandomHide", actor);
+}
+void fn_Shape_Mdf46_Toggle(ObjRef actor, ObjRef object, std::int32_t a, std::int32_t b)
+{
+    Log("Silhouette::fn_Shape_Mdf46_Toggle", actor, {static_cast<double>(object), double(a), double(b)});
+}
+void fn_Gravity_Disable(ObjRef actor)
+{
+    Log("Silhouette::fn_Gravity_Disable", actor);
+}
+void fn_Gravity_Restore(ObjRef actor)
+{
+    Log("Silhouette::fn_Gravity_Restore", actor);
+}
+void fn_Spawner_ReleaseReference(ObjRef actor)
+{
+    Log("Silhouette::fn_Spawner_ReleaseReference", actor);
+}
+void fn_Dialog_RandomPlay(ObjRef actor, std::int32_t set)
+{
+    Log("Silhouette::fn_Dialog_RandomPlay", actor, {double(set)});
+}
+void fn_Weapon_AttachToHand(ObjRef actor, ObjRef weapon)
+{
+    Log("Silhouette::fn_Weapon_AttachToHand", actor, {static_cast<double>(weapon)});
+}
+void fn_LookAt_Update(ObjRef actor)
+{
+    Log("Silhouette::fn_LookAt_Update", actor);
+}
+void fn_Attack_ClearHits(ObjRef actor)
+{
+    Log("Silhouette::fn_Attack_ClearHits", actor);
+}
+void fn_Player_Float_Update(ObjRef actor)
+{
+    Log("Silhouette::fn_Player_Float_Update", actor);
+}
+void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t step, float from, float to, float time)
+{
+    Log("Silhouette::fn_Player_Float_Set", actor, {double(key), double(step), from, to, time});
+}
+void fnb_Player_Float_Exists(ObjRef actor, std::int32_t* out, std::int32_t key)
+{
+    Log("Silhouette::fnb_Player_Float_Exists", actor, {double(key)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Silhouette::fnb_Player_Float_Exists"));
+}
+void fn_Player_Float_Remove(ObjRef actor, std::int32_t key)
+{
+    Log("Silhouette::fn_Player_Float_Remove", actor, {double(key)});
+}
+void fn_SlowMotion_Update(ObjRef actor)
+{
+    Log("Silhouette::fn_SlowMotion_Update", actor);
+}
+void fn_FX_Flash_Update(ObjRef actor)
+{
+    Log("Silhouette::fn_FX_Flash_Update", actor);
+}
+void fn_AnimSync_Step(ObjRef actor, ObjRef location)
+{
+    Log("Silhouette::fn_AnimSync_Step", actor, {static_cast<double>(location)});
+}
+void fn_AnimFrequency_Update(ObjRef actor)
+{
+    Log("Silhouette::fn_AnimFrequency_Update", actor);
+}
+void fn_Reaction_EndWhenActionDone(ObjRef actor)
+{
+    Log("Silhouette::fn_Reaction_EndWhenActionDone", actor);
+}
+void fn_Reactions_Expire(ObjRef actor)
+{
+    Log("Silhouette::fn_Reactions_Expire", actor);
+}
+void fn_Navigation_CheckBlocked(ObjRef actor)
+{
+    Log("Silhouette::fn_Navigation_CheckBlocked", actor);
+}
+void fn_Reaction_Slide_Stop(ObjRef actor)
+{
+    Log("Silhouette::fn_Reaction_Slide_Stop", actor);
+}
+
+// The behaviours not built yet: each logs its run and goes on.
+int bhv_Reaction()
+{
+    Log("Silhouette::bhv_Reaction", RefOf(AI_CurObject));
+    return kGoOn;
+}
+int bhv_Appear()
+{
+    Log("Silhouette::bhv_Appear", RefOf(AI_CurObject));
+    return kGoOn;
+}
+int bhv_Messages()
+{
+    Log("Silhouette::bhv_Messages", RefOf(AI_CurObject));
+    return kGoOn;
+}
+int bhv_Leap()
+{
+    Log("Silhouette::bhv_Leap", RefOf(AI_CurObject));
+    return kGoOn;
+}
+void fni_GetTargetFilter(ObjRef actor, std::int32_t* out)
+{
+    Log("Silhouette::fni_GetTargetFilter", actor);
+    *out = 0;
+}
+void fnv_GetAimVector(ObjRef actor, MATH_Vector* out)
+{
+    Log("Silhouette::fnv_GetAimVector", actor);
+    *out = {};
+}
+
+void fn_HeldWeapon_Release(ObjRef actor)
+{
+    Log("Silhouette::fn_HeldWeapon_Release", actor);
+}
+void fn_Weapon_ReleaseAll(ObjRef actor, std::int32_t activate)
+{
+    Log("Silhouette::fn_Weapon_ReleaseAll", actor, {double(activate)});
+}
+void fn_Weapon_Notify(ObjRef actor, ObjRef weapon, std::int32_t flag)
+{
+    Log("Silhouette::fn_Weapon_Notify", actor, {static_cast<double>(weapon), double(flag)});
+}
+void fn_Zone2_SetBig(ObjRef actor, std::int32_t big)
+{
+    Log("Silhouette::fn_Zone2_SetBig", actor, {double(big)});
+}
+void fn_Kill_ByObject(ObjRef actor, ObjRef object, std::int32_t apply)
+{
+    Log("Silhouette::fn_Kill_ByObject", actor, {static_cast<double>(object), double(apply)});
+}
+
+void fn_SpareSlot_Set(ObjRef silhouette, ObjRef weapon, std::int32_t slot)
+{
+    Log("Silhouette::fn_SpareSlot_Set", silhouette, {static_cast<double>(weapon), static_cast<double>(slot)});
+}
+void fn_Weapon_Set(ObjRef silhouette, std::int32_t slot, ObjRef channel, ObjRef copy, std::int32_t mode)
+{
+    Log("Silhouette::fn_Weapon_Set", silhouette,
+        {static_cast<double>(slot), static_cast<double>(channel), static_cast<double>(copy), double(mode)});
+}
+void fn_Weapon_DropOnGround(ObjRef silhouette, std::int32_t slot)
+{
+    Log("Silhouette::fn_Weapon_DropOnGround", silhouette, {static_cast<double>(slot)});
+}
+
+} // namespace scripts::Silhouette

@@ -1,0 +1,61 @@
+// stand-in: the Silhouette's copies of the common enemy procedures that are being built beside this model
+// (its actions, behaviour switch and actor mode; its body, gravity, look-at, float table, slow motion,
+// flashes, animation frequency, slides, reaction expiry and dialogs), and its own behaviours and weapon
+// procedures not built yet. The action, switch and mode copies do what their callers need; the behaviours
+// log their run and go on; the others log their call in the player stand-ins' log (talvan_calllog.h) while
+// a test records and answer 0.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+struct AI_Function;
+
+namespace scripts::Silhouette
+{
+
+// Actions and modes.
+void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force);
+void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition);
+void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t keepState,
+                      std::int32_t switchBehaviour);
+void fn_Behaviour_Switch(ObjRef actor, AI_Function* function);
+void fn_SetActorMode(ObjRef actor, std::int32_t mode);
+
+// The common copies.
+void fn_Hurt_CheckHP(ObjRef actor);
+void fn_Setup_Pelvis(ObjRef actor);
+void fn_ExtraVisualChannels_RandomHide(ObjRef actor);
+void fn_Shape_Mdf46_Toggle(ObjRef actor, ObjRef object, std::int32_t a, std::int32_t b);
+void fn_Gravity_Disable(ObjRef actor);
+void fn_Gravity_Restore(ObjRef actor);
+void fn_Spawner_ReleaseReference(ObjRef actor);
+void fn_Dialog_RandomPlay(ObjRef actor, std::int32_t set);
+void fn_Weapon_AttachToHand(ObjRef actor, ObjRef weapon);
+void fn_LookAt_Update(ObjRef actor);
+void fn_Attack_ClearHits(ObjRef actor);
+void fn_Player_Float_Update(ObjRef actor);
+void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t step, float from, float to, float time);
+void fnb_Player_Float_Exists(ObjRef actor, std::int32_t* out, std::int32_t key);
+void fn_Player_Float_Remove(ObjRef actor, std::int32_t key);
+void fn_SlowMotion_Update(ObjRef actor);
+void fn_FX_Flash_Update(ObjRef actor);
+void fn_AnimSync_Step(ObjRef actor, ObjRef location);
+void fn_AnimFrequency_Update(ObjRef actor);
+void fn_Reaction_EndWhenActionDone(ObjRef actor);
+void fn_Reactions_Expire(ObjRef actor);
+void fn_Navigation_CheckBlocked(ObjRef actor);
+void fn_Reaction_Slide_Stop(ObjRef actor);
+void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
+void fnv_GetAimVector(ObjRef actor, MATH_Vector* out);
+
+// The weapon procedures.
+void fn_HeldWeapon_Release(ObjRef actor);
+void fn_Weapon_ReleaseAll(ObjRef actor, std::int32_t activate);
+void fn_Weapon_Notify(ObjRef actor, ObjRef weapon, std::int32_t flag);
+void fn_Zone2_SetBig(ObjRef actor, std::int32_t big);
+void fn_Kill_ByObject(ObjRef actor, ObjRef object, std::int32_t apply);
+
+} // namespace scripts::Silhouette
