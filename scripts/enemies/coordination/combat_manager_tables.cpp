@@ -22,6 +22,7 @@
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/kit/diag.h"
@@ -219,6 +220,11 @@ void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
     Brute_Foot::fni_ActorContext_Validate(part, out, selector);
 }
 
+void SilhouetteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Silhouette::fni_GetActorInfo(actor, out, selector);
+}
+
 void StoreSetupValue(ObjRef actor, std::int32_t value)
 {
     Procedure frame(actor);
@@ -242,18 +248,21 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHordeBossBody, BossInfo, kBasicInfo},
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
+    {kSilhouette, SilhouetteInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
+    {kSilhouette, Silhouette::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},
     {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
+    {kSilhouette, Silhouette::fni_ActorInfo_CanPerformAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHorde, Horde::fn_ActorInfo_ToggleAttack},
@@ -261,6 +270,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
+    {kSilhouette, Silhouette::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
@@ -315,6 +325,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kSilhouette, Silhouette::fno_GetWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
@@ -328,6 +339,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kDisciple, Disciple::fn_Reference_Remove},
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
+    {kSilhouette, Silhouette::fn_Reference_RemoveFromActor},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
@@ -347,6 +359,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
+    {kSilhouette, Silhouette::fn_Setup_Actor_Location},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kBrute, Ignore},
@@ -354,12 +367,14 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kHordeBossBody, Ignore},
     {kMorvek, Ignore},
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
+    {kSilhouette, Silhouette::fn_Setup_Actor_Flags},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
+    {kSilhouette, Silhouette::fn_Setup_Actor_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},

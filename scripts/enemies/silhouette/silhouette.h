@@ -91,6 +91,38 @@ void fnv_ThrowAimDirection(ObjRef actor, MATH_Vector* out, const MATH_Vector& to
 void fnb_IsOnScreen(ObjRef actor, std::int32_t* out);
 void fnf_GetAttackRange(ObjRef actor, float* out);
 
+// The leap.
+void fno_Leap_NextNode(ObjRef actor, ObjRef* out);
+void fn_Leap_HitActors(ObjRef actor);
+void fn_Leap_Hurt(ObjRef actor, ObjRef victim);
+// Keeps the actor in the first free entry of the hit list: false when it is there already or the list is
+// full (then reported).
+bool HitList_Take(ObjRef actor, ObjRef victim);
+
+// The answers to the combat manager.
+void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flags);
+void fnb_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t testLeap);
+void fno_GetWeapon(ObjRef actor, ObjRef* out, std::int32_t slot);
+void fn_Setup_Actor_Flags(ObjRef actor, std::int32_t flags);
+void fn_Setup_Actor_AlliedType(ObjRef actor, std::int32_t type);
+void fn_Setup_Actor_Location(ObjRef actor, ObjRef location);
+void fnb_Location_IsLeapNetwork(ObjRef actor, std::int32_t* out);
+void fn_Location_StartNetwork(ObjRef actor, ObjRef location);
+void fn_ActorInfo_ToggleAttack(ObjRef actor, std::int32_t value);
+void fnb_IsTargetInRange(ObjRef actor, std::int32_t* out, ObjRef target, std::int32_t full, std::int32_t margin);
+void fni_ActorInfo_CanAttack(ObjRef actor, std::int32_t* out);
+void fni_ActorInfo_CanPerformAttack(ObjRef actor, std::int32_t* out);
+void fnv_GetTargetSmoothedSpeed(ObjRef actor, MATH_Vector* out);
+void fnv_GetNavSmoothedSpeed(ObjRef actor, MATH_Vector* out);
+void fn_AlertA_Clear(ObjRef actor);
+void fn_LookAt_ClearWeight(ObjRef actor);
+void fn_SlowMotion_Arm(ObjRef actor);
+void fn_SlowMotion_Clear(ObjRef actor);
+void fn_SlowMotion_AddStep(ObjRef actor, float duration, float speed);
+// Every object variable and object-array entry of the block that holds the object is cleared (the target
+// through the target procedure, a weapon slot through the slot procedure without notice).
+void fn_Reference_RemoveFromActor(ObjRef actor, ObjRef object);
+
 // The weapon slots that the level's shape spawner and the weapons' rewind reach (stand-ins until the
 // weapon procedures are built: silhouette_standins.cpp).
 // The spare slot holds the weapon (0: emptied, the weapon it held no longer kept as a spare).

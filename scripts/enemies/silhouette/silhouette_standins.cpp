@@ -224,15 +224,21 @@ int bhv_Messages()
     Log("Silhouette::bhv_Messages", RefOf(AI_CurObject));
     return kGoOn;
 }
-int bhv_Leap()
-{
-    Log("Silhouette::bhv_Leap", RefOf(AI_CurObject));
-    return kGoOn;
-}
 void fni_GetTargetFilter(ObjRef actor, std::int32_t* out)
 {
     Log("Silhouette::fni_GetTargetFilter", actor);
     *out = 0;
+}
+void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category, std::int32_t question,
+                       std::int32_t parameter)
+{
+    Log("Silhouette::fnb_ActorComm_Ask", actor,
+        {static_cast<double>(receiver), double(category), double(question), double(parameter)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Silhouette::fnb_ActorComm_Ask"));
+}
+void fn_AnimSync_Setup(ObjRef actor, ObjRef location, std::int32_t on)
+{
+    Log("Silhouette::fn_AnimSync_Setup", actor, {static_cast<double>(location), double(on)});
 }
 void fnv_GetAimVector(ObjRef actor, MATH_Vector* out)
 {

@@ -49,6 +49,9 @@ void fn_Reactions_Expire(ObjRef actor);
 void fn_Navigation_CheckBlocked(ObjRef actor);
 void fn_Reaction_Slide_Stop(ObjRef actor);
 void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
+void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category, std::int32_t question,
+                       std::int32_t parameter);
+void fn_AnimSync_Setup(ObjRef actor, ObjRef location, std::int32_t on);
 void fnv_GetAimVector(ObjRef actor, MATH_Vector* out);
 
 // The weapon procedures.

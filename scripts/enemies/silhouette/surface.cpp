@@ -1,6 +1,7 @@
 #include "scripts/enemies/silhouette/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_messages.h"
@@ -67,6 +68,39 @@ constexpr SurfaceRow kRows[] = {
     {"Silhouette::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Silhouette::fnv_GetBodyPartPosition>},
     {"Silhouette::fn_Target_CheckLineOfSight", Plain<Silhouette::fn_Target_CheckLineOfSight>},
     {"Silhouette::fnb_IsObstacleAhead", AskIndex<std::int32_t, Silhouette::fnb_IsObstacleAhead>},
+    {"Silhouette::fn_Turn_Update", Plain<Silhouette::fn_Turn_Update>},
+    {"Silhouette::fn_Sensors_Update", Plain<Silhouette::fn_Sensors_Update>},
+    {"Silhouette::fn_Grid_KeepInside", Plain<Silhouette::fn_Grid_KeepInside>},
+    {"Silhouette::fn_AnimSpeed_Update", Plain<Silhouette::fn_AnimSpeed_Update>},
+    {"Silhouette::fn_Reaction_Slide_Update", Plain<Silhouette::fn_Reaction_Slide_Update>},
+    {"Silhouette::fn_Navigation_UpdateRequest", Plain<Silhouette::fn_Navigation_UpdateRequest>},
+    {"Silhouette::fn_Hurt_Reset", Plain<Silhouette::fn_Hurt_Reset>},
+    {"Silhouette::fnf_PathPointDistanceSq", AskIndex<float, Silhouette::fnf_PathPointDistanceSq>},
+    {"Silhouette::fn_Action_OnEnter",
+     [](ObjRef a, int k) { Silhouette::fn_Action_OnEnter(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"Silhouette::fn_Action_OnLeave",
+     [](ObjRef a, int k) { Silhouette::fn_Action_OnLeave(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"Silhouette::fnb_CanHitTarget", Ask<Silhouette::fnb_CanHitTarget>},
+    {"Silhouette::fn_Weapon_Throw",
+     [](ObjRef a, int k) { Silhouette::fn_Weapon_Throw(a, HostileInt(k), HostileVector(k)); }},
+    {"Silhouette::fnv_ThrowAimDirection",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         Silhouette::fnv_ThrowAimDirection(a, &out, HostileVector(k), HostileFloat(k));
+     }},
+    {"Silhouette::fn_Target_Choose", AtIndex<Silhouette::fn_Target_Choose>},
+    {"Silhouette::fni_GetActorInfo", AskIndex<std::int32_t, Silhouette::fni_GetActorInfo>},
+    {"Silhouette::fnb_IsAvailable", AskIndex<std::int32_t, Silhouette::fnb_IsAvailable>},
+    {"Silhouette::fno_GetWeapon", AskIndex<ObjRef, Silhouette::fno_GetWeapon>},
+    {"Silhouette::fn_Setup_Actor_Flags", AtIndex<Silhouette::fn_Setup_Actor_Flags>},
+    {"Silhouette::fn_Setup_Actor_Location", WithObject<Silhouette::fn_Setup_Actor_Location>},
+    {"Silhouette::fn_ActorInfo_ToggleAttack", AtIndex<Silhouette::fn_ActorInfo_ToggleAttack>},
+    {"Silhouette::fni_ActorInfo_CanAttack", Ask<Silhouette::fni_ActorInfo_CanAttack>},
+    {"Silhouette::fni_ActorInfo_CanPerformAttack", Ask<Silhouette::fni_ActorInfo_CanPerformAttack>},
+    {"Silhouette::fn_SlowMotion_AddStep",
+     [](ObjRef a, int k) { Silhouette::fn_SlowMotion_AddStep(a, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Silhouette::fn_Reference_RemoveFromActor", WithObject<Silhouette::fn_Reference_RemoveFromActor>},
 };
 } // namespace
 
