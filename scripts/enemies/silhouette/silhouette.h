@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct AI_Function;
+struct AI_Message;
 
 namespace scripts::Silhouette
 {
@@ -91,6 +92,35 @@ void fnv_ThrowAimDirection(ObjRef actor, MATH_Vector* out, const MATH_Vector& to
 void fnb_IsOnScreen(ObjRef actor, std::int32_t* out);
 void fnf_GetAttackRange(ObjRef actor, float* out);
 
+// The hurts.
+void fni_Hurt(ObjRef actor, std::int32_t* out, const AI_Message& message);
+void fn_Hurt_ReadMessage(ObjRef actor, const AI_Message& message);
+void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out);
+void fni_Hurt_DuringKill(ObjRef actor, std::int32_t* out);
+void fn_Hurt_Push(ObjRef actor);
+void fn_Hurt_Recover(ObjRef actor, std::int32_t force);
+void fnb_Hurt_IsFromHeld(ObjRef actor, std::int32_t* out, const AI_Message& message);
+void fn_HP_Damage(ObjRef actor, float damage, std::int32_t keepOne, std::int32_t finishing);
+void fn_Hurt_VisualOnly_Toggle(ObjRef actor, const AI_Message& message, std::int32_t keepOne, std::int32_t flag,
+                               std::int32_t applyDamage);
+void fn_Flags16_Change(ObjRef actor, std::int32_t set, std::int32_t clear);
+void fnb_HurtFlags_Test(ObjRef actor, std::int32_t* out, std::int32_t mask);
+
+// The reactions, the kill and death.
+void fnb_UseDuplicate(ObjRef actor, std::int32_t* out);
+void fn_ShapeChannels_CopyUpdate(ObjRef actor, ObjRef from, ObjRef to, std::int32_t flag);
+void fn_Duplicate_SetTimeFactor(ObjRef actor, ObjRef object);
+void fn_Escape_FindGridExit(ObjRef actor, std::int32_t* out);
+void fn_Escape_ClassifySide(ObjRef actor, std::int32_t* out);
+
+// The appearance.
+void fn_Appear_Setup(ObjRef actor, const AI_Message& message);
+void fn_Appear_Start(ObjRef actor);
+void fnb_IsAppearing(ObjRef actor, std::int32_t* out);
+void fn_Appear_RestoreInitAction(ObjRef actor);
+void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTargets, std::int32_t a, std::int32_t b);
+void fnb_ActorFlags_Test(ObjRef actor, std::int32_t* out, std::int32_t mask);
+
 // The leap.
 void fno_Leap_NextNode(ObjRef actor, ObjRef* out);
 void fn_Leap_HitActors(ObjRef actor);
@@ -123,13 +153,20 @@ void fn_SlowMotion_AddStep(ObjRef actor, float duration, float speed);
 // through the target procedure, a weapon slot through the slot procedure without notice).
 void fn_Reference_RemoveFromActor(ObjRef actor, ObjRef object);
 
-// The weapon slots that the level's shape spawner and the weapons' rewind reach (stand-ins until the
-// weapon procedures are built: silhouette_standins.cpp).
-// The spare slot holds the weapon (0: emptied, the weapon it held no longer kept as a spare).
-void fn_SpareSlot_Set(ObjRef silhouette, ObjRef weapon, std::int32_t slot);
-// The Silhouette takes the copy made at the channel object into the slot.
-void fn_Weapon_Set(ObjRef silhouette, std::int32_t slot, ObjRef channel, ObjRef copy, std::int32_t mode);
-// Finishes the slot after a spawn attempt, whatever it gave.
-void fn_Weapon_DropOnGround(ObjRef silhouette, std::int32_t slot);
+// The weapons: the slot takes the weapon attached to the father (none: the slot is released, with notice
+// to the weapon when asked); a slot in the hand channel n + 10; all released; one dropped on the ground;
+// the held weapon released or taken in hand.
+void fn_Weapon_Set(ObjRef actor, std::int32_t slot, ObjRef father, ObjRef weapon, std::int32_t notify);
+void fn_Weapon_SetInChannel(ObjRef actor, ObjRef weapon, std::int32_t slot);
+void fn_Weapon_ReleaseAll(ObjRef actor, std::int32_t activate);
+void fn_Weapon_DropOnGround(ObjRef actor, std::int32_t slot);
+void fn_HeldWeapon_Release(ObjRef actor);
+void fn_Weapon_TakeInHand(ObjRef actor, ObjRef weapon);
+void fn_Weapon_Notify(ObjRef actor, ObjRef weapon, std::int32_t flag);
+void fn_Zone2_SetBig(ObjRef actor, std::int32_t big);
+void fn_Kill_ByObject(ObjRef actor, ObjRef object, std::int32_t apply);
+void fn_Body_SetType28Option(ObjRef actor, std::int32_t flag);
+void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point);
+void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point);
 
 } // namespace scripts::Silhouette

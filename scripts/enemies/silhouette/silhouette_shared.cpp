@@ -8,6 +8,7 @@
 #include "scripts/camera/global.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_standins.h"
@@ -23,7 +24,8 @@ KeyCache<kKeyCount>& Keys()
     static KeyCache<kKeyCount> keys(
         {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
          KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Object, Camera::kObjectKey},
-         KeySpec{type::Object, VCR_Manager::kObjectKey}, KeySpec{type::Function, kUpdateKey},
+         KeySpec{type::Object, VCR_Manager::kObjectKey}, KeySpec{type::Object, DialogManager::kObjectKey},
+         KeySpec{type::Function, kUpdateKey},
          KeySpec{type::Function, kMovementKey}, KeySpec{type::Function, kTurnInPlaceKey},
          KeySpec{type::Function, kAppearKey}, KeySpec{type::Model, kLeapNodeModelKey},
          KeySpec{type::Model, kCinematicLinkModelKey}, KeySpec{type::Model, kContainerModelKey},

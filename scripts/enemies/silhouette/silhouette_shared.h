@@ -44,6 +44,7 @@ enum KeyIndex
     kGlobal,
     kCamera,
     kRewindManager,
+    kDialogManager,
     kUpdateFn,
     kMovementFn,
     kTurnInPlaceFn,
@@ -73,6 +74,8 @@ bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object);
 // The distance the watch and the attack go by: from the sight to the target's offset, rounded (with the
 // actor facing the target, the distance to it less one).
 std::int32_t TargetDistance(const AI_Instance* self);
+// The kill sequence of the reaction's state 165 (silhouette_kill.cpp).
+void KillSequence(ObjRef me, AI_Instance* self, OBJ_GameObject* object);
 // Plays the action with no transition, keeping the state it sets and switching the behaviour it chooses.
 void Play(ObjRef me, std::int32_t action);
 

@@ -208,22 +208,6 @@ void fn_Reaction_Slide_Stop(ObjRef actor)
     Log("Silhouette::fn_Reaction_Slide_Stop", actor);
 }
 
-// The behaviours not built yet: each logs its run and goes on.
-int bhv_Reaction()
-{
-    Log("Silhouette::bhv_Reaction", RefOf(AI_CurObject));
-    return kGoOn;
-}
-int bhv_Appear()
-{
-    Log("Silhouette::bhv_Appear", RefOf(AI_CurObject));
-    return kGoOn;
-}
-int bhv_Messages()
-{
-    Log("Silhouette::bhv_Messages", RefOf(AI_CurObject));
-    return kGoOn;
-}
 void fni_GetTargetFilter(ObjRef actor, std::int32_t* out)
 {
     Log("Silhouette::fni_GetTargetFilter", actor);
@@ -240,45 +224,104 @@ void fn_AnimSync_Setup(ObjRef actor, ObjRef location, std::int32_t on)
 {
     Log("Silhouette::fn_AnimSync_Setup", actor, {static_cast<double>(location), double(on)});
 }
+void fn_FX_Element_SetState(ObjRef actor, std::int32_t slot, std::int32_t state)
+{
+    Log("Silhouette::fn_FX_Element_SetState", actor, {double(slot), double(state)});
+}
+void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t kind, std::int32_t type, float strength, float rise,
+                             float fall)
+{
+    Log("Silhouette::fn_Reaction_Slide_Start", actor, {double(kind), double(type), strength, rise, fall});
+}
+void fn_Fall_Start(ObjRef actor, std::int32_t flag)
+{
+    Log("Silhouette::fn_Fall_Start", actor, {double(flag)});
+}
+void fn_Template_SpawnAtActor(ObjRef actor)
+{
+    Log("Silhouette::fn_Template_SpawnAtActor", actor);
+}
+void fn_AnimFrequency_Reset(ObjRef actor, std::int32_t flag)
+{
+    Log("Silhouette::fn_AnimFrequency_Reset", actor, {double(flag)});
+}
+void fn_ShapeChannels_Hide(ObjRef actor, ObjRef object, ObjRef owner)
+{
+    Log("Silhouette::fn_ShapeChannels_Hide", actor, {static_cast<double>(object), static_cast<double>(owner)});
+}
+void fn_Visual_ShareChannels(ObjRef actor, ObjRef object, ObjRef body)
+{
+    Log("Silhouette::fn_Visual_ShareChannels", actor, {static_cast<double>(object), static_cast<double>(body)});
+}
+void fn_ShapeSelection_Apply(ObjRef actor, std::int32_t selection, ObjRef object)
+{
+    Log("Silhouette::fn_ShapeSelection_Apply", actor, {double(selection), static_cast<double>(object)});
+}
+void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int32_t parameter)
+{
+    Log("Silhouette::fn_ActorComm_NotifyCamera", actor, {double(interaction), double(parameter)});
+}
+void fn_FX_Blood_Toggle(ObjRef actor, std::int32_t x, std::int32_t y)
+{
+    Log("Silhouette::fn_FX_Blood_Toggle", actor, {double(x), double(y)});
+}
+void fn_Actions_Merge(ObjRef actor)
+{
+    Log("Silhouette::fn_Actions_Merge", actor);
+}
+// Answers 1 (the link has ended) unless a test sets another answer.
+void fnb_Cinematic_IsLinkEnded(ObjRef actor, std::int32_t* out)
+{
+    Log("Silhouette::fnb_Cinematic_IsLinkEnded", actor);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Silhouette::fnb_Cinematic_IsLinkEnded", 1.0));
+}
+void fn_SlowMotion_PresetEnter(ObjRef actor)
+{
+    Log("Silhouette::fn_SlowMotion_PresetEnter", actor);
+}
+void fn_SlowMotion_HitBoost(ObjRef actor, float amount)
+{
+    Log("Silhouette::fn_SlowMotion_HitBoost", actor, {amount});
+}
+void fn_SlowMotion_HitReaction(ObjRef actor, float amount)
+{
+    Log("Silhouette::fn_SlowMotion_HitReaction", actor, {amount});
+}
+void fn_Weapon_Take(ObjRef actor, ObjRef attacker, std::int32_t direction, std::int32_t flag)
+{
+    Log("Silhouette::fn_Weapon_Take", actor, {static_cast<double>(attacker), double(direction), double(flag)});
+}
+void fn_FX_WoundLevel_Update(ObjRef actor)
+{
+    Log("Silhouette::fn_FX_WoundLevel_Update", actor);
+}
+void fn_Guard_Update(ObjRef actor, std::int32_t value)
+{
+    Log("Silhouette::fn_Guard_Update", actor, {double(value)});
+}
+void fn_Hurt_CountHitTaken(ObjRef actor)
+{
+    Log("Silhouette::fn_Hurt_CountHitTaken", actor);
+}
+void fn_Death_Start(ObjRef actor)
+{
+    Log("Silhouette::fn_Death_Start", actor);
+}
+void fnf_Hurt_BackHitDamage(ObjRef actor, float* out, ObjRef attacker, float damage)
+{
+    Log("Silhouette::fnf_Hurt_BackHitDamage", actor, {static_cast<double>(attacker), damage});
+    *out = damage;
+}
+void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t kind, std::int32_t type, const MATH_Vector& direction,
+                           float strength, float rise, float fall)
+{
+    Log("Silhouette::fn_Reaction_Slide_Set", actor,
+        {double(kind), double(type), direction.x, direction.y, direction.z, strength, rise, fall});
+}
 void fnv_GetAimVector(ObjRef actor, MATH_Vector* out)
 {
     Log("Silhouette::fnv_GetAimVector", actor);
     *out = {};
-}
-
-void fn_HeldWeapon_Release(ObjRef actor)
-{
-    Log("Silhouette::fn_HeldWeapon_Release", actor);
-}
-void fn_Weapon_ReleaseAll(ObjRef actor, std::int32_t activate)
-{
-    Log("Silhouette::fn_Weapon_ReleaseAll", actor, {double(activate)});
-}
-void fn_Weapon_Notify(ObjRef actor, ObjRef weapon, std::int32_t flag)
-{
-    Log("Silhouette::fn_Weapon_Notify", actor, {static_cast<double>(weapon), double(flag)});
-}
-void fn_Zone2_SetBig(ObjRef actor, std::int32_t big)
-{
-    Log("Silhouette::fn_Zone2_SetBig", actor, {double(big)});
-}
-void fn_Kill_ByObject(ObjRef actor, ObjRef object, std::int32_t apply)
-{
-    Log("Silhouette::fn_Kill_ByObject", actor, {static_cast<double>(object), double(apply)});
-}
-
-void fn_SpareSlot_Set(ObjRef silhouette, ObjRef weapon, std::int32_t slot)
-{
-    Log("Silhouette::fn_SpareSlot_Set", silhouette, {static_cast<double>(weapon), static_cast<double>(slot)});
-}
-void fn_Weapon_Set(ObjRef silhouette, std::int32_t slot, ObjRef channel, ObjRef copy, std::int32_t mode)
-{
-    Log("Silhouette::fn_Weapon_Set", silhouette,
-        {static_cast<double>(slot), static_cast<double>(channel), static_cast<double>(copy), double(mode)});
-}
-void fn_Weapon_DropOnGround(ObjRef silhouette, std::int32_t slot)
-{
-    Log("Silhouette::fn_Weapon_DropOnGround", silhouette, {static_cast<double>(slot)});
 }
 
 } // namespace scripts::Silhouette

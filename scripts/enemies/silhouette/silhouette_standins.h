@@ -1,9 +1,9 @@
 // stand-in: the Silhouette's copies of the common enemy procedures that are being built beside this model
 // (its actions, behaviour switch and actor mode; its body, gravity, look-at, float table, slow motion,
-// flashes, animation frequency, slides, reaction expiry and dialogs), and its own behaviours and weapon
-// procedures not built yet. The action, switch and mode copies do what their callers need; the behaviours
-// log their run and go on; the others log their call in the player stand-ins' log (talvan_calllog.h) while
-// a test records and answer 0.
+// flashes, animation frequency, slides, reaction expiry, dialogs, actor communication, weapon taking and
+// the kill's shape selections). The action, switch and mode copies do what their callers need; the others
+// log their call in the player stand-ins' log (talvan_calllog.h) while a test records and answer 0 unless
+// a test sets another answer.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -53,12 +53,29 @@ void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::in
                        std::int32_t parameter);
 void fn_AnimSync_Setup(ObjRef actor, ObjRef location, std::int32_t on);
 void fnv_GetAimVector(ObjRef actor, MATH_Vector* out);
-
-// The weapon procedures.
-void fn_HeldWeapon_Release(ObjRef actor);
-void fn_Weapon_ReleaseAll(ObjRef actor, std::int32_t activate);
-void fn_Weapon_Notify(ObjRef actor, ObjRef weapon, std::int32_t flag);
-void fn_Zone2_SetBig(ObjRef actor, std::int32_t big);
-void fn_Kill_ByObject(ObjRef actor, ObjRef object, std::int32_t apply);
+void fn_FX_Element_SetState(ObjRef actor, std::int32_t slot, std::int32_t state);
+void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t kind, std::int32_t type, float strength, float rise,
+                             float fall);
+void fn_Fall_Start(ObjRef actor, std::int32_t flag);
+void fn_Template_SpawnAtActor(ObjRef actor);
+void fn_Actions_Merge(ObjRef actor);
+void fn_AnimFrequency_Reset(ObjRef actor, std::int32_t flag);
+void fn_ShapeChannels_Hide(ObjRef actor, ObjRef object, ObjRef owner);
+void fn_Visual_ShareChannels(ObjRef actor, ObjRef object, ObjRef body);
+void fn_ShapeSelection_Apply(ObjRef actor, std::int32_t selection, ObjRef object);
+void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int32_t parameter);
+void fn_FX_Blood_Toggle(ObjRef actor, std::int32_t x, std::int32_t y);
+void fnb_Cinematic_IsLinkEnded(ObjRef actor, std::int32_t* out);
+void fn_SlowMotion_PresetEnter(ObjRef actor);
+void fn_SlowMotion_HitBoost(ObjRef actor, float amount);
+void fn_SlowMotion_HitReaction(ObjRef actor, float amount);
+void fn_Weapon_Take(ObjRef actor, ObjRef attacker, std::int32_t direction, std::int32_t flag);
+void fn_FX_WoundLevel_Update(ObjRef actor);
+void fn_Guard_Update(ObjRef actor, std::int32_t value);
+void fn_Hurt_CountHitTaken(ObjRef actor);
+void fn_Death_Start(ObjRef actor);
+void fnf_Hurt_BackHitDamage(ObjRef actor, float* out, ObjRef attacker, float damage);
+void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t kind, std::int32_t type, const MATH_Vector& direction,
+                           float strength, float rise, float fall);
 
 } // namespace scripts::Silhouette

@@ -4,6 +4,7 @@
 #include "scripts/camera/global_model.h"
 
 #include "scripts/camera/universe_model.h"
+#include "scripts/enemies/silhouette/silhouette_model.h"
 
 namespace weapon_fixture
 {
@@ -56,7 +57,7 @@ void WeaponTest::SetUp()
                 &Enemies_FightManager::kModel,
                 &fighter_models::kTestFighter,
                 &fighter_models::kStranger,
-                &fighter_models::kSilhouette,
+                &scripts::Silhouette::kModel,
                 &Global::kModel};
     OpenScene(std::span<const ModelDescription* const>(m_models),
               {Combat_Manager::kObjectKey, IO_Manager::kObjectKey, Enemies_FightManager::kObjectKey,

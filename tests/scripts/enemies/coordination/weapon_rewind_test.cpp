@@ -1,6 +1,7 @@
 #include "tests/scripts/enemies/coordination/weapon_fixture.h"
 
 #include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          false,
          true,
          {},
-         {"Silhouette::fn_SpareSlot_Set"},
+         {"Silhouette::fn_FX_Element_SetState"},
          {1, 1, 0, 0}},
         {"W",
          false,
@@ -125,7 +126,12 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         AI_Instance* self = Of(weapon);
         const ObjRef w = RefOf(weapon);
         const ObjRef main = c.mainIsPlayer ? RefOf(Puppet()) : RefOf(Holder());
-        const ObjRef spare = RefOf(c.spareIsSilhouette ? Actor(fighter_models::kSilhouette) : Holder());
+        const ObjRef spare = RefOf(c.spareIsSilhouette ? Actor(scripts::Silhouette::kModel) : Holder());
+        // A Silhouette holding the weapon as a spare in its slot lets it go.
+        if (c.spareIsSilhouette)
+        {
+            SetAt(InstanceOf(spare), scripts::Silhouette::mao_Attachment, Get(self, mi_SpareSlot), w);
+        }
         const ObjRef grip = RefOf(Holder());
         const ObjRef worn = RefOf(Holder());
         const std::map<ObjRef, std::string> names = {
@@ -160,6 +166,10 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         EXPECT_EQ(Get(self, mo_SpareHolder) != kNoObject, c.holdersAfter.spare != 0);
         EXPECT_EQ(Get(self, mo_GripHolder) != kNoObject, c.holdersAfter.grip != 0);
         EXPECT_EQ(Get(self, mo_WornHolder) != kNoObject, c.holdersAfter.worn != 0);
+        if (c.spareIsSilhouette)
+        {
+            EXPECT_EQ(GetAt(InstanceOf(spare), scripts::Silhouette::mao_Attachment, Get(self, mi_SpareSlot)), kNoObject);
+        }
     }
 }
 

@@ -36,15 +36,15 @@ protected:
         scripts::Procedure frame(me);
         track();
     }
-    // The slots whose weapon the stand-in of the slot setter was asked to take out, in order.
-    static std::vector<std::int32_t> ReleasedSlots()
+    // The slots that hold no weapon (thrown ones are released from theirs).
+    std::vector<std::int32_t> ReleasedSlots() const
     {
         std::vector<std::int32_t> slots;
-        for (const auto& c : scripts::Talvan::StandInLog())
+        for (std::int32_t slot = 0; slot < 2; ++slot)
         {
-            if (c.name == "Silhouette::fn_Weapon_Set")
+            if (GetAt(Block(), S::mao_Attachment, slot) == kNoObject)
             {
-                slots.push_back(static_cast<std::int32_t>(c.values[0]));
+                slots.push_back(slot);
             }
         }
         return slots;
@@ -116,6 +116,7 @@ TEST_F(SilhouetteAttackTest, AThrowOutsideTheConeWaitsForTheClosingStateWhichThr
 TEST_F(SilhouetteAttackTest, AThrowInsideTheConeThrowsOnceAtTheTarget)
 {
     SetAt(Block(), S::mao_Attachment, 0, RefOf(Plain()));
+    SetAt(Block(), S::mao_Attachment, 1, RefOf(Plain()));
     RunOnTrack2(Behaviour(S::mfn_Bhv_Attack));
     Set(Block(), S::mi_NearDistance, 20);
     TargetAt({6.0f, 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f});
@@ -126,7 +127,7 @@ TEST_F(SilhouetteAttackTest, AThrowInsideTheConeThrowsOnceAtTheTarget)
     EXPECT_EQ(Get(Block(), S::mb_Thrown), 1);
     Set(Block(), S::mi_State, 60);
     Run(S::bhv_Attack);
-    EXPECT_EQ(ReleasedSlots().size(), 1u) << "thrown already";
+    EXPECT_EQ(ReleasedSlots(), (std::vector<std::int32_t>{0})) << "thrown already";
     EXPECT_EQ(Get(Block(), S::mb_Thrown), 0);
 }
 

@@ -121,7 +121,7 @@ TEST_F(SilhouetteTest, RemovalFromOfflineRunsOnlyTheRelease)
         S::fn_SetActorMode(me, S::kModeRemoved);
         EXPECT_EQ(Reported("Silhouette:: Setup Offline: State Set"), from != S::kModeOffline);
         EXPECT_EQ(StandInCalls("Silhouette::fn_Spawner_ReleaseReference"), 1);
-        EXPECT_EQ(StandInCalls("Silhouette::fn_Weapon_ReleaseAll"), from != S::kModeOffline ? 1 : 0);
+        EXPECT_EQ(StandInCalls("Silhouette::fn_Gravity_Disable"), from != S::kModeOffline ? 1 : 0);
         EXPECT_EQ(Get(Block(), S::mi_ActorMode), S::kModeRemoved);
         EXPECT_EQ(Get(Block(), S::mi_ActorModeCopy), S::kModeRemoved);
     }

@@ -90,7 +90,7 @@ TEST_F(SilhouetteUpdateTest, AHundredUnitsFromItsLocationItDissolves)
         const bool dissolves = below >= 100.0f;
         EXPECT_EQ(Action() == 27, dissolves);
         EXPECT_EQ(Get(Block(), S::mi_State) == 179, dissolves);
-        EXPECT_EQ(StandInCalls("Silhouette::fn_Kill_ByObject"), dissolves ? 2 : 0);
+        EXPECT_EQ(Get(Block(), S::mb_Killed), dissolves ? 1 : 0) << "the body burst";
     }
 }
 
