@@ -225,6 +225,11 @@ void SilhouetteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
     Silhouette::fni_GetActorInfo(actor, out, selector);
 }
 
+void SilhouetteHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
+{
+    Silhouette::fni_Hurt(actor, out, hurt);
+}
+
 void StoreSetupValue(ObjRef actor, std::int32_t value)
 {
     Procedure frame(actor);
@@ -309,6 +314,7 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kBrute, Brute::fni_MSG_HitActor},
     {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
     {kHordeBossBody, BossHurt},
+    {kSilhouette, SilhouetteHurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},

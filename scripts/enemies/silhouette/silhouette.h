@@ -149,6 +149,12 @@ void fn_LookAt_ClearWeight(ObjRef actor);
 void fn_SlowMotion_Arm(ObjRef actor);
 void fn_SlowMotion_Clear(ObjRef actor);
 void fn_SlowMotion_AddStep(ObjRef actor, float duration, float speed);
+// The interactions other actors ask of it through the actor communication.
+void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, const AI_Message* request);
+void fni_Interact_ThrowDown(ObjRef actor, std::int32_t* out);
+void fni_Interact_SideAction(ObjRef actor, std::int32_t* out);
+void fn_Interact_Leap(ObjRef actor, AI_Message* reply, const AI_Message* request);
+void fni_Interact_ActionFor(ObjRef actor, std::int32_t* out, std::int32_t number, std::int32_t extra);
 // Every object variable and object-array entry of the block that holds the object is cleared (the target
 // through the target procedure, a weapon slot through the slot procedure without notice).
 void fn_Reference_RemoveFromActor(ObjRef actor, ObjRef object);

@@ -7,6 +7,7 @@
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
+#include "engine/ai/aimessages.h"
 #include "engine/ai/aiscript.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -64,7 +65,8 @@ void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition
     }
     fn_Action_OnLeave(actor, AI_Act_GetAction(frame.object()), keepState, switchBehaviour);
     fn_Action_Set(actor, action, transition);
-    fn_Action_OnEnter(actor, action & 0x7FFFFFFF, keepState, switchBehaviour);
+    // The reset action is a request of its own, not a restart: its sign stays.
+    fn_Action_OnEnter(actor, action == kResetAction ? action : action & 0x7FFFFFFF, keepState, switchBehaviour);
 }
 
 void fn_Behaviour_Switch(ObjRef actor, AI_Function* function)
@@ -264,6 +266,19 @@ void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int3
 void fn_FX_Blood_Toggle(ObjRef actor, std::int32_t x, std::int32_t y)
 {
     Log("Silhouette::fn_FX_Blood_Toggle", actor, {double(x), double(y)});
+}
+// Takes the sender as the held object and answers 1 unless a test sets another answer.
+void fnb_ActorComm_InteractCheck(ObjRef actor, std::int32_t* out, const AI_Message& request)
+{
+    Log("Silhouette::fnb_ActorComm_InteractCheck", actor, {static_cast<double>(request.sender)});
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mo_Held, request.sender);
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Silhouette::fnb_ActorComm_InteractCheck", 1.0));
+}
+void fnm_Interact_Accept(ObjRef actor, AI_Message* reply, const AI_Message& request)
+{
+    Log("Silhouette::fnm_Interact_Accept", actor, {static_cast<double>(request.sender)});
+    reply->id = static_cast<std::int32_t>(Talvan::StandInAnswer("Silhouette::fnm_Interact_Accept"));
 }
 void fn_Actions_Merge(ObjRef actor)
 {

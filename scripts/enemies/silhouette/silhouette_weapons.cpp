@@ -103,6 +103,11 @@ void fn_Weapon_Set(ObjRef actor, std::int32_t slot, ObjRef father, ObjRef weapon
 void fn_Weapon_SetInChannel(ObjRef actor, ObjRef weapon, std::int32_t slot)
 {
     Procedure frame(actor, kModel);
+    if (!SlotIsValid(slot))
+    {
+        ReportIndexOutOfRange(slot, kSlots);
+        return;
+    }
     OBJ_GameObject* hand = AI_Ani_GetChannelObject(frame.object(), slot + 10);
     if (!hand)
     {

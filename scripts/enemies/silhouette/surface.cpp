@@ -1,5 +1,7 @@
 #include "scripts/enemies/silhouette/surface.h"
 
+#include "engine/ai/aimessages.h"
+
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
@@ -101,6 +103,54 @@ constexpr SurfaceRow kRows[] = {
     {"Silhouette::fn_SlowMotion_AddStep",
      [](ObjRef a, int k) { Silhouette::fn_SlowMotion_AddStep(a, HostileFloat(k), HostileFloat(k + 1)); }},
     {"Silhouette::fn_Reference_RemoveFromActor", WithObject<Silhouette::fn_Reference_RemoveFromActor>},
+    {"Silhouette::fn_Weapon_Set",
+     [](ObjRef a, int k)
+     { Silhouette::fn_Weapon_Set(a, HostileInt(k), Other(a, k), Other(a, k + 1), HostileInt(k + 1)); }},
+    {"Silhouette::fn_Weapon_SetInChannel",
+     [](ObjRef a, int k) { Silhouette::fn_Weapon_SetInChannel(a, Other(a, k), HostileInt(k)); }},
+    {"Silhouette::fn_Weapon_ReleaseAll", AtIndex<Silhouette::fn_Weapon_ReleaseAll>},
+    {"Silhouette::fn_Weapon_DropOnGround", AtIndex<Silhouette::fn_Weapon_DropOnGround>},
+    {"Silhouette::fn_Weapon_TakeInHand", WithObject<Silhouette::fn_Weapon_TakeInHand>},
+    {"Silhouette::fn_HeldWeapon_Release", Plain<Silhouette::fn_HeldWeapon_Release>},
+    {"Silhouette::fn_Kill_ByObject",
+     [](ObjRef a, int k) { Silhouette::fn_Kill_ByObject(a, Other(a, k), HostileInt(k)); }},
+    {"Silhouette::fn_Dissolve",
+     [](ObjRef a, int k) { Silhouette::fn_Dissolve(a, HostileInt(k), HostileFloat(k)); }},
+    {"Silhouette::fn_Appear_Setup",
+     [](ObjRef a, int k)
+     {
+         AI_Message m{};
+         m.sender = Other(a, k);
+         m.object = Other(a, k + 1);
+         m.vec1 = HostileVector(k);
+         m.f1 = HostileFloat(k + 3);
+         m.i2 = HostileInt(k);
+         Silhouette::fn_Appear_Setup(a, m);
+     }},
+    {"Silhouette::fn_Appear_Start", Plain<Silhouette::fn_Appear_Start>},
+    {"Silhouette::fn_HP_Damage",
+     [](ObjRef a, int k) { Silhouette::fn_HP_Damage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fni_Hurt",
+     [](ObjRef a, int k)
+     {
+         AI_Message m{};
+         m.sender = Other(a, k);
+         m.i1 = HostileInt(k);
+         m.i2 = HostileInt(k + 1);
+         m.f1 = HostileFloat(k);
+         std::int32_t out = 0;
+         Silhouette::fni_Hurt(a, &out, m);
+     }},
+    {"Silhouette::fn_Escape_FindGridExit", Ask<Silhouette::fn_Escape_FindGridExit>},
+    {"Silhouette::fnm_ActorComm_Interact",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         AI_Message reply{};
+         Silhouette::fnm_ActorComm_Interact(a, &reply, &request);
+     }},
 };
 } // namespace
 

@@ -87,6 +87,19 @@ TEST_F(SilhouetteAnswersTest, TheCombatManagersDispatchersReachItsAnswers)
     fno_ActorInteraction_TakeWeapon(Manager(), &taken, me, 2);
     EXPECT_EQ(taken, kNoObject);
 
+    // A hurt handed over by the manager: refused outside the fight's states, taken in them.
+    Set(s, S::mi_State, 190);
+    AI_Message hurt{};
+    hurt.id = 1;
+    hurt.i1 = 4;
+    hurt.f1 = 30.0f;
+    std::int32_t answer = -1;
+    fni_ActorInteraction_Hurt(Manager(), &answer, me, hurt);
+    EXPECT_EQ(answer, 0);
+    Set(s, S::mi_State, 51);
+    fni_ActorInteraction_Hurt(Manager(), &answer, me, hurt);
+    EXPECT_EQ(answer, 1);
+
     // A location that is no network of leap nodes: no path, the leaps stay off.
     const ObjRef location = RefOf(Plain());
     fn_Setup_Actor_Location(Manager(), me, location);

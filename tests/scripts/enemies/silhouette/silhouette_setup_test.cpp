@@ -14,6 +14,7 @@ namespace
 
 TEST_F(SilhouetteTest, TheStartRunsItsTracksOnItsChannelsAndWatchesTheMainActor)
 {
+    Set(Block(), S::mi_Action20State, 5);
     Start();
     AI_Instance* s = Block();
     EXPECT_EQ(Get(s, S::mi_ActorMode), S::kModeOnline);
@@ -34,6 +35,7 @@ TEST_F(SilhouetteTest, TheStartRunsItsTracksOnItsChannelsAndWatchesTheMainActor)
     EXPECT_LE(Get(s, S::mf_Timer292), 5.0f);
     // The reset action leaves the state at 0 and the watch on track 2.
     EXPECT_EQ(Get(s, S::mi_State), 0);
+    EXPECT_EQ(Get(s, S::mi_Action20State), 0);
     EXPECT_EQ(Get(s, S::mi_AnimFreq_LastAction), -1);
 }
 
