@@ -4,6 +4,8 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/base/engclock.h"
+#include "engine/collision/reports.h"
+#include "engine/world/world.h"
 #include "scripts/kit/trackend.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,52 @@ TEST_F(SilhouetteHurtTest, AnImmediateAppearanceSwitchesAtOnce)
     EXPECT_EQ(Get(Block(), S::mi_AppearMode), 1);
     EXPECT_EQ(Get(Block(), S::mi_WaitAction), 41);
     EXPECT_TRUE(Runs(2, S::bhv_Appear));
+}
+
+} // namespace
+
+namespace
+{
+
+// Without a set-up message the appearance follows the cinematic: once it is over, phase 5 goes straight to
+// 7 without waiting for the spawner; with a set-up it marks its spawner slot and waits for it.
+TEST_F(SilhouetteHurtTest, TheAppearanceWaitsForTheSpawnerOnlyWhenSetUp)
+{
+    for (const std::int32_t mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        Set(Block(), S::mi_AppearMode, mode);
+        Set(Block(), S::mi_AppearPhase, 5);
+        Run(S::bhv_Appear);
+        EXPECT_EQ(Get(Block(), S::mi_AppearPhase), mode == 0 ? 7 : 6);
+        EXPECT_EQ(Get(Block(), S::mi_State), 51);
+    }
+}
+
+// A fall that ends 9 units or more from the height its hurt started at kills; 8.9 does not (the actor on
+// the ground gets up into its idle).
+TEST_F(SilhouetteHurtTest, AFallOfNineUnitsKills)
+{
+    UseTestWorld();
+    for (const float drop : {8.9f, 9.0f})
+    {
+        SCOPED_TRACE(drop);
+        WOR_World* world = WOR_CurrentWorld;
+        world->reportCount = 0;
+        COL_Report& ground = world->reports[world->reportCount++];
+        ground = {};
+        ground.object = object;
+        ground.normal = {0.0f, 0.0f, 1.0f};
+        ground.flags = 64;
+        RunOnTrack2(Behaviour(S::mfn_Bhv_Special));
+        Set(Block(), S::mi_State, 105);
+        Set(Block(), S::mi_HP, 50);
+        Set(Block(), S::mf_HurtStartZ, drop);
+        Set(Block(), S::mv_Nav_Position, MATH_Vector{10.0f, 0.5f, 0.0f});
+        Playing(21, true);
+        Run(S::bhv_Reaction);
+        EXPECT_EQ(Action(), drop >= 9.0f ? 55 : 41);
+    }
 }
 
 } // namespace
