@@ -25,6 +25,7 @@
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -352,6 +353,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetManager},
     {kDisciple, Disciple::fn_Setup_Spawner},
+    {kSilhouette, Silhouette::fn_Setup_Actor_Spawner},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},

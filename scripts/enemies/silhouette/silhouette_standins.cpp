@@ -280,6 +280,14 @@ void fnm_Interact_Accept(ObjRef actor, AI_Message* reply, const AI_Message& requ
     Log("Silhouette::fnm_Interact_Accept", actor, {static_cast<double>(request.sender)});
     reply->id = static_cast<std::int32_t>(Talvan::StandInAnswer("Silhouette::fnm_Interact_Accept"));
 }
+void fn_Setup_Actor_Spawner(ObjRef actor, ObjRef spawner)
+{
+    Procedure frame(actor, kModel);
+    if (spawner != kNoObject)
+    {
+        Set(frame.instance(), mo_Spawner, spawner);
+    }
+}
 void fn_Actions_Merge(ObjRef actor)
 {
     Log("Silhouette::fn_Actions_Merge", actor);

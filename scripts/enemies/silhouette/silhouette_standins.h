@@ -60,6 +60,8 @@ void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t kind, std::int32_t type,
 void fn_Fall_Start(ObjRef actor, std::int32_t flag);
 void fn_Template_SpawnAtActor(ObjRef actor);
 void fn_Actions_Merge(ObjRef actor);
+// Keeps the spawner given (0 leaves the one kept).
+void fn_Setup_Actor_Spawner(ObjRef actor, ObjRef spawner);
 void fnb_ActorComm_InteractCheck(ObjRef actor, std::int32_t* out, const AI_Message& request);
 void fnm_Interact_Accept(ObjRef actor, AI_Message* reply, const AI_Message& request);
 void fn_AnimFrequency_Reset(ObjRef actor, std::int32_t flag);

@@ -100,6 +100,12 @@ TEST_F(SilhouetteAnswersTest, TheCombatManagersDispatchersReachItsAnswers)
     fni_ActorInteraction_Hurt(Manager(), &answer, me, hurt);
     EXPECT_EQ(answer, 1);
 
+    const ObjRef spawner = RefOf(Plain());
+    fn_Setup_Actor_Spawner(Manager(), me, spawner);
+    EXPECT_EQ(Get(s, S::mo_Spawner), spawner);
+    fn_Setup_Actor_Spawner(Manager(), me, kNoObject);
+    EXPECT_EQ(Get(s, S::mo_Spawner), spawner) << "0 leaves it";
+
     // A location that is no network of leap nodes: no path, the leaps stay off.
     const ObjRef location = RefOf(Plain());
     fn_Setup_Actor_Location(Manager(), me, location);
