@@ -13,6 +13,7 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/shellhooks.h"
 #include "engine/world/soundlistener.h"
 #include "engine/world/testaidfile.h"
 #include "engine/world/world.h"
@@ -230,6 +231,16 @@ void DumpListener(std::string& lines)
                                 static_cast<long long>(TIM_Clock.gameTime / 1000), at.x, at.y, at.z);
     lines.append(line, static_cast<std::size_t>(n));
 }
+// The frame's line of the shell's top menu page, while one is open.
+void DumpMenu(std::string& lines)
+{
+    const char* page = ENG_CallShell(ENG_GetShellHooks().topMenuPage);
+    if (!page)
+    {
+        return;
+    }
+    lines += std::to_string(g_frame) + '\t' + std::to_string(TIM_Clock.gameTime / 1000) + "\tmenu\t" + page + '\n';
+}
 // The frame's camera line: the camera's position and the renderer options the render-option zones, gates
 // and proximity blends set, each with its on/off state and the parameters they write.
 void DumpCamera(std::string& lines)
@@ -287,6 +298,7 @@ void ENG_DumpObjects()
     }
     std::string lines;
     DumpListener(lines);
+    DumpMenu(lines);
     DumpCamera(lines);
     WOR_Table_ForEach(&ENG_MainWorld->allObjects,
                       [&](OBJ_GameObject* object)

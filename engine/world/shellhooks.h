@@ -71,6 +71,8 @@ struct ENG_ShellHooks
     // The playing video's frame number and frame rate (frames a second).
     int (*videoFrameNumber)();
     float (*videoFrameRate)();
+    // The name of the menu page on top of the shell's page stack, NULL while none is open.
+    const char* (*topMenuPage)();
 };
 
 void ENG_SetShellHooks(const ENG_ShellHooks& hooks);

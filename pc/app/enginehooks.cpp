@@ -13,6 +13,7 @@
 #include "menu/game/navmap.h"
 #include "menu/game/screentextfont.h"
 #include "menu/menushellhooks.h"
+#include "menu/menupage.h"
 #include "menu/menusystem.h"
 #include "menu/scriptmenugui.h"
 #include "menu/scriptmenumgr.h"
@@ -147,6 +148,11 @@ void APP_InstallEngineHooks()
         AI_Gui_FreeAppendedText();
     };
     hooks.updateScriptMenus = ScriptMenuMgr::Update;
+    hooks.topMenuPage = []() -> const char*
+    {
+        const MenuPage* page = g_ZelMenuManager ? g_ZelMenuManager->GetTopPage() : nullptr;
+        return page ? page->name.c_str() : nullptr;
+    };
     hooks.removeScriptMenuElements = [](OBJ_GameObject* owner)
     {
         // An object going away mid-world takes its elements with it; most objects made none.

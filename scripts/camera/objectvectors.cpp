@@ -1,6 +1,8 @@
 #include "scripts/camera/objectvectors.h"
 
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/coordination/modelkeys.h"
 
 namespace scripts::camera
 {
@@ -11,9 +13,15 @@ DispatchTable<ObjectVectorFn>& EventDirectionTable()
     return table;
 }
 
+namespace
+{
+// A Brute faces the way its head looks.
+constexpr DispatchRow<ObjectVectorFn> kFacingRows[] = {{model_keys::kBrute, Brute::fnv_Head_GetDirection}};
+} // namespace
+
 DispatchTable<ObjectVectorFn>& FacingTable()
 {
-    static DispatchTable<ObjectVectorFn> table("FacingTable", {});
+    static DispatchTable<ObjectVectorFn> table("FacingTable", kFacingRows);
     return table;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/world/gameobject.h"
 #include "scripts/kit/keycache.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -61,15 +62,25 @@ public:
             return nullptr;
         }
         Refresh();
+        if (const DispatchRow<Fn>* row = Match(instance->model, selector))
+        {
+            return row;
+        }
+        // A model loaded since the keys were resolved is not in the cache yet: the rows without a model
+        // are resolved again, once for each model met without a row.
+        if (std::find(m_checked.begin(), m_checked.end(), instance->model) != m_checked.end())
+        {
+            return nullptr;
+        }
+        m_checked.push_back(instance->model);
         for (std::size_t i = 0; i < m_models.size(); ++i)
         {
-            const DispatchRow<Fn>& row = i < m_rows.size() ? m_rows[i] : m_testRows[i - m_rows.size()];
-            if (m_models[i] && instance->model == m_models[i] && (row.serves & selector))
+            if (!m_models[i])
             {
-                return &row;
+                m_models[i] = ADDR32_ToPtrAs<AI_Model>(ResolveChecked({42, RowAt(i).modelKey}));
             }
         }
-        return nullptr;
+        return Match(instance->model, selector);
     }
     const char* name() const { return m_name; }
     std::span<const DispatchRow<Fn>> rows() const { return m_rows; }
@@ -89,6 +100,23 @@ public:
 private:
     static constexpr std::uint32_t kStale = 0xFFFFFFFFu;
 
+    const DispatchRow<Fn>& RowAt(std::size_t i) const
+    {
+        return i < m_rows.size() ? m_rows[i] : m_testRows[i - m_rows.size()];
+    }
+    const DispatchRow<Fn>* Match(const AI_Model* model, std::uint32_t selector) const
+    {
+        for (std::size_t i = 0; i < m_models.size(); ++i)
+        {
+            const DispatchRow<Fn>& row = RowAt(i);
+            if (m_models[i] && model == m_models[i] && (row.serves & selector))
+            {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+
     void Refresh()
     {
         if (!AI_NeedsResolve(&m_stamp))
@@ -96,6 +124,7 @@ private:
             return;
         }
         m_models.clear();
+        m_checked.clear();
         for (const DispatchRow<Fn>& row : m_rows)
         {
             m_models.push_back(ADDR32_ToPtrAs<AI_Model>(ResolveChecked({42, row.modelKey})));
@@ -110,6 +139,8 @@ private:
     std::span<const DispatchRow<Fn>> m_rows;
     std::vector<DispatchRow<Fn>> m_testRows;
     std::vector<const AI_Model*> m_models;
+    // The models already looked for among the rows without a model in this generation.
+    std::vector<const AI_Model*> m_checked;
     std::uint32_t m_stamp = kStale;
 };
 

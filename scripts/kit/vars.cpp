@@ -1,5 +1,6 @@
 #include "scripts/kit/vars.h"
 
+#include "engine/loading/bigcomp.h"
 #include "scripts/kit/diag.h"
 
 namespace scripts
@@ -8,6 +9,46 @@ namespace scripts
 void ReportIndexOutOfRange(std::int64_t index, std::uint32_t count)
 {
     Diag_Hook("index outside its array", {static_cast<float>(index), static_cast<float>(count)});
+}
+
+bool ReadInitial(const AI_Instance* instance, std::uint32_t offset, void* out, std::uint32_t size)
+{
+    const std::uint32_t blockSize = BlockSize(instance);
+    if (std::uint64_t{offset} + size > blockSize)
+    {
+        return false;
+    }
+    const std::uint8_t* block = instance->model->variables->block;
+    if (instance->initCopy && instance->initCompressed)
+    {
+        // A length word, then the compressed block; a copy that does not decode to the whole block is
+        // not used.
+        std::uint32_t stored = 0;
+        void* decoded = nullptr;
+        std::uint32_t decodedSize = 0;
+        if (instance->initCopySize < 4)
+        {
+            return false;
+        }
+        std::memcpy(&stored, instance->initCopy, 4);
+        if (stored > instance->initCopySize - 4 ||
+            !BIGcomp_DecompressBuffer(instance->initCopy + 4, stored, &decoded, &decodedSize) ||
+            decodedSize != blockSize)
+        {
+            return false;
+        }
+        block = static_cast<const std::uint8_t*>(decoded);
+    }
+    else if (instance->initCopy && instance->initCopySize >= blockSize)
+    {
+        block = instance->initCopy;
+    }
+    if (!block)
+    {
+        return false;
+    }
+    std::memcpy(out, block + offset, size);
+    return true;
 }
 
 } // namespace scripts

@@ -45,6 +45,19 @@ template <class T> T Get(const AI_Instance* instance, Var<T> var)
     return value;
 }
 
+// Copies the bytes at the offset of the instance's initial values (the engine keeps them whole or
+// compressed; without a copy, the model's own block) into out; false, out untouched, when they are not
+// there.
+bool ReadInitial(const AI_Instance* instance, std::uint32_t offset, void* out, std::uint32_t size);
+
+// The variable's value as the data gave it to the instance, before any script changed it.
+template <class T> T GetInitial(const AI_Instance* instance, Var<T> var)
+{
+    T value{};
+    ReadInitial(instance, var.offset, &value, sizeof(T));
+    return value;
+}
+
 template <class T> void Set(AI_Instance* instance, Var<T> var, const T& value)
 {
     if (Fits(instance, var.offset, sizeof(T)))

@@ -8,7 +8,6 @@
 #include "scripts/camera/anyobject.h"
 #include "scripts/camera/camera_hintreads.h"
 #include "scripts/enemies/brute/brute.h"
-#include "scripts/enemies/brute/brute_hintreads.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"

@@ -11,7 +11,6 @@
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/brute.h"
-#include "scripts/enemies/brute/brute_hintreads.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"

@@ -9,7 +9,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
-#include "scripts/enemies/brute/brute_hintreads.h"
+#include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"

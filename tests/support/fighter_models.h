@@ -28,13 +28,15 @@ inline constexpr scripts::VarRow kSetupValueVars[] = {
     {"mai_Before", scripts::type::Int, 0, scripts::Storage::PlainRun, 11},
     {"mi_SetupValue", scripts::type::Int, 44},
 };
-constexpr scripts::ModelDescription WithSetupValue(const char* name, std::uint32_t key, std::uint32_t variablesKey)
+constexpr scripts::ModelDescription WithSetupValue(const char* name, std::uint32_t key, std::uint32_t variablesKey,
+                                                  std::uint32_t blockSize = 48)
 {
-    return {.name = name, .key = key, .variablesKey = variablesKey, .blockSize = 48, .vars = kSetupValueVars,
+    return {.name = name, .key = key, .variablesKey = variablesKey, .blockSize = blockSize, .vars = kSetupValueVars,
             .keys = {}, .data = {}};
 }
+// The Pouncer's block reaches its weapon and spawner words (bytes 252 and 256).
 inline constexpr scripts::ModelDescription kPouncer =
-    WithSetupValue("PouncerStandIn", scripts::model_keys::kPouncer, scripts::kOwnVariablesFirst + 0xFA);
+    WithSetupValue("PouncerStandIn", scripts::model_keys::kPouncer, scripts::kOwnVariablesFirst + 0xFA, 260);
 inline constexpr scripts::ModelDescription kAssassin =
     WithSetupValue("AssassinStandIn", scripts::model_keys::kAssassin, scripts::kOwnVariablesFirst + 0xFC);
 inline constexpr scripts::ModelDescription kSilhouette =

@@ -73,7 +73,8 @@ inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &stated_models::kCrowMaster,
                                                          &stated_models::kMorvek,
                                                          &stated_models::kPouncer,
-                                                         &stated_models::kAssassin};
+                                                         &stated_models::kAssassin,
+                                                         &stated_models::kTentacule};
 
 // What the run and load sweeps cover: every described script model, then the test models.
 inline constexpr auto kSweptModels = scripts::JoinedModels(scripts::kAllModels, kTestModels);

@@ -9,6 +9,7 @@
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 #include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/description.h"
@@ -65,12 +66,17 @@ inline constexpr ModelDescription kAssassin =
     Layout("Assassin", scripts::Assassin::kModelKey, 0x8E6, scripts::Assassin::kStatedRows,
            BlockEnd(scripts::Assassin::kStatedRows));
 
+// The tentacle's model has no key of its own yet: its test description takes one of the tests'.
+inline constexpr ModelDescription kTentacule =
+    Layout("Morvek_Tentacule", scripts::ModelKey{scripts::kOwnKeyFirst + 0xA40}, 0xA40,
+           scripts::Morvek_Tentacule::kStatedRows, BlockEnd(scripts::Morvek_Tentacule::kStatedRows));
+
 static_assert(scripts::LayoutIsSound(kSivrena.vars, kSivrena.blockSize));
 static_assert(scripts::LayoutIsSound(kSilhouetteStated.vars, kSilhouetteStated.blockSize));
 static_assert(scripts::LayoutIsSound(kCrowMaster.vars, kCrowMaster.blockSize));
 static_assert(scripts::LayoutIsSound(kMorvek.vars, kMorvek.blockSize));
 
-inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouetteStated, &kCrowMaster,
-                                                   &kMorvek,  &kPouncer,    &kAssassin};
+inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouetteStated, &kCrowMaster, &kMorvek,
+                                                   &kPouncer, &kAssassin,         &kTentacule};
 
 } // namespace stated_models

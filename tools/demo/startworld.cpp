@@ -6,6 +6,7 @@
 #include "tools/demo/demoprojectile.h"
 #include "tools/demo/democamera.h"
 #include "tools/demo/democinematic.h"
+#include "tools/demo/demopause.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/democollision.h"
@@ -256,6 +257,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(AddDemoActorWeapon(archive));
     const std::vector<uint32_t> projectile = AddDemoProjectile(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), projectile.begin(), projectile.end());
+    const std::vector<uint32_t> pause = AddDemoPause(archive);
+    keys.insert(keys.end(), pause.begin(), pause.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

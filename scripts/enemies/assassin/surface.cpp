@@ -2,9 +2,11 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/assassin/assassin.h"
+#include "scripts/enemies/assassin/assassin_actions.h"
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
+#include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
 #include "scripts/enemies/assassin/assassin_messages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
@@ -14,16 +16,6 @@ namespace scripts::assassin
 namespace
 {
 using namespace scripts::coordination::surface_rows;
-
-// A request of a hostile id and fields.
-AI_Message HostileRequest(ObjRef actor, int k)
-{
-    AI_Message request{};
-    request.sender = Other(actor, k);
-    request.id = HostileInt(k);
-    request.i1 = HostileInt(k + 1);
-    return request;
-}
 
 constexpr SurfaceRow kRows[] = {
     {"Assassin::fnm_ActorComm",
@@ -68,6 +60,17 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t out = 0;
          Assassin::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Assassin::fn_Behaviour_Resume", Plain<Assassin::fn_Behaviour_Resume>},
+    {"Assassin::fn_Fight_Engage", Plain<Assassin::fn_Fight_Engage>},
+    {"Assassin::fn_Spawner_NotifyLife", Plain<Assassin::fn_Spawner_NotifyLife>},
+    {"Assassin::fn_Spawner_NotifyDestroy", Plain<Assassin::fn_Spawner_NotifyDestroy>},
+    {"Assassin::fn_Dialog_EndSpeech", Plain<Assassin::fn_Dialog_EndSpeech>},
+    {"Assassin::fnf_RandomDueTime",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         Assassin::fnf_RandomDueTime(a, &out, HostileFloat(k));
      }},
 };
 } // namespace

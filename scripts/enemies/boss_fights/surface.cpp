@@ -1,10 +1,15 @@
 #include "scripts/enemies/boss_fights/surface.h"
 
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
+#include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
+#include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
 namespace scripts::boss_fights
@@ -71,6 +76,78 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_CryForHelp_AddZone", WithObject<Sivrena::fn_CryForHelp_AddZone>},
     {"Sivrena::fn_Hurt_Clear", Plain<Sivrena::fn_Hurt_Clear>},
     {"Sivrena::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Sivrena::fnv_GetBodyPartPosition>},
+    {"Sivrena::fn_ActionHistory_Push", TwoInts<Sivrena::fn_ActionHistory_Push>},
+    {"Sivrena::fn_Action_Set", TwoInts<Sivrena::fn_Action_Set>},
+    {"Sivrena::fn_Action_Change",
+     [](ObjRef a, int k) {
+         Sivrena::fn_Action_Change(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2), HostileInt(k + 3));
+     }},
+    {"Sivrena::fn_Behaviour_Switch", WithBehaviour<Sivrena::fn_Behaviour_Switch>},
+    {"Sivrena::fnm_ActorComm", Converse<Sivrena::fnm_ActorComm>},
+    {"Sivrena::fnm_ActorComm_State", Answer<Sivrena::fnm_ActorComm_State>},
+    {"Sivrena::fnm_ActorComm_Queries", Answer<Sivrena::fnm_ActorComm_Queries>},
+    {"Sivrena::fn_ActorComm_Build",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         Sivrena::fn_ActorComm_Build(a, &request, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Sivrena::fnb_ActorComm_Ask", Question<Sivrena::fnb_ActorComm_Ask>},
+    {"Sivrena::fn_ActorComm_NotifyCamera", TwoInts<Sivrena::fn_ActorComm_NotifyCamera>},
+    {"Sivrena::fnb_IsAvailable", Ask<Sivrena::fnb_IsAvailable>},
+    {"Sivrena::fn_Hurt_History_Add", WithObject<Sivrena::fn_Hurt_History_Add>},
+    {"Sivrena::fni_Contact_Check", AskIndex<std::int32_t, Sivrena::fni_Contact_Check>},
+    {"Sivrena::fn_Hurt_CountHitTaken", Plain<Sivrena::fn_Hurt_CountHitTaken>},
+    {"Sivrena::fn_Weapon_Take",
+     [](ObjRef a, int k) { Sivrena::fn_Weapon_Take(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fnm_Interact_Accept", Reply<Sivrena::fnm_Interact_Accept>},
+    {"Sivrena::fn_SlowMotion_Validate", Plain<Sivrena::fn_SlowMotion_Validate>},
+    {"Sivrena::fn_Setup_Actor_Flag", AtIndex<Sivrena::fn_Setup_Actor_Flag>},
+    {"Sivrena::fn_Setup_Offline", Plain<Sivrena::fn_Setup_Offline>},
+    {"Sivrena::fn_LookAt_Update",
+     [](ObjRef a, int k)
+     {
+         Sivrena::fn_LookAt_Update(a, HostileInt(k), Other(a, k), HostileFloat(k), HostileFloat(k + 1),
+                                   HostileFloat(k + 2), HostileFloat(k + 3));
+     }},
+    {"Sivrena::fn_Setup_Pelvis", Plain<Sivrena::fn_Setup_Pelvis>},
+    {"Sivrena::fn_Setup_Head", Plain<Sivrena::fn_Setup_Head>},
+    {"Sivrena::fn_Visual_ShareChannels",
+     [](ObjRef a, int k) { Sivrena::fn_Visual_ShareChannels(a, Other(a, k), Other(a, k + 1)); }},
+    {"Sivrena::fn_Reaction_Slide_Set",
+     [](ObjRef a, int k)
+     {
+         Sivrena::fn_Reaction_Slide_Set(a, HostileInt(k), HostileInt(k + 1), HostileVector(k),
+                                        HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2),
+                                        HostileFloat(k + 3));
+     }},
+    {"Sivrena::fn_Reaction_Slide_Start",
+     [](ObjRef a, int k)
+     {
+         Sivrena::fn_Reaction_Slide_Start(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k),
+                                          HostileFloat(k + 1), HostileFloat(k + 2));
+     }},
+    {"Sivrena::fn_Push_Update", Plain<Sivrena::fn_Push_Update>},
+    {"Sivrena::fni_InteractiveObject_GetApproachAction",
+     Ask<Sivrena::fni_InteractiveObject_GetApproachAction>},
+    {"Sivrena::fn_Reaction_EndWhenActionDone", Plain<Sivrena::fn_Reaction_EndWhenActionDone>},
+    {"Sivrena::fn_Player_Float_Set",
+     [](ObjRef a, int k)
+     {
+         Sivrena::fn_Player_Float_Set(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k),
+                                      HostileFloat(k + 1), HostileFloat(k + 2));
+     }},
+    {"Sivrena::fn_Player_Float_Copy",
+     [](ObjRef a, int k) { Sivrena::fn_Player_Float_Copy(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fn_Player_Float_Update", Plain<Sivrena::fn_Player_Float_Update>},
+    {"Sivrena::fn_Player_Float_Clear", Plain<Sivrena::fn_Player_Float_Clear>},
+    {"Sivrena::fn_Player_Float_Remove", AtIndex<Sivrena::fn_Player_Float_Remove>},
+    {"Sivrena::fn_AnimFrequency_SetTarget",
+     [](ObjRef a, int k) { Sivrena::fn_AnimFrequency_SetTarget(a, HostileInt(k), HostileFloat(k)); }},
+    {"Sivrena::fn_AnimFrequency_Update", Plain<Sivrena::fn_AnimFrequency_Update>},
+    {"Sivrena::fn_AnimFrequency_Reset", AtIndex<Sivrena::fn_AnimFrequency_Reset>},
+    {"Sivrena::fni_GetTargetFilter", Ask<Sivrena::fni_GetTargetFilter>},
+    {"Sivrena::fn_Hurt_MarkHits", Plain<Sivrena::fn_Hurt_MarkHits>},
 };
 } // namespace
 

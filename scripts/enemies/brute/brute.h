@@ -210,6 +210,14 @@ void fni_Action_GetBest_ThrowDirection(ObjRef brute, std::int32_t* out, std::int
 // The direction the rider is thrown along; zero for an object that is no Brute.
 void fnv_Throw_GetDirection(ObjRef brute, MATH_Vector* out);
 
+// The rodeo (track 2 while the foot is broken): lying down, getting up, the rider shaken and thrown.
+int bhv_Rodeo();
+// The next shaking move (mode 0 the first, 1 the next ones).
+void fni_Action_GetBest_RodeoMove(ObjRef brute, std::int32_t* out, std::int32_t mode);
+// The camera frames the object seen along the direction from the position (value 1: the left hand throws).
+void fn_Camera_SendMessage207(ObjRef brute, ObjRef object, const MATH_Vector& position, const MATH_Vector& direction,
+                              std::int32_t value);
+
 // What a dead Brute leaves behind, in its location's world.
 void fn_Death_DropObject(ObjRef brute);
 
@@ -231,6 +239,20 @@ void fnm_ActorComm_Queries(ObjRef brute, AI_Message* out, const AI_Message& requ
 void fni_GetFootSide(ObjRef brute, std::int32_t* out);
 void fni_GetActorInfo(ObjRef brute, std::int32_t* out, std::int32_t code);
 
+// The combat manager's set-ups (an empty location or spawner is ignored; a weapon takes the first free of
+// five entries, none when all are taken), the main target an object script gives, the head's position for
+// the combat manager (zero without a head) and the way the head looks for the camera (the Brute's sight
+// without a head).
+void fn_Setup_MainTarget(ObjRef brute, ObjRef object);
+void fn_Setup_AlliedType(ObjRef brute, std::int32_t value);
+void fn_Setup_Location(ObjRef brute, ObjRef object);
+void fn_Setup_Spawner(ObjRef brute, ObjRef object);
+void fn_Setup_Weapon(ObjRef brute, ObjRef weapon);
+void fnv_GetActorInfoVector(ObjRef brute, MATH_Vector* out);
+void fnv_Head_GetDirection(ObjRef brute, MATH_Vector* out);
+// The Brute's channel object of the id (the places a rider takes); none, reported, when it has none.
+void fno_HotSpot_Get(ObjRef brute, ObjRef* out, std::int32_t channel);
+
 } // namespace scripts::Brute
 
 namespace scripts::Brute_Foot
@@ -244,6 +266,9 @@ int bhv_Follow();
 void fn_Setup(ObjRef part, ObjRef owner, ObjRef father, std::int32_t index, const MATH_Vector& offset);
 void fn_ActorManager_Add(ObjRef part);
 void fn_ActorManager_Remove(ObjRef part);
+// Which part it is (0, 1 feet, 2, 3 knees) and the Brute it belongs to.
+void fni_GetFoot(ObjRef part, std::int32_t* out);
+void fno_GetOwner(ObjRef part, ObjRef* out);
 // A hit on the part, relayed to its Brute.
 void fni_MSG_HitActor(ObjRef part, std::int32_t* out, const AI_Message& hit);
 // The owner's answers, but for the foot-side question in the final blow's window.

@@ -22,7 +22,8 @@ constexpr common::TransitionRules kTransition{
 constexpr std::int32_t kAttackWindow = 0x200;
 
 // The camera manager hears the request at once; the object goes in the sender field, which it reads.
-void CameraRequest(ObjRef object, std::int32_t id)
+void CameraRequest(ObjRef object, std::int32_t id, const MATH_Vector& position = {},
+                   const MATH_Vector& direction = {}, std::int32_t value = 0)
 {
     // A world closing may have removed the camera before the Brute.
     if (!LiveObjectOf(Keys()[kCamera]))
@@ -34,6 +35,9 @@ void CameraRequest(ObjRef object, std::int32_t id)
     request.sender = object;
     request.object = object;
     request.id = id;
+    request.vec1 = position;
+    request.vec2 = direction;
+    request.i1 = value;
     Camera::fnm_ProcessRequest(Keys()[kCamera], &answer, &request);
 }
 } // namespace
@@ -205,6 +209,12 @@ void fn_Camera_SendMessage205(ObjRef, ObjRef object)
 void fn_Camera_SendMessage206(ObjRef, ObjRef object)
 {
     CameraRequest(object, 206);
+}
+
+void fn_Camera_SendMessage207(ObjRef, ObjRef object, const MATH_Vector& position, const MATH_Vector& direction,
+                              std::int32_t value)
+{
+    CameraRequest(object, 207, position, direction, value);
 }
 
 } // namespace scripts::Brute

@@ -10,7 +10,6 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/camera/nonplayableworld.h"
 #include "scripts/enemies/brute/brute_shared.h"
-#include "scripts/enemies/brute/brute_standins.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"

@@ -14,7 +14,6 @@
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/brute/brute_shared.h"
-#include "scripts/enemies/brute/brute_standins.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/diag.h"

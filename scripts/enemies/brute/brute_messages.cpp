@@ -5,7 +5,6 @@
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "scripts/enemies/brute/brute_shared.h"
-#include "scripts/enemies/brute/brute_standins.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"

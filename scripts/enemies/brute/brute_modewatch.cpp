@@ -15,7 +15,6 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
 #include "scripts/enemies/brute/brute_shared.h"
-#include "scripts/enemies/brute/brute_standins.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"

@@ -19,7 +19,6 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/brute/brute_shared.h"
-#include "scripts/enemies/brute/brute_standins.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/diag.h"

@@ -15,7 +15,6 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/enemies/brute/brute_shared.h"
-#include "scripts/enemies/brute/brute_standins.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/kit/diag.h"
@@ -233,8 +232,18 @@ void fn_Grid_KeepOnFreeCell(ObjRef brute)
     AI_Grid_AddCellType(32);
     AI_Grid_AddCellType(8);
     const MATH_Vector here = PositionOf(brute);
+    // The query's clearance is judged by whole cells: a step between two path cells may cross a corner cell
+    // that lacks the full margin though the Brute stays well off the wall, and sent back each frame it would
+    // never pass. A cell's margin is asked before it is sent back.
     MATH_Vector point{};
-    AI_Grid_QueryFromPoint(2.1f, Get(self, mi_Grid_BlockMask), &here, &point);
+    for (const float radius : {2.1f, 1.0f})
+    {
+        AI_Grid_QueryFromPoint(radius, Get(self, mi_Grid_BlockMask), &here, &point);
+        if (!IsZero(point))
+        {
+            break;
+        }
+    }
     if (!IsZero(point))
     {
         point.z = here.z;

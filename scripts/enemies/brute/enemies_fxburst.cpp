@@ -13,22 +13,31 @@
 
 namespace scripts::Enemies_FXBurst
 {
+namespace
+{
+struct Placement
+{
+    MATH_Vector position, axisX, sight, axisZ;
+};
+
+Placement PlacementOf(OBJ_GameObject* object)
+{
+    Placement p{};
+    AI_Obj_GetPosition(object, &p.position);
+    AI_Obj_GetWorldAxisX(object, &p.axisX);
+    AI_Obj_GetSight(object, &p.sight);
+    AI_Obj_GetWorldAxisZ(object, &p.axisZ);
+    return p;
+}
+} // namespace
 
 int bhv_Emit()
 {
     OBJ_GameObject* burst = AI_CurObject;
     if (Get(AI_CurInstance, mo_BurstGenerator1) != kNoObject)
     {
-        MATH_Vector position;
-        MATH_Vector axisX;
-        MATH_Vector sight;
-        MATH_Vector axisZ;
-        AI_Obj_GetPosition(burst, &position);
-        AI_Obj_GetWorldAxisX(burst, &axisX);
-        AI_Obj_GetSight(burst, &sight);
-        AI_Obj_GetWorldAxisZ(burst, &axisZ);
-        const MATH_Vector back{-sight.x, -sight.y, -sight.z};
-        fn_Emit(RefOf(burst), position, axisX, back, axisZ);
+        const Placement p = PlacementOf(burst);
+        fn_Emit(RefOf(burst), p.position, p.axisX, {-p.sight.x, -p.sight.y, -p.sight.z}, p.axisZ);
     }
     AI_Obj_ChangeExtendedBits(burst, AI_kWaitForMessage, 0);
     return kGoOn;
@@ -45,6 +54,15 @@ void fn_Emit(ObjRef burst, const MATH_Vector& position, const MATH_Vector& first
         {
             AI_PartGen_AddEntry(object, position, first, second, third, nullptr);
         }
+    }
+}
+
+void fn_EmitAt(ObjRef burst, ObjRef object)
+{
+    if (OBJ_GameObject* at = ObjectOf(object))
+    {
+        const Placement p = PlacementOf(at);
+        fn_Emit(burst, p.position, p.axisX, p.axisZ, p.sight);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_model.h"
-#include "scripts/enemies/brute/brute_standins.h"
 #include "scripts/enemies/brute/clothing_skirt.h"
 #include "scripts/enemies/brute/crowmaster_robe.h"
 #include "scripts/enemies/brute/enemies_attackbeam.h"

@@ -58,6 +58,7 @@ AI_Message HostileHit(ObjRef actor, int k)
 
 constexpr SurfaceRow kRows[] = {
     {"Enemies_FXBurst::fn_Emit", Emit},
+    {"Enemies_FXBurst::fn_EmitAt", [](ObjRef actor, int k) { Enemies_FXBurst::fn_EmitAt(actor, R(actor, k)); }},
     {"Enemies_AttackBeam::fn_HitList_Clear", [](ObjRef actor, int) { Enemies_AttackBeam::fn_HitList_Clear(actor); }},
     {"Enemies_AttackBeam::fn_TimeFactor_Propagate",
      [](ObjRef actor, int) { Enemies_AttackBeam::fn_TimeFactor_Propagate(actor); }},
@@ -325,6 +326,47 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t out = 0;
          Brute_Foot::fni_ActorContext_Validate(actor, &out, HostileInt(k));
+     }},
+    {"Brute::fn_Setup_MainTarget", [](ObjRef actor, int k) { Brute::fn_Setup_MainTarget(actor, R(actor, k)); }},
+    {"Brute::fn_Setup_AlliedType", [](ObjRef actor, int k) { Brute::fn_Setup_AlliedType(actor, HostileInt(k)); }},
+    {"Brute::fn_Setup_Location", [](ObjRef actor, int k) { Brute::fn_Setup_Location(actor, R(actor, k)); }},
+    {"Brute::fn_Setup_Spawner", [](ObjRef actor, int k) { Brute::fn_Setup_Spawner(actor, R(actor, k)); }},
+    {"Brute::fn_Setup_Weapon", [](ObjRef actor, int k) { Brute::fn_Setup_Weapon(actor, R(actor, k)); }},
+    {"Brute::fnv_GetActorInfoVector",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         Brute::fnv_GetActorInfoVector(actor, &out);
+     }},
+    {"Brute::fnv_Head_GetDirection",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         Brute::fnv_Head_GetDirection(actor, &out);
+     }},
+    {"Brute::fnv_Throw_GetDirection",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         Brute::fnv_Throw_GetDirection(actor, &out);
+     }},
+    {"Brute::fno_HotSpot_Get",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         Brute::fno_HotSpot_Get(actor, &out, HostileInt(k));
+     }},
+    {"Brute_Foot::fni_GetFoot",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Brute_Foot::fni_GetFoot(actor, &out);
+     }},
+    {"Brute_Foot::fno_GetOwner",
+     [](ObjRef actor, int)
+     {
+         ObjRef out = kNoObject;
+         Brute_Foot::fno_GetOwner(actor, &out);
      }},
     {"common::fnb_Grid_IsPointClear",
      [](ObjRef actor, int k)

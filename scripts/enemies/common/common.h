@@ -29,6 +29,8 @@ struct TransitionRules
     std::int32_t recordByte = 16;
     bool reportsInvalidAction = false;
     bool recordsFirstAndRestarts = false;
+    // A plain set records the asked action before it is set, not the action playing after it.
+    bool recordsBeforeSet = false;
     bool recordsTransition = true;
     // The bits of the transition handed to the action kit.
     std::int32_t transitionMask = 0xFFFF;
@@ -310,7 +312,7 @@ struct ImpactBurst
 };
 void ImpactParticles(OBJ_GameObject* actor, ObjRef global, const MATH_Vector& position, const ImpactBurst& burst);
 
-// Head look: the head turns toward a target within a yaw and a pitch limit from the body's axes while it may
+// Head look: the head turns toward a target within yaw and pitch limits from the body's axes while it may
 // look, its weight growing by 10 a second; otherwise the weight fades by 10 a second toward the head's own
 // forward direction (an action change while not looking sets it back to 1). The look eases toward its goal
 // and blends with the forward direction by the weight. A family fills the frame from its object, runs the
@@ -329,8 +331,14 @@ struct HeadLookFrame
     bool hasHead = false;
     std::int32_t action = 0;
     float dt = 0.0f;
-    float yawLimit = 0.0f;
-    float pitchLimit = 0.0f;
+    // The yaw from the body's sight, each side tested alone (min below 0, max above), and the pitch from the
+    // horizontal, down and up.
+    float yawMin = 0.0f;
+    float yawMax = 0.0f;
+    float pitchDown = 0.0f;
+    float pitchUp = 0.0f;
+    // Whether the horizontal heading takes the body's own tilt (the sight's z) before the yaw is measured.
+    bool keepsBodyTilt = false;
     MATH_Vector forward{}; // the head's own forward direction
     MATH_Vector head{};    // the head's position
     MATH_Vector target{};  // the looked-at actor's position

@@ -35,9 +35,16 @@ void fn_Action_Transition(ObjRef actor, OBJ_GameObject* object, std::int32_t act
             AI_Act_SetAction(object, action | kRestart);
             return;
         }
+        if (rules.recordsBeforeSet)
+        {
+            remember(actor, action, 1);
+        }
         const bool playing = AI_Act_GetAction(object) == action && AI_Act_IsActionEnded(object) == 0;
         AI_Act_SetAction(object, playing ? action | kRestart : action);
-        remember(actor, AI_Act_GetAction(object), 1);
+        if (!rules.recordsBeforeSet)
+        {
+            remember(actor, AI_Act_GetAction(object), 1);
+        }
         return;
     }
     if (transition <= 20)

@@ -33,15 +33,22 @@ MATH_Vector LookGoal(const HeadLookFrame& f)
     {
         AI_Vec_NormalizeXY(&e);
     }
-    e.z = f.sight.z;
+    if (f.keepsBodyTilt)
+    {
+        e.z = f.sight.z;
+    }
     MATH_Vector axisZ = f.axisZ;
     const float yaw = AI_Vec_SignedAngle(&f.sight, &e, &axisZ);
-    if (std::fabs(yaw) > f.yawLimit)
+    if (yaw < 0.0f && yaw < f.yawMin)
     {
-        AI_Vec_RotateAroundAxis(&f.sight, &axisZ, std::copysign(f.yawLimit, yaw), &e);
+        AI_Vec_RotateAroundAxis(&f.sight, &axisZ, f.yawMin, &e);
+    }
+    else if (yaw > 0.0f && yaw > f.yawMax)
+    {
+        AI_Vec_RotateAroundAxis(&f.sight, &axisZ, f.yawMax, &e);
     }
     MATH_Vector axisX = f.axisX;
-    const float pitch = std::clamp(AI_Vec_SignedAngle(&e, &d, &axisX), -f.pitchLimit, f.pitchLimit);
+    const float pitch = std::clamp(AI_Vec_SignedAngle(&e, &d, &axisX), -f.pitchDown, f.pitchUp);
     MATH_Vector goal{};
     AI_Vec_RotateAroundAxis(&e, &axisX, pitch, &goal);
     return Normalised(goal);

@@ -96,11 +96,12 @@ void Fight_AttackDone(const MembershipCopy& copy, ObjRef actor, std::int32_t qui
 {
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
-    if (!self || Get(self, copy.attackGranted) == 0)
+    const std::int32_t granted = Get(self, copy.attackGranted);
+    if (!self || (granted & copy.attackGrantedBits) == 0)
     {
         return;
     }
-    Set(self, copy.attackGranted, 0);
+    Set(self, copy.attackGranted, granted & ~copy.attackGrantedBits);
     for (Var<std::int32_t> v : copy.attackCleared)
     {
         Set(self, v, 0);

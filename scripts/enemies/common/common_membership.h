@@ -18,8 +18,9 @@ struct MembershipCopy
     Var<ObjRef> me = kNone<ObjRef>;
     Var<std::int32_t> alliedType = kNone<std::int32_t>;
     Var<ObjRef> target = kNone<ObjRef>;
-    // The attack-granted flag and the variables cleared with it.
+    // The attack-granted flag (its bits of the word) and the variables cleared with it.
     Var<std::int32_t> attackGranted = kNone<std::int32_t>;
+    std::int32_t attackGrantedBits = -1;
     Var<std::int32_t> attackCleared[2] = {kNone<std::int32_t>, kNone<std::int32_t>};
     // What a cry for help sets: two flags to 1, two objects to the target; and the position it cries from.
     Var<std::int32_t> cryFlags[2] = {kNone<std::int32_t>, kNone<std::int32_t>};

@@ -19,7 +19,6 @@ constexpr std::int32_t kHurtKind = 0x14;
 constexpr float kNearCameraSq = 0.75f;
 constexpr std::int32_t kShakeMessage = 8;
 constexpr std::int32_t kShakePreset = 11;
-constexpr std::int32_t kGenericCategory = 6;
 const KeySpec kCameraKey[] = {{40, Camera::kObjectKey}};
 const KeySpec kNoticeKeys[] = {{40, Camera::kObjectKey}, {40, FX_Manager::kObjectKey}};
 const KeySpec kDialogKey[] = {{40, DialogManager::kObjectKey}};
@@ -114,10 +113,15 @@ void Dialog_RandomPlay(const DialogCopy& copy, ObjRef actor, std::int32_t index)
     {
         return;
     }
+    if (Has(copy.fightMode) && Get(self, copy.fightMode) != copy.speakingMode)
+    {
+        return;
+    }
     cache.Refresh();
     std::int32_t line = 0;
-    DialogManager::fn_DialogGeneric_RandomPlay(cache[0], &line, kGenericCategory, index, frame.self());
-    if (line != 0)
+    const ObjRef speaker = Has(copy.speaker) ? Get(self, copy.speaker) : frame.self();
+    DialogManager::fn_DialogGeneric_RandomPlay(cache[0], &line, copy.category, index, speaker);
+    if (line != 0 || copy.keepsEveryResult)
     {
         Set(self, copy.lastLine, line);
     }

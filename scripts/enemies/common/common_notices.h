@@ -56,11 +56,18 @@ struct SoulNoticeCopy
 };
 void Soul_NotifyNearCamera(const SoulNoticeCopy& copy, ObjRef actor, std::int32_t value);
 
-// A generic dialog line of category 6; a line played is kept in the copy's last-line variable.
+// A generic dialog line of the copy's category; a line played is kept in the copy's last-line variable (every
+// result, 0 included, when the copy says so). A copy with a fight-mode variable speaks only in its mode.
 struct DialogCopy
 {
     ModelKey model{0};
     Var<std::int32_t> lastLine = kNone<std::int32_t>;
+    std::int32_t category = 6;
+    bool keepsEveryResult = false;
+    // The speaker: this variable, or (none) the actor itself.
+    Var<ObjRef> speaker = kNone<ObjRef>;
+    Var<std::int32_t> fightMode = kNone<std::int32_t>;
+    std::int32_t speakingMode = 0;
 };
 void Dialog_RandomPlay(const DialogCopy& copy, ObjRef actor, std::int32_t index);
 

@@ -5,15 +5,19 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "scripts/camera/camera.h"
 #include "scripts/enemies/assassin/assassin_comm.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_projectile_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/crowmaster/crowmaster_comm.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_boss.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/pouncer/pouncer.h"
+#include "scripts/enemies/pursuer/morvek_comm.h"
+#include "scripts/enemies/silhouette/silhouette_comm.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
@@ -50,6 +54,10 @@ constexpr DispatchRow<CommFn> kRows[] = {
      { Horde_Boss::fnm_ActorComm(Horde_Boss::BossOfBody(body), answer, *request); }},
     {Hint_Manager::kModel.key, [](ObjRef receiver, AI_Message* answer, AI_Message* request)
      { Hint_Manager::fn_OnActorComm(receiver, answer, *request); }},
+    {model_keys::kSivrena, Sivrena::fnm_ActorComm},
+    {model_keys::kSilhouette, Silhouette::fnm_ActorComm},
+    {model_keys::kCrowMaster, CrowMaster::fnm_ActorComm},
+    {model_keys::kMorvek, Morvek::fnm_ActorComm},
 };
 } // namespace
 

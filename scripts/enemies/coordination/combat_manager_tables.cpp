@@ -5,6 +5,7 @@
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
@@ -13,6 +14,7 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_boss.h"
@@ -21,8 +23,11 @@
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
+#include "scripts/enemies/pouncer/pouncer_setup.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/silhouette/silhouette.h"
+#include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_standins.h"
@@ -199,6 +204,12 @@ void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
     *out = kNoObject;
 }
 
+// A Pouncer hands over its one weapon, whichever is asked for.
+void PouncerTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
+{
+    Pouncer::fno_GetWeapon(actor, out);
+}
+
 // The projectile forgets a removed referrer, then a removed visual copy.
 void ProjectileForget(ObjRef projectile, ObjRef object)
 {
@@ -277,6 +288,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
     {kSilhouette, Silhouette::fn_ActorInfo_ToggleAttack},
+    {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
@@ -307,6 +319,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kSivrena, Sivrena::fnv_GetBodyPartPosition},
     {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
+    {kBrute, Brute::fnv_GetActorInfoVector},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
@@ -333,6 +346,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
     {kSilhouette, Silhouette::fno_GetWeapon},
+    {kPouncer, PouncerTakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
@@ -354,12 +368,19 @@ constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kCrow, Crow::fn_SetManager},
     {kDisciple, Disciple::fn_Setup_Spawner},
     {kSilhouette, Silhouette::fn_Setup_Actor_Spawner},
+    {kBrute, Brute::fn_Setup_Spawner},
+    {kPouncer, Pouncer::fn_Setup_Spawner},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},
     {kSivrena, IgnoreObject},
     {kHordeBossBody, IgnoreObject},
     {kDisciple, Disciple::fn_Setup_Weapon},
+    {kCrowMaster, CrowMaster::fn_Setup_Weapon},
+    {kSilhouette, Silhouette::fn_Setup_Weapon},
+    {kMorvek, Morvek::fn_Setup_Weapon},
+    {kBrute, Brute::fn_Setup_Weapon},
+    {kPouncer, Pouncer::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kPouncer, StoreSetupObject},
@@ -368,6 +389,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
     {kSilhouette, Silhouette::fn_Setup_Actor_Location},
+    {kBrute, Brute::fn_Setup_Location},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kBrute, Ignore},
@@ -376,6 +398,7 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kMorvek, Ignore},
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
     {kSilhouette, Silhouette::fn_Setup_Actor_Flags},
+    {kSivrena, Sivrena::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kAssassin, StoreSetupValue},
@@ -383,6 +406,7 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
     {kSilhouette, Silhouette::fn_Setup_Actor_AlliedType},
+    {kBrute, Brute::fn_Setup_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},

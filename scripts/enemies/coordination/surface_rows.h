@@ -2,6 +2,8 @@
 // value of every other argument.
 #pragma once
 
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/surface.h"
 
@@ -45,6 +47,52 @@ template <class Out, void (*F)(ObjRef, Out*, std::int32_t)> void AskIndex(ObjRef
 {
     Out out{};
     F(actor, &out, HostileInt(k));
+}
+// A request of a hostile id and fields.
+inline AI_Message HostileRequest(ObjRef actor, int k)
+{
+    AI_Message request{};
+    request.sender = Other(actor, k);
+    request.id = HostileInt(k);
+    request.i1 = HostileInt(k + 1);
+    return request;
+}
+// A behaviour argument: the one track 2 runs, or none.
+inline AI_Function* HostileBehaviour(int k)
+{
+    return k % 2 ? AI_Flow_GetTrackFunction(2) : nullptr;
+}
+template <void (*F)(ObjRef, std::int32_t, std::int32_t)> void TwoInts(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k), HostileInt(k + 1));
+}
+template <void (*F)(ObjRef, AI_Function*)> void WithBehaviour(ObjRef actor, int k)
+{
+    F(actor, HostileBehaviour(k));
+}
+// A message procedure: answer and request.
+template <void (*F)(ObjRef, AI_Message*, AI_Message*)> void Converse(ObjRef actor, int k)
+{
+    AI_Message request = HostileRequest(actor, k);
+    AI_Message answer{};
+    F(actor, &answer, &request);
+}
+template <void (*F)(ObjRef, AI_Message*, const AI_Message&)> void Answer(ObjRef actor, int k)
+{
+    AI_Message answer{};
+    F(actor, &answer, HostileRequest(actor, k));
+}
+template <void (*F)(ObjRef, AI_Message*)> void Reply(ObjRef actor, int)
+{
+    AI_Message answer{};
+    F(actor, &answer);
+}
+// An asking procedure: receiver, category, question and parameter.
+template <void (*F)(ObjRef, std::int32_t*, ObjRef, std::int32_t, std::int32_t, std::int32_t)>
+void Question(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    F(actor, &out, Other(actor, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
 }
 
 } // namespace scripts::coordination::surface_rows

@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/common/common_animsync.h"
 #include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
@@ -104,6 +105,16 @@ bool ForgetByModel(AI_Instance* self, ObjRef object)
     }
     return false;
 }
+// The double's hand-over: as a guard (action 26) at once, else after three steps in action 2.
+constexpr common::AnimSyncCopy kAnimSync = {.described = &kModel,
+                                            .countdown = mi_AnimSync_Countdown,
+                                            .action = mi_AnimSync_Action,
+                                            .me = o_Me,
+                                            .actionAtOnce = 26,
+                                            .actionCountedDown = 2,
+                                            .actionChange = fn_Action_Set,
+                                            .copyShapes = fn_ShapeChannel_CopyUpdate,
+                                            .allows = fnb_Option_Test};
 } // namespace
 
 void fn_Setup_Spawner(ObjRef me, ObjRef spawner)
@@ -212,33 +223,12 @@ void fn_Setup_Actor_Flag(ObjRef me, std::int32_t flags)
 
 void fn_AnimSync_Setup(ObjRef me, ObjRef object, std::int32_t flags)
 {
-    Procedure frame(me, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self)
-    {
-        return;
-    }
-    const bool guard = (flags & 0x1) != 0;
-    Set(self, mi_AnimSync_Action, guard ? 26 : 2);
-    if (Get(self, mi_AnimSync_Countdown) != -1)
-    {
-        Diag_Hook("Anim Sync Setup is Impossible since it's already running");
-        return;
-    }
-    Set(self, mi_AnimSync_Countdown, guard ? 0 : 3);
-    OBJ_GameObject* source = ObjectOf(object);
-    if (!source || AI_Obj_TestIdentityFlags(source, 2) == 0)
-    {
-        return;
-    }
-    OBJ_GameObject* body = frame.object();
-    const std::int32_t action = Get(self, mi_AnimSync_Action);
-    if (AI_Act_GetAction(body) != action)
-    {
-        fn_Action_Set(me, action, -1, 1, 1);
-    }
-    AI_Ani_SetFrame(body, 0, AI_Ani_GetFrame(source, 0), 0);
-    fn_ShapeChannel_CopyUpdate(me, object, Get(self, o_Me), 1);
+    common::AnimSync_Setup(kAnimSync, me, object, flags);
+}
+
+void fn_AnimSync_Update(ObjRef me, ObjRef location)
+{
+    common::AnimSync_Step(kAnimSync, me, location);
 }
 
 void fn_Setup_AlliedType(ObjRef me, std::int32_t type)

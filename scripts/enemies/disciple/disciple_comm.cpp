@@ -171,7 +171,8 @@ void fnm_ActorComm_State(ObjRef me, AI_Message* out, const AI_Message& request)
         }
         else
         {
-            NotDone(self, "State Check", sub, "DISCIPLE:: {fnm_ActorComm_State} [C_ActorComm_State_Action_Id] NOT Done");
+            NotDone(self, "State Check", sub,
+                    "DISCIPLE:: {fnm_ActorComm_State} [C_ActorComm_State_Action_Id] NOT Done");
         }
         return;
     }
@@ -223,7 +224,8 @@ void fnm_ActorComm_State(ObjRef me, AI_Message* out, const AI_Message& request)
         }
         else
         {
-            NotDone(self, "State Check", sub, "DISCIPLE:: {fnm_ActorComm_State} [C_ActorComm_State_Mode_Id] NOT Done");
+            NotDone(self, "State Check", sub,
+                    "DISCIPLE:: {fnm_ActorComm_State} [C_ActorComm_State_Mode_Id] NOT Done");
         }
         return;
     }
@@ -256,7 +258,8 @@ void fnm_ActorComm_Queries(ObjRef me, AI_Message* out, const AI_Message& request
             out->id = 1;
             return;
         }
-        Diag_Hook("DISCIPLE:: {C_ActorComm_Queries_CanIDO_Id} Process NOT Done", {static_cast<float>(Get(self, o_Me))});
+        Diag_Hook("DISCIPLE:: {C_ActorComm_Queries_CanIDO_Id} Process NOT Done",
+                  {static_cast<float>(Get(self, o_Me))});
         return;
     }
     if (word & kCommAreYou)
@@ -278,7 +281,8 @@ void fnm_ActorComm_Queries(ObjRef me, AI_Message* out, const AI_Message& request
             out->id = 1;
             return;
         }
-        Diag_Hook("DISCIPLE:: {C_ActorComm_Queries_AreYou_Id} Process NOT Done", {static_cast<float>(Get(self, o_Me))});
+        Diag_Hook("DISCIPLE:: {C_ActorComm_Queries_AreYou_Id} Process NOT Done",
+                  {static_cast<float>(Get(self, o_Me))});
     }
     // The other two bits of the query group name no query: the reset answer, without a report.
 }

@@ -60,8 +60,11 @@ void fn_HeadLook_Update(ObjRef me)
     common::HeadLookFrame f{.hasHead = head != nullptr,
                             .action = action,
                             .dt = AI_Time_GetFrameTime(),
-                            .yawLimit = kYawLimit,
-                            .pitchLimit = kPitchLimit,
+                            .yawMin = -kYawLimit,
+                            .yawMax = kYawLimit,
+                            .pitchDown = kPitchLimit,
+                            .pitchUp = kPitchLimit,
+                            .keepsBodyTilt = true,
                             .forward = HeadForward(head)};
     if (head)
     {

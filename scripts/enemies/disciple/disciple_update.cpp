@@ -405,36 +405,6 @@ void fn_GuardFlags_ReadOpponent(ObjRef me, ObjRef target)
     }
 }
 
-void fn_AnimSync_Update(ObjRef me, ObjRef location)
-{
-    Procedure frame(me, kModel);
-    AI_Instance* self = frame.instance();
-    OBJ_GameObject* place = ObjectOf(location);
-    if (!self || !place || AI_Obj_TestIdentityFlags(place, 0x2) == 0)
-    {
-        return;
-    }
-    std::int32_t option = 0;
-    fnb_Option_Test(me, &option, 1);
-    if (option == 0)
-    {
-        return;
-    }
-    const std::int32_t countdown = Get(self, mi_AnimSync_Countdown);
-    if (countdown > 0)
-    {
-        Set(self, mi_AnimSync_Countdown, countdown - 1);
-    }
-    else if (countdown == 0)
-    {
-        Set(self, mi_AnimSync_Countdown, -1);
-        AI_Obj_CopyPlacement(frame.object(), place);
-        AI_Obj_SetUpdateDisabled(frame.object(), 0);
-        AI_Obj_SetUpdateDisabled(place, 1);
-        AI_Obj_SetDeactivated(place, 1);
-    }
-}
-
 void fn_Lead_AddSample(ObjRef me, const MATH_Vector& speed)
 {
     Procedure frame(me, kModel);

@@ -15,6 +15,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/common/common_animfreq.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_shared.h"
@@ -32,7 +33,19 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr float kRampBound = 5.0f;
+constexpr common::AnimFreqCopy kFrequency = {ModelKey{kModel.key},
+                                             mf_Anim_Frequency,
+                                             mf_Anim_BaseFrequency,
+                                             mf_Anim_FrequencyFactor,
+                                             mb_Anim_FrequencyOverride,
+                                             mf_Anim_TargetFrequency,
+                                             mf_Anim_RateMax,
+                                             mf_Anim_RateStepTarget,
+                                             mf_Anim_Rate,
+                                             mf_Anim_RateStep,
+                                             mi_Anim_LastAction,
+                                             mi_Anim_LastItem,
+                                             &kModel};
 constexpr float kLookReachSq = 625.0f;
 constexpr std::int32_t kLookItemFlag = 64;
 constexpr std::int32_t kNoLookControl = 0x200000;
@@ -113,75 +126,12 @@ std::int32_t SparkCount(float f)
 
 void fn_Anim_SetFrequencyFactor(ObjRef actor, std::int32_t on, float factor)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self)
-    {
-        return;
-    }
-    Set(self, mb_Anim_FrequencyOverride, on);
-    const float base = Get(self, mf_Anim_BaseFrequency);
-    if (on != 0)
-    {
-        if (!(factor > 0.0f))
-        {
-            Diag_Hook("AI Error: The Anim Frequency Target should be greater than 0.0", {factor});
-        }
-        Set(self, mf_Anim_FrequencyFactor, factor);
-        Set(self, mf_Anim_TargetFrequency, factor * base);
-    }
-    else
-    {
-        Set(self, mf_Anim_TargetFrequency, base);
-        Set(self, mf_Anim_FrequencyFactor, 1.0f);
-    }
-    if (Get(self, mf_Anim_TargetFrequency) != Get(self, mf_Anim_Frequency))
-    {
-        Set(self, mf_Anim_RateMax, kRampBound);
-        Set(self, mf_Anim_RateStepTarget, 1.0f);
-    }
+    common::AnimFrequency_SetTarget(kFrequency, actor, on, factor);
 }
 
 void fn_Anim_CheckActionChange(ObjRef actor)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    OBJ_GameObject* object = frame.object();
-    if (!self)
-    {
-        return;
-    }
-    const std::int32_t action = AI_Act_GetAction(object);
-    const std::int32_t item = AI_Act_GetActionItem(object);
-    float ratio = 1.0f;
-    if (Get(self, mi_Anim_LastAction) == -1 && Get(self, mi_Anim_LastItem) == -1)
-    {
-        Set(self, mf_Anim_Frequency, AI_Ani_GetSpeed(object, 0));
-    }
-    else if (action == Get(self, mi_Anim_LastAction) && item == Get(self, mi_Anim_LastItem))
-    {
-        return;
-    }
-    else
-    {
-        ratio = Get(self, mf_Anim_Frequency) / Get(self, mf_Anim_BaseFrequency);
-    }
-    Set(self, mi_Anim_LastAction, action);
-    Set(self, mi_Anim_LastItem, item);
-    const float base = AI_Ani_GetSpeed(object, 0);
-    Set(self, mf_Anim_BaseFrequency, base);
-    const float target = base * Get(self, mf_Anim_FrequencyFactor);
-    Set(self, mf_Anim_TargetFrequency, target);
-    const float frequency = base * ratio;
-    Set(self, mf_Anim_Frequency, frequency);
-    if (target == frequency)
-    {
-        AI_Ani_SetSpeed(object, 0, frequency);
-    }
-    if (!(frequency > 0.0f))
-    {
-        Diag_Hook("AI Error: The Action Item Frequency is INVALID. Tell Someone", {frequency});
-    }
+    common::AnimFrequency_Update(kFrequency, actor);
 }
 
 void fn_Anim_UpdateFrequency(ObjRef actor)

@@ -1,5 +1,6 @@
 #include "scripts/enemies/pouncer/pouncer.h"
 
+#include "scripts/enemies/pouncer/pouncer_comm.h"
 #include "scripts/enemies/pouncer/pouncer_standins.h"
 
 namespace scripts::Pouncer

@@ -13,8 +13,19 @@ namespace scripts::Pouncer
 inline constexpr ModelKey kModelKey{model_keys::kPouncer};
 
 inline constexpr VarRow kStatedRows[] = {
-    {"mi_DialogId", type::Int, 12},    {"mo_Channel30", type::Object, 108}, {"mo_Target", type::Object, 124},
-    {"mi_AlliedType", type::Int, 140}, {"mo_Channel3", type::Object, 216},
+    {"mi_HP", type::Int, 8},
+    {"mi_DialogId", type::Int, 12},
+    {"mi_Flags", type::Int, 20},
+    {"mo_ShieldTemplate", type::Object, 28},
+    {"mo_Shield", type::Object, 48},
+    {"mo_Channel30", type::Object, 108},
+    {"mo_Target", type::Object, 124},
+    {"mi_AlliedType", type::Int, 140},
+    {"mo_LinkSource", type::Object, 172},
+    {"mo_Channel3", type::Object, 216},
+    {"mf_Now", type::Float, 244},
+    {"mo_Weapon", type::Object, 252},
+    {"mo_Spawner", type::Object, 256},
 };
 
 } // namespace scripts::Pouncer

@@ -31,14 +31,14 @@ void fnm_ActorComm_Queries(ObjRef, AI_Message*, const AI_Message&)
     Log("Pouncer::fnm_ActorComm_Queries");
 }
 
-void fnm_ActorComm_State(ObjRef, AI_Message*, const AI_Message&)
-{
-    Log("Pouncer::fnm_ActorComm_State");
-}
-
 void fn_Grid_Occupy(ObjRef)
 {
     Log("Pouncer::fn_Grid_Occupy");
+}
+
+void fn_Arrival_Announce(ObjRef)
+{
+    Log("Pouncer::fn_Arrival_Announce");
 }
 
 std::vector<std::string>& StepLog()

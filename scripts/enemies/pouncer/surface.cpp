@@ -1,9 +1,13 @@
 #include "scripts/enemies/pouncer/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pouncer/pouncer_actions.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pouncer/pouncer_comm.h"
+#include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
+#include "scripts/enemies/pouncer/pouncer_setup.h"
 
 namespace scripts::pouncer
 {
@@ -18,6 +22,23 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fn_CombatManager_JoinWithTarget", Plain<Pouncer::fn_CombatManager_JoinWithTarget>},
     {"Pouncer::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Pouncer::fnv_GetBodyPartPosition>},
     {"Pouncer::fnv_GetAimPoint", AskOf<MATH_Vector, Pouncer::fnv_GetAimPoint>},
+    {"Pouncer::fn_Behaviour_Resume", Plain<Pouncer::fn_Behaviour_Resume>},
+    {"Pouncer::fnm_ActorComm_State", Answer<Pouncer::fnm_ActorComm_State>},
+    {"Pouncer::fni_ActorComm_Query", Question<Pouncer::fni_ActorComm_Query>},
+    {"Pouncer::fn_Fight_AttackDone", AtIndex<Pouncer::fn_Fight_AttackDone>},
+    {"Pouncer::fn_Spawner_NotifyLife", Plain<Pouncer::fn_Spawner_NotifyLife>},
+    {"Pouncer::fn_Spawner_NotifyDestroy", Plain<Pouncer::fn_Spawner_NotifyDestroy>},
+    {"Pouncer::fn_Dialog_EndSpeech", Plain<Pouncer::fn_Dialog_EndSpeech>},
+    {"Pouncer::fnf_RandomDueTime",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         Pouncer::fnf_RandomDueTime(a, &out, HostileFloat(k));
+     }},
+    {"Pouncer::fn_ActorInfo_ToggleAttack", AtIndex<Pouncer::fn_ActorInfo_ToggleAttack>},
+    {"Pouncer::fno_GetWeapon", AskOf<ObjRef, Pouncer::fno_GetWeapon>},
+    {"Pouncer::fn_Setup_Spawner", WithObject<Pouncer::fn_Setup_Spawner>},
+    {"Pouncer::fn_Setup_Weapon", WithObject<Pouncer::fn_Setup_Weapon>},
 };
 } // namespace
 

@@ -1,6 +1,10 @@
 #include "scripts/enemies/pursuer/surface.h"
 
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_comm.h"
+#include "scripts/enemies/pursuer/morvek_hits.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_sides.h"
@@ -61,6 +65,25 @@ constexpr SurfaceRow kRows[] = {
          Morvek::fni_GetTargetSector(a, &out, HostileVector(k));
      }},
     {"Morvek::fni_GetHurtSide", Ask<Morvek::fni_GetHurtSide>},
+    {"Morvek::fn_ActionHistory_Push", TwoInts<Morvek::fn_ActionHistory_Push>},
+    {"Morvek::fn_Action_Set", TwoInts<Morvek::fn_Action_Set>},
+    {"Morvek::fnm_ActorComm", Converse<Morvek::fnm_ActorComm>},
+    {"Morvek::fnm_ActorComm_State", Answer<Morvek::fnm_ActorComm_State>},
+    {"Morvek::fnm_ActorComm_Queries", Answer<Morvek::fnm_ActorComm_Queries>},
+    {"Morvek::fnb_ActorComm_Ask", Question<Morvek::fnb_ActorComm_Ask>},
+    {"Morvek::fn_Hurt_History_Add", WithObject<Morvek::fn_Hurt_History_Add>},
+    {"Morvek_Tentacule::fnb_Action_InSetRange",
+     AskIndex<std::int32_t, Morvek_Tentacule::fnb_Action_InSetRange>},
+    {"Morvek_Tentacule::fn_SetActorMode", AtIndex<Morvek_Tentacule::fn_SetActorMode>},
+    {"Morvek_Tentacule::fn_Hurt_History_Add", WithObject<Morvek_Tentacule::fn_Hurt_History_Add>},
+    {"Morvek::fn_LookAt_Update", Plain<Morvek::fn_LookAt_Update>},
+    {"Morvek::fn_Setup_Weapon", WithObject<Morvek::fn_Setup_Weapon>},
+    {"Morvek::fni_Life_GetTier_Head", Ask<Morvek::fni_Life_GetTier_Head>},
+    {"Morvek::fni_Life_GetTier_Body", Ask<Morvek::fni_Life_GetTier_Body>},
+    {"Morvek::fn_Action_RememberAttack", AtIndex<Morvek::fn_Action_RememberAttack>},
+    {"Morvek::fn_Hurt_ClearType", Plain<Morvek::fn_Hurt_ClearType>},
+    {"Morvek::fn_Dialog_EndSpeech", Plain<Morvek::fn_Dialog_EndSpeech>},
+    {"Morvek_Tentacule::fn_Tentacule_CheckChannels", Plain<Morvek_Tentacule::fn_Tentacule_CheckChannels>},
 };
 } // namespace
 

@@ -1,8 +1,13 @@
 // What the Silhouette's tracks are and what other models and its own files call: its set-up and removal,
-// its action and behaviour hooks, the turn in place, the per-frame tracks and their procedures.
+// its action and behaviour hooks, the turn in place, the per-frame tracks and their procedures, with its
+// copies of the common enemy procedures.
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/silhouette/silhouette_actions.h"
+#include "scripts/enemies/silhouette/silhouette_body.h"
+#include "scripts/enemies/silhouette/silhouette_comm.h"
+#include "scripts/enemies/silhouette/silhouette_hits.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -90,7 +95,8 @@ void fnb_CanThrowAt(ObjRef actor, std::int32_t* out, const MATH_Vector& point);
 void fn_Weapon_Throw(ObjRef actor, std::int32_t index, const MATH_Vector& point);
 void fnv_ThrowAimDirection(ObjRef actor, MATH_Vector* out, const MATH_Vector& toTarget, float distance);
 void fnb_IsOnScreen(ObjRef actor, std::int32_t* out);
-void fnf_GetAttackRange(ObjRef actor, float* out);
+// The same reach, 0, whatever the action: a Silhouette is always in range to attack.
+void fnf_GetAttackRange(ObjRef actor, float* out, std::int32_t action);
 
 // The hurts.
 void fni_Hurt(ObjRef actor, std::int32_t* out, const AI_Message& message);
@@ -131,7 +137,6 @@ bool HitList_Take(ObjRef actor, ObjRef victim);
 
 // The answers to the combat manager.
 void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flags);
-void fnb_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t testLeap);
 void fno_GetWeapon(ObjRef actor, ObjRef* out, std::int32_t slot);
 void fn_Setup_Actor_Flags(ObjRef actor, std::int32_t flags);
 void fn_Setup_Actor_AlliedType(ObjRef actor, std::int32_t type);
@@ -150,7 +155,7 @@ void fn_SlowMotion_Arm(ObjRef actor);
 void fn_SlowMotion_Clear(ObjRef actor);
 void fn_SlowMotion_AddStep(ObjRef actor, float duration, float speed);
 // The interactions other actors ask of it through the actor communication.
-void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, const AI_Message* request);
+void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, AI_Message* request);
 void fni_Interact_ThrowDown(ObjRef actor, std::int32_t* out);
 void fni_Interact_SideAction(ObjRef actor, std::int32_t* out);
 void fn_Interact_Leap(ObjRef actor, AI_Message* reply, const AI_Message* request);

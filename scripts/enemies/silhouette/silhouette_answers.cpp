@@ -9,6 +9,7 @@
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/netmanager.h"
+#include "scripts/enemies/silhouette/silhouette_comm.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
@@ -17,7 +18,6 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 
-#include <array>
 #include <cmath>
 
 namespace scripts::Silhouette
@@ -31,7 +31,6 @@ constexpr std::int32_t kFlagMainActorOnly = 0x80;
 constexpr std::int32_t kStepsMost = 6;
 constexpr std::int32_t kStepsArmed = -2;
 // The states in which the actor is not available: set-up, the fall, the scripted holds, the kill, death.
-constexpr std::array<std::int32_t, 7> kUnavailableStates = {0, 105, 133, 137, 152, 190, 201};
 
 bool Available(ObjRef me, std::int32_t testLeap)
 {
@@ -103,7 +102,7 @@ void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
     }
     else if (flags & 0x10000)
     {
-        *out = AtFloor(self) && Get(self, mb_Flag228) == 0 ? 1 : 0;
+        *out = AtFloor(self) && Get(self, mi_Dying) == 0 ? 1 : 0;
     }
     else if (flags & 0x200)
     {
@@ -113,33 +112,6 @@ void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
     {
         *out = Available(actor, 1) ? 1 : 0;
     }
-}
-
-void fnb_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t testLeap)
-{
-    Procedure frame(actor, kModel);
-    const AI_Instance* self = frame.instance();
-    *out = 0;
-    if (!self)
-    {
-        return;
-    }
-    std::int32_t leaping = 0;
-    if (testLeap != 0)
-    {
-        fnb_IsLeapMoving(actor, &leaping, CurrentAction(frame.object()));
-    }
-    if (leaping != 0 || (Get(self, mi_LinkFlags) & kLinkOffGrid) != 0 || RunsBehaviour(self, mfn_Bhv_Hold))
-    {
-        return;
-    }
-    const std::int32_t state = Get(self, mi_State);
-    bool unavailable = common::InRange(state, 165, 168);
-    for (const std::int32_t s : kUnavailableStates)
-    {
-        unavailable |= state == s;
-    }
-    *out = Get(self, mi_HP) != 0 && !unavailable ? 1 : 0;
 }
 
 void fno_GetWeapon(ObjRef actor, ObjRef* out, std::int32_t slot)
@@ -346,7 +318,7 @@ void fn_AlertA_Clear(ObjRef actor)
 void fn_LookAt_ClearWeight(ObjRef actor)
 {
     Procedure frame(actor, kModel);
-    Set(frame.instance(), mf_LookAt_Weight, 0.0f);
+    Set(frame.instance(), maf_LookAt_Weight, 0.0f);
 }
 
 void fn_SlowMotion_Arm(ObjRef actor)

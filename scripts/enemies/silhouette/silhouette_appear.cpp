@@ -85,7 +85,7 @@ void Done(ObjRef me, AI_Instance* self)
         if (word != 0 || flagged != 0)
         {
             Set(self, mi_Appear2180, 0);
-            Set(self, mi_Appear1392, 0);
+            Set(self, mi_Filter_Word1392, 0);
             fn_Target_Choose(me, 0);
         }
     }

@@ -41,7 +41,7 @@ void Accepted(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     fn_Navigation_ResetSpeedSamples(me, {});
     fn_Target_ResetSpeedSamples(me, {});
     fn_AlertA_Clear(me);
-    Set(self, mi_AlertB_State, 0);
+    Set(self, mi_Reaction_State, 0);
     fn_Reaction_Slide_Stop(me);
     fn_HeldWeapon_Release(me);
     fn_LookAt_ClearWeight(me);
@@ -77,7 +77,7 @@ void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message*
 }
 } // namespace
 
-void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, const AI_Message* request)
+void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, AI_Message* request)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
@@ -138,7 +138,7 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, const AI_Message* r
     case 5:
         if (Info(actor, 0x800000))
         {
-            fnm_Interact_Accept(actor, &answer, asked);
+            fnm_Interact_Accept(actor, &answer);
             if (answer.id != 0)
             {
                 Accepted(actor, self, object);

@@ -109,7 +109,7 @@ void TakePlace(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
         Set(self, mo_DuplicateChannel99, RefOf(channel99));
         AI_Obj_SetUpdateDisabled(channel99, 1);
         fn_Visual_ShowBodyElements(me, RefOf(body));
-        fn_ShapeChannels_Hide(me, RefOf(copy), Get(self, mo_Now_Me));
+        fn_ShapeChannels_Hide(me);
         if (body && pelvis)
         {
             AI_Obj_CopyAnimStateFrom(body, pelvis);

@@ -66,7 +66,7 @@ void AimAt(AI_Instance* self, const MATH_Vector& destination)
 
 void Plan(ObjRef me, AI_Instance* self, std::int32_t state)
 {
-    if (Get(self, mb_Flag228) != 0)
+    if (Get(self, mi_Dying) != 0)
     {
         fn_Dialog_RandomPlay(me, 4);
     }

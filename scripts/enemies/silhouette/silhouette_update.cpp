@@ -163,7 +163,7 @@ int bhv_Movement()
         AI_Dyn_SetFlags(object, 0, kStillDynamics);
         Set(self, mi_FrameCount, 2);
     }
-    Set(self, mb_Flag228, 0);
+    Set(self, mi_Dying, 0);
     if (Get(self, mb_Killed) == 0)
     {
         const float locationZ = PositionOf(Get(self, mo_Location)).z;

@@ -205,7 +205,7 @@ void fn_Target_Engage(ObjRef actor, ObjRef object)
                                            object, Get(self, mv_Nav_Position), 10.0f);
 }
 
-void fnf_GetAttackRange(ObjRef actor, float* out)
+void fnf_GetAttackRange(ObjRef actor, float* out, std::int32_t /*action*/)
 {
     Procedure frame(actor, kModel);
     Diag_Hook("Silhouette should always be in range for an attack, so...");

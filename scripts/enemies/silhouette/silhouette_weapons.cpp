@@ -271,7 +271,7 @@ void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point)
 void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point)
 {
     Procedure frame(actor, kModel);
-    Set(frame.instance(), mi_AlertB_State, 1);
+    Set(frame.instance(), mi_Reaction_State, 1);
     Set(frame.instance(), mv_AlertB_Point, point);
     Set(frame.instance(), mf_AlertB_Timer, 4.0f);
 }

@@ -4,7 +4,11 @@
 
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/silhouette/silhouette.h"
+#include "scripts/enemies/silhouette/silhouette_actions.h"
+#include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
+#include "scripts/enemies/silhouette/silhouette_comm.h"
+#include "scripts/enemies/silhouette/silhouette_hits.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_messages.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
@@ -151,6 +155,79 @@ constexpr SurfaceRow kRows[] = {
          AI_Message reply{};
          Silhouette::fnm_ActorComm_Interact(a, &reply, &request);
      }},
+    {"Silhouette::fn_ActionHistory_Push", TwoInts<Silhouette::fn_ActionHistory_Push>},
+    {"Silhouette::fn_Action_Set", TwoInts<Silhouette::fn_Action_Set>},
+    {"Silhouette::fn_Action_Change",
+     [](ObjRef a, int k) {
+         Silhouette::fn_Action_Change(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2),
+                                      HostileInt(k + 3));
+     }},
+    {"Silhouette::fn_Behaviour_Switch", WithBehaviour<Silhouette::fn_Behaviour_Switch>},
+    {"Silhouette::fn_SetActorMode", AtIndex<Silhouette::fn_SetActorMode>},
+    {"Silhouette::fnm_ActorComm", Converse<Silhouette::fnm_ActorComm>},
+    {"Silhouette::fnm_ActorComm_State", Answer<Silhouette::fnm_ActorComm_State>},
+    {"Silhouette::fnm_ActorComm_Queries", Answer<Silhouette::fnm_ActorComm_Queries>},
+    {"Silhouette::fnb_ActorComm_Ask", Question<Silhouette::fnb_ActorComm_Ask>},
+    {"Silhouette::fn_ActorComm_NotifyCamera", TwoInts<Silhouette::fn_ActorComm_NotifyCamera>},
+    {"Silhouette::fnb_IsBusy", AskIndex<std::int32_t, Silhouette::fnb_IsBusy>},
+    {"Silhouette::fn_Hurt_CheckHP", Plain<Silhouette::fn_Hurt_CheckHP>},
+    {"Silhouette::fn_Hurt_CountHitTaken", Plain<Silhouette::fn_Hurt_CountHitTaken>},
+    {"Silhouette::fn_Weapon_Take",
+     [](ObjRef a, int k) { Silhouette::fn_Weapon_Take(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fnm_Interact_Accept", Reply<Silhouette::fnm_Interact_Accept>},
+    {"Silhouette::fn_LookAt_Update", Plain<Silhouette::fn_LookAt_Update>},
+    {"Silhouette::fn_Setup_Pelvis", Plain<Silhouette::fn_Setup_Pelvis>},
+    {"Silhouette::fn_Visual_ShareChannels",
+     [](ObjRef a, int k) { Silhouette::fn_Visual_ShareChannels(a, Other(a, k), Other(a, k + 1)); }},
+    {"Silhouette::fn_ExtraVisualChannels_RandomHide", Plain<Silhouette::fn_ExtraVisualChannels_RandomHide>},
+    {"Silhouette::fn_ShapeChannels_Hide", Plain<Silhouette::fn_ShapeChannels_Hide>},
+    {"Silhouette::fn_ShapeSelection_Apply",
+     [](ObjRef a, int k) { Silhouette::fn_ShapeSelection_Apply(a, HostileInt(k), Other(a, k)); }},
+    {"Silhouette::fn_Shape_Mdf46_Toggle", [](ObjRef a, int k)
+     { Silhouette::fn_Shape_Mdf46_Toggle(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fn_Reaction_Slide_Set",
+     [](ObjRef a, int k)
+     {
+         Silhouette::fn_Reaction_Slide_Set(a, HostileInt(k), HostileInt(k + 1), HostileVector(k),
+                                           HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2));
+     }},
+    {"Silhouette::fn_Reaction_Slide_Start",
+     [](ObjRef a, int k)
+     {
+         Silhouette::fn_Reaction_Slide_Start(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k),
+                                             HostileFloat(k + 1), HostileFloat(k + 2));
+     }},
+    {"Silhouette::fn_Fall_Start", AtIndex<Silhouette::fn_Fall_Start>},
+    {"Silhouette::fn_Reaction_EndWhenActionDone", Plain<Silhouette::fn_Reaction_EndWhenActionDone>},
+    {"Silhouette::fn_Player_Float_Set",
+     [](ObjRef a, int k)
+     {
+         Silhouette::fn_Player_Float_Set(a, HostileInt(k), HostileInt(k + 1), HostileFloat(k),
+                                         HostileFloat(k + 1), HostileFloat(k + 2));
+     }},
+    {"Silhouette::fn_Player_Float_Copy",
+     [](ObjRef a, int k) { Silhouette::fn_Player_Float_Copy(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fn_Player_Float_Update", Plain<Silhouette::fn_Player_Float_Update>},
+    {"Silhouette::fn_Player_Float_Clear", Plain<Silhouette::fn_Player_Float_Clear>},
+    {"Silhouette::fn_Player_Float_Remove", AtIndex<Silhouette::fn_Player_Float_Remove>},
+    {"Silhouette::fn_AnimFrequency_SetTarget",
+     [](ObjRef a, int k) { Silhouette::fn_AnimFrequency_SetTarget(a, HostileInt(k), HostileFloat(k)); }},
+    {"Silhouette::fn_AnimFrequency_Update", Plain<Silhouette::fn_AnimFrequency_Update>},
+    {"Silhouette::fn_AnimFrequency_Reset", AtIndex<Silhouette::fn_AnimFrequency_Reset>},
+    {"Silhouette::fn_AnimSync_Setup",
+     [](ObjRef a, int k) { Silhouette::fn_AnimSync_Setup(a, Other(a, k), HostileInt(k)); }},
+    {"Silhouette::fn_AnimSync_Step", WithObject<Silhouette::fn_AnimSync_Step>},
+    {"Silhouette::fn_Setup_Weapon", WithObject<Silhouette::fn_Setup_Weapon>},
+    {"Silhouette::fni_GetTargetFilter", Ask<Silhouette::fni_GetTargetFilter>},
+    {"Silhouette::fnf_Hurt_BackHitDamage",
+     [](ObjRef a, int k)
+     {
+         float out = 0.0f;
+         Silhouette::fnf_Hurt_BackHitDamage(a, &out, Other(a, k), HostileFloat(k));
+     }},
+    {"Silhouette::fn_Spawner_ReleaseReference", Plain<Silhouette::fn_Spawner_ReleaseReference>},
+    {"Silhouette::fn_Death_Start", Plain<Silhouette::fn_Death_Start>},
+    {"Silhouette::fn_Dialog_RandomPlay", AtIndex<Silhouette::fn_Dialog_RandomPlay>},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "tests/pc/main/gl_captures.h"
 
 #include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/menu_closer.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tests/support/png_golden.h"
 
@@ -15,45 +16,6 @@
 #include <regex>
 #include <set>
 #include <thread>
-
-namespace
-{
-// One statement of the input that closes the menus, given once the run is `after` frames past the
-// statement before (the first: past the start).
-struct MenuStep
-{
-    unsigned after;
-    const char* statement;
-};
-
-// The demo opens the new-profile page; a name typed into its field and RETURN create the profile and lead
-// to the main menu, where RETURN takes "New game"; there RETURN takes "Normal", which closes every menu.
-// A button acts on its key-up, which a page ignores until it has faded in; each page change fades out and
-// in over 60 frames. The steps count frames from the one before, so a slow run never shortens a fade.
-constexpr MenuStep kCloseTheMenus[] = {
-    {5, "type Ann"}, // the field takes it while the page is still fading in
-    {31, "key down RETURN"}, {3, "key up RETURN"},    {63, "key down RETURN"},
-    {3, "key up RETURN"},    {63, "key down RETURN"}, {3, "key up RETURN"},
-};
-constexpr std::size_t kSteps = std::size(kCloseTheMenus);
-
-std::filesystem::path GateOf(const GameFolder& game, std::size_t step)
-{
-    return game.Path() / ("step " + std::to_string(step));
-}
-
-// Each statement waits for its gate file, which the run below makes once the journal reaches its frame.
-std::string CloseTheMenusInput(const GameFolder& game)
-{
-    std::string input;
-    for (std::size_t step = 0; step < kSteps; ++step)
-    {
-        input += "wait " + GateOf(game, step).string() + "; " + kCloseTheMenus[step].statement + "; ";
-    }
-    return input;
-}
-
-} // namespace
 
 std::string CapturedFrameName(unsigned frame)
 {
@@ -119,35 +81,26 @@ void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastF
     {
         frames.insert(timeline.frames.begin(), timeline.frames.end());
     }
-    const std::unique_ptr<RunningProgram> started =
-        StartGlCaptureRun(game, journal, shots, frames, CloseTheMenusInput(game));
+    MenuCloser closer(game);
+    const std::unique_ptr<RunningProgram> started = StartGlCaptureRun(game, journal, shots, frames, closer.Input());
     if (!started)
     {
         return;
     }
     RunningProgram& launcher = *started;
     JournalFollower follower(journal);
-    std::size_t step = 0;
-    unsigned gateFrame = 0;
-    std::string gates = "the menu steps' gates opened in frames";
     unsigned reached = 0;
     for (int i = 0; i < 30000 && launcher.Running() && reached <= lastFrame; ++i)
     {
         reached = follower.LastFrame();
-        if (step < kSteps && reached >= gateFrame + kCloseTheMenus[step].after)
-        {
-            std::ofstream(GateOf(game, step).string()).flush();
-            gateFrame = reached;
-            gates += " " + std::to_string(reached);
-            ++step;
-        }
+        closer.Advance(reached);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-    SCOPED_TRACE(gates);
-    EXPECT_EQ(step, kSteps);
+    SCOPED_TRACE(closer.Gates());
+    EXPECT_TRUE(closer.Done());
     // The typed name's profile, in a folder named in lower case.
     EXPECT_TRUE(game.Exists("TVMSBProfiles/ann/Profile.DAT"));
     // A first run finds no default profile: those two lines are the only errors.

@@ -6,6 +6,7 @@
 #include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/menu_closer.h"
 #include "tests/support/line_follower.h"
 
 #include "scripts/camera/camera_model.h"
@@ -37,6 +38,7 @@
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demovolumes.h"
+#include "tools/demo/demowater.h"
 #include "tools/demo/demowaypoints.h"
 #include "tools/demo/demozones.h"
 
@@ -2991,4 +2993,123 @@ TEST(WorldRoad, DIS3_TheSpawnerArmedOnLoadMakesTheDiscipleAtItsLocation)
     ASSERT_NE(made, copies.end()) << "no Disciple at its location";
     EXPECT_LE(made->milliseconds, 1000);
     EXPECT_NEAR(made->z, kDemoDiscipleAt.z, 0.05f) << "on the floor";
+}
+
+// The pause: once the scripted input has closed the start's menus, the escape key (the pause button)
+// opens the in-game pages; while they are open no object of the play world moves; the second press (the
+// menus' escape) closes them and the objects go on from where they stood.
+TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecondPressResumesIt)
+{
+    GameFolder game;
+    MenuCloser closer(game);
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path pause = game.Path() / "pause", resume = game.Path() / "resume";
+    const std::string press = "; key down ESCAPE; @100 key up ESCAPE";
+    RunningProgram launcher(game.Path(),
+                            game.Launch(true, {},
+                                        {{"TVM_OBJECT_DUMP", dump.string()},
+                                         {"TVM_FIXED_FRAME", "1"},
+                                         {"TVM_INPUT", closer.Input() + "wait " + pause.string() +
+                                                           press + "; wait " + resume.string() + press}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    // Per frame: the menu page on top (empty when none) and each loaded object's position, by key.
+    std::map<long long, std::string> pages;
+    std::map<long long, std::map<std::string, std::array<float, 3>>> positions;
+    long long last = 0, closedFrom = -1, pausedAt = -1, resumedAt = -1, closedAgain = -1;
+    LineFollower follower(dump);
+    // The run goes on a second past the close that follows the second press.
+    for (int i = 0; i < 15000 && launcher.Running() && (closedAgain < 0 || last < closedAgain + 62); ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::vector<std::string> f = DumpFields(text);
+            if (f.size() < 4)
+            {
+                continue;
+            }
+            const long long frame = std::stoll(f[0]);
+            if (frame != last)
+            {
+                // The frame before is whole: decide on it.
+                const bool menu = !pages[last].empty();
+                closer.Advance(static_cast<unsigned long>(last));
+                closedFrom = !closer.Done() || menu ? -1 : closedFrom < 0 ? last : closedFrom;
+                if (closedFrom >= 0 && last >= closedFrom + 60 && pausedAt < 0)
+                {
+                    touch(pause);
+                    pausedAt = last;
+                }
+                if (pausedAt >= 0 && last >= pausedAt + 120 && resumedAt < 0)
+                {
+                    touch(resume);
+                    resumedAt = last;
+                }
+                closedAgain = resumedAt >= 0 && !menu && closedAgain < 0 ? last : closedAgain;
+                last = frame;
+            }
+            pages.try_emplace(frame);
+            if (f[2] == "menu")
+            {
+                pages[frame] = f[3];
+            }
+            else if (f.size() >= 7 && f[2] != "listener" && f[2] != "camera" && f[2] != "ffffffff")
+            {
+                positions[frame][f[2]] = {std::stof(f[4]), std::stof(f[5]), std::stof(f[6])};
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    SCOPED_TRACE(closer.Gates());
+    ASSERT_GE(pausedAt, 0) << "the start's menus never closed";
+    ASSERT_GE(resumedAt, 0) << "the run ended before the second press";
+    // The frames a page stood open after the first press: one stretch, the page before the in-game menu
+    // first, then the in-game menu itself.
+    std::vector<long long> open;
+    for (const auto& [frame, page] : pages)
+    {
+        if (frame > pausedAt && !page.empty())
+        {
+            open.push_back(frame);
+        }
+    }
+    ASSERT_GE(open.size(), 60u) << "the in-game page never stood open a second";
+    EXPECT_EQ(open.back() - open.front() + 1, static_cast<long long>(open.size())) << "one stretch";
+    EXPECT_EQ(pages[open.front()], "P_PreInGameMenu");
+    EXPECT_EQ(pages[open.back()], "P_InGameMenu");
+    EXPECT_GT(open.back(), resumedAt) << "the page closed before the second press";
+    const long long closed = open.back() + 1;
+    ASSERT_TRUE(pages.count(closed + 60)) << "the run went on after the close";
+    for (long long frame = closed; frame <= closed + 60; ++frame)
+    {
+        EXPECT_TRUE(pages[frame].empty()) << "a page open again at frame " << frame;
+    }
+    // Nothing moves while the pages are open (from the frame after the first: the press's own frame ran),
+    // but the box on the pool: floating runs in the display pass on the engine's frame time, which the
+    // pause leaves running, and the pool's surface under it still settles.
+    const std::map<std::string, std::array<float, 3>>& held = positions[open.front() + 1];
+    ASSERT_FALSE(held.empty());
+    const std::string floating = KeyText(kDemoFloatingBox);
+    for (std::size_t i = 2; i < open.size(); ++i)
+    {
+        for (const auto& [key, at] : positions[open[i]])
+        {
+            const auto was = held.find(key);
+            if (was != held.end() && key != floating)
+            {
+                EXPECT_EQ(at, was->second) << key << " moved at frame " << open[i];
+            }
+        }
+    }
+    // The circling prop goes on from where it stood.
+    const std::string prop = KeyText(kDemoProp);
+    const std::array<float, 3> stood = held.at(prop);
+    const std::array<float, 3> next = positions[closed + 1].at(prop);
+    const std::array<float, 3> later = positions[closed + 60].at(prop);
+    EXPECT_LT(std::hypot(next[0] - stood[0], next[1] - stood[1], next[2] - stood[2]), 0.5f) << "no jump";
+    EXPECT_GT(std::hypot(later[0] - stood[0], later[1] - stood[1], later[2] - stood[2]), 1e-3f) << "it moves on";
 }

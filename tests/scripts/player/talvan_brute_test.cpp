@@ -2,15 +2,22 @@
 // (only the air flag then), started from behind with the approach's action set, the body as the target and
 // the ride on track 2; and the side places without a target.
 #include "engine/ai/natives/aiobjplace.h"
-#include "scripts/kit/description.h"
+#include "engine/world/gameobject.h"
+#include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/brute/brute_foot_model.h"
+#include "scripts/enemies/brute/brute_model.h"
+#include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_brute.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_hurtfixture.h"
+#include "tests/support/channel_objects.h"
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,48 +26,53 @@ using namespace scripts;
 namespace
 {
 constexpr std::uint32_t kRideKey = 0x1E00016C;
-
-// The brute's body as the climb reads it: its side word at byte 132.
-constexpr VarRow kBodyVars[] = {{"mi_Side", type::Int, 132}};
-constexpr ModelDescription kBody = {.name = "BruteBody",
-                                    .key = kOwnKeyFirst + 0x540,
-                                    .variablesKey = kOwnVariablesFirst + 0x540,
-                                    .blockSize = 136,
-                                    .vars = kBodyVars,
-                                    .keys = {},
-                                    .data = {}};
+// The Brute's places the climb reads: the approach points (50 body, 51 foot) and the climb-on points.
+constexpr int kHotSpots[] = {50, 51, 61, 62, 66, 67};
 
 class TalvanBruteTest : public TalvanHurtTest
 {
 protected:
-    TalvanBruteTest() { m_otherModels = {&kLater, &kBody}; }
+    TalvanBruteTest() { m_otherModels = {&kLater, &Brute::kModel, &Brute_Foot::kModel}; }
     void SetUp() override
     {
         TalvanHurtTest::SetUp();
-        m_body = Actor(kBody, false);
+        m_body = Actor(Brute::kModel, false, OBJ_ID_ANIMATED);
+        m_foot = Actor(Brute_Foot::kModel, false);
         m_point = Plain();
         AI_Obj_SetPosition(m_body, {0.0f, 0.0f, 0.0f});
         AI_Obj_SetUpAndSight(m_body, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         AI_Obj_SetPosition(m_point, {0.0f, -1.0f, 1.0f});
-        Set(m_instance, Talvan::mo_Target, RefOf(Plain()));
+        std::vector<std::pair<int, OBJ_GameObject*>> spots;
+        for (const int id : kHotSpots)
+        {
+            spots.emplace_back(id, m_point);
+        }
+        m_spots = std::make_unique<ChannelObjects>(m_body, spots);
+        Set(AI_InstanceOfObject(m_foot), Brute_Foot::o_Owner, RefOf(m_body));
+        Set(m_instance, Talvan::mo_Target, RefOf(m_foot));
     }
-    // The foot and body answers, the player where he stands, and the climb asked for.
+    void TearDown() override
+    {
+        m_spots.reset();
+        TalvanHurtTest::TearDown();
+    }
+    // The climb asked for from where the player stands, onto the foot (0 or 1) of a Brute on the side.
     void Climb(std::int32_t foot, std::int32_t side, const MATH_Vector& at)
     {
         Talvan::fn_SetState(m_ref, Talvan::state::EnemyVault);
         m_instance->tracks[2] = {};
         Talvan::fn_SetAction(m_ref, 1);
-        Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("Brute_Foot::fno_GetOwner", static_cast<double>(RefOf(m_body)));
-        Talvan::SetStandInAnswer("Brute_Foot::fni_GetFoot", foot);
-        Talvan::SetStandInAnswer("Brute::fno_HotSpot_Get", static_cast<double>(RefOf(m_point)));
-        setVar<std::int32_t>(m_body, "mi_Side", side);
+        Set(m_instance, Talvan::mo_Target, RefOf(m_foot));
+        Set(AI_InstanceOfObject(m_foot), Brute_Foot::i_Foot, foot);
+        Set(AI_InstanceOfObject(m_body), Brute::mi_Foot_Side, side);
         AI_Obj_SetPosition(m_player, at);
         Talvan::fn_StartBruteClimb(m_ref);
     }
 
     OBJ_GameObject* m_body = nullptr;
+    OBJ_GameObject* m_foot = nullptr;
     OBJ_GameObject* m_point = nullptr;
+    std::unique_ptr<ChannelObjects> m_spots;
 };
 
 TEST_F(TalvanBruteTest, TheClimbStartsFromBehindWhenFootAndBodyDisagree)

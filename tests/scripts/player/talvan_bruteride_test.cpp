@@ -9,6 +9,9 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
+#include "tests/support/channel_objects.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -25,11 +28,13 @@ protected:
     void SetUp() override
     {
         TalvanFightTest::SetUp();
-        m_brute = Enemy(1.0f);
+        m_brute = Enemy(1.0f, 0.0f, OBJ_ID_ANIMATED);
         m_channel = Plain();
         AI_Obj_SetPosition(m_channel, {2.0f, 3.0f, 4.0f});
         AI_Obj_SetSightAndUp(m_channel, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-        Talvan::SetStandInAnswer("Brute::fno_HotSpot_Get", static_cast<double>(RefOf(m_channel)));
+        // The seat and the sides the rider takes on the brute's skeleton, all at one place.
+        m_seat = std::make_unique<ChannelObjects>(
+            m_brute, std::vector<std::pair<int, OBJ_GameObject*>>{{55, m_channel}, {73, m_channel}, {74, m_channel}});
         Set(m_instance, Talvan::mo_Target, RefOf(m_brute));
         Talvan::fn_SetState(m_ref, 28);
         Set(m_instance, Talvan::mi_PadIndex, 0);
@@ -37,6 +42,11 @@ protected:
         {
             SetAt(m_instance, Talvan::maf_ButtonPressTime, button, -100.0f);
         }
+    }
+    void TearDown() override
+    {
+        m_seat.reset();
+        TalvanFightTest::TearDown();
     }
     void Step(std::int32_t step) { Talvan::fn_SetPlayerState(m_ref, step); }
     // The action playing and taken as the current one, as the frame update takes it; ended or not.
@@ -61,6 +71,7 @@ protected:
 
     OBJ_GameObject* m_brute = nullptr;
     OBJ_GameObject* m_channel = nullptr;
+    std::unique_ptr<ChannelObjects> m_seat;
 };
 
 TEST_F(TalvanBruteRideTest, TheClimbOnEndsInTheMountEvenWhenTheBruteRefusesIt)

@@ -148,9 +148,9 @@ protected:
 
     // An enemy the actor manager's searches find, at the given distance and angle from the player's sight
     // (counter-clockwise seen from above).
-    OBJ_GameObject* Enemy(float distance, float angle = 0.0f)
+    OBJ_GameObject* Enemy(float distance, float angle = 0.0f, std::uint32_t extraFlags = 0)
     {
-        OBJ_GameObject* enemy = Actor(fighter_models::kTestFighter, false);
+        OBJ_GameObject* enemy = Actor(fighter_models::kTestFighter, false, extraFlags);
         AI_Obj_ChangeControlFlags(enemy, scripts::Actor_Manager::kControlActive, 0);
         scripts::Actor_Manager::fn_AddActor(scripts::RefOf(m_actors), 1, scripts::RefOf(enemy));
         Place(enemy, distance, angle);

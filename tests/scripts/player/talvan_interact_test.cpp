@@ -16,6 +16,10 @@
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_hurtfixture.h"
 
+#include "engine/world/gameobject.h"
+#include "scripts/enemies/brute/brute_model.h"
+#include "tests/support/channel_objects.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +31,7 @@ namespace
 class TalvanInteractTest : public TalvanHurtTest
 {
 protected:
+    TalvanInteractTest() { m_otherModels = {&kLater, &Brute::kModel}; }
     void SetUp() override
     {
         TalvanHurtTest::SetUp();
@@ -106,21 +111,22 @@ TEST_F(TalvanInteractTest, TheGrabsRequestsActByItsSubState)
 
 TEST_F(TalvanInteractTest, TheBrutesPlacementsAnswerWhetherThereIsATargetAndHurtByTheRequest)
 {
+    // A Brute with its two side places (channels 71 and 72).
+    OBJ_GameObject* brute = Actor(Brute::kModel, false, OBJ_ID_ANIMATED);
     OBJ_GameObject* place = Plain();
+    const ChannelObjects sides(brute, {{71, Plain()}, {72, place}});
     for (const bool target : {true, false})
     {
         SCOPED_TRACE(target);
         Set(m_instance, Talvan::mi_Life, 100);
         Talvan::fn_SetAction(m_ref, 1);
-        Set(m_instance, Talvan::mo_Target, target ? RefOf(Plain()) : kNoObject);
+        Set(m_instance, Talvan::mo_Target, target ? RefOf(brute) : kNoObject);
         setVar<ObjRef>(m_player, "mo_PlaceTo", kNoObject);
-        Talvan::SetStandInAnswer("Brute::fno_HotSpot_Get", static_cast<double>(RefOf(place)));
         EXPECT_EQ(Interact(Request(161, 5.0f)), target ? 1 : 0);
         EXPECT_EQ(Action(), target ? 983 : 1) << "side 1";
-        EXPECT_EQ(var<ObjRef>(m_player, "mo_PlaceTo"), target ? RefOf(place) : kNoObject);
+        EXPECT_EQ(var<ObjRef>(m_player, "mo_PlaceTo"), target ? RefOf(place) : kNoObject) << "side 1's place";
         if (target)
         {
-            EXPECT_EQ(Talvan::StandInLog().back().values, std::vector<double>{72.0}) << "the side's channel";
             EXPECT_EQ(Step(), 2807);
         }
         EXPECT_EQ(Life(), 95);

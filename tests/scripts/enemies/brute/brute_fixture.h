@@ -15,7 +15,6 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/brute.h"
-#include "scripts/enemies/brute/brute_standins.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/kit/procedure.h"

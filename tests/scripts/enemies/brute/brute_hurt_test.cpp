@@ -89,8 +89,9 @@ TEST_F(BruteHurtTest, TheFootLifeSpentSwitchesToTheFootBrokenBehaviour)
     EXPECT_EQ(Get(b, B::mi_HP), 750) << "the life is untouched while standing";
     EXPECT_TRUE(Runs(2, B::bhv_Rodeo));
     EXPECT_EQ(Get(b, B::mi_Path_Index), -1);
-    // Down, in an action of 29..75, the life stops at 1.
+    // Down, in an action of 29..75 (a rodeo move the rodeo lets play out), the life stops at 1.
     Playing(40, false);
+    Set(b, B::mi_State, 151);
     Set(b, B::mi_HP, 10);
     Frames(13);
     EXPECT_EQ(Hit(50.0f), 1);
@@ -112,6 +113,7 @@ TEST_F(BruteHurtTest, HeadHitsBreakTheHelmetPlates)
     Set(b, B::mi_FootHP, 0);
     RunOnTrack2(B::mfn_FootBroken);
     Playing(40, false);
+    Set(b, B::mi_State, 151);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.hp);

@@ -50,8 +50,8 @@ TEST_F(BruteModeWatchTest, OnlyTheLightBruteShowsItsScars)
 
 TEST_F(BruteModeWatchTest, TheCollapseWaitsFiveSecondsAfterTheFallEnds)
 {
-    // Lying after a fall, with no death behaviour on track 2.
-    RunOnTrack2(B::mfn_FootBroken);
+    // Lying after a fall, with no behaviour on track 2.
+    Block()->tracks[2].function = nullptr;
     Set(b, B::mi_State, 173);
     AI_Act_SetAction(bruteObject, 148);
     float seconds = 0.0f;

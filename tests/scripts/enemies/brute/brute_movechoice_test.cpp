@@ -102,4 +102,68 @@ TEST_F(BruteMoveChoiceTest, TheRangeCodes)
     }
 }
 
+// The fight manager's own frame asks the registered Brute: waiting on its approach (held by an action it
+// waits out, so that only the manager can move it on) with the main actor close by, it takes the fall attack
+// within the first half second of the wait and not after.
+class BruteFightFrameScene : public BruteTest
+{
+protected:
+    void SetUp() override
+    {
+        BruteTest::SetUp();
+        using scripts::VarOf;
+        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent"), 1);
+        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), 1);
+        AI_Obj_SetPosition(bruteObject, {3.0f, 0.0f, 0.0f});
+        AI_Obj_SetSightAndUp(bruteObject, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+        Start();
+        Frames(2);
+        b = Block();
+    }
+    bool InFightManager()
+    {
+        AI_Instance* fight = AI_InstanceOfObject(fightObject);
+        for (std::int32_t i = 0; i < 14; ++i)
+        {
+            if (ObjectOf(GetAt(fight, Enemies_FightManager::mao_Actors, i)) == bruteObject)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Back to the approach's wait, elapsed for the seconds, an action running that it waits out.
+    void Waiting(float elapsed)
+    {
+        RunOnTrack2(B::mfn_Idle);
+        Set(b, B::mi_State, 1);
+        Set(b, B::mf_State_Elapsed, elapsed);
+        Set(b, B::mi_ActionFlags, Get(b, B::mi_ActionFlags) | 1);
+        Playing(2, false);
+    }
+
+    AI_Instance* b = nullptr;
+};
+
+TEST_F(BruteFightFrameScene, TheFallAttackStartsOnlyInTheFirstHalfSecondOfTheWait)
+{
+    ASSERT_TRUE(InFightManager()) << "the Brute joined the fight manager";
+    Waiting(0.0f);
+    float seconds = 0.0f;
+    for (int frame = 0; frame < 60 && Get(b, B::mi_State) == 1; ++frame)
+    {
+        Frame();
+        seconds += 1.0f / 60.0f;
+    }
+    EXPECT_EQ(Get(b, B::mi_State), 7) << "the fall attack";
+    EXPECT_LT(seconds, 0.5f);
+
+    Waiting(0.6f);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        Frame();
+    }
+    EXPECT_EQ(Get(b, B::mi_State), 1) << "too late for the fall: the Brute waits on";
+}
+
 } // namespace

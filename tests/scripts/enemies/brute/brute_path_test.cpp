@@ -151,6 +151,35 @@ TEST_F(BrutePathTest, PointsBesideAWallOrInACornerMoveOffItButNotInACorridor)
     }
 }
 
+TEST_F(BrutePathTest, TheKeepingOffWallsLetsTheBruteCrossACornerCellAndPushesItOffAWall)
+{
+    struct Case
+    {
+        const char* what;
+        MATH_Vector at;
+        MATH_Vector kept;
+    };
+    // A wall cell at (0, 0)-(1, 1); the Brute last recorded four cells east of it.
+    Wall(0.5f, 0.5f);
+    const MATH_Vector home{4.5f, 0.5f, 0.0f};
+    const Case cases[] = {
+        {"three cells off", {3.5f, 0.5f, 0.0f}, {3.5f, 0.5f, 0.0f}},
+        {"a corner cell two across and one up, short of the full margin", {2.6f, 1.6f, 0.0f}, {2.6f, 1.6f, 0.0f}},
+        {"beside the wall: pushed out to the margin", {1.5f, 0.5f, 0.0f}, {3.1f, 0.5f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Obj_SetPosition(bruteObject, home);
+        B::fn_History_Init(brute);
+        AI_Obj_SetPosition(bruteObject, c.at);
+        B::fn_Grid_KeepOnFreeCell(brute);
+        const MATH_Vector now = PositionOf(brute);
+        EXPECT_NEAR(now.x, c.kept.x, 1e-4f);
+        EXPECT_NEAR(now.y, c.kept.y, 1e-4f);
+    }
+}
+
 TEST_F(BrutePathTest, ThePathAdvancesAtMostAPointAFrameAndEndsAtTheDestination)
 {
     Frame();

@@ -1,5 +1,5 @@
 // The Brute in longer runs: its armed foot striking an actor through the world's zone collections, and its
-// walk from afar to the main actor, with the actions moving and turning it as the demo's kit does.
+// walk from afar round a wall to the main actor, with the actions moving and turning it as the demo's kit does.
 #include "tests/scripts/enemies/brute/brute_fixture.h"
 
 #include "engine/ai/natives/aicolzones.h"
@@ -132,15 +132,20 @@ TEST_F(BruteZoneHitScene, TheUserByteOfTheActorsZoneTwoSparesOrCrushesIt)
     }
 }
 
-// A room of 64 by 64 free cells; the main actor at its west, the Brute 40 units east looking west.
+// A room of 64 by 64 cells; the main actor at its west, the Brute 40 units east looking west, and a wall 13
+// cells long across its way a few units ahead of it (world x 15 to 16, y -6 to 7).
 class BruteApproachScene : public BruteTest
 {
 protected:
     void SetUp() override
     {
         BruteTest::SetUp();
-        tvm_tools::GridDesc desc =
-            tvm_tools::GridFromPicture(std::vector<std::string>(64, std::string(64, '.')), 64);
+        std::vector<std::string> picture(64, std::string(64, '.'));
+        for (int y = 26; y < 39; ++y)
+        {
+            picture[y][47] = '#';
+        }
+        tvm_tools::GridDesc desc = tvm_tools::GridFromPicture(picture, 64);
         desc.originX = -32.0f;
         desc.originY = -32.0f;
         grid = ReadGrid(desc);
@@ -211,6 +216,16 @@ TEST_F(BruteApproachScene, TheBruteWalksChargesAndFights)
             for (std::int32_t i = 1; i <= index; ++i)
             {
                 EXPECT_LT(goal, DistanceToActor(GetAt(b, B::mav_Path, i))) << "point " << i;
+            }
+        }
+        // Every path planned keeps its points off the wall: none in a cell beside it.
+        if (index > lastIndex)
+        {
+            for (std::int32_t i = 0; i <= index; ++i)
+            {
+                const MATH_Vector p = GetAt(b, B::mav_Path, i);
+                const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+                EXPECT_FALSE(x >= 14 && x <= 16 && y >= -7 && y <= 7) << "point " << i << " at " << p.x << ", " << p.y;
             }
         }
         if (lastIndex >= 0 && index >= 0 && index < lastIndex)

@@ -372,6 +372,10 @@ TEST_F(EffectTest, ABurstSleepsUntilAMessageWakesItForOneMoreEmission)
     Enemies_FXBurst::fn_Emit(RefOf(burst), {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     EXPECT_EQ(emitted(third), 1) << "called directly, the procedure fills the others without generator 1";
     EXPECT_EQ(emitted(other), 3);
+    Enemies_FXBurst::fn_EmitAt(RefOf(burst), kNoObject);
+    EXPECT_EQ(emitted(third), 1) << "nothing at no object";
+    Enemies_FXBurst::fn_EmitAt(RefOf(burst), RefOf(Plain()));
+    EXPECT_EQ(emitted(third), 2) << "at an object's place";
     AI_InstanceOfObject(burst)->tracks[2].function = nullptr;
 }
 

@@ -2,15 +2,30 @@
 // copies on their stated rows, with the managers running.
 #include "tests/scripts/enemies/common/navigation_fixture.h"
 
+#include "engine/ai/airesolve.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "platform/addr32.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
+#include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
+#include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
+#include "scripts/enemies/pouncer/pouncer_actions.h"
+#include "scripts/enemies/pouncer/pouncer_comm.h"
+#include "scripts/enemies/pouncer/pouncer_membership.h"
+#include "scripts/enemies/pouncer/pouncer_standins.h"
+#include "scripts/enemies/silhouette/silhouette_actions.h"
+#include "scripts/enemies/silhouette/silhouette_comm.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_sensing.h"
 
+#include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +43,7 @@ protected:
     {
         // The combat fixture's own Pouncer stands under the Pouncer's key: the Assassin's copy serves the
         // body.
-        extraModels = {&stated_models::kAssassin};
+        extraModels.push_back(&stated_models::kAssassin);
         NavigationTest::SetUp();
         StartWithProbes();
         actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
@@ -391,6 +406,356 @@ TEST_F(MembershipTest, TwoSilhouettesAskingForTheLineOfSightInOneFrameCastOneRay
     Set(a, timer, 0.0f);
     scripts::Silhouette::fn_Target_CheckLineOfSight(RefOf(first));
     EXPECT_EQ(Get(a, timer), 2.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MembershipTest, TheBossFlagSetUpEngagesTheMainActorOrStopsWithoutATarget)
+{
+    const ModelDescription& model = stated_models::kSivrena;
+    const char* const setups[] = {"Sivrena::fn_Setup_HP", "Sivrena::fn_Attack_Setup",
+                                  "Sivrena::fn_Relay_Setup", "Sivrena::fn_Music_Setup"};
+    struct Case
+    {
+        std::int32_t flags;
+        std::vector<std::string> texts;
+        std::int32_t fight;
+        bool setUp;
+        ObjRef target;
+    };
+    const Case cases[] = {
+        {0x11,
+         {"Setup_Actor_Flag: Fight Mode: Attack Selection: unknown",
+          "Setup_Actor_Flag: NO Target specified to attack"},
+         7,
+         false,
+         kNoObject},
+        {0x91 | 0x8000, {}, 1, true, RefOf(Puppet())},
+        {0x20000, {}, 2, true, kNoObject},
+        {0x4, {}, 7, true, kNoObject},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        OBJ_GameObject* o = Make(model, {});
+        AI_Instance* b = AI_InstanceOfObject(o);
+        Set(b, StatedVar<std::int32_t>(model, "mi_Fight"), 7);
+        scripts::Talvan::RecordStandIns(true);
+        m_diagnostics.clear();
+        fn_Setup_Actor_Flags(manager, RefOf(o), c.flags);
+        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, "mi_Setup_Flags")), c.flags);
+        EXPECT_EQ(m_diagnostics, c.texts);
+        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, "mi_Fight")), c.fight);
+        EXPECT_EQ(Get(b, StatedVar<ObjRef>(model, "mo_Target")), c.target) << "the cry for help engages it";
+        std::vector<std::string> called;
+        for (const auto& call : scripts::Talvan::StandInLog())
+        {
+            if (std::find(std::begin(setups), std::end(setups), call.name) != std::end(setups))
+            {
+                called.push_back(call.name);
+            }
+        }
+        EXPECT_EQ(called, c.setUp ? std::vector<std::string>(std::begin(setups), std::end(setups))
+                                  : std::vector<std::string>{});
+    }
+}
+
+TEST_F(MembershipTest, TheBossLosesItsSlowMotionClaimWhenTheSlowMotionIsOffOrAnothers)
+{
+    const ModelDescription& model = stated_models::kSivrena;
+    OBJ_GameObject* o = Make(model, {});
+    AI_Instance* b = AI_InstanceOfObject(o);
+    const auto claim = StatedVar<std::int32_t>(model, "mi_SlowMotion_Claim");
+    const auto toggle = [this](ObjRef requester, std::int32_t take)
+    {
+        std::int32_t out = 0;
+        fni_SlowMotion_Toggle(manager, &out, requester, take);
+    };
+    Set(b, claim, 1);
+    S::fn_SlowMotion_Validate(RefOf(o));
+    EXPECT_EQ(Get(b, claim), 0) << "no slow motion";
+    toggle(RefOf(o), 1);
+    Set(b, claim, 1);
+    S::fn_SlowMotion_Validate(RefOf(o));
+    EXPECT_EQ(Get(b, claim), 1) << "its own";
+    toggle(RefOf(o), 0);
+    const ObjRef other = RefOf(Plain());
+    toggle(other, 1);
+    S::fn_SlowMotion_Validate(RefOf(o));
+    EXPECT_EQ(Get(b, claim), 0) << "another's";
+    toggle(other, 0);
+}
+
+TEST_F(MembershipTest, TheBossOfflineSetUpLeavesTheFightLetsGoOfWhatItHoldsAndWaitsDead)
+{
+    const ModelDescription& model = stated_models::kSivrena;
+    OBJ_GameObject* o = Make(model, {});
+    AI_Instance* b = AI_InstanceOfObject(o);
+    const ObjRef me = RefOf(o);
+    Set(b, StatedVar<std::int32_t>(model, "mi_AlliedType"), 1);
+    S::fn_CombatManager_Toggle(me, 1);
+    Set(b, StatedVar<std::int32_t>(model, "mi_Mode"), 4);
+    Set(b, StatedVar<ObjRef>(model, "mo_Target"), kMainActor);
+    const auto slots = StatedRun<ObjRef>(model, "mao_Attachment");
+    SetAt(b, slots, 1, RefOf(Plain()));
+    SetAt(b, slots, 4, RefOf(Plain()));
+    scripts::Talvan::RecordStandIns(true);
+    m_diagnostics.clear();
+    S::fn_SetTarget(me, kMainActor);
+    S::fn_Setup_Offline(me);
+    const Named left = NamedBy(me);
+    EXPECT_FALSE(left.actors || left.combat || left.fight);
+    EXPECT_EQ(Get(b, StatedVar<ObjRef>(model, "mo_Target")), kNoObject);
+    std::vector<double> released;
+    for (const auto& call : scripts::Talvan::StandInLog())
+    {
+        if (call.name == "Sivrena::fn_Attachment_Release")
+        {
+            released.push_back(call.values[0]);
+        }
+    }
+    EXPECT_EQ(released, (std::vector<double>{1, 4}));
+    EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, "mi_State")), 1200);
+    EXPECT_EQ(Get(b, StatedVar<float>(model, "mf_DeathTimer")), 10.6f);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
+                         std::string("Sivrena:: Setup Offline: State Set")),
+              1);
+    m_diagnostics.clear();
+    Set(b, StatedVar<std::int32_t>(model, "mi_Mode"), 2);
+    S::fn_Setup_Offline(me);
+    EXPECT_TRUE(m_diagnostics.empty()) << "dead already; out of the managers already";
+}
+
+TEST_F(MembershipTest, ThePouncerGivesBackItsTurnByItsFlagBit)
+{
+    OBJ_GameObject* o = Actor(fighter_models::kPouncer, false);
+    AI_Instance* b = AI_InstanceOfObject(o);
+    const auto flags = StatedVar<std::int32_t>(stated_models::kPouncer, "mi_Flags");
+    const ObjRef me = RefOf(o);
+    Enemies_FightManager::fn_RegisterActor(RefOf(fightObject), me);
+    Enemies_FightManager::fn_Actor_SetFlags(RefOf(fightObject), me, 0x2000000);
+    Set(b, flags, 0x1);
+    scripts::Pouncer::fn_Fight_AttackDone(me, 1);
+    std::int32_t granted = 0;
+    Enemies_FightManager::fni_Actor_TestFlags(RefOf(fightObject), &granted, me, 0x2000000);
+    EXPECT_EQ(granted, 1) << "no grant: nothing given back";
+    Set(b, flags, 0x10001);
+    scripts::Pouncer::fn_Fight_AttackDone(me, 1);
+    EXPECT_EQ(Get(b, flags), 0x1) << "only its own bit goes";
+    Enemies_FightManager::fni_Actor_TestFlags(RefOf(fightObject), &granted, me, 0x2000000);
+    EXPECT_EQ(granted, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MembershipTest, ABossAndASilhouetteJoinAsTheyGoOnlineAndTheBossAsksTheSilhouetteAsItself)
+{
+    namespace H = scripts::Silhouette;
+    OBJ_GameObject* bossObject = Make(stated_models::kSivrena, {-3.0f, 0.0f, 0.0f});
+    OBJ_GameObject* silhouetteObject = Make(stated_models::kSilhouette, {3.0f, 0.0f, 0.0f});
+    const ObjRef boss = RefOf(bossObject);
+    const ObjRef silhouette = RefOf(silhouetteObject);
+    AI_Instance* b = AI_InstanceOfObject(bossObject);
+    AI_Instance* s = AI_InstanceOfObject(silhouetteObject);
+    Set(b, StatedVar<std::int32_t>(stated_models::kSivrena, "mi_AlliedType"), 1);
+    Set(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AlliedType"), 1);
+    // Each joins in its online set-up, before the mode is stored.
+    const auto online = [&]
+    {
+        S::fn_CombatManager_Toggle(boss, 1);
+        Set(b, StatedVar<std::int32_t>(stated_models::kSivrena, "mi_Mode"), 4);
+        H::fn_CombatManager_Toggle(silhouette, 1);
+        H::fn_SetActorMode(silhouette, 4);
+    };
+    Switches(0);
+    online();
+    for (const ObjRef actor : {boss, silhouette})
+    {
+        const Named n = NamedBy(actor);
+        EXPECT_FALSE(n.actors || n.combat || n.fight) << "the switches are off";
+    }
+    Set(b, StatedVar<std::int32_t>(stated_models::kSivrena, "mi_Mode"), 1);
+    H::fn_SetActorMode(silhouette, 1);
+    Switches(1);
+    online();
+    for (const ObjRef actor : {boss, silhouette})
+    {
+        const Named n = NamedBy(actor);
+        EXPECT_TRUE(n.actors && n.combat && n.fight);
+    }
+    EXPECT_EQ(Get(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_ActorModeCopy")), 4);
+
+    Set(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HP"), 10);
+    Set(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_State"), 1);
+    const auto ask = [&](std::int32_t category, std::int32_t question, std::int32_t parameter)
+    {
+        std::int32_t yes = -1;
+        S::fnb_ActorComm_Ask(boss, &yes, silhouette, category, question, parameter);
+        return yes;
+    };
+    EXPECT_EQ(ask(0x40000000, 1, 1), 0) << "alive but not hurt";
+    Set(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HurtKind"), 2);
+    EXPECT_EQ(ask(0x40000000, 1, 1), 1);
+    EXPECT_EQ(ask(static_cast<std::int32_t>(0x80000000u), 1, 0), 1) << "not watching, off the leap network";
+    EXPECT_EQ(ask(0x01000000, 0xE, 0), 1) << "available";
+    Set(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_State"), 190);
+    EXPECT_EQ(ask(0x01000000, 0xE, 0), 0) << "not in its dead state";
+    scripts::Talvan::RecordStandIns(true);
+    EXPECT_EQ(ask(0x00100000, 0x118, 0), 0);
+    const auto& log = scripts::Talvan::StandInLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].name, "Silhouette::fnm_ActorComm_Interact");
+    EXPECT_EQ(log[0].values, (std::vector<double>{0x100118, static_cast<double>(boss)}))
+        << "the boss is the sender";
+}
+
+TEST_F(MembershipTest, AJoinedActorAndATargetRemovedMidFightLeaveNothingBehind)
+{
+    namespace H = scripts::Silhouette;
+    OBJ_GameObject* bossObject = Make(stated_models::kSivrena, {-3.0f, 0.0f, 0.0f});
+    OBJ_GameObject* silhouetteObject = Make(stated_models::kSilhouette, {3.0f, 0.0f, 0.0f});
+    OBJ_GameObject* targetObject = Plain();
+    AI_Obj_SetPosition(targetObject, {3.0f, 4.0f, 0.0f});
+    const ObjRef boss = RefOf(bossObject);
+    const ObjRef silhouette = RefOf(silhouetteObject);
+    const ObjRef target = RefOf(targetObject);
+    Set(AI_InstanceOfObject(bossObject), StatedVar<std::int32_t>(stated_models::kSivrena, "mi_AlliedType"),
+        1);
+    Set(AI_InstanceOfObject(silhouetteObject),
+        StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AlliedType"), 1);
+    S::fn_CombatManager_Toggle(boss, 1);
+    H::fn_CombatManager_Toggle(silhouette, 1);
+    S::fn_SetTarget(boss, kMainActor);
+    H::fn_SetTarget(silhouette, target);
+    const auto frame = [&]
+    {
+        H::fn_Navigation_UpdateState(silhouette);
+        std::int32_t yes = 0;
+        H::fnb_ActorComm_Ask(silhouette, &yes, boss, 0x40000000, 1, 0);
+        Frame(0.1f);
+    };
+    for (int i = 0; i < 10; ++i)
+    {
+        frame();
+    }
+    // The boss goes offline and is removed; the Silhouette lets its target go before the target is removed.
+    Set(AI_InstanceOfObject(bossObject), StatedVar<std::int32_t>(stated_models::kSivrena, "mi_Mode"), 4);
+    S::fn_Setup_Offline(boss);
+    AI_Obj_Destroy(bossObject);
+    H::fn_SetTarget(silhouette, kNoObject);
+    AI_Obj_Destroy(targetObject);
+    for (int i = 0; i < 30; ++i)
+    {
+        Frame(0.1f);
+        H::fn_Navigation_UpdateState(silhouette);
+    }
+    EXPECT_TRUE(NamedBy(silhouette).combat) << "the Silhouette fights on";
+    EXPECT_EQ(RowsTargeting(target), 0);
+    H::fn_CombatManager_Toggle(silhouette, 0);
+    EXPECT_FALSE(NamedBy(silhouette).combat);
+}
+
+} // namespace
+
+namespace
+{
+
+// The fight behaviour the Pouncer goes back to, loaded under its key.
+constexpr scripts::KeyRow kFightBehaviourKeys[] = {{0x3B00EF36, "the Pouncer's fight"}};
+constexpr ModelDescription kFightBehaviour = {.name = "PouncerFightBehaviour",
+                                              .key = scripts::kOwnKeyFirst + 0xA41,
+                                              .variablesKey = scripts::kOwnVariablesFirst + 0xA41,
+                                              .blockSize = 4,
+                                              .vars = fighter_models::kBareVars,
+                                              .keys = kFightBehaviourKeys,
+                                              .data = {}};
+
+// The Pouncer under its stated layout: it joins with its target, answers the others' state questions by
+// its short rules, asks them back, gives back its attack turn and goes back to its fight.
+class PouncerSceneTest : public MembershipTest
+{
+protected:
+    void SetUp() override
+    {
+        pouncerModel = &stated_models::kPouncer;
+        extraModels.push_back(&kFightBehaviour);
+        MembershipTest::SetUp();
+    }
+};
+
+TEST_F(PouncerSceneTest, APouncerJoinsAnswersAsksGivesBackItsTurnAndFightsOn)
+{
+    const ModelDescription& model = stated_models::kPouncer;
+    OBJ_GameObject* pouncerObject = Actor(model, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+    TestActionKit kit(pouncerObject);
+    AI_Instance* p = AI_InstanceOfObject(pouncerObject);
+    const ObjRef pouncer = RefOf(pouncerObject);
+    OBJ_GameObject* silhouetteObject = Make(stated_models::kSilhouette, {2.0f, 0.0f, 0.0f});
+    Set(p, StatedVar<std::int32_t>(model, "mi_AlliedType"), 1);
+    Set(p, StatedVar<ObjRef>(model, "mo_Target"), kMainActor);
+    Set(p, StatedVar<std::int32_t>(model, "mi_HP"), 20);
+
+    scripts::Pouncer::fn_CombatManager_JoinWithTarget(pouncer);
+    const Named joined = NamedBy(pouncer);
+    EXPECT_TRUE(joined.actors && joined.combat && joined.fight);
+
+    const auto asked = [&](std::uint32_t id, std::int32_t int1)
+    {
+        AI_Message request{};
+        request.id = static_cast<std::int32_t>(id);
+        request.i1 = int1;
+        AI_Message answer{};
+        scripts::Combat_Manager::fnm_ActorComm(&answer, pouncer, &request);
+        return answer.id;
+    };
+    EXPECT_EQ(asked(0x40000001, 0), 1) << "alive";
+    EXPECT_EQ(asked(0x40000001, 1), 0) << "never alive when asked strictly";
+    EXPECT_EQ(asked(0x40000002, 0), 0);
+    EXPECT_EQ(asked(0x10000001, 0), 0) << "not knocked down";
+    EXPECT_EQ(asked(0x80000001, 0), 1);
+    Set(p, StatedVar<std::int32_t>(model, "mi_HP"), 0);
+    EXPECT_EQ(asked(0x40000002, 0), 1) << "dead";
+    Set(p, StatedVar<std::int32_t>(model, "mi_HP"), 20);
+
+    std::int32_t answer = -1;
+    scripts::Pouncer::fni_ActorComm_Query(pouncer, &answer, RefOf(silhouetteObject), 0x02000000, 0x2, 0);
+    EXPECT_EQ(answer, 0) << "the Silhouette has no target";
+    Set(AI_InstanceOfObject(silhouetteObject), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Target"),
+        kMainActor);
+    scripts::Pouncer::fni_ActorComm_Query(pouncer, &answer, RefOf(silhouetteObject), 0x02000000, 0x2, 0);
+    EXPECT_EQ(answer, 1);
+
+    const auto flags = StatedVar<std::int32_t>(model, "mi_Flags");
+    Enemies_FightManager::fn_Actor_SetFlags(RefOf(fightObject), pouncer, 0x2000000);
+    Set(p, flags, 0x10000 | 0x4);
+    scripts::Pouncer::fn_Fight_AttackDone(pouncer, 1);
+    std::int32_t granted = -1;
+    Enemies_FightManager::fni_Actor_TestFlags(RefOf(fightObject), &granted, pouncer, 0x2000000);
+    EXPECT_EQ(granted, 0);
+    EXPECT_EQ(Get(p, flags), 0x4);
+
+    // The fight behaviour's model is in the world, as the Pouncer's own would be.
+    Actor(kFightBehaviour, false);
+    scripts::Pouncer::RecordSteps(true);
+    AI_Act_SetAction(pouncerObject, 30);
+    scripts::Pouncer::fn_Behaviour_Resume(pouncer);
+    EXPECT_EQ(AI_Act_GetAction(pouncerObject), 7) << "the fight's action";
+    AI_Function* fight = ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(39, 0x3B00EF36));
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(p->tracks[2].function, fight);
+    EXPECT_EQ(scripts::Pouncer::StepLog(), std::vector<std::string>{"Pouncer::fn_Arrival_Announce"});
+    scripts::Pouncer::RecordSteps(false);
+    for (int i = 0; i < 10; ++i)
+    {
+        Frame(0.1f);
+    }
+    EXPECT_TRUE(NamedBy(pouncer).combat) << "it fights on";
 }
 
 } // namespace

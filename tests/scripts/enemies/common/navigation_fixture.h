@@ -34,6 +34,18 @@ template <class T> Var<T> StatedVar(const ModelDescription& model, const char* n
     ADD_FAILURE() << model.name << " has no row " << name;
     return {0xFFFFFFFFu};
 }
+template <class T> Run<T> StatedRun(const ModelDescription& model, const char* name)
+{
+    for (const VarRow& v : model.vars)
+    {
+        if (std::string(v.name) == name)
+        {
+            return {v.offset, v.count};
+        }
+    }
+    ADD_FAILURE() << model.name << " has no row " << name;
+    return {0xFFFFFFFFu, 0};
+}
 inline Array<MATH_Vector> PathOf(const ModelDescription& model)
 {
     return {StatedVar<MATH_Vector>(model, "mav_Nav_Path").offset, 30};
@@ -45,7 +57,8 @@ protected:
     void SetUp() override
     {
         for (const ModelDescription* model : {&stated_models::kSivrena, &stated_models::kSilhouette,
-                                              &stated_models::kCrowMaster, &stated_models::kMorvek})
+                                              &stated_models::kCrowMaster, &stated_models::kMorvek,
+                                              &stated_models::kTentacule})
         {
             extraModels.push_back(model);
         }
@@ -71,6 +84,19 @@ protected:
         OBJ_GameObject* object = Actor(model, false, OBJ_ID_AI | OBJ_ID_DYNAMIC);
         AI_Obj_SetPosition(object, at);
         Set(AI_InstanceOfObject(object), StatedVar<ObjRef>(model, "mo_Now_Me"), RefOf(object));
+        return object;
+    }
+    // An animated actor of the model (for an action kit), its own object in mo_Now_Me where it has one.
+    OBJ_GameObject* Animated(const ModelDescription& model)
+    {
+        OBJ_GameObject* object = Actor(model, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+        for (const VarRow& v : model.vars)
+        {
+            if (std::string(v.name) == "mo_Now_Me")
+            {
+                Set(AI_InstanceOfObject(object), Var<ObjRef>{v.offset}, RefOf(object));
+            }
+        }
         return object;
     }
     // The grid cells of the picture's '#' (row 0 at y = -16) become value 0x20, the others stay free.

@@ -141,15 +141,16 @@ TEST_F(ActorCommTest, ThePouncerAnswersByCategoryBetweenItsTwoSteps)
     struct Case
     {
         std::uint32_t id;
-        const char* handler; // null: no category
+        const char* handler; // null: no category, or the state answers, which log nothing
+        std::int32_t answer;
     };
     const Case cases[] = {
-        {0x00100024, "Pouncer::fnm_ActorComm_Interact"},
-        {0x01100024, "Pouncer::fnm_ActorComm_Interact"},
-        {0x02000003, "Pouncer::fnm_ActorComm_Queries"},
-        {0x10000001, "Pouncer::fnm_ActorComm_State"},
-        {0x80000002, "Pouncer::fnm_ActorComm_State"},
-        {0x00000007, nullptr},
+        {0x00100024, "Pouncer::fnm_ActorComm_Interact", 0},
+        {0x01100024, "Pouncer::fnm_ActorComm_Interact", 0},
+        {0x02000003, "Pouncer::fnm_ActorComm_Queries", 0},
+        {0x10000001, nullptr, 0},
+        {0x80000002, nullptr, 1},
+        {0x00000007, nullptr, 0},
     };
     for (const Case& c : cases)
     {
@@ -165,6 +166,8 @@ TEST_F(ActorCommTest, ThePouncerAnswersByCategoryBetweenItsTwoSteps)
         }
         expected.push_back("Pouncer::fn_Grid_Occupy");
         EXPECT_EQ(Pouncer::StepLog(), expected);
+        EXPECT_EQ(answer.id, c.answer);
+        answer.id = 0;
         EXPECT_TRUE(Empty(answer));
     }
 }

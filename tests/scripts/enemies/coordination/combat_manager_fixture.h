@@ -42,7 +42,7 @@ protected:
                                                        &Actor_Manager::kModel,
                                                        &fighter_models::kTestFighter,
                                                        &fighter_models::kStranger,
-                                                       &fighter_models::kPouncer,
+                                                       pouncerModel,
                                                        &Global::kModel};
         models.insert(models.end(), extraModels.begin(), extraModels.end());
         std::vector<std::uint32_t> keys = {kObjectKey, Global::kObjectKey, Enemies_FightManager::kObjectKey,
@@ -164,6 +164,8 @@ protected:
 
     // Models a derived fixture adds to the scene, set before SetUp.
     std::vector<const ModelDescription*> extraModels;
+    // The model under the Pouncer's key: the bare stand-in unless a test wants a fuller layout.
+    const ModelDescription* pouncerModel = &fighter_models::kPouncer;
     // Object keys the scene lists beside the managers'.
     std::vector<std::uint32_t> extraKeys;
     AI_Instance* universe = nullptr;

@@ -1,0 +1,29 @@
+#include "scripts/enemies/assassin/assassin_actions.h"
+
+#include "platform/addr32.h"
+#include "scripts/enemies/assassin/assassin.h"
+#include "scripts/enemies/assassin/assassin_rows.h"
+#include "scripts/enemies/common/common_actionmodes.h"
+#include "scripts/kit/keycache.h"
+
+namespace scripts::Assassin
+{
+namespace
+{
+constexpr std::uint32_t kWallStartKey = 0x3B00E15D;
+
+constexpr common::ResumeCopy kResume = {
+    .model = kModelKey,
+    .linkSource = VarOf<ObjRef>(kStatedRows, "mo_LinkSource"),
+    .step = fn_Fight_Engage,
+};
+} // namespace
+
+void fn_Behaviour_Resume(ObjRef actor)
+{
+    static KeyCache keys({KeySpec{type::Function, kWallStartKey}});
+    keys.Refresh();
+    common::Behaviour_Resume(kResume, actor, ADDR32_ToPtrAs<AI_Function>(keys[0]));
+}
+
+} // namespace scripts::Assassin

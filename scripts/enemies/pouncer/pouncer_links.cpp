@@ -1,0 +1,34 @@
+#include "scripts/enemies/pouncer/pouncer_links.h"
+
+#include "scripts/enemies/common/common_lifelinks.h"
+#include "scripts/enemies/common/common_slide.h"
+#include "scripts/enemies/pouncer/pouncer_rows.h"
+
+namespace scripts::Pouncer
+{
+namespace
+{
+constexpr common::SpawnerLinkCopy kSpawner = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Spawner"),
+                                              VarOf<std::int32_t>(kStatedRows, "mi_Flags"), 0x40004,
+                                              "destroy"};
+constexpr common::SpeechCopy kSpeech = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_DialogId")};
+} // namespace
+
+void fn_Spawner_NotifyLife(ObjRef actor)
+{
+    common::Spawner_NotifyLife(kSpawner, actor);
+}
+void fn_Spawner_NotifyDestroy(ObjRef actor)
+{
+    common::Spawner_NotifyDestroy(kSpawner, actor);
+}
+void fn_Dialog_EndSpeech(ObjRef actor)
+{
+    common::Dialog_EndSpeech(kSpeech, actor);
+}
+void fnf_RandomDueTime(ObjRef actor, float* out, float delay)
+{
+    common::RandomDueTime(kModelKey, VarOf<float>(kStatedRows, "mf_Now"), 0.5f, 2.0f, actor, out, delay);
+}
+
+} // namespace scripts::Pouncer

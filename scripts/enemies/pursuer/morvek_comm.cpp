@@ -1,0 +1,117 @@
+#include "scripts/enemies/pursuer/morvek_comm.h"
+
+#include "engine/ai/aimessages.h"
+#include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/enemies/pursuer/morvek_standins.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::Morvek
+{
+namespace
+{
+using common::CanDoRow;
+using common::CommAnswer;
+using common::CommAsked;
+
+constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
+constexpr auto mo_Nav_Target = VarOf<ObjRef>(kStatedRows, "mo_Nav_Target");
+constexpr auto mi_Word136 = VarOf<std::int32_t>(kStatedRows, "mi_Word136");
+constexpr auto mi_Word156 = VarOf<std::int32_t>(kStatedRows, "mi_Word156");
+constexpr auto mi_Hurt_Type = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Type");
+constexpr auto mi_HeadHP = VarOf<std::int32_t>(kStatedRows, "mi_HeadHP");
+constexpr auto mi_ActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
+constexpr auto mo_Bhv_FinalFight = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_FinalFight");
+constexpr auto mo_Bhv_Death = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_Death");
+
+CommAnswer YesIf(bool yes)
+{
+    return yes ? CommAnswer::Yes : CommAnswer::No;
+}
+CommAnswer Mode(const CommAsked& a)
+{
+    switch (a.question)
+    {
+    case 1:
+        return YesIf(common::RunsBehaviour(a.self, mo_Bhv_FinalFight));
+    case 2:
+        return CommAnswer::No;
+    default:
+        return CommAnswer::NotDone;
+    }
+}
+CommAnswer Life(const CommAsked& a)
+{
+    const std::int32_t hp = Get(a.self, mi_HeadHP);
+    switch (a.question)
+    {
+    case 1:
+        return YesIf(hp > 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Type) != 0));
+    case 2:
+        return YesIf(hp <= 0);
+    default:
+        return CommAnswer::NotDone;
+    }
+}
+CommAnswer Position(const CommAsked& a)
+{
+    switch (a.question)
+    {
+    case 2:
+        return CommAnswer::No;
+    case 3:
+        return YesIf(Get(a.self, mi_ActorMode) == 1 && Get(a.self, mi_HeadHP) > 0);
+    default:
+        return CommAnswer::NotDone;
+    }
+}
+
+bool Finished(const CommAsked& a)
+{
+    return !common::RunsBehaviour(a.self, mo_Bhv_Death) && Get(a.self, mi_HeadHP) <= 0;
+}
+bool Free136(const CommAsked& a)
+{
+    return Get(a.self, mi_Word136) == 0;
+}
+bool Engaged(const CommAsked& a)
+{
+    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mi_Word156) != 0 ||
+           Get(a.self, mo_Nav_Target) != kNoObject;
+}
+
+constexpr common::StateCopy kState = {.model = kModelKey, .mode = Mode, .life = Life, .group1 = Position};
+constexpr CanDoRow kCanDo[] = {
+    {0x1, true, Finished},         {0xE, true, Free136},         {0x10, false, common::Never},
+    {0x20, false, common::Never},  {0x40, false, common::Never}, {0x80, false, common::Never},
+    {0x100, false, common::Never}, {0x200, true, nullptr},       {0x400, true, nullptr},
+    {0x800, false, common::Never},
+};
+constexpr common::QueriesCopy kQueries = {
+    .model = kModelKey, .canDo = kCanDo, .unknownAnswer = true, .areYou0 = common::Never, .areYou1 = Engaged};
+constexpr common::CommCopy kComm = {
+    .model = kModelKey,
+    .handlers = {fnm_ActorComm_Interact, fnm_ActorComm_Queries, fnm_ActorComm_State,
+                 "Communication {fnm_ActorComm}  - NOT Supported"},
+};
+} // namespace
+
+void fnm_ActorComm(ObjRef actor, AI_Message* out, AI_Message* request)
+{
+    common::ActorComm_Entry(kComm, actor, out, request);
+}
+void fnm_ActorComm_State(ObjRef actor, AI_Message* out, const AI_Message& request)
+{
+    common::ActorComm_State(kState, actor, out, request);
+}
+void fnm_ActorComm_Queries(ObjRef actor, AI_Message* out, const AI_Message& request)
+{
+    common::ActorComm_Queries(kQueries, actor, out, request);
+}
+void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
+                       std::int32_t question, std::int32_t parameter)
+{
+    common::ActorComm_Ask(kComm, actor, out, receiver, category, question, parameter);
+}
+
+} // namespace scripts::Morvek

@@ -1,0 +1,194 @@
+#include "scripts/enemies/silhouette/silhouette_comm.h"
+
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
+#include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/silhouette/silhouette.h"
+#include "scripts/enemies/silhouette/silhouette_rows.h"
+#include "scripts/enemies/silhouette/silhouette_standins.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::Silhouette
+{
+namespace
+{
+using common::CanDoRow;
+using common::CommAnswer;
+using common::CommAsked;
+using common::Within;
+
+constexpr auto mo_Engaged = VarOf<ObjRef>(kStatedRows, "mo_LOS_Object");
+constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
+constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
+constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
+constexpr auto mi_HurtKind = VarOf<std::int32_t>(kStatedRows, "mi_HurtKind");
+constexpr auto mi_LinkFlags = VarOf<std::int32_t>(kStatedRows, "mi_LinkFlags");
+constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
+constexpr auto mi_ActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
+constexpr auto mf_DeathTimer = VarOf<float>(kStatedRows, "mf_DeathTimer");
+constexpr auto mf_LeapSpeed = VarOf<float>(kStatedRows, "mf_LeapSpeed");
+constexpr auto mfn_Bhv_Watch = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Watch");
+constexpr auto mfn_Bhv_Hold = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Hold");
+constexpr auto mfn_Bhv_Leap = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Leap");
+constexpr std::int32_t kLinked = 0x1;
+constexpr std::int32_t kStateDead = 190;
+
+bool Linked(const AI_Instance* self)
+{
+    return (Get(self, mi_LinkFlags) & kLinked) != 0;
+}
+
+CommAnswer Mode(const CommAsked& a)
+{
+    const bool watching = common::RunsBehaviour(a.self, mfn_Bhv_Watch);
+    switch (a.question)
+    {
+    case 1:
+        return !watching && !Linked(a.self) ? CommAnswer::Yes : CommAnswer::No;
+    case 2:
+        return watching && !Linked(a.self) ? CommAnswer::Yes : CommAnswer::No;
+    default:
+        return CommAnswer::NotDone;
+    }
+}
+
+CommAnswer Life(const CommAsked& a)
+{
+    const std::int32_t hp = Get(a.self, mi_HP);
+    switch (a.question)
+    {
+    case 1:
+        return hp != 0 && (a.int1 != 1 || Get(a.self, mi_HurtKind) != 0) ? CommAnswer::Yes : CommAnswer::No;
+    case 2:
+        return hp <= 0 && (a.int1 != 1 ||
+                           (Get(a.self, mi_State) == kStateDead && Get(a.self, mf_DeathTimer) <= 0.0f))
+                   ? CommAnswer::Yes
+                   : CommAnswer::No;
+    default:
+        return CommAnswer::NotDone;
+    }
+}
+
+CommAnswer Position(const CommAsked& a)
+{
+    const std::int32_t state = Get(a.self, mi_State);
+    switch (a.question)
+    {
+    case 1:
+        return CommAnswer::No;
+    case 3:
+        return Get(a.self, mi_ActorMode) == 4 && Get(a.self, mi_HP) > 0 && state != 105 && state != 133 &&
+                       state != 137
+                   ? CommAnswer::Yes
+                   : CommAnswer::No;
+    default:
+        return CommAnswer::NotDone;
+    }
+}
+
+bool Busy(const AI_Instance* self, OBJ_GameObject* object, std::int32_t action)
+{
+    if (action == 25 || action == 26)
+    {
+        return false;
+    }
+    static KeyCache keys({KeySpec{type::Object, Combat_Manager::kObjectKey}});
+    keys.Refresh();
+    std::int32_t slowMotion = 0;
+    Combat_Manager::fni_SlowMotion_IsActive(keys[0], &slowMotion);
+    if (Get(self, mf_LeapSpeed) > 0.1f && slowMotion == 0)
+    {
+        return AI_Act_GetAction(object) != 41;
+    }
+    return Within(action, 35, 40) && common::RunsBehaviour(self, mfn_Bhv_Leap);
+}
+
+bool Available(const CommAsked& a, std::int32_t flag)
+{
+    if (flag != 0 && Busy(a.self, a.object, AI_Act_GetAction(a.object)))
+    {
+        return false;
+    }
+    if (Linked(a.self) || common::RunsBehaviour(a.self, mfn_Bhv_Hold))
+    {
+        return false;
+    }
+    const std::int32_t s = Get(a.self, mi_State);
+    const bool out =
+        s == 0 || s == 105 || s == 133 || s == 137 || s == 152 || Within(s, 165, 168) || s == 190 || s == 201;
+    return Get(a.self, mi_HP) != 0 && !out;
+}
+
+template <std::int32_t Flag> bool Info(const CommAsked& a)
+{
+    std::int32_t info = 0;
+    fni_GetActorInfo(a.actor, &info, Flag);
+    return info != 0;
+}
+template <std::int32_t Flag> bool IsAvailable(const CommAsked& a)
+{
+    return Available(a, Flag);
+}
+bool NotBusy(const CommAsked& a)
+{
+    return !Busy(a.self, a.object, AI_Act_GetAction(a.object));
+}
+bool Engaged(const CommAsked& a)
+{
+    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mo_Engaged) != kNoObject;
+}
+
+constexpr common::StateCopy kState = {.model = kModelKey, .mode = Mode, .life = Life, .group1 = Position};
+constexpr CanDoRow kCanDo[] = {
+    {0x1, true, Info<0x8000>},     {0x80E, true, IsAvailable<0>}, {0x10, true, IsAvailable<1>},
+    {0x20, true, Info<0x400>},     {0x40, true, Info<0x1000>},    {0x80, true, Info<0x800000>},
+    {0x100, true, IsAvailable<1>}, {0x200, true, NotBusy},        {0x400, true, nullptr},
+};
+constexpr CanDoRow kCanDoLast[] = {{0x800, true, IsAvailable<0>}};
+constexpr common::QueriesCopy kQueries = {
+    .model = kModelKey, .canDo = kCanDo, .canDoLast = kCanDoLast, .areYou1 = Engaged};
+constexpr common::CommCopy kComm = {
+    .model = kModelKey,
+    .handlers = {fnm_ActorComm_Interact, fnm_ActorComm_Queries, fnm_ActorComm_State,
+                 "Communication {fnm_ActorComm}  - NOT Supported"},
+    .me = mo_Now_Me,
+};
+} // namespace
+
+void fnm_ActorComm(ObjRef actor, AI_Message* out, AI_Message* request)
+{
+    common::ActorComm_Entry(kComm, actor, out, request);
+}
+void fnm_ActorComm_State(ObjRef actor, AI_Message* out, const AI_Message& request)
+{
+    common::ActorComm_State(kState, actor, out, request);
+}
+void fnm_ActorComm_Queries(ObjRef actor, AI_Message* out, const AI_Message& request)
+{
+    common::ActorComm_Queries(kQueries, actor, out, request);
+}
+void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
+                       std::int32_t question, std::int32_t parameter)
+{
+    common::ActorComm_Ask(kComm, actor, out, receiver, category, question, parameter);
+}
+void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int32_t parameter)
+{
+    common::ActorComm_NotifyCamera(kComm, actor, interaction, parameter);
+}
+void fnb_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t flag)
+{
+    Procedure frame(actor, kModelKey);
+    *out =
+        frame.instance() && Available({frame.self(), frame.object(), frame.instance(), 0, 0}, flag) ? 1 : 0;
+}
+void fnb_IsBusy(ObjRef actor, std::int32_t* out, std::int32_t action)
+{
+    Procedure frame(actor, kModelKey);
+    *out = frame.instance() && Busy(frame.instance(), frame.object(), action) ? 1 : 0;
+}
+
+} // namespace scripts::Silhouette

@@ -1,0 +1,356 @@
+// The action history, the action set in its three forms, the change between the hooks, the behaviour
+// switch and the actor modes, over the copies on their stated rows.
+#include "tests/scripts/enemies/common/navigation_fixture.h"
+
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiflow.h"
+#include "platform/addr32.h"
+#include "scripts/enemies/assassin/assassin_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/crowmaster/crowmaster_actions.h"
+#include "scripts/enemies/pouncer/pouncer_actions.h"
+#include "scripts/enemies/pouncer/pouncer_standins.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/silhouette/silhouette_actions.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+
+#include <gtest/gtest.h>
+
+using namespace navigation_fixture;
+
+namespace
+{
+namespace S = scripts::Sivrena;
+namespace H = scripts::Silhouette;
+namespace C = scripts::CrowMaster;
+namespace M = scripts::Morvek;
+namespace T = scripts::Morvek_Tentacule;
+
+constexpr std::int32_t kRestart = static_cast<std::int32_t>(0x80000000u);
+
+class ActionModesTest : public NavigationTest
+{
+protected:
+    void SetUp() override
+    {
+        extraModels = {&stated_models::kAssassin};
+        NavigationTest::SetUp();
+    }
+    std::vector<std::int32_t> History(const ModelDescription& model, OBJ_GameObject* o)
+    {
+        const auto run = StatedRun<std::int32_t>(model, "mai_Action_History");
+        std::vector<std::int32_t> h;
+        for (std::uint32_t i = 0; i < run.count; ++i)
+        {
+            h.push_back(GetAt(AI_InstanceOfObject(o), run, i));
+        }
+        return h;
+    }
+    std::int32_t Diagnostics(const char* text)
+    {
+        return static_cast<std::int32_t>(
+            std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
+    }
+    // The values of the named stand-in's last call.
+    std::vector<double> LastCall(const char* name)
+    {
+        const auto& log = scripts::Talvan::StandInLog();
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+        {
+            if (it->name == name)
+            {
+                return it->values;
+            }
+        }
+        return {};
+    }
+};
+
+struct HistoryCopy
+{
+    const ModelDescription* model;
+    void (*push)(ObjRef, std::int32_t, std::int32_t);
+};
+const HistoryCopy kHistories[] = {
+    {&stated_models::kSivrena, S::fn_ActionHistory_Push},
+    {&stated_models::kSilhouette, H::fn_ActionHistory_Push},
+    {&stated_models::kCrowMaster, C::fn_ActionHistory_Push},
+    {&stated_models::kMorvek, M::fn_ActionHistory_Push},
+};
+
+TEST_F(ActionModesTest, TheHistoryKeepsTheLastThirtyAndTakesARepeatOnlyWhenForced)
+{
+    for (const HistoryCopy& c : kHistories)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Make(*c.model, {});
+        c.push(RefOf(o), 5, 0);
+        c.push(RefOf(o), 5, 0);
+        std::vector<std::int32_t> h = History(*c.model, o);
+        ASSERT_EQ(h.size(), 30u);
+        EXPECT_EQ(h[29], 5);
+        EXPECT_EQ(h[28], 0) << "the same action without force is not stored again";
+        c.push(RefOf(o), 5, 1);
+        EXPECT_EQ(History(*c.model, o)[28], 5) << "with force it is";
+        for (std::int32_t a = 100; a <= 130; ++a)
+        {
+            c.push(RefOf(o), a, 0);
+        }
+        h = History(*c.model, o);
+        EXPECT_EQ(h.front(), 101) << "the first of 31 is gone";
+        EXPECT_EQ(h.back(), 130);
+        EXPECT_TRUE(std::is_sorted(h.begin(), h.end()));
+    }
+}
+
+TEST_F(ActionModesTest, EachFormOfTheActionSetRecordsAndReportsAsItsModelDoes)
+{
+    struct Form
+    {
+        const ModelDescription* model;
+        void (*set)(ObjRef, std::int32_t, std::int32_t);
+        bool recordsTransition;
+        bool reportsInvalid;
+        const char* after; // the model's step after a set
+    };
+    const Form forms[] = {
+        {&stated_models::kSilhouette, H::fn_Action_Set, false, false, nullptr},
+        {&stated_models::kSivrena, S::fn_Action_Set, true, false, "Sivrena::fn_Head_RandomAction"},
+        {&stated_models::kCrowMaster, C::fn_Action_Set, false, true, nullptr},
+        {&stated_models::kMorvek, M::fn_Action_Set, false, true, nullptr},
+    };
+    for (const Form& f : forms)
+    {
+        SCOPED_TRACE(f.model->name);
+        OBJ_GameObject* o = Animated(*f.model);
+        TestActionKit kit(o);
+        const ObjRef me = RefOf(o);
+        m_diagnostics.clear();
+        scripts::Talvan::RecordStandIns(true);
+
+        f.set(me, 30, -1);
+        EXPECT_EQ(AI_Act_GetAction(o), 30);
+        EXPECT_EQ(History(*f.model, o).back(), 30) << "a plain set is recorded by every form";
+        kit.EndAction();
+        f.set(me, 30, -1);
+        EXPECT_EQ(AI_Act_GetAction(o), 30) << "an ended current action starts again";
+        EXPECT_EQ(History(*f.model, o).back(), 30);
+
+        f.set(me, 31, 20);
+        EXPECT_EQ(AI_Act_GetAction(o), 31) << "a transition of 20 is used all the same";
+        EXPECT_EQ(Diagnostics("AI Debug: Invalid Transition used. The Action ID is smaller than 20"), 1);
+        f.set(me, 32, 21);
+        EXPECT_EQ(Diagnostics("AI Debug: Invalid Transition used. The Action ID is smaller than 20"), 1);
+        EXPECT_EQ(History(*f.model, o).back(), f.recordsTransition ? 32 : 30);
+
+        const std::vector<std::int32_t> before = History(*f.model, o);
+        f.set(me, -1, -1);
+        EXPECT_EQ(AI_Act_GetAction(o), 32) << "-1 plays nothing";
+        EXPECT_EQ(History(*f.model, o), before);
+        EXPECT_EQ(Diagnostics("AI Error: Invalid Action"), f.reportsInvalid ? 1 : 0);
+        if (f.after)
+        {
+            EXPECT_EQ(StandInCalls(f.after), 4) << "after each set that played";
+        }
+    }
+}
+
+TEST_F(ActionModesTest, AChangeHandsTheOldActionToTheLeaveHookAndTheNewOneWithoutItsRestartBitToTheEnter)
+{
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*change)(ObjRef, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+        const char* leave;
+        const char* enter;
+    };
+    const Copy copies[] = {
+        {&stated_models::kSivrena, S::fn_Action_Change, "Sivrena::fn_Action_OnLeave",
+         "Sivrena::fn_Action_OnEnter"},
+        {&stated_models::kSilhouette, H::fn_Action_Change, "Silhouette::fn_Action_OnLeave",
+         "Silhouette::fn_Action_OnEnter"},
+    };
+    for (const Copy& c : copies)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Animated(*c.model);
+        TestActionKit kit(o);
+        AI_Act_SetAction(o, 9);
+        c.change(RefOf(o), 12 | kRestart, -1, 1, 2);
+        EXPECT_EQ(LastCall(c.leave), (std::vector<double>{9, 1, 2}));
+        EXPECT_EQ(LastCall(c.enter), (std::vector<double>{12, 1, 2}));
+        EXPECT_EQ(AI_Act_GetAction(o), 12);
+    }
+}
+
+TEST_F(ActionModesTest, TheActionSetsTestTheCurrentActionOrTheAskedOne)
+{
+    OBJ_GameObject* crow = Animated(stated_models::kCrowMaster);
+    OBJ_GameObject* tentacle = Animated(stated_models::kTentacule);
+    TestActionKit crowKit(crow);
+    TestActionKit tentacleKit(tentacle);
+    struct Case
+    {
+        OBJ_GameObject* actor;
+        std::int32_t current;
+        std::int32_t asked;
+        std::int32_t a;
+        std::int32_t b;
+        std::int32_t range;
+    };
+    const Case cases[] = {
+        {crow, 50, 0, 1, 0, -1},       {crow, 96, 0, 1, 0, -1},       {crow, 51, 0, 0, 1, -1},
+        {crow, 97, 0, 0, 1, -1},       {crow, 52, 0, 0, 0, -1},       {tentacle, 61, 0, -1, -1, 1},
+        {tentacle, 59, 0, -1, -1, 1},  {tentacle, 10, 52, -1, -1, 1}, {tentacle, 10, 57, -1, -1, 1},
+        {tentacle, 10, 58, -1, -1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.current * 100 + c.asked);
+        AI_Act_SetAction(c.actor, c.current);
+        std::int32_t out = -1;
+        if (c.a >= 0)
+        {
+            C::fnb_Action_InSetA(RefOf(c.actor), &out);
+            EXPECT_EQ(out, c.a);
+            C::fnb_Action_InSetB(RefOf(c.actor), &out);
+            EXPECT_EQ(out, c.b);
+        }
+        else
+        {
+            T::fnb_Action_InSetRange(RefOf(c.actor), &out, c.asked);
+            EXPECT_EQ(out, c.range);
+        }
+    }
+}
+
+TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies)
+{
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*set)(ObjRef, std::int32_t);
+        const char* entries[4]; // modes 1, 2, 4 and the release (null: a real step, which logs nothing)
+    };
+    const Copy copies[] = {
+        {&stated_models::kSilhouette,
+         H::fn_SetActorMode,
+         {"Silhouette::fn_Setup_Online", "Silhouette::fn_Setup_Offline", "Silhouette::fn_Setup_Reactivate",
+          "Silhouette::fn_Setup_Release"}},
+        {&stated_models::kCrowMaster,
+         C::fn_SetActorMode,
+         {"CrowMaster::fn_Setup_Init", "CrowMaster::fn_Setup_Offline", "CrowMaster::fn_Setup_Online",
+          "CrowMaster::fn_Setup_Release"}},
+        {&stated_models::kTentacule,
+         T::fn_SetActorMode,
+         {nullptr, "Morvek_Tentacule::fn_Deactivate",
+          "Morvek_Tentacule::fn_Setup_Online", "Morvek_Tentacule::fn_Destroy"}},
+    };
+    struct Step
+    {
+        std::int32_t from;
+        std::int32_t to;
+        std::vector<int> entries; // indices into the copy's entries, in order
+    };
+    const Step steps[] = {
+        {0, 1, {0}}, {1, 2, {1}}, {1, 4, {2}}, {2, 5, {3}}, {4, 5, {1, 3}}, {4, 3, {}}, {4, 4, {}},
+    };
+    for (const Copy& c : copies)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Animated(*c.model);
+        AI_Instance* b = AI_InstanceOfObject(o);
+        const auto mode = StatedVar<std::int32_t>(*c.model, "mi_ActorMode");
+        const auto copy = StatedVar<std::int32_t>(*c.model, "mi_ActorModeCopy");
+        for (const Step& s : steps)
+        {
+            SCOPED_TRACE(s.from * 10 + s.to);
+            Set(b, mode, s.from);
+            Set(b, copy, 9);
+            scripts::Talvan::RecordStandIns(true);
+            c.set(RefOf(o), s.to);
+            std::vector<std::string> called;
+            for (const auto& call : scripts::Talvan::StandInLog())
+            {
+                called.push_back(call.name);
+            }
+            std::vector<std::string> expected;
+            for (int e : s.entries)
+            {
+                if (c.entries[e])
+                {
+                    expected.push_back(c.entries[e]);
+                }
+            }
+            EXPECT_EQ(called, expected);
+            EXPECT_EQ(Get(b, mode), s.to);
+            EXPECT_EQ(Get(b, copy), s.from == s.to ? 9 : s.to) << "the current mode writes no copy";
+        }
+    }
+}
+
+AI_Function g_watch{};
+AI_Function g_fight{};
+
+TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsItsHooksOnlyForAChange)
+{
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*change)(ObjRef, AI_Function*);
+        const char* leave; // none for the Silhouette
+        const char* enter;
+    };
+    const Copy copies[] = {
+        {&stated_models::kSivrena, S::fn_Behaviour_Switch, "Sivrena::fn_Behaviour_OnLeave",
+         "Sivrena::fn_Behaviour_ReportMode"},
+        {&stated_models::kSilhouette, H::fn_Behaviour_Switch, nullptr, "Silhouette::fn_Behaviour_OnSwitch"},
+    };
+    for (const Copy& c : copies)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Make(*c.model, {});
+        AI_Instance* b = AI_InstanceOfObject(o);
+        const auto previous = StatedVar<std::uint32_t>(*c.model, "mfn_Bhv_Previous");
+        Set(b, StatedVar<std::uint32_t>(*c.model, "mfn_Bhv_Special"), ADDR32_FromPtr(&g_fight));
+        b->tracks[2].function = &g_watch;
+        scripts::Talvan::RecordStandIns(true);
+        c.change(RefOf(o), &g_watch);
+        EXPECT_TRUE(scripts::Talvan::StandInLog().empty()) << "track 2 runs it already";
+        EXPECT_EQ(Get(b, previous), 0u);
+        c.change(RefOf(o), &g_fight);
+        EXPECT_EQ(b->tracks[2].function, &g_fight);
+        EXPECT_EQ(Get(b, previous), ADDR32_FromPtr(&g_watch));
+        EXPECT_EQ(StandInCalls(c.enter), 1);
+        if (c.leave)
+        {
+            EXPECT_EQ(LastCall(c.leave),
+                      (std::vector<double>{static_cast<double>(ADDR32_FromPtr(&g_watch))}));
+        }
+        b->tracks[2].function = nullptr;
+    }
+}
+
+TEST_F(ActionModesTest, TheLoneEnemiesGoBackToTheirMainBehaviourThroughTheirOwnStep)
+{
+    OBJ_GameObject* pouncer =
+        Actor(fighter_models::kPouncer, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+    TestActionKit kit(pouncer);
+    scripts::Pouncer::RecordSteps(true);
+    scripts::Pouncer::fn_Behaviour_Resume(RefOf(pouncer));
+    EXPECT_EQ(AI_Act_GetAction(pouncer), 7);
+    EXPECT_EQ(scripts::Pouncer::StepLog(), std::vector<std::string>{"Pouncer::fn_Arrival_Announce"});
+    scripts::Pouncer::RecordSteps(false);
+
+    const ModelDescription& model = stated_models::kAssassin;
+    OBJ_GameObject* assassin = Actor(model, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+    AI_Instance* b = AI_InstanceOfObject(assassin);
+    const auto flags = StatedVar<std::int32_t>(model, "mi_Flags");
+    Set(b, flags, 0x41);
+    scripts::Assassin::fn_Behaviour_Resume(RefOf(assassin));
+    EXPECT_EQ(Get(b, flags), 0x81) << "the wall-finding start engages the fight";
+    scripts::Assassin::fn_Behaviour_Resume(RefOf(assassin));
+    EXPECT_EQ(Get(b, flags), 0x81);
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+// Both sides of a hit over the copies on their stated rows: the victims a running attack touched, the hits
+// taken from opponents, the hit points the difficulty gives, and the answer to being taken hold of.
+#include "tests/scripts/enemies/common/navigation_fixture.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/collision/reports.h"
+#include "engine/loading/bigcomp.h"
+#include "engine/world/world.h"
+#include "scripts/enemies/boss_fights/sivrena_hits.h"
+#include "scripts/enemies/crowmaster/crowmaster_hits.h"
+#include "scripts/enemies/pursuer/morvek_hits.h"
+#include "scripts/enemies/silhouette/silhouette_hits.h"
+#include "tests/scripts/player/talvan_actionkit.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+using namespace navigation_fixture;
+
+namespace
+{
+namespace S = scripts::Sivrena;
+namespace H = scripts::Silhouette;
+
+constexpr const char* kFull = "AI Error: ZDE history is out of bound. Need to use a bigger array";
+
+class HitsTest : public NavigationTest
+{
+protected:
+    // The main actor is a player, who fights on side 2.
+    void SetUp() override
+    {
+        extraModels = {&fighter_models::kTalvan};
+        NavigationTest::SetUp();
+        player = Actor(fighter_models::kTalvan, false, OBJ_ID_AI | OBJ_ID_DYNAMIC);
+        AI_Glob_SetObject(player, 0);
+    }
+    OBJ_GameObject* player = nullptr;
+    std::int32_t Diagnostics(const char* text)
+    {
+        return static_cast<std::int32_t>(
+            std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
+    }
+    // The value as the data gives it to the instance.
+    template <class T> static void SetInitial(AI_Instance* b, Var<T> var, const T& value)
+    {
+        ASSERT_EQ(b->initCompressed, 0);
+        ASSERT_LE(var.offset + sizeof(T), b->initCopySize);
+        std::memcpy(b->initCopy + var.offset, &value, sizeof(T));
+        Set(b, var, value);
+    }
+    // The engine keeps the initial values of a large block compressed.
+    static void CompressInitial(AI_Instance* b)
+    {
+        void* packed = nullptr;
+        std::uint32_t size = 0;
+        ASSERT_EQ(BIGcomp_CompressBuffer(b->initCopy, b->initCopySize, &packed, &size), 1);
+        MEM_Free(b->initCopy);
+        b->initCopy = static_cast<std::uint8_t*>(packed);
+        b->initCopySize = size + 4;
+        b->initCompressed = 1;
+    }
+};
+
+TEST_F(HitsTest, AVictimTouchedAgainIsStoredOnceAndHurtEachTimeAndAFullListStillHurts)
+{
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*add)(ObjRef, ObjRef);
+        const char* send;
+        std::uint32_t room;
+    };
+    const Copy copies[] = {
+        {&stated_models::kSivrena, S::fn_Hurt_History_Add, "Sivrena::fn_Attack_SendHurt", 5},
+        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Hurt_History_Add,
+         "CrowMaster::fn_Attack_SendHurt", 10},
+        {&stated_models::kMorvek, scripts::Morvek::fn_Hurt_History_Add, "Morvek::fn_Hit_Send", 5},
+        {&stated_models::kTentacule, scripts::Morvek_Tentacule::fn_Hurt_History_Add,
+         "Morvek_Tentacule::fn_Hit_Send", 5},
+    };
+    for (const Copy& c : copies)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Animated(*c.model);
+        AI_Instance* b = AI_InstanceOfObject(o);
+        const auto hits = StatedRun<ObjRef>(*c.model, "mao_Attack_Hits");
+        ASSERT_EQ(hits.count, c.room);
+        scripts::Talvan::RecordStandIns(true);
+        m_diagnostics.clear();
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            c.add(RefOf(o), kMainActor);
+        }
+        EXPECT_EQ(GetAt(b, hits, 0), RefOf(player)) << "the main actor is stored as its object";
+        EXPECT_EQ(GetAt(b, hits, 1), kNoObject);
+        EXPECT_EQ(StandInCalls(c.send), 10);
+        c.add(RefOf(o), kNoObject);
+        EXPECT_EQ(StandInCalls(c.send), 10) << "no victim, no hurt";
+        std::vector<ObjRef> others;
+        for (std::uint32_t i = 0; i < c.room; ++i)
+        {
+            others.push_back(RefOf(Plain()));
+            c.add(RefOf(o), others.back());
+        }
+        EXPECT_EQ(Diagnostics(kFull), 1);
+        EXPECT_EQ(GetAt(b, hits, c.room - 1), others[c.room - 2]) << "the last victim found no room";
+        EXPECT_EQ(StandInCalls(c.send), 10 + static_cast<std::int32_t>(c.room))
+            << "and was hurt all the same";
+    }
+}
+
+TEST_F(HitsTest, TheBossCountsTheRestOfAnAttackOnlyForAnOpponent)
+{
+    const ModelDescription& model = stated_models::kSivrena;
+    OBJ_GameObject* o = Make(model, {});
+    const auto allied = StatedVar<std::int32_t>(model, "mi_AlliedType");
+    for (const std::int32_t side : {1, 2})
+    {
+        SCOPED_TRACE(side);
+        Set(AI_InstanceOfObject(o), allied, side);
+        scripts::Talvan::RecordStandIns(true);
+        S::fn_Hurt_History_Add(RefOf(o), kMainActor);
+        EXPECT_EQ(StandInCalls("Sivrena::fni_Attack_CountRest"), side == 1 ? 1 : 0)
+            << "the main actor fights on side 2";
+    }
+}
+
+TEST_F(HitsTest, OnlyAHitFromAnOpponentIsCounted)
+{
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*count)(ObjRef);
+    };
+    const Copy copies[] = {{&stated_models::kSivrena, S::fn_Hurt_CountHitTaken},
+                           {&stated_models::kSilhouette, H::fn_Hurt_CountHitTaken}};
+    for (const Copy& c : copies)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Make(*c.model, {});
+        AI_Instance* b = AI_InstanceOfObject(o);
+        const auto taken = StatedVar<std::int32_t>(*c.model, "mi_Hits_Taken");
+        Set(b, StatedVar<ObjRef>(*c.model, "mo_Attacker"), kMainActor);
+        Set(b, StatedVar<std::int32_t>(*c.model, "mi_AlliedType"), 2);
+        c.count(RefOf(o));
+        EXPECT_EQ(Get(b, taken), 0) << "the main actor's own side";
+        Set(b, StatedVar<std::int32_t>(*c.model, "mi_AlliedType"), 1);
+        c.count(RefOf(o));
+        c.count(RefOf(o));
+        EXPECT_EQ(Get(b, taken), 2);
+    }
+}
+
+TEST_F(HitsTest, TheDifficultyScalesTheDatasHitPointsSoThatASecondSetUpGivesTheSameValues)
+{
+    const ModelDescription& model = stated_models::kSilhouette;
+    const auto most = StatedVar<std::int32_t>(model, "mi_HPMax");
+    const auto hp = StatedVar<std::int32_t>(model, "mi_HP");
+    const auto floor = StatedVar<std::int32_t>(model, "mi_HPFloor");
+    struct Case
+    {
+        std::int32_t level;
+        bool compressed;
+        std::int32_t most;
+        std::int32_t floor;
+    };
+    const Case cases[] = {{2, false, 60, 15}, {2, true, 60, 15},  {0, false, 30, 8},
+                          {3, false, 70, 18}, {1, false, 40, 10}, {7, false, 40, 10}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level * 10 + c.compressed);
+        OBJ_GameObject* o = Make(model, {});
+        AI_Instance* b = AI_InstanceOfObject(o);
+        SetInitial(b, most, 40);
+        SetInitial(b, floor, 10);
+        if (c.compressed)
+        {
+            CompressInitial(b);
+        }
+        Set(b, hp, 3);
+        Set(universe, Universe::kDifficulty, c.level);
+        for (int setUp = 0; setUp < 2; ++setUp)
+        {
+            H::fn_Hurt_CheckHP(RefOf(o));
+            EXPECT_EQ(Get(b, most), c.most);
+            EXPECT_EQ(Get(b, hp), c.level == 7 ? 3 : c.most) << "an unknown level changes nothing";
+            EXPECT_EQ(Get(b, floor), c.floor);
+        }
+    }
+    OBJ_GameObject* empty = Make(model, {});
+    SetInitial(AI_InstanceOfObject(empty), most, 0);
+    Set(universe, Universe::kDifficulty, 1);
+    m_diagnostics.clear();
+    H::fn_Hurt_CheckHP(RefOf(empty));
+    EXPECT_EQ(Diagnostics("AI Error: Actor Invalid HP"), 1);
+}
+
+TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAnswer)
+{
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*accept)(ObjRef, AI_Message*);
+        const char* info;
+        std::int32_t busy;
+        std::int32_t action;
+    };
+    const Copy copies[] = {
+        {&stated_models::kSilhouette, H::fnm_Interact_Accept, "Silhouette::fni_GetActorInfo", 62, 41},
+        {&stated_models::kSivrena, S::fnm_Interact_Accept, "Sivrena::fni_GetActorInfo", 250, 6},
+    };
+    for (const Copy& c : copies)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Animated(*c.model);
+        TestActionKit kit(o);
+        AI_Instance* b = AI_InstanceOfObject(o);
+        const auto state = StatedVar<std::int32_t>(*c.model, "mi_State");
+        AI_Message answer{};
+        scripts::Talvan::SetStandInAnswer(c.info, 0);
+        c.accept(RefOf(o), &answer);
+        EXPECT_EQ(answer.id, 1);
+        EXPECT_EQ(answer.i1, 0) << "the model's info refuses";
+        scripts::Talvan::SetStandInAnswer(c.info, 1);
+        Set(b, state, c.busy);
+        c.accept(RefOf(o), &answer);
+        EXPECT_EQ(answer.i1, 0) << "busy";
+        EXPECT_NE(AI_Act_GetAction(o), c.action);
+        Set(b, state, 10);
+        c.accept(RefOf(o), &answer);
+        EXPECT_EQ(answer.id, 1);
+        EXPECT_EQ(answer.i1, 1);
+        EXPECT_EQ(AI_Act_GetAction(o), c.action);
+    }
+    OBJ_GameObject* s = Make(stated_models::kSilhouette, {});
+    AI_Message answer{};
+    H::fnm_Interact_Accept(RefOf(s), &answer);
+    EXPECT_EQ(Get(AI_InstanceOfObject(s), StatedVar<float>(stated_models::kSilhouette, "mf_Timer12")), 3.0f);
+    EXPECT_EQ(
+        Get(AI_InstanceOfObject(s), StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HurtTestFlags")),
+        static_cast<std::int32_t>(0xC0000000u));
+    EXPECT_EQ(StandInCalls("Sivrena::fn_Guard_Update"), 1);
+}
+
+TEST_F(HitsTest, ABodyRunningIntoTheBossIsToldToStepAsideOrTheBossStepsAsideFromIt)
+{
+    const ModelDescription& model = stated_models::kSivrena;
+    OBJ_GameObject* o = Make(model, {});
+    AI_Instance* b = AI_InstanceOfObject(o);
+    OBJ_GameObject* body = Make(stated_models::kSilhouette, {1.0f, 0.0f, 0.0f});
+    OBJ_GameObject* still = Plain();
+    AI_Obj_ChangeMiscFlags(body, 0x2, 0);
+    const auto alert = StatedVar<std::int32_t>(model, "mi_Alert2_State");
+    const auto cooldown = StatedVar<float>(model, "mf_Contact_Cooldown");
+    const auto touch = [&](OBJ_GameObject* by)
+    {
+        WOR_World* world = WOR_CurrentWorld;
+        world->reportCount = 0;
+        COL_Report& r = world->reports[world->reportCount++];
+        r = {};
+        r.object = o;
+        r.other = by;
+        r.flags = 0x80;
+    };
+    const auto check = [&](std::int32_t detectOnly)
+    {
+        std::int32_t touched = -1;
+        S::fni_Contact_Check(RefOf(o), &touched, detectOnly);
+        return touched;
+    };
+    touch(still);
+    EXPECT_EQ(check(0), 0) << "a body that does not step aside";
+    touch(body);
+    Set(b, alert, 1);
+    EXPECT_EQ(check(0), 0) << "alert B runs";
+    Set(b, alert, 0);
+    Set(b, cooldown, 0.5f);
+    EXPECT_EQ(check(0), 0) << "the cooldown runs";
+    Set(b, cooldown, 0.0f);
+    EXPECT_EQ(check(1), 1);
+    EXPECT_EQ(AI_Msg_GetCount(body), 0u) << "detecting sends nothing";
+    EXPECT_EQ(StandInCalls("Sivrena::fn_Alert_SetB"), 0);
+
+    scripts::Talvan::SetStandInAnswer("Sivrena::fnb_Action_InRangeA", 1);
+    EXPECT_EQ(check(0), 1);
+    EXPECT_EQ(AI_Msg_GetCount(body), 1u) << "attacking, the boss tells the body to step aside";
+    EXPECT_EQ(Get(b, cooldown), 2.5f);
+    Set(b, cooldown, 0.0f);
+    scripts::Talvan::SetStandInAnswer("Sivrena::fnb_Action_InRangeA", 0);
+    EXPECT_EQ(check(0), 1);
+    EXPECT_EQ(StandInCalls("Sivrena::fn_Alert_SetB"), 1) << "otherwise the boss steps aside itself";
+    WOR_CurrentWorld->reportCount = 0;
+}
+
+ObjRef g_heldWeapon = kNoObject;
+// A test fighter holds its one weapon under the id 3.
+void HeldWeapon(ObjRef, ObjRef* out, std::int32_t weaponId)
+{
+    *out = weaponId == 3 ? g_heldWeapon : kNoObject;
+}
+constexpr scripts::DispatchRow<scripts::Combat_Manager::TakeWeaponFn> kHeldWeaponRows[] = {
+    {fighter_models::kTestFighter.key, HeldWeapon}};
+
+TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpactTemplate)
+{
+    scripts::TestRows rows(scripts::Combat_Manager::TakeWeaponTable(), kHeldWeaponRows);
+    const ObjRef attacker = RefOf(Actor(fighter_models::kTestFighter, false, OBJ_ID_AI));
+    g_heldWeapon = RefOf(Plain());
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*take)(ObjRef, ObjRef, std::int32_t, std::int32_t);
+        const char* step;
+    };
+    const Copy copies[] = {{&stated_models::kSivrena, S::fn_Weapon_Take, "Sivrena::fn_Spawned_Attach"},
+                           {&stated_models::kSilhouette, H::fn_Weapon_Take, "Silhouette::fn_FX_HitImpact"}};
+    for (const Copy& c : copies)
+    {
+        SCOPED_TRACE(c.model->name);
+        OBJ_GameObject* o = Make(*c.model, {});
+        scripts::Talvan::RecordStandIns(true);
+        c.take(RefOf(o), attacker, 0, 3);
+        EXPECT_EQ(StandInCalls(c.step), 0) << "no impact template";
+        Set(AI_InstanceOfObject(o), StatedVar<ObjRef>(*c.model, "mo_FX_ImpactTemplate"), RefOf(Plain()));
+        c.take(RefOf(o), attacker, 0, 4);
+        EXPECT_EQ(StandInCalls(c.step), 0) << "no weapon of that id";
+        c.take(RefOf(o), attacker, 0, 3);
+        ASSERT_EQ(StandInCalls(c.step), 1);
+        EXPECT_EQ(scripts::Talvan::StandInLog().back().values,
+                  std::vector<double>{static_cast<double>(g_heldWeapon)});
+    }
+}
+
+} // namespace
