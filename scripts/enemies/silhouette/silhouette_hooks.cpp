@@ -197,7 +197,7 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
         EnterKill(actor, self, object, action);
         next = FunctionIn(self, mfn_Bhv_Special);
     }
-    else if (action == kResetAction)
+    else if (action == kResetActionEntered)
     {
         Set(self, mi_State, 0);
         Set(self, mi_Action20State, 0);

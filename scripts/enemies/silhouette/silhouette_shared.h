@@ -32,6 +32,8 @@ inline constexpr std::int32_t kWaitAction = 1;
 inline constexpr std::int32_t kWaitHold = 2;
 inline constexpr std::int32_t kIdleAction = 41;
 inline constexpr std::int32_t kResetAction = -2;
+// The action change hands the enter hook its action without the restart bit (bit 31): the reset arrives so.
+inline constexpr std::int32_t kResetActionEntered = kResetAction & 0x7FFFFFFF;
 inline constexpr std::uint32_t kLeapNodeModelKey = 0x3207CBF5;
 inline constexpr std::uint32_t kCinematicLinkModelKey = 0x1301359a;
 inline constexpr std::uint32_t kContainerModelKey = 0x0800146E;

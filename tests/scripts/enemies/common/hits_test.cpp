@@ -238,7 +238,9 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
         EXPECT_EQ(answer.i1, 1);
         EXPECT_EQ(AI_Act_GetAction(o), c.action);
     }
+    // The Silhouette's own information answers: alive and in a state that lets it be taken hold of.
     OBJ_GameObject* s = Make(stated_models::kSilhouette, {});
+    Set(AI_InstanceOfObject(s), StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_State"), 10);
     AI_Message answer{};
     H::fnm_Interact_Accept(RefOf(s), &answer);
     EXPECT_EQ(Get(AI_InstanceOfObject(s), StatedVar<float>(stated_models::kSilhouette, "mf_Timer12")), 3.0f);

@@ -602,17 +602,14 @@ TEST_F(MembershipTest, ABossAndASilhouetteJoinAsTheyGoOnlineAndTheBossAsksTheSil
     EXPECT_EQ(ask(0x40000000, 1, 1), 0) << "alive but not hurt";
     Set(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HurtKind"), 2);
     EXPECT_EQ(ask(0x40000000, 1, 1), 1);
+    s->tracks[2].function = nullptr; // the reactivation put it on its watch
     EXPECT_EQ(ask(static_cast<std::int32_t>(0x80000000u), 1, 0), 1) << "not watching, off the leap network";
     EXPECT_EQ(ask(0x01000000, 0xE, 0), 1) << "available";
     Set(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_State"), 190);
     EXPECT_EQ(ask(0x01000000, 0xE, 0), 0) << "not in its dead state";
-    scripts::Talvan::RecordStandIns(true);
     EXPECT_EQ(ask(0x00100000, 0x118, 0), 0);
-    const auto& log = scripts::Talvan::StandInLog();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].name, "Silhouette::fnm_ActorComm_Interact");
-    EXPECT_EQ(log[0].values, (std::vector<double>{0x100118, static_cast<double>(boss)}))
-        << "the boss is the sender";
+    EXPECT_EQ(Get(s, StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Held")), boss)
+        << "the interaction handler keeps its asker: the boss is the sender";
 }
 
 TEST_F(MembershipTest, AJoinedActorAndATargetRemovedMidFightLeaveNothingBehind)

@@ -11,6 +11,7 @@
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/collision_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -166,13 +167,12 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         void (*fall)(ObjRef, std::int32_t);
         const char* phase;
         float gravity;
-        const char* prepared;
+        const char* prepared; // none: the Silhouette, which sets its zone bits through its own procedure
     };
     const Copy copies[] = {
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fall_Start, "mi_Cinematic_State", -50.0f,
          "CrowMaster::fn_RobeSmoke_Toggle"},
-        {&stated_models::kSilhouette, Sil::fn_Fall_Start, "mi_AppearPhase", -25.0f,
-         "Silhouette::fn_Appear_RestoreInitAction"},
+        {&stated_models::kSilhouette, Sil::fn_Fall_Start, "mi_AppearPhase", -25.0f, nullptr},
     };
     for (const Copy& c : copies)
     {
@@ -180,6 +180,9 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         OBJ_GameObject* o = Make(*c.model, {});
         AI_Instance* b = AI_InstanceOfObject(o);
         AI_Dyn_SetFlags(o, 0x4, 0); // a force record, which holds the gravity
+        AddOwnSphereZone(o, 0.5f);
+        o->identityFlags |= OBJ_ID_ZONE_SET_A;
+        AI_Col_ChangeZoneMaskA(o, 0, -1);
         const MATH_Vector moving{1.0f, 0.0f, 0.0f};
         AI_Dyn_SetSpeed(o, &moving);
         scripts::Talvan::RecordStandIns(true);
@@ -187,7 +190,14 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.phase)), 0);
         c.fall(RefOf(o), 1);
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.phase)), 5);
-        EXPECT_TRUE(scripts::Talvan::StandInCalled(c.prepared));
+        if (c.prepared)
+        {
+            EXPECT_TRUE(scripts::Talvan::StandInCalled(c.prepared));
+        }
+        else
+        {
+            EXPECT_EQ(AI_Col_GetZoneMaskA(o) & 0x5, 0x5);
+        }
         MATH_Vector gravity{};
         MATH_Vector speed{};
         AI_Dyn_GetGravity(o, &gravity);
@@ -195,13 +205,6 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         EXPECT_FLOAT_EQ(gravity.z, c.gravity);
         EXPECT_EQ(speed.x, 0.0f);
     }
-    // The Silhouette sets its zone bits through its own zone procedure.
-    const auto& log = scripts::Talvan::StandInLog();
-    const auto zone = std::find_if(log.begin(), log.end(),
-                                   [](const scripts::Talvan::StandInCall& call)
-                                   { return call.name == "Silhouette::fn_ZoneA_Change"; });
-    ASSERT_NE(zone, log.end());
-    EXPECT_EQ(zone->values, (std::vector<double>{5.0, 0.0}));
 }
 
 TEST_F(SlideCopiesTest, SmallTimingAndSideAnswers)

@@ -48,6 +48,8 @@ protected:
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent"), 1);
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent"), 1);
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), 1);
+        // Difficulty 1 keeps the hit points the data gives.
+        Set(universe, Universe::kDifficulty, 1);
         Floor();
         object = Actor(S::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
         me = RefOf(object);

@@ -6,6 +6,7 @@
 #include "engine/base/engclock.h"
 #include "engine/collision/reports.h"
 #include "engine/world/world.h"
+#include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/trackend.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ using namespace silhouette_fixture;
 
 namespace
 {
+
+constexpr auto kDying = scripts::VarOf<std::int32_t>(S::kStatedRows, "mi_Dying");
 
 class SilhouetteHurtTest : public SilhouetteTest
 {
@@ -78,10 +81,10 @@ TEST_F(SilhouetteHurtTest, TheHitPointsStopAtTheFloorAndTheWoundsFireByTheFracti
         Set(Block(), S::mi_HPMax, c.max);
         Set(Block(), S::mi_HPFloor, c.floor);
         Set(Block(), S::mi_HP, c.hp);
-        scripts::Talvan::RecordStandIns(true);
+        Set(Block(), kDying, 0);
         S::fn_HP_Damage(me, c.damage, c.keepOne, c.finishing);
         EXPECT_EQ(Get(Block(), S::mi_HP), c.after);
-        EXPECT_EQ(StandInCalls("Silhouette::fn_Death_Start"), c.death ? 1 : 0);
+        EXPECT_EQ(Get(Block(), kDying), c.death ? 1 : 0) << "the death announced";
     }
 }
 

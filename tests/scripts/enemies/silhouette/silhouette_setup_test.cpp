@@ -113,16 +113,18 @@ TEST_F(SilhouetteTest, OnlineOnACellAlreadyHeldLeavesTheHoldAsItWas)
 // Mode 5 runs the offline set-up first unless the actor is offline already: then only the release.
 TEST_F(SilhouetteTest, RemovalFromOfflineRunsOnlyTheRelease)
 {
+    OBJ_GameObject* spawner = QuietActor(Enemies_Spawner::kModel);
     for (const std::int32_t from : {S::kModeFighting, S::kModeOffline})
     {
         SCOPED_TRACE(from);
         Set(Block(), S::mi_ActorMode, from);
         Set(Block(), S::mi_State, 0);
+        Set(Block(), S::mo_Spawner, RefOf(spawner));
         m_diagnostics.clear();
         scripts::Talvan::RecordStandIns(true);
         S::fn_SetActorMode(me, S::kModeRemoved);
         EXPECT_EQ(Reported("Silhouette:: Setup Offline: State Set"), from != S::kModeOffline);
-        EXPECT_EQ(StandInCalls("Silhouette::fn_Spawner_ReleaseReference"), 1);
+        EXPECT_EQ(Get(Block(), S::mo_Spawner), kNoObject) << "the release lets the spawner go";
         EXPECT_EQ(StandInCalls("Silhouette::fn_Gravity_Disable"), from != S::kModeOffline ? 1 : 0);
         EXPECT_EQ(Get(Block(), S::mi_ActorMode), S::kModeRemoved);
         EXPECT_EQ(Get(Block(), S::mi_ActorModeCopy), S::kModeRemoved);

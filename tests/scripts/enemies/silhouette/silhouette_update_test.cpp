@@ -4,6 +4,7 @@
 
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aigrid.h"
+#include "scripts/enemies/silhouette/silhouette_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,12 @@ TEST_F(SilhouetteUpdateTest, AFixedGravityLinkBlocksGravityChanges)
     S::fn_Gravity_SetIfChanged(me, 1, down);
     AI_Dyn_GetGravity(object, &gravity);
     EXPECT_FLOAT_EQ(gravity.z, -25.0f);
-    // The smooth change goes through the float table.
-    scripts::Talvan::RecordStandIns(true);
+    // The smooth change goes through the float table: its key 4 ramps the gravity's z.
     S::fn_Gravity_SetIfChanged(me, 0, none);
-    EXPECT_EQ(StandInCalls("Silhouette::fn_Player_Float_Set"), 1);
+    EXPECT_EQ(Get(Block(), scripts::VarOf<std::int32_t>(S::kStatedRows, "mi_PlayerFloat_Count")), 1);
+    EXPECT_EQ(GetAt(Block(), scripts::RunOf<std::int32_t>(S::kStatedRows, "mai_PlayerFloat_Key"), 0), 4);
+    AI_Dyn_GetGravity(object, &gravity);
+    EXPECT_FLOAT_EQ(gravity.z, -25.0f) << "not at once";
 }
 
 // The hurt data of a frame lives until the movement track clears it.
