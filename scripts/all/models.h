@@ -58,8 +58,10 @@
 #include "scripts/enemies/coordination/object_viewspotpool_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple_model.h"
+#include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/horde/horde_boss_model.h"
 #include "scripts/enemies/horde/horde_model.h"
+#include "scripts/enemies/pouncer/pouncer_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/levels/gate_models.h"
@@ -235,6 +237,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Enemies_FXCarrier::kModel,
     &CrowMaster_Robe::kModel,
     &Clothing_Skirt::kModel,
+    &Pouncer::kModel,
     &MessageRelay::kModel,
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,
@@ -264,6 +267,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Brute::kModel,
     &Brute_Foot::kModel,
     &Silhouette::kModel,
+    &CrowMaster::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,
     &CameraSlotUser::kModel,

@@ -7,6 +7,7 @@
 #include "scripts/enemies/boss_fights/surface.h"
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
+#include "scripts/enemies/crowmaster/registry.h"
 #include "scripts/enemies/crowmaster/surface.h"
 #include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
@@ -14,6 +15,7 @@
 #include "scripts/enemies/disciple/surface.h"
 #include "scripts/enemies/horde/registry.h"
 #include "scripts/enemies/horde/surface.h"
+#include "scripts/enemies/pouncer/registry.h"
 #include "scripts/enemies/pouncer/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
 #include "scripts/enemies/pursuer/surface.h"
@@ -32,8 +34,10 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(), levels::Registry(), coordination::Registry(), horde::Registry(), disciple::Registry(), brute::Registry(), pursuer::Registry(), silhouette::Registry(),
-            player::Registry(), camera::Registry(), demo::Registry()};
+    return {objects::Registry(),    levels::Registry(), coordination::Registry(), horde::Registry(),
+            disciple::Registry(),   brute::Registry(),  pursuer::Registry(),      silhouette::Registry(),
+            crowmaster::Registry(), player::Registry(), camera::Registry(),       pouncer::Registry(),
+            demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

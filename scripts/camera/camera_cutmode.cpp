@@ -18,6 +18,7 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_targets.h"
 
 namespace scripts::Camera
 {
@@ -349,7 +350,7 @@ void fn_SpecialCut_FollowSpecial(ObjRef camera, std::int32_t* moved, std::int32_
     else if (kind != kFocusShot)
     {
         ObjRef designated = kNoObject;
-        Talvan::fno_GetTargetObject(Get(self, mo_MainActor), &designated);
+        Talvan::fn_GetTarget(Get(self, mo_MainActor), &designated);
         const MATH_Vector middle = COL_Mul(COL_Add(PositionOf(designated), Get(self, mv_TargetPoint)), 0.5f);
         sight = COL_Sub(Raised(middle, 0.5f), position);
     }

@@ -1,7 +1,7 @@
 // The description of the demo's interface cube: its track 0 builds the screen's interface at the first
-// frame its world runs (a compound element at fixed id 20 holding a bar gauge, a signed radial gauge, a
-// state icon, an image quad and the cube itself as an object component placed on the screen right of the
-// centre, and a level
+// frame its world runs (a compound element at fixed id 19, as the game's interface holds 20, with a bar
+// gauge, a signed radial gauge, a state icon, an image quad and the cube itself as an object component
+// placed on the screen right of the centre, and a level
 // gauge at fixed id 21 drawn with the cube's own material), raises every level from 0 to 1 over 2 s and
 // restarts the bar's flash at 1 s, and does both again every 4 s (the start menus cover the first rise); a
 // fixed-mode minimap panel at fixed id 22 tracks the cube (its main object) and the moving prop, its colour
@@ -60,7 +60,7 @@ inline constexpr std::int32_t kNoMaterial = 255;
 inline constexpr std::int32_t kMinimapMaterial = kAtlasCount;
 inline constexpr std::int32_t kWholeList = -1;
 
-inline constexpr std::int32_t kElement = 20;
+inline constexpr std::int32_t kElement = 19;
 inline constexpr std::int32_t kGauge = 21;
 inline constexpr std::int32_t kMinimap = 22;
 

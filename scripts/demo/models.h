@@ -15,6 +15,7 @@
 #include "scripts/demo/demointerface_model.h"
 #include "scripts/demo/demojoiner_model.h"
 #include "scripts/demo/demoleveldriver_model.h"
+#include "scripts/demo/demolifedrop_model.h"
 #include "scripts/demo/demoplayerstart_model.h"
 #include "scripts/demo/demoprobes_model.h"
 #include "scripts/demo/demoprop_model.h"
@@ -54,6 +55,7 @@ inline constexpr const ModelDescription* kModels[] = {
     &DemoSectorStarter::kModel,
     &DemoLevelDriver::kModel,
     &DemoCinematicDriver::kModel,
+    &DemoLifeDrop::kModel,
 };
 
 } // namespace scripts::demo

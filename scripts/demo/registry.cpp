@@ -13,6 +13,7 @@
 #include "scripts/demo/demointerface.h"
 #include "scripts/demo/demojoiner.h"
 #include "scripts/demo/demoleveldriver.h"
+#include "scripts/demo/demolifedrop.h"
 #include "scripts/demo/demoplayerstart.h"
 #include "scripts/demo/demoprobes.h"
 #include "scripts/demo/demoprop.h"
@@ -58,6 +59,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoLevelDriver::kLeverKey, DemoLevelDriver::bhv_TurnLever},
     {kAnyPosition, DemoLevelDriver::kPickupKey, DemoLevelDriver::bhv_CollectPickup},
     {kAnyPosition, DemoCinematicDriver::kFrameKey, DemoCinematicDriver::bhv_Frame},
+    {kAnyPosition, DemoLifeDrop::kFrameKey, DemoLifeDrop::bhv_Frame},
 };
 } // namespace
 

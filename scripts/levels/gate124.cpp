@@ -399,7 +399,7 @@ void Gate124Message(const Member&, std::uint32_t gate, const AI_Message& message
         const bool mainActor = ObjectOf(kMainActor) != nullptr;
         if (mainActor)
         {
-            Talvan::fn_IsInShape1(kMainActor, &inShape1);
+            Talvan::fn_IsShapeOn(kMainActor, &inShape1);
         }
         if (!((message.i2 == 0 || message.i2 == 2) && mainActor && !inShape1))
         {

@@ -9,6 +9,7 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::gates
 {
@@ -61,10 +62,10 @@ void fn_Gate_GiveWeapon(ObjRef gate, std::int32_t slot, std::int32_t eventMessag
         return;
     }
     ObjRef weapon = kNoObject;
-    Talvan::fn_GetWeaponFromSlot(kMainActor, &weapon, 0, slot);
+    Talvan::fn_GetCollectedWeapon(kMainActor, &weapon, 0, slot);
     if (weapon != kNoObject)
     {
-        Talvan::fn_EquipWeapon(kMainActor, weapon);
+        Talvan::fn_SetMainWeapon(kMainActor, weapon);
     }
     if (eventMessage != 0)
     {

@@ -25,6 +25,7 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Sector
 {
@@ -165,8 +166,8 @@ void EquipSlotWeapon(const AI_Instance* self)
         return;
     }
     ObjRef weapon = kNoObject;
-    Talvan::fn_GetWeaponFromSlot(kMainActor, &weapon, 0, slot - 1);
-    Talvan::fn_EquipWeapon(kMainActor, weapon);
+    Talvan::fn_GetCollectedWeapon(kMainActor, &weapon, 0, slot - 1);
+    Talvan::fn_SetMainWeapon(kMainActor, weapon);
 }
 } // namespace
 

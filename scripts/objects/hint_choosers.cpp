@@ -15,7 +15,6 @@
 #include "scripts/objects/hint_manager_vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_standins.h"

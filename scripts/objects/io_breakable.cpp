@@ -24,6 +24,7 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/objects/savedrecord.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_standins.h"
 
 namespace scripts::IO_Breakable
@@ -335,7 +336,7 @@ int bhv_Break()
             AI_Snd_PlayEvent(object, kSoundGroup, Get(self, mk_FinalSound));
             if (Get(self, mi_ProgressFlag) != -1)
             {
-                Talvan::fn_SetProgressFlag(kMainActor, Get(self, mi_ProgressFlag));
+                Talvan::fn_SetGameStateBit(kMainActor, Get(self, mi_ProgressFlag));
             }
             Rumble(0.3f);
             Set(self, mi_Stage, 10);

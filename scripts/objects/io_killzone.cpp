@@ -13,6 +13,7 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_standins.h"
 
 namespace scripts::IO_KillZone

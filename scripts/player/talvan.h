@@ -153,6 +153,8 @@ void fn_ResetBodyZones(ObjRef actor);
 void fn_ResetBodyZoneSizes(ObjRef actor);
 void fn_MoveBodyZones(ObjRef actor, const MATH_Vector& reference, float duration);
 void fn_UpdateBodyZones(ObjRef actor);
+// Each frame the trails of the player's body (his object and his skeleton's bone objects) are kept enabled.
+void fn_UpdateBodyModifiers(ObjRef actor);
 void fn_ApplyBodyZones(ObjRef actor);
 void fn_StartZonePulse(ObjRef actor, std::int32_t zone, float factor, float delay1, float delay2, float backTime);
 void fn_UpdateZonePulse(ObjRef actor);
@@ -291,6 +293,8 @@ void fn_TryWallAction(ObjRef actor, std::int32_t* out, std::int32_t force, const
 // The same along the sight, or along the horizontal speed (the sight when still).
 void fn_TryWallActionAlongSight(ObjRef actor, std::int32_t* out, std::int32_t force);
 void fn_TryWallActionAlongSpeed(ObjRef actor, std::int32_t* out);
+// Out 1 when, with mode 1, the ground is lost under the player and a wall action or a fall started.
+void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode);
 // The edge in front of the body while in the air: out 1 when a catch, a landing or the hard landing started.
 void fn_TryCatchEdge(ObjRef actor, std::int32_t* out);
 // Out 1 when ground lies less than 3.1 below the height at the distance along the direction.
@@ -429,8 +433,8 @@ void fn_IsSpaceFreeAbove(ObjRef actor, std::int32_t* out, const MATH_Vector& poi
 // held turns the body to the pelvis instead); the fall starts at the position raised by the hang offset.
 void fn_LetGoOfHang(ObjRef actor, std::int32_t action);
 
-// Stand-in of a later part of the player (see talvan_laterstandins.cpp): a target of the model around the
-// sight within the angle and range; none when there is none.
+// The nearest target around the sight within the angle and range, when it runs the model (its key); else
+// none.
 void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float angle, float range);
 // Off the column, pole or strand into a fall with the action; -2 chooses the fall by the hold's step
 // (1091, 1093 or 1096), any other step is refused and the player stays on. The sideways jump from a column

@@ -15,8 +15,8 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/mirror.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_pushrelease.h"
 #include "scripts/player/talvan_states.h"
@@ -288,7 +288,7 @@ void fn_RemoveLinkedObjectOfModel(ObjRef actor, ObjRef object)
     Procedure frame(actor, kModel);
     if (RunsLinkedObjectModel(ObjectOf(object)))
     {
-        fn_RemoveLinkedObject(actor, object);
+        fn_ReleaseFollower(actor, object);
     }
 }
 

@@ -22,7 +22,6 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_listeners.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_timeshared.h"
@@ -272,7 +271,7 @@ int bhv_AshwaveCharge()
     if (Releasing(action))
     {
         std::int32_t ignored = 0;
-        fn_DetectHotSpotAhead(r.actor, &ignored, 0);
+        fn_TryWallActionAlongSight(r.actor, &ignored, 0);
     }
     bool release = false;
     if (AI_Act_IsActionEnded(r.player))

@@ -8,7 +8,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weaponvars.h"

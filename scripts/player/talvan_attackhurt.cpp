@@ -20,7 +20,6 @@
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightshared.h"
-#include "scripts/player/talvan_framelater.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"

@@ -13,7 +13,6 @@
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_hurt.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"

@@ -22,7 +22,6 @@
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_roomsearch.h"

@@ -21,7 +21,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_freedirection.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_vars.h"

@@ -25,7 +25,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_climbvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"

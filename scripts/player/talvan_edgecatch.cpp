@@ -24,7 +24,6 @@
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_handplacement.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_roomsearch.h"

@@ -20,7 +20,6 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_handedge.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"

@@ -21,7 +21,6 @@
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_hangedges.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"

@@ -14,7 +14,6 @@
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"

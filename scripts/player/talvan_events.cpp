@@ -39,7 +39,6 @@
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_secondweapon.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"

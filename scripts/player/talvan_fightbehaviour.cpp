@@ -34,7 +34,6 @@
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_listeners.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_pickup.h"
@@ -777,7 +776,7 @@ int bhv_Fight()
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(r.player, &speed);
     Set(instance, mi_Movement, std::hypot(speed.x, speed.y) > 1.0f ? 2 : 1);
-    fn_DetectHotSpotTransition(r.actor, &acted, 0, r.stick, 0);
+    fn_TryWallAction(r.actor, &acted, 0, r.stick, 0);
     if (acted)
     {
         return StopTrack();

@@ -19,7 +19,6 @@
 #include "scripts/player/talvan_fightshared.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_grabentry.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_states.h"

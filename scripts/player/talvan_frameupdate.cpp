@@ -20,11 +20,12 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_framelater.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
 {
@@ -236,7 +237,7 @@ int bhv_FrameUpdate()
         return StopTrack();
     }
 
-    fn_UpdateWeaponContacts(actor);
+    fn_DetectWeaponHits(actor);
     fn_UpdateBodyModifiers(actor);
     fn_UpdateBodyZones(actor);
     fn_UpdateZonePulse(actor);
@@ -252,9 +253,9 @@ int bhv_FrameUpdate()
         fn_SetAnimFrequency(actor, 0, kFrequencyPerStep * static_cast<float>(steps));
     }
     ApplyPush(actor, instance, player, keys);
-    fn_UpdateWeaponZones(actor);
+    fn_DeactivateIdleWeapons(actor);
     fn_UpdateCommLife(actor);
-    fn_UpdateActionMessage(actor);
+    fn_CheckAttackEnd(actor);
     fn_MoveFreeZone(actor);
     return kGoOn;
 }

@@ -23,7 +23,6 @@
 #include "scripts/player/talvan_grabentry.h"
 #include "scripts/player/talvan_grabframe.h"
 #include "scripts/player/talvan_handedge.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_walls.h"
@@ -484,7 +483,7 @@ int BackwardThrow(const Grab& g)
     fn_Grab_ProjectionTurn(g.actor);
     const MATH_Vector back = COL_Mul(SightOf(g.player), -1.0f);
     std::int32_t climbing = 0;
-    fn_DetectHotSpotTransition(g.actor, &climbing, 0, back, 0);
+    fn_TryWallAction(g.actor, &climbing, 0, back, 0);
     if (climbing)
     {
         return StopTrack();

@@ -5,7 +5,6 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_model.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_states.h"
 
 namespace scripts::Talvan

@@ -26,7 +26,6 @@
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_fight.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_movevars.h"

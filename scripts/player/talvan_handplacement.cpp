@@ -14,7 +14,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 

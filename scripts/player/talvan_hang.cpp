@@ -25,7 +25,6 @@
 #include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_entries.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"

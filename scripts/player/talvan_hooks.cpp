@@ -23,7 +23,6 @@
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_pushrelease.h"
 #include "scripts/player/talvan_timepowers.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"

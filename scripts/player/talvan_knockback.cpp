@@ -12,7 +12,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -97,7 +96,7 @@ int Landed(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     std::int32_t taken = 0;
     if (special)
     {
-        fn_DetectHotSpotAhead(actor, &taken, 0);
+        fn_TryWallActionAlongSight(actor, &taken, 0);
     }
     if (!taken)
     {

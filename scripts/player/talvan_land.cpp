@@ -21,11 +21,11 @@
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -38,7 +38,6 @@ namespace
 inline constexpr auto mi_DeathAction1 = VarOf<std::int32_t>(kVars, "mi_DeathAction1");
 inline constexpr auto mi_DeathAction2 = VarOf<std::int32_t>(kVars, "mi_DeathAction2");
 inline constexpr auto mv_LandingSight = VarOf<MATH_Vector>(kVars, "mv_LandingSight");
-inline constexpr auto mb_Action590Hit = VarOf<std::int32_t>(kVars, "mb_Action590Hit");
 
 constexpr std::uint32_t kFreeZoneManagerKey = 0x3207CC76;
 constexpr std::int32_t kLandingZone = 101;

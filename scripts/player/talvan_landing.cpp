@@ -20,7 +20,6 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
@@ -109,7 +108,7 @@ int Impact(const Landing& l)
     if (item == 0 && (current == 486 || current == 489))
     {
         std::int32_t found = 0;
-        fn_DetectHotSpotAlongMove(l.actor, &found);
+        fn_TryWallActionAlongSpeed(l.actor, &found);
         if (found)
         {
             return StopTrack();
@@ -235,7 +234,7 @@ int Crouch(const Landing& l)
     if (special)
     {
         std::int32_t taken = 0;
-        fn_DetectHotSpotAhead(l.actor, &taken, 0);
+        fn_TryWallActionAlongSight(l.actor, &taken, 0);
         if (taken)
         {
             return StopTrack();

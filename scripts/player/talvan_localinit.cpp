@@ -37,7 +37,6 @@ namespace
 constexpr auto mo_Foot1Effector = VarOf<ObjRef>(kVars, "mo_Foot1Effector");
 constexpr auto mo_Foot2Effector = VarOf<ObjRef>(kVars, "mo_Foot2Effector");
 constexpr auto mo_Channel99Object = VarOf<ObjRef>(kVars, "mo_Channel99Object");
-constexpr auto maf_BladeSegment = Array2Of<float>(kVars, "maf_BladeSegment");
 constexpr auto mi_InitCountA = VarOf<std::int32_t>(kVars, "mi_InitCountA");
 constexpr auto mi_InitCountB = VarOf<std::int32_t>(kVars, "mi_InitCountB");
 constexpr auto mi_InitCountC = VarOf<std::int32_t>(kVars, "mi_InitCountC");

@@ -16,7 +16,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_cinematic.h"
 #include "scripts/player/talvan_events.h"
-#include "scripts/player/talvan_framelater.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"

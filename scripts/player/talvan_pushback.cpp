@@ -18,7 +18,6 @@
 #include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_land.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
@@ -90,7 +89,7 @@ bool Rebound(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
 int Flight(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
 {
     std::int32_t found = 0;
-    fn_DetectHotSpotAlongMove(actor, &found);
+    fn_TryWallActionAlongSpeed(actor, &found);
     if (found)
     {
         return StopTrack();

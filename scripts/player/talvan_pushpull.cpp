@@ -21,7 +21,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_handedge.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_pushrelease.h"
 #include "scripts/player/talvan_restvars.h"

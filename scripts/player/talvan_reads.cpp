@@ -1,7 +1,9 @@
 #include "scripts/player/talvan_reads.h"
 
+#include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 
@@ -14,6 +16,8 @@ template <class T> T Read(ObjRef player, Var<T> var)
     Procedure frame(player, kModel);
     return Get(frame.instance(), var);
 }
+// The interactive objects that call up the interface when the player stands at them.
+constexpr std::int32_t kInterfaceIOType = 12;
 } // namespace
 
 void fni_GetPlayerInt1056(ObjRef player, std::int32_t* out)
@@ -39,6 +43,45 @@ void fni_GetPlayerInt4976(ObjRef player, std::int32_t* out)
 void fni_IsPlayerState2(ObjRef player, std::int32_t* out)
 {
     *out = Read(player, mi_MainWeaponHandPos) == 2 ? 1 : 0;
+}
+
+void fni_WantsInterface(ObjRef player, std::int32_t* out)
+{
+    Procedure frame(player, kModel);
+    *out = 0;
+    OBJ_GameObject* object = frame.object();
+    if (!frame.instance() || !object)
+    {
+        return;
+    }
+    if (Get(frame.instance(), mb_MoveSetSpecial) != 0)
+    {
+        *out = 1;
+        return;
+    }
+    MATH_Vector position{};
+    MATH_Vector sight{};
+    AI_Obj_GetPosition(object, &position);
+    AI_Obj_GetSight(object, &sight);
+    ObjRef found = kNoObject;
+    IO_Manager::fn_FindNearestIO(IO_Manager::Object(), &found, IO_Manager::kFindType | IO_Manager::kFindDistance |
+                                 IO_Manager::kFindHeight, kInterfaceIOType, position, sight, 3.0f, 0.0f, -0.5f, 2.0f);
+    *out = found != kNoObject ? 1 : 0;
+}
+
+void fn_LifeGainShown(ObjRef) {}
+
+
+
+void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
+{
+    Procedure frame(player, kModel);
+    *out = {};
+    OBJ_GameObject* reference = ObjectOf(Get(frame.instance(), mo_Channel1Object));
+    if (OBJ_GameObject* object = reference ? reference : frame.object())
+    {
+        AI_Obj_GetPosition(object, out);
+    }
 }
 
 void fni_GetPlayerItem(ObjRef player, ObjRef* out, std::int32_t kind)

@@ -2,6 +2,7 @@
 // one variable of the player's block; an object that is not the player gives 0.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -15,6 +16,13 @@ void fni_GetPlayerInt1924(ObjRef player, std::int32_t* out);
 void fni_GetPlayerInt4976(ObjRef player, std::int32_t* out);
 // 1 when the player's word at byte 136 is 2.
 void fni_IsPlayerState2(ObjRef player, std::int32_t* out);
+// 1 while the player's movement set is forced special, else 1 when an interactive object of type 12
+// within 3 m ahead of him, from 0.5 m below to 2 m above, is found; 0 otherwise.
+void fni_WantsInterface(ObjRef player, std::int32_t* out);
+// The interface has finished showing a life gain; the player keeps nothing of it.
+void fn_LifeGainShown(ObjRef player);
+// The position of the player's channel-1 object when he has one, else his own.
+void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
 // The player's object of kind 0 (its main weapon) or 1 (its second); none for any other kind.
 void fni_GetPlayerItem(ObjRef player, ObjRef* out, std::int32_t kind);
 

@@ -6,7 +6,6 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_interfacereads.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 
@@ -61,21 +60,10 @@ void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out)
     AI_Obj_GetPosition(ObjectOf(player), out);
 }
 
-void fno_GetTargetObject(ObjRef player, ObjRef* out)
-{
-    LogStandIn("fno_GetTargetObject", player, {});
-    *out = kNoObject;
-}
-
 void fni_GetValueF(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetValueF", player, {});
     *out = 0;
-}
-
-void fn_SetProgressFlag(ObjRef player, std::int32_t flag)
-{
-    LogStandIn("fn_SetProgressFlag", player, {static_cast<double>(flag)});
 }
 
 void fn_StoreFlag(ObjRef player, std::int32_t value)
@@ -132,12 +120,6 @@ void fn_TakeCameraSight(ObjRef player, std::int32_t* out, MATH_Vector sight)
     *out = static_cast<std::int32_t>(StandInAnswer("fn_TakeCameraSight"));
 }
 
-void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
-{
-    LogStandIn("fn_GetReferencePosition", player, {});
-    *out = PositionOf(player);
-}
-
 void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on)
 {
     LogStandIn("fn_SetPlayerZoneEffect", player, {static_cast<double>(on)});
@@ -170,17 +152,6 @@ void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out)
     *out = static_cast<std::int32_t>(StandInAnswer("fn_CanTakeCheckpoint", 1.0));
 }
 
-void fn_GetWeaponFromSlot(ObjRef player, ObjRef* out, std::int32_t flag, std::int32_t slot)
-{
-    LogStandIn("fn_GetWeaponFromSlot", player, {static_cast<double>(flag), static_cast<double>(slot)});
-    *out = static_cast<ObjRef>(StandInAnswer("fn_GetWeaponFromSlot"));
-}
-
-void fn_EquipWeapon(ObjRef player, ObjRef weapon)
-{
-    LogStandIn("fn_EquipWeapon", player, {static_cast<double>(weapon)});
-}
-
 void fn_IsPlayerReady(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fn_IsPlayerReady", player, {});
@@ -191,12 +162,6 @@ void fn_GetCurrentWeaponCount(ObjRef player, std::int32_t* out, std::int32_t fla
 {
     LogStandIn("fn_GetCurrentWeaponCount", player, {static_cast<double>(flag)});
     *out = static_cast<std::int32_t>(StandInAnswer("fn_GetCurrentWeaponCount"));
-}
-
-void fn_IsInShape1(ObjRef player, std::int32_t* out)
-{
-    LogStandIn("fn_IsInShape1", player, {});
-    *out = static_cast<std::int32_t>(StandInAnswer("fn_IsInShape1"));
 }
 
 void fn_TakeHeldObject(ObjRef player, ObjRef object, std::int32_t flag)

@@ -21,8 +21,6 @@ void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
 // The position of the object the player's first aim-point variable names; the stand-in gives the player's
 // own position, as the player does while the variable is empty.
 void fnv_GetFirstAimPoint(ObjRef player, MATH_Vector* out);
-// The object the player designates as its target; the stand-in's is none.
-void fno_GetTargetObject(ObjRef player, ObjRef* out);
 // The player's variable the camera's close shots test against 0; the stand-in's is 0.
 void fni_GetValueF(ObjRef player, std::int32_t* out);
 // The player's movement sub-action code; the stand-in's is 0.
@@ -31,8 +29,6 @@ void fni_GetMoveState(ObjRef player, std::int32_t* out);
 void fnb_CanLookAround(ObjRef player, std::int32_t* out);
 // How far the player has fallen below its fall reference height; the stand-in's is 0.
 void fnf_GetFallDistance(ObjRef player, float* out);
-// Gives the player the progress flag.
-void fn_SetProgressFlag(ObjRef player, std::int32_t flag);
 // Stores the value in the player's flag that a trapeze resets.
 void fn_StoreFlag(ObjRef player, std::int32_t value);
 
@@ -44,8 +40,6 @@ void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind);
 void fn_Weapon_Take(ObjRef player, ObjRef weapon, std::int32_t held);
 void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
 
-// The position of the reference object the player carries, else its own (the stand-in: its own).
-void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
 // The player's effect of a kill zone on (1) or off (0).
 void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
 // The player lets go of the object it works (a lever, a wheel).
@@ -71,15 +65,11 @@ void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
 void fni_GetPartsFlag(ObjRef player, std::int32_t* out);
 
 // The level scripts' questions and requests. Whether the player may take a checkpoint (the stand-in
-// answers 1), the weapon kept in a slot of 0 to 7 (none: 0) and its equipping, whether the player has
-// finished its reset (1), the count of the slot of its current weapon (0), whether it is in shape 1 (0)
-// and the object put in its hand.
+// answers 1), whether the player has finished its reset (1), the count of the slot of its current weapon
+// (0) and the object put in its hand.
 void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out);
-void fn_GetWeaponFromSlot(ObjRef player, ObjRef* out, std::int32_t flag, std::int32_t slot);
-void fn_EquipWeapon(ObjRef player, ObjRef weapon);
 void fn_IsPlayerReady(ObjRef player, std::int32_t* out);
 void fn_GetCurrentWeaponCount(ObjRef player, std::int32_t* out, std::int32_t flag);
-void fn_IsInShape1(ObjRef player, std::int32_t* out);
 void fn_TakeHeldObject(ObjRef player, ObjRef object, std::int32_t flag);
 // The hold a falling player could catch, in a message whose first integer and id are both set when one
 // was found; the stand-in finds none.

@@ -15,7 +15,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_climbvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_strand.h"
 #include "scripts/player/talvan_vars.h"
 

@@ -12,7 +12,6 @@
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightaim.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"

@@ -216,6 +216,15 @@ void fn_PickTargetAhead(ObjRef actor, std::int32_t* out)
     *out = found != kNoObject;
 }
 
+void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float angle, float range)
+{
+    Procedure frame(actor, kModel);
+    ObjRef found = kNoObject;
+    fn_FindActorAroundAt(actor, &found, Sight(frame.object()), angle, range, kAnyTarget);
+    const AI_Model* wanted = ADDR32_ToPtrAs<AI_Model>(ResolveChecked({type::Model, model}));
+    *out = wanted && AI_Inst_IsModel(ObjectOf(found), wanted) ? found : kNoObject;
+}
+
 void fn_ChooseTarget(ObjRef actor, std::int32_t* out, ObjRef given, std::int32_t force, float cone,
                      float distance, std::int32_t flags, const MATH_Vector& direction)
 {

@@ -18,7 +18,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_weapons.h"
-#include "scripts/player/talvan_framelater.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_timepowers.h"
@@ -134,14 +133,14 @@ int bhv_Upkeep()
         return kGoOn;
     }
     const KeyCache<kKeyCount>& keys = Keys();
-    fn_FrameUpkeepA(actor);
+    fn_ReadInput(actor);
     fn_UpdateBehaviourLock(actor);
     fn_UpdateRewindRecording(actor);
     std::int32_t held = 0;
     Global::fnb_GetFlag(keys[kGlobal], &held);
     if (held == 0)
     {
-        fn_FrameUpkeepB(actor);
+        fn_ReadCheatInput(actor);
     }
     if (AI_Flow_EveryFifthFrame(player))
     {
@@ -167,7 +166,7 @@ int bhv_Upkeep()
             return answer;
         }
     }
-    fn_FrameUpkeepD(actor);
+    fn_CheckHierarchy(actor);
     if (Get(instance, mi_Life) > 0)
     {
         fn_HandleTimeInput(actor);

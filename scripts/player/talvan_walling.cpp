@@ -19,7 +19,6 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_handedge.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"

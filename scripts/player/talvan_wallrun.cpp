@@ -23,7 +23,6 @@
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
@@ -180,7 +179,7 @@ bool TryHotSpot(const Run& r)
     }
     Set(r.instance, mb_LeaveRequested, 0);
     std::int32_t started = 0;
-    fn_DetectHotSpotTransition(r.actor, &started, 1, COL_Mul(r.sight, -1.0f), 1);
+    fn_TryWallAction(r.actor, &started, 1, COL_Mul(r.sight, -1.0f), 1);
     if (!started)
     {
         return false;

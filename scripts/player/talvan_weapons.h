@@ -14,6 +14,9 @@ namespace scripts::Talvan
 void fn_SetWeaponActivation(ObjRef actor, std::int32_t index, std::int32_t active, std::int32_t clear);
 void fn_SetWeaponActivationSimple(ObjRef actor, std::int32_t index, std::int32_t active);
 void fn_DeactivateIdleWeapons(ObjRef actor);
+// Each frame: a fighting blade that has hit nothing rebounds off a wall ahead; else what each hitting collider
+// touches is hurt once per collider through the combat manager and its answer played out.
+void fn_DetectWeaponHits(ObjRef actor);
 // The hit list: emptied; a hit added (out 0 when full); a collider's hits removed; out 1 when the collider
 // has not hit the object (references resolved on both sides).
 void fn_ClearWeaponHitList(ObjRef actor);

@@ -16,6 +16,9 @@ inline constexpr auto mi_MainWeaponFxFlags = VarOf<std::int32_t>(kVars, "mi_Main
 inline constexpr auto mi_SecondWeaponFxFlags = VarOf<std::int32_t>(kVars, "mi_SecondWeaponFxFlags");
 inline constexpr auto mi_SecondWeaponHandPos = VarOf<std::int32_t>(kVars, "mi_SecondWeaponHandPos");
 inline constexpr auto mf_MainWeaponDrawTime = VarOf<float>(kVars, "mf_MainWeaponDrawTime");
+// Per collider (column): the blade segment's start offset (row 0) and length (row 1) along its Z axis.
+inline constexpr auto maf_BladeSegment = Array2Of<float>(kVars, "maf_BladeSegment");
+inline constexpr auto mb_Action590Hit = VarOf<std::int32_t>(kVars, "mb_Action590Hit");
 inline constexpr auto mai_WeaponDamage = ArrayOf<std::int32_t>(kVars, "mai_WeaponDamage");
 inline constexpr auto mai_WeaponStatA = ArrayOf<std::int32_t>(kVars, "mai_WeaponStatA");
 inline constexpr auto mai_WeaponStatB = ArrayOf<std::int32_t>(kVars, "mai_WeaponStatB");

@@ -70,9 +70,7 @@ int bhv_ReadPad();
 inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
                                                          &kPadReader,
                                                          &stated_models::kSivrena,
-                                                         &stated_models::kCrowMaster,
                                                          &stated_models::kMorvek,
-                                                         &stated_models::kPouncer,
                                                          &stated_models::kAssassin,
                                                          &stated_models::kTentacule};
 

@@ -6,6 +6,7 @@
 
 #include "scripts/enemies/assassin/assassin_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
@@ -53,9 +54,12 @@ inline constexpr ModelDescription kSilhouetteStated =
     Layout("Silhouette", scripts::Silhouette::kModelKey, 0x8E2, scripts::Silhouette::kStatedRows,
            BlockEnd(scripts::Silhouette::kStatedRows));
 inline constexpr const ModelDescription& kSilhouette = scripts::Silhouette::kModel;
-inline constexpr ModelDescription kCrowMaster =
+// The CrowMaster is described: its stated rows are checked against its description, and the scenes place
+// the described model.
+inline constexpr ModelDescription kCrowMasterStated =
     Layout("CrowMaster", scripts::CrowMaster::kModelKey, 0x8E3, scripts::CrowMaster::kStatedRows,
            BlockEnd(scripts::CrowMaster::kStatedRows));
+inline constexpr const ModelDescription& kCrowMaster = scripts::CrowMaster::kModel;
 inline constexpr ModelDescription kMorvek =
     Layout("Morvek", scripts::Morvek::kModelKey, 0x8E4, scripts::Morvek::kStatedRows,
            BlockEnd(scripts::Morvek::kStatedRows));
@@ -73,10 +77,10 @@ inline constexpr ModelDescription kTentacule =
 
 static_assert(scripts::LayoutIsSound(kSivrena.vars, kSivrena.blockSize));
 static_assert(scripts::LayoutIsSound(kSilhouetteStated.vars, kSilhouetteStated.blockSize));
-static_assert(scripts::LayoutIsSound(kCrowMaster.vars, kCrowMaster.blockSize));
+static_assert(scripts::LayoutIsSound(kCrowMasterStated.vars, kCrowMasterStated.blockSize));
 static_assert(scripts::LayoutIsSound(kMorvek.vars, kMorvek.blockSize));
 
-inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouetteStated, &kCrowMaster, &kMorvek,
-                                                   &kPouncer, &kAssassin,         &kTentacule};
+inline constexpr const ModelDescription* kAll[] = {&kSivrena,  &kSilhouetteStated, &kCrowMasterStated, &kMorvek,
+                                                   &kPouncer,  &kAssassin,         &kTentacule};
 
 } // namespace stated_models

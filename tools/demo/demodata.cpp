@@ -1,15 +1,18 @@
 #include "tools/demo/demodata.h"
 
 #include "pc/launcher/hardwareini.h"
+#include "scripts/camera/universe_model.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/archive/filebytes.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demosound.h"
 #include "tools/demo/startworld.h"
 
+#include <iterator>
 #include <stdexcept>
-
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tvm_tools
 {
@@ -124,6 +127,32 @@ std::string DemoLocalSettingsText()
            ActionNames();
 }
 
+namespace
+{
+// The universe as its description gives it, but with the in-game interface switched on (the options
+// menu's setting), which the scenes' universe leaves off.
+const scripts::ModelDescription& DemoUniverse()
+{
+    static const std::vector<scripts::VarRow> vars = [] {
+        std::vector<scripts::VarRow> rows(std::begin(scripts::Universe::kVars), std::end(scripts::Universe::kVars));
+        for (scripts::VarRow& row : rows)
+        {
+            if (std::string_view(row.name) == "mb_InterfaceEnabled")
+            {
+                row.init = 1;
+            }
+        }
+        return rows;
+    }();
+    static const scripts::ModelDescription universe = [] {
+        scripts::ModelDescription model = scripts::Universe::kModel;
+        model.vars = vars;
+        return model;
+    }();
+    return universe;
+}
+} // namespace
+
 NamedArchive DemoDataArchive()
 {
     const std::string text = DemoLocalSettingsText();
@@ -139,7 +168,7 @@ BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds)
               WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
     BigArchive archive = world.Build();
     archive.universeKey = kDemoUniverseKey;
-    PlaceAiFilesAsItems(archive, AiFilesFromDescription(scripts::Universe::kModel, kDemoUniverseKey));
+    PlaceAiFilesAsItems(archive, AiFilesFromDescription(DemoUniverse(), kDemoUniverseKey));
     return archive;
 }
 

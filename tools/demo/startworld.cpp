@@ -15,6 +15,7 @@
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demofxcube.h"
+#include "tools/demo/demogameinterface.h"
 #include "tools/demo/demoglowmaterials.h"
 #include "tools/demo/demointerface.h"
 #include "tools/demo/demomanagers.h"
@@ -259,6 +260,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), projectile.begin(), projectile.end());
     const std::vector<uint32_t> pause = AddDemoPause(archive);
     keys.insert(keys.end(), pause.begin(), pause.end());
+    const std::vector<uint32_t> gameInterface = AddDemoGameInterface(archive);
+    keys.insert(keys.end(), gameInterface.begin(), gameInterface.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_standins.h"

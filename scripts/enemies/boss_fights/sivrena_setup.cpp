@@ -7,6 +7,8 @@
 #include "engine/ai/natives/aimdfswitch.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
+#include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"

@@ -14,6 +14,25 @@ void fnb_Navigation_BlockedAhead(ObjRef actor, std::int32_t* out, std::int32_t w
     *out = 0;
 }
 
+void fnb_Target_WithinReach(ObjRef actor, std::int32_t* out, ObjRef, std::int32_t useReach,
+                            std::int32_t addExtra)
+{
+    Talvan::LogStandIn("Sivrena::fnb_Target_WithinReach", actor,
+                       {static_cast<double>(useReach), static_cast<double>(addExtra)});
+    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Target_WithinReach"));
+}
+
+void fnb_SetupFlag(ObjRef actor, std::int32_t* out, std::int32_t flag)
+{
+    Talvan::LogStandIn("Sivrena::fnb_SetupFlag", actor, {static_cast<double>(flag)});
+    *out = 0;
+}
+
+void fn_Mode_Set(ObjRef actor, std::int32_t mode)
+{
+    Talvan::LogStandIn("Sivrena::fn_Mode_Set", actor, {static_cast<double>(mode)});
+}
+
 void fn_Head_RandomAction(ObjRef actor)
 {
     Talvan::LogStandIn("Sivrena::fn_Head_RandomAction", actor, {});
@@ -63,19 +82,6 @@ void fn_Guard_Update(ObjRef actor, std::int32_t event)
     Talvan::LogStandIn("Sivrena::fn_Guard_Update", actor, {static_cast<double>(event)});
 }
 
-void fnb_Action_InRangeA(ObjRef actor, std::int32_t* out, std::int32_t action)
-{
-    Talvan::LogStandIn("Sivrena::fnb_Action_InRangeA", actor, {static_cast<double>(action)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("Sivrena::fnb_Action_InRangeA"));
-}
-
-void fn_Alert_SetB(ObjRef actor, const MATH_Vector& position)
-{
-    Talvan::LogStandIn(
-        "Sivrena::fn_Alert_SetB", actor,
-        {static_cast<double>(position.x), static_cast<double>(position.y), static_cast<double>(position.z)});
-}
-
 void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flag)
 {
     Talvan::LogStandIn("Sivrena::fni_GetActorInfo", actor, {static_cast<double>(flag)});
@@ -111,22 +117,6 @@ void fn_Relay_Setup(ObjRef actor)
 void fn_Music_Setup(ObjRef actor)
 {
     Talvan::LogStandIn("Sivrena::fn_Music_Setup", actor, {});
-}
-
-void fn_Weapon_Drop(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Weapon_Drop", actor, {});
-}
-
-void fn_Attachment_Release(ObjRef actor, std::int32_t slot, std::int32_t mode)
-{
-    Talvan::LogStandIn("Sivrena::fn_Attachment_Release", actor,
-                       {static_cast<double>(slot), static_cast<double>(mode)});
-}
-
-void fn_Gravity_Disable(ObjRef actor)
-{
-    Talvan::LogStandIn("Sivrena::fn_Gravity_Disable", actor, {});
 }
 
 void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action)

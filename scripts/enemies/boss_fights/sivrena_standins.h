@@ -15,6 +15,13 @@ namespace scripts::Sivrena
 
 // Whether the cell ahead of the sampled position (which 1: the front) and its two neighbours are all taken.
 void fnb_Navigation_BlockedAhead(ObjRef actor, std::int32_t* out, std::int32_t which);
+// Whether the target is within the boss's attack reach: what a test set (0 otherwise).
+void fnb_Target_WithinReach(ObjRef actor, std::int32_t* out, ObjRef target, std::int32_t useReach,
+                            std::int32_t addExtra);
+// Whether the set-up flag is set.
+void fnb_SetupFlag(ObjRef actor, std::int32_t* out, std::int32_t flag);
+// The boss's mode changes (nothing when it already has it).
+void fn_Mode_Set(ObjRef actor, std::int32_t mode);
 // The squared reach of the attack action.
 void fnf_Attack_GetRange(ObjRef actor, float* out, std::int32_t action);
 
@@ -27,8 +34,6 @@ void fn_Attack_SendHurt(ObjRef actor, ObjRef victim);
 void fni_Attack_CountRest(ObjRef actor, std::int32_t action);
 void fn_Spawned_Attach(ObjRef actor, ObjRef object);
 void fn_Guard_Update(ObjRef actor, std::int32_t event);
-void fnb_Action_InRangeA(ObjRef actor, std::int32_t* out, std::int32_t action);
-void fn_Alert_SetB(ObjRef actor, const MATH_Vector& position);
 void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flag);
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request);
 void fn_Spawner_Leave(ObjRef actor);
@@ -36,8 +41,5 @@ void fn_Setup_HP(ObjRef actor);
 void fn_Attack_Setup(ObjRef actor);
 void fn_Relay_Setup(ObjRef actor);
 void fn_Music_Setup(ObjRef actor);
-void fn_Weapon_Drop(ObjRef actor);
-void fn_Attachment_Release(ObjRef actor, std::int32_t slot, std::int32_t mode);
-void fn_Gravity_Disable(ObjRef actor);
 
 } // namespace scripts::Sivrena

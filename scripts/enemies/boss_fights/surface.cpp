@@ -1,15 +1,21 @@
 #include "scripts/enemies/boss_fights/surface.h"
 
+#include "engine/ai/aimessages.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
+#include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
+#include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
+#include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
 namespace scripts::boss_fights
@@ -76,6 +82,74 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_CryForHelp_AddZone", WithObject<Sivrena::fn_CryForHelp_AddZone>},
     {"Sivrena::fn_Hurt_Clear", Plain<Sivrena::fn_Hurt_Clear>},
     {"Sivrena::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Sivrena::fnv_GetBodyPartPosition>},
+    {"Sivrena::fn_SlowMotion_Clear", Plain<Sivrena::fn_SlowMotion_Clear>},
+    {"Sivrena::fn_SlowMotion_AddStep",
+     [](ObjRef a, int k) { Sivrena::fn_SlowMotion_AddStep(a, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Sivrena::fn_SlowMotion_SetStep", [](ObjRef a, int k)
+     { Sivrena::fn_SlowMotion_SetStep(a, HostileInt(k), HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Sivrena::fn_SlowMotion_Rescale",
+     [](ObjRef a, int k) { Sivrena::fn_SlowMotion_Rescale(a, HostileInt(k), HostileFloat(k)); }},
+    {"Sivrena::fn_SlowMotion_ResetTimeFactor", Plain<Sivrena::fn_SlowMotion_ResetTimeFactor>},
+    {"Sivrena::fn_SlowMotion_PresetEnter", Plain<Sivrena::fn_SlowMotion_PresetEnter>},
+    {"Sivrena::fn_SlowMotion_PresetRelease", Plain<Sivrena::fn_SlowMotion_PresetRelease>},
+    {"Sivrena::fn_SlowMotion_HitReaction",
+     [](ObjRef a, int k) { Sivrena::fn_SlowMotion_HitReaction(a, HostileFloat(k)); }},
+    {"Sivrena::fn_SlowMotion_HitBoost",
+     [](ObjRef a, int k) { Sivrena::fn_SlowMotion_HitBoost(a, HostileFloat(k)); }},
+    {"Sivrena::fn_Setup_Actor_Spawner", WithObject<Sivrena::fn_Setup_Actor_Spawner>},
+    {"Sivrena::fn_Reference_Add", WithObject<Sivrena::fn_Reference_Add>},
+    {"Sivrena::fni_CanPerformAttack", Ask<Sivrena::fni_CanPerformAttack>},
+    {"Sivrena::fnv_GetAimVector", AskOf<MATH_Vector, Sivrena::fnv_GetAimVector>},
+    {"Sivrena::fno_FindTarget", AskOf<ObjRef, Sivrena::fno_FindTarget>},
+    {"Sivrena::fn_Alert_SetA", [](ObjRef a, int k) { Sivrena::fn_Alert_SetA(a, HostileVector(k)); }},
+    {"Sivrena::fn_Alert_SetB", [](ObjRef a, int k) { Sivrena::fn_Alert_SetB(a, HostileVector(k)); }},
+    {"Sivrena::fn_Reaction_Slide_Stop", Plain<Sivrena::fn_Reaction_Slide_Stop>},
+    {"Sivrena::fnb_ActorComm_InteractCheck",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         std::int32_t out = 0;
+         Sivrena::fnb_ActorComm_InteractCheck(a, &out, request);
+     }},
+    {"Sivrena::fnb_Bhv_IsFight", Ask<Sivrena::fnb_Bhv_IsFight>},
+    {"Sivrena::fnb_Action_InRangeA", AskIndex<std::int32_t, Sivrena::fnb_Action_InRangeA>},
+    {"Sivrena::fnb_Action_InRangeB", AskIndex<std::int32_t, Sivrena::fnb_Action_InRangeB>},
+    {"Sivrena::fn_Attack_ClearHits", Plain<Sivrena::fn_Attack_ClearHits>},
+    {"Sivrena::fnb_Guard_HasAll", AskIndex<std::int32_t, Sivrena::fnb_Guard_HasAll>},
+    {"Sivrena::fn_Reactions_Expire", Plain<Sivrena::fn_Reactions_Expire>},
+    {"Sivrena::fn_Navigation_CheckBlocked", Plain<Sivrena::fn_Navigation_CheckBlocked>},
+    {"Sivrena::fnm_Cinematic_Start",
+     [](ObjRef a, int k)
+     {
+         AI_Message m{};
+         m.sender = Other(a, k);
+         m.object = Other(a, k + 1);
+         m.vec1 = HostileVector(k);
+         m.f1 = HostileFloat(k);
+         m.i2 = HostileInt(k);
+         Sivrena::fnm_Cinematic_Start(a, m);
+     }},
+    {"Sivrena::fn_Cinematic_End", Plain<Sivrena::fn_Cinematic_End>},
+    {"Sivrena::fnb_Cinematic_IsLinkEnded", Ask<Sivrena::fnb_Cinematic_IsLinkEnded>},
+    {"Sivrena::fn_Actions_Merge", Plain<Sivrena::fn_Actions_Merge>},
+    {"Sivrena::fn_Gravity_Disable", Plain<Sivrena::fn_Gravity_Disable>},
+    {"Sivrena::fn_Gravity_Restore", Plain<Sivrena::fn_Gravity_Restore>},
+    {"Sivrena::fn_Player_Float_Get", AskIndex<float, Sivrena::fn_Player_Float_Get>},
+    {"Sivrena::fnb_Player_Float_Exists", AskIndex<std::int32_t, Sivrena::fnb_Player_Float_Exists>},
+    {"Sivrena::fn_FX_WoundLevel_Update", Plain<Sivrena::fn_FX_WoundLevel_Update>},
+    {"Sivrena::fn_FX_Element_SetState",
+     [](ObjRef a, int k) { Sivrena::fn_FX_Element_SetState(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fn_FX_Flash_Start", Plain<Sivrena::fn_FX_Flash_Start>},
+    {"Sivrena::fn_FX_Flash_Update", Plain<Sivrena::fn_FX_Flash_Update>},
+    {"Sivrena::fn_Weapon_AttachToHand", WithObject<Sivrena::fn_Weapon_AttachToHand>},
+    {"Sivrena::fn_Weapon_Drop", Plain<Sivrena::fn_Weapon_Drop>},
+    {"Sivrena::fn_Hold_Attach", AtIndex<Sivrena::fn_Hold_Attach>},
+    {"Sivrena::fn_Attachment_Create", [](ObjRef a, int k)
+     { Sivrena::fn_Attachment_Create(a, HostileInt(k), HostileInt(k + 1), Other(a, k)); }},
+    {"Sivrena::fn_Attachment_Release",
+     [](ObjRef a, int k) { Sivrena::fn_Attachment_Release(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Sivrena::fn_ActionHistory_Push", TwoInts<Sivrena::fn_ActionHistory_Push>},
     {"Sivrena::fn_Action_Set", TwoInts<Sivrena::fn_Action_Set>},
     {"Sivrena::fn_Action_Change",

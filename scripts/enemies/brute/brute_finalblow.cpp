@@ -11,6 +11,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common_answers.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 
@@ -19,6 +20,23 @@ namespace scripts::Brute
 namespace
 {
 constexpr std::int32_t kSubIdBits = 0xFFFFF;
+
+AI_Function* CinematicLink()
+{
+    return Keys().Function(kCinematicLinkFn);
+}
+
+// Once its death effects are done it takes nothing; offline, only the requests 152 to 154.
+bool Accepts(const AI_Instance* self, std::int32_t sub)
+{
+    if (Get(self, mb_DeathFX_Done) == 1)
+    {
+        return false;
+    }
+    return !RunsBehaviour(self, mfn_Offline) || sub == 152 || sub == 153 || sub == 154;
+}
+constexpr common::InteractCopy kInteract = {
+    ModelKey{kModel.key}, mo_Interaction_Sender, CinematicLink, fni_GetActorInfo, Accepts, kSubIdBits};
 constexpr std::int32_t kDown = 130;
 constexpr std::int32_t kClimbed = 131;
 constexpr std::int32_t kEjectedFromDown = 132;
@@ -162,27 +180,7 @@ void fnm_ActorComm_Interact(ObjRef brute, AI_Message* answer, AI_Message* reques
 
 void fnb_Interact_IsAccepted(ObjRef brute, std::int32_t* out, const AI_Message& request)
 {
-    Procedure frame(brute, kModel);
-    AI_Instance* self = frame.instance();
-    *out = 0;
-    if (!self)
-    {
-        return;
-    }
-    Set(self, mo_Interaction_Sender, request.sender);
-    std::int32_t mode = 0;
-    fni_GetActorInfo(brute, &mode, 0x80);
-    const std::int32_t sub = request.id & kSubIdBits;
-    if (mode < kModeFighting || RunsFunction(kCinematicLinkFn) || sub == 0 || Get(self, mb_DeathFX_Done) == 1)
-    {
-        return;
-    }
-    if (RunsBehaviour(self, mfn_Offline))
-    {
-        *out = sub == 152 || sub == 153 || sub == 154 ? 1 : 0;
-        return;
-    }
-    *out = 1;
+    common::ActorComm_InteractCheck(kInteract, brute, out, request);
 }
 
 void fnb_FinalBlow_InWindow(ObjRef brute, std::int32_t* out)

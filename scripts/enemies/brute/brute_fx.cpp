@@ -24,7 +24,6 @@ using common::StepEntry;
 using namespace Brute;
 
 constexpr EntryAxes A = EntryAxes::A;
-constexpr EntryAxes B = EntryAxes::B;
 constexpr EntryAxes S = EntryAxes::S;
 
 // Actions 78..94 are the Brute's down and crawling actions: their impacts only shake up close.
@@ -39,26 +38,13 @@ struct Generators
 
 std::vector<StepEntry> StepEntries(const AI_Instance* self, std::int32_t kind)
 {
-    const Generators g{self};
-    switch (kind)
-    {
-    case 1:
-        return {g(mo_FX_Step_05, A), g(mo_FX_Step_12, A)};
-    case 2:
-        return {g(mo_FX_Step_05, A), g(mo_FX_Step_02, A), g(mo_FX_Step_04, A)};
-    case 3:
-        return {g(mo_FX_Step_05, A), g(mo_FX_Step_10, A), g(mo_FX_Step_04, A)};
-    case 4:
-        return {g(mo_FX_Step_05, A), g(mo_FX_Step_02, A), g(mo_FX_Step_01, A), g(mo_FX_Step_04, A)};
-    case 5:
-        return {g(mo_FX_Step_05, A), g(mo_FX_Step_02, A), g(mo_FX_Step_03, A),
-                g(mo_FX_Step_04, A), g(mo_FX_Step_10, A), g(mo_FX_Step_01, A)};
-    case 10:
-        return {g(mo_FX_Step_06, A), g(mo_FX_Step_07, A), g(mo_FX_Step_08, B), g(mo_FX_Step_09, B),
-                g(mo_FX_Step_11, B), g(mo_FX_Step_13, B), g(mo_FX_Step_01, A)};
-    default:
-        return {g(mo_FX_Step_12, S)};
-    }
+    const common::StepGenerators generators = {
+        Get(self, mo_FX_Step_01), Get(self, mo_FX_Step_02), Get(self, mo_FX_Step_03),
+        Get(self, mo_FX_Step_04), Get(self, mo_FX_Step_05), Get(self, mo_FX_Step_06),
+        Get(self, mo_FX_Step_07), Get(self, mo_FX_Step_08), Get(self, mo_FX_Step_09),
+        Get(self, mo_FX_Step_10), Get(self, mo_FX_Step_11), Get(self, mo_FX_Step_12),
+        Get(self, mo_FX_Step_13)};
+    return common::StepEntries(generators, kind);
 }
 
 ObjRef StepPart(const AI_Instance* self, std::int32_t part)

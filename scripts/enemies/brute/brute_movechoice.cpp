@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common_answers.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/kit/diag.h"
@@ -62,35 +63,10 @@ void Engage(ObjRef me, AI_Instance* self, ObjRef actor)
     Set(self, mi_State, kAttacking);
 }
 
-// The bounds of a range code on the squared horizontal distance: {lower, upper}.
-struct Range
-{
-    float lower, upper;
-};
-Range RangeOf(std::int32_t code)
-{
-    switch (code)
-    {
-    case 1:
-        return {0.1f, 0.1f};
-    case 2:
-        return {1.25f, 1.25f};
-    case 5:
-    case 6:
-        return {25.0f, 225.0f};
-    case 8:
-        return {8.0f, 8.0f};
-    case 9:
-        return {16.0f, 16.0f};
-    case 21:
-    case 22:
-        return {9.0f, 36.0f};
-    case 80:
-        return {1e10f, 1e10f};
-    default:
-        return {0.0f, 0.0f};
-    }
-}
+// The Brute's range codes on the squared horizontal distance.
+constexpr common::RangeCode kRangeCodes[] = {{1, 0.1f, 0.1f},    {2, 1.25f, 1.25f}, {5, 25.0f, 225.0f},
+                                             {6, 25.0f, 225.0f}, {8, 8.0f, 8.0f},   {9, 16.0f, 16.0f},
+                                             {21, 9.0f, 36.0f},  {22, 9.0f, 36.0f}, {80, 1e10f, 1e10f}};
 } // namespace
 
 void fno_Attack_FindActorInFront(ObjRef brute, ObjRef* out)
@@ -304,7 +280,7 @@ void fni_IsInRange(ObjRef brute, std::int32_t* out, ObjRef object, std::int32_t 
     Procedure frame(brute, kModel);
     const AI_Instance* self = frame.instance();
     const float d = DistanceSqXY(PositionOf(object), Get(self, mv_Home));
-    *out = RangeOf(first).lower <= d && d <= RangeOf(second).upper ? 1 : 0;
+    *out = common::Distance_InBand(kRangeCodes, d, first, second) ? 1 : 0;
 }
 
 } // namespace scripts::Brute

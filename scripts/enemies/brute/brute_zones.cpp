@@ -8,6 +8,8 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common_glow.h"
+#include "scripts/enemies/common/common_hitslots.h"
 #include "scripts/kit/procedure.h"
 
 #include <algorithm>
@@ -16,34 +18,62 @@ namespace scripts::Brute
 {
 namespace
 {
-constexpr std::int32_t kArmedBit = 8;
 constexpr std::int32_t kAllGeometry = 255;
 constexpr std::int32_t kZoneCount = static_cast<std::int32_t>(kZones);
-constexpr std::int32_t kStateArmed = 1;
-constexpr std::int32_t kStateDisarmed = 2;
 constexpr std::int32_t kHandOn = 1;
 constexpr std::int32_t kHandOff = 2;
-constexpr float kFadeTime = 0.5f;
-constexpr float kOffGlow = 0.3f;
 
-// The zones the index names (-1: all five) whose object exists (state not 0).
-template <class Step> void ForZones(AI_Instance* self, std::int32_t zone, Step step)
+// The five attack zones as the hit-slot body's slots.
+struct ZoneSlots
 {
-    const std::int32_t first = zone == -1 ? 0 : zone;
-    const std::int32_t last = zone == -1 ? kZoneCount - 1 : zone;
-    for (std::int32_t i = std::max(first, 0); i <= last && i < kZoneCount; ++i)
+    std::int32_t Count() const { return kZoneCount; }
+    std::int32_t State(const AI_Instance* self, std::int32_t i) const
     {
-        if (GetAt(self, mai_AttackZone_State, i) != 0)
-        {
-            step(i, ObjectOf(GetAt(self, mao_AttackZone, i)));
-        }
+        return GetAt(self, mai_AttackZone_State, i);
     }
+    void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const
+    {
+        SetAt(self, mai_AttackZone_State, i, state);
+    }
+    OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const
+    {
+        return LiveObjectOf(GetAt(self, mao_AttackZone, i));
+    }
+};
+
+void SwitchZones(ObjRef brute, std::int32_t zone, common::HitSwitch what)
+{
+    Procedure frame(brute, kModel);
+    common::HitSlots_Switch(ZoneSlots{}, frame.instance(), zone, what, kAllGeometry);
 }
 
 Var<ObjRef> HandObject(std::int32_t hand)
 {
     return hand == 0 ? mo_Hand_A : mo_Hand_B;
 }
+
+// The two hands as the glow body's slots.
+struct HandSlots
+{
+    static constexpr bool type9Active = false;
+    std::int32_t Count() const { return 2; }
+    bool InUse(const AI_Instance*, std::int32_t) const { return true; }
+    std::int32_t State(const AI_Instance* self, std::int32_t i) const
+    {
+        return GetAt(self, mai_Hand_State, i);
+    }
+    void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const
+    {
+        SetAt(self, mai_Hand_State, i, state);
+    }
+    OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const
+    {
+        return LiveObjectOf(Get(self, HandObject(i)));
+    }
+    float Fade(const AI_Instance* self, std::int32_t i) const { return GetAt(self, maf_Hand_Glow, i); }
+    void SetFade(AI_Instance* self, std::int32_t i, float t) const { SetAt(self, maf_Hand_Glow, i, t); }
+};
+constexpr HandSlots kHands{};
 
 template <class Step> void ForHands(std::int32_t hand, Step step)
 {
@@ -59,40 +89,22 @@ template <class Step> void ForHands(std::int32_t hand, Step step)
 
 void fn_AttackZone_Arm(ObjRef brute, std::int32_t zone)
 {
-    Procedure frame(brute, kModel);
-    AI_Instance* self = frame.instance();
-    ForZones(self, zone,
-             [&](std::int32_t i, OBJ_GameObject* object)
-             {
-                 SetAt(self, mai_AttackZone_State, i, kStateArmed);
-                 AI_Col_ChangeZoneMaskA(object, kArmedBit, 0);
-             });
+    SwitchZones(brute, zone, common::HitSwitch::Arm);
 }
 
 void fn_AttackZone_Disarm(ObjRef brute, std::int32_t zone)
 {
-    Procedure frame(brute, kModel);
-    AI_Instance* self = frame.instance();
-    ForZones(self, zone,
-             [&](std::int32_t i, OBJ_GameObject* object)
-             {
-                 SetAt(self, mai_AttackZone_State, i, kStateDisarmed);
-                 AI_Col_ChangeZoneMaskA(object, 0, kArmedBit);
-             });
+    SwitchZones(brute, zone, common::HitSwitch::Disarm);
 }
 
 void fn_AttackZone_ResetGeometry(ObjRef brute, std::int32_t zone)
 {
-    Procedure frame(brute, kModel);
-    ForZones(frame.instance(), zone,
-             [](std::int32_t, OBJ_GameObject* object) { AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry); });
+    SwitchZones(brute, zone, common::HitSwitch::GeometryOn);
 }
 
 void fn_AttackZone_RestoreGeometry(ObjRef brute, std::int32_t zone)
 {
-    Procedure frame(brute, kModel);
-    ForZones(frame.instance(), zone,
-             [](std::int32_t, OBJ_GameObject* object) { AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0); });
+    SwitchZones(brute, zone, common::HitSwitch::GeometryOff);
 }
 
 void fn_AttackZone_ClearTouched(ObjRef brute)
@@ -107,30 +119,7 @@ void fn_AttackZone_ClearTouched(ObjRef brute)
 void fn_Hand_SetState(ObjRef brute, std::int32_t hand, std::int32_t state)
 {
     Procedure frame(brute, kModel);
-    AI_Instance* self = frame.instance();
-    ForHands(hand,
-             [&](std::int32_t i)
-             {
-                 if (GetAt(self, mai_Hand_State, i) == state)
-                 {
-                     return;
-                 }
-                 if (OBJ_GameObject* object = ObjectOf(Get(self, HandObject(i))))
-                 {
-                     if (state == kHandOn)
-                     {
-                         AI_Mdf_EnableType9(object, 0, 1);
-                         AI_Vis_SetLevelHighBits(object, 0, 0, 0);
-                         SetAt(self, maf_Hand_Glow, i, 0.0f);
-                     }
-                     else if (state == kHandOff)
-                     {
-                         SetAt(self, maf_Hand_Glow, i, kOffGlow);
-                         AI_Vis_SetLevelHighBits(object, 0, 0, 255);
-                     }
-                 }
-                 SetAt(self, mai_Hand_State, i, state);
-             });
+    common::Glow_SetState(kHands, frame.instance(), hand, state);
 }
 
 void fn_Hand_SwitchAll(ObjRef brute, std::int32_t hand, std::int32_t on)
@@ -166,29 +155,7 @@ void fn_Hand_InitOff(ObjRef brute)
 void fn_Hand_UpdateFade(ObjRef brute)
 {
     Procedure frame(brute, kModel);
-    AI_Instance* self = frame.instance();
-    ForHands(-1,
-             [&](std::int32_t i)
-             {
-                 const std::int32_t state = GetAt(self, mai_Hand_State, i);
-                 OBJ_GameObject* object = ObjectOf(Get(self, HandObject(i)));
-                 if (state == 0)
-                 {
-                     return;
-                 }
-                 const float t = GetAt(self, maf_Hand_Glow, i);
-                 if (t > 0.0f && t < kFadeTime)
-                 {
-                     const float d = std::clamp(t / kFadeTime, 0.0f, 1.0f);
-                     const float value = state == kHandOn ? 128.0f - d * 128.0f : d * 128.0f;
-                     AI_Vis_SetLevelByte(object, 0, 0, static_cast<std::int32_t>(value));
-                 }
-                 else if (state == kHandOff)
-                 {
-                     SetAt(self, mai_Hand_State, i, 0);
-                     AI_Mdf_EnableType9(object, 0, 0);
-                 }
-             });
+    common::Glow_Update(kHands, frame.instance());
 }
 
 } // namespace scripts::Brute

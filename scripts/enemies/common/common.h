@@ -70,9 +70,15 @@ void MarkCell(const GridMark& mark, bool marking);
 void UpdateOccupation(GridMark& mark, const MATH_Vector& position);
 // The grid slide: a point in a cell sharing a bit with the mask falls back to the last good point along
 // each blocked axis (x when the cell at (P.x, G.y) is blocked too, y when the cell at (G.x, P.y) is), or
-// entirely when neither axis moved it. The point is changed in place and answered in out.
+// entirely when neither axis moved it (or, for the families that say so, when neither axis test was
+// blocked). The point is changed in place and answered in out.
+enum class SlideFallback
+{
+    WhenUnmoved,
+    WhenNoAxisBlocked,
+};
 void fnv_Grid_Slide(ObjRef actor, MATH_Vector* out, MATH_Vector* point, const MATH_Vector& lastGood,
-                    std::int32_t mask);
+                    std::int32_t mask, SlideFallback fallback = SlideFallback::WhenUnmoved);
 
 // Paths: points with the destination end at index 0, walked from the highest index down.
 // How a family's clean-up differs: whether a repeated first point makes the reference direction start
@@ -86,21 +92,23 @@ struct CleanUpRules
 };
 // Drops the points where the horizontal direction does not change (mirrored steps count as unchanged);
 // n = 1 gives 0, n <= 0 gives -1.
-std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count, const CleanUpRules& rules = {});
+std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count,
+                              const CleanUpRules& rules = {});
 // Points 1 .. n-2 step a unit off the one blocked axis neighbour, or diagonally out of a corner of two
 // (not a corridor), where fnb_Grid_IsPointClear holds for the new spot; the offsets in the order +x, -x,
 // -y, +y. A blocked cell has both bits 0x8 and 0x10, or 0x20. With debug, each candidate is reported.
 void fn_Navigation_PathAvoidWalls(std::span<MATH_Vector> path, std::int32_t count, bool debug);
 // Moves points 1 .. n-1 a unit away from blocked axis neighbours where the new spot's neighbours are all
 // free; the offsets are tried in the family's order.
-void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count, std::span<const MATH_Vector> offsets);
+void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count,
+                          std::span<const MATH_Vector> offsets);
 // The current point lies behind while the next one is nearly straight ahead.
 bool fni_Path_CanSkipPoint(std::span<const MATH_Vector> path, std::int32_t index, const MATH_Vector& position,
                            float sineLimit);
 // The index after this frame's step: the current point reached (within 0.35 per axis below speed 0.75,
 // else 0.5) or skipped gives the next one (-1 past the destination); otherwise the same.
-std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t index, const MATH_Vector& position,
-                            float speed, float sineLimit);
+std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t index,
+                            const MATH_Vector& position, float speed, float sineLimit);
 
 // Line-of-sight requests. A request may be posted when none is pending, the ray's cooldown is over, the
 // family's fight behaviour runs on track 2 and no cinematic runs, tested in this order.
@@ -225,12 +233,15 @@ enum class SlowMotionAfter
 };
 // A stage that runs out has reached its factor: the applied factor becomes it, so the stage below starts
 // from there. taken is the time the stage left on top took in this frame (0 for a held or fresh one).
-SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& stack, float dt, bool ownedApplied, bool hold, float* applied,
-                                     float* taken);
+SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& stack, float dt, bool ownedApplied, bool hold,
+                                     float* applied, float* taken);
 // The top stage's factor on a straight line from its value at the stage's start to the stage's own, reached
 // as its time runs out: the frame covers the share taken / (left + taken) of what remained of that line from
 // the applied factor (1.0 for an empty stack); a factor of 0 or below becomes 0.0001 and sets invalid.
 float SlowMotion_TopFactor(const SlowMotionStack& stack, float applied, float taken, bool* invalid);
+// The combat manager's object, whose flags and storage every family's slow motion reads (resolved once
+// per world generation).
+ObjRef SlowMotion_CombatManager();
 
 // The player-float table: keyed float channels, each with up to five stacked levels that run from a start
 // to an end value over a time; the highest level plays, and when it runs out the one below continues.
@@ -260,7 +271,8 @@ std::int32_t PlayerFloat_Find(const PlayerFloatTable& table, std::int32_t key);
 PlayerFloatSet PlayerFloat_Set(PlayerFloatTable& table, std::int32_t key, std::int32_t level, float start,
                                float end, float duration);
 void PlayerFloat_CopySlot(PlayerFloatTable& table, std::int32_t from, std::int32_t to);
-// The last used slot moves into the key's slot, and the last slot is emptied; a key without a slot is ignored.
+// The last used slot moves into the key's slot, and the last slot is emptied; a key without a slot is
+// ignored.
 void PlayerFloat_Remove(PlayerFloatTable& table, std::int32_t key);
 void PlayerFloat_Clear(PlayerFloatTable& table);
 // Runs each used slot's playing level on by the elapsed seconds; a level that runs out hands what it did not
@@ -279,7 +291,8 @@ struct ManagerSet
     ObjRef fightManager = kNoObject;
     ObjRef gameState = kNoObject;
 };
-void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType, std::int32_t actorType = 1);
+void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType,
+                   std::int32_t actorType = 1);
 void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
 // The end of an attack turn as the fight manager hears it: the attacker's granted flag (0x2000000) and the
 // target's under-attack flag (0x1000000) cleared, then the target's attack done with the value.
@@ -310,7 +323,8 @@ struct ImpactBurst
     float force = 0.0f;
     float scale = 0.0f;
 };
-void ImpactParticles(OBJ_GameObject* actor, ObjRef global, const MATH_Vector& position, const ImpactBurst& burst);
+void ImpactParticles(OBJ_GameObject* actor, ObjRef global, const MATH_Vector& position,
+                     const ImpactBurst& burst);
 
 // Head look: the head turns toward a target within yaw and pitch limits from the body's axes while it may
 // look, its weight growing by 10 a second; otherwise the weight fades by 10 a second toward the head's own

@@ -34,6 +34,32 @@ void SendCommand(ObjRef feedback, OBJ_GameObject* actor, std::int32_t sub, float
 }
 } // namespace
 
+std::vector<StepEntry> StepEntries(const StepGenerators& g, std::int32_t kind)
+{
+    constexpr EntryAxes A = EntryAxes::A;
+    constexpr EntryAxes B = EntryAxes::B;
+    const auto at = [&](int n, EntryAxes axes) {
+        return StepEntry{g[static_cast<std::size_t>(n - 1)], axes};
+    };
+    switch (kind)
+    {
+    case 1:
+        return {at(5, A), at(12, A)};
+    case 2:
+        return {at(5, A), at(2, A), at(4, A)};
+    case 3:
+        return {at(5, A), at(10, A), at(4, A)};
+    case 4:
+        return {at(5, A), at(2, A), at(1, A), at(4, A)};
+    case 5:
+        return {at(5, A), at(2, A), at(3, A), at(4, A), at(10, A), at(1, A)};
+    case 10:
+        return {at(6, A), at(7, A), at(8, B), at(9, B), at(11, B), at(13, B), at(1, A)};
+    default:
+        return {at(12, EntryAxes::S)};
+    }
+}
+
 void Impact_Send(OBJ_GameObject* actor, ObjRef camera, ObjRef feedback, const ImpactTable& table)
 {
     float d = kFar;
@@ -72,7 +98,7 @@ void Impact_AddEntries(OBJ_GameObject* at, std::span<const StepEntry> entries)
     AI_Obj_GetWorldAxisZ(at, &z);
     for (const StepEntry& entry : entries)
     {
-        OBJ_GameObject* generator = ObjectOf(entry.generator);
+        OBJ_GameObject* generator = LiveObjectOf(entry.generator);
         if (!generator)
         {
             continue;

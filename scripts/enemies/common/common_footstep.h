@@ -4,8 +4,10 @@
 
 #include "scripts/kit/objref.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 struct OBJ_GameObject;
 
@@ -32,6 +34,12 @@ struct StepEntry
     ObjRef generator;
     EntryAxes axes;
 };
+
+// A step's particle entries by its effect kind, over the family's thirteen generators in their table order:
+// 1424, 1428, 1588, 1656, 1740, 1744, 1824, 2256, 2416, 2508, 2512, 2572, 2576 as the pursuing boss lays
+// them out (the Brute's step generators 01 to 13).
+using StepGenerators = std::array<ObjRef, 13>;
+std::vector<StepEntry> StepEntries(const StepGenerators& generators, std::int32_t kind);
 
 // The two impact messages of the actor's step to the feedback object. Without the camera the text is
 // reported and the step counts as far away.

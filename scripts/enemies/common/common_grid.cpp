@@ -101,22 +101,25 @@ void UpdateOccupation(GridMark& mark, const MATH_Vector& position)
     mark.centre = centre;
 }
 
-void fnv_Grid_Slide(ObjRef, MATH_Vector* out, MATH_Vector* point, const MATH_Vector& lastGood, std::int32_t mask)
+void fnv_Grid_Slide(ObjRef, MATH_Vector* out, MATH_Vector* point, const MATH_Vector& lastGood, std::int32_t mask,
+                    SlideFallback fallback)
 {
     const auto blocked = [mask](const MATH_Vector& at) { return (AI_Grid_GetCellAtPoint(&at) & mask) != 0; };
     MATH_Vector& p = *point;
     if (blocked(p))
     {
         const MATH_Vector before = p;
-        if (blocked(MATH_Vector{p.x, lastGood.y, lastGood.z}))
+        const bool xBlocked = blocked(MATH_Vector{p.x, lastGood.y, lastGood.z});
+        if (xBlocked)
         {
             p.x = lastGood.x;
         }
-        if (blocked(MATH_Vector{lastGood.x, p.y, lastGood.z}))
+        const bool yBlocked = blocked(MATH_Vector{lastGood.x, p.y, lastGood.z});
+        if (yBlocked)
         {
             p.y = lastGood.y;
         }
-        if (Same(p, before))
+        if (fallback == SlideFallback::WhenNoAxisBlocked ? !xBlocked && !yBlocked : Same(p, before))
         {
             p = lastGood;
         }

@@ -1,6 +1,8 @@
 #include "scripts/enemies/common/common.h"
 
 #include "engine/ai/natives/aimath.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/kit/keycache.h"
 
 namespace scripts::common
 {
@@ -17,7 +19,15 @@ void Write(SlowMotionStack& s, std::int32_t index, float time, float speed)
     s.duration[index] = time;
     s.speed[index] = speed;
 }
+const KeySpec kCombatKey[] = {{40, Combat_Manager::kObjectKey}};
 } // namespace
+
+ObjRef SlowMotion_CombatManager()
+{
+    static KeyCache<1> cache(kCombatKey);
+    cache.Refresh();
+    return cache[0];
+}
 
 void SlowMotion_Push(SlowMotionStack& s, float time, float speed)
 {
@@ -52,14 +62,15 @@ void SlowMotion_Rescale(SlowMotionStack& s, std::int32_t first, float speed)
         return;
     }
     const float k = speed / base;
-    for (std::int32_t i = first < 0 ? 0 : first; k != 1.0f && i < s.count && i < SlowMotionStack::kStages; ++i)
+    for (std::int32_t i = first < 0 ? 0 : first; k != 1.0f && i < s.count && i < SlowMotionStack::kStages;
+         ++i)
     {
         s.speed[i] *= k;
     }
 }
 
-SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApplied, bool hold, float* applied,
-                                     float* taken)
+SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApplied, bool hold,
+                                     float* applied, float* taken)
 {
     *taken = 0.0f;
     if (s.count <= 0 || s.count > SlowMotionStack::kStages)
@@ -86,7 +97,8 @@ SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApp
             {
                 return SlowMotionAfter::Suspend;
             }
-            return left == kSlowMotionHoldOwned && !ownedApplied ? SlowMotionAfter::Release : SlowMotionAfter::Nothing;
+            return left == kSlowMotionHoldOwned && !ownedApplied ? SlowMotionAfter::Release
+                                                                 : SlowMotionAfter::Nothing;
         }
         *applied = s.speed[i];
         s.count = i;

@@ -7,6 +7,8 @@
 //   ObjRef CombatManager(); static bool Alternative(const AI_Instance*, OBJ_GameObject*);  the global
 //   alternative speed applies static void Apply(ObjRef, OBJ_GameObject*, AI_Instance*, float); the factor to
 //   the family's objects static void HurtDefault(ObjRef);               the stages a hold starts from idle
+// A family may give kIdMask, the bits of the stored message's id compared with 400 (the low 20 when it
+// gives none).
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -25,6 +27,26 @@ template <class Family> struct SlowMotionFamily
 {
     static constexpr std::int32_t kStages = SlowMotionStack::kStages;
     static constexpr std::int32_t kGlobalSpeedMessage = 400;
+
+    static constexpr std::uint32_t IdMask()
+    {
+        if constexpr (requires { Family::kIdMask; })
+        {
+            return Family::kIdMask;
+        }
+        else
+        {
+            return 0xFFFFFu;
+        }
+    }
+
+    // Whether slot 2 of the combat manager's storage holds the global speed message; its fields in out.
+    static bool StoredSpeed(AI_Message* out)
+    {
+        *out = AI_Message{};
+        Combat_Manager::fn_CommunicationStorage_Get(Family::CombatManager(), out, 2);
+        return (static_cast<std::uint32_t>(out->id) & IdMask()) == kGlobalSpeedMessage;
+    }
 
     static SlowMotionStack Load(const AI_Instance* self)
     {
@@ -142,6 +164,83 @@ template <class Family> struct SlowMotionFamily
         Set(self, Family::kFactor, speed);
     }
 
+    // Outside every slow motion an idle family's stray time factor goes back to 1.
+    static void ResetTimeFactor(ObjRef me)
+    {
+        Procedure frame(me, Family::Model());
+        AI_Instance* self = frame.instance();
+        OBJ_GameObject* object = frame.object();
+        if (!self || !object || Get(self, Family::kCount) != kSlowMotionIdle || Hold() || Global())
+        {
+            return;
+        }
+        if (AI_Obj_GetTimeFactor(object) != 1.0f)
+        {
+            AI_Obj_SetTimeFactor(object, 1.0f);
+        }
+    }
+
+    // A hit races the actor at six, then three times its slowed speed (the global one's ordinary speed when
+    // it is stored) and settles back to it; on a running list the stages above the bottom one are replaced.
+    static void HitReaction(ObjRef me, float duration)
+    {
+        Procedure frame(me, Family::Model());
+        AI_Instance* self = frame.instance();
+        if (!self)
+        {
+            return;
+        }
+        float base = 1.0f;
+        AI_Message stored{};
+        if (StoredSpeed(&stored))
+        {
+            base = stored.f1;
+            Rescale(me, 1, base);
+        }
+        const float stages[3][2] = {{0.05f, base}, {duration, 3.0f * base}, {0.1f, 6.0f * base}};
+        const bool push = Get(self, Family::kCount) < 2;
+        for (std::int32_t i = 0; i < 3; ++i)
+        {
+            if (push)
+            {
+                Push(me, stages[i][0], stages[i][1]);
+            }
+            else
+            {
+                SetStage(me, i + 1, stages[i][0], stages[i][1]);
+            }
+        }
+    }
+
+    // A hit doubles the actor's speed for about the duration; under the player's time power only over a
+    // running hold, above its two bottom stages.
+    static void HitBoost(ObjRef me, float duration)
+    {
+        Procedure frame(me, Family::Model());
+        AI_Instance* self = frame.instance();
+        if (!self)
+        {
+            return;
+        }
+        const float stages[3][2] = {{0.05f, 0.1f}, {duration, 2.0f}, {0.1f, 2.0f}};
+        const bool hold = Hold();
+        if (hold && Get(self, Family::kCount) < 2)
+        {
+            return;
+        }
+        for (std::int32_t i = 0; i < 3; ++i)
+        {
+            if (hold)
+            {
+                SetStage(me, i + 2, stages[i][0], stages[i][1]);
+            }
+            else
+            {
+                Push(me, stages[i][0], stages[i][1]);
+            }
+        }
+    }
+
     static void Update(ObjRef me)
     {
         Procedure frame(me, Family::Model());
@@ -159,8 +258,7 @@ template <class Family> struct SlowMotionFamily
         if (global)
         {
             AI_Message stored{};
-            Combat_Manager::fn_CommunicationStorage_Get(Family::CombatManager(), &stored, 2);
-            if ((stored.id & 0xFFFFF) != kGlobalSpeedMessage)
+            if (!StoredSpeed(&stored))
             {
                 Clear(me);
             }

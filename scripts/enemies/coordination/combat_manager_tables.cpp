@@ -3,8 +3,9 @@
 // models built so far.
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
-#include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -14,6 +15,8 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/crowmaster/crowmaster_answers.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -23,19 +26,21 @@
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
-#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pouncer/pouncer_setup.h"
+#include "scripts/enemies/pursuer/morvek_answers.h"
+#include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/silhouette/silhouette.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_actorcomm.h"
+#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -113,6 +118,11 @@ void HordeInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     Disciple::fni_GetActorInfo(actor, out, selector);
+}
+
+void CrowMasterInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    CrowMaster::fni_GetActorInfo(actor, out, selector);
 }
 
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
@@ -253,6 +263,11 @@ void StoreSetupObject(ObjRef actor, ObjRef value)
     StoreSetupValue(actor, static_cast<std::int32_t>(value));
 }
 
+void MorvekInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Morvek::fni_GetActorInfo(actor, out, selector);
+}
+
 constexpr std::uint32_t kBasicInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType;
 
 constexpr DispatchRow<InfoFn> kInfoRows[] = {
@@ -266,6 +281,8 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
     {kSilhouette, SilhouetteInfo},
+    {kMorvek, MorvekInfo, kBasicInfo},
+    {kCrowMaster, CrowMasterInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -273,12 +290,14 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
     {kSilhouette, Silhouette::fni_ActorInfo_CanAttack},
+    {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack},
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_HasTarget},
     {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
+    {kSivrena, Sivrena::fni_CanPerformAttack},
     {kSilhouette, Silhouette::fni_ActorInfo_CanPerformAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
@@ -289,35 +308,41 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
     {kSilhouette, Silhouette::fn_ActorInfo_ToggleAttack},
     {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
+    {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
     {kDisciple, Ignore}, {kHorde, Ignore},         {kSivrena, Ignore},    {kAssassin, Ignore},
     {kPouncer, Ignore},  {kHordeBossBody, Ignore}, {kCrowMaster, Ignore}, {kCrowManager, Ignore},
 };
 constexpr DispatchRow<OrderFn> kToggleComboAttackWithValueRows[] = {
-    {kHorde, Ignore},   {kSivrena, Ignore},       {kAssassin, Ignore},
-    {kPouncer, Ignore}, {kHordeBossBody, Ignore}, {kCrowMaster, Ignore},
+    {kHorde, Ignore},
+    {kSivrena, Ignore},
+    {kAssassin, Ignore},
+    {kPouncer, Ignore},
+    {kHordeBossBody, Ignore},
+    {kCrowMaster, Ignore},
     {kDisciple, Disciple::fn_ComboAttack_Set},
 };
 constexpr DispatchRow<AskFn> kCanPerformComboAttackRows[] = {
     {kDisciple, Disciple::fni_ActorInfo_CanPerformComboAttack},
-    {kHorde, AnswerNo},       {kSivrena, AnswerNo},
-    {kAssassin, AnswerNo},   {kPouncer, AnswerNo},     {kHordeBossBody, AnswerNo},
-    {kCrowMaster, AnswerNo}, {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
+    {kHorde, AnswerNo},
+    {kSivrena, AnswerNo},
+    {kAssassin, AnswerNo},
+    {kPouncer, AnswerNo},
+    {kHordeBossBody, AnswerNo},
+    {kCrowMaster, AnswerNo},
+    {kCrowManager, AnswerNo},
+    {kSilhouette, AnswerNo},
 };
 constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
     {kHorde, AnswerNo},         {kSivrena, AnswerNo},     {kAssassin, AnswerNo},   {kPouncer, AnswerNo},
     {kHordeBossBody, AnswerNo}, {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
 };
 constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
-    {kTalvan, Talvan::fnv_GetHeadPosition},
-    {kHorde, Horde::fnv_GetHeadPosition},
-    {kHordeBossBody, BossHeadPosition},
-    {kCrow, Crow::fnv_GetChannelPosition},
-    {kDisciple, Disciple::fnv_GetHeadPos},
-    {kAssassin, Assassin::fnv_GetHeadPos},
-    {kSivrena, Sivrena::fnv_GetBodyPartPosition},
-    {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
+    {kTalvan, Talvan::fnv_GetHeadPosition},       {kHorde, Horde::fnv_GetHeadPosition},
+    {kHordeBossBody, BossHeadPosition},           {kCrow, Crow::fnv_GetChannelPosition},
+    {kDisciple, Disciple::fnv_GetHeadPos},        {kAssassin, Assassin::fnv_GetHeadPos},
+    {kSivrena, Sivrena::fnv_GetBodyPartPosition}, {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
 };
@@ -347,6 +372,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
     {kSilhouette, Silhouette::fno_GetWeapon},
     {kPouncer, PouncerTakeWeapon},
+    {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
@@ -361,13 +387,17 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
     {kSilhouette, Silhouette::fn_Reference_RemoveFromActor},
+    {kCrowMaster, CrowMaster::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetManager},
     {kDisciple, Disciple::fn_Setup_Spawner},
+    {kSivrena, Sivrena::fn_Setup_Actor_Spawner},
     {kSilhouette, Silhouette::fn_Setup_Actor_Spawner},
+    {kCrowMaster, CrowMaster::fn_Setup_Actor_Spawner},
+    {kMorvek, Morvek::fn_Setup_Actor_Spawner},
     {kBrute, Brute::fn_Setup_Spawner},
     {kPouncer, Pouncer::fn_Setup_Spawner},
 };
@@ -389,6 +419,8 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
     {kSilhouette, Silhouette::fn_Setup_Actor_Location},
+    {kCrowMaster, CrowMaster::fn_Setup_Actor_Location},
+    {kMorvek, Morvek::fn_Setup_Actor_Location},
     {kBrute, Brute::fn_Setup_Location},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
@@ -407,11 +439,12 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kDisciple, Disciple::fn_Setup_AlliedType},
     {kSilhouette, Silhouette::fn_Setup_Actor_AlliedType},
     {kBrute, Brute::fn_Setup_AlliedType},
+    {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
-    {kHorde, Horde::fn_Reference_AddToActor},
-    {kHordeBossBody, IgnoreObject},
-    {kDisciple, Disciple::fn_Reference_Add},
+    {kHorde, Horde::fn_Reference_AddToActor},    {kHordeBossBody, IgnoreObject},
+    {kDisciple, Disciple::fn_Reference_Add},     {kSivrena, Sivrena::fn_Reference_Add},
+    {kSilhouette, Silhouette::fn_Reference_Add}, {kCrowMaster, CrowMaster::fn_Reference_Add},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
@@ -423,8 +456,10 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kHorde, HordeGridStatus, kGridListEnemies},
     {kBrute, BruteGridStatus, kGridListEnemies},
     {kSivrena, CellGridStatus<Sivrena::fn_Grid_ReleaseCell, Sivrena::fn_Grid_OccupyCell>, kGridListEnemies},
-    {kSilhouette, CellGridStatus<Silhouette::fn_Grid_ReleaseCell, Silhouette::fn_Grid_OccupyCell>, kGridListEnemies},
-    {kCrowMaster, CellGridStatus<CrowMaster::fn_Grid_ReleaseCell, CrowMaster::fn_Grid_OccupyCell>, kGridListEnemies},
+    {kSilhouette, CellGridStatus<Silhouette::fn_Grid_ReleaseCell, Silhouette::fn_Grid_OccupyCell>,
+     kGridListEnemies},
+    {kCrowMaster, CellGridStatus<CrowMaster::fn_Grid_ReleaseCell, CrowMaster::fn_Grid_OccupyCell>,
+     kGridListEnemies},
     {kMorvek, CellGridStatus<Morvek::fn_Grid_ReleaseCell, Morvek::fn_Grid_OccupyCell>, kGridListEnemies},
 };
 } // namespace

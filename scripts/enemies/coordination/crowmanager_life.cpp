@@ -327,7 +327,7 @@ void fn_Teardown_References(ObjRef manager)
     }
     if (Get(self, mo_CrowMaster) != kNoObject)
     {
-        CrowMaster::fn_Reference_RemoveFromActor(Get(self, mo_CrowMaster), manager);
+        CrowMaster::fn_Reference_Remove(Get(self, mo_CrowMaster), manager);
     }
     fn_End(manager, 0.0f);
 }

@@ -12,6 +12,7 @@ constexpr Var<std::int32_t> kWordB{220};
 constexpr Var<std::int32_t> kWordC{76};
 constexpr Var<std::int32_t> kWordE{216};
 constexpr Var<float> kWordF{240};
+constexpr Var<MATH_Vector> kVectorA{88};
 } // namespace
 
 void fni_GetWordA(ObjRef, std::int32_t* out)
@@ -46,6 +47,12 @@ void fni_GetWordF(ObjRef object, float* out)
 {
     Procedure frame(object);
     *out = Get(frame.instance(), kWordF);
+}
+
+void fnv_GetVectorA(ObjRef object, MATH_Vector* out)
+{
+    Procedure frame(object);
+    *out = Get(frame.instance(), kVectorA);
 }
 
 } // namespace scripts::Enemies

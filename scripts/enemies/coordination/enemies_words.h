@@ -2,9 +2,11 @@
 // model (word B is a weapon's byte 220, a tentacle's byte 8, a camera zone's priority), which the enemy
 // models will settle. Until they do, these read a loose weapon's bytes through the kit's accessor: B 220,
 // C 76 (its kind), E 216, F 240 (its damage factor, a float); A (a spawner's call for the player) and D
-// answer 0. Any model reads as its block allows (zero without one).
+// answer 0; vector A is a weapon's impact point (byte 88). Any model reads as its block allows (zero
+// without one).
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -18,5 +20,6 @@ void fni_GetWordC(ObjRef object, std::int32_t* out);
 void fni_GetWordD(ObjRef object, std::int32_t* out);
 void fni_GetWordE(ObjRef object, std::int32_t* out);
 void fni_GetWordF(ObjRef object, float* out);
+void fnv_GetVectorA(ObjRef object, MATH_Vector* out);
 
 } // namespace scripts::Enemies

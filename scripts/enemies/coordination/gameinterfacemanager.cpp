@@ -24,7 +24,8 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_interfacereads.h"
+#include "scripts/player/talvan_reads.h"
+#include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_timepowers.h"
@@ -271,7 +272,7 @@ void Update(const Parts& parts)
     WatchPowerGauge(self, changed);
     WatchWeapon(parts, changed);
     std::int32_t flag = 0;
-    Talvan::fni_IsState2(kMainActor, &flag);
+    Talvan::fn_IsMainWeaponDrawnIdle(kMainActor, &flag);
     if (flag == 0 && Get(self, mi_PlayerFlag) != 0)
     {
         ShowFor(self, kFlagDisplay);
@@ -370,7 +371,7 @@ void fn_Refresh(ObjRef manager, std::int32_t full)
     Set(self, mi_IconCount, PlayerIconCount());
     Talvan::fn_GetPower(kMainActor, &value);
     Set(self, mi_Segments, value);
-    Talvan::fni_IsState2(kMainActor, &value);
+    Talvan::fn_IsMainWeaponDrawnIdle(kMainActor, &value);
     Set(self, mi_PlayerFlag, value);
     Set(self, mi_Refreshed, 1);
     fn_LifeGauge_Update(manager, full);
@@ -542,6 +543,9 @@ void fn_Deactivated(ObjRef manager)
     if (Get(self, mi_DeactivateCount) == 0)
     {
         fn_UpdateVisibility(frame.self());
+        // That update still finds the interface allowed (the count rises below), and a paused game runs
+        // no hidden track: the interface's own effect is hidden here, its show timers kept for the return.
+        GFX_SetEffectFlagById(frame.object(), Get(self, mi_EffectId), 0, 0);
         GFX_SetEffectFlagById(frame.object(), kInterfaceEffect, 0, 0);
         Set(self, mf_LowLifeStart, -1.0f);
         Set(self, mf_LowLifeBeat, -1.0f);

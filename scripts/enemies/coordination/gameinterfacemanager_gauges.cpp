@@ -8,7 +8,8 @@
 #include "scripts/kit/arith.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_interfacereads.h"
+#include "scripts/player/talvan_lifepoints.h"
+#include "scripts/player/talvan_reads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,8 +53,8 @@ Lives LivesOf()
 {
     std::int32_t a = 0;
     std::int32_t b = 0;
-    Talvan::fni_DifficultyLife100(kMainActor, &a);
-    Talvan::fni_DifficultyLife250(kMainActor, &b);
+    Talvan::fn_GetScaledValue100(kMainActor, &a);
+    Talvan::fn_GetScaledValue250(kMainActor, &b);
     const float fa = static_cast<float>(a);
     const float fb = static_cast<float>(b);
     return {fa, fb, fa + 0.03f * (fb - fa)};

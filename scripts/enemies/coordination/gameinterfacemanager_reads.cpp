@@ -3,7 +3,7 @@
 #include "engine/ai/natives/aivcr.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_interfacereads.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_weapons.h"
@@ -38,7 +38,7 @@ float PowerGaugeValue(std::int32_t mode)
         Talvan::fn_GetSlowMotionProgress(kMainActor, &fraction);
         return 1.0f - fraction;
     case 2:
-        Talvan::fni_GetPowerTimeFraction(kMainActor, &fraction);
+        Talvan::fn_GetChargeStepRatio(kMainActor, &fraction);
         return 1.0f - fraction;
     case 3:
         Talvan::fn_GetTimePowerProgress(kMainActor, &fraction);

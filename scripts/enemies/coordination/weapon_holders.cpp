@@ -60,7 +60,7 @@ void ReadWhileHeld(ObjRef weapon, std::int32_t* out, Var<std::int32_t> held, Var
 }
 
 constexpr DispatchRow<Combat_Manager::ReferenceFn> kHolderRows[] = {
-    {model_keys::kCrowMaster, CrowMaster::fn_Reference_RemoveFromActor},
+    {model_keys::kCrowMaster, CrowMaster::fn_Reference_Remove},
     {model_keys::kHorde, Horde::fn_Reference_RemoveFromActor},
     {model_keys::kDisciple, Disciple::fn_Reference_Remove},
     {model_keys::kTalvan, Talvan::fn_ForgetObject},

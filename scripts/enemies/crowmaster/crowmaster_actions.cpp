@@ -1,6 +1,7 @@
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
 
 #include "scripts/enemies/common/common_actionmodes.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/crowmaster/crowmaster_standins.h"
 

@@ -4,8 +4,8 @@
 
 #include "scripts/enemies/common/common_body.h"
 #include "scripts/enemies/common/common_slide.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
 
 namespace scripts::CrowMaster
 {

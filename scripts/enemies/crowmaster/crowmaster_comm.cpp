@@ -3,8 +3,8 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::CrowMaster
@@ -19,7 +19,7 @@ using common::Within;
 constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
 constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
 constexpr auto mo_Player = VarOf<ObjRef>(kStatedRows, "mo_Player");
-constexpr auto mi_Word156 = VarOf<std::int32_t>(kStatedRows, "mi_Word156");
+constexpr auto mo_LastTarget = VarOf<ObjRef>(kStatedRows, "mo_LastTarget");
 constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
 constexpr auto mi_Hurt_Kind = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Kind");
 constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
@@ -98,7 +98,7 @@ bool Action14(const CommAsked& a)
 }
 bool Engaged(const CommAsked& a)
 {
-    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mi_Word156) != 0 ||
+    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mo_LastTarget) != kNoObject ||
            Get(a.self, mo_Player) != kNoObject;
 }
 

@@ -8,15 +8,18 @@
 namespace scripts::CrowMaster
 {
 
-void fnb_Action_IsCombatTurn(ObjRef actor, std::int32_t* out, std::int32_t action)
+void fn_Weapon_Drop(ObjRef actor)
 {
-    Talvan::LogStandIn("CrowMaster::fnb_Action_IsCombatTurn", actor, {static_cast<double>(action)});
-    *out = 0;
+    Talvan::LogStandIn("CrowMaster::fn_Weapon_Drop", actor, {});
+}
+void fn_Cinematic_FirstEffect(ObjRef actor, std::int32_t on)
+{
+    Talvan::LogStandIn("CrowMaster::fn_Cinematic_FirstEffect", actor, {static_cast<double>(on)});
 }
 
-void fn_Setup_Init(ObjRef actor)
+void fn_Cinematic_SecondEffect(ObjRef actor, std::int32_t on)
 {
-    Talvan::LogStandIn("CrowMaster::fn_Setup_Init", actor, {});
+    Talvan::LogStandIn("CrowMaster::fn_Cinematic_SecondEffect", actor, {static_cast<double>(on)});
 }
 
 void fn_Setup_Online(ObjRef actor)
@@ -39,21 +42,15 @@ void fn_Attack_SendHurt(ObjRef actor, ObjRef victim)
     Talvan::LogStandIn("CrowMaster::fn_Attack_SendHurt", actor, {static_cast<double>(victim)});
 }
 
-void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flag)
-{
-    Talvan::LogStandIn("CrowMaster::fni_GetActorInfo", actor, {static_cast<double>(flag)});
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("CrowMaster::fni_GetActorInfo"));
-}
-
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
 {
     Talvan::LogStandIn("CrowMaster::fnm_ActorComm_Interact", actor,
                        {static_cast<double>(request->id), static_cast<double>(request->sender)});
 }
 
-void fn_Cinematic_RestoreInit(ObjRef actor)
+void fn_Clothing_Release(ObjRef crowMaster, ObjRef skirt)
 {
-    Talvan::LogStandIn("CrowMaster::fn_Cinematic_RestoreInit", actor, {});
+    Talvan::LogStandIn("CrowMaster::fn_Clothing_Release", crowMaster, {static_cast<double>(skirt)});
 }
 
 void fn_RobeSmoke_Toggle(ObjRef actor, std::int32_t on)

@@ -1,15 +1,22 @@
 #include "scripts/enemies/crowmaster/surface.h"
 
+#include "engine/ai/aimessages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
-#include "scripts/enemies/crowmaster/crowmaster_comm.h"
+#include "scripts/enemies/crowmaster/crowmaster_answers.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
+#include "scripts/enemies/crowmaster/crowmaster_cinematic.h"
+#include "scripts/enemies/crowmaster/crowmaster_comm.h"
 #include "scripts/enemies/crowmaster/crowmaster_ground.h"
+#include "scripts/enemies/crowmaster/crowmaster_held.h"
 #include "scripts/enemies/crowmaster/crowmaster_hits.h"
 #include "scripts/enemies/crowmaster/crowmaster_hurt.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_messages.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
+#include "scripts/enemies/crowmaster/crowmaster_slowmotion.h"
+#include "scripts/enemies/crowmaster/crowmaster_visuals.h"
 
 namespace scripts::crowmaster
 {
@@ -50,6 +57,67 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          CrowMaster::fni_SelectByGroundNormal(a, &out, HostileInt(k), HostileInt(k + 1));
      }},
+    {"CrowMaster::fn_SlowMotion_Clear", Plain<CrowMaster::fn_SlowMotion_Clear>},
+    {"CrowMaster::fn_SlowMotion_Arm", Plain<CrowMaster::fn_SlowMotion_Arm>},
+    {"CrowMaster::fn_SlowMotion_AddStep",
+     [](ObjRef a, int k) { CrowMaster::fn_SlowMotion_AddStep(a, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"CrowMaster::fn_SlowMotion_SetStep", [](ObjRef a, int k)
+     { CrowMaster::fn_SlowMotion_SetStep(a, HostileInt(k), HostileFloat(k), HostileFloat(k + 1)); }},
+    {"CrowMaster::fn_SlowMotion_Rescale",
+     [](ObjRef a, int k) { CrowMaster::fn_SlowMotion_Rescale(a, HostileInt(k), HostileFloat(k)); }},
+    {"CrowMaster::fn_SlowMotion_ResetTimeFactor", Plain<CrowMaster::fn_SlowMotion_ResetTimeFactor>},
+    {"CrowMaster::fn_SlowMotion_PresetEnter", Plain<CrowMaster::fn_SlowMotion_PresetEnter>},
+    {"CrowMaster::fn_SlowMotion_PresetRelease", Plain<CrowMaster::fn_SlowMotion_PresetRelease>},
+    {"CrowMaster::fn_SlowMotion_HitReaction",
+     [](ObjRef a, int k) { CrowMaster::fn_SlowMotion_HitReaction(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_SlowMotion_HitBoost",
+     [](ObjRef a, int k) { CrowMaster::fn_SlowMotion_HitBoost(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_SlowMotion_Update", Plain<CrowMaster::fn_SlowMotion_Update>},
+    {"CrowMaster::fn_Soul_SetTimeFactor", WithObject<CrowMaster::fn_Soul_SetTimeFactor>},
+    {"CrowMaster::fn_Setup_Actor_Spawner", WithObject<CrowMaster::fn_Setup_Actor_Spawner>},
+    {"CrowMaster::fn_Setup_Actor_Location", WithObject<CrowMaster::fn_Setup_Actor_Location>},
+    {"CrowMaster::fn_Reference_Add", WithObject<CrowMaster::fn_Reference_Add>},
+    {"CrowMaster::fnv_GetAimVector", AskOf<MATH_Vector, CrowMaster::fnv_GetAimVector>},
+    {"CrowMaster::fno_FindTarget", AskOf<ObjRef, CrowMaster::fno_FindTarget>},
+    {"CrowMaster::fno_FindAttackTarget", AskOf<ObjRef, CrowMaster::fno_FindAttackTarget>},
+    {"CrowMaster::fnb_Attack_IsNear", Ask<CrowMaster::fnb_Attack_IsNear>},
+    {"CrowMaster::fnb_Attack_IsAllowed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fnb_Attack_IsAllowed(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"CrowMaster::fnb_Distance_InBand",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fnb_Distance_InBand(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"CrowMaster::fn_Alert_SetA", [](ObjRef a, int k) { CrowMaster::fn_Alert_SetA(a, HostileVector(k)); }},
+    {"CrowMaster::fnb_ActorComm_InteractCheck",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         std::int32_t out = 0;
+         CrowMaster::fnb_ActorComm_InteractCheck(a, &out, request);
+     }},
+    {"CrowMaster::fnb_Action_IsCombatTurn", AskIndex<std::int32_t, CrowMaster::fnb_Action_IsCombatTurn>},
+    {"CrowMaster::fnb_Action_InRangeA", AskIndex<std::int32_t, CrowMaster::fnb_Action_InRangeA>},
+    {"CrowMaster::fnb_Action_InRangeB", AskIndex<std::int32_t, CrowMaster::fnb_Action_InRangeB>},
+    {"CrowMaster::fn_Actions_Merge", Plain<CrowMaster::fn_Actions_Merge>},
+    {"CrowMaster::fn_FX_Element_SetState",
+     [](ObjRef a, int k) { CrowMaster::fn_FX_Element_SetState(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"CrowMaster::fn_Weapon_AttachToHand", WithObject<CrowMaster::fn_Weapon_AttachToHand>},
+    {"CrowMaster::fn_Hold_Attach", AtIndex<CrowMaster::fn_Hold_Attach>},
+    {"CrowMaster::fn_Attachment_Create", [](ObjRef a, int k)
+     { CrowMaster::fn_Attachment_Create(a, HostileInt(k), HostileInt(k + 1), Other(a, k)); }},
+    {"CrowMaster::fn_Attachment_Release",
+     [](ObjRef a, int k) { CrowMaster::fn_Attachment_Release(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"CrowMaster::fn_Template_SpawnAtActor", Plain<CrowMaster::fn_Template_SpawnAtActor>},
+    {"CrowMaster::fn_Cinematic_End", Plain<CrowMaster::fn_Cinematic_End>},
+    {"CrowMaster::fnb_Cinematic_IsEntryDone", Ask<CrowMaster::fnb_Cinematic_IsEntryDone>},
     {"CrowMaster::fn_ActionHistory_Push", TwoInts<CrowMaster::fn_ActionHistory_Push>},
     {"CrowMaster::fn_Action_Set", TwoInts<CrowMaster::fn_Action_Set>},
     {"CrowMaster::fnb_Action_InSetA", Ask<CrowMaster::fnb_Action_InSetA>},
@@ -78,6 +146,45 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fn_Death_Start", Plain<CrowMaster::fn_Death_Start>},
     {"CrowMaster::fn_Dialog_RandomPlay", AtIndex<CrowMaster::fn_Dialog_RandomPlay>},
     {"CrowMaster::fn_Dialog_EndSpeech", Plain<CrowMaster::fn_Dialog_EndSpeech>},
+    {"CrowMaster::fn_SetAction",
+     [](ObjRef a, int k) { CrowMaster::fn_SetAction(a, HostileInt(k), -1, 1, 1); }},
+    {"CrowMaster::fn_SwitchBehaviour", WithBehaviour<CrowMaster::fn_SwitchBehaviour>},
+    {"CrowMaster::fnb_Entry_IsCinematic", Ask<CrowMaster::fnb_Entry_IsCinematic>},
+    {"CrowMaster::fn_Cinematic_RestoreInit", Plain<CrowMaster::fn_Cinematic_RestoreInit>},
+    {"CrowMaster::fnb_TargetState_Test",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fnb_TargetState_Test(a, &out, HostileInt(k));
+     }},
+    {"CrowMaster::fnv_GetTargetSmoothedSpeed", AskOf<MATH_Vector, CrowMaster::fnv_GetTargetSmoothedSpeed>},
+    {"CrowMaster::fn_SlowMotion_Arm", Plain<CrowMaster::fn_SlowMotion_Arm>},
+    {"CrowMaster::fn_SlowMotion_Clear", Plain<CrowMaster::fn_SlowMotion_Clear>},
+    {"CrowMaster::fn_Sight_SetTurnRate", [](ObjRef a, int k) { CrowMaster::fn_Sight_SetTurnRate(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_Sight_SetTurnHold", [](ObjRef a, int k) { CrowMaster::fn_Sight_SetTurnHold(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_Sight_SetTurnActive", AtIndex<CrowMaster::fn_Sight_SetTurnActive>},
+    {"CrowMaster::fn_Setup_Init", Plain<CrowMaster::fn_Setup_Init>},
+    {"CrowMaster::fn_Hurt_Decode",
+     [](ObjRef a, int k)
+     {
+         const AI_Message message = HostileRequest(a, k);
+         CrowMaster::fn_Hurt_Decode(a, &message);
+     }},
+    {"CrowMaster::fnb_Hurt_CanReact", Ask<CrowMaster::fnb_Hurt_CanReact>},
+    {"CrowMaster::fn_Hurt_ApplyDamage", [](ObjRef a, int k) { CrowMaster::fn_Hurt_ApplyDamage(a, HostileFloat(k)); }},
+    {"CrowMaster::fn_HeldWeapon_Release", Plain<CrowMaster::fn_HeldWeapon_Release>},
+    {"CrowMaster::fn_WeaponSlot_Enable", AtIndex<CrowMaster::fn_WeaponSlot_Enable>},
+    {"CrowMaster::fn_WeaponSlot_Disable", AtIndex<CrowMaster::fn_WeaponSlot_Disable>},
+    {"CrowMaster::fn_WeaponSlot_GeometryOn", AtIndex<CrowMaster::fn_WeaponSlot_GeometryOn>},
+    {"CrowMaster::fn_WeaponSlot_GeometryOff", AtIndex<CrowMaster::fn_WeaponSlot_GeometryOff>},
+    {"CrowMaster::fni_GetActiveWeaponValue", Ask<CrowMaster::fni_GetActiveWeaponValue>},
+    {"CrowMaster::fn_ActorInfo_ToggleAttack", AtIndex<CrowMaster::fn_ActorInfo_ToggleAttack>},
+    {"CrowMaster::fni_ActorInfo_CanAttack", Ask<CrowMaster::fni_ActorInfo_CanAttack>},
+    {"CrowMaster::fn_Setup_AlliedType", AtIndex<CrowMaster::fn_Setup_AlliedType>},
+    {"CrowMaster::fno_ActorInteraction_TakeWeapon", AskIndex<ObjRef, CrowMaster::fno_ActorInteraction_TakeWeapon>},
+    {"CrowMaster::fni_GetActorInfo", AskIndex<std::int32_t, CrowMaster::fni_GetActorInfo>},
+    {"CrowMaster::fn_Reference_Remove", WithObject<CrowMaster::fn_Reference_Remove>},
+    {"CrowMaster::fn_Attack_ClearHits", Plain<CrowMaster::fn_Attack_ClearHits>},
 };
 } // namespace
 

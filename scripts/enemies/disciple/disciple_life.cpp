@@ -1,5 +1,6 @@
 // The Disciple's set-up, its removal and its actor modes with the set-up each mode change runs; the hit
 // points, the animation frequency, the range test and the clean-up steps the set-ups share.
+#include "scripts/enemies/common/common_answers.h"
 #include "scripts/enemies/disciple/disciple.h"
 
 #include "engine/ai/aiscript.h"
@@ -9,14 +10,14 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aimaterial.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aimdfswitch.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/natives/aimaterial.h"
-#include "engine/ai/natives/aimdfseq.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/enemies.h"
@@ -44,28 +45,12 @@ constexpr float kOfflineTime = 10.6f;
 constexpr std::int32_t kPushActions[kPushEntries] = {53, 54, 55, 59, 60};
 
 // The squared bounds of a range code; an unknown code reports and gives 0.
-float Bound(std::int32_t code, bool upper)
-{
-    struct Code
-    {
-        std::int32_t code;
-        float lower;
-        float upper;
-    };
-    constexpr Code kCodes[] = {{1, 0.1f, 0.1f},   {2, 1.25f, 1.25f}, {5, 9.0f, 225.0f},    {6, 9.0f, 225.0f},
-                               {8, 8.0f, 8.0f},   {9, 9.0f, 9.0f},   {12, 81.0f, 99999.0f}, {13, 36.0f, 99999.0f},
-                               {14, 121.0f, 100.0f}, {15, 400.0f, 400.0f}, {21, 9.0f, 36.0f}, {22, 9.0f, 36.0f},
-                               {80, 1e10f, 1e10f}};
-    for (const Code& c : kCodes)
-    {
-        if (c.code == code)
-        {
-            return upper ? c.upper : c.lower;
-        }
-    }
-    Diag_Hook("NOT Supported", {static_cast<float>(code)});
-    return 0.0f;
-}
+// The Disciple's range codes on the squared horizontal distance.
+constexpr common::RangeCode kRangeCodes[] = {
+    {1, 0.1f, 0.1f},      {2, 1.25f, 1.25f},    {5, 9.0f, 225.0f},     {6, 9.0f, 225.0f},
+    {8, 8.0f, 8.0f},      {9, 9.0f, 9.0f},      {12, 81.0f, 99999.0f}, {13, 36.0f, 99999.0f},
+    {14, 121.0f, 100.0f}, {15, 400.0f, 400.0f}, {21, 9.0f, 36.0f},     {22, 9.0f, 36.0f},
+    {80, 1e10f, 1e10f}};
 
 void ClearLastHurt(AI_Instance* self)
 {
@@ -304,7 +289,8 @@ void fn_Setup_Remove(ObjRef me)
         Set(self, o_BodyCopyChannel, kNoObject);
         Set(self, o_BodyCopySeamChannel, kNoObject);
     }
-    if (!DestroyHeld(self, o_ImpactFX, [&](ObjRef held) { Enemies_FXCarrier::fn_Reference_Remove(held, Get(self, o_Me)); }) ||
+    if (!DestroyHeld(self, o_ImpactFX,
+                     [&](ObjRef held) { Enemies_FXCarrier::fn_Reference_Remove(held, Get(self, o_Me)); }) ||
         !DestroyHeld(self, o_Weapon, [](ObjRef held) { Weapon::fn_MainHold_Clear(held, 1); }))
     {
         return;
@@ -402,9 +388,7 @@ void fni_IsInRange(ObjRef me, std::int32_t* out, ObjRef object, std::int32_t low
         return;
     }
     const float d = DistanceSqXY(PositionOf(object), Get(frame.instance(), v_Position));
-    const float lower = Bound(low, false);
-    const float upper = Bound(high, true);
-    *out = d >= lower && d <= upper ? 1 : 0;
+    *out = common::Distance_InBand(kRangeCodes, d, low, high, "NOT Supported") ? 1 : 0;
 }
 
 void fn_SightRequest_Reset(ObjRef me)

@@ -1,6 +1,8 @@
 #include "scripts/enemies/pouncer/pouncer.h"
 
+#include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
+#include "scripts/enemies/pouncer/pouncer_grid.h"
 #include "scripts/enemies/pouncer/pouncer_standins.h"
 
 namespace scripts::Pouncer

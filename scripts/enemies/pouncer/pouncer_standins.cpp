@@ -16,24 +16,29 @@ void Log(const char* step)
 }
 } // namespace
 
-void fn_Sense(ObjRef)
-{
-    Log("Pouncer::fn_Sense");
-}
-
 void fnm_ActorComm_Interact(ObjRef, AI_Message*, const AI_Message&)
 {
     Log("Pouncer::fnm_ActorComm_Interact");
 }
 
-void fnm_ActorComm_Queries(ObjRef, AI_Message*, const AI_Message&)
+void fnm_Hurt(ObjRef, AI_Message*, const AI_Message&)
 {
-    Log("Pouncer::fnm_ActorComm_Queries");
+    Log("Pouncer::fnm_Hurt");
 }
 
-void fn_Grid_Occupy(ObjRef)
+void fnm_AnimEvent(ObjRef, AI_Message*, const AI_Message&)
 {
-    Log("Pouncer::fn_Grid_Occupy");
+    Log("Pouncer::fnm_AnimEvent");
+}
+
+void fn_Flags_Apply(ObjRef)
+{
+    Log("Pouncer::fn_Flags_Apply");
+}
+
+void fn_Doubles_Destroy(ObjRef)
+{
+    Log("Pouncer::fn_Doubles_Destroy");
 }
 
 void fn_Arrival_Announce(ObjRef)

@@ -1,5 +1,5 @@
-// stand-in: the Pouncer model is not built yet. Its communication steps log their calls, while a test
-// records, and answer empty.
+// stand-in: the Pouncer's hurt, animation events, status changes, doubles and answers are not built yet. They
+// log their calls, while a test records, and answer empty.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -11,10 +11,14 @@
 namespace scripts::Pouncer
 {
 
-void fn_Sense(ObjRef pouncer);
 void fnm_ActorComm_Interact(ObjRef pouncer, AI_Message* answer, const AI_Message& request);
-void fnm_ActorComm_Queries(ObjRef pouncer, AI_Message* answer, const AI_Message& request);
-void fn_Grid_Occupy(ObjRef pouncer);
+// Its hurt messages and animation events.
+void fnm_Hurt(ObjRef pouncer, AI_Message* answer, const AI_Message& message);
+void fnm_AnimEvent(ObjRef pouncer, AI_Message* answer, const AI_Message& message);
+// The changes of its status word turned into visibility, collision and activation.
+void fn_Flags_Apply(ObjRef pouncer);
+// Its body and remains doubles destroyed.
+void fn_Doubles_Destroy(ObjRef pouncer);
 // The Pouncer tells the fight it has arrived.
 void fn_Arrival_Announce(ObjRef pouncer);
 

@@ -2,12 +2,17 @@
 
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/pouncer/pouncer_actions.h"
+#include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
+#include "scripts/enemies/pouncer/pouncer_frame.h"
+#include "scripts/enemies/pouncer/pouncer_grid.h"
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
+#include "scripts/enemies/pouncer/pouncer_removal.h"
 #include "scripts/enemies/pouncer/pouncer_setup.h"
+#include "scripts/enemies/pouncer/pouncer_tracks.h"
 
 namespace scripts::pouncer
 {
@@ -39,6 +44,24 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fno_GetWeapon", AskOf<ObjRef, Pouncer::fno_GetWeapon>},
     {"Pouncer::fn_Setup_Spawner", WithObject<Pouncer::fn_Setup_Spawner>},
     {"Pouncer::fn_Setup_Weapon", WithObject<Pouncer::fn_Setup_Weapon>},
+    {"Pouncer::fn_Sense", Plain<Pouncer::fn_Sense>},
+    {"Pouncer::fn_Grid_Occupy", Plain<Pouncer::fn_Grid_Occupy>},
+    {"Pouncer::fn_SetMode", AtIndex<Pouncer::fn_SetMode>},
+    {"Pouncer::fn_RestoreHP", Plain<Pouncer::fn_RestoreHP>},
+    {"Pouncer::fnm_Life", Answer<Pouncer::fnm_Life>},
+    {"Pouncer::fn_Life_PlayLinkedAction", Plain<Pouncer::fn_Life_PlayLinkedAction>},
+    {"Pouncer::fn_HoldOff_Check", Plain<Pouncer::fn_HoldOff_Check>},
+    {"Pouncer::fn_Managers_Leave", Plain<Pouncer::fn_Managers_Leave>},
+    {"Pouncer::fn_Setup_Location", WithObject<Pouncer::fn_Setup_Location>},
+    {"Pouncer::fn_Setup_Flags", AtIndex<Pouncer::fn_Setup_Flags>},
+    {"Pouncer::fn_Setup_AlliedType", AtIndex<Pouncer::fn_Setup_AlliedType>},
+    {"Pouncer::fn_Reference_Add", WithObject<Pouncer::fn_Reference_Add>},
+    {"Pouncer::fn_Reference_Remove", WithObject<Pouncer::fn_Reference_Remove>},
+    {"Pouncer::fni_GetActorInfo", AskIndex<std::int32_t, Pouncer::fni_GetActorInfo>},
+    {"Pouncer::fni_ActorInfo_CanPerformAttack", Ask<Pouncer::fni_ActorInfo_CanPerformAttack>},
+    {"Pouncer::fni_ActorInfo_CanAttack", Ask<Pouncer::fni_ActorInfo_CanAttack>},
+    {"Pouncer::fno_ActorInteraction_GiveWeapon", AskOf<ObjRef, Pouncer::fno_ActorInteraction_GiveWeapon>},
+    {"Pouncer::fnm_ActorComm_Queries", Answer<Pouncer::fnm_ActorComm_Queries>},
 };
 } // namespace
 

@@ -1,13 +1,18 @@
 #include "scripts/enemies/pursuer/surface.h"
 
+#include "engine/ai/aimessages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
-#include "scripts/enemies/pursuer/morvek_comm.h"
-#include "scripts/enemies/pursuer/morvek_hits.h"
+#include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
+#include "scripts/enemies/pursuer/morvek_cinematic.h"
+#include "scripts/enemies/pursuer/morvek_comm.h"
+#include "scripts/enemies/pursuer/morvek_fx.h"
+#include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_sides.h"
+#include "scripts/enemies/pursuer/morvek_visuals.h"
 
 namespace scripts::pursuer
 {
@@ -65,6 +70,33 @@ constexpr SurfaceRow kRows[] = {
          Morvek::fni_GetTargetSector(a, &out, HostileVector(k));
      }},
     {"Morvek::fni_GetHurtSide", Ask<Morvek::fni_GetHurtSide>},
+    {"Morvek::fn_Setup_Actor_Spawner", WithObject<Morvek::fn_Setup_Actor_Spawner>},
+    {"Morvek::fn_Setup_Actor_Location", WithObject<Morvek::fn_Setup_Actor_Location>},
+    {"Morvek::fni_GetActorInfo", AskIndex<std::int32_t, Morvek::fni_GetActorInfo>},
+    {"Morvek::fnv_GetAimVector", AskOf<MATH_Vector, Morvek::fnv_GetAimVector>},
+    {"Morvek::fno_FindTarget", AskOf<ObjRef, Morvek::fno_FindTarget>},
+    {"Morvek::fnb_ActorComm_InteractCheck",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         std::int32_t out = 0;
+         Morvek::fnb_ActorComm_InteractCheck(a, &out, request);
+     }},
+    {"Morvek::fn_Reset_Variables", Plain<Morvek::fn_Reset_Variables>},
+    {"Morvek::fn_Hit_Enable", AtIndex<Morvek::fn_Hit_Enable>},
+    {"Morvek::fn_HitGeometry_On", AtIndex<Morvek::fn_HitGeometry_On>},
+    {"Morvek::fn_HitGeometry_Off", AtIndex<Morvek::fn_HitGeometry_Off>},
+    {"Morvek_Tentacule::fn_Zone_Toggle", AtIndex<Morvek_Tentacule::fn_Zone_Toggle>},
+    {"Morvek_FX::fn_FootStep",
+     [](ObjRef a, int k) { Morvek_FX::fn_FootStep(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Morvek::fnb_Cinematic_IsLinkEnded", Ask<Morvek::fnb_Cinematic_IsLinkEnded>},
+    {"Morvek::fn_Actions_Merge", Plain<Morvek::fn_Actions_Merge>},
+    {"Morvek::fn_FX_Element_SetState",
+     [](ObjRef a, int k) { Morvek::fn_FX_Element_SetState(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Morvek::fn_FX_Flash_Start", Plain<Morvek::fn_FX_Flash_Start>},
+    {"Morvek::fn_FX_Flash_Update", Plain<Morvek::fn_FX_Flash_Update>},
     {"Morvek::fn_ActionHistory_Push", TwoInts<Morvek::fn_ActionHistory_Push>},
     {"Morvek::fn_Action_Set", TwoInts<Morvek::fn_Action_Set>},
     {"Morvek::fnm_ActorComm", Converse<Morvek::fnm_ActorComm>},

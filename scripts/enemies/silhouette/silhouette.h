@@ -110,7 +110,6 @@ void fn_HP_Damage(ObjRef actor, float damage, std::int32_t keepOne, std::int32_t
 void fn_Hurt_VisualOnly_Toggle(ObjRef actor, const AI_Message& message, std::int32_t keepOne, std::int32_t flag,
                                std::int32_t applyDamage);
 void fn_Flags16_Change(ObjRef actor, std::int32_t set, std::int32_t clear);
-void fnb_HurtFlags_Test(ObjRef actor, std::int32_t* out, std::int32_t mask);
 
 // The reactions, the kill and death.
 void fnb_UseDuplicate(ObjRef actor, std::int32_t* out);
@@ -151,9 +150,6 @@ void fnv_GetTargetSmoothedSpeed(ObjRef actor, MATH_Vector* out);
 void fnv_GetNavSmoothedSpeed(ObjRef actor, MATH_Vector* out);
 void fn_AlertA_Clear(ObjRef actor);
 void fn_LookAt_ClearWeight(ObjRef actor);
-void fn_SlowMotion_Arm(ObjRef actor);
-void fn_SlowMotion_Clear(ObjRef actor);
-void fn_SlowMotion_AddStep(ObjRef actor, float duration, float speed);
 // The interactions other actors ask of it through the actor communication.
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, AI_Message* request);
 void fni_Interact_ThrowDown(ObjRef actor, std::int32_t* out);
@@ -177,7 +173,5 @@ void fn_Weapon_Notify(ObjRef actor, ObjRef weapon, std::int32_t flag);
 void fn_Zone2_SetBig(ObjRef actor, std::int32_t big);
 void fn_Kill_ByObject(ObjRef actor, ObjRef object, std::int32_t apply);
 void fn_Body_SetType28Option(ObjRef actor, std::int32_t flag);
-void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point);
-void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point);
 
 } // namespace scripts::Silhouette

@@ -3,7 +3,6 @@
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 
 namespace scripts::Silhouette
 {

@@ -7,7 +7,6 @@
 #include "scripts/enemies/common/common_animsync.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 
 namespace scripts::Silhouette
 {

@@ -17,7 +17,10 @@
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
+#include "scripts/enemies/silhouette/silhouette_cinematic.h"
+#include "scripts/enemies/silhouette/silhouette_slowmotion.h"
+#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -370,7 +373,7 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
             TellDialog(actor, self);
             fn_Dissolve(actor, kDissolveAction, 0.0f);
             fn_FX_WoundLevel_Update(actor);
-            Set(self, mb_Flag2392, 0);
+            Set(self, mo_Remains_Template, kNoObject);
             return;
         }
     }
@@ -644,12 +647,6 @@ void fn_Flags16_Change(ObjRef actor, std::int32_t set, std::int32_t clear)
 {
     Procedure frame(actor, kModel);
     Set(frame.instance(), mi_Flags16, set | (Get(frame.instance(), mi_Flags16) & ~clear));
-}
-
-void fnb_HurtFlags_Test(ObjRef actor, std::int32_t* out, std::int32_t mask)
-{
-    Procedure frame(actor, kModel);
-    *out = (Get(frame.instance(), mi_HurtTestFlags) & mask) == mask ? 1 : 0;
 }
 
 } // namespace scripts::Silhouette

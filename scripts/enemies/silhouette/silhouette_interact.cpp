@@ -10,7 +10,8 @@
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
+#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
 

@@ -20,7 +20,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
+#include "scripts/enemies/silhouette/silhouette_impact.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -205,7 +205,7 @@ void KillSequence(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     }
     if (shared != 0)
     {
-        Set(self, mb_Flag2392, 0);
+        Set(self, mo_Remains_Template, kNoObject);
     }
     const std::int32_t action = ShowKill(me, self, CurrentAction(object));
     if (OBJ_GameObject* copy = ObjectOf(Get(self, mo_Duplicate)))

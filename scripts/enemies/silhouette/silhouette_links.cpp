@@ -8,7 +8,6 @@
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/crowmaster/crowmaster_standins.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Silhouette

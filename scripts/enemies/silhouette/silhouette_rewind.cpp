@@ -14,7 +14,6 @@
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/trackend.h"
 

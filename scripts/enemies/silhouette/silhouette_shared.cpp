@@ -11,7 +11,6 @@
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/silhouette/silhouette.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/trackend.h"

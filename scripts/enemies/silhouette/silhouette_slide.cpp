@@ -6,7 +6,6 @@
 #include "scripts/enemies/common/common_slide.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 
 namespace scripts::Silhouette
 {

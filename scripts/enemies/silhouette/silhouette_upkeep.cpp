@@ -9,7 +9,8 @@
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
+#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
 

@@ -13,7 +13,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"

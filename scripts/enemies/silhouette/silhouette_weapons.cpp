@@ -17,7 +17,8 @@
 #include "scripts/enemies/coordination/enemies_requests.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
+#include "scripts/enemies/silhouette/silhouette_cinematic.h"
+#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -259,21 +260,6 @@ void fn_Body_SetType28Option(ObjRef actor, std::int32_t flag)
     {
         AI_Mdf_SetType28Option(pelvis, 1, 3, 1);
     }
-}
-
-void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point)
-{
-    Procedure frame(actor, kModel);
-    Set(frame.instance(), mi_AlertA_State, 1);
-    Set(frame.instance(), mv_AlertA_Point, point);
-}
-
-void fn_Alert_SetB(ObjRef actor, const MATH_Vector& point)
-{
-    Procedure frame(actor, kModel);
-    Set(frame.instance(), mi_Reaction_State, 1);
-    Set(frame.instance(), mv_AlertB_Point, point);
-    Set(frame.instance(), mf_AlertB_Timer, 4.0f);
 }
 
 } // namespace scripts::Silhouette

@@ -1,18 +1,23 @@
 #include "scripts/enemies/silhouette/surface.h"
 
 #include "engine/ai/aimessages.h"
-
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
+#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_comm.h"
+#include "scripts/enemies/silhouette/silhouette_held.h"
 #include "scripts/enemies/silhouette/silhouette_hits.h"
+#include "scripts/enemies/silhouette/silhouette_impact.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_messages.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_sensing.h"
+#include "scripts/enemies/silhouette/silhouette_slowmotion.h"
+#include "scripts/enemies/silhouette/silhouette_visuals.h"
 
 namespace scripts::silhouette
 {
@@ -104,8 +109,6 @@ constexpr SurfaceRow kRows[] = {
     {"Silhouette::fn_ActorInfo_ToggleAttack", AtIndex<Silhouette::fn_ActorInfo_ToggleAttack>},
     {"Silhouette::fni_ActorInfo_CanAttack", Ask<Silhouette::fni_ActorInfo_CanAttack>},
     {"Silhouette::fni_ActorInfo_CanPerformAttack", Ask<Silhouette::fni_ActorInfo_CanPerformAttack>},
-    {"Silhouette::fn_SlowMotion_AddStep",
-     [](ObjRef a, int k) { Silhouette::fn_SlowMotion_AddStep(a, HostileFloat(k), HostileFloat(k + 1)); }},
     {"Silhouette::fn_Reference_RemoveFromActor", WithObject<Silhouette::fn_Reference_RemoveFromActor>},
     {"Silhouette::fn_Weapon_Set",
      [](ObjRef a, int k)
@@ -155,6 +158,65 @@ constexpr SurfaceRow kRows[] = {
          AI_Message reply{};
          Silhouette::fnm_ActorComm_Interact(a, &reply, &request);
      }},
+    {"Silhouette::fn_SlowMotion_Clear", Plain<Silhouette::fn_SlowMotion_Clear>},
+    {"Silhouette::fn_SlowMotion_Arm", Plain<Silhouette::fn_SlowMotion_Arm>},
+    {"Silhouette::fn_SlowMotion_AddStep",
+     [](ObjRef a, int k) { Silhouette::fn_SlowMotion_AddStep(a, HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Silhouette::fn_SlowMotion_SetStep", [](ObjRef a, int k)
+     { Silhouette::fn_SlowMotion_SetStep(a, HostileInt(k), HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Silhouette::fn_SlowMotion_Rescale",
+     [](ObjRef a, int k) { Silhouette::fn_SlowMotion_Rescale(a, HostileInt(k), HostileFloat(k)); }},
+    {"Silhouette::fn_SlowMotion_ResetTimeFactor", Plain<Silhouette::fn_SlowMotion_ResetTimeFactor>},
+    {"Silhouette::fn_SlowMotion_PresetEnter", Plain<Silhouette::fn_SlowMotion_PresetEnter>},
+    {"Silhouette::fn_SlowMotion_PresetRelease", Plain<Silhouette::fn_SlowMotion_PresetRelease>},
+    {"Silhouette::fn_SlowMotion_HitReaction",
+     [](ObjRef a, int k) { Silhouette::fn_SlowMotion_HitReaction(a, HostileFloat(k)); }},
+    {"Silhouette::fn_SlowMotion_HitBoost",
+     [](ObjRef a, int k) { Silhouette::fn_SlowMotion_HitBoost(a, HostileFloat(k)); }},
+    {"Silhouette::fn_SlowMotion_Update", Plain<Silhouette::fn_SlowMotion_Update>},
+    {"Silhouette::fn_Setup_Actor_Spawner", WithObject<Silhouette::fn_Setup_Actor_Spawner>},
+    {"Silhouette::fn_Reference_Add", WithObject<Silhouette::fn_Reference_Add>},
+    {"Silhouette::fnv_GetAimVector", AskOf<MATH_Vector, Silhouette::fnv_GetAimVector>},
+    {"Silhouette::fn_Alert_SetA", [](ObjRef a, int k) { Silhouette::fn_Alert_SetA(a, HostileVector(k)); }},
+    {"Silhouette::fn_Alert_SetB", [](ObjRef a, int k) { Silhouette::fn_Alert_SetB(a, HostileVector(k)); }},
+    {"Silhouette::fn_Reaction_Slide_Stop", Plain<Silhouette::fn_Reaction_Slide_Stop>},
+    {"Silhouette::fnb_ActorComm_InteractCheck",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         std::int32_t out = 0;
+         Silhouette::fnb_ActorComm_InteractCheck(a, &out, request);
+     }},
+    {"Silhouette::fnb_Action_InRangeA", AskIndex<std::int32_t, Silhouette::fnb_Action_InRangeA>},
+    {"Silhouette::fnb_Action_InRangeB", AskIndex<std::int32_t, Silhouette::fnb_Action_InRangeB>},
+    {"Silhouette::fn_Attack_ClearHits", Plain<Silhouette::fn_Attack_ClearHits>},
+    {"Silhouette::fnb_HurtFlags_Test", AskIndex<std::int32_t, Silhouette::fnb_HurtFlags_Test>},
+    {"Silhouette::fn_Reactions_Expire", Plain<Silhouette::fn_Reactions_Expire>},
+    {"Silhouette::fn_Guard_Update", AtIndex<Silhouette::fn_Guard_Update>},
+    {"Silhouette::fn_Navigation_CheckBlocked", Plain<Silhouette::fn_Navigation_CheckBlocked>},
+    {"Silhouette::fnb_Cinematic_IsLinkEnded", Ask<Silhouette::fnb_Cinematic_IsLinkEnded>},
+    {"Silhouette::fn_Actions_Merge", Plain<Silhouette::fn_Actions_Merge>},
+    {"Silhouette::fn_Gravity_Disable", Plain<Silhouette::fn_Gravity_Disable>},
+    {"Silhouette::fn_Gravity_Restore", Plain<Silhouette::fn_Gravity_Restore>},
+    {"Silhouette::fn_Player_Float_Get", AskIndex<float, Silhouette::fn_Player_Float_Get>},
+    {"Silhouette::fnb_Player_Float_Exists", AskIndex<std::int32_t, Silhouette::fnb_Player_Float_Exists>},
+    {"Silhouette::fn_FX_WoundLevel_Update", Plain<Silhouette::fn_FX_WoundLevel_Update>},
+    {"Silhouette::fn_FX_Element_SetState",
+     [](ObjRef a, int k) { Silhouette::fn_FX_Element_SetState(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fn_FX_Flash_Update", Plain<Silhouette::fn_FX_Flash_Update>},
+    {"Silhouette::fn_Weapon_AttachToHand", WithObject<Silhouette::fn_Weapon_AttachToHand>},
+    {"Silhouette::fn_Template_SpawnAtActor", Plain<Silhouette::fn_Template_SpawnAtActor>},
+    {"Silhouette::fn_RayCast",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         Silhouette::fn_RayCast(a, &out, HostileVector(k), HostileVector(k + 1));
+     }},
+    {"Silhouette::fn_FX_Blood_Toggle",
+     [](ObjRef a, int k) { Silhouette::fn_FX_Blood_Toggle(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fn_FX_HitImpact", WithObject<Silhouette::fn_FX_HitImpact>},
     {"Silhouette::fn_ActionHistory_Push", TwoInts<Silhouette::fn_ActionHistory_Push>},
     {"Silhouette::fn_Action_Set", TwoInts<Silhouette::fn_Action_Set>},
     {"Silhouette::fn_Action_Change",

@@ -146,8 +146,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // gate, the sector starter, the Lever, the Slab, the Mover, the Platform, the falling box and its
                 // rest copy, the Pickup and the level driver; the homing projectile and its two templates; the
                 // Disciple's spawner, template, location and its template's twelve bones and their twelve channel
-                // copies; the in-game menu and the rewind manager.
-                EXPECT_EQ(TableSlotCount(world), 236u);
+                // copies; the in-game menu and the rewind manager; the game interface and the life drop.
+                EXPECT_EQ(TableSlotCount(world), 238u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

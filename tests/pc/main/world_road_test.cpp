@@ -7,6 +7,7 @@
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/menu_closer.h"
+#include "tests/support/draw_journal_reader.h"
 #include "tests/support/line_follower.h"
 
 #include "scripts/camera/camera_model.h"
@@ -16,6 +17,7 @@
 #include "tools/demo/demobrute.h"
 #include "tools/demo/democamera.h"
 #include "scripts/demo/democinematicdriver_model.h"
+#include "scripts/demo/demolifedrop_model.h"
 #include "tools/demo/democinematic.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/democollision.h"
@@ -1450,7 +1452,8 @@ const DemoCheck kDemoChecks[] = {
 // The demo objects of the first seven seconds in one run of the game, with the object dump and the debug
 // output, ended once the dump covers the longest time a check needs; each object's checks then read that
 // run (its exit status and log are RunDumping's). A stick pushed half way walks the actor east (the
-// player's ground behaviour) until the room's east wall.
+// player's ground behaviour) until the room's east wall. The frames are fixed: on a loaded machine a slow
+// frame would let the actor walk further than the probes' ring follows in one frame.
 TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerMannequinDancerClockFountainAndTheRing)
 {
     std::vector<std::uint32_t> keys;
@@ -1463,7 +1466,7 @@ TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerMannequinDancerClockFo
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     // The pad walks the actor east from its start, for the probes to follow.
-    const ProgramRun run = RunDumping(game, dump, keys, milliseconds, false, kWalkEast);
+    const ProgramRun run = RunDumping(game, dump, keys, milliseconds, true, kWalkEast);
     const DemoRun demo{game, run, ReadTrace(dump)};
     for (const DemoCheck& c : kDemoChecks)
     {
@@ -2998,28 +3001,22 @@ TEST(WorldRoad, DIS3_TheSpawnerArmedOnLoadMakesTheDiscipleAtItsLocation)
 // The pause: once the scripted input has closed the start's menus, the escape key (the pause button)
 // opens the in-game pages; while they are open no object of the play world moves; the second press (the
 // menus' escape) closes them and the objects go on from where they stood.
-TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecondPressResumesIt)
+namespace
 {
-    GameFolder game;
-    MenuCloser closer(game);
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::filesystem::path pause = game.Path() / "pause", resume = game.Path() / "resume";
-    const std::string press = "; key down ESCAPE; @100 key up ESCAPE";
-    RunningProgram launcher(game.Path(),
-                            game.Launch(true, {},
-                                        {{"TVM_OBJECT_DUMP", dump.string()},
-                                         {"TVM_FIXED_FRAME", "1"},
-                                         {"TVM_INPUT", closer.Input() + "wait " + pause.string() +
-                                                           press + "; wait " + resume.string() + press}}));
-    ASSERT_TRUE(game.WaitUntilRunning(launcher));
-    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
-    // Per frame: the menu page on top (empty when none) and each loaded object's position, by key.
-    std::map<long long, std::string> pages;
-    std::map<long long, std::map<std::string, std::array<float, 3>>> positions;
-    long long last = 0, closedFrom = -1, pausedAt = -1, resumedAt = -1, closedAgain = -1;
+// When the demo's life drop lowers the main actor's life, in ms of game time.
+constexpr long long kLifeDropMs = static_cast<long long>(scripts::DemoLifeDrop::kDropTime * 1000.0f);
+
+// Follows the object dump of a running game, its start's menus closed by the closer's input: each line's
+// frame, game time and fields go to `line`; once a frame is whole (the next one has begun) the closer
+// advances and `whole` is told it, which says whether to stop. Gives the last whole frame.
+template <class Line, class Whole>
+long long FollowDumpFrames(RunningProgram& launcher, const std::filesystem::path& dump, MenuCloser& closer,
+                           Line line, Whole whole)
+{
+    long long last = 0;
+    bool done = false;
     LineFollower follower(dump);
-    // The run goes on a second past the close that follows the second press.
-    for (int i = 0; i < 15000 && launcher.Running() && (closedAgain < 0 || last < closedAgain + 62); ++i)
+    for (int i = 0; i < 15000 && launcher.Running() && !done; ++i)
     {
         for (const std::string& text : follower.NewLines())
         {
@@ -3029,26 +3026,58 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
                 continue;
             }
             const long long frame = std::stoll(f[0]);
-            if (frame != last)
+            if (frame != last && !done)
             {
-                // The frame before is whole: decide on it.
-                const bool menu = !pages[last].empty();
                 closer.Advance(static_cast<unsigned long>(last));
-                closedFrom = !closer.Done() || menu ? -1 : closedFrom < 0 ? last : closedFrom;
-                if (closedFrom >= 0 && last >= closedFrom + 60 && pausedAt < 0)
-                {
-                    touch(pause);
-                    pausedAt = last;
-                }
-                if (pausedAt >= 0 && last >= pausedAt + 120 && resumedAt < 0)
-                {
-                    touch(resume);
-                    resumedAt = last;
-                }
-                closedAgain = resumedAt >= 0 && !menu && closedAgain < 0 ? last : closedAgain;
+                done = whole(last);
                 last = frame;
             }
+            line(frame, std::stoll(f[1]), f);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return last - 1;
+}
+
+// The untextured bar draws of a frame: the demo's in-game interface has no material, so its gauges' bars
+// draw untextured, six triangles each, through the view.
+std::size_t UntexturedBars(const std::vector<JournalDraw>& draws, long long frame)
+{
+    const std::vector<JournalDraw> drawn = DrawsOfFrame(draws, static_cast<unsigned>(frame));
+    return static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), [](const JournalDraw& d)
+                                                  { return d.vertices.empty() && d.vertexCount == 18 &&
+                                                           d.texture == "none"; }));
+}
+} // namespace
+
+TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecondPressResumesIt)
+{
+    GameFolder game;
+    MenuCloser closer(game);
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    const std::filesystem::path pause = game.Path() / "pause", resume = game.Path() / "resume";
+    const std::string press = "; key down ESCAPE; @100 key up ESCAPE";
+    RunningProgram launcher(game.Path(),
+                            game.Launch(true, {},
+                                        {{"TVM_OBJECT_DUMP", dump.string()},
+                                         {"TVM_DRAW_JOURNAL", journal.string()},
+                                         {"TVM_FIXED_FRAME", "1"},
+                                         {"TVM_INPUT", closer.Input() + "wait " + pause.string() +
+                                                           press + "; wait " + resume.string() + press}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    // Per frame: the menu page on top (empty when none) and each loaded object's position, by key. The
+    // pause waits for the life drop to have brought the in-game interface in.
+    std::map<long long, std::string> pages;
+    std::map<long long, std::map<std::string, std::array<float, 3>>> positions;
+    long long closedFrom = -1, firstClosed = -1, pausedAt = -1, resumedAt = -1, dropAt = -1;
+    const long long last = FollowDumpFrames(
+        launcher, dump, closer,
+        [&](long long frame, long long milliseconds, const std::vector<std::string>& f)
+        {
             pages.try_emplace(frame);
+            dropAt = dropAt < 0 && milliseconds >= kLifeDropMs ? frame : dropAt;
             if (f[2] == "menu")
             {
                 pages[frame] = f[3];
@@ -3057,9 +3086,24 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
             {
                 positions[frame][f[2]] = {std::stof(f[4]), std::stof(f[5]), std::stof(f[6])};
             }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        },
+        [&](long long whole)
+        {
+            const bool menu = !pages[whole].empty();
+            closedFrom = !closer.Done() || menu ? -1 : closedFrom < 0 ? whole : closedFrom;
+            firstClosed = firstClosed < 0 ? closedFrom : firstClosed;
+            if (closedFrom >= 0 && whole >= closedFrom + 60 && dropAt >= 0 && whole >= dropAt + 30 && pausedAt < 0)
+            {
+                touch(pause);
+                pausedAt = whole;
+            }
+            if (pausedAt >= 0 && whole >= pausedAt + 120 && resumedAt < 0)
+            {
+                touch(resume);
+                resumedAt = whole;
+            }
+            return resumedAt >= 0 && whole >= resumedAt + 240;
+        });
     launcher.Signal(SIGTERM);
     const ProgramRun ended = launcher.Finish();
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
@@ -3067,6 +3111,7 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
     SCOPED_TRACE(closer.Gates());
     ASSERT_GE(pausedAt, 0) << "the start's menus never closed";
     ASSERT_GE(resumedAt, 0) << "the run ended before the second press";
+    ASSERT_GT(last, resumedAt);
     // The frames a page stood open after the first press: one stretch, the page before the in-game menu
     // first, then the in-game menu itself.
     std::vector<long long> open;
@@ -3112,4 +3157,68 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
     const std::array<float, 3> later = positions[closed + 60].at(prop);
     EXPECT_LT(std::hypot(next[0] - stood[0], next[1] - stood[1], next[2] - stood[2]), 0.5f) << "no jump";
     EXPECT_GT(std::hypot(later[0] - stood[0], later[1] - stood[1], later[2] - stood[2]), 1e-3f) << "it moves on";
+    // The in-game interface, brought in by the life drop before the press, is hidden while the page stands
+    // open and drawn again once it has closed: half a second of its return after the activation, which
+    // follows the page's last frame by a few frames; its show's timers are kept over the pause.
+    const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
+    ASSERT_LT(firstClosed + 10, dropAt);
+    const std::size_t without = UntexturedBars(draws, dropAt - 10);
+    ASSERT_GE(UntexturedBars(draws, pausedAt), without + 3) << "the interface was not shown before the press";
+    for (std::size_t i = 2; i < open.size(); ++i)
+    {
+        EXPECT_EQ(UntexturedBars(draws, open[i]), without) << "frame " << open[i];
+    }
+    for (long long frame = closed + 40; frame <= closed + 60; ++frame)
+    {
+        EXPECT_GE(UntexturedBars(draws, frame), without + 3) << "frame " << frame;
+    }
+}
+
+
+TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
+{
+    // The interface fades in when a value it shows changes: nothing changes until the life drop at 4 s (the
+    // start's menus, which deactivate it, are closed by then), so its bars are drawn only from then on: the
+    // life gauge's background, trail and main part at least, and for the 10 s after the last change.
+    GameFolder game;
+    MenuCloser closer(game);
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_DRAW_JOURNAL", journal.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", closer.Input()}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    // Per frame: its game time and whether a menu page stood open.
+    std::map<long long, long long> times;
+    std::map<long long, bool> menus;
+    const long long last = FollowDumpFrames(
+        launcher, dump, closer,
+        [&](long long frame, long long milliseconds, const std::vector<std::string>& f)
+        {
+            times[frame] = milliseconds;
+            menus[frame] = menus[frame] || f[2] == "menu";
+        },
+        [&](long long whole) { return times[whole] >= 2 * kLifeDropMs; });
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    SCOPED_TRACE(closer.Gates());
+    ASSERT_TRUE(closer.Done()) << "the start's menus never closed";
+    ASSERT_GE(times[last], 2 * kLifeDropMs) << "the run ended early";
+    const auto dropped = std::find_if(times.begin(), times.end(), [](const auto& t) { return t.second >= kLifeDropMs; });
+    const long long drop = dropped->first;
+    ASSERT_FALSE(menus[drop - 30]) << "a menu still open half a second before the drop";
+    const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
+    const std::size_t before = UntexturedBars(draws, drop - 30);
+    for (long long frame = drop - 30; frame < drop; ++frame)
+    {
+        EXPECT_EQ(UntexturedBars(draws, frame), before) << "frame " << frame;
+    }
+    for (long long frame = drop + 10; frame <= last; ++frame)
+    {
+        EXPECT_GE(UntexturedBars(draws, frame), before + 3) << "frame " << frame;
+    }
 }

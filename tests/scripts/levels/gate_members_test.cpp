@@ -24,6 +24,7 @@
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/savedrecord.h"
 #include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_vars.h"
 #include "tests/scripts/levels/sector_fixture.h"
 #include "tests/support/script_test_models.h"
 
@@ -130,6 +131,21 @@ protected:
         objects::SaveValue(owner, "", 1);
         return object;
     }
+
+    // The main actor's collected weapons, an object in each of its eight slots: the one it takes as its
+    // main weapon tells the slot a gate gave.
+    std::vector<ObjRef> CollectWeapons()
+    {
+        Frame(kFrame); // the player's start-up, which sets his weapons afresh, runs first
+        std::vector<ObjRef> weapons;
+        for (std::int64_t slot = 0; slot < 8; ++slot)
+        {
+            weapons.push_back(RefOf(Plain()));
+            SetAt(AI_InstanceOfObject(Puppet()), Talvan::mao_CollectedWeapons, slot, weapons.back());
+        }
+        return weapons;
+    }
+    ObjRef MainWeapon() { return Get(AI_InstanceOfObject(Puppet()), Talvan::mo_MainWeapon); }
 
     // The main actor: the player's model, whose upgrades the pickups change.
     const ModelDescription* mainModel = &Talvan::kModel;
@@ -260,16 +276,9 @@ TEST_F(GateMemberTest, ReportsGiveTheirPickupsAndTheVideoFollowsTheInterfacesFla
 {
     OBJ_GameObject* upgrades = Gate(gates::kGate36);
     OBJ_GameObject* weapons = Gate(gates::kGate109);
-    Talvan::SetStandInAnswer("fn_GetWeaponFromSlot", 55);
+    const std::vector<ObjRef> collected = CollectWeapons();
     Event(weapons, objects::kEventReport, 41503);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_EquipWeapon"));
-    for (const auto& call : Talvan::StandInLog())
-    {
-        if (call.name == "fn_GetWeaponFromSlot")
-        {
-            EXPECT_EQ(call.values, (std::vector<double>{0, 6}));
-        }
-    }
+    EXPECT_EQ(MainWeapon(), collected[6]);
     Event(weapons, objects::kEventReport, 41599);
     Event(upgrades, objects::kEventReport, 23599);
     Event(upgrades, objects::kEventReport, 23598);
@@ -423,21 +432,14 @@ TEST_F(GateMemberTest, TheWeaponGatesReportsAndTheWorldJump)
 {
     OBJ_GameObject* gate = Gate(gates::kGate49);
     OBJ_GameObject* handed = Registered(Receiver(), 6525);
-    Talvan::SetStandInAnswer("fn_GetWeaponFromSlot", 42);
+    const std::vector<ObjRef> collected = CollectWeapons();
     WOR_SetProgressStage(0);
     Event(gate, objects::kEventReport, 6520);
     EXPECT_EQ(WOR_GetProgressStage(), 11);
+    EXPECT_EQ(MainWeapon(), collected[3]);
     Event(gate, objects::kEventReport, 6521);
     EXPECT_EQ(var<std::int32_t>(global, "mi_StateValue"), 3);
-    std::vector<double> slots;
-    for (const auto& call : Talvan::StandInLog())
-    {
-        if (call.name == "fn_GetWeaponFromSlot")
-        {
-            slots.push_back(call.values[1]);
-        }
-    }
-    EXPECT_EQ(slots, (std::vector<double>{3, 5}));
+    EXPECT_EQ(MainWeapon(), collected[5]);
     AI_Wor_SetCurrentIndex(0);
     Event(gate, 6525, 0);
     Frame(kFrame);
@@ -1345,21 +1347,13 @@ TEST_F(GateMemberTest, StagesAfterTwoWorldsTheWeaponOfItsObjectAndTheNoticeOnce)
 
     // The weapon: from the object under 2003 only.
     OBJ_GameObject* holder = Registered(Receiver(), 2003);
-    const auto weapons = [&]
-    {
-        std::size_t n = 0;
-        for (const auto& call : Talvan::StandInLog())
-        {
-            n += call.name == "fn_GetWeaponFromSlot" && call.values[1] == 1;
-        }
-        return n;
-    };
+    const std::vector<ObjRef> collected = CollectWeapons();
     AI_Msg_SendFull(gate, objects::kMsgNotify, Receiver(), nullptr, {}, {}, 0, 0, 3, 0);
     Frame(kFrame);
-    EXPECT_EQ(weapons(), 0u) << "another object's 7/3";
+    EXPECT_EQ(MainWeapon(), kNoObject) << "another object's 7/3";
     AI_Msg_SendFull(gate, objects::kMsgNotify, holder, nullptr, {}, {}, 0, 0, 3, 0);
     Frame(kFrame);
-    EXPECT_EQ(weapons(), 1u);
+    EXPECT_EQ(MainWeapon(), collected[1]);
 
     // The notice: once for as long as the universe keeps its flag, the flag's other bits kept.
     constexpr Var<std::int32_t> kOnceFlags{28};
@@ -1476,23 +1470,21 @@ TEST_F(GateMemberTest, TheHolderWeaponTheFixedWorldAndTheRelayedReport)
     EXPECT_EQ(got, RefOf(item));
     Gate136::fn_GetHolderItem(RefOf(holder), &got, 25);
     EXPECT_EQ(got, kNoObject) << "past the 25 items";
+    const std::vector<ObjRef> collected = CollectWeapons();
     for (int twice = 0; twice < 2; ++twice)
     {
+        Set(AI_InstanceOfObject(Puppet()), Talvan::mo_MainWeapon, kNoObject);
         Event(gate, objects::kEventReport, 4022);
+        EXPECT_EQ(MainWeapon(), collected[2]);
     }
-    std::vector<double> slots, handed;
+    std::vector<double> handed;
     for (const auto& call : Talvan::StandInLog())
     {
-        if (call.name == "fn_GetWeaponFromSlot")
-        {
-            slots.push_back(call.values[1]);
-        }
-        else if (call.name == "fn_TakeHeldObject")
+        if (call.name == "fn_TakeHeldObject")
         {
             handed.push_back(call.values[0]);
         }
     }
-    EXPECT_EQ(slots, (std::vector<double>{2, 2}));
     EXPECT_TRUE(handed.empty()) << "the scene has no world to copy the item into: nothing is handed over";
 }
 
@@ -1684,6 +1676,54 @@ TEST_F(GateMemberTest, TheLeverTakesTheQuarterOfTheLaterRowHoldingTheWorldAndIsS
     const AI_Message* event = AI_Msg_TakeLast(turned);
     EXPECT_EQ(event->id, objects::kMsgEvent);
     EXPECT_EQ(event->i1, 712);
+}
+
+// What the lever gate keeps outside its instance: the once-per-game turn in the universe's once flags and
+// the stored indices' flag on the interface object. A new instance, as after a reload with both kept, does
+// not turn a fresh lever again.
+TEST_F(GateMemberTest, TheOnceTurnAndTheIndexFlagOutlastTheGatesInstance)
+{
+    constexpr auto from = RunOf<std::int32_t>(gates::kGate124Vars, "mak_RFrom");
+    constexpr auto until = RunOf<std::int32_t>(gates::kGate124Vars, "mak_RUntil");
+    const auto loaded = [&]
+    {
+        OBJ_GameObject* gate = Gate(gates::kGate124);
+        AI_Instance* self = AI_InstanceOfObject(gate);
+        SetAt(self, from, 4, kWorlds[1]); // P
+        SetAt(self, from, 5, kWorlds[3]); // Q
+        SetAt(self, from, 7, kWorlds[1]);
+        SetAt(self, until, 7, kWorlds[3]);
+        return gate;
+    };
+    const auto lever = [&](std::int32_t owner)
+    {
+        OBJ_GameObject* made = QuietActor(RotatingLeverEx::kModel);
+        setVar<std::int32_t>(made, "mk_owner", owner);
+        return Registered(made, 5500);
+    };
+    OBJ_GameObject* reference = QuietActor(RotatingLeverEx::kModel);
+    RotatingLeverEx::fn_SetAngle(RefOf(reference), 4.712388f);
+    const float threeQuarters = var<float>(reference, "mf_Angle");
+    AI_Wor_SetCurrentIndex(2);
+
+    OBJ_GameObject* first = lever(0x5C00E796);
+    gates::fn_Gate_Apply(gates::kGate124, RefOf(loaded()), 5500, RefOf(first));
+    EXPECT_FLOAT_EQ(var<float>(first, "mf_Angle"), threeQuarters) << "turned once in its window";
+    EXPECT_EQ(Universe(28) & 2, 2) << "the once bit";
+    std::int32_t stored = 0;
+    Global::fnb_GetFlag4Bit2(RefOf(global), &stored);
+    EXPECT_EQ(stored, 1) << "the indices stored, the current world between P and Q";
+    AI_Msg_Clear(first);
+    AI_Obj_Destroy(first);
+    AI_Obj_ClearDestroyedList();
+
+    AI_Wor_SetCurrentIndex(3);
+    OBJ_GameObject* second = lever(0x5C00E797);
+    const float before = var<float>(second, "mf_Angle");
+    gates::fn_Gate_Apply(gates::kGate124, RefOf(loaded()), 5500, RefOf(second));
+    EXPECT_FLOAT_EQ(var<float>(second, "mf_Angle"), before) << "the once bit outlasts the instance";
+    Global::fnb_GetFlag4Bit2(RefOf(global), &stored);
+    EXPECT_EQ(stored, 1);
 }
 
 } // namespace

@@ -16,9 +16,11 @@
 #include "scripts/levels/sector.h"
 #include "scripts/levels/sector_manager.h"
 #include "scripts/objects/io_box.h"
+#include "scripts/objects/io_debrisburst.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor.h"
 #include "scripts/objects/io_rotatinglever_model.h"
+#include "scripts/objects/io_tentacletrigger.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/levels/sector_checkpoint.h"
 #include "scripts/player/talvan_calllog.h"
@@ -46,6 +48,9 @@ constexpr std::uint32_t kSpawnerKey = 0x5C00E406;
 constexpr std::uint32_t kCheckpointKey = 0x5C00E407;
 constexpr std::uint32_t kPlayerKey = 0x5C00E408;
 constexpr std::uint32_t kLeverKey = 0x5C00E409;
+constexpr std::uint32_t kBurstKey = 0x5C00E40A;
+constexpr std::uint32_t kPieceKey = 0x5C00E40B;
+constexpr std::uint32_t kTriggerKey = 0x5C00E40C;
 
 class LevelSceneTest : public ScriptTest
 {
@@ -203,6 +208,82 @@ TEST_F(LevelSceneTest, ObjectsDuplicatedAndRemovedMidRunLeaveEveryList)
     EXPECT_EQ(nearest, RefOf(Placed(kBoxKey)));
     AI_Msg_SendFull(Placed(kGateKey), objects::kMsgNotify, gp, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
     Frames(3, kFrame);
+}
+
+// A copy of a debris burst removed while its pieces fly and a typed tentacle trigger's copy removed while it
+// runs: freeing the copies when the destroyed list is emptied takes the trigger out of the manager's typed
+// list, and the frames after touch neither copy.
+TEST_F(LevelSceneTest, ADebrisBurstRemovedMidFlightAndATypedTriggerRemovedMidRunLeaveNothingBehind)
+{
+    const auto f = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    Load({{.key = kPieceKey, .at = {0, 0, 1}},
+          {.key = kBurstKey,
+           .model = &IO_DebrisBurst::kModel,
+           .overrides = {{"mo_Template", kPieceKey},
+                         {"mo_Reference", kBoxKey},
+                         {"mi_Count", 8},
+                         {"mi_Stopped", 1},
+                         {"mf_SpreadMin", f(6.0f)},
+                         {"mf_SpreadMax", f(6.0f)},
+                         {"mf_SpeedMin", f(4.0f)},
+                         {"mf_SpeedMax", f(4.0f)},
+                         {"mf_PitchMin", f(90.0f)},
+                         {"mf_PitchMax", f(90.0f)},
+                         {"mf_Gravity", f(1.0f)},
+                         {"mi_RepeatsMin", 3},
+                         {"mi_RepeatsMax", 4}},
+           .at = {0, 0, 1},
+           .messageQueue = true},
+          {.key = kTriggerKey,
+           .model = &IO_TentacleTrigger::kModel,
+           .overrides = {{"mi_Mode", 0},
+                         {"mi_ArmPattern", objects::kMsgSwitchOn},
+                         {"mi_DisarmPattern", objects::kMsgSwitchOff}},
+           .messageQueue = true}});
+    const auto copy = [&](std::uint32_t key)
+    {
+        OBJ_GameObject* made = AI_Obj_Duplicate(Placed(key), {3, 0, 1}, nullptr);
+        EXPECT_NE(made, nullptr);
+        AI_RaiseEvent(made, kEventInit);
+        AI_RaiseEvent(made, kEventStart);
+        AI_Obj_ChangeControlFlags(made, kOn, 0);
+        return made;
+    };
+    OBJ_GameObject* trigger = copy(kTriggerKey);
+    OBJ_GameObject* burst = copy(kBurstKey);
+    ASSERT_TRUE(trigger && burst);
+    AI_Instance* flying = AI_InstanceOfObject(burst);
+    constexpr auto launchPending = VarOf<std::int32_t>(IO_DebrisBurst::kVars, "mi_LaunchPending");
+    Set(flying, VarOf<std::int32_t>(IO_DebrisBurst::kVars, "mi_Stopped"), 0);
+    std::int32_t typed = 0;
+    IO_Manager::fn_GetTypedIOCount(manager, &typed, objects::kTypeTentacleTrigger);
+    ASSERT_EQ(typed, 2) << "the placed trigger and its copy";
+    for (int i = 0; i < 40 && Get(flying, launchPending) != 0; ++i)
+    {
+        Frame(kFrame);
+    }
+    ASSERT_EQ(Get(flying, launchPending), 0) << "the copy launched";
+    for (std::uint32_t n = 0; n < 8; ++n)
+    {
+        ASSERT_NE(ObjectOf(GetAt(flying, RunOf<ObjRef>(IO_DebrisBurst::kVars, "mao_Pieces"), n)), nullptr);
+    }
+    Frames(3, kFrame);
+    ASSERT_EQ(Get(flying, VarOf<std::int32_t>(IO_DebrisBurst::kVars, "mi_InFlight")), 1) << "the pieces still fly";
+    AI_Msg_SendId(trigger, objects::kMsgSwitchOn, 0);
+    Frame(kFrame);
+    ASSERT_EQ(Get(AI_InstanceOfObject(trigger), VarOf<std::int32_t>(IO_TentacleTrigger::kVars, "mi_Armed")), 1);
+
+    AI_Obj_Destroy(burst);
+    AI_Obj_Destroy(trigger);
+    AI_Obj_ClearDestroyedList();
+    IO_Manager::fn_GetTypedIOCount(manager, &typed, objects::kTypeTentacleTrigger);
+    EXPECT_EQ(typed, 1);
+    ObjRef first = kNoObject;
+    IO_Manager::fn_GetTypedIO(manager, &first, objects::kTypeTentacleTrigger, 0);
+    EXPECT_EQ(first, RefOf(Placed(kTriggerKey))) << "the list closed up over the copy";
+    Frames(10, kFrame);
+    IO_Manager::fn_GetTypedIOCount(manager, &typed, objects::kTypeTentacleTrigger);
+    EXPECT_EQ(typed, 1);
 }
 
 // A released world raises the save event on each of its objects before anything is removed: the door

@@ -9,6 +9,7 @@
 #include "scripts/levels/sector_manager_vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_vars.h"
 #include "tests/scripts/levels/sector_fixture.h"
 
 #include <gtest/gtest.h>
@@ -175,13 +176,15 @@ TEST_F(CheckpointTest, AfterAReloadOnlyTheLastCheckpointTakesTheRestore)
     ASSERT_EQ(Universe(kLastCheckpoint), kWorlds[1]);
     // The reload: the universe keeps its words, the world's objects come in again.
     Talvan::RecordStandIns(true);
-    Talvan::SetStandInAnswer("fn_GetWeaponFromSlot", 77);
+    OBJ_GameObject* weapon = Plain();
+    AI_Instance* player = AI_InstanceOfObject(Puppet());
+    SetAt(player, Talvan::mao_CollectedWeapons, 0, RefOf(weapon));
     SetUniverse(kRestoreTaken, 0);
     SetUniverse(kRestoreDone, 0);
     AI_Obj_SetPosition(Puppet(), {0, 0, 0});
     OBJ_GameObject* other = Checkpoint(kWorlds[3], kMapB);
     EXPECT_EQ(Universe(kRestoreTaken), 0) << "another checkpoint does not take it";
-    EXPECT_FALSE(Talvan::StandInCalled("fn_EquipWeapon"));
+    EXPECT_EQ(Get(player, Talvan::mo_MainWeapon), kNoObject);
     OBJ_GameObject* again = Checkpoint(kWorlds[1], kMapA);
     EXPECT_EQ(Universe(kRestoreTaken), 1);
     EXPECT_EQ(Universe(kRestoreDone), 1);
@@ -191,22 +194,10 @@ TEST_F(CheckpointTest, AfterAReloadOnlyTheLastCheckpointTakesTheRestore)
     EXPECT_EQ(PositionOf(RefOf(Puppet())).y, 5.0f);
     EXPECT_FLOAT_EQ(var<float>(rewind, "mf_BlockTime"), 3.0f);
     EXPECT_TRUE(Talvan::StandInCalled("Global::fn_RaiseThreshold")) << "the fade's branch";
-    ASSERT_TRUE(Talvan::StandInCalled("fn_EquipWeapon"));
-    for (const auto& call : Talvan::StandInLog())
-    {
-        if (call.name == "fn_GetWeaponFromSlot")
-        {
-            EXPECT_EQ(call.values, (std::vector<double>{0, 0})) << "slot 1 is the player's slot 0";
-        }
-        if (call.name == "fn_EquipWeapon")
-        {
-            EXPECT_EQ(call.values, (std::vector<double>{77}));
-        }
-    }
+    EXPECT_EQ(Get(player, Talvan::mo_MainWeapon), RefOf(weapon)) << "slot 1 is the player's collected slot 0";
+    Set(player, Talvan::mo_MainWeapon, kNoObject);
     Checkpoint(kWorlds[1], kMapA);
-    const std::vector<std::string> names = StandInNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), std::string("fn_EquipWeapon")), 1)
-        << "once taken, no other sector takes it in the same load";
+    EXPECT_EQ(Get(player, Talvan::mo_MainWeapon), kNoObject) << "once taken, no other sector takes it in the same load";
     (void)other;
     (void)again;
 }

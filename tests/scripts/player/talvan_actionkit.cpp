@@ -16,6 +16,10 @@ TestActionKit::~TestActionKit()
     {
         animation->players[0]->controller.layers[0].set = {};
     }
+    for (const int layer : m_listedLayers)
+    {
+        animation->players[0]->controller.layers[layer].set = {};
+    }
     animation->action = nullptr;
     animation->actionKit = nullptr;
 }
@@ -83,4 +87,22 @@ void TestActionKit::PlayTrack(std::uint16_t frames, float atFrame)
     m_runState.time = atFrame / 60.0f;
     animation->players[0]->controller.layers[0].set = {&m_list, &m_runState, 1};
     m_trackBound = true;
+}
+
+void TestActionKit::ListLayers(std::initializer_list<int> layers)
+{
+    ANI_AnimData* animation = ANI_Get(m_object);
+    if (!m_trackBound)
+    {
+        PlayTrack(60, 0.0f);
+    }
+    ANI_LayerController& controller = animation->players[0]->controller;
+    for (const int layer : layers)
+    {
+        if (layer > 0 && layer < ANI_GetLayerCount(&controller))
+        {
+            controller.layers[layer].set = {&m_list, &m_runState, 1};
+            m_listedLayers.push_back(layer);
+        }
+    }
 }

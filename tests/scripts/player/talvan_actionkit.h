@@ -9,6 +9,7 @@
 #include "engine/world/eventtracks.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 struct OBJ_GameObject;
@@ -34,6 +35,9 @@ public:
     // The first layer of the object's first player plays a track of the frames, at the frame given, for
     // the natives that read and set animation frames; taken off again by the destructor.
     void PlayTrack(std::uint16_t frames, float atFrame);
+    // The layers of the object's first player (created with OBJ_ID_EIGHT_LAYERS for layers past 0) hold
+    // the track too, for the natives that ask whether a layer has a list; taken off by the destructor.
+    void ListLayers(std::initializer_list<int> layers);
 
 private:
     static constexpr std::uint16_t kSlots = 1024;
@@ -49,4 +53,5 @@ private:
     EVE_TrackList m_list{};
     EVE_RunState m_runState{};
     bool m_trackBound = false;
+    std::vector<int> m_listedLayers;
 };

@@ -1,18 +1,26 @@
 // The climb onto a brute: refused in front of its body or when its foot and body disagree on the side
 // (only the air flag then), started from behind with the approach's action set, the body as the target and
 // the ride on track 2; and the side places without a target.
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/base/engclock.h"
+#include "engine/collision/colvec.h"
+#include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
 #include "engine/world/gameobject.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_model.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/kit/description.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_brute.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_animated.h"
 #include "tests/scripts/player/talvan_hurtfixture.h"
 #include "tests/support/channel_objects.h"
 
@@ -139,6 +147,89 @@ TEST_F(TalvanBruteTest, WithoutATargetTheSidePlaceChangesNothing)
     Talvan::fn_TryPlaceAtBruteSide(m_ref, &placed, 1);
     EXPECT_EQ(placed, 0);
     EXPECT_EQ(Action(), 1);
+}
+
+// The rider's sway on his four lean layers, the player facing +x.
+class TalvanRideSwayTest : public TalvanAnimatedTest
+{
+protected:
+    TalvanRideSwayTest() { m_playerFlags |= OBJ_ID_EIGHT_LAYERS; }
+    void SetUp() override
+    {
+        TalvanAnimatedTest::SetUp();
+        m_kit->ListLayers({1, 2, 3, 4});
+        AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+        AI_Obj_SetSightAndUp(m_player, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+        m_savedFrameTime = TIM_Clock.frameTime;
+        TIM_Clock.frameTime = kFrame;
+    }
+    void TearDown() override
+    {
+        TIM_Clock.frameTime = m_savedFrameTime;
+        TalvanAnimatedTest::TearDown();
+    }
+    // One sway update after the player moved by `moved` since the last frame.
+    void Sway(const MATH_Vector& sway, const MATH_Vector& moved)
+    {
+        Set(m_instance, Talvan::mv_RideVector, sway);
+        Set(m_instance, Talvan::mv_LastPos, MATH_Vector{-moved.x, -moved.y, -moved.z});
+        AI_CurObject = m_player;
+        Talvan::fn_UpdateRideSway(m_ref);
+    }
+    float Weight(int layer) const { return ANI_Get(m_player)->players[0]->controller.layers[layer].weight; }
+    float SwayLength() const { return COL_Length(Get(m_instance, Talvan::mv_RideVector)); }
+
+    static constexpr float kFrame = 0.125f;
+    float m_savedFrameTime = 0.0f;
+};
+
+TEST_F(TalvanRideSwayTest, AStandingRidersSwayFadesOnTheLayerOfItsSide)
+{
+    struct Case
+    {
+        const char* what;
+        MATH_Vector sway;
+        int layer; // the layer that takes the whole weight
+    };
+    const Case cases[] = {
+        {"along the sight", {0.5f, 0.0f, 0.0f}, 1},
+        {"against it", {-0.5f, 0.0f, 0.0f}, 2},
+        {"to the left", {0.0f, 0.5f, 0.0f}, 3},
+        {"to the right", {0.0f, -0.5f, 0.0f}, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Sway(c.sway, {});
+        const float faded = 0.5f * (1.0f - kFrame);
+        EXPECT_NEAR(SwayLength(), faded, 1e-5f) << "lost by the frame time";
+        for (int layer = 1; layer <= 4; ++layer)
+        {
+            EXPECT_NEAR(Weight(layer), layer == c.layer ? faded : 0.0f, 1e-5f) << "layer " << layer;
+            EXPECT_NE(AI_Ani_GetLayerKeepWeight(m_player, layer), 0) << "layer " << layer;
+        }
+    }
+    Sway({0.25f, 0.25f, 0.0f}, {});
+    EXPECT_NEAR(Weight(1), Weight(3), 1e-5f) << "half way between two layers they share the weight";
+    EXPECT_NEAR(Weight(1) + Weight(3), SwayLength(), 1e-5f);
+}
+
+TEST_F(TalvanRideSwayTest, AMovingRidersSwayGrowsByThreeTimesTheFrameTimeAndStopsAtOne)
+{
+    Sway({}, {-2.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(SwayLength(), 3.0f * kFrame, 1e-5f) << "the move is cut to the most a frame adds";
+    EXPECT_NEAR(Weight(1), 3.0f * kFrame, 1e-5f) << "moved back, the body leans along the sight";
+    Sway({0.9f, 0.0f, 0.0f}, {-2.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(SwayLength(), 1.0f, 1e-5f);
+    EXPECT_NEAR(Weight(1), 1.0f, 1e-5f);
+}
+
+TEST_F(TalvanRideSwayTest, WithoutTheFirstLeanLayerNothingChanges)
+{
+    m_kit.reset();
+    m_kit = std::make_unique<TestActionKit>(m_player);
+    Sway({0.5f, 0.0f, 0.0f}, {});
+    EXPECT_FLOAT_EQ(SwayLength(), 0.5f);
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_cinematic.h"
-#include "scripts/player/talvan_framelater.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"

@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace talvan_fight
@@ -83,6 +84,42 @@ inline constexpr Result kCombo{1, 1, 1};
 inline constexpr std::int32_t kAttackStart = 0x0010012D;
 inline constexpr std::int32_t kAttackEnd = 0x0010012C;
 
+// Ground for a scene in the world: a floor and walls (boxes from low to high) seen by the ray object returned
+// (to be mapped under the level's ray object key), all of a material in the player's zone mask B; the player
+// collides through an own zone.
+inline constexpr std::uint32_t kRayObjectKey = 0x330057FD;
+inline constexpr std::uint32_t kWalkable = 1;
+inline OBJ_GameObject* AddRayGround(WOR_World* world, OBJ_GameObject* player,
+                                    const std::vector<std::pair<MATH_Vector, MATH_Vector>>& walls)
+{
+    OBJ_GameObject* rays = AddCollisionObject(world, {}, Placement({0.0f, 0.0f, 0.0f}), 0.1f);
+    std::vector<OBJ_GameObject*> solids;
+    COL_Element* floor = MakeBoxElement({-50.0f, -50.0f, -1.0f}, {50.0f, 50.0f, 0.0f}, kWalkable);
+    AttachTable(floor, {kWalkable});
+    solids.push_back(AddCollisionObject(world, {floor}, Placement({0.0f, 0.0f, 0.0f}), 50.0f));
+    for (const auto& [low, high] : walls)
+    {
+        COL_Element* wall = MakeBoxElement(low, high, kWalkable);
+        AttachTable(wall, {kWalkable});
+        solids.push_back(AddCollisionObject(world, {wall}, Placement({0.0f, 0.0f, 0.0f}), 50.0f));
+    }
+    solids.push_back(rays);
+    for (OBJ_GameObject* object : solids)
+    {
+        object->secondFlags |= OBJ_SF_PAIR_LIST;
+        OBJ_CreatePairList(object);
+    }
+    solids.pop_back();
+    for (OBJ_GameObject* object : solids)
+    {
+        Link(rays, object);
+    }
+    AddOwnSphereZone(player, 0.3f);
+    player->identityFlags |= OBJ_ID_ZONE_SET_A;
+    AI_Col_SetZoneMaskB(player, static_cast<std::int32_t>(kWalkable << 8));
+    return rays;
+}
+
 class TalvanFightTest : public TalvanTest
 {
 protected:
@@ -123,27 +160,12 @@ protected:
         TalvanTest::TearDown();
     }
 
-    // Ground under the scene for the time power's dash to stand on: a floor in a collision world of its
-    // own, read through the level's ray object, of a material in the player's zone mask B (the dash's check
-    // for blocked spots passes through it).
-    void Ground()
+    // Ground under the scene for the time power's dash to stand on, and walls (RayGround).
+    void Ground(const std::vector<std::pair<MATH_Vector, MATH_Vector>>& walls = {})
     {
         m_ground = std::make_unique<CollisionWorld>();
-        OBJ_GameObject* rays = m_ground->Add({}, Placement({0.0f, 0.0f, 0.0f}), 0.1f);
-        COL_Element* floor = MakeBoxElement({-50.0f, -50.0f, -1.0f}, {50.0f, 50.0f, 0.0f}, kWalkable);
-        AttachTable(floor, {kWalkable});
-        OBJ_GameObject* ground = m_ground->Add({floor}, Placement({0.0f, 0.0f, 0.0f}), 50.0f);
-        for (OBJ_GameObject* object : {rays, ground})
-        {
-            object->secondFlags |= OBJ_SF_PAIR_LIST;
-            OBJ_CreatePairList(object);
-        }
-        Link(rays, ground);
-        MapObject(kRayObjectKey, rays);
+        MapObject(kRayObjectKey, AddRayGround(m_ground->world, m_player, walls));
         ++ENG_WorldGeneration;
-        AddOwnSphereZone(m_player, 0.3f);
-        m_player->identityFlags |= OBJ_ID_ZONE_SET_A;
-        AI_Col_SetZoneMaskB(m_player, static_cast<std::int32_t>(kWalkable << 8));
     }
 
     // An enemy the actor manager's searches find, at the given distance and angle from the player's sight
@@ -212,8 +234,6 @@ protected:
 
     scripts::TestRows<scripts::DispatchTable<scripts::Combat_Manager::CommFn>> m_rows{
         scripts::Combat_Manager::CommunicationTable(), kAnswerRows};
-    static constexpr std::uint32_t kRayObjectKey = 0x330057FD;
-    static constexpr std::uint32_t kWalkable = 1;
 
     std::unique_ptr<TestActionKit> m_kit;
     OBJ_GameObject* m_manager = nullptr;

@@ -18,7 +18,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -33,9 +33,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
-#include <string>
 #include <vector>
 
 using namespace scripts;
@@ -43,6 +41,10 @@ using namespace scripts;
 namespace
 {
 constexpr float kFrame = 0.125f; // exact in binary, as the clock's sums are
+constexpr auto kCheatProgress = RunOf<std::int32_t>(Talvan::kVars, "mai_CheatProgress");
+constexpr auto kCheatPressTime = VarOf<float>(Talvan::kVars, "mf_CheatPressTime");
+constexpr auto kHierarchyChecks = VarOf<std::int32_t>(Talvan::kVars, "mi_HierarchyCheckCount");
+constexpr std::int32_t kOverAttack = 700; // an attack action the player does not play
 constexpr ModelDescription kTrap = OneWordModel("Trap", 0x080013DC, kOwnVariablesFirst + 0x88);
 
 class TalvanFrameTest : public TalvanProbeTest
@@ -77,11 +79,9 @@ protected:
         }
         m_kit = std::make_unique<TestActionKit>(m_player);
         RealFrame(4.0f); // past the input delay of the player's start
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_room->world->reportCount = 0;
         m_kit.reset();
         TalvanProbeTest::TearDown();
@@ -97,21 +97,6 @@ protected:
     {
         Install(track, function);
         m_instance->tracks[track].wait = 1000.0f;
-    }
-    std::vector<std::string> Calls() const
-    {
-        std::vector<std::string> names;
-        for (const Talvan::StandInCall& c : Talvan::StandInLog())
-        {
-            names.push_back(c.name);
-        }
-        return names;
-    }
-    std::size_t Count(const char* name) const
-    {
-        const auto& log = Talvan::StandInLog();
-        return static_cast<std::size_t>(std::count_if(
-            log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; }));
     }
     MATH_Vector Speed() const
     {
@@ -221,29 +206,29 @@ TEST_F(TalvanFrameTest, AfterFifteenSecondsOfFallingThePlayerIsLostEveryFrame)
         AI_Act_SetAction(m_player, 9);
         RealFrame(kFrame);
         AI_Act_SetAction(m_player, action);
-        Talvan::RecordStandIns(true);
+        // An attack that no longer plays is announced over by the frame's closing services.
+        Set(m_instance, Talvan::mi_AttackAction, kOverAttack);
         const int pages = GameOverPages();
         RealFrame(14.875f);
         EXPECT_EQ(GameOverPages(), pages) << "short of 15 s";
-        EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 1u);
-        Talvan::RecordStandIns(true);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_AttackAction), -2);
+        Set(m_instance, Talvan::mi_AttackAction, kOverAttack);
         RealFrame(kFrame);
         RealFrame(kFrame);
         EXPECT_EQ(GameOverPages(), pages + 2);
-        EXPECT_EQ(Count("fn_UpdateWeaponContacts"), 0u) << "the frame ends at the loss";
+        EXPECT_EQ(Get(m_instance, Talvan::mi_AttackAction), kOverAttack) << "the frame ends at the loss";
     }
 }
 
-TEST_F(TalvanFrameTest, TheFrameUpdateRunsItsServicesInTheirOrder)
+TEST_F(TalvanFrameTest, TheFrameUpdateRunsItsClosingServices)
 {
     Install(3, m_update);
     setVar<std::int32_t>(m_player, "mi_Life", 10);
+    Set(m_instance, Talvan::mi_AttackAction, kOverAttack);
     Talvan::fn_SetFreeZone(m_ref, 1);
     Enemies_FightManager::fn_FreeZone_SetLifetime(m_freeZones, 0, 5.0f);
     RealFrame(kFrame);
-    const std::vector<std::string> expected = {"fn_UpdateWeaponContacts", "fn_UpdateBodyModifiers",
-                                               "fn_UpdateWeaponZones", "fn_UpdateActionMessage"};
-    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_AttackAction), -2) << "the attack that ended is announced";
     const std::vector<FreeZoneEntry> zones = LiveFreeZones(m_freeZones);
     ASSERT_EQ(zones.size(), 1u);
     EXPECT_FLOAT_EQ(zones[0].lifetime, 0.2f) << "the player's free zone moved with it";
@@ -290,7 +275,7 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
         std::int32_t flag;
         std::int32_t int3124;
         std::int32_t life;
-        std::vector<std::string> calls;
+        bool cheatsRead; // a cheat entry paused too long starts again
         bool timePowers; // the running time power's ramp moved on
     };
     const Case cases[] = {
@@ -298,20 +283,19 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
          0,
          0,
          100,
-         {"fn_FrameUpkeepA", "fn_FrameUpkeepB", "fn_FrameUpkeepD"},
+         true,
          true},
         {"the interface object's flag holds back B, 3124 C and no life the time powers",
          1,
          1,
          0,
-         {"fn_FrameUpkeepA", "fn_FrameUpkeepD"},
+         false,
          false},
     };
     Install(0, m_upkeep);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         Set(AI_InstanceOfObject(m_global), Global::mb_Flag, c.flag);
         Set(m_instance, Talvan::mi_Int3124, c.int3124);
         Set(m_instance, Talvan::mi_Life, c.life);
@@ -321,8 +305,12 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
         Set(m_instance, Talvan::mb_TimePowerOn, 1);
         Set(m_instance, Talvan::mf_TimePowerDuration, 10.0f);
         Set(m_instance, Talvan::mf_TimePowerElapsed, 0.0f);
+        SetAt(m_instance, kCheatProgress, 0, 3);
+        Set(m_instance, kCheatPressTime, 0.0f);
+        const std::int32_t checks = Get(m_instance, kHierarchyChecks);
         RealFrame(kFrame);
-        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(GetAt(m_instance, kCheatProgress, 0), c.cheatsRead ? 0 : 3);
+        EXPECT_EQ(Get(m_instance, kHierarchyChecks), checks + 1) << "the hierarchy check runs every frame";
         EXPECT_EQ(Get(m_instance, Talvan::mf_TimePowerElapsed) > 0.0f, c.timePowers);
         EXPECT_EQ(Get(m_instance, Talvan::mv_CameraSight).y, 0.0f) << "the stick angles were read";
         EXPECT_EQ(Get(m_instance, Talvan::mi_Int5160), 0);

@@ -13,7 +13,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_linkvars.h"

@@ -23,7 +23,6 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_climbvars.h"
-#include "scripts/player/talvan_motionlater.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_linkvars.h"

@@ -4,15 +4,23 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_weaponvars.h"
+#include "scripts/player/talvan_fightvars.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_walls.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace scripts;
 using Talvan::IsNullPoint;
@@ -169,6 +177,66 @@ TEST_F(TalvanWallingEntryTest, TheEntryIsRefusedForAWeakStickALedgeInReachOrASho
     }
     Room(3.0f);
     EXPECT_EQ(Enter({0.0f, -1.0f, 0.0f}), 0) << "no wall behind";
+}
+
+// The fight hands the player over to walling when the block button's press comes with the stick pushed at
+// a wall the entry takes, and the fight ends; with no wall there the fight goes on.
+class TalvanFightWallingTest : public TalvanWallingEntryTest
+{
+protected:
+    TalvanFightWallingTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED; }
+    void SetUp() override
+    {
+        TalvanWallingEntryTest::SetUp();
+        m_kit = std::make_unique<TestActionKit>(m_player);
+        Talvan::fn_InitComboTables(m_ref);
+        Talvan::fn_InitFightMoveTables(m_ref);
+    }
+    void TearDown() override
+    {
+        m_kit.reset();
+        TalvanWallingEntryTest::TearDown();
+    }
+    // In the fight stance, the weapon drawn long ago, the block button just pressed and the stick pushed.
+    void FightWithButtonFiveAndStick(const MATH_Vector& direction)
+    {
+        Set(m_instance, Talvan::mb_HasMainWeapon, 1);
+        Set(m_instance, Talvan::mo_MainWeapon, RefOf(Plain()));
+        Set(m_instance, Talvan::mf_MainWeaponDrawTime, 0.001f);
+        Talvan::fn_EnterFightByAction(m_ref, 522);
+        Set(m_instance, Talvan::mb_Button5Held, 1);
+        setVar<std::int32_t>(m_player, "mb_StickDirHeld", 1);
+        setVar<MATH_Vector>(m_player, "mv_StickWorldDir", direction);
+        Set(m_instance, Talvan::mf_StickStrength, 1.0f);
+        Set(m_instance, Talvan::mf_StickAmountCopy, 1.0f);
+    }
+    AI_Function* Track2() const { return m_instance->tracks[2].function; }
+    std::unique_ptr<TestActionKit> m_kit;
+};
+
+TEST_F(TalvanFightWallingTest, AWallTheEntryTakesEndsTheFight)
+{
+    struct Case
+    {
+        const char* what;
+        MATH_Vector stick;
+        bool walls;
+    };
+    const Case cases[] = {
+        {"toward the wall", {0.0f, 1.0f, 0.0f}, true},
+        {"away from it", {0.0f, -1.0f, 0.0f}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Room(5.0f);
+        FightWithButtonFiveAndStick(c.stick);
+        AI_Function* fight = Track2();
+        RealFrame(1.0f / 32.0f);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State) == Talvan::state::Walling, c.walls);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState) == 1051, c.walls);
+        EXPECT_EQ(Track2() != fight, c.walls) << "the fight is over";
+    }
 }
 
 TEST_F(TalvanWallingEntryTest, TheHangPointSearchTakesTheCrossingAndPullsItBackFromAFreeEnd)

@@ -19,7 +19,6 @@
 
 #include <cmath>
 #include <memory>
-#include <string>
 #include <vector>
 
 using namespace scripts;
@@ -114,15 +113,6 @@ protected:
     void JumpOnNextFrame() { PlayInput({InputFrame{1u << 0}}); }
     AI_Function* Track2() const { return m_instance->tracks[2].function; }
     float Latched() { return var<float>(m_player, "mf_WallRunStickWorldAngle"); }
-    int Logged(const std::string& name)
-    {
-        int count = 0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            count += call.name == name;
-        }
-        return count;
-    }
 
     std::unique_ptr<TestActionKit> m_kit;
     AI_Function* m_wallRun = nullptr;
@@ -258,20 +248,17 @@ TEST_F(TalvanWallRunTest, AJumpUpToALedgeLeavesTheGroundWithTheLedgesAction)
     EXPECT_NEAR(target.z, 2.5f - offset.z, 1e-4f);
 }
 
-TEST_F(TalvanWallRunTest, ALeaveRequestTriesAHotSpotFirst)
+// The leave request asks the wall action probe along the back first; with nothing there to take it is
+// dropped and the run goes on in the same frame.
+TEST_F(TalvanWallRunTest, ALeaveRequestWithNothingBehindIsDroppedAndTheRunGoesOn)
 {
     Wall(5.0f, 5.0f);
     Set(m_instance, Talvan::mb_LeaveRequested, 1);
-    Talvan::SetStandInAnswer("fn_DetectHotSpotTransition", 1.0);
     Stick(0.8f, -1.0f);
-    const std::int32_t before = AI_Act_GetAction(m_player);
     Run();
-    ASSERT_EQ(Logged("fn_DetectHotSpotTransition"), 1);
     EXPECT_EQ(Get(m_instance, Talvan::mb_LeaveRequested), 0);
-    EXPECT_EQ(AI_Act_GetAction(m_player), before) << "the transition took the frame";
-    Run();
-    EXPECT_EQ(Logged("fn_DetectHotSpotTransition"), 1) << "nothing asked for";
     EXPECT_EQ(AI_Act_GetAction(m_player), 216);
+    EXPECT_EQ(Track2(), m_wallRun);
 }
 
 TEST_F(TalvanWallRunTest, TheEndOfTheWallStopsTheRunAndAGapJumpsOffIntoMovement)

@@ -252,7 +252,7 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
     const Copy copies[] = {
         {&stated_models::kCrowMaster,
          C::fn_SetActorMode,
-         {"CrowMaster::fn_Setup_Init", "CrowMaster::fn_Setup_Offline", "CrowMaster::fn_Setup_Online",
+         {nullptr, "CrowMaster::fn_Setup_Offline", "CrowMaster::fn_Setup_Online",
           "CrowMaster::fn_Setup_Release"}},
         {&stated_models::kTentacule,
          T::fn_SetActorMode,

@@ -253,7 +253,8 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
 TEST_F(HitsTest, ABodyRunningIntoTheBossIsToldToStepAsideOrTheBossStepsAsideFromIt)
 {
     const ModelDescription& model = stated_models::kSivrena;
-    OBJ_GameObject* o = Make(model, {});
+    OBJ_GameObject* o = Animated(model);
+    TestActionKit kit(o);
     AI_Instance* b = AI_InstanceOfObject(o);
     OBJ_GameObject* body = Make(stated_models::kSilhouette, {1.0f, 0.0f, 0.0f});
     OBJ_GameObject* still = Plain();
@@ -287,16 +288,16 @@ TEST_F(HitsTest, ABodyRunningIntoTheBossIsToldToStepAsideOrTheBossStepsAsideFrom
     Set(b, cooldown, 0.0f);
     EXPECT_EQ(check(1), 1);
     EXPECT_EQ(AI_Msg_GetCount(body), 0u) << "detecting sends nothing";
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Alert_SetB"), 0);
+    EXPECT_EQ(Get(b, alert), 0);
 
-    scripts::Talvan::SetStandInAnswer("Sivrena::fnb_Action_InRangeA", 1);
+    AI_Act_SetAction(o, 37);
     EXPECT_EQ(check(0), 1);
     EXPECT_EQ(AI_Msg_GetCount(body), 1u) << "attacking, the boss tells the body to step aside";
     EXPECT_EQ(Get(b, cooldown), 2.5f);
     Set(b, cooldown, 0.0f);
-    scripts::Talvan::SetStandInAnswer("Sivrena::fnb_Action_InRangeA", 0);
+    AI_Act_SetAction(o, 0);
     EXPECT_EQ(check(0), 1);
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Alert_SetB"), 1) << "otherwise the boss steps aside itself";
+    EXPECT_EQ(Get(b, alert), 1) << "otherwise the boss steps aside itself";
     WOR_CurrentWorld->reportCount = 0;
 }
 
@@ -321,21 +322,31 @@ TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpact
         const char* step;
     };
     const Copy copies[] = {{&stated_models::kSivrena, S::fn_Weapon_Take, "Sivrena::fn_Spawned_Attach"},
-                           {&stated_models::kSilhouette, H::fn_Weapon_Take, "Silhouette::fn_FX_HitImpact"}};
+                           {&stated_models::kSilhouette, H::fn_Weapon_Take, nullptr}};
     for (const Copy& c : copies)
     {
         SCOPED_TRACE(c.model->name);
         OBJ_GameObject* o = Make(*c.model, {});
+        AI_Instance* self = AI_InstanceOfObject(o);
+        // The Silhouette's impact is its own: a copy of its template made on the first impact.
+        const auto impacts = [&]
+        {
+            return c.step ? StandInCalls(c.step)
+                          : static_cast<int>(Get(self, StatedVar<ObjRef>(*c.model, "mo_FX_Impact")) != kNoObject);
+        };
         scripts::Talvan::RecordStandIns(true);
         c.take(RefOf(o), attacker, 0, 3);
-        EXPECT_EQ(StandInCalls(c.step), 0) << "no impact template";
-        Set(AI_InstanceOfObject(o), StatedVar<ObjRef>(*c.model, "mo_FX_ImpactTemplate"), RefOf(Plain()));
+        EXPECT_EQ(impacts(), 0) << "no impact template";
+        Set(self, StatedVar<ObjRef>(*c.model, "mo_FX_ImpactTemplate"), RefOf(Plain()));
         c.take(RefOf(o), attacker, 0, 4);
-        EXPECT_EQ(StandInCalls(c.step), 0) << "no weapon of that id";
+        EXPECT_EQ(impacts(), 0) << "no weapon of that id";
         c.take(RefOf(o), attacker, 0, 3);
-        ASSERT_EQ(StandInCalls(c.step), 1);
-        EXPECT_EQ(scripts::Talvan::StandInLog().back().values,
-                  std::vector<double>{static_cast<double>(g_heldWeapon)});
+        ASSERT_EQ(impacts(), 1);
+        if (c.step)
+        {
+            EXPECT_EQ(scripts::Talvan::StandInLog().back().values,
+                      std::vector<double>{static_cast<double>(g_heldWeapon)});
+        }
     }
 }
 

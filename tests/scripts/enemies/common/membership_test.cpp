@@ -509,15 +509,13 @@ TEST_F(MembershipTest, TheBossOfflineSetUpLeavesTheFightLetsGoOfWhatItHoldsAndWa
     const Named left = NamedBy(me);
     EXPECT_FALSE(left.actors || left.combat || left.fight);
     EXPECT_EQ(Get(b, StatedVar<ObjRef>(model, "mo_Target")), kNoObject);
-    std::vector<double> released;
-    for (const auto& call : scripts::Talvan::StandInLog())
+    const auto inUse = StatedRun<std::int32_t>(model, "mai_Attachment_InUse");
+    std::vector<std::int32_t> released;
+    for (std::uint32_t i = 0; i < inUse.count; ++i)
     {
-        if (call.name == "Sivrena::fn_Attachment_Release")
-        {
-            released.push_back(call.values[0]);
-        }
+        released.push_back(GetAt(b, inUse, i));
     }
-    EXPECT_EQ(released, (std::vector<double>{1, 4}));
+    EXPECT_EQ(released, (std::vector<std::int32_t>{0, 2, 0, 0, 2})) << "the held slots let go, kept";
     EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, "mi_State")), 1200);
     EXPECT_EQ(Get(b, StatedVar<float>(model, "mf_DeathTimer")), 10.6f);
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),

@@ -135,7 +135,7 @@ TEST_F(ActorCommTest, TheCameraSeesItsIdCut)
     EXPECT_EQ(Camera::RequestLog().back().id, 36) << "the interaction bit is cut as well";
 }
 
-TEST_F(ActorCommTest, ThePouncerAnswersByCategoryBetweenItsTwoSteps)
+TEST_F(ActorCommTest, ThePouncerAnswersByCategory)
 {
     const ObjRef pouncer = RefOf(Actor(fighter_models::kPouncer, false));
     struct Case
@@ -147,7 +147,7 @@ TEST_F(ActorCommTest, ThePouncerAnswersByCategoryBetweenItsTwoSteps)
     const Case cases[] = {
         {0x00100024, "Pouncer::fnm_ActorComm_Interact", 0},
         {0x01100024, "Pouncer::fnm_ActorComm_Interact", 0},
-        {0x02000003, "Pouncer::fnm_ActorComm_Queries", 0},
+        {0x02000003, nullptr, 1},
         {0x10000001, nullptr, 0},
         {0x80000002, nullptr, 1},
         {0x00000007, nullptr, 0},
@@ -159,12 +159,11 @@ TEST_F(ActorCommTest, ThePouncerAnswersByCategoryBetweenItsTwoSteps)
         AI_Message answer;
         AI_Message request = Request(kNoObject, static_cast<std::int32_t>(c.id));
         fnm_ActorComm(&answer, pouncer, &request);
-        std::vector<std::string> expected = {"Pouncer::fn_Sense"};
+        std::vector<std::string> expected;
         if (c.handler)
         {
             expected.push_back(c.handler);
         }
-        expected.push_back("Pouncer::fn_Grid_Occupy");
         EXPECT_EQ(Pouncer::StepLog(), expected);
         EXPECT_EQ(answer.id, c.answer);
         answer.id = 0;

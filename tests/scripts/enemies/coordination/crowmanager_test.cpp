@@ -8,6 +8,7 @@
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crow_vars.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &Crow::kModel});
+        OpenScene({&kModel, &Crow::kModel, &scripts::CrowMaster::kModel});
         managerObject = Actor(kModel);
         manager = RefOf(managerObject);
     }
@@ -238,10 +239,10 @@ TEST_F(CrowManagerTest, TheTeardownMakesEveryCrowAndTheMasterForgetTheFlockThenE
     OBJ_GameObject* free = NewCrow();
     SetAt(Self(), mao_FreeCrows, 0, RefOf(free));
     Set(Self(), mi_FreeCrowCount, 1);
-    OBJ_GameObject* master = Plain();
+    OBJ_GameObject* master = QuietActor(scripts::CrowMaster::kModel);
+    Set(AI_InstanceOfObject(master), scripts::CrowMaster::mo_CrowManager, manager);
     Set(Self(), mo_CrowMaster, RefOf(master));
     Set(Self(), mi_Flags, kEngaged);
-    Talvan::RecordStandIns(true);
 
     AI_RaiseEvent(managerObject, kEventRemoval);
 
@@ -249,9 +250,7 @@ TEST_F(CrowManagerTest, TheTeardownMakesEveryCrowAndTheMasterForgetTheFlockThenE
     {
         EXPECT_EQ(Get(AI_InstanceOfObject(crow), Crow::mo_Manager), kNoObject);
     }
-    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(Talvan::StandInLog()[0].name, "CrowMaster::fn_Reference_RemoveFromActor");
-    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{static_cast<double>(manager)});
+    EXPECT_EQ(Get(AI_InstanceOfObject(master), scripts::CrowMaster::mo_CrowManager), kNoObject) << "the master forgets it";
     EXPECT_EQ(Get(Self(), mi_Flags), kEnding);
     EXPECT_EQ(Get(Self(), mf_EndTimer), 0.0f);
 }

@@ -316,7 +316,7 @@ TEST_F(InterfaceTest, AGainAfterALossSwitchesTheTrailsFrameBytes)
     {
         Frame(kFrame);
     }
-    EXPECT_TRUE(Talvan::StandInCalled("fn_LifeGainShown"));
+    EXPECT_EQ(Int(manager, "mi_LifeTrail"), 0) << "the gain was shown to its end";
 }
 
 TEST_F(InterfaceTest, UpgradeCodesStartTheirAnimations)

@@ -18,6 +18,8 @@ using weapon_fixture::WeaponTest;
 namespace
 {
 constexpr int kRewindFinishing = 5;
+// The glow state of a Silhouette's weapon slot.
+constexpr auto kSilhouetteGlow = RunOf<std::int32_t>(Silhouette::kVars, "mai_Attachment_Mode");
 
 // Held flags and applied copies in the order main, spare, grip, worn.
 struct Flags
@@ -97,7 +99,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          false,
          true,
          {},
-         {"Silhouette::fn_FX_Element_SetState"},
+         {},
          {1, 1, 0, 0}},
         {"W",
          false,
@@ -131,6 +133,8 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         if (c.spareIsSilhouette)
         {
             SetAt(InstanceOf(spare), scripts::Silhouette::mao_Attachment, Get(self, mi_SpareSlot), w);
+            SetAt(InstanceOf(spare), scripts::Silhouette::mai_Attachment_InUse, Get(self, mi_SpareSlot), 1);
+            SetAt(InstanceOf(spare), kSilhouetteGlow, Get(self, mi_SpareSlot), 1);
         }
         const ObjRef grip = RefOf(Holder());
         const ObjRef worn = RefOf(Holder());
@@ -169,6 +173,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         if (c.spareIsSilhouette)
         {
             EXPECT_EQ(GetAt(InstanceOf(spare), scripts::Silhouette::mao_Attachment, Get(self, mi_SpareSlot)), kNoObject);
+            EXPECT_EQ(GetAt(InstanceOf(spare), kSilhouetteGlow, Get(self, mi_SpareSlot)), 0) << "its glow off";
         }
     }
 }

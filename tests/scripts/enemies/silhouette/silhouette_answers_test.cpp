@@ -2,6 +2,8 @@
 // them, and its slow-motion step list.
 #include "tests/scripts/enemies/silhouette/silhouette_fixture.h"
 
+#include "scripts/enemies/silhouette/silhouette_slowmotion.h"
+
 #include <gtest/gtest.h>
 
 using namespace silhouette_fixture;

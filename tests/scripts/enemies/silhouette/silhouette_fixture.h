@@ -13,7 +13,6 @@
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/player/talvan_calllog.h"

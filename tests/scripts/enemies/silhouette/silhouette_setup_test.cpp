@@ -1,6 +1,7 @@
 // The Silhouette's set-up, start and removal, its actor modes and its restore after a rewind.
 #include "tests/scripts/enemies/silhouette/silhouette_fixture.h"
 
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/gameobject.h"
@@ -120,12 +121,17 @@ TEST_F(SilhouetteTest, RemovalFromOfflineRunsOnlyTheRelease)
         Set(Block(), S::mi_ActorMode, from);
         Set(Block(), S::mi_State, 0);
         Set(Block(), S::mo_Spawner, RefOf(spawner));
+        const MATH_Vector down{0.0f, 0.0f, -25.0f};
+        AI_Dyn_SetGravity(object, &down);
+        MATH_Vector before{};
+        AI_Dyn_GetGravity(object, &before);
         m_diagnostics.clear();
-        scripts::Talvan::RecordStandIns(true);
         S::fn_SetActorMode(me, S::kModeRemoved);
         EXPECT_EQ(Reported("Silhouette:: Setup Offline: State Set"), from != S::kModeOffline);
         EXPECT_EQ(Get(Block(), S::mo_Spawner), kNoObject) << "the release lets the spawner go";
-        EXPECT_EQ(StandInCalls("Silhouette::fn_Gravity_Disable"), from != S::kModeOffline ? 1 : 0);
+        MATH_Vector gravity{};
+        AI_Dyn_GetGravity(object, &gravity);
+        EXPECT_EQ(gravity.z, from != S::kModeOffline ? 0.0f : before.z) << "only the offline set-up turns gravity off";
         EXPECT_EQ(Get(Block(), S::mi_ActorMode), S::kModeRemoved);
         EXPECT_EQ(Get(Block(), S::mi_ActorModeCopy), S::kModeRemoved);
     }

@@ -1,0 +1,198 @@
+// How a hurt message reaches the CrowMaster: its bit fields decoded, whether it can still parry or dodge,
+// the damage clamped to the top of the next life level, and the weapon it held let go.
+#include "scripts/enemies/crowmaster/crowmaster.h"
+
+#include "engine/ai/aimessages.h"
+#include "engine/ai/aistack.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aivector.h"
+#include "engine/base/vec3.h"
+#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/weapon.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
+#include "scripts/enemies/crowmaster/crowmaster_body.h"
+#include "scripts/enemies/crowmaster/crowmaster_comm.h"
+#include "scripts/enemies/crowmaster/crowmaster_shared.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
+#include "scripts/kit/diag.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+
+#include <algorithm>
+
+namespace scripts::CrowMaster
+{
+namespace
+{
+constexpr std::int32_t kHurtTypeThrow = 6;
+constexpr std::int32_t kHurtTypeSlowMotion = 2;
+constexpr std::int32_t kStateGrabbed = 174;
+constexpr std::int32_t kStateRecoil = 65;
+// One hit takes the levels fight's CrowMaster no lower than the top of the next life level.
+constexpr float kLevel1Limit = 198.00002f;
+constexpr float kLevel1Floor = 197.00002f;
+constexpr float kLevel2Limit = 99.00001f;
+constexpr float kLevel2Floor = 98.00001f;
+constexpr float kRecoveryRatio = 0.73f;
+
+std::int32_t Bits(std::int32_t word, int first, int count)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(word) >> first) & ((1u << count) - 1u));
+}
+
+// The actions during which the CrowMaster cannot parry or dodge.
+bool Unguarded(OBJ_GameObject* object)
+{
+    const std::int32_t action = AI_Act_GetAction(object);
+    for (const std::int32_t busy : {3, 18, 19, 21, 66, 67, 82, 83, 88})
+    {
+        if (action == busy)
+        {
+            return true;
+        }
+    }
+    if (InRange(action, 99, 104))
+    {
+        return true;
+    }
+    if (action != 15)
+    {
+        return false;
+    }
+    const std::int32_t frames = AI_Ani_GetFrameCount(object, 0);
+    return frames <= 0 || AI_Ani_GetFrame(object, 0) / static_cast<float>(frames) <= kRecoveryRatio;
+}
+
+bool SharedValueB()
+{
+    std::int32_t value = 0;
+    Combat_Manager::fni_MainActorSpecialMode_Get(Keys()[kCombatManager], &value);
+    return value != 0;
+}
+} // namespace
+
+void fn_Hurt_Decode(ObjRef actor, const AI_Message* message)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self || message->sender == Get(self, mo_Now_Me))
+    {
+        return;
+    }
+    const std::int32_t first = message->i1;
+    const std::int32_t second = message->i2;
+    Set(self, mi_Hurt_Kind, Bits(first, 0, 4));
+    Set(self, mi_Hurt_Sub, Bits(first, 4, 4));
+    Set(self, mi_Hurt_Strength, Bits(first, 8, 3));
+    Set(self, mi_Hurt_Direction, Bits(first, 11, 3));
+    Set(self, mi_Hurt_Bits14, Bits(first, 14, 2));
+    Set(self, mi_Hurt_Bits19, Bits(first, 19, 2));
+    Set(self, mi_Hurt_Flags, Bits(second, 0, 4));
+    Set(self, mi_Hurt_Type, Bits(second, 16, 3));
+    Set(self, mi_Hurt_Bits44_19, Bits(second, 19, 2));
+    Set(self, mi_Hurt_Bits44_21, Bits(second, 21, 2));
+    Set(self, mo_Hurt_Attacker, message->sender);
+    Set(self, mo_Hurt_Object, message->object);
+    Set(self, mv_Hurt_Position, message->vec1);
+    const MATH_Vector at = Get(self, mv_Nav_Position);
+    MATH_Vector toHit{};
+    MATH_Vec3Sub(&toHit, &message->vec1, &at);
+    MATH_Vector unit{};
+    AI_Vec_Normalize(&toHit, &unit);
+    Set(self, mv_Hurt_Direction, unit);
+    Set(self, mf_Hurt_Damage, message->f1);
+    if (Get(self, mi_Hurt_Direction) == 0)
+    {
+        Diag_Hook("AI ERROR: No Direction found in the Hurt Message");
+        Set(self, mi_Hurt_Direction, 3);
+    }
+}
+
+void fnb_Hurt_CanReact(ObjRef actor, std::int32_t* out)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    *out = 0;
+    if (!self)
+    {
+        return;
+    }
+    std::int32_t asked = 0;
+    fnb_ActorComm_Ask(actor, &asked, Get(self, mo_Hurt_Attacker), 3, 0x20000000, 3);
+    if (asked != 0)
+    {
+        return;
+    }
+    std::int32_t playerSlowMotion = 0;
+    Combat_Manager::fni_SlowMotion_IsOwnedByPlayer(Keys()[kCombatManager], &playerSlowMotion);
+    if (playerSlowMotion != 0 || SharedValueB())
+    {
+        return;
+    }
+    const std::int32_t state = Get(self, mi_State);
+    if (state == kStateGrabbed)
+    {
+        return;
+    }
+    if (state == kStateRecoil)
+    {
+        *out = Get(self, mf_Stun_Timer) > 0.0f ? 1 : 0;
+        return;
+    }
+    const std::int32_t type = Get(self, mi_Hurt_Kind);
+    if (SharedValueB() || type == kHurtTypeThrow || type == kHurtTypeSlowMotion || Unguarded(frame.object()))
+    {
+        return;
+    }
+    *out = 1;
+}
+
+void fn_Hurt_ApplyDamage(ObjRef actor, float damage)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self || !(damage > 0.0f))
+    {
+        return;
+    }
+    const float health = static_cast<float>(Get(self, mi_HP));
+    if (Get(self, mi_Info_FightMode) == kFightLevels)
+    {
+        const float rest = health - damage;
+        const std::int32_t level = Get(self, mi_Info_Life_Level);
+        if (level == 1 && rest <= kLevel1Limit)
+        {
+            damage = health - kLevel1Floor;
+        }
+        else if (level == 2 && rest < kLevel2Limit)
+        {
+            damage = health - kLevel2Floor;
+        }
+    }
+    const std::int32_t threshold = Get(self, mi_HP_Event_Threshold);
+    if (Get(self, mi_HP) > threshold && health - damage <= static_cast<float>(threshold))
+    {
+        fn_Death_Start(actor);
+    }
+    Set(self, mi_HP, AI_RoundToInt(std::max(health - damage, 0.0f)));
+}
+
+void fn_HeldWeapon_Release(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    const ObjRef held = Get(self, mo_Weapon_Held);
+    if (held == kNoObject)
+    {
+        return;
+    }
+    AI_Instance* weapon = InstanceOf(held);
+    Set(weapon, Weapon::mi_WornApplied, 0);
+    Set(weapon, Weapon::mi_WornHeld, 0);
+    Weapon::fn_Action_Activate(held);
+    Set(self, mo_Weapon_Held, kNoObject);
+}
+
+} // namespace scripts::CrowMaster

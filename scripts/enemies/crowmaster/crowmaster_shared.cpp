@@ -1,0 +1,67 @@
+#include "scripts/enemies/crowmaster/crowmaster_shared.h"
+
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/aiglobals.h"
+#include "platform/addr32.h"
+#include "scripts/camera/global.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/crowmaster/crowmaster_navigation.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
+
+namespace scripts::CrowMaster
+{
+namespace
+{
+constexpr std::int32_t kStartAction = 3;
+constexpr std::int32_t kStartFlagAlone = 13;
+constexpr std::int32_t kStartFlagWithPlayer = 1;
+constexpr std::int32_t kStateWaiting = 1;
+constexpr std::int32_t kStateEngaging = 5;
+} // namespace
+
+KeyCache<kKeyCount>& Keys()
+{
+    static KeyCache<kKeyCount> keys(
+        {KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, Combat_Manager::kObjectKey},
+         KeySpec{type::Object, Global::kObjectKey},
+         KeySpec{type::Function, kFrameKey}, KeySpec{type::Function, kLookKey}});
+    keys.Refresh();
+    return keys;
+}
+
+AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
+{
+    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
+}
+
+void StartFight(ObjRef me, AI_Instance* self, bool always)
+{
+    fn_SetAction(me, kStartAction, -1, 1, 1);
+    Set(self, mi_Start_Flag, kStartFlagAlone);
+    const ObjRef player = RefOf(AI_Glob_GetObject(0));
+    Set(self, mo_Player, player);
+    if (player != kNoObject)
+    {
+        Set(self, mi_Start_Flag, kStartFlagWithPlayer);
+    }
+    Set(self, mb_Started, 1);
+    Set(self, mo_Player_Start, RefOf(AI_Glob_GetObject(0)));
+    if (Get(self, mi_Info_FightMode) == kFightSingleLevel)
+    {
+        fn_SetTarget(me, RefOf(AI_Glob_GetObject(0)));
+        Set(self, mi_State, kStateEngaging);
+    }
+    else
+    {
+        Set(self, mi_State, kStateWaiting);
+    }
+    AI_Function* approach = FunctionIn(self, mfn_Bhv_Approach);
+    if (always || !AI_Flow_IsTrackFunction(2, approach))
+    {
+        fn_SwitchBehaviour(me, approach);
+    }
+}
+
+} // namespace scripts::CrowMaster

@@ -1,0 +1,52 @@
+// What the CrowMaster's files share: the archive keys they resolve, once per world generation, in one
+// cache, and the small steps several of them take.
+#pragma once
+
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
+
+#include <cstdint>
+
+struct AI_Function;
+struct AI_Instance;
+
+namespace scripts::CrowMaster
+{
+
+inline constexpr std::int32_t kModeSetUp = 1;
+inline constexpr std::int32_t kModeOffline = 2;
+inline constexpr std::int32_t kModeOnline = 4;
+inline constexpr std::int32_t kModeRemoved = 5;
+
+inline constexpr std::int32_t kFightLevels = 32;
+inline constexpr std::int32_t kFightSingleLevel = 1024;
+
+// Bit 0 of the wait flags: the behaviours wait for the end of the current action; bit 0x200 is cleared by
+// a move action.
+inline constexpr std::int32_t kWaitAction = 1;
+inline constexpr std::int32_t kWaitMoveCleared = 0x200;
+
+constexpr bool InRange(std::int32_t value, std::int32_t first, std::int32_t last)
+{
+    return value >= first && value <= last;
+}
+
+enum KeyIndex
+{
+    kFightManager,
+    kCombatManager,
+    kGlobal,
+    kFrameFn,
+    kLookFn,
+    kKeyCount,
+};
+KeyCache<kKeyCount>& Keys();
+
+// The AI function a behaviour variable holds.
+AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
+// The start's steps shared by the start track and the online set-up: action 3, the main actor read, the
+// target and state by fight, then the approach on track 2 (when `always`, also while it already runs).
+void StartFight(ObjRef me, AI_Instance* self, bool always);
+
+} // namespace scripts::CrowMaster

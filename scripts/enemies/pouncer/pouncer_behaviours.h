@@ -1,0 +1,25 @@
+// The Pouncer's behaviours as track 2 runs them.
+#pragma once
+
+#include <cstdint>
+
+struct AI_Function;
+
+namespace scripts::Pouncer
+{
+
+enum class Behaviour
+{
+    Death,
+    Fight,
+    Lurk,
+    KnockDown,
+    Dodge,
+};
+
+// The behaviour's function (null while its key names nothing).
+AI_Function* BehaviourFunction(Behaviour behaviour);
+// Whether the current instance's track 2 runs the behaviour.
+bool RunsBehaviour(Behaviour behaviour);
+
+} // namespace scripts::Pouncer

@@ -1,0 +1,140 @@
+#include "scripts/enemies/pouncer/pouncer_tracks.h"
+
+#include "engine/ai/aimessages.h"
+#include "engine/ai/aiscript.h"
+#include "engine/ai/aistack.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aimaterial.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/global.h"
+#include "scripts/enemies/pouncer/pouncer_behaviours.h"
+#include "scripts/enemies/pouncer/pouncer_flags.h"
+#include "scripts/enemies/pouncer/pouncer_grid.h"
+#include "scripts/enemies/pouncer/pouncer_standins.h"
+#include "scripts/enemies/pouncer/pouncer_vars.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/messages.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::Pouncer
+{
+namespace
+{
+constexpr std::int32_t kSetUpStateByte = 48;
+constexpr std::uint32_t kSetUpDynamicsFlags = 0x40000004;
+constexpr std::int32_t kWaitForMessage = 0x4000;
+constexpr float kSecondSpeedLimit = 20.0f;
+constexpr std::int32_t kBodyChannel = 3;
+constexpr std::int32_t kArmourChannel = 30;
+constexpr float kDifficultyFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
+constexpr int kBehaviourTrack = 2;
+
+constexpr std::int32_t kMessageHurt = 1;
+constexpr std::int32_t kMessageEvent = 2;
+constexpr std::int32_t kMessageLife = 7;
+constexpr std::int32_t kMessageOnline = 110;
+constexpr std::int32_t kMessageOffline = 111;
+
+enum KeyIndex
+{
+    kGlobal,
+    kKeyCount,
+};
+
+KeyCache<kKeyCount>& Keys()
+{
+    static KeyCache<kKeyCount> keys({KeySpec{type::Object, Global::kObjectKey}});
+    keys.Refresh();
+    return keys;
+}
+
+// Scaled by the level's factor, rounded to the nearest integer with halves to the even one (the
+// machine's conversion): 10 becomes 8 at level 0 and 18 at level 3.
+std::int32_t Scaled(std::int32_t value, std::int32_t level)
+{
+    return AI_RoundToInt(static_cast<float>(value) * kDifficultyFactors[level]);
+}
+} // namespace
+
+int bhv_Messages()
+{
+    OBJ_GameObject* object = AI_CurObject;
+    const ObjRef me = RefOf(object);
+    fn_Sense(me);
+    ForEachMessage(object,
+                   [&](const AI_Message& message)
+                   {
+                       AI_Message answer{};
+                       switch (message.id)
+                       {
+                       case kMessageHurt:
+                           fnm_Hurt(me, &answer, message);
+                           break;
+                       case kMessageEvent:
+                           fnm_AnimEvent(me, &answer, message);
+                           break;
+                       case kMessageLife:
+                           fnm_Life(me, &answer, message);
+                           break;
+                       case kMessageOnline:
+                           Set(AI_CurInstance, mi_Flags, Get(AI_CurInstance, mi_Flags) & ~kFlagDeactivated);
+                           break;
+                       case kMessageOffline:
+                           Set(AI_CurInstance, mi_Flags, kFlagsOffline);
+                           break;
+                       default:
+                           break;
+                       }
+                   });
+    fn_Grid_Occupy(me);
+    return kGoOn;
+}
+
+int bhv_Setup()
+{
+    OBJ_GameObject* object = AI_CurObject;
+    AI_Instance* self = AI_CurInstance;
+    const ObjRef me = RefOf(object);
+    AI_Inst_SetStateByte(object, kSetUpStateByte);
+    AI_Msg_EnableReceive(object);
+    AI_Dyn_SetHighFlag(object);
+    AI_Dyn_SetFlags(object, kSetUpDynamicsFlags, 0);
+    AI_Dyn_SetMass(object, 1.0f);
+    const MATH_Vector down{0.0f, 0.0f, -1.0f};
+    AI_Dyn_SetAuxVector2(object, &down);
+    AI_Obj_ChangeExtendedBits(object, 0, kWaitForMessage);
+    AI_Dyn_SetSecondLimit(object, kSecondSpeedLimit);
+    OBJ_GameObject* body = AI_Ani_GetChannelObject(object, kBodyChannel);
+    Set(self, mo_Channel3, RefOf(body));
+    Set(self, mo_Channel30, RefOf(AI_Ani_GetChannelObject(object, kArmourChannel)));
+    fn_SetMode(me, 0);
+    MATH_Vector here{};
+    AI_Obj_GetPosition(object, &here);
+    Set(self, mv_GroundPoint, here);
+    if (body)
+    {
+        AI_Vis_MakeUnique(body);
+    }
+    std::int32_t level = 1;
+    Global::fni_GetDifficulty(Keys()[kGlobal], &level);
+    if (level >= 0 && level < static_cast<std::int32_t>(std::size(kDifficultyFactors)))
+    {
+        Set(self, mi_MaxHP, Scaled(Get(self, mi_MaxHP), level));
+        Set(self, mi_WeakHP, Scaled(Get(self, mi_WeakHP), level));
+    }
+    fn_RestoreHP(me);
+    return kGoOn;
+}
+
+int bhv_Start()
+{
+    Set(AI_CurInstance, mo_Target, RefOf(ObjectOf(kMainActor)));
+    AI_Flow_SwitchTrack(kBehaviourTrack, BehaviourFunction(Behaviour::Lurk));
+    return kGoOn;
+}
+
+} // namespace scripts::Pouncer

@@ -1,0 +1,26 @@
+#include "scripts/enemies/pursuer/morvek_cinematic.h"
+
+#include "scripts/enemies/common/common_cinematic.h"
+#include "scripts/enemies/pursuer/morvek_rows.h"
+
+namespace scripts::Morvek
+{
+namespace
+{
+constexpr common::CinematicCopy kCinematic = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Cinematic_Link"),
+                                              VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Immediate"),
+                                              VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Action"),
+                                              VarOf<ObjRef>(kStatedRows, "mo_Cinematic_ActionSource")};
+} // namespace
+
+void fnb_Cinematic_IsLinkEnded(ObjRef actor, std::int32_t* out)
+{
+    common::Cinematic_IsLinkEnded(kCinematic, actor, out);
+}
+
+void fn_Actions_Merge(ObjRef actor)
+{
+    common::Actions_Merge(kCinematic, actor);
+}
+
+} // namespace scripts::Morvek

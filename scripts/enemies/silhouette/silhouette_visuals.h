@@ -1,0 +1,17 @@
+// The Silhouette's hit visuals: the glow of its attached objects and the burst on its pelvis by the hit's
+// damage.
+#pragma once
+
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Silhouette
+{
+
+void fn_FX_WoundLevel_Update(ObjRef actor);
+// The slot (-1: every one) glows (1) or fades out (2).
+void fn_FX_Element_SetState(ObjRef actor, std::int32_t slot, std::int32_t state);
+void fn_FX_Flash_Update(ObjRef actor);
+
+} // namespace scripts::Silhouette
