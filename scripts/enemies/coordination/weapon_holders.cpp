@@ -11,6 +11,7 @@
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -63,6 +64,7 @@ constexpr DispatchRow<Combat_Manager::ReferenceFn> kHolderRows[] = {
     {model_keys::kCrowMaster, CrowMaster::fn_Reference_Remove},
     {model_keys::kHorde, Horde::fn_Reference_RemoveFromActor},
     {model_keys::kDisciple, Disciple::fn_Reference_Remove},
+    {model_keys::kSilhouette, Silhouette::fn_Reference_RemoveFromActor},
     {model_keys::kTalvan, Talvan::fn_ForgetObject},
 };
 } // namespace

@@ -3,6 +3,8 @@
 #include "scripts/enemies/silhouette/silhouette.h"
 
 #include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aimath.h"
@@ -12,10 +14,10 @@
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/weapon.h"
+#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_messages.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -41,6 +43,30 @@ void KeepOnGridAndIdle(ObjRef me)
 {
     fn_KeepOnGrid_On(me);
     Idle(me);
+}
+
+// Held in action 62, the shake keys of the float table blend the two layers: key 2 drives layer 2, else
+// key 1 drives layer 1, else both rest.
+void HeldLayers(ObjRef me, OBJ_GameObject* object)
+{
+    float first = 0.0f;
+    float second = 0.0f;
+    std::int32_t held = 0;
+    fnb_Player_Float_Exists(me, &held, 2);
+    if (held != 0)
+    {
+        fn_Player_Float_Get(me, &second, 2);
+    }
+    else
+    {
+        fnb_Player_Float_Exists(me, &held, 1);
+        if (held != 0)
+        {
+            fn_Player_Float_Get(me, &first, 1);
+        }
+    }
+    AI_Ani_SetLayerWeight(object, 1, first);
+    AI_Ani_SetLayerWeight(object, 2, second);
 }
 
 int Landed(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
@@ -205,10 +231,19 @@ int bhv_Reaction()
         }
         return StopTrack();
     case 179:
+        if (ActionEnded(object))
+        {
+            Play(me, kDeathAction);
+        }
+        break;
     case 180:
         if (ActionEnded(object))
         {
             Play(me, kDeathAction);
+        }
+        else if (AI_Act_GetActionItem(object) == 1)
+        {
+            HeldLayers(me, object);
         }
         break;
     case kStateDead:

@@ -2,6 +2,7 @@
 // them, and its slow-motion step list.
 #include "tests/scripts/enemies/silhouette/silhouette_fixture.h"
 
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/silhouette/silhouette_slowmotion.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,13 @@ TEST_F(SilhouetteAnswersTest, ARemovedObjectIsForgottenWhereverTheBlockHoldsIt)
     EXPECT_FALSE(Reported("Object Model Type is NOT supported"));
     fn_Reference_RemoveFromActor(Manager(), me, RefOf(Plain()));
     EXPECT_TRUE(Reported("Object Model Type is NOT supported"));
+    // A weapon that leaves its holder reaches the same procedure through the weapons' holder table.
+    OBJ_GameObject* weapon = Actor(scripts::Weapon::kModel, false);
+    SetAt(s, S::mao_Attachment, 1, RefOf(weapon));
+    m_diagnostics.clear();
+    scripts::Weapon::fn_Reference_UnregisterFromActor(RefOf(weapon), me);
+    EXPECT_EQ(GetAt(s, S::mao_Attachment, 1), kNoObject);
+    EXPECT_FALSE(Reported("MAJOR BUG: The Object AI does NOT support The DeReferencing"));
 }
 
 // With the near distance 3 and the whole range off, a target 2 units away is out (4 is not below 4); with

@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
@@ -38,6 +39,7 @@ protected:
     {
         extraModels.push_back(&S::kModel);
         extraModels.push_back(&Enemies_Spawner::kModel);
+        extraModels.push_back(&scripts::Weapon::kModel);
         CombatManagerTest::SetUp();
         scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
