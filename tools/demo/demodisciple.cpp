@@ -127,7 +127,8 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
                         {"mao_Locations", 0, {kDemoDiscipleLocation}},
                         {"mai_ActorFlags", 0, {kAttacksThePlayer}},
                         {"mi_RequestCount", 5},
-                        {"mi_ArmOnLoad", 1}});
+                        {"mi_ArmOnLoad", 1},
+                        {"mi_Used", 1}});
     archive.AppendToBin(worldKey, items);
     return {kDemoDiscipleTemplate, kDemoDiscipleLocation, kDemoDiscipleSpawner};
 }

@@ -15,11 +15,6 @@ constexpr Var<float> kWordF{240};
 constexpr Var<MATH_Vector> kVectorA{88};
 } // namespace
 
-void fni_GetWordA(ObjRef, std::int32_t* out)
-{
-    *out = 0;
-}
-
 void fni_GetWordB(ObjRef object, std::int32_t* out)
 {
     Procedure frame(object);

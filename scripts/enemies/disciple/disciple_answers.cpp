@@ -10,7 +10,7 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/common/common_animsync.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
@@ -210,7 +210,7 @@ void fn_Setup_Actor_Flag(ObjRef me, std::int32_t flags)
         }
     }
     std::int32_t calls = 0;
-    Enemies::fni_GetWordA(Get(self, o_Spawner), &calls);
+    Enemies::fni_GetUsed(Get(self, o_Spawner), &calls);
     if (Get(self, o_Target) == kNoObject && calls != 0)
     {
         Set(self, mi_Disciple_Options, Get(self, mi_Disciple_Options) | 0x90);

@@ -10,8 +10,8 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/freezones.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
@@ -411,7 +411,7 @@ void fnb_Attack_SpawnerCallsPlayer(ObjRef me, std::int32_t* out)
     std::int32_t calls = 0;
     if (spawner != kNoObject)
     {
-        Enemies::fni_GetWordA(spawner, &calls);
+        Enemies::fni_GetUsed(spawner, &calls);
     }
     *out = spawner != kNoObject && !TimerRunning(1) && !TimerRunning(4) && calls != 0 && !OnLink(me) ? 1 : 0;
 }

@@ -6,9 +6,9 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
-#include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/diag.h"
@@ -102,7 +102,7 @@ void HandOver(ObjRef me, AI_Instance* self)
     if (Get(self, o_Target) == kNoObject)
     {
         std::int32_t calls = 0;
-        Enemies::fni_GetWordA(Get(self, o_Spawner), &calls);
+        Enemies::fni_GetUsed(Get(self, o_Spawner), &calls);
         std::int32_t option = 0;
         if (calls == 0)
         {

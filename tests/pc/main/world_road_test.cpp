@@ -2998,6 +2998,39 @@ TEST(WorldRoad, DIS3_TheSpawnerArmedOnLoadMakesTheDiscipleAtItsLocation)
     EXPECT_NEAR(made->z, kDemoDiscipleAt.z, 0.05f) << "on the floor";
 }
 
+// The demo's Disciple, made at its location in the first second, is called to the main actor by its
+// spawner's used word: within 5 s it has walked at least two units closer to him.
+TEST(WorldRoad, DIS4_TheSpawnersCallSendsTheDiscipleTowardTheMainActor)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 5000, true);
+    std::map<long long, DumpedObject> actor, disciple;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == KeyText(kDemoActor))
+        {
+            actor[line.frame] = line;
+        }
+        else if (line.name == KeyText(kDemoDiscipleTemplate))
+        {
+            disciple[line.frame] = line;
+        }
+    }
+    ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
+    const auto distance = [&](const DumpedObject& d)
+    {
+        const auto a = actor.find(d.frame);
+        return a == actor.end() ? -1.0f : std::hypot(d.x - a->second.x, d.y - a->second.y);
+    };
+    const float start = distance(disciple.begin()->second);
+    ASSERT_GT(start, 0.0f);
+    const auto closer = std::find_if(disciple.begin(), disciple.end(), [&](const auto& d)
+                                     { return distance(d.second) >= 0.0f && distance(d.second) < start - 2.0f; });
+    ASSERT_NE(closer, disciple.end()) << "the Disciple stays " << start << " away";
+    EXPECT_LE(closer->second.milliseconds, 5000);
+}
+
 // The pause: once the scripted input has closed the start's menus, the escape key (the pause button)
 // opens the in-game pages; while they are open no object of the play world moves; the second press (the
 // menus' escape) closes them and the objects go on from where they stood.
