@@ -14,12 +14,12 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
-#include "scripts/enemies/coordination/enemies_words.h"
-#include "scripts/enemies/silhouette/silhouette_messages.h"
-#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
+#include "scripts/enemies/silhouette/silhouette_messages.h"
+#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -80,7 +80,7 @@ void Done(ObjRef me, AI_Instance* self)
     if (Get(self, mo_Target) == kNoObject)
     {
         std::int32_t word = 0;
-        Enemies::fni_GetWordA(Get(self, mo_Spawner), &word);
+        Enemies::fni_GetUsed(Get(self, mo_Spawner), &word);
         std::int32_t flagged = 0;
         fnb_ActorFlags_Test(me, &flagged, 16);
         if (word != 0 || flagged != 0)
@@ -271,7 +271,8 @@ int bhv_Appear()
     return kGoOn;
 }
 
-void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTargets, std::int32_t a, std::int32_t b)
+void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTargets, std::int32_t a,
+                          std::int32_t b)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
@@ -288,7 +289,8 @@ void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTarg
     }
     // One place more than the most that may touch, to tell too many apart.
     std::uint32_t touched[kTouchMost + 1] = {};
-    const std::int32_t count = AI_Col_CollectObjectsInZone(frame.object(), {touched, kTouchMost + 1}, 2, 2, -1, 0, 0);
+    const std::int32_t count =
+        AI_Col_CollectObjectsInZone(frame.object(), {touched, kTouchMost + 1}, 2, 2, -1, 0, 0);
     if (count > kTouchMost)
     {
         Diag_Hook("AI Error: Too many body collision for the AI", {static_cast<float>(count)});
@@ -306,7 +308,8 @@ void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTarg
         {
             const float damage =
                 RunsModel(hit, kContainerModel) ? kBreaksAtOnce : static_cast<float>(Get(self, mi_HitDamage));
-            fn_Msg_SendHurt(actor, hit, a, 3, 5, 5, b, Get(self, mi_HitValue), damage, {1.0f, 1.0f, 1.0f}, 0.0f);
+            fn_Msg_SendHurt(actor, hit, a, 3, 5, 5, b, Get(self, mi_HitValue), damage, {1.0f, 1.0f, 1.0f},
+                            0.0f);
         }
     }
     *out = count >= 1 ? 1 : 0;

@@ -4,8 +4,8 @@
 #include "scripts/enemies/silhouette/silhouette.h"
 
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/ainet.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/netmanager.h"
@@ -240,7 +240,8 @@ void fnb_IsTargetInRange(ObjRef actor, std::int32_t* out, ObjRef, std::int32_t f
     }
     MATH_Vector speed{};
     fnv_GetTargetSmoothedSpeed(actor, &speed);
-    const MATH_Vector v = common::Plus(common::Minus(speed, Get(self, mv_Target_Position)), Get(self, mv_Nav_Position));
+    const MATH_Vector v =
+        common::Plus(common::Minus(speed, Get(self, mv_Target_Position)), Get(self, mv_Nav_Position));
     const bool inRange = v.x * v.x + v.y * v.y < range;
     const bool facing = common::Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMeXY)) < 0.0f;
     if (!inRange || !facing)

@@ -13,12 +13,12 @@
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_actortimer.h"
-#include "scripts/enemies/silhouette/silhouette_membership.h"
-#include "scripts/enemies/silhouette/silhouette_navigation.h"
-#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_held.h"
+#include "scripts/enemies/silhouette/silhouette_membership.h"
+#include "scripts/enemies/silhouette/silhouette_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/levels/levels.h"
@@ -34,7 +34,8 @@ constexpr std::int32_t kStateHeld = 180;
 constexpr std::int32_t kShapeModifier = 46;
 
 // The hurt actions 21 to 30: what each sets; the behaviour after them is the reaction unless it changes it.
-void EnterHurt(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::int32_t action, AI_Function** next)
+void EnterHurt(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::int32_t action,
+               AI_Function** next)
 {
     Set(self, mf_Clock572, 0.0f);
     Set(self, mf_HurtStartZ, Get(self, mf_PositionZ));
@@ -121,7 +122,8 @@ void EnterLeap(ObjRef actor, AI_Instance* self)
     fn_Fight_AttackDone(actor, 1);
     const ObjRef fight = Keys()[kFightManager];
     std::int32_t attacked = 0;
-    Enemies_FightManager::fni_Target_HasAttackers(fight, &attacked, Get(self, mo_Now_Me), Get(self, mo_Target), 0);
+    Enemies_FightManager::fni_Target_HasAttackers(fight, &attacked, Get(self, mo_Now_Me),
+                                                  Get(self, mo_Target), 0);
     Enemies_FightManager::fn_Timer_Set(fight, 9, attacked != 0 ? 20.0f : 10.0f);
 }
 
@@ -141,7 +143,8 @@ void EndHook(ObjRef actor, AI_Instance* self, std::int32_t state, std::int32_t k
 }
 } // namespace
 
-void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour)
+void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState,
+                       std::int32_t switchBehaviour)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
@@ -209,7 +212,8 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
     EndHook(actor, self, state, keepState, switchBehaviour, next);
 }
 
-void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour)
+void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState,
+                       std::int32_t switchBehaviour)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
@@ -308,7 +312,9 @@ void fni_IsLeapWithTarget(ObjRef actor, std::int32_t* out, std::int32_t action)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    *out = !InRange(action, 41, 46) && RunsBehaviour(self, mfn_Bhv_Leap) && Get(self, mo_Target) != kNoObject ? 1 : 0;
+    *out = !InRange(action, 41, 46) && RunsBehaviour(self, mfn_Bhv_Leap) && Get(self, mo_Target) != kNoObject
+               ? 1
+               : 0;
 }
 
 void fn_ZoneB32_Set(ObjRef actor, std::int32_t* out, std::int32_t value)

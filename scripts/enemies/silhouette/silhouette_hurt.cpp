@@ -14,14 +14,14 @@
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
+#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_answers.h"
-#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_slowmotion.h"
-#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
+#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 
@@ -48,7 +48,8 @@ std::int32_t Bits(std::int32_t word, std::int32_t first, std::int32_t count)
 bool Enemy(const AI_Instance* self, ObjRef attacker)
 {
     std::int32_t other = 0;
-    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Keys()[kCombatManager], &other, Get(self, mi_AlliedType), attacker);
+    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Keys()[kCombatManager], &other, Get(self, mi_AlliedType),
+                                                    attacker);
     return other != 0;
 }
 
@@ -182,8 +183,8 @@ void fni_Hurt(ObjRef actor, std::int32_t* out, const AI_Message& message)
     AI_Instance* self = frame.instance();
     OBJ_GameObject* object = frame.object();
     *out = 0;
-    if (!self || Get(self, mi_ActorMode) != kModeFighting || CinematicRunning() || Get(self, mi_State) == 113 ||
-        Get(self, mi_State) == kStateDead || RunsBehaviour(self, mfn_Bhv_Hold))
+    if (!self || Get(self, mi_ActorMode) != kModeFighting || CinematicRunning() ||
+        Get(self, mi_State) == 113 || Get(self, mi_State) == kStateDead || RunsBehaviour(self, mfn_Bhv_Hold))
     {
         return;
     }
@@ -338,7 +339,10 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
     bool decided = false;
     if (timePower != 0)
     {
-        const std::int32_t moment = kind == 4 && enemy ? 58 : kind == 1 || kind == 7 ? 62 : kind == 6 ? 57 : -1;
+        const std::int32_t moment = kind == 4 && enemy       ? 58
+                                    : kind == 1 || kind == 7 ? 62
+                                    : kind == 6              ? 57
+                                                             : -1;
         if (moment != -1)
         {
             fn_SlowMotion_HitBoost(actor, 0.5f);
@@ -535,7 +539,8 @@ void fn_Hurt_Recover(ObjRef actor, std::int32_t force)
         AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0);
         MATH_Vector gravity{};
         AI_Dyn_GetGravity(object, &gravity);
-        if (std::fabs(gravity.x) > 0.01f || std::fabs(gravity.y) > 0.01f || std::fabs(gravity.z + 25.0f) > 0.01f)
+        if (std::fabs(gravity.x) > 0.01f || std::fabs(gravity.y) > 0.01f ||
+            std::fabs(gravity.z + 25.0f) > 0.01f)
         {
             fn_Player_Float_Set(actor, 4, 0, gravity.z, -25.0f, 0.25f);
         }
@@ -559,7 +564,9 @@ void fnb_Hurt_IsFromHeld(ObjRef actor, std::int32_t* out, const AI_Message& mess
     const AI_Instance* self = frame.instance();
     const std::int32_t state = Get(self, mi_State);
     const ObjRef held = Get(self, mo_Held);
-    *out = (state == 151 || state == 154) && held != kNoObject && ObjectOf(held) == ObjectOf(message.sender) ? 1 : 0;
+    *out = (state == 151 || state == 154) && held != kNoObject && ObjectOf(held) == ObjectOf(message.sender)
+               ? 1
+               : 0;
 }
 
 void fn_HP_Damage(ObjRef actor, float damage, std::int32_t keepOne, std::int32_t finishing)
@@ -625,8 +632,8 @@ void fn_HP_Damage(ObjRef actor, float damage, std::int32_t keepOne, std::int32_t
     }
 }
 
-void fn_Hurt_VisualOnly_Toggle(ObjRef actor, const AI_Message& message, std::int32_t keepOne, std::int32_t flag,
-                               std::int32_t applyDamage)
+void fn_Hurt_VisualOnly_Toggle(ObjRef actor, const AI_Message& message, std::int32_t keepOne,
+                               std::int32_t flag, std::int32_t applyDamage)
 {
     Procedure frame(actor, kModel);
     if (flag == 0)

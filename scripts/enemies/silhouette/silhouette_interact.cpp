@@ -7,12 +7,12 @@
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/freezones.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_answers.h"
-#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
+#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Silhouette
@@ -51,14 +51,16 @@ void Accepted(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 }
 
 // Interaction 50: thrown down, with a free zone at the landing point for the others to keep clear.
-void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message* reply, const AI_Message& request)
+void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message* reply,
+               const AI_Message& request)
 {
     if (!Info(me, 0x400))
     {
         return;
     }
     const ObjRef target = Get(self, mo_Target);
-    const ObjRef g = ObjectOf(target) && ObjectOf(request.sender) != ObjectOf(kMainActor) ? target : kMainActor;
+    const ObjRef g =
+        ObjectOf(target) && ObjectOf(request.sender) != ObjectOf(kMainActor) ? target : kMainActor;
     fn_SetTarget(me, g);
     std::int32_t answer = 0;
     fni_Interact_ThrowDown(me, &answer);
@@ -70,10 +72,9 @@ void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message*
     const MATH_Vector position = Get(self, mv_Nav_Position);
     const MATH_Vector away = common::Unit(common::Minus(position, PositionOf(g)));
     // A zone at a point: the free-zone test handles that kind (a kind of 0 it would refuse).
-    Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFightManager], Get(self, mo_Now_Me), g,
-                                             Enemies_FightManager::kZoneSphere, 0,
-                                             common::Plus(position, common::Scaled(away, 1.5f)), 2.0f, {}, 0.4f,
-                                             kLandingZoneLife, 2.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(
+        Keys()[kFightManager], Get(self, mo_Now_Me), g, Enemies_FightManager::kZoneSphere, 0,
+        common::Plus(position, common::Scaled(away, 1.5f)), 2.0f, {}, 0.4f, kLandingZoneLife, 2.0f);
     Accepted(me, self, object);
 }
 } // namespace

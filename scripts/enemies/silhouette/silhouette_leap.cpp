@@ -86,7 +86,8 @@ void Plan(ObjRef me, AI_Instance* self, std::int32_t state)
     }
     if (Get(self, mo_Target) != kNoObject)
     {
-        Enemies_FightManager::fn_Actor_SetTarget(Keys()[kFightManager], Get(self, mo_Target), Get(self, mo_Now_Me));
+        Enemies_FightManager::fn_Actor_SetTarget(Keys()[kFightManager], Get(self, mo_Target),
+                                                 Get(self, mo_Now_Me));
     }
     if (Get(self, mf_LeapNearDistance) * 1.5f >= Get(self, mf_LeapRemaining))
     {
@@ -98,8 +99,9 @@ void Plan(ObjRef me, AI_Instance* self, std::int32_t state)
 
 void ChooseSpeed(AI_Instance* self)
 {
-    Set(self, mf_LeapSpeed, Get(self, mf_LeapRemaining) <= Get(self, mf_LeapNearDistance) ? Get(self, mf_LeapSpeedNear)
-                                                                                          : Get(self, mf_LeapSpeedFar));
+    Set(self, mf_LeapSpeed,
+        Get(self, mf_LeapRemaining) <= Get(self, mf_LeapNearDistance) ? Get(self, mf_LeapSpeedNear)
+                                                                      : Get(self, mf_LeapSpeedFar));
 }
 
 void Fly(ObjRef me, AI_Instance* self, OBJ_GameObject* object, float f)
@@ -168,8 +170,10 @@ int bhv_Leap()
         break;
     case kStateTurn:
     {
-        const MATH_Vector direction = common::Minus(Get(self, mv_LeapDestination), Get(self, mv_Nav_Position));
-        fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Leap), kStateTakeOff, direction, Get(self, mo_Location));
+        const MATH_Vector direction =
+            common::Minus(Get(self, mv_LeapDestination), Get(self, mv_Nav_Position));
+        fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Leap), kStateTakeOff, direction,
+                             Get(self, mo_Location));
         break;
     }
     case kStateTakeOff:
@@ -191,7 +195,8 @@ int bhv_Leap()
         {
             Set(self, mi_State, 51);
             fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Watch), 51,
-                                 common::Minus(Get(self, mv_Target_Offset), Get(self, mv_Nav_Sight)), Get(self, mo_Target));
+                                 common::Minus(Get(self, mv_Target_Offset), Get(self, mv_Nav_Sight)),
+                                 Get(self, mo_Target));
         }
         break;
     case kStateInteraction:

@@ -10,9 +10,9 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/common/common_values.h"
-#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_held.h"
+#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
@@ -52,7 +52,8 @@ void MakeWeapon(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int32
     }
     // Without its hand channel the weapon is made at the actor.
     const MATH_Vector at = hand ? PositionOf(RefOf(hand)) : PositionOf(me);
-    OBJ_GameObject* copy = AI_Obj_Duplicate(ObjectOf(Get(self, mo_WeaponTemplate)), at, ObjectOf(Get(self, mo_Now_Me)));
+    OBJ_GameObject* copy =
+        AI_Obj_Duplicate(ObjectOf(Get(self, mo_WeaponTemplate)), at, ObjectOf(Get(self, mo_Now_Me)));
     if (copy)
     {
         fn_Weapon_Set(me, slot, RefOf(hand), RefOf(copy), 1);

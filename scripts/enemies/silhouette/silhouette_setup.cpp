@@ -21,11 +21,11 @@
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_requests.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
+#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_answers.h"
-#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -51,8 +51,8 @@ struct Channel
     std::int32_t id;
 };
 constexpr Channel kChannels[] = {
-    {mo_Channel30, 30}, {mo_Channel29, 29}, {mo_Bone_Pelvis, 3},  {mo_Weapon_Hand, 2},  {mo_Channel99, 99},
-    {mo_Channel10, 10}, {mo_Channel32, 32}, {mo_Channel33, 33}, {mo_Channel44, 44},
+    {mo_Channel30, 30}, {mo_Channel29, 29}, {mo_Bone_Pelvis, 3}, {mo_Weapon_Hand, 2}, {mo_Channel99, 99},
+    {mo_Channel10, 10}, {mo_Channel32, 32}, {mo_Channel33, 33},  {mo_Channel44, 44},
 };
 
 void ClearHurt(AI_Instance* self)

@@ -91,9 +91,10 @@ void fn_Turn_Update(ObjRef actor)
     const MATH_Vector wanted = Get(self, mv_Nav_WantedDir);
     if (turns && !common::IsZero(wanted))
     {
-        common::fnb_Turn_Toward(object, wanted, Get(self, mv_Nav_Sight), &speed,
-                                "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad "
-                                "sight");
+        common::fnb_Turn_Toward(
+            object, wanted, Get(self, mv_Nav_Sight), &speed,
+            "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad "
+            "sight");
         MATH_Vector sight{};
         AI_Obj_GetSight(object, &sight);
         Set(self, mv_Nav_Sight, sight);
@@ -149,7 +150,9 @@ void fn_AnimSpeed_Update(ObjRef actor)
     const float most = Get(self, mf_AnimFreq_RampMax);
     if (ramp != wanted)
     {
-        ramp = rate < most ? AI_Math_Lerp(ramp, wanted, 0.2f * dt) : rate == most ? wanted : AI_Math_Lerp(ramp, 0.0f, 0.2f * dt);
+        ramp = rate < most    ? AI_Math_Lerp(ramp, wanted, 0.2f * dt)
+               : rate == most ? wanted
+                              : AI_Math_Lerp(ramp, 0.0f, 0.2f * dt);
     }
     float weight = wanted;
     if (rate == most)

@@ -15,14 +15,14 @@
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
+#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_sensing.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
-#include "scripts/enemies/silhouette/silhouette_answers.h"
-#include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_slowmotion.h"
-#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
+#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/trackend.h"
 
@@ -84,8 +84,10 @@ int bhv_Update()
     }
     if (Get(self, mb_AnimSpeedFixed) == 0)
     {
-        const bool hold = AI_Ani_HasSecondaryIndex(object) != 0 || (AI_Act_GetItemFlags(object) & kItemHolds) != 0;
-        Set(self, mi_WaitFlags, hold ? Get(self, mi_WaitFlags) | kWaitHold : Get(self, mi_WaitFlags) & ~kWaitHold);
+        const bool hold =
+            AI_Ani_HasSecondaryIndex(object) != 0 || (AI_Act_GetItemFlags(object) & kItemHolds) != 0;
+        Set(self, mi_WaitFlags,
+            hold ? Get(self, mi_WaitFlags) | kWaitHold : Get(self, mi_WaitFlags) & ~kWaitHold);
     }
     fn_Player_Float_Update(me);
     fn_Gravity_Restore(me);

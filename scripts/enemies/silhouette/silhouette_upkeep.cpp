@@ -7,10 +7,10 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/common/common_values.h"
-#include "scripts/enemies/silhouette/silhouette_navigation.h"
-#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
+#include "scripts/enemies/silhouette/silhouette_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
 
@@ -52,9 +52,8 @@ void fn_Hurt_Reset(ObjRef actor)
     {
         return;
     }
-    for (const Var<std::int32_t> v :
-         {mi_HurtKind, mi_HurtPower, mi_HurtType, mi_HurtDirection, mi_HurtExtra1, mi_HurtPush, mi_HurtOptions,
-          mi_HurtExtra3})
+    for (const Var<std::int32_t> v : {mi_HurtKind, mi_HurtPower, mi_HurtType, mi_HurtDirection, mi_HurtExtra1,
+                                      mi_HurtPush, mi_HurtOptions, mi_HurtExtra3})
     {
         Set(self, v, 0);
     }
@@ -138,7 +137,8 @@ void fn_Navigation_UpdateRequest(ObjRef actor)
     }
     const bool hasTarget = Get(self, mo_Target) != kNoObject;
     bool searched = false;
-    const auto search = [&](const MATH_Vector& destination) {
+    const auto search = [&](const MATH_Vector& destination)
+    {
         fn_Navigation_FindPath(actor, destination);
         searched = true;
     };

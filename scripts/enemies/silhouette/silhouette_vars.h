@@ -185,7 +185,8 @@ inline constexpr auto mf_LeapStartTime = VarOf<float>(kVars, "mf_LeapStartTime")
 inline constexpr auto mo_Channel10 = VarOf<ObjRef>(kVars, "mo_Channel10");
 inline constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kVars, "mv_Nav_Position");
 inline constexpr auto mf_PositionZ = VarOf<float>(kVars, "mf_PositionZ");
-inline constexpr auto mv_Target_SmoothedOffsetToMe = VarOf<MATH_Vector>(kVars, "mv_Target_SmoothedOffsetToMe");
+inline constexpr auto mv_Target_SmoothedOffsetToMe =
+    VarOf<MATH_Vector>(kVars, "mv_Target_SmoothedOffsetToMe");
 inline constexpr auto mb_Grid_CellHeld = VarOf<std::int32_t>(kVars, "mb_Grid_CellHeld");
 inline constexpr auto mo_Channel33 = VarOf<ObjRef>(kVars, "mo_Channel33");
 inline constexpr auto mi_Filter_Word1392 = VarOf<std::int32_t>(kVars, "mi_Filter_Word1392");

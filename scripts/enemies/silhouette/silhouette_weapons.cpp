@@ -16,10 +16,10 @@
 #include "scripts/enemies/assassin/assassin.h"
 #include "scripts/enemies/coordination/enemies_requests.h"
 #include "scripts/enemies/coordination/weapon.h"
-#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
-#include "scripts/enemies/silhouette/silhouette_visuals.h"
+#include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
+#include "scripts/enemies/silhouette/silhouette_visuals.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 

@@ -256,8 +256,8 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
           "CrowMaster::fn_Setup_Release"}},
         {&stated_models::kTentacule,
          T::fn_SetActorMode,
-         {nullptr, "Morvek_Tentacule::fn_Deactivate",
-          "Morvek_Tentacule::fn_Setup_Online", "Morvek_Tentacule::fn_Destroy"}},
+         {nullptr, "Morvek_Tentacule::fn_Deactivate", "Morvek_Tentacule::fn_Setup_Online",
+          "Morvek_Tentacule::fn_Destroy"}},
     };
     struct Step
     {

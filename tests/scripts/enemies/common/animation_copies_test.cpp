@@ -131,9 +131,10 @@ protected:
         SetAt(AI_InstanceOfObject(actor), Sil::mai_ShapeChannels, 0, 30);
         actorShape = Plain();
         partnerShape = Plain();
-        actorChannels = std::make_unique<ChannelObjects>(actor, std::vector<std::pair<int, OBJ_GameObject*>>{{30, actorShape}});
-        partnerChannels =
-            std::make_unique<ChannelObjects>(partner, std::vector<std::pair<int, OBJ_GameObject*>>{{30, partnerShape}});
+        actorChannels = std::make_unique<ChannelObjects>(
+            actor, std::vector<std::pair<int, OBJ_GameObject*>>{{30, actorShape}});
+        partnerChannels = std::make_unique<ChannelObjects>(
+            partner, std::vector<std::pair<int, OBJ_GameObject*>>{{30, partnerShape}});
     }
     void TearDown() override
     {

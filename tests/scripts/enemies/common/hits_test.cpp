@@ -332,7 +332,8 @@ TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpact
         const auto impacts = [&]
         {
             return c.step ? StandInCalls(c.step)
-                          : static_cast<int>(Get(self, StatedVar<ObjRef>(*c.model, "mo_FX_Impact")) != kNoObject);
+                          : static_cast<int>(Get(self, StatedVar<ObjRef>(*c.model, "mo_FX_Impact")) !=
+                                             kNoObject);
         };
         scripts::Talvan::RecordStandIns(true);
         c.take(RefOf(o), attacker, 0, 3);

@@ -341,8 +341,10 @@ TEST_F(MembershipTest, TheCombatManagersVectorQueriesReachEachCopysBodyPart)
     OBJ_GameObject* boss = Make(stated_models::kSivrena, {});
     OBJ_GameObject* silhouette = Make(stated_models::kSilhouette, {});
     OBJ_GameObject* assassin = Actor(stated_models::kAssassin, false, OBJ_ID_AI | OBJ_ID_ANIMATED);
-    Set(AI_InstanceOfObject(boss), StatedVar<ObjRef>(stated_models::kSivrena, "mo_LookAt_Channel"), RefOf(part));
-    Set(AI_InstanceOfObject(silhouette), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Channel30"), RefOf(part));
+    Set(AI_InstanceOfObject(boss), StatedVar<ObjRef>(stated_models::kSivrena, "mo_LookAt_Channel"),
+        RefOf(part));
+    Set(AI_InstanceOfObject(silhouette), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Channel30"),
+        RefOf(part));
     ChannelObjects channels(assassin, {{3, part}});
     struct Case
     {

@@ -259,7 +259,8 @@ TEST_F(SlideCopiesTest, SmallTimingAndSideAnswers)
         SCOPED_TRACE(model->name);
         OBJ_GameObject* a = Animated(*model);
         // The Sivrena names the word at 128 after its second alert, which the same word keeps.
-        const auto state = StatedVar<std::int32_t>(*model, model == &stated_models::kSivrena ? "mi_Alert2_State" : "mi_Reaction_State");
+        const auto state = StatedVar<std::int32_t>(
+            *model, model == &stated_models::kSivrena ? "mi_Alert2_State" : "mi_Reaction_State");
         void (*end)(ObjRef) = model == &stated_models::kSivrena ? Siv::fn_Reaction_EndWhenActionDone
                                                                 : Sil::fn_Reaction_EndWhenActionDone;
         Set(AI_InstanceOfObject(a), state, 2);

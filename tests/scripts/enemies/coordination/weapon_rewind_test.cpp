@@ -92,15 +92,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          {"forget worn", "add grip", "add spare"},
          {"fn_Weapon_Take"},
          {0, 1, 1, 0}},
-        {"G",
-         false,
-         {0, 0, 1, 0},
-         {0, 1, 0, 0},
-         false,
-         true,
-         {},
-         {},
-         {1, 1, 0, 0}},
+        {"G", false, {0, 0, 1, 0}, {0, 1, 0, 0}, false, true, {}, {}, {1, 1, 0, 0}},
         {"W",
          false,
          {0, 0, 0, 1},
@@ -172,8 +164,10 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         EXPECT_EQ(Get(self, mo_WornHolder) != kNoObject, c.holdersAfter.worn != 0);
         if (c.spareIsSilhouette)
         {
-            EXPECT_EQ(GetAt(InstanceOf(spare), scripts::Silhouette::mao_Attachment, Get(self, mi_SpareSlot)), kNoObject);
-            EXPECT_EQ(GetAt(InstanceOf(spare), kSilhouetteGlow, Get(self, mi_SpareSlot)), 0) << "its glow off";
+            EXPECT_EQ(GetAt(InstanceOf(spare), scripts::Silhouette::mao_Attachment, Get(self, mi_SpareSlot)),
+                      kNoObject);
+            EXPECT_EQ(GetAt(InstanceOf(spare), kSilhouetteGlow, Get(self, mi_SpareSlot)), 0)
+                << "its glow off";
         }
     }
 }

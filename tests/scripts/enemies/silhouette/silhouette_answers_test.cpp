@@ -36,8 +36,8 @@ TEST_F(SilhouetteAnswersTest, TheInformationAnswersForTheFirstFlagSet)
         std::int32_t answer;
     };
     const Case cases[] = {
-        {0x1 | 0x2, 0x2000}, {0x2, 10}, {0x4 | 0x10, 100}, {0x10, 1}, {0x80, S::kModeFighting},
-        {0x400, 1},          {0x200, 0}, {0x8000, 1},      {0x2000, 0}, {0, 0},
+        {0x1 | 0x2, 0x2000}, {0x2, 10},  {0x4 | 0x10, 100}, {0x10, 1},   {0x80, S::kModeFighting},
+        {0x400, 1},          {0x200, 0}, {0x8000, 1},       {0x2000, 0}, {0, 0},
     };
     for (const Case& c : cases)
     {

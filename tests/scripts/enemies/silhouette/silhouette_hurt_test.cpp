@@ -69,10 +69,10 @@ TEST_F(SilhouetteHurtTest, TheHitPointsStopAtTheFloorAndTheWoundsFireByTheFracti
         bool death;
     };
     const Case cases[] = {
-        {100, 10, 40, 30.0f, 0, 0, 10, true},  {100, 10, 10, 30.0f, 0, 0, 7, false},
-        {100, 10, 10, 5.0f, 0, 0, 9, false},   {100, 10, 2, 30.0f, 1, 0, 1, false},
-        {100, 10, 20, 40.0f, 0, 1, 0, true},   {100, 0, 100, 40.0f, 0, 0, 60, false},
-        {100, 0, 80, 60.0f, 0, 0, 20, false},  {100, 0, 60, 10.0f, 0, 0, 50, false},
+        {100, 10, 40, 30.0f, 0, 0, 10, true}, {100, 10, 10, 30.0f, 0, 0, 7, false},
+        {100, 10, 10, 5.0f, 0, 0, 9, false},  {100, 10, 2, 30.0f, 1, 0, 1, false},
+        {100, 10, 20, 40.0f, 0, 1, 0, true},  {100, 0, 100, 40.0f, 0, 0, 60, false},
+        {100, 0, 80, 60.0f, 0, 0, 20, false}, {100, 0, 60, 10.0f, 0, 0, 50, false},
         {100, 10, 70, 0.0f, 0, 0, 70, false},
     };
     for (const Case& c : cases)
@@ -100,8 +100,9 @@ TEST_F(SilhouetteHurtTest, TheSideAndDirectionChooseTheLightReaction)
         std::int32_t direction;
         std::int32_t action;
     };
-    const Case cases[] = {{{-1.0f, 0.0f, 0.0f}, 1, 24}, {{-1.0f, 0.0f, 0.0f}, 2, 23}, {{-1.0f, 0.0f, 0.0f}, 3, 22},
-                          {{1.0f, 0.0f, 0.0f}, 1, 23},  {{1.0f, 0.0f, 0.0f}, 2, 24},  {{1.0f, 0.0f, 0.0f}, 3, 21}};
+    const Case cases[] = {{{-1.0f, 0.0f, 0.0f}, 1, 24}, {{-1.0f, 0.0f, 0.0f}, 2, 23},
+                          {{-1.0f, 0.0f, 0.0f}, 3, 22}, {{1.0f, 0.0f, 0.0f}, 1, 23},
+                          {{1.0f, 0.0f, 0.0f}, 2, 24},  {{1.0f, 0.0f, 0.0f}, 3, 21}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.sight.x << ' ' << c.direction);

@@ -131,7 +131,8 @@ TEST_F(SilhouetteTest, RemovalFromOfflineRunsOnlyTheRelease)
         EXPECT_EQ(Get(Block(), S::mo_Spawner), kNoObject) << "the release lets the spawner go";
         MATH_Vector gravity{};
         AI_Dyn_GetGravity(object, &gravity);
-        EXPECT_EQ(gravity.z, from != S::kModeOffline ? 0.0f : before.z) << "only the offline set-up turns gravity off";
+        EXPECT_EQ(gravity.z, from != S::kModeOffline ? 0.0f : before.z)
+            << "only the offline set-up turns gravity off";
         EXPECT_EQ(Get(Block(), S::mi_ActorMode), S::kModeRemoved);
         EXPECT_EQ(Get(Block(), S::mi_ActorModeCopy), S::kModeRemoved);
     }
