@@ -104,6 +104,11 @@ struct PLAT_D3DDrawRecord
     std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> states; // the watched states, in watch order
     // The drawn vertices in draw order, for pre-transformed layouts, while the draw journal file is on.
     std::vector<PLAT_D3DScreenVertex> screenVertices;
+    // For a vertex-shader draw of untransformed positions, while the journal file is on and the renderer
+    // gave it its position transform: the window rectangle of the drawn vertices in front of the camera
+    // (left, top, right, bottom); false when none lies there.
+    bool hasWindowBox = false;
+    float windowBox[4] = {};
 };
 // The journal is kept unless turned off (benches time the device without it); turned off, draws are checked
 // and accepted as before and no record is kept. PLAT_D3D_ResetControl turns it back on.

@@ -4,6 +4,7 @@
 
 #include "platform/d3d9_control.h"
 #include "platform/d3d9_resources.h"
+#include "platform/draw_journal.h"
 
 #include <map>
 #include <set>
@@ -173,6 +174,11 @@ private:
     // The journal file's copy of a pre-transformed draw's vertices (indices resolved).
     std::vector<PLAT_D3DScreenVertex> ScreenVertices(const DrawInput& input, bool indexed, INT baseVertex,
                                                      UINT start, const void* upVertices, UINT upStride);
+    // The journal file's window rectangle of an untransformed draw's vertices; false without one.
+    bool WindowBox(const DrawInput& input, bool indexed, INT baseVertex, UINT start, const void* upVertices,
+                   UINT upStride, float box[4]);
+    PLAT_DrawJournalStreams JournalStreams(const DrawInput& input, const void* upVertices, UINT upStride);
+    std::vector<UINT> DrawnVertices(const DrawInput& input, bool indexed, INT baseVertex, UINT start);
     void ClearSurface(HeadlessSurface* surface, const RECT& area, DWORD flags, D3DCOLOR colour, float z,
                       DWORD stencil);
     RECT ViewportRect() const;

@@ -106,6 +106,22 @@ std::vector<PLAT_D3DScreenVertex> HeadlessDevice::ScreenVertices(const DrawInput
                                                                  INT baseVertex, UINT start,
                                                                  const void* upVertices, UINT upStride)
 {
+    const PLAT_DrawJournalStreams streams = JournalStreams(input, upVertices, upStride);
+    return PLAT_DrawJournal_ScreenVertices(input.elements, streams,
+                                           DrawnVertices(input, indexed, baseVertex, start));
+}
+
+bool HeadlessDevice::WindowBox(const DrawInput& input, bool indexed, INT baseVertex, UINT start,
+                               const void* upVertices, UINT upStride, float box[4])
+{
+    const PLAT_DrawJournalStreams streams = JournalStreams(input, upVertices, upStride);
+    return PLAT_DrawJournal_WindowBox(input.elements, streams, DrawnVertices(input, indexed, baseVertex, start),
+                                      viewport_, box);
+}
+
+PLAT_DrawJournalStreams HeadlessDevice::JournalStreams(const DrawInput& input, const void* upVertices,
+                                                       UINT upStride)
+{
     PLAT_DrawJournalStreams streams{};
     if (upVertices)
     {
@@ -128,12 +144,18 @@ std::vector<PLAT_D3DScreenVertex> HeadlessDevice::ScreenVertices(const DrawInput
             }
         }
     }
+    return streams;
+}
+
+std::vector<UINT> HeadlessDevice::DrawnVertices(const DrawInput& input, bool indexed, INT baseVertex,
+                                                UINT start)
+{
     std::vector<UINT> vertices(input.vertices);
     for (UINT i = 0; i < input.vertices; ++i)
     {
         vertices[i] = indexed ? UINT(baseVertex) + indices_.Get()->Index(start + i) : start + i;
     }
-    return PLAT_DrawJournal_ScreenVertices(input.elements, streams, vertices);
+    return vertices;
 }
 
 void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex,
@@ -175,6 +197,11 @@ void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count
     {
         const bool indexed = record.call == "DrawIndexedPrimitive";
         record.screenVertices = ScreenVertices(input, indexed, baseVertex, startVertex, upVertices, upStride);
+        if (record.screenVertices.empty() && record.vertexShader)
+        {
+            record.hasWindowBox =
+                WindowBox(input, indexed, baseVertex, startVertex, upVertices, upStride, record.windowBox);
+        }
     }
     currentFrame_.push_back(std::move(record));
 }

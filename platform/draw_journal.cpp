@@ -2,6 +2,7 @@
 
 #include "platform/d3d9_resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@ struct JournalFile
     std::string path;
     std::FILE* file = nullptr;
     std::vector<std::uint32_t> requests; // of the frame being drawn
+    bool hasTransform = false;
+    float transform[4][4] = {};
 };
 
 JournalFile& TheJournal()
@@ -128,6 +131,61 @@ PLAT_DrawJournal_ScreenVertices(const std::vector<D3DVERTEXELEMENT9>& elements,
     return out;
 }
 
+void PLAT_DrawJournal_SetPositionTransform(const float (*rows)[4])
+{
+    JournalFile& journal = TheJournal();
+    if (journal.path.empty())
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> hold(journal.lock);
+    std::memcpy(journal.transform, rows, sizeof journal.transform);
+    journal.hasTransform = true;
+}
+
+bool PLAT_DrawJournal_WindowBox(const std::vector<D3DVERTEXELEMENT9>& elements,
+                                const PLAT_DrawJournalStreams& streams, const std::vector<UINT>& vertices,
+                                const D3DVIEWPORT9& viewport, float box[4])
+{
+    JournalFile& journal = TheJournal();
+    const D3DVERTEXELEMENT9* position = FindElement(elements, D3DDECLUSAGE_POSITION, D3DDECLTYPE_FLOAT3);
+    std::lock_guard<std::mutex> hold(journal.lock);
+    if (!journal.hasTransform || !position)
+    {
+        return false;
+    }
+    bool any = false;
+    for (UINT v : vertices)
+    {
+        const BYTE* bytes = ElementOf(*position, 12, streams, v);
+        if (!bytes)
+        {
+            continue;
+        }
+        float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        std::memcpy(p, bytes, 12);
+        float clip[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const float* row = journal.transform[i];
+            clip[i] = row[0] * p[0] + row[1] * p[1] + row[2] * p[2] + row[3] * p[3];
+        }
+        if (!(clip[3] > 0.0f))
+        {
+            continue;
+        }
+        // Normalised device coordinates to the window, y downwards.
+        const float x = float(viewport.X) + (clip[0] / clip[3] + 1.0f) * 0.5f * float(viewport.Width);
+        const float y = float(viewport.Y) + (1.0f - clip[1] / clip[3]) * 0.5f * float(viewport.Height);
+        box[0] = any ? std::min(box[0], x) : x;
+        box[1] = any ? std::min(box[1], y) : y;
+        box[2] = any ? std::max(box[2], x) : x;
+        box[3] = any ? std::max(box[3], y) : y;
+        any = true;
+    }
+    return any;
+}
+
 void PLAT_DrawJournal_NoteRequest(std::uint32_t id)
 {
     JournalFile& journal = TheJournal();
@@ -171,6 +229,13 @@ void PLAT_DrawJournal_WriteFrame(unsigned frame, const std::vector<PLAT_D3DDrawR
                       PLAT_D3D_VerticesOf(draw.type, draw.primitiveCount));
         text += head;
         AppendTexture(text, draw.textures[0]);
+        if (draw.hasWindowBox)
+        {
+            char item[96];
+            std::snprintf(item, sizeof item, " box:%g,%g,%g,%g", draw.windowBox[0], draw.windowBox[1],
+                          draw.windowBox[2], draw.windowBox[3]);
+            text += item;
+        }
         for (const PLAT_D3DScreenVertex& vertex : draw.screenVertices)
         {
             char item[64];

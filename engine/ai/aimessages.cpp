@@ -351,7 +351,10 @@ void AI_Msg_PostDelayed(OBJ_GameObject* object, const AI_Message* message, float
     }
     else
     {
-        entry.posted = static_cast<std::uint64_t>(static_cast<float>(now) + delay * 1000000.0f);
+        // Posted in the past so that it is due at once; a past before the clock's start is its start (a
+        // negative time has no unsigned value: the entry would look posted in the future and be dropped).
+        const float posted = static_cast<float>(now) + delay * 1000000.0f;
+        entry.posted = posted > 0.0f ? static_cast<std::uint64_t>(posted) : 0;
         entry.due = AI_Time_GetClockMicro();
     }
     g_delayed.push_back(entry);

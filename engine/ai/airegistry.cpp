@@ -243,9 +243,9 @@ void AI_InstallScripts(const AI_ScriptRow* rows, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
     {
         const AI_ScriptRow& row = rows[i];
-        if (row.position >= AI_kScriptPositions)
+        if (!AI_IsScriptPosition(row.position))
         {
-            PLAT_Fatal("AI registry: script position %u outside 0-1036", row.position);
+            PLAT_Fatal("AI registry: script position %u outside 0-1036 and the extra positions", row.position);
         }
         if (row.key == 0 || row.key == 0xFFFFFFFFu || !row.function)
         {
@@ -262,9 +262,9 @@ void AI_InstallScripts(const AI_ScriptRow* rows, std::size_t count)
 
 void AI_ClearScripts()
 {
-    for (int i = 0; i < AI_kScriptPositions; ++i)
+    for (int slot = 0; slot < AI_kScriptSlots; ++slot)
     {
-        AI_Registry[i] = {0, {.script = nullptr}};
+        AI_Registry[AI_ScriptSlotPosition(slot)] = {0, {.script = nullptr}};
     }
     g_scriptCount = 0;
 }
@@ -280,11 +280,15 @@ AI_ScriptFn AI_FindScript(std::uint32_t key)
     {
         return nullptr;
     }
-    for (int i = 0; i < AI_kScriptPositions; ++i)
+    // The extra positions first: a function of this system's own tables (a test's) stands in for a game
+    // function of the same key.
+    for (int i = 0; i < AI_kScriptSlots; ++i)
     {
-        if (AI_Registry[i].fn.script && AI_Registry[i].key == key)
+        const int slot = (i + AI_kScriptPositions) % AI_kScriptSlots;
+        const AI_RegistryEntry& entry = AI_Registry[AI_ScriptSlotPosition(slot)];
+        if (entry.fn.script && entry.key == key)
         {
-            return AI_Registry[i].fn.script;
+            return entry.fn.script;
         }
     }
     return nullptr;

@@ -1,6 +1,8 @@
 // The registry: the compiled script functions by the key of their ".ofc" file (positions 0-1036), the
-// sentinel at 1037, then the control-node, type, operator, function-native and field-native tables. One
-// id map (19005 entries) gives every registered id its position within its own table.
+// sentinel at 1037, then the control-node, type, operator, function-native and field-native tables, and
+// past them 128 more script positions for this system's own models (the demo world's and the tests'), which
+// the game's 1037 would otherwise leave no room for. One id map (19005 entries) gives every registered id
+// its position within its own table.
 //
 // Script subsystems and native families hand in constant tables before AI_InitGlobals; the id map is
 // built once from them. Every refusal here is a start-up fault and ends the process.
@@ -34,7 +36,21 @@ inline constexpr int AI_kTypeCount = 27;
 inline constexpr int AI_kOperatorCount = 75;
 inline constexpr int AI_kFunctionNativeCount = 1319;
 inline constexpr int AI_kFieldNativeCount = 27;
-inline constexpr int AI_kRegistrySize = 2508;
+inline constexpr int AI_kExtraScriptFirst = 2508;
+inline constexpr int AI_kExtraScriptPositions = 128;
+inline constexpr int AI_kRegistrySize = AI_kExtraScriptFirst + AI_kExtraScriptPositions;
+// The script slots: the game's positions, then the extra ones; a slot's registry position.
+inline constexpr int AI_kScriptSlots = AI_kScriptPositions + AI_kExtraScriptPositions;
+inline constexpr int AI_ScriptSlotPosition(int slot)
+{
+    return slot < AI_kScriptPositions ? slot : AI_kExtraScriptFirst + (slot - AI_kScriptPositions);
+}
+inline constexpr bool AI_IsScriptPosition(std::uint32_t position)
+{
+    return position < static_cast<std::uint32_t>(AI_kScriptPositions) ||
+           (position >= static_cast<std::uint32_t>(AI_kExtraScriptFirst) &&
+            position < static_cast<std::uint32_t>(AI_kRegistrySize));
+}
 inline constexpr std::uint32_t AI_kIdMapSize = 19005;
 inline constexpr std::uint16_t AI_kNoPosition = 0xFFFF;
 

@@ -211,12 +211,13 @@ void GFX_ObjectComponent::Draw(const GFX_ComponentDraw& draw)
     MATH_Vector offset = data->origin;
     if (draw.onScreen && DISP_CurrentContext)
     {
-        const DISP_Camera& camera = DISP_CurrentContext->camera;
-        float sx = data->origin.x * camera.focalX + camera.centreX;
-        const float sy = data->origin.y * camera.focalY + camera.centreY;
+        // A place on the screen in the quads' units (fractions of the view from its top-left corner).
+        const GFX_ViewRect view = GFX_GetViewRect();
+        float sx = data->origin.x * view.width + view.left;
+        const float sy = data->origin.y * view.height + view.top;
         if (value2 != 0.0f && !(flags & GFX_CF_TURN))
         {
-            sx += value2 * camera.focalX;
+            sx += value2 * view.width;
         }
         offset = GFX_ViewToWorld(sx, sy, data->origin.z * DepthFactor(flags));
     }
@@ -266,10 +267,12 @@ void GFX_QuadComponent::Draw(const GFX_ComponentDraw& draw)
         return;
     }
     const GFX_CompoundEffect* data = draw.data;
-    const DISP_Camera& camera = context->camera;
-    const Rect screen{(x + data->origin.x) * camera.focalX + camera.centreX,
-                      (y + data->origin.y) * camera.focalY + camera.centreY, width * camera.focalX,
-                      height * camera.focalY};
+    // The interface's units are fractions of the view from its top-left corner, as the other screen
+    // widgets' are (the screen gauge's, the minimap's): read through the camera's focal lengths and centre,
+    // the in-game interface's places, given in fractions, would gather about the middle of the view.
+    const GFX_ViewRect view = GFX_GetViewRect();
+    const Rect screen{(x + data->origin.x) * view.width + view.left, (y + data->origin.y) * view.height + view.top,
+                      width * view.width, height * view.height};
     const int n = Build(data, screen);
     if (n <= 0)
     {

@@ -147,6 +147,7 @@ public:
     void SetParams6(float x, float y, float width, float height, std::uint8_t main,
                     std::uint8_t fill) override;
 
+    // Fractions of the view, from its top-left corner; the effect's origin is added to x and y.
     float x, y, width, height;
     float param;
     std::uint8_t mainMaterial;

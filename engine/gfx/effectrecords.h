@@ -521,6 +521,8 @@ struct GFX_Component;
 // Kind 24.
 struct GFX_CompoundEffect
 {
+    // Added to the quads' places (fractions of the view); on the screen, the place and depth of the
+    // object components.
     MATH_Vector origin;
     float value;
     float opacity;

@@ -9,6 +9,7 @@
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
+#include "platform/draw_journal.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/vertexshadermgr.h"
 #include "platform/staticorder.h"
@@ -197,6 +198,8 @@ void RenderStateCache::SendChanges()
     if (dirty & RSC_TRANSFORMS)
     {
         Send(0, 12);
+        // Registers c0-c3 are the clip transform every vertex shader applies to the positions.
+        PLAT_DrawJournal_SetPositionTransform(constants);
         if (dirty & RSC_PROJECTION)
         {
             Send(25, 4);

@@ -24,6 +24,8 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/models.h"
+#include "scripts/enemies/assassin/assassin_model.h"
+#include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/brute_foot_model.h"
 #include "scripts/enemies/brute/brute_model.h"
@@ -64,6 +66,10 @@
 #include "scripts/enemies/pouncer/pouncer_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/enemies/silhouette/silhouette_model.h"
+#include "scripts/enemies/pursuer/morvek_model.h"
+#include "scripts/enemies/pursuer/morvek_se_model.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_model.h"
+#include "scripts/enemies/pursuer/morvekmanager_model.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/caption_display_model.h"
@@ -238,7 +244,12 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &CrowMaster_Robe::kModel,
     &Clothing_Skirt::kModel,
     &Pouncer::kModel,
+    &Assassin::kModel,
     &MessageRelay::kModel,
+    &Morvek::kModel,
+    &MorvekManager::kModel,
+    &Morvek_SE::kModel,
+    &Morvek_Tentacule::kModel,
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,
@@ -267,6 +278,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Brute::kModel,
     &Brute_Foot::kModel,
     &Silhouette::kModel,
+    &Sivrena::kModel,
     &CrowMaster::kModel,
     &Talvan::kModel,
     &Ashwave::kModel,

@@ -3,7 +3,9 @@
 #include "scripts/camera/registry.h"
 #include "scripts/camera/surface.h"
 #include "scripts/demo/registry.h"
+#include "scripts/enemies/assassin/registry.h"
 #include "scripts/enemies/assassin/surface.h"
+#include "scripts/enemies/boss_fights/registry.h"
 #include "scripts/enemies/boss_fights/surface.h"
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
@@ -34,9 +36,10 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(),    levels::Registry(), coordination::Registry(), horde::Registry(),
-            disciple::Registry(),   brute::Registry(),  pursuer::Registry(),      silhouette::Registry(),
-            crowmaster::Registry(), player::Registry(), camera::Registry(),       pouncer::Registry(),
+    return {objects::Registry(),    levels::Registry(),   coordination::Registry(), horde::Registry(),
+            disciple::Registry(),   brute::Registry(),    pursuer::Registry(),      silhouette::Registry(),
+            crowmaster::Registry(), boss_fights::Registry(),
+            player::Registry(),     camera::Registry(),   pouncer::Registry(),      assassin::Registry(),
             demo::Registry()};
 }
 

@@ -115,17 +115,20 @@ inline constexpr Step kSteps[] = {
     {1, StepOp::Flag, kElement, 0},
     {1, StepOp::Flag, kElement, 8},
     {1, StepOp::Float, kElement, 24001, 0, {1.0f}},
-    // The element's origin: its quads where they are, the cube on the screen 6 units deep.
-    {1, StepOp::Vector, kElement, 24200, 0, {0.0f, 0.0f, 6.0f}},
+    // The element's origin, in fractions of the view: its centre, the cube on the screen 6 units deep. The
+    // quads lie about it, along the bottom left of the view, clear of the game's interface (top left) and
+    // the minimap (top right).
+    {1, StepOp::Vector, kElement, 24200, 0, {0.5f, 0.5f, 6.0f}},
     {1, StepOp::AtlasMaterial, kElement, kWholeList},
-    {1, StepOp::Bar, kElement, 0, kDrawn, {-1.4f, -1.0f, 0.2f, 0.1f}, kBar, kFill},
+    {1, StepOp::Bar, kElement, 0, kDrawn, {-0.45f, 0.3f, 0.06f, 0.04f}, kBar, kFill},
     {1, StepOp::Bytes, kElement, 0, 255, {}, kFlash, kFlash},
-    {1, StepOp::SignedRadial, kElement, 1, kDrawn, {-0.5f, -0.95f, 0.2f, 0.2f}, kRadial, kNoMaterial},
-    {1, StepOp::StateIcon, kElement, 2, kDrawn, {-0.25f, -1.05f, 0.2f, 0.2f}, kStateIcon0, kNoMaterial},
+    {1, StepOp::SignedRadial, kElement, 1, kDrawn, {-0.2f, 0.34f, 0.08f, 0.1f}, kRadial, kNoMaterial},
+    {1, StepOp::StateIcon, kElement, 2, kDrawn, {-0.14f, 0.29f, 0.06f, 0.1f}, kStateIcon0, kNoMaterial},
     {1, StepOp::Param, kElement, 2, 0, {3.0f}},
-    {1, StepOp::Image, kElement, 3, kDrawn | 0x10, {0.05f, -1.05f, 0.2f, 0.2f}, kImage, kNoMaterial},
+    {1, StepOp::Image, kElement, 3, kDrawn | 0x10, {-0.05f, 0.29f, 0.06f, 0.1f}, kImage, kNoMaterial},
     {1, StepOp::ObjectComponent, kElement, 4, kDrawn},
-    {1, StepOp::Value2, kElement, 4, 0, {1.0f}},
+    // Right of the centre by half the view's width.
+    {1, StepOp::Value2, kElement, 4, 0, {0.5f}},
     {1, StepOp::Create, kGauge, 23},
     {1, StepOp::Flag, kGauge, 0},
     {1, StepOp::Int, kGauge, 23100, kBar},

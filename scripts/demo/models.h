@@ -13,6 +13,7 @@
 #include "scripts/demo/demofxdirector_model.h"
 #include "scripts/demo/demofxprop_model.h"
 #include "scripts/demo/demointerface_model.h"
+#include "scripts/demo/demointerfaceskin_model.h"
 #include "scripts/demo/demojoiner_model.h"
 #include "scripts/demo/demoleveldriver_model.h"
 #include "scripts/demo/demolifedrop_model.h"
@@ -56,6 +57,7 @@ inline constexpr const ModelDescription* kModels[] = {
     &DemoLevelDriver::kModel,
     &DemoCinematicDriver::kModel,
     &DemoLifeDrop::kModel,
+    &DemoInterfaceSkin::kModel,
 };
 
 } // namespace scripts::demo

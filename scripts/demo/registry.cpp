@@ -11,6 +11,7 @@
 #include "scripts/demo/demofxdirector.h"
 #include "scripts/demo/demofxprop.h"
 #include "scripts/demo/demointerface.h"
+#include "scripts/demo/demointerfaceskin.h"
 #include "scripts/demo/demojoiner.h"
 #include "scripts/demo/demoleveldriver.h"
 #include "scripts/demo/demolifedrop.h"
@@ -60,6 +61,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoLevelDriver::kPickupKey, DemoLevelDriver::bhv_CollectPickup},
     {kAnyPosition, DemoCinematicDriver::kFrameKey, DemoCinematicDriver::bhv_Frame},
     {kAnyPosition, DemoLifeDrop::kFrameKey, DemoLifeDrop::bhv_Frame},
+    {kAnyPosition, DemoInterfaceSkin::kFrameKey, DemoInterfaceSkin::bhv_Frame},
 };
 } // namespace
 

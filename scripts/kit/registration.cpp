@@ -7,10 +7,12 @@ namespace scripts
 
 std::vector<AI_ScriptRow> PlaceRows(std::span<const Table> tables)
 {
-    bool taken[AI_kScriptPositions] = {};
-    for (int i = 0; i < AI_kScriptPositions; ++i)
+    // By slot: the game's positions first, then the extra ones, which rows without a position take once
+    // the game's are full.
+    bool taken[AI_kScriptSlots] = {};
+    for (int slot = 0; slot < AI_kScriptSlots; ++slot)
     {
-        taken[i] = AI_Registry[i].fn.script != nullptr;
+        taken[slot] = AI_Registry[AI_ScriptSlotPosition(slot)].fn.script != nullptr;
     }
     std::vector<AI_ScriptRow> placed;
     for (const Table& table : tables)
@@ -42,17 +44,17 @@ std::vector<AI_ScriptRow> PlaceRows(std::span<const Table> tables)
             {
                 continue;
             }
-            while (next < AI_kScriptPositions && taken[next])
+            while (next < AI_kScriptSlots && taken[next])
             {
                 ++next;
             }
-            if (next == AI_kScriptPositions)
+            if (next == AI_kScriptSlots)
             {
-                PLAT_Fatal("script tables: more rows than %d positions (key 0x%08x)", AI_kScriptPositions,
-                           row.key);
+                PLAT_Fatal("script tables: more rows than %d positions (key 0x%08x)", AI_kScriptSlots, row.key);
             }
             taken[next] = true;
-            placed.push_back({next, row.key, row.function});
+            placed.push_back({static_cast<std::uint32_t>(AI_ScriptSlotPosition(static_cast<int>(next))), row.key,
+                              row.function});
         }
     }
     return placed;

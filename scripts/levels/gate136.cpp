@@ -15,7 +15,7 @@
 #include "scripts/levels/gate_pickups.h"
 #include "scripts/levels/levels.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Gate136
 {
@@ -77,7 +77,7 @@ void fn_Gate_GiveHolderWeapon(ObjRef gate)
         return;
     }
     AI_Obj_SetUpdateDisabled(copy, 0);
-    Talvan::fn_TakeHeldObject(kMainActor, RefOf(copy), 0);
+    Talvan::fn_SetSecondWeapon(kMainActor, RefOf(copy), 0);
 }
 
 void fn_Gate_TravelToFixedWorld(ObjRef gate)

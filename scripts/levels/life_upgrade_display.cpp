@@ -10,6 +10,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/levels/levels.h"
 #include "scripts/player/talvan_lifepoints.h"
+#include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_standins.h"
 
 namespace scripts::Life_Upgrade_Display

@@ -24,7 +24,7 @@
 #include "scripts/levels/sector_vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Sector

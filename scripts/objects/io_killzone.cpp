@@ -13,8 +13,8 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_reads.h"
-#include "scripts/player/talvan_standins.h"
 
 namespace scripts::IO_KillZone
 {
@@ -90,7 +90,7 @@ int bhv_Inside()
     {
         if (Get(self, mf_EnterTime) == 0.0f)
         {
-            Talvan::fn_SetPlayerZoneEffect(kMainActor, 1);
+            Talvan::fn_SetChannel3Particles(kMainActor, 1);
             Set(self, mf_EnterTime, now);
         }
     }
@@ -100,7 +100,7 @@ int bhv_Inside()
         {
             return kGoOn;
         }
-        Talvan::fn_SetPlayerZoneEffect(kMainActor, 0);
+        Talvan::fn_SetChannel3Particles(kMainActor, 0);
         Set(self, mf_EnterTime, 0.0f);
         if (DistanceSqToMain(zone) > Get(self, mf_Radius) + 1.0f)
         {

@@ -3,7 +3,7 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "scripts/enemies/pursuer/morvek_tentacle.h"
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"

@@ -1,6 +1,6 @@
 // The fall started when nothing holds the player up: three rays probe the ground under him; unsupported
 // (and with nothing to catch) he is freed from his father, stood upright, pushed off the wall he touches
-// and given a falling speed, his weapons and trails go off and the fall action starts.
+// and given a falling speed, his weapons, trails and foot placement go off and he falls.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aicolrays.h"
@@ -55,6 +55,8 @@ constexpr std::int32_t kKeepAction = -2;
 constexpr std::int32_t kActionKeptFall = 430;
 constexpr std::int32_t kFallCatching = 55;
 constexpr std::int32_t kFall = 54;
+// The feet follow the animation again at once.
+constexpr float kFootBlend = 10.0f;
 
 float Length(const MATH_Vector& v)
 {
@@ -177,7 +179,7 @@ void fn_Fall_StartIfUnsupported(ObjRef actor, std::int32_t* out, std::int32_t al
     }
     fn_SetWeaponActivation(frame.self(), -1, 0, 1);
     fn_SetObjectTrailActivation(frame.self(), -1, 0);
-    fn_ChangeMode(frame.self(), 0, 10.0f, 0);
+    fn_SetFootPlacementMode(frame.self(), 0, kFootBlend, 0.0f);
     Set(self, mv_CarriedVelocity, MATH_Vector{});
     if (Get(self, mi_MoveState) != kNoFallAction)
     {
@@ -196,7 +198,8 @@ void fn_Fall_StartIfUnsupported(ObjRef actor, std::int32_t* out, std::int32_t al
         {
             action = kFallCatching;
         }
-        fn_StartAction(frame.self(), action, 0, 0, kKeepAction, 0, 0, allowCatch == 0 ? 1 : 0);
+        // Without a catch the leaving position of the hold he came from is kept.
+        fn_LeaveGroundDefault(frame.self(), action, 0, 0, kKeepAction, 0, 0, allowCatch == 0 ? 1 : 0);
     }
     *out = 1;
 }

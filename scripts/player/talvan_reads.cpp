@@ -5,6 +5,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 
 namespace scripts::Talvan
@@ -18,6 +19,8 @@ template <class T> T Read(ObjRef player, Var<T> var)
 }
 // The interactive objects that call up the interface when the player stands at them.
 constexpr std::int32_t kInterfaceIOType = 12;
+// The action of a drop off a hold, in which no checkpoint is taken.
+constexpr std::int32_t kDropAction = 44;
 } // namespace
 
 void fni_GetPlayerInt1056(ObjRef player, std::int32_t* out)
@@ -71,8 +74,6 @@ void fni_WantsInterface(ObjRef player, std::int32_t* out)
 
 void fn_LifeGainShown(ObjRef) {}
 
-
-
 void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
 {
     Procedure frame(player, kModel);
@@ -82,6 +83,22 @@ void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
     {
         AI_Obj_GetPosition(object, out);
     }
+}
+
+void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out)
+{
+    Procedure frame(player, kModel);
+    AI_Instance* instance = frame.instance();
+    const std::int32_t state = Get(instance, mi_State);
+    *out = instance && state != state::Air && state != state::Dead &&
+                   Get(instance, mi_CurrentAction) != kDropAction && Get(instance, mi_Life) > 0
+               ? 1
+               : 0;
+}
+
+void fn_IsPlayerReady(ObjRef player, std::int32_t* out)
+{
+    *out = Read(player, mb_InitDone);
 }
 
 void fni_GetPlayerItem(ObjRef player, ObjRef* out, std::int32_t kind)

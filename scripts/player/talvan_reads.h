@@ -23,6 +23,11 @@ void fni_WantsInterface(ObjRef player, std::int32_t* out);
 void fn_LifeGainShown(ObjRef player);
 // The position of the player's channel-1 object when he has one, else his own.
 void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
+// 1 when the player may take a checkpoint: alive, neither in the air nor dead, and not dropping off a hold
+// (action 44).
+void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out);
+// 1 once the player's start-up has run to its end (its initialisation flag).
+void fn_IsPlayerReady(ObjRef player, std::int32_t* out);
 // The player's object of kind 0 (its main weapon) or 1 (its second); none for any other kind.
 void fni_GetPlayerItem(ObjRef player, ObjRef* out, std::int32_t kind);
 

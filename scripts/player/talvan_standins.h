@@ -36,21 +36,12 @@ void fn_StoreFlag(ObjRef player, std::int32_t value);
 void fni_NotMode74(ObjRef player, std::int32_t* out);
 // The main actor's attack power as a factor (the stand-in's is 1).
 void fnf_GetAttackPower(ObjRef player, float* out, std::int32_t kind);
-// The player takes the weapon in hand (0: lets go of the one it holds), its held state given.
-void fn_Weapon_Take(ObjRef player, ObjRef weapon, std::int32_t held);
-void fn_Weapon_ReattachHands(ObjRef player, std::int32_t a, std::int32_t b);
-
-// The player's effect of a kill zone on (1) or off (0).
-void fn_SetPlayerZoneEffect(ObjRef player, std::int32_t on);
 // The player lets go of the object it works (a lever, a wheel).
 void fn_EndInteraction(ObjRef player);
 // What follows a placement.
 void fn_AfterPlace(ObjRef player);
 // The player put back for a world entry after a map change or a death.
 void fn_ResetForEntry(ObjRef player);
-// The player's boss-fight flag (1 while a boss fight runs, 0 after it): the stand-in writes the player's
-// word at byte 24 and logs.
-void fn_BossFight_Set(ObjRef player, std::int32_t value);
 // The player's upgrade object of the entry of the list (the stand-in has none).
 void fno_GetUpgrade(ObjRef player, ObjRef* out, std::int32_t list, std::int32_t entry);
 // A count of the player of the kind (the stand-in's is 0, or what a test sets).
@@ -64,23 +55,13 @@ void fn_SetHiddenByCamera(ObjRef player, std::int32_t hidden);
 // what a test sets).
 void fni_GetPartsFlag(ObjRef player, std::int32_t* out);
 
-// The level scripts' questions and requests. Whether the player may take a checkpoint (the stand-in
-// answers 1), whether the player has finished its reset (1), the count of the slot of its current weapon
-// (0) and the object put in its hand.
-void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out);
-void fn_IsPlayerReady(ObjRef player, std::int32_t* out);
+// The level scripts' question: the count of the slot of its current weapon (0).
 void fn_GetCurrentWeaponCount(ObjRef player, std::int32_t* out, std::int32_t flag);
-void fn_TakeHeldObject(ObjRef player, ObjRef object, std::int32_t flag);
 // The hold a falling player could catch, in a message whose first integer and id are both set when one
 // was found; the stand-in finds none.
 void fn_CatchTest(ObjRef player, AI_Message* out);
 // The check before a fall, given the sight and two values; not 0 stops the fall (the stand-in answers 0,
 // or what a test sets).
 void fn_FallPreCheck(ObjRef player, std::int32_t* out, MATH_Vector sight, std::int32_t a, std::int32_t b);
-// The player's mode change with its three values.
-void fn_ChangeMode(ObjRef player, std::int32_t mode, float time, std::int32_t flag);
-// An action of the player started with its further values and flag.
-void fn_StartAction(ObjRef player, std::int32_t action, std::int32_t a, std::int32_t b, std::int32_t c,
-                    std::int32_t d, std::int32_t e, std::int32_t flag);
 
 } // namespace scripts::Talvan

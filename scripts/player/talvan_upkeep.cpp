@@ -12,6 +12,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/camera/global.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -156,7 +157,8 @@ int bhv_Upkeep()
     }
     const MATH_Vector position = Position(player);
     const MATH_Vector last = Get(instance, mv_LastPos);
-    Set(instance, mi_StillFrames, AI_Vec_IsInBox(&position, &last, kStillBox) ? Get(instance, mi_StillFrames) + 1 : 0);
+    Set(instance, mi_StillFrames,
+        AI_Vec_IsInBox(&position, &last, kStillBox) ? WrappingSum(Get(instance, mi_StillFrames), 1) : 0);
 
     Set(instance, mi_Int5160, 0);
     if (Get(instance, mi_Int3124) == 0)

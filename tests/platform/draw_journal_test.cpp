@@ -217,4 +217,51 @@ TEST(DrawJournalVertices, LayoutsWithoutPositionOrOutsideTheirStreamGiveNoVertex
     EXPECT_EQ(listed(positionOnly, {0}), "1,2,ffffffff ") << "no diffuse element reads white";
     EXPECT_EQ(listed(world, {0, 1}), "");
 }
+
+TEST(DrawJournalReader, ReadsAWindowBoxBesideTheDrawItBelongsTo)
+{
+    TempDir dir;
+    const std::vector<JournalDraw> draws = ReadDrawJournal(
+        dir.Write("draws.txt", "4 TRIANGLELIST 21 64x64#3 box:19.25,18.5,176.5,165.75\n4 TRIANGLELIST 6 none\n"
+                               "5 TRIANGLELIST 3 none box:1,2,3\n"));
+    ASSERT_EQ(draws.size(), 2u) << "a box of three numbers ends the list";
+    EXPECT_TRUE(draws[0].hasBox);
+    EXPECT_EQ(draws[0].vertexCount, 21u);
+    EXPECT_FLOAT_EQ(draws[0].box[0], 19.25f);
+    EXPECT_FLOAT_EQ(draws[0].box[1], 18.5f);
+    EXPECT_FLOAT_EQ(draws[0].box[2], 176.5f);
+    EXPECT_FLOAT_EQ(draws[0].box[3], 165.75f);
+    EXPECT_FALSE(draws[1].hasBox);
+    EXPECT_TRUE(draws[0].vertices.empty());
+}
+
+TEST(DrawJournalVertices, AWindowBoxTakesThePositionsThroughTheRenderersTransformAndTheViewport)
+{
+    TempDir dir;
+    EnvironmentScope journal("TVM_DRAW_JOURNAL", (dir.Path() / "draws.txt").string());
+    ASSERT_TRUE(PLAT_DrawJournal_On());
+    const std::vector<D3DVERTEXELEMENT9> world = PLAT_D3D_FvfElements(D3DFVF_XYZ);
+    // In front: (0, 0, 1) at the viewport's centre; (1, 1, 2) a quarter of the way to its top-right
+    // corner; behind the camera: (0, 0, -1).
+    const float positions[3][3] = {{0, 0, 1}, {1, 1, 2}, {0, 0, -1}};
+    PLAT_DrawJournalStreams streams{};
+    streams.bytes[0] = reinterpret_cast<const BYTE*>(positions);
+    streams.length[0] = sizeof positions;
+    streams.stride[0] = sizeof positions[0];
+    const D3DVIEWPORT9 viewport{10, 20, 200, 100, 0.0f, 1.0f};
+    float box[4] = {};
+    EXPECT_FALSE(PLAT_DrawJournal_WindowBox(world, streams, {0, 1}, viewport, box))
+        << "no transform given yet";
+    // clip = (x / 2, y / 2, z, z)
+    const float rows[4][4] = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}};
+    PLAT_DrawJournal_SetPositionTransform(rows);
+    ASSERT_TRUE(PLAT_DrawJournal_WindowBox(world, streams, {0, 1, 2}, viewport, box));
+    EXPECT_FLOAT_EQ(box[0], 110);
+    EXPECT_FLOAT_EQ(box[1], 57.5f);
+    EXPECT_FLOAT_EQ(box[2], 135);
+    EXPECT_FLOAT_EQ(box[3], 70);
+    EXPECT_FALSE(PLAT_DrawJournal_WindowBox(world, streams, {2}, viewport, box)) << "only behind the camera";
+    EXPECT_FALSE(PLAT_DrawJournal_WindowBox(PLAT_D3D_FvfElements(D3DFVF_XYZRHW), streams, {0}, viewport, box))
+        << "pre-transformed";
+}
 } // namespace

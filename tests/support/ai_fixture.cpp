@@ -24,8 +24,9 @@ AiScriptGuard::AiScriptGuard(std::initializer_list<AI_ScriptRow> rows, std::uint
 AiScriptGuard::AiScriptGuard(const std::vector<AI_ScriptRow>& rows, std::uint32_t compiledMode)
     : m_compiledMode(AI_CompiledMode)
 {
-    for (std::uint32_t i = 0; i < AI_kScriptPositions; ++i)
+    for (int slot = 0; slot < AI_kScriptSlots; ++slot)
     {
+        const std::uint32_t i = static_cast<std::uint32_t>(AI_ScriptSlotPosition(slot));
         if (AI_Registry[i].fn.script)
         {
             m_saved.push_back({i, AI_Registry[i].key, AI_Registry[i].fn.script});

@@ -39,6 +39,13 @@ bool ParseLine(const std::string& line, JournalDraw* draw)
     }
     for (std::string item; in >> item;)
     {
+        char end = 0;
+        if (!draw->hasBox && std::sscanf(item.c_str(), "box:%f,%f,%f,%f%c", &draw->box[0], &draw->box[1],
+                                         &draw->box[2], &draw->box[3], &end) == 4)
+        {
+            draw->hasBox = true;
+            continue;
+        }
         JournalVertex vertex{};
         if (!ParseVertex(item, &vertex))
         {

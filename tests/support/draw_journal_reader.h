@@ -22,6 +22,9 @@ struct JournalDraw
     unsigned vertexCount = 0;
     std::string texture;                 // "none" or "WIDTHxHEIGHT#SERIAL"
     std::vector<JournalVertex> vertices; // pre-transformed draws only
+    // Vertex-shader draws: the window rectangle of their vertices, when the journal gave one.
+    bool hasBox = false;
+    float box[4] = {}; // left, top, right, bottom
 };
 
 // A display request the driver was asked in a frame.

@@ -67,12 +67,7 @@ inline constexpr ModelDescription kPadReader = {
 
 int bhv_ReadPad();
 
-inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
-                                                         &kPadReader,
-                                                         &stated_models::kSivrena,
-                                                         &stated_models::kMorvek,
-                                                         &stated_models::kAssassin,
-                                                         &stated_models::kTentacule};
+inline constexpr const ModelDescription* kTestModels[] = {&kReceiver, &kPadReader};
 
 // What the run and load sweeps cover: every described script model, then the test models.
 inline constexpr auto kSweptModels = scripts::JoinedModels(scripts::kAllModels, kTestModels);

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "scripts/enemies/assassin/assassin_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_model.h"
 #include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
-#include "scripts/enemies/pursuer/morvek_rows.h"
-#include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
+#include "scripts/enemies/pursuer/morvek_model.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_model.h"
 #include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/description.h"
@@ -45,9 +45,8 @@ constexpr ModelDescription Layout(const char* name, scripts::ModelKey key, std::
             .data = {}};
 }
 
-inline constexpr ModelDescription kSivrena =
-    Layout("Sivrena", scripts::Sivrena::kModelKey, 0x8E1, scripts::Sivrena::kStatedRows,
-           BlockEnd(scripts::Sivrena::kStatedRows));
+// The boss is described: its copies run on its description, which holds every row they state.
+inline constexpr const ModelDescription& kSivrena = scripts::Sivrena::kModel;
 // The Silhouette is described: its stated rows are checked against its description, and the scenes place
 // the described model.
 inline constexpr ModelDescription kSilhouetteStated =
@@ -60,9 +59,8 @@ inline constexpr ModelDescription kCrowMasterStated =
     Layout("CrowMaster", scripts::CrowMaster::kModelKey, 0x8E3, scripts::CrowMaster::kStatedRows,
            BlockEnd(scripts::CrowMaster::kStatedRows));
 inline constexpr const ModelDescription& kCrowMaster = scripts::CrowMaster::kModel;
-inline constexpr ModelDescription kMorvek =
-    Layout("Morvek", scripts::Morvek::kModelKey, 0x8E4, scripts::Morvek::kStatedRows,
-           BlockEnd(scripts::Morvek::kStatedRows));
+// Described: their stated rows are part of their descriptions.
+inline constexpr const ModelDescription& kMorvek = scripts::Morvek::kModel;
 inline constexpr ModelDescription kPouncer =
     Layout("Pouncer", scripts::Pouncer::kModelKey, 0x8E5, scripts::Pouncer::kStatedRows,
            BlockEnd(scripts::Pouncer::kStatedRows));
@@ -70,10 +68,7 @@ inline constexpr ModelDescription kAssassin =
     Layout("Assassin", scripts::Assassin::kModelKey, 0x8E6, scripts::Assassin::kStatedRows,
            BlockEnd(scripts::Assassin::kStatedRows));
 
-// The tentacle's model has no key of its own yet: its test description takes one of the tests'.
-inline constexpr ModelDescription kTentacule =
-    Layout("Morvek_Tentacule", scripts::ModelKey{scripts::kOwnKeyFirst + 0xA40}, 0xA40,
-           scripts::Morvek_Tentacule::kStatedRows, BlockEnd(scripts::Morvek_Tentacule::kStatedRows));
+inline constexpr const ModelDescription& kTentacule = scripts::Morvek_Tentacule::kModel;
 
 static_assert(scripts::LayoutIsSound(kSivrena.vars, kSivrena.blockSize));
 static_assert(scripts::LayoutIsSound(kSilhouetteStated.vars, kSilhouetteStated.blockSize));

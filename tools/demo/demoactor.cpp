@@ -29,14 +29,14 @@ constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
 constexpr uint8_t kWithoutGravity = 0x10;
 
-EveEventDesc Position(uint16_t duration, float x, float y = 0.0f)
+EveEventDesc Position(uint16_t duration, float x, float y = 0.0f, float z = 0.0f)
 {
     EveEventDesc e;
     e.duration = duration;
     e.flags = kKey;
     e.payload = EvePayload::Key;
     e.key.format = 0x0001;
-    e.key.vectors = {{x, y, 0}};
+    e.key.vectors = {{x, y, z}};
     return e;
 }
 
@@ -86,6 +86,16 @@ EveListDesc Forward(float stride)
 {
     EveListDesc list;
     list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(0, 0, -stride)}),
+                   Track(1, {Turn(30, -20), Turn(30, 20), Turn(0, -20)}),
+                   Track(2, {Turn(30, 20), Turn(30, -20), Turn(0, 20)})};
+    return list;
+}
+
+// A second of climbing by the rise: the root moves up, bones 1 and 2 swing.
+EveListDesc Climb(float rise)
+{
+    EveListDesc list;
+    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(0, 0, 0, rise)}),
                    Track(1, {Turn(30, -20), Turn(30, 20), Turn(0, -20)}),
                    Track(2, {Turn(30, 20), Turn(30, -20), Turn(0, 20)})};
     return list;
@@ -170,6 +180,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t waiting = base + 15, walking = base + 16, running = base + 17, still = base + 18;
     const uint32_t walkList = base + 19, runList = base + 20, stillList = base + 21, hanging = base + 22;
     const uint32_t playerKit = base + 23;
+    const uint32_t climbing = kDemoWallRunItems, climbList = kDemoWallRunItems + 1;
 
     GaoDesc actor = DemoActorObject(base);
     actor.animation.kitKey = playerKit;
@@ -237,6 +248,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {walking, looping(walkList, kToDynamics)},
         {running, looping(runList, kToDynamics)},
         {hanging, hang},
+        {climbing, looping(climbList, kToDynamics)},
         {still, brief},
         {kDemoStrikeAction, strike},
     };
@@ -246,6 +258,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     playerSlots[0] = playerSlots[kDemoWaitAction] = playerSlots[kDemoArmedWaitAction] = waiting;
     playerSlots[kDemoLowHangAction] = playerSlots[kDemoHighHangAction] = hanging;
     playerSlots[kDemoWalkAction] = walking;
+    playerSlots[kDemoWallRunEntryAction] = playerSlots[kDemoWallRunAction] = climbing;
     playerSlots[kDemoRunAction] = playerSlots[kDemoRunAction + 1] = playerSlots[kDemoRunAction + 2] = running;
     // The turn-round actions the player's start-up gives his ground behaviour turn him on the run.
     for (const int32_t turn : kDemoTurnRoundActions)
@@ -268,6 +281,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                                                       {walk, Walk()},
                                                       {walkList, Forward(kDemoWalkStride)},
                                                       {runList, Forward(kDemoRunStride)},
+                                                      {climbList, Climb(kDemoClimbStride)},
                                                       {stillList, Still()}};
     for (const auto& [key, list] : lists)
     {

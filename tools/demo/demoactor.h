@@ -6,7 +6,8 @@
 // Mannequin, without AI, plays action 0 for ever. The actor runs an instance of the player's model, which
 // the player start (tools/demo/demoplayer.h) makes the main actor and gives a body: it stands on its feet
 // zone, and its own kit holds the actions the player's behaviours play (placeholders: waiting, walking and
-// running forward along its sight, hanging, and a short still action for every other number).
+// running forward along its sight, running up a wall, hanging, and a short still action for every other
+// number).
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -43,6 +44,12 @@ inline constexpr int32_t kDemoRunAction = 4;
 inline constexpr int32_t kDemoTurnRoundActions[] = {7, 11};
 inline constexpr int32_t kDemoLowHangAction = 136;
 inline constexpr int32_t kDemoHighHangAction = 165;
+// The run up a wall: its entry and the run itself climb by the stride a second (the root motion is the
+// body's speed, against gravity); the action and its list under the keys from kDemoWallRunItems on.
+inline constexpr int32_t kDemoWallRunEntryAction = 61;
+inline constexpr int32_t kDemoWallRunAction = 62;
+inline constexpr uint32_t kDemoWallRunItems = 0x0E003710;
+inline constexpr float kDemoClimbStride = 2.0f;
 inline constexpr uint32_t kDemoActionSlots = 1000;
 // How far the walk and the run go along the sight in one of their lists' seconds at 60 frames a second
 // (the ground behaviour plays them slower: the walk at 20 to 75 % of that, the run at 12 to 16 frames a

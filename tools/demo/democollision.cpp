@@ -117,6 +117,29 @@ void AddSet(WorldArchive& archive, uint32_t key, uint32_t element)
     set.elementKeys = {element};
     AddItem(archive, key, WriteCollisionSet(set, {}), WriteCollisionSet(set, {Form::Streamed}), {element});
 }
+// A wall of one quad from the origin along u and up the room's wall height, facing u x z, of the wall
+// material, in the broad phase with the bounding volume given; its items under keys from base on.
+void AddDemoWallSheet(WorldArchive& archive, uint32_t objectKey, uint32_t base, const char* name,
+                      const Vec3& origin, const Vec3& u, const Vec3& volumeMin, const Vec3& volumeMax)
+{
+    const uint32_t set = base, element = base + 1, table = base + 2;
+    ElementDesc wall;
+    wall.tableKey = table;
+    wall.kind = 5;
+    FaceGroupDesc faces{0, kDemoWallMaterial, {}};
+    Sheet(wall.mesh, faces, origin, u, {0, 0, kWallHeight}, 1, 1);
+    wall.mesh.groups = {faces};
+    MeasureNormals(wall.mesh);
+    AddItem(archive, element, WriteElement(wall, {}), WriteElement(wall, {Form::Streamed}), {table});
+    const std::vector<SurfaceMaterialDesc> materials = {{kDemoWallMaterial, 0x2, {0.5f, 0.2f}, 2, 0, 0}};
+    AddItem(archive, table, WriteMaterialTable(materials, {}),
+            WriteMaterialTable(materials, {Form::Streamed}), {});
+    AddSet(archive, set, element);
+    GaoDesc object = CollisionObject({0, 0, 0}, volumeMin, volumeMax, set, kNoKey);
+    object.name = name;
+    object.secondMask = 0x80 | 0x40000; // in the broad phase
+    AddGao(archive, objectKey, object);
+}
 } // namespace
 
 void AddDemoBoxSet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, const Vec3& min, const Vec3& max)
@@ -208,22 +231,29 @@ uint32_t AddDemoLedge(WorldArchive& archive, uint32_t base)
 
 void AddDemoCamWall(WorldArchive& archive, uint32_t objectKey, uint32_t base)
 {
-    const uint32_t set = base, element = base + 1, table = base + 2;
-    ElementDesc wall;
-    wall.tableKey = table;
-    wall.kind = 5;
-    FaceGroupDesc faces{0, kDemoWallMaterial, {}};
-    Sheet(wall.mesh, faces, {6, 9, 0}, {4, 0, 0}, {0, 0, kWallHeight}, 1, 1);
-    wall.mesh.groups = {faces};
-    MeasureNormals(wall.mesh);
-    AddItem(archive, element, WriteElement(wall, {}), WriteElement(wall, {Form::Streamed}), {table});
-    const std::vector<SurfaceMaterialDesc> materials = {{kDemoWallMaterial, 0x2, {0.5f, 0.2f}, 2, 0, 0}};
-    AddItem(archive, table, WriteMaterialTable(materials, {}), WriteMaterialTable(materials, {Form::Streamed}), {});
-    AddSet(archive, set, element);
-    GaoDesc object = CollisionObject({0, 0, 0}, {6, 5, 0}, {10, 9.5f, kWallHeight}, set, kNoKey);
-    object.name = "CamWall";
-    object.secondMask = 0x80 | 0x40000; // in the broad phase
-    AddGao(archive, objectKey, object);
+    AddDemoWallSheet(archive, objectKey, base, "CamWall", {6, 9, 0}, {4, 0, 0}, {6, 5, 0},
+                     {10, 9.5f, kWallHeight});
+}
+
+uint32_t AddDemoRayObject(WorldArchive& archive)
+{
+    constexpr uint32_t kWantsPairList = 0x100000;
+    GaoDesc d;
+    d.identity = 0x1000 | 0x2000;
+    d.volume = {Vec3{-kHalf, -kHalf, -1.0f}, Vec3{kHalf, kHalf, kWallHeight + 1.0f}};
+    d.name = "RayObject";
+    d.secondMask = 0x80 | kWantsPairList; // in the broad phase, its neighbours listed
+    AddGao(archive, kDemoRayObject, d);
+    return kDemoRayObject;
+}
+
+uint32_t AddDemoRunWall(WorldArchive& archive)
+{
+    AddDemoWallSheet(archive, kDemoRunWall, kDemoRunWall + 1, "RunWall",
+                     {kDemoRunWallX, kDemoRunWallNorth, 0}, {0, kDemoRunWallSouth - kDemoRunWallNorth, 0},
+                     {kDemoRunWallX - 0.5f, kDemoRunWallSouth, 0},
+                     {kDemoRunWallX, kDemoRunWallNorth, kWallHeight});
+    return kDemoRunWall;
 }
 
 } // namespace tvm_tools

@@ -33,4 +33,20 @@ uint32_t AddDemoLedge(WorldArchive& archive, uint32_t base);
 // keys from base on.
 void AddDemoCamWall(WorldArchive& archive, uint32_t objectKey, uint32_t base);
 
+// The level's ray object, under the key the player's model casts its probe rays with: no geometry of its own,
+// a volume over the whole room in the broad phase, so that the room's objects there are its neighbours, which
+// the rays meet. Returns its key.
+inline constexpr uint32_t kDemoRayObject = 0x330057FD;
+uint32_t AddDemoRayObject(WorldArchive& archive);
+
+// "RunWall": a wall of one quad, the room's walls' height (3), with nothing to hang from on top, facing west
+// at x = 2 from the Ledge's north-east corner to y = -5.8 (south of the ways east from the actor's start and
+// of the Brute's way to him), in the broad phase: the player runs up it. Its items under keys from
+// kDemoRunWall on; returns the object's key.
+inline constexpr uint32_t kDemoRunWall = 0x0E003700;
+inline constexpr float kDemoRunWallX = 2.0f;
+inline constexpr float kDemoRunWallSouth = -7.4f;
+inline constexpr float kDemoRunWallNorth = -5.8f;
+uint32_t AddDemoRunWall(WorldArchive& archive);
+
 } // namespace tvm_tools

@@ -175,6 +175,19 @@ DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t
     return Shaded(key, width, height, colour, [](double, double y) { return 1.0 - 2.0 * std::abs(y - 0.5); });
 }
 
+DemoTexture RingTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour, double inner,
+                        double outer)
+{
+    const double pixel = 2.0 / std::min(width, height);
+    return Shaded(key, width, height, colour,
+                  [=](double x, double y)
+                  {
+                      const double r = 2.0 * std::hypot(x - 0.5, y - 0.5);
+                      const double a = std::min(outer - r, inner > 0.0 ? r - inner : outer) / pixel + 0.5;
+                      return a * (colour >> 24) / 255.0;
+                  });
+}
+
 DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey, const std::string& fontPath)
 {
     const std::optional<RasterFont> drawn = RasteriseFont(fontPath, kFontPixelSize);

@@ -38,6 +38,10 @@ DemoTexture SoftDiscTexture(uint32_t key, uint16_t width, uint16_t height, uint3
 DemoTexture GradientTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
 // A strip bright along its middle row, fading to 0 at the top and the bottom.
 DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
+// The colour over the ring between the two radii (fractions of the half size; inner 0 gives a disc), its
+// edges about a pixel soft, clear elsewhere.
+DemoTexture RingTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour, double inner,
+                        double outer);
 // Debian's DejaVu Sans (the package fonts-dejavu-core), the demo's menu and text font.
 inline constexpr const char* kDemoFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // A 1024 x 256 font texture of white glyphs, their coverage in the alpha, for the printable codes of

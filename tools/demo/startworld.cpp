@@ -260,8 +260,10 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), projectile.begin(), projectile.end());
     const std::vector<uint32_t> pause = AddDemoPause(archive);
     keys.insert(keys.end(), pause.begin(), pause.end());
-    const std::vector<uint32_t> gameInterface = AddDemoGameInterface(archive);
+    const std::vector<uint32_t> gameInterface = AddDemoGameInterface(archive, w);
     keys.insert(keys.end(), gameInterface.begin(), gameInterface.end());
+    keys.push_back(AddDemoRayObject(archive));
+    keys.push_back(AddDemoRunWall(archive));
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -65,6 +65,15 @@ constexpr int kObject = AI_kTypeObject;
 constexpr int kText = AI_kTypeTextRef;
 } // namespace
 
+OBJ_CustomData* AI_Obj_GetCustomData(const OBJ_GameObject* object)
+{
+    if (!object || (object->identityFlags & OBJ_ID_CUSTOM_DATA) == 0 || !object->extended)
+    {
+        return nullptr;
+    }
+    return object->extended->customData;
+}
+
 const AI_NativeRow AI_FieldRows[] = {
     {512, Field<0, kFloat>},
     {513, Field<4, kFloat>},

@@ -6,5 +6,12 @@
 
 #include <cstddef>
 
+struct OBJ_CustomData;
+struct OBJ_GameObject;
+
+// The object's custom data record for compiled scripts: null without the object, its custom-data identity
+// flag, its extended data or the record.
+OBJ_CustomData* AI_Obj_GetCustomData(const OBJ_GameObject* object);
+
 extern const AI_NativeRow AI_FieldRows[];
 extern const std::size_t AI_FieldRowCount;

@@ -41,6 +41,8 @@ struct Destroyed
     // Only generated objects are freed with the list; any other may be freed by its world before that,
     // so the list never reads it.
     bool generated;
+    // Whether a generated object was already deactivated before its destroy marked it so.
+    bool wasDeactivated;
 };
 struct DestroyedList
 {
@@ -52,6 +54,7 @@ DestroyedList g_destroyed;
 
 void Remember(OBJ_GameObject* object, bool generated)
 {
+    const bool wasDeactivated = (object->secondFlags & OBJ_SF_REMOVED) != 0;
     if (g_destroyed.count == g_destroyed.capacity)
     {
         const std::uint32_t capacity = g_destroyed.capacity ? g_destroyed.capacity * 2 : 64;
@@ -66,7 +69,7 @@ void Remember(OBJ_GameObject* object, bool generated)
         g_destroyed.items = items;
         g_destroyed.capacity = capacity;
     }
-    g_destroyed.items[g_destroyed.count++] = {object, generated};
+    g_destroyed.items[g_destroyed.count++] = {object, generated, wasDeactivated};
 }
 
 void RaiseWakeEvents(OBJ_GameObject* object)
@@ -319,9 +322,18 @@ void AI_Obj_ClearDestroyedList()
 {
     for (std::uint32_t i = 0; i < g_destroyed.count; ++i)
     {
-        if (g_destroyed.items[i].generated)
+        // A copy: the removal event may destroy more, and the list may move as it grows.
+        const Destroyed destroyed = g_destroyed.items[i];
+        if (destroyed.generated)
         {
-            OBJ_GameObject_Remove(g_destroyed.items[i].object, 0);
+            // The destroy's deactivation only kept the object out of the rest of its update: freed at once,
+            // as the destroy means it, its removal event is admitted as for the object it was (a copy that
+            // ended itself in its set-up, before the one-shot bit, still cleans up after itself).
+            if (!destroyed.wasDeactivated)
+            {
+                destroyed.object->secondFlags &= ~OBJ_SF_REMOVED;
+            }
+            OBJ_GameObject_Remove(destroyed.object, 0);
         }
     }
     MEM_Free(g_destroyed.items);

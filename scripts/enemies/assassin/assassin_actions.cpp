@@ -1,7 +1,7 @@
 #include "scripts/enemies/assassin/assassin_actions.h"
 
 #include "platform/addr32.h"
-#include "scripts/enemies/assassin/assassin.h"
+#include "scripts/enemies/assassin/assassin_death.h"
 #include "scripts/enemies/assassin/assassin_rows.h"
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/kit/keycache.h"

@@ -1,7 +1,9 @@
 #include "scripts/enemies/assassin/surface.h"
 
 #include "engine/ai/aimessages.h"
-#include "scripts/enemies/assassin/assassin.h"
+#include "scripts/enemies/assassin/assassin_death.h"
+#include "scripts/enemies/assassin/assassin_setup.h"
+#include "scripts/enemies/assassin/assassin_tracks.h"
 #include "scripts/enemies/assassin/assassin_actions.h"
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
@@ -63,6 +65,29 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Assassin::fn_Behaviour_Resume", Plain<Assassin::fn_Behaviour_Resume>},
     {"Assassin::fn_Fight_Engage", Plain<Assassin::fn_Fight_Engage>},
+    {"Assassin::fn_Flags_Apply", Plain<Assassin::fn_Flags_Apply>},
+    {"Assassin::fn_Life_Toggle", Plain<Assassin::fn_Life_Toggle>},
+    {"Assassin::fn_Managers_Leave", Plain<Assassin::fn_Managers_Leave>},
+    {"Assassin::fn_Weapon_Destroy", AtIndex<Assassin::fn_Weapon_Destroy>},
+    {"Assassin::fnm_Hurt",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Assassin::fnm_Hurt(a, &out, HostileRequest(a, k));
+     }},
+    {"Assassin::fn_Die", Plain<Assassin::fn_Die>},
+    {"Assassin::fnm_Life", Answer<Assassin::fnm_Life>},
+    {"Assassin::fnm_AnimEvent", Answer<Assassin::fnm_AnimEvent>},
+    {"Assassin::fn_Target_Update", Plain<Assassin::fn_Target_Update>},
+    {"Assassin::fn_Strike", AtIndex<Assassin::fn_Strike>},
+    {"Assassin::fn_Setup_Spawner", WithObject<Assassin::fn_Setup_Spawner>},
+    {"Assassin::fn_Setup_Weapon", WithObject<Assassin::fn_Setup_Weapon>},
+    {"Assassin::fn_Setup_Location", WithObject<Assassin::fn_Setup_Location>},
+    {"Assassin::fn_Setup_Flags", AtIndex<Assassin::fn_Setup_Flags>},
+    {"Assassin::fn_Setup_AlliedType", AtIndex<Assassin::fn_Setup_AlliedType>},
+    {"Assassin::fn_Reference_Add", WithObject<Assassin::fn_Reference_Add>},
+    {"Assassin::fn_Reference_Remove", WithObject<Assassin::fn_Reference_Remove>},
+    {"Assassin::fni_GetActorInfo", AskIndex<std::int32_t, Assassin::fni_GetActorInfo>},
     {"Assassin::fn_Spawner_NotifyLife", Plain<Assassin::fn_Spawner_NotifyLife>},
     {"Assassin::fn_Spawner_NotifyDestroy", Plain<Assassin::fn_Spawner_NotifyDestroy>},
     {"Assassin::fn_Dialog_EndSpeech", Plain<Assassin::fn_Dialog_EndSpeech>},

@@ -1,7 +1,8 @@
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 
+#include "scripts/enemies/boss_fights/sivrena_hooks.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/common/common_actionmodes.h"
 
 namespace scripts::Sivrena

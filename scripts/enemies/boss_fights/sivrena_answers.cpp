@@ -6,7 +6,9 @@
 #include "scripts/camera/global.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_reach.h"
+#include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/common/common_answers.h"
 #include "scripts/enemies/coordination/enemies_activevalue.h"
 #include "scripts/kit/keycache.h"
@@ -21,7 +23,7 @@ constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
 constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
 constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
 constexpr auto mi_Guard_Flags = VarOf<std::int32_t>(kStatedRows, "mi_Guard_Flags");
-constexpr auto mao_Weapon_Slots = RunOf<ObjRef>(kStatedRows, "mao_Weapon_Slots");
+constexpr auto mao_Attachment = RunOf<ObjRef>(kStatedRows, "mao_Attachment");
 const KeySpec kKeys[] = {{40, Global::kObjectKey}};
 
 bool Accepts(const AI_Instance* self, std::int32_t)
@@ -30,14 +32,14 @@ bool Accepts(const AI_Instance* self, std::int32_t)
     return Get(self, mi_HP) != 0 && (state < 350 || state > 375);
 }
 
-constexpr common::WeaponGiftCopy kWeaponGift = {kModelKey, mao_Weapon_Slots, Enemies::fni_GetActiveValue};
+constexpr common::WeaponGiftCopy kWeaponGift = {kModelKey, mao_Attachment, Enemies::fni_GetActiveValue};
 constexpr common::TargetCopy kTarget = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"),
                                         VarOf<ObjRef>(kStatedRows, "mo_Now_Me"),
                                         VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position"), fnv_GetAimVector};
 constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_SightObject"),
                                             common::FunctionOfKey<kCinematicBehaviour>, fni_GetActorInfo,
                                             Accepts};
-constexpr common::AlertCopy kAlertA = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlertA_State"),
+constexpr common::AlertCopy kAlertA = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Alert_State"),
                                        VarOf<MATH_Vector>(kStatedRows, "mv_AlertA_Point"),
                                        VarOf<float>(kStatedRows, "mf_AlertA_Timer"), 4.0f};
 constexpr common::AlertCopy kAlertB = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Alert2_State"),

@@ -7,7 +7,7 @@
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/common/common_cinematic.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/kit/diag.h"

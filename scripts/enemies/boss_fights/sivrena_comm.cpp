@@ -3,7 +3,8 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_interactions.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/kit/vars.h"
 
@@ -18,17 +19,18 @@ using common::Within;
 
 constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
 constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr auto mo_Cry_Target = VarOf<ObjRef>(kStatedRows, "mo_Cry_Target");
-constexpr auto mi_Word164 = VarOf<std::int32_t>(kStatedRows, "mi_Word164");
+constexpr auto mo_Focus = VarOf<ObjRef>(kStatedRows, "mo_Focus");
+constexpr auto mo_Focus2 = VarOf<ObjRef>(kStatedRows, "mo_Focus2");
 constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
 constexpr auto mi_Hurt_Flag = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Flag");
 constexpr auto mi_Hurt_Kind = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Kind");
-constexpr auto mi_SlowMotion_Claim = VarOf<std::int32_t>(kStatedRows, "mi_SlowMotion_Claim");
+constexpr auto mi_SlowMotion_Owner = VarOf<std::int32_t>(kStatedRows, "mi_SlowMotion_Owner");
 constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
 constexpr auto mi_Mode = VarOf<std::int32_t>(kStatedRows, "mi_Mode");
-constexpr auto mf_DeathTimer = VarOf<float>(kStatedRows, "mf_DeathTimer");
+constexpr auto mf_Death_Timer = VarOf<float>(kStatedRows, "mf_Death_Timer");
 constexpr auto mfn_Bhv_Idle = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Idle");
-constexpr auto mai_Word512 = RunOf<std::int32_t>(kStatedRows, "mai_Word512");
+constexpr auto mi_Word512 = VarOf<std::int32_t>(kStatedRows, "mi_Word512");
+constexpr auto mai_Duel_Done = RunOf<std::int32_t>(kStatedRows, "mai_Duel_Done");
 constexpr std::int32_t kStateDead = 1200;
 
 CommAnswer Mode(const CommAsked& a)
@@ -54,7 +56,7 @@ CommAnswer Life(const CommAsked& a)
         return hp != 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Kind) != 0) ? CommAnswer::Yes : CommAnswer::No;
     case 2:
         return hp <= 0 && (a.int1 != 1 ||
-                           (Get(a.self, mi_State) == kStateDead && Get(a.self, mf_DeathTimer) <= 0.0f))
+                           (Get(a.self, mi_State) == kStateDead && Get(a.self, mf_Death_Timer) <= 0.0f))
                    ? CommAnswer::Yes
                    : CommAnswer::No;
     default:
@@ -101,7 +103,7 @@ bool Available(const CommAsked& a)
     const std::int32_t action = AI_Act_GetAction(a.object);
     return Get(a.self, mi_HP) != 0 && s != 0 && s != 162 && !Within(s, 350, 375) && !Within(s, 1000, 1500) &&
            !Within(action, 40, 47) && !Within(action, 53, 55) && !Within(action, 58, 60) &&
-           Get(a.self, mi_Hurt_Flag) == 0 && Get(a.self, mi_SlowMotion_Claim) == 0;
+           Get(a.self, mi_Hurt_Flag) == 0 && Get(a.self, mi_SlowMotion_Owner) == 0;
 }
 bool Info800000(const CommAsked& a)
 {
@@ -111,12 +113,17 @@ bool Info800000(const CommAsked& a)
 }
 bool SlotFree(const CommAsked& a)
 {
-    return AI_Act_GetAction(a.object) == 91 && GetAt(a.self, mai_Word512, a.int1) == 0;
+    // The word at 512 + 4 x int1: the one before the duel flags, then one flag per duel.
+    if (AI_Act_GetAction(a.object) != 91)
+    {
+        return false;
+    }
+    return (a.int1 == 0 ? Get(a.self, mi_Word512) : GetAt(a.self, mai_Duel_Done, a.int1 - 1)) == 0;
 }
 bool Engaged(const CommAsked& a)
 {
-    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mi_Word164) != 0 ||
-           Get(a.self, mo_Cry_Target) != kNoObject;
+    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mo_Focus2) != kNoObject ||
+           Get(a.self, mo_Focus) != kNoObject;
 }
 
 constexpr common::StateCopy kState = {.model = kModelKey,
@@ -138,9 +145,14 @@ constexpr common::QueriesCopy kQueries = {.model = kModelKey,
                                           .areYou1 = Engaged,
                                           .otherAnswer = false,
                                           .reported = mo_Now_Me};
+void Interact(ObjRef actor, AI_Message* out, AI_Message* request)
+{
+    fnm_ActorComm_Interact(actor, out, *request);
+}
+
 constexpr common::CommCopy kComm = {
     .model = kModelKey,
-    .handlers = {fnm_ActorComm_Interact, fnm_ActorComm_Queries, fnm_ActorComm_State,
+    .handlers = {Interact, fnm_ActorComm_Queries, fnm_ActorComm_State,
                  "Communication {fnm_ActorComm}  - NOT Supported"},
     .reported = mo_Now_Me,
     .me = mo_Now_Me,

@@ -9,10 +9,10 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr auto mo_Weapon_Held = VarOf<ObjRef>(kStatedRows, "mo_Weapon_Held");
+constexpr auto mo_Held = VarOf<ObjRef>(kStatedRows, "mo_Held");
 constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
 constexpr common::HeldCopy kHeld = {kModelKey,
-                                    mo_Weapon_Held,
+                                    mo_Held,
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_Hand"),
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_SecondHolder"),
                                     mo_Now_Me,
@@ -21,7 +21,7 @@ constexpr common::HeldCopy kHeld = {kModelKey,
                                     true};
 constexpr common::AttachmentCopy kAttachments = {kModelKey,
                                                  RunOf<ObjRef>(kStatedRows, "mao_Attachment"),
-                                                 RunOf<std::int32_t>(kStatedRows, "mai_Attachment_InUse"),
+                                                 RunOf<std::int32_t>(kStatedRows, "mai_FX_State"),
                                                  RunOf<ObjRef>(kStatedRows, "mao_Attachment_Weapon"),
                                                  RunOf<std::int32_t>(kStatedRows, "mai_Attachment_Mode"),
                                                  mo_Now_Me,
@@ -38,7 +38,7 @@ void fn_Weapon_Drop(ObjRef actor)
 {
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
-    const ObjRef weapon = Get(self, mo_Weapon_Held);
+    const ObjRef weapon = Get(self, mo_Held);
     if (weapon == kNoObject)
     {
         return;
@@ -49,7 +49,7 @@ void fn_Weapon_Drop(ObjRef actor)
         Weapon::fn_MainHold_Clear(weapon, 0);
         Weapon::fn_Action_Activate(weapon);
     }
-    Set(self, mo_Weapon_Held, kNoObject);
+    Set(self, mo_Held, kNoObject);
 }
 
 void fn_Hold_Attach(ObjRef actor, std::int32_t doIt)

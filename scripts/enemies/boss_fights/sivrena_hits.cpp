@@ -7,9 +7,12 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
+#include "scripts/enemies/boss_fights/sivrena_interactions.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
 #include "scripts/enemies/common/common_hurtcopies.h"
 #include "scripts/kit/vars.h"
 
@@ -35,12 +38,19 @@ void TakenHold(ObjRef actor)
     fn_Action_Change(actor, kTakenHoldAction, -1, 1, 1);
 }
 
+// The hit list asks only that the rest be counted; which entry counted is of no use to it.
+void CountRest(ObjRef actor, std::int32_t action)
+{
+    std::int32_t entry = 0;
+    fni_Attack_CountRest(actor, &entry, action);
+}
+
 constexpr common::HitListCopy kHits = {
     .model = kModelKey,
     .hits = RunOf<ObjRef>(kStatedRows, "mao_Attack_Hits"),
     .send = fn_Attack_SendHurt,
     .alliedType = VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"),
-    .countRest = fni_Attack_CountRest,
+    .countRest = CountRest,
 };
 constexpr common::HitsTakenCopy kHitsTaken = {
     .model = kModelKey,

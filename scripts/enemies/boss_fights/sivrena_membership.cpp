@@ -19,7 +19,7 @@ constexpr common::MembershipCopy kCopy = {
                       VarOf<std::int32_t>(kStatedRows, "mi_Attack_Companion")},
     .cryFlags = {VarOf<std::int32_t>(kStatedRows, "mi_Cry_FlagA"),
                  VarOf<std::int32_t>(kStatedRows, "mi_Cry_FlagB")},
-    .cryTargets = {VarOf<ObjRef>(kStatedRows, "mo_Cry_Target"),
+    .cryTargets = {VarOf<ObjRef>(kStatedRows, "mo_Focus"),
                    VarOf<ObjRef>(kStatedRows, "mo_LookAt_Target")},
     .position = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position"),
     .setTarget = fn_SetTarget,

@@ -3,8 +3,8 @@
 // target only while the universe uses it, the instant turn stopping the model's own turn.
 #include "scripts/enemies/boss_fights/sivrena.h"
 
+#include "scripts/enemies/boss_fights/sivrena_movement.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
 #include "scripts/enemies/common/common_navigation.h"
 
 namespace scripts::Sivrena

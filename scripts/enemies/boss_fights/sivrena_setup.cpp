@@ -7,12 +7,14 @@
 #include "engine/ai/natives/aimdfswitch.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -25,11 +27,11 @@ namespace scripts::Sivrena
 namespace
 {
 constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
-constexpr auto mi_SlowMotion_Claim = VarOf<std::int32_t>(kStatedRows, "mi_SlowMotion_Claim");
+constexpr auto mi_SlowMotion_Owner = VarOf<std::int32_t>(kStatedRows, "mi_SlowMotion_Owner");
 constexpr auto mi_Setup_Flags = VarOf<std::int32_t>(kStatedRows, "mi_Setup_Flags");
 constexpr auto mi_Fight = VarOf<std::int32_t>(kStatedRows, "mi_Fight");
 constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
-constexpr auto mf_DeathTimer = VarOf<float>(kStatedRows, "mf_DeathTimer");
+constexpr auto mf_Death_Timer = VarOf<float>(kStatedRows, "mf_Death_Timer");
 constexpr auto mo_Spawned = VarOf<ObjRef>(kStatedRows, "mo_Spawned");
 constexpr auto mfn_Bhv_Special = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Special");
 constexpr auto mao_Attachment = RunOf<ObjRef>(kStatedRows, "mao_Attachment");
@@ -53,7 +55,7 @@ void fn_SlowMotion_Validate(ObjRef actor)
 {
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
-    if (!self || Get(self, mi_SlowMotion_Claim) == 0)
+    if (!self || Get(self, mi_SlowMotion_Owner) == 0)
     {
         return;
     }
@@ -63,7 +65,7 @@ void fn_SlowMotion_Validate(ObjRef actor)
     Combat_Manager::fno_SlowMotion_GetOwner(CombatManager(), &owner);
     if (active == 0 || owner != Get(self, mo_Now_Me))
     {
-        Set(self, mi_SlowMotion_Claim, 0);
+        Set(self, mi_SlowMotion_Owner, 0);
     }
 }
 
@@ -151,7 +153,7 @@ void fn_Setup_Offline(ObjRef actor)
     {
         Diag_Hook("Sivrena:: Setup Offline: State Set");
         Set(self, mi_State, kStateDead);
-        Set(self, mf_DeathTimer, kDeathTime);
+        Set(self, mf_Death_Timer, kDeathTime);
     }
     AI_Flow_StopTrack(0);
     AI_Flow_StopTrack(1);

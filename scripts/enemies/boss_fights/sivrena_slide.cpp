@@ -5,7 +5,7 @@
 
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_standins.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/common/common_slide.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/vars.h"

@@ -18,7 +18,7 @@ void fn_SlowMotion_PresetEnter(ObjRef actor);
 void fn_SlowMotion_PresetRelease(ObjRef actor);
 void fn_SlowMotion_HitReaction(ObjRef actor, float duration);
 void fn_SlowMotion_HitBoost(ObjRef actor, float duration);
-// With a flag other than 0 the soul figure, when there is one, takes the Sivrena's last factor.
-void fn_Soul_SetTimeFactor(ObjRef actor, ObjRef flag);
+// Each frame: the owner check, then the global slow motion's speed or the next step of its list.
+void fn_SlowMotion_Update(ObjRef actor);
 
 } // namespace scripts::Sivrena

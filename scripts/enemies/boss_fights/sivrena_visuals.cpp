@@ -9,7 +9,7 @@ namespace scripts::Sivrena
 namespace
 {
 constexpr common::GlowTable kGlow = {RunOf<std::int32_t>(kStatedRows, "mai_Attachment_Mode"),
-                                     RunOf<std::int32_t>(kStatedRows, "mai_Attachment_InUse"),
+                                     RunOf<std::int32_t>(kStatedRows, "mai_FX_State"),
                                      RunOf<ObjRef>(kStatedRows, "mao_Attachment"),
                                      ArrayOf<float>(kStatedRows, "maf_Attachment_FadeTime"), false};
 constexpr common::WoundCopy kWound = {kModelKey, VarOf<float>(kStatedRows, "mf_Hurt_Damage"),

@@ -3,18 +3,32 @@
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_actorloop.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
+#include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
+#include "scripts/enemies/boss_fights/sivrena_hooks.h"
 #include "scripts/enemies/boss_fights/sivrena_hurt.h"
+#include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
+#include "scripts/enemies/boss_fights/sivrena_interactions.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
+#include "scripts/enemies/boss_fights/sivrena_movement.h"
+#include "scripts/enemies/boss_fights/sivrena_reach.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
+#include "scripts/enemies/boss_fights/sivrena_slot.h"
 #include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
+#include "scripts/enemies/boss_fights/sivrena_small.h"
+#include "scripts/enemies/boss_fights/sivrena_staging.h"
+#include "scripts/enemies/boss_fights/sivrena_sweep.h"
+#include "scripts/enemies/boss_fights/sivrena_update.h"
 #include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
@@ -23,6 +37,24 @@ namespace scripts::boss_fights
 namespace
 {
 using namespace scripts::coordination::surface_rows;
+
+// A hurt message of hostile fields from another object.
+AI_Message HostileHurt(ObjRef actor, int k)
+{
+    AI_Message message{};
+    message.sender = Other(actor, k);
+    message.i1 = HostileInt(k);
+    message.i2 = HostileInt(k + 1);
+    message.f1 = HostileFloat(k);
+    return message;
+}
+
+// A yes/no test or chooser given a hostile float (a squared distance).
+template <void (*F)(ObjRef, std::int32_t*, float)> void AskAtFloat(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    F(actor, &out, HostileFloat(k));
+}
 
 constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_Navigation_UpdateState", Plain<Sivrena::fn_Navigation_UpdateState>},
@@ -82,6 +114,188 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_CryForHelp_AddZone", WithObject<Sivrena::fn_CryForHelp_AddZone>},
     {"Sivrena::fn_Hurt_Clear", Plain<Sivrena::fn_Hurt_Clear>},
     {"Sivrena::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Sivrena::fnv_GetBodyPartPosition>},
+    {"Sivrena::fn_Mode_Set", AtIndex<Sivrena::fn_Mode_Set>},
+    {"Sivrena::fn_Setup_Init", Plain<Sivrena::fn_Setup_Init>},
+    {"Sivrena::fn_Setup_HP", Plain<Sivrena::fn_Setup_HP>},
+    {"Sivrena::fn_Setup_Online", Plain<Sivrena::fn_Setup_Online>},
+    {"Sivrena::fn_Setup_AlliedType", AtIndex<Sivrena::fn_Setup_AlliedType>},
+    {"Sivrena::fn_Release", Plain<Sivrena::fn_Release>},
+    {"Sivrena::fn_HP_Set", AtIndex<Sivrena::fn_HP_Set>},
+    {"Sivrena::fn_Reference_Remove", WithObject<Sivrena::fn_Reference_Remove>},
+    {"Sivrena::fn_Spawner_Unlink", Plain<Sivrena::fn_Spawner_Unlink>},
+    {"Sivrena::fn_Spawner_Leave", Plain<Sivrena::fn_Spawner_Leave>},
+    {"Sivrena::fn_Orbit_Attach", Plain<Sivrena::fn_Orbit_Attach>},
+    {"Sivrena::fn_Orbit_Release", Plain<Sivrena::fn_Orbit_Release>},
+    {"Sivrena::fn_Orbit_SetUpdate", AtIndex<Sivrena::fn_Orbit_SetUpdate>},
+    {"Sivrena::fn_Orbit_Retarget", AtIndex<Sivrena::fn_Orbit_Retarget>},
+    {"Sivrena::fn_Orbit_ReleaseObject", WithObject<Sivrena::fn_Orbit_ReleaseObject>},
+    {"Sivrena::fn_Updates_Enable", AtIndex<Sivrena::fn_Updates_Enable>},
+    {"Sivrena::fn_FX_SetOn", AtIndex<Sivrena::fn_FX_SetOn>},
+    {"Sivrena::fn_FX_Fade", AtIndex<Sivrena::fn_FX_Fade>},
+    {"Sivrena::fn_FX_Element_Refresh",
+     [](ObjRef a, int k) { Sivrena::fn_FX_Element_Refresh(a, HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fn_Target_Push", Plain<Sivrena::fn_Target_Push>},
+    {"Sivrena::fn_Torveli_PlaceHands", Plain<Sivrena::fn_Torveli_PlaceHands>},
+    {"Sivrena::fn_Debug_Keys", Plain<Sivrena::fn_Debug_Keys>},
+    {"Sivrena::fn_Countdowns_Run", Plain<Sivrena::fn_Countdowns_Run>},
+    {"Sivrena::fn_Countdown636_Start", Plain<Sivrena::fn_Countdown636_Start>},
+    {"Sivrena::fn_Countdown768_Start", Plain<Sivrena::fn_Countdown768_Start>},
+    {"Sivrena::fn_Life_Check", Plain<Sivrena::fn_Life_Check>},
+    {"Sivrena::fn_Head_FollowUpdate", Plain<Sivrena::fn_Head_FollowUpdate>},
+    {"Sivrena::fn_Attachment_FollowUpdate", Plain<Sivrena::fn_Attachment_FollowUpdate>},
+    {"Sivrena::fn_Target_ReadReactions", WithObject<Sivrena::fn_Target_ReadReactions>},
+    {"Sivrena::fn_ActorComm_Request",
+     [](ObjRef a, int k)
+     {
+         AI_Message reply{};
+         Sivrena::fn_ActorComm_Request(a, &reply, Other(a, k), HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
+     }},
+    {"Sivrena::fn_LayoutSlot_Update", Plain<Sivrena::fn_LayoutSlot_Update>},
+    {"Sivrena::fn_LayoutSlot_Find", AtIndex<Sivrena::fn_LayoutSlot_Find>},
+    {"Sivrena::fn_LOS_Update", Plain<Sivrena::fn_LOS_Update>},
+    {"Sivrena::fnb_LOS_IsDue", Ask<Sivrena::fnb_LOS_IsDue>},
+    {"Sivrena::fn_LOS_Request", Plain<Sivrena::fn_LOS_Request>},
+    {"Sivrena::fn_Sight_Reset", Plain<Sivrena::fn_Sight_Reset>},
+    {"Sivrena::fn_Reaction_Slide_Update", Plain<Sivrena::fn_Reaction_Slide_Update>},
+    {"Sivrena::fn_AnimSpeed_Update", Plain<Sivrena::fn_AnimSpeed_Update>},
+    {"Sivrena::fn_Action_OnLeave",
+     [](ObjRef a, int k) { Sivrena::fn_Action_OnLeave(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"Sivrena::fn_Action_OnEnter",
+     [](ObjRef a, int k) { Sivrena::fn_Action_OnEnter(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"Sivrena::fn_Tornado_Add", WithObject<Sivrena::fn_Tornado_Add>},
+    {"Sivrena::fn_Tornado_Remove", WithObject<Sivrena::fn_Tornado_Remove>},
+    {"Sivrena::fnb_JumpBack_IsWanted",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Sivrena::fnb_JumpBack_IsWanted(a, &out, HostileFloat(k), HostileInt(k));
+     }},
+    {"Sivrena::fnb_Turn_IsWanted", AskIndex<std::int32_t, Sivrena::fnb_Turn_IsWanted>},
+    {"Sivrena::fnb_Approach_IsWanted", AskAtFloat<Sivrena::fnb_Approach_IsWanted>},
+    {"Sivrena::fnb_Grab_IsWanted", Ask<Sivrena::fnb_Grab_IsWanted>},
+    {"Sivrena::fnb_Evade_IsWanted", AskAtFloat<Sivrena::fnb_Evade_IsWanted>},
+    {"Sivrena::fnb_Walk_Continue", Ask<Sivrena::fnb_Walk_Continue>},
+    {"Sivrena::fnb_WalkTarget_IsWanted", Ask<Sivrena::fnb_WalkTarget_IsWanted>},
+    {"Sivrena::fni_Idle_Action", Ask<Sivrena::fni_Idle_Action>},
+    {"Sivrena::fni_Jump_Action", Ask<Sivrena::fni_Jump_Action>},
+    {"Sivrena::fni_Evade_Action", Ask<Sivrena::fni_Evade_Action>},
+    {"Sivrena::fni_Turn_Action", Ask<Sivrena::fni_Turn_Action>},
+    {"Sivrena::fni_Walk_Action", AskAtFloat<Sivrena::fni_Walk_Action>},
+    {"Sivrena::fni_SideStep_Action", Ask<Sivrena::fni_SideStep_Action>},
+    {"Sivrena::fni_Dodge_Action", Ask<Sivrena::fni_Dodge_Action>},
+    {"Sivrena::fnb_Duel_IsDue", Ask<Sivrena::fnb_Duel_IsDue>},
+    {"Sivrena::fnb_Tornado_IsDue", AskAtFloat<Sivrena::fnb_Tornado_IsDue>},
+    {"Sivrena::fnb_Special_IsDue", Ask<Sivrena::fnb_Special_IsDue>},
+    {"Sivrena::fnb_StepBack_Possible", Ask<Sivrena::fnb_StepBack_Possible>},
+    {"Sivrena::fnm_Duel_Input",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.f1 = HostileFloat(k);
+         AI_Message answer{};
+         Sivrena::fnm_Duel_Input(a, &answer, request);
+     }},
+    {"Sivrena::fn_Tornado_Spawn", Plain<Sivrena::fn_Tornado_Spawn>},
+    {"Sivrena::fn_Place_NearTarget",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         Sivrena::fn_Place_NearTarget(a, &out, Other(a, k), HostileFloat(k), HostileVector(k), HostileInt(k),
+                                      HostileInt(k + 1));
+     }},
+    {"Sivrena::fn_Place_Blend",
+     [](ObjRef a, int k)
+     { Sivrena::fn_Place_Blend(a, Other(a, k), HostileFloat(k), HostileVector(k), HostileInt(k), HostileFloat(k + 1)); }},
+    {"Sivrena::fn_Place_At", [](ObjRef a, int k) { Sivrena::fn_Place_At(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Sivrena::fn_Sight_SetNow",
+     [](ObjRef a, int k) { Sivrena::fn_Sight_SetNow(a, HostileVector(k), HostileInt(k)); }},
+    {"Sivrena::fn_Duel_Burst", [](ObjRef a, int k) { Sivrena::fn_Duel_Burst(a, Other(a, k), Other(a, k + 1)); }},
+    {"Sivrena::fnm_Hurt",
+     [](ObjRef a, int k)
+     {
+         AI_Message reply{};
+         Sivrena::fnm_Hurt(a, &reply, HostileHurt(a, k));
+     }},
+    {"Sivrena::fn_Hurt_GetInfoFromMsg", [](ObjRef a, int k) { Sivrena::fn_Hurt_GetInfoFromMsg(a, HostileHurt(a, k)); }},
+    {"Sivrena::fn_Hurt_Damage",
+     [](ObjRef a, int k) { Sivrena::fn_Hurt_Damage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Sivrena::fni_Hurt_Execute", Ask<Sivrena::fni_Hurt_Execute>},
+    {"Sivrena::fnb_Hurt_DuelAllowed", Ask<Sivrena::fnb_Hurt_DuelAllowed>},
+    {"Sivrena::fnb_Hurt_CounterDue", Ask<Sivrena::fnb_Hurt_CounterDue>},
+    {"Sivrena::fn_Guard_Update", AtIndex<Sivrena::fn_Guard_Update>},
+    {"Sivrena::fnb_IdleAction_Offer", AskIndex<std::int32_t, Sivrena::fnb_IdleAction_Offer>},
+    {"Sivrena::fnb_Engage_Offer", AskIndex<std::int32_t, Sivrena::fnb_Engage_Offer>},
+    {"Sivrena::fno_Engage_FindActor", AskOf<ObjRef, Sivrena::fno_Engage_FindActor>},
+    {"Sivrena::fn_Engage_Actor",
+     [](ObjRef a, int k)
+     {
+         std::int32_t done = 0;
+         Sivrena::fn_Engage_Actor(a, &done, Other(a, k));
+     }},
+    {"Sivrena::fnv_GetAimPosition", AskOf<MATH_Vector, Sivrena::fnv_GetAimPosition>},
+    {"Sivrena::fno_GetWeapon", AskIndex<ObjRef, Sivrena::fno_GetWeapon>},
+    {"Sivrena::fn_Setup_Actor_Location", WithObject<Sivrena::fn_Setup_Actor_Location>},
+    {"Sivrena::fn_Music_Setup", Plain<Sivrena::fn_Music_Setup>},
+    {"Sivrena::fn_Relay_Setup", Plain<Sivrena::fn_Relay_Setup>},
+    {"Sivrena::fnb_Music_IsDue", Ask<Sivrena::fnb_Music_IsDue>},
+    {"Sivrena::fn_Music_Execute", Plain<Sivrena::fn_Music_Execute>},
+    {"Sivrena::fnb_Relay_IsDue", Ask<Sivrena::fnb_Relay_IsDue>},
+    {"Sivrena::fn_Relay_Send", Plain<Sivrena::fn_Relay_Send>},
+    {"Sivrena::fnb_Relay_Extra", Ask<Sivrena::fnb_Relay_Extra>},
+    {"Sivrena::fn_Cinematic_Leave", AtIndex<Sivrena::fn_Cinematic_Leave>},
+    {"Sivrena::fnb_Cinematic_IsActive", Ask<Sivrena::fnb_Cinematic_IsActive>},
+    {"Sivrena::fnb_SetupFlag", AskIndex<std::int32_t, Sivrena::fnb_SetupFlag>},
+    {"Sivrena::fn_Target_Choose", Plain<Sivrena::fn_Target_Choose>},
+    {"Sivrena::fn_Attack_Setup", Plain<Sivrena::fn_Attack_Setup>},
+    {"Sivrena::fni_Attack_Select", AskAtFloat<Sivrena::fni_Attack_Select>},
+    {"Sivrena::fnb_Attack_IsAvailable", AskIndex<std::int32_t, Sivrena::fnb_Attack_IsAvailable>},
+    {"Sivrena::fnf_Attack_GetRange", AskIndex<float, Sivrena::fnf_Attack_GetRange>},
+    {"Sivrena::fnf_Attack_MaxRange", AskOf<float, Sivrena::fnf_Attack_MaxRange>},
+    {"Sivrena::fn_Attack_MarkUsed", AtIndex<Sivrena::fn_Attack_MarkUsed>},
+    {"Sivrena::fn_Attack_AddRest", AtIndex<Sivrena::fn_Attack_AddRest>},
+    {"Sivrena::fni_Attack_CountRest", AskIndex<std::int32_t, Sivrena::fni_Attack_CountRest>},
+    {"Sivrena::fn_Attack_Start", [](ObjRef a, int k) { Sivrena::fn_Attack_Start(a, HostileFloat(k)); }},
+    {"Sivrena::fnb_SlowMotion_AttackAvailable", Ask<Sivrena::fnb_SlowMotion_AttackAvailable>},
+    {"Sivrena::fn_SlowMotion_AttackStart", Plain<Sivrena::fn_SlowMotion_AttackStart>},
+    {"Sivrena::fn_Attack_SendHurt", WithObject<Sivrena::fn_Attack_SendHurt>},
+    {"Sivrena::fni_Attack_Damage", Ask<Sivrena::fni_Attack_Damage>},
+    {"Sivrena::fnv_Attack_Direction", AskOf<MATH_Vector, Sivrena::fnv_Attack_Direction>},
+    {"Sivrena::fnv_Attack_Position", AskOf<MATH_Vector, Sivrena::fnv_Attack_Position>},
+    {"Sivrena::fn_Dialog_Play", AtIndex<Sivrena::fn_Dialog_Play>},
+    {"Sivrena::fn_Dialog_SpeakerDone", Plain<Sivrena::fn_Dialog_SpeakerDone>},
+    {"Sivrena::fni_GetActorInfo", AskIndex<std::int32_t, Sivrena::fni_GetActorInfo>},
+    {"Sivrena::fnb_IsAvailable", Ask<Sivrena::fnb_IsAvailable>},
+    {"Sivrena::fni_NoConstraint", Ask<Sivrena::fni_NoConstraint>},
+    {"Sivrena::fn_ActorInfo_ToggleAttack", AtIndex<Sivrena::fn_ActorInfo_ToggleAttack>},
+    {"Sivrena::fnm_ActorComm_Interact",
+     [](ObjRef a, int k)
+     {
+         AI_Message reply{};
+         AI_Message request = HostileHurt(a, k);
+         request.id = HostileInt(k + 2);
+         Sivrena::fnm_ActorComm_Interact(a, &reply, request);
+     }},
+    {"Sivrena::fn_Interact_Dodge", AskIndex<std::int32_t, Sivrena::fn_Interact_Dodge>},
+    {"Sivrena::fn_Interact_SideAction", Ask<Sivrena::fn_Interact_SideAction>},
+    {"Sivrena::fn_Interact_Knockback", Ask<Sivrena::fn_Interact_Knockback>},
+    {"Sivrena::fni_Knockback_Action", Ask<Sivrena::fni_Knockback_Action>},
+    {"Sivrena::fni_SideDodge_Action", Ask<Sivrena::fni_SideDodge_Action>},
+    {"Sivrena::fn_Interact_PushBack", AskOf<AI_Message, Sivrena::fn_Interact_PushBack>},
+    {"Sivrena::fn_TurnRate_Set", [](ObjRef a, int k) { Sivrena::fn_TurnRate_Set(a, HostileFloat(k)); }},
+    {"Sivrena::fn_TurnHold_Set", [](ObjRef a, int k) { Sivrena::fn_TurnHold_Set(a, HostileFloat(k)); }},
+    {"Sivrena::fn_Item_Orient_Set", AtIndex<Sivrena::fn_Item_Orient_Set>},
+    {"Sivrena::fn_Grid_WallMode_On", Plain<Sivrena::fn_Grid_WallMode_On>},
+    {"Sivrena::fn_Clear20", Plain<Sivrena::fn_Clear20>},
+    {"Sivrena::fn_Clear128", Plain<Sivrena::fn_Clear128>},
+    {"Sivrena::fnb_Action30_Running", AskIndex<std::int32_t, Sivrena::fnb_Action30_Running>},
+    {"Sivrena::fnb_Action31_Running", AskIndex<std::int32_t, Sivrena::fnb_Action31_Running>},
+    {"Sivrena::fnb_ActionWalk_Running", AskIndex<std::int32_t, Sivrena::fnb_ActionWalk_Running>},
+    {"Sivrena::fnb_Action_IsMoving", AskIndex<std::int32_t, Sivrena::fnb_Action_IsMoving>},
+    {"Sivrena::fnb_Action_IsEvasive", AskIndex<std::int32_t, Sivrena::fnb_Action_IsEvasive>},
+    {"Sivrena::fnb_Action_IsTurning", AskIndex<std::int32_t, Sivrena::fnb_Action_IsTurning>},
+    {"Sivrena::fnv_GetTargetSmoothedSpeed", AskOf<MATH_Vector, Sivrena::fnv_GetTargetSmoothedSpeed>},
+    {"Sivrena::fnv_GetSmoothedSpeed", AskOf<MATH_Vector, Sivrena::fnv_GetSmoothedSpeed>},
+    {"Sivrena::fn_Head_RandomAction", Plain<Sivrena::fn_Head_RandomAction>},
     {"Sivrena::fn_SlowMotion_Clear", Plain<Sivrena::fn_SlowMotion_Clear>},
     {"Sivrena::fn_SlowMotion_AddStep",
      [](ObjRef a, int k) { Sivrena::fn_SlowMotion_AddStep(a, HostileFloat(k), HostileFloat(k + 1)); }},
@@ -168,7 +382,6 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Sivrena::fnb_ActorComm_Ask", Question<Sivrena::fnb_ActorComm_Ask>},
     {"Sivrena::fn_ActorComm_NotifyCamera", TwoInts<Sivrena::fn_ActorComm_NotifyCamera>},
-    {"Sivrena::fnb_IsAvailable", Ask<Sivrena::fnb_IsAvailable>},
     {"Sivrena::fn_Hurt_History_Add", WithObject<Sivrena::fn_Hurt_History_Add>},
     {"Sivrena::fni_Contact_Check", AskIndex<std::int32_t, Sivrena::fni_Contact_Check>},
     {"Sivrena::fn_Hurt_CountHitTaken", Plain<Sivrena::fn_Hurt_CountHitTaken>},
@@ -222,6 +435,43 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_AnimFrequency_Reset", AtIndex<Sivrena::fn_AnimFrequency_Reset>},
     {"Sivrena::fni_GetTargetFilter", Ask<Sivrena::fni_GetTargetFilter>},
     {"Sivrena::fn_Hurt_MarkHits", Plain<Sivrena::fn_Hurt_MarkHits>},
+    {"Sivrena::fnb_Target_WithinReach",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Sivrena::fnb_Target_WithinReach(a, &out, Other(a, k), HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Sivrena::fnb_Attack_InReach", Ask<Sivrena::fnb_Attack_InReach>},
+    {"Sivrena::fn_Orientation_Update", Plain<Sivrena::fn_Orientation_Update>},
+    {"Sivrena::fn_Navigation_GRID_WALL_Process", Plain<Sivrena::fn_Navigation_GRID_WALL_Process>},
+    {"Sivrena::fn_Grid_SlideAround",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Sivrena::fn_Grid_SlideAround(a, &out, HostileInt(k), HostileVector(k), HostileFloat(k), HostileVector(k + 1),
+                                      HostileFloat(k + 1));
+     }},
+    {"Sivrena::fn_Move_TowardsTarget",
+     [](ObjRef a, int k)
+     {
+         std::int32_t moved = 0;
+         Sivrena::fn_Move_TowardsTarget(a, &moved, HostileFloat(k), HostileFloat(k + 1), HostileInt(k),
+                                        HostileInt(k + 1));
+     }},
+    {"Sivrena::fn_Navigation_UpdateRequest", Plain<Sivrena::fn_Navigation_UpdateRequest>},
+    {"Sivrena::fnb_Navigation_BlockedAhead", AskIndex<std::int32_t, Sivrena::fnb_Navigation_BlockedAhead>},
+    {"Sivrena::fnb_Slot_MoveWanted", AskIndex<std::int32_t, Sivrena::fnb_Slot_MoveWanted>},
+    {"Sivrena::fni_Slot_MoveAction", AskIndex<std::int32_t, Sivrena::fni_Slot_MoveAction>},
+    {"Sivrena::fn_Clear1100", AtIndex<Sivrena::fn_Clear1100>},
+    {"Sivrena::fn_Spawned_Attach", WithObject<Sivrena::fn_Spawned_Attach>},
+    {"Sivrena::fn_SlowMotion_Update", Plain<Sivrena::fn_SlowMotion_Update>},
+    {"Sivrena::fn_SweepWeapons", Plain<Sivrena::fn_SweepWeapons>},
+    {"Sivrena::fn_SweepWeapon",
+     [](ObjRef a, int k)
+     {
+         std::int32_t found = 0;
+         Sivrena::fn_SweepWeapon(a, &found, Other(a, k), HostileVector(k));
+     }},
 };
 } // namespace
 

@@ -110,6 +110,18 @@ bool fni_Path_CanSkipPoint(std::span<const MATH_Vector> path, std::int32_t index
 std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t index,
                             const MATH_Vector& position, float speed, float sineLimit);
 
+// The combat manager's search for a slot of its fight layout next to the target, and what it found: the
+// slot (-1 none; then nothing else is read), the middle of its two corners, the two results and the value.
+struct LayoutSlot
+{
+    std::int32_t slot;
+    MATH_Vector centre;
+    std::int32_t resultA;
+    std::int32_t resultB;
+    float value;
+};
+LayoutSlot LayoutSlot_Find(ObjRef combat, ObjRef target, ObjRef searcher, std::int32_t flags);
+
 // Line-of-sight requests. A request may be posted when none is pending, the ray's cooldown is over, the
 // family's fight behaviour runs on track 2 and no cinematic runs, tested in this order.
 bool SightRequest_IsAllowed(std::int32_t pending, float cooldown, bool fighting, bool (*cinematicRunning)());
@@ -294,6 +306,9 @@ struct ManagerSet
 void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType,
                    std::int32_t actorType = 1);
 void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
+// The lone fighters' leave: released by the combat manager, released from its target and unregistered
+// by the fight manager, taken out of the actor manager by the allied type.
+void Managers_LeaveTarget(const ManagerSet& managers, ObjRef me, std::int32_t alliedType, ObjRef target);
 // The end of an attack turn as the fight manager hears it: the attacker's granted flag (0x2000000) and the
 // target's under-attack flag (0x1000000) cleared, then the target's attack done with the value.
 void AttackTurn_GiveBack(ObjRef fightManager, ObjRef me, ObjRef target, std::int32_t done);

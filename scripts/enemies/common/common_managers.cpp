@@ -49,6 +49,23 @@ void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedTyp
     }
 }
 
+void Managers_LeaveTarget(const ManagerSet& managers, ObjRef me, std::int32_t alliedType, ObjRef target)
+{
+    if (Uses(managers, kUseCombatManager, managers.combatManager))
+    {
+        Combat_Manager::fn_Release(managers.combatManager, alliedType, me);
+    }
+    if (Uses(managers, kUseFightManager, managers.fightManager))
+    {
+        Enemies_FightManager::fn_Actor_ReleaseTarget(managers.fightManager, target, me);
+        Enemies_FightManager::fn_UnregisterActor(managers.fightManager, me);
+    }
+    if (Uses(managers, kUseActorManager, managers.actorManager))
+    {
+        Actor_Manager::fn_RemoveActor(managers.actorManager, alliedType, me);
+    }
+}
+
 void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType)
 {
     if (Uses(managers, kUseActorManager, managers.actorManager))

@@ -8,7 +8,9 @@
 //   alternative speed applies static void Apply(ObjRef, OBJ_GameObject*, AI_Instance*, float); the factor to
 //   the family's objects static void HurtDefault(ObjRef);               the stages a hold starts from idle
 // A family may give kIdMask, the bits of the stored message's id compared with 400 (the low 20 when it
-// gives none).
+// gives none), static void Validate(ObjRef), its slow-motion owner check run first each frame, and static
+// float GlobalSpeed(const AI_Instance*, const AI_Message& stored, float speed), the speed it takes under
+// the global slow motion (the stored one when it gives none).
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -253,6 +255,10 @@ template <class Family> struct SlowMotionFamily
         // Stage times run in real seconds; a factor of 0 gives an infinity that the countdown's clamps
         // absorb.
         const float dt = AI_Time_GetFrameTime() / AI_Obj_GetTimeFactor(object);
+        if constexpr (requires { Family::Validate(me); })
+        {
+            Family::Validate(me);
+        }
         const bool global = Global();
         const bool hold = Hold();
         if (global)
@@ -265,7 +271,11 @@ template <class Family> struct SlowMotionFamily
             else
             {
                 const bool alternative = Family::Alternative(self, object);
-                const float speed = alternative ? stored.f2 : stored.f1;
+                float speed = alternative ? stored.f2 : stored.f1;
+                if constexpr (requires { Family::GlobalSpeed(self, stored, speed); })
+                {
+                    speed = Family::GlobalSpeed(self, stored, speed);
+                }
                 Rescale(me, 1, speed);
                 SetStage(me, 0, kSlowMotionHoldOwned, speed);
                 if (alternative)

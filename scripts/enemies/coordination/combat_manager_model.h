@@ -161,8 +161,6 @@ inline constexpr KeyRow kKeys[] = {
 // switch and time scale, which the camera's request to the manager reads.
 inline constexpr CrossRow kWrites[] = {
     {"CombatManagerPresent", "Universe", 224, type::Int, "Combat_Manager::bhv_StartUp"},
-    {"PouncerSetupValue", "Pouncer", 44, type::Int, "Combat_Manager::fn_Setup_Actor_Location"},
-    {"AssassinSetupValue", "Assassin", 44, type::Int, "Combat_Manager::fn_Setup_Actor_AlliedType"},
     {"CameraSlowMoFree", "Camera", 112, type::Int, "Camera::fni_SlowMotion_Request"},
     {"CameraSlowMoTimeScale", "Camera", 264, type::Float, "Camera::fni_SlowMotion_Request"},
 };

@@ -1,11 +1,19 @@
 // The rows of the combat manager's dispatch tables, in each dispatcher's test order. The fighters'
 // folders add their models' rows here; the rows below are the models recognised and left alone and the
 // models built so far.
+#include "scripts/enemies/assassin/assassin.h"
 #include "scripts/enemies/assassin/assassin_answers.h"
 #include "scripts/enemies/assassin/assassin_bodypart.h"
+#include "scripts/enemies/assassin/assassin_death.h"
+#include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actorloop.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_bodypart.h"
+#include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
+#include "scripts/enemies/boss_fights/sivrena_reach.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -25,12 +33,16 @@
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
+#include "scripts/enemies/pouncer/pouncer_hurt.h"
 #include "scripts/enemies/pouncer/pouncer_setup.h"
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/silhouette/silhouette.h"
+#include "scripts/enemies/pursuer/morvek_se.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
@@ -123,6 +135,21 @@ void DiscipleInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 void CrowMasterInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     CrowMaster::fni_GetActorInfo(actor, out, selector);
+}
+
+void PouncerInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Pouncer::fni_GetActorInfo(actor, out, selector);
+}
+
+void AssassinInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Assassin::fni_GetActorInfo(actor, out, selector);
+}
+
+void CrowMasterHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
+{
+    CrowMaster::fn_Msg_Hurt(actor, out, &hurt);
 }
 
 void DiscipleHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
@@ -220,6 +247,11 @@ void PouncerTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
     Pouncer::fno_GetWeapon(actor, out);
 }
 
+void AssassinTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
+{
+    Assassin::fno_GetWeapon(actor, out);
+}
+
 // The projectile forgets a removed referrer, then a removed visual copy.
 void ProjectileForget(ObjRef projectile, ObjRef object)
 {
@@ -227,14 +259,14 @@ void ProjectileForget(ObjRef projectile, ObjRef object)
     Enemies_Projectile::fn_Reference_Remove(projectile, object);
 }
 
-// The Pouncer's location set-up and the Assassin's allied-type set-up are one body: the value goes into
-// the fighter's int at byte 44 (a location as its reference word).
-constexpr auto kFighterSetupValue = CrossOf<std::int32_t>(kWrites, "PouncerSetupValue");
-static_assert(CrossOf<std::int32_t>(kWrites, "AssassinSetupValue").offset == kFighterSetupValue.offset);
-
 void BruteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     Brute::fni_GetActorInfo(actor, out, selector);
+}
+
+void SivrenaInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Sivrena::fni_GetActorInfo(actor, out, selector);
 }
 
 void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
@@ -281,8 +313,11 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
     {kSilhouette, SilhouetteInfo},
+    {kSivrena, SivrenaInfo, kBasicInfo},
     {kMorvek, MorvekInfo, kBasicInfo},
     {kCrowMaster, CrowMasterInfo, kBasicInfo},
+    {kPouncer, PouncerInfo, kBasicInfo},
+    {kAssassin, AssassinInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanAttack},
@@ -290,7 +325,10 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
     {kSilhouette, Silhouette::fni_ActorInfo_CanAttack},
+    {kSivrena, Sivrena::fnb_Attack_InReach},
     {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
+    {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
+    {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kHorde, Horde::fni_ActorInfo_CanPerformAttack},
@@ -299,6 +337,11 @@ constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
     {kSivrena, Sivrena::fni_CanPerformAttack},
     {kSilhouette, Silhouette::fni_ActorInfo_CanPerformAttack},
+    {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
+    {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
+    {kSivrena, Sivrena::fni_CanPerformAttack},       {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
+    {kPouncer, Pouncer::fni_ActorInfo_CanPerformAttack},
+    {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHorde, Horde::fn_ActorInfo_ToggleAttack},
@@ -307,6 +350,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
     {kSilhouette, Silhouette::fn_ActorInfo_ToggleAttack},
+    {kSivrena, Sivrena::fn_ActorInfo_ToggleAttack},
     {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
     {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
 };
@@ -345,6 +389,8 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kSivrena, Sivrena::fnv_GetBodyPartPosition}, {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
+    {kCrowMaster, CrowMaster::fnv_GetHeadPosition},
+    {kMorvek, Morvek::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
@@ -354,6 +400,13 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
     {kHordeBossBody, BossHurt},
     {kSilhouette, SilhouetteHurt},
+    {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
+    {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
+    {kPouncer, Pouncer::fnm_Hurt},
+    {kAssassin, Assassin::fnm_Hurt},
+    {kCrowMaster, CrowMasterHurt},
+    {kSivrena, Sivrena::fni_Hurt_Dispatch},
+    {kMorvek, Morvek::fnm_Hurt},
 };
 constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kTalvan, TalvanAimPoint},
@@ -363,6 +416,7 @@ constexpr DispatchRow<PointFn> kAimPointRows[] = {
     {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kAssassin, Assassin::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetAimPoint},
+    {kSivrena, Sivrena::fnv_GetAimPosition},
 };
 constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kTalvan, TalvanTakeWeapon},
@@ -371,11 +425,14 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
     {kSilhouette, Silhouette::fno_GetWeapon},
+    {kSivrena, Sivrena::fno_GetWeapon},
     {kPouncer, PouncerTakeWeapon},
+    {kAssassin, AssassinTakeWeapon},
     {kCrowMaster, CrowMaster::fno_ActorInteraction_TakeWeapon},
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
+    {kPouncer, Pouncer::fno_ActorInteraction_GiveWeapon},
 };
 constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTalvan, Talvan::fn_ForgetObject},
@@ -387,7 +444,12 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
     {kSilhouette, Silhouette::fn_Reference_RemoveFromActor},
+    {kSivrena, Sivrena::fn_Reference_Remove},
     {kCrowMaster, CrowMaster::fn_Reference_Remove},
+    {kPouncer, Pouncer::fn_Reference_Remove},
+    {kMorvek, Morvek::Remove_reference},
+    {kMorvekSE, Morvek_SE::Remove_reference},
+    {kAssassin, Assassin::fn_Reference_Remove},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
@@ -400,6 +462,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kMorvek, Morvek::fn_Setup_Actor_Spawner},
     {kBrute, Brute::fn_Setup_Spawner},
     {kPouncer, Pouncer::fn_Setup_Spawner},
+    {kAssassin, Assassin::fn_Setup_Spawner},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHorde, IgnoreObject},
@@ -411,14 +474,17 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kMorvek, Morvek::fn_Setup_Weapon},
     {kBrute, Brute::fn_Setup_Weapon},
     {kPouncer, Pouncer::fn_Setup_Weapon},
+    {kAssassin, Assassin::fn_Setup_Weapon},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
-    {kPouncer, StoreSetupObject},
+    {kPouncer, Pouncer::fn_Setup_Location},
+    {kAssassin, Assassin::fn_Setup_Location},
     {kHorde, Horde::fn_Setup_Actor_Location},
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
     {kSilhouette, Silhouette::fn_Setup_Actor_Location},
+    {kSivrena, Sivrena::fn_Setup_Actor_Location},
     {kCrowMaster, CrowMaster::fn_Setup_Actor_Location},
     {kMorvek, Morvek::fn_Setup_Actor_Location},
     {kBrute, Brute::fn_Setup_Location},
@@ -431,20 +497,28 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
     {kSilhouette, Silhouette::fn_Setup_Actor_Flags},
     {kSivrena, Sivrena::fn_Setup_Actor_Flag},
+    {kPouncer, Pouncer::fn_Setup_Flags},
+    {kAssassin, Assassin::fn_Setup_Flags},
+    {kCrowMaster, CrowMaster::fn_Setup_Actor_Flag},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
-    {kAssassin, StoreSetupValue},
+    {kAssassin, Assassin::fn_Setup_AlliedType},
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
     {kSilhouette, Silhouette::fn_Setup_Actor_AlliedType},
+    {kSivrena, Sivrena::fn_Setup_AlliedType},
     {kBrute, Brute::fn_Setup_AlliedType},
     {kCrowMaster, CrowMaster::fn_Setup_AlliedType},
+    {kPouncer, Pouncer::fn_Setup_AlliedType},
+    {kMorvek, Morvek::fn_Setup_Actor_AlliedType},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},    {kHordeBossBody, IgnoreObject},
     {kDisciple, Disciple::fn_Reference_Add},     {kSivrena, Sivrena::fn_Reference_Add},
     {kSilhouette, Silhouette::fn_Reference_Add}, {kCrowMaster, CrowMaster::fn_Reference_Add},
+    {kPouncer, Pouncer::fn_Reference_Add},
+    {kAssassin, Assassin::fn_Reference_Add},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {

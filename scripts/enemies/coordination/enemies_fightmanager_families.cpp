@@ -3,9 +3,12 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 
 #include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/boss_fights/sivrena_actorloop.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/pursuer/morvek.h"
 
 namespace scripts::Enemies_FightManager
 {
@@ -102,6 +105,43 @@ void BruteAttack(ObjRef, ObjRef actor, std::int32_t id)
     }
 }
 
+// The two bosses' kinds: in ids 51 and 53 an idle speech while shared timer 8 is free; otherwise, in id 51,
+// their general attack (an engagement).
+void BossAttack(ObjRef manager, ObjRef actor, std::int32_t id)
+{
+    constexpr std::int32_t kSpeechTimer = 8;
+    if (id == 51 || id == 53)
+    {
+        std::int32_t offered = 0;
+        Sivrena::fnb_IdleAction_Offer(actor, &offered, 1);
+        std::int32_t running = 0;
+        fni_Timer_IsRunning(manager, &running, kSpeechTimer);
+        if (offered != 0 && running == 0)
+        {
+            Sivrena::fnb_IdleAction_Offer(actor, &offered, 0);
+            return;
+        }
+    }
+    if (id == 51)
+    {
+        GeneralAttack<Sivrena::fno_FindTarget, Sivrena::fnb_Engage_Offer>(actor);
+    }
+}
+
+// Morvek's kind: in id 1, one frame in five, its general attack. Its target search finds none and its
+// decision answers no when only tested, so the fight manager never starts its attacks.
+void FindsNone(ObjRef, ObjRef* out)
+{
+    *out = kNoObject;
+}
+void MorvekAttack(ObjRef, ObjRef actor, std::int32_t id)
+{
+    if (id == 1 && AI_Flow_EveryFifthFrame(ObjectOf(actor)) != 0)
+    {
+        GeneralAttack<FindsNone, Morvek::fnb_Fight_Decide>(actor);
+    }
+}
+
 constexpr FamilyRow kRows[] = {
     {0x1, DiscipleAttack},
     {0x2, DiscipleAttack},
@@ -113,6 +153,9 @@ constexpr FamilyRow kRows[] = {
     {0x2000, NoAttack},
     {0x4000, HordeAttack},
     {0x8000, NoAttack},
+    {0x20000, BossAttack},
+    {0x40000, BossAttack},
+    {0x100000, MorvekAttack},
 };
 } // namespace
 

@@ -11,5 +11,7 @@ namespace scripts::Enemies
 
 // Lowers request B of the object; flag 1 also clears its value.
 void fn_RequestB_Clear(ObjRef object, std::int32_t flag);
+// Lowers request A of the object; flag 1 also clears its value.
+void fn_RequestA_Clear(ObjRef object, std::int32_t flag);
 
 } // namespace scripts::Enemies

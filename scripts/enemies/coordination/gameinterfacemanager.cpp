@@ -24,6 +24,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/objects.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_lifepoints.h"
@@ -41,8 +42,6 @@ constexpr auto kInterfaceEnabled = VarOf<std::int32_t>(Universe::kVars, "mb_Inte
 // The set-up's resume point after its 2-second wait (the track's cursor 17).
 constexpr int kSetUpDone = 1;
 constexpr float kSetUpWait = 2.0f;
-constexpr std::int32_t kTextEffectKind = 17;
-constexpr std::int32_t kTextEffectId = 112;
 constexpr std::uint32_t kTextBank = 0x68005E62;
 
 constexpr std::int32_t kStateShown = 0;
@@ -503,7 +502,9 @@ void fn_SetExternalValue(ObjRef manager, std::int32_t value)
 
 void fn_CreateTextEffect(ObjRef manager, std::int32_t* out)
 {
-    *out = GFX_CreateEffectForObjectWithId(ObjectOf(manager), kTextEffectKind, kTextEffectId);
+    // The interactive objects' flash procedure is this one: its effect (kind 17, fixed id 112) belongs to
+    // the object it is called for, which in the game is this interface.
+    objects::fn_CreateFxFlash(manager, out);
 }
 
 // The activation counter.

@@ -54,7 +54,7 @@ void fn_Weapon_UpdateDurability(ObjRef manager);
 void fn_Weapon_Hide(ObjRef manager);
 void fn_BossBar_Check(ObjRef manager, std::int32_t* shown);
 void fn_BossBar_Update(ObjRef manager, std::int32_t full);
-// The text effect (kind 17, id 112) on the manager; its id or -1.
+// The text effect (kind 17, id 112) on the manager, made by objects::fn_CreateFxFlash; its id or -1.
 void fn_CreateTextEffect(ObjRef manager, std::int32_t* out);
 
 // The position on the gauge, in gauge units, of a life value with the difficulty's lives a (100 times

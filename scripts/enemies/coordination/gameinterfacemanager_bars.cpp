@@ -173,8 +173,10 @@ void fn_BossBar_Check(ObjRef manager, std::int32_t* shown)
             Set(self, mi_BossLifeLast, hitPoints);
         }
     }
-    else if (Get(self, mi_BossBarShown) != 0)
+    else
     {
+        // The bar's parts are made shown: without a boss the first check hides them as well, not only a
+        // bar shown before, or a bar with no boss would stand along the bottom of the view.
         for (const std::int32_t c : kBossParts)
         {
             parts.Hide(c);

@@ -12,6 +12,10 @@ namespace
 {
 enum class Kind : std::uint8_t
 {
+    // The life gauge's nine parts: a value sets how much of each is drawn, from 0 to 0.964 along the
+    // straight part and negative along the joint and the extension, each part a square about its place.
+    // The signed clock wipe is the class that draws both signs so (the bar gauge would run a negative fill
+    // out past its left end).
     Bar,
     Sprite,
     Icon,     // a sprite placed on the icon of type (component - 8)
@@ -101,7 +105,7 @@ void MakeComponents(OBJ_GameObject* me, AI_Instance* self, bool modeThree)
         {
             continue;
         }
-        const GFX_QuadClass quadClass = row.kind == Kind::Bar ? GFX_QuadClass::Bar : GFX_QuadClass::Image;
+        const GFX_QuadClass quadClass = row.kind == Kind::Bar ? GFX_QuadClass::SignedRadial : GFX_QuadClass::Image;
         GFX_AddQuadComponent(quadClass, me, parts.effect, row.index, row.flags, row.x, row.y, row.width,
                              row.height, FrameByte(row.frame1), FrameByte(row.frame2));
         if (row.kind == Kind::Icon)

@@ -238,9 +238,8 @@ void fn_vJump_Update(ObjRef zones, MATH_Vector* out, std::int32_t index)
     float t = GetAt(self, maf_Jump_Elapsed, index) / duration;
     t = t < 1.0f ? t : 1.0f;
     MATH_Vector along{};
-    pursuer::fnv_QuadraticBezier(zones, &along, t, MATH_Vector{},
-                                 GetAt(self, mav_Jump_Offsets, {kTakeOffEnd, index}),
-                                 GetAt(self, mav_Jump_Offsets, {kLandingEnd, index}));
+    Morvek::fnv_Bezier(zones, &along, t, MATH_Vector{}, GetAt(self, mav_Jump_Offsets, {kTakeOffEnd, index}),
+                       GetAt(self, mav_Jump_Offsets, {kLandingEnd, index}));
     if (t >= 1.0f)
     {
         SetAt(self, mai_Jump_Reserved, index, 0);

@@ -165,12 +165,12 @@ constexpr SurfaceRow kRows[] = {
          AI_Message out{};
          Morvek::fn_ActorComm_MakeMessage(actor, &out, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2));
      }},
-    {"pursuer::fnv_QuadraticBezier",
+    {"Morvek::fnv_Bezier",
      [](ObjRef actor, int k)
      {
          MATH_Vector out{};
          const MATH_Vector p{HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)};
-         pursuer::fnv_QuadraticBezier(actor, &out, HostileFloat(k), p, p, MATH_Vector{});
+         Morvek::fnv_Bezier(actor, &out, HostileFloat(k), p, p, MATH_Vector{});
      }},
     {"NetManager::fni_Network_GetLinkCount",
      [](ObjRef actor, int k)

@@ -57,6 +57,21 @@ inline AI_Message HostileRequest(ObjRef actor, int k)
     request.i1 = HostileInt(k + 1);
     return request;
 }
+// A message of hostile fields: both objects, the first vector, both floats and both ints.
+inline AI_Message HostileMessage(ObjRef actor, int k)
+{
+    AI_Message message = HostileRequest(actor, k);
+    message.object = Other(actor, k + 1);
+    message.vec1 = HostileVector(k);
+    message.f1 = HostileFloat(k);
+    message.f2 = HostileFloat(k + 1);
+    message.i2 = HostileInt(k + 2);
+    return message;
+}
+template <void (*F)(ObjRef, const AI_Message&)> void WithMessage(ObjRef actor, int k)
+{
+    F(actor, HostileMessage(actor, k));
+}
 // A behaviour argument: the one track 2 runs, or none.
 inline AI_Function* HostileBehaviour(int k)
 {

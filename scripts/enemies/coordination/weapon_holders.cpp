@@ -8,9 +8,11 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
+#include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
+#include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -66,6 +68,8 @@ constexpr DispatchRow<Combat_Manager::ReferenceFn> kHolderRows[] = {
     {model_keys::kDisciple, Disciple::fn_Reference_Remove},
     {model_keys::kSilhouette, Silhouette::fn_Reference_RemoveFromActor},
     {model_keys::kTalvan, Talvan::fn_ForgetObject},
+    {model_keys::kPouncer, Pouncer::fn_Reference_Remove},
+    {model_keys::kAssassin, Assassin::fn_Reference_Remove},
 };
 } // namespace
 

@@ -16,7 +16,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Weapon
 {
@@ -57,7 +57,7 @@ public:
     {
         if (Get(m_self, mi_MainApplied) != 0 && Designates(Get(m_self, mo_MainHolder), kMainActor))
         {
-            Talvan::fn_Weapon_Take(kMainActor, kNoObject, 0);
+            Talvan::fn_SetSecondWeapon(kMainActor, kNoObject, 0);
             Set(m_self, mo_MainHolder, kNoObject);
         }
     }
@@ -65,8 +65,9 @@ public:
     {
         if (Get(m_self, mi_MainApplied) == 0 && Designates(Get(m_self, mo_MainHolder), kMainActor))
         {
-            Talvan::fn_Weapon_Take(kMainActor, m_me, 1);
-            Talvan::fn_Weapon_ReattachHands(kMainActor, 0, 1);
+            // Taken back unsnapped, then put in the hand socket only when it sits elsewhere.
+            Talvan::fn_SetSecondWeapon(kMainActor, m_me, 1);
+            Talvan::fn_CheckWeaponSockets(kMainActor, 0, 1);
         }
     }
     // A Silhouette empties the spare slot; whoever held it as a spare does not grip it.

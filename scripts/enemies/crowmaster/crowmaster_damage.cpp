@@ -64,13 +64,6 @@ bool Unguarded(OBJ_GameObject* object)
     const std::int32_t frames = AI_Ani_GetFrameCount(object, 0);
     return frames <= 0 || AI_Ani_GetFrame(object, 0) / static_cast<float>(frames) <= kRecoveryRatio;
 }
-
-bool SharedValueB()
-{
-    std::int32_t value = 0;
-    Combat_Manager::fni_MainActorSpecialMode_Get(Keys()[kCombatManager], &value);
-    return value != 0;
-}
 } // namespace
 
 void fn_Hurt_Decode(ObjRef actor, const AI_Message* message)

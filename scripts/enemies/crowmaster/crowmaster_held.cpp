@@ -1,9 +1,9 @@
 #include "scripts/enemies/crowmaster/crowmaster_held.h"
 
 #include "scripts/enemies/common/common_held.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
 
 namespace scripts::CrowMaster
 {
@@ -15,7 +15,7 @@ constexpr common::HeldCopy kHeld = {kModelKey,
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_Hand"),
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_SecondHolder"),
                                     mo_Now_Me,
-                                    fn_Weapon_Drop,
+                                    fn_HeldWeapon_Release,
                                     true,
                                     false};
 constexpr common::AttachmentCopy kAttachments = {kModelKey,

@@ -2,7 +2,7 @@
 
 #include "scripts/enemies/common/common_hurtcopies.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
+#include "scripts/enemies/crowmaster/crowmaster_weapon.h"
 
 namespace scripts::CrowMaster
 {

@@ -5,8 +5,8 @@
 #include "scripts/enemies/common/common_lifelinks.h"
 #include "scripts/enemies/common/common_notices.h"
 #include "scripts/enemies/common/common_setupvalues.h"
+#include "scripts/enemies/crowmaster/crowmaster_figure.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
 
 namespace scripts::CrowMaster
 {

@@ -29,6 +29,8 @@ inline constexpr std::uint32_t kNavigationPosition = 291;
 
 inline constexpr std::uint32_t kHistoryEntries = 30;
 inline constexpr std::uint32_t kClothPieces = 12;
+inline constexpr std::uint32_t kPathPoints = 30;
+inline constexpr std::uint32_t kCollectedCells = 26;
 
 constexpr std::uint32_t F(float f)
 {
@@ -55,13 +57,15 @@ inline constexpr VarRow kVars[] = {
     {"mf_HurtCheck_Time", type::Float, 96},
     {"mi_Hurt_Sub", type::Int, 100},
     {"mv_Dash_Origin", type::Vector, 104},
-    {"mi_DialogId", type::Int, 124},
+    {"mi_Dialog_Handle", type::Int, 124},
+    {.name = "mi_DialogId", .type = type::Int, .offset = 124, .alias = true},
     {"mi_Body_Particles", type::Int, 128},
     {"mf_Death_Elapsed", type::Float, 132},
     {"mv_Layout_Side", type::Vector, 136},
     {"mf_Layout_Dot", type::Float, 148},
     {"mo_Player", type::Object, 152},
     {"mo_LastTarget", type::Object, 156},
+    {"mi_AlertB_State", type::Int, 160},
     {"mi_Weapon_Visual", type::Int, 168},
     {.name = "mai_Attachment_Mode",
      .type = type::Int,
@@ -76,7 +80,8 @@ inline constexpr VarRow kVars[] = {
     {"mi_SlowMo_StepCount", type::Int, 212},
     {"mb_Sight_TurnActive", type::Int, 220},
     {"mb_Nav_BlockedAhead", type::Int, 224},
-    {"mi_Dying", type::Int, 232},
+    {"mb_Dying", type::Int, 232},
+    {.name = "mi_Dying", .type = type::Int, .offset = 232, .alias = true},
     {"mv_Nav_Destination", type::Vector, 240},
     {"mb_Reappear_Now", type::Int, 268},
     {"mv_AlertA_Point", type::Vector, 380},
@@ -105,6 +110,7 @@ inline constexpr VarRow kVars[] = {
     {"mo_Target", type::Object, 508},
     {"mi_HP", type::Int, 512},
     {"mb_Soul_NearCamera", type::Int, 516},
+    {"mv_AlertB_Point", type::Vector, 528},
     {"mi_Hurt_Flags", type::Int, 552},
     {"mi_Hurt_Kind", type::Int, 556},
     {"mf_Sight_TurnRate", type::Float, 564},
@@ -121,6 +127,7 @@ inline constexpr VarRow kVars[] = {
     {"mb_Attack_Hit", type::Int, 592},
     {"mi_State", type::Int, 604},
     {"maf_SlowMo_Remaining", type::Float, 608, Storage::AiArray, 6},
+    {"mf_AlertB_Timer", type::Float, 652},
     {"mo_Hurt_Object", type::Object, 656},
     {"mo_Hurt_Attacker", type::Object, 660},
     {"mf_Attack_Readiness", type::Float, 664},
@@ -168,9 +175,11 @@ inline constexpr VarRow kVars[] = {
     {"mfn_Bhv_Navigation", type::Function, 1064},
     {"mv_Target_SmoothedSpeed", type::Vector, 1068},
     {"mo_Grabbed", type::Object, 1084},
+    {"mi_Nav_Mode", type::Int, 1092},
     {"maf_Sight_TurnRateMax", type::Float, 1096, Storage::AiArray, 5, 0, 0, false, {}, kTurnRatesMax},
     {"mb_Entered", type::Int, 1120},
     {"mi_Cinematic_Count", type::Int, 1124},
+    {"mf_Timer_N", type::Float, 1128},
     {"maf_Sight_TurnAccel", type::Float, 1132, Storage::AiArray, 5, 0, 0, false, {}, kTurnAccels},
     {"mo_CinematicLink", type::Object, 1156},
     {"mo_Soul_Pelvis", type::Object, 1164},
@@ -212,7 +221,13 @@ inline constexpr VarRow kVars[] = {
     {"mo_Clothing_Skirt_Template", type::Object, 2096},
     {"mv_Target_Dir", type::Vector, 2100},
     {"mv_Nav_SmoothedSpeed", type::Vector, 2112},
-    {"mao_WeaponSlot", type::Object, 2128, Storage::PlainRun, 1},
+    {"mo_Weapon_Template", type::Object, 2128},
+    {.name = "mao_WeaponSlot",
+     .type = type::Object,
+     .offset = 2128,
+     .storage = Storage::PlainRun,
+     .count = 1,
+     .alias = true},
     {"mi_GridCell", type::Int, 2132},
     {"mai_Combo_Level1", type::Int, 2144, Storage::PlainRun, 6, 0, 0, false, {}, kCombosLevel1},
     {"mi_Cinematic_State", type::Int, 2168},
@@ -233,6 +248,7 @@ inline constexpr VarRow kVars[] = {
     {"mai_Action_History", type::Int, 2316, Storage::PlainRun, kHistoryEntries},
     {"mo_Soul_Head", type::Object, 2456},
     {"mo_FX_Template_SoftBody5", type::Object, 2460},
+    {"mi_Word2464", type::Int, 2464},
     {"mav_Nav_SpeedSamples", type::Vector, 2468, Storage::AiArray, 6},
     {"mi_Word2548", type::Int, 2548},
     {"mi_Nav_CellLeft", type::Int, 2552},
@@ -270,14 +286,41 @@ inline constexpr VarRow kVars[] = {
     {"mo_Soul_Companion", type::Object, 2820},
     {"mo_FX_Template_SoftBody9", type::Object, 2828},
     {"mao_Cloth", type::Object, 2836, Storage::PlainRun, kClothPieces},
+    // The words of the per-frame tracks that the data's layout does not place, in the tracks' order.
+    {"mav_Path", type::Vector, 2884, Storage::AiArray, kPathPoints},
+    {"mi_Path_Cell", type::Int, 3248},
+    {"mo_GridFilter", type::Object, 3252},
+    {"mv_AimPoint", type::Vector, 3256},
+    {"mai_Grid_Collected", type::Int, 3268, Storage::AiArray, kCollectedCells},
+    {"mi_CameraHidden", type::Int, 3376},
+    {"mi_NoCameraHide", type::Int, 3380},
+    {"mi_ItemFlags", type::Int, 3384},
+    {"mi_NextItemBits", type::Int, 3388},
+    {"mi_FrameReset", type::Int, 3392},
+    {"mi_Attacking", type::Int, 3396},
+    {"mi_StartCounter", type::Int, 3400},
+    {"mi_AttachedOn", type::Int, 3404},
+    {"mf_FallTime", type::Float, 3408},
+    {"mf_Timer_O", type::Float, 3412},
+    {"mi_Pushing", type::Int, 3416},
+    {"mf_Push_Time", type::Float, 3420},
+    {"mv_Push_Direction", type::Vector, 3424},
+    {"mf_Push_Ramp", type::Float, 3436},
+    {"mf_Push_Speed", type::Float, 3440},
+    {"mi_Guard_ItemFlag", type::Int, 3444},
 };
-inline constexpr std::uint32_t kBlockSize = 2884;
+inline constexpr std::uint32_t kBlockSize = 3448;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 inline constexpr KeyRow kKeys[] = {
+    {kMessagesKey, "hurts, animation commands, cinematic messages, online and offline (track 1)"},
     {kInitKey, "dynamics, sight tables, initial values, then mode 1 (event 5)"},
     {kStartKey, "action 3, the main actor read, the approach (event 4)"},
     {kRemoveKey, "mode 5 (event 6)"},
+    {kCinematicEntryKey, "the entry through a cinematic or a spawner (track 2)"},
+    {kDeathKey, "the death, the soul figure and the removal wait (track 2)"},
+    {kLookKey, "sight, guard layer action, fight-manager state, start counter, cloth root and robe smoke (track 4)"},
+    {kModeWatchKey, "requested mode, changed target, weapon look, hidden body, the fall, a rewind's end (track 3)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -287,7 +330,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.events = {0, 0, 0, 0, kStartKey, kInitKey, kRemoveKey}},
+    .data = {.tracks = {0, kMessagesKey, 0, kModeWatchKey}, .events = {0, 0, 0, 0, kStartKey, kInitKey, kRemoveKey}},
 };
 
 } // namespace scripts::CrowMaster

@@ -1,9 +1,12 @@
 #include "scripts/enemies/crowmaster/crowmaster_shared.h"
 
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/aiglobals.h"
 #include "platform/addr32.h"
+#include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
@@ -19,6 +22,8 @@ constexpr std::int32_t kStartFlagAlone = 13;
 constexpr std::int32_t kStartFlagWithPlayer = 1;
 constexpr std::int32_t kStateWaiting = 1;
 constexpr std::int32_t kStateEngaging = 5;
+// Played when the kill animation ends.
+constexpr std::uint32_t kDeathSoundKey = 0xF0170108;
 } // namespace
 
 KeyCache<kKeyCount>& Keys()
@@ -26,7 +31,9 @@ KeyCache<kKeyCount>& Keys()
     static KeyCache<kKeyCount> keys(
         {KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, Combat_Manager::kObjectKey},
          KeySpec{type::Object, Global::kObjectKey},
-         KeySpec{type::Function, kFrameKey}, KeySpec{type::Function, kLookKey}});
+         KeySpec{type::Function, kFrameKey}, KeySpec{type::Function, kLookKey},
+         KeySpec{type::Function, kCinematicEntryKey}, KeySpec{type::Object, Camera::kObjectKey},
+         KeySpec{type::SoundEvent, kDeathSoundKey}});
     keys.Refresh();
     return keys;
 }
@@ -62,6 +69,39 @@ void StartFight(ObjRef me, AI_Instance* self, bool always)
     {
         fn_SwitchBehaviour(me, approach);
     }
+}
+
+void CombatOnTrack2(AI_Instance* self)
+{
+    AI_Function* combat = FunctionIn(self, mfn_Bhv_Combat);
+    if (combat && !AI_Flow_IsTrackFunction(2, combat))
+    {
+        AI_Flow_SwitchTrack(2, combat);
+    }
+}
+
+float AnimationShare(OBJ_GameObject* object)
+{
+    const std::int32_t frames = AI_Ani_GetFrameCount(object, 0);
+    return frames > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(frames) : 0.0f;
+}
+
+bool SharedValueB()
+{
+    std::int32_t value = 0;
+    Combat_Manager::fni_MainActorSpecialMode_Get(Keys()[kCombatManager], &value);
+    return value != 0;
+}
+
+void EnterOnline(ObjRef me, AI_Instance* self)
+{
+    if (Get(self, mi_ActorMode) == kModeOnline)
+    {
+        return;
+    }
+    fn_Setup_Online(me);
+    Set(self, mi_ActorMode, kModeOnline);
+    Set(self, mi_ActorModeCopy, kModeOnline);
 }
 
 } // namespace scripts::CrowMaster

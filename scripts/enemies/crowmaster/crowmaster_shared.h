@@ -10,6 +10,7 @@
 
 struct AI_Function;
 struct AI_Instance;
+struct OBJ_GameObject;
 
 namespace scripts::CrowMaster
 {
@@ -32,6 +33,12 @@ constexpr bool InRange(std::int32_t value, std::int32_t first, std::int32_t last
     return value >= first && value <= last;
 }
 
+// A weapon slot index: every caller passes -1 (slot 0) or 0, the CrowMaster having one slot.
+constexpr std::int64_t SlotOf(std::int32_t index)
+{
+    return index == -1 ? 0 : index;
+}
+
 enum KeyIndex
 {
     kFightManager,
@@ -39,6 +46,9 @@ enum KeyIndex
     kGlobal,
     kFrameFn,
     kLookFn,
+    kEntryFn,
+    kCameraObject,
+    kDeathSound,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();
@@ -48,5 +58,13 @@ AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
 // The start's steps shared by the start track and the online set-up: action 3, the main actor read, the
 // target and state by fight, then the approach on track 2 (when `always`, also while it already runs).
 void StartFight(ObjRef me, AI_Instance* self, bool always);
+// The combat manager's shared value B: the main actor runs its special mode.
+bool SharedValueB();
+// Track 2 runs the combat behaviour (switched to only when it does not).
+void CombatOnTrack2(AI_Instance* self);
+// How far animation player 0 has run: frame over frame count, 0 without frames.
+float AnimationShare(OBJ_GameObject* object);
+// Goes online from any mode but online: the online set-up, then mode 4.
+void EnterOnline(ObjRef me, AI_Instance* self);
 
 } // namespace scripts::CrowMaster

@@ -127,7 +127,7 @@ inline constexpr auto mi_Setup_Flags = VarOf<std::int32_t>(kVars, "mi_Setup_Flag
 inline constexpr auto mao_Attachment = RunOf<ObjRef>(kVars, "mao_Attachment");
 inline constexpr auto mai_Attachment_Weapon = RunOf<std::int32_t>(kVars, "mai_Attachment_Weapon");
 inline constexpr auto mb_Counter_Ready = VarOf<std::int32_t>(kVars, "mb_Counter_Ready");
-inline constexpr auto mi_Dying = VarOf<std::int32_t>(kVars, "mi_Dying");
+inline constexpr auto mb_Dying = VarOf<std::int32_t>(kVars, "mb_Dying");
 inline constexpr auto mo_LastTarget = VarOf<ObjRef>(kVars, "mo_LastTarget");
 inline constexpr auto mo_CrowManager = VarOf<ObjRef>(kVars, "mo_CrowManager");
 inline constexpr auto mo_FX_RobeSmoke = VarOf<ObjRef>(kVars, "mo_FX_RobeSmoke");
@@ -136,5 +136,58 @@ inline constexpr auto mo_Spawner = VarOf<ObjRef>(kVars, "mo_Spawner");
 inline constexpr auto mo_Soul = VarOf<ObjRef>(kVars, "mo_Soul");
 inline constexpr auto mo_HitFX = VarOf<ObjRef>(kVars, "mo_HitFX");
 inline constexpr auto mo_Grabbed = VarOf<ObjRef>(kVars, "mo_Grabbed");
+inline constexpr auto mo_FX_Particles1 = VarOf<ObjRef>(kVars, "mo_FX_Particles1");
+inline constexpr auto mo_FX_Particles2 = VarOf<ObjRef>(kVars, "mo_FX_Particles2");
+inline constexpr auto mo_FX_Particles3 = VarOf<ObjRef>(kVars, "mo_FX_Particles3");
+inline constexpr auto mo_Soul_Pelvis = VarOf<ObjRef>(kVars, "mo_Soul_Pelvis");
+inline constexpr auto mao_Cloth = RunOf<ObjRef>(kVars, "mao_Cloth");
+inline constexpr auto mi_Body_Particles = VarOf<std::int32_t>(kVars, "mi_Body_Particles");
+inline constexpr auto mi_Weapon_Visual = VarOf<std::int32_t>(kVars, "mi_Weapon_Visual");
+inline constexpr auto maf_Weapon_FadeTimer = ArrayOf<float>(kVars, "maf_Weapon_FadeTimer");
+inline constexpr auto mi_Attack_Power = VarOf<std::int32_t>(kVars, "mi_Attack_Power");
+inline constexpr auto mv_Nav_Sight = VarOf<MATH_Vector>(kVars, "mv_Nav_Sight");
+inline constexpr auto mf_Attack_Delay = VarOf<float>(kVars, "mf_Attack_Delay");
+inline constexpr auto mo_Teleport_Level1 = VarOf<ObjRef>(kVars, "mo_Teleport_Level1");
+inline constexpr auto mo_Teleport_Level2 = VarOf<ObjRef>(kVars, "mo_Teleport_Level2");
+inline constexpr auto mo_Teleport_Level3 = VarOf<ObjRef>(kVars, "mo_Teleport_Level3");
+inline constexpr auto mo_FX_Template_Robe_Smoke = VarOf<ObjRef>(kVars, "mo_FX_Template_Robe_Smoke");
+inline constexpr auto mo_FX_Template_RobeSmokeTrail = VarOf<ObjRef>(kVars, "mo_FX_Template_RobeSmokeTrail");
+// The soft-body templates in the order of mao_Cloth.
+inline constexpr Var<ObjRef> kSoftBodyTemplates[kClothPieces] = {
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody1"),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody2"),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody3"),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody4"),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody5"),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody6"),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody7"),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody8"),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody9"),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody10"),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody11"), VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody12"),
+};
+inline constexpr auto mi_AlertB_State = VarOf<std::int32_t>(kVars, "mi_AlertB_State");
+inline constexpr auto mv_AlertB_Point = VarOf<MATH_Vector>(kVars, "mv_AlertB_Point");
+inline constexpr auto mf_AlertB_Timer = VarOf<float>(kVars, "mf_AlertB_Timer");
+inline constexpr auto mi_Word2464 = VarOf<std::int32_t>(kVars, "mi_Word2464");
+inline constexpr auto mi_Cinematic_Mode = VarOf<std::int32_t>(kVars, "mi_Cinematic_Mode");
+inline constexpr auto mf_Cinematic_Delay = VarOf<float>(kVars, "mf_Cinematic_Delay");
+inline constexpr auto mi_Cinematic_Action = VarOf<std::int32_t>(kVars, "mi_Cinematic_Action");
+inline constexpr auto mi_Cinematic_Param = VarOf<std::int32_t>(kVars, "mi_Cinematic_Param");
+inline constexpr auto mi_Cinematic_EndAction = VarOf<std::int32_t>(kVars, "mi_Cinematic_EndAction");
+inline constexpr auto mo_CinematicLink = VarOf<ObjRef>(kVars, "mo_CinematicLink");
+inline constexpr auto mb_Cinematic_Linked = VarOf<std::int32_t>(kVars, "mb_Cinematic_Linked");
+inline constexpr auto mb_Entered = VarOf<std::int32_t>(kVars, "mb_Entered");
+inline constexpr auto mi_ActorModeCopy = VarOf<std::int32_t>(kVars, "mi_ActorModeCopy");
+inline constexpr auto mo_HitFX_Template = VarOf<ObjRef>(kVars, "mo_HitFX_Template");
+inline constexpr auto mo_Soul_Template = VarOf<ObjRef>(kVars, "mo_Soul_Template");
+inline constexpr auto mo_Soul_Head = VarOf<ObjRef>(kVars, "mo_Soul_Head");
+inline constexpr auto mo_Soul_Companion = VarOf<ObjRef>(kVars, "mo_Soul_Companion");
+inline constexpr auto mi_Nav_Mode = VarOf<std::int32_t>(kVars, "mi_Nav_Mode");
+inline constexpr auto mi_Nav_Node = VarOf<std::int32_t>(kVars, "mi_Nav_Node");
+inline constexpr auto mo_Weapon_Template = VarOf<ObjRef>(kVars, "mo_Weapon_Template");
+inline constexpr auto mf_TargetState_Timer = VarOf<float>(kVars, "mf_TargetState_Timer");
+inline constexpr auto mi_NoCameraHide = VarOf<std::int32_t>(kVars, "mi_NoCameraHide");
+inline constexpr auto mf_FallTime = VarOf<float>(kVars, "mf_FallTime");
+inline constexpr auto mf_Timer_O = VarOf<float>(kVars, "mf_Timer_O");
+inline constexpr auto mf_Timer_N = VarOf<float>(kVars, "mf_Timer_N");
+inline constexpr auto mi_FrameReset = VarOf<std::int32_t>(kVars, "mi_FrameReset");
+inline constexpr auto mi_Attacking = VarOf<std::int32_t>(kVars, "mi_Attacking");
+inline constexpr auto mi_StartCounter = VarOf<std::int32_t>(kVars, "mi_StartCounter");
 
 } // namespace scripts::CrowMaster

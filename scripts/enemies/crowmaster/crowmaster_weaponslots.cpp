@@ -19,12 +19,6 @@ constexpr std::int32_t kSlotDisabled = 2;
 constexpr std::int32_t kWeaponZoneBit = 8;
 constexpr std::int32_t kWeaponGeometry = 255;
 
-// Every caller passes -1 (slot 0) or 0: the CrowMaster has one slot.
-std::int64_t SlotOf(std::int32_t index)
-{
-    return index == -1 ? 0 : index;
-}
-
 // The slot's weapon when the slot is in use (state not 0), else null.
 OBJ_GameObject* UsedWeapon(AI_Instance* self, std::int64_t slot)
 {
@@ -79,7 +73,7 @@ std::int32_t ActorInfo(const AI_Instance* self, std::int32_t code)
     }
     if (code & 0x10000)
     {
-        return dyingLow && Get(self, mi_Dying) == 0 ? 1 : 0;
+        return dyingLow && Get(self, mb_Dying) == 0 ? 1 : 0;
     }
     if (code & 0x200)
     {

@@ -13,6 +13,11 @@ constexpr Row kRows[] = {
     {kAnyPosition, kInitKey, bhv_Init},
     {kAnyPosition, kStartKey, bhv_Start},
     {kAnyPosition, kRemoveKey, bhv_Remove},
+    {kAnyPosition, kMessagesKey, bhv_Messages},
+    {kAnyPosition, kCinematicEntryKey, bhv_CinematicEntry},
+    {kAnyPosition, kDeathKey, bhv_Death},
+    {kAnyPosition, kModeWatchKey, bhv_ModeWatch},
+    {kAnyPosition, kLookKey, bhv_UpdateTrack4},
 };
 } // namespace
 

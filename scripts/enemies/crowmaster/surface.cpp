@@ -17,6 +17,7 @@
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/crowmaster/crowmaster_slowmotion.h"
 #include "scripts/enemies/crowmaster/crowmaster_visuals.h"
+#include "scripts/enemies/crowmaster/crowmaster_weapon.h"
 
 namespace scripts::crowmaster
 {
@@ -185,6 +186,66 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fni_GetActorInfo", AskIndex<std::int32_t, CrowMaster::fni_GetActorInfo>},
     {"CrowMaster::fn_Reference_Remove", WithObject<CrowMaster::fn_Reference_Remove>},
     {"CrowMaster::fn_Attack_ClearHits", Plain<CrowMaster::fn_Attack_ClearHits>},
+    {"CrowMaster::fn_Visible_Set", AtIndex<CrowMaster::fn_Visible_Set>},
+    {"CrowMaster::fn_RobeSmoke_Toggle", AtIndex<CrowMaster::fn_RobeSmoke_Toggle>},
+    {"CrowMaster::fn_Body_SetParticles",
+     [](ObjRef a, int k) { CrowMaster::fn_Body_SetParticles(a, Other(a, k), HostileInt(k), HostileInt(k + 1)); }},
+    {"CrowMaster::fn_Cloth_Attach", Plain<CrowMaster::fn_Cloth_Attach>},
+    {"CrowMaster::fn_Cloth_TriggerFX", AtIndex<CrowMaster::fn_Cloth_TriggerFX>},
+    {"CrowMaster::fn_Death_VisualStep", AtIndex<CrowMaster::fn_Death_VisualStep>},
+    {"CrowMaster::fn_Particles_Emit", Plain<CrowMaster::fn_Particles_Emit>},
+    {"CrowMaster::fn_Spawner_Notify", Plain<CrowMaster::fn_Spawner_Notify>},
+    {"CrowMaster::fn_Clothing_Release", WithObject<CrowMaster::fn_Clothing_Release>},
+    {"CrowMaster::fn_WeaponSlot_Release", AskIndex<ObjRef, CrowMaster::fn_WeaponSlot_Release>},
+    {"CrowMaster::fn_Weapon_Drop", AtIndex<CrowMaster::fn_Weapon_Drop>},
+    {"CrowMaster::fn_Weapon_ShowVisual", Plain<CrowMaster::fn_Weapon_ShowVisual>},
+    {"CrowMaster::fn_Weapon_FadeUpdate", Plain<CrowMaster::fn_Weapon_FadeUpdate>},
+    {"CrowMaster::fn_Attack_HitActors",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fn_Attack_HitActors(a, &out, Other(a, k));
+     }},
+    {"CrowMaster::fn_Attack_SendHurt", WithObject<CrowMaster::fn_Attack_SendHurt>},
+    {"CrowMaster::fni_ActorInfo_CanPerformAttack", Ask<CrowMaster::fni_ActorInfo_CanPerformAttack>},
+    {"CrowMaster::fn_Setup_Actor_Flag", AtIndex<CrowMaster::fn_Setup_Actor_Flag>},
+    {"CrowMaster::fnv_GetHeadPosition", AskOf<MATH_Vector, CrowMaster::fnv_GetHeadPosition>},
+    {"CrowMaster::fn_Setup_Online", Plain<CrowMaster::fn_Setup_Online>},
+    {"CrowMaster::fn_Setup_Offline", Plain<CrowMaster::fn_Setup_Offline>},
+    {"CrowMaster::fn_Setup_Release", Plain<CrowMaster::fn_Setup_Release>},
+    {"CrowMaster::fn_Msg_Hurt",
+     [](ObjRef a, int k)
+     {
+         const AI_Message message = HostileRequest(a, k);
+         std::int32_t reply = 0;
+         CrowMaster::fn_Msg_Hurt(a, &reply, &message);
+     }},
+    {"CrowMaster::fn_Alert_SetB", [](ObjRef a, int k) { CrowMaster::fn_Alert_SetB(a, HostileVector(k)); }},
+    {"CrowMaster::fn_Msg_CinematicInit",
+     [](ObjRef a, int k)
+     {
+         const AI_Message message = HostileRequest(a, k);
+         CrowMaster::fn_Msg_CinematicInit(a, &message);
+     }},
+    {"CrowMaster::fn_Hurt_React", Plain<CrowMaster::fn_Hurt_React>},
+    {"CrowMaster::fn_HitFX_Show", Plain<CrowMaster::fn_HitFX_Show>},
+    {"CrowMaster::fnm_ActorComm_Interact", Converse<CrowMaster::fnm_ActorComm_Interact>},
+    {"CrowMaster::fn_Nav_Reset", Plain<CrowMaster::fn_Nav_Reset>},
+    {"CrowMaster::fni_GetDodgeAction", Ask<CrowMaster::fni_GetDodgeAction>},
+    {"CrowMaster::fni_ComboStep_Side", Ask<CrowMaster::fni_ComboStep_Side>},
+    {"CrowMaster::fni_ComboStep_Back", Ask<CrowMaster::fni_ComboStep_Back>},
+    {"CrowMaster::fni_ComboStep_None", Ask<CrowMaster::fni_ComboStep_None>},
+    {"CrowMaster::fn_TargetState_Update", WithObject<CrowMaster::fn_TargetState_Update>},
+    {"CrowMaster::fnb_Guard_CanPlay", Ask<CrowMaster::fnb_Guard_CanPlay>},
+    {"CrowMaster::fno_GetLevelTeleport", AskOf<ObjRef, CrowMaster::fno_GetLevelTeleport>},
+    {"CrowMaster::fnb_Fight_EngageCurrent", Ask<CrowMaster::fnb_Fight_EngageCurrent>},
+    {"CrowMaster::fni_GetTargetFilter", Ask<CrowMaster::fni_GetTargetFilter>},
+    {"CrowMaster::fni_ClassifyDirection",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fni_ClassifyDirection(a, &out, HostileVector(k), HostileVector(k + 1), HostileInt(k));
+     }},
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
@@ -49,34 +50,21 @@ void fn_LayoutSlot_Update(ObjRef me, std::int32_t* found)
     {
         return;
     }
-    const ObjRef manager = Keys()[kCombatManager];
-    Combat_Manager::fn_MatrixLayout_FindSlot(manager, target, Get(self, o_Me), 63);
-    std::int32_t slot = -1;
-    Combat_Manager::fni_MatrixLayout_GetFoundSlot(manager, &slot);
-    Set(self, mi_LayoutSlot, slot);
-    if (slot == -1)
+    const common::LayoutSlot slot = common::LayoutSlot_Find(Keys()[kCombatManager], target, Get(self, o_Me), 63);
+    Set(self, mi_LayoutSlot, slot.slot);
+    if (slot.slot == -1)
     {
         Set(self, v_LayoutSlotCentre, MATH_Vector{});
         return;
     }
     *found = 1;
-    MATH_Vector a{};
-    MATH_Vector b{};
-    Combat_Manager::fnv_MatrixLayout_GetFoundCornerA(manager, &a);
-    Combat_Manager::fnv_MatrixLayout_GetFoundCornerB(manager, &b);
-    const MATH_Vector centre = COL_Mul(COL_Add(a, b), 0.5f);
-    Set(self, v_LayoutSlotCentre, centre);
-    std::int32_t resultA = 0;
-    Combat_Manager::fni_MatrixLayout_GetResultA(manager, &resultA);
-    Set(self, mi_Slot_ResultA, resultA);
-    float value = 0.0f;
-    Combat_Manager::fnf_MatrixLayout_GetResultValue(manager, &value);
-    value -= 0.5f;
+    Set(self, v_LayoutSlotCentre, slot.centre);
+    Set(self, mi_Slot_ResultA, slot.resultA);
+    const float value = slot.value - 0.5f;
     Set(self, f_Slot_Value, value);
-    Set(self, f_Slot_SignedDistance, COL_Length(COL_Sub(Get(self, v_Position), centre)) * AI_Math_SignFloat(value));
-    std::int32_t side = 0;
-    Combat_Manager::fni_MatrixLayout_GetResultB(manager, &side);
-    Set(self, f_Slot_Side, static_cast<float>(side));
+    Set(self, f_Slot_SignedDistance,
+        COL_Length(COL_Sub(Get(self, v_Position), slot.centre)) * AI_Math_SignFloat(value));
+    Set(self, f_Slot_Side, static_cast<float>(slot.resultB));
 }
 
 void fni_DodgeSpot_Choose(ObjRef me, std::int32_t* out)

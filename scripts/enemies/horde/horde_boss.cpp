@@ -31,7 +31,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_targettests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -391,7 +391,7 @@ int bhv_Release()
     AI_Instance* self = AI_CurInstance;
     const ObjRef boss = RefOf(AI_CurObject);
     fn_Camera_Event(boss, kCameraDeath);
-    Talvan::fn_BossFight_Set(Get(self, mo_Target), 0);
+    Talvan::fn_SetSavedWord(Get(self, mo_Target), 0);
     LeaveOnce(self);
     return kGoOn;
 }

@@ -31,7 +31,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_targettests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +94,7 @@ void Activate(ObjRef boss)
     AI_Dyn_SetGravity(object, &gravity);
     AI_Dyn_SetFrictionFactor(object, 2.0f);
     fn_Camera_Event(boss, kCameraActivation);
-    Talvan::fn_BossFight_Set(Get(self, mo_Target), 1);
+    Talvan::fn_SetSavedWord(Get(self, mo_Target), 1);
     Managers_Join(self);
     fn_Body_SetGlobal(Get(self, mo_Body), 1);
     fn_GoToPost(boss);
@@ -327,7 +327,7 @@ void fn_Die(ObjRef boss)
     fn_Body_Place(boss);
     fn_HeadModifiers(boss, 0);
     fn_Trail_StopAll(boss);
-    Talvan::fn_BossFight_Set(Get(self, mo_Target), 0);
+    Talvan::fn_SetSavedWord(Get(self, mo_Target), 0);
     if (OBJ_GameObject* listener = ObjectOf(Get(self, mo_DeathListener)))
     {
         AI_Message message{};

@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -240,24 +241,16 @@ void fn_Layout_Query(ObjRef actor)
     {
         return;
     }
-    const ObjRef combat = Keys()[kCombatManager];
-    Combat_Manager::fn_MatrixLayout_FindSlot(combat, target, Get(self, mo_Self), kAllResults);
-    std::int32_t slot = -1;
-    Combat_Manager::fni_MatrixLayout_GetFoundSlot(combat, &slot);
-    Set(self, mi_Layout_Slot, slot);
-    if (slot == -1)
+    const common::LayoutSlot slot =
+        common::LayoutSlot_Find(Keys()[kCombatManager], target, Get(self, mo_Self), kAllResults);
+    Set(self, mi_Layout_Slot, slot.slot);
+    if (slot.slot == -1)
     {
         Set(self, mv_Dest_Snapped, MATH_Vector{});
         return;
     }
-    MATH_Vector a{};
-    MATH_Vector b{};
-    Combat_Manager::fnv_MatrixLayout_GetFoundCornerA(combat, &a);
-    Combat_Manager::fnv_MatrixLayout_GetFoundCornerB(combat, &b);
-    Set(self, mv_Dest_Snapped, COL_Mul(COL_Add(a, b), 0.5f));
-    std::int32_t resultB = 0;
-    Combat_Manager::fni_MatrixLayout_GetResultB(combat, &resultB);
-    Set(self, mf_Layout_ResultB, static_cast<float>(resultB));
+    Set(self, mv_Dest_Snapped, slot.centre);
+    Set(self, mf_Layout_ResultB, static_cast<float>(slot.resultB));
 }
 
 void fn_Layout_Update(ObjRef actor)

@@ -3,7 +3,6 @@
 #include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
 #include "scripts/enemies/pouncer/pouncer_grid.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 
 namespace scripts::Pouncer
 {
@@ -21,7 +20,7 @@ void fnm_ActorComm(ObjRef pouncer, AI_Message* answer, AI_Message* request)
     const auto id = static_cast<std::uint32_t>(request->id);
     if (id & kInteraction)
     {
-        fnm_ActorComm_Interact(pouncer, answer, *request);
+        fnm_ActorComm_Interact(pouncer, answer, request);
     }
     else if (id & kQuery)
     {

@@ -3,8 +3,8 @@
 #include "engine/ai/natives/aiaction.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/common/common_actionmodes.h"
+#include "scripts/enemies/pouncer/pouncer_arrival.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/kit/keycache.h"
 
 namespace scripts::Pouncer

@@ -19,10 +19,9 @@ constexpr std::int32_t kInfoMaxHitPoints = 0x4;
 constexpr std::int32_t kInfoAlliedType = 0x10;
 constexpr std::int32_t kInfoType = 0x1;
 constexpr std::int32_t kActorType = 128;
-constexpr std::int32_t kSenseCinematic = 0x200;
-constexpr std::int32_t kSenseHoldOff = 0x800;
 constexpr float kAttackReachSq = 25.0f;
 constexpr std::int32_t kHeldModifiers = 9;
+constexpr std::int32_t kAllModifiers = -1;
 
 constexpr auto kWeaponGripHeld = VarOf<std::int32_t>(Weapon::kVars, "mi_GripHeld");
 constexpr auto kWeaponGripApplied = VarOf<std::int32_t>(Weapon::kVars, "mi_GripApplied");
@@ -150,7 +149,7 @@ void fno_ActorInteraction_GiveWeapon(ObjRef pouncer, ObjRef* out)
         Set(block, kWeaponGripHeld, 0);
     }
     AI_Obj_DetachFromFather(held);
-    AI_Mdf_SetDisabled(held, kHeldModifiers, 0, 1);
+    AI_Mdf_SetDisabled(held, kHeldModifiers, kAllModifiers, 1);
     *out = weapon;
     Set(self, mo_Weapon, kNoObject);
 }

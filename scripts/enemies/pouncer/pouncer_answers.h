@@ -32,5 +32,8 @@ void fno_ActorInteraction_GiveWeapon(ObjRef pouncer, ObjRef* out);
 // Yes (id 1) or no (id 0) to a question about its state (0x1000000) or whether the asker may act
 // (0x2000000), by the request id's low 15 bits.
 void fnm_ActorComm_Queries(ObjRef pouncer, AI_Message* answer, const AI_Message& request);
+// The other actors' interactions (the request's id cut to its low 20 bits, in the caller's copy too):
+// grabs, throws, finishing moves, hold-offs and placements, answered 1 when taken.
+void fnm_ActorComm_Interact(ObjRef pouncer, AI_Message* answer, AI_Message* request);
 
 } // namespace scripts::Pouncer

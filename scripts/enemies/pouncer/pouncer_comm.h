@@ -16,5 +16,13 @@ void fnm_ActorComm_State(ObjRef pouncer, AI_Message* answer, const AI_Message& r
 // manager; the request carries no sender.
 void fni_ActorComm_Query(ObjRef pouncer, std::int32_t* out, ObjRef receiver, std::int32_t category,
                          std::int32_t question, std::int32_t parameter);
+// The same question, its answer returned.
+inline std::int32_t Asked(ObjRef pouncer, ObjRef receiver, std::int32_t category, std::int32_t question,
+                          std::int32_t parameter = 0)
+{
+    std::int32_t answer = 0;
+    fni_ActorComm_Query(pouncer, &answer, receiver, category, question, parameter);
+    return answer;
+}
 
 } // namespace scripts::Pouncer

@@ -17,7 +17,7 @@
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
 #include "scripts/enemies/pouncer/pouncer_grid.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
+#include "scripts/enemies/pouncer/pouncer_status.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -31,14 +31,6 @@ namespace scripts::Pouncer
 {
 namespace
 {
-constexpr std::int32_t kItemTargetTime = 0x2;
-constexpr std::int32_t kItemFaceTarget = 0x40;
-constexpr std::int32_t kItemNotSolid = 0x80;
-constexpr std::int32_t kSenseSlowMotion = 0x100;
-constexpr std::int32_t kSenseCinematic = 0x200;
-constexpr std::int32_t kSenseFallHit = 0x400;
-constexpr std::int32_t kSenseHoldOff = 0x800;
-constexpr std::int32_t kSenseRestored = 0x1000;
 
 constexpr std::uint32_t kDynFallHit = 0x40000;
 constexpr std::uint32_t kDynNoGravity = 0x40000000;

@@ -1,5 +1,7 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/pouncer/pouncer_actions.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
@@ -86,6 +88,17 @@ void fn_RestoreHP(ObjRef pouncer)
     Procedure frame(pouncer, kModel);
     AI_Instance* self = frame.instance();
     Set(self, mi_HP, Get(self, mi_MaxHP));
+}
+
+void fn_RandomizeAnimSpeed(ObjRef pouncer)
+{
+    Procedure frame(pouncer, kModel);
+    OBJ_GameObject* actor = frame.object();
+    if (!frame.instance())
+    {
+        return;
+    }
+    AI_Ani_SetSpeed(actor, 0, AI_Ani_GetSpeed(actor, 0) * AI_Rand_Float(1.0f, 1.3f));
 }
 
 } // namespace scripts::Pouncer

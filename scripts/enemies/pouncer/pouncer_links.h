@@ -15,5 +15,11 @@ void fn_Spawner_NotifyDestroy(ObjRef actor);
 void fn_Dialog_EndSpeech(ObjRef actor);
 // Half to twice the delay after the Pouncer's clock.
 void fnf_RandomDueTime(ObjRef actor, float* out, float delay);
+inline float DueTime(ObjRef actor, float delay)
+{
+    float due = 0.0f;
+    fnf_RandomDueTime(actor, &due, delay);
+    return due;
+}
 
 } // namespace scripts::Pouncer

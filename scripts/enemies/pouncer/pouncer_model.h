@@ -98,7 +98,16 @@ inline constexpr KeyRow kKeys[] = {
     {kRemoveKey, "lets go of its weapon, shield, managers, spawner, doubles and lines (event 6)"},
     {kTimeFactorKey, "the time factor: the target's, the slow motion's or 1 (track 1)"},
     {kPhysicsKey, "sight, status, gravity, grid marks, collision masks and the hold-off (track 3)"},
+    {kDeathKey, "the death sequence, its doubles and the destruction (behaviour)"},
+    {kFightKey, "the decision at each action's end and the dodge check (behaviour)"},
+    {kLurkKey, "waits unseen, then leaps in next to the target or comes out at its location (behaviour)"},
+    {kCloseAttackKey, "the close strike's hit tests (behaviour)"},
+    {kReactionKey, "the ends of hurt, cling and interaction actions (behaviour)"},
+    {kLeapKey, "the arrival and leaving leaps (behaviour)"},
+    {kKnockDownKey, "knocked down, lying and getting up (behaviour)"},
+    {kDodgeKey, "the dodge hops and their landing (behaviour)"},
     {kRestoreKey, "marks itself restored and lifts its grid marks (event 7)"},
+    {kFallKey, "thrown flight, bounces and landing (behaviour)"},
 };
 
 inline constexpr ModelDescription kModel = {

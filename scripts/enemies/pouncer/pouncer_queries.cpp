@@ -14,10 +14,6 @@ namespace
 constexpr std::uint32_t kStateQuestion = 0x1000000;
 constexpr std::uint32_t kMayActQuestion = 0x2000000;
 constexpr std::uint32_t kSubjectMask = 0x7FFF;
-constexpr std::int32_t kItemAcceptsInteraction = 0x4;
-constexpr std::int32_t kItemGuarded = 0x8;
-constexpr std::int32_t kSenseSlowMotion = 0x100;
-constexpr std::int32_t kFlagWeak = 0x20;
 
 bool KnockedDown()
 {

@@ -7,19 +7,16 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "scripts/camera/universe_model.h"
-#include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
-#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
-#include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/weapon.h"
+#include "scripts/enemies/pouncer/pouncer_death.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -35,11 +32,7 @@ constexpr std::int32_t kHeldModifiers = 9;
 constexpr std::int32_t kShapeModifiers = 23;
 constexpr std::int32_t kArmourModifiers = 46;
 constexpr std::int32_t kBodySequenceEntry = 50;
-constexpr std::int32_t kAllEntries = 0;
-
-constexpr auto kUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
-constexpr auto kUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
-constexpr auto kUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
+constexpr std::int32_t kAllEntries = -1;
 
 enum KeyIndex
 {
@@ -57,13 +50,6 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
     return keys;
-}
-
-// A manager is left only while the universe says it is in use and it is still there (a world closing may
-// have removed it before the actor).
-bool InUse(Var<std::int32_t> flag, KeyIndex manager)
-{
-    return LiveObjectOf(Keys()[manager]) && Get(GameStateOf(Keys()[kGameState]), flag) != 0;
 }
 
 void Unhold(OBJ_GameObject* held)
@@ -151,21 +137,9 @@ void fn_Managers_Leave(ObjRef pouncer)
         return;
     }
     fn_Fight_AttackDone(pouncer, 0);
-    const std::int32_t allied = Get(self, mi_AlliedType);
-    const ObjRef me = frame.self();
-    if (InUse(kUseCombatManager, kCombatManager))
-    {
-        Combat_Manager::fn_Release(Keys()[kCombatManager], allied, me);
-    }
-    if (InUse(kUseFightManager, kFightManager))
-    {
-        Enemies_FightManager::fn_Actor_ReleaseTarget(Keys()[kFightManager], Get(self, mo_Target), me);
-        Enemies_FightManager::fn_UnregisterActor(Keys()[kFightManager], me);
-    }
-    if (InUse(kUseActorManager, kActorManager))
-    {
-        Actor_Manager::fn_RemoveActor(Keys()[kActorManager], allied, me);
-    }
+    const common::ManagerSet managers{Keys()[kActorManager], Keys()[kCombatManager], Keys()[kFightManager],
+                                      Keys()[kGameState]};
+    common::Managers_LeaveTarget(managers, frame.self(), Get(self, mi_AlliedType), Get(self, mo_Target));
 }
 
 } // namespace scripts::Pouncer

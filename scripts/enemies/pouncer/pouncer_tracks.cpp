@@ -10,10 +10,11 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/pouncer/pouncer_attacks.h"
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
 #include "scripts/enemies/pouncer/pouncer_grid.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
+#include "scripts/enemies/pouncer/pouncer_hurt.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"
@@ -31,7 +32,6 @@ constexpr float kSecondSpeedLimit = 20.0f;
 constexpr std::int32_t kBodyChannel = 3;
 constexpr std::int32_t kArmourChannel = 30;
 constexpr float kDifficultyFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
-constexpr int kBehaviourTrack = 2;
 
 constexpr std::int32_t kMessageHurt = 1;
 constexpr std::int32_t kMessageEvent = 2;
@@ -72,8 +72,11 @@ int bhv_Messages()
                        switch (message.id)
                        {
                        case kMessageHurt:
-                           fnm_Hurt(me, &answer, message);
+                       {
+                           std::int32_t reacted = 0;
+                           fnm_Hurt(me, &reacted, message);
                            break;
+                       }
                        case kMessageEvent:
                            fnm_AnimEvent(me, &answer, message);
                            break;
@@ -133,7 +136,7 @@ int bhv_Setup()
 int bhv_Start()
 {
     Set(AI_CurInstance, mo_Target, RefOf(ObjectOf(kMainActor)));
-    AI_Flow_SwitchTrack(kBehaviourTrack, BehaviourFunction(Behaviour::Lurk));
+    SwitchTo(Behaviour::Lurk);
     return kGoOn;
 }
 

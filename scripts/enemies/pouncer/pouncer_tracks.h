@@ -25,5 +25,7 @@ void fn_Life_PlayLinkedAction(ObjRef pouncer);
 // The mode is the action played: stored, then set unforced.
 void fn_SetMode(ObjRef pouncer, std::int32_t mode);
 void fn_RestoreHP(ObjRef pouncer);
+// Animation player 0 a little faster, by a random factor from 1 to 1.3.
+void fn_RandomizeAnimSpeed(ObjRef pouncer);
 
 } // namespace scripts::Pouncer

@@ -2,16 +2,22 @@
 
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/pouncer/pouncer_actions.h"
+#include "scripts/enemies/pouncer/pouncer_arrival.h"
+#include "scripts/enemies/pouncer/pouncer_attacks.h"
 #include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
+#include "scripts/enemies/pouncer/pouncer_death.h"
+#include "scripts/enemies/pouncer/pouncer_fight.h"
 #include "scripts/enemies/pouncer/pouncer_frame.h"
 #include "scripts/enemies/pouncer/pouncer_grid.h"
+#include "scripts/enemies/pouncer/pouncer_hurt.h"
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
 #include "scripts/enemies/pouncer/pouncer_messages.h"
 #include "scripts/enemies/pouncer/pouncer_removal.h"
 #include "scripts/enemies/pouncer/pouncer_setup.h"
+#include "scripts/enemies/pouncer/pouncer_status.h"
 #include "scripts/enemies/pouncer/pouncer_tracks.h"
 
 namespace scripts::pouncer
@@ -62,6 +68,49 @@ constexpr SurfaceRow kRows[] = {
     {"Pouncer::fni_ActorInfo_CanAttack", Ask<Pouncer::fni_ActorInfo_CanAttack>},
     {"Pouncer::fno_ActorInteraction_GiveWeapon", AskOf<ObjRef, Pouncer::fno_ActorInteraction_GiveWeapon>},
     {"Pouncer::fnm_ActorComm_Queries", Answer<Pouncer::fnm_ActorComm_Queries>},
+    {"Pouncer::fnm_ActorComm_Interact", Converse<Pouncer::fnm_ActorComm_Interact>},
+    {"Pouncer::fn_RandomizeAnimSpeed", Plain<Pouncer::fn_RandomizeAnimSpeed>},
+    {"Pouncer::fni_Grid_FindFreeLine",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         MATH_Vector point = HostileVector(k);
+         Pouncer::fni_Grid_FindFreeLine(a, &out, &point, HostileVector(k + 1), HostileInt(k + 2), HostileInt(k + 3));
+     }},
+    {"Pouncer::fni_FindArrivalCell", Ask<Pouncer::fni_FindArrivalCell>},
+    {"Pouncer::fn_Destination_Reserve", Plain<Pouncer::fn_Destination_Reserve>},
+    {"Pouncer::fni_IsOffScreen",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Pouncer::fni_IsOffScreen(a, &out, HostileVector(k));
+     }},
+    {"Pouncer::fn_Arrival_Announce", Plain<Pouncer::fn_Arrival_Announce>},
+    {"Pouncer::fn_FightManager_Update", Plain<Pouncer::fn_FightManager_Update>},
+    {"Pouncer::fn_ChooseMove", Plain<Pouncer::fn_ChooseMove>},
+    {"Pouncer::fni_CheckDodge", AskIndex<std::int32_t, Pouncer::fni_CheckDodge>},
+    {"Pouncer::fni_TryDodge", Ask<Pouncer::fni_TryDodge>},
+    {"Pouncer::fn_Attack_HitZone", WithObject<Pouncer::fn_Attack_HitZone>},
+    {"Pouncer::fn_Attack_Ram", Plain<Pouncer::fn_Attack_Ram>},
+    {"Pouncer::fn_Attack_HitTarget", AtIndex<Pouncer::fn_Attack_HitTarget>},
+    {"Pouncer::fn_TryCling", Plain<Pouncer::fn_TryCling>},
+    {"Pouncer::fnm_AnimEvent", Answer<Pouncer::fnm_AnimEvent>},
+    {"Pouncer::fnm_Hurt",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         Pouncer::fnm_Hurt(a, &out, HostileRequest(a, k));
+     }},
+    {"Pouncer::fn_TakeDamage",
+     [](ObjRef a, int k) { Pouncer::fn_TakeDamage(a, HostileFloat(k), HostileInt(k + 1)); }},
+    {"Pouncer::fn_Die", AtIndex<Pouncer::fn_Die>},
+    {"Pouncer::fn_Kill", Plain<Pouncer::fn_Kill>},
+    {"Pouncer::fn_FightManager_SetHurtMode", Plain<Pouncer::fn_FightManager_SetHurtMode>},
+    {"Pouncer::fn_Remains_Play", AtIndex<Pouncer::fn_Remains_Play>},
+    {"Pouncer::fn_Pieces_Show", AtIndex<Pouncer::fn_Pieces_Show>},
+    {"Pouncer::fn_Doubles_Destroy", Plain<Pouncer::fn_Doubles_Destroy>},
+    {"Pouncer::fn_Flags_Apply", Plain<Pouncer::fn_Flags_Apply>},
+    {"Pouncer::fn_Life_Toggle", Plain<Pouncer::fn_Life_Toggle>},
 };
 } // namespace
 

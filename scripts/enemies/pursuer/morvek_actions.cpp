@@ -1,15 +1,36 @@
 #include "scripts/enemies/pursuer/morvek_actions.h"
 
 #include "scripts/enemies/common/common_actionmodes.h"
-#include "scripts/enemies/pursuer/morvek_rows.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
+#include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/enemies/pursuer/morvek_tentacule.h"
+#include "scripts/kit/diag.h"
+#include "scripts/kit/vars.h"
 #include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 
 namespace scripts::Morvek
 {
 namespace
 {
+constexpr auto mi_WaitFlags = VarOf<std::int32_t>(kStatedRows, "mi_WaitFlags");
+constexpr std::int32_t kWaitForActionEnd = 1;
+
+// Leaving one of the held actions 132 to 136 ends the wait for its end.
+void OnLeave(ObjRef actor, std::int32_t old, std::int32_t, std::int32_t)
+{
+    Diag_Hook("NEW ACTION (OnActionChange)");
+    if (old >= 132 && old <= 136)
+    {
+        Procedure frame(actor, kModelKey);
+        Set(frame.instance(), mi_WaitFlags, Get(frame.instance(), mi_WaitFlags) & ~kWaitForActionEnd);
+    }
+}
+
+void OnEnter(ObjRef actor, std::int32_t action, std::int32_t, std::int32_t)
+{
+    fn_Action_RememberAttack(actor, action);
+}
+
 constexpr common::ActionCopy kActions = {
     .model = kModelKey,
     .history = RunOf<std::int32_t>(kStatedRows, "mai_Action_History"),
@@ -19,6 +40,9 @@ constexpr common::ActionCopy kActions = {
               .recordsTransition = false,
               .transitionMask = -1},
     .push = fn_ActionHistory_Push,
+    .set = fn_Action_Set,
+    .onLeave = OnLeave,
+    .onEnter = OnEnter,
 };
 } // namespace
 
@@ -29,6 +53,11 @@ void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force
 void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition)
 {
     common::Action_Set(kActions, actor, action, transition);
+}
+void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
+                      std::int32_t b)
+{
+    common::Action_Change(kActions, actor, action, transition, a, b);
 }
 
 } // namespace scripts::Morvek

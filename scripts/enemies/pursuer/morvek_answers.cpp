@@ -54,8 +54,8 @@ std::int32_t Info(const AI_Instance* self, std::int32_t flag)
     }
     if (flag & 0x4)
     {
-        return WrappingSum(Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HeadHPMax")),
-                           Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HPMax")));
+        return WrappingSum(Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HeadHP_Base")),
+                           Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HP_Base")));
     }
     if (flag & 0x10)
     {
@@ -133,13 +133,19 @@ void fnb_ActorComm_InteractCheck(ObjRef actor, std::int32_t* out, const AI_Messa
 
 void fn_Reset_Variables(ObjRef actor)
 {
-    common::Attack_ClearHits(kModelKey, RunOf<ObjRef>(kStatedRows, "mao_Attack_Hits"), actor);
+    common::Attack_ClearHits(kModelKey, RunOf<ObjRef>(kStatedRows, "mao_Hit_History"), actor);
 }
 
 void fn_Hit_Enable(ObjRef actor, std::int32_t index)
 {
     Procedure frame(actor, kModelKey);
     common::HitSlots_Switch(kHits, frame.instance(), index, common::HitSwitch::Arm, kAllGeometry);
+}
+
+void fn_Hit_Disable(ObjRef actor, std::int32_t index)
+{
+    Procedure frame(actor, kModelKey);
+    common::HitSlots_Switch(kHits, frame.instance(), index, common::HitSwitch::Disarm, kAllGeometry);
 }
 
 void fn_HitGeometry_On(ObjRef actor, std::int32_t index)
@@ -161,8 +167,8 @@ namespace scripts::Morvek_Tentacule
 
 void fn_Zone_Toggle(ObjRef actor, std::int32_t index)
 {
-    constexpr common::HitSlots kSlots = {RunOf<std::int32_t>(kStatedRows, "mai_Hit_State"),
-                                         RunOf<ObjRef>(kStatedRows, "mao_Hit_Object")};
+    constexpr common::HitSlots kSlots = {RunOf<std::int32_t>(kStatedRows, "mai_Segment_State"),
+                                         RunOf<ObjRef>(kStatedRows, "mao_Segments")};
     Procedure frame(actor);
     common::HitSlots_Switch(kSlots, frame.instance(), index, common::HitSwitch::Arm, 0);
 }

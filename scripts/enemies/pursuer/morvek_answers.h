@@ -23,6 +23,7 @@ void fnb_ActorComm_InteractCheck(ObjRef actor, std::int32_t* out, const AI_Messa
 void fn_Reset_Variables(ObjRef actor);
 // The hit slot of the index, or every one for -1; empty slots are skipped.
 void fn_Hit_Enable(ObjRef actor, std::int32_t index);
+void fn_Hit_Disable(ObjRef actor, std::int32_t index);
 void fn_HitGeometry_On(ObjRef actor, std::int32_t index);
 void fn_HitGeometry_Off(ObjRef actor, std::int32_t index);
 

@@ -29,7 +29,7 @@ consteval common::LookAtCopy MakeLookAt()
     return c;
 }
 constexpr common::LookAtCopy kLookAt = MakeLookAt();
-constexpr common::SpeechCopy kSpeech = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_DialogId"),
+constexpr common::SpeechCopy kSpeech = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Taunt_Result"),
                                         VarOf<ObjRef>(kStatedRows, "mo_Now_Me")};
 } // namespace
 

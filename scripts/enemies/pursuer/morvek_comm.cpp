@@ -2,8 +2,8 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Morvek

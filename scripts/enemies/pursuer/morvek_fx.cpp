@@ -35,9 +35,9 @@ Var<ObjRef> BoneOf(std::int32_t stepType, bool* known)
     switch (stepType)
     {
     case 3:
-        return VarOf<ObjRef>(kStatedRows, "mo_Bone_FootA");
+        return VarOf<ObjRef>(kStatedRows, "mo_Bone_LeftFoot");
     case 4:
-        return VarOf<ObjRef>(kStatedRows, "mo_Bone_FootB");
+        return VarOf<ObjRef>(kStatedRows, "mo_Bone_RightFoot");
     case 12:
         return VarOf<ObjRef>(kStatedRows, "mo_Bone_Pelvis");
     default:

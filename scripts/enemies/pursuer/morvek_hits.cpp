@@ -1,8 +1,9 @@
 #include "scripts/enemies/pursuer/morvek_hits.h"
 
 #include "scripts/enemies/common/common_hurtcopies.h"
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
+#include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 
 namespace scripts::Morvek
@@ -11,7 +12,7 @@ namespace
 {
 constexpr common::HitListCopy kHits = {
     .model = kModelKey,
-    .hits = RunOf<ObjRef>(kStatedRows, "mao_Attack_Hits"),
+    .hits = RunOf<ObjRef>(kStatedRows, "mao_Hit_History"),
     .send = fn_Hit_Send,
 };
 } // namespace
@@ -29,7 +30,7 @@ namespace
 {
 constexpr common::HitListCopy kHits = {
     .model = kModelKey,
-    .hits = RunOf<ObjRef>(kStatedRows, "mao_Attack_Hits"),
+    .hits = RunOf<ObjRef>(kStatedRows, "mao_Hit_History"),
     .send = fn_Hit_Send,
 };
 } // namespace

@@ -6,8 +6,9 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/common/common_navigation.h"
+#include "scripts/enemies/pursuer/morvek.h"
+#include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
-#include "scripts/enemies/pursuer/morvek_standins.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Morvek

@@ -6,7 +6,7 @@
 #include "scripts/enemies/common/common_lifelinks.h"
 #include "scripts/enemies/common/common_notices.h"
 #include "scripts/enemies/common/common_setupvalues.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
+#include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/vars.h"
 

@@ -2,6 +2,7 @@
 // address.
 #include "engine/ai/aicustomdata.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aifields.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "platform/addr32.h"
@@ -89,5 +90,21 @@ TEST_F(FieldTest, CustomDataFieldsArePushedByAddress)
     Run(scratch, nullptr);
     OBJ_GameObject_Remove(object, 0);
     OBJ_GameObject_Remove(bare, 0);
+}
+TEST_F(FieldTest, TheCustomDataReaderAnswersOnlyAnObjectThatCarriesTheRecord)
+{
+    OBJ_GameObject* carrier = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    OBJ_ChangeIdentityFlags(carrier, carrier->identityFlags | OBJ_ID_CUSTOM_DATA, OBJ_CURRENT_FLAGS);
+    OBJ_GameObject* extendedOnly = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    OBJ_GameObject* bare = OBJ_GameObject_Create(0);
+    ASSERT_NE(carrier->extended->customData, nullptr);
+    EXPECT_EQ(AI_Obj_GetCustomData(carrier), carrier->extended->customData);
+    EXPECT_EQ(AI_Obj_GetCustomData(extendedOnly), nullptr) << "no custom-data flag";
+    EXPECT_EQ(AI_Obj_GetCustomData(bare), nullptr) << "no extended data";
+    EXPECT_EQ(AI_Obj_GetCustomData(nullptr), nullptr);
+    for (OBJ_GameObject* object : {carrier, extendedOnly, bare})
+    {
+        OBJ_GameObject_Remove(object, 0);
+    }
 }
 } // namespace

@@ -185,6 +185,26 @@ TEST_F(MessageTest, TheDelayedListAcrossRewinds)
     EXPECT_EQ(AI_Msg_DelayedCount(), 0u);
 }
 
+// A negative delay posts the message in the past, due at once: early in the clock, before the delay's
+// span, it is still delivered at the next delivery.
+TEST_F(MessageTest, ANegativeDelayIsDueAtOnceWhateverTheClock)
+{
+    OBJ_GameObject* receiver = Receiver();
+    const AI_Message m = WithId(6);
+    for (std::int64_t clock : {0ll, 2000000ll, 20000000ll})
+    {
+        SCOPED_TRACE(clock);
+        AI_Msg_Clear(receiver);
+        AtMicro(clock);
+        AI_Msg_PostDelayed(receiver, &m, -10.5f);
+        AI_Msg_DeliverDelayed();
+        EXPECT_EQ(AI_Msg_GetCount(receiver), 1u);
+        AtMicro(clock + 10500001);
+        AI_Msg_DeliverDelayed();
+        EXPECT_EQ(AI_Msg_DelayedCount(), 0u);
+    }
+}
+
 TEST_F(MessageTest, AFullReceiversEntryGoesFiveSecondsOverdueAndBlockedReceiversWait)
 {
     OBJ_GameObject* receiver = Receiver();

@@ -38,6 +38,19 @@ int OnStart()
     return 1000;
 }
 
+int OnRemoval()
+{
+    g_events.emplace_back(AI_CurObject, 6);
+    return 1000;
+}
+
+int EndSelf()
+{
+    g_events.emplace_back(AI_CurObject, 5);
+    AI_Obj_Destroy(AI_CurObject);
+    return 1000;
+}
+
 class ObjLifeTest : public AiRunTest
 {
 protected:
@@ -114,6 +127,54 @@ TEST_F(ObjLifeTest, DuplicateIsPlacedResetWokenAndMovedToTheOwnersWorld)
     EXPECT_TRUE(Listed(copy));
     EXPECT_EQ(g_events, (std::vector<std::pair<OBJ_GameObject*, int>>{{copy, 5}, {copy, 4}}));
     EXPECT_EQ(AI_Obj_Destroy(copy), AI_kGoOn);
+}
+
+// A generated object's removal event runs when the list frees it, however its update went: woken, ended by
+// its own set-up before its start, or switched off first.
+TEST_F(ObjLifeTest, AGeneratedObjectRunsItsRemovalEventWhenFreed)
+{
+    enum class Way
+    {
+        Woken,
+        EndsInItsSetUp,
+        SwitchedOffFirst,
+    };
+    struct Case
+    {
+        Way way;
+        std::vector<int> events;
+    };
+    const Case cases[] = {
+        {Way::Woken, {5, 4, 6}},
+        {Way::EndsInItsSetUp, {5, 6}},
+        {Way::SwitchedOffFirst, {5, 4, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        g_events.clear();
+        AI_Instance* instance = Tracks({});
+        AI_Function* nothing = Compiled([] { return 1000; });
+        Events(instance, {nothing, nothing, nothing, nothing, Compiled(OnStart),
+                          Compiled(c.way == Way::EndsInItsSetUp ? EndSelf : OnWake), Compiled(OnRemoval)});
+        OBJ_GameObject* source = Object(instance, OBJ_ID_BASE_DATA);
+        source->identityFlags |= OBJ_ID_AI;
+        Enter(source);
+        OBJ_GameObject* copy = AI_Obj_Duplicate(source, {1, 0, 0}, nullptr);
+        ASSERT_NE(copy, nullptr);
+        if (c.way == Way::SwitchedOffFirst)
+        {
+            AI_Obj_SetDeactivated(copy, 1);
+        }
+        AI_Obj_Destroy(copy);
+        AI_Obj_ClearDestroyedList();
+        std::vector<int> events;
+        for (const auto& [object, event] : g_events)
+        {
+            EXPECT_EQ(object, copy);
+            events.push_back(event);
+        }
+        EXPECT_EQ(events, c.events) << "case " << static_cast<int>(c.way);
+    }
 }
 
 TEST_F(ObjLifeTest, NoCopyWithoutACurrentWorld)

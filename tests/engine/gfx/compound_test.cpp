@@ -509,6 +509,35 @@ TEST_F(Compound, AQuadDrawsItsWidgetThenItsPassesInOrder)
     EXPECT_EQ(recorder.draws()[1].materials[0], 6u);
 }
 
+TEST_F(Compound, AQuadsPlaceIsAFractionOfTheViewFromItsTopLeftCorner)
+{
+    DrawRecorder recorder;
+    std::vector<MATH_Vector> corners;
+    recorder.onDraw = [&corners](OBJ_GameObject*)
+    {
+        const DISP_Geometry* geometry = GFX_SharedGeometry();
+        corners.assign(geometry->positions, geometry->positions + 4);
+    };
+    DISP_Camera& camera = fx.display->camera;
+    camera.originX = 40;
+    camera.originY = 30;
+    camera.viewWidth = 320;
+    camera.viewHeight = 240;
+    const float origin[3] = {0.0625f, 0.125f, 80};
+    GFX_SetEffectVectorParam(fx.fixed(), kId, 24200, origin);
+    GFX_AddQuadComponent(GFX_QuadClass::Image, nullptr, kId, 0, 1, 0.25f, 0.5f, 0.125f, 0.25f, 3, 255);
+    Render();
+    ASSERT_EQ(recorder.draws().size(), 1u);
+    // x: (0.25 + 0.0625) x 320 + 40 = 140, 40 wide; y: (0.5 + 0.125) x 240 + 30 = 180, 60 high.
+    const MATH_Vector expected[4] = {{140, 180, 1}, {140, 240, 1}, {180, 240, 1}, {180, 180, 1}};
+    ASSERT_EQ(corners.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_FLOAT_EQ(corners[k].x, expected[k].x) << k;
+        EXPECT_FLOAT_EQ(corners[k].y, expected[k].y) << k;
+    }
+}
+
 // An object whose visual is a geometry with one element and a material of two levels.
 class ObjectComponents : public Compound
 {
@@ -612,19 +641,20 @@ TEST_F(ObjectComponents, TheDrawPlacesTheObjectAndRestoresIt)
     const MATH_Matrix matrix = object->matrices[0];
     object->secondFlags = 0x40;
     GFX_AddObjectComponent(object, kId, 0, 1);
-    const float origin[3] = {5, 7, 9};
+    const float origin[3] = {0.25f, 0.5f, 9};
     GFX_SetEffectVectorParam(fx.fixed(), kId, 24200, origin);
     Render();
     ASSERT_EQ(recorder.draws().size(), 1u);
     EXPECT_EQ(recorder.draws()[0].object, object);
     EXPECT_EQ(recorder.draws()[0].secondFlags, 0x42u);
-    EXPECT_FLOAT_EQ(recorder.draws()[0].translation.x, 105);
-    EXPECT_FLOAT_EQ(recorder.draws()[0].translation.y, 7) << "y is set, not moved";
+    EXPECT_FLOAT_EQ(recorder.draws()[0].translation.x, 100.25f);
+    EXPECT_FLOAT_EQ(recorder.draws()[0].translation.y, 0.5f) << "y is set, not moved";
     EXPECT_FLOAT_EQ(recorder.draws()[0].translation.z, 309);
     EXPECT_EQ(object->secondFlags, 0x40u);
     EXPECT_EQ(std::memcmp(&object->matrices[0], &matrix, sizeof matrix), 0);
 
-    // On the screen: the origin is a view point whose depth the flags scale.
+    // On the screen: the origin is a place in fractions of the 640 x 480 view, its depth scaled by the
+    // flags.
     GFX_SetEffectFlag(fx.fixed(), kId, 8, 1);
     struct Row
     {
@@ -638,11 +668,18 @@ TEST_F(ObjectComponents, TheDrawPlacesTheObjectAndRestoresIt)
         GFX_SetComponentFlags(nullptr, kId, 0, 1 | row.flags, 0xFFFFFFFF);
         Render();
         ASSERT_EQ(recorder.draws().size(), 1u);
-        const MATH_Vector expected = GFX_ViewToWorld(5, 7, 9 * row.factor);
+        const MATH_Vector expected = GFX_ViewToWorld(160, 240, 9 * row.factor);
         EXPECT_FLOAT_EQ(recorder.draws()[0].translation.x, 100 + expected.x) << row.factor;
         EXPECT_FLOAT_EQ(recorder.draws()[0].translation.y, expected.y) << row.factor;
         EXPECT_FLOAT_EQ(recorder.draws()[0].translation.z, 300 + expected.z) << row.factor;
     }
+    // A second value shifts it along the view by that fraction of its width.
+    recorder.draws().clear();
+    GFX_SetComponentFlags(nullptr, kId, 0, 1, 0xFFFFFFFF);
+    GFX_SetComponentValue2(nullptr, kId, 0, 0.125f);
+    Render();
+    ASSERT_EQ(recorder.draws().size(), 1u);
+    EXPECT_FLOAT_EQ(recorder.draws()[0].translation.x, 100 + GFX_ViewToWorld(240, 240, 9).x);
 }
 
 TEST_F(ObjectComponents, AForgottenObjectDrawsNothingAndKeepsItsSlot)

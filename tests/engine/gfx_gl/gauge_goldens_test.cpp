@@ -93,10 +93,10 @@ protected:
         EffectScene::TearDown();
     }
 
-    // One drawn widget (component flag 0x1 and the extra flags) in slot 0, at x, y in interface units
-    // (the radials centre their square there), 1.5 units on a side.
+    // One drawn widget (component flag 0x1 and the extra flags) in slot 0, at x, y in fractions of the
+    // 64 x 64 view (the radials centre their square there), three quarters of the view on a side.
     void Add(GFX_QuadClass quadClass, std::uint32_t flags, float x, float y, float main, float fill,
-             float width = 1.5f, float height = 1.5f)
+             float width = 0.75f, float height = 0.75f)
     {
         GFX_AddQuadComponent(quadClass, nullptr, kId, 0, 0x1 | flags, x, y, width, height, main, fill);
         ASSERT_NE(GFX_GetComponent(kId, 0), nullptr);
@@ -110,7 +110,7 @@ TEST_F(GaugeGoldens, TheBarAtHalfWithItsGlowQuad)
 {
     // Main material 0, fill 1, main overlay 3; the glow quad takes material 31, the atlas's last colour.
     // Its own param 1 makes the bar 2.8 widths long; level 0.5 ends the fill past the left cap.
-    Add(GFX_QuadClass::Bar, GFX_CF_GLOW, -0.75f, -0.25f, 0, 1, 0.5f, 0.5f);
+    Add(GFX_QuadClass::Bar, GFX_CF_GLOW, 0.125f, 0.375f, 0, 1, 0.25f, 0.25f);
     GFX_SetComponentLevel(nullptr, kId, 0, 0.5f);
     GFX_SetComponentBytes(nullptr, kId, 0, kNone, 255, 3);
     // The flash runs on the stopwatch, here on the fake clock, which only the frame's own waits move: a
@@ -128,7 +128,7 @@ TEST_F(GaugeGoldens, TheBarAtHalfWithItsGlowQuad)
 TEST_F(GaugeGoldens, TheStateIconAtStatesThreeAndZero)
 {
     // State 3 draws the upper half in the main material + 3; state 0 the main material, mirrored below.
-    Add(GFX_QuadClass::StateIcon, 0, -0.75f, -0.75f, 3, kNone);
+    Add(GFX_QuadClass::StateIcon, 0, 0.125f, 0.125f, 3, kNone);
     for (const int state : {3, 0})
     {
         GFX_SetComponentParam(nullptr, kId, 0, static_cast<float>(state));
@@ -148,7 +148,7 @@ TEST_F(GaugeGoldens, TheRadialAtThreeTenthsAndTheSignedRadialAtMinusSixTenths)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.golden);
-        Add(row.quadClass, 0, 0.0f, 0.0f, 7, kNone);
+        Add(row.quadClass, 0, 0.5f, 0.5f, 7, kNone);
         GFX_SetComponentLevel(nullptr, kId, 0, row.level);
         EXPECT_TRUE(MatchesGolden(Frame(), row.golden));
     }
@@ -156,7 +156,7 @@ TEST_F(GaugeGoldens, TheRadialAtThreeTenthsAndTheSignedRadialAtMinusSixTenths)
 
 TEST_F(GaugeGoldens, TheImageQuadTurnedAQuarterTurn)
 {
-    Add(GFX_QuadClass::Image, 0x10, -0.75f, -0.75f, static_cast<float>(kImage), kNone);
+    Add(GFX_QuadClass::Image, 0x10, 0.125f, 0.125f, static_cast<float>(kImage), kNone);
     EXPECT_TRUE(MatchesGolden(Frame(), "gauges/image-quarter-turn.png"));
 }
 } // namespace

@@ -40,6 +40,7 @@
 #include "tools/demo/demodata.h"
 #include "tools/demo/demofxcube.h"
 #include "tools/demo/demoglowmaterials.h"
+#include "tools/demo/demogameinterface.h"
 #include "tools/demo/demointerface.h"
 #include "tools/demo/demominimap.h"
 #include "tools/demo/demomenus.h"
@@ -146,8 +147,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // gate, the sector starter, the Lever, the Slab, the Mover, the Platform, the falling box and its
                 // rest copy, the Pickup and the level driver; the homing projectile and its two templates; the
                 // Disciple's spawner, template, location and its template's twelve bones and their twelve channel
-                // copies; the in-game menu and the rewind manager; the game interface and the life drop.
-                EXPECT_EQ(TableSlotCount(world), 238u);
+                // copies; the in-game menu and the rewind manager; the game interface, the life drop, the
+                // interface frames and the interface skin; the ray object and the RunWall.
+                EXPECT_EQ(TableSlotCount(world), 242u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
@@ -214,6 +216,10 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
             textures.push_back(std::move(texture));
         }
         for (DemoTexture& texture : DemoGlowTextures())
+        {
+            textures.push_back(std::move(texture));
+        }
+        for (DemoTexture& texture : DemoGameInterfaceFrames())
         {
             textures.push_back(std::move(texture));
         }

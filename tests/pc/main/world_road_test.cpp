@@ -5,6 +5,7 @@
 #include "tests/engine/world/printedlines.h"
 #include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/propdump.h"
+#include "tests/pc/main/demo_textures_drawn.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/menu_closer.h"
 #include "tests/support/draw_journal_reader.h"
@@ -12,6 +13,7 @@
 
 #include "scripts/camera/camera_model.h"
 #include "scripts/demo/demofxcube_model.h"
+#include "scripts/demo/demointerface_model.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demobrute.h"
@@ -24,6 +26,8 @@
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodisciple.h"
+#include "tools/demo/demogameinterface.h"
+#include "tools/demo/demointerface.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/demograss.h"
@@ -53,6 +57,7 @@
 #include <cstdio>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -379,6 +384,42 @@ std::vector<DumpedObject> DumpedLinesOf(const std::vector<std::uint32_t>& keys, 
     std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
     EXPECT_FALSE(lines.empty());
     EXPECT_GE(lines.empty() ? 0 : lines.back().milliseconds, milliseconds);
+    return lines;
+}
+
+// Runs the game in the folder with the object dump over fixed frames and the scripted input, handing each of
+// the actor's dump lines to goOn until it answers false (waiting 300 s at most); then ends the game and
+// checks the exit and the log. The lines handed over.
+std::vector<DumpedObject> FollowActor(GameFolder& game, const std::string& input,
+                                      const std::function<bool(const DumpedObject&)>& goOn)
+{
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunningProgram launcher(
+        game.Path(),
+        game.Launch(true, {},
+                    {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
+    EXPECT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::string> names = KeyTexts({kDemoActor});
+    LineFollower follower(dump);
+    std::vector<DumpedObject> lines;
+    bool more = true;
+    for (int i = 0; i < 15000 && launcher.Running() && more; ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            if (line && more)
+            {
+                lines.push_back(*line);
+                more = goOn(*line);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun ended = launcher.Finish();
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
     return lines;
 }
 
@@ -1735,37 +1776,17 @@ TEST(WorldRoad, P3_TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
 TEST(WorldRoad, P9_TheStartUpHoldsTheInputForFourSecondsThenTheStickMovesTheActor)
 {
     GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path push = game.Path() / "push";
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", dump.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_INPUT", "pad attach; wait " + push.string() +
-                                                                        "; pad0 axis y -32768"}}));
-    ASSERT_TRUE(game.WaitUntilRunning(launcher));
-    const std::vector<std::string> names = KeyTexts({kDemoActor});
-    LineFollower follower(dump);
-    std::vector<DumpedObject> lines;
-    for (int i = 0; i < 15000 && launcher.Running() && (lines.empty() || lines.back().milliseconds < kInputHoldMs + 1000);
-         ++i)
-    {
-        for (const std::string& text : follower.NewLines())
-        {
-            if (const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names))
-            {
-                lines.push_back(*line);
-                if (line->milliseconds >= 500 && !std::filesystem::exists(push))
-                {
-                    std::ofstream{push};
-                }
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
-    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
-    ExpectNoErrorButTheFirstRunOnes(game);
+    const std::vector<DumpedObject> lines =
+        FollowActor(game, "pad attach; wait " + push.string() + "; pad0 axis y -32768",
+                    [&](const DumpedObject& line)
+                    {
+                        if (line.milliseconds >= 500 && !std::filesystem::exists(push))
+                        {
+                            std::ofstream{push};
+                        }
+                        return line.milliseconds < kInputHoldMs + 1000;
+                    });
     ASSERT_FALSE(lines.empty());
     long long movedAt = -1;
     for (const DumpedObject& line : lines)
@@ -1783,6 +1804,62 @@ TEST(WorldRoad, P9_TheStartUpHoldsTheInputForFourSecondsThenTheStickMovesTheActo
     }
     ASSERT_GE(movedAt, 0) << "the stick never moved the actor";
     EXPECT_LE(movedAt, kInputHoldMs + 200);
+}
+
+// The run up a wall in the running game, over fixed frames: once the start-up lets the input through, the
+// stick walks the actor south until he is level with RunWall, then east toward it, 2 m away; once he faces it
+// the walling button (the pad's button 7) is held. Within ten frames of coming within 1.3 of the wall he
+// takes its entry action; facing it, he then climbs it by at least half a metre, his X axis along the wall
+// all the way up.
+TEST(WorldRoad, P7_TheActorRunsUpTheWallWithTheWallingButtonHeld)
+{
+    GameFolder game;
+    const std::filesystem::path south = game.Path() / "south", east = game.Path() / "east",
+                                walling = game.Path() / "walling";
+    long long wallingAt = -1;
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
+    const std::vector<DumpedObject> lines =
+        FollowActor(game,
+                    "pad attach; wait " + south.string() + "; pad0 axis y -32768; wait " + east.string() +
+                        "; pad0 axis y 0; pad0 axis x -32768; wait " + walling.string() + "; pad0 down 7",
+                    [&](const DumpedObject& line)
+                    {
+                        if (line.milliseconds >= kInputHoldMs + 100 && !std::filesystem::exists(south))
+                        {
+                            touch(south);
+                        }
+                        if (line.y <= kDemoRunWallNorth - 0.2f && !std::filesystem::exists(east))
+                        {
+                            touch(east);
+                        }
+                        // Facing east: the sight (X.y, -X.x) along +x.
+                        if (wallingAt < 0 && std::filesystem::exists(east) && line.ay >= 0.99f)
+                        {
+                            touch(walling);
+                            wallingAt = line.milliseconds;
+                        }
+                        return wallingAt < 0 || line.milliseconds < wallingAt + 4000;
+                    });
+    ASSERT_GE(wallingAt, 0) << "the actor never turned to the wall";
+    const auto near = std::find_if(lines.begin(), lines.end(),
+                                   [](const DumpedObject& line) { return kDemoRunWallX - line.x <= 1.3f; });
+    ASSERT_NE(near, lines.end()) << "the actor never came within 1.3 of the wall";
+    const auto entry =
+        std::find_if(near, std::min(near + 11, lines.end()),
+                     [](const DumpedObject& line) { return line.action == kDemoWallRunEntryAction; });
+    ASSERT_NE(entry, std::min(near + 11, lines.end()))
+        << "no entry action within ten frames, frame " << near->frame;
+    // The entry turns him to face the wall; from there on he climbs.
+    const auto facing = std::find_if(entry, lines.end(),
+                                     [](const DumpedObject& line) { return std::fabs(line.ax) <= 1e-2f; });
+    ASSERT_NE(facing, lines.end()) << "he never faced the wall";
+    const auto top = std::max_element(facing, lines.end(),
+                                      [](const DumpedObject& a, const DumpedObject& b) { return a.z < b.z; });
+    EXPECT_GE(top->z - facing->z, 0.5f) << "he climbs the wall";
+    for (auto line = facing; line != top + 1; ++line)
+    {
+        EXPECT_NEAR(line->ax, 0.0f, 1e-2f) << "the X axis along the wall, frame " << line->frame;
+    }
 }
 
 // The Mannequin over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
@@ -3072,14 +3149,35 @@ long long FollowDumpFrames(RunningProgram& launcher, const std::filesystem::path
     return last - 1;
 }
 
-// The untextured bar draws of a frame: the demo's in-game interface has no material, so its gauges' bars
-// draw untextured, six triangles each, through the view.
-std::size_t UntexturedBars(const std::vector<JournalDraw>& draws, long long frame)
+// The in-game interface's frames in the demo, and the ones whose draws show its life gauge: the frame's
+// disc (component 0), the gauge's background (components 1 and 30, beyond the straight part's life), its
+// trail (component 2, while it flashes) and its main part (component 3).
+const std::vector<tvm_tools::DemoTexture>& InterfaceFrames()
 {
-    const std::vector<JournalDraw> drawn = DrawsOfFrame(draws, static_cast<unsigned>(frame));
-    return static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), [](const JournalDraw& d)
-                                                  { return d.vertices.empty() && d.vertexCount == 18 &&
-                                                           d.texture == "none"; }));
+    static const std::vector<tvm_tools::DemoTexture> frames = tvm_tools::DemoGameInterfaceFrames();
+    return frames;
+}
+constexpr int kFrameDisc = 1, kGaugeBackground = 25, kGaugeTrail = 26, kGaugeMain = 28;
+
+// The draws of a frame that took one of the frames.
+std::vector<JournalDraw> FrameDraws(const std::vector<JournalDraw>& draws, long long frame,
+                                    std::initializer_list<int> frames)
+{
+    std::vector<JournalDraw> found;
+    for (const JournalDraw& d : DrawsOfFrame(draws, static_cast<unsigned>(frame)))
+    {
+        if (std::find(frames.begin(), frames.end(), TextureDrawn(d, InterfaceFrames())) != frames.end())
+        {
+            found.push_back(d);
+        }
+    }
+    return found;
+}
+
+// How many of a frame's draws show the life gauge.
+std::size_t LifeGaugeDraws(const std::vector<JournalDraw>& draws, long long frame)
+{
+    return FrameDraws(draws, frame, {kFrameDisc, kGaugeBackground, kGaugeTrail, kGaugeMain}).size();
 }
 } // namespace
 
@@ -3195,15 +3293,15 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
     // follows the page's last frame by a few frames; its show's timers are kept over the pause.
     const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
     ASSERT_LT(firstClosed + 10, dropAt);
-    const std::size_t without = UntexturedBars(draws, dropAt - 10);
-    ASSERT_GE(UntexturedBars(draws, pausedAt), without + 3) << "the interface was not shown before the press";
+    const std::size_t without = LifeGaugeDraws(draws, dropAt - 10);
+    ASSERT_GE(LifeGaugeDraws(draws, pausedAt), without + 2) << "the interface was not shown before the press";
     for (std::size_t i = 2; i < open.size(); ++i)
     {
-        EXPECT_EQ(UntexturedBars(draws, open[i]), without) << "frame " << open[i];
+        EXPECT_EQ(LifeGaugeDraws(draws, open[i]), without) << "frame " << open[i];
     }
     for (long long frame = closed + 40; frame <= closed + 60; ++frame)
     {
-        EXPECT_GE(UntexturedBars(draws, frame), without + 3) << "frame " << frame;
+        EXPECT_GE(LifeGaugeDraws(draws, frame), without + 2) << "frame " << frame;
     }
 }
 
@@ -3211,8 +3309,10 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
 TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
 {
     // The interface fades in when a value it shows changes: nothing changes until the life drop at 4 s (the
-    // start's menus, which deactivate it, are closed by then), so its bars are drawn only from then on: the
-    // life gauge's background, trail and main part at least, and for the 10 s after the last change.
+    // start's menus, which deactivate it, are closed by then), so its life gauge is drawn only from then
+    // on, textured with the demo's frames, for the 10 s after the last change. It stands in the view's top
+    // left corner as its table places it, in fractions of the view; the view's place is read from the demo
+    // cube's level gauge, which lies at (0.9, 0.1), 0.04 x 0.3 of the view.
     GameFolder game;
     MenuCloser closer(game);
     const std::filesystem::path dump = game.Path() / "objects.tsv";
@@ -3245,13 +3345,70 @@ TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
     const long long drop = dropped->first;
     ASSERT_FALSE(menus[drop - 30]) << "a menu still open half a second before the drop";
     const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
-    const std::size_t before = UntexturedBars(draws, drop - 30);
+    // Other pictures of the world may share a size with the frames': the count before the drop is the base.
+    const std::size_t before = LifeGaugeDraws(draws, drop - 30);
     for (long long frame = drop - 30; frame < drop; ++frame)
     {
-        EXPECT_EQ(UntexturedBars(draws, frame), before) << "frame " << frame;
+        EXPECT_EQ(LifeGaugeDraws(draws, frame), before) << "frame " << frame;
     }
     for (long long frame = drop + 10; frame <= last; ++frame)
     {
-        EXPECT_GE(UntexturedBars(draws, frame), before + 3) << "frame " << frame;
+        EXPECT_GE(LifeGaugeDraws(draws, frame), before + 2) << "frame " << frame;
     }
+
+    // The view, from the level gauge's background (the first draw of the cube's bar material).
+    const long long shown = drop + 10;
+    const std::vector<tvm_tools::DemoTexture> atlas = tvm_tools::DemoInterfaceTextures();
+    const std::vector<JournalDraw> ofShown = DrawsOfFrame(draws, static_cast<unsigned>(shown));
+    const auto gauge = std::find_if(ofShown.begin(), ofShown.end(), [&](const JournalDraw& d)
+                                    { return TextureDrawn(d, atlas) == scripts::DemoInterface::kBar; });
+    ASSERT_NE(gauge, ofShown.end());
+    ASSERT_TRUE(gauge->hasBox);
+    const float W = (gauge->box[2] - gauge->box[0]) / 0.04f, H = (gauge->box[3] - gauge->box[1]) / 0.3f;
+    const float L = gauge->box[0] - 0.9f * W, T = gauge->box[1] - 0.1f * H;
+    // The interface's origin, then each part's place: the frame's disc a quad from its corner, the gauge's
+    // parts squares about their places (the trail at the life before the loss and the main part still
+    // near it, their wipes past the square's last corner). The gauge's background shows only for a life
+    // beyond the straight part's.
+    constexpr float ox = 0.015625f, oy = 0.02083f;
+    struct Part
+    {
+        int frame;
+        float left, top, right, bottom; // fractions of the view
+    };
+    const auto square = [&](int frame, float x, float y, float w, float h)
+    { return Part{frame, x + ox - w / 2, y + oy - h / 2, x + ox + w / 2, y + oy + h / 2}; };
+    const Part parts[] = {{kFrameDisc, ox, oy, 0.16f + ox, 0.2f + oy},
+                          square(kGaugeTrail, 0.08f, 0.099f, 0.1536f, 0.192f),
+                          square(kGaugeMain, 0.08f, 0.099f, 0.1536f, 0.192f)};
+    // The draw of the part's picture whose window rectangle lies within a pixel of the part's place.
+    const auto placed = [&](long long frame, const Part& part) -> std::optional<JournalDraw>
+    {
+        const float want[4] = {L + part.left * W, T + part.top * H, L + part.right * W, T + part.bottom * H};
+        for (const JournalDraw& d : FrameDraws(draws, frame, {part.frame}))
+        {
+            if (d.hasBox && std::fabs(d.box[0] - want[0]) <= 1.0f && std::fabs(d.box[1] - want[1]) <= 1.0f &&
+                std::fabs(d.box[2] - want[2]) <= 1.0f && std::fabs(d.box[3] - want[3]) <= 1.0f)
+            {
+                return d;
+            }
+        }
+        return std::nullopt;
+    };
+    for (const Part& part : parts)
+    {
+        EXPECT_TRUE(placed(shown, part).has_value()) << "frame " << part.frame << " not in its place";
+    }
+    // The loss shows: the trail flashes from the drop and the main part's wipe falls back towards three
+    // quarters of the gauge, so that it draws fewer triangles (one corner fewer) once it has settled.
+    std::size_t trailFrames = 0;
+    for (long long frame = drop; frame <= drop + 60; ++frame)
+    {
+        trailFrames += FrameDraws(draws, frame, {kGaugeTrail}).empty() ? 0 : 1;
+    }
+    EXPECT_GT(trailFrames, 0u) << "no trail after the loss";
+    const std::optional<JournalDraw> full = placed(shown, parts[2]);
+    const std::optional<JournalDraw> lowered = placed(drop + 180, parts[2]);
+    ASSERT_TRUE(full && lowered);
+    EXPECT_LT(lowered->vertexCount, full->vertexCount);
 }

@@ -45,9 +45,9 @@ TEST_F(RegistrationTest, TablesThatCannotBePlacedAreStartUpFaults)
     const Row past[] = {{1037, 0x5C00F303, One}};
     const Table pastTables[] = {past};
     EXPECT_DEATH(PlaceRows(pastTables), "outside 0-1036");
-    std::vector<Row> many(AI_kScriptPositions + 1, Row{kAnyPosition, 0x5C00F304, One});
+    std::vector<Row> many(AI_kScriptSlots + 1, Row{kAnyPosition, 0x5C00F304, One});
     const Table manyTables[] = {many};
-    EXPECT_DEATH(PlaceRows(manyTables), "more rows than 1037 positions");
+    EXPECT_DEATH(PlaceRows(manyTables), "more rows than 1165 positions");
 }
 
 int g_runs = 0;

@@ -9,11 +9,13 @@
 #include "scripts/camera/menuingame_model.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/levels/gate.h"
+#include "scripts/levels/gate124.h"
 #include "scripts/levels/gate136.h"
 #include "scripts/levels/gate22.h"
 #include "scripts/levels/gate62.h"
 #include "scripts/levels/levels.h"
 #include "scripts/levels/sector.h"
+#include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_mover_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_rotatinglever.h"
@@ -23,6 +25,7 @@
 #include "scripts/objects/rotatingleverex.h"
 #include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/savedrecord.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/levels/sector_fixture.h"
@@ -426,6 +429,35 @@ TEST_F(GateMemberTest, TheWeaponGatesLeverAndSwitchOffRules)
         EXPECT_EQ(ReceivedBy(slotted).back().message.id, objects::kMsgSwitchOn);
         EXPECT_EQ(ReceivedBy(slotted).back().message.i1, c.slot) << c.reachedWorlds << " reached";
     }
+}
+
+// The lever the weapon gate turns is saved and committed through its record: a lever of the same owner, as
+// after a reload, loads the turn.
+TEST_F(GateMemberTest, TheWeaponGatesLeverTurnComesBackFromItsRecord)
+{
+    constexpr std::int32_t kOwner = 0x5C00E799;
+    const auto lever = [&]
+    {
+        OBJ_GameObject* made = QuietActor(IO_RotatingLever::kModel);
+        setVar<std::int32_t>(made, "mk_owner", kOwner);
+        return made;
+    };
+    OBJ_GameObject* gate = Gate(gates::kGate49);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    Set(self, Var<std::int32_t>{60}, kWorlds[1]);  // From[14]
+    Set(self, Var<std::int32_t>{228}, kWorlds[3]); // Until[14]
+    OBJ_GameObject* turned = lever();
+    std::int32_t saved = 1;
+    IO_RotatingLever::fn_HasSavedState(RefOf(turned), &saved);
+    ASSERT_EQ(saved, 0);
+    AI_Wor_SetCurrentIndex(1);
+    gates::fn_Gate_Apply(gates::kGate49, RefOf(gate), 6514, RefOf(turned));
+    IO_RotatingLever::fn_HasSavedState(RefOf(turned), &saved);
+    EXPECT_EQ(saved, 1);
+    OBJ_GameObject* reloaded = lever();
+    IO_RotatingLever::fn_Mem_Load(RefOf(reloaded));
+    EXPECT_FLOAT_EQ(var<float>(reloaded, "mf_Angle"), var<float>(turned, "mf_Angle"));
+    EXPECT_NEAR(std::fabs(var<float>(reloaded, "mf_Angle")), 1.570796f, 1e-5f);
 }
 
 TEST_F(GateMemberTest, TheWeaponGatesReportsAndTheWorldJump)
@@ -1376,6 +1408,12 @@ TEST_F(GateMemberTest, StagesAfterTwoWorldsTheWeaponOfItsObjectAndTheNoticeOnce)
     EXPECT_EQ(notices[0].i2, 50);
     EXPECT_FLOAT_EQ(notices[0].f1, 1.0f);
     EXPECT_EQ(notices[0].sender, RefOf(sender)) << "the received message's sender";
+
+    // A new instance, as after a reload with the universe kept: the bit still holds the notice back.
+    OBJ_GameObject* reloaded = Gate(gates::kGate119);
+    AI_Msg_SendFull(reloaded, objects::kMsgEvent, sender, nullptr, {}, {}, 0, 0, 1031, 9);
+    Frame(kFrame);
+    EXPECT_EQ(ReceivedBy(menu).size(), 1u);
 }
 
 TEST_F(GateMemberTest, SwitchOffsAfterTheirWindowsTheHeldExceptionAndTheSavedSector)
@@ -1477,15 +1515,8 @@ TEST_F(GateMemberTest, TheHolderWeaponTheFixedWorldAndTheRelayedReport)
         Event(gate, objects::kEventReport, 4022);
         EXPECT_EQ(MainWeapon(), collected[2]);
     }
-    std::vector<double> handed;
-    for (const auto& call : Talvan::StandInLog())
-    {
-        if (call.name == "fn_TakeHeldObject")
-        {
-            handed.push_back(call.values[0]);
-        }
-    }
-    EXPECT_TRUE(handed.empty()) << "the scene has no world to copy the item into: nothing is handed over";
+    EXPECT_EQ(Get(AI_InstanceOfObject(Puppet()), Talvan::mo_SecondWeapon), kNoObject)
+        << "the scene has no world to copy the item into: nothing is handed over";
 }
 
 TEST_F(GateMemberTest, TheIndicatorsShowTheHighestUnsolvedPieceUntilTheReleaseSolvesThePuzzle)
@@ -1591,6 +1622,39 @@ TEST_F(GateMemberTest, ALeverRegisteringInItsWindowIsTurnedToItsSolution)
     EXPECT_EQ(Get(self, Var<std::int32_t>{28}), 1) << "outside its window its angle is checked";
 }
 
+// A lever made at run time, registered under its piece's id and removed while the puzzle runs: its removal
+// takes it out of IO_Manager's table, so the next refresh finds no object under the id and checks only the
+// levers that are left.
+TEST_F(GateMemberTest, ALeverRemovedMidRunLeavesThePuzzlesRefresh)
+{
+    UseTestWorld();
+    OBJ_GameObject* gate = Gate(gates::kGate140);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    constexpr auto solvedPieces = RunOf<std::int32_t>(gates::kGate140Vars, "mai_PieceSolved");
+    SetAt(self, ArrayOf<float>(gates::kGate140Vars, "maf_SolutionAngle"), 1, 1.0f);
+    OBJ_GameObject* placed = Registered(QuietActor(IO_RotatingLever::kModel), 61501);
+    // A source with the AI identity bit, as a loaded object has it: its copy gets an instance of its own.
+    OBJ_GameObject* made = AI_Obj_Duplicate(Actor(IO_RotatingLever::kModel, true, OBJ_ID_AI), {0, 0, 0}, nullptr);
+    ASSERT_NE(made, nullptr);
+    Registered(made, 61502);
+    Set(AI_InstanceOfObject(made), VarOf<float>(IO_RotatingLever::kVars, "mf_Angle"), 1.0f);
+    gates::fn_Gate_Refresh(gates::kGate140, RefOf(gate));
+    EXPECT_EQ(GetAt(self, solvedPieces, 1), 1) << "the copy's piece checked while it is there";
+    Frames(2, kFrame);
+
+    AI_Obj_Destroy(made);
+    AI_Obj_ClearDestroyedList();
+    ObjRef found = 0xDEAD;
+    IO_Manager::fn_GetIO(RefOf(ioManager), &found, 61502);
+    EXPECT_EQ(found, kNoObject) << "unregistered by its removal";
+    IO_Manager::fn_GetIO(RefOf(ioManager), &found, 61501);
+    EXPECT_EQ(found, RefOf(placed));
+    SetAt(self, solvedPieces, 1, 0);
+    gates::fn_Gate_Refresh(gates::kGate140, RefOf(gate));
+    Frames(3, kFrame);
+    EXPECT_EQ(GetAt(self, solvedPieces, 1), 0) << "no lever under 61502 is checked";
+}
+
 TEST_F(GateMemberTest, WorldCommandsStoreAndRestoreTheIndexAndJumpPastTheTwoWorlds)
 {
     OBJ_GameObject* gate = Gate(gates::kGate124);
@@ -1640,6 +1704,53 @@ TEST_F(GateMemberTest, WorldCommandsStoreAndRestoreTheIndexAndJumpPastTheTwoWorl
     EXPECT_EQ(settings(), (std::vector<double>{kWorlds[4], kWorlds[5]}));
 }
 
+// The interface object's flags 4 and 8 and its two stored indices (hi x 100 + lo) by where the current world
+// stands against P and Q, from stored indices 9 and 9.
+TEST_F(GateMemberTest, TheStoredIndicesAndTheirFlagsFollowTheCurrentWorld)
+{
+    OBJ_GameObject* gate = Gate(gates::kGate124);
+    AI_Instance* self = AI_InstanceOfObject(gate);
+    Set(self, Var<std::int32_t>{524 + 4 * 4}, kWorlds[1]); // P: p = 1
+    Set(self, Var<std::int32_t>{524 + 4 * 5}, kWorlds[3]); // Q: q = 3
+    struct Case
+    {
+        std::uint32_t index;
+        bool flag4, flag8;       // before
+        bool after4, after8;
+        std::int32_t hi, lo;
+    };
+    const Case cases[] = {
+        {1, false, false, false, false, 9, 9}, // at P: nothing
+        {2, false, false, true, false, 2, 9},  // between: flag 4, hi = p + 1
+        {3, true, false, true, false, 9, 9},   // between with a flag set: nothing
+        {3, false, true, false, true, 9, 9},
+        {4, false, false, true, true, 1, 3},   // beyond Q: hi = p, lo = q
+        {4, true, false, true, true, 9, 3},    // only the clear flag's index
+        {4, false, true, true, true, 1, 9},
+        {4, true, true, true, true, 9, 9},
+    };
+    const ObjRef interface = RefOf(global);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " flags " << c.flag4 << c.flag8);
+        Global::fn_SetFlag4Bit2(interface, c.flag4 ? 1 : 0);
+        Global::fn_SetFlag4Bit3(interface, c.flag8 ? 1 : 0);
+        Global::fn_SetCount(interface, 0, 9);
+        Global::fn_SetCount(interface, 1, 9);
+        AI_Wor_SetCurrentIndex(c.index);
+        Gate124::fn_Gate_StoreWorldIndices(RefOf(gate));
+        std::int32_t flag4 = 0, flag8 = 0, hi = 0, lo = 0;
+        Global::fnb_GetFlag4Bit2(interface, &flag4);
+        Global::fnb_GetFlag4Bit3(interface, &flag8);
+        Global::fni_GetCount(interface, &hi, 1);
+        Global::fni_GetCount(interface, &lo, 0);
+        EXPECT_EQ(flag4 != 0, c.after4);
+        EXPECT_EQ(flag8 != 0, c.after8);
+        EXPECT_EQ(hi, c.hi);
+        EXPECT_EQ(lo, c.lo);
+    }
+}
+
 TEST_F(GateMemberTest, TheLeverTakesTheQuarterOfTheLaterRowHoldingTheWorldAndIsSaved)
 {
     OBJ_GameObject* gate = Gate(gates::kGate124);
@@ -1678,52 +1789,73 @@ TEST_F(GateMemberTest, TheLeverTakesTheQuarterOfTheLaterRowHoldingTheWorldAndIsS
     EXPECT_EQ(event->i1, 712);
 }
 
-// What the lever gate keeps outside its instance: the once-per-game turn in the universe's once flags and
-// the stored indices' flag on the interface object. A new instance, as after a reload with both kept, does
-// not turn a fresh lever again.
+// What the lever gate keeps outside its instance: the once-per-game turn in the universe's once flags, the
+// interface object's flags and stored indices, and the turned lever's record. A new instance, as after a
+// reload with the universe and the interface object kept, does not turn a fresh lever again, and a lever of
+// the same owner loads the turned angle from its record.
 TEST_F(GateMemberTest, TheOnceTurnAndTheIndexFlagOutlastTheGatesInstance)
 {
     constexpr auto from = RunOf<std::int32_t>(gates::kGate124Vars, "mak_RFrom");
     constexpr auto until = RunOf<std::int32_t>(gates::kGate124Vars, "mak_RUntil");
+    // The gate's world keys come with its data, before its activation's refresh.
     const auto loaded = [&]
     {
-        OBJ_GameObject* gate = Gate(gates::kGate124);
-        AI_Instance* self = AI_InstanceOfObject(gate);
-        SetAt(self, from, 4, kWorlds[1]); // P
-        SetAt(self, from, 5, kWorlds[3]); // Q
-        SetAt(self, from, 7, kWorlds[1]);
-        SetAt(self, until, 7, kWorlds[3]);
-        return gate;
+        return Gate(gates::kGate124, {},
+                    [&](AI_Instance* self)
+                    {
+                        SetAt(self, from, 4, kWorlds[1]); // P
+                        SetAt(self, from, 5, kWorlds[3]); // Q
+                        SetAt(self, from, 7, kWorlds[1]);
+                        SetAt(self, until, 7, kWorlds[3]);
+                    });
     };
     const auto lever = [&](std::int32_t owner)
     {
         OBJ_GameObject* made = QuietActor(RotatingLeverEx::kModel);
         setVar<std::int32_t>(made, "mk_owner", owner);
-        return Registered(made, 5500);
+        return made;
+    };
+    const auto stored = [&]
+    {
+        std::int32_t flag4 = 0, flag8 = 0, hi = 0, lo = 0;
+        Global::fnb_GetFlag4Bit2(RefOf(global), &flag4);
+        Global::fnb_GetFlag4Bit3(RefOf(global), &flag8);
+        Global::fni_GetCount(RefOf(global), &hi, 1);
+        Global::fni_GetCount(RefOf(global), &lo, 0);
+        return std::vector<std::int32_t>{flag4, flag8, hi, lo};
     };
     OBJ_GameObject* reference = QuietActor(RotatingLeverEx::kModel);
     RotatingLeverEx::fn_SetAngle(RefOf(reference), 4.712388f);
     const float threeQuarters = var<float>(reference, "mf_Angle");
+    constexpr std::int32_t kFirstOwner = 0x5C00E796;
     AI_Wor_SetCurrentIndex(2);
 
-    OBJ_GameObject* first = lever(0x5C00E796);
-    gates::fn_Gate_Apply(gates::kGate124, RefOf(loaded()), 5500, RefOf(first));
+    OBJ_GameObject* gate = loaded();
+    OBJ_GameObject* first = Registered(lever(kFirstOwner), 5500);
+    gates::fn_Gate_Apply(gates::kGate124, RefOf(gate), 5500, RefOf(first));
     EXPECT_FLOAT_EQ(var<float>(first, "mf_Angle"), threeQuarters) << "turned once in its window";
     EXPECT_EQ(Universe(28) & 2, 2) << "the once bit";
-    std::int32_t stored = 0;
-    Global::fnb_GetFlag4Bit2(RefOf(global), &stored);
-    EXPECT_EQ(stored, 1) << "the indices stored, the current world between P and Q";
-    AI_Msg_Clear(first);
-    AI_Obj_Destroy(first);
-    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(stored(), (std::vector<std::int32_t>{1, 0, 2, 0})) << "between P and Q: flag 4, hi = p + 1";
+    IO_Manager::fn_UnregisterIO(RefOf(ioManager), RefOf(first));
 
     AI_Wor_SetCurrentIndex(3);
-    OBJ_GameObject* second = lever(0x5C00E797);
+    gate = loaded();
+    OBJ_GameObject* second = Registered(lever(0x5C00E797), 5500);
     const float before = var<float>(second, "mf_Angle");
-    gates::fn_Gate_Apply(gates::kGate124, RefOf(loaded()), 5500, RefOf(second));
+    gates::fn_Gate_Apply(gates::kGate124, RefOf(gate), 5500, RefOf(second));
     EXPECT_FLOAT_EQ(var<float>(second, "mf_Angle"), before) << "the once bit outlasts the instance";
-    Global::fnb_GetFlag4Bit2(RefOf(global), &stored);
-    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(stored(), (std::vector<std::int32_t>{1, 0, 2, 0})) << "stored once: flag 4 is kept";
+    IO_Manager::fn_UnregisterIO(RefOf(ioManager), RefOf(second));
+
+    AI_Wor_SetCurrentIndex(4);
+    gate = loaded();
+    OBJ_GameObject* third = Registered(lever(0x5C00E798), 5500);
+    gates::fn_Gate_Apply(gates::kGate124, RefOf(gate), 5500, RefOf(third));
+    EXPECT_EQ(stored(), (std::vector<std::int32_t>{1, 1, 2, 3})) << "beyond Q: flag 8, lo = q, hi kept";
+
+    OBJ_GameObject* again = lever(kFirstOwner);
+    RotatingLeverEx::fn_Mem_Load(RefOf(again));
+    EXPECT_FLOAT_EQ(var<float>(again, "mf_Angle"), threeQuarters) << "the turn came back from the record";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/liveobjects.h"
 #include "engine/world/worldtables.h"
 #include "engine/world/worldinfo.h"
 #include "scripts/camera/global.h"
@@ -211,8 +212,8 @@ TEST_F(LevelSceneTest, ObjectsDuplicatedAndRemovedMidRunLeaveEveryList)
 }
 
 // A copy of a debris burst removed while its pieces fly and a typed tentacle trigger's copy removed while it
-// runs: freeing the copies when the destroyed list is emptied takes the trigger out of the manager's typed
-// list, and the frames after touch neither copy.
+// runs: freeing the copies when the destroyed list is emptied frees the burst's pieces with it and takes the
+// trigger out of the manager's typed list, and the frames after touch neither copy.
 TEST_F(LevelSceneTest, ADebrisBurstRemovedMidFlightAndATypedTriggerRemovedMidRunLeaveNothingBehind)
 {
     const auto f = [](float v) { return std::bit_cast<std::uint32_t>(v); };
@@ -273,9 +274,18 @@ TEST_F(LevelSceneTest, ADebrisBurstRemovedMidFlightAndATypedTriggerRemovedMidRun
     Frame(kFrame);
     ASSERT_EQ(Get(AI_InstanceOfObject(trigger), VarOf<std::int32_t>(IO_TentacleTrigger::kVars, "mi_Armed")), 1);
 
+    std::vector<OBJ_GameObject*> pieces;
+    for (std::uint32_t n = 0; n < 8; ++n)
+    {
+        pieces.push_back(ObjectOf(GetAt(flying, RunOf<ObjRef>(IO_DebrisBurst::kVars, "mao_Pieces"), n)));
+    }
     AI_Obj_Destroy(burst);
     AI_Obj_Destroy(trigger);
     AI_Obj_ClearDestroyedList();
+    for (OBJ_GameObject* piece : pieces)
+    {
+        EXPECT_FALSE(OBJ_IsLive(piece)) << "each piece goes with the burst";
+    }
     IO_Manager::fn_GetTypedIOCount(manager, &typed, objects::kTypeTentacleTrigger);
     EXPECT_EQ(typed, 1);
     ObjRef first = kNoObject;

@@ -26,14 +26,17 @@ protected:
         reward = Plain();
         second = Plain();
         sector = NewSector([](OBJ_GameObject*) {});
+        // The player's start-up runs in his first frame and ends with him ready.
+        puppetModel = &Talvan::kModel;
+        Puppet();
+        Frame(kFrame);
     }
     // The display run once with the player's upgrade bits, its weapon count and its ready flag.
-    OBJ_GameObject* Run(std::int32_t bits, double count = 0, double ready = 1)
+    OBJ_GameObject* Run(std::int32_t bits, double count = 0, std::int32_t ready = 1)
     {
-        puppetModel = &Talvan::kModel;
         setVar<std::int32_t>(Puppet(), "mi_LifeUpgradeBits", bits);
         Talvan::SetStandInAnswer("fn_GetCurrentWeaponCount", count);
-        Talvan::SetStandInAnswer("fn_IsPlayerReady", ready);
+        setVar<std::int32_t>(Puppet(), "mb_InitDone", ready);
         OBJ_GameObject* display = Actor(Life_Upgrade_Display::kModel, false);
         for (std::uint32_t i = 0; i < 9; ++i)
         {
@@ -88,10 +91,11 @@ TEST_F(LifeUpgradeDisplayTest, TheHeldUpgradesShowAndTheRewardOpensOnlyWithAllNi
 
 TEST_F(LifeUpgradeDisplayTest, ItWaitsForThePlayersReadyFlag)
 {
+    EXPECT_EQ(var<std::int32_t>(Puppet(), "mb_InitDone"), 1) << "his start-up has ended";
     OBJ_GameObject* display = Run(0x1FF, 0, 0);
     EXPECT_FALSE(display->secondFlags & OBJ_SF_REMOVED);
     EXPECT_TRUE(Shown(displays[0])) << "untouched";
-    Talvan::SetStandInAnswer("fn_IsPlayerReady", 1);
+    setVar<std::int32_t>(Puppet(), "mb_InitDone", 1);
     Frame(kFrame);
     EXPECT_TRUE(display->secondFlags & OBJ_SF_REMOVED) << "it runs again until the player is ready";
 }

@@ -1,6 +1,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiworld.h"
+#include "engine/world/engglobals.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/procedure.h"
@@ -11,6 +12,7 @@
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/levels/sector_fixture.h"
+#include "tests/support/ray_ground.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +43,15 @@ protected:
     {
         LevelTest::SetUp();
         UseWorldList(kWorlds);
+        moreKeys = {kRayObjectKey};
         OpenLevel({&Global::kModel, &VCR_Manager::kModel, &Talvan::kModel}, VCR_Manager::kObjectKey);
         rewind = QuietActor(VCR_Manager::kModel);
         MapObject(VCR_Manager::kObjectKey, rewind);
         puppetModel = &Talvan::kModel;
+        // He stands on a floor of the test world: a falling player takes no checkpoint.
+        UseTestWorld();
+        MapObject(kRayObjectKey, AddRayGround(World(), Puppet()));
+        ++ENG_WorldGeneration;
         setVar<std::int32_t>(Puppet(), "mi_Life", 1);
         SetUniverse(kLastCheckpoint, -1);
         SetUniverse(kCurrentMap, kMapA);
@@ -113,16 +120,19 @@ TEST_F(CheckpointTest, ARefusedCheckpointRecordsNothingAndTriesAgainEveryFrame)
 {
     // The player's start-up runs in his first frame and gives him his life: the cases set theirs after it.
     Frames(1, kFrame);
+    ASSERT_EQ(var<std::int32_t>(Puppet(), "mi_State"), 3) << "on his feet";
+    // What keeps him from a checkpoint: no life (the sector's own rule and his), the air, death.
     struct Case
     {
-        std::int32_t life;
-        double able;
+        const char* what;
+        std::int32_t life, state;
     };
-    for (const Case& c : {Case{0, 1.0}, Case{1, 0.0}})
+    const Case cases[] = {{"no life", 0, 3}, {"in the air", 1, 4}, {"dead", 1, 21}};
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "life " << c.life << ", able " << c.able);
+        SCOPED_TRACE(c.what);
         setVar<std::int32_t>(Puppet(), "mi_Life", c.life);
-        Talvan::SetStandInAnswer("fn_CanTakeCheckpoint", c.able);
+        setVar<std::int32_t>(Puppet(), "mi_State", c.state);
         OBJ_GameObject* sector = Checkpoint(kWorlds[3], kMapB);
         Enter(sector);
         EXPECT_EQ(Universe(kLastCheckpoint), -1);
@@ -132,7 +142,7 @@ TEST_F(CheckpointTest, ARefusedCheckpointRecordsNothingAndTriesAgainEveryFrame)
         EXPECT_EQ(State(732), 2);
         EXPECT_NE(Track4(sector), nullptr) << "a retrigger delay of 0 keeps the entry action on its track";
         setVar<std::int32_t>(Puppet(), "mi_Life", 1);
-        Talvan::SetStandInAnswer("fn_CanTakeCheckpoint", 1.0);
+        setVar<std::int32_t>(Puppet(), "mi_State", 3);
         Frames(2, kFrame);
         EXPECT_EQ(Universe(kLastCheckpoint), kWorlds[3]) << "taken as soon as the player can";
         EXPECT_EQ(Track4(sector), nullptr);

@@ -40,9 +40,11 @@ protected:
             &scripts::Sector_Manager::kModel, &scripts::Sector::kModel, &scripts::IO_Manager::kModel};
         models.insert(models.end(), more.begin(), more.end());
         m_models = models;
-        OpenScene(std::span<const scripts::ModelDescription* const>(m_models),
-                  {scripts::Sector_Manager::kObjectKey, scripts::IO_Manager::kObjectKey,
-                   scripts::Caption_Display::kObjectKey, scripts::Global::kObjectKey, key});
+        std::vector<std::uint32_t> keys = {
+            scripts::Sector_Manager::kObjectKey, scripts::IO_Manager::kObjectKey,
+            scripts::Caption_Display::kObjectKey, scripts::Global::kObjectKey, key};
+        keys.insert(keys.end(), moreKeys.begin(), moreKeys.end());
+        OpenScene(std::span<const scripts::ModelDescription* const>(m_models), keys);
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
         ENG_UniverseInstance = universe;
         caption = Plain();
@@ -114,15 +116,21 @@ protected:
         m_boxed.push_back(object);
         return object;
     }
-    // A gate of the member with its world keys, switched on, set up and activated.
+    // A gate of the member with its world keys, switched on, set up and activated; data writes what else its
+    // level data holds (the runs of world keys) before then.
     OBJ_GameObject* Gate(const scripts::gates::Member& member,
-                         std::initializer_list<std::pair<const char*, std::int32_t>> keys = {})
+                         std::initializer_list<std::pair<const char*, std::int32_t>> keys = {},
+                         const std::function<void(AI_Instance*)>& data = {})
     {
         OBJ_GameObject* gate = Actor(*member.model, false);
         AI_Obj_ChangeControlFlags(gate, kSwitchedOn, 0);
         for (const auto& [name, key] : keys)
         {
             setVar<std::int32_t>(gate, name, key);
+        }
+        if (data)
+        {
+            data(AI_InstanceOfObject(gate));
         }
         AI_RaiseEvent(gate, scripts::kEventInit);
         AI_RaiseEvent(gate, scripts::kEventStart);
@@ -184,6 +192,8 @@ protected:
         return names;
     }
 
+    // Further object keys the test maps (set before OpenLevel).
+    std::vector<std::uint32_t> moreKeys;
     AI_Instance* universe = nullptr;
     OBJ_GameObject* caption = nullptr;
     OBJ_GameObject* global = nullptr;

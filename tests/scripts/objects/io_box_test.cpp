@@ -7,11 +7,15 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
+#include "engine/collision/colpass.h"
 #include "engine/collision/colset.h"
+#include "engine/collision/dynamics.h"
 #include "engine/collision/navtable.h"
 #include "engine/collision/reports.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objparts.h"
+#include "engine/world/worldtables.h"
 #include "engine/world/world.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -22,7 +26,9 @@
 #include "scripts/objects/io_manager_vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
+#include "tests/engine/collision/collision_world.h"
 #include "tests/engine/collision/nav_fixture.h"
+#include "tests/support/collision_fixture.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -602,6 +608,213 @@ TEST_F(BoxTest, Message103EndsThePushOfABoxThatCannotTip)
     const float x = At(box).x;
     Frames(5, kStep);
     EXPECT_EQ(At(box).x, x);
+}
+
+// A box that falls and slides on a real floor: its own gravity through the dynamics step, the floor's and
+// the walls' reports through the collision pass, each frame after the scripts as the world's update runs them.
+class FloorBoxTest : public BoxTest
+{
+protected:
+    void TearDown() override
+    {
+        // The fixture frees its actors itself: the world must not list them when it closes.
+        for (OBJ_GameObject* box : m_bodies)
+        {
+            for (WOR_ObjectTable* table : Tables())
+            {
+                WOR_Table_Remove(table, box);
+            }
+        }
+        BoxTest::TearDown();
+    }
+    // A solid of the world: a box element from low to high.
+    OBJ_GameObject* Solid(const MATH_Vector& low, const MATH_Vector& high)
+    {
+        OBJ_GameObject* solid = AddCollisionObject(World(), {MakeBoxElement(low, high)}, Placement({0, 0, 0}));
+        m_solids.push_back(solid);
+        return solid;
+    }
+    // A box of id 7 and the owner key, able to tip, a body of mass 1 and a sphere zone of radius 0.5 at the
+    // point, set up; every solid made before it is a candidate of its collisions.
+    OBJ_GameObject* Body(MATH_Vector at, std::int32_t owner)
+    {
+        OBJ_GameObject* box = Actor(kModel, false, 0x1000 | 0x200 | OBJ_ID_DYNAMIC);
+        box->matrices[0] = Placement(at);
+        box->secondFlags |= 0x40000 | 0x1 | 0x20 | 0x80;
+        box->volume->min = box->volume->loadedMin = {-kRadius, -kRadius, -kRadius};
+        box->volume->max = box->volume->loadedMax = {kRadius, kRadius, kRadius};
+        AddOwnSphereZone(box, kRadius);
+        OBJ_CreatePairList(box);
+        for (WOR_ObjectTable* table : Tables())
+        {
+            WOR_Table_Push(table, box);
+        }
+        for (OBJ_GameObject* solid : m_solids)
+        {
+            Link(box, solid);
+        }
+        m_bodies.push_back(box);
+        // The mass its data gives it: the set-up's body record takes its inertia from it.
+        box->base->dynamics->inverseMass = 1.0f;
+        setVar<std::int32_t>(box, "mi_IOId", 7);
+        setVar<std::int32_t>(box, "mk_owner", owner);
+        setVar<std::int32_t>(box, "mb_CanTip", 1);
+        AI_RaiseEvent(box, kEventInit);
+        return box;
+    }
+    void PhysicsFrame()
+    {
+        Frame(kStep);
+        DYN_StepWorld(World());
+        COL_WorldPass(World());
+        DYN_ResolveReports(World(), 0);
+    }
+    // Saved on 7/1, a box of the same owner made again elsewhere stands where the box stands.
+    void ExpectSavedPlace(OBJ_GameObject* box, std::int32_t owner)
+    {
+        const MATH_Vector saved = At(box);
+        AI_Msg_SendFull(box, objects::kMsgNotify, gate, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
+        PhysicsFrame();
+        OBJ_GameObject* again = Body({-5, -5, kRadius}, owner);
+        EXPECT_NEAR(At(again).x, saved.x, 1e-5f) << "the saved place";
+        EXPECT_NEAR(At(again).y, saved.y, 1e-5f);
+        EXPECT_NEAR(At(again).z, saved.z, 1e-5f);
+    }
+    std::vector<WOR_ObjectTable*> Tables()
+    {
+        return {&World()->allObjects, &World()->active, &World()->zoneSetA, &World()->dynamic};
+    }
+
+    static constexpr float kRadius = 0.5f;
+    std::vector<OBJ_GameObject*> m_solids;
+    std::vector<OBJ_GameObject*> m_bodies;
+};
+
+TEST_F(FloorBoxTest, ABoxLetFallLandsOnTheFloorAndRests)
+{
+    Solid({-10, -10, -1}, {10, 10, 0});
+    OBJ_GameObject* box = Body({0, 0, 3}, 0x5C00E520);
+    Send(box, gate, objects::kMsgBoxFall);
+    PhysicsFrame();
+    EXPECT_EQ(State(box), kFalling);
+    float last = At(box).z;
+    int frames = 1;
+    for (; frames < 60 && State(box) != kResting; ++frames)
+    {
+        PhysicsFrame();
+        EXPECT_LE(At(box).z, last + 1e-4f) << "frame " << frames;
+        last = At(box).z;
+    }
+    EXPECT_EQ(State(box), kResting) << "after " << frames << " frames";
+    EXPECT_NEAR(At(box).z, kRadius, 0.05f) << "on the floor";
+    EXPECT_GT(frames, 5) << "it fell through the frames";
+    const float rested = At(box).z;
+    for (int i = 0; i < 5; ++i)
+    {
+        PhysicsFrame();
+    }
+    EXPECT_NEAR(At(box).z, rested, 1e-3f) << "held where it landed";
+}
+
+// Pushed as the player pushes it, asking first whether it can move: a shove into the wall 0.2 away stops at
+// the wall, whose report makes it a blocker, so that direction is refused next; the other way the box moves
+// 0.3 in 0.15 s on the floor. Saved on 7/1, a box of the same owner made again stands where it was.
+TEST_F(FloorBoxTest, AWallStopsTheShoveAndRefusesItsDirectionTheOtherWayTheBoxMovesAndItsPlaceIsSaved)
+{
+    constexpr std::int32_t kOwner = 0x5C00E521;
+    Solid({-10, -10, -1}, {10, 10, 0});
+    OBJ_GameObject* wall = Solid({-3, -10, 0}, {-0.7f, 10, 3});
+    OBJ_GameObject* box = Body({0, 0, kRadius}, kOwner);
+    PhysicsFrame();
+    float grabbed = 0;
+    fn_GrabFace(RefOf(box), &grabbed);
+    const auto push = [&](MATH_Vector direction)
+    {
+        std::int32_t movable = -1;
+        fn_CanMove(RefOf(box), &movable, direction);
+        if (movable)
+        {
+            fn_Push(RefOf(box), direction);
+        }
+        return movable;
+    };
+    const auto rest = [&]
+    {
+        for (int i = 0; i < 50 && State(box) != kResting; ++i)
+        {
+            PhysicsFrame();
+        }
+        for (int i = 0; i < 45; ++i)
+        {
+            PhysicsFrame();
+        }
+    };
+    ASSERT_EQ(push({-1, 0, 0}), 1) << "nothing blocks yet";
+    for (int i = 0; i < 3; ++i)
+    {
+        PhysicsFrame();
+    }
+    EXPECT_NEAR(At(box).x, -0.2f, 0.02f) << "stopped at the wall";
+    rest();
+    bool blocked = false;
+    for (std::int64_t i = 0; i < 6; ++i)
+    {
+        blocked = blocked || GetAt(AI_InstanceOfObject(box), mao_Blockers, i) == RefOf(wall);
+    }
+    EXPECT_TRUE(blocked) << "the wall is a blocker from its report";
+    EXPECT_EQ(push({-1, 0, 0}), 0) << "into the wall";
+    const float atWall = At(box).x;
+    ASSERT_EQ(push({1, 0, 0}), 1) << "away from it";
+    for (int i = 0; i < 3; ++i)
+    {
+        PhysicsFrame();
+    }
+    EXPECT_NEAR(At(box).x, atWall + 0.3f, 1e-3f);
+    EXPECT_NEAR(At(box).z, kRadius, 0.05f) << "on the floor";
+    rest();
+    EXPECT_EQ(State(box), kResting);
+    ExpectSavedPlace(box, kOwner);
+}
+
+// Shoved towards a ledge as the player shoves it, the box tips over the edge (a line item of the floor, as the
+// level data marks it), drops, lands on the floor below and rests; saved there on 7/1, a box of the same owner
+// made again stands below.
+TEST_F(FloorBoxTest, PushedOffALedgeTheBoxTipsFallsAndLandsBelow)
+{
+    constexpr std::int32_t kOwner = 0x5C00E522;
+    constexpr float kEdge = 1.0f, kBelow = -2.0f;
+    OBJ_GameObject* floors = AddCollisionObject(
+        World(),
+        {MakeLineItemElement({LineItem({kEdge, -10, 0}, {kEdge, 10, 0}, 1, {1, 0, 0})}),
+         MakeBoxElement({-10, -10, -1}, {kEdge, 10, 0}), MakeBoxElement({kEdge, -10, kBelow - 1}, {10, 10, kBelow})},
+        Placement({0, 0, 0}));
+    m_solids.push_back(floors);
+    OBJ_GameObject* box = Body({0.3f, 0, kRadius}, kOwner);
+    PhysicsFrame();
+    float grabbed = 0;
+    fn_GrabFace(RefOf(box), &grabbed);
+    std::vector<std::int32_t> states = {State(box)};
+    bool tipped = false;
+    for (int frame = 0; frame < 400 && !(tipped && State(box) == kResting); ++frame)
+    {
+        if (!tipped && State(box) == kResting && frame % 20 == 0)
+        {
+            std::int32_t movable = 0;
+            fn_CanMove(RefOf(box), &movable, {1, 0, 0});
+            ASSERT_EQ(movable, 1) << "nothing blocks the way to the edge";
+            fn_Push(RefOf(box), {1, 0, 0});
+        }
+        PhysicsFrame();
+        tipped = tipped || State(box) == kTipping;
+        if (states.back() != State(box))
+        {
+            states.push_back(State(box));
+        }
+    }
+    EXPECT_EQ(states, (std::vector<std::int32_t>{kResting, kTipping, kFalling, kResting}));
+    EXPECT_GT(At(box).x, kEdge + kRadius) << "off the ledge";
+    EXPECT_NEAR(At(box).z, kBelow + kRadius, 0.05f) << "on the floor below";
+    ExpectSavedPlace(box, kOwner);
 }
 
 TEST_F(BoxTest, ThePositionIsSavedInTheBoxsRecordOrItsStorageObjectsAndComesBack)

@@ -1,6 +1,7 @@
 // The small object controllers and the tentacle trigger. The object switch switches its set objects
 // together on 110 and 111 (as ids or Event codes); the colour pulse's colour arithmetic wraps as the
-// machine's operators do; the child release places its target once and then sleeps; the tentacle trigger arms and disarms by its patterns (its id
+// machine's operators do; the child release places its target once, tells the target's children of the
+// seated model to re-seat, and then sleeps; the tentacle trigger arms and disarms by its patterns (its id
 // masked to 24 bits, the parameter in bits 16 to 23), strikes once on crossing its circle in mode 1 and
 // at each arming in mode 2, and leaves the typed list it joined in mode 0 when removed.
 #include "scripts/objects/io_childrelease.h"
@@ -13,10 +14,13 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
+#include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
+#include "engine/world/worldtables.h"
 #include "tests/support/io_manager_fixture.h"
+#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,17 @@ namespace
 constexpr float kStep = 0.1f;
 const auto kSwitched = RunOf<ObjRef>(IO_ObjectSwitch::kVars, "mao_Switched");
 
+// A child of the released target's model, which keeps the messages it is sent.
+constexpr ModelDescription kSeatedChild = {
+    .name = "SeatedChild",
+    .key = IO_ChildRelease::kChildModelKey,
+    .variablesKey = 0x5C00E7A2,
+    .blockSize = 4,
+    .vars = scene_models::kReceiverVars,
+    .keys = scene_models::kReceiverKeys,
+    .data = {.tracks = {scene_models::kReceiverTrackKey}, .events = {}},
+};
+
 class ControllersTest : public IoManagerTest
 {
 protected:
@@ -35,7 +50,7 @@ protected:
     {
         IoManagerTest::SetUp();
         OpenScene({&IO_ObjectSwitch::kModel, &IO_ColorPulse::kModel, &IO_ChildRelease::kModel,
-                   &IO_TentacleTrigger::kModel, &IO_Manager::kModel},
+                   &IO_TentacleTrigger::kModel, &IO_Manager::kModel, &kSeatedChild, &Morvek::kModel},
                   {IO_Manager::kObjectKey});
         StartIoManager();
         Talvan::RecordStandIns(true);
@@ -46,19 +61,12 @@ protected:
         IoManagerTest::TearDown();
     }
     static bool Hidden(const OBJ_GameObject* object) { return (object->secondFlags & OBJ_SF_HIDDEN) != 0; }
-    static int Strikes()
-    {
-        int n = 0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            n += call.name == "Morvek::fn_MSG_TentaculeActivation" ? 1 : 0;
-        }
-        return n;
-    }
+    // Each strike takes the Morvek's next pair of tentacles (1 to 4).
+    int Strikes() const { return Get(AI_InstanceOfObject(tentacle), Morvek::V<std::int32_t>("mi_Tentacule_Turn")); }
     OBJ_GameObject* Trigger(std::int32_t mode, std::int32_t arm, std::int32_t disarm, std::int32_t onExit = 0)
     {
         OBJ_GameObject* trigger = Actor(IO_TentacleTrigger::kModel, false);
-        tentacle = Plain();
+        tentacle = Actor(Morvek::kModel, false);
         setVar<std::int32_t>(trigger, "mi_Mode", mode);
         setVar<std::int32_t>(trigger, "mi_ArmPattern", arm);
         setVar<std::int32_t>(trigger, "mi_DisarmPattern", disarm);
@@ -141,12 +149,35 @@ TEST_F(ControllersTest, TheChildReleasePlacesItsTargetOnceAndSleepsUntilAMessage
     AI_Obj_SetPosition(release, {5.0f, 6.0f, 7.0f});
     setVar<ObjRef>(release, "mo_Target", RefOf(target));
     setVar<std::int32_t>(release, "mi_CopyPosition", 1);
+    // Children hanging from the target in the world: one runs the seated model, the other does not.
+    OBJ_GameObject* seated = Actor(kSeatedChild, false, OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
+    OBJ_GameObject* other = Plain(OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
+    AI_Msg_EnableReceive(other);
+    for (OBJ_GameObject* child : {seated, other})
+    {
+        child->base->hierarchy->father = target;
+        child->secondFlags |= OBJ_SF_ACTIVE;
+        WOR_Table_Push(&World()->allObjects, child);
+    }
     Frame(kStep);
     EXPECT_FLOAT_EQ(PositionOf(RefOf(target)).x, 5.0f);
     EXPECT_NE(release->extended->extendedBits & AI_kWaitForMessage, 0) << "asleep until a message";
     AI_Obj_SetPosition(release, {1.0f, 1.0f, 1.0f});
     Frames(3, kStep);
     EXPECT_FLOAT_EQ(PositionOf(RefOf(target)).x, 5.0f) << "once";
+    std::vector<std::int32_t> told;
+    for (const ReceivedMessage& r : Received())
+    {
+        EXPECT_EQ(r.receiver, seated);
+        EXPECT_EQ(r.message.sender, RefOf(release));
+        told.push_back(r.message.id * 1000 + r.message.i1);
+    }
+    EXPECT_EQ(told, (std::vector<std::int32_t>{objects::kMsgNotify * 1000 + 107})) << "re-seated once";
+    EXPECT_EQ(AI_Msg_TakeLast(other)->id, 0) << "a child of another model is not told";
+    for (OBJ_GameObject* child : {seated, other})
+    {
+        WOR_Table_Remove(&World()->allObjects, child);
+    }
 }
 
 TEST_F(ControllersTest, TheTentacleTriggerArmsByItsPatternsAndStrikesByItsMode)

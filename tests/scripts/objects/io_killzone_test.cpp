@@ -8,13 +8,16 @@
 #include "engine/ai/natives/aicolvolume.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/modifiers/effectseq.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/actor_manager_scene.h"
+#include "tests/support/hand_modifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +35,25 @@ protected:
     void SetUp() override
     {
         ActorManagerScene::SetUp();
-        OpenWithActorManager({&IO_KillZone::kModel});
+        OpenWithActorManager({&IO_KillZone::kModel, &Talvan::kModel});
+        puppetModel = &Talvan::kModel;
         doomed = ListedActor(1, {0.5f, 0.0f, 0.0f}, 2);
         spared = ListedActor(1, {0.5f, 0.0f, 0.0f});
         AI_Obj_SetPosition(Puppet(), {20.0f, 0.0f, 0.0f});
         Talvan::RecordStandIns(true);
         Frame(kStep);
+        // After his start-up: the zone effect is sequence 0 (his normal shape) of his effects object's
+        // type-47 modifier.
+        m_sequences[1].key = 1;
+        m_effectData.sequenceCount = 2;
+        m_effectData.sequences = m_sequences;
+        m_effects = Plain();
+        m_handModifiers.Add(m_effects, MDF_TYPE_EFFECT_SEQUENCE, &m_effectData);
+        setVar<std::uint32_t>(Puppet(), "mo_PelvisObject", RefOf(m_effects));
     }
     void TearDown() override
     {
+        m_effects->extended->modifiers = nullptr;
         Talvan::RecordStandIns(false);
         ActorManagerScene::TearDown();
     }
@@ -50,30 +63,45 @@ protected:
         OBJ_GameObject* zone = Actor(IO_KillZone::kModel, false);
         ActiveBox(zone, 1.0f);
         setVar<float>(zone, "mf_Radius", 5.0f);
-        Frame(kStep);
+        Run(1);
         return zone;
     }
-    std::vector<double> ZoneEffects() const
+    // Frames one by one, the zone effect's switches noted: 1 when it was started (then it plays on, as
+    // the effect would take the request), 0 when it was reset while on.
+    void Run(int frames)
     {
-        std::vector<double> effects;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        MDF_EffectSequence& effect = m_sequences[0];
+        for (int i = 0; i < frames; ++i)
         {
-            if (call.name == "fn_SetPlayerZoneEffect")
+            Frame(kStep);
+            if (effect.flags & MDF_ES_START)
             {
-                effects.push_back(call.values[0]);
+                m_switches.push_back(1.0);
+                effect.flags = MDF_ES_RUNNING;
+            }
+            else if (effect.flags == 0 && !m_switches.empty() && m_switches.back() == 1.0)
+            {
+                m_switches.push_back(0.0);
             }
         }
-        return effects;
     }
+    const std::vector<double>& ZoneEffects() const { return m_switches; }
     OBJ_GameObject* doomed = nullptr;
     OBJ_GameObject* spared = nullptr;
+
+private:
+    MDF_EffectSequence m_sequences[2] = {};
+    MDF_EffectSeqData m_effectData = {};
+    HandModifiers m_handModifiers;
+    OBJ_GameObject* m_effects = nullptr;
+    std::vector<double> m_switches;
 };
 
 TEST_F(KillZoneTest, ItKillsTheMarkedActorsInsideAndFollowsThePlayerInAndOut)
 {
     OBJ_GameObject* zone = Zone();
     EXPECT_FLOAT_EQ(var<float>(zone, "mf_Radius"), 25.0f) << "squared";
-    Frames(2, kStep);
+    Run(2);
     bool killed = false;
     for (const ReceivedMessage& r : Received())
     {
@@ -90,20 +118,20 @@ TEST_F(KillZoneTest, ItKillsTheMarkedActorsInsideAndFollowsThePlayerInAndOut)
     EXPECT_TRUE(killed);
 
     AI_Obj_SetPosition(Puppet(), {3.0f, 0.0f, 0.0f}); // near, outside the volume
-    Frames(24, kStep);
+    Run(24);
     EXPECT_TRUE(ZoneEffects().empty());
     AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
-    Frames(3, kStep);
+    Run(3);
     EXPECT_EQ(ZoneEffects(), std::vector<double>{1.0}) << "on entering, once";
     AI_Obj_SetPosition(Puppet(), {3.0f, 0.0f, 0.0f});
-    Frames(2, kStep);
+    Run(2);
     EXPECT_EQ(ZoneEffects(), (std::vector<double>{1.0, 0.0})) << "off on leaving";
     EXPECT_EQ(var<float>(zone, "mf_EnterTime"), 0.0f);
     AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
-    Frames(2, kStep);
+    Run(2);
     EXPECT_EQ(ZoneEffects(), (std::vector<double>{1.0, 0.0, 1.0})) << "still followed within the radius";
     AI_Obj_SetPosition(Puppet(), {30.0f, 0.0f, 0.0f});
-    Frames(2, kStep);
+    Run(2);
     EXPECT_EQ(ADDR32_FromPtr(AI_InstanceOfObject(zone)->tracks[1].function),
               AI_ResolveKey(type::Function, IO_KillZone::kWatchKey))
         << "back to watching beyond the radius";
@@ -114,7 +142,7 @@ TEST_F(KillZoneTest, ItKillsTheMarkedActorsInsideAndFollowsThePlayerInAndOut)
     int waited = 0;
     for (; effects == 4u && waited < 12; ++waited)
     {
-        Frames(1, kStep);
+        Run(1);
         effects = ZoneEffects().size();
     }
     EXPECT_EQ(effects, 5u) << "entered again once the watch looked";

@@ -1,6 +1,7 @@
 // The fall started when nothing holds the player up: the ground probe and the loose edges that do not hold
 // him, the falling speed's limits, the push off a wall, the reduced push-off, the check before the fall and
 // the fall action by the catch permission.
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/colvec.h"
@@ -11,11 +12,15 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace scripts;
 
@@ -24,25 +29,33 @@ namespace
 constexpr auto mi_PushOffMode = VarOf<std::int32_t>(Talvan::kVars, "mi_PushOffMode");
 constexpr auto mi_MoveState = VarOf<std::int32_t>(Talvan::kVars, "mi_MoveState");
 constexpr auto mv_CarriedVelocity = VarOf<MATH_Vector>(Talvan::kVars, "mv_CarriedVelocity");
+constexpr auto mb_FootPlacementOn = VarOf<std::int32_t>(Talvan::kVars, "mb_FootPlacementOn");
+constexpr auto mi_FootPlacementMode = VarOf<std::int32_t>(Talvan::kVars, "mi_FootPlacementMode");
+constexpr std::int32_t kStanding = 1;
 constexpr std::uint32_t kWallContact = 0x40;
 
 class TalvanFallStartTest : public TalvanProbeTest
 {
 protected:
-    TalvanFallStartTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC; }
+    TalvanFallStartTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED; }
     void SetUp() override
     {
         TalvanProbeTest::SetUp();
         AI_Dyn_SetMass(m_player, 1.0f);
+        m_kit = std::make_unique<TestActionKit>(m_player);
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
         Talvan::RecordStandIns(false);
+        m_kit.reset();
         TalvanProbeTest::TearDown();
     }
+    // Each start from the ground, standing, his feet placed.
     std::int32_t Start(std::int32_t allowCatch = 1)
     {
+        Set(m_instance, Talvan::mi_State, 3);
+        Talvan::fn_SetAction(m_ref, kStanding);
         std::int32_t out = -1;
         Talvan::fn_Fall_StartIfUnsupported(m_ref, &out, allowCatch);
         return out;
@@ -53,31 +66,20 @@ protected:
         AI_Dyn_GetSpeed(m_player, &v);
         return v;
     }
-    // The fall action asked for, -1000 when none.
+    // The fall action he left the ground with, -1000 when he did not.
     std::int32_t FallAction() const
     {
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
+        if (Get(m_instance, Talvan::mi_State) != 4)
         {
-            if (call.name == "fn_StartAction")
-            {
-                return static_cast<std::int32_t>(call.values.at(0));
-            }
+            return -1000;
         }
-        return -1000;
-    }
-    double CatchFlag() const
-    {
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "fn_StartAction")
-            {
-                return call.values.at(6);
-            }
-        }
-        return -1.0;
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1042) << "straight into the fall";
+        return AI_Act_GetAction(m_player);
     }
     // Ground whose top lies the depth below the player.
     void GroundBelow(float depth) { AddFloor({-2.0f, -2.0f, -depth - 1.0f}, {2.0f, 2.0f, -depth}); }
+
+    std::unique_ptr<TestActionKit> m_kit;
 };
 
 TEST_F(TalvanFallStartTest, GroundCloseBelowHoldsHimUnlessALooseEdgeTouchesHim)
@@ -110,10 +112,15 @@ TEST_F(TalvanFallStartTest, GroundTooFarBelowStartsTheFall)
 {
     GroundBelow(0.5f);
     Set(m_instance, mv_CarriedVelocity, MATH_Vector{1.0f, 2.0f, 3.0f});
+    Set(m_instance, mb_FootPlacementOn, 1);
+    Set(m_instance, mi_FootPlacementMode, 1);
+    const MATH_Vector leftFrom{7.0f, 8.0f, 9.0f};
+    Set(m_instance, Talvan::mv_TakeOffPos, leftFrom);
     EXPECT_EQ(Start(0), 1);
     EXPECT_EQ(FallAction(), 54) << "no catch allowed";
-    EXPECT_EQ(CatchFlag(), 1.0);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_ChangeMode"));
+    EXPECT_EQ(Get(m_instance, Talvan::mv_TakeOffPos).x, leftFrom.x)
+        << "without a catch the leaving point stays";
+    EXPECT_EQ(Get(m_instance, mi_FootPlacementMode), 0) << "the feet follow the animation";
     const MATH_Vector carried = Get(m_instance, mv_CarriedVelocity);
     EXPECT_EQ(carried.x, 0.0f);
     EXPECT_EQ(carried.z, 0.0f);

@@ -93,7 +93,7 @@ TEST(StaticSweep, TheTablesGiveEachDescribedKeyOneRowAndFitTheRegistry)
             EXPECT_NE(OwnerOf(row.key), nullptr) << "a row for a key no described model registers";
         }
     }
-    EXPECT_LE(rows, static_cast<std::size_t>(AI_kScriptPositions));
+    EXPECT_LE(rows, static_cast<std::size_t>(AI_kScriptSlots));
     for (const auto& [key, count] : rowsPerKey)
     {
         EXPECT_EQ(count, 1) << "key 0x" << std::hex << key;

@@ -8,6 +8,7 @@
 #include "engine/world/hierarchy.h"
 #include "scripts/enemies/brute/clothing_skirt.h"
 #include "scripts/enemies/brute/crowmaster_robe.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/channel_objects.h"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         AttackObjectTest::SetUp();
-        Open({&R::kModel, &S::kModel});
+        Open({&R::kModel, &S::kModel, &scripts::CrowMaster::kModel});
         Talvan::RecordStandIns(true);
         robe = Actor(R::kModel, false, OBJ_ID_ANIMATED);
         bone = Plain();
@@ -174,16 +175,17 @@ TEST_F(ClothingTest, ASkirtRemovedBeforeItsRobeIsForgottenByTheRobe)
     AI_RaiseEvent(skirt, kEventRemoval);
     EXPECT_EQ(Skirt(), nullptr);
     EXPECT_EQ(Get(AI_InstanceOfObject(skirt), S::o_Owner), kNoObject);
-    EXPECT_FALSE(Talvan::StandInCalled("CrowMaster::fn_Clothing_Release"));
     AI_Obj_Destroy(skirt);
     R::fn_State_Set(RefOf(robe), R::kDestroyed);
     EXPECT_EQ(var<std::int32_t>(robe, "mi_Robe_State"), R::kDestroyed);
 
     OBJ_GameObject* other = Actor(S::kModel, false);
-    OBJ_GameObject* crowMaster = Plain();
+    OBJ_GameObject* crowMaster = Actor(scripts::CrowMaster::kModel, false);
+    Set(AI_InstanceOfObject(crowMaster), scripts::CrowMaster::mo_Clothing_Skirt, RefOf(other));
     S::fn_Setup(RefOf(other), RefOf(crowMaster));
     AI_RaiseEvent(other, kEventRemoval);
-    EXPECT_TRUE(Talvan::StandInCalled("CrowMaster::fn_Clothing_Release"));
+    EXPECT_EQ(Get(AI_InstanceOfObject(crowMaster), scripts::CrowMaster::mo_Clothing_Skirt), kNoObject)
+        << "the CrowMaster forgets its skirt";
     S::fn_Setup(RefOf(other), kNoObject);
     EXPECT_TRUE(Reported("Brute_Foot->fn_Setup : invalid o_Owner!"));
 }

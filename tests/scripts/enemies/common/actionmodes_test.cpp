@@ -8,10 +8,11 @@
 #include "platform/addr32.h"
 #include "scripts/enemies/assassin/assassin_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
 #include "scripts/enemies/pouncer/pouncer_actions.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
@@ -19,6 +20,8 @@
 #include "tests/support/collision_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace navigation_fixture;
 
@@ -49,6 +52,12 @@ protected:
             h.push_back(GetAt(AI_InstanceOfObject(o), run, i));
         }
         return h;
+    }
+    // The seven ranges the boss's head draws its actions from.
+    static bool IsHeadAction(std::int32_t a)
+    {
+        return (a >= 4 && a <= 7) || a == 11 || a == 12 || (a >= 16 && a <= 18) || a == 22 || a == 23 || a == 27 ||
+               a == 28 || a == 32 || a == 33 || (a >= 37 && a <= 42);
     }
     std::int32_t Diagnostics(const char* text)
     {
@@ -115,13 +124,13 @@ TEST_F(ActionModesTest, EachFormOfTheActionSetRecordsAndReportsAsItsModelDoes)
         void (*set)(ObjRef, std::int32_t, std::int32_t);
         bool recordsTransition;
         bool reportsInvalid;
-        const char* after; // the model's step after a set
+        bool turnsHead; // the boss's head takes a random action after each set that played
     };
     const Form forms[] = {
-        {&stated_models::kSilhouette, H::fn_Action_Set, false, false, nullptr},
-        {&stated_models::kSivrena, S::fn_Action_Set, true, false, "Sivrena::fn_Head_RandomAction"},
-        {&stated_models::kCrowMaster, C::fn_Action_Set, false, true, nullptr},
-        {&stated_models::kMorvek, M::fn_Action_Set, false, true, nullptr},
+        {&stated_models::kSilhouette, H::fn_Action_Set, false, false, false},
+        {&stated_models::kSivrena, S::fn_Action_Set, true, false, true},
+        {&stated_models::kCrowMaster, C::fn_Action_Set, false, true, false},
+        {&stated_models::kMorvek, M::fn_Action_Set, false, true, false},
     };
     for (const Form& f : forms)
     {
@@ -130,7 +139,14 @@ TEST_F(ActionModesTest, EachFormOfTheActionSetRecordsAndReportsAsItsModelDoes)
         TestActionKit kit(o);
         const ObjRef me = RefOf(o);
         m_diagnostics.clear();
-        scripts::Talvan::RecordStandIns(true);
+        OBJ_GameObject* head = f.turnsHead ? Animated(stated_models::kSilhouette) : nullptr;
+        std::unique_ptr<TestActionKit> headKit;
+        if (head)
+        {
+            headKit = std::make_unique<TestActionKit>(head);
+            Set(AI_InstanceOfObject(o), S::mo_Head, RefOf(head));
+            Set(AI_InstanceOfObject(o), S::mi_BossKind, S::kKindSivrena);
+        }
 
         f.set(me, 30, -1);
         EXPECT_EQ(AI_Act_GetAction(o), 30);
@@ -146,58 +162,55 @@ TEST_F(ActionModesTest, EachFormOfTheActionSetRecordsAndReportsAsItsModelDoes)
         f.set(me, 32, 21);
         EXPECT_EQ(Diagnostics("AI Debug: Invalid Transition used. The Action ID is smaller than 20"), 1);
         EXPECT_EQ(History(*f.model, o).back(), f.recordsTransition ? 32 : 30);
+        if (head)
+        {
+            EXPECT_TRUE(IsHeadAction(AI_Act_GetAction(head))) << "after a set that played";
+            AI_Act_SetAction(head, 0);
+        }
 
         const std::vector<std::int32_t> before = History(*f.model, o);
         f.set(me, -1, -1);
         EXPECT_EQ(AI_Act_GetAction(o), 32) << "-1 plays nothing";
         EXPECT_EQ(History(*f.model, o), before);
         EXPECT_EQ(Diagnostics("AI Error: Invalid Action"), f.reportsInvalid ? 1 : 0);
-        if (f.after)
+        if (head)
         {
-            EXPECT_EQ(StandInCalls(f.after), 4) << "after each set that played";
+            EXPECT_EQ(AI_Act_GetAction(head), 0) << "nothing played, the head stays";
         }
     }
 }
 
 TEST_F(ActionModesTest, AChangeHandsTheOldActionToTheLeaveHookAndTheNewOneWithoutItsRestartBitToTheEnter)
 {
-    struct Copy
-    {
-        const ModelDescription* model;
-        void (*change)(ObjRef, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
-        const char* leave;
-        const char* enter;
-    };
-    const Copy copies[] = {
-        {&stated_models::kSivrena, S::fn_Action_Change, "Sivrena::fn_Action_OnLeave",
-         "Sivrena::fn_Action_OnEnter"},
-    };
-    for (const Copy& c : copies)
-    {
-        SCOPED_TRACE(c.model->name);
-        OBJ_GameObject* o = Animated(*c.model);
-        TestActionKit kit(o);
-        AI_Act_SetAction(o, 9);
-        c.change(RefOf(o), 12 | kRestart, -1, 1, 2);
-        EXPECT_EQ(LastCall(c.leave), (std::vector<double>{9, 1, 2}));
-        EXPECT_EQ(LastCall(c.enter), (std::vector<double>{12, 1, 2}));
-        EXPECT_EQ(AI_Act_GetAction(o), 12);
-    }
     // The Silhouette's hooks are its own, seen by what they do: leaving 9 sets flag 0x1 of the first zone
     // mask, entering 12 closes the turn window (which 12 with its restart bit would not).
-    OBJ_GameObject* o = Animated(stated_models::kSilhouette);
-    TestActionKit kit(o);
-    AI_Instance* b = AI_InstanceOfObject(o);
-    const auto window = StatedVar<float>(stated_models::kSilhouette, "mf_TurnWindow");
-    AddOwnSphereZone(o, 0.5f);
-    o->identityFlags |= OBJ_ID_ZONE_SET_A;
-    AI_Act_SetAction(o, 9);
-    AI_Col_ChangeZoneMaskA(o, 0, -1);
-    Set(b, window, 1.0f);
-    H::fn_Action_Change(RefOf(o), 12 | kRestart, -1, 1, 2);
-    EXPECT_EQ(AI_Col_GetZoneMaskA(o) & 0x1, 0x1) << "the leave hook had 9";
-    EXPECT_EQ(Get(b, window), 0.0f) << "the enter hook had 12";
-    EXPECT_EQ(AI_Act_GetAction(o), 12);
+    {
+        OBJ_GameObject* o = Animated(stated_models::kSilhouette);
+        TestActionKit kit(o);
+        AI_Instance* b = AI_InstanceOfObject(o);
+        const auto window = StatedVar<float>(stated_models::kSilhouette, "mf_TurnWindow");
+        AddOwnSphereZone(o, 0.5f);
+        o->identityFlags |= OBJ_ID_ZONE_SET_A;
+        AI_Act_SetAction(o, 9);
+        AI_Col_ChangeZoneMaskA(o, 0, -1);
+        Set(b, window, 1.0f);
+        H::fn_Action_Change(RefOf(o), 12 | kRestart, -1, 1, 2);
+        EXPECT_EQ(AI_Col_GetZoneMaskA(o) & 0x1, 0x1) << "the leave hook had 9";
+        EXPECT_EQ(Get(b, window), 0.0f) << "the enter hook had 12";
+        EXPECT_EQ(AI_Act_GetAction(o), 12);
+    }
+
+    // The boss's own hooks: leaving its idle action 1 draws a new idle time, entering a speech action
+    // (7 to 16, so only without the restart bit) gives its turned idle state.
+    OBJ_GameObject* boss = Animated(stated_models::kSivrena);
+    TestActionKit kit(boss);
+    AI_Instance* b = AI_InstanceOfObject(boss);
+    AI_Act_SetAction(boss, 1);
+    Set(b, S::mf_IdleTimer, -1.0f);
+    S::fn_Action_Change(RefOf(boss), 12 | kRestart, -1, 1, 0);
+    EXPECT_GE(Get(b, S::mf_IdleTimer), 0.1f);
+    EXPECT_EQ(Get(b, S::mi_State), 61);
+    EXPECT_EQ(AI_Act_GetAction(boss), 12);
 }
 
 TEST_F(ActionModesTest, TheActionSetsTestTheCurrentActionOrTheAskedOne)
@@ -248,16 +261,43 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
         const ModelDescription* model;
         void (*set)(ObjRef, std::int32_t);
         const char* entries[4]; // modes 1, 2, 4 and the release (null: a real step, which logs nothing)
+        // A copy whose steps are real: its marks before a change, and the steps their effects show after it.
+        void (*mark)(ObjRef, AI_Instance*) = nullptr;
+        std::vector<std::string> (*seen)(AI_Instance*) = nullptr;
+    };
+    // The tentacle's deactivation clears its segment states, its online set-up makes them 2 (hits off),
+    // its destruction forgets its owner.
+    const auto markTentacle = [](ObjRef self, AI_Instance* b)
+    {
+        SetAt(b, T::mai_Segment_State, 0, 7);
+        Set(b, T::mo_Owner, self);
+    };
+    const auto seenTentacle = [](AI_Instance* b)
+    {
+        std::vector<std::string> steps;
+        const std::int32_t state = GetAt(b, T::mai_Segment_State, 0);
+        if (state == 0)
+        {
+            steps.push_back("Morvek_Tentacule::fn_Deactivate");
+        }
+        if (state == 2)
+        {
+            steps.push_back("Morvek_Tentacule::fn_Setup_Online");
+        }
+        if (Get(b, T::mo_Owner) == kNoObject)
+        {
+            steps.push_back("Morvek_Tentacule::fn_Destroy");
+        }
+        return steps;
     };
     const Copy copies[] = {
-        {&stated_models::kCrowMaster,
-         C::fn_SetActorMode,
-         {nullptr, "CrowMaster::fn_Setup_Offline", "CrowMaster::fn_Setup_Online",
-          "CrowMaster::fn_Setup_Release"}},
+        {&stated_models::kCrowMaster, C::fn_SetActorMode, {nullptr, nullptr, nullptr, nullptr}},
         {&stated_models::kTentacule,
          T::fn_SetActorMode,
-         {nullptr, "Morvek_Tentacule::fn_Deactivate", "Morvek_Tentacule::fn_Setup_Online",
-          "Morvek_Tentacule::fn_Destroy"}},
+         {nullptr, "Morvek_Tentacule::fn_Deactivate",
+          "Morvek_Tentacule::fn_Setup_Online", "Morvek_Tentacule::fn_Destroy"},
+         markTentacle,
+         seenTentacle},
     };
     struct Step
     {
@@ -280,12 +320,26 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
             SCOPED_TRACE(s.from * 10 + s.to);
             Set(b, mode, s.from);
             Set(b, copy, 9);
+            if (c.mark)
+            {
+                c.mark(RefOf(o), b);
+            }
             scripts::Talvan::RecordStandIns(true);
             c.set(RefOf(o), s.to);
+            // The model's own entry steps; a real step may call stand-ins of other models.
+            const std::string own = std::string(c.model->name) + "::";
             std::vector<std::string> called;
             for (const auto& call : scripts::Talvan::StandInLog())
             {
-                called.push_back(call.name);
+                if (call.name.starts_with(own))
+                {
+                    called.push_back(call.name);
+                }
+            }
+            if (c.seen)
+            {
+                const std::vector<std::string> steps = c.seen(b);
+                called.insert(called.end(), steps.begin(), steps.end());
             }
             std::vector<std::string> expected;
             for (int e : s.entries)
@@ -345,8 +399,6 @@ TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsI
         const char* enter; // none: the Silhouette's real hook, which marks the actor attacking
     };
     const Copy copies[] = {
-        {&stated_models::kSivrena, S::fn_Behaviour_Switch, "Sivrena::fn_Behaviour_OnLeave",
-         "Sivrena::fn_Behaviour_ReportMode"},
         {&stated_models::kSilhouette, H::fn_Behaviour_Switch, nullptr, nullptr},
     };
     for (const Copy& c : copies)
@@ -384,6 +436,25 @@ TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsI
         }
         b->tracks[2].function = nullptr;
     }
+
+    // The boss's hooks: leaving its special behaviour forgets its attacker, and the fight behaviour it
+    // enters is reported (with the empty text that names its spawner).
+    OBJ_GameObject* boss = Make(stated_models::kSivrena, {});
+    AI_Instance* b = AI_InstanceOfObject(boss);
+    Set(b, S::mfn_Bhv_Special, ADDR32_FromPtr(&g_watch));
+    Set(b, S::mfn_Bhv_Fight, ADDR32_FromPtr(&g_fight));
+    Set(b, S::mo_Attacker, kMainActor);
+    b->tracks[2].function = &g_watch;
+    m_diagnostics.clear();
+    S::fn_Behaviour_Switch(RefOf(boss), &g_watch);
+    EXPECT_EQ(Get(b, S::mo_Attacker), kMainActor) << "track 2 runs it already";
+    EXPECT_TRUE(m_diagnostics.empty());
+    S::fn_Behaviour_Switch(RefOf(boss), &g_fight);
+    EXPECT_EQ(b->tracks[2].function, &g_fight);
+    EXPECT_EQ(Get(b, StatedVar<std::uint32_t>(stated_models::kSivrena, "mfn_Bhv_Previous")), ADDR32_FromPtr(&g_watch));
+    EXPECT_EQ(Get(b, S::mo_Attacker), kNoObject);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{""});
+    b->tracks[2].function = nullptr;
 }
 
 TEST_F(ActionModesTest, TheLoneEnemiesGoBackToTheirMainBehaviourThroughTheirOwnStep)
@@ -391,11 +462,8 @@ TEST_F(ActionModesTest, TheLoneEnemiesGoBackToTheirMainBehaviourThroughTheirOwnS
     OBJ_GameObject* pouncer =
         Actor(fighter_models::kPouncer, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
     TestActionKit kit(pouncer);
-    scripts::Pouncer::RecordSteps(true);
     scripts::Pouncer::fn_Behaviour_Resume(RefOf(pouncer));
     EXPECT_EQ(AI_Act_GetAction(pouncer), 7);
-    EXPECT_EQ(scripts::Pouncer::StepLog(), std::vector<std::string>{"Pouncer::fn_Arrival_Announce"});
-    scripts::Pouncer::RecordSteps(false);
 
     const ModelDescription& model = stated_models::kAssassin;
     OBJ_GameObject* assassin = Actor(model, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);

@@ -120,7 +120,13 @@ TEST_F(AnswersTest, TheBossGrantsAnAttackOnlyBelowState1500AndOutsideItsStops)
     OBJ_GameObject* boss = Make(stated_models::kSivrena, {2.0f, 2.0f, 0.0f});
     const ObjRef target = RefOf(Plain());
     Write(boss, stated_models::kSivrena, "mo_Target", target);
-    scripts::Talvan::SetStandInAnswer("Sivrena::fnb_Target_WithinReach", 1);
+    // The target one unit ahead, seen, within the boss's reach.
+    Write(boss, stated_models::kSivrena, "mv_Nav_Position", MATH_Vector{2.0f, 2.0f, 0.0f});
+    Write(boss, stated_models::kSivrena, "mv_Target_Position", MATH_Vector{3.0f, 2.0f, 0.0f});
+    Write(boss, stated_models::kSivrena, "mv_Nav_Sight", MATH_Vector{1.0f, 0.0f, 0.0f});
+    Write(boss, stated_models::kSivrena, "mv_Target_DirXY", MATH_Vector{1.0f, 0.0f, 0.0f});
+    Write(boss, stated_models::kSivrena, "mi_LOS_Seen", 1);
+    Write(boss, stated_models::kSivrena, "mf_Reach2652", 9.0f);
     struct Case
     {
         std::int32_t state;
@@ -168,8 +174,8 @@ TEST_F(AnswersTest, MorveksInformationTakesTheFirstFlagFound)
     Write(morvek, m, "mi_ActorType", 7);
     Write(morvek, m, "mi_HP", 40);
     Write(morvek, m, "mi_HeadHP", 10);
-    Write(morvek, m, "mi_HPMax", 100);
-    Write(morvek, m, "mi_HeadHPMax", 30);
+    Write(morvek, m, "mi_HP_Base", 100);
+    Write(morvek, m, "mi_HeadHP_Base", 30);
     Write(morvek, m, "mi_AlliedType", 3);
     Write(morvek, m, "mi_ActorMode", 4);
     Write(morvek, m, "mi_State", 201);
@@ -235,7 +241,7 @@ TEST_F(AnswersTest, AnAlertBeingHandledDropsTheNext)
         float seconds;
     };
     const Case cases[] = {
-        {&stated_models::kSivrena, SV::fn_Alert_SetA, "mi_AlertA_State", "mv_AlertA_Point", "mf_AlertA_Timer", 4.0f},
+        {&stated_models::kSivrena, SV::fn_Alert_SetA, "mi_Alert_State", "mv_AlertA_Point", "mf_AlertA_Timer", 4.0f},
         {&stated_models::kSivrena, SV::fn_Alert_SetB, "mi_Alert2_State", "mv_AlertB_Point", "mf_Contact_Cooldown",
          2.5f},
         {&stated_models::kSilhouette, SH::fn_Alert_SetA, "mi_AlertA_State", "mv_AlertA_Point", nullptr, 0.0f},
@@ -341,16 +347,17 @@ TEST_F(AnswersTest, ClearingTheHitsTouchesOnlyTheFiveEntries)
     {
         const ModelDescription* model;
         void (*clear)(ObjRef);
+        const char* list = "mao_Attack_Hits";
     };
     const Case cases[] = {{&stated_models::kSivrena, SV::fn_Attack_ClearHits},
                           {&stated_models::kSilhouette, SH::fn_Attack_ClearHits},
-                          {&stated_models::kMorvek, MV::fn_Reset_Variables}};
+                          {&stated_models::kMorvek, MV::fn_Reset_Variables, "mao_Hit_History"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.model->name);
         OBJ_GameObject* actor = Make(*c.model, {2.0f, 2.0f, 0.0f});
         AI_Instance* block = AI_InstanceOfObject(actor);
-        const std::uint32_t first = StatedVar<ObjRef>(*c.model, "mao_Attack_Hits").offset;
+        const std::uint32_t first = StatedVar<ObjRef>(*c.model, c.list).offset;
         for (std::uint32_t at = first - 4; at <= first + 20; at += 4)
         {
             Set(block, Var<ObjRef>{at}, 9u);

@@ -242,13 +242,13 @@ TEST_F(BodyCopiesTest, TheTentacleKeepsItsChannelsAndReportsEachMissingOne)
     AI_Instance* b = AI_InstanceOfObject(t);
     const auto var = [](const char* name)
     { return StatedVar<ObjRef>(stated_models::kTentacule, name); };
-    Set(b, var("mo_Channel_Tip"), RefOf(Plain()));
+    Set(b, var("mo_Bone_Tip"), RefOf(Plain()));
     m_diagnostics.clear();
     scripts::Morvek_Tentacule::fn_Tentacule_CheckChannels(RefOf(t));
-    EXPECT_EQ(Get(b, var("mo_Channel_Root")), RefOf(skeleton->Of(1)));
-    EXPECT_EQ(Get(b, var("mo_Channel_Lenght")), RefOf(skeleton->Of(2)));
-    EXPECT_EQ(Get(b, var("mo_Channel_CurveA")), RefOf(skeleton->Of(4)));
-    EXPECT_EQ(Get(b, var("mo_Channel_Tip")), kNoObject) << "a missing channel is stored as 0";
+    EXPECT_EQ(Get(b, var("mo_Bone_Root")), RefOf(skeleton->Of(1)));
+    EXPECT_EQ(Get(b, var("mo_Bone_Length")), RefOf(skeleton->Of(2)));
+    EXPECT_EQ(Get(b, var("mo_Bone_CurveA")), RefOf(skeleton->Of(4)));
+    EXPECT_EQ(Get(b, var("mo_Bone_Tip")), kNoObject) << "a missing channel is stored as 0";
     EXPECT_EQ(m_diagnostics,
               (std::vector<std::string>{"Enemies::Morvek : C_Tentacule_Channel_Curve_C not set",
                                         "Enemies::Morvek : C_Tentacule_Channel_Tip not set"}));

@@ -4,6 +4,7 @@
 #include "tests/scripts/enemies/common/navigation_fixture.h"
 
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/collision/dynamics.h"
@@ -14,8 +15,11 @@
 #include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/pursuer/morvek_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace navigation_fixture;
 
@@ -31,7 +35,9 @@ protected:
     {
         extraModels.push_back(&L::kModel);
         NavigationTest::SetUp();
-        boss = Make(stated_models::kSivrena, {2.0f, 2.0f, 0.0f});
+        boss = Animated(stated_models::kSivrena);
+        AI_Obj_SetPosition(boss, {2.0f, 2.0f, 0.0f});
+        kit = std::make_unique<TestActionKit>(boss);
         // A body under forces, whose gravity the copies set.
         DYN_DynamicsData* record = boss->base->dynamics;
         DYN_ChangeFlags(record, record->flags | DYN_F_FORCE, record->flags);
@@ -69,8 +75,15 @@ protected:
         Set(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState"), state);
     }
 
+    void TearDown() override
+    {
+        kit.reset();
+        NavigationTest::TearDown();
+    }
+
     OBJ_GameObject* boss = nullptr;
     OBJ_GameObject* link = nullptr;
+    std::unique_ptr<TestActionKit> kit;
 };
 
 TEST_F(CinematicHandoverTest, TheStartOptionSetsTheZoneAndImmediateFlags)
@@ -129,8 +142,7 @@ TEST_F(CinematicHandoverTest, TheEndPlaysTheLentActionOverARunningLinkAndTheEndA
         SV::fnm_Cinematic_Start(RefOf(boss), StartMessage(RefOf(link), 3.0f, c.delay));
         SV::fn_Cinematic_End(RefOf(boss));
         EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_State"), c.state);
-        ASSERT_FALSE(LastCall("Sivrena::fn_Action_OnEnter").empty());
-        EXPECT_EQ(LastCall("Sivrena::fn_Action_OnEnter")[0], c.action);
+        EXPECT_EQ(AI_Act_GetAction(boss), static_cast<std::int32_t>(c.action));
         EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")),
                   c.linkAfter);
     }
@@ -224,20 +236,23 @@ TEST_F(CinematicHandoverTest, TheOtherCopiesTestTheirLinkOnTheirOwnRows)
     {
         const ModelDescription* model;
         void (*isEnded)(ObjRef, std::int32_t*);
+        const char* linkName = "mo_Cinematic_Link";
+        const char* immediateName = "mi_Cinematic_Immediate";
     };
     const Case cases[] = {{&stated_models::kSilhouette, scripts::Silhouette::fnb_Cinematic_IsLinkEnded},
-                          {&stated_models::kMorvek, scripts::Morvek::fnb_Cinematic_IsLinkEnded}};
+                          {&stated_models::kMorvek, scripts::Morvek::fnb_Cinematic_IsLinkEnded,
+                           "mo_CineLink_Partner", "mb_CineLink_Immediate"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.model->name);
         OBJ_GameObject* actor = Make(*c.model, {3.0f, 3.0f, 0.0f});
         AI_Instance* block = AI_InstanceOfObject(actor);
-        Set(block, StatedVar<ObjRef>(*c.model, "mo_Cinematic_Link"), RefOf(link));
+        Set(block, StatedVar<ObjRef>(*c.model, c.linkName), RefOf(link));
         LinkState(L::kEnded);
         std::int32_t ended = -1;
         c.isEnded(RefOf(actor), &ended);
         EXPECT_EQ(ended, 1) << "not immediate";
-        Set(block, StatedVar<std::int32_t>(*c.model, "mi_Cinematic_Immediate"), 1);
+        Set(block, StatedVar<std::int32_t>(*c.model, c.immediateName), 1);
         c.isEnded(RefOf(actor), &ended);
         EXPECT_EQ(ended, 0) << "the link had already ended";
         LinkState(L::kPlaying);

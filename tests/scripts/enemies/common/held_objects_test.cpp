@@ -52,18 +52,18 @@ TEST_F(HeldObjectsTest, AWeaponHangsOnTheFirstHolderAndADropLetsItFall)
     Write(boss, m, "mo_Weapon_Hand", RefOf(hand));
     OBJ_GameObject* weapon = Actor(W::kModel, false);
     SV::fn_Weapon_AttachToHand(RefOf(boss), RefOf(weapon));
-    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Weapon_Held"), RefOf(weapon));
+    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Held"), RefOf(weapon));
     EXPECT_EQ(AI_Obj_GetFatherOrNull(weapon), hand);
     EXPECT_EQ(MainHeld(weapon), 1) << "the weapon knows its holder";
 
     SV::fn_Weapon_AttachToHand(RefOf(boss), kNoObject);
-    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Weapon_Held"), kNoObject) << "0 only drops";
+    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Held"), kNoObject) << "0 only drops";
     EXPECT_EQ(MainHeld(weapon), 0);
 
     Write(boss, m, "mo_Weapon_Hand", kNoObject);
     OBJ_GameObject* loose = Actor(W::kModel, false);
     SV::fn_Weapon_AttachToHand(RefOf(boss), RefOf(loose));
-    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Weapon_Held"), RefOf(loose)) << "no holder: carried all the same";
+    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Held"), RefOf(loose)) << "no holder: carried all the same";
     EXPECT_EQ(AI_Obj_GetFatherOrNull(loose), nullptr) << "and placed nowhere";
     EXPECT_EQ(MainHeld(loose), 0);
 
@@ -73,7 +73,7 @@ TEST_F(HeldObjectsTest, AWeaponHangsOnTheFirstHolderAndADropLetsItFall)
     EXPECT_EQ(AI_Obj_GetFatherOrNull(loose), nullptr) << "not asked";
     SV::fn_Hold_Attach(RefOf(boss), 1);
     EXPECT_EQ(AI_Obj_GetFatherOrNull(loose), second);
-    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Weapon_Held"), RefOf(loose)) << "still the one carried";
+    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Held"), RefOf(loose)) << "still the one carried";
 }
 
 TEST_F(HeldObjectsTest, AWeaponRemovedWhileCarriedIsOnlyForgotten)
@@ -84,7 +84,7 @@ TEST_F(HeldObjectsTest, AWeaponRemovedWhileCarriedIsOnlyForgotten)
     SV::fn_Weapon_AttachToHand(RefOf(boss), RefOf(weapon));
     AI_Obj_Destroy(weapon);
     SV::fn_Weapon_AttachToHand(RefOf(boss), kNoObject);
-    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Weapon_Held"), kNoObject);
+    EXPECT_EQ(Read<ObjRef>(boss, m, "mo_Held"), kNoObject);
 }
 
 TEST_F(HeldObjectsTest, AnAttachmentNeedsItsChannelAndItsReleaseEmptiesTheSlotOnlyOnceDestroyed)
@@ -93,7 +93,7 @@ TEST_F(HeldObjectsTest, AnAttachmentNeedsItsChannelAndItsReleaseEmptiesTheSlotOn
     AI_Instance* block = AI_InstanceOfObject(boss);
     const auto slots = scripts::Run<ObjRef>{StatedVar<ObjRef>(m, "mao_Attachment").offset, 5};
     const auto states =
-        scripts::Run<std::int32_t>{StatedVar<std::int32_t>(m, "mai_Attachment_InUse").offset, 5};
+        scripts::Run<std::int32_t>{StatedVar<std::int32_t>(m, "mai_FX_State").offset, 5};
     const auto glow = scripts::Run<std::int32_t>{StatedVar<std::int32_t>(m, "mai_Attachment_Mode").offset, 5};
     m_diagnostics.clear();
     SV::fn_Attachment_Create(RefOf(boss), 1, 40, RefOf(Plain()));

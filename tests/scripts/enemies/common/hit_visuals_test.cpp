@@ -7,7 +7,7 @@
 
 #include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/enemies/crowmaster/crowmaster_visuals.h"
-#include "scripts/enemies/pursuer/morvek_visuals.h"
+#include "scripts/enemies/pursuer/morvek_glow.h"
 #include "scripts/enemies/silhouette/silhouette_impact.h"
 #include "scripts/enemies/silhouette/silhouette_visuals.h"
 
@@ -50,7 +50,9 @@ protected:
                 {StatedVar<float>(*c.model, "maf_Attachment_FadeTime").offset, c.slots}};
         if (c.inUseTest)
         {
-            t.inUse = {StatedVar<std::int32_t>(*c.model, "mai_Attachment_InUse").offset, c.slots};
+            // The boss's in-use words are its effect elements' states.
+            const char* inUse = c.model == &stated_models::kSivrena ? "mai_FX_State" : "mai_Attachment_InUse";
+            t.inUse = {StatedVar<std::int32_t>(*c.model, inUse).offset, c.slots};
         }
         return t;
     }

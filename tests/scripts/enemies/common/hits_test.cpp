@@ -11,6 +11,7 @@
 #include "engine/loading/bigcomp.h"
 #include "engine/world/world.h"
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/crowmaster/crowmaster_hits.h"
 #include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/silhouette/silhouette_hits.h"
@@ -73,61 +74,80 @@ TEST_F(HitsTest, AVictimTouchedAgainIsStoredOnceAndHurtEachTimeAndAFullListStill
     {
         const ModelDescription* model;
         void (*add)(ObjRef, ObjRef);
+        // The stand-in that sends the hurt or the text the real send reports; null where the hurt is real.
         const char* send;
         std::uint32_t room;
+        const char* list = "mao_Attack_Hits";
+        // A real hurt that reaches the victims' queues, which count it.
+        bool queued = false;
     };
     const Copy copies[] = {
-        {&stated_models::kSivrena, S::fn_Hurt_History_Add, "Sivrena::fn_Attack_SendHurt", 5},
-        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Hurt_History_Add,
-         "CrowMaster::fn_Attack_SendHurt", 10},
-        {&stated_models::kMorvek, scripts::Morvek::fn_Hurt_History_Add, "Morvek::fn_Hit_Send", 5},
-        {&stated_models::kTentacule, scripts::Morvek_Tentacule::fn_Hurt_History_Add,
-         "Morvek_Tentacule::fn_Hit_Send", 5},
+        // The boss's own hurt, sent here for an attack without a direction, reports it once per hurt.
+        {&stated_models::kSivrena, S::fn_Hurt_History_Add, "Invalid Attack Direction", 5},
+        // The CrowMaster's send is its own procedure: its tests count the hurts it delivers.
+        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Hurt_History_Add, nullptr, 10},
+        {&stated_models::kMorvek, scripts::Morvek::fn_Hurt_History_Add, nullptr, 5, "mao_Hit_History", true},
+        {&stated_models::kTentacule, scripts::Morvek_Tentacule::fn_Hurt_History_Add, nullptr, 5,
+         "mao_Hit_History", true},
     };
     for (const Copy& c : copies)
     {
         SCOPED_TRACE(c.model->name);
         OBJ_GameObject* o = Animated(*c.model);
         AI_Instance* b = AI_InstanceOfObject(o);
-        const auto hits = StatedRun<ObjRef>(*c.model, "mao_Attack_Hits");
+        const auto hits = StatedRun<ObjRef>(*c.model, c.list);
         ASSERT_EQ(hits.count, c.room);
         scripts::Talvan::RecordStandIns(true);
         m_diagnostics.clear();
+        std::int32_t received = 0;
+        const auto add = [&](ObjRef victim)
+        {
+            c.add(RefOf(o), victim);
+            if (OBJ_GameObject* v = ObjectOf(victim))
+            {
+                received += static_cast<std::int32_t>(AI_Msg_GetCount(v));
+                AI_Msg_Clear(v);
+            }
+        };
+        const bool counted = c.send || c.queued;
+        const auto hurts = [&]
+        { return c.send ? StandInCalls(c.send) + Diagnostics(c.send) : c.queued ? received : -1; };
         for (int frame = 0; frame < 10; ++frame)
         {
-            c.add(RefOf(o), kMainActor);
+            add(kMainActor);
         }
         EXPECT_EQ(GetAt(b, hits, 0), RefOf(player)) << "the main actor is stored as its object";
         EXPECT_EQ(GetAt(b, hits, 1), kNoObject);
-        EXPECT_EQ(StandInCalls(c.send), 10);
-        c.add(RefOf(o), kNoObject);
-        EXPECT_EQ(StandInCalls(c.send), 10) << "no victim, no hurt";
+        EXPECT_EQ(hurts(), counted ? 10 : -1);
+        add(kNoObject);
+        EXPECT_EQ(hurts(), counted ? 10 : -1) << "no victim, no hurt";
         std::vector<ObjRef> others;
         for (std::uint32_t i = 0; i < c.room; ++i)
         {
-            others.push_back(RefOf(Plain()));
-            c.add(RefOf(o), others.back());
+            others.push_back(RefOf(Receiver()));
+            add(others.back());
         }
         EXPECT_EQ(Diagnostics(kFull), 1);
         EXPECT_EQ(GetAt(b, hits, c.room - 1), others[c.room - 2]) << "the last victim found no room";
-        EXPECT_EQ(StandInCalls(c.send), 10 + static_cast<std::int32_t>(c.room))
-            << "and was hurt all the same";
+        EXPECT_EQ(hurts(), counted ? 10 + static_cast<std::int32_t>(c.room) : -1) << "and was hurt all the same";
     }
 }
 
 TEST_F(HitsTest, TheBossCountsTheRestOfAnAttackOnlyForAnOpponent)
 {
-    const ModelDescription& model = stated_models::kSivrena;
-    OBJ_GameObject* o = Make(model, {});
-    const auto allied = StatedVar<std::int32_t>(model, "mi_AlliedType");
+    OBJ_GameObject* o = Animated(stated_models::kSivrena);
+    TestActionKit kit(o);
+    AI_Instance* b = AI_InstanceOfObject(o);
+    AI_Act_SetAction(o, 40);
+    SetAt(b, S::mai_Attack_Action, 2, 40);
     for (const std::int32_t side : {1, 2})
     {
         SCOPED_TRACE(side);
-        Set(AI_InstanceOfObject(o), allied, side);
-        scripts::Talvan::RecordStandIns(true);
+        Set(b, S::mi_AlliedType, side);
+        SetAt(b, S::mai_Attack_Rest, 2, 0);
         S::fn_Hurt_History_Add(RefOf(o), kMainActor);
-        EXPECT_EQ(StandInCalls("Sivrena::fni_Attack_CountRest"), side == 1 ? 1 : 0)
-            << "the main actor fights on side 2";
+        EXPECT_EQ(GetAt(b, S::mai_Attack_Rest, 2), side == 1 ? 1 : 0)
+            << "the running attack's rest counts only when the main actor, on side 2, is an opponent";
     }
 }
 
@@ -207,13 +227,14 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
     {
         const ModelDescription* model;
         void (*accept)(ObjRef, AI_Message*);
-        const char* info;
+        const char* info; // the stand-in that answers; none where the model answers from its health
         std::int32_t busy;
+        std::int32_t free;
         std::int32_t action;
     };
     const Copy copies[] = {
-        {&stated_models::kSilhouette, H::fnm_Interact_Accept, "Silhouette::fni_GetActorInfo", 62, 41},
-        {&stated_models::kSivrena, S::fnm_Interact_Accept, "Sivrena::fni_GetActorInfo", 250, 6},
+        {&stated_models::kSilhouette, H::fnm_Interact_Accept, "Silhouette::fni_GetActorInfo", 62, 10, 41},
+        {&stated_models::kSivrena, S::fnm_Interact_Accept, nullptr, 250, 53, 6},
     };
     for (const Copy& c : copies)
     {
@@ -222,21 +243,35 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
         TestActionKit kit(o);
         AI_Instance* b = AI_InstanceOfObject(o);
         const auto state = StatedVar<std::int32_t>(*c.model, "mi_State");
+        const auto hp = StatedVar<std::int32_t>(*c.model, "mi_HP");
+        const auto refuse = [&](bool yes)
+        {
+            if (c.info)
+            {
+                scripts::Talvan::SetStandInAnswer(c.info, yes ? 0 : 1);
+            }
+            Set(b, hp, yes ? 0 : 100);
+        };
         AI_Message answer{};
-        scripts::Talvan::SetStandInAnswer(c.info, 0);
+        Set(b, state, c.free);
+        refuse(true);
         c.accept(RefOf(o), &answer);
         EXPECT_EQ(answer.id, 1);
         EXPECT_EQ(answer.i1, 0) << "the model's info refuses";
-        scripts::Talvan::SetStandInAnswer(c.info, 1);
+        refuse(false);
         Set(b, state, c.busy);
         c.accept(RefOf(o), &answer);
         EXPECT_EQ(answer.i1, 0) << "busy";
         EXPECT_NE(AI_Act_GetAction(o), c.action);
-        Set(b, state, 10);
+        Set(b, state, c.free);
         c.accept(RefOf(o), &answer);
         EXPECT_EQ(answer.id, 1);
         EXPECT_EQ(answer.i1, 1);
         EXPECT_EQ(AI_Act_GetAction(o), c.action);
+        if (!c.info)
+        {
+            EXPECT_EQ(Get(b, S::mi_Guard_Flags), static_cast<std::int32_t>(0xC0000000u)) << "taken hold of";
+        }
     }
     // The Silhouette's own information answers: alive and in a state that lets it be taken hold of.
     OBJ_GameObject* s = Make(stated_models::kSilhouette, {});
@@ -247,7 +282,6 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
     EXPECT_EQ(
         Get(AI_InstanceOfObject(s), StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HurtTestFlags")),
         static_cast<std::int32_t>(0xC0000000u));
-    EXPECT_EQ(StandInCalls("Sivrena::fn_Guard_Update"), 1);
 }
 
 TEST_F(HitsTest, ABodyRunningIntoTheBossIsToldToStepAsideOrTheBossStepsAsideFromIt)
@@ -319,22 +353,18 @@ TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpact
     {
         const ModelDescription* model;
         void (*take)(ObjRef, ObjRef, std::int32_t, std::int32_t);
-        const char* step;
+        const char* impact; // the copy of the template made on the first impact
+        bool follows;       // the copy follows the weapon through a helper
     };
-    const Copy copies[] = {{&stated_models::kSivrena, S::fn_Weapon_Take, "Sivrena::fn_Spawned_Attach"},
-                           {&stated_models::kSilhouette, H::fn_Weapon_Take, nullptr}};
+    const Copy copies[] = {{&stated_models::kSivrena, S::fn_Weapon_Take, "mo_Spawned", true},
+                           {&stated_models::kSilhouette, H::fn_Weapon_Take, "mo_FX_Impact", false}};
     for (const Copy& c : copies)
     {
         SCOPED_TRACE(c.model->name);
         OBJ_GameObject* o = Make(*c.model, {});
         AI_Instance* self = AI_InstanceOfObject(o);
-        // The Silhouette's impact is its own: a copy of its template made on the first impact.
         const auto impacts = [&]
-        {
-            return c.step ? StandInCalls(c.step)
-                          : static_cast<int>(Get(self, StatedVar<ObjRef>(*c.model, "mo_FX_Impact")) !=
-                                             kNoObject);
-        };
+        { return static_cast<int>(Get(self, StatedVar<ObjRef>(*c.model, c.impact)) != kNoObject); };
         scripts::Talvan::RecordStandIns(true);
         c.take(RefOf(o), attacker, 0, 3);
         EXPECT_EQ(impacts(), 0) << "no impact template";
@@ -343,10 +373,13 @@ TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpact
         EXPECT_EQ(impacts(), 0) << "no weapon of that id";
         c.take(RefOf(o), attacker, 0, 3);
         ASSERT_EQ(impacts(), 1);
-        if (c.step)
+        if (c.follows)
         {
-            EXPECT_EQ(scripts::Talvan::StandInLog().back().values,
-                      std::vector<double>{static_cast<double>(g_heldWeapon)});
+            ASSERT_FALSE(scripts::Talvan::StandInLog().empty());
+            const auto& attach = scripts::Talvan::StandInLog().back();
+            EXPECT_EQ(attach.name, "ActorHelper::fn_AttachTo");
+            ASSERT_GE(attach.values.size(), 2u);
+            EXPECT_EQ(attach.values[1], static_cast<double>(g_heldWeapon)) << "it follows the weapon";
         }
     }
 }

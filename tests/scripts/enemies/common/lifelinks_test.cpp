@@ -132,8 +132,9 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
     const Copy copies[] = {
         {&stated_models::kSilhouette, scripts::Silhouette::fn_Spawner_ReleaseReference,
          scripts::Silhouette::fn_Death_Start, nullptr},
+        // The CrowMaster's death look is its own procedure, on modifiers this scene does not give it.
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Spawner_ReleaseReference,
-         scripts::CrowMaster::fn_Death_Start, "CrowMaster::fn_Death_VisualStep"},
+         scripts::CrowMaster::fn_Death_Start, nullptr},
     };
     for (const Copy& c : copies)
     {
@@ -174,7 +175,7 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
             ASSERT_TRUE(scripts::Talvan::StandInCalled(c.visual));
             EXPECT_EQ(scripts::Talvan::StandInLog().back().values, std::vector<double>{1.0});
         }
-        else
+        else if (c.model == &stated_models::kSilhouette)
         {
             EXPECT_EQ(effect.script.options, 0x1u) << "the burn of the pelvis's effect starts";
         }
@@ -207,16 +208,17 @@ TEST_F(LifeLinksTest, ALineThatPlaysNothingKeepsTheSilhouettesIdAndOverwritesThe
     {
         const ModelDescription* model;
         void (*end)(ObjRef);
+        const char* id = "mi_DialogId";
     };
     const End ends[] = {{&stated_models::kPouncer, scripts::Pouncer::fn_Dialog_EndSpeech},
                         {&stated_models::kAssassin, scripts::Assassin::fn_Dialog_EndSpeech},
                         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Dialog_EndSpeech},
-                        {&stated_models::kMorvek, scripts::Morvek::fn_Dialog_EndSpeech}};
+                        {&stated_models::kMorvek, scripts::Morvek::fn_Dialog_EndSpeech, "mi_Taunt_Result"}};
     for (const End& e : ends)
     {
         SCOPED_TRACE(e.model->name);
         OBJ_GameObject* o = Make(*e.model);
-        const auto id = StatedVar<std::int32_t>(*e.model, "mi_DialogId");
+        const auto id = StatedVar<std::int32_t>(*e.model, e.id);
         Set(AI_InstanceOfObject(o), id, 9);
         e.end(RefOf(o));
         EXPECT_EQ(Get(AI_InstanceOfObject(o), id), 0);
@@ -335,14 +337,18 @@ TEST_F(LifeLinksTest, TheSmallBookkeepingOfHitsAndAttacks)
     AI_Instance* sb = AI_InstanceOfObject(s);
     Set(sb, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HP"), 50);
     Set(sb, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HPFloor"), 20);
-    scripts::Talvan::SetStandInAnswer("CrowMaster::fni_ClassifyDirection", 2);
+    Set(sb, StatedVar<MATH_Vector>(stated_models::kSilhouette, "mv_Nav_Position"), MATH_Vector{});
+    Set(sb, StatedVar<MATH_Vector>(stated_models::kSilhouette, "mv_Nav_Sight"), MATH_Vector{1.0f, 0.0f, 0.0f});
+    OBJ_GameObject* behind = Plain();
+    AI_Obj_SetPosition(behind, {-5.0f, 0.0f, 0.0f});
+    OBJ_GameObject* aside = Plain();
+    AI_Obj_SetPosition(aside, {0.0f, 5.0f, 0.0f});
     float damage = 0.0f;
-    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, kMainActor, 40.0f);
+    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, RefOf(behind), 40.0f);
     EXPECT_FLOAT_EQ(damage, 40.0f) << "50 - 40 is not above 20";
-    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, kMainActor, 10.0f);
+    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, RefOf(behind), 10.0f);
     EXPECT_FLOAT_EQ(damage, 30.0f);
-    scripts::Talvan::SetStandInAnswer("CrowMaster::fni_ClassifyDirection", 1);
-    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, kMainActor, 10.0f);
+    scripts::Silhouette::fnf_Hurt_BackHitDamage(RefOf(s), &damage, RefOf(aside), 10.0f);
     EXPECT_FLOAT_EQ(damage, 10.0f) << "from the side";
 
     // Morvek keeps an attack of its mode's range and clears its wait bit 0x200.

@@ -12,13 +12,13 @@
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/pouncer/pouncer_actions.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
 #include "scripts/enemies/pouncer/pouncer_membership.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "scripts/enemies/silhouette/silhouette_comm.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
@@ -238,7 +238,7 @@ TEST_F(MembershipTest, ACryForHelpEngagesTheTargetAndOpensAZoneRoundTheActor)
         {&stated_models::kSivrena,
          S::fn_CryForHelp_AddZone,
          {"mi_Cry_FlagA", "mi_Cry_FlagB"},
-         {"mo_Cry_Target", "mo_LookAt_Target"}},
+         {"mo_Focus", "mo_LookAt_Target"}},
         {&stated_models::kCrowMaster,
          scripts::CrowMaster::fn_CryForHelp_AddZone,
          {"mi_Start_Flag", "mb_Started"},
@@ -418,8 +418,6 @@ namespace
 TEST_F(MembershipTest, TheBossFlagSetUpEngagesTheMainActorOrStopsWithoutATarget)
 {
     const ModelDescription& model = stated_models::kSivrena;
-    const char* const setups[] = {"Sivrena::fn_Setup_HP", "Sivrena::fn_Attack_Setup",
-                                  "Sivrena::fn_Relay_Setup", "Sivrena::fn_Music_Setup"};
     struct Case
     {
         std::int32_t flags;
@@ -435,7 +433,8 @@ TEST_F(MembershipTest, TheBossFlagSetUpEngagesTheMainActorOrStopsWithoutATarget)
          7,
          false,
          kNoObject},
-        {0x91 | 0x8000, {}, 1, true, RefOf(Puppet())},
+        // Sivrena's second fight sets up its scripted events with its own text.
+        {0x91 | 0x8000, {"SIVRENA:: {Fight #2} Cinematic is NOT started from the BOSS AI"}, 1, true, RefOf(Puppet())},
         {0x20000, {}, 2, true, kNoObject},
         {0x4, {}, 7, true, kNoObject},
     };
@@ -445,23 +444,17 @@ TEST_F(MembershipTest, TheBossFlagSetUpEngagesTheMainActorOrStopsWithoutATarget)
         OBJ_GameObject* o = Make(model, {});
         AI_Instance* b = AI_InstanceOfObject(o);
         Set(b, StatedVar<std::int32_t>(model, "mi_Fight"), 7);
-        scripts::Talvan::RecordStandIns(true);
+        Set(b, scripts::Sivrena::mi_BossKind, scripts::Sivrena::kKindSivrena);
+        Set(b, scripts::Sivrena::mi_HP_Max, 100);
         m_diagnostics.clear();
         fn_Setup_Actor_Flags(manager, RefOf(o), c.flags);
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, "mi_Setup_Flags")), c.flags);
         EXPECT_EQ(m_diagnostics, c.texts);
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, "mi_Fight")), c.fight);
         EXPECT_EQ(Get(b, StatedVar<ObjRef>(model, "mo_Target")), c.target) << "the cry for help engages it";
-        std::vector<std::string> called;
-        for (const auto& call : scripts::Talvan::StandInLog())
-        {
-            if (std::find(std::begin(setups), std::end(setups), call.name) != std::end(setups))
-            {
-                called.push_back(call.name);
-            }
-        }
-        EXPECT_EQ(called, c.setUp ? std::vector<std::string>(std::begin(setups), std::end(setups))
-                                  : std::vector<std::string>{});
+        // The set-ups that follow a fight mode: health by difficulty and fight, and the attack table.
+        EXPECT_EQ(Get(b, scripts::Sivrena::mi_HP) > 0, c.setUp);
+        EXPECT_EQ(Get(b, scripts::Sivrena::mi_Attack_Count) > 0, c.setUp);
     }
 }
 
@@ -470,7 +463,7 @@ TEST_F(MembershipTest, TheBossLosesItsSlowMotionClaimWhenTheSlowMotionIsOffOrAno
     const ModelDescription& model = stated_models::kSivrena;
     OBJ_GameObject* o = Make(model, {});
     AI_Instance* b = AI_InstanceOfObject(o);
-    const auto claim = StatedVar<std::int32_t>(model, "mi_SlowMotion_Claim");
+    const auto claim = StatedVar<std::int32_t>(model, "mi_SlowMotion_Owner");
     const auto toggle = [this](ObjRef requester, std::int32_t take)
     {
         std::int32_t out = 0;
@@ -511,7 +504,7 @@ TEST_F(MembershipTest, TheBossOfflineSetUpLeavesTheFightLetsGoOfWhatItHoldsAndWa
     const Named left = NamedBy(me);
     EXPECT_FALSE(left.actors || left.combat || left.fight);
     EXPECT_EQ(Get(b, StatedVar<ObjRef>(model, "mo_Target")), kNoObject);
-    const auto inUse = StatedRun<std::int32_t>(model, "mai_Attachment_InUse");
+    const auto inUse = StatedRun<std::int32_t>(model, "mai_FX_State");
     std::vector<std::int32_t> released;
     for (std::uint32_t i = 0; i < inUse.count; ++i)
     {
@@ -519,7 +512,7 @@ TEST_F(MembershipTest, TheBossOfflineSetUpLeavesTheFightLetsGoOfWhatItHoldsAndWa
     }
     EXPECT_EQ(released, (std::vector<std::int32_t>{0, 2, 0, 0, 2})) << "the held slots let go, kept";
     EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, "mi_State")), 1200);
-    EXPECT_EQ(Get(b, StatedVar<float>(model, "mf_DeathTimer")), 10.6f);
+    EXPECT_EQ(Get(b, StatedVar<float>(model, "mf_Death_Timer")), 10.6f);
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
                          std::string("Sivrena:: Setup Offline: State Set")),
               1);
@@ -739,15 +732,12 @@ TEST_F(PouncerSceneTest, APouncerJoinsAnswersAsksGivesBackItsTurnAndFightsOn)
 
     // The fight behaviour's model is in the world, as the Pouncer's own would be.
     Actor(kFightBehaviour, false);
-    scripts::Pouncer::RecordSteps(true);
     AI_Act_SetAction(pouncerObject, 30);
     scripts::Pouncer::fn_Behaviour_Resume(pouncer);
     EXPECT_EQ(AI_Act_GetAction(pouncerObject), 7) << "the fight's action";
     AI_Function* fight = ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(39, 0x3B00EF36));
     ASSERT_NE(fight, nullptr);
     EXPECT_EQ(p->tracks[2].function, fight);
-    EXPECT_EQ(scripts::Pouncer::StepLog(), std::vector<std::string>{"Pouncer::fn_Arrival_Announce"});
-    scripts::Pouncer::RecordSteps(false);
     for (int i = 0; i < 10; ++i)
     {
         Frame(0.1f);

@@ -4,7 +4,9 @@
 
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/common/common.h"
+#include "scripts/enemies/pursuer/morvek_model.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 
 #include <gtest/gtest.h>
@@ -385,11 +387,16 @@ TEST_F(NavigationPathTest, ThePursuitRequestPlansWhenTheFightIsIdleAndSwitchesOn
         const char* what;
         MATH_Vector target;
         std::int32_t state;
-        const char* behaviour;
+        // Without a path the Morvek also runs on with action 4, the newest of its action history.
+        std::int32_t action;
+        std::uint32_t track2Key;
     };
+    // The navigation behaviour and the fallback are two registered functions, to tell them apart.
+    const std::uint32_t navigation = ResolveChecked({type::Function, scripts::Morvek::kWaitKey});
+    const std::uint32_t fallback = ResolveChecked({type::Function, scripts::Morvek::kIdleKey});
     const Case cases[] = {
-        {"a path", {5.5f, 0.5f, 0.0f}, 14, "Morvek::fn_Behaviour_Switch"},
-        {"no path", {5.5f, 0.5f, 40.0f}, 2, "Morvek::fn_Action_Change"},
+        {"a path", {5.5f, 0.5f, 0.0f}, 14, 0, navigation},
+        {"no path", {5.5f, 0.5f, 40.0f}, 2, 4, fallback},
     };
     for (const Case& c : cases)
     {
@@ -402,15 +409,18 @@ TEST_F(NavigationPathTest, ThePursuitRequestPlansWhenTheFightIsIdleAndSwitchesOn
         Set(b, StatedVar<ObjRef>(stated_models::kMorvek, "mo_Nav_Target"), RefOf(goal));
         Set(b, StatedVar<std::int32_t>(stated_models::kMorvek, "mi_Nav_State"), 2);
         Set(b, StatedVar<std::int32_t>(stated_models::kMorvek, "mi_Nav_PathIndex"), -1);
+        Set(b, StatedVar<std::uint32_t>(stated_models::kMorvek, "mo_Bhv_AfterApproach"), navigation);
+        Set(b, StatedVar<std::uint32_t>(stated_models::kMorvek, "mfn_Bhv_Fallback"), fallback);
         M::fn_Navigation_UpdateState(RefOf(o));
         Set(AI_InstanceOfObject(fightObject), Enemies_FightManager::mf_SharedDelay, 1.0f);
         M::fn_Navigation_UpdateRequest(RefOf(o));
-        EXPECT_EQ(StandInCalls("Morvek::fn_Behaviour_Switch"), 0) << "the fight is not idle";
+        EXPECT_EQ(b->tracks[2].function, nullptr) << "the fight is not idle";
         IdleFight();
         M::fn_Navigation_UpdateRequest(RefOf(o));
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(stated_models::kMorvek, "mi_State")), c.state);
-        EXPECT_EQ(StandInCalls(c.behaviour), 1);
-        EXPECT_EQ(StandInCalls("Morvek::fn_Behaviour_Switch"), 1);
+        EXPECT_EQ(ADDR32_FromPtr(b->tracks[2].function), c.track2Key) << "switched";
+        const auto history = StatedRun<std::int32_t>(stated_models::kMorvek, "mai_Action_History");
+        EXPECT_EQ(GetAt(b, history, history.count - 1), c.action);
     }
 }
 

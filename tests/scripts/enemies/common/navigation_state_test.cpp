@@ -88,7 +88,21 @@ TEST_F(NavigationStateTest, TheUpdateSamplesPositionSightCellsAndTheScaledSpeed)
         // The first push averages the sample with five zero samples.
         const MATH_Vector smoothed = Get(b, StatedVar<MATH_Vector>(*c.model, "mv_Nav_SmoothedSpeed"));
         EXPECT_NEAR(smoothed.x, 6.0f * c.speedFactor / 6.0f, 1e-5f);
-        EXPECT_EQ(StandInCalls("Sivrena::fnb_Navigation_BlockedAhead"), c.testsAhead ? 1 : 0);
+        if (c.testsAhead)
+        {
+            const auto ahead = StatedVar<std::int32_t>(*c.model, "mb_Nav_BlockedAhead");
+            EXPECT_EQ(Get(b, ahead), 0) << "the cells ahead are open";
+            for (const float x : {2.5f, 3.5f, 4.5f})
+            {
+                SetCell({x, 3.5f, 0.0f}, 0x20);
+            }
+            c.update(RefOf(o));
+            EXPECT_EQ(Get(b, ahead), 1) << "the cell ahead and its two neighbours are blocked";
+            for (const float x : {2.5f, 4.5f})
+            {
+                SetCell({x, 3.5f, 0.0f}, 0);
+            }
+        }
         for (const MATH_Vector at : {MATH_Vector{3.5f, 2.5f, 0.0f},
                                      {4.5f, 2.5f, 0.0f},
                                      {2.5f, 2.5f, 0.0f},

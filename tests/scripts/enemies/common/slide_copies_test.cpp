@@ -7,7 +7,9 @@
 #include "engine/world/animation.h"
 #include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -120,7 +122,13 @@ TEST_F(SlideCopiesTest, AnAttackAimsTheSlideAtTheTargetAndPushesHarderBeyondItsR
         EXPECT_FLOAT_EQ(Get(b, strength), 2.0f) << "not attacking: along the sight";
         EXPECT_FLOAT_EQ(Get(b, dir).y, 1.0f);
 
-        // In an attack with the target 5.5 away and a reach of 0 (the models' range hooks).
+        // In an attack with the target beyond the reach (the boss reads its reach from its attack table,
+        // the other copy's range hook answers 0).
+        if (c.model == &stated_models::kSivrena)
+        {
+            SetAt(b, Siv::mai_Attack_Action, 0, c.attack);
+            SetAt(b, Siv::maf_Attack_Range, 0, 0.25f);
+        }
         ANI_Get(o)->actionId = c.attack;
         Set(b, StatedVar<ObjRef>(*c.model, "mo_Target"), kMainActor);
         c.start(RefOf(o), 1, 2, 2.0f, 1.0f, 1.0f);
@@ -170,8 +178,8 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         const char* prepared; // none: the Silhouette, which sets its zone bits through its own procedure
     };
     const Copy copies[] = {
-        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fall_Start, "mi_Cinematic_State", -50.0f,
-         "CrowMaster::fn_RobeSmoke_Toggle"},
+        // The CrowMaster's preparation shows its robe smoke at its pelvis; the Silhouette's sets zone bits 0x5.
+        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fall_Start, "mi_Cinematic_State", -50.0f, nullptr},
         {&stated_models::kSilhouette, Sil::fn_Fall_Start, "mi_AppearPhase", -25.0f, nullptr},
     };
     for (const Copy& c : copies)
@@ -185,6 +193,15 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         AI_Col_ChangeZoneMaskA(o, 0, -1);
         const MATH_Vector moving{1.0f, 0.0f, 0.0f};
         AI_Dyn_SetSpeed(o, &moving);
+        OBJ_GameObject* smoke = Plain();
+        if (c.model == &stated_models::kCrowMaster)
+        {
+            OBJ_GameObject* pelvis = Plain();
+            AI_Obj_SetPosition(pelvis, {4.0f, 0.0f, 0.0f});
+            Set(b, scripts::CrowMaster::mo_Bone_Pelvis, RefOf(pelvis));
+            Set(b, scripts::CrowMaster::mo_FX_RobeSmoke, RefOf(smoke));
+            Set(b, scripts::CrowMaster::mo_FX_RobeSmokeTrail, RefOf(Plain()));
+        }
         scripts::Talvan::RecordStandIns(true);
         c.fall(RefOf(o), 0);
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.phase)), 0);
@@ -196,7 +213,14 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         }
         else
         {
-            EXPECT_EQ(AI_Col_GetZoneMaskA(o) & 0x5, 0x5);
+            if (c.model == &stated_models::kCrowMaster)
+            {
+                EXPECT_FLOAT_EQ(PositionOf(RefOf(smoke)).x, 4.0f);
+            }
+            else
+            {
+                EXPECT_EQ(AI_Col_GetZoneMaskA(o) & 0x5, 0x5);
+            }
         }
         MATH_Vector gravity{};
         MATH_Vector speed{};

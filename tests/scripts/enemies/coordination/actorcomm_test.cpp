@@ -3,7 +3,6 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aistack.h"
 #include "scripts/camera/camera.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/objects/hint_manager.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
@@ -36,13 +35,11 @@ protected:
         MapObject(Hint_Manager::kObjectKey, hint);
         MapObject(kCameraKey, camera);
         Camera::RecordRequests(true);
-        Pouncer::RecordSteps(true);
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
         Camera::RecordRequests(false);
-        Pouncer::RecordSteps(false);
         Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(0);
         ScriptTest::TearDown();
@@ -141,30 +138,24 @@ TEST_F(ActorCommTest, ThePouncerAnswersByCategory)
     struct Case
     {
         std::uint32_t id;
-        const char* handler; // null: no category, or the state answers, which log nothing
+        std::uint32_t requestAfter; // an interaction cuts the caller's request to its low 20 bits
         std::int32_t answer;
     };
     const Case cases[] = {
-        {0x00100024, "Pouncer::fnm_ActorComm_Interact", 0},
-        {0x01100024, "Pouncer::fnm_ActorComm_Interact", 0},
-        {0x02000003, nullptr, 1},
-        {0x10000001, nullptr, 0},
-        {0x80000002, nullptr, 1},
-        {0x00000007, nullptr, 0},
+        {0x00100024, 0x00024, 0},
+        {0x01100024, 0x00024, 0},
+        {0x02000003, 0x02000003, 1},
+        {0x10000001, 0x10000001, 0},
+        {0x80000002, 0x80000002, 1},
+        {0x00000007, 0x00000007, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.id);
-        Pouncer::RecordSteps(true);
         AI_Message answer;
         AI_Message request = Request(kNoObject, static_cast<std::int32_t>(c.id));
         fnm_ActorComm(&answer, pouncer, &request);
-        std::vector<std::string> expected;
-        if (c.handler)
-        {
-            expected.push_back(c.handler);
-        }
-        EXPECT_EQ(Pouncer::StepLog(), expected);
+        EXPECT_EQ(static_cast<std::uint32_t>(request.id), c.requestAfter);
         EXPECT_EQ(answer.id, c.answer);
         answer.id = 0;
         EXPECT_TRUE(Empty(answer));

@@ -353,8 +353,8 @@ TEST_F(CombatQueriesTest, SetUpCallsReachTheirModelOrAreLeftAloneOrReported)
                   "Combat_Manager::fn_Setup_Actor_AlliedType: The actor does NOT support this function call"}));
 }
 
-// The Pouncer's location and the Assassin's allied type go through one body into byte 44 of the
-// fighter's block; the other set-up of each is not theirs.
+// The Pouncer's and the Assassin's location and allied type go to their own procedures, which leave a
+// block that is not one of their described models alone (the described ones are their own tests').
 TEST_F(CombatQueriesTest, ThePouncerLocationAndTheAssassinAlliedTypeLandAtByte44)
 {
     OBJ_GameObject* pouncer = ObjectOf(actors[Who::Pouncer]);
@@ -370,15 +370,13 @@ TEST_F(CombatQueriesTest, ThePouncerLocationAndTheAssassinAlliedTypeLandAtByte44
     };
     const Case cases[] = {
         {"the Pouncer's location", [&] { fn_Setup_Actor_Location(manager, actors[Who::Pouncer], location); },
-         pouncer, static_cast<std::int32_t>(location), false},
+         pouncer, 0, false},
         {"the Assassin's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Assassin], 2); },
-         assassin, 2, false},
-        {"the Assassin's allied type again", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Assassin], -7); },
-         assassin, -7, false},
+         assassin, 0, false},
         {"the Pouncer's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Pouncer], 1); }, pouncer,
-         0, true},
+         0, false},
         {"the Assassin's location", [&] { fn_Setup_Actor_Location(manager, actors[Who::Assassin], location); },
-         assassin, 0, true},
+         assassin, 0, false},
     };
     for (const Case& c : cases)
     {

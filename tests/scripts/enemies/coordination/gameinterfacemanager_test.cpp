@@ -9,6 +9,7 @@
 #include "engine/gfx/component.h"
 #include "engine/gfx/compound.h"
 #include "engine/gfx/effectscript.h"
+#include "engine/gfx/gaugewidgets.h"
 #include "engine/world/engglobals.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
@@ -124,8 +125,9 @@ TEST_F(InterfaceTest, AfterTheTwoSecondWaitTheEffectHoldsTheTablesComponentsAndT
         {13, 0.026f, 0.056f, 0.02f, 0.025f, 51, true},
         {19, 0.0975f, 0.036f, 0.02f, 0.02f, GFX_NO_MATERIAL, true},
         {42, 0.1514f, 0.011f, 0.04032f, 0.0504f, 49, false},
-        {27, 0.134375f, 0.9f, 0.7f, 0.06f, 20, true},
-        {29, 0.834375f, 0.915f, 0.0f, 0.03f, 23, true},
+        // Made shown, the boss bar's parts are hidden by the set-up's refresh: no boss stands in slot 1.
+        {27, 0.134375f, 0.9f, 0.7f, 0.06f, 20, false},
+        {29, 0.834375f, 0.915f, 0.0f, 0.03f, 23, false},
         {40, 0.0f, 0.0f, 0.1f, 0.1f, 35, false},
     };
     for (const ComponentCase& c : cases)
@@ -139,6 +141,12 @@ TEST_F(InterfaceTest, AfterTheTwoSecondWaitTheEffectHoldsTheTablesComponentsAndT
         EXPECT_FLOAT_EQ(quad->height, c.height);
         EXPECT_EQ(quad->mainMaterial, c.main);
         EXPECT_EQ((quad->flags & 1) != 0, c.shown);
+    }
+    // The life gauge's nine parts are clock wipes, the class that draws the joint's and the extension's
+    // negative values.
+    for (const std::int32_t c : {1, 2, 3, 30, 31, 32, 33, 34, 35})
+    {
+        EXPECT_NE(dynamic_cast<const GFX_RadialComponent*>(Quad(c)), nullptr) << c;
     }
     EXPECT_EQ(Quad(4), nullptr) << "the mode marks only in difficulty mode 3";
     EXPECT_EQ(Quad(3)->mainOverlayMaterial, 29);
@@ -244,6 +252,24 @@ TEST_F(InterfaceTest, DeactivationHidesOnceAndActivationAlwaysResetsTheShowTimer
     EXPECT_EQ(Int(manager, "mi_DeactivateCount"), 0) << "the activation matched the deactivation";
     EXPECT_NE(Int(manager, "mi_State"), 1);
     EXPECT_EQ(var<float>(manager, "mf_ShowDuration"), 0.0f);
+}
+
+TEST_F(InterfaceTest, ADeactivationFromOutsideHidesTheShownInterfaceAtOnceAndKeepsItsShowForTheReturn)
+{
+    // The in-game menu's pause deactivates the interface from its own frame and then stops the AI: the
+    // interface's own track never runs until the resume.
+    OBJ_GameObject* manager = Started();
+    SetLife(60, 100);
+    Frame(kFrame);
+    const GFX_Effect* effect = GFX_FindEffectInList(GFX_ScriptList(G::kEffectId), G::kEffectId);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->flags & 1u, 1u) << "shown while values change";
+    Frame(kFrame);
+    const float shownFrom = var<float>(manager, "mf_ShowTime");
+    ASSERT_GE(shownFrom, 0.0f) << "the ten-second display after the change";
+    G::fn_Deactivated(RefOf(manager));
+    EXPECT_EQ(effect->flags & 1u, 0u);
+    EXPECT_EQ(var<float>(manager, "mf_ShowTime"), shownFrom);
 }
 
 TEST_F(InterfaceTest, TheGameStatesSwitchHidesTheInterfaceWhateverChanges)
@@ -454,6 +480,17 @@ TEST_F(InterfaceTest, TheWeaponsIconFollowsItsKindAndItsBarEmptiesAtTheWarningLe
     G::fn_Weapon_Hide(RefOf(manager));
     EXPECT_EQ(Quad(41)->flags & 1u, 0u);
     EXPECT_EQ(var<std::uint32_t>(manager, "mo_Weapon"), kNoObject);
+}
+
+TEST_F(InterfaceTest, WithoutABossTheBossBarsPartsAreHiddenFromTheFirstUpdate)
+{
+    OBJ_GameObject* manager = Started();
+    Frame(kFrame);
+    EXPECT_EQ(Int(manager, "mi_BossBarShown"), 0);
+    for (std::int32_t c : {25, 26, 27, 28, 29, 36, 40})
+    {
+        EXPECT_EQ(Quad(c)->flags & 1u, 0u) << c;
+    }
 }
 
 TEST_F(InterfaceTest, ABossInTheSecondSlotShowsItsBarWhoseTrailShakesAfterALoss)

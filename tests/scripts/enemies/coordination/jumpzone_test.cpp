@@ -36,7 +36,7 @@ TEST(QuadraticBezier, RunsFromTheFirstPointThroughTheControlsPullToTheLast)
     {
         SCOPED_TRACE(c.t);
         MATH_Vector out{};
-        pursuer::fnv_QuadraticBezier(kNoObject, &out, c.t, p0, p1, p2);
+        Morvek::fnv_Bezier(kNoObject, &out, c.t, p0, p1, p2);
         EXPECT_FLOAT_EQ(out.x, c.expected.x);
         EXPECT_FLOAT_EQ(out.y, c.expected.y);
         EXPECT_FLOAT_EQ(out.z, c.expected.z);

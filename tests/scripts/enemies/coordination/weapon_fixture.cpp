@@ -5,6 +5,7 @@
 
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/silhouette/silhouette_model.h"
+#include "scripts/player/talvan_model.h"
 
 namespace weapon_fixture
 {
@@ -58,7 +59,8 @@ void WeaponTest::SetUp()
                 &fighter_models::kTestFighter,
                 &fighter_models::kStranger,
                 &scripts::Silhouette::kModel,
-                &Global::kModel};
+                &Global::kModel,
+                &Talvan::kModel};
     OpenScene(std::span<const ModelDescription* const>(m_models),
               {Combat_Manager::kObjectKey, IO_Manager::kObjectKey, Enemies_FightManager::kObjectKey,
                Global::kObjectKey});

@@ -1,7 +1,7 @@
 // The weapon's fixture: the combat manager and the interactive-object manager under their keys, the
 // universe as the game state with the interactive-object manager up, weapons of the model, holders of the
-// test fighter's model (whose reference removals, additions and hurts the fixture records), and the
-// stand-ins' log recording.
+// test fighter's model (whose reference removals, additions and hurts the fixture records), the player's
+// model for a main actor that runs it (puppetModel), and the stand-ins' log recording.
 #pragma once
 
 #include "engine/ai/aiglobals.h"

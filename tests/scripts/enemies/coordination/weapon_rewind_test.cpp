@@ -3,6 +3,8 @@
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_model.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +50,16 @@ protected:
     }
 };
 
+// What the main actor holds in his hand after the rewind: the weapon, nothing, or what he held before.
+enum class Hand
+{
+    Untouched,
+    Weapon,
+    Empty
+};
+
 // One case per branch, each chosen by what the rewind restored; the holders told are the test fighters
-// (a, b) and the main actor, whose calls go to the player's log.
+// (a, b) and the main actor, the player himself, who takes the weapon back into his hand or lets go of it.
 TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowTheFlags)
 {
     struct Case
@@ -62,6 +72,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         bool spareIsSilhouette;
         std::vector<std::string> calls; // "forget a", "add b", ...
         std::vector<std::string> player;
+        Hand hand;
         Flags holdersAfter; // 1 where the kind's holder is still set
     };
     const Case cases[] = {
@@ -73,6 +84,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          false,
          {"forget spare", "forget grip", "forget worn", "forget main"},
          {},
+         Hand::Untouched,
          {0, 1, 1, 0}},
         {"M",
          false,
@@ -81,7 +93,8 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          true,
          false,
          {"forget spare", "forget worn"},
-         {"fn_Weapon_Take", "fn_Weapon_ReattachHands"},
+         {"Weapon::fn_SetOwner", "Weapon::fn_Action_Take"},
+         Hand::Weapon,
          {1, 1, 1, 0}},
         {"S",
          false,
@@ -90,9 +103,10 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          true,
          false,
          {"forget worn", "add grip", "add spare"},
-         {"fn_Weapon_Take"},
+         {},
+         Hand::Empty,
          {0, 1, 1, 0}},
-        {"G", false, {0, 0, 1, 0}, {0, 1, 0, 0}, false, true, {}, {}, {1, 1, 0, 0}},
+        {"G", false, {0, 0, 1, 0}, {0, 1, 0, 0}, false, true, {}, {}, Hand::Untouched, {1, 1, 0, 0}},
         {"W",
          false,
          {0, 0, 0, 1},
@@ -101,6 +115,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          false,
          {"forget spare", "add worn"},
          {},
+         Hand::Untouched,
          {1, 1, 0, 1}},
         {"N",
          false,
@@ -110,8 +125,10 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          false,
          {"forget spare", "forget grip", "forget worn", "forget main"},
          {},
+         Hand::Untouched,
          {0, 1, 1, 1}},
     };
+    puppetModel = &Talvan::kModel;
     RecorderScope recorder(kRewindFinishing);
     for (const Case& c : cases)
     {
@@ -142,9 +159,13 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
             Procedure frame(w);
             AI_Flow_SwitchTrack(2, ThrownFlightFunction());
         }
+        // He holds the weapon unless the rewind should give it back to him.
+        AI_Instance* player = AI_InstanceOfObject(Puppet());
+        Set(player, Talvan::mo_SecondWeapon, c.hand == Hand::Weapon ? kNoObject : w);
         HolderCalls().clear();
         Talvan::RecordStandIns(true);
         Restore(weapon);
+        EXPECT_EQ(Get(player, Talvan::mo_SecondWeapon), c.hand == Hand::Empty ? kNoObject : w);
 
         std::vector<std::string> calls;
         for (const HolderCall& call : HolderCalls())

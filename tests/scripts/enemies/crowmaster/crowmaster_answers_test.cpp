@@ -45,7 +45,7 @@ TEST_F(CrowMasterAnswersTest, TheFirstKnownBitOfTheCodeDecidesTheActorInformatio
     {
         SCOPED_TRACE(testing::Message() << std::hex << c.code << std::dec << " state " << c.state);
         Set(Block(), C::mi_State, c.state);
-        Set(Block(), C::mi_Dying, c.dying);
+        Set(Block(), C::mb_Dying, c.dying);
         std::int32_t out = -1;
         C::fni_GetActorInfo(me, &out, c.code);
         EXPECT_EQ(out, c.answer);

@@ -54,13 +54,13 @@ TEST_F(CrowMasterDamageTest, CrossingTheEventThresholdAnnouncesTheDeathOnce)
     Set(Block(), C::mi_HP_Event_Threshold, 30);
     Set(Block(), C::mi_HP, 40);
     C::fn_Hurt_ApplyDamage(me, 5.0f);
-    EXPECT_EQ(Get(Block(), C::mi_Dying), 0);
+    EXPECT_EQ(Get(Block(), C::mb_Dying), 0);
     C::fn_Hurt_ApplyDamage(me, 5.0f);
-    EXPECT_EQ(Get(Block(), C::mi_Dying), 1) << "at the threshold";
-    Set(Block(), C::mi_Dying, 0);
+    EXPECT_EQ(Get(Block(), C::mb_Dying), 1) << "at the threshold";
+    Set(Block(), C::mb_Dying, 0);
     C::fn_Hurt_ApplyDamage(me, 5.0f);
     C::fn_Hurt_ApplyDamage(me, 0.0f);
-    EXPECT_EQ(Get(Block(), C::mi_Dying), 0) << "below it already";
+    EXPECT_EQ(Get(Block(), C::mb_Dying), 0) << "below it already";
 }
 
 TEST_F(CrowMasterDamageTest, TheHurtMessagesFieldsAreDecodedAndAMissingDirectionIsThree)

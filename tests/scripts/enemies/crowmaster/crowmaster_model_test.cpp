@@ -185,19 +185,12 @@ TEST_F(CrowMasterTest, TheStartReadsTheMainActorAndWaitsOrTargetsItByFight)
 TEST_F(CrowMasterTest, TheRemovalTakesItOfflineThenReleasesIt)
 {
     Init();
-    scripts::Talvan::StandInLog().clear();
+    Set(Block(), C::mo_Clothing_Skirt, RefOf(Plain()));
     AI_RaiseEvent(object, kEventRemoval);
     EXPECT_EQ(Get(Block(), C::mi_ActorMode), 5);
-    const auto& log = scripts::Talvan::StandInLog();
-    std::vector<std::string> setups;
-    for (const auto& call : log)
-    {
-        if (call.name.find("fn_Setup_") != std::string::npos)
-        {
-            setups.push_back(call.name);
-        }
-    }
-    EXPECT_EQ(setups, (std::vector<std::string>{"CrowMaster::fn_Setup_Offline", "CrowMaster::fn_Setup_Release"}));
+    EXPECT_EQ(Get(Block(), C::mi_State), 176) << "offline first: the removal wait";
+    EXPECT_FLOAT_EQ(Get(Block(), C::mf_Remove_Timer), 10.6f);
+    EXPECT_EQ(Get(Block(), C::mo_Clothing_Skirt), kNoObject) << "then released: its copies destroyed";
 }
 
 TEST_F(CrowMasterTest, TheAccessorsReadAndSetTheirVariables)

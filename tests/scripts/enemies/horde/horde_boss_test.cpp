@@ -21,6 +21,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 #include "tests/support/collision_fixture.h"
@@ -52,10 +53,16 @@ constexpr DispatchRow<Combat_Manager::CommFn> kMainActorRows[] = {{scene_models:
 class HordeBossTest : public CombatManagerTest
 {
 protected:
+    // The main actor's model: a receiver that keeps what it is sent, unless a test takes the player.
+    const ModelDescription* mainModel = &scene_models::kReceiver;
     void SetUp() override
     {
         extraModels = {&B::kModel, &HordeOwner::kModel, &scene_models::kReceiver};
-        puppetModel = &scene_models::kReceiver;
+        if (mainModel != &scene_models::kReceiver)
+        {
+            extraModels.push_back(mainModel);
+        }
+        puppetModel = mainModel;
         g_yes.clear();
         extraKeys = {B::kArenaKey, B::kPostAKey, B::kPostBKey, kFeedbackKey};
         CombatManagerTest::SetUp();
@@ -211,7 +218,6 @@ TEST_F(HordeBossTest, ItSleepsUntil7Slash3ThenTheManagersSeeItsBodyAndItWalksToA
     const MATH_Vector destination = Get(self, B::mv_Destination);
     EXPECT_FLOAT_EQ(destination.x, -5.0f) << "post A while the target is not in its volume";
     EXPECT_FLOAT_EQ(destination.z, 2.0f);
-    EXPECT_EQ(Talvan::StandInLog().back().name, std::string("fn_BossFight_Set"));
 }
 
 TEST_F(HordeBossTest, HitsBringThePhaseChangeAt400AndAPartWithoutAnEntryCostsNothing)
@@ -546,6 +552,25 @@ TEST_F(HordeBossTest, ABossReleasedMidFightLeavesTheManagersAndSlot1AndTheRunGoe
     Frames(5);
     AI_RaiseEvent(bossObject, kEventRemoval);
     EXPECT_EQ(AI_Glob_GetObject(1), nullptr) << "a second release changes nothing";
+}
+
+// The boss's target as the game has it: the player, whose boss-fight flag the fight raises and its end
+// lowers.
+class HordeBossPlayerTest : public HordeBossTest
+{
+protected:
+    HordeBossPlayerTest() { mainModel = &Talvan::kModel; }
+};
+
+TEST_F(HordeBossPlayerTest, TheWakeRaisesThePlayersBossFightFlagAndTheReleaseLowersIt)
+{
+    Boss();
+    Frame();
+    EXPECT_EQ(var<std::int32_t>(Puppet(), "mi_SavedWord"), 0) << "asleep";
+    Wake();
+    EXPECT_EQ(var<std::int32_t>(Puppet(), "mi_SavedWord"), 1);
+    AI_RaiseEvent(bossObject, kEventRemoval);
+    EXPECT_EQ(var<std::int32_t>(Puppet(), "mi_SavedWord"), 0);
 }
 
 TEST_F(HordeBossTest, AChargeRunTurnsTheArenaOnceItsEndIsNearAndCountsDown)

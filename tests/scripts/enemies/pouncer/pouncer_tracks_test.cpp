@@ -1,6 +1,5 @@
 #include "scripts/enemies/pouncer/pouncer_grid.h"
 #include "scripts/enemies/pouncer/pouncer_removal.h"
-#include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/enemies/pouncer/pouncer_tracks.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 
@@ -224,12 +223,13 @@ TEST_F(PouncerTracksTest, TheRemovalLetsGoOfItsWeaponShieldAndDoubles)
     AI_RaiseEvent(pouncer, kEventInit);
     Set(Block(pouncer), P::mo_Weapon, RefOf(Plain()));
     Set(Block(pouncer), P::mo_Shield, RefOf(Plain()));
-    P::RecordSteps(true);
+    OBJ_GameObject* remains = Plain();
+    Set(Block(pouncer), P::mo_RemainsDouble, RefOf(remains));
     AI_RaiseEvent(pouncer, kEventRemoval);
     EXPECT_EQ(Get(Block(pouncer), P::mo_Weapon), kNoObject);
     EXPECT_EQ(Get(Block(pouncer), P::mo_Shield), kNoObject);
-    EXPECT_EQ(P::StepLog(), std::vector<std::string>{"Pouncer::fn_Doubles_Destroy"});
-    P::RecordSteps(false);
+    EXPECT_EQ(Get(Block(pouncer), P::mo_RemainsDouble), kNoObject);
+    EXPECT_TRUE(AI_Obj_WasDestroyed(remains)) << "its doubles go with it";
     P::fn_Weapon_Release(RefOf(pouncer), 0);
     P::fn_Shield_Destroy(RefOf(pouncer));
     EXPECT_EQ(Get(Block(pouncer), P::mo_Weapon), kNoObject) << "nothing held, nothing done";

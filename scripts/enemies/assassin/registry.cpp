@@ -1,0 +1,27 @@
+#include "scripts/enemies/assassin/registry.h"
+
+#include "scripts/enemies/assassin/assassin_death.h"
+#include "scripts/enemies/assassin/assassin_model.h"
+#include "scripts/enemies/assassin/assassin_tracks.h"
+
+namespace scripts::assassin
+{
+namespace
+{
+constexpr Row kRows[] = {
+    {kAnyPosition, Assassin::kRestoreKey, Assassin::bhv_Restore},
+    {kAnyPosition, Assassin::kSetupKey, Assassin::bhv_Setup},
+    {kAnyPosition, Assassin::kStartKey, Assassin::bhv_Start},
+    {kAnyPosition, Assassin::kRemoveKey, Assassin::bhv_Remove},
+    {kAnyPosition, Assassin::kMessagesKey, Assassin::bhv_Messages},
+    {kAnyPosition, Assassin::kFrameKey, Assassin::bhv_Frame},
+    {kAnyPosition, Assassin::kDeathKey, Assassin::bhv_Death},
+};
+} // namespace
+
+Table Registry()
+{
+    return kRows;
+}
+
+} // namespace scripts::assassin

@@ -1,0 +1,165 @@
+// Morvek's turning towards its wanted direction by the turn mode of its action, the turn's switches, and
+// the action predicates that choose the mode.
+#include "scripts/enemies/pursuer/morvek.h"
+
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivector.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/pursuer/morvek_shared.h"
+#include "scripts/enemies/pursuer/morvek_vars.h"
+#include "scripts/kit/diag.h"
+#include "scripts/kit/procedure.h"
+
+#include <algorithm>
+
+namespace scripts::Morvek
+{
+namespace
+{
+constexpr auto mb_Sight_TurnActive = V<std::int32_t>("mb_Sight_TurnActive");
+constexpr auto mf_Sight_TurnHold = V<float>("mf_Sight_TurnHold");
+constexpr auto mf_Sight_TurnRate = V<float>("mf_Sight_TurnRate");
+constexpr auto mv_Nav_Sight = V<MATH_Vector>("mv_Nav_Sight");
+constexpr auto mv_Nav_WantedDir = V<MATH_Vector>("mv_Nav_WantedDir");
+constexpr auto mv_Nav_SmoothedSpeed = V<MATH_Vector>("mv_Nav_SmoothedSpeed");
+constexpr float kTurnDecay = 90.0f;
+constexpr std::int32_t kModeAttack = 3;
+constexpr std::int32_t kModeBase = 0;
+constexpr std::int32_t kModeOther = 1;
+
+std::int32_t TurnMode(ObjRef actor, std::int32_t action)
+{
+    std::int32_t in = 0;
+    fnb_Action_InAttackRange(actor, &in, action);
+    if (in != 0)
+    {
+        return kModeAttack;
+    }
+    fnb_Action_InBaseSet(actor, &in, action);
+    return in != 0 ? kModeBase : kModeOther;
+}
+
+void Turn(AI_Instance* self, OBJ_GameObject* object, float dt)
+{
+    const float t = std::min(dt * Get(self, mf_Sight_TurnRate), 1.0f);
+    const MATH_Vector sight = Get(self, mv_Nav_Sight);
+    const MATH_Vector wanted = Get(self, mv_Nav_WantedDir);
+    MATH_Vector d{};
+    AI_Vec_Slerp(&sight, &wanted, t, &d);
+    if (d.x != 0.0f || d.y != 0.0f || d.z != 0.0f)
+    {
+        const MATH_Vector smoothed = Get(self, mv_Nav_SmoothedSpeed);
+        MATH_Vector local{};
+        AI_Obj_DirToLocal(object, &smoothed, &local);
+        AI_Vec_NormalizeXY(&d);
+        if (d.z < 0.0f)
+        {
+            Diag_Hook("AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight");
+        }
+        AI_Obj_SetSightAndUp(object, d, {0.0f, 0.0f, 1.0f});
+        MATH_Vector speed{};
+        AI_Obj_DirToWorld(object, &local, &speed);
+        AI_Dyn_SetSpeed(object, &speed);
+    }
+    MATH_Vector now{};
+    AI_Obj_GetSight(object, &now);
+    Set(self, mv_Nav_Sight, now);
+}
+} // namespace
+
+void fn_Sight_Update(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* self = frame.instance();
+    OBJ_GameObject* object = frame.object();
+    if (!self)
+    {
+        return;
+    }
+    std::int32_t cinematic = 0;
+    Cinematic::fni_IsCinematicRunning(Keys()[kCinematic], &cinematic);
+    if (cinematic != 0)
+    {
+        return;
+    }
+    const float dt = AI_Time_GetFrameTime();
+    bool turns = true;
+    if (Get(self, mb_Sight_TurnActive) != 0 || Get(self, mf_Sight_TurnHold) != 0.0f)
+    {
+        const std::int32_t mode = TurnMode(actor, AI_Act_GetAction(object));
+        const float rate = Get(self, mf_Sight_TurnRate) + GetAt(self, maf_Sight_TurnAccel, mode) * dt;
+        Set(self, mf_Sight_TurnRate, std::min(rate, GetAt(self, maf_Sight_TurnRateMax, mode)));
+    }
+    else
+    {
+        const float rate = Get(self, mf_Sight_TurnRate);
+        turns = false;
+        if (rate > 0.0f)
+        {
+            const float decayed = std::max(rate - kTurnDecay * dt, 0.0f);
+            Set(self, mf_Sight_TurnRate, decayed);
+            turns = decayed > 0.0f;
+        }
+    }
+    if (turns)
+    {
+        Turn(self, object, dt);
+    }
+    fn_Navigation_UpdateState(actor);
+    if (const ObjRef target = Get(self, mo_Target); target != kNoObject)
+    {
+        fn_SetTarget(actor, target);
+    }
+}
+
+void fn_Sight_SetTurnActive(ObjRef actor, std::int32_t value)
+{
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mb_Sight_TurnActive, value);
+}
+
+void fn_Sight_SetTurnRate(ObjRef actor, float value)
+{
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mf_Sight_TurnRate, value);
+}
+
+void fn_Sight_SetTurnHold(ObjRef actor, float value)
+{
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mf_Sight_TurnHold, value);
+}
+
+void fnb_Action_InAttackRange(ObjRef actor, std::int32_t* out, std::int32_t action)
+{
+    Procedure frame(actor, kModel);
+    const bool finalBoss = InFinalBossMode(frame.instance());
+    *out = finalBoss ? action >= 91 && action <= 111 : action >= 13 && action <= 23;
+}
+
+void fnb_Action_InBaseSet(ObjRef actor, std::int32_t* out, std::int32_t action)
+{
+    Procedure frame(actor, kModel);
+    const bool finalBoss = InFinalBossMode(frame.instance());
+    *out = finalBoss ? action == 81 || action == 120 || action == 121 || action == 145
+                     : action == 4 || action == 38 || action == 39 || action == 59;
+}
+
+void fn_Navigation_Refresh(ObjRef actor)
+{
+    fn_Grid_ReleaseCell(actor);
+    fn_Navigation_UpdateState(actor);
+    fn_Grid_OccupyCell(actor);
+}
+
+void fnv_GetSmoothedSpeed(ObjRef actor, MATH_Vector* out)
+{
+    Procedure frame(actor, kModel);
+    *out = Get(frame.instance(), mv_Nav_SmoothedSpeed);
+}
+
+} // namespace scripts::Morvek
