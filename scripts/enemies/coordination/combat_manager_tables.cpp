@@ -284,17 +284,6 @@ void SilhouetteHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
     Silhouette::fni_Hurt(actor, out, hurt);
 }
 
-void StoreSetupValue(ObjRef actor, std::int32_t value)
-{
-    Procedure frame(actor);
-    Set(frame.instance(), kFighterSetupValue, value);
-}
-
-void StoreSetupObject(ObjRef actor, ObjRef value)
-{
-    StoreSetupValue(actor, static_cast<std::int32_t>(value));
-}
-
 void MorvekInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     Morvek::fni_GetActorInfo(actor, out, selector);
@@ -337,9 +326,7 @@ constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
     {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
     {kSivrena, Sivrena::fni_CanPerformAttack},
     {kSilhouette, Silhouette::fni_ActorInfo_CanPerformAttack},
-    {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
-    {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
-    {kSivrena, Sivrena::fni_CanPerformAttack},       {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
+    {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanPerformAttack},
     {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
@@ -400,8 +387,6 @@ constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
     {kHordeBossBody, BossHurt},
     {kSilhouette, SilhouetteHurt},
-    {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
-    {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
     {kPouncer, Pouncer::fnm_Hurt},
     {kAssassin, Assassin::fnm_Hurt},
     {kCrowMaster, CrowMasterHurt},
