@@ -120,7 +120,9 @@ TEST_F(SilhouetteSceneTest, ASceneOfHurtsAndAKillWithItsDuplicateEndsInTheDeath)
         fni_ActorInteraction_Hurt(RefOf(managerObject), &answer, me, m);
         return answer;
     };
-    // Facing the main actor, the sight against the direction from it: the hit counts as from behind.
+    // Facing the main actor, the sight against the direction from it: the light reaction counts the hit as
+    // from behind. Turned aside, the main actor to one side, the hit counts as from the front; facing away
+    // it would be a hit in the back, which takes the actor straight to its floor while it watches.
     struct Hit
     {
         MATH_Vector sight;
@@ -128,7 +130,7 @@ TEST_F(SilhouetteSceneTest, ASceneOfHurtsAndAKillWithItsDuplicateEndsInTheDeath)
         std::int32_t reaction;
         std::int32_t hp;
     };
-    const Hit hits[] = {{{-1.0f, 0.0f, 0.0f}, 1, 24, 70}, {{1.0f, 0.0f, 0.0f}, 3, 21, 40}};
+    const Hit hits[] = {{{-1.0f, 0.0f, 0.0f}, 1, 24, 70}, {{0.0f, 1.0f, 0.0f}, 3, 21, 40}};
     for (const Hit& h : hits)
     {
         SCOPED_TRACE(h.reaction);
