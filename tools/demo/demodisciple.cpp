@@ -8,6 +8,8 @@
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demotracks.h"
 
+#include <bit>
+
 namespace tvm_tools
 {
 namespace
@@ -20,6 +22,8 @@ constexpr uint32_t kStillList = 0x0E002513, kForwardList = 0x0E002514;
 constexpr uint32_t kMap = 0x0E002518, kSkeleton = 0x0E002519, kTable = 0x0E00251A;
 constexpr uint32_t kZoneSet = 0x0E00251B, kZoneDefinition = 0x0E00251C;
 constexpr uint32_t kFirstBone = 0x0E002520;
+constexpr uint32_t kLeftAction = 0x0E003900, kRightAction = 0x0E003901;
+constexpr uint32_t kLeftList = 0x0E003902, kRightList = 0x0E003903;
 
 constexpr uint32_t kDynamic = 0x4;
 constexpr uint32_t kHasZoneSet = 0x200;
@@ -27,10 +31,12 @@ constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kWantsPairList = 0x100000;
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
+// Item flag 1 lets the Disciple turn its sight toward the way it wants to go while the item plays; without
+// it the sight only turns while a pause runs.
+constexpr uint8_t kItemTurns = 0x1;
 constexpr uint32_t kSlots = 200;
-// The actions that go forward: the attack approaches and the approaches along a path.
-constexpr int kForward[] = {3, 5, 11, 12};
 constexpr float kStride = 2.0f;
+constexpr float kSideStride = 1.0f;
 // The set-up the spawner gives its copy: it attacks the main actor.
 constexpr uint32_t kAttacksThePlayer = 0x91;
 
@@ -48,22 +54,56 @@ constexpr Bone kBones[] = {
     {16, {0.0f, -0.2f, 1.2f}}, {29, {0.0f, 0.0f, 0.9f}},  {30, {0.0f, 0.0f, 1.7f}},
 };
 
+// A move of the kit: its action and event-track list, how far its step goes forward and to the left, its
+// length, and the slots it plays for.
+struct Move
+{
+    uint32_t action;
+    uint32_t list;
+    float forward;
+    float left;
+    uint16_t frames;
+    std::vector<int> slots;
+};
+
 void AddKit(WorldArchive& archive)
 {
+    // The still pose serves every slot no other move takes. The attack approaches, the approaches along a
+    // path and the forward step go forward; the strafes to the left (54, and 57 from the guard stance)
+    // and to the right (55, 58) go sideways.
+    const Move moves[] = {
+        {kStillAction, kStillList, 0.0f, 0.0f, 15, {}},
+        {kForwardAction, kForwardList, kStride, 0.0f, 60, {3, 5, 11, 12, 53}},
+        {kLeftAction, kLeftList, 0.0f, kSideStride, 30, {54, 57}},
+        {kRightAction, kRightList, 0.0f, -kSideStride, 30, {55, 58}},
+    };
     std::vector<uint32_t> slots(kSlots, kStillAction);
-    for (const int action : kForward)
+    for (const Move& move : moves)
     {
-        slots[action] = kForwardAction;
+        for (const int slot : move.slots)
+        {
+            slots[slot] = move.action;
+        }
+        const bool inPlace = move.forward == 0.0f && move.left == 0.0f;
+        ActActionDesc action = DemoOneListAction(move.list, inPlace ? kInPlace : kToDynamics);
+        action.items[0].flags = kItemTurns;
+        archive.Add(move.action, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed));
+        const EveListDesc step = DemoStepTracks(move.frames, move.forward, move.left);
+        archive.Add(move.list, WriteEventTrackList(step, Form::Direct), WriteEventTrackList(step, Form::Streamed));
     }
     archive.Add(kKit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
-    archive.Add(kStillAction, WriteAction(DemoOneListAction(kStillList, kInPlace), Form::Direct),
-                WriteAction(DemoOneListAction(kStillList, kInPlace), Form::Streamed));
-    archive.Add(kForwardAction, WriteAction(DemoOneListAction(kForwardList, kToDynamics), Form::Direct),
-                WriteAction(DemoOneListAction(kForwardList, kToDynamics), Form::Streamed));
-    archive.Add(kStillList, WriteEventTrackList(DemoStepTracks(15, 0.0f), Form::Direct),
-                WriteEventTrackList(DemoStepTracks(15, 0.0f), Form::Streamed));
-    archive.Add(kForwardList, WriteEventTrackList(DemoStepTracks(60, kStride), Form::Direct),
-                WriteEventTrackList(DemoStepTracks(60, kStride), Form::Streamed));
+}
+
+// The fighting values the model leaves to its instances: the attack reaches (squared), the value factor,
+// and a turning speed of 6 rad/s for every class of action.
+std::vector<AiOverride> FightValues()
+{
+    const auto word = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return {{"f_Attack_Reach", word(4.0f)},
+            {"f_Attack_ComboReach", word(6.25f)},
+            {"f_Attack_ReachBonus", word(1.0f)},
+            {"mi_Attack_ValueFactor", 1},
+            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))}};
 }
 
 // The skeleton: the root on channel 1, one bone on each channel the Disciple reads; its items.
@@ -110,7 +150,8 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
     disciple.animation.skeletonKey = kSkeleton;
     AddDemoFeetZone(archive, kZoneSet, kZoneDefinition);
     disciple.zoneSetKey = kZoneSet;
-    AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance, {});
+    AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance,
+                       FightValues());
 
     GaoDesc location;
     location.name = "DiscipleLocation";
