@@ -4,6 +4,9 @@
 #include "tests/scripts/enemies/pouncer/pouncer_scene.h"
 
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "tests/engine/collision/collision_world.h"
+#include "scripts/enemies/pouncer/pouncer_attacks.h"
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "tests/support/collision_fixture.h"
 
@@ -17,11 +20,25 @@ using namespace pouncer_scene;
 
 constexpr float kLineY = 20.0f;
 
+// Objects of the two models a ram treats apart, keeping the messages they are sent.
+constexpr ModelDescription Kept(const char* name, std::uint32_t key, std::uint32_t variables)
+{
+    return {.name = name,
+            .key = key,
+            .variablesKey = kOwnVariablesFirst + variables,
+            .blockSize = 4,
+            .vars = scene_models::kReceiverVars,
+            .data = {.tracks = {scene_models::kReceiverTrackKey}, .events = {}}};
+}
+constexpr ModelDescription kBreakable = Kept("RammedBreakable", 0x0800146E, 0xCF1);
+constexpr ModelDescription kUnrammed = Kept("NeverRammed", 0x32002A41, 0xCF2);
+
 class PouncerStrikeTest : public PouncerScene
 {
 protected:
     void SetUp() override
     {
+        extraModels = {&kBreakable, &kUnrammed};
         PouncerScene::SetUp();
         pouncer = MakePouncer({0.5f, kLineY - 1.5f, 0.0f}, false);
         AI_Instance* self = Block(pouncer);
@@ -119,6 +136,45 @@ TEST_F(PouncerStrikeTest, AtMostFiveObjectsAreCollectedAndTheFifthSlotIsOverwrit
         again += list.size() > 1 ? 1 : 0;
     }
     EXPECT_EQ(again, 1u) << "only the object in the overwritten slot is hurt again";
+}
+
+// A Pouncer moving at 0.5 or more hurts what touches its zone 2 once: 999999.0 for the breakable model,
+// nothing for the other model, nothing for its target, 10.0 for anything else.
+TEST_F(PouncerStrikeTest, AFastPouncerRamsWhatItTouchesButNeverItsTarget)
+{
+    const MATH_Vector at{0.5f, kLineY - 1.5f, 0.0f};
+    AddQueryableZones(pouncer, World(), 1.0f, 3, 0);
+    const auto touching = [&](OBJ_GameObject* object, float dx)
+    {
+        AI_Obj_SetPosition(object, {at.x + dx, at.y, at.z});
+        AddQueryableZones(object, World(), 0.3f, 3, 0);
+        // A solid (the ram's filter), among the Pouncer's candidates.
+        object->identityFlags |= OBJ_ID_COLLISION_MAP;
+        Link(pouncer, object);
+        return object;
+    };
+    OBJ_GameObject* breakable = touching(Actor(kBreakable), 0.5f);
+    OBJ_GameObject* unrammed = touching(Actor(kUnrammed), -0.5f);
+    OBJ_GameObject* other = touching(Receiver(), 0.8f);
+    touching(puppet, -0.8f);
+    const MATH_Vector slow{0.4f, 0.0f, 0.0f};
+    const MATH_Vector fast{0.5f, 0.0f, 0.0f};
+    // Within one frame: the candidates are the frame's.
+    for (const MATH_Vector& speed : {slow, fast, fast})
+    {
+        AI_Dyn_SetSpeed(pouncer, &speed);
+        P::fn_Attack_Ram(RefOf(pouncer));
+    }
+    Frames(2);
+    const auto hurts = Hurts();
+    ASSERT_EQ(hurts.count(breakable), 1u);
+    ASSERT_EQ(hurts.at(breakable).size(), 1u) << "once, and not while slow";
+    EXPECT_EQ(hurts.at(breakable).front().f1, 999999.0f);
+    EXPECT_EQ(hurts.at(breakable).front().i1, 0xDEC14);
+    ASSERT_EQ(hurts.count(other), 1u);
+    EXPECT_EQ(hurts.at(other).front().f1, 10.0f);
+    EXPECT_EQ(hurts.count(unrammed), 0u);
+    EXPECT_EQ(hurts.count(puppet), 0u) << "never the target";
 }
 
 } // namespace
