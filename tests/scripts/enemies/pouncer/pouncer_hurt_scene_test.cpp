@@ -113,4 +113,29 @@ TEST_F(PouncerHurtScene, AfterItsArrivalTwoHitsLeaveItWeakThenKillIt)
     Frames(10);
 }
 
+// Its hurt handler does not react while it clings: a killing hit takes its life, and it dies when the
+// clinging action ends.
+TEST_F(PouncerHurtScene, KilledWhileClingingItDiesWhenTheClingEnds)
+{
+    pouncer = MakePouncer({0.5f, -0.5f, 0.0f}, false);
+    AI_Instance* self = Block(pouncer);
+    Set(self, P::mo_Target, RefOf(puppet));
+    Set(self, P::mi_AlliedType, 1);
+    Set(self, P::mi_Flags, 0x4000);
+    Set(self, P::mi_FlagsApplied, 0x4000);
+    P::fn_SetMode(RefOf(pouncer), 16);
+    RunBehaviour(pouncer, P::Behaviour::Reaction);
+    PlayItem(pouncer, 0);
+    HurtFromPuppet(1.0f, 1, 0);
+    Frames(2);
+    EXPECT_EQ(Get(self, P::mi_HP), 0);
+    EXPECT_EQ(Mode(pouncer), 16) << "still clinging";
+    EXPECT_TRUE(Runs(pouncer, P::Behaviour::Reaction));
+    PlayItem(pouncer, 0x10);
+    EndAction(pouncer);
+    Frame();
+    EXPECT_TRUE(Runs(pouncer, P::Behaviour::Death));
+    EXPECT_EQ(Flags(pouncer) & 0x4001, 0x1) << "off the target's back";
+}
+
 } // namespace
