@@ -13,6 +13,7 @@
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_answers.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -65,6 +66,7 @@ constexpr DispatchRow<Combat_Manager::ReferenceFn> kHolderRows[] = {
     {model_keys::kCrowMaster, CrowMaster::fn_Reference_Remove},
     {model_keys::kHorde, Horde::fn_Reference_RemoveFromActor},
     {model_keys::kDisciple, Disciple::fn_Reference_Remove},
+    {model_keys::kSilhouette, Silhouette::fn_Reference_RemoveFromActor},
     {model_keys::kTalvan, Talvan::fn_ForgetObject},
     {model_keys::kPouncer, Pouncer::fn_Reference_Remove},
     {model_keys::kAssassin, Assassin::fn_Reference_Remove},
