@@ -132,7 +132,8 @@ void fn_Navigation_PathAvoidWalls(std::span<MATH_Vector> path, std::int32_t coun
 {
     constexpr MATH_Vector kOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
     count = Bounded(path, count);
-    for (std::int32_t i = 1; i <= count - 2; ++i)
+    // Points 1 .. n-2, written so that no count from data overflows.
+    for (std::int32_t i = 1; i + 1 < count; ++i)
     {
         const MATH_Vector p = path[i];
         const MATH_Vector* blocked[4] = {};

@@ -6,6 +6,8 @@
 #include "scripts/enemies/boss_fights/sivrena_actorloop.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/brute/brute.h"
+#include "scripts/enemies/crowmaster/crowmaster_answers.h"
+#include "scripts/enemies/crowmaster/crowmaster_fight.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pursuer/morvek.h"
@@ -96,14 +98,20 @@ void DiscipleAttack(ObjRef manager, ObjRef actor, std::int32_t id)
     Disciple::fnb_Attack_FromStance(actor, &yes, 0);
 }
 
-// The Brute's kinds: in id 1, one frame in five, its general attack (the special move choice).
-void BruteAttack(ObjRef, ObjRef actor, std::int32_t id)
+// The kinds whose general attack runs in id 1 only, one frame in five.
+template <void (*Find)(ObjRef, ObjRef*), void (*Attack)(ObjRef, std::int32_t*, std::int32_t)>
+void FirstIdAttack(ObjRef, ObjRef actor, std::int32_t id)
 {
     if (id == 1 && AI_Flow_EveryFifthFrame(ObjectOf(actor)) != 0)
     {
-        GeneralAttack<Brute::fno_Attack_FindActorInFront, Brute::fnb_Attack_ChooseSpecial>(actor);
+        GeneralAttack<Find, Attack>(actor);
     }
 }
+
+// The CrowMaster's kinds: its engagement decision.
+constexpr auto CrowMasterAttack = FirstIdAttack<CrowMaster::fno_FindAttackTarget, CrowMaster::fnb_Fight_Decide>;
+// The Brute's kinds: the special move choice.
+constexpr auto BruteAttack = FirstIdAttack<Brute::fno_Attack_FindActorInFront, Brute::fnb_Attack_ChooseSpecial>;
 
 // The two bosses' kinds: in ids 51 and 53 an idle speech while shared timer 8 is free; otherwise, in id 51,
 // their general attack (an engagement).
@@ -134,21 +142,17 @@ void FindsNone(ObjRef, ObjRef* out)
 {
     *out = kNoObject;
 }
-void MorvekAttack(ObjRef, ObjRef actor, std::int32_t id)
-{
-    if (id == 1 && AI_Flow_EveryFifthFrame(ObjectOf(actor)) != 0)
-    {
-        GeneralAttack<FindsNone, Morvek::fnb_Fight_Decide>(actor);
-    }
-}
+constexpr auto MorvekAttack = FirstIdAttack<FindsNone, Morvek::fnb_Fight_Decide>;
 
 constexpr FamilyRow kRows[] = {
     {0x1, DiscipleAttack},
     {0x2, DiscipleAttack},
     {0x4, DiscipleAttack},
     {0x8, NoAttack},
+    {0x20, CrowMasterAttack},
     {0x80, NoAttack},
     {0x200, BruteAttack},
+    {0x400, CrowMasterAttack},
     {0x800, BruteAttack},
     {0x2000, NoAttack},
     {0x4000, HordeAttack},

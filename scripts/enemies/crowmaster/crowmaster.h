@@ -23,6 +23,9 @@ int bhv_CinematicEntry();
 int bhv_Death();
 int bhv_ModeWatch();
 int bhv_UpdateTrack4();
+int bhv_Approach();
+int bhv_Combat();
+int bhv_Navigation();
 
 // Plays the action (transition -1 from every caller): leaving an action 61 to 70 stops the wait for its
 // end; a move action 12 to 39 is remembered and clears wait bit 0x200. a and b have no effect.
@@ -113,8 +116,6 @@ void fnb_Guard_CanPlay(ObjRef actor, std::int32_t* out);
 void fno_GetLevelTeleport(ObjRef actor, ObjRef* out);
 void fnb_Fight_EngageCurrent(ObjRef actor, std::int32_t* out);
 void fni_GetTargetFilter(ObjRef actor, std::int32_t* out);
-// The navigation forgets its node and asks for a new path.
-void fn_Nav_Reset(ObjRef actor);
 
 // Forgets the object that leaves the game wherever the CrowMaster keeps it.
 void fn_Reference_Remove(ObjRef actor, ObjRef object);

@@ -21,7 +21,7 @@ constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
 constexpr auto mo_Player = VarOf<ObjRef>(kStatedRows, "mo_Player");
 constexpr auto mo_LastTarget = VarOf<ObjRef>(kStatedRows, "mo_LastTarget");
 constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
-constexpr auto mi_Hurt_Kind = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Kind");
+constexpr auto mi_Hurt_Type = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Type");
 constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
 constexpr auto mi_ActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
 constexpr auto mi_Body_Particles = VarOf<std::int32_t>(kStatedRows, "mi_Body_Particles");
@@ -50,7 +50,7 @@ CommAnswer Life(const CommAsked& a)
     switch (a.question)
     {
     case 1:
-        return YesIf(hp > 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Kind) != 0));
+        return YesIf(hp > 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Type) != 0));
     case 2:
         return YesIf(hp <= 0);
     default:

@@ -76,16 +76,16 @@ void fn_Hurt_Decode(ObjRef actor, const AI_Message* message)
     }
     const std::int32_t first = message->i1;
     const std::int32_t second = message->i2;
-    Set(self, mi_Hurt_Kind, Bits(first, 0, 4));
-    Set(self, mi_Hurt_Sub, Bits(first, 4, 4));
+    Set(self, mi_Hurt_Type, Bits(first, 0, 4));
+    Set(self, mi_Hurt_Param4, Bits(first, 4, 4));
     Set(self, mi_Hurt_Strength, Bits(first, 8, 3));
-    Set(self, mi_Hurt_Direction, Bits(first, 11, 3));
-    Set(self, mi_Hurt_Bits14, Bits(first, 14, 2));
-    Set(self, mi_Hurt_Bits19, Bits(first, 19, 2));
+    Set(self, mi_Hurt_Zone, Bits(first, 11, 3));
+    Set(self, mi_Hurt_Param14, Bits(first, 14, 2));
+    Set(self, mi_Hurt_Param19, Bits(first, 19, 2));
     Set(self, mi_Hurt_Flags, Bits(second, 0, 4));
-    Set(self, mi_Hurt_Type, Bits(second, 16, 3));
-    Set(self, mi_Hurt_Bits44_19, Bits(second, 19, 2));
-    Set(self, mi_Hurt_Bits44_21, Bits(second, 21, 2));
+    Set(self, mi_Hurt_WeaponId, Bits(second, 16, 3));
+    Set(self, mi_Hurt_ParamB19, Bits(second, 19, 2));
+    Set(self, mi_Hurt_ParamB21, Bits(second, 21, 2));
     Set(self, mo_Hurt_Attacker, message->sender);
     Set(self, mo_Hurt_Object, message->object);
     Set(self, mv_Hurt_Position, message->vec1);
@@ -96,10 +96,10 @@ void fn_Hurt_Decode(ObjRef actor, const AI_Message* message)
     AI_Vec_Normalize(&toHit, &unit);
     Set(self, mv_Hurt_Direction, unit);
     Set(self, mf_Hurt_Damage, message->f1);
-    if (Get(self, mi_Hurt_Direction) == 0)
+    if (Get(self, mi_Hurt_Zone) == 0)
     {
         Diag_Hook("AI ERROR: No Direction found in the Hurt Message");
-        Set(self, mi_Hurt_Direction, 3);
+        Set(self, mi_Hurt_Zone, 3);
     }
 }
 
@@ -134,7 +134,7 @@ void fnb_Hurt_CanReact(ObjRef actor, std::int32_t* out)
         *out = Get(self, mf_Stun_Timer) > 0.0f ? 1 : 0;
         return;
     }
-    const std::int32_t type = Get(self, mi_Hurt_Kind);
+    const std::int32_t type = Get(self, mi_Hurt_Type);
     if (SharedValueB() || type == kHurtTypeThrow || type == kHurtTypeSlowMotion || Unguarded(frame.object()))
     {
         return;

@@ -217,6 +217,16 @@ void Killed(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int32_t a
     }
 }
 
+// The end of the fall: offline, then the removal wait.
+void GoOffline(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
+{
+    Set(self, mf_Remove_Timer, kRemoveWait);
+    AI_Col_SetZoneCenter(object, 1, kZoneCentre);
+    AI_Col_ChangeZoneMaskA(object, 0, -1);
+    fn_SetActorMode(me, kModeOffline);
+    Set(self, mi_State, kStateRemoval);
+}
+
 void Falling(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 {
     if (Get(self, mf_Death_Elapsed) == 0.0f)
@@ -266,11 +276,7 @@ void Falling(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     fn_Weapon_Drop(me, 0);
     if (elapsed >= kOfflineAfter)
     {
-        Set(self, mf_Remove_Timer, kRemoveWait);
-        AI_Col_SetZoneCenter(object, 1, kZoneCentre);
-        AI_Col_ChangeZoneMaskA(object, 0, -1);
-        fn_SetActorMode(me, kModeOffline);
-        Set(self, mi_State, kStateRemoval);
+        GoOffline(me, self, object);
     }
 }
 
@@ -334,6 +340,12 @@ int bhv_Death()
         Falling(me, self, object);
         break;
     case kStateRemoval:
+        // The mode watch's own fall clock starts in the frame the fall does, one frame before this one's,
+        // and may reach the removal first: the fall's end is made up for here.
+        if (Get(self, mi_ActorMode) == kModeOnline)
+        {
+            GoOffline(me, self, object);
+        }
         return Removal(self, object);
     default:
         break;

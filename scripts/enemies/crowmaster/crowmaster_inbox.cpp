@@ -188,7 +188,7 @@ void GoOnlineAgain(ObjRef me, AI_Instance* self)
 // main actor be cried for and keeps the combat manager's counter of the target.
 void NotEvaluated(ObjRef me, AI_Instance* self, ObjRef sender)
 {
-    if (Get(self, mi_Hurt_Kind) == kHurtTypeSlowMotion)
+    if (Get(self, mi_Hurt_Type) == kHurtTypeSlowMotion)
     {
         fn_SlowMotion_PresetEnter(me);
         return;
@@ -257,7 +257,7 @@ void fn_Msg_Hurt(ObjRef actor, std::int32_t* reply, const AI_Message* message)
     }
     fn_Hurt_React(actor);
     fn_Fight_AttackDone(actor, 1);
-    *reply = Get(self, mi_Hurt_Kind) == kHurtTypeThrow ? kReplyTakenThrow : kReplyTaken;
+    *reply = Get(self, mi_Hurt_Type) == kHurtTypeThrow ? kReplyTakenThrow : kReplyTaken;
     fn_Hurt_Clear(actor);
 }
 

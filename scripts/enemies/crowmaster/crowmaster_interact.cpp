@@ -12,6 +12,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/crowmaster/crowmaster_answers.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
+#include "scripts/enemies/crowmaster/crowmaster_path.h"
 #include "scripts/enemies/crowmaster/crowmaster_shared.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/diag.h"
@@ -63,7 +64,7 @@ std::int32_t Handled(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::
     case 15:
     case 16:
     case 17:
-        fn_Nav_Reset(me);
+        fn_Path_Clear(me);
         CombatOnTrack2(self);
         Face(object, dir, n != 15);
         fn_SetAction(me, 24, -1, 1, 1);
@@ -110,12 +111,6 @@ std::int32_t PushedBack(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 }
 } // namespace
 
-void fn_Nav_Reset(ObjRef actor)
-{
-    Procedure frame(actor, kModel);
-    Set(frame.instance(), mi_Nav_Node, -1);
-    Set(frame.instance(), mi_Nav_Mode, 1);
-}
 
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
 {

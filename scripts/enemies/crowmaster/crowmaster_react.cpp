@@ -277,7 +277,7 @@ void fn_Hurt_React(ObjRef actor)
     {
         return;
     }
-    const Hit hit{Get(self, mi_Hurt_Kind), Get(self, mi_Hurt_Direction), Get(self, mi_Hurt_Type),
+    const Hit hit{Get(self, mi_Hurt_Type), Get(self, mi_Hurt_Zone), Get(self, mi_Hurt_WeaponId),
                   Get(self, mi_Hurt_Strength), Get(self, mi_Hurt_Flags)};
     const ObjRef attacker = Get(self, mo_Hurt_Attacker);
     std::int32_t ask = 0;
@@ -349,7 +349,7 @@ void fn_HitFX_Show(ObjRef actor)
     }
     ObjRef weapon = kNoObject;
     Combat_Manager::fno_ActorInteraction_TakeWeapon(Keys()[kCombatManager], &weapon, Get(self, mo_Hurt_Attacker),
-                                                    Get(self, mi_Hurt_Type));
+                                                    Get(self, mi_Hurt_WeaponId));
     if (Get(self, mo_HitFX_Template) != kNoObject && Get(self, mo_HitFX) == kNoObject)
     {
         OBJ_GameObject* copy = AI_Obj_Duplicate(ObjectOf(Get(self, mo_HitFX_Template)), {}, frame.object());

@@ -84,7 +84,7 @@ void ReadChannels(AI_Instance* self, OBJ_GameObject* object)
 
 void ClearHurt(AI_Instance* self)
 {
-    for (Var<std::int32_t> v : {mi_Hurt_Kind, mi_Hurt_Sub, mi_Hurt_Strength, mi_Hurt_Direction, mi_Hurt_Bits19})
+    for (Var<std::int32_t> v : {mi_Hurt_Type, mi_Hurt_Param4, mi_Hurt_Strength, mi_Hurt_Zone, mi_Hurt_Param19})
     {
         Set(self, v, 0);
     }

@@ -1,5 +1,6 @@
 #include "scripts/enemies/crowmaster/crowmaster_shared.h"
 
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/aiglobals.h"
@@ -11,7 +12,9 @@
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
+#include "scripts/enemies/crowmaster/crowmaster_actions.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
+#include "scripts/kit/diag.h"
 
 namespace scripts::CrowMaster
 {
@@ -102,6 +105,41 @@ void EnterOnline(ObjRef me, AI_Instance* self)
     fn_Setup_Online(me);
     Set(self, mi_ActorMode, kModeOnline);
     Set(self, mi_ActorModeCopy, kModeOnline);
+}
+
+bool BehaviourMayRun(ObjRef me, AI_Instance* self, OBJ_GameObject* object, bool inline_)
+{
+    const std::int32_t mode = Get(self, mi_ActorMode);
+    if (mode == kModeSetUp)
+    {
+        if (inline_)
+        {
+            EnterOnline(me, self);
+        }
+        else
+        {
+            fn_SetActorMode(me, kModeOnline);
+        }
+    }
+    else if (mode == kModeOffline)
+    {
+        Diag_Hook("Enemies::CrowMaster a fight behaviour runs offline");
+    }
+    const std::int32_t wait = Get(self, mi_WaitFlags);
+    if (((wait & kWaitAction) != 0 && AI_Act_IsActionEnded(object) == 0) || (wait & 2) != 0)
+    {
+        return false;
+    }
+    if (Get(self, mo_Target) == kNoObject)
+    {
+        fn_SetTarget(me, RefOf(AI_Glob_GetObject(0)));
+    }
+    return true;
+}
+
+void FacePlayer(ObjRef me, const AI_Instance* self)
+{
+    fn_SetDestination(me, PositionOf(Get(self, mo_Player)));
 }
 
 } // namespace scripts::CrowMaster

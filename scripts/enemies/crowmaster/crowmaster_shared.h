@@ -66,5 +66,10 @@ void CombatOnTrack2(AI_Instance* self);
 float AnimationShare(OBJ_GameObject* object);
 // Goes online from any mode but online: the online set-up, then mode 4.
 void EnterOnline(ObjRef me, AI_Instance* self);
+// The start both fight behaviours share: mode 1 goes online (inline, or through the mode setter), mode 2
+// is reported; false while they wait for the action's end or hold; a missing target becomes the main actor.
+bool BehaviourMayRun(ObjRef me, AI_Instance* self, OBJ_GameObject* object, bool inline_);
+// The CrowMaster turns toward the main actor it keeps.
+void FacePlayer(ObjRef me, const AI_Instance* self);
 
 } // namespace scripts::CrowMaster

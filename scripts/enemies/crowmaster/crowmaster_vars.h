@@ -91,11 +91,11 @@ inline constexpr auto mi_Word2548 = VarOf<std::int32_t>(kVars, "mi_Word2548");
 inline constexpr auto mi_Info_FightMode = VarOf<std::int32_t>(kVars, "mi_Info_FightMode");
 inline constexpr auto mi_Last_Move_Action = VarOf<std::int32_t>(kVars, "mi_Last_Move_Action");
 inline constexpr auto mfn_Bhv_Death = VarOf<std::uint32_t>(kVars, "mfn_Bhv_Death");
-inline constexpr auto mi_Hurt_Sub = VarOf<std::int32_t>(kVars, "mi_Hurt_Sub");
+inline constexpr auto mi_Hurt_Param4 = VarOf<std::int32_t>(kVars, "mi_Hurt_Param4");
 inline constexpr auto mi_Hurt_Strength = VarOf<std::int32_t>(kVars, "mi_Hurt_Strength");
-inline constexpr auto mi_Hurt_Kind = VarOf<std::int32_t>(kVars, "mi_Hurt_Kind");
-inline constexpr auto mi_Hurt_Direction = VarOf<std::int32_t>(kVars, "mi_Hurt_Direction");
-inline constexpr auto mi_Hurt_Bits19 = VarOf<std::int32_t>(kVars, "mi_Hurt_Bits19");
+inline constexpr auto mi_Hurt_Type = VarOf<std::int32_t>(kVars, "mi_Hurt_Type");
+inline constexpr auto mi_Hurt_Zone = VarOf<std::int32_t>(kVars, "mi_Hurt_Zone");
+inline constexpr auto mi_Hurt_Param19 = VarOf<std::int32_t>(kVars, "mi_Hurt_Param19");
 inline constexpr auto mv_Hurt_Position = VarOf<MATH_Vector>(kVars, "mv_Hurt_Position");
 inline constexpr auto mv_Hurt_Direction = VarOf<MATH_Vector>(kVars, "mv_Hurt_Direction");
 inline constexpr auto mf_Hurt_Damage = VarOf<float>(kVars, "mf_Hurt_Damage");
@@ -112,11 +112,11 @@ inline constexpr auto mo_Channel_Neck = VarOf<ObjRef>(kVars, "mo_Channel_Neck");
 inline constexpr auto mo_Weapon_SecondHolder = VarOf<ObjRef>(kVars, "mo_Weapon_SecondHolder");
 inline constexpr auto mo_Channel_Robe = VarOf<ObjRef>(kVars, "mo_Channel_Robe");
 inline constexpr auto mo_Clothing_Skirt_Template = VarOf<ObjRef>(kVars, "mo_Clothing_Skirt_Template");
-inline constexpr auto mi_Hurt_Type = VarOf<std::int32_t>(kVars, "mi_Hurt_Type");
+inline constexpr auto mi_Hurt_WeaponId = VarOf<std::int32_t>(kVars, "mi_Hurt_WeaponId");
 inline constexpr auto mi_Hurt_Flags = VarOf<std::int32_t>(kVars, "mi_Hurt_Flags");
-inline constexpr auto mi_Hurt_Bits14 = VarOf<std::int32_t>(kVars, "mi_Hurt_Bits14");
-inline constexpr auto mi_Hurt_Bits44_19 = VarOf<std::int32_t>(kVars, "mi_Hurt_Bits44_19");
-inline constexpr auto mi_Hurt_Bits44_21 = VarOf<std::int32_t>(kVars, "mi_Hurt_Bits44_21");
+inline constexpr auto mi_Hurt_Param14 = VarOf<std::int32_t>(kVars, "mi_Hurt_Param14");
+inline constexpr auto mi_Hurt_ParamB19 = VarOf<std::int32_t>(kVars, "mi_Hurt_ParamB19");
+inline constexpr auto mi_Hurt_ParamB21 = VarOf<std::int32_t>(kVars, "mi_Hurt_ParamB21");
 inline constexpr auto mo_Hurt_Attacker = VarOf<ObjRef>(kVars, "mo_Hurt_Attacker");
 inline constexpr auto mo_Hurt_Object = VarOf<ObjRef>(kVars, "mo_Hurt_Object");
 inline constexpr auto mo_Weapon_Held = VarOf<ObjRef>(kVars, "mo_Weapon_Held");
@@ -189,5 +189,68 @@ inline constexpr auto mf_Timer_N = VarOf<float>(kVars, "mf_Timer_N");
 inline constexpr auto mi_FrameReset = VarOf<std::int32_t>(kVars, "mi_FrameReset");
 inline constexpr auto mi_Attacking = VarOf<std::int32_t>(kVars, "mi_Attacking");
 inline constexpr auto mi_StartCounter = VarOf<std::int32_t>(kVars, "mi_StartCounter");
+
+// The fight's layout slot, the target's vectors, the alerts and the cells around.
+inline constexpr auto mi_LayoutSlot = VarOf<std::int32_t>(kVars, "mi_LayoutSlot");
+inline constexpr auto mv_LayoutSlotCentre = VarOf<MATH_Vector>(kVars, "mv_LayoutSlotCentre");
+inline constexpr auto mv_Layout_Side = VarOf<MATH_Vector>(kVars, "mv_Layout_Side");
+inline constexpr auto mf_Layout_Dot = VarOf<float>(kVars, "mf_Layout_Dot");
+inline constexpr auto mi_Layout_Result = VarOf<std::int32_t>(kVars, "mi_Layout_Result");
+inline constexpr auto mv_Target_Position = VarOf<MATH_Vector>(kVars, "mv_Target_Position");
+inline constexpr auto mv_Target_Dir = VarOf<MATH_Vector>(kVars, "mv_Target_Dir");
+inline constexpr auto mv_Target_OffsetToMe = VarOf<MATH_Vector>(kVars, "mv_Target_OffsetToMe");
+inline constexpr auto mv_Target_SmoothedOffsetToMe = VarOf<MATH_Vector>(kVars, "mv_Target_SmoothedOffsetToMe");
+inline constexpr auto mi_AlertA_State = VarOf<std::int32_t>(kVars, "mi_AlertA_State");
+inline constexpr auto mv_AlertA_Point = VarOf<MATH_Vector>(kVars, "mv_AlertA_Point");
+inline constexpr auto mi_Nav_CellFront = VarOf<std::int32_t>(kVars, "mi_Nav_CellFront");
+inline constexpr auto mi_Nav_CellRight = VarOf<std::int32_t>(kVars, "mi_Nav_CellRight");
+inline constexpr auto mi_Nav_CellLeft = VarOf<std::int32_t>(kVars, "mi_Nav_CellLeft");
+inline constexpr auto mi_Word1288 = VarOf<std::int32_t>(kVars, "mi_Word1288");
+inline constexpr auto mf_Attack_Readiness = VarOf<float>(kVars, "mf_Attack_Readiness");
+inline constexpr auto mb_Debug = VarOf<std::int32_t>(kVars, "mb_Debug");
+// The pursuit's path and its waits, the call to the flock, the countdowns of the frame track.
+inline constexpr auto mav_Path = ArrayOf<MATH_Vector>(kVars, "mav_Path");
+inline constexpr auto mi_Path_Cell = VarOf<std::int32_t>(kVars, "mi_Path_Cell");
+inline constexpr auto mi_Path_Hold = VarOf<std::int32_t>(kVars, "mi_Path_Hold");
+inline constexpr auto mf_Path_Wait = VarOf<float>(kVars, "mf_Path_Wait");
+inline constexpr auto mf_Path_RetryDelay = VarOf<float>(kVars, "mf_Path_RetryDelay");
+inline constexpr auto mo_GridFilter = VarOf<ObjRef>(kVars, "mo_GridFilter");
+inline constexpr auto mv_AimPoint = VarOf<MATH_Vector>(kVars, "mv_AimPoint");
+inline constexpr auto mai_Grid_Collected = ArrayOf<std::int32_t>(kVars, "mai_Grid_Collected");
+inline constexpr auto mb_Grid_Active = VarOf<std::int32_t>(kVars, "mb_Grid_Active");
+inline constexpr auto mi_Grid_HeldCellValue = VarOf<std::int32_t>(kVars, "mi_Grid_HeldCellValue");
+inline constexpr auto mf_CallDelay = VarOf<float>(kVars, "mf_CallDelay");
+inline constexpr auto mf_Grab_Timer = VarOf<float>(kVars, "mf_Grab_Timer");
+inline constexpr auto mi_CameraHidden = VarOf<std::int32_t>(kVars, "mi_CameraHidden");
+inline constexpr auto mi_ItemFlags = VarOf<std::int32_t>(kVars, "mi_ItemFlags");
+inline constexpr auto mi_NextItemBits = VarOf<std::int32_t>(kVars, "mi_NextItemBits");
+inline constexpr auto mi_AttachedOn = VarOf<std::int32_t>(kVars, "mi_AttachedOn");
+inline constexpr auto mi_Pushing = VarOf<std::int32_t>(kVars, "mi_Pushing");
+inline constexpr auto mf_Push_Time = VarOf<float>(kVars, "mf_Push_Time");
+inline constexpr auto mv_Push_Direction = VarOf<MATH_Vector>(kVars, "mv_Push_Direction");
+inline constexpr auto mf_Push_Ramp = VarOf<float>(kVars, "mf_Push_Ramp");
+inline constexpr auto mf_Push_Speed = VarOf<float>(kVars, "mf_Push_Speed");
+inline constexpr auto mi_Guard_ItemFlag = VarOf<std::int32_t>(kVars, "mi_Guard_ItemFlag");
+// The frame track's countdowns but the weapon's fade (an array's element, counted down beside them).
+inline constexpr Var<float> kCountdowns[] = {
+    mf_Approach_Timer,
+    mf_Stun_Timer,
+    mf_TargetState_Timer,
+    mf_Random_Countdown,
+    mf_CallDelay,
+    VarOf<float>(kVars, "mf_Timer_D"),
+    VarOf<float>(kVars, "mf_Timer_E"),
+    mf_Grab_Timer,
+    mf_Teleport_Timer,
+    mf_Sight_TurnHold,
+    mf_Attack_Delay,
+    VarOf<float>(kVars, "mf_Timer_I"),
+    VarOf<float>(kVars, "mf_Timer_K"),
+    mf_Hidden_Timer,
+    mf_Wait_Timer,
+    mf_Timer_N,
+    mf_Path_Wait,
+    mf_Path_RetryDelay,
+};
 
 } // namespace scripts::CrowMaster

@@ -1,6 +1,7 @@
 #include "scripts/enemies/crowmaster/registry.h"
 
 #include "scripts/enemies/crowmaster/crowmaster.h"
+#include "scripts/enemies/crowmaster/crowmaster_frame.h"
 #include "scripts/enemies/crowmaster/crowmaster_model.h"
 
 namespace scripts::crowmaster
@@ -18,6 +19,10 @@ constexpr Row kRows[] = {
     {kAnyPosition, kDeathKey, bhv_Death},
     {kAnyPosition, kModeWatchKey, bhv_ModeWatch},
     {kAnyPosition, kLookKey, bhv_UpdateTrack4},
+    {kAnyPosition, kApproachKey, bhv_Approach},
+    {kAnyPosition, kCombatKey, bhv_Combat},
+    {kNavigationPosition, kNavigationKey, bhv_Navigation},
+    {kAnyPosition, kFrameKey, bhv_UpdateTrack0},
 };
 } // namespace
 

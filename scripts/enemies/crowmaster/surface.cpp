@@ -8,6 +8,8 @@
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_cinematic.h"
 #include "scripts/enemies/crowmaster/crowmaster_comm.h"
+#include "scripts/enemies/crowmaster/crowmaster_fight.h"
+#include "scripts/enemies/crowmaster/crowmaster_frame.h"
 #include "scripts/enemies/crowmaster/crowmaster_ground.h"
 #include "scripts/enemies/crowmaster/crowmaster_held.h"
 #include "scripts/enemies/crowmaster/crowmaster_hits.h"
@@ -15,6 +17,7 @@
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_messages.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
+#include "scripts/enemies/crowmaster/crowmaster_path.h"
 #include "scripts/enemies/crowmaster/crowmaster_slowmotion.h"
 #include "scripts/enemies/crowmaster/crowmaster_visuals.h"
 #include "scripts/enemies/crowmaster/crowmaster_weapon.h"
@@ -230,7 +233,7 @@ constexpr SurfaceRow kRows[] = {
     {"CrowMaster::fn_Hurt_React", Plain<CrowMaster::fn_Hurt_React>},
     {"CrowMaster::fn_HitFX_Show", Plain<CrowMaster::fn_HitFX_Show>},
     {"CrowMaster::fnm_ActorComm_Interact", Converse<CrowMaster::fnm_ActorComm_Interact>},
-    {"CrowMaster::fn_Nav_Reset", Plain<CrowMaster::fn_Nav_Reset>},
+    {"CrowMaster::fn_Path_Clear", Plain<CrowMaster::fn_Path_Clear>},
     {"CrowMaster::fni_GetDodgeAction", Ask<CrowMaster::fni_GetDodgeAction>},
     {"CrowMaster::fni_ComboStep_Side", Ask<CrowMaster::fni_ComboStep_Side>},
     {"CrowMaster::fni_ComboStep_Back", Ask<CrowMaster::fni_ComboStep_Back>},
@@ -246,6 +249,96 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          CrowMaster::fni_ClassifyDirection(a, &out, HostileVector(k), HostileVector(k + 1), HostileInt(k));
      }},
+    {"CrowMaster::fni_SelectCombo",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fni_SelectCombo(a, &out, HostileInt(k), HostileFloat(k));
+     }},
+    {"CrowMaster::fni_ValidateCombo_D",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fni_ValidateCombo_D(a, &out, HostileFloat(k), HostileInt(k));
+     }},
+    {"CrowMaster::fnb_NeedsToMove", Ask<CrowMaster::fnb_NeedsToMove>},
+    {"CrowMaster::fni_SelectMove", AskIndex<std::int32_t, CrowMaster::fni_SelectMove>},
+    {"CrowMaster::fn_Layout_Update", Plain<CrowMaster::fn_Layout_Update>},
+    {"CrowMaster::fnb_Fight_Decide", AskIndex<std::int32_t, CrowMaster::fnb_Fight_Decide>},
+    {"CrowMaster::fnv_CryForHelp_GetPosition", AskOf<MATH_Vector, CrowMaster::fnv_CryForHelp_GetPosition>},
+    {"CrowMaster::fn_CryForHelp_Answer",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fn_CryForHelp_Answer(a, &out, HostileVector(k));
+     }},
+    {"CrowMaster::fnb_CryForHelp_CanJoin",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fnb_CryForHelp_CanJoin(a, &out, Other(a, k), HostileInt(k));
+     }},
+    {"CrowMaster::fn_CryForHelp_Call",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fn_CryForHelp_Call(a, &out, Other(a, k));
+     }},
+    {"CrowMaster::fni_Action_ChooseApproach",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fni_Action_ChooseApproach(a, &out, HostileVector(k));
+     }},
+    {"CrowMaster::fni_Grid_CellCoord",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fni_Grid_CellCoord(a, &out, HostileFloat(k));
+     }},
+    {"CrowMaster::fnv_Grid_CellPoint",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         CrowMaster::fnv_Grid_CellPoint(a, &out, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2),
+                                        HostileVector(k));
+     }},
+    {"CrowMaster::fn_Path_Find", [](ObjRef a, int k) { CrowMaster::fn_Path_Find(a, HostileVector(k)); }},
+    {"CrowMaster::fn_Path_CleanUp",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fn_Path_CleanUp(a, &out, HostileInt(k));
+     }},
+    {"CrowMaster::fn_Path_KeepOffWalls", AtIndex<CrowMaster::fn_Path_KeepOffWalls>},
+    {"CrowMaster::fn_Path_Follow", Plain<CrowMaster::fn_Path_Follow>},
+    {"CrowMaster::fn_Path_Refresh", Plain<CrowMaster::fn_Path_Refresh>},
+    {"CrowMaster::fn_Path_CheckGoalMoved", Plain<CrowMaster::fn_Path_CheckGoalMoved>},
+    {"CrowMaster::fn_Path_DebugDisplay", Plain<CrowMaster::fn_Path_DebugDisplay>},
+    {"CrowMaster::fn_Path_AimAtCurrentPoint", Plain<CrowMaster::fn_Path_AimAtCurrentPoint>},
+    {"CrowMaster::fn_Grid_UpdateOccupation", Plain<CrowMaster::fn_Grid_UpdateOccupation>},
+    {"CrowMaster::fnb_Path_CanSearch", Ask<CrowMaster::fnb_Path_CanSearch>},
+    {"CrowMaster::fnb_Path_IsValid", Ask<CrowMaster::fnb_Path_IsValid>},
+    {"CrowMaster::fn_Path_ResetWait", Plain<CrowMaster::fn_Path_ResetWait>},
+    {"CrowMaster::fn_Nav_SetBlocked", Plain<CrowMaster::fn_Nav_SetBlocked>},
+    {"CrowMaster::fnb_Grid_IsUncrowded",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out = 0;
+         CrowMaster::fnb_Grid_IsUncrowded(a, &out, HostileVector(k));
+     }},
+    {"CrowMaster::fn_Ground_Snap", Plain<CrowMaster::fn_Ground_Snap>},
+    {"CrowMaster::fn_Attached_Update", Plain<CrowMaster::fn_Attached_Update>},
+    {"CrowMaster::fn_Attached_Place",
+     [](ObjRef a, int k) { CrowMaster::fn_Attached_Place(a, Other(a, k), HostileVector(k)); }},
+    {"CrowMaster::fn_Push_Clear", Plain<CrowMaster::fn_Push_Clear>},
+    {"CrowMaster::fn_Push_EndCheck", Plain<CrowMaster::fn_Push_EndCheck>},
+    {"CrowMaster::fn_Push_Move", Plain<CrowMaster::fn_Push_Move>},
+    {"CrowMaster::fn_Guard_SetItemFlag", AtIndex<CrowMaster::fn_Guard_SetItemFlag>},
+    {"CrowMaster::fnb_Contact_Check", AskIndex<std::int32_t, CrowMaster::fnb_Contact_Check>},
+    {"CrowMaster::fnb_Contact_CanCounter", AskIndex<std::int32_t, CrowMaster::fnb_Contact_CanCounter>},
+    {"CrowMaster::fn_Contact_Counter",
+     [](ObjRef a, int k) { CrowMaster::fn_Contact_Counter(a, Other(a, k), HostileVector(k)); }},
 };
 } // namespace
 

@@ -65,14 +65,17 @@ TEST_F(SidesTest, TheHurtSideFollowsEachCopysTable)
     {
         const ModelDescription* model;
         void (*side)(ObjRef, std::int32_t*);
+        const char* direction;
         std::int32_t answers[4][3];
     };
     const Copy copies[] = {
         {&stated_models::kCrowMaster,
          scripts::CrowMaster::fni_GetHurtSide,
+         "mi_Hurt_Zone",
          {{2, 1, 0}, {1, 2, 0}, {3, 0, 1}, {0, 3, 2}}},
         {&stated_models::kMorvek,
          scripts::Morvek::fni_GetHurtSide,
+         "mi_Hurt_Direction",
          {{2, 1, 1}, {1, 2, 2}, {2, 2, 2}, {1, 1, 1}}},
     };
     // The target in front, behind, on the right (sight east: south) and on the left.
@@ -89,7 +92,7 @@ TEST_F(SidesTest, TheHurtSideFollowsEachCopysTable)
             {
                 SCOPED_TRACE(testing::Message() << c.model->name << " where " << w << " direction " << h + 1);
                 Set(b, StatedVar<MATH_Vector>(*c.model, "mv_Target_Position"), where[w]);
-                Set(b, StatedVar<std::int32_t>(*c.model, "mi_Hurt_Direction"), h + 1);
+                Set(b, StatedVar<std::int32_t>(*c.model, c.direction), h + 1);
                 std::int32_t side = -1;
                 c.side(RefOf(o), &side);
                 EXPECT_EQ(side, c.answers[w][h]);
@@ -116,20 +119,27 @@ TEST_F(SidesTest, TheHurtClearResetsTheDescriptionOnlyWithTheFlag)
     {
         const ModelDescription* model;
         void (*clear)(ObjRef);
+        // The flag word first; the word set to -1 and the one set to 1.
         const char* words[10];
         const char* vectors[2];
+        const char* minusOne;
+        const char* one;
     };
     const Copy copies[] = {
         {&stated_models::kSivrena,
          scripts::Sivrena::fn_Hurt_Clear,
          {"mi_Hurt_Kind", "mi_Hurt_Sub", "mi_Hurt_Strength", "mi_Hurt_Direction", "mi_Hurt_Bits19",
           "mi_Hurt_Bits14", "mi_Hurt_Flags", "mi_Hurt_Bits44_19", "mo_Attacker", "mo_HurtObject"},
-         {"mv_AttackerPosition", "mv_HurtDirection"}},
+         {"mv_AttackerPosition", "mv_HurtDirection"},
+         "mi_Hurt_Type",
+         "mi_Hurt_Bits44_21"},
         {&stated_models::kCrowMaster,
          scripts::CrowMaster::fn_Hurt_Clear,
-         {"mi_Hurt_Kind", "mi_Hurt_Sub", "mi_Hurt_Strength", "mi_Hurt_Direction", "mi_Hurt_Bits19",
-          "mi_Hurt_Bits14", "mi_Hurt_Flags", "mi_Hurt_Bits44_19", "mo_Hurt_Attacker", "mo_Hurt_Object"},
-         {"mv_Hurt_Position", "mv_Hurt_Direction"}},
+         {"mi_Hurt_Type", "mi_Hurt_Param4", "mi_Hurt_Strength", "mi_Hurt_Zone", "mi_Hurt_Param19",
+          "mi_Hurt_Param14", "mi_Hurt_Flags", "mi_Hurt_ParamB19", "mo_Hurt_Attacker", "mo_Hurt_Object"},
+         {"mv_Hurt_Position", "mv_Hurt_Direction"},
+         "mi_Hurt_WeaponId",
+         "mi_Hurt_ParamB21"},
     };
     for (const Copy& c : copies)
     {
@@ -142,18 +152,18 @@ TEST_F(SidesTest, TheHurtClearResetsTheDescriptionOnlyWithTheFlag)
             {
                 Set(b, StatedVar<std::int32_t>(*c.model, w), 7);
             }
-            Set(b, StatedVar<std::int32_t>(*c.model, "mi_Hurt_Kind"), kind);
+            Set(b, StatedVar<std::int32_t>(*c.model, c.words[0]), kind);
             for (const char* v : c.vectors)
             {
                 Set(b, StatedVar<MATH_Vector>(*c.model, v), MATH_Vector{1.0f, 2.0f, 3.0f});
             }
-            Set(b, StatedVar<std::int32_t>(*c.model, "mi_Hurt_Type"), 4);
-            Set(b, StatedVar<std::int32_t>(*c.model, "mi_Hurt_Bits44_21"), 4);
+            Set(b, StatedVar<std::int32_t>(*c.model, c.minusOne), 4);
+            Set(b, StatedVar<std::int32_t>(*c.model, c.one), 4);
             Set(b, StatedVar<float>(*c.model, "mf_Hurt_Damage"), 9.0f);
         };
         fill(0);
         c.clear(RefOf(o));
-        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, "mi_Hurt_Sub")), 7) << "no hurt: nothing changes";
+        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.words[1])), 7) << "no hurt: nothing changes";
         EXPECT_EQ(Get(b, StatedVar<float>(*c.model, "mf_Hurt_Damage")), 9.0f);
         fill(4);
         c.clear(RefOf(o));
@@ -165,8 +175,8 @@ TEST_F(SidesTest, TheHurtClearResetsTheDescriptionOnlyWithTheFlag)
         {
             EXPECT_EQ(Get(b, StatedVar<MATH_Vector>(*c.model, v)).y, 0.0f) << v;
         }
-        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, "mi_Hurt_Type")), -1);
-        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, "mi_Hurt_Bits44_21")), 1);
+        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.minusOne)), -1);
+        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.one)), 1);
         EXPECT_EQ(Get(b, StatedVar<float>(*c.model, "mf_Hurt_Damage")), 0.0f);
     }
 }

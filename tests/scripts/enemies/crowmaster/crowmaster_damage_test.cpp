@@ -76,16 +76,16 @@ TEST_F(CrowMasterDamageTest, TheHurtMessagesFieldsAreDecodedAndAMissingDirection
     message.i1 = 4 | (5 << 4) | (3 << 8) | (2 << 11) | (1 << 14) | (3 << 19);
     message.i2 = 9 | (6 << 16) | (2 << 19) | (1 << 21);
     C::fn_Hurt_Decode(me, &message);
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Kind), 4);
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Sub), 5);
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_Type), 4);
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_Param4), 5);
     EXPECT_EQ(Get(Block(), C::mi_Hurt_Strength), 3);
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Direction), 2);
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Bits14), 1);
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Bits19), 3);
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_Zone), 2);
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_Param14), 1);
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_Param19), 3);
     EXPECT_EQ(Get(Block(), C::mi_Hurt_Flags), 9);
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Type), 6);
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Bits44_19), 2);
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Bits44_21), 1);
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_WeaponId), 6);
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_ParamB19), 2);
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_ParamB21), 1);
     EXPECT_EQ(Get(Block(), C::mo_Hurt_Attacker), RefOf(attacker));
     EXPECT_EQ(Get(Block(), C::mo_Hurt_Object), RefOf(weapon));
     EXPECT_FLOAT_EQ(Get(Block(), C::mf_Hurt_Damage), 15.0f);
@@ -95,12 +95,12 @@ TEST_F(CrowMasterDamageTest, TheHurtMessagesFieldsAreDecodedAndAMissingDirection
     message.i1 = 4;
     C::fn_Hurt_Decode(me, &message);
     EXPECT_TRUE(Reported("AI ERROR: No Direction found in the Hurt Message"));
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Direction), 3);
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_Zone), 3);
 
     message.sender = me;
     message.i1 = 7;
     C::fn_Hurt_Decode(me, &message);
-    EXPECT_EQ(Get(Block(), C::mi_Hurt_Kind), 4) << "its own message is not decoded";
+    EXPECT_EQ(Get(Block(), C::mi_Hurt_Type), 4) << "its own message is not decoded";
 }
 
 TEST_F(CrowMasterDamageTest, ItCanParryUnlessGrabbedThrownOrBusy)
@@ -122,7 +122,7 @@ TEST_F(CrowMasterDamageTest, ItCanParryUnlessGrabbedThrownOrBusy)
     {
         SCOPED_TRACE(testing::Message() << c.state << " type " << c.hurtType << " action " << c.action);
         Set(Block(), C::mi_State, c.state);
-        Set(Block(), C::mi_Hurt_Kind, c.hurtType);
+        Set(Block(), C::mi_Hurt_Type, c.hurtType);
         Set(Block(), C::mf_Stun_Timer, c.stun);
         AI_Act_SetAction(object, c.action);
         std::int32_t out = -1;

@@ -70,14 +70,14 @@ TEST_F(CrowMasterTest, TheFirstSetUpScalesHealthByDifficultyHoldsItsCellAndReads
         MakeCrowMaster();
         Set(universe, Universe::kDifficulty, c.difficulty);
         Set(Block(), C::mi_HP_Event_Threshold, c.threshold);
-        Set(Block(), C::mi_Hurt_Kind, 4);
+        Set(Block(), C::mi_Hurt_Type, 4);
         Set(Block(), C::mf_Hurt_Damage, 15.0f);
         m_diagnostics.clear();
         Init();
         EXPECT_EQ(Get(Block(), C::mi_HP_Max), c.health);
         EXPECT_EQ(Get(Block(), C::mi_HP), c.health);
         EXPECT_EQ(Get(Block(), C::mi_HP_Event_Threshold), c.thresholdAfter);
-        EXPECT_EQ(Get(Block(), C::mi_Hurt_Kind), 0);
+        EXPECT_EQ(Get(Block(), C::mi_Hurt_Type), 0);
         EXPECT_FLOAT_EQ(Get(Block(), C::mf_Hurt_Damage), 0.0f);
         const MATH_Vector at = Get(Block(), C::mv_Nav_Position);
         EXPECT_EQ(AI_Grid_GetCellAtPoint(&at), 32) << "it holds the cell it stands in";

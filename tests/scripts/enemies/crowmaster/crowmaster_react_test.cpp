@@ -20,7 +20,7 @@ protected:
         Init();
         Set(Block(), C::mo_Now_Me, me);
         Set(Block(), C::mo_Hurt_Attacker, RefOf(Plain()));
-        Set(Block(), C::mi_Hurt_Direction, 3);
+        Set(Block(), C::mi_Hurt_Zone, 3);
     }
     std::int32_t Action() const { return AI_Act_GetAction(object); }
 };
@@ -67,7 +67,7 @@ TEST_F(CrowMasterReactTest, ADropIntoTheNextLifeLevelStartsTheLevelChangeOnlyInT
 TEST_F(CrowMasterReactTest, AHeavySlowMotionHitKillsAndTheDeathBeginsOnTheDeathTrack)
 {
     Set(Block(), C::mi_HP, 200);
-    Set(Block(), C::mi_Hurt_Kind, 2);
+    Set(Block(), C::mi_Hurt_Type, 2);
     Set(Block(), C::mf_Hurt_Damage, 210.0f);
     C::fn_Hurt_React(me);
     EXPECT_EQ(Get(Block(), C::mi_HP), 0);
@@ -111,7 +111,7 @@ TEST_F(CrowMasterReactTest, ARecoilingCrowMasterIsStunnedAndAThrownObjectItCanno
     EXPECT_EQ(Get(Block(), C::mi_State), 66);
 
     Set(Block(), C::mi_State, 51);
-    Set(Block(), C::mi_Hurt_Kind, 6);
+    Set(Block(), C::mi_Hurt_Type, 6);
     // A thrown object whose word C (byte 76, whatever its model) is 2: nothing the CrowMaster takes.
     OBJ_GameObject* thrown = Actor(C::kModel, false);
     Set(AI_InstanceOfObject(thrown), scripts::Var<std::int32_t>{76}, 2);

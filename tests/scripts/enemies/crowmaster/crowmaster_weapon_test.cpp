@@ -142,7 +142,8 @@ TEST_F(CrowMasterWeaponTest, TheBladeHurtsEachActorOncePerAttackButAlwaysHurtObj
     EXPECT_FLOAT_EQ(once[0].f1, 15.0f) << "the active weapon's value is the damage";
     EXPECT_EQ((once[0].i1 >> 11) & 0x7, 5) << "zone 5";
     const std::vector<AI_Message> every = Hurts(always);
-    ASSERT_EQ(every.size(), 2u);
+    // The two sweeps above, and the frame track's sweep of the active slot in each of the two frames run.
+    ASSERT_EQ(every.size(), 4u);
     EXPECT_FLOAT_EQ(every[1].f1, 10000.0f);
     EXPECT_TRUE(Hurts(never).empty());
     EXPECT_EQ(GetAt(Block(), C::mao_Attack_Hits, 0), RefOf(plain));
