@@ -577,6 +577,25 @@ TEST_F(MorvekFightTest, TheHuntLeapsAfterTheTargetSweepsItWhenNearAndGivesBackTo
     EXPECT_EQ(Action(), 143);
     ExpectNear(Var<MATH_Vector>("mv_Jump_Target"), {-9.0f, 0.0f, 0.0f});
     ExpectNear(Var<MATH_Vector>("mv_Jump_Control"), {-4.5f, 0.0f, 4.5f}); // half the height
+    kit->EndAction();
+    Turn();
+    EXPECT_EQ(Action(), 125);
+    for (int frame = 0; frame < 100 && State() == 88; ++frame)
+    {
+        Turn(0.05f);
+    }
+    EXPECT_EQ(State(), 89);
+    kit->EndAction();
+    Turn();
+    EXPECT_EQ(Action(), 145);
+    Playing();
+    kit->PlayTrack(100, 40.0f);
+    Turn();
+    EXPECT_EQ(State(), 89) << "the hunt's landing waits for half of its action";
+    kit->PlayTrack(100, 60.0f);
+    Turn();
+    EXPECT_EQ(State(), 85);
+    EXPECT_EQ(Action(), 81);
 
     Fight(2, 90);
     Play(105);
