@@ -4,14 +4,24 @@
 // stops at its hit-point floor and, finished with the blood option off, plays its kill with a duplicate.
 #include "tests/scripts/enemies/silhouette/silhouette_fixture.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/world/gameobject.h"
+#include "scripts/enemies/common/common_values.h"
+#include "scripts/enemies/coordination/netmanager_model.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/player/talvan_model.h"
+#include "tests/support/link_network.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace silhouette_fixture;
 
@@ -178,6 +188,163 @@ TEST_F(SilhouetteSceneTest, ASceneOfHurtsAndAKillWithItsDuplicateEndsInTheDeath)
     EXPECT_TRUE(AI_Obj_WasDestroyed(object));
     EXPECT_NEAR(frames, 106, 2) << "10.6 s after the death action";
     Frames(3);
+}
+
+} // namespace
+
+namespace
+{
+
+// A leap network of four nodes around the main actor, its first node the network's holder.
+class SilhouetteFightTest : public SilhouetteSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        extraModels.push_back(&scripts::NetManager::kModel);
+        SilhouetteSceneTest::SetUp();
+        OBJ_GameObject* holder = Actor(scripts::NetManager::kModel, false);
+        AI_Obj_SetPosition(holder, {4.0f, 6.0f, 0.0f});
+        nodes = {holder, NetNode(-4.0f, 6.0f, 0.0f), NetNode(-4.0f, -6.0f, 0.0f), NetNode(4.0f, -6.0f, 0.0f)};
+        network = NetNewNetwork(holder);
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+        {
+            NetSetLinks(nodes[i], {{network, {{nodes[(i + 1) % 4], 8.0f}, {nodes[(i + 3) % 4], 8.0f}}}});
+        }
+        AI_RaiseEvent(holder, kEventInit);
+    }
+    void TearDown() override
+    {
+        for (std::size_t i = 1; i < nodes.size(); ++i)
+        {
+            OBJ_GameObject_Remove(nodes[i], 0);
+        }
+        MEM_Free(network);
+        SilhouetteSceneTest::TearDown();
+    }
+    // One frame in which each action plays to its end and the actor moves as its dynamics' speed says.
+    void Step()
+    {
+        kit->PlayTrack(100, 100.0f);
+        kit->EndAction();
+        Frame();
+        MATH_Vector speed{};
+        AI_Dyn_GetSpeed(object, &speed);
+        const MATH_Vector at = PositionOf(me);
+        const float t = 1.0f / 60.0f;
+        AI_Obj_SetPosition(object, {at.x + speed.x * t, at.y + speed.y * t, at.z + speed.z * t});
+    }
+    // Steps until the condition holds after a frame, at most the frames given.
+    template <class Condition> bool RunUntil(Condition condition, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            Step();
+            if (condition())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    // An animation or script event with its value, as the actor's actions raise them.
+    void Event(std::int32_t code, std::int32_t value)
+    {
+        AI_Message m{};
+        m.id = 2;
+        m.i1 = code;
+        m.i2 = value;
+        AI_Msg_Send(object, &m);
+    }
+
+    std::vector<OBJ_GameObject*> nodes;
+    LST_Pair* network = nullptr;
+};
+
+// The fight: joined at its first behaviour frame, the Silhouette watches the far main actor, taunts and
+// leaps to its location (take-off, flight through geometry, landing); with the main actor 3 units away
+// it turns in place and strikes; the throw event throws both weapons at the main actor's aim point, the
+// closing event reports the attack done and the watch takes over again.
+TEST_F(SilhouetteFightTest, ItWatchesLeapsTurnsStrikesAndThrowsItsWeaponsAtTheMainActor)
+{
+    List(object);
+    Start();
+    fn_Setup_Actor_AlliedType(RefOf(managerObject), me, 1);
+    fn_Setup_Actor_Flags(RefOf(managerObject), me, 0x91);
+    fn_Setup_Actor_Location(RefOf(managerObject), me, RefOf(nodes[0]));
+    AI_Instance* s = Block();
+    ASSERT_EQ(Get(s, S::mb_NoLocationPath), 0) << "the location is a network of leap nodes";
+    Frame();
+    EXPECT_EQ(Get(s, S::mi_ActorMode), S::kModeFighting);
+    EXPECT_EQ(Action(), 20);
+    EXPECT_TRUE(InCombat());
+    // Its two weapons in its hands.
+    for (const std::int32_t slot : {0, 1})
+    {
+        OBJ_GameObject* hand = AI_Ani_GetChannelObject(object, slot + 10);
+        S::fn_Weapon_Set(me, slot, RefOf(hand), RefOf(Actor(scripts::Weapon::kModel, false)), 1);
+    }
+
+    // Far from the main actor: the leap to the location, through geometry.
+    std::vector<std::int32_t> actions;
+    bool sawPlan = false;
+    bool passedThrough = false;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            sawPlan |= Get(s, S::mi_State) == 15 && Runs(2, S::bhv_Leap);
+            passedThrough |= Get(s, S::mi_State) == 12 && AI_Col_GetGeometryFlags(object) == 0;
+            if (actions.empty() || actions.back() != Action())
+            {
+                actions.push_back(Action());
+            }
+            return Action() == 6;
+        },
+        900));
+    EXPECT_TRUE(sawPlan);
+    EXPECT_TRUE(passedThrough);
+    const auto at = [&](std::int32_t action) { return std::find(actions.begin(), actions.end(), action); };
+    EXPECT_TRUE(at(4) < at(5) && at(5) < at(6)) << "take-off, flight and landing in turn";
+    EXPECT_LT(scripts::common::Length(scripts::common::Minus(PositionOf(me), PositionOf(RefOf(nodes[0])))), 1.0f);
+
+    // The main actor 3 units away: a turn in place, then one of the two attacks.
+    const MATH_Vector here = PositionOf(me);
+    AI_Obj_SetPosition(Puppet(), {here.x - 3.0f, here.y, 0.0f});
+    bool turned = false;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            turned |= Runs(2, S::bhv_TurnInPlace) && Action() >= 11 && Action() <= 19;
+            return Action() == 51 || Action() == 52;
+        },
+        900));
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(Get(s, S::mi_State), 67);
+    EXPECT_TRUE(Runs(2, S::bhv_Attack));
+
+    // The throw event: both weapons at the main actor's aim point.
+    MATH_Vector aim{};
+    Combat_Manager::fnv_GetActorInfoVector(RefOf(managerObject), &aim, kMainActor);
+    const ObjRef weapons[] = {GetAt(s, S::mao_Attachment, 0), GetAt(s, S::mao_Attachment, 1)};
+    Event(281, 5);
+    Frame();
+    for (const ObjRef weapon : weapons)
+    {
+        AI_Instance* w = AI_InstanceOfObject(ObjectOf(weapon));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Get(w, scripts::Weapon::mi_Thrown), 1);
+        const MATH_Vector toAim = scripts::common::Unit(scripts::common::Minus(aim, PositionOf(weapon)));
+        EXPECT_GT(scripts::common::Dot(scripts::common::Unit(Get(w, scripts::Weapon::mv_ThrowDirection)), toAim), 0.9f);
+    }
+    EXPECT_EQ(GetAt(s, S::mao_Attachment, 0), kNoObject);
+    EXPECT_EQ(GetAt(s, S::mao_Attachment, 1), kNoObject);
+
+    // The closing event: the attack done, then the watch.
+    Event(281, 4);
+    Frame();
+    EXPECT_EQ(Get(s, S::mi_State), 68);
+    EXPECT_EQ(Get(s, S::mb_AttackFlag), 0);
+    ASSERT_TRUE(RunUntil([&] { return Runs(2, S::bhv_Watch); }, 10));
 }
 
 } // namespace
