@@ -8,6 +8,9 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aicolzonetests.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiworld.h"
@@ -17,6 +20,7 @@
 #include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/player/talvan_model.h"
+#include "tests/support/collision_fixture.h"
 #include "tests/support/link_network.h"
 
 #include <gtest/gtest.h>
@@ -264,7 +268,7 @@ protected:
 // The fight: joined at its first behaviour frame, the Silhouette watches the far main actor, taunts and
 // leaps to its location (take-off, flight through geometry, landing); with the main actor 3 units away
 // it turns in place and strikes; the throw event throws both weapons at the main actor's aim point, the
-// closing event reports the attack done and the watch takes over again.
+// closing event reports the attack done and the watch takes over again; a thrown weapon can go.
 TEST_F(SilhouetteFightTest, ItWatchesLeapsTurnsStrikesAndThrowsItsWeaponsAtTheMainActor)
 {
     List(object);
@@ -345,6 +349,60 @@ TEST_F(SilhouetteFightTest, ItWatchesLeapsTurnsStrikesAndThrowsItsWeaponsAtTheMa
     EXPECT_EQ(Get(s, S::mi_State), 68);
     EXPECT_EQ(Get(s, S::mb_AttackFlag), 0);
     ASSERT_TRUE(RunUntil([&] { return Runs(2, S::bhv_Watch); }, 10));
+
+    // A thrown weapon removed while the frames go on.
+    fn_Reference_RemoveFromActor(RefOf(managerObject), me, weapons[0]);
+    AI_Obj_Destroy(ObjectOf(weapons[0]));
+    Frames(30);
+    EXPECT_EQ(Get(s, S::mi_ActorMode), S::kModeFighting);
+}
+
+// A leap through an actor: it is hurt once through the combat manager with the leap's damage, however
+// many frames the two bodies touch.
+TEST_F(SilhouetteFightTest, ALeapThroughAnActorHurtsItOnce)
+{
+    List(object);
+    Start();
+    fn_Setup_Actor_AlliedType(RefOf(managerObject), me, 1);
+    fn_Setup_Actor_Flags(RefOf(managerObject), me, 0x91);
+    Frame();
+    AI_Instance* s = Block();
+    ASSERT_EQ(Get(s, S::mi_ActorMode), S::kModeFighting);
+    OBJ_GameObject* victim = Receiver();
+    AI_Obj_ChangeControlFlags(victim, kControlActive, 0);
+    AI_Obj_ChangeMiscFlags(victim, 0x1, 0);
+    AI_Obj_SetPosition(victim, {7.0f, 0.5f, 0.0f});
+    AddQueryableZones(victim, World(), 0.5f, 3, 0);
+    AddQueryableZones(object, World(), 0.5f, 3, 0);
+    Sight({-1.0f, 0.0f, 0.0f});
+    Set(s, S::mv_LeapDirection, MATH_Vector{-1.0f, 0.0f, 0.0f});
+    Set(s, S::mv_LeapDestination, MATH_Vector{4.0f, 0.5f, 0.0f});
+    Set(s, S::mi_State, 12);
+    RunOnTrack2(Behaviour(S::mfn_Bhv_Leap));
+    Set(s, S::mf_LeapStartTime, AI_Time_GetCurrent());
+    int touching = 0;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            touching += AI_Col_TestZones(object, victim, 2, 2);
+            return Get(s, S::mi_State) != 12;
+        },
+        120));
+    EXPECT_GT(touching, 1) << "the bodies touch for several frames";
+    std::vector<AI_Message> hurts;
+    for (const ReceivedMessage& r : Received())
+    {
+        if (r.receiver == victim && r.message.id == 1)
+        {
+            hurts.push_back(r.message);
+        }
+    }
+    ASSERT_EQ(hurts.size(), 1u);
+    EXPECT_EQ(hurts[0].i1, 1436436);
+    EXPECT_EQ(hurts[0].i2, 0x200000);
+    EXPECT_FLOAT_EQ(hurts[0].f1, Get(s, S::mf_LeapDamage));
+    EXPECT_EQ(ObjectOf(hurts[0].sender), object);
+    EXPECT_EQ(ObjectOf(GetAt(s, S::mao_HitList, 0)), victim);
 }
 
 } // namespace
