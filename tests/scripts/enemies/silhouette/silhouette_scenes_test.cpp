@@ -2,6 +2,8 @@
 // frame, makes its weapons, loses them and its duplicate while the frames go on, is taken out of the fight
 // and destroyed after its death wait; hurt through the combat manager it reacts by side and direction,
 // stops at its hit-point floor and, finished with the blood option off, plays its kill with a duplicate.
+// In the fight it leaps along its network of leap nodes, turns in place, strikes, throws its weapons and
+// hurts an actor its leap goes through once.
 #include "tests/scripts/enemies/silhouette/silhouette_fixture.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -9,10 +11,10 @@
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aicolzonetests.h"
-#include "engine/ai/natives/aiobjflags.h"
-#include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/world/gameobject.h"
 #include "scripts/enemies/common/common_values.h"
@@ -74,6 +76,18 @@ TEST_F(SilhouetteTest, ASceneFromTheSetUpToTheDestructionWithObjectsRemovedMidRu
     EXPECT_EQ(GetAt(s, S::mao_Attachment, 1), weapon1);
     EXPECT_EQ(Get(s, S::mo_Duplicate), kNoObject);
     EXPECT_EQ(Get(s, S::mo_Location), kNoObject);
+    // So are the other objects its block may hold, one at a time.
+    for (const auto variable : {S::mo_Weapon_Held, S::mo_DuplicateBody, S::mo_FX_Impact, S::mo_FX_BloodlessDouble,
+                                S::mo_Spawner, S::mo_Engaged, S::mo_Held})
+    {
+        OBJ_GameObject* gone = Plain();
+        Set(s, variable, RefOf(gone));
+        fn_Reference_RemoveFromActor(RefOf(managerObject), me, RefOf(gone));
+        AI_Obj_Destroy(gone);
+        Frames(3);
+        EXPECT_EQ(Get(s, variable), kNoObject);
+    }
+    EXPECT_EQ(Get(s, S::mi_ActorMode), S::kModeFighting);
 
     // Out of the fight: offline, its weapons dropped, destroyed once the death wait has run out.
     AI_Message out{};
@@ -194,11 +208,6 @@ TEST_F(SilhouetteSceneTest, ASceneOfHurtsAndAKillWithItsDuplicateEndsInTheDeath)
     Frames(3);
 }
 
-} // namespace
-
-namespace
-{
-
 // A leap network of four nodes around the main actor, its first node the network's holder.
 class SilhouetteFightTest : public SilhouetteSceneTest
 {
@@ -265,8 +274,8 @@ protected:
     LST_Pair* network = nullptr;
 };
 
-// The fight: joined at its first behaviour frame, the Silhouette watches the far main actor, taunts and
-// leaps to its location (take-off, flight through geometry, landing); with the main actor 3 units away
+// The fight: joined at its first behaviour frame, the Silhouette watches the far main actor and leaps to
+// its location (take-off, flight through geometry, landing); with the main actor 3 units away
 // it turns in place and strikes; the throw event throws both weapons at the main actor's aim point, the
 // closing event reports the attack done and the watch takes over again; a thrown weapon can go.
 TEST_F(SilhouetteFightTest, ItWatchesLeapsTurnsStrikesAndThrowsItsWeaponsAtTheMainActor)
@@ -403,6 +412,51 @@ TEST_F(SilhouetteFightTest, ALeapThroughAnActorHurtsItOnce)
     EXPECT_FLOAT_EQ(hurts[0].f1, Get(s, S::mf_LeapDamage));
     EXPECT_EQ(ObjectOf(hurts[0].sender), object);
     EXPECT_EQ(ObjectOf(GetAt(s, S::mao_HitList, 0)), victim);
+}
+
+// At its location the next leap goes along the network: near its target, to the linked node farthest from
+// it (the first link on a tie); far from it, to a node linked to the location, with that link's value.
+TEST_F(SilhouetteFightTest, AtItsLocationTheNextLeapFollowsTheNetwork)
+{
+    Start();
+    fn_Setup_Actor_Location(RefOf(managerObject), me, RefOf(nodes[0]));
+    AI_Obj_SetPosition(object, PositionOf(RefOf(nodes[0])));
+    struct Case
+    {
+        const char* what;
+        MATH_Vector target;
+        OBJ_GameObject* node; // null: either linked node
+    };
+    const Case cases[] = {
+        {"near: the farthest", {4.0f, 9.0f, 0.0f}, nodes[3]},
+        {"near, a tie: the first link", {3.0f, 2.0f, 0.0f}, nodes[1]},
+        {"far", {-12.0f, 12.0f, 0.0f}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(Block(), S::mo_Location, RefOf(nodes[0]));
+        AI_Obj_SetPosition(Puppet(), c.target);
+        const MATH_Vector here = PositionOf(me);
+        Sight(scripts::common::Unit(scripts::common::Minus(c.target, here)));
+        Set(Block(), S::mv_Nav_Position, here);
+        S::fn_SetTarget(me, kMainActor);
+        ObjRef node = kNoObject;
+        S::fno_Leap_NextNode(me, &node);
+        if (c.node)
+        {
+            EXPECT_EQ(ObjectOf(node), c.node);
+        }
+        else
+        {
+            EXPECT_TRUE(ObjectOf(node) == nodes[1] || ObjectOf(node) == nodes[3]);
+        }
+        const MATH_Vector to = PositionOf(node);
+        EXPECT_FLOAT_EQ(Get(Block(), S::mv_LeapDestination).x, to.x);
+        EXPECT_FLOAT_EQ(Get(Block(), S::mv_LeapDestination).y, to.y);
+        EXPECT_NEAR(Get(Block(), S::mf_LeapRemaining), scripts::common::Length(scripts::common::Minus(to, here)),
+                    1e-4f);
+    }
 }
 
 } // namespace
