@@ -7,6 +7,8 @@
 namespace scripts::NetManager
 {
 
+// The game's key of the model: the leap nodes the Silhouette travels are its instances.
+inline constexpr std::uint32_t kModelKey = 0x3207CBF5;
 inline constexpr std::uint32_t kParkKey = 0x3207CBFD;
 inline constexpr std::uint32_t kInitKey = 0x3207CBFE;
 // The park's place in the registry, fixed by the game: one function that the spawn point shares.
@@ -35,7 +37,7 @@ inline constexpr KeyRow kKeys[] = {
 
 inline constexpr ModelDescription kModel = {
     .name = "NetManager",
-    .key = kOwnKeyFirst + 0x36,
+    .key = kModelKey,
     .variablesKey = kOwnVariablesFirst + 0x36,
     .blockSize = kBlockSize,
     .vars = kVars,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
@@ -34,7 +35,8 @@ inline constexpr std::int32_t kIdleAction = 41;
 inline constexpr std::int32_t kResetAction = -2;
 // The action change hands the enter hook its action without the restart bit (bit 31): the reset arrives so.
 inline constexpr std::int32_t kResetActionEntered = kResetAction & 0x7FFFFFFF;
-inline constexpr std::uint32_t kLeapNodeModelKey = 0x3207CBF5;
+// The leap nodes are the network holders' model.
+inline constexpr std::uint32_t kLeapNodeModelKey = NetManager::kModelKey;
 inline constexpr std::uint32_t kCinematicLinkModelKey = 0x1301359a;
 inline constexpr std::uint32_t kContainerModelKey = 0x0800146E;
 inline constexpr std::uint32_t kPlayerProxyModelKey = 0x057CCBB2;

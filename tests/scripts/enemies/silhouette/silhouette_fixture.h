@@ -52,7 +52,7 @@ protected:
         // Difficulty 1 keeps the hit points the data gives.
         Set(universe, Universe::kDifficulty, 1);
         Floor();
-        object = Actor(S::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+        object = Actor(S::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED | extraIdentity);
         me = RefOf(object);
         AI_Obj_SetPosition(object, {10.0f, 0.5f, 0.0f});
         kit = std::make_unique<TestActionKit>(object);
@@ -131,6 +131,8 @@ protected:
         Set(Block(), S::mv_Nav_Sight, sight);
     }
 
+    // Identity flags the Silhouette gets beside its own, set before SetUp.
+    std::uint32_t extraIdentity = 0;
     OBJ_GameObject* fightObject = nullptr;
     OBJ_GameObject* object = nullptr;
     ObjRef me = kNoObject;

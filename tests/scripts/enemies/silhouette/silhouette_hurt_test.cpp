@@ -2,9 +2,13 @@
 #include "tests/scripts/enemies/silhouette/silhouette_fixture.h"
 
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/base/engclock.h"
 #include "engine/collision/reports.h"
+#include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
 #include "engine/world/world.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/trackend.h"
@@ -291,6 +295,64 @@ TEST_F(SilhouetteHurtTest, AFallOfNineUnitsKills)
         Run(S::bhv_Reaction);
         EXPECT_EQ(Action(), drop >= 9.0f ? 55 : 41);
     }
+}
+
+// The death held on a ledge: while its action plays item 1, the per-key float table's key 2 weighs layer 2
+// (layer 1 off), else key 1 weighs layer 1; without either both are off. Once the action ends: the death.
+class SilhouetteHeldDeathTest : public SilhouetteHurtTest
+{
+protected:
+    void SetUp() override
+    {
+        extraIdentity = OBJ_ID_EIGHT_LAYERS;
+        SilhouetteHurtTest::SetUp();
+        kit->ListLayers({1, 2});
+    }
+    float Weight(int layer) const { return ANI_Get(object)->players[0]->controller.layers[layer].weight; }
+};
+
+TEST_F(SilhouetteHeldDeathTest, TheFloatTableWeighsTheTwoLayersWhileTheActionHolds)
+{
+    struct Case
+    {
+        const char* what;
+        float key1; // below 0: no entry
+        float key2;
+        float layer1;
+        float layer2;
+    };
+    const Case cases[] = {
+        {"key 2 alone", -1.0f, 0.6f, 0.0f, 0.6f},
+        {"key 1 alone", 0.3f, -1.0f, 0.3f, 0.0f},
+        {"both: key 2 wins", 0.3f, 0.6f, 0.0f, 0.6f},
+        {"neither", -1.0f, -1.0f, 0.0f, 0.0f},
+    };
+    RunOnTrack2(Behaviour(S::mfn_Bhv_Special));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        S::fn_Player_Float_Clear(me);
+        for (const auto& [key, value] : {std::pair{1, c.key1}, std::pair{2, c.key2}})
+        {
+            if (value >= 0.0f)
+            {
+                S::fn_Player_Float_Set(me, key, 0, value, value, 1.0f);
+            }
+        }
+        S::fn_Player_Float_Update(me);
+        AI_Ani_SetLayerWeight(object, 1, 0.9f);
+        AI_Ani_SetLayerWeight(object, 2, 0.9f);
+        AI_Act_SetAction(object, 180);
+        kit->Play({{0, 0}, {0, 0}}, 1);
+        Set(Block(), S::mi_State, 180);
+        Run(S::bhv_Reaction);
+        EXPECT_FLOAT_EQ(Weight(1), c.layer1);
+        EXPECT_FLOAT_EQ(Weight(2), c.layer2);
+        EXPECT_EQ(Action(), 180);
+    }
+    kit->EndAction();
+    Run(S::bhv_Reaction);
+    EXPECT_EQ(Action(), 55);
 }
 
 } // namespace
