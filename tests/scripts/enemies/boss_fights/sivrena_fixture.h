@@ -81,7 +81,7 @@ protected:
         for (const ModelDescription* model : {&S::kModel, &scripts::Weapon::kModel, &Enemies_Spawner::kModel,
                                               &scripts::Enemies_FXCarrier::kModel,
                                               &scripts::Enemies_Projectile::kModel, &kHeadModel, &kArenaModel,
-                                              &scene_models::kReceiver})
+                                              &scene_models::kReceiver, &IO_Manager::kModel})
         {
             extraModels.push_back(model);
         }
@@ -101,7 +101,7 @@ protected:
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), 1);
         Set(universe, Universe::kDifficulty, 1);
         Floor();
-        relay = Receiver();
+        relay = QuietActor(IO_Manager::kModel);
         MapObject(IO_Manager::kObjectKey, relay);
     }
     void TearDown() override
@@ -124,6 +124,7 @@ protected:
         Set(b, S::mi_RandomSeed_Limit, 5);
         Set(b, S::mf_SlowMotion_DelayLimit, 20.0f);
         Set(b, S::mf_Duel_FX_Period, 0.5f);
+        Set(b, S::mb_Grid_Active, 1);
         kits[object] = std::make_unique<TestActionKit>(object);
         kits[object]->Play({{0, 0}}, 0);
         return object;
@@ -242,7 +243,8 @@ protected:
 
     std::map<OBJ_GameObject*, std::unique_ptr<TestActionKit>> kits;
     TestRows<DispatchTable<CommFn>> mainActorAnswers{CommunicationTable(), kMainActorRows};
-    // The relay object that forwards the scripted events.
+    // The relay object that forwards the scripted events, the interactive-object manager: its tracks
+    // stopped, what it is sent stays in its queue.
     OBJ_GameObject* relay = nullptr;
     OBJ_GameObject* fightObject = nullptr;
     OBJ_GameObject* actorManager = nullptr;
