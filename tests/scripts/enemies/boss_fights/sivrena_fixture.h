@@ -54,6 +54,9 @@ inline constexpr ModelDescription kArenaModel = {.name = "TestBossArena",
                                                  .keys = {},
                                                  .data = {}};
 
+// The identity flag of the actors the combat manager knows by their allied type.
+inline constexpr std::uint32_t kIdentityFighter = 32;
+
 // An object the instance data names by key (a fight's walk target or interactive object).
 inline constexpr std::uint32_t kSceneObjectKey = 0x0E002C01;
 
@@ -72,6 +75,13 @@ inline void MainActorAnswers(ObjRef, AI_Message* answer, AI_Message* request)
     answer->id = std::find(g_mainActorYes.begin(), g_mainActorYes.end(), asked) != g_mainActorYes.end() ? 1 : 0;
 }
 inline constexpr DispatchRow<CommFn> kMainActorRows[] = {{scene_models::kReceiver.key, MainActorAnswers}};
+// The main actor's allied type, by which the combat manager knows it as the boss's attacker.
+inline void MainActorInfo(ObjRef, std::int32_t, std::int32_t* out)
+{
+    *out = 2;
+}
+inline constexpr DispatchRow<InfoFn> kMainActorInfoRows[] = {
+    {scene_models::kReceiver.key, MainActorInfo, kInfoAlliedType}};
 
 class SivrenaTest : public CombatManagerTest
 {
@@ -92,6 +102,7 @@ protected:
         CombatManagerTest::SetUp();
         scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
+        Puppet()->identityFlags |= kIdentityFighter;
         AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
         StartWithProbes();
         fightObject = StartFightManager();
@@ -243,6 +254,7 @@ protected:
 
     std::map<OBJ_GameObject*, std::unique_ptr<TestActionKit>> kits;
     TestRows<DispatchTable<CommFn>> mainActorAnswers{CommunicationTable(), kMainActorRows};
+    TestRows<DispatchTable<InfoFn>> mainActorInfo{InfoTable(), kMainActorInfoRows};
     // The relay object that forwards the scripted events, the interactive-object manager: its tracks
     // stopped, what it is sent stays in its queue.
     OBJ_GameObject* relay = nullptr;

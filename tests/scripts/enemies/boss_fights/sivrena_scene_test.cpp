@@ -6,6 +6,10 @@
 #include "engine/ai/natives/aigrid.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
+#include "scripts/camera/camera.h"
+#include "scripts/camera/camera_model.h"
+#include "scripts/camera/vcr_manager_model.h"
+#include "scripts/kit/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +23,28 @@ constexpr int kActionFrames = 30;
 class SivrenaSceneTest : public SivrenaTest
 {
 protected:
-    // The boss of the kind with its behaviours given by its data, set up and started as the world starts,
+    void SetUp() override
+    {
+        extraModels.push_back(&VCR_Manager::kModel);
+        extraKeys.push_back(Camera::kObjectKey);
+        extraKeys.push_back(VCR_Manager::kObjectKey);
+        SivrenaTest::SetUp();
+        MapObject(Camera::kObjectKey, Plain());
+        rewind = QuietActor(VCR_Manager::kModel);
+        MapObject(VCR_Manager::kObjectKey, rewind);
+        Camera::RecordRequests(true);
+    }
+    void TearDown() override
+    {
+        Camera::RecordRequests(false);
+        SivrenaTest::TearDown();
+    }
+    // The boss of the kind and fight with its behaviours given by its data, set up and started as the world starts,
     // then given its allied type and set-up flags as a spawner gives them. Its set-up puts it to sleep until
     // a message comes (a spawner's order in a level): the scene wakes it with one it takes and ignores.
-    OBJ_GameObject* Arrive(std::int32_t kind, std::int32_t setupFlags)
+    OBJ_GameObject* Arrive(std::int32_t kind, std::int32_t setupFlags, std::int32_t fight = 0)
     {
-        boss = Boss(kind);
+        boss = Boss(kind, fight);
         me = RefOf(boss);
         b = AI_InstanceOfObject(boss);
         Set(b, S::mfn_Bhv_Idle, AI_ResolveKey(type::Function, S::kIdleKey));
@@ -81,6 +101,7 @@ protected:
     std::int32_t State() const { return Get(b, S::mi_State); }
     std::int32_t Hp() const { return Get(b, S::mi_HP); }
 
+    OBJ_GameObject* rewind = nullptr;
     OBJ_GameObject* boss = nullptr;
     ObjRef me = kNoObject;
     AI_Instance* b = nullptr;
@@ -102,9 +123,15 @@ private:
             kit.PlayTrack(kActionFrames, 0.0f);
             return;
         }
+        // Ended for one frame, then played again: an action the boss set in that frame is seen new.
         ++since;
-        kit.PlayTrack(kActionFrames, static_cast<float>(std::min(since, kActionFrames)));
-        if (since >= kActionFrames)
+        if (since > kActionFrames)
+        {
+            since = 0;
+            kit.Play({{1, 0}}, 0);
+        }
+        kit.PlayTrack(kActionFrames, static_cast<float>(since));
+        if (since == kActionFrames)
         {
             kit.EndAction();
         }
@@ -149,6 +176,152 @@ TEST_F(SivrenaSceneTest, TheBossComesOnlineJoinsTheManagersFacesTheMainActorAndL
     EXPECT_FALSE(ListedByTheCombatManager(me));
     EXPECT_FALSE(RegisteredByTheFightManager(me));
     Steps(10);
+}
+
+// Scene 2: the main actor hits the boss whenever it stands idle, two seconds apart, and pushes every duel's
+// hold its way; each fight's run until the boss is destroyed or the hits are spent.
+struct FightRun
+{
+    std::vector<std::int32_t> healthAfterHit; // once the boss stands idle again, or at the death
+    std::vector<std::int32_t> relayed;
+    std::vector<std::int32_t> camera;
+    int deathFrame = -1;
+    int removedFrame = -1;
+    bool diedInTheDeadlyDuel = false;
+    float rewindHold = 0.0f;
+};
+
+class SivrenaDuelScene : public SivrenaSceneTest
+{
+protected:
+    FightRun Fight(std::int32_t fight, int hits)
+    {
+        FightRun run;
+        Arrive(S::kKindSivrena, 0x91, fight);
+        AI_Obj_SetSight(boss, {-1.0f, 0.0f, 0.0f});
+        // The main actor lies in front and lets the duel start; it answers no to the boss's other questions.
+        MainActorSays(0x2000000 | 16, 0, true);
+        int sinceHit = 1000;
+        bool pushed = false;
+        bool awaiting = false;
+        for (int frame = 0; frame < 60 * 40; ++frame)
+        {
+            Step();
+            ++sinceHit;
+            if (boss->secondFlags & OBJ_SF_REMOVED)
+            {
+                run.removedFrame = frame;
+                break;
+            }
+            const std::int32_t action = AI_Act_GetAction(boss);
+            if (run.deathFrame < 0 && State() == 1200)
+            {
+                run.deathFrame = frame;
+                run.diedInTheDeadlyDuel = action == 91 && Hp() == 0 && Mode() == S::kModeOffline;
+                run.rewindHold = Get(AI_InstanceOfObject(rewind), VCR_Manager::mf_BlockTime);
+                run.healthAfterHit.push_back(Hp());
+                awaiting = false;
+            }
+            pushed = action == 90 && (pushed || Push());
+            const bool idle = State() == 53 && action == 5;
+            if (idle && awaiting)
+            {
+                run.healthAfterHit.push_back(Hp());
+                awaiting = false;
+            }
+            if (idle && sinceHit >= 120 && static_cast<int>(run.healthAfterHit.size()) < hits)
+            {
+                Hit();
+                sinceHit = 0;
+                awaiting = true;
+            }
+        }
+        while (AI_Msg_GetCount(relay) > 0)
+        {
+            run.relayed.insert(run.relayed.begin(), scripts::TakeNewest(relay).i1);
+        }
+        for (const AI_Message& request : Camera::RequestLog())
+        {
+            run.camera.push_back(request.id & 0xFFFFF);
+        }
+        return run;
+    }
+
+private:
+    void Hit()
+    {
+        AI_Message hit{};
+        hit.id = 1;
+        hit.sender = kMainActor;
+        hit.i1 = 1 | (1 << 11);
+        hit.f1 = 30.0f;
+        AI_Msg_Send(boss, &hit);
+    }
+    // The main actor's struggle as interaction 70 through the combat manager: the boss loses the duel.
+    bool Push()
+    {
+        AI_Message request{};
+        request.id = 0x100000 | 1;
+        request.sender = kMainActor;
+        request.i1 = 70;
+        request.f1 = 1.0f;
+        AI_Message answer{};
+        Combat_Manager::fnm_ActorComm(&answer, me, &request);
+        return answer.id == 1;
+    }
+};
+
+TEST_F(SivrenaDuelScene, SivrenasFirstFightRunsTwoDuelsAndDiesInTheThirdWhileHitsNeverKillHer)
+{
+    const FightRun run = Fight(0, 8);
+    // The first hit on a fresh boss is countered (its counter of hits starts at 0); the second, at 0.7, starts
+    // the first duel at no cost; the third takes 30; the fourth, at 0.4, starts the second duel; the fifth
+    // takes 30; the sixth, at 0.1, starts the deadly duel.
+    EXPECT_EQ(run.healthAfterHit, (std::vector<std::int32_t>{100, 100, 70, 70, 40, 0}));
+    EXPECT_TRUE(played[1] == 44 || played[1] == 46 || played[1] == 48) << played[1];
+    std::vector<std::int32_t> duels;
+    for (const std::int32_t action : played)
+    {
+        if (action >= 89 && action <= 94)
+        {
+            duels.push_back(action);
+        }
+    }
+    EXPECT_EQ(duels, (std::vector<std::int32_t>{91, 90, 93, 91, 90, 93, 91})) << "two lost duels, then the deadly one";
+    EXPECT_EQ(run.camera, (std::vector<std::int32_t>{62, 63, 61, 62, 63}));
+    EXPECT_EQ(run.relayed, (std::vector<std::int32_t>{1001, 1002})) << "each event once";
+    EXPECT_TRUE(run.diedInTheDeadlyDuel);
+    EXPECT_FLOAT_EQ(run.rewindHold, 4.0f);
+    for (std::int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(GetAt(b, S::mai_Duel_Done, i), i < 3 ? 1 : 0) << i;
+    }
+    EXPECT_FALSE(ListedByTheCombatManager(me));
+    EXPECT_FALSE(RegisteredByTheFightManager(me));
+    ASSERT_GT(run.removedFrame, 0) << "destroyed";
+    EXPECT_NEAR(static_cast<float>(run.removedFrame - run.deathFrame) / 60.0f, 10.6f, 0.05f);
+    destroyed = true;
+    Steps(30);
+}
+
+TEST_F(SivrenaDuelScene, WithFightNumberTwoEveryDuelIsNormalAndGivesTheHealthBack)
+{
+    const FightRun run = Fight(2, 10);
+    EXPECT_EQ(run.deathFrame, -1);
+    EXPECT_EQ(run.removedFrame, -1);
+    // Counters come between the hits; the health only falls by the hits that neither start a duel nor
+    // are countered, and never below 1.
+    ASSERT_EQ(run.healthAfterHit.size(), 10u);
+    EXPECT_EQ(run.healthAfterHit.back(), 1);
+    EXPECT_TRUE(std::is_sorted(run.healthAfterHit.rbegin(), run.healthAfterHit.rend()));
+    EXPECT_EQ(std::count(played.begin(), played.end(), 91), 3) << "three duels, each lost by the boss";
+    EXPECT_EQ(std::count(played.begin(), played.end(), 93), 3);
+    EXPECT_EQ(Mode(), S::kModeOnline);
+    EXPECT_TRUE(run.relayed.empty()) << "no scripted event in the third variant";
+    for (std::int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(GetAt(b, S::mai_Duel_Done, i), i < 3 ? 1 : 0) << i;
+    }
 }
 
 } // namespace
