@@ -4,6 +4,7 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/camera/camera.h"
@@ -39,10 +40,8 @@ protected:
         Camera::RecordRequests(false);
         SivrenaTest::TearDown();
     }
-    // The boss of the kind and fight with its behaviours given by its data, set up and started as the world starts,
-    // then given its allied type and set-up flags as a spawner gives them. Its set-up puts it to sleep until
-    // a message comes (a spawner's order in a level): the scene wakes it with one it takes and ignores.
-    OBJ_GameObject* Arrive(std::int32_t kind, std::int32_t setupFlags, std::int32_t fight = 0)
+    // The boss of the kind and fight with its behaviours given by its data, not yet set up.
+    OBJ_GameObject* Make(std::int32_t kind, std::int32_t fight = 0)
     {
         boss = Boss(kind, fight);
         me = RefOf(boss);
@@ -51,17 +50,35 @@ protected:
         Set(b, S::mfn_Bhv_Fight, AI_ResolveKey(type::Function, S::kFightKey));
         Set(b, S::mfn_Bhv_Special, AI_ResolveKey(type::Function, S::kSpecialKey));
         Set(b, S::mfn_Bhv_Cinematic, AI_ResolveKey(type::Function, S::kCinematicKey));
+        return boss;
+    }
+    // The boss set up and started as the world starts, then given its allied type and set-up flags as a
+    // spawner gives them. Its set-up puts it to sleep until a message comes (a spawner's order in a level):
+    // the scene wakes it with one it takes and ignores.
+    void Arrive(std::int32_t setupFlags)
+    {
         Start(boss);
         Combat_Manager::fn_Setup_Actor_AlliedType(manager, me, 1);
         Combat_Manager::fn_Setup_Actor_Flags(manager, me, setupFlags);
         constexpr std::int32_t kIgnoredId = 3;
         AI_Msg_SendId(boss, kIgnoredId, 0);
-        return boss;
     }
-    // One frame of the world; an action the boss keeps playing ends after its half second.
+    // The main actor's hit of the damage, its hurt message queued for the boss.
+    void Hit(float damage)
+    {
+        AI_Message hit{};
+        hit.id = 1;
+        hit.sender = kMainActor;
+        hit.i1 = 1 | (1 << 11);
+        hit.f1 = damage;
+        AI_Msg_Send(boss, &hit);
+    }
+    // One frame of the world, then the objects destroyed in it are freed and told of their removal, as the
+    // game's frame ends; an action the boss keeps playing ends after its half second.
     void Step()
     {
         Frame();
+        AI_Obj_ClearDestroyedList();
         if (!(boss->secondFlags & OBJ_SF_REMOVED) && !destroyed)
         {
             Follow();
@@ -142,7 +159,8 @@ private:
 
 TEST_F(SivrenaSceneTest, TheBossComesOnlineJoinsTheManagersFacesTheMainActorAndLeavesThemWhenRemoved)
 {
-    Arrive(S::kKindSivrena, 0x91);
+    Make(S::kKindSivrena);
+    Arrive(0x91);
     Step();
     EXPECT_EQ(Mode(), S::kModeOnline) << "from the first behaviour frame";
     for (int i = 0; i < 60; ++i)
@@ -197,7 +215,8 @@ protected:
     FightRun Fight(std::int32_t fight, int hits)
     {
         FightRun run;
-        Arrive(S::kKindSivrena, 0x91, fight);
+        Make(S::kKindSivrena, fight);
+        Arrive(0x91);
         AI_Obj_SetSight(boss, {-1.0f, 0.0f, 0.0f});
         // The main actor lies in front and lets the duel start; it answers no to the boss's other questions.
         MainActorSays(0x2000000 | 16, 0, true);
@@ -231,7 +250,7 @@ protected:
             }
             if (idle && sinceHit >= 120 && static_cast<int>(run.healthAfterHit.size()) < hits)
             {
-                Hit();
+                Hit(30.0f);
                 sinceHit = 0;
                 awaiting = true;
             }
@@ -248,15 +267,6 @@ protected:
     }
 
 private:
-    void Hit()
-    {
-        AI_Message hit{};
-        hit.id = 1;
-        hit.sender = kMainActor;
-        hit.i1 = 1 | (1 << 11);
-        hit.f1 = 30.0f;
-        AI_Msg_Send(boss, &hit);
-    }
     // The main actor's struggle as interaction 70 through the combat manager: the boss loses the duel.
     bool Push()
     {
