@@ -65,6 +65,7 @@
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/pouncer/pouncer_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/enemies/pursuer/morvek_model.h"
 #include "scripts/enemies/pursuer/morvek_se_model.h"
 #include "scripts/enemies/pursuer/morvek_tentacule_model.h"
@@ -276,6 +277,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &Disciple::kModel,
     &Brute::kModel,
     &Brute_Foot::kModel,
+    &Silhouette::kModel,
     &Sivrena::kModel,
     &CrowMaster::kModel,
     &Talvan::kModel,

@@ -21,6 +21,7 @@
 #include "scripts/enemies/pouncer/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
 #include "scripts/enemies/pursuer/surface.h"
+#include "scripts/enemies/silhouette/registry.h"
 #include "scripts/enemies/silhouette/surface.h"
 #include "scripts/levels/registry.h"
 #include "scripts/levels/surface.h"
@@ -35,10 +36,10 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(),  levels::Registry(),   coordination::Registry(), horde::Registry(),
-            disciple::Registry(), brute::Registry(),    pursuer::Registry(),      crowmaster::Registry(),
-            boss_fights::Registry(),
-            player::Registry(),   camera::Registry(),   pouncer::Registry(),      assassin::Registry(),
+    return {objects::Registry(),    levels::Registry(),   coordination::Registry(), horde::Registry(),
+            disciple::Registry(),   brute::Registry(),    pursuer::Registry(),      silhouette::Registry(),
+            crowmaster::Registry(), boss_fights::Registry(),
+            player::Registry(),     camera::Registry(),   pouncer::Registry(),      assassin::Registry(),
             demo::Registry()};
 }
 

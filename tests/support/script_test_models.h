@@ -67,10 +67,7 @@ inline constexpr ModelDescription kPadReader = {
 
 int bhv_ReadPad();
 
-// The stated layout of a model that is described is swept as the description (one model under its key).
-inline constexpr const ModelDescription* kTestModels[] = {&kReceiver,
-                                                         &kPadReader,
-                                                         &stated_models::kSilhouette};
+inline constexpr const ModelDescription* kTestModels[] = {&kReceiver, &kPadReader};
 
 // What the run and load sweeps cover: every described script model, then the test models.
 inline constexpr auto kSweptModels = scripts::JoinedModels(scripts::kAllModels, kTestModels);

@@ -11,6 +11,7 @@
 #include "scripts/enemies/pouncer/pouncer_rows.h"
 #include "scripts/enemies/pursuer/morvek_model.h"
 #include "scripts/enemies/pursuer/morvek_tentacule_model.h"
+#include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/description.h"
 
@@ -46,9 +47,12 @@ constexpr ModelDescription Layout(const char* name, scripts::ModelKey key, std::
 
 // The boss is described: its copies run on its description, which holds every row they state.
 inline constexpr const ModelDescription& kSivrena = scripts::Sivrena::kModel;
-inline constexpr ModelDescription kSilhouette =
+// The Silhouette is described: its stated rows are checked against its description, and the scenes place
+// the described model.
+inline constexpr ModelDescription kSilhouetteStated =
     Layout("Silhouette", scripts::Silhouette::kModelKey, 0x8E2, scripts::Silhouette::kStatedRows,
            BlockEnd(scripts::Silhouette::kStatedRows));
+inline constexpr const ModelDescription& kSilhouette = scripts::Silhouette::kModel;
 // The CrowMaster is described: its stated rows are checked against its description, and the scenes place
 // the described model.
 inline constexpr ModelDescription kCrowMasterStated =
@@ -67,11 +71,11 @@ inline constexpr ModelDescription kAssassin =
 inline constexpr const ModelDescription& kTentacule = scripts::Morvek_Tentacule::kModel;
 
 static_assert(scripts::LayoutIsSound(kSivrena.vars, kSivrena.blockSize));
-static_assert(scripts::LayoutIsSound(kSilhouette.vars, kSilhouette.blockSize));
+static_assert(scripts::LayoutIsSound(kSilhouetteStated.vars, kSilhouetteStated.blockSize));
 static_assert(scripts::LayoutIsSound(kCrowMasterStated.vars, kCrowMasterStated.blockSize));
 static_assert(scripts::LayoutIsSound(kMorvek.vars, kMorvek.blockSize));
 
-inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouette, &kCrowMasterStated, &kMorvek,
-                                                   &kPouncer, &kAssassin,   &kTentacule};
+inline constexpr const ModelDescription* kAll[] = {&kSivrena,  &kSilhouetteStated, &kCrowMasterStated, &kMorvek,
+                                                   &kPouncer,  &kAssassin,         &kTentacule};
 
 } // namespace stated_models

@@ -20,6 +20,7 @@
 #include "scripts/camera/global.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -38,7 +39,6 @@ constexpr std::int32_t kTouchable = 2;
 constexpr float kRemovalDelay = 10.6f;
 constexpr float kTurnMaxSpeed[] = {1.5f, 2.0f, 2.0f, 5.0f, 1.0f};
 constexpr float kTurnAccel[] = {30.0f, 60.0f, 5.0f, 160.0f, 90.0f};
-constexpr float kDifficultyFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
 constexpr std::int32_t kScarGroups = 3;
 
 struct Bone
@@ -225,11 +225,10 @@ void fn_Setup_Online(ObjRef brute)
     BaseMaxima(self);
     std::int32_t level = 1;
     Global::fni_GetDifficulty(Keys()[kGlobal], &level);
-    if (InRange(level, 0, 3))
+    if (const auto factor = common::DifficultyFactor(level))
     {
-        const float factor = kDifficultyFactors[level];
-        Set(self, mi_HP_Max, AI_RoundToInt(static_cast<float>(Get(self, mi_HP_Max)) * factor));
-        Set(self, mi_FootHP_Max, AI_RoundToInt(static_cast<float>(Get(self, mi_FootHP_Max)) * factor));
+        Set(self, mi_HP_Max, AI_RoundToInt(static_cast<float>(Get(self, mi_HP_Max)) * *factor));
+        Set(self, mi_FootHP_Max, AI_RoundToInt(static_cast<float>(Get(self, mi_FootHP_Max)) * *factor));
     }
     if (Get(self, mi_HP_Max) == 0)
     {

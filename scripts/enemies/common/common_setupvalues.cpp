@@ -2,6 +2,8 @@
 
 #include "scripts/kit/vars.h"
 
+#include <iterator>
+
 namespace scripts::common
 {
 
@@ -22,6 +24,16 @@ void Setup_Weapon(ModelKey model, Run<ObjRef> slots, ObjRef actor, ObjRef weapon
             return;
         }
     }
+}
+
+std::optional<float> DifficultyFactor(std::int32_t level)
+{
+    constexpr float kFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
+    if (level < 0 || level >= static_cast<std::int32_t>(std::size(kFactors)))
+    {
+        return std::nullopt;
+    }
+    return kFactors[level];
 }
 
 std::int32_t LifeTier(std::int32_t hp, float full)

@@ -41,17 +41,19 @@
 #include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/pursuer/morvek_se.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
+#include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_lifepoints.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_outercalls.h"
 #include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Combat_Manager
@@ -272,6 +274,16 @@ void BruteFootInfo(ObjRef part, std::int32_t selector, std::int32_t* out)
     Brute_Foot::fni_ActorContext_Validate(part, out, selector);
 }
 
+void SilhouetteInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    Silhouette::fni_GetActorInfo(actor, out, selector);
+}
+
+void SilhouetteHurt(ObjRef actor, std::int32_t* out, const AI_Message& hurt)
+{
+    Silhouette::fni_Hurt(actor, out, hurt);
+}
+
 void MorvekInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 {
     Morvek::fni_GetActorInfo(actor, out, selector);
@@ -289,6 +301,7 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kHordeBossBody, BossInfo, kBasicInfo},
     {kBrute, BruteInfo, kBasicInfo},
     {kBruteFoot, BruteFootInfo, kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType},
+    {kSilhouette, SilhouetteInfo},
     {kSivrena, SivrenaInfo, kBasicInfo},
     {kMorvek, MorvekInfo, kBasicInfo},
     {kCrowMaster, CrowMasterInfo, kBasicInfo},
@@ -300,15 +313,20 @@ constexpr DispatchRow<AskFn> kCanAttackRows[] = {
     {kHordeBossBody, AnswerOne},
     {kCrowManager, CrowManager::fni_CanAttack},
     {kDisciple, Disciple::fni_ActorInfo_CanAttack},
+    {kSilhouette, Silhouette::fni_ActorInfo_CanAttack},
     {kSivrena, Sivrena::fnb_Attack_InReach},
     {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
     {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
-    {kHorde, Horde::fni_ActorInfo_CanPerformAttack}, {kHordeBossBody, AnswerOne},
-    {kCrowManager, CrowManager::fni_HasTarget},      {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
-    {kSivrena, Sivrena::fni_CanPerformAttack},       {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
+    {kHorde, Horde::fni_ActorInfo_CanPerformAttack},
+    {kHordeBossBody, AnswerOne},
+    {kCrowManager, CrowManager::fni_HasTarget},
+    {kDisciple, Disciple::fni_ActorInfo_CanPerformAttack},
+    {kSivrena, Sivrena::fni_CanPerformAttack},
+    {kSilhouette, Silhouette::fni_ActorInfo_CanPerformAttack},
+    {kCrowMaster, CrowMaster::fni_ActorInfo_CanPerformAttack},
     {kPouncer, Pouncer::fni_ActorInfo_CanPerformAttack},
     {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
@@ -318,6 +336,7 @@ constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
     {kHordeBossBody, Ignore},
     {kCrowManager, CrowManager::fn_SetAttackActive},
     {kDisciple, Disciple::fn_ActorInfo_ToggleAttack},
+    {kSilhouette, Silhouette::fn_ActorInfo_ToggleAttack},
     {kSivrena, Sivrena::fn_ActorInfo_ToggleAttack},
     {kPouncer, Pouncer::fn_ActorInfo_ToggleAttack},
     {kCrowMaster, CrowMaster::fn_ActorInfo_ToggleAttack},
@@ -361,8 +380,13 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kMorvek, Morvek::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
-    {kCrow, Crow::fn_Msg_Hit},         {kHorde, Horde::fn_Hurt_Receive},           {kDisciple, DiscipleHurt},
-    {kBrute, Brute::fni_MSG_HitActor}, {kBruteFoot, Brute_Foot::fni_MSG_HitActor}, {kHordeBossBody, BossHurt},
+    {kCrow, Crow::fn_Msg_Hit},
+    {kHorde, Horde::fn_Hurt_Receive},
+    {kDisciple, DiscipleHurt},
+    {kBrute, Brute::fni_MSG_HitActor},
+    {kBruteFoot, Brute_Foot::fni_MSG_HitActor},
+    {kHordeBossBody, BossHurt},
+    {kSilhouette, SilhouetteHurt},
     {kPouncer, Pouncer::fnm_Hurt},
     {kAssassin, Assassin::fnm_Hurt},
     {kCrowMaster, CrowMasterHurt},
@@ -385,6 +409,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
     {kHordeBossBody, NoWeapon},
     {kCrow, CrowTakeWeapon},
     {kDisciple, Disciple::fno_Weapon_GetBySlot},
+    {kSilhouette, Silhouette::fno_GetWeapon},
     {kSivrena, Sivrena::fno_GetWeapon},
     {kPouncer, PouncerTakeWeapon},
     {kAssassin, AssassinTakeWeapon},
@@ -403,6 +428,7 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kDisciple, Disciple::fn_Reference_Remove},
     {kTetheredActor, Enemies_TetheredActor::fn_Reference_Remove},
     {kBrute, Brute::fn_Reference_Remove},
+    {kSilhouette, Silhouette::fn_Reference_RemoveFromActor},
     {kSivrena, Sivrena::fn_Reference_Remove},
     {kCrowMaster, CrowMaster::fn_Reference_Remove},
     {kPouncer, Pouncer::fn_Reference_Remove},
@@ -442,6 +468,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
     {kHordeBossBody, IgnoreObject},
     {kCrow, Crow::fn_SetLocation},
     {kDisciple, Disciple::fn_Setup_Location},
+    {kSilhouette, Silhouette::fn_Setup_Actor_Location},
     {kSivrena, Sivrena::fn_Setup_Actor_Location},
     {kCrowMaster, CrowMaster::fn_Setup_Actor_Location},
     {kMorvek, Morvek::fn_Setup_Actor_Location},
@@ -453,6 +480,7 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kHordeBossBody, Ignore},
     {kMorvek, Ignore},
     {kDisciple, Disciple::fn_Setup_Actor_Flag},
+    {kSilhouette, Silhouette::fn_Setup_Actor_Flags},
     {kSivrena, Sivrena::fn_Setup_Actor_Flag},
     {kPouncer, Pouncer::fn_Setup_Flags},
     {kAssassin, Assassin::fn_Setup_Flags},
@@ -463,6 +491,7 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
     {kHorde, Horde::fn_Setup_Actor_AlliedType},
     {kHordeBossBody, Ignore},
     {kDisciple, Disciple::fn_Setup_AlliedType},
+    {kSilhouette, Silhouette::fn_Setup_Actor_AlliedType},
     {kSivrena, Sivrena::fn_Setup_AlliedType},
     {kBrute, Brute::fn_Setup_AlliedType},
     {kCrowMaster, CrowMaster::fn_Setup_AlliedType},

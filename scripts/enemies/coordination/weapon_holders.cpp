@@ -13,6 +13,7 @@
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/pouncer/pouncer_answers.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -65,6 +66,7 @@ constexpr DispatchRow<Combat_Manager::ReferenceFn> kHolderRows[] = {
     {model_keys::kCrowMaster, CrowMaster::fn_Reference_Remove},
     {model_keys::kHorde, Horde::fn_Reference_RemoveFromActor},
     {model_keys::kDisciple, Disciple::fn_Reference_Remove},
+    {model_keys::kSilhouette, Silhouette::fn_Reference_RemoveFromActor},
     {model_keys::kTalvan, Talvan::fn_ForgetObject},
     {model_keys::kPouncer, Pouncer::fn_Reference_Remove},
     {model_keys::kAssassin, Assassin::fn_Reference_Remove},
@@ -203,7 +205,8 @@ DispatchTable<Combat_Manager::ReferenceFn>& HolderTable()
 void fn_Reference_UnregisterFromActor(ObjRef weapon, ObjRef actor)
 {
     Procedure frame(weapon, kModel);
-    OBJ_GameObject* holder = ObjectOf(actor);
+    // A holder freed before the weapon (a world's close removes them in its own order) is told nothing.
+    OBJ_GameObject* holder = LiveObjectOf(actor);
     if (!holder)
     {
         return;

@@ -83,7 +83,7 @@ public:
         const AI_Model* silhouette = ADDR32_ToPtrAs<AI_Model>(keys[0]);
         if (silhouette && AI_Inst_IsModel(ObjectOf(holder), silhouette))
         {
-            Silhouette::fn_SpareSlot_Set(holder, kNoObject, Get(m_self, mi_SpareSlot));
+            Silhouette::fn_Weapon_SetInChannel(holder, kNoObject, Get(m_self, mi_SpareSlot));
         }
         Set(m_self, mo_GripHolder, kNoObject);
     }

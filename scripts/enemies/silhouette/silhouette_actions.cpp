@@ -1,8 +1,8 @@
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 
 #include "scripts/enemies/common/common_actionmodes.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 
 namespace scripts::Silhouette
 {

@@ -1,12 +1,12 @@
 // The Silhouette's animation frequency, and the synchronised hand-over from a double that plays its action:
 // the actor jumps to the double's frame and, a few steps later, takes its place.
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 
 #include "scripts/enemies/common/common_animfreq.h"
 #include "scripts/enemies/common/common_animsync.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 
 namespace scripts::Silhouette
 {

@@ -5,7 +5,6 @@
 #include "scripts/enemies/coordination/enemies_activevalue.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Silhouette

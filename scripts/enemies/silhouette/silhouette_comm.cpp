@@ -5,8 +5,8 @@
 #include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 

@@ -1,6 +1,5 @@
 #include "scripts/enemies/silhouette/silhouette_held.h"
 
-#include "engine/ai/natives/aicolrays.h"
 #include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
@@ -15,7 +14,7 @@ constexpr common::HeldCopy kHeld = {kModelKey,
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_Hand"),
                                     common::kNone<ObjRef>,
                                     VarOf<ObjRef>(kStatedRows, "mo_Now_Me"),
-                                    fn_Weapon_Drop,
+                                    fn_HeldWeapon_Release,
                                     false,
                                     true,
                                     VarOf<ObjRef>(kStatedRows, "mo_Bone_Pelvis")};
@@ -36,16 +35,6 @@ void fn_Weapon_AttachToHand(ObjRef actor, ObjRef weapon)
 void fn_Template_SpawnAtActor(ObjRef actor)
 {
     common::Template_SpawnAtActor(kRemains, actor);
-}
-
-void fn_RayCast(ObjRef actor, MATH_Vector* out, const MATH_Vector& from, const MATH_Vector& vector)
-{
-    Procedure frame(actor, kModelKey);
-    *out = {};
-    if (frame.instance() && AI_Col_RayCast(frame.object(), from, vector, 256, 4, 0, 1))
-    {
-        AI_Col_GetLastHitPoint(frame.object(), out);
-    }
 }
 
 } // namespace scripts::Silhouette

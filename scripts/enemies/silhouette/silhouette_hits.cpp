@@ -3,10 +3,11 @@
 #include "engine/ai/aistack.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/common/common_hurtcopies.h"
+#include "scripts/enemies/common/common_setupvalues.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "scripts/enemies/silhouette/silhouette_impact.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
@@ -20,7 +21,6 @@ constexpr auto mi_HPMax = VarOf<std::int32_t>(kStatedRows, "mi_HPMax");
 constexpr auto mi_HPFloor = VarOf<std::int32_t>(kStatedRows, "mi_HPFloor");
 constexpr auto mf_Timer12 = VarOf<float>(kStatedRows, "mf_Timer12");
 constexpr auto mi_HurtTestFlags = VarOf<std::int32_t>(kStatedRows, "mi_HurtTestFlags");
-constexpr float kDifficultyFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
 constexpr float kTakenHoldTime = 3.0f;
 constexpr std::int32_t kTakenHoldTests = static_cast<std::int32_t>(0xC0000000u);
 constexpr std::int32_t kTakenHoldAction = 41;
@@ -66,14 +66,13 @@ void fn_Hurt_CheckHP(ObjRef actor)
     }
     std::int32_t level = -1;
     Global::fni_GetDifficulty(keys[0], &level);
-    if (level >= 0 && level <= 3)
+    if (const auto factor = common::DifficultyFactor(level))
     {
         // The data's values are scaled, never the live ones an earlier set-up scaled already.
-        const float factor = kDifficultyFactors[level];
-        const std::int32_t most = AI_RoundToInt(static_cast<float>(GetInitial(self, mi_HPMax)) * factor);
+        const std::int32_t most = AI_RoundToInt(static_cast<float>(GetInitial(self, mi_HPMax)) * *factor);
         Set(self, mi_HPMax, most);
         Set(self, mi_HP, most);
-        Set(self, mi_HPFloor, AI_RoundToInt(static_cast<float>(GetInitial(self, mi_HPFloor)) * factor));
+        Set(self, mi_HPFloor, AI_RoundToInt(static_cast<float>(GetInitial(self, mi_HPFloor)) * *factor));
     }
     if (Get(self, mi_HPMax) == 0)
     {

@@ -1,5 +1,6 @@
 // The Silhouette's weapon slots, target filter and back hits, and its spawner and dialog links: its spawner
 // released once, the death's first steps, generic lines of category 4 of which only a played one is kept.
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 
 #include "scripts/enemies/common/common_lifelinks.h"
@@ -7,7 +8,6 @@
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Silhouette

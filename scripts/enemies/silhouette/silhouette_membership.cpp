@@ -14,7 +14,7 @@ constexpr common::MembershipCopy kCopy = {
     .alliedType = VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"),
     .target = VarOf<ObjRef>(kStatedRows, "mo_Target"),
     .attackGranted = VarOf<std::int32_t>(kStatedRows, "mb_AttackFlag"),
-    .attackCleared = {VarOf<std::int32_t>(kStatedRows, "mi_Attack_CompanionA"),
+    .attackCleared = {VarOf<std::int32_t>(kStatedRows, "mb_AttackRangeFull"),
                       VarOf<std::int32_t>(kStatedRows, "mi_Attack_CompanionB")},
 };
 } // namespace

@@ -5,7 +5,6 @@
 
 #include "scripts/enemies/common/common_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/player/talvan_calllog.h"
 
 namespace scripts::Silhouette
 {
@@ -26,12 +25,6 @@ consteval common::NavCopy MakeCopy()
 }
 constexpr common::NavCopy kNav = MakeCopy();
 } // namespace
-
-void fnb_IsGridKeepingOff(ObjRef actor, std::int32_t* out)
-{
-    Talvan::LogStandIn("Silhouette::fnb_IsGridKeepingOff", actor, {});
-    *out = 0;
-}
 
 void fn_Navigation_UpdateState(ObjRef actor)
 {

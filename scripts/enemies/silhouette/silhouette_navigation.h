@@ -37,8 +37,7 @@ void fn_SetSight(ObjRef actor, ObjRef target, float fraction, std::int32_t allow
 void fn_SetTarget(ObjRef actor, ObjRef target);
 void fnf_GetTargetDistanceSq(ObjRef actor, float* out, ObjRef target, std::int32_t noOwnSpeed);
 
-// stand-in: the Silhouette's grid keeping is not built yet: logs its call in the player stand-ins' log
-// (talvan_calllog.h) while a test records and answers 0 (the grid keeping is on).
+// Whether the leap-network link last travelled turns the grid keeping off (silhouette_grid.cpp).
 void fnb_IsGridKeepingOff(ObjRef actor, std::int32_t* out);
 
 } // namespace scripts::Silhouette

@@ -70,7 +70,7 @@ inline constexpr VarRow kStatedRows[] = {
     {"mo_Attacker", type::Object, 568},
     {"mi_WaitFlags", type::Int, 576},
     {"mb_LOS_Clear", type::Int, 596},
-    {"mi_Attack_CompanionA", type::Int, 604},
+    {"mb_AttackRangeFull", type::Int, 604},
     {"mb_AttackFlag", type::Int, 608},
     {"mo_LookAt_Target", type::Object, 616},
     {.name = "mi_AnimSync_Countdown", .type = type::Int, .offset = 636, .init = 0xFFFFFFFFu},

@@ -1,11 +1,11 @@
 // The Silhouette's short movements: the slide reaction (its attacks 51 and 52 aim it at the target, the limit
 // always 20), the fall from where it stands and the end of a reaction state.
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 
 #include "scripts/enemies/common/common_slide.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
-#include "scripts/enemies/silhouette/silhouette_standins.h"
 
 namespace scripts::Silhouette
 {

@@ -2,6 +2,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/coordination/surface_rows.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
@@ -78,6 +79,85 @@ constexpr SurfaceRow kRows[] = {
     {"Silhouette::fnv_GetBodyPartPosition", AskOf<MATH_Vector, Silhouette::fnv_GetBodyPartPosition>},
     {"Silhouette::fn_Target_CheckLineOfSight", Plain<Silhouette::fn_Target_CheckLineOfSight>},
     {"Silhouette::fnb_IsObstacleAhead", AskIndex<std::int32_t, Silhouette::fnb_IsObstacleAhead>},
+    {"Silhouette::fn_Turn_Update", Plain<Silhouette::fn_Turn_Update>},
+    {"Silhouette::fn_Sensors_Update", Plain<Silhouette::fn_Sensors_Update>},
+    {"Silhouette::fn_Grid_KeepInside", Plain<Silhouette::fn_Grid_KeepInside>},
+    {"Silhouette::fn_AnimSpeed_Update", Plain<Silhouette::fn_AnimSpeed_Update>},
+    {"Silhouette::fn_Reaction_Slide_Update", Plain<Silhouette::fn_Reaction_Slide_Update>},
+    {"Silhouette::fn_Navigation_UpdateRequest", Plain<Silhouette::fn_Navigation_UpdateRequest>},
+    {"Silhouette::fn_Hurt_Reset", Plain<Silhouette::fn_Hurt_Reset>},
+    {"Silhouette::fnf_PathPointDistanceSq", AskIndex<float, Silhouette::fnf_PathPointDistanceSq>},
+    {"Silhouette::fn_Action_OnEnter",
+     [](ObjRef a, int k) { Silhouette::fn_Action_OnEnter(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"Silhouette::fn_Action_OnLeave",
+     [](ObjRef a, int k) { Silhouette::fn_Action_OnLeave(a, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2)); }},
+    {"Silhouette::fnb_CanHitTarget", Ask<Silhouette::fnb_CanHitTarget>},
+    {"Silhouette::fn_Weapon_Throw",
+     [](ObjRef a, int k) { Silhouette::fn_Weapon_Throw(a, HostileInt(k), HostileVector(k)); }},
+    {"Silhouette::fnv_ThrowAimDirection",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out{};
+         Silhouette::fnv_ThrowAimDirection(a, &out, HostileVector(k), HostileFloat(k));
+     }},
+    {"Silhouette::fn_Target_Choose", AtIndex<Silhouette::fn_Target_Choose>},
+    {"Silhouette::fni_GetActorInfo", AskIndex<std::int32_t, Silhouette::fni_GetActorInfo>},
+    {"Silhouette::fnb_IsAvailable", AskIndex<std::int32_t, Silhouette::fnb_IsAvailable>},
+    {"Silhouette::fno_GetWeapon", AskIndex<ObjRef, Silhouette::fno_GetWeapon>},
+    {"Silhouette::fn_Setup_Actor_Flags", AtIndex<Silhouette::fn_Setup_Actor_Flags>},
+    {"Silhouette::fn_Setup_Actor_Location", WithObject<Silhouette::fn_Setup_Actor_Location>},
+    {"Silhouette::fn_ActorInfo_ToggleAttack", AtIndex<Silhouette::fn_ActorInfo_ToggleAttack>},
+    {"Silhouette::fni_ActorInfo_CanAttack", Ask<Silhouette::fni_ActorInfo_CanAttack>},
+    {"Silhouette::fni_ActorInfo_CanPerformAttack", Ask<Silhouette::fni_ActorInfo_CanPerformAttack>},
+    {"Silhouette::fn_Reference_RemoveFromActor", WithObject<Silhouette::fn_Reference_RemoveFromActor>},
+    {"Silhouette::fn_Weapon_Set",
+     [](ObjRef a, int k)
+     { Silhouette::fn_Weapon_Set(a, HostileInt(k), Other(a, k), Other(a, k + 1), HostileInt(k + 1)); }},
+    {"Silhouette::fn_Weapon_SetInChannel",
+     [](ObjRef a, int k) { Silhouette::fn_Weapon_SetInChannel(a, Other(a, k), HostileInt(k)); }},
+    {"Silhouette::fn_Weapon_ReleaseAll", AtIndex<Silhouette::fn_Weapon_ReleaseAll>},
+    {"Silhouette::fn_Weapon_DropOnGround", AtIndex<Silhouette::fn_Weapon_DropOnGround>},
+    {"Silhouette::fn_Weapon_TakeInHand", WithObject<Silhouette::fn_Weapon_TakeInHand>},
+    {"Silhouette::fn_HeldWeapon_Release", Plain<Silhouette::fn_HeldWeapon_Release>},
+    {"Silhouette::fn_Kill_ByObject",
+     [](ObjRef a, int k) { Silhouette::fn_Kill_ByObject(a, Other(a, k), HostileInt(k)); }},
+    {"Silhouette::fn_Dissolve",
+     [](ObjRef a, int k) { Silhouette::fn_Dissolve(a, HostileInt(k), HostileFloat(k)); }},
+    {"Silhouette::fn_Appear_Setup",
+     [](ObjRef a, int k)
+     {
+         AI_Message m{};
+         m.sender = Other(a, k);
+         m.object = Other(a, k + 1);
+         m.vec1 = HostileVector(k);
+         m.f1 = HostileFloat(k + 3);
+         m.i2 = HostileInt(k);
+         Silhouette::fn_Appear_Setup(a, m);
+     }},
+    {"Silhouette::fn_Appear_Start", Plain<Silhouette::fn_Appear_Start>},
+    {"Silhouette::fn_HP_Damage",
+     [](ObjRef a, int k) { Silhouette::fn_HP_Damage(a, HostileFloat(k), HostileInt(k), HostileInt(k + 1)); }},
+    {"Silhouette::fni_Hurt",
+     [](ObjRef a, int k)
+     {
+         AI_Message m{};
+         m.sender = Other(a, k);
+         m.i1 = HostileInt(k);
+         m.i2 = HostileInt(k + 1);
+         m.f1 = HostileFloat(k);
+         std::int32_t out = 0;
+         Silhouette::fni_Hurt(a, &out, m);
+     }},
+    {"Silhouette::fn_Escape_FindGridExit", Ask<Silhouette::fn_Escape_FindGridExit>},
+    {"Silhouette::fnm_ActorComm_Interact",
+     [](ObjRef a, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(a, k);
+         request.id = HostileInt(k);
+         AI_Message reply{};
+         Silhouette::fnm_ActorComm_Interact(a, &reply, &request);
+     }},
     {"Silhouette::fn_SlowMotion_Clear", Plain<Silhouette::fn_SlowMotion_Clear>},
     {"Silhouette::fn_SlowMotion_Arm", Plain<Silhouette::fn_SlowMotion_Arm>},
     {"Silhouette::fn_SlowMotion_AddStep",
@@ -151,7 +231,6 @@ constexpr SurfaceRow kRows[] = {
     {"Silhouette::fnm_ActorComm_Queries", Answer<Silhouette::fnm_ActorComm_Queries>},
     {"Silhouette::fnb_ActorComm_Ask", Question<Silhouette::fnb_ActorComm_Ask>},
     {"Silhouette::fn_ActorComm_NotifyCamera", TwoInts<Silhouette::fn_ActorComm_NotifyCamera>},
-    {"Silhouette::fnb_IsAvailable", AskIndex<std::int32_t, Silhouette::fnb_IsAvailable>},
     {"Silhouette::fnb_IsBusy", AskIndex<std::int32_t, Silhouette::fnb_IsBusy>},
     {"Silhouette::fn_Hurt_CheckHP", Plain<Silhouette::fn_Hurt_CheckHP>},
     {"Silhouette::fn_Hurt_CountHitTaken", Plain<Silhouette::fn_Hurt_CountHitTaken>},

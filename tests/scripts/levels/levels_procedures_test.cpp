@@ -9,6 +9,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/disciple/disciple_model.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/cinematic.h"
@@ -44,23 +45,13 @@ inline constexpr ModelDescription kCloseTarget = {
     .data = {},
 };
 
-// Enemies whose blocks reach the words the level procedures read.
-inline constexpr ModelDescription kSilhouetteLike = {
-    .name = "Silhouette",
-    .key = 0x68001739,
-    .variablesKey = 0x5C00E1F1,
-    .blockSize = 2452,
-    .vars = kCloseTargetVars,
-    .keys = {},
-    .data = {},
-};
 class LevelProceduresTest : public ScriptTest
 {
 protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Actor_Manager::kModel, &kCloseTarget, &kSilhouetteLike, &Disciple::kModel, &Global::kModel,
+        OpenScene({&Actor_Manager::kModel, &kCloseTarget, &Silhouette::kModel, &Disciple::kModel, &Global::kModel,
                    &Camera::kModel},
                   {Global::kObjectKey, 0xcc000403});
         Talvan::RecordStandIns(true);
@@ -216,6 +207,8 @@ TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTarg
     }
 }
 
+// Each clear slot takes a copy of the template (its hand channel missing: none is attached), and every slot
+// is finished: its weapon dropped, the slot released.
 TEST_F(LevelProceduresTest, AShapeIsSpawnedForEachClearSlotAndEverySlotIsFinished)
 {
     WOR_World* const previous = WOR_CurrentWorld;
@@ -224,62 +217,29 @@ TEST_F(LevelProceduresTest, AShapeIsSpawnedForEachClearSlotAndEverySlotIsFinishe
     AI_Obj_SetPosition(shape, {1, 2, 3});
     struct Case
     {
-        std::uint32_t flag0, flag1;
-        std::vector<std::string> calls;
+        bool filled0, filled1;
         int missingChannels;
     };
-    const Case cases[] = {
-        {1, 1, {"Silhouette::fn_Weapon_DropOnGround", "Silhouette::fn_Weapon_DropOnGround"}, 0},
-        {0,
-         1,
-         {"Silhouette::fn_Weapon_Set", "Silhouette::fn_Weapon_DropOnGround",
-          "Silhouette::fn_Weapon_DropOnGround"},
-         1},
-        {0,
-         0,
-         {"Silhouette::fn_Weapon_Set", "Silhouette::fn_Weapon_DropOnGround", "Silhouette::fn_Weapon_Set",
-          "Silhouette::fn_Weapon_DropOnGround"},
-         2},
-    };
+    const Case cases[] = {{true, true, 0}, {false, true, 1}, {false, false, 2}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.flag0 << c.flag1);
-        OBJ_GameObject* enemy = Actor(kSilhouetteLike);
+        SCOPED_TRACE(testing::Message() << c.filled0 << c.filled1);
+        OBJ_GameObject* enemy = Actor(Silhouette::kModel, false);
         AI_Instance* self = AI_InstanceOfObject(enemy);
-        Set(self, Var<std::uint32_t>{364}, c.flag0);
-        Set(self, Var<std::uint32_t>{368}, c.flag1);
-        Set(self, Var<std::uint32_t>{2448}, RefOf(shape));
+        const bool filled[] = {c.filled0, c.filled1};
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            SetAt(self, Silhouette::mao_Attachment, slot, filled[slot] ? RefOf(Plain()) : kNoObject);
+            SetAt(self, Silhouette::mai_Attachment_InUse, slot, 0);
+        }
+        Set(self, Silhouette::mo_WeaponTemplate, RefOf(shape));
         m_diagnostics.clear();
-        Talvan::RecordStandIns(true);
         levels::fn_SpawnChannelShapes(RefOf(enemy));
-        std::vector<std::string> calls;
-        std::vector<double> slots;
-        for (const auto& call : Talvan::StandInLog())
+        for (int slot = 0; slot < 2; ++slot)
         {
-            calls.push_back(call.name);
-            slots.push_back(call.values.empty() ? -1 : call.values[0]);
-            EXPECT_EQ(call.actor, RefOf(enemy));
-            if (call.name == "Silhouette::fn_Weapon_Set")
-            {
-                ASSERT_EQ(call.values.size(), 4u);
-                EXPECT_EQ(call.values[1], 0) << "no channel object";
-                OBJ_GameObject* copy = ObjectOf(static_cast<ObjRef>(call.values[2]));
-                ASSERT_NE(copy, nullptr);
-                EXPECT_NE(copy, shape);
-                EXPECT_EQ(call.values[3], 1);
-            }
+            EXPECT_EQ(GetAt(self, Silhouette::mao_Attachment, slot), kNoObject) << slot;
+            EXPECT_EQ(GetAt(self, Silhouette::mai_Attachment_InUse, slot), 2) << "released, slot " << slot;
         }
-        EXPECT_EQ(calls, c.calls);
-        std::vector<double> expectedSlots;
-        for (double slot : {0.0, 1.0})
-        {
-            if ((slot == 0.0 ? c.flag0 : c.flag1) == 0)
-            {
-                expectedSlots.push_back(slot);
-            }
-            expectedSlots.push_back(slot);
-        }
-        EXPECT_EQ(slots, expectedSlots) << "each slot is taken, then finished";
         EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Shape Channel is not set"),
                   c.missingChannels);
     }

@@ -126,7 +126,8 @@ TEST(StaticSweep, TheLevelsFixedPositionsAreFilled)
     }
 }
 
-// Each row reaches a scalar of its size in the target's description; a target not described yet is pending.
+// Each row reaches a scalar of its size in the target's description, or an element of a plain run of that
+// size; a target not described yet is pending.
 void CheckCrossRows(std::span<const CrossRow> rows)
 {
     for (const CrossRow& write : rows)
@@ -141,8 +142,11 @@ void CheckCrossRows(std::span<const CrossRow> rows)
         bool found = false;
         for (const VarRow& v : target->vars)
         {
-            found |= v.offset == write.offset && TypeSize(v.type) == TypeSize(write.type) &&
-                     v.storage == Storage::Scalar;
+            const std::uint32_t size = TypeSize(v.type);
+            const bool inRun = v.storage == Storage::PlainRun && write.offset >= v.offset &&
+                               write.offset < v.offset + v.count * size && (write.offset - v.offset) % size == 0;
+            found |= size == TypeSize(write.type) &&
+                     ((v.offset == write.offset && v.storage == Storage::Scalar) || inRun);
         }
         EXPECT_TRUE(found) << write.writer << " writes " << write.targetModel << " at " << write.offset;
     }

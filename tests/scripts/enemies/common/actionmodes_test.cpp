@@ -3,6 +3,7 @@
 #include "tests/scripts/enemies/common/navigation_fixture.h"
 
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/assassin/assassin_actions.h"
@@ -13,7 +14,10 @@
 #include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/silhouette/silhouette_actions.h"
+#include "scripts/enemies/silhouette/silhouette_shared.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/collision_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -178,26 +182,21 @@ TEST_F(ActionModesTest, EachFormOfTheActionSetRecordsAndReportsAsItsModelDoes)
 
 TEST_F(ActionModesTest, AChangeHandsTheOldActionToTheLeaveHookAndTheNewOneWithoutItsRestartBitToTheEnter)
 {
-    struct Copy
+    // The Silhouette's hooks are its own, seen by what they do: leaving 9 sets flag 0x1 of the first zone
+    // mask, entering 12 closes the turn window (which 12 with its restart bit would not).
     {
-        const ModelDescription* model;
-        void (*change)(ObjRef, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
-        const char* leave;
-        const char* enter;
-    };
-    const Copy copies[] = {
-        {&stated_models::kSilhouette, H::fn_Action_Change, "Silhouette::fn_Action_OnLeave",
-         "Silhouette::fn_Action_OnEnter"},
-    };
-    for (const Copy& c : copies)
-    {
-        SCOPED_TRACE(c.model->name);
-        OBJ_GameObject* o = Animated(*c.model);
+        OBJ_GameObject* o = Animated(stated_models::kSilhouette);
         TestActionKit kit(o);
+        AI_Instance* b = AI_InstanceOfObject(o);
+        const auto window = StatedVar<float>(stated_models::kSilhouette, "mf_TurnWindow");
+        AddOwnSphereZone(o, 0.5f);
+        o->identityFlags |= OBJ_ID_ZONE_SET_A;
         AI_Act_SetAction(o, 9);
-        c.change(RefOf(o), 12 | kRestart, -1, 1, 2);
-        EXPECT_EQ(LastCall(c.leave), (std::vector<double>{9, 1, 2}));
-        EXPECT_EQ(LastCall(c.enter), (std::vector<double>{12, 1, 2}));
+        AI_Col_ChangeZoneMaskA(o, 0, -1);
+        Set(b, window, 1.0f);
+        H::fn_Action_Change(RefOf(o), 12 | kRestart, -1, 1, 2);
+        EXPECT_EQ(AI_Col_GetZoneMaskA(o) & 0x1, 0x1) << "the leave hook had 9";
+        EXPECT_EQ(Get(b, window), 0.0f) << "the enter hook had 12";
         EXPECT_EQ(AI_Act_GetAction(o), 12);
     }
 
@@ -292,10 +291,6 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
         return steps;
     };
     const Copy copies[] = {
-        {&stated_models::kSilhouette,
-         H::fn_SetActorMode,
-         {"Silhouette::fn_Setup_Online", "Silhouette::fn_Setup_Offline", "Silhouette::fn_Setup_Reactivate",
-          "Silhouette::fn_Setup_Release"}},
         {&stated_models::kCrowMaster, C::fn_SetActorMode, {nullptr, nullptr, nullptr, nullptr}},
         {&stated_models::kTentacule,
          T::fn_SetActorMode,
@@ -359,6 +354,36 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
             EXPECT_EQ(Get(b, copy), s.from == s.to ? 9 : s.to) << "the current mode writes no copy";
         }
     }
+    // The Silhouette's four steps are real, each seen by its own mark: the online set-up writes 255 at
+    // 3052, the offline set-up starts the death state, the reactivation turns grid keeping on and the
+    // release destroys the duplicate.
+    SCOPED_TRACE("Silhouette");
+    OBJ_GameObject* o = Animated(stated_models::kSilhouette);
+    AI_Instance* b = AI_InstanceOfObject(o);
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.from * 10 + s.to);
+        Set(b, H::mi_ActorMode, s.from);
+        Set(b, H::mi_ActorModeCopy, 9);
+        Set(b, H::mi_Init3052, 0);
+        Set(b, H::mi_State, 0);
+        Set(b, H::mb_KeepOnGrid, 0);
+        Set(b, H::mo_Duplicate, RefOf(Plain()));
+        H::fn_SetActorMode(RefOf(o), s.to);
+        std::vector<int> seen;
+        const bool marks[] = {Get(b, H::mi_Init3052) == 255, Get(b, H::mi_State) == H::kStateDead,
+                              Get(b, H::mb_KeepOnGrid) == 1, Get(b, H::mo_Duplicate) == kNoObject};
+        for (int e = 0; e < 4; ++e)
+        {
+            if (marks[e])
+            {
+                seen.push_back(e);
+            }
+        }
+        EXPECT_EQ(seen, s.entries);
+        EXPECT_EQ(Get(b, H::mi_ActorMode), s.to);
+        EXPECT_EQ(Get(b, H::mi_ActorModeCopy), s.from == s.to ? 9 : s.to);
+    }
 }
 
 AI_Function g_watch{};
@@ -371,10 +396,10 @@ TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsI
         const ModelDescription* model;
         void (*change)(ObjRef, AI_Function*);
         const char* leave; // none for the Silhouette
-        const char* enter;
+        const char* enter; // none: the Silhouette's real hook, which marks the actor attacking
     };
     const Copy copies[] = {
-        {&stated_models::kSilhouette, H::fn_Behaviour_Switch, nullptr, "Silhouette::fn_Behaviour_OnSwitch"},
+        {&stated_models::kSilhouette, H::fn_Behaviour_Switch, nullptr, nullptr},
     };
     for (const Copy& c : copies)
     {
@@ -384,6 +409,11 @@ TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsI
         const auto previous = StatedVar<std::uint32_t>(*c.model, "mfn_Bhv_Previous");
         Set(b, StatedVar<std::uint32_t>(*c.model, "mfn_Bhv_Special"), ADDR32_FromPtr(&g_fight));
         b->tracks[2].function = &g_watch;
+        if (!c.enter)
+        {
+            Set(b, H::mfn_Bhv_Attack, ADDR32_FromPtr(&g_fight));
+            Set(b, H::mb_Attacking, 0);
+        }
         scripts::Talvan::RecordStandIns(true);
         c.change(RefOf(o), &g_watch);
         EXPECT_TRUE(scripts::Talvan::StandInLog().empty()) << "track 2 runs it already";
@@ -391,7 +421,14 @@ TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsI
         c.change(RefOf(o), &g_fight);
         EXPECT_EQ(b->tracks[2].function, &g_fight);
         EXPECT_EQ(Get(b, previous), ADDR32_FromPtr(&g_watch));
-        EXPECT_EQ(StandInCalls(c.enter), 1);
+        if (c.enter)
+        {
+            EXPECT_EQ(StandInCalls(c.enter), 1);
+        }
+        else
+        {
+            EXPECT_EQ(Get(b, H::mb_Attacking), 1);
+        }
         if (c.leave)
         {
             EXPECT_EQ(LastCall(c.leave),

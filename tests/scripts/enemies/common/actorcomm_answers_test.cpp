@@ -121,7 +121,7 @@ TEST_F(ActorCommAnswersTest, EachModelAnswersTheStateQuestionsByItsOwnTable)
         {"life 1 strict, hurt", sil, {{"mi_HP", 10}, {"mi_HurtKind", 3}}, 0x40000001, 1, 1, {}},
         {"life 1 with negative hit points", sil, {{"mi_HP", -5}}, 0x40000001, 0, 1, {}},
         {"life 2 dead", sil, {{"mi_HP", 0}}, 0x40000002, 0, 1, {}},
-        {"life 2 strict, dead and gone", sil, {{"mi_State", 190}}, 0x40000002, 1, 1, {}},
+        {"life 2 strict, dead and gone", sil, {{"mi_HP", 0}, {"mi_State", 190}}, 0x40000002, 1, 1, {}},
         {"life 4", sil, {}, 0x40000004, 0, 0, {kLifeCheck, kLifeNotDone}},
         {"position 3 reactivated", sil, {{"mi_ActorMode", 4}, {"mi_HP", 1}}, 0x10000003, 0, 1, {}},
         {"position 3 in state 133",
@@ -174,7 +174,7 @@ TEST_F(ActorCommAnswersTest, EachModelAnswersTheQueriesByItsOwnTable)
         {"CrowMaster: can I do nothing", crow, {{"mi_HP", 4}}, 0x01000000, 0, 1, {}},
         {"CrowMaster dead: can I do nothing", crow, {}, 0x01000000, 0, 0, {}},
         {"can I do 0xE while available", sil, {{"mi_HP", 10}, {"mi_State", 1}}, 0x0100000E, 0, 1, {}},
-        {"can I do 0xE while dead", sil, {{"mi_State", 1}}, 0x0100000E, 0, 0, {}},
+        {"can I do 0xE while dead", sil, {{"mi_HP", 0}, {"mi_State", 1}}, 0x0100000E, 0, 0, {}},
         {"can I do 0xE on the leap network",
          sil,
          {{"mi_HP", 10}, {"mi_State", 1}, {"mi_LinkFlags", 1}},
@@ -211,8 +211,13 @@ TEST_F(ActorCommAnswersTest, EachModelAnswersTheQueriesByItsOwnTable)
 TEST_F(ActorCommAnswersTest, AnInteractionGoesToTheModelsInteractionHandlerWhateverElseIsSet)
 {
     OBJ_GameObject* o = Make(stated_models::kSilhouette, {});
-    EXPECT_EQ(Ask(o, 0x41100118, 0), 0);
-    EXPECT_EQ(StandInCalls("Silhouette::fnm_ActorComm_Interact"), 1);
+    // The interaction handler answers as the actor itself (the queries' answers name no sender).
+    AI_Message request{};
+    request.id = 0x41100118;
+    AI_Message answer{};
+    scripts::Combat_Manager::fnm_ActorComm(&answer, RefOf(o), &request);
+    EXPECT_EQ(answer.id, 0);
+    EXPECT_EQ(answer.sender, RefOf(o));
     EXPECT_EQ(Ask(o, 0x00000007, 0), 0);
     EXPECT_EQ(Texts(), std::vector<std::string>{"Communication {fnm_ActorComm}  - NOT Supported"});
 }

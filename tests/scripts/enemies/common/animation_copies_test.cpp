@@ -9,7 +9,9 @@
 #include "engine/world/animation.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/channel_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -124,12 +126,32 @@ protected:
         partner = Animated(stated_models::kSilhouette, 1.0f);
         AI_Obj_SetPosition(partner, {4.0f, 2.0f, 0.0f});
         countdown = StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AnimSync_Countdown");
-        scripts::Talvan::SetStandInAnswer("Silhouette::fnb_ActorFlags_Test", 1);
+        Flags(0x1);
+        // One shape on channel 30: the actor's copy follows the double's.
+        SetAt(AI_InstanceOfObject(actor), Sil::mai_ShapeChannels, 0, 30);
+        actorShape = Plain();
+        partnerShape = Plain();
+        actorChannels = std::make_unique<ChannelObjects>(
+            actor, std::vector<std::pair<int, OBJ_GameObject*>>{{30, actorShape}});
+        partnerChannels = std::make_unique<ChannelObjects>(
+            partner, std::vector<std::pair<int, OBJ_GameObject*>>{{30, partnerShape}});
+    }
+    void TearDown() override
+    {
+        actorChannels.reset();
+        partnerChannels.reset();
+        AnimationCopiesTest::TearDown();
     }
     std::int32_t Countdown() { return Get(AI_InstanceOfObject(actor), countdown); }
+    // The flags the combat manager set up; bit 0x1 lets the hand-over go on.
+    void Flags(std::int32_t bits) { Set(AI_InstanceOfObject(actor), Sil::mi_ActorFlags, bits); }
 
     OBJ_GameObject* actor = nullptr;
     OBJ_GameObject* partner = nullptr;
+    OBJ_GameObject* actorShape = nullptr;
+    OBJ_GameObject* partnerShape = nullptr;
+    std::unique_ptr<ChannelObjects> actorChannels;
+    std::unique_ptr<ChannelObjects> partnerChannels;
     Var<std::int32_t> countdown{};
 };
 
@@ -147,13 +169,14 @@ TEST_F(AnimSyncTest, TheActorJumpsToTheDoublesActionAndTakesItsPlaceAfterTheCoun
         SCOPED_TRACE(c.what);
         Set(AI_InstanceOfObject(actor), countdown, -1);
         AI_Obj_SetUpdateDisabled(actor, 1);
-        AI_Obj_SetUpdateDisabled(partner, 0);
+        // Woken first: a double that wakes runs its own set-up, which takes it out of the update lists.
         AI_Obj_SetDeactivated(partner, 0);
-        scripts::Talvan::RecordStandIns(true);
-        scripts::Talvan::SetStandInAnswer("Silhouette::fnb_ActorFlags_Test", 1);
+        AI_Obj_SetUpdateDisabled(partner, 0);
+        AI_Obj_SetUpdateDisabled(actorShape, 1);
+        Flags(0x1);
         Sil::fn_AnimSync_Setup(RefOf(actor), RefOf(partner), c.options);
         EXPECT_EQ(AI_Act_GetAction(actor), 41) << "the actor plays the double's action";
-        EXPECT_TRUE(scripts::Talvan::StandInCalled("Silhouette::fn_ShapeChannels_CopyUpdate"));
+        EXPECT_EQ(AI_Obj_GetControlFlags(actorShape) & 0x200000, 0) << "its shape shown as the double's is";
         EXPECT_EQ(Get(AI_InstanceOfObject(actor),
                       StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AnimSync_Action")),
                   41);
@@ -181,18 +204,18 @@ TEST_F(AnimSyncTest, ARunningSynchronisationRefusesASecondAndAClosedFlagHoldsThe
               1);
     EXPECT_EQ(Countdown(), 3) << "the running one goes on";
 
-    scripts::Talvan::SetStandInAnswer("Silhouette::fnb_ActorFlags_Test", 0);
+    Flags(0x2);
     Sil::fn_AnimSync_Step(RefOf(actor), RefOf(partner));
     EXPECT_EQ(Countdown(), 3) << "without the combat manager's bit 0x1 nothing steps";
 
     // A partner that is not animated only arms the countdown.
     Set(AI_InstanceOfObject(actor), countdown, -1);
-    scripts::Talvan::RecordStandIns(true);
+    AI_Act_SetAction(actor, 3);
     OBJ_GameObject* still = Plain();
     Sil::fn_AnimSync_Setup(RefOf(actor), RefOf(still), 1);
     EXPECT_EQ(Countdown(), 0);
-    EXPECT_FALSE(scripts::Talvan::StandInCalled("Silhouette::fn_Action_Change"));
-    scripts::Talvan::SetStandInAnswer("Silhouette::fnb_ActorFlags_Test", 1);
+    EXPECT_EQ(AI_Act_GetAction(actor), 3) << "no action to follow";
+    Flags(0x1);
     Sil::fn_AnimSync_Step(RefOf(actor), RefOf(still));
     EXPECT_EQ(Countdown(), 0) << "the hand-over waits for an animated partner";
 }

@@ -273,7 +273,9 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
             EXPECT_EQ(Get(b, S::mi_Guard_Flags), static_cast<std::int32_t>(0xC0000000u)) << "taken hold of";
         }
     }
+    // The Silhouette's own information answers: alive and in a state that lets it be taken hold of.
     OBJ_GameObject* s = Make(stated_models::kSilhouette, {});
+    Set(AI_InstanceOfObject(s), StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_State"), 10);
     AI_Message answer{};
     H::fnm_Interact_Accept(RefOf(s), &answer);
     EXPECT_EQ(Get(AI_InstanceOfObject(s), StatedVar<float>(stated_models::kSilhouette, "mf_Timer12")), 3.0f);

@@ -3,6 +3,7 @@
 // overwritten, the weapon slots, the life tiers and the target filters.
 #include "tests/scripts/enemies/common/navigation_fixture.h"
 
+#include "engine/modifiers/effectmdf.h"
 #include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
@@ -11,6 +12,7 @@
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
+#include "tests/support/hand_modifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -125,11 +127,11 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
         const ModelDescription* model;
         void (*release)(ObjRef);
         void (*death)(ObjRef);
-        const char* visual;
+        const char* visual; // none: the Silhouette's real step, which sets the pelvis's effect option
     };
     const Copy copies[] = {
         {&stated_models::kSilhouette, scripts::Silhouette::fn_Spawner_ReleaseReference,
-         scripts::Silhouette::fn_Death_Start, "Silhouette::fn_Body_SetType28Option"},
+         scripts::Silhouette::fn_Death_Start, nullptr},
         // The CrowMaster's death look is its own procedure, on modifiers this scene does not give it.
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Spawner_ReleaseReference,
          scripts::CrowMaster::fn_Death_Start, nullptr},
@@ -155,6 +157,16 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
         c.release(RefOf(o));
         EXPECT_EQ(Get(b, spawnerVar), kNoObject);
 
+        OBJ_GameObject* pelvis = Plain();
+        HandModifiers hand;
+        MDF_EffectData effect{};
+        effect.kind = MDF_EFFECT_SCRIPT;
+        effect.key = 1;
+        hand.Add(pelvis, MDF_TYPE_EFFECT, &effect);
+        if (!c.visual)
+        {
+            Set(b, StatedVar<ObjRef>(*c.model, "mo_Bone_Pelvis"), RefOf(pelvis));
+        }
         scripts::Talvan::RecordStandIns(true);
         c.death(RefOf(o));
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, "mi_Dying")), 1);
@@ -163,6 +175,11 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
             ASSERT_TRUE(scripts::Talvan::StandInCalled(c.visual));
             EXPECT_EQ(scripts::Talvan::StandInLog().back().values, std::vector<double>{1.0});
         }
+        else if (c.model == &stated_models::kSilhouette)
+        {
+            EXPECT_EQ(effect.script.options, 0x1u) << "the burn of the pelvis's effect starts";
+        }
+        pelvis->extended->modifiers = nullptr;
     }
 }
 

@@ -190,7 +190,7 @@ TEST_F(MembershipTest, AnAttackTurnIsGivenBackOnlyWhenGranted)
         {&stated_models::kSilhouette,
          scripts::Silhouette::fn_Fight_AttackDone,
          "mb_AttackFlag",
-         {"mi_Attack_CompanionA", "mi_Attack_CompanionB"}},
+         {"mb_AttackRangeFull", "mi_Attack_CompanionB"}},
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fight_AttackDone, "mb_Counter_Ready", {}},
     };
     for (const Copy& c : copies)
@@ -341,8 +341,10 @@ TEST_F(MembershipTest, TheCombatManagersVectorQueriesReachEachCopysBodyPart)
     OBJ_GameObject* boss = Make(stated_models::kSivrena, {});
     OBJ_GameObject* silhouette = Make(stated_models::kSilhouette, {});
     OBJ_GameObject* assassin = Actor(stated_models::kAssassin, false, OBJ_ID_AI | OBJ_ID_ANIMATED);
-    Set(AI_InstanceOfObject(boss), StatedVar<ObjRef>(stated_models::kSivrena, "mo_LookAt_Channel"), RefOf(part));
-    Set(AI_InstanceOfObject(silhouette), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Channel30"), RefOf(part));
+    Set(AI_InstanceOfObject(boss), StatedVar<ObjRef>(stated_models::kSivrena, "mo_LookAt_Channel"),
+        RefOf(part));
+    Set(AI_InstanceOfObject(silhouette), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Channel30"),
+        RefOf(part));
     ChannelObjects channels(assassin, {{3, part}});
     struct Case
     {
@@ -593,17 +595,14 @@ TEST_F(MembershipTest, ABossAndASilhouetteJoinAsTheyGoOnlineAndTheBossAsksTheSil
     EXPECT_EQ(ask(0x40000000, 1, 1), 0) << "alive but not hurt";
     Set(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HurtKind"), 2);
     EXPECT_EQ(ask(0x40000000, 1, 1), 1);
+    s->tracks[2].function = nullptr; // the reactivation put it on its watch
     EXPECT_EQ(ask(static_cast<std::int32_t>(0x80000000u), 1, 0), 1) << "not watching, off the leap network";
     EXPECT_EQ(ask(0x01000000, 0xE, 0), 1) << "available";
     Set(s, StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_State"), 190);
     EXPECT_EQ(ask(0x01000000, 0xE, 0), 0) << "not in its dead state";
-    scripts::Talvan::RecordStandIns(true);
     EXPECT_EQ(ask(0x00100000, 0x118, 0), 0);
-    const auto& log = scripts::Talvan::StandInLog();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].name, "Silhouette::fnm_ActorComm_Interact");
-    EXPECT_EQ(log[0].values, (std::vector<double>{0x100118, static_cast<double>(boss)}))
-        << "the boss is the sender";
+    EXPECT_EQ(Get(s, StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Held")), boss)
+        << "the interaction handler keeps its asker: the boss is the sender";
 }
 
 TEST_F(MembershipTest, AJoinedActorAndATargetRemovedMidFightLeaveNothingBehind)

@@ -13,6 +13,7 @@
 #include "scripts/enemies/pouncer/pouncer_links.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/collision_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -174,13 +175,12 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         void (*fall)(ObjRef, std::int32_t);
         const char* phase;
         float gravity;
-        const char* prepared;
+        const char* prepared; // none: the Silhouette, which sets its zone bits through its own procedure
     };
     const Copy copies[] = {
-        // The CrowMaster's preparation shows its robe smoke at its pelvis.
+        // The CrowMaster's preparation shows its robe smoke at its pelvis; the Silhouette's sets zone bits 0x5.
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fall_Start, "mi_Cinematic_State", -50.0f, nullptr},
-        {&stated_models::kSilhouette, Sil::fn_Fall_Start, "mi_AppearPhase", -25.0f,
-         "Silhouette::fn_Appear_RestoreInitAction"},
+        {&stated_models::kSilhouette, Sil::fn_Fall_Start, "mi_AppearPhase", -25.0f, nullptr},
     };
     for (const Copy& c : copies)
     {
@@ -188,10 +188,13 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         OBJ_GameObject* o = Make(*c.model, {});
         AI_Instance* b = AI_InstanceOfObject(o);
         AI_Dyn_SetFlags(o, 0x4, 0); // a force record, which holds the gravity
+        AddOwnSphereZone(o, 0.5f);
+        o->identityFlags |= OBJ_ID_ZONE_SET_A;
+        AI_Col_ChangeZoneMaskA(o, 0, -1);
         const MATH_Vector moving{1.0f, 0.0f, 0.0f};
         AI_Dyn_SetSpeed(o, &moving);
         OBJ_GameObject* smoke = Plain();
-        if (!c.prepared)
+        if (c.model == &stated_models::kCrowMaster)
         {
             OBJ_GameObject* pelvis = Plain();
             AI_Obj_SetPosition(pelvis, {4.0f, 0.0f, 0.0f});
@@ -210,7 +213,14 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         }
         else
         {
-            EXPECT_FLOAT_EQ(PositionOf(RefOf(smoke)).x, 4.0f);
+            if (c.model == &stated_models::kCrowMaster)
+            {
+                EXPECT_FLOAT_EQ(PositionOf(RefOf(smoke)).x, 4.0f);
+            }
+            else
+            {
+                EXPECT_EQ(AI_Col_GetZoneMaskA(o) & 0x5, 0x5);
+            }
         }
         MATH_Vector gravity{};
         MATH_Vector speed{};
@@ -219,13 +229,6 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         EXPECT_FLOAT_EQ(gravity.z, c.gravity);
         EXPECT_EQ(speed.x, 0.0f);
     }
-    // The Silhouette sets its zone bits through its own zone procedure.
-    const auto& log = scripts::Talvan::StandInLog();
-    const auto zone = std::find_if(log.begin(), log.end(),
-                                   [](const scripts::Talvan::StandInCall& call)
-                                   { return call.name == "Silhouette::fn_ZoneA_Change"; });
-    ASSERT_NE(zone, log.end());
-    EXPECT_EQ(zone->values, (std::vector<double>{5.0, 0.0}));
 }
 
 TEST_F(SlideCopiesTest, SmallTimingAndSideAnswers)
@@ -280,7 +283,8 @@ TEST_F(SlideCopiesTest, SmallTimingAndSideAnswers)
         SCOPED_TRACE(model->name);
         OBJ_GameObject* a = Animated(*model);
         // The Sivrena names the word at 128 after its second alert, which the same word keeps.
-        const auto state = StatedVar<std::int32_t>(*model, model == &stated_models::kSivrena ? "mi_Alert2_State" : "mi_Reaction_State");
+        const auto state = StatedVar<std::int32_t>(
+            *model, model == &stated_models::kSivrena ? "mi_Alert2_State" : "mi_Reaction_State");
         void (*end)(ObjRef) = model == &stated_models::kSivrena ? Siv::fn_Reaction_EndWhenActionDone
                                                                 : Sil::fn_Reaction_EndWhenActionDone;
         Set(AI_InstanceOfObject(a), state, 2);

@@ -4,6 +4,7 @@
 #include "scripts/camera/global_model.h"
 
 #include "scripts/camera/universe_model.h"
+#include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/player/talvan_model.h"
 
 namespace weapon_fixture
@@ -57,7 +58,7 @@ void WeaponTest::SetUp()
                 &Enemies_FightManager::kModel,
                 &fighter_models::kTestFighter,
                 &fighter_models::kStranger,
-                &fighter_models::kSilhouette,
+                &scripts::Silhouette::kModel,
                 &Global::kModel,
                 &Talvan::kModel};
     OpenScene(std::span<const ModelDescription* const>(m_models),

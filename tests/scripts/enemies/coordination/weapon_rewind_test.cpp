@@ -1,6 +1,7 @@
 #include "tests/scripts/enemies/coordination/weapon_fixture.h"
 
 #include "engine/ai/natives/aiflow.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
@@ -19,6 +20,8 @@ using weapon_fixture::WeaponTest;
 namespace
 {
 constexpr int kRewindFinishing = 5;
+// The glow state of a Silhouette's weapon slot.
+constexpr auto kSilhouetteGlow = RunOf<std::int32_t>(Silhouette::kVars, "mai_Attachment_Mode");
 
 // Held flags and applied copies in the order main, spare, grip, worn.
 struct Flags
@@ -103,16 +106,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          {},
          Hand::Empty,
          {0, 1, 1, 0}},
-        {"G",
-         false,
-         {0, 0, 1, 0},
-         {0, 1, 0, 0},
-         false,
-         true,
-         {},
-         {"Silhouette::fn_SpareSlot_Set"},
-         Hand::Untouched,
-         {1, 1, 0, 0}},
+        {"G", false, {0, 0, 1, 0}, {0, 1, 0, 0}, false, true, {}, {}, Hand::Untouched, {1, 1, 0, 0}},
         {"W",
          false,
          {0, 0, 0, 1},
@@ -143,7 +137,14 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         AI_Instance* self = Of(weapon);
         const ObjRef w = RefOf(weapon);
         const ObjRef main = c.mainIsPlayer ? RefOf(Puppet()) : RefOf(Holder());
-        const ObjRef spare = RefOf(c.spareIsSilhouette ? Actor(fighter_models::kSilhouette) : Holder());
+        const ObjRef spare = RefOf(c.spareIsSilhouette ? Actor(scripts::Silhouette::kModel) : Holder());
+        // A Silhouette holding the weapon as a spare in its slot lets it go.
+        if (c.spareIsSilhouette)
+        {
+            SetAt(InstanceOf(spare), scripts::Silhouette::mao_Attachment, Get(self, mi_SpareSlot), w);
+            SetAt(InstanceOf(spare), scripts::Silhouette::mai_Attachment_InUse, Get(self, mi_SpareSlot), 1);
+            SetAt(InstanceOf(spare), kSilhouetteGlow, Get(self, mi_SpareSlot), 1);
+        }
         const ObjRef grip = RefOf(Holder());
         const ObjRef worn = RefOf(Holder());
         const std::map<ObjRef, std::string> names = {
@@ -182,6 +183,13 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         EXPECT_EQ(Get(self, mo_SpareHolder) != kNoObject, c.holdersAfter.spare != 0);
         EXPECT_EQ(Get(self, mo_GripHolder) != kNoObject, c.holdersAfter.grip != 0);
         EXPECT_EQ(Get(self, mo_WornHolder) != kNoObject, c.holdersAfter.worn != 0);
+        if (c.spareIsSilhouette)
+        {
+            EXPECT_EQ(GetAt(InstanceOf(spare), scripts::Silhouette::mao_Attachment, Get(self, mi_SpareSlot)),
+                      kNoObject);
+            EXPECT_EQ(GetAt(InstanceOf(spare), kSilhouetteGlow, Get(self, mi_SpareSlot)), 0)
+                << "its glow off";
+        }
     }
 }
 
