@@ -334,4 +334,135 @@ TEST_F(SivrenaDuelScene, WithFightNumberTwoEveryDuelIsNormalAndGivesTheHealthBac
     }
 }
 
+// Scene 3: Torveli's second fight raises the tornado arena once a hit takes her under 0.75 with the main
+// actor near; the arena spawns one tornado per wave (three), each made from the template, whose removal
+// tells the boss through the combat manager, and falls once no wave and no tornado is left.
+class SivrenaArenaScene : public SivrenaSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SivrenaSceneTest::SetUp();
+        Make(S::kKindTorveli);
+        Set(b, S::mi_Tornado_Allowed, 1);
+        Set(b, S::mf_Tornado_Period, 1.0f);
+        arena = QuietActor(kArenaModel);
+        Set(b, S::mo_Arena, RefOf(arena));
+        // The template's instance goes with each copy (an AI part), its tracks stopped; a copy lives until
+        // the test destroys it.
+        OBJ_GameObject* templ = Actor(scripts::Enemies_Projectile::kModel, false, OBJ_ID_AI);
+        for (AI_Track& track : AI_InstanceOfObject(templ)->tracks)
+        {
+            track = {};
+        }
+        Set(AI_InstanceOfObject(templ), scripts::Enemies_Projectile::mf_Life, 1000.0f);
+        Set(b, S::mo_Tornado_Template, RefOf(templ));
+        head = QuietActor(kHeadModel);
+        Set(b, S::mo_Head, RefOf(head));
+        held = QuietActor(scripts::Weapon::kModel);
+        Set(b, S::mo_Held, RefOf(held));
+        AI_Obj_SetSight(boss, {-1.0f, 0.0f, 0.0f});
+        Arrive(0x8091);
+        MainActorSays(0x2000000 | 16, 0, true);
+    }
+    // Hits of 90 (of 300) while the boss stands idle, until the arena is up.
+    bool RaiseArena()
+    {
+        int sinceHit = 1000;
+        return StepsUntil(60 * 10,
+                          [&]
+                          {
+                              if (++sinceHit > 120 && State() == 53 && AI_Act_GetAction(boss) == 5 &&
+                                  Get(b, S::mf_HP_Ratio) >= 0.75f)
+                              {
+                                  Hit(90.0f);
+                                  sinceHit = 0;
+                              }
+                              return AI_Act_GetAction(boss) == 120;
+                          });
+    }
+    std::vector<std::int32_t> ArenaMessages()
+    {
+        std::vector<std::int32_t> ids;
+        while (AI_Msg_GetCount(arena) > 0)
+        {
+            ids.insert(ids.begin(), scripts::TakeNewest(arena).id);
+        }
+        return ids;
+    }
+    // The boss forgets the object as the combat manager tells it when the object leaves, and it goes.
+    void Remove(OBJ_GameObject* object)
+    {
+        Combat_Manager::fn_Reference_RemoveFromActor(manager, me, RefOf(object));
+        AI_Obj_Destroy(object);
+        AI_Obj_ClearDestroyedList();
+    }
+    std::int32_t Tornadoes() const { return Get(b, S::mi_Tornado_Count); }
+
+    OBJ_GameObject* arena = nullptr;
+    OBJ_GameObject* head = nullptr;
+    OBJ_GameObject* held = nullptr;
+};
+
+TEST_F(SivrenaArenaScene, TheArenaRisesSpawnsATornadoAWaveAndFallsWhenTheTornadoesAreGone)
+{
+    ASSERT_TRUE(RaiseArena()) << "state " << State();
+    EXPECT_EQ(State(), 351);
+    EXPECT_EQ(Get(b, S::mi_Arena_Up), 1);
+    const MATH_Vector centre = PositionOf(RefOf(arena));
+    const MATH_Vector at = Get(b, S::mv_Nav_Position);
+    EXPECT_NEAR(centre.x, at.x, 1e-4f) << "placed at the boss";
+    EXPECT_NEAR(centre.y, at.y, 1e-4f);
+    EXPECT_EQ(ArenaMessages(), std::vector<std::int32_t>{110});
+
+    // Each tornado rises 5 to 10 units from the arena (then it moves as the projectiles do).
+    std::vector<OBJ_GameObject*> tornadoes;
+    ASSERT_TRUE(StepsUntil(60 * 6,
+                           [&]
+                           {
+                               if (Tornadoes() > static_cast<std::int32_t>(tornadoes.size()))
+                               {
+                                   tornadoes.push_back(ObjectOf(GetAt(b, S::mao_Tornado, Tornadoes() - 1)));
+                                   const MATH_Vector t = PositionOf(RefOf(tornadoes.back()));
+                                   const float d = std::hypot(t.x - centre.x, t.y - centre.y);
+                                   EXPECT_TRUE(d >= 5.0f - 1e-3f && d <= 10.0f + 1e-3f) << d;
+                               }
+                               return Get(b, S::mi_Arena_Waves) == 0 && AI_Act_GetAction(boss) == 119;
+                           }));
+    ASSERT_EQ(Tornadoes(), 3) << "one a wave";
+    ASSERT_EQ(tornadoes.size(), 3u);
+    Steps(60);
+    EXPECT_EQ(AI_Act_GetAction(boss), 119) << "the arena waits for its tornadoes";
+    for (std::int32_t left = 2; left >= 0; --left)
+    {
+        AI_Obj_Destroy(tornadoes[static_cast<std::size_t>(left)]);
+        AI_Obj_ClearDestroyedList();
+        EXPECT_EQ(Tornadoes(), left) << "its removal reached the boss";
+    }
+    ASSERT_TRUE(StepsUntil(60 * 3, [&] { return AI_Act_GetAction(boss) == 121; }));
+    EXPECT_EQ(Get(b, S::mi_Arena_Up), 0);
+    EXPECT_EQ(ArenaMessages(), std::vector<std::int32_t>{111});
+    EXPECT_TRUE(StepsUntil(60 * 2, [&] { return State() == 53 && AI_Act_GetAction(boss) == 5; })) << "idle again";
+}
+
+TEST_F(SivrenaArenaScene, TheHeldWeaponTheHeadAndTheArenaRemovedMidFightLeaveTheFramesClean)
+{
+    ASSERT_TRUE(RaiseArena());
+    Steps(30);
+    Remove(held);
+    Remove(head);
+    Remove(arena);
+    EXPECT_EQ(Get(b, S::mo_Held), kNoObject);
+    EXPECT_EQ(Get(b, S::mo_Head), kNoObject);
+    EXPECT_EQ(Get(b, S::mo_Arena), kNoObject);
+    ASSERT_TRUE(StepsUntil(60 * 6, [&] { return Tornadoes() == 3; })) << "the waves go on without the arena";
+    for (std::int32_t i = 2; i >= 0; --i)
+    {
+        AI_Obj_Destroy(ObjectOf(GetAt(b, S::mao_Tornado, i)));
+        AI_Obj_ClearDestroyedList();
+    }
+    EXPECT_TRUE(StepsUntil(60 * 3, [&] { return State() == 53; })) << "the arena falls and the boss goes idle";
+    Steps(60);
+}
+
 } // namespace
