@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace sivrena_fixture;
@@ -18,9 +19,15 @@ using namespace sivrena_fixture;
 namespace
 {
 
-bool SameVector(const MATH_Vector& a, const MATH_Vector& b)
+// The manager's answer for the boss is the boss's own.
+template <class Out>
+bool SameAnswer(ObjRef manager, ObjRef boss, void (*through)(ObjRef, Out*, ObjRef), void (*own)(ObjRef, Out*))
 {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
+    Out fromManager{};
+    Out fromBoss{};
+    through(manager, &fromManager, boss);
+    own(boss, &fromBoss);
+    return std::memcmp(&fromManager, &fromBoss, sizeof(Out)) == 0;
 }
 
 TEST_F(SivrenaTest, EachDispatcherOfTheCombatManagerReachesTheBoss)
@@ -50,21 +57,12 @@ TEST_F(SivrenaTest, EachDispatcherOfTheCombatManagerReachesTheBoss)
              Combat_Manager::fni_ActorInfo_IsOtherAlliedType(manager, &other, 2, me);
              return other == 1;
          }},
-        {"can attack",
-         [&]
-         {
-             std::int32_t through = -1, own = -2;
-             Combat_Manager::fni_ActorInfo_CanAttack(manager, &through, me);
-             S::fnb_Attack_InReach(me, &own);
-             return through == own;
-         }},
+        {"can attack", [&]
+         { return SameAnswer(manager, me, Combat_Manager::fni_ActorInfo_CanAttack, S::fnb_Attack_InReach); }},
         {"can perform attack",
-         [&]
-         {
-             std::int32_t through = -1, own = -2;
-             Combat_Manager::fni_ActorInfo_CanPerformAttack(manager, &through, me);
-             S::fni_CanPerformAttack(me, &own);
-             return through == own;
+         [&] {
+             return SameAnswer(manager, me, Combat_Manager::fni_ActorInfo_CanPerformAttack,
+                               S::fni_CanPerformAttack);
          }},
         {"toggle attack",
          [&]
@@ -73,21 +71,12 @@ TEST_F(SivrenaTest, EachDispatcherOfTheCombatManagerReachesTheBoss)
              return Get(b, S::mi_Attack_Requested) == 1;
          }},
         {"info vector",
-         [&]
-         {
-             MATH_Vector through{}, own{1.0f, 2.0f, 3.0f};
-             Combat_Manager::fnv_GetActorInfoVector(manager, &through, me);
-             S::fnv_GetBodyPartPosition(me, &own);
-             return SameVector(through, own);
+         [&] {
+             return SameAnswer(manager, me, Combat_Manager::fnv_GetActorInfoVector,
+                               S::fnv_GetBodyPartPosition);
          }},
-        {"aim point",
-         [&]
-         {
-             MATH_Vector through{}, own{1.0f, 2.0f, 3.0f};
-             Combat_Manager::fnv_GetActorAimPoint(manager, &through, me);
-             S::fnv_GetAimPosition(me, &own);
-             return SameVector(through, own);
-         }},
+        {"aim point", [&]
+         { return SameAnswer(manager, me, Combat_Manager::fnv_GetActorAimPoint, S::fnv_GetAimPosition); }},
         {"take weapon",
          [&]
          {
@@ -109,7 +98,8 @@ TEST_F(SivrenaTest, EachDispatcherOfTheCombatManagerReachesTheBoss)
              hurt.f1 = 30.0f;
              std::int32_t reply = -1;
              Combat_Manager::fni_ActorInteraction_Hurt(manager, &reply, me, hurt);
-             return reply == 0 && m_diagnostics == std::vector<std::string>{"Real Hurt are NOT supported yet."};
+             return reply == 0 &&
+                    m_diagnostics == std::vector<std::string>{"Real Hurt are NOT supported yet."};
          }},
         {"grid status",
          [&]
