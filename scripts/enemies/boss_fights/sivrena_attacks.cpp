@@ -8,6 +8,7 @@
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
+#include "engine/ai/natives/aivector.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
@@ -21,6 +22,7 @@
 #include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan_timepowers.h"
 
 #include <algorithm>
@@ -35,6 +37,9 @@ struct AttackEntry
     std::int32_t action;
     float range;
 };
+// Sivrena's throw, whose hurt sends the victim toward a throw target (the typed objects of kind 15).
+constexpr std::int32_t kThrowAttack = 57;
+constexpr std::int32_t kThrowTargetType = 15;
 constexpr AttackEntry kSivrenaFirst[] = {{62, 9.0f}, {63, 9.0f}, {56, 6.0f}};
 constexpr AttackEntry kSivrenaSecond[] = {{62, 9.0f}, {63, 9.0f}, {56, 6.0f}, {57, 7.5f}};
 constexpr AttackEntry kTorveliFirst[] = {{62, 9.0f}, {63, 9.0f}, {58, 81.0f}, {65, 6.25f}};
@@ -378,7 +383,7 @@ void fn_Attack_SendHurt(ObjRef actor, ObjRef victim)
     std::int32_t damage = 0;
     fni_Attack_Damage(actor, &damage);
     MATH_Vector heading{};
-    fnv_Attack_Direction(actor, &heading);
+    fnv_Attack_Direction(actor, &heading, victim);
     MATH_Vector at{};
     fnv_Attack_Position(actor, &at);
     fn_Msg_SendHurt(actor, victim, AI_List_GetBitField(next, 4, 3), AI_List_GetBitField(bits, 1, 2), direction,
@@ -396,10 +401,30 @@ void fni_Attack_Damage(ObjRef actor, std::int32_t* out)
                          Get(self, mf_Damage_Factor));
 }
 
-void fnv_Attack_Direction(ObjRef actor, MATH_Vector* out)
+void fnv_Attack_Direction(ObjRef actor, MATH_Vector* out, ObjRef victim)
 {
     Procedure frame(actor, kModel);
-    *out = Get(frame.instance(), mv_Nav_Sight);
+    const AI_Instance* self = frame.instance();
+    const MATH_Vector sight = Get(self, mv_Nav_Sight);
+    *out = sight;
+    if (!self || AI_Act_GetAction(frame.object()) != kThrowAttack)
+    {
+        return;
+    }
+    ObjRef marker = kNoObject;
+    IO_Manager::fn_FindNearestIO(Keys()[kIOManager], &marker, IO_Manager::kFindType | IO_Manager::kFindCone,
+                                 kThrowTargetType, Get(self, mv_Nav_Position), sight, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (marker == kNoObject)
+    {
+        return;
+    }
+    const MATH_Vector from = PositionOf(victim);
+    const MATH_Vector to = PositionOf(marker);
+    const MATH_Vector toward{to.x - from.x, to.y - from.y, to.z - from.z};
+    if (toward.x != 0.0f || toward.y != 0.0f || toward.z != 0.0f)
+    {
+        AI_Vec_Normalize(&toward, out);
+    }
 }
 
 void fnv_Attack_Position(ObjRef actor, MATH_Vector* out)

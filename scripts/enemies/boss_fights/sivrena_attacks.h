@@ -25,7 +25,8 @@ void fnb_SlowMotion_AttackAvailable(ObjRef actor, std::int32_t* out);
 void fn_SlowMotion_AttackStart(ObjRef actor);
 void fn_Attack_SendHurt(ObjRef actor, ObjRef victim);
 void fni_Attack_Damage(ObjRef actor, std::int32_t* out);
-void fnv_Attack_Direction(ObjRef actor, MATH_Vector* out);
+// The boss's sight; in its throw (action 57) toward the nearest throw target ahead of it, from the victim.
+void fnv_Attack_Direction(ObjRef actor, MATH_Vector* out, ObjRef victim);
 void fnv_Attack_Position(ObjRef actor, MATH_Vector* out);
 void fn_Dialog_Play(ObjRef actor, std::int32_t kind);
 void fn_Dialog_SpeakerDone(ObjRef actor);

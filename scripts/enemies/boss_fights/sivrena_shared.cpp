@@ -10,6 +10,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/objects/io_manager_model.h"
 
 namespace scripts::Sivrena
 {
@@ -26,7 +27,7 @@ KeyCache<kKeyCount>& Keys()
         {KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Object, Combat_Manager::kObjectKey},
          KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
          KeySpec{type::Function, kUpdateKey}, KeySpec{type::Function, kMonitorKey},
-         KeySpec{type::SoundEvent, kOfflineMusicKey}});
+         KeySpec{type::SoundEvent, kOfflineMusicKey}, KeySpec{type::Object, IO_Manager::kObjectKey}});
     keys.Refresh();
     return keys;
 }

@@ -28,6 +28,7 @@ enum KeyIndex
     kUpdateFn,
     kMonitorFn,
     kOfflineMusic,
+    kIOManager,
     kKeyCount,
 };
 KeyCache<kKeyCount>& Keys();

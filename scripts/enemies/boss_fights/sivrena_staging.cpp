@@ -25,7 +25,6 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
-#include "scripts/objects/io_manager_model.h"
 
 #include <algorithm>
 
@@ -197,7 +196,7 @@ void fn_Relay_Send(ObjRef actor)
     }
     if (const std::int32_t value = GetAt(self, mai_Relay_Value, i); value > 0)
     {
-        if (OBJ_GameObject* relay = ObjectOf(ResolveChecked({type::Object, IO_Manager::kObjectKey})))
+        if (OBJ_GameObject* relay = ObjectOf(Keys()[kIOManager]))
         {
             AI_Message m{};
             m.id = 2;

@@ -56,6 +56,13 @@ template <void (*F)(ObjRef, std::int32_t*, float)> void AskAtFloat(ObjRef actor,
     F(actor, &out, HostileFloat(k));
 }
 
+// The attack's direction for a victim of the hostile values.
+void AttackDirection(ObjRef actor, int k)
+{
+    MATH_Vector out{};
+    Sivrena::fnv_Attack_Direction(actor, &out, Other(actor, k));
+}
+
 constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_Navigation_UpdateState", Plain<Sivrena::fn_Navigation_UpdateState>},
     {"Sivrena::fn_Grid_ReleaseCell", Plain<Sivrena::fn_Grid_ReleaseCell>},
@@ -259,7 +266,7 @@ constexpr SurfaceRow kRows[] = {
     {"Sivrena::fn_SlowMotion_AttackStart", Plain<Sivrena::fn_SlowMotion_AttackStart>},
     {"Sivrena::fn_Attack_SendHurt", WithObject<Sivrena::fn_Attack_SendHurt>},
     {"Sivrena::fni_Attack_Damage", Ask<Sivrena::fni_Attack_Damage>},
-    {"Sivrena::fnv_Attack_Direction", AskOf<MATH_Vector, Sivrena::fnv_Attack_Direction>},
+    {"Sivrena::fnv_Attack_Direction", AttackDirection},
     {"Sivrena::fnv_Attack_Position", AskOf<MATH_Vector, Sivrena::fnv_Attack_Position>},
     {"Sivrena::fn_Dialog_Play", AtIndex<Sivrena::fn_Dialog_Play>},
     {"Sivrena::fn_Dialog_SpeakerDone", Plain<Sivrena::fn_Dialog_SpeakerDone>},

@@ -6,6 +6,7 @@
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/kit/messages.h"
+#include "scripts/objects/io_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,56 @@ TEST_F(SivrenaAttacksTest, AnAttackOfDirectionZeroOrSevenIsSentWithDirectionFive
         const AI_Message hurt = scripts::TakeNewest(victim);
         EXPECT_EQ(hurt.id, 1);
         EXPECT_EQ((hurt.i1 >> 11) & 7, sent);
+    }
+}
+
+TEST_F(SivrenaAttacksTest, TheThrowSendsItsVictimTowardTheNearestThrowTargetAheadOfTheBoss)
+{
+    // The boss at (6, 0) faces the origin; the victim stands at (3, 0).
+    const MATH_Vector sight{-1.0f, 0.0f, 0.0f};
+    const MATH_Vector ahead{2.0f, 3.0f, 0.0f};
+    const MATH_Vector fartherAhead{-4.0f, 0.0f, 0.0f};
+    const MATH_Vector behind{9.0f, 0.0f, 0.0f};
+    const float n = std::sqrt(10.0f);
+    const MATH_Vector towardAhead{-1.0f / n, 3.0f / n, 0.0f};
+    const struct
+    {
+        const char* what;
+        std::int32_t action;
+        std::int32_t type;
+        std::vector<MATH_Vector> markers;
+        MATH_Vector direction;
+    } rows[] = {{"the nearer of two ahead", 57, 15, {fartherAhead, behind, ahead}, towardAhead},
+                {"only one behind", 57, 15, {behind}, sight},
+                {"none", 57, 15, {}, sight},
+                {"an object of another kind", 57, 16, {ahead}, sight},
+                {"another attack", 56, 15, {ahead}, sight}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        OBJ_GameObject* boss = ArmedBoss(S::kKindSivrena, 1);
+        AI_Instance* b = AI_InstanceOfObject(boss);
+        Set(b, S::mv_Nav_Position, MATH_Vector{6.0f, 0.0f, 0.0f});
+        Set(b, S::mv_Nav_Sight, sight);
+        Playing(boss, row.action, false);
+        std::vector<OBJ_GameObject*> markers;
+        for (const MATH_Vector& at : row.markers)
+        {
+            markers.push_back(Plain());
+            AI_Obj_SetPosition(markers.back(), at);
+            IO_Manager::fn_AddTypedIO(RefOf(relay), row.type, RefOf(markers.back()));
+        }
+        OBJ_GameObject* victim = Plain();
+        AI_Obj_SetPosition(victim, {3.0f, 0.0f, 0.0f});
+        MATH_Vector direction{};
+        S::fnv_Attack_Direction(RefOf(boss), &direction, RefOf(victim));
+        EXPECT_NEAR(direction.x, row.direction.x, 1e-5f);
+        EXPECT_NEAR(direction.y, row.direction.y, 1e-5f);
+        EXPECT_NEAR(direction.z, row.direction.z, 1e-5f);
+        for (OBJ_GameObject* marker : markers)
+        {
+            IO_Manager::fn_RemoveTypedIO(RefOf(relay), row.type, RefOf(marker));
+        }
     }
 }
 

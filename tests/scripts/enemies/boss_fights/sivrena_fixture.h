@@ -54,6 +54,9 @@ inline constexpr ModelDescription kArenaModel = {.name = "TestBossArena",
                                                  .keys = {},
                                                  .data = {}};
 
+// The identity flag of the actors the combat manager knows by their allied type.
+inline constexpr std::uint32_t kIdentityFighter = 32;
+
 // An object the instance data names by key (a fight's walk target or interactive object).
 inline constexpr std::uint32_t kSceneObjectKey = 0x0E002C01;
 
@@ -72,6 +75,13 @@ inline void MainActorAnswers(ObjRef, AI_Message* answer, AI_Message* request)
     answer->id = std::find(g_mainActorYes.begin(), g_mainActorYes.end(), asked) != g_mainActorYes.end() ? 1 : 0;
 }
 inline constexpr DispatchRow<CommFn> kMainActorRows[] = {{scene_models::kReceiver.key, MainActorAnswers}};
+// The main actor's allied type, by which the combat manager knows it as the boss's attacker.
+inline void MainActorInfo(ObjRef, std::int32_t, std::int32_t* out)
+{
+    *out = 2;
+}
+inline constexpr DispatchRow<InfoFn> kMainActorInfoRows[] = {
+    {scene_models::kReceiver.key, MainActorInfo, kInfoAlliedType}};
 
 class SivrenaTest : public CombatManagerTest
 {
@@ -81,7 +91,7 @@ protected:
         for (const ModelDescription* model : {&S::kModel, &scripts::Weapon::kModel, &Enemies_Spawner::kModel,
                                               &scripts::Enemies_FXCarrier::kModel,
                                               &scripts::Enemies_Projectile::kModel, &kHeadModel, &kArenaModel,
-                                              &scene_models::kReceiver})
+                                              &scene_models::kReceiver, &IO_Manager::kModel})
         {
             extraModels.push_back(model);
         }
@@ -92,6 +102,7 @@ protected:
         CombatManagerTest::SetUp();
         scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
+        Puppet()->identityFlags |= kIdentityFighter;
         AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
         StartWithProbes();
         fightObject = StartFightManager();
@@ -101,7 +112,7 @@ protected:
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), 1);
         Set(universe, Universe::kDifficulty, 1);
         Floor();
-        relay = Receiver();
+        relay = QuietActor(IO_Manager::kModel);
         MapObject(IO_Manager::kObjectKey, relay);
     }
     void TearDown() override
@@ -124,6 +135,7 @@ protected:
         Set(b, S::mi_RandomSeed_Limit, 5);
         Set(b, S::mf_SlowMotion_DelayLimit, 20.0f);
         Set(b, S::mf_Duel_FX_Period, 0.5f);
+        Set(b, S::mb_Grid_Active, 1);
         kits[object] = std::make_unique<TestActionKit>(object);
         kits[object]->Play({{0, 0}}, 0);
         return object;
@@ -242,7 +254,9 @@ protected:
 
     std::map<OBJ_GameObject*, std::unique_ptr<TestActionKit>> kits;
     TestRows<DispatchTable<CommFn>> mainActorAnswers{CommunicationTable(), kMainActorRows};
-    // The relay object that forwards the scripted events.
+    TestRows<DispatchTable<InfoFn>> mainActorInfo{InfoTable(), kMainActorInfoRows};
+    // The relay object that forwards the scripted events, the interactive-object manager: its tracks
+    // stopped, what it is sent stays in its queue.
     OBJ_GameObject* relay = nullptr;
     OBJ_GameObject* fightObject = nullptr;
     OBJ_GameObject* actorManager = nullptr;
