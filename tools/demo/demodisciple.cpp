@@ -5,6 +5,8 @@
 #include "tools/demo/demoenemybody.h"
 #include "tools/demo/demomodelobject.h"
 
+#include <bit>
+
 namespace tvm_tools
 {
 namespace
@@ -15,9 +17,18 @@ constexpr uint32_t kBodyBase = kDemoDiscipleSpawner;
 
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kSlots = 200;
-// Every action a short still one but the attack approaches and the approaches along a path, which go
-// forward by the stride in a second.
-const DemoGait kGaits[] = {{{}, 15, 0.0f}, {{3, 5, 11, 12}, 60, 2.0f}};
+// Every action a short still one but the moves: the attack approaches, the approaches along a path and the
+// forward step go forward by 2 in a second; the strafes to the left (54, and 57 from the guard stance) and
+// to the right (55, 58) go sideways by 1 in half a second.
+const DemoGait kGaits[] = {
+    {{}, 15, 0.0f},
+    {{3, 5, 11, 12, 53}, 60, 2.0f},
+    {{54, 57}, 30, 0.0f, 1.0f},
+    {{55, 58}, 30, 0.0f, -1.0f},
+};
+// Every item lets the Disciple turn its sight toward the way it wants to go while the item plays; without
+// it the sight only turns while a pause runs.
+constexpr uint8_t kItemTurns = 0x1;
 // The set-up the spawner gives its copy: it attacks the main actor.
 constexpr uint32_t kAttacksThePlayer = 0x91;
 
@@ -29,13 +40,26 @@ constexpr DemoBone kBones[] = {
     {12, {0.3f, 0.0f, 1.3f}},  {13, {-0.3f, 0.0f, 1.3f}}, {14, {0.5f, 0.0f, 1.2f}}, {15, {-0.5f, 0.0f, 1.2f}},
     {16, {0.0f, -0.2f, 1.2f}}, {29, {0.0f, 0.0f, 0.9f}},  {30, {0.0f, 0.0f, 1.7f}},
 };
+
+// The fighting values the model leaves to its instances: the attack reaches (squared), the value factor,
+// and a turning speed of 6 rad/s for every class of action.
+std::vector<AiOverride> FightValues()
+{
+    const auto word = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return {{"f_Attack_Reach", word(4.0f)},
+            {"f_Attack_ComboReach", word(6.25f)},
+            {"f_Attack_ReachBonus", word(1.0f)},
+            {"mi_Attack_ValueFactor", 1},
+            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))}};
+}
 } // namespace
 
 std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
 {
     GaoDesc disciple = DemoEnemyObject("DiscipleTemplate", kUnder, 0.5f, 1.9f);
-    const std::vector<uint32_t> items = AddDemoEnemyBody(archive, kBodyBase, disciple, kSlots, kGaits, kBones);
-    AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance, {});
+    const std::vector<uint32_t> items = AddDemoEnemyBody(archive, kBodyBase, disciple, kSlots, kGaits, kBones, kItemTurns);
+    AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance,
+                       FightValues());
 
     GaoDesc location;
     location.name = "DiscipleLocation";

@@ -22,10 +22,10 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
 {
     if (gaits.empty() || gaits.size() > kDemoMaxGaits)
     {
-        throw std::invalid_argument("a demo kit has one to three gaits");
+        throw std::invalid_argument("a demo kit has one to four gaits");
     }
     const uint32_t firstAction = base + 0x11;
-    const auto firstList = static_cast<uint32_t>(firstAction + gaits.size());
+    const uint32_t firstList = base + 0x40;
     std::vector<uint32_t> kit(slots, firstAction);
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
@@ -37,15 +37,15 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
     archive.Add(base + 0x10, WriteActionKit(kit, Form::Direct), WriteActionKit(kit, Form::Streamed));
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
-        ActActionDesc played =
-            DemoOneListAction(static_cast<uint32_t>(firstList + g), gaits[g].forward != 0.0f ? kToDynamics : kInPlace);
+        const bool inPlace = gaits[g].forward == 0.0f && gaits[g].left == 0.0f;
+        ActActionDesc played = DemoOneListAction(static_cast<uint32_t>(firstList + g), inPlace ? kInPlace : kToDynamics);
         played.items[0].flags = itemFlags;
         archive.Add(static_cast<uint32_t>(firstAction + g), WriteAction(played, Form::Direct),
                     WriteAction(played, Form::Streamed));
     }
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
-        const EveListDesc step = DemoStepTracks(gaits[g].frames, gaits[g].forward);
+        const EveListDesc step = DemoStepTracks(gaits[g].frames, gaits[g].forward, gaits[g].left);
         archive.Add(static_cast<uint32_t>(firstList + g), WriteEventTrackList(step, Form::Direct),
                     WriteEventTrackList(step, Form::Streamed));
     }

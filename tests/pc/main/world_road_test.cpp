@@ -3109,6 +3109,49 @@ TEST(WorldRoad, DIS4_TheSpawnersCallSendsTheDiscipleTowardTheMainActor)
     EXPECT_LE(closer->second.milliseconds, 5000);
 }
 
+// The demo's Disciple, made at its location in the first second, pursues the main actor: it turns to face
+// him (its sight, minus the Y axis, follows his direction) and comes within 3 units of him within 12 s, then
+// plays one of its attacks (37 to 47).
+TEST(WorldRoad, DIS4_TheDemoDiscipleComesUpToTheMainActorAndAttacksHim)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 15000, true);
+    std::map<long long, DumpedObject> actor, disciple;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == KeyText(kDemoActor))
+        {
+            actor[line.frame] = line;
+        }
+        else if (line.name == KeyText(kDemoDiscipleTemplate))
+        {
+            disciple[line.frame] = line;
+        }
+    }
+    ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
+    const DumpedObject& first = disciple.begin()->second;
+    EXPECT_LE(first.milliseconds, 1000);
+    EXPECT_LT(std::hypot(first.x - kDemoDiscipleAt.x, first.y - kDemoDiscipleAt.y), 1.0f) << "at its location";
+    long long closeAt = -1;
+    for (const auto& [frame, d] : disciple)
+    {
+        const auto a = actor.find(frame);
+        if (a != actor.end() && std::hypot(d.x - a->second.x, d.y - a->second.y) < 3.0f)
+        {
+            closeAt = frame;
+            EXPECT_LE(d.milliseconds, 12000) << "within 12 s";
+            const float toX = a->second.x - d.x, toY = a->second.y - d.y;
+            EXPECT_GT((d.ay * toX - d.ax * toY) / std::hypot(toX, toY), 0.9f) << "facing the main actor";
+            break;
+        }
+    }
+    ASSERT_GE(closeAt, 0) << "the Disciple never comes within 3 units";
+    EXPECT_TRUE(std::any_of(disciple.lower_bound(closeAt), disciple.end(),
+                            [](const auto& d) { return d.second.action >= 37 && d.second.action <= 47; }))
+        << "no attack once it is near";
+}
+
 // The demo's Horde in the running game: its spawner manager starts on its own and has its respawning
 // spawner make the Horde (a copy of its template) at its spawn point in the first second; its first action
 // in the dump is the spawn point's second entry action (15: its first behaviour frame finds it in the
