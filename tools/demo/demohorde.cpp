@@ -40,11 +40,11 @@ constexpr int32_t kWalking = 1;
 constexpr uint32_t kAttacksThePlayer = 0x91;
 
 // The manager's waves: one actor at a time, a new one 0.5 to 1 s after the last is gone, a wave size drawn
-// again every 5 to 10 s; no kill limit.
+// again every 5 to 10 s; no kill limit; the spawner attached a tenth of a second in.
 constexpr uint32_t kOne = 1, kBelowTwo = 2;
 constexpr float kRequestDelayMin = 0.5f, kRequestDelayMax = 1.0f;
 constexpr float kWaveDelayMin = 5.0f, kWaveDelayMax = 10.0f;
-constexpr float kAttachDelay = 0.1f;
+constexpr float kAttachDelay = kDemoHordeWavesFrom;
 constexpr uint32_t kNoRoster = 0xFFFFFFFFu;
 
 // Where the template waits, under the floor.

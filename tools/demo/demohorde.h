@@ -20,6 +20,8 @@ inline constexpr uint32_t kDemoHordeTemplate = 0x0E003804;
 inline constexpr uint32_t kDemoHordeLocation = 0x0E003808;
 inline constexpr uint32_t kDemoHordeWaves = 0x0E00380C;
 inline constexpr Vec3 kDemoHordeAt{8.5f, 4.5f, 0.0f};
+// When the manager attaches its spawner and asks for the first actor, in seconds of game time.
+inline constexpr float kDemoHordeWavesFrom = 0.1f;
 
 // Adds the spawner, the template, the location and their items; gives the keys of the objects of the
 // world's list.

@@ -3152,17 +3152,18 @@ TEST(WorldRoad, DIS4_TheDemoDiscipleComesUpToTheMainActorAndAttacksHim)
         << "no attack once it is near";
 }
 
-// The demo's Horde in the running game: its spawner manager starts on its own and has its respawning
-// spawner make the Horde (a copy of its template) at its spawn point in the first second; its first action
-// in the dump is the spawn point's second entry action (15: its first behaviour frame finds it in the
-// start's action while the start's delay runs), then the entry from a wall (7) once the delay is over,
-// before it moves; it walks and runs (96 to 99) round the inner wall to within 3 units of
-// the main actor in 10 s and then attacks him (69, 79 or 80).
+// The demo's Horde in the running game: its spawner manager starts on its own and, once its attach delay
+// is over, has its respawning spawner make the Horde (a copy of its template) at its spawn point within a
+// second; its first action in the dump is the spawn point's second entry action (15: its first behaviour
+// frame finds it in the start's action while the start's delay runs), then the entry from a wall (7) once
+// the delay is over, before it moves; it walks and runs (96 to 99) round the inner wall to within 3 units of
+// the main actor within 10 s of its coming and then attacks him (69, 79 or 80).
 TEST(WorldRoad, H2_TheWavesMakeTheHordeAtItsSpawnPointWhereItEntersThenWalksToTheMainActorAndAttacks)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoActor}, 12000, true);
+    const long long wavesFrom = std::llround(kDemoHordeWavesFrom * 1000.0f);
+    RunDumping(game, dump, {kDemoActor}, wavesFrom + 12000, true);
     std::map<long long, DumpedObject> actor;
     std::vector<DumpedObject> horde;
     for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
@@ -3177,7 +3178,9 @@ TEST(WorldRoad, H2_TheWavesMakeTheHordeAtItsSpawnPointWhereItEntersThenWalksToTh
         }
     }
     ASSERT_FALSE(horde.empty()) << "no copy of the Horde's template";
-    EXPECT_LE(horde.front().milliseconds, 1000);
+    const long long cameAt = horde.front().milliseconds;
+    EXPECT_GE(cameAt, wavesFrom);
+    EXPECT_LE(cameAt, wavesFrom + 1000);
     EXPECT_LT(std::hypot(horde.front().x - kDemoHordeAt.x, horde.front().y - kDemoHordeAt.y), 0.1f)
         << "made at its spawn point";
 
@@ -3209,7 +3212,7 @@ TEST(WorldRoad, H2_TheWavesMakeTheHordeAtItsSpawnPointWhereItEntersThenWalksToTh
                                                  std::hypot(h.x - a->second.x, h.y - a->second.y) < 3.0f;
                                       });
     ASSERT_NE(reached, horde.end()) << "the Horde never came within 3 units of the main actor";
-    EXPECT_LE(reached->milliseconds, 10000);
+    EXPECT_LE(reached->milliseconds - cameAt, 10000);
     for (const DumpedObject& line : horde)
     {
         EXPECT_NEAR(line.z, 0.0f, 0.05f) << "on the floor at " << line.milliseconds;

@@ -1,7 +1,10 @@
 // The thrower: activated at a mount it idles a random time, winds up (never while the interface object
 // holds), aims towards the player, and lobs its projectile on a curve through a point 10 above the middle of
-// its path to where the player stood, making an impact copy where it lands; a stop lets the cycle end.
+// its path to where the player stood, making an impact copy where it lands; a stop lets the cycle end. In one
+// run over a real floor with a falling box beside it, the floor's geometry ends the flight where it lands.
 #include "scripts/objects/io_thrower.h"
+
+#include "scripts/objects/io_fallingbox.h"
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
@@ -18,6 +21,7 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/ray_ground.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +44,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&IO_Thrower::kModel, &Global::kModel}, {Global::kObjectKey});
+        OpenScene({&IO_Thrower::kModel, &IO_FallingBox::kModel, &Global::kModel}, {Global::kObjectKey});
         global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, global);
         UseTestWorld(); // the impact copies are made in it
@@ -267,6 +271,145 @@ TEST_F(ThrowerTest, TheReconciliationShowsTheProjectileAsItsStateSays)
     setVar<std::int32_t>(thrower, "mi_InFlightApplied", 1);
     AI_RaiseEvent(thrower, kEventRewind);
     EXPECT_EQ(var<std::int32_t>(thrower, "mi_InFlightApplied"), 0);
+}
+
+constexpr std::int32_t kOwner = 0x5C00F001;
+constexpr std::int32_t kLandId = 302;
+// The player's step: a box a unit high whose top holds him at 10 units from the launch point, 30 degrees
+// to the thrower's left.
+const MATH_Vector kPlayerAt{8.660254f, 5.0f, 1.0f};
+const auto kLandIds = RunOf<std::int32_t>(IO_FallingBox::kVars, "mai_LandMsgId");
+const auto kLandTargets = RunOf<ObjRef>(IO_FallingBox::kVars, "mao_LandTargets");
+
+// The thrower's scene on a floor whose geometry ends the flights; its mount and launch point a unit above
+// the floor, level with the player on his step.
+class ThrowAndFallScene : public ThrowerTest
+{
+protected:
+    void SetUp() override
+    {
+        ThrowerTest::SetUp();
+        AddRayGround(World(), Puppet(), {{{7.66f, 4.0f, 0.0f}, {9.66f, 6.0f, 1.0f}}});
+        AI_Obj_SetPosition(Puppet(), kPlayerAt);
+        AI_Obj_SetPosition(mount, {0.0f, 0.0f, 1.0f});
+        AI_Obj_SetPosition(launch, {0.0f, 0.0f, 1.0f});
+        receiver = Receiver();
+    }
+    // A box of the owner hanging at z 5 above the floor, falling at 2 a second to its rest copy on the
+    // floor, one landing receiver.
+    OBJ_GameObject* Box(OBJ_GameObject* rest)
+    {
+        OBJ_GameObject* box = Actor(IO_FallingBox::kModel, false);
+        AI_Obj_SetPosition(box, {-5.0f, -5.0f, 5.0f});
+        setVar<float>(box, "mf_Speed", 2.0f);
+        setVar<ObjRef>(box, "mo_Rest", RefOf(rest));
+        setVar<std::int32_t>(box, "mk_owner", kOwner);
+        SetAt(AI_InstanceOfObject(box), kLandIds, 0, kLandId);
+        SetAt(AI_InstanceOfObject(box), kLandTargets, 0, RefOf(receiver));
+        AI_RaiseEvent(box, kEventInit);
+        AI_RaiseEvent(box, kEventStart);
+        return box;
+    }
+    int Landings() const
+    {
+        int n = 0;
+        for (const ReceivedMessage& r : Received())
+        {
+            n += r.receiver == receiver && r.message.id == kLandId;
+        }
+        return n;
+    }
+    static MATH_Vector At(OBJ_GameObject* object) { return PositionOf(RefOf(object)); }
+
+    OBJ_GameObject* receiver = nullptr;
+};
+
+TEST_F(ThrowAndFallScene, TheThrowLandsOnTheStepAndTheBoxOnTheFloorInOneRun)
+{
+    OBJ_GameObject* thrower = Thrower();
+    OBJ_GameObject* rest = Plain();
+    AI_Obj_SetPosition(rest, {-5.0f, -5.0f, 0.5f});
+    OBJ_GameObject* box = Box(rest);
+    Tell(thrower, objects::kMsgSwitchOn, 1);
+    Frames(4, kStep);
+    ASSERT_EQ(AI_Act_GetAction(thrower), 2) << "the wind-up after the idle wait";
+    kit->EndAction();
+    kit->PlayTrack(30, 0.0f);
+    Frame(kStep);
+    ASSERT_EQ(AI_Act_GetAction(thrower), 8) << "the throw aims";
+    EXPECT_NEAR(Weight(thrower, 1), 0.666667f, 1e-5f) << "30 degrees to the left";
+    kit->PlayTrack(30, 8.5f);
+    Frame(kStep);
+    EXPECT_EQ(var<std::int32_t>(thrower, "mi_Thrown"), 0) << "not before frame 8.5 is passed";
+
+    // From the launch on both fall, frame by frame: the projectile along its curve until the step ends its
+    // flight (the next cycle's throw is not followed), the box, started in the same frame, at 2 a second
+    // until the frame that finds it at its drop, where it stays.
+    AI_Msg_SendId(box, objects::kMsgSwitchOn, 0);
+    kit->PlayTrack(30, 9.0f);
+    float highest = 0.0f;
+    float travelledAtHighest = 0.0f;
+    OBJ_GameObject* copy = nullptr;
+    bool hidden = false;
+    int drops = 0;
+    bool landed = false;
+    for (int frame = 0; frame <= 60 && (!copy || !landed); ++frame)
+    {
+        const float boxZ = At(box).z;
+        Frame(kStep);
+        if (frame == 0)
+        {
+            ASSERT_EQ(var<std::int32_t>(thrower, "mi_InFlight"), 1) << "launched";
+            EXPECT_FLOAT_EQ(var<float>(thrower, "mf_FlightTime"), 2.0f) << "ten units at speed five";
+        }
+        if (!copy && var<std::int32_t>(thrower, "mi_InFlight") != 0)
+        {
+            const MATH_Vector p = At(projectile);
+            if (p.z > highest)
+            {
+                highest = p.z;
+                travelledAtHighest = std::hypot(p.x, p.y);
+            }
+        }
+        else if (!copy)
+        {
+            copy = ObjectOf(var<ObjRef>(thrower, "mo_Impact"));
+            hidden = Hidden(projectile);
+            EXPECT_LT(frame, 40) << "before the end of the flight's time";
+        }
+        if (!landed)
+        {
+            landed = Hidden(box);
+            EXPECT_NEAR(boxZ - At(box).z, landed ? 0.0f : 2.0f * kStep, 1e-4f) << "frame " << frame;
+            drops += landed ? 0 : 1;
+        }
+    }
+    EXPECT_NEAR(highest, 6.0f, 0.01f) << "5 above the launch at the middle";
+    EXPECT_NEAR(travelledAtHighest, 5.0f, 0.3f);
+    ASSERT_NE(copy, nullptr) << "no impact copy";
+    const MATH_Vector where = At(copy);
+    EXPECT_LT(std::hypot(where.x - kPlayerAt.x, where.y - kPlayerAt.y), 0.6f) << "on the step by the player";
+    EXPECT_GT(where.z, kPlayerAt.z);
+    EXPECT_LT(where.z - kPlayerAt.z, 0.5f) << "the step's top ended the flight";
+    EXPECT_TRUE(hidden) << "the projectile hidden at the landing";
+
+    // 4.5 to drop at 0.1 a frame: 45 drops, one more when the sum falls short in floats.
+    ASSERT_TRUE(landed);
+    EXPECT_GE(drops, 45);
+    EXPECT_LE(drops, 46);
+    EXPECT_FALSE(Hidden(rest)) << "the rest copy takes the box's place";
+    AI_Msg_SendId(box, objects::kMsgNotify, objects::kNotifyCheckpoint);
+    Frame(kStep);
+    EXPECT_EQ(Landings(), 1);
+
+    // Set up again, as after a reload, a box of the owner shows its rest copy at once and tells no one.
+    AI_Obj_SetUpdateDisabled(rest, 1);
+    OBJ_GameObject* again = Box(rest);
+    EXPECT_TRUE(Hidden(again));
+    EXPECT_FALSE(Hidden(rest));
+    EXPECT_EQ(var<std::int32_t>(again, "mi_Landed"), 1);
+    Frames(5, kStep);
+    EXPECT_EQ(Landings(), 1) << "no landing told again";
 }
 
 } // namespace

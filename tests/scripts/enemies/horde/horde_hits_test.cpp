@@ -1,10 +1,12 @@
 // The Horde's hits: one hurt per victim and window, its words packed from the attack's action item, the
-// damage of the open slot, the full history that hurts no sixth victim, and the reaction flags' expiry.
+// damage of the open slot, the full history that hurts no sixth victim, and the reaction flags' expiry; the
+// attack's animation events open and close the window, and only the hits on a foe count.
 #include "tests/scripts/enemies/horde/horde_fixture.h"
 
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_hits.h"
 #include "tests/support/collision_fixture.h"
+#include "tests/support/fighter_models.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +18,37 @@ using namespace horde_fixture;
 namespace
 {
 
+// A fighter of the main actor's side, as the combat manager's information row tells it.
+void OnThePlayersSide(ObjRef, std::int32_t, std::int32_t* out)
+{
+    *out = 2;
+}
+constexpr DispatchRow<Combat_Manager::InfoFn> kSideRows[] = {
+    {fighter_models::kTestFighter.key, OnThePlayersSide, Combat_Manager::kInfoAlliedType}};
+
 class HordeHitsTest : public EngagedHordeTest
 {
 protected:
     void SetUp() override
     {
+        extraModels.push_back(&fighter_models::kTestFighter);
         EngagedHordeTest::SetUp();
         Set(b, H::mo_Self, horde);
         SetAt(b, H::mai_WeaponHit, 0, 1);
         SetAt(b, H::mai_WeaponDamage, 0, 4);
         Set(b, H::mi_DamageFactor, 2);
         Set(b, H::mi_AttackPower, 3);
+    }
+    // The weapon of slot 0 in the hit window state given: its zone 3 a blade two units long along y, whose
+    // middle is at (2, -0.5), in a world whose zone collections find it.
+    void Blade(std::int32_t window)
+    {
+        OBJ_GameObject* weapon = Plain();
+        AI_Obj_SetPosition(weapon, {2.0f, -0.5f, 0.0f});
+        AddQueryableZones(weapon, World(), 0.1f, 4, 0);
+        MakeZoneBox(weapon, 3, {-0.05f, -1.0f, -0.05f}, {0.05f, 1.0f, 0.05f});
+        SetAt(b, H::mao_Weapon, 0, RefOf(weapon));
+        SetAt(b, H::mai_WeaponHit, 0, window);
     }
     // The hurts the victim was handed, in order.
     std::vector<AI_Message> Hurts(OBJ_GameObject* victim)
@@ -174,12 +196,7 @@ TEST_F(HordeHitsTest, AWeaponsZone3SweepingTheVictimsZone2HurtsItOncePerWindow)
     OBJ_GameObject* victim = Receiver();
     AI_Obj_SetPosition(victim, {2.0f, 0.5f, 0.0f});
     AddQueryableZones(victim, World(), 0.5f, 3, 1);
-    OBJ_GameObject* weapon = Plain();
-    AI_Obj_SetPosition(weapon, {2.0f, -0.5f, 0.0f});
-    AddQueryableZones(weapon, World(), 0.1f, 4, 0);
-    MakeZoneBox(weapon, 3, {-0.05f, -1.0f, -0.05f}, {0.05f, 1.0f, 0.05f});
-    SetAt(b, H::mao_Weapon, 0, RefOf(weapon));
-    SetAt(b, H::mai_WeaponHit, 0, 1);
+    Blade(1);
     AI_Act_SetAction(hordeObject, 70);
     SetAt(b, H::mai_AttackAction, 2, 70);
     SetAt(b, H::mai_AttackHits, 2, 0);
@@ -207,6 +224,58 @@ TEST_F(HordeHitsTest, AWeaponsZone3SweepingTheVictimsZone2HurtsItOncePerWindow)
     SetAt(b, H::mai_WeaponHit, 0, 2);
     H::fn_HitHistory_Clear(horde);
     EXPECT_EQ(sweep(3).size(), 2u) << "a closed window tests nothing";
+}
+
+TEST_F(HordeHitsTest, AnimationEventsOpenAndCloseTheStrikesWindowAndOnlyAFoesHitsCount)
+{
+    // As above: the blade of slot 0, closed until the attack's event opens it, through the victim's zone 2.
+    AI_Obj_SetSightAndUp(hordeObject, {-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    Blade(2);
+    SetAt(b, H::mai_AttackAction, 2, 70);
+    TestRows side(Combat_Manager::InfoTable(), kSideRows);
+    // The recorder keeps the hurts it is handed; the fighter's are handed to its model, which no row serves,
+    // so its strikes show in the history.
+    struct Case
+    {
+        const char* what;
+        OBJ_GameObject* victim;
+        bool records;
+        std::int32_t hitsPerWindow;
+    };
+    const Case cases[] = {
+        {"a recorder of no known side", Receiver(), true, 0},
+        {"a fighter of the main actor's side", Actor(fighter_models::kTestFighter, false, OBJ_ID_AI), false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AI_Obj_SetPosition(c.victim, {2.0f, 0.5f, 0.0f});
+        AddQueryableZones(c.victim, World(), 0.5f, 3, 1);
+        SetAt(b, H::mai_AttackHits, 2, 0);
+        for (int window = 1; window <= 2; ++window)
+        {
+            // The strike plays on, the actor facing the victim; the handler takes each event in the frame.
+            Playing(202, 70, false);
+            AI_Msg_SendFull(hordeObject, 2, Plain(), nullptr, {}, {}, 0.0f, 0.0f, 213, 0);
+            Frame();
+            EXPECT_EQ(GetAt(b, H::mai_WeaponHit, 0), 1) << "open";
+            Frames(4);
+            EXPECT_EQ(GetAt(b, H::mao_ZDE_History, 0), RefOf(c.victim)) << "struck";
+            EXPECT_EQ(GetAt(b, H::mao_ZDE_History, 1), kNoObject) << "once";
+            AI_Msg_SendFull(hordeObject, 2, Plain(), nullptr, {}, {}, 0.0f, 0.0f, 214, 0);
+            Frame();
+            EXPECT_EQ(GetAt(b, H::mai_WeaponHit, 0), 2) << "closed";
+            EXPECT_EQ(GetAt(b, H::mao_ZDE_History, 0), kNoObject) << "the close empties the history";
+            EXPECT_EQ(GetAt(b, H::mai_AttackHits, 2), c.hitsPerWindow * window);
+            if (c.records)
+            {
+                const std::vector<AI_Message> hurts = Hurts(c.victim);
+                ASSERT_EQ(hurts.size(), static_cast<std::size_t>(window)) << "once a window";
+                EXPECT_FLOAT_EQ(hurts.back().f1, 8.0f);
+            }
+        }
+        AI_Obj_SetPosition(c.victim, {2.0f, 50.0f, 0.0f});
+    }
 }
 
 } // namespace
