@@ -19,8 +19,8 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_entries.h"
-#include "scripts/player/talvan_standins.h"
 
 #include <algorithm>
 #include <array>

@@ -17,7 +17,6 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_targets.h"
 
 namespace scripts::Camera

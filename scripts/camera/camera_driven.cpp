@@ -11,7 +11,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan.h"
 
 namespace scripts::Camera
 {
@@ -63,7 +63,7 @@ void fn_MainActor_Show(ObjRef camera, std::int32_t show)
 {
     Procedure frame(camera, kModel);
     Set(frame.instance(), mb_FreeLook_RestoreActor, 0);
-    Talvan::fn_SetHiddenByCamera(kMainActor, show == 0 ? 1 : 0);
+    Talvan::fn_FreezePlayer(kMainActor, show == 0 ? 1 : 0);
 }
 
 } // namespace scripts::Camera

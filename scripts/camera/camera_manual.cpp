@@ -15,7 +15,7 @@
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan.h"
 
 #include <initializer_list>
 
@@ -82,7 +82,7 @@ void fnb_FreeLook_IsAllowed(ObjRef camera, std::int32_t* out)
     std::int32_t noManualLook = 0;
     Cam_Zone::fnb_GetNoManualLook(Get(self, mo_CurrentZone), &noManualLook);
     std::int32_t canLook = 0;
-    Talvan::fnb_CanLookAround(Get(self, mo_MainActor), &canLook);
+    Talvan::fnb_IsFree(Get(self, mo_MainActor), &canLook);
     std::int32_t combat = 0;
     fni_GetCombatCommStateValue(camera, &combat);
     *out = noManualLook == 0 && !Ask(fnb_IsANornalInsertRunning, camera) && canLook != 0 &&
@@ -139,7 +139,7 @@ void fn_LeaveFreeLook(ObjRef camera)
     MATH_Vector sight{};
     AI_Obj_GetSight(frame.object(), &sight);
     std::int32_t taken = 0;
-    Talvan::fn_TakeCameraSight(RefOf(actor), &taken, sight);
+    Talvan::fn_FaceDirectionInWait(RefOf(actor), &taken, sight);
     AI_Obj_GetSight(actor, &sight);
     Set(self, mv_MainActorSight, sight);
     Set(self, mb_FreeLook_RestoreActor, 1);

@@ -12,7 +12,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan.h"
 
 namespace scripts::Camera
 {
@@ -43,8 +43,8 @@ Choice ActorShot(ObjRef me, AI_Instance* self, ObjRef target)
     std::int32_t f = 0;
     if (player)
     {
-        Talvan::fnv_GetFirstAimPoint(target, &a);
-        Talvan::fni_GetValueF(target, &f);
+        Talvan::fnv_GetChannel1Pos(target, &a);
+        Talvan::fni_GetInt1924(target, &f);
     }
     else
     {

@@ -13,7 +13,8 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_outercalls.h"
+#include "scripts/player/talvan_walls.h"
 
 #include <cmath>
 
@@ -437,7 +438,7 @@ void fnb_MainActor_IsFallingHigh(ObjRef camera, std::int32_t* out)
     }
     Procedure frame(camera, kModel);
     float fallen = 0.0f;
-    Talvan::fnf_GetFallDistance(Get(frame.instance(), mo_MainActor), &fallen);
+    Talvan::fn_fGetFallHeight(Get(frame.instance(), mo_MainActor), &fallen);
     *out = fallen > kHighFall ? 1 : 0;
 }
 

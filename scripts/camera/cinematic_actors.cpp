@@ -24,7 +24,7 @@
 #include "scripts/levels/caption_display.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_cinematic.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_outercalls.h"
 
 namespace scripts::Cinematic
 {
@@ -161,7 +161,7 @@ void SetupActor(ObjRef me, AI_Instance* self, std::uint32_t i, OBJ_GameObject* a
 void fnb_PlayerUsesParts(ObjRef, std::int32_t* out)
 {
     std::int32_t parts = 0;
-    Talvan::fni_GetPartsFlag(kMainActor, &parts);
+    Talvan::fnb_UsesParts(kMainActor, &parts);
     *out = parts != 0 ? 1 : 0;
 }
 

@@ -20,8 +20,8 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_timepowers.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Global
 {
@@ -67,7 +67,7 @@ void GiveWorldUpgrade()
         return;
     }
     ObjRef upgrade = kNoObject;
-    Talvan::fno_GetUpgrade(kMainActor, &upgrade, 0, 7);
+    Talvan::fn_GetCollectedWeapon(kMainActor, &upgrade, 0, 7);
     if (upgrade != kNoObject)
     {
         Talvan::fn_Upgrade(kMainActor);
@@ -124,7 +124,7 @@ void fn_ApplyMapChange(ObjRef global)
     OBJ_GameObject* actor = ObjectOf(kMainActor);
     if (actor)
     {
-        Talvan::fn_ResetForEntry(kMainActor);
+        Talvan::fn_ReleaseFromContact(kMainActor);
     }
     if (target == -1 || target == Get(universe, Universe::kLoadedWorld))
     {

@@ -16,8 +16,8 @@
 #include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager.h"
 #include "scripts/levels/sector_manager_model.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_model.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_walls.h"
 
 #include <cstddef>
@@ -58,7 +58,7 @@ bool IsForm(ObjRef actor, bool wraith)
         return false;
     }
     std::int32_t isWraith = 0;
-    Talvan::fnb_IsWraith(actor, &isWraith);
+    Talvan::fn_IsShapeOn(actor, &isWraith);
     return (isWraith != 0) == wraith;
 }
 

@@ -17,8 +17,9 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_entries.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_outercalls.h"
 
 #include <algorithm>
 #include <iterator>

@@ -4,7 +4,7 @@
 #include "scripts/camera/global_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_weapons.h"
 
 #include <array>
 
@@ -113,7 +113,7 @@ std::int32_t Resolve(std::int32_t choice, std::int32_t bits)
         return bit2 && bit3 ? 6 : 5;
     case kFewCountGives2: {
         std::int32_t count = 0;
-        Talvan::fni_GetCount(kMainActor, &count, 0);
+        Talvan::fn_GetWeaponStatA(kMainActor, &count, 0);
         return count < 5 ? 2 : 3;
     }
     default:

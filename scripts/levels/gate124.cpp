@@ -18,7 +18,7 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/objects/rotatingleverex.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Gate124
 {
@@ -322,7 +322,7 @@ bool Gate124Apply(const Member& member, std::uint32_t gate, std::int32_t id, std
         std::int32_t count = 0;
         if (ObjectOf(kMainActor))
         {
-            Talvan::fn_GetCurrentWeaponCount(kMainActor, &count, 0);
+            Talvan::fn_GetWeaponStatA(kMainActor, &count, 0);
         }
         Switch(target, inside() && ObjectOf(kMainActor) && count == 2);
         return true;

@@ -21,7 +21,7 @@
 #include "scripts/levels/levels.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Gate62
 {
@@ -77,7 +77,7 @@ void fn_Gate_IsWeaponCountFive(ObjRef gate, std::int32_t* out)
     std::int32_t count = 0;
     if (ObjectOf(kMainActor))
     {
-        Talvan::fn_GetCurrentWeaponCount(kMainActor, &count, 0);
+        Talvan::fn_GetWeaponStatA(kMainActor, &count, 0);
     }
     *out = count >= kWeaponCountReached ? 1 : 0;
 }

@@ -8,7 +8,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_lifepoints.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_weapons.h"
 
 namespace scripts::gates

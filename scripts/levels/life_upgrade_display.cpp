@@ -11,7 +11,7 @@
 #include "scripts/levels/levels.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_reads.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Life_Upgrade_Display
 {
@@ -45,7 +45,7 @@ void OpenReward(const AI_Instance* self)
         AI_Obj_SetUpdateDisabled(reward, 0);
     }
     std::int32_t count = 0;
-    Talvan::fn_GetCurrentWeaponCount(kMainActor, &count, 0);
+    Talvan::fn_GetWeaponStatA(kMainActor, &count, 0);
     if (count >= kFullWeaponCount)
     {
         return;

@@ -17,7 +17,6 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_pickup.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_timepowers.h"
 
 #include <algorithm>

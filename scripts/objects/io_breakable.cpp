@@ -25,7 +25,6 @@
 #include "scripts/objects/protocol.h"
 #include "scripts/objects/savedrecord.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_standins.h"
 
 namespace scripts::IO_Breakable
 {

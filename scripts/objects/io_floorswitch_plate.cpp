@@ -17,7 +17,7 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan.h"
 
 namespace scripts::IO_FloorSwitch
 {
@@ -67,7 +67,7 @@ ObjRef Detect(OBJ_GameObject* plate, AI_Instance* self)
     if (first != kNoObject && ObjectOf(first) == ObjectOf(kMainActor))
     {
         std::int32_t counts = 1;
-        Talvan::fni_NotMode74(first, &counts);
+        Talvan::fnb_ActionDiffersFrom74(first, &counts);
         if (PositionOf(first).z + kUnderPlate <= PositionOf(RefOf(plate)).z || counts == 0)
         {
             Set(self, mi_Pressers, 0);

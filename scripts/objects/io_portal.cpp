@@ -20,7 +20,6 @@
 #include "scripts/objects/objects.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_timepowers.h"
 
 #include <iterator>
@@ -303,7 +302,7 @@ void fn_MoveActorToDestination(ObjRef portal)
     AI_Obj_GetPosition(destination, &position);
     AI_Obj_GetSight(destination, &sight);
     Talvan::fn_TeleportTo(kMainActor, position, sight);
-    Talvan::fn_AfterPlace(kMainActor);
+    Talvan::fn_SnapToGround(kMainActor);
     AI_Obj_SetWorldFromObject(ObjectOf(kMainActor), destination);
     ShowTitle(self);
 }

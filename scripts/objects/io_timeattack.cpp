@@ -25,7 +25,6 @@
 #include "scripts/objects/objects.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_timepowers.h"
 
 #include <bit>

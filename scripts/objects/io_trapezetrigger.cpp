@@ -19,7 +19,7 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/objects/savedrecord.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_entries.h"
 
 namespace scripts::IO_TrapezeTrigger
 {
@@ -293,7 +293,7 @@ int bhv_Watch()
         }
         if (Get(self, mb_ResetPlayerFlag))
         {
-            Talvan::fn_StoreFlag(kMainActor, 0);
+            Talvan::fn_SetInputOn(kMainActor, 0);
         }
         Set(self, mi_State, kFiring);
     }

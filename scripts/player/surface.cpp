@@ -26,6 +26,7 @@
 #include "scripts/player/talvan_cinematic.h"
 #include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_lifepoints.h"
+#include "scripts/player/talvan_outercalls.h"
 #include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_reads.h"
@@ -355,6 +356,26 @@ constexpr SurfaceRow kRows[] = {
          MATH_Vector out;
          fnv_GetChannel3Pos(a, &out);
      }},
+    {"Talvan::fn_SetWorldAlternative", [](ObjRef a, int k) { fn_SetWorldAlternative(a, I(k)); }},
+    {"Talvan::fnv_GetHeadPosition",
+     [](ObjRef a, int)
+     {
+         MATH_Vector out;
+         fnv_GetHeadPosition(a, &out);
+     }},
+    {"Talvan::fni_GetMoveState",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fni_GetMoveState(a, &out);
+     }},
+    {"Talvan::fnb_UsesParts",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_UsesParts(a, &out);
+     }},
+    {"Talvan::fn_EndInteraction", [](ObjRef a, int) { fn_EndInteraction(a); }},
     {"Talvan::fn_AttachToCarrier", [](ObjRef a, int k) { fn_AttachToCarrier(a, R(a, k)); }},
     {"Talvan::fn_TeleportAndFace", [](ObjRef a, int k) { fn_TeleportAndFace(a, HostileVector(k), HostileVector(k + 1)); }},
     {"Talvan::fn_FaceDirectionInWait",

@@ -39,6 +39,7 @@
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_outercalls.h"
 #include "scripts/player/talvan_secondweapon.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"
@@ -289,17 +290,8 @@ void Reply(const Event& e, bool answer)
     reply.sender = e.actor;
     reply.id = kEventId;
     reply.i1 = kReplyEvent;
-    const std::int32_t sub = Get(e.instance, mi_SubState);
-    if (Get(e.instance, mi_State) == 25 && (sub == 2501 || sub == 2502 || sub == 2503))
+    if (EndPushPullIfHeld(e.actor))
     {
-        if (sub == 2503)
-        {
-            fn_EndPushPull(e.actor);
-        }
-        else
-        {
-            fn_AbortPushPull(e.actor);
-        }
         reply.i2 = 1;
     }
     if (answer && e.message.sender != kNoObject)

@@ -1,6 +1,6 @@
 // The fall started when nothing holds the player up: three rays probe the ground under him; unsupported
-// (and with nothing to catch) he is freed from his father, stood upright, pushed off the wall he touches
-// and given a falling speed, his weapons, trails and foot placement go off and he falls.
+// (and with no deferred wall action starting now) he is freed from his father, stood upright, pushed off
+// the wall he touches and given a falling speed, his weapons, trails and foot placement go off and he falls.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aicolrays.h"
@@ -17,7 +17,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_rays.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_weapons.h"
 
 #include <cmath>
@@ -158,7 +157,7 @@ void fn_Fall_StartIfUnsupported(ObjRef actor, std::int32_t* out, std::int32_t al
         return;
     }
     AI_Message hold{};
-    fn_CatchTest(frame.self(), &hold);
+    fn_RunDeferredWallAction(frame.self(), &hold, 0);
     if (hold.i1 != 0 && hold.id != 0)
     {
         *out = 1;
@@ -184,7 +183,8 @@ void fn_Fall_StartIfUnsupported(ObjRef actor, std::int32_t* out, std::int32_t al
     if (Get(self, mi_MoveState) != kNoFallAction)
     {
         std::int32_t stop = 0;
-        fn_FallPreCheck(frame.self(), &stop, sight, 1, 1);
+        // A wall or edge in front that takes him at once stops the fall.
+        fn_TryWallAction(frame.self(), &stop, 1, sight, 1);
         if (stop != 0)
         {
             return;

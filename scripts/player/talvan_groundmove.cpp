@@ -32,7 +32,6 @@
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_roomsearch.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_vars.h"

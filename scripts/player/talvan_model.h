@@ -470,6 +470,7 @@ inline constexpr VarRow kVars[] = {
     {"mo_Channel11Object", type::Object, 3172},
     {"mf_HandBlendRate", type::Float, 3176},
     {"mav_ZdeCenter", type::Vector, 3180, Storage::AiArray, 6, 0, 0, false, {}, layout::kZdeCentreWords},
+    {"mi_WorldAlternative", type::Int, 3256},
     {"mai_GrabDropActions", type::Int, 3260, Storage::PlainRun, 4},
     {"mp_WorldResourceA", type::Int, 3276},
     {"mi_HangAction143", type::Int, 3280},

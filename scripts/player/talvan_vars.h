@@ -145,6 +145,7 @@ inline constexpr auto mf_FallStartTime = VarOf<float>(kVars, "mf_FallStartTime")
 inline constexpr auto mv_LedgePoint = VarOf<MATH_Vector>(kVars, "mv_LedgePoint");
 inline constexpr auto mv_LedgeNormal = VarOf<MATH_Vector>(kVars, "mv_LedgeNormal");
 inline constexpr auto mi_LedgeKind = VarOf<std::int32_t>(kVars, "mi_LedgeKind");
+inline constexpr auto mi_WorldAlternative = VarOf<std::int32_t>(kVars, "mi_WorldAlternative");
 inline constexpr auto mb_CameraFlagB = VarOf<std::int32_t>(kVars, "mb_CameraFlagB");
 
 // The climb action set and its subtype.

@@ -12,7 +12,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_targettests.h"
 
 #include <algorithm>

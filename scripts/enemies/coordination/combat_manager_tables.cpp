@@ -53,7 +53,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_lifepoints.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_outercalls.h"
 #include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Combat_Manager

@@ -15,7 +15,6 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_lifepoints.h"
-#include "scripts/player/talvan_standins.h"
 
 namespace scripts::DialogManager
 {

@@ -28,7 +28,6 @@
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_lifepoints.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_timepowers.h"
 
 #include <algorithm>

@@ -31,7 +31,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_standins.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Weapon
 {
@@ -131,7 +131,7 @@ float ThrowDamage(AI_Instance* self)
         return static_cast<float>(Get(self, mi_ThrowDamage));
     }
     float power = 0.0f;
-    Talvan::fnf_GetAttackPower(kMainActor, &power, 0);
+    Talvan::fn_GetWeaponDamageFactor(kMainActor, &power, 0);
     const float base = Get(self, mf_ThrowDamageBase) * (Get(self, mi_StrongThrow) != 0 ? 2.0f : 1.0f);
     return base * power;
 }

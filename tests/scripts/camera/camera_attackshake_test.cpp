@@ -5,6 +5,7 @@
 #include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "scripts/camera/camera_driven.h"
 #include "scripts/camera/camera_model.h"
@@ -109,8 +110,9 @@ TEST_F(CameraAttackShakeTest, TheShowingOfTheMainActorForgetsTheFreeLooksRestore
     Set(cam, Camera::mb_FreeLook_RestoreActor, 1);
     Camera::fn_MainActor_Show(Ref(camera), 0);
     EXPECT_EQ(Get(cam, Camera::mb_FreeLook_RestoreActor), 0);
+    EXPECT_TRUE(actor->secondFlags & OBJ_SF_HIDDEN) << "kept out of the per-frame update";
     Camera::fn_MainActor_Show(Ref(camera), 1);
-    EXPECT_EQ(StandInCalls("fn_SetHiddenByCamera"), (std::vector<std::vector<double>>{{1}, {0}}));
+    EXPECT_FALSE(actor->secondFlags & OBJ_SF_HIDDEN);
 }
 
 // Driven from outside, the camera hides the main actor only while it stands within 0.4 of the point 1.5
@@ -123,17 +125,16 @@ TEST_F(CameraAttackShakeTest, TheDrivenCameraHidesTheMainActorInHisHead)
     const struct
     {
         float dx;
-        double hidden;
-    } cases[] = {{0.3f, 1}, {0.5f, 0}};
+        bool hidden;
+    } cases[] = {{0.3f, true}, {0.5f, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.dx);
-        Talvan::StandInLog().clear();
         cam->tracks[2].function =
             ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kModeDrivenKey));
         AI_Obj_SetPosition(camera, {head.x + c.dx, head.y, head.z});
         Frame();
-        EXPECT_EQ(StandInCalls("fn_SetHiddenByCamera").back(), (std::vector<double>{c.hidden}));
+        EXPECT_EQ((actor->secondFlags & OBJ_SF_HIDDEN) != 0, c.hidden);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/camera_scene.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ constexpr ModelDescription kSlotOneModel = {
     .data = {.tracks = {}, .events = {}},
 };
 constexpr std::uint32_t kSlotOneKey = 0x5C00C010;
+constexpr std::uint32_t kPlayerKey = 0x5C00C011;
 
 std::int32_t g_pressed = -1;
 std::int32_t g_held = -1;
@@ -46,7 +48,9 @@ protected:
     void SetUp() override
     {
         CameraScene::SetUp();
-        LoadCameraScene(kAtA, {}, {{.key = kSlotOneKey, .model = &kSlotOneModel}});
+        LoadCameraScene(
+            kAtA, {},
+            {{.key = kSlotOneKey, .model = &kSlotOneModel}, {.key = kPlayerKey, .model = &Talvan::kModel}});
         self = AI_InstanceOfObject(camera);
         Talvan::RecordStandIns(true);
         g_pressed = -1;
@@ -73,6 +77,30 @@ protected:
         Set(self, Camera::mf_AltIdleTime, 3.0f);
         Procedure frame(Ref(camera));
         AI_Flow_StopTrack(2);
+    }
+    // The player's block as the main actor, his behaviours stopped: standing, facing +x, free to look around.
+    OBJ_GameObject* Player()
+    {
+        OBJ_GameObject* player = Placed(kPlayerKey);
+        {
+            Procedure frame(Ref(player));
+            for (int track = 0; track < 5; ++track)
+            {
+                AI_Flow_StopTrack(track);
+            }
+        }
+        AI_Glob_SetObject(player, 0);
+        Set(self, Camera::mo_MainActor, Ref(player));
+        setVar<std::int32_t>(player, "mb_InputOn", 1);
+        setVar<std::int32_t>(player, "mi_State", 3);
+        AI_Obj_SetSight(player, MATH_Vector{1.0f, 0.0f, 0.0f});
+        return player;
+    }
+    MATH_Vector SightOf(OBJ_GameObject* object)
+    {
+        MATH_Vector sight{};
+        AI_Obj_GetSight(object, &sight);
+        return sight;
     }
     // The request handed over (kNoRequest when none), checking that a request starts the transition.
     std::int32_t Requested()
@@ -154,25 +182,22 @@ TEST_F(CameraManualTest, AFreeLookStartsFromTheCameraWithItsAnglesCleared)
 // outside the free look nothing is handed over.
 TEST_F(CameraManualTest, LeavingTheFreeLookHandsThePlayerTheCamerasSight)
 {
+    OBJ_GameObject* player = Player();
     AI_Obj_SetSight(camera, MATH_Vector{0.0f, 1.0f, 0.0f});
-    AI_Obj_SetSight(actor, MATH_Vector{1.0f, 0.0f, 0.0f});
     for (const std::int32_t subMode : {0, 2, 3})
     {
         Prepare(subMode, 4);
         Camera::fn_LeaveFreeLook(Ref(camera));
         EXPECT_EQ(Get(self, Camera::mi_SubMode), subMode);
     }
-    EXPECT_TRUE(StandInCalls("fn_TakeCameraSight").empty());
+    EXPECT_NEAR(SightOf(player).x, 1.0f, 1e-5f) << "nothing handed over";
     EXPECT_EQ(Get(self, Camera::mb_FreeLook_RestoreActor), 0);
 
     Prepare(1, 4);
     Camera::fn_LeaveFreeLook(Ref(camera));
-    const std::vector<std::vector<double>> taken = StandInCalls("fn_TakeCameraSight");
-    ASSERT_EQ(taken.size(), 1u);
-    EXPECT_NEAR(taken[0][0], 0.0, 1e-5);
-    EXPECT_NEAR(taken[0][1], 1.0, 1e-5);
-    EXPECT_NEAR(taken[0][2], 0.0, 1e-5);
-    EXPECT_NEAR(Get(self, Camera::mv_MainActorSight).x, 1.0f, 1e-5f) << "the actor's sight after it took the camera's";
+    EXPECT_NEAR(SightOf(player).y, 1.0f, 1e-5f) << "the player turned to the camera's sight";
+    EXPECT_NEAR(Get(self, Camera::mv_MainActorSight).y, 1.0f, 1e-5f)
+        << "the actor's sight after it took the camera's";
     EXPECT_EQ(Get(self, Camera::mb_FreeLook_RestoreActor), 1);
     EXPECT_EQ(Get(self, Camera::mi_SubMode), 0);
     EXPECT_EQ(Requested(), kNoRequest) << "leaving is not a request";
@@ -193,10 +218,12 @@ TEST_F(CameraManualTest, TheLinkedZoneIsRequestedFromTheZoneOrTheFreeLook)
         {0, zoneC, 5, true}, {1, zoneC, 21, true}, {2, zoneC, kNoRequest, true},
         {3, zoneC, kNoRequest, false}, {0, actor, kNoRequest, false}, {0, nullptr, kNoRequest, false},
     };
+    OBJ_GameObject* player = Player();
+    AI_Obj_SetSight(camera, MATH_Vector{0.0f, 1.0f, 0.0f});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.subMode);
-        Talvan::RecordStandIns(true);
+        AI_Obj_SetSight(player, MATH_Vector{1.0f, 0.0f, 0.0f});
         Set(AI_InstanceOfObject(zoneA), Cam_Zone::mo_AlternateCamera, c.linked ? Ref(c.linked) : kNoObject);
         Set(self, Camera::mo_CurrentAltZone, kNoObject);
         Prepare(c.subMode, 4);
@@ -204,7 +231,7 @@ TEST_F(CameraManualTest, TheLinkedZoneIsRequestedFromTheZoneOrTheFreeLook)
         EXPECT_EQ(Requested(), c.request);
         EXPECT_EQ(Get(self, Camera::mi_SubMode) == Camera::kSubAlternate, c.entered);
         EXPECT_EQ(Get(self, Camera::mo_CurrentAltZone), c.entered ? Ref(zoneC) : kNoObject);
-        EXPECT_EQ(!StandInCalls("fn_TakeCameraSight").empty(), c.subMode == 1)
+        EXPECT_EQ(SightOf(player).y > 0.5f, c.subMode == 1)
             << "the free look ends, handing the player the camera's sight";
     }
 }
@@ -260,12 +287,13 @@ TEST_F(CameraManualTest, AFreeLookNeedsTheZoneThePlayerAndAStillStick)
         {"already looking", 0, 1, 0, 1, 0},
         {"from the linked camera", 0, 1, 0, 2, 1},
     };
+    OBJ_GameObject* player = Player();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Prepare(c.subMode, 4);
         Set(AI_InstanceOfObject(zoneA), Cam_Zone::mb_NoManualLook, c.noManualLook);
-        Talvan::SetStandInAnswer("fnb_CanLookAround", c.canLook);
+        setVar<std::int32_t>(player, "mi_State", c.canLook ? 3 : 4); // in the air he cannot look around
         Set(self, Camera::mb_MoveStickXActive, c.moveX);
         EXPECT_EQ(Ask(Camera::fnb_FreeLook_IsAllowed), c.allowed);
     }

@@ -2,6 +2,8 @@
 // and what it does; two messages of one frame go newest first.
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airesolve.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_model.h"
@@ -41,17 +43,6 @@ protected:
     {
         AI_Msg_Send(camera, &message);
     }
-    bool Called(const char* name, const std::vector<double>& values) const
-    {
-        for (const auto& call : StandInCalls(name))
-        {
-            if (call == values)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
     // The shake as the camera keeps it: running flags, duration, roll, amplitude, fade-in, fade-out.
     std::vector<double> Shake(const char* running)
     {
@@ -86,8 +77,9 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
     };
     const Case cases[] = {
         {"2/206 becomes placement request 410 with every field kept",
-         []()
+         [this]()
          {
+             AI_Obj_SetUpdateDisabled(this->actor, 1);
              AI_Message m = Message(2, 206);
              m.vec1 = {1, 2, 3};
              m.vec2 = {0, 1, 0};
@@ -98,7 +90,7 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
          {
              EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Position").y, 2.0f);
              EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Sight").y, 1.0f);
-             EXPECT_TRUE(this->Called("fn_SetHiddenByCamera", {0})) << "the main actor shown";
+             EXPECT_FALSE(this->actor->secondFlags & OBJ_SF_HIDDEN) << "the main actor shown";
              // A second int asks for the excluding kind: its candidates look at the middle between the
              // point (1, 3, 3) and the main actor, raised by 1.
              const MATH_Vector origin = GetAt(AI_InstanceOfObject(camera), Camera::mav_Cand_RayOrigin, 0);
@@ -112,10 +104,15 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
              return Message(2, 207);
          },
          [this]() { EXPECT_EQ(this->var<std::int32_t>(camera, "mb_Place_Active"), 0); }},
-        {"2 with another parameter is dropped", []() { return Message(2, 205); },
+        {"2 with another parameter is dropped",
          [this]()
          {
-             EXPECT_TRUE(this->StandInCalls("fn_SetHiddenByCamera").empty());
+             AI_Obj_SetUpdateDisabled(this->actor, 1);
+             return Message(2, 205);
+         },
+         [this]()
+         {
+             EXPECT_TRUE(this->actor->secondFlags & OBJ_SF_HIDDEN) << "the main actor left hidden";
              EXPECT_FLOAT_EQ(this->var<MATH_Vector>(camera, "mv_Request_Position").y, 0.0f);
          }},
         {"7/2 enters the insert mode", []() { return Message(7, 2); },

@@ -11,6 +11,7 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Camera::kModel, &fighter_models::kTestFighter, &Combat_Manager::kModel},
+        OpenScene({&Camera::kModel, &fighter_models::kTestFighter, &Combat_Manager::kModel, &Talvan::kModel},
                   {Combat_Manager::kObjectKey});
         OBJ_GameObject* managerObject = Actor(Combat_Manager::kModel, false);
         manager = RefOf(managerObject);
@@ -129,8 +130,12 @@ TEST_F(CameraTrackingTest, AJumpMarksATargetWithinOnePointSevenOfItsStartOrBelow
 
 TEST_F(CameraTrackingTest, ASubActionCodeOfSixteenIsNoHang)
 {
-    TestRows rows(Combat_Manager::CommunicationTable(), kStateRows);
-    g_states = {{0x10000004, 3}};
+    // The main actor is the player's block (his behaviours stopped), hanging: action 4, sub-state 3.
+    main = QuietActor(Talvan::kModel);
+    AI_Glob_SetObject(main, 0);
+    Set(self, Camera::mo_MainActor, RefOf(main));
+    setVar<std::int32_t>(main, "mi_CommAction", 4);
+    setVar<std::int32_t>(main, "mi_CommActionParam", 3);
     Set(self, Camera::mf_PlayTime, 2.0f);
     std::int32_t hangs = 0;
     Camera::fnb_MainActor_IsAction4Sub3(camera, &hangs);
@@ -138,13 +143,12 @@ TEST_F(CameraTrackingTest, ASubActionCodeOfSixteenIsNoHang)
     Camera::fn_UpdateMainActorInfo(camera);
     EXPECT_FLOAT_EQ(Get(self, Camera::mf_HangStartTime), 2.0f);
     EXPECT_NEAR(Get(self, Camera::mv_MainActorHead).z, 0.5f, 1e-6f);
-    Talvan::SetStandInAnswer("fni_GetMoveState", 16);
+    setVar<std::int32_t>(main, "mi_LedgeKind", 16); // a bar
     Camera::fnb_MainActor_IsAction4Sub3(camera, &hangs);
     EXPECT_EQ(hangs, 0);
     Camera::fn_UpdateMainActorInfo(camera);
     EXPECT_FLOAT_EQ(Get(self, Camera::mf_HangStartTime), -1.0f);
     EXPECT_NEAR(Get(self, Camera::mv_MainActorHead).z, 1.2f, 1e-6f);
-    Talvan::SetStandInAnswer("fni_GetMoveState", 0);
 }
 
 // 2.6 rounds to 3; a change from framed code 8 to framed code 10 hands over 413, which ramps the running

@@ -41,6 +41,7 @@ constexpr std::int32_t kOn = 500;
 constexpr std::int32_t kOff = 501;
 // The player's head object, which a player made of parts keeps out of every cinematic.
 constexpr std::uint32_t kHeadKey = 0x330005EC;
+constexpr std::uint32_t kHairKey = 0x130033FD;
 constexpr std::int32_t kBroadcast = 7;
 
 // One position track of three keys a second apart that stops on its last (the hold flag): 2 s of play.
@@ -89,6 +90,7 @@ protected:
                                         {"mi_IOValue", 0xFFFFFFFFu}},
                           .messageQueue = true},
                          {.key = kHeadKey, .model = &scene_models::kReceiver, .messageQueue = true},
+                         {.key = kHairKey},
                          {.key = kEndKeys[0], .at = {-2.0f, 6.0f, 0.0f}},
                          {.key = kEndKeys[1], .at = {2.0f, 6.0f, 0.0f}}});
         Frames(10);
@@ -345,12 +347,12 @@ TEST_F(CinematicPlayTest, InitMapsThePlayModes)
     }
 }
 
-// A player made of parts keeps its head out: the slot is reported and left alone, the others are taken.
+// A player made of parts (his head and hair are loaded objects of their own) keeps its head out: the slot is
+// reported and left alone, the others are taken.
 TEST_F(CinematicPlayTest, ThePlayersHeadIsSkippedWhenItUsesParts)
 {
     OBJ_GameObject* head = Placed(kHeadKey);
     C::fn_SetActor(Ref(cinematic), RefOf(head), 2);
-    Talvan::SetStandInAnswer("fni_GetPartsFlag", 1);
     Start();
     EXPECT_EQ(Diagnosed("fn_SetupCinematic :: Skipping Talvan Head Gao"), 1);
     EXPECT_FALSE(WasSent(head, 7, 8));

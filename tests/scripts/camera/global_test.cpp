@@ -5,6 +5,7 @@
 #include "engine/ai/aiinstrec.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aigui.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
@@ -27,7 +28,9 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_vars.h"
 #include "tests/support/menu_shell.h"
+#include "tests/support/player_weapon.h"
 #include "tests/support/profile_flags.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/stored_post_effects.h"
@@ -103,6 +106,13 @@ protected:
         Frame();
     }
     ObjRef Me() const { return RefOf(object); }
+    // The player's block as the main actor, his behaviours stopped.
+    AI_Instance* MainPlayer()
+    {
+        OBJ_GameObject* player = QuietActor(Talvan::kModel);
+        AI_Glob_SetObject(player, 0);
+        return AI_InstanceOfObject(player);
+    }
     bool Track2Runs(std::uint32_t key) const
     {
         return ADDR32_FromPtr(self->tracks[2].function) == AI_ResolveKey(type::Function, key);
@@ -211,6 +221,7 @@ TEST_F(GlobalTest, TheMainTrackTakesItsMessages)
 TEST_F(GlobalTest, ADeathFadesOutThenReinitialisesTheLoadedList)
 {
     Start();
+    AI_Obj_AttachToFather(Puppet(), Plain());
     Set(universe, Universe::kLoadedWorld, kListA);
     Global::fn_RequestMapChange(Me(), kListA, -1, 0.5f);
     GFX_Effect* fade = Effect(Global::kBlackFadeId);
@@ -235,7 +246,7 @@ TEST_F(GlobalTest, ADeathFadesOutThenReinitialisesTheLoadedList)
     EXPECT_EQ(Get(universe, Universe::kReinitRequest), 0);
     EXPECT_NE(ENG_WorldChangePending, 0);
     EXPECT_EQ(Get(universe, Universe::kRequestedWorld), 0) << "a re-initialisation requests no list";
-    EXPECT_TRUE(Talvan::StandInCalled("fn_ResetForEntry"));
+    EXPECT_EQ(AI_Obj_GetFather(Puppet()), nullptr) << "the main actor is freed from what carried him";
 }
 
 // The end sequence of kind 2, a turn at a time: the post-effect countdown, its ramp and the white fade,
@@ -422,7 +433,7 @@ TEST_F(GlobalTest, TheEntryWorldSetsItsVariants)
         const char* what;
         std::int32_t world;
         std::int32_t bits;
-        double count;
+        std::int32_t count;
         std::vector<std::pair<std::int32_t, std::int32_t>> variants;
     };
     const Case cases[] = {
@@ -437,6 +448,8 @@ TEST_F(GlobalTest, TheEntryWorldSetsItsVariants)
         {"a world the table lacks", 0x3300C41B, 0, 0, {{0x2050, 0}, {0x550, 0}}},
     };
     Start();
+    AI_Instance* player = MainPlayer();
+    OBJ_GameObject* weapon = Plain();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -445,7 +458,7 @@ TEST_F(GlobalTest, TheEntryWorldSetsItsVariants)
             AI_Game_SetVariant(id, 0);
         }
         Set(self, Global::mi_CheckpointBits, c.bits);
-        Talvan::SetStandInAnswer("fni_GetCount", c.count);
+        player_weapon::Hold(player, RefOf(weapon), c.count);
         Global::fn_SetWorldVariants(Me(), c.world);
         for (const auto& [id, choice] : c.variants)
         {
@@ -645,10 +658,9 @@ TEST_F(GlobalTest, AreasVariantsAndTheWorldAlternative)
     EXPECT_EQ(AI_Game_GetVariant(1360), 2);
     EXPECT_EQ(AI_Game_GetVariant(28929), 4);
 
-    Talvan::RecordStandIns(true);
+    AI_Instance* player = MainPlayer();
     Global::fn_SetWorldAlternative(Me(), 1);
-    ASSERT_TRUE(Talvan::StandInCalled("fn_SetWorldAlternative"));
-    EXPECT_EQ(Talvan::StandInLog().back().values, std::vector<double>{1});
+    EXPECT_EQ(Get(player, Talvan::mi_WorldAlternative), 1) << "the main actor keeps it";
     Global::fn_SetWorkInProgress(Me(), 1);
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "WorkInProgress On"), 1);
 }
@@ -680,7 +692,7 @@ TEST_F(GlobalTest, TheActiveFormOfThePlayerIsTheMainActorAndTheOtherIsHidden)
         EXPECT_EQ(AI_Glob_GetObject(0), talvan);
         Global::fn_RegisterPlayer(Me(), RefOf(second));
         EXPECT_EQ(Get(self, Global::mo_Talvan), RefOf(talvan)) << "a second Talvan does nothing";
-        Talvan::SetStandInAnswer("fnb_IsWraith", 1);
+        Set(AI_InstanceOfObject(wraith), Talvan::mi_Shape, 1);
         std::int32_t yes = 0;
         Global::fn_IsAshWraightForm(Me(), &yes, RefOf(wraith));
         EXPECT_EQ(yes, 1);

@@ -29,6 +29,7 @@
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/levels/sector_fixture.h"
+#include "tests/support/player_weapon.h"
 #include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,16 @@ protected:
         return weapons;
     }
     ObjRef MainWeapon() { return Get(AI_InstanceOfObject(Puppet()), Talvan::mo_MainWeapon); }
+    // The main actor holds a main weapon whose slot counts the given number.
+    void HoldWeaponOfCount(std::int32_t count)
+    {
+        if (!m_countedWeapon)
+        {
+            m_countedWeapon = Plain();
+        }
+        player_weapon::Hold(AI_InstanceOfObject(Puppet()), RefOf(m_countedWeapon), count);
+    }
+    OBJ_GameObject* m_countedWeapon = nullptr;
 
     // The main actor: the player's model, whose upgrades the pickups change.
     const ModelDescription* mainModel = &Talvan::kModel;
@@ -1255,7 +1266,7 @@ TEST_F(GateMemberTest, TheStartWorldAndTheWeaponCountDecideTheStateOfTheRangeIds
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::SetStandInAnswer("fn_GetCurrentWeaponCount", c.count);
+        HoldWeaponOfCount(c.count);
         AI_Wor_SetCurrentIndex(c.index);
         EXPECT_EQ(AppliedMessage(gates::kGate62, gate, c.id, Receiver()),
                   c.on ? objects::kMsgSwitchOn : objects::kMsgSwitchOff);
@@ -1289,7 +1300,7 @@ TEST_F(GateMemberTest, TheMainIdsCombineTheirWorldsWithThePlayersTests)
     {
         SCOPED_TRACE(c.what);
         OBJ_GameObject* sector = IdSector(c.id);
-        Talvan::SetStandInAnswer("fn_GetCurrentWeaponCount", c.count);
+        HoldWeaponOfCount(c.count);
         AI_Wor_SetCurrentIndex(c.index);
         gates::fn_Gate_Apply(gates::kGate62, RefOf(gate), c.id, RefOf(sector));
         EXPECT_EQ(On(sector), c.on);

@@ -3,6 +3,7 @@
 #include "scripts/levels/levels.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/scripts/levels/sector_fixture.h"
+#include "tests/support/player_weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ protected:
         }
         reward = Plain();
         second = Plain();
+        weapon = Plain();
         sector = NewSector([](OBJ_GameObject*) {});
         // The player's start-up runs in his first frame and ends with him ready.
         puppetModel = &Talvan::kModel;
@@ -32,10 +34,10 @@ protected:
         Frame(kFrame);
     }
     // The display run once with the player's upgrade bits, its weapon count and its ready flag.
-    OBJ_GameObject* Run(std::int32_t bits, double count = 0, std::int32_t ready = 1)
+    OBJ_GameObject* Run(std::int32_t bits, std::int32_t count = 0, std::int32_t ready = 1)
     {
         setVar<std::int32_t>(Puppet(), "mi_LifeUpgradeBits", bits);
-        Talvan::SetStandInAnswer("fn_GetCurrentWeaponCount", count);
+        player_weapon::Hold(AI_InstanceOfObject(Puppet()), RefOf(weapon), count);
         setVar<std::int32_t>(Puppet(), "mb_InitDone", ready);
         OBJ_GameObject* display = Actor(Life_Upgrade_Display::kModel, false);
         for (std::uint32_t i = 0; i < 9; ++i)
@@ -54,6 +56,7 @@ protected:
     OBJ_GameObject* reward = nullptr;
     OBJ_GameObject* second = nullptr;
     OBJ_GameObject* sector = nullptr;
+    OBJ_GameObject* weapon = nullptr;
 };
 
 TEST_F(LifeUpgradeDisplayTest, TheHeldUpgradesShowAndTheRewardOpensOnlyWithAllNine)
@@ -62,7 +65,7 @@ TEST_F(LifeUpgradeDisplayTest, TheHeldUpgradesShowAndTheRewardOpensOnlyWithAllNi
     {
         const char* what;
         std::int32_t bits;
-        double count;
+        std::int32_t count;
         bool rewardShown;
         bool secondShown;
         bool sectorOn;

@@ -4,6 +4,7 @@
 // the correct flags come back after a reload.
 #include "scripts/objects/io_alignpuzzle.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -13,6 +14,7 @@
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/io_manager_fixture.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
-        OpenScene({&IO_AlignPuzzle::kModel, &IO_Manager::kModel, &VCR_Manager::kModel},
+        OpenScene({&IO_AlignPuzzle::kModel, &IO_Manager::kModel, &VCR_Manager::kModel, &Talvan::kModel},
                   {IO_Manager::kObjectKey, VCR_Manager::kObjectKey});
         StartIoManager();
         rewind = Actor(VCR_Manager::kModel, false);
@@ -181,6 +183,12 @@ TEST_F(AlignPuzzleTest, AllPresentElementsCorrectSolveItAndTheSolvedOnceObjectHe
     Turn(puzzle, 1, 1.5f);
     Turn(puzzle, 2, 4.5f);
     EXPECT_EQ(var<std::int32_t>(puzzle, "mi_Solved"), 0);
+    // The main actor pulls an element when the puzzle is solved.
+    OBJ_GameObject* player = QuietActor(Talvan::kModel);
+    AI_Glob_SetObject(player, 0);
+    setVar<std::int32_t>(player, "mi_State", 25);
+    setVar<std::int32_t>(player, "mi_SubState", 2501);
+    setVar<std::int32_t>(player, "mi_PushPullMove", 3);
     Toggle(puzzle, objects::kEventOff); // 207: the power element becomes correct
     Frame(kStep);
     EXPECT_EQ(var<std::int32_t>(puzzle, "mi_Solved"), 1);
@@ -190,7 +198,7 @@ TEST_F(AlignPuzzleTest, AllPresentElementsCorrectSolveItAndTheSolvedOnceObjectHe
     EXPECT_EQ(Codes(power).back(), objects::kEventOn);
     EXPECT_GT(Codes(links[0]).size(), initialLinkCodes) << "the links follow once powered";
     EXPECT_EQ(Codes(links[0]).back(), objects::kEventOn);
-    EXPECT_TRUE(Talvan::StandInCalled("fn_EndInteraction"));
+    EXPECT_EQ(var<std::int32_t>(player, "mi_PushPullMove"), -1) << "the player's pull is abandoned";
     EXPECT_FLOAT_EQ(var<float>(rewind, "mf_BlockTime"), 0.25f) << "rewinding is held back";
 
     Toggle(puzzle, objects::kEventOn); // 206: incorrect again

@@ -2,6 +2,7 @@
 // message table, its saved pressed state, and its keeping in place.
 #include "scripts/objects/io_floorswitch.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -14,6 +15,7 @@
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/collision_fixture.h"
 #include "tests/support/io_manager_fixture.h"
 
@@ -36,7 +38,8 @@ protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
-        OpenScene({&kModel, &IO_Manager::kModel, &IO_MovingDoor::kModel}, {IO_Manager::kObjectKey});
+        OpenScene({&kModel, &IO_Manager::kModel, &IO_MovingDoor::kModel, &Talvan::kModel},
+                  {IO_Manager::kObjectKey});
         StartIoManager();
         ioManager = manager;
         gate = gp;
@@ -335,7 +338,9 @@ TEST_F(FloorSwitchTest, WhatStandsInThePlatesZonePressesItAndLeavingFreesIt)
     OBJ_GameObject* plate = Plate();
     AI_Instance* self = AI_InstanceOfObject(plate);
     AddQueryableZones(plate, World(), 1.5f, 3, 0);
-    OBJ_GameObject* actor = Puppet();
+    // The main actor: the player's block, his behaviours stopped.
+    OBJ_GameObject* actor = QuietActor(Talvan::kModel);
+    AI_Glob_SetObject(actor, 0);
     AddQueryableZones(actor, World(), 0.3f, 3, 0x80);
     AI_Obj_SetPosition(actor, {4, 0, 2});
     Frames(4, kStep);
@@ -359,20 +364,20 @@ TEST_F(FloorSwitchTest, WhatStandsInThePlatesZonePressesItAndLeavingFreesIt)
         const char* what;
         MATH_Vector at;
         std::uint8_t bits;
-        double notMode74;
+        std::int32_t action;
         std::int32_t pressers;
     };
     const Case cases[] = {
         {"the main actor on the plate", {0, 0, 2.1f}, 0x80, 1, 1},
         {"the main actor more than 1.2 below the plate", {0, 0, 0.5f}, 0x80, 1, 0},
-        {"the main actor in the mode plates ignore", {0, 0, 2.1f}, 0x80, 0, 0},
+        {"the main actor in the action plates ignore", {0, 0, 2.1f}, 0x80, 74, 0},
         {"an object of another state", {0, 0, 2.1f}, 0x02, 1, 0},
     };
     Talvan::RecordStandIns(true);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::SetStandInAnswer("fni_NotMode74", c.notMode74);
+        setVar<std::int32_t>(actor, "mi_CurrentAction", c.action);
         Set(self, mi_PlateState, kUp);
         actor->stateBits = c.bits;
         AI_Obj_SetPosition(actor, c.at);

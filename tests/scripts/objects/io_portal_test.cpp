@@ -149,7 +149,8 @@ TEST_F(PortalTest, ItCarriesTheMainActorOverAndGrantsTheSlotsUpgradeOnceButRefil
         MATH_Vector sight{};
         AI_Obj_GetSight(player, &sight);
         EXPECT_NEAR(sight.y, 1.0f, 1e-5f);
-        EXPECT_EQ(Calls("fn_AfterPlace"), 1);
+        EXPECT_EQ(PositionOf(RefOf(player)).z, 7.0f)
+            << "no ground below: the snap to the ground keeps his height";
         EXPECT_EQ(Player(Talvan::mi_Power), 1) << "the upgrade and refill come the next frame";
         Frame(kStep);
         EXPECT_EQ(Player(Talvan::mi_Power), 4) << "refilled";

@@ -13,6 +13,7 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/io_manager_fixture.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
-        OpenScene({&IO_TrapezeTrigger::kModel, &IO_Manager::kModel, &VCR_Manager::kModel},
+        OpenScene({&IO_TrapezeTrigger::kModel, &IO_Manager::kModel, &VCR_Manager::kModel, &Talvan::kModel},
                   {IO_Manager::kObjectKey, VCR_Manager::kObjectKey});
         StartIoManager();
         rewindManager = QuietActor(VCR_Manager::kModel);
@@ -84,7 +85,10 @@ TEST_F(TrapezeTest, AnActorHangingFromItFiresItOnceTellingEachTargetAfterItsDela
     Frames(2, kStep);
     EXPECT_TRUE(Told(now).empty()) << "nobody on it";
 
+    puppetModel = &Talvan::kModel;
     OBJ_GameObject* actor = Puppet();
+    Frame(kStep); // the player's start-up runs first
+    setVar<std::int32_t>(actor, "mb_InputOn", 1);
     AI_Obj_AttachToFather(actor, trapeze);
     Frame(kStep);
     const int fired = m_frame;
@@ -97,7 +101,7 @@ TEST_F(TrapezeTest, AnActorHangingFromItFiresItOnceTellingEachTargetAfterItsDela
     ASSERT_EQ(Told(gp).size(), 1u);
     EXPECT_EQ(Told(gp)[0].second, objects::kEventReport);
     EXPECT_FLOAT_EQ(var<float>(rewindManager, "mf_BlockTime"), 1.0f) << "rewinding blocked for a second";
-    EXPECT_TRUE(Talvan::StandInCalled("fn_StoreFlag"));
+    EXPECT_EQ(var<std::int32_t>(actor, "mb_InputOn"), 0) << "the player's control is off";
     EXPECT_EQ(var<std::int32_t>(trapeze, "mb_Fired"), 1);
     EXPECT_EQ(var<std::int32_t>(trapeze, "mi_SentMask"), 1 << 3);
 

@@ -1,9 +1,11 @@
 // The fall started when nothing holds the player up: the ground probe and the loose edges that do not hold
-// him, the falling speed's limits, the push off a wall, the reduced push-off, the check before the fall and
-// the fall action by the catch permission.
+// him, the deferred wall action that catches him, the falling speed's limits, the push off a wall, the
+// reduced push-off, the edge ahead that takes him instead of the fall and the fall action by the catch
+// permission.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/reports.h"
 #include "engine/world/objparts.h"
@@ -11,10 +13,12 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/scripts/player/talvan_deferredwall.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +52,7 @@ protected:
     void TearDown() override
     {
         Talvan::RecordStandIns(false);
+        AI_Time_StopTimer(33);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }
@@ -78,6 +83,14 @@ protected:
     }
     // Ground whose top lies the depth below the player.
     void GroundBelow(float depth) { AddFloor({-2.0f, -2.0f, -depth - 1.0f}, {2.0f, 2.0f, -depth}); }
+    // A wall action stored by the probe whose tenth of a second ran out a quarter of a second ago.
+    void DeferredWallActionDue()
+    {
+        StoreDeferredWallAction(m_instance, 2.0f, {0.0f, 0.5f, 1.0f});
+        AI_Time_StartRealTimer(33, 0.1f);
+        RealFrame(0.35f);
+    }
+    std::int32_t WallActionEnd() const { return GetAt(m_instance, Talvan::mai_BlendSlotActionB, 0); }
 
     std::unique_ptr<TestActionKit> m_kit;
 };
@@ -85,11 +98,13 @@ protected:
 TEST_F(TalvanFallStartTest, GroundCloseBelowHoldsHimUnlessALooseEdgeTouchesHim)
 {
     GroundBelow(0.1f);
+    DeferredWallActionDue();
     const MATH_Vector before = Speed();
     EXPECT_EQ(Start(), 0);
     EXPECT_EQ(FallAction(), -1000);
-    EXPECT_FALSE(Talvan::StandInCalled("fn_CatchTest"));
+    EXPECT_NE(AI_Time_GetTimerLeft(33), -10.0f) << "supported, he never asks for the deferred action";
     EXPECT_FLOAT_EQ(Speed().z, before.z);
+    AI_Time_StopTimer(33);
 
     struct Case
     {
@@ -106,6 +121,17 @@ TEST_F(TalvanFallStartTest, GroundCloseBelowHoldsHimUnlessALooseEdgeTouchesHim)
         EXPECT_EQ(Start(), c.out);
         EXPECT_EQ(FallAction(), c.out ? 55 : -1000) << "a hit object below lets the fall catch";
     }
+}
+
+TEST_F(TalvanFallStartTest, ADeferredWallActionDueNowCatchesHimInsteadOfTheFall)
+{
+    DeferredWallActionDue();
+    const MATH_Vector before = Speed();
+    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(FallAction(), -1000);
+    EXPECT_EQ(WallActionEnd(), 121) << "the stored action started";
+    EXPECT_EQ(AI_Time_GetTimerLeft(33), -10.0f);
+    EXPECT_FLOAT_EQ(Speed().z, before.z) << "nothing else changed";
 }
 
 TEST_F(TalvanFallStartTest, GroundTooFarBelowStartsTheFall)
@@ -198,18 +224,23 @@ TEST_F(TalvanFallStartTest, TheReducedPushOffTheCheckAndTheMoveStateChangeTheEnd
     EXPECT_FALSE(AI_Dyn_Record(m_player)->flags & 0x40000000u);
 
     Set(m_instance, mi_PushOffMode, 0);
-    Talvan::RecordStandIns(true);
-    Talvan::SetStandInAnswer("fn_FallPreCheck", 1);
-    EXPECT_EQ(Start(), 0) << "the check stops the fall";
+    // An edge across the way 0.1 ahead, with ground ten metres below: walking, he hangs from it.
+    NewRoom();
+    AddFloor({-2.0f, -2.0f, -12.0f}, {2.0f, 6.0f, -10.0f});
+    AddEdges({Edge({-1.0f, 0.1f, 0.0f}, {1.0f, 0.1f, 0.0f}, {0.0f, 1.0f, 0.0f}, 0x402403)});
+    Set(m_instance, Talvan::mi_Movement, 1);
+    Set(m_instance, Talvan::mi_Life, 100);
+    SetAt(m_instance, Talvan::mai_BlendSlotActionB, 0, -2);
+    EXPECT_EQ(Start(), 0) << "the edge ahead stops the fall";
     EXPECT_EQ(FallAction(), -1000);
+    EXPECT_EQ(WallActionEnd(), Get(m_instance, Talvan::mi_HangAction136)) << "he hangs from it";
     v = Speed();
-    EXPECT_NEAR(std::sqrt(COL_Dot(v, v)), 3.0f, 1e-3f) << "after the speed was set";
+    EXPECT_NEAR(std::sqrt(COL_Dot(v, v)), 0.0f, 1e-3f) << "the hang's first step stops the falling speed";
 
-    Talvan::RecordStandIns(true);
-    Talvan::SetStandInAnswer("fn_FallPreCheck", 1);
+    SetAt(m_instance, Talvan::mai_BlendSlotActionB, 0, -2);
     Set(m_instance, mi_MoveState, 4);
     EXPECT_EQ(Start(), 1);
-    EXPECT_FALSE(Talvan::StandInCalled("fn_FallPreCheck"));
+    EXPECT_EQ(WallActionEnd(), -2) << "the move state skips the edge";
     EXPECT_EQ(FallAction(), -1000);
 }
 

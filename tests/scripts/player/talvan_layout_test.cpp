@@ -162,8 +162,9 @@ TEST(TalvanLayout, EveryListedSlotHasOneRow)
     }
     // The 565 offsets the two halves list, less the stick's y axis (an alias), plus the three ramp slots
     // whose first offsets start another half's row, the combo actions' two far sections, the push
-    // vector that the frame update reads at byte 284 and the fall start's three words after it.
-    EXPECT_EQ(rows, 565u - 1 + 3 + 2 + 1 + 3);
+    // vector that the frame update reads at byte 284, the fall start's three words after it and the world
+    // alternative that the interface hands him.
+    EXPECT_EQ(rows, 565u - 1 + 3 + 2 + 1 + 3 + 1);
     // The aliases: the stick's y axis and the slots each half reads as another type, the leap's climb
     // among them.
     EXPECT_EQ(aliases, 12u);

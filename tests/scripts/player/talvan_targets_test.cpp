@@ -10,7 +10,6 @@
 #include "scripts/enemies/coordination/crow_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_standins.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_targettests.h"
 #include "tests/scripts/player/talvan_fixture.h"

@@ -5,6 +5,7 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_deferredwall.h"
 #include "tests/scripts/player/talvan_fixture.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +31,7 @@ protected:
         AI_Time_StopTimer(33);
         ScriptTest::TearDown();
     }
-    void Defer(float height)
-    {
-        Set(m_instance, Talvan::mf_DeferredWallHeight, height);
-        Set(m_instance, Talvan::mi_DeferredWallFlags, 0x402403);
-        Set(m_instance, Talvan::mv_DeferredWallPoint, MATH_Vector{1.0f, 2.0f, 3.0f});
-        Set(m_instance, Talvan::mv_DeferredWallDir, MATH_Vector{0.0f, 1.0f, 0.0f});
-        Set(m_instance, Talvan::mv_DeferredWallNormal, MATH_Vector{0.0f, -1.0f, 0.0f});
-        Set(m_instance, Talvan::mi_DeferredWallKind, 120);
-        Set(m_instance, Talvan::mi_DeferredWallAction, 121);
-    }
+    void Defer(float height) { StoreDeferredWallAction(m_instance, height, {1.0f, 2.0f, 3.0f}); }
 };
 
 TEST_F(TalvanWallActionTest, TheSubtypeIsStoredEvenWhenItFillsNothing)

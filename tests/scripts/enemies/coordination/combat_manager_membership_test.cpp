@@ -7,7 +7,6 @@
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
-#include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 #include "tools/ai/aiwriter.h"

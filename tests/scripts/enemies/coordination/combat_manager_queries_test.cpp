@@ -10,7 +10,6 @@
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
-#include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 
