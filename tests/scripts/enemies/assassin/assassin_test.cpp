@@ -122,6 +122,35 @@ TEST_F(AssassinTest, DeactivationAndReactivationByRewind)
     EXPECT_EQ(Block()->tracks[2].function, death) << "by rewind: the behaviour is not restarted";
 }
 
+// Deactivated, it is destroyed 10.6 s after its action 0 ends, unless its spawner reactivates it first:
+// then it finds its wall again from its wall point.
+TEST_F(AssassinTest, ADeactivatedAssassinIsDestroyedUnlessReactivatedFirst)
+{
+    for (const bool reactivated : {false, true})
+    {
+        SCOPED_TRACE(reactivated);
+        kit.reset();
+        assassin = MakeAssassin();
+        me = RefOf(assassin);
+        Set(Block(), A::mv_WallPoint, MATH_Vector{2.0f, 3.0f, 0.0f});
+        Send(assassin, Plain(), 111);
+        Frame();
+        ASSERT_TRUE(Dying());
+        kit->EndAction();
+        Frame();
+        EXPECT_EQ(Flags() & 0x4, 0) << "deactivated, not killed";
+        if (reactivated)
+        {
+            Send(assassin, Plain(), 110);
+            Frame();
+            EXPECT_TRUE(Runs(A::Behaviour::WallStart));
+            EXPECT_FLOAT_EQ(Position().y, 3.0f) << "back on its wall point";
+        }
+        Frames(640);
+        EXPECT_EQ(AI_Obj_WasDestroyed(assassin), !reactivated);
+    }
+}
+
 TEST_F(AssassinTest, StrikesOfKindZeroDealOneAndOthersTheWeaponsDamage)
 {
     OBJ_GameObject* weapon = QuietActor(Weapon::kModel);

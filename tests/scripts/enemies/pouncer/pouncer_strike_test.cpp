@@ -28,6 +28,7 @@ constexpr ModelDescription Kept(const char* name, std::uint32_t key, std::uint32
             .variablesKey = kOwnVariablesFirst + variables,
             .blockSize = 4,
             .vars = scene_models::kReceiverVars,
+            .keys = {},
             .data = {.tracks = {scene_models::kReceiverTrackKey}, .events = {}}};
 }
 constexpr ModelDescription kBreakable = Kept("RammedBreakable", 0x0800146E, 0xCF1);
