@@ -42,7 +42,9 @@ constexpr DemoBone kBones[] = {
 };
 
 // The fighting values the model leaves to its instances: the attack reaches (squared), the value factor,
-// and a turning speed of 6 rad/s for every class of action.
+// and a turning speed of 6 rad/s for every class of action. The Disciple does not mark the grid cell it
+// stands on: the Brute, which comes to the main actor too, keeps off marked cells as off walls and would
+// stall short of him behind the Disciple.
 std::vector<AiOverride> FightValues()
 {
     const auto word = [](float f) { return std::bit_cast<uint32_t>(f); };
@@ -50,14 +52,16 @@ std::vector<AiOverride> FightValues()
             {"f_Attack_ComboReach", word(6.25f)},
             {"f_Attack_ReachBonus", word(1.0f)},
             {"mi_Attack_ValueFactor", 1},
-            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))}};
+            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))},
+            {"mi_Grid_Marking", 0}};
 }
 } // namespace
 
 std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
 {
     GaoDesc disciple = DemoEnemyObject("DiscipleTemplate", kUnder, 0.5f, 1.9f);
-    const std::vector<uint32_t> items = AddDemoEnemyBody(archive, kBodyBase, disciple, kSlots, kGaits, kBones, kItemTurns);
+    const std::vector<uint32_t> items =
+        AddDemoEnemyBody(archive, kBodyBase, disciple, kSlots, kGaits, kBones, kItemTurns);
     AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance,
                        FightValues());
 

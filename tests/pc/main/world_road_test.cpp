@@ -2220,10 +2220,11 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
 // The fight in the running game: the actor standing after the start's hold attacks on the attack button
 // (the strike that draws his sheathed sword, which holds him for 0.75 s); the block button, pressed during
 // the attack, holds him in the block once the attack is over (523 on every line until the game sees its
-// release); with no one to fight he leaves the fight for movement within 1.2 s of game time after the
-// release. (With no one to fight the stance between the two lasts 0.1 s: the block is held through the
-// attack so that the row does not race it.)
-TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
+// release); by then the demo's Disciple and Horde have come to fight him, so within 1.2 s of game time after
+// the release he leaves the block for his fight stance (522) and keeps it while they are at him. (Leaving
+// the fight for movement when no one is left is the fight scene's case among the player's tests. The
+// block is held through the attack so that the row does not race the stance between the two.)
+TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemiesAtHim)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
@@ -2301,8 +2302,9 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
         return action == 0 || action == kDemoWaitAction || action == kDemoWalkAction || action == kDemoRunAction ||
                action == kDemoRunAction + 1;
     };
+    constexpr int kFightStance = 522;
     int attackAction = -1;
-    long long lastBlock = -1, movingAgain = -1;
+    long long lastBlock = -1, inStance = -1;
     for (const DumpedObject& line : lines)
     {
         if (line.milliseconds < attackAt)
@@ -2322,14 +2324,18 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndLeavesTheFightWithNoOneToFight)
         {
             lastBlock = line.milliseconds;
         }
-        if (movingAgain < 0 && lastBlock >= releaseAt && line.milliseconds > lastBlock && moving(line.action))
+        if (inStance < 0 && lastBlock >= releaseAt && line.milliseconds > lastBlock && line.action == kFightStance)
         {
-            movingAgain = line.milliseconds;
+            inStance = line.milliseconds;
+        }
+        if (inStance >= 0)
+        {
+            EXPECT_FALSE(moving(line.action)) << "left the fight with enemies at him, at " << line.milliseconds;
         }
     }
     EXPECT_GE(attackAction, 0) << seen.str();
-    ASSERT_GE(movingAgain, 0) << "the actor stayed in the fight: " << seen.str();
-    EXPECT_LE(movingAgain - lastBlock, 1200) << seen.str();
+    ASSERT_GE(inStance, 0) << "the actor never took his fight stance after the block: " << seen.str();
+    EXPECT_LE(inStance - lastBlock, 1200) << seen.str();
 }
 
 // The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks north-east
