@@ -1,7 +1,8 @@
 // The demo's Disciple, made at run time by a spawner armed on load: its template (an animated actor of its
 // own skeleton, a root and a bone on every channel the Disciple reads: 2, 3, 10 to 16, 29 and 30, and its
-// own kit, every action a short still one but the approaches, which go forward along the sight) waits under
-// the floor; the spawner makes the copy at its location south-east of the main actor and sets it up to
+// own kit, every action a short still one but the approaches and the forward step, which go forward along
+// the sight, every item one the sight may turn in, and the fighting values its model leaves to it) waits
+// under the floor; the spawner makes the copy at its location south-east of the main actor and sets it up to
 // attack him (set-up flags 0x91); the spawner's used word, set, calls the Disciple to the player at once
 // instead of waiting for him to come within reach. Their AI items are items of the main world's bin.
 #pragma once

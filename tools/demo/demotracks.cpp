@@ -77,25 +77,25 @@ EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds)
 
 namespace
 {
-EveEventDesc StepKey(uint16_t duration, float y)
+EveEventDesc StepKey(uint16_t duration, float x, float y)
 {
     EveEventDesc e;
     e.duration = duration;
     e.flags = 0x0080;
     e.payload = EvePayload::Key;
     e.key.format = 0x0001;
-    e.key.vectors = {{0, y, 0}};
+    e.key.vectors = {{x, y, 0}};
     return e;
 }
 } // namespace
 
-EveListDesc DemoStepTracks(uint16_t frames, float forward)
+EveListDesc DemoStepTracks(uint16_t frames, float forward, float left)
 {
     EveListDesc list;
     EveTrackDesc root;
     root.flags = kEveNoTarget;
     root.bone = 0xFFFF;
-    root.events = {StepKey(frames, 0.0f), StepKey(0, -forward)};
+    root.events = {StepKey(frames, 0.0f, 0.0f), StepKey(0, left, -forward)};
     list.tracks = {root};
     return list;
 }

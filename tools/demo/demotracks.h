@@ -22,8 +22,8 @@ EveListDesc DemoShuttleTracks(const std::vector<Vec3>& places, uint16_t seconds)
 // `seconds` apart, and holds on the last.
 EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds);
 // The root motion of a walking enemy's step: one track on the character's own frame, `frames` long, that
-// moves it `forward` along its sight (0 for a step in place).
-EveListDesc DemoStepTracks(uint16_t frames, float forward);
+// moves it `forward` along its sight and `left` to its left (0 and 0 for a step in place).
+EveListDesc DemoStepTracks(uint16_t frames, float forward, float left = 0.0f);
 // An action of one item that plays one event-track list once, in the given mode.
 ActActionDesc DemoOneListAction(uint32_t list, uint8_t mode);
 

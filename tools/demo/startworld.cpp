@@ -3,6 +3,7 @@
 #include "tools/demo/demobeacon.h"
 #include "tools/demo/demobrute.h"
 #include "tools/demo/demodisciple.h"
+#include "tools/demo/demohorde.h"
 #include "tools/demo/demoprojectile.h"
 #include "tools/demo/democamera.h"
 #include "tools/demo/democinematic.h"
@@ -264,6 +265,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), gameInterface.begin(), gameInterface.end());
     keys.push_back(AddDemoRayObject(archive));
     keys.push_back(AddDemoRunWall(archive));
+    const std::vector<uint32_t> horde = AddDemoHorde(archive, w);
+    keys.insert(keys.end(), horde.begin(), horde.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -2,6 +2,7 @@
 
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/assassin/assassin_rows.h"
 #include "scripts/kit/procedure.h"
 
 namespace scripts::Assassin
@@ -9,9 +10,9 @@ namespace scripts::Assassin
 
 void fnv_GetHeadPos(ObjRef actor, MATH_Vector* out)
 {
-    Procedure frame(actor);
+    Procedure frame(actor, kModelKey);
     *out = {};
-    if (OBJ_GameObject* head = frame.object() ? AI_Ani_GetChannelObject(frame.object(), 30) : nullptr)
+    if (OBJ_GameObject* head = frame.instance() ? AI_Ani_GetChannelObject(frame.object(), 30) : nullptr)
     {
         AI_Obj_GetPosition(head, out);
     }

@@ -1,6 +1,7 @@
 #include "scripts/enemies/assassin/assassin_comm.h"
 
 #include "engine/ai/aimessages.h"
+#include "scripts/enemies/assassin/assassin_rows.h"
 #include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/assassin/assassin_reads.h"
 #include "scripts/enemies/common/common_actorcomm.h"
@@ -20,7 +21,7 @@ constexpr ActorCommModel kComm = {fnm_ActorComm_Interact, fnm_ActorComm_Queries,
 
 void fnm_ActorComm(ObjRef actor, AI_Message* out, AI_Message* request)
 {
-    Procedure frame(actor);
+    Procedure frame(actor, kModelKey);
     if (!out || !request)
     {
         return;
@@ -36,7 +37,7 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message*)
 
 void fnm_ActorComm_State(ObjRef actor, AI_Message* out, const AI_Message& request)
 {
-    Procedure frame(actor);
+    Procedure frame(actor, kModelKey);
     AI_Msg_Reset(out);
     const auto word = static_cast<std::uint32_t>(request.id);
     const std::uint32_t sub = word & 0xF;

@@ -3,7 +3,6 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimdfseq.h"
@@ -14,8 +13,10 @@
 #include "scripts/enemies/assassin/assassin_actions.h"
 #include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/assassin/assassin_messages.h"
+#include "scripts/enemies/assassin/assassin_behaviours.h"
 #include "scripts/enemies/assassin/assassin_tracks.h"
 #include "scripts/enemies/assassin/assassin_vars.h"
+#include "scripts/enemies/assassin/assassin_wall.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
@@ -30,15 +31,7 @@ constexpr float kDestroyDelay = 10.6f;
 constexpr std::int32_t kLifeLink = 9;
 constexpr std::int32_t kLifeResume = 3;
 constexpr std::int32_t kLifePlayLinked = 10;
-constexpr std::int32_t kEdgeMask = 0x80400;
 constexpr std::int32_t kWeaponParameter = 2;
-
-// The box query beside the actor finds an edge near its wall point.
-bool EdgeHit(OBJ_GameObject* actor, const AI_Instance* self)
-{
-    AI_Col_QueryBoxFromSegment(actor, 0, {-0.3f, -1.0f, -1.0f}, {0.3f, 1.0f, 1.0f});
-    return AI_Col_FindNearestQueryHit(0, Get(self, mv_WallPoint), 1, kEdgeMask) != -1;
-}
 
 std::int32_t DeathAction(const AI_Instance* self, std::int32_t action)
 {
@@ -146,7 +139,7 @@ void fnm_Life(ObjRef actor, AI_Message* answer, const AI_Message& message)
     case kLifePlayLinked:
     {
         std::int32_t flags = Get(self, mi_Flags);
-        if (EdgeHit(object, self))
+        if (EdgeNear(object, Get(self, mv_WallPoint)) != -1)
         {
             flags |= kFlagEdge;
         }

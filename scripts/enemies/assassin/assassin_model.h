@@ -64,6 +64,13 @@ inline constexpr KeyRow kKeys[] = {
     {kMessagesKey, "its position and time, then its messages newest first (track 1)"},
     {kFrameKey, "its status, dynamics and the target's time factor (track 3)"},
     {kDeathKey, "the death action, then destroyed 10.6 s later (behaviour)"},
+    {kWallWaitKey, "waits on its flat wall, leaps at a target rising before it (behaviour)"},
+    {kWallKey, "clings at its edge, jumps, slides out or back, taunts (behaviour)"},
+    {kWallStartKey, "finds its wall once it has a location (behaviour)"},
+    {kHideEdgeKey, "hidden at its edge until the target comes into its zone (behaviour)"},
+    {kHideWallKey, "hidden on its flat wall until the target comes into its zone (behaviour)"},
+    {kSlideInKey, "slides back to its wall point (behaviour)"},
+    {kSlideOutKey, "slides out along its wall towards the target (behaviour)"},
 };
 
 inline constexpr ModelDescription kModel = {

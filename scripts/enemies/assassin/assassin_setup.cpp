@@ -7,7 +7,7 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "scripts/enemies/assassin/assassin_tracks.h"
+#include "scripts/enemies/assassin/assassin_behaviours.h"
 #include "scripts/enemies/assassin/assassin_vars.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_model.h"

@@ -7,7 +7,6 @@
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
-#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimaterial.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aimdfswitch.h"
@@ -15,6 +14,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/assassin/assassin_behaviours.h"
 #include "scripts/enemies/assassin/assassin_death.h"
 #include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
@@ -39,7 +39,6 @@ namespace scripts::Assassin
 {
 namespace
 {
-constexpr int kBehaviourTrack = 2;
 constexpr std::int32_t kAll = -1;
 constexpr std::int32_t kMaskFight = 4;
 constexpr std::int32_t kMaskCarried = 32;
@@ -68,8 +67,6 @@ enum KeyIndex
     kFightManager,
     kActorManager,
     kGameState,
-    kDeathFunction,
-    kWallStartFunction,
     kKeyCount,
 };
 
@@ -77,15 +74,9 @@ KeyCache<kKeyCount>& Keys()
 {
     static KeyCache<kKeyCount> keys(
         {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
-         KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
-         KeySpec{type::Function, kDeathKey}, KeySpec{type::Function, kWallStartKey}});
+         KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
     return keys;
-}
-
-AI_Function* FunctionOf(Behaviour behaviour)
-{
-    return Keys().Function(behaviour == Behaviour::Death ? kDeathFunction : kWallStartFunction);
 }
 
 void Disable(ObjRef object, std::int32_t type, bool disabled)
@@ -107,17 +98,6 @@ void Report(ObjRef me, const char* word)
     Diag_Hook((std::to_string(me) + ": " + word).c_str());
 }
 } // namespace
-
-void SwitchTo(Behaviour behaviour)
-{
-    AI_Flow_SwitchTrack(kBehaviourTrack, FunctionOf(behaviour));
-}
-
-bool RunsBehaviour(Behaviour behaviour)
-{
-    const AI_Function* function = FunctionOf(behaviour);
-    return function && AI_Flow_GetTrackFunction(kBehaviourTrack) == function;
-}
 
 int bhv_Setup()
 {

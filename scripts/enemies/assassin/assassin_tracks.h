@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-struct AI_Function;
-
 namespace scripts::Assassin
 {
 
@@ -27,14 +25,5 @@ void fn_Life_Toggle(ObjRef actor);
 void fn_Managers_Leave(ObjRef actor);
 // The weapon freed of its grip (forget as given), off the actor and destroyed.
 void fn_Weapon_Destroy(ObjRef actor, std::int32_t forget);
-
-enum class Behaviour
-{
-    Death,
-    WallStart,
-};
-// Track 2 of the current instance switched to the behaviour (none while its key names nothing).
-void SwitchTo(Behaviour behaviour);
-bool RunsBehaviour(Behaviour behaviour);
 
 } // namespace scripts::Assassin

@@ -3,6 +3,7 @@
 #include "scripts/enemies/assassin/assassin_death.h"
 #include "scripts/enemies/assassin/assassin_model.h"
 #include "scripts/enemies/assassin/assassin_tracks.h"
+#include "scripts/enemies/assassin/assassin_walling.h"
 
 namespace scripts::assassin
 {
@@ -16,6 +17,13 @@ constexpr Row kRows[] = {
     {kAnyPosition, Assassin::kMessagesKey, Assassin::bhv_Messages},
     {kAnyPosition, Assassin::kFrameKey, Assassin::bhv_Frame},
     {kAnyPosition, Assassin::kDeathKey, Assassin::bhv_Death},
+    {kAnyPosition, Assassin::kWallWaitKey, Assassin::bhv_WallWait},
+    {kAnyPosition, Assassin::kWallKey, Assassin::bhv_Wall},
+    {kAnyPosition, Assassin::kWallStartKey, Assassin::bhv_WallStart},
+    {kAnyPosition, Assassin::kHideEdgeKey, Assassin::bhv_HideEdge},
+    {kAnyPosition, Assassin::kHideWallKey, Assassin::bhv_HideWall},
+    {kAnyPosition, Assassin::kSlideInKey, Assassin::bhv_SlideIn},
+    {kAnyPosition, Assassin::kSlideOutKey, Assassin::bhv_SlideOut},
 };
 } // namespace
 

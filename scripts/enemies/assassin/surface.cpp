@@ -11,6 +11,7 @@
 #include "scripts/enemies/assassin/assassin_links.h"
 #include "scripts/enemies/assassin/assassin_membership.h"
 #include "scripts/enemies/assassin/assassin_messages.h"
+#include "scripts/enemies/assassin/assassin_wall.h"
 #include "scripts/enemies/coordination/surface_rows.h"
 
 namespace scripts::assassin
@@ -65,6 +66,12 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Assassin::fn_Behaviour_Resume", Plain<Assassin::fn_Behaviour_Resume>},
     {"Assassin::fn_Fight_Engage", Plain<Assassin::fn_Fight_Engage>},
+    {"Assassin::fn_ActorInfo_ToggleAttack", AtIndex<Assassin::fn_ActorInfo_ToggleAttack>},
+    {"Assassin::fni_WallSearch", Ask<Assassin::fni_WallSearch>},
+    {"Assassin::fn_WallZone_Orient",
+     [](ObjRef a, int k) { Assassin::fn_WallZone_Orient(a, Other(a, k), Other(a, k + 1)); }},
+    {"Assassin::fni_Target_IsBelow", Ask<Assassin::fni_Target_IsBelow>},
+    {"Assassin::fni_Target_CanBeJumped", Ask<Assassin::fni_Target_CanBeJumped>},
     {"Assassin::fn_Flags_Apply", Plain<Assassin::fn_Flags_Apply>},
     {"Assassin::fn_Life_Toggle", Plain<Assassin::fn_Life_Toggle>},
     {"Assassin::fn_Managers_Leave", Plain<Assassin::fn_Managers_Leave>},

@@ -513,15 +513,4 @@ void fni_NoConstraint(ObjRef, std::int32_t* out)
     *out = -1;
 }
 
-void fn_ActorInfo_ToggleAttack(ObjRef actor, std::int32_t value)
-{
-    Procedure frame(actor, kModel);
-    if (value != 0)
-    {
-        Set(frame.instance(), mi_Attack_Requested, value);
-        return;
-    }
-    fn_Fight_AttackDone(actor, 0);
-}
-
 } // namespace scripts::Sivrena

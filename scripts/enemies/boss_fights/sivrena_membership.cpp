@@ -1,6 +1,7 @@
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/common/common_membership.h"
 
@@ -33,6 +34,10 @@ void fn_CombatManager_Toggle(ObjRef actor, std::int32_t join)
 void fn_Fight_AttackDone(ObjRef actor, std::int32_t quick)
 {
     common::Fight_AttackDone(kCopy, actor, quick);
+}
+void fn_ActorInfo_ToggleAttack(ObjRef actor, std::int32_t value)
+{
+    common::ActorInfo_ToggleAttack(kCopy, actor, value);
 }
 void fn_CryForHelp_AddZone(ObjRef actor, ObjRef target)
 {

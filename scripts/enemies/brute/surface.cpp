@@ -10,6 +10,7 @@
 #include "scripts/enemies/brute/enemies_fxburst.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_fxtrail.h"
+#include "scripts/enemies/brute/enemies_holder.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
 #include "scripts/enemies/common/common.h"
 
@@ -374,6 +375,7 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          common::fnb_Grid_IsPointClear(actor, &out, HostileVector(k));
      }},
+    {"Enemies::fn_Holder_AttachAt", [](ObjRef actor, int k) { Enemies::fn_Holder_AttachAt(actor, R(actor, k)); }},
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 
@@ -107,6 +108,28 @@ void Fight_AttackDone(const MembershipCopy& copy, ObjRef actor, std::int32_t qui
         Set(self, v, 0);
     }
     AttackTurn_GiveBack(Managers().fightManager, Me(copy, frame), Get(self, copy.target), quick);
+}
+
+void ActorInfo_ToggleAttack(const MembershipCopy& copy, ObjRef actor, std::int32_t value)
+{
+    Procedure frame(actor, copy.model);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    if (value == 0)
+    {
+        Fight_AttackDone(copy, actor, 0);
+        return;
+    }
+    if (!Fits(self, copy.attackGranted.offset, sizeof(std::int32_t)))
+    {
+        Diag_Hook("attack toggle: the grant word lies beyond the block",
+                  {static_cast<float>(copy.attackGranted.offset), static_cast<float>(BlockSize(self))});
+        return;
+    }
+    Set(self, copy.attackGranted, value);
 }
 
 void CryForHelp_AddZone(const MembershipCopy& copy, ObjRef actor, ObjRef target)

@@ -36,6 +36,9 @@ void CombatManager_Toggle(const MembershipCopy& copy, ObjRef actor, std::int32_t
 void CombatManager_JoinWithTarget(const MembershipCopy& copy, ObjRef actor);
 // With an attack granted: the grant cleared, and the fight manager hears the turn given back.
 void Fight_AttackDone(const MembershipCopy& copy, ObjRef actor, std::int32_t quick);
+// A granted attack (non-zero) waits in the grant word; 0 gives the turn back. A grant word beyond the
+// actor's block is reported and written nowhere.
+void ActorInfo_ToggleAttack(const MembershipCopy& copy, ObjRef actor, std::int32_t value);
 // For a target: it becomes the target, the copy's flags and objects are set and the combat manager records
 // a zone of 10 round the actor.
 void CryForHelp_AddZone(const MembershipCopy& copy, ObjRef actor, ObjRef target);

@@ -205,7 +205,8 @@ DispatchTable<Combat_Manager::ReferenceFn>& HolderTable()
 void fn_Reference_UnregisterFromActor(ObjRef weapon, ObjRef actor)
 {
     Procedure frame(weapon, kModel);
-    OBJ_GameObject* holder = ObjectOf(actor);
+    // A holder freed before the weapon (a world's close removes them in its own order) is told nothing.
+    OBJ_GameObject* holder = LiveObjectOf(actor);
     if (!holder)
     {
         return;

@@ -28,7 +28,7 @@
 #include "scripts/kit/vars.h"
 
 #include <cmath>
-#include <initializer_list>
+#include <span>
 
 namespace scripts::Horde
 {
@@ -324,15 +324,19 @@ void State160(const FightFrame& f)
     }
     if (f.ended)
     {
-        std::initializer_list<Option> options = {Option::Strike, Option::Charge, Option::Destination,
-                                                 Option::Reposition};
+        // The option lists live as long as the program: a list assigned from braces would die with its
+        // statement.
+        static constexpr Option kFar[] = {Option::Strike, Option::Charge, Option::Destination, Option::Reposition};
+        static constexpr Option kNear[] = {Option::Turn, Option::Strike, Option::Charge, Option::Reposition};
+        static constexpr Option kBehind[] = {Option::Turn, Option::Charge, Option::Reposition};
+        std::span<const Option> options = kFar;
         if (f.d < 12.0f)
         {
-            options = {Option::Turn, Option::Strike, Option::Charge, Option::Reposition};
+            options = kNear;
         }
         else if (f.target != kNoObject && TargetSide(f) == 2)
         {
-            options = {Option::Turn, Option::Charge, Option::Reposition};
+            options = kBehind;
         }
         for (const Option option : options)
         {

@@ -151,6 +151,17 @@ void fn_Jump_Init(ObjRef actor);
 void fnf_Jump_GetProgress(ObjRef actor, float* out);
 void fn_Jump_AdvanceTime(ObjRef actor);
 void fn_vJump_Update(ObjRef actor, MATH_Vector* out);
+// A level-2 teleport point from a random one on, the first that is not the last one chosen and lies 2 or
+// more from both the Morvek and its target; 0 for none or a hit-point level above 2.
+void fno_GetRandomTeleportPoint(ObjRef actor, ObjRef* out);
+// The first of four points round the Morvek (away from the target, to either side, towards it) inside the
+// grid, reachable, and with no actor's cell round it; (0, 0, 0) for none.
+void fnv_GetJumpTarget_Flank(ObjRef actor, MATH_Vector* out);
+// Where the moving target will be in a second, when free and reachable; else a point near the target on
+// the Morvek's side, or the flank point when that one is held or too near.
+void fnv_GetJumpTarget_Lead(ObjRef actor, MATH_Vector* out);
+// Walks to the target before the fight, when the fight manager lets it; then the behaviour after it.
+int bhv_Approach();
 
 void fn_SetTarget(ObjRef actor, ObjRef target);
 // function is the AI function word a behaviour variable holds.

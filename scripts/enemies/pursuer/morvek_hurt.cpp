@@ -6,7 +6,6 @@
 #include "engine/ai/aiscript.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
@@ -73,12 +72,6 @@ void Tell(ObjRef to, ObjRef me)
     message.sender = me;
     message.object = me;
     AI_Msg_Send(ObjectOf(to), &message);
-}
-
-float Progress(OBJ_GameObject* object)
-{
-    const std::int32_t frames = AI_Ani_GetFrameCount(object, 0);
-    return frames > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(frames) : 0.0f;
 }
 
 void PhaseZero(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
@@ -252,7 +245,7 @@ void fnb_Hurt_CanReact(ObjRef actor, std::int32_t* out)
     OBJ_GameObject* object = frame.object();
     const std::int32_t a = AI_Act_GetAction(object);
     const bool cooling = Get(frame.instance(), mf_Attack_Cooldown) > 0.3f;
-    *out = (a >= 86 && a <= 89) || (a >= 119 && a <= 122) || (a >= 92 && a <= 97 && Progress(object) > 0.7f) ||
+    *out = (a >= 86 && a <= 89) || (a >= 119 && a <= 122) || (a >= 92 && a <= 97 && ActionRatio(object) > 0.7f) ||
                    ((a == 80 || (a >= 132 && a <= 136)) && cooling)
                ? 1
                : 0;

@@ -4,7 +4,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/camera/cinematic.h"
-#include "scripts/enemies/brute/enemies_holder_standins.h"
+#include "scripts/enemies/brute/enemies_holder.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"

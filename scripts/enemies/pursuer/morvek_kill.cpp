@@ -1,13 +1,12 @@
-// The final fight's behaviour and its phase 3, the kills that the pursuit also hands a caught player to:
-// the grab or the far kill told to the player, the camera's inserts along the action, the rewind blocked
-// once, and the player carried in the far kill. The fight's phases 0 to 2 are not built yet.
+// The final fight's phase 3, the kills that the pursuit also hands a caught player to: the grab or the far
+// kill told to the player, the camera's inserts along the action, the rewind blocked once, and the player
+// carried in the far kill.
 #include "scripts/enemies/pursuer/morvek.h"
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aimdfswitch.h"
@@ -21,12 +20,12 @@
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
+#include "scripts/enemies/pursuer/morvek_fight.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/kit/trackend.h"
 #include "scripts/player/talvan_targettests.h"
 
 namespace scripts::Morvek
@@ -48,7 +47,6 @@ constexpr MATH_Vector kNudge{0.00001f, 0.0f, 0.0f};
 constexpr MATH_Vector kStill{};
 constexpr std::int32_t kKillRequest = 0x100000;
 constexpr std::int32_t kDone = 100;
-constexpr std::int32_t kKillPhase = 3;
 constexpr float kRewindHold = 7.0f;
 
 enum class Anchor
@@ -76,12 +74,6 @@ constexpr Insert kInserts[] = {
     {96, {-1.32575f, -3.51156f, 1.98031f}, Anchor::Spine, 1.6f, -0.262f},
     {97, {}, Anchor::None, -1.0f, -1.0f},
 };
-
-float Ratio(OBJ_GameObject* object)
-{
-    const std::int32_t frames = AI_Ani_GetFrameCount(object, 0);
-    return frames > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(frames) : 0.0f;
-}
 
 void RequestInsert(ObjRef actor, const AI_Instance* self, OBJ_GameObject* object, std::int32_t id)
 {
@@ -200,8 +192,6 @@ void Finish(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
     Set(self, mb_LookAt_Enabled, 0);
     Set(self, mi_State, kDone);
 }
-
-void Kill(ObjRef actor, AI_Instance* self, OBJ_GameObject* object);
 } // namespace
 
 void fni_Camera_RequestInsert(ObjRef actor, std::int32_t* out, std::int32_t id, const MATH_Vector& position,
@@ -242,7 +232,7 @@ void fn_Kill_CarryPlayer(ObjRef actor)
     }
     const MATH_Vector at = PositionOf(RefOf(player));
     const bool parked = at.x == 0.0f && at.y == 0.0f && at.z == 0.0f;
-    if (Ratio(object) < 0.09f)
+    if (ActionRatio(object) < 0.09f)
     {
         if (!parked)
         {
@@ -263,9 +253,7 @@ void fn_Kill_CarryPlayer(ObjRef actor)
     }
 }
 
-namespace
-{
-void Kill(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
+void FightKill(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
 {
     std::int32_t state = Get(self, mi_State);
     if (state == 36 || state == 39 || state == 92 || state == 95)
@@ -273,7 +261,7 @@ void Kill(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
         Enter(actor, self, object, state);
         state = Get(self, mi_State);
     }
-    const float ratio = Ratio(object);
+    const float ratio = ActionRatio(object);
     const bool ended = AI_Act_IsActionEnded(object) != 0;
     const std::int32_t step = Get(self, mi_KillCamera_Step);
     switch (state)
@@ -341,28 +329,6 @@ void Kill(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
     default:
         break;
     }
-}
-} // namespace
-
-int bhv_FinalFight()
-{
-    OBJ_GameObject* object = AI_CurObject;
-    AI_Instance* self = AI_CurInstance;
-    const ObjRef me = RefOf(object);
-    TakeOnline(me, self, "Morvek::bhv_FinalFight");
-    if (Waiting(self, object))
-    {
-        return kGoOn;
-    }
-    if (Get(self, mo_Target) == kNoObject)
-    {
-        fn_SetTarget(me, kMainActor);
-    }
-    if (Get(self, mi_FinalFight_Phase) == kKillPhase)
-    {
-        Kill(me, self, object);
-    }
-    return kGoOn;
 }
 
 } // namespace scripts::Morvek

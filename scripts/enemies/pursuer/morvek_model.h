@@ -208,6 +208,7 @@ inline constexpr KeyRow kKeys[] = {
     {kRemoveKey, "clears the second global object and removes the actor (event 6)"},
     {kLookAtKey, "head look-at while online (event 3)"},
     {kDeathKey, "the death camera, the death message, then dead (track 2)"},
+    {kApproachKey, "walks to the target before the final fight, then the behaviour after it (track 2)"},
     {kUpkeepKey, "timers, hits, navigation, effect fades, contact hurt, target (track 0)"},
     {kAttachmentsKey, "keeps the tentacles and the attached objects on the body (track 4)"},
     {kIdleKey, "takes the actor online (track 2)"},
@@ -215,7 +216,7 @@ inline constexpr KeyRow kKeys[] = {
     {kPursuitKey, "runs, walks, dashes and jumps from node to node, grabs a caught player (track 2)"},
     {kVisualsKey, "the pursuit's visibility, the billboard, the body light, the flare, a rewind's end"},
     {kCinematicLinkKey, "the states of an enemy cinematic link until it gives the Morvek back (track 2)"},
-    {kFinalFightKey, "the final fight; its phase 3 kills a caught player (track 2)"},
+    {kFinalFightKey, "the final fight: attacks, down, the hunt and the kill of a caught player (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {

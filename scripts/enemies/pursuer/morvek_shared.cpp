@@ -1,6 +1,9 @@
 #include "scripts/enemies/pursuer/morvek_shared.h"
 
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aisound.h"
@@ -127,6 +130,18 @@ void PlayAction(ObjRef actor, OBJ_GameObject* object, std::int32_t action)
     {
         fn_Action_Change(actor, action, -1, 1, 1);
     }
+}
+
+float ActionRatio(OBJ_GameObject* object)
+{
+    const std::int32_t frames = AI_Ani_GetFrameCount(object, 0);
+    return frames > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(frames) : 0.0f;
+}
+
+void PlaceObject(OBJ_GameObject* object, const MATH_Vector& at)
+{
+    AI_Obj_SetPosition(object, at);
+    AI_Col_SetZoneMatrixPosition(object, at);
 }
 
 } // namespace scripts::Morvek

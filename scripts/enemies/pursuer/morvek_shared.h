@@ -2,6 +2,7 @@
 // tests several of them make.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 
@@ -66,6 +67,11 @@ void MusicRequest(OBJ_GameObject* object, const AI_Instance* self, std::int32_t 
 void PursuitEndMusic(OBJ_GameObject* object, AI_Instance* self);
 // The action, unless it is the current one: the forced set would start it again every frame.
 void PlayAction(ObjRef actor, OBJ_GameObject* object, std::int32_t action);
+
+// The current action's frame over its frame count on channel 0; 0 without frames.
+float ActionRatio(OBJ_GameObject* object);
+// The position and the collision zones' matrix moved together.
+void PlaceObject(OBJ_GameObject* object, const MATH_Vector& at);
 
 // The objects touching the hitting zone (3) of a hit box, at most 16, into found; how many.
 inline constexpr std::size_t kTouchingMost = 16;

@@ -3,7 +3,6 @@
 // and sweep, and what the tentacles hit.
 #include "scripts/enemies/pursuer/morvek.h"
 
-#include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
@@ -103,13 +102,6 @@ void SendOut(ObjRef actor, const BodyAttack& attack)
     Set(self, mf_TentacleWarning_Cooldown, 0.75f);
 }
 
-// The tentacle stands at the point, its collision zones with it.
-void PlaceAt(OBJ_GameObject* tentacle, const MATH_Vector& at)
-{
-    AI_Obj_SetPosition(tentacle, at);
-    AI_Col_SetZoneMatrixPosition(tentacle, at);
-}
-
 // The tentacle's record of a hit in its current attack, read through its own description.
 std::int32_t HitFlag(ObjRef tentacle)
 {
@@ -155,7 +147,7 @@ void fn_MSG_TentaculeActivation(ObjRef actor, ObjRef place, std::int32_t attackT
     }
     if (OBJ_GameObject* at = ObjectOf(place))
     {
-        PlaceAt(ground, PositionOf(place));
+        PlaceObject(ground, PositionOf(place));
         MATH_Vector sight{};
         AI_Obj_GetSight(at, &sight);
         AI_Obj_SetSightAndUp(ground, sight, {0.0f, 0.0f, 1.0f});
@@ -189,7 +181,7 @@ void fn_ToggleSpikeAttack(ObjRef actor, std::int32_t k)
     if (OBJ_GameObject* ground = ObjectOf(Get(self, Ground(k))))
     {
         const MATH_Vector target = Get(self, mv_Target_Position);
-        PlaceAt(ground, {target.x + lead.x, target.y + lead.y, Get(self, mv_Nav_Position).z});
+        PlaceObject(ground, {target.x + lead.x, target.y + lead.y, Get(self, mv_Nav_Position).z});
         Morvek_Tentacule::fn_ToggleBossFightAttack(RefOf(ground), 4);
     }
 }

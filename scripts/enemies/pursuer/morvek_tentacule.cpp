@@ -4,7 +4,6 @@
 
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimdfseq.h"
@@ -214,8 +213,7 @@ int bhv_Attack()
         }
         else if (AI_Act_GetAction(object) == 61)
         {
-            const std::int32_t frames = AI_Ani_GetFrameCount(object, 0);
-            if (frames > 0 && AI_Ani_GetFrame(object, 0) / static_cast<float>(frames) > 0.75f)
+            if (Morvek::ActionRatio(object) > 0.75f)
             {
                 fn_Segments_Disable(me, -1);
             }

@@ -5,6 +5,7 @@
 // visits) and answers "none" past it, with one diagnostic.
 #include "scripts/enemies/pursuer/morvekmanager.h"
 
+#include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiwaypoints.h"
 #include "engine/collision/colvec.h"
 #include "platform/addr32.h"
@@ -48,7 +49,9 @@ MATH_Vector AtHeight(MATH_Vector v, float z)
     return v;
 }
 
-// The nodes the root's network holds, as far as the count reaches.
+// The nodes the root's network holds, as far as the count reaches. A network keeps its nodes while its
+// world lives, so the count of the last network asked is kept for the world generation: the pursuit asks
+// every frame.
 std::int32_t NodeCount(ObjRef root)
 {
     const AI_Instance* holder = InstanceOf(root);
@@ -57,8 +60,16 @@ std::int32_t NodeCount(ObjRef root)
         return 0;
     }
     const auto* network = ADDR32_ToPtrAs<LST_Pair>(Get(holder, NetManager::mn_Network).network);
-    static std::array<std::uint32_t, kMaxCounted> nodes;
-    return AI_Net_CollectNodes(network, nullptr, nodes.data(), kMaxCounted);
+    static std::uint32_t stamp = 0xFFFFFFFFu;
+    static const LST_Pair* counted = nullptr;
+    static std::int32_t count = 0;
+    if (AI_NeedsResolve(&stamp) || network != counted)
+    {
+        static std::array<std::uint32_t, kMaxCounted> nodes;
+        counted = network;
+        count = AI_Net_CollectNodes(network, nullptr, nodes.data(), kMaxCounted);
+    }
+    return count;
 }
 
 struct Walk
@@ -69,6 +80,11 @@ struct Walk
     std::int32_t bound;
     std::int64_t visitsLeft = 0;
     bool exhausted = false;
+    // The block's search count, target and current node, read once for a search and the count written
+    // back after it.
+    std::int32_t count = 0;
+    MATH_Vector target{};
+    ObjRef current = kNoObject;
 };
 
 Walk StartWalk(ObjRef manager, AI_Instance* self)
@@ -99,37 +115,38 @@ ObjRef Successor(const Walk& walk, ObjRef node, std::int32_t link)
     return next;
 }
 
-std::int32_t Search(Walk& walk, ObjRef node, std::int32_t depth)
+// The depth-first search from the node (its position given at the target's height, as every position of
+// the search is taken).
+std::int32_t Search(Walk& walk, ObjRef node, const MATH_Vector& from, std::int32_t depth)
 {
     if (walk.exhausted || depth > walk.bound || --walk.visitsLeft < 0)
     {
         Exhaust(walk);
         return -1;
     }
-    AI_Instance* self = walk.self;
-    Set(self, mi_Search_Count, Get(self, mi_Search_Count) + 1);
+    ++walk.count;
     if (node == kNoObject)
     {
         return -1;
     }
     std::int32_t links = 0;
     NetManager::fni_Network_GetLinkCount(walk.root, &links, node);
-    if (links == 1 && node == Get(self, mo_Network_CurrentNode))
+    if (links == 1 && node == walk.current)
     {
         return 0;
     }
-    const MATH_Vector target = Get(self, mv_Search_Target);
+    const MATH_Vector& target = walk.target;
     std::int32_t found = -1;
     for (std::int32_t i = 0; i < links && found < 0; ++i)
     {
         const ObjRef end = Successor(walk, node, i);
-        if (end == kNoObject || Get(self, mi_Search_Count) >= kCountLimit)
+        if (end == kNoObject || walk.count >= kCountLimit)
         {
-            Set(self, mi_Search_Count, 0);
+            walk.count = 0;
             continue;
         }
-        if (OnLink(AtHeight(PositionOf(node), target.z), AtHeight(PositionOf(end), target.z), target) ||
-            Search(walk, end, depth + 1) >= 0)
+        const MATH_Vector to = AtHeight(PositionOf(end), target.z);
+        if (OnLink(from, to, target) || Search(walk, end, to, depth + 1) >= 0)
         {
             found = i;
         }
@@ -140,17 +157,29 @@ std::int32_t Search(Walk& walk, ObjRef node, std::int32_t depth)
     }
     if (found >= 0 && links > 1)
     {
-        Set(self, mi_Network_LastLink, found);
+        Set(walk.self, mi_Network_LastLink, found);
     }
     return found;
+}
+
+// A search from the node, as far as the visits allow, with the block's count.
+std::int32_t SearchFrom(Walk& walk, ObjRef node)
+{
+    AI_Instance* self = walk.self;
+    walk.visitsLeft = std::int64_t{walk.bound} * walk.bound;
+    walk.count = Get(self, mi_Search_Count);
+    walk.target = Get(self, mv_Search_Target);
+    walk.current = Get(self, mo_Network_CurrentNode);
+    const std::int32_t link = Search(walk, node, AtHeight(PositionOf(node), walk.target.z), 0);
+    Set(self, mi_Search_Count, walk.count);
+    return link;
 }
 
 // A search from the node with a fresh count: the link found, or the one chosen at the last branch.
 std::int32_t LinkFrom(Walk& walk, ObjRef node)
 {
     Set(walk.self, mi_Search_Count, 0);
-    walk.visitsLeft = std::int64_t{walk.bound} * walk.bound;
-    const std::int32_t link = Search(walk, node, 0);
+    const std::int32_t link = SearchFrom(walk, node);
     return link >= 0 || walk.exhausted ? link : Get(walk.self, mi_Network_LastLink);
 }
 
@@ -222,8 +251,7 @@ void fni_GetLinkTowardsTarget(ObjRef manager, std::int32_t* out, ObjRef node)
         return;
     }
     Walk walk = StartWalk(frame.self(), frame.instance());
-    walk.visitsLeft = std::int64_t{walk.bound} * walk.bound;
-    *out = Search(walk, node, 0);
+    *out = SearchFrom(walk, node);
     ReportIfExhausted(walk);
 }
 

@@ -21,6 +21,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, Morvek::kLookAtKey, Morvek::bhv_LookAt},
     {kAnyPosition, Morvek::kUpkeepKey, Morvek::bhv_Upkeep},
     {kAnyPosition, Morvek::kDeathKey, Morvek::bhv_Death},
+    {kAnyPosition, Morvek::kApproachKey, Morvek::bhv_Approach},
     {kAnyPosition, Morvek::kAttachmentsKey, Morvek::bhv_Attachments},
     {kAnyPosition, Morvek::kIdleKey, Morvek::bhv_Idle},
     {kAnyPosition, Morvek::kWaitKey, Morvek::bhv_Wait},

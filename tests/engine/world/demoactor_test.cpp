@@ -79,8 +79,8 @@ class DemoActorTest : public DemoTest
 
 TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
 {
-    // The actor, the Mannequin, the Dancer, the Totem, the Brute and the Disciple's template.
-    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 6u);
+    // The actor, the Mannequin, the Dancer, the Totem, the Brute and the Disciple's and the Horde's templates.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 7u);
     constexpr int kFrames = 540;
     const std::filesystem::path dump = Play(kFrames);
     char key[16];

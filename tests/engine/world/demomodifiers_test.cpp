@@ -13,8 +13,8 @@
 
 TEST_F(DemoTest, TheCoreModifiersListTheirRecordsTheLastBoneBendsWithinItsReachAndGustBlows)
 {
-    // The actor, the Mannequin, the Dancer, the Totem, the Brute and the Disciple's template.
-    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 6u);
+    // The actor, the Mannequin, the Dancer, the Totem, the Brute and the Disciple's and the Horde's templates.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 7u);
     OBJ_GameObject* gust = MainWorldObject(tvm_tools::kDemoGust);
     ASSERT_NE(gust, nullptr);
     const auto objects = ReadModifierDump(Play(540,

@@ -148,8 +148,10 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // rest copy, the Pickup and the level driver; the homing projectile and its two templates; the
                 // Disciple's spawner, template, location and its template's twelve bones and their twelve channel
                 // copies; the in-game menu and the rewind manager; the game interface, the life drop, the
-                // interface frames and the interface skin; the ray object and the RunWall.
-                EXPECT_EQ(TableSlotCount(world), 242u);
+                // interface frames and the interface skin; the ray object and the RunWall; the Horde's
+                // template, spawn point, spawner and spawner manager and its template's ten bones and their
+                // ten channel copies.
+                EXPECT_EQ(TableSlotCount(world), 266u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

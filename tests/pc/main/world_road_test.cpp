@@ -27,6 +27,7 @@
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demogameinterface.h"
+#include "tools/demo/demohorde.h"
 #include "tools/demo/demointerface.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demofountain.h"
@@ -3106,6 +3107,113 @@ TEST(WorldRoad, DIS4_TheSpawnersCallSendsTheDiscipleTowardTheMainActor)
                                      { return distance(d.second) >= 0.0f && distance(d.second) < start - 2.0f; });
     ASSERT_NE(closer, disciple.end()) << "the Disciple stays " << start << " away";
     EXPECT_LE(closer->second.milliseconds, 5000);
+}
+
+// The demo's Disciple, made at its location in the first second, pursues the main actor: it turns to face
+// him (its sight, minus the Y axis, follows his direction) and comes within 3 units of him within 12 s, then
+// plays one of its attacks (37 to 47).
+TEST(WorldRoad, DIS4_TheDemoDiscipleComesUpToTheMainActorAndAttacksHim)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 15000, true);
+    std::map<long long, DumpedObject> actor, disciple;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == KeyText(kDemoActor))
+        {
+            actor[line.frame] = line;
+        }
+        else if (line.name == KeyText(kDemoDiscipleTemplate))
+        {
+            disciple[line.frame] = line;
+        }
+    }
+    ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
+    const DumpedObject& first = disciple.begin()->second;
+    EXPECT_LE(first.milliseconds, 1000);
+    EXPECT_LT(std::hypot(first.x - kDemoDiscipleAt.x, first.y - kDemoDiscipleAt.y), 1.0f) << "at its location";
+    long long closeAt = -1;
+    for (const auto& [frame, d] : disciple)
+    {
+        const auto a = actor.find(frame);
+        if (a != actor.end() && std::hypot(d.x - a->second.x, d.y - a->second.y) < 3.0f)
+        {
+            closeAt = frame;
+            EXPECT_LE(d.milliseconds, 12000) << "within 12 s";
+            const float toX = a->second.x - d.x, toY = a->second.y - d.y;
+            EXPECT_GT((d.ay * toX - d.ax * toY) / std::hypot(toX, toY), 0.9f) << "facing the main actor";
+            break;
+        }
+    }
+    ASSERT_GE(closeAt, 0) << "the Disciple never comes within 3 units";
+    EXPECT_TRUE(std::any_of(disciple.lower_bound(closeAt), disciple.end(),
+                            [](const auto& d) { return d.second.action >= 37 && d.second.action <= 47; }))
+        << "no attack once it is near";
+}
+
+// The demo's Horde in the running game: its spawner manager starts on its own and has its respawning
+// spawner make the Horde (a copy of its template) at its spawn point in the first second; its first action
+// in the dump is the spawn point's second entry action (15: its first behaviour frame finds it in the
+// start's action while the start's delay runs), then the entry from a wall (7) once the delay is over,
+// before it moves; it walks and runs (96 to 99) round the inner wall to within 3 units of
+// the main actor in 10 s and then attacks him (69, 79 or 80).
+TEST(WorldRoad, H2_TheWavesMakeTheHordeAtItsSpawnPointWhereItEntersThenWalksToTheMainActorAndAttacks)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 12000, true);
+    std::map<long long, DumpedObject> actor;
+    std::vector<DumpedObject> horde;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == KeyText(kDemoActor))
+        {
+            actor[line.frame] = line;
+        }
+        else if (line.name == KeyText(kDemoHordeTemplate))
+        {
+            horde.push_back(line);
+        }
+    }
+    ASSERT_FALSE(horde.empty()) << "no copy of the Horde's template";
+    EXPECT_LE(horde.front().milliseconds, 1000);
+    EXPECT_LT(std::hypot(horde.front().x - kDemoHordeAt.x, horde.front().y - kDemoHordeAt.y), 0.1f)
+        << "made at its spawn point";
+
+    // The actions in the order played, each once.
+    std::vector<int> played;
+    for (const DumpedObject& line : horde)
+    {
+        if (played.empty() || played.back() != line.action)
+        {
+            played.push_back(line.action);
+        }
+    }
+    ASSERT_GE(played.size(), 2u);
+    EXPECT_EQ(played[0], 15) << "the second entry action while the start's delay runs";
+    EXPECT_EQ(played[1], 7) << "the spawn point's entry from a wall";
+
+    const auto isMove = [](const DumpedObject& line) { return line.action >= 96 && line.action <= 99; };
+    const auto isAttack = [](const DumpedObject& line)
+    { return line.action == 69 || line.action == 79 || line.action == 80; };
+    const auto moved = std::find_if(horde.begin(), horde.end(), isMove);
+    ASSERT_NE(moved, horde.end()) << "no walk or run";
+    const auto attacked = std::find_if(moved, horde.end(), isAttack);
+    EXPECT_NE(attacked, horde.end()) << "no attack after the walk";
+    const auto reached = std::find_if(horde.begin(), horde.end(),
+                                      [&](const DumpedObject& h)
+                                      {
+                                          const auto a = actor.find(h.frame);
+                                          return a != actor.end() &&
+                                                 std::hypot(h.x - a->second.x, h.y - a->second.y) < 3.0f;
+                                      });
+    ASSERT_NE(reached, horde.end()) << "the Horde never came within 3 units of the main actor";
+    EXPECT_LE(reached->milliseconds, 10000);
+    for (const DumpedObject& line : horde)
+    {
+        EXPECT_NEAR(line.z, 0.0f, 0.05f) << "on the floor at " << line.milliseconds;
+    }
 }
 
 // The pause: once the scripted input has closed the start's menus, the escape key (the pause button)

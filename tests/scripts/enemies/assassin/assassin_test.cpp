@@ -1,56 +1,21 @@
 // The Assassin's own tracks and answers: its set-up and start, the deactivation and the two kinds of
 // reactivation, one-hit deaths and their actions, the destruction after the death action, its strikes and
 // its answers to the combat manager and to the actors' questions.
+#include "tests/scripts/enemies/assassin/assassin_scene.h"
+
 #include "scripts/enemies/assassin/assassin_death.h"
 #include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/assassin/assassin_tracks.h"
-#include "scripts/enemies/assassin/assassin_vars.h"
-
-#include "engine/ai/aiinstance.h"
-#include "engine/ai/aimessages.h"
-#include "engine/ai/aiscript.h"
-#include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aiobjlifecycle.h"
-#include "engine/ai/natives/aiobjplace.h"
-#include "scripts/enemies/coordination/weapon_model.h"
-#include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
-#include "tests/scripts/player/talvan_actionkit.h"
-#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace
 {
-using namespace combat_manager_fixture;
-namespace A = scripts::Assassin;
+using namespace assassin_scene;
 
-class AssassinTest : public CombatManagerTest
+class AssassinTest : public AssassinScene
 {
 protected:
-    void SetUp() override
-    {
-        extraModels = {&A::kModel, &Weapon::kModel, &scene_models::kReceiver};
-        puppetModel = &scene_models::kReceiver;
-        CombatManagerTest::SetUp();
-        WOR_CurrentWorld = World();
-        puppet = Puppet();
-        AI_Obj_SetPosition(puppet, {1.0f, 0.0f, 0.0f});
-        assassin = Actor(A::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
-        kit = std::make_unique<TestActionKit>(assassin);
-        AI_RaiseEvent(assassin, kEventInit);
-        AI_RaiseEvent(assassin, kEventStart);
-        me = RefOf(assassin);
-    }
-    void TearDown() override
-    {
-        kit.reset();
-        CombatManagerTest::TearDown();
-    }
-    AI_Instance* Block() const { return AI_InstanceOfObject(assassin); }
-    std::int32_t Flags() const { return Get(Block(), A::mi_Flags); }
     bool Dying() const
     {
         AI_ProcedureScope scope(assassin, Block());
@@ -73,11 +38,6 @@ protected:
         A::fnm_Hurt(me, &answer, hurt);
         return answer;
     }
-
-    OBJ_GameObject* puppet = nullptr;
-    OBJ_GameObject* assassin = nullptr;
-    ObjRef me = kNoObject;
-    std::unique_ptr<TestActionKit> kit;
 };
 
 TEST_F(AssassinTest, TheStartTakesTheMainActorAndAFirstLocationOnly)

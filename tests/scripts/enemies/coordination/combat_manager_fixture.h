@@ -119,12 +119,7 @@ protected:
     // cast again).
     void Floor()
     {
-        tvm_tools::GridDesc desc = tvm_tools::GridFromPicture(std::vector<std::string>(32, std::string(32, '.')), 32);
-        desc.originX = -16.0f;
-        desc.originY = -16.0f;
-        grid = ReadGrid(desc);
-        NAV_Active.count = 1;
-        NAV_Active.slots[0] = grid.get();
+        FloorGrid();
         ground = RefOf(Plain());
         for (std::int32_t j = 0; j < 4; ++j)
         {
@@ -132,6 +127,16 @@ protected:
             SetRay(j, 0, kNoObject, {});
             SetRay(j, 1, ground, {2.25f * std::cos(angle), 2.25f * std::sin(angle), 0.0f});
         }
+    }
+    // The free 32 x 32 grid round the origin, the only one loaded.
+    void FloorGrid()
+    {
+        tvm_tools::GridDesc desc = tvm_tools::GridFromPicture(std::vector<std::string>(32, std::string(32, '.')), 32);
+        desc.originX = -16.0f;
+        desc.originY = -16.0f;
+        grid = ReadGrid(desc);
+        NAV_Active.count = 1;
+        NAV_Active.slots[0] = grid.get();
     }
     // The stored result of a ray of target 0's slot, which is no longer cast.
     void SetRay(std::int32_t slot, std::int32_t ray, ObjRef hit, const MATH_Vector& point)

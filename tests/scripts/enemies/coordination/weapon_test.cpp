@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 using namespace scripts;
@@ -196,6 +197,24 @@ TEST_F(WeaponTest, TheReleaseTellsEveryAppliedHolderInOrderAndUnregisters)
     EXPECT_EQ(m_diagnostics,
               (std::vector<std::string>{"MAJOR BUG: The Object AI does NOT support The DeReferencing",
                                         "Weapon:: Reference - Unregister From Actor"}));
+}
+
+TEST_F(WeaponTest, AHolderFreedBeforeTheWeaponIsToldNothingAtItsRemoval)
+{
+    UseTestWorld();
+    OBJ_GameObject* weapon = NewWeapon();
+    const ObjRef w = RefOf(weapon);
+    OBJ_GameObject* original = Holder();
+    OBJ_GameObject* holder = AI_Obj_Duplicate(original, {}, original);
+    ASSERT_NE(holder, nullptr);
+    fn_Grip_Set(w, RefOf(holder));
+    AI_Obj_Destroy(holder);
+    AI_Obj_ClearDestroyedList();
+    HolderCalls().clear();
+    m_diagnostics.clear();
+    AI_RaiseEvent(weapon, kEventRemoval);
+    EXPECT_TRUE(HolderCalls().empty());
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Weapon:: Reference - Unregister From Actor"), 0);
 }
 
 TEST_F(WeaponTest, TheCombatManagerForgetsTheHolderOnce)

@@ -61,8 +61,8 @@ protected:
     void SetUp() override
     {
         pouncerModel = &P::kModel;
-        extraModels = {&scene_models::kReceiver, &Enemies_Spawner::kModel, &Weapon::kModel};
-        extraKeys = {kCameraKey};
+        extraModels.insert(extraModels.end(), {&scene_models::kReceiver, &Enemies_Spawner::kModel, &Weapon::kModel});
+        extraKeys.insert(extraKeys.end(), {kCameraKey});
         puppetModel = &scene_models::kReceiver;
         CombatManagerTest::SetUp();
         g_answers.clear();

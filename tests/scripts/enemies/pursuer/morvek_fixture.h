@@ -5,26 +5,54 @@
 
 #include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
 
+#include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/camera/camera_model.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
+#include "scripts/kit/dispatch.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
+#include "tests/support/fighter_models.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace morvek_fixture
 {
 using namespace combat_manager_fixture;
 namespace M = scripts::Morvek;
+
+// What a target of the test fighter's model and the camera answer the Morvek's questions: by question id
+// and parameter, yes (1) with a follow-up word; every question asked is kept.
+inline std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> g_answers;
+inline std::vector<std::int32_t> g_asked;
+inline void Answers(scripts::ObjRef, AI_Message* answer, AI_Message* request)
+{
+    g_asked.push_back(request->id);
+    const auto found = g_answers.find({request->id, request->i1});
+    answer->id = found != g_answers.end() ? 1 : 0;
+    answer->i1 = found != g_answers.end() ? found->second : 0;
+}
+inline constexpr scripts::DispatchRow<Combat_Manager::CommFn> kCommRows[] = {
+    {fighter_models::kTestFighter.key, Answers}, {scripts::Camera::kModel.key, Answers}};
+// The rows in the communication table while the test runs.
+struct TargetAnswers
+{
+    scripts::TestRows<scripts::DispatchTable<Combat_Manager::CommFn>> rows{Combat_Manager::CommunicationTable(),
+                                                                           kCommRows};
+};
 
 // The channels of the skeleton that the set-up reads (the beam flare's 96 among them).
 inline constexpr int kChannels[] = {2, 3, 4, 5, 8, 11, 12, 30, 96};

@@ -37,18 +37,6 @@ namespace
 using namespace morvek_fixture;
 namespace MM = scripts::MorvekManager;
 
-// What the target and the camera answer: by question id and parameter, yes (1) with a follow-up word.
-std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> g_answers;
-std::vector<std::int32_t> g_asked;
-void Answers(scripts::ObjRef, AI_Message* answer, AI_Message* request)
-{
-    g_asked.push_back(request->id);
-    const auto found = g_answers.find({request->id, request->i1});
-    answer->id = found != g_answers.end() ? 1 : 0;
-    answer->i1 = found != g_answers.end() ? found->second : 0;
-}
-constexpr scripts::DispatchRow<Combat_Manager::CommFn> kCommRows[] = {{fighter_models::kTestFighter.key, Answers},
-                                                                      {scripts::Camera::kModel.key, Answers}};
 constexpr std::int32_t kAlive = 0x40000001;
 
 class MorvekPursuitTest : public MorvekTest
@@ -136,8 +124,7 @@ protected:
     OBJ_GameObject* target = nullptr;
     std::vector<OBJ_GameObject*> nodes;
     LST_Pair* network = nullptr;
-    scripts::TestRows<scripts::DispatchTable<Combat_Manager::CommFn>> answers{Combat_Manager::CommunicationTable(),
-                                                                              kCommRows};
+    TargetAnswers answers;
 };
 
 TEST_F(MorvekPursuitTest, TheWalkFollowsTheTargetsLeadAndDashesByTheDistanceLeftWhenItFacesTheNode)

@@ -1,0 +1,47 @@
+// The body of a demo enemy made at run time or standing in the room: a skeleton of a root and one bone on
+// each channel its model reads, the demo actor's feet zones, and an action kit of a few gaits (every slot
+// plays the first, the listed slots another; a gait that goes forward moves the body along its sight).
+// Keys from a base on: the kit at base + 0x10, the gaits' actions from base + 0x11, the channel map,
+// skeleton and bone table at base + 0x18 to 0x1A, the zone set and its definition at 0x1B and 0x1C, the
+// bones from base + 0x20 and the gaits' event lists from base + 0x40.
+#pragma once
+
+#include "tools/archive/worldwriter.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tvm_tools
+{
+
+struct DemoGait
+{
+    std::vector<int> actions; // the kit's slots that play it (none for the first gait: every other slot)
+    uint16_t frames = 15;
+    float forward = 0.0f; // along the sight over the frames
+    float left = 0.0f;    // to the body's left over the frames; with forward 0 too the gait plays in place
+};
+
+struct DemoBone
+{
+    uint8_t channel;
+    Vec3 at; // from the root
+};
+
+// The object of an enemy standing at `at` (a template under the floor, whose copies are placed where they
+// are made): an animated actor with dynamics, zones, a message queue and a pair list, its bounding volume
+// `halfWidth` round its root and `height` high.
+GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float height);
+
+// At most four gaits' actions fit below the channel map's key.
+inline constexpr std::size_t kDemoMaxGaits = 4;
+
+// Adds the kit of `slots` actions (each item with the given flags), the skeleton and the zones under keys
+// from base on and gives the body's object their keys; gives the items of the world's bin (the map, the
+// skeleton, the table and the bones).
+std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, GaoDesc& body, uint32_t slots,
+                                       std::span<const DemoGait> gaits, std::span<const DemoBone> bones,
+                                       uint8_t itemFlags = 0);
+
+} // namespace tvm_tools

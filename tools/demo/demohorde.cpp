@@ -1,0 +1,110 @@
+#include "tools/demo/demohorde.h"
+
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager_model.h"
+#include "scripts/enemies/horde/horde_model.h"
+#include "tools/demo/demoenemybody.h"
+#include "tools/demo/demomodelobject.h"
+
+#include <bit>
+
+namespace tvm_tools
+{
+namespace
+{
+constexpr uint32_t kSpawnerInstance = 0x0E003801; // its own variables take the next key
+constexpr uint32_t kTemplateInstance = 0x0E003805;
+constexpr uint32_t kLocationInstance = 0x0E003809;
+constexpr uint32_t kManagerInstance = 0x0E00380D;
+constexpr uint32_t kBodyBase = kDemoHordeSpawner;
+
+constexpr uint32_t kMessageQueue = 0x8000;
+constexpr uint32_t kSlots = 148;
+// Every action a quarter-second still one but the moves: the walks (and the wall moves and the
+// side-stepping moves) go forward by 2 in a second, the runs and the charge by 4.
+const DemoGait kGaits[] = {
+    {{}, 15, 0.0f},
+    {{94, 95, 96, 97, 110, 111}, 60, 2.0f},
+    {{98, 99, 114}, 60, 4.0f},
+};
+// The actor does not mark the grid cell it stands on: the Brute, which comes to the main actor too, keeps
+// off marked cells as off walls and would stall short of him behind the Horde.
+constexpr uint32_t kLeavesItsCellUnmarked = 0;
+// Every item lets the actor turn toward where it looks.
+constexpr uint8_t kTurning = 1;
+// The spawn point's entry: from a wall (actions 7 and 15); its actors walk.
+constexpr int32_t kEntryFromAWall = 1;
+constexpr int32_t kWalking = 1;
+// The set-up the spawner gives its copy: it attacks the main actor.
+constexpr uint32_t kAttacksThePlayer = 0x91;
+
+// The manager's waves: one actor at a time, a new one 0.5 to 1 s after the last is gone, a wave size drawn
+// again every 5 to 10 s; no kill limit.
+constexpr uint32_t kOne = 1, kBelowTwo = 2;
+constexpr float kRequestDelayMin = 0.5f, kRequestDelayMax = 1.0f;
+constexpr float kWaveDelayMin = 5.0f, kWaveDelayMax = 10.0f;
+constexpr float kAttachDelay = 0.1f;
+constexpr uint32_t kNoRoster = 0xFFFFFFFFu;
+
+// Where the template waits, under the floor.
+constexpr Vec3 kUnder{0.0f, 0.0f, -40.0f};
+
+constexpr DemoBone kBones[] = {
+    {2, {0.0f, 0.0f, 1.5f}},  {3, {0.0f, 0.0f, 1.0f}},  {10, {0.4f, 0.0f, 1.2f}}, {11, {-0.4f, 0.0f, 1.2f}},
+    {12, {0.4f, 0.0f, 0.6f}}, {13, {-0.4f, 0.0f, 0.6f}}, {14, {0.0f, -0.3f, 1.2f}}, {29, {0.0f, 0.0f, 1.3f}},
+    {30, {0.0f, 0.0f, 1.7f}},
+};
+} // namespace
+
+std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
+{
+    GaoDesc horde = DemoEnemyObject("HordeTemplate", kUnder, 0.5f, 1.9f);
+    const std::vector<uint32_t> items =
+        AddDemoEnemyBody(archive, kBodyBase, horde, kSlots, kGaits, kBones, kTurning);
+    AddDemoModelObject(archive, kDemoHordeTemplate, horde, scripts::Horde::kModel, kTemplateInstance,
+                       {{"mb_MarkCell", kLeavesItsCellUnmarked}});
+
+    GaoDesc location;
+    location.name = "HordeLocation";
+    location.identity = 0x1000;
+    location.matrix = Translation(kDemoHordeAt.x, kDemoHordeAt.y, kDemoHordeAt.z);
+    AddDemoModelObject(archive, kDemoHordeLocation, location, scripts::Enemies_Navigation_Horde::kModel,
+                       kLocationInstance, {{"mi_EntryKind", kEntryFromAWall}, {"mi_SpawnType", kWalking}});
+
+    // The spawner is a respawning zone over the whole room: the main actor stands in it, so the manager makes
+    // it its current one.
+    GaoDesc spawner;
+    spawner.name = "HordeSpawner";
+    spawner.identity = kMessageQueue;
+    spawner.volume = {Vec3{-10.0f, -10.0f, -1.0f}, Vec3{10.0f, 10.0f, 4.0f}};
+    AddDemoModelInstanceObject(archive, kDemoHordeSpawner, spawner, scripts::Enemies_Spawner::kModel, kSpawnerInstance,
+                               {{"mao_Templates", 0, {kDemoHordeTemplate}},
+                                {"mao_Locations", 0, {kDemoHordeLocation}},
+                                {"mai_ActorFlags", 0, {kAttacksThePlayer}},
+                                {"mi_RespawnZone", 1},
+                                {"mi_ManagerReady", 1},
+                                {"mi_InstanceKey", kDemoHordeSpawner},
+                                {"mi_Used", 1}});
+
+    GaoDesc manager;
+    manager.name = "HordeWaves";
+    manager.identity = kMessageQueue;
+    AddDemoModelObject(archive, kDemoHordeWaves, manager, scripts::Enemies_SpawnerManager::kModel, kManagerInstance,
+                       {{"mao_Spawners", 0, {kDemoHordeSpawner}},
+                        {"mi_WaveMin", kOne},
+                        {"mi_WaveMax", kBelowTwo},
+                        {"mi_AliveLimit", kOne},
+                        {"mf_RequestDelayMin", std::bit_cast<uint32_t>(kRequestDelayMin)},
+                        {"mf_RequestDelayMax", std::bit_cast<uint32_t>(kRequestDelayMax)},
+                        {"mf_WaveDelayMin", std::bit_cast<uint32_t>(kWaveDelayMin)},
+                        {"mf_WaveDelayMax", std::bit_cast<uint32_t>(kWaveDelayMax)},
+                        {"mf_AttachDelay", std::bit_cast<uint32_t>(kAttachDelay)},
+                        {"mi_InstanceKey", kDemoHordeWaves},
+                        {"mi_RosterValue", kNoRoster},
+                        {"mi_AutoStart", kOne}});
+    archive.AppendToBin(worldKey, items);
+    return {kDemoHordeTemplate, kDemoHordeLocation, kDemoHordeSpawner, kDemoHordeWaves};
+}
+
+} // namespace tvm_tools
