@@ -14,7 +14,6 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_reads.h"
 
 namespace scripts::IO_KillZone
 {
@@ -85,7 +84,7 @@ int bhv_Inside()
     AI_Instance* self = AI_CurInstance;
     const float now = AI_Time_GetCurrent();
     MATH_Vector reference{};
-    Talvan::fn_GetReferencePosition(kMainActor, &reference);
+    Talvan::fnv_GetChannel1Pos(kMainActor, &reference);
     if (AI_Col_IsPointInBV(zone, reference))
     {
         if (Get(self, mf_EnterTime) == 0.0f)

@@ -1,5 +1,5 @@
-// stand-in: the log that the player's stand-ins write while a test records, and the answers a test gives
-// them; it goes when the last player stand-in is replaced.
+// stand-in: the log that the other models' stand-ins write while a test records (the player's own are all
+// built), and the answers a test gives them; it goes when the last of those stand-ins is replaced.
 #pragma once
 
 #include "scripts/kit/objref.h"

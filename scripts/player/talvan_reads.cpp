@@ -74,17 +74,6 @@ void fni_WantsInterface(ObjRef player, std::int32_t* out)
 
 void fn_LifeGainShown(ObjRef) {}
 
-void fn_GetReferencePosition(ObjRef player, MATH_Vector* out)
-{
-    Procedure frame(player, kModel);
-    *out = {};
-    OBJ_GameObject* reference = ObjectOf(Get(frame.instance(), mo_Channel1Object));
-    if (OBJ_GameObject* object = reference ? reference : frame.object())
-    {
-        AI_Obj_GetPosition(object, out);
-    }
-}
-
 void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out)
 {
     Procedure frame(player, kModel);

@@ -2,7 +2,6 @@
 // one variable of the player's block; an object that is not the player gives 0.
 #pragma once
 
-#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -21,8 +20,6 @@ void fni_IsPlayerState2(ObjRef player, std::int32_t* out);
 void fni_WantsInterface(ObjRef player, std::int32_t* out);
 // The interface has finished showing a life gain; the player keeps nothing of it.
 void fn_LifeGainShown(ObjRef player);
-// The position of the player's channel-1 object when he has one, else his own.
-void fn_GetReferencePosition(ObjRef player, MATH_Vector* out);
 // 1 when the player may take a checkpoint: alive, neither in the air nor dead, and not dropping off a hold
 // (action 44).
 void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out);

@@ -1,7 +1,8 @@
-// The player's words that other models read: the reference position, the interface request, whether he may
-// take a checkpoint and whether his start-up has ended.
+// The player's words that other models read: the reference position (his channel-1 point), the interface
+// request, whether he may take a checkpoint and whether his start-up has ended.
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_vars.h"
@@ -18,12 +19,12 @@ TEST_F(TalvanTest, TheReferencePositionIsTheChannelOneObjectsWhenThePlayerHasOne
 {
     AI_Obj_SetPosition(m_player, {1.0f, 2.0f, 3.0f});
     MATH_Vector at{};
-    Talvan::fn_GetReferencePosition(m_ref, &at);
+    Talvan::fnv_GetChannel1Pos(m_ref, &at);
     EXPECT_FLOAT_EQ(at.y, 2.0f) << "his own without one";
     OBJ_GameObject* channel = Plain();
     AI_Obj_SetPosition(channel, {4.0f, 5.0f, 6.0f});
     Set(m_instance, Talvan::mo_Channel1Object, RefOf(channel));
-    Talvan::fn_GetReferencePosition(m_ref, &at);
+    Talvan::fnv_GetChannel1Pos(m_ref, &at);
     EXPECT_FLOAT_EQ(at.x, 4.0f);
     EXPECT_FLOAT_EQ(at.z, 6.0f);
 }
