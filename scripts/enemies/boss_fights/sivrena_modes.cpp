@@ -26,6 +26,7 @@
 #include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
+#include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/weapon_requestclear.h"
 #include "scripts/kit/diag.h"
@@ -278,11 +279,9 @@ void fn_Setup_HP(ObjRef actor)
         factor = 3.0f;
         Set(self, mf_Damage_Factor, 1.4f);
     }
-    constexpr float kByDifficulty[] = {0.75f, 1.0f, 1.5f, 1.75f};
-    const std::int32_t level = Difficulty();
-    if (level >= 0 && level <= 3)
+    if (const auto byDifficulty = common::DifficultyFactor(Difficulty()))
     {
-        const float max = static_cast<float>(Get(self, mi_HP_Max)) * kByDifficulty[level] * factor;
+        const float max = static_cast<float>(Get(self, mi_HP_Max)) * *byDifficulty * factor;
         Set(self, mi_HP_Max, AI_RoundToInt(max));
     }
     else

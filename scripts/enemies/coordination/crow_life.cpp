@@ -1,5 +1,6 @@
 // The crow's life states: set-up, activation with its joining of the combat managers, death, removal and
 // the notice to its flock manager; its pose and target snapshots.
+#include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/coordination/crow.h"
 
 #include "engine/ai/aistack.h"
@@ -51,12 +52,11 @@ bool ManagerPresent(Var<std::int32_t> flag)
 // The difficulty scales the data's hit points: 0.75, 1.0, 1.5 and 1.75 for levels 0 to 3.
 void LifeInit(AI_Instance* self)
 {
-    constexpr float kFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
     std::int32_t level = 0;
     Global::fni_GetDifficulty(Keys()[kGlobal], &level);
-    if (level >= 0 && level < 4)
+    if (const auto factor = common::DifficultyFactor(level))
     {
-        Set(self, mi_InfoC, AI_RoundToInt(static_cast<float>(Get(self, mi_InfoC)) * kFactors[level]));
+        Set(self, mi_InfoC, AI_RoundToInt(static_cast<float>(Get(self, mi_InfoC)) * *factor));
     }
     Set(self, mi_Life, Get(self, mi_InfoC));
     if (Get(self, mi_InfoC) == 0)

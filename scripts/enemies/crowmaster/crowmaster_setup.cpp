@@ -1,5 +1,6 @@
 // The CrowMaster's first set-up (mode 1): its body and collision, its grid cell, its health by difficulty,
 // its skeleton channels, a clean hurt record and its two update tracks.
+#include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 
 #include "engine/ai/aistack.h"
@@ -37,14 +38,14 @@ struct Channel
 
 void ScaleHealthByDifficulty(AI_Instance* self)
 {
-    constexpr float kFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
     std::int32_t level = 1;
     Global::fni_GetDifficulty(Keys()[kGlobal], &level);
-    if (level < 0 || level > 3)
+    const auto scale = common::DifficultyFactor(level);
+    if (!scale)
     {
         return;
     }
-    const float factor = kFactors[level];
+    const float factor = *scale;
     for (Var<std::int32_t> v : {mi_HP_Max, mi_HP_Event_Threshold})
     {
         Set(self, v, AI_RoundToInt(static_cast<float>(Get(self, v)) * factor));

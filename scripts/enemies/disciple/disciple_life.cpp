@@ -1,6 +1,7 @@
 // The Disciple's set-up, its removal and its actor modes with the set-up each mode change runs; the hit
 // points, the animation frequency, the range test and the clean-up steps the set-ups share.
 #include "scripts/enemies/common/common_answers.h"
+#include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/disciple/disciple.h"
 
 #include "engine/ai/aiscript.h"
@@ -306,12 +307,11 @@ void fn_Setup_HP(ObjRef me)
     {
         return;
     }
-    constexpr float kFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
     std::int32_t level = 1;
     Global::fni_GetDifficulty(Keys()[kGlobal], &level);
-    if (level >= 0 && level < 4)
+    if (const auto scale = common::DifficultyFactor(level))
     {
-        const float factor = kFactors[level];
+        const float factor = *scale;
         Set(self, mi_HP_Max, AI_RoundToInt(static_cast<float>(Get(self, mi_HP_Max)) * factor));
         Set(self, mi_HP_Threshold, AI_RoundToInt(static_cast<float>(Get(self, mi_HP_Threshold)) * factor));
     }

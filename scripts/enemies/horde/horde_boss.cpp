@@ -22,6 +22,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -50,7 +51,6 @@ constexpr float kTuningTable[kTuningRows][kPhases] = {
     {1.0f, 1.0f, 0.0f}, {0.0f, 15.0f, 7.0f}, {8.0f, 0.0f, 5.0f},   {8.0f, 5.0f, 0.0f},
     {6.0f, 4.0f, 2.0f}, {15.0f, 15.0f, 16.0f}, {14.0f, 13.0f, 7.0f},
 };
-constexpr float kLifeByDifficulty[] = {0.75f, 1.0f, 1.5f, 1.75f};
 constexpr float kSink = 300.0f;
 constexpr std::int32_t kActiveEntry = 70;
 constexpr float kPostWalkSpeed = 25.0f;
@@ -94,9 +94,9 @@ int bhv_Setup()
     }
     std::int32_t level = 0;
     Global::fni_GetDifficulty(Keys()[kDifficultyObject], &level);
-    if (level >= 0 && level < static_cast<std::int32_t>(std::size(kLifeByDifficulty)))
+    if (const auto factor = common::DifficultyFactor(level))
     {
-        const float scaled = static_cast<float>(Get(self, mi_HitPointsMax)) * kLifeByDifficulty[level];
+        const float scaled = static_cast<float>(Get(self, mi_HitPointsMax)) * *factor;
         Set(self, mi_HitPointsMax, static_cast<std::int32_t>(std::lround(scaled)));
     }
     Set(self, mf_HitPoints, static_cast<float>(Get(self, mi_HitPointsMax)));

@@ -19,6 +19,7 @@
 #include "scripts/camera/global.h"
 #include "scripts/enemies/assassin/assassin.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -137,14 +138,13 @@ void fn_Mode_Init(ObjRef actor)
 
 void fn_HP_Setup(ObjRef actor)
 {
-    constexpr float kFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     std::int32_t level = 1;
     Global::fni_GetDifficulty(Keys()[kGlobal], &level);
-    if (level >= 0 && level < 4)
+    if (const auto scale = common::DifficultyFactor(level))
     {
-        const float factor = kFactors[level];
+        const float factor = *scale;
         Set(self, mi_HitPointsMax, AI_RoundToInt(static_cast<float>(Get(self, mi_HitPointsMax)) * factor));
         Set(self, mi_HitPointsLow, AI_RoundToInt(static_cast<float>(Get(self, mi_HitPointsLow)) * factor));
     }

@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/pouncer/pouncer_attacks.h"
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
@@ -31,7 +32,6 @@ constexpr std::int32_t kWaitForMessage = 0x4000;
 constexpr float kSecondSpeedLimit = 20.0f;
 constexpr std::int32_t kBodyChannel = 3;
 constexpr std::int32_t kArmourChannel = 30;
-constexpr float kDifficultyFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
 
 constexpr std::int32_t kMessageHurt = 1;
 constexpr std::int32_t kMessageEvent = 2;
@@ -54,9 +54,9 @@ KeyCache<kKeyCount>& Keys()
 
 // Scaled by the level's factor, rounded to the nearest integer with halves to the even one (the
 // machine's conversion): 10 becomes 8 at level 0 and 18 at level 3.
-std::int32_t Scaled(std::int32_t value, std::int32_t level)
+std::int32_t Scaled(std::int32_t value, float factor)
 {
-    return AI_RoundToInt(static_cast<float>(value) * kDifficultyFactors[level]);
+    return AI_RoundToInt(static_cast<float>(value) * factor);
 }
 } // namespace
 
@@ -124,10 +124,10 @@ int bhv_Setup()
     }
     std::int32_t level = 1;
     Global::fni_GetDifficulty(Keys()[kGlobal], &level);
-    if (level >= 0 && level < static_cast<std::int32_t>(std::size(kDifficultyFactors)))
+    if (const auto factor = common::DifficultyFactor(level))
     {
-        Set(self, mi_MaxHP, Scaled(Get(self, mi_MaxHP), level));
-        Set(self, mi_WeakHP, Scaled(Get(self, mi_WeakHP), level));
+        Set(self, mi_MaxHP, Scaled(Get(self, mi_MaxHP), *factor));
+        Set(self, mi_WeakHP, Scaled(Get(self, mi_WeakHP), *factor));
     }
     fn_RestoreHP(me);
     return kGoOn;

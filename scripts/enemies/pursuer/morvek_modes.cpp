@@ -1,6 +1,7 @@
 // Morvek's actor modes: the offline set-up that builds it, the online set-up that gives it its tentacles,
 // fore-arm copies and owned objects, and the removal that destroys and releases them again; the answers
 // when an object it holds goes away, and its music events.
+#include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/pursuer/morvek.h"
 
 #include "engine/ai/aiglobals.h"
@@ -43,7 +44,6 @@ constexpr std::int32_t kAllGeometry = 255;
 constexpr std::int32_t kActorMark = 32;
 constexpr std::int32_t kTeleportType = 17;
 constexpr std::int32_t kDestroyed = 1000;
-constexpr float kDifficultyFactors[] = {0.75f, 1.0f, 1.5f, 1.75f};
 constexpr auto kMarkerLevel = CrossOf<std::int32_t>(kReads, "TeleportLevel");
 
 struct Bone
@@ -303,9 +303,9 @@ void fn_Setup_Offline(ObjRef actor)
     std::int32_t level = 1;
     Global::fni_GetDifficulty(kNoObject, &level);
     Diag_Hook("i_DifficultyLevel ", {static_cast<float>(level)});
-    if (level >= 0 && level <= 3)
+    if (const auto scale = common::DifficultyFactor(level))
     {
-        const float factor = kDifficultyFactors[level];
+        const float factor = *scale;
         Set(self, mi_HP_Base, AI_RoundToInt(static_cast<float>(Get(self, mi_HP_Base)) * factor));
         Set(self, mi_HeadHP_Base, AI_RoundToInt(static_cast<float>(Get(self, mi_HeadHP_Base)) * factor));
     }
