@@ -87,7 +87,11 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, const AI_Message& r
     Set(self, mo_SightObject, request.sender);
     const std::int32_t query = request.id;
     bool accepted = false;
-    switch (request.i1 & kInteractionBits)
+    // The boss's own askers put the interaction in the word at byte 40; the shared sender every other model
+    // uses (the player's included) leaves that word 0 and puts the number in the id.
+    const std::int32_t interaction =
+        (request.i1 & kInteractionBits) != 0 ? request.i1 & kInteractionBits : request.id & kInteractionBits;
+    switch (interaction)
     {
     case 1:
         if (Get(self, mi_State) != 162)

@@ -61,6 +61,21 @@ TEST_F(SivrenaTest, EachInteractionGetsItsAnswer)
     }
 }
 
+// The shared sender (the player's knockback among others) puts the interaction in the id and leaves the word
+// at byte 40 at 0: the boss takes it as the same interaction.
+TEST_F(SivrenaTest, AnInteractionFromTheSharedSenderIsTakenFromItsId)
+{
+    OBJ_GameObject* boss = OnlineBoss();
+    AI_Instance* b = AI_InstanceOfObject(boss);
+    Set(b, S::mi_State, 53);
+    const std::int32_t before = AI_Act_GetAction(boss);
+    std::int32_t answer = 0;
+    Combat_Manager::fni_ActorCommInteract(&answer, kMainActor, RefOf(boss), 1);
+    EXPECT_EQ(answer, 1);
+    const std::int32_t action = ChangedTo(boss, before);
+    EXPECT_TRUE(action == 77 || action == 78) << "the knockback, not " << action;
+}
+
 TEST_F(SivrenaTest, AClosedGateAnswersNoToEveryInteraction)
 {
     OBJ_GameObject* boss = OnlineBoss();
