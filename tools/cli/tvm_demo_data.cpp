@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    // An option is not a folder: "--help" would otherwise become one with a data set in it.
+    if (argc != 2 || argv[1][0] == '-')
     {
         std::fputs("usage: tvm-demo-data FOLDER\n", stderr);
         return 2;
