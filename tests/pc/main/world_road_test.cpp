@@ -328,6 +328,29 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
     return DumpOf(ReadTrace(dump), keys);
 }
 
+// The main actor's dumped lines and those of the run-time copies of a template (named after it), by frame.
+struct ActorAndCopies
+{
+    std::map<long long, DumpedObject> actor;
+    std::map<long long, DumpedObject> copies;
+};
+ActorAndCopies ReadActorAndCopies(const std::filesystem::path& dump, std::uint32_t templateKey)
+{
+    ActorAndCopies read;
+    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
+    {
+        if (line.key == KeyText(kDemoActor))
+        {
+            read.actor[line.frame] = line;
+        }
+        else if (line.name == KeyText(templateKey))
+        {
+            read.copies[line.frame] = line;
+        }
+    }
+    return read;
+}
+
 // Runs the game with the object dump, the debug output and the scripted input given until the dump's lines
 // of the keys reach the game time (waiting 300 s at most, for the long runs of the slow builds), then ends
 // it; checks the exit and the log.
@@ -3089,18 +3112,7 @@ TEST(WorldRoad, DIS4_TheSpawnersCallSendsTheDiscipleTowardTheMainActor)
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     RunDumping(game, dump, {kDemoActor}, 5000, true);
-    std::map<long long, DumpedObject> actor, disciple;
-    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
-    {
-        if (line.key == KeyText(kDemoActor))
-        {
-            actor[line.frame] = line;
-        }
-        else if (line.name == KeyText(kDemoDiscipleTemplate))
-        {
-            disciple[line.frame] = line;
-        }
-    }
+    const auto [actor, disciple] = ReadActorAndCopies(dump, kDemoDiscipleTemplate);
     ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
     const auto distance = [&](const DumpedObject& d)
     {
@@ -3123,18 +3135,7 @@ TEST(WorldRoad, DIS4_TheDemoDiscipleComesUpToTheMainActorAndAttacksHim)
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     RunDumping(game, dump, {kDemoActor}, 15000, true);
-    std::map<long long, DumpedObject> actor, disciple;
-    for (const DumpedObject& line : ReadDumpOf(dump, {kDemoActor, 0xFFFFFFFFu}))
-    {
-        if (line.key == KeyText(kDemoActor))
-        {
-            actor[line.frame] = line;
-        }
-        else if (line.name == KeyText(kDemoDiscipleTemplate))
-        {
-            disciple[line.frame] = line;
-        }
-    }
+    const auto [actor, disciple] = ReadActorAndCopies(dump, kDemoDiscipleTemplate);
     ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
     const DumpedObject& first = disciple.begin()->second;
     EXPECT_LE(first.milliseconds, 1000);
