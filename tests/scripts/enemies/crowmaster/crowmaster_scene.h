@@ -318,6 +318,29 @@ protected:
         }
         return hidden;
     }
+    // The fight manager's mode bits of the CrowMaster (0 while it is not listed there).
+    std::int32_t FightModeBits() const
+    {
+        AI_Instance* fight = AI_InstanceOfObject(fightObject);
+        for (std::int32_t i = 0; i < 14; ++i)
+        {
+            if (ObjectOf(GetAt(fight, Enemies_FightManager::mao_Actors, i)) == object)
+            {
+                return ModeBits(i);
+            }
+        }
+        return 0;
+    }
+    // Whether the combat manager lists the CrowMaster among its enemies.
+    bool InCombat() const
+    {
+        bool listed = false;
+        for (std::int64_t i = 0; i < mao_Enemies.count; ++i)
+        {
+            listed |= GetAt(Self(), mao_Enemies, i) == me;
+        }
+        return listed;
+    }
     // The interactions of the number the camera object was asked for.
     static std::int32_t CameraInteractions(std::int32_t number)
     {

@@ -68,6 +68,7 @@ TEST_F(CrowMasterSceneTest, TheCrowMasterWaitsEntersTheFightWalksItsPathTakesIts
     Frames(3);
     EXPECT_EQ(Get(Block(), C::mi_State), 1) << "waiting for the main actor";
     EXPECT_EQ(Track2(), Behaviour(C::mfn_Bhv_Approach));
+    EXPECT_EQ(FightModeBits(), 0x80000) << "watching";
     AI_Obj_SetPosition(Puppet(), {5.0f, 0.5f, 0.0f});
     ASSERT_TRUE(FramesUntilState(6, 10)) << "within 8 units it enters the fight";
     Frame();
@@ -256,6 +257,7 @@ TEST_F(CrowMasterSceneTest, AHeavyBlowKillsAtOnceTheSoulLeavesAndTheCrowMasterIs
     Set(Block(), C::mo_Spawner, RefOf(spawner));
     SetUpAndStart();
     ASSERT_TRUE(WalkIntoTheFight());
+    EXPECT_TRUE(InCombat());
     // The shared value B set (the player's finishing mode) and the main actor answering its allied-type
     // question: the blow cannot be parried and kills.
     Combat_Manager::fn_MainActorSpecialMode_Set(manager, 1);
@@ -298,6 +300,7 @@ TEST_F(CrowMasterSceneTest, AHeavyBlowKillsAtOnceTheSoulLeavesAndTheCrowMasterIs
     std::int32_t dead = 0;
     Enemies_Spawner::fni_GetDeadCount(RefOf(spawner), &dead);
     EXPECT_EQ(dead, 1) << "the spawner told of the kill";
+    EXPECT_FALSE(InCombat()) << "the combat manager left";
     for (const int track : {0, 1, 3, 4})
     {
         EXPECT_EQ(Block()->tracks[track].function, nullptr) << "track " << track;
@@ -318,6 +321,7 @@ TEST_F(CrowMasterSceneTest, GoingOfflineWhileItFightsLeadsIntoTheRemovalWait)
     EXPECT_EQ(Get(Block(), C::mi_ActorMode), 2);
     EXPECT_EQ(Get(Block(), C::mi_State), 176);
     EXPECT_EQ(Track2(), Behaviour(C::mfn_Bhv_Death));
+    EXPECT_FALSE(InCombat());
     EXPECT_TRUE(EndingFramesUntilDestroyed(120)) << "destroyed after the wait";
     Frames(5, 0.1f);
 }
