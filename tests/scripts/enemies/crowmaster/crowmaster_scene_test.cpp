@@ -17,6 +17,8 @@ using namespace crowmaster_scene;
 namespace
 {
 
+constexpr std::uint32_t kUpdateOff = 0x200000;
+
 class CrowMasterSceneTest : public CrowMasterScene
 {
 protected:
@@ -144,6 +146,9 @@ TEST_F(CrowMasterSceneTest, AHitIntoTheNextLifeLevelTeleportsTheCrowMasterToThat
     EXPECT_FLOAT_EQ(PositionOf(me).y, 6.5f);
     EXPECT_EQ(Get(Block(), C::mb_Teleporting), 1) << "hidden";
     EXPECT_EQ(GetAt(Block(), C::mai_Attachment_State, 0), 3) << "its weapon hidden with it";
+    OBJ_GameObject* weapon = ObjectOf(GetAt(Block(), C::mao_Attachment, 0));
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_NE(weapon->secondFlags & kUpdateOff, 0u) << "and out of the update";
     std::vector<AI_Message> calls;
     for (const AI_Message& m : ReceivedBy(flock, 2))
     {
