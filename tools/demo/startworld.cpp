@@ -49,8 +49,8 @@ namespace tvm_tools
 {
 namespace
 {
-constexpr uint32_t kGraphic = 0x0E000F01;
-constexpr uint32_t kMaterial = 0x0E000F02;
+constexpr uint32_t kGraphic = kDemoCubeGraphic;
+constexpr uint32_t kMaterial = kDemoCubeMaterial;
 constexpr uint32_t kMainText = 0x3E010001;
 constexpr uint32_t kTextBlock = 0x3E010002;
 constexpr uint32_t kTextTable = 0x3E010003;
