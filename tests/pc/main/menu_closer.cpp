@@ -1,54 +1,55 @@
 #include "tests/pc/main/menu_closer.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
-#include <iterator>
+#include <regex>
 
-namespace
+MenuCloser::MenuCloser(const GameFolder& game, const std::string& script, std::vector<unsigned> gaps)
+    : m_game(game), m_script(std::filesystem::path(TVM_TESTS_DIR) / "pc/main/input" / script), m_gaps(std::move(gaps))
 {
-// One statement, given once the run is `after` frames past the statement before (the first: past the start).
-struct MenuStep
-{
-    unsigned after;
-    const char* statement;
-};
-
-// A button acts on its key-up, which a page ignores until it has faded in; each page change fades out and
-// in over 60 frames.
-constexpr MenuStep kSteps[] = {
-    {5, "type Ann"}, // the field takes it while the page is still fading in
-    {31, "key down RETURN"}, {3, "key up RETURN"},    {63, "key down RETURN"},
-    {3, "key up RETURN"},    {63, "key down RETURN"}, {3, "key up RETURN"},
-};
-} // namespace
-
-std::filesystem::path MenuCloser::GateOf(std::size_t step) const
-{
-    return m_game.Path() / ("step " + std::to_string(step));
-}
-
-std::string MenuCloser::Input() const
-{
-    std::string input;
-    for (std::size_t step = 0; step < std::size(kSteps); ++step)
+    // The gates the script waits for, in order: exactly the ones this run opens.
+    std::ifstream in(m_script);
+    EXPECT_TRUE(in) << m_script;
+    std::size_t gates = 0;
+    static const std::regex wait("wait gate (\\d+)");
+    for (std::string line; std::getline(in, line);)
     {
-        input += "wait " + GateOf(step).string() + "; " + kSteps[step].statement + "; ";
+        std::smatch match;
+        if (std::regex_match(line, match, wait))
+        {
+            EXPECT_EQ(std::stoul(match[1].str()), gates) << line;
+            ++gates;
+        }
     }
-    return input;
+    EXPECT_EQ(gates, m_gaps.size()) << m_script;
 }
 
-void MenuCloser::Advance(unsigned long frame)
+void MenuCloser::Advance(unsigned long frame, bool pageOpen)
 {
-    if (Done() || frame < m_gateFrame + kSteps[m_step].after)
+    if (Done())
     {
         return;
     }
-    std::ofstream(GateOf(m_step).string()).flush();
-    m_gateFrame = frame;
+    if (m_gateFrame < 0)
+    {
+        if (!pageOpen)
+        {
+            return;
+        }
+        m_gateFrame = static_cast<long>(frame);
+    }
+    if (static_cast<long>(frame) < m_gateFrame + static_cast<long>(m_gaps[m_step]))
+    {
+        return;
+    }
+    std::ofstream((m_game.Path() / ("gate " + std::to_string(m_step))).string()).flush();
+    m_gateFrame = static_cast<long>(frame);
     m_gates += " " + std::to_string(frame);
     ++m_step;
 }
 
 bool MenuCloser::Done() const
 {
-    return m_step == std::size(kSteps);
+    return m_step == m_gaps.size();
 }

@@ -171,7 +171,7 @@ TEST(MenuLetters, TheProfilePagesCaptionAndTypedNameReadAsTheirLetters)
 {
     if (!std::filesystem::exists(tvm_tools::kDemoFontFile))
         GTEST_SKIP() << "no " << tvm_tools::kDemoFontFile << " (fonts-dejavu-core): the letters are boxes";
-    GameFolder game;
+    GameFolder game(GameStart::Menu);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
     const std::filesystem::path gate = game.Path() / "type now";

@@ -1,0 +1,216 @@
+// Black-box runs of the road into the level as the game has it: the start list's page builder holds a black
+// screen and asks for the main menu's world list, whose title scene opens the first page; the player's
+// "New game" goes through the main menu's and the Global's map change to the level's world list.
+#include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/menu_closer.h"
+#include "tests/support/line_follower.h"
+
+#include "scripts/camera/mainmenu_model.h"
+#include "tools/demo/demomenuworld.h"
+#include "tools/demo/startworld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::string KeyText(std::uint32_t key)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", key);
+    return text;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');)
+    {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+// The dump's lines of objects name a key (the listener's and the camera's name themselves).
+const std::regex kObjectKey("[0-9a-f]{8}");
+
+// What one run's object dump showed, frame by frame: the page on top (none when absent) and the keys of
+// the main world's objects listed.
+struct Frames
+{
+    std::map<long, std::string> page;
+    std::map<long, std::set<std::string>> objects;
+    long last = 0;
+    // The run's standard error: the debug output, with a line per world loaded.
+    std::string err;
+};
+
+// Runs the game from its start with the object dump, fixed frames and the closer's script, opening the
+// closer's gates as the frames go by, until `enough` says the frames seen suffice (300 s at most); then
+// ends it with SIGTERM and checks that it ended with status 0.
+template <class Enough> Frames RunThroughTheMenus(GameFolder& game, MenuCloser& closer, Enough enough)
+{
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_DEBUG_OUTPUT", "1"},
+                                                      {"TVM_INPUT_SCRIPT", closer.Script().string()}}));
+    EXPECT_TRUE(game.WaitUntilRunning(launcher));
+    Frames frames;
+    LineFollower follower(dump);
+    bool done = false;
+    for (int i = 0; i < 15000 && launcher.Running() && !done; ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::vector<std::string> f = Fields(text);
+            if (f.size() < 4)
+            {
+                continue;
+            }
+            const long frame = std::stol(f[0]);
+            if (frame != frames.last)
+            {
+                // The frame before is whole.
+                closer.Advance(static_cast<unsigned long>(frames.last), frames.page.count(frames.last) != 0);
+                done = done || enough(frames);
+                frames.last = frame;
+            }
+            if (f[2] == "menu")
+            {
+                frames.page[frame] = f[3];
+            }
+            else if (std::regex_match(f[2], kObjectKey))
+            {
+                frames.objects[frame].insert(f[2]);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    frames.err = run.err;
+    return frames;
+}
+
+// The first frame after `from` whose dump lists the key (or, with `without`, lists objects but not that
+// key); -1 when none.
+long FirstWith(const Frames& frames, const std::string& key, long from = 0, bool without = false)
+{
+    for (const auto& [frame, keys] : frames.objects)
+    {
+        if (frame > from && (keys.count(key) != 0) != without)
+        {
+            return frame;
+        }
+    }
+    return -1;
+}
+
+// The pages that stood on top, in the order they first came up.
+std::vector<std::string> PagesInOrder(const Frames& frames)
+{
+    std::vector<std::string> pages;
+    for (const auto& [frame, page] : frames.page)
+    {
+        if (pages.empty() || pages.back() != page)
+        {
+            pages.push_back(page);
+        }
+    }
+    return pages;
+}
+
+// The worlds the debug output says were loaded, in order.
+std::vector<std::uint32_t> LoadedWorlds(const std::string& err)
+{
+    std::vector<std::uint32_t> worlds;
+    static const std::regex line("Loading world: 0x([0-9A-F]{8})");
+    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
+    {
+        worlds.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1].str(), nullptr, 16)));
+    }
+    return worlds;
+}
+
+// Whether the profile folder holds a profile of the name, in any letter case (a typed capital may reach
+// the field as a small letter on a slow run).
+bool ProfileMade(const GameFolder& game, const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(game.Path() / "TVMSBProfiles"))
+    {
+        std::string folder = entry.path().filename().string();
+        std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (folder == name && std::filesystem::exists(entry.path() / "Profile.DAT"))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The first run of a new player: the start list's black screen, then the title world, whose main menu opens
+// the profile page; the name and RETURN make the profile and bring the main menu up, RETURN takes "New
+// game", RETURN "Normal"; the main menu's map change (a half-second fade) loads the level's world list, and
+// no page stands open in the level.
+TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
+{
+    GameFolder game(GameStart::Menu);
+    MenuCloser closer(game, "new_game.txt", kNewGameGaps);
+    const std::string menu = KeyText(scripts::MainMenu::kObjectKey);
+    const auto levelIn = [&](const Frames& seen)
+    {
+        const long title = FirstWith(seen, menu);
+        return title < 0 ? -1 : FirstWith(seen, menu, title, true);
+    };
+    const Frames frames = RunThroughTheMenus(game, closer,
+                                             [&](const Frames& seen)
+                                             {
+                                                 const long in = levelIn(seen);
+                                                 return in >= 0 && seen.last > in + 120;
+                                             });
+    SCOPED_TRACE(closer.Gates());
+    ASSERT_TRUE(closer.Done()) << "the pages never came up";
+    ExpectNoErrorButTheFirstRunOnes(game);
+    EXPECT_TRUE(ProfileMade(game, "ann"));
+    // The start list, the main menu's, then the level's, each once.
+    std::vector<std::uint32_t> worlds = {tvm_tools::kDemoMenuStartWorld, tvm_tools::kDemoTitleWorld};
+    for (const std::uint32_t world : tvm_tools::DemoLevelWorlds())
+    {
+        worlds.push_back(world);
+    }
+    EXPECT_EQ(LoadedWorlds(frames.err), worlds);
+    EXPECT_EQ(PagesInOrder(frames), (std::vector<std::string>{"P_CreateProfile", "P_MainMenu", "P_StartNewGame"}));
+
+    // The main menu runs in the title world until the map change; the level's objects come after it, and
+    // the title's object never again.
+    const long title = FirstWith(frames, menu);
+    ASSERT_GE(title, 0) << "no main menu";
+    ASSERT_FALSE(frames.page.empty());
+    EXPECT_GE(frames.page.begin()->first, title) << "a page before the title scene";
+    const long in = levelIn(frames);
+    ASSERT_GT(in, title) << "the level never loaded";
+    EXPECT_GT(in, frames.page.rbegin()->first) << "the level came before the last page closed";
+    EXPECT_EQ(FirstWith(frames, menu, in), -1) << "the title's main menu in the level";
+    for (long frame = in; frame <= frames.last; ++frame)
+    {
+        EXPECT_EQ(frames.page.count(frame), 0u) << "a page open in the level at frame " << frame;
+    }
+}
