@@ -2,6 +2,7 @@
 
 #include "scripts/camera/mainmenu_model.h"
 #include "scripts/camera/menus_model.h"
+#include "tools/demo/demomenus.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demovisual.h"
 
@@ -52,9 +53,11 @@ void AddDemoMenuWorlds(WorldArchive& archive, uint32_t graphicKey, uint32_t mate
     archive.Add(kDemoTitleBackdrop, WriteGao(backdrop, Form::Direct), WriteGao(backdrop, Form::Streamed));
     AddDemoModelObject(archive, scripts::MainMenu::kObjectKey, Plain("MainMenu"), scripts::MainMenu::kModel,
                        kMainMenuInstance, {{"mo_CameraTarget", kDemoTitleTarget}});
-    std::vector<uint32_t> title = {kDemoTitleTarget, kDemoTitleBackdrop, scripts::MainMenu::kObjectKey};
+    std::vector<uint32_t> title = {kDemoTitleTarget, kDemoTitleBackdrop, scripts::MainMenu::kObjectKey,
+                                   kDemoMenuImagesObject};
     title.insert(title.end(), sharedObjects.begin(), sharedObjects.end());
     AddWorld(archive, kDemoTitleWorld, kTitleObjects, "11 title", title);
+    ShareDemoMenuImages(archive, kDemoTitleWorld);
 }
 
 } // namespace tvm_tools

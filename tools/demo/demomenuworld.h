@@ -2,8 +2,9 @@
 // (the Menus model) holds a black screen, plays the start-up videos and asks for the main menu's world
 // list; and the title world of that list, whose MainMenu object sets up the title scene (its camera on the
 // camera target, a backdrop before it), opens the main page and starts new and saved games through the
-// Global's map change. The title world names the camera, the Global and the in-game menu of the main world
-// by their game keys, so the same objects serve both lists. Their AI items are items of each world's bin.
+// Global's map change. The title world names the camera, the Global, the in-game menu and the menu images
+// of the main world by their game keys, so the same objects serve both lists, and takes the menu images'
+// textures, which the pages draw with. Their AI items are items of each world's bin.
 #pragma once
 
 #include "tools/archive/worldwriter.h"

@@ -1,7 +1,7 @@
 // The scripted input of a run that goes through the menus, read from a file under tests/pc/main/input/:
 // each statement of the file waits for a gate file ("gate N" in the game's folder) that the run opens once
-// the game is far enough past the gate before, counted in frames from the first frame a menu page stood
-// open, so a slow run never shortens a page's fade.
+// the page the gate names has stood on top long enough (or, for a gate without a page, once enough frames
+// have passed since the gate before), so a slow run never shortens a page's fade.
 #pragma once
 
 #include "tests/pc/main/game_folder.h"
@@ -11,31 +11,41 @@
 #include <string>
 #include <vector>
 
+// When a gate opens: once `page` has been the page on top for `frames` frames, or, with no page, `frames`
+// frames after the gate before.
+struct MenuGate
+{
+    const char* page;
+    unsigned frames;
+};
+
 class MenuCloser
 {
 public:
-    // The script's name under the input folder, and per gate how many frames after the one before it
-    // opens (the first: after the first page stood open). The script must wait for exactly these gates.
-    MenuCloser(const GameFolder& game, const std::string& script, std::vector<unsigned> gaps);
+    // The script's name under the input folder and its gates; the script must wait for exactly these.
+    MenuCloser(const GameFolder& game, const std::string& script, std::vector<MenuGate> gates);
 
     // The script file (for TVM_INPUT_SCRIPT).
     const std::filesystem::path& Script() const { return m_script; }
-    // Opens the next gate when the run, now at the frame, is far enough past the last one; no gate opens
-    // before a page has stood open.
-    void Advance(unsigned long frame, bool pageOpen);
+    // Told each whole frame with the page on top in it ("" for none); opens the next gate when it is due.
+    void Advance(unsigned long frame, const std::string& page);
     bool Done() const;
     // The frames the gates opened in, for failure messages.
-    const std::string& Gates() const { return m_gates; }
+    const std::string& Gates() const { return m_opened; }
 
 private:
     const GameFolder& m_game;
     std::filesystem::path m_script;
-    std::vector<unsigned> m_gaps;
+    std::vector<MenuGate> m_gates;
     std::size_t m_step = 0;
-    long m_gateFrame = -1;
-    std::string m_gates = "the menu steps' gates opened in frames";
+    unsigned long m_gateFrame = 0;
+    std::string m_page;
+    unsigned long m_pageSince = 0;
+    std::string m_opened = "the menu steps' gates opened in frames";
 };
 
-// The gaps of new_game.txt: a button acts on its key-up, which a page ignores until it has faded in; each
-// page change fades out and in over 60 frames.
-inline const std::vector<unsigned> kNewGameGaps = {5, 31, 3, 63, 3, 63, 3};
+// The gates of new_game.txt. A button acts on its key-up, which a page ignores until it has faded in; a page
+// change fades the old page out and the new one in over 60 frames.
+inline const std::vector<MenuGate> kNewGameGates = {{"P_CreateProfile", 5},  {"P_CreateProfile", 36}, {nullptr, 3},
+                                                    {"P_MainMenu", 63},      {nullptr, 3},
+                                                    {"P_StartNewGame", 63}, {nullptr, 3}};

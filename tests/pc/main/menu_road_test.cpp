@@ -86,7 +86,9 @@ template <class Enough> Frames RunThroughTheMenus(GameFolder& game, MenuCloser& 
             if (frame != frames.last)
             {
                 // The frame before is whole.
-                closer.Advance(static_cast<unsigned long>(frames.last), frames.page.count(frames.last) != 0);
+                const auto page = frames.page.find(frames.last);
+                closer.Advance(static_cast<unsigned long>(frames.last),
+                               page == frames.page.end() ? std::string() : page->second);
                 done = done || enough(frames);
                 frames.last = frame;
             }
@@ -173,7 +175,7 @@ bool ProfileMade(const GameFolder& game, const std::string& name)
 TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
 {
     GameFolder game(GameStart::Menu);
-    MenuCloser closer(game, "new_game.txt", kNewGameGaps);
+    MenuCloser closer(game, "new_game.txt", kNewGameGates);
     const std::string menu = KeyText(scripts::MainMenu::kObjectKey);
     const auto levelIn = [&](const Frames& seen)
     {

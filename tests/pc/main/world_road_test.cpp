@@ -1818,6 +1818,72 @@ TEST(WorldRoad, P9_TheStartUpHoldsTheInputForFourSecondsThenTheStickMovesTheActo
     EXPECT_LE(movedAt, kInputHoldMs + 200);
 }
 
+// The keyboard's default bindings reach the player, over fixed frames: once the start-up lets the input
+// through, W (the first slot of "Move Forward") walks the actor south as the pad's stick pushed up does, the
+// right arrow (the second slot of "Move Right") walks him along x, and the space bar makes him jump. Each
+// walking key is held for a second of game time, each move measured over the second half of its hold.
+TEST(WorldRoad, KEYS_TheDefaultKeysWalkTheActorAndTheSpaceBarMakesHimJump)
+{
+    GameFolder game;
+    struct Step
+    {
+        long long at; // ms of game time
+        const char* statement;
+    };
+    const Step steps[] = {{kInputHoldMs + 200, "key down W"},     {kInputHoldMs + 1200, "key up W"},
+                          {kInputHoldMs + 1700, "key down RIGHT"}, {kInputHoldMs + 2700, "key up RIGHT"},
+                          {kInputHoldMs + 3200, "key down SPACE; @100 key up SPACE"}};
+    std::string input;
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+    {
+        input += (i ? "; wait " : "wait ") + (game.Path() / ("key " + std::to_string(i))).string() + "; " +
+                 steps[i].statement;
+    }
+    const std::vector<DumpedObject> lines =
+        FollowActor(game, input,
+                    [&](const DumpedObject& line)
+                    {
+                        for (std::size_t i = 0; i < std::size(steps); ++i)
+                        {
+                            const std::filesystem::path gate = game.Path() / ("key " + std::to_string(i));
+                            if (line.milliseconds >= steps[i].at && !std::filesystem::exists(gate))
+                            {
+                                std::ofstream{gate};
+                            }
+                        }
+                        return line.milliseconds < kInputHoldMs + 4500;
+                    });
+    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.back().milliseconds, kInputHoldMs + 4500) << "the run ended early";
+    // The actor's place at a game time (the first line at or after it).
+    const auto at = [&](long long ms)
+    {
+        return *std::find_if(lines.begin(), lines.end(), [&](const DumpedObject& l) { return l.milliseconds >= ms; });
+    };
+    const DumpedObject forwardFrom = at(kInputHoldMs + 700), forwardTo = at(kInputHoldMs + 1200);
+    const float forwardX = forwardTo.x - forwardFrom.x, forwardY = forwardTo.y - forwardFrom.y;
+    EXPECT_LT(forwardY, -0.3f) << "W did not walk the actor south";
+    EXPECT_GT(std::fabs(forwardY), std::fabs(forwardX));
+    const DumpedObject rightFrom = at(kInputHoldMs + 2200), rightTo = at(kInputHoldMs + 2700);
+    const float rightX = rightTo.x - rightFrom.x, rightY = rightTo.y - rightFrom.y;
+    EXPECT_GT(std::fabs(rightX), 0.3f) << "the right arrow did not walk the actor along x";
+    EXPECT_GT(std::fabs(rightX), std::fabs(rightY));
+    // The demo kit's jump is a still pose: standing, the jump button starts the standing jump (action 33)
+    // and its landing (the crouch, 434) follows.
+    constexpr std::int32_t kStandingJump = 33, kLanding = 434;
+    std::vector<std::int32_t> actions;
+    for (const DumpedObject& line : lines)
+    {
+        if (line.milliseconds >= kInputHoldMs + 3200 && (actions.empty() || actions.back() != line.action))
+        {
+            actions.push_back(line.action);
+        }
+    }
+    const auto jumped = std::find(actions.begin(), actions.end(), kStandingJump);
+    ASSERT_NE(jumped, actions.end()) << "the space bar did not make the actor jump";
+    EXPECT_NE(std::find(jumped, actions.end(), kLanding), actions.end()) << "no landing after the jump";
+}
+
 // The run up a wall in the running game, over fixed frames: once the start-up lets the input through, the
 // stick walks the actor south until he is level with RunWall, then east toward it, 2 m away; once he faces it
 // the walling button (the pad's button 7) is held. Within ten frames of coming within 1.3 of the wall he
