@@ -1,9 +1,32 @@
 #include "tests/pc/main/menu_closer.h"
 
+#include "tests/support/line_follower.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');)
+    {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+// The dump's lines of objects name a key (the listener's and the camera's name themselves).
+const std::regex kObjectKey("[0-9a-f]{8}");
+} // namespace
 
 MenuCloser::MenuCloser(const GameFolder& game, const std::string& script, std::vector<MenuGate> gates)
     : m_game(game), m_script(std::filesystem::path(TVM_TESTS_DIR) / "pc/main/input" / script),
@@ -53,4 +76,61 @@ void MenuCloser::Advance(unsigned long frame, const std::string& page)
 bool MenuCloser::Done() const
 {
     return m_step == m_gates.size();
+}
+
+MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
+                                 const std::function<bool(const MenuRunFrames&)>& enough,
+                                 const std::set<std::string>& keep)
+{
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    std::filesystem::remove(dump);
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_DEBUG_OUTPUT", "1"},
+                                                      {"TVM_INPUT_SCRIPT", closer.Script().string()}}));
+    EXPECT_TRUE(game.WaitUntilRunning(launcher));
+    MenuRunFrames frames;
+    LineFollower follower(dump);
+    bool done = false;
+    for (int i = 0; i < 15000 && launcher.Running() && !done; ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::vector<std::string> f = Fields(text);
+            if (f.size() < 4)
+            {
+                continue;
+            }
+            const long frame = std::stol(f[0]);
+            if (frame != frames.last)
+            {
+                // The frame before is whole.
+                const auto page = frames.page.find(frames.last);
+                closer.Advance(static_cast<unsigned long>(frames.last),
+                               page == frames.page.end() ? std::string() : page->second);
+                done = done || enough(frames);
+                frames.last = frame;
+            }
+            if (f[2] == "menu")
+            {
+                frames.page[frame] = f[3];
+            }
+            else if (std::regex_match(f[2], kObjectKey))
+            {
+                frames.objects[frame].insert(f[2]);
+                if (keep.count(f[2]))
+                {
+                    frames.lines[frame][f[2]] = f;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    frames.err = run.err;
+    return frames;
 }

@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,26 @@ private:
     unsigned long m_pageSince = 0;
     std::string m_opened = "the menu steps' gates opened in frames";
 };
+
+// What one run's object dump showed, frame by frame: the page on top (none when absent), the keys of the
+// main world's objects listed, and the fields of the lines of the keys asked for.
+struct MenuRunFrames
+{
+    std::map<long, std::string> page;
+    std::map<long, std::set<std::string>> objects;
+    std::map<long, std::map<std::string, std::vector<std::string>>> lines;
+    long last = 0;
+    // The run's standard error: the debug output, with a line per world loaded.
+    std::string err;
+};
+
+// Runs the game in its folder with the object dump, fixed frames and the closer's script, opening the
+// closer's gates as the frames go by, until `enough` says the frames seen suffice (300 s at most); keeps the
+// fields of the dump lines of `keep` (keys as the dump writes them); then ends the game with SIGTERM and
+// checks that it ended with status 0 and logged no error but a first run's.
+MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
+                                 const std::function<bool(const MenuRunFrames&)>& enough,
+                                 const std::set<std::string>& keep = {});
 
 // The gates of new_game.txt. A button acts on its key-up, which a page ignores until it has faded in; a page
 // change fades the old page out and the new one in over 60 frames.

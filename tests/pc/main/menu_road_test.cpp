@@ -3,7 +3,6 @@
 // "New game" goes through the main menu's and the Global's map change to the level's world list.
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/menu_closer.h"
-#include "tests/support/line_follower.h"
 
 #include "scripts/camera/mainmenu_model.h"
 #include "tools/demo/demomenuworld.h"
@@ -13,15 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <map>
 #include <regex>
-#include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -33,86 +26,9 @@ std::string KeyText(std::uint32_t key)
     return text;
 }
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');)
-    {
-        fields.push_back(field);
-    }
-    return fields;
-}
-
-// The dump's lines of objects name a key (the listener's and the camera's name themselves).
-const std::regex kObjectKey("[0-9a-f]{8}");
-
-// What one run's object dump showed, frame by frame: the page on top (none when absent) and the keys of
-// the main world's objects listed.
-struct Frames
-{
-    std::map<long, std::string> page;
-    std::map<long, std::set<std::string>> objects;
-    long last = 0;
-    // The run's standard error: the debug output, with a line per world loaded.
-    std::string err;
-};
-
-// Runs the game from its start with the object dump, fixed frames and the closer's script, opening the
-// closer's gates as the frames go by, until `enough` says the frames seen suffice (300 s at most); then
-// ends it with SIGTERM and checks that it ended with status 0.
-template <class Enough> Frames RunThroughTheMenus(GameFolder& game, MenuCloser& closer, Enough enough)
-{
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", dump.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_DEBUG_OUTPUT", "1"},
-                                                      {"TVM_INPUT_SCRIPT", closer.Script().string()}}));
-    EXPECT_TRUE(game.WaitUntilRunning(launcher));
-    Frames frames;
-    LineFollower follower(dump);
-    bool done = false;
-    for (int i = 0; i < 15000 && launcher.Running() && !done; ++i)
-    {
-        for (const std::string& text : follower.NewLines())
-        {
-            const std::vector<std::string> f = Fields(text);
-            if (f.size() < 4)
-            {
-                continue;
-            }
-            const long frame = std::stol(f[0]);
-            if (frame != frames.last)
-            {
-                // The frame before is whole.
-                const auto page = frames.page.find(frames.last);
-                closer.Advance(static_cast<unsigned long>(frames.last),
-                               page == frames.page.end() ? std::string() : page->second);
-                done = done || enough(frames);
-                frames.last = frame;
-            }
-            if (f[2] == "menu")
-            {
-                frames.page[frame] = f[3];
-            }
-            else if (std::regex_match(f[2], kObjectKey))
-            {
-                frames.objects[frame].insert(f[2]);
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun run = launcher.Finish();
-    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-    frames.err = run.err;
-    return frames;
-}
-
 // The first frame after `from` whose dump lists the key (or, with `without`, lists objects but not that
 // key); -1 when none.
-long FirstWith(const Frames& frames, const std::string& key, long from = 0, bool without = false)
+long FirstWith(const MenuRunFrames& frames, const std::string& key, long from = 0, bool without = false)
 {
     for (const auto& [frame, keys] : frames.objects)
     {
@@ -125,7 +41,7 @@ long FirstWith(const Frames& frames, const std::string& key, long from = 0, bool
 }
 
 // The pages that stood on top, in the order they first came up.
-std::vector<std::string> PagesInOrder(const Frames& frames)
+std::vector<std::string> PagesInOrder(const MenuRunFrames& frames)
 {
     std::vector<std::string> pages;
     for (const auto& [frame, page] : frames.page)
@@ -177,20 +93,19 @@ TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
     GameFolder game(GameStart::Menu);
     MenuCloser closer(game, "new_game.txt", kNewGameGates);
     const std::string menu = KeyText(scripts::MainMenu::kObjectKey);
-    const auto levelIn = [&](const Frames& seen)
+    const auto levelIn = [&](const MenuRunFrames& seen)
     {
         const long title = FirstWith(seen, menu);
         return title < 0 ? -1 : FirstWith(seen, menu, title, true);
     };
-    const Frames frames = RunThroughTheMenus(game, closer,
-                                             [&](const Frames& seen)
+    const MenuRunFrames frames = RunThroughTheMenus(game, closer,
+                                             [&](const MenuRunFrames& seen)
                                              {
                                                  const long in = levelIn(seen);
                                                  return in >= 0 && seen.last > in + 120;
                                              });
     SCOPED_TRACE(closer.Gates());
     ASSERT_TRUE(closer.Done()) << "the pages never came up";
-    ExpectNoErrorButTheFirstRunOnes(game);
     EXPECT_TRUE(ProfileMade(game, "ann"));
     // The start list, the main menu's, then the level's, each once.
     std::vector<std::uint32_t> worlds = {tvm_tools::kDemoMenuStartWorld, tvm_tools::kDemoTitleWorld};

@@ -132,10 +132,10 @@ ProgramRun RunUntilLoaded(GameFolder& game)
     return launcher.Finish();
 }
 
-// The demo archive with the first world's bin's first block overwritten by garbage of the same length.
+// The room's archive with the first world's bin's first block overwritten by garbage of the same length.
 std::string DamagedArchive()
 {
-    const BigArchive archive = DemoEngineArchive();
+    const BigArchive archive = DemoEngineArchive(DemoRoomWorlds());
     BigLayout layout = LayOutBig(archive);
     for (std::size_t b = 0; b < archive.bins.size(); ++b)
     {
