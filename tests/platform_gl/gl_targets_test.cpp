@@ -244,6 +244,43 @@ TEST_P(GlPresentation, PresentShowsTheDrawnFrameInTheFrontBuffer)
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
+// After a present the back buffer still holds the presented frame, as the device's host copy does: a
+// frame that draws over part of it without clearing keeps the rest, in the back buffer's bytes and in the
+// next presented frame; a frame that clears it whole starts from the clear.
+TEST_P(GlPresentation, TheBackBufferKeepsThePresentedFrameUnderTheNextDraws)
+{
+    Begin();
+    Quad(0, 0, 64, 64, 0xFF00FF00);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    Quad(0, 0, 8, 8, 0xFFFF0000);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const std::vector<BYTE> drawn = PLAT_D3D_SurfaceBytes(back);
+    ExpectPixel(Pixel(drawn, 4, 4), {255, 0, 0, 255}, "the new draw");
+    ExpectPixel(Pixel(drawn, 30, 30), {0, 255, 0, 255}, "the presented frame under it");
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    Quad(0, 0, 8, 8, 0xFFFF0000);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    IDirect3DSurface9* screen = MakeScreenSurface();
+    ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
+    POINT origin{0, 0};
+    ClientToScreen(window_, &origin);
+    const std::vector<BYTE> shown = PLAT_D3D_SurfaceBytes(screen);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    ExpectPixel(Pixel(shown, origin.x + 4, origin.y + 4, width), {255, 0, 0, 255}, "shown draw");
+    ExpectPixel(Pixel(shown, origin.x + 30, origin.y + 30, width), {0, 0, 255, 255}, "shown clear");
+    const std::vector<BYTE> cleared = PLAT_D3D_SurfaceBytes(back);
+    ExpectPixel(Pixel(cleared, 30, 30), {0, 0, 255, 255}, "the back buffer after the last present");
+    back->Release();
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWays, GlPresentation, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Offscreen" : "FromRows"; });
