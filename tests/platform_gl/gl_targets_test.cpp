@@ -205,6 +205,16 @@ protected:
         GlTargets::TearDown();
         PLAT_Gl_SetOffscreenPresentation(false);
     }
+    // The front buffer's pixels as the screen shows them, and where the window's client area starts.
+    std::vector<BYTE> Shown(POINT* origin, int* width)
+    {
+        IDirect3DSurface9* screen = MakeScreenSurface();
+        EXPECT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
+        *origin = {0, 0};
+        ClientToScreen(window_, origin);
+        *width = GetSystemMetrics(SM_CXSCREEN);
+        return PLAT_D3D_SurfaceBytes(screen);
+    }
 };
 
 TEST_P(GlPresentation, PresentShowsTheDrawnFrameInTheFrontBuffer)
@@ -233,12 +243,9 @@ TEST_P(GlPresentation, PresentShowsTheDrawnFrameInTheFrontBuffer)
     back->Release();
     EXPECT_EQ(readBack, !GetParam());
 
-    IDirect3DSurface9* screen = MakeScreenSurface();
-    ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
-    POINT origin{0, 0};
-    ClientToScreen(window_, &origin);
-    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(screen);
-    const int width = GetSystemMetrics(SM_CXSCREEN);
+    POINT origin;
+    int width = 0;
+    const std::vector<BYTE> bytes = Shown(&origin, &width);
     ExpectPixel(Pixel(bytes, origin.x + 5, origin.y + 5, width), {0x33, 0x66, 0x99, 255}, "top");
     ExpectPixel(Pixel(bytes, origin.x + 5, origin.y + 60, width), {255, 0, 0, 255}, "bottom");
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
@@ -267,12 +274,9 @@ TEST_P(GlPresentation, TheBackBufferKeepsThePresentedFrameUnderTheNextDraws)
     Quad(0, 0, 8, 8, 0xFFFF0000);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    IDirect3DSurface9* screen = MakeScreenSurface();
-    ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
-    POINT origin{0, 0};
-    ClientToScreen(window_, &origin);
-    const std::vector<BYTE> shown = PLAT_D3D_SurfaceBytes(screen);
-    const int width = GetSystemMetrics(SM_CXSCREEN);
+    POINT origin;
+    int width = 0;
+    const std::vector<BYTE> shown = Shown(&origin, &width);
     ExpectPixel(Pixel(shown, origin.x + 4, origin.y + 4, width), {255, 0, 0, 255}, "shown draw");
     ExpectPixel(Pixel(shown, origin.x + 30, origin.y + 30, width), {0, 0, 255, 255}, "shown clear");
     const std::vector<BYTE> cleared = PLAT_D3D_SurfaceBytes(back);
