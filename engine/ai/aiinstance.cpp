@@ -481,12 +481,15 @@ void AI_FreeModel(AI_Model* model, bool report)
     MEM_Free(model);
 }
 
+std::atomic<std::uint32_t> AI_InstanceEpochCounter{0};
+
 void AI_FreeInstance(AI_Instance* instance, bool report)
 {
     if (!instance)
     {
         return;
     }
+    AI_InstanceEpochCounter.fetch_add(1, std::memory_order_relaxed);
     Report(report, "AI_FreeInstance", 0);
     AI_Bits_ForgetInstance(instance);
     // Only a prepared instance holds a model reference.
@@ -527,6 +530,7 @@ void AI_CloneInstance(OBJ_GameObject* source, OBJ_GameObject* target)
     AI_Instance* instance = AI_InstanceOfObject(source);
     if (instance && target->extended)
     {
+        AI_InstanceEpochCounter.fetch_add(1, std::memory_order_relaxed);
         target->extended->ai = AI_CopyInstance(instance);
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/aitypes.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Loads the instance file, resolves the load, prepares the instance and resets it (not fully); null
@@ -50,6 +51,15 @@ void AI_CloneInstance(OBJ_GameObject* source, OBJ_GameObject* target);
 // With report set, the steps go to the streaming loader's yield point.
 void AI_FreeModel(AI_Model* model, bool report = false);
 void AI_FreeInstance(AI_Instance* instance, bool report = false);
+
+// Moves on whenever an instance is freed or an object is given a copy: a caller that keeps an object's
+// resolved instance between frames (within one world generation) resolves it again once this changes. The
+// streaming loader frees the instances of the worlds it unloads on its own thread.
+extern std::atomic<std::uint32_t> AI_InstanceEpochCounter;
+inline std::uint32_t AI_InstanceEpoch()
+{
+    return AI_InstanceEpochCounter.load(std::memory_order_relaxed);
+}
 
 // Makes the instance the script context's current instance (both copies).
 void AI_SetCurrentInstance(AI_Instance* instance);

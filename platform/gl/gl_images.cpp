@@ -7,6 +7,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 PLAT_GlImage* PLAT_GlImages::Make(const HeadlessResource* owner, D3DFORMAT format, UINT width, UINT height,
@@ -117,6 +118,17 @@ void PLAT_GlImages::Download(HeadlessSurface* surface, unsigned readFramebuffer)
     glReadPixels(0, 0, GLsizei(surface->Desc().Width), GLsizei(surface->Desc().Height), image->format.format,
                  image->format.type, surface->Bits());
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+}
+
+void PLAT_GlImages::Swap(HeadlessSurface* a, HeadlessSurface* b)
+{
+    int level = 0;
+    PLAT_GlImage* first = Of(a, &level);
+    PLAT_GlImage* second = Of(b, &level);
+    if (first && second)
+    {
+        std::swap(first->name, second->name);
+    }
 }
 
 bool PLAT_GlImages::Forget(const HeadlessResource* resource, bool current)

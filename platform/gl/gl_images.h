@@ -31,6 +31,8 @@ public:
     void Upload(HeadlessSurface* surface);
     // Reads a colour surface into its host copy through the given read framebuffer.
     void Download(HeadlessSurface* surface, unsigned readFramebuffer);
+    // Two surfaces of their own of one size and format trade their GL textures (no texels move).
+    void Swap(HeadlessSurface* a, HeadlessSurface* b);
     // True when the resource had a GL texture. It is deleted when `current` (the context is current here);
     // else only forgotten, so that a later resource at the same address never finds it.
     bool Forget(const HeadlessResource* resource, bool current);

@@ -97,10 +97,17 @@ private:
     DWORD samplerCopies_[8][PLAT_D3D_SAMPLERSTATE_COUNT] = {};
     bool samplerKnown_[8] = {};
     D3DVIEWPORT9 viewport_{};
-    // Offscreen presentation: each frame is copied into the front surface through a framebuffer of its own.
+    // Offscreen presentation: the front surface takes the back buffer's GL texture and the back buffer the
+    // front's, so no frame is copied. Until something writes the whole back buffer again, its texture holds
+    // an older frame: any other use first copies the presented frame back into it.
     const bool presentsOffscreen_ = g_offscreenPresentation;
     std::unique_ptr<PLAT_GlCopyPass> copyPass_;
     GLuint presentFramebuffer_ = 0;
+    HeadlessSurface* behindBack_ = nullptr;  // the back buffer whose texture lags
+    HeadlessSurface* behindFront_ = nullptr; // the surface that holds its frame
+    // Before a use of the surface: a back buffer whose texture lags gets the presented frame again unless
+    // the use writes every pixel of it.
+    void CatchUp(const HeadlessSurface* surface, bool writesAll);
     void ForgetBindings();
     // Binds this rasteriser's objects again and forgets what it knew of the context's state.
     void Rebind();
@@ -172,6 +179,39 @@ void GlRasteriser::ForgetBindings()
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
 }
 
+void GlRasteriser::CatchUp(const HeadlessSurface* surface, bool writesAll)
+{
+    if (!behindBack_ || surface != behindBack_)
+    {
+        return;
+    }
+    HeadlessSurface* back = behindBack_;
+    HeadlessSurface* front = behindFront_;
+    behindBack_ = behindFront_ = nullptr;
+    // A newer host copy is uploaded whole before the texture is used.
+    if (writesAll || back->Copy() == HeadlessSurface::Newer::Host)
+    {
+        return;
+    }
+    int backLevel = 0;
+    int frontLevel = 0;
+    PLAT_GlImage* backImage = images_.Of(back, &backLevel);
+    PLAT_GlImage* frontImage = images_.Of(front, &frontLevel);
+    if (!backImage || !frontImage)
+    {
+        return;
+    }
+    if (!copyPass_)
+    {
+        copyPass_ = std::make_unique<PLAT_GlCopyPass>();
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFramebuffer_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backImage->name, backLevel);
+    copyPass_->Draw(frontImage->name, int(back->Desc().Width), int(back->Desc().Height),
+                    PLAT_GlImages::kScratchUnit);
+    Rebind();
+}
+
 GlRasteriser::GlRasteriser() : context_(DrawContext())
 {
     context_->MakeCurrent();
@@ -224,6 +264,10 @@ void GlRasteriser::Download(HeadlessSurface* surface)
     const ContextBorrow borrow(context_);
     if (context_->MakeCurrent())
     {
+        if (surface == behindBack_ && Claim())
+        {
+            CatchUp(surface, false);
+        }
         images_.Download(surface, readFramebuffer_);
     }
     surface->SetCopy(HeadlessSurface::Newer::Neither);
@@ -248,6 +292,10 @@ bool GlRasteriser::Stretch(HeadlessSurface* from, const RECT& source, HeadlessSu
     {
         return false;
     }
+    CatchUp(from, false);
+    const D3DSURFACE_DESC& whole = to->Desc();
+    CatchUp(to, destination.left == 0 && destination.top == 0 && UINT(destination.right) == whole.Width &&
+                    UINT(destination.bottom) == whole.Height);
     images_.Upload(from);
     images_.Upload(to);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
@@ -304,6 +352,14 @@ void GlRasteriser::Forget(const HeadlessResource* resource)
     // Another thread may hold the context: then the GL objects stay, but the entries go all the same.
     const ContextBorrow borrow(context_);
     const bool current = Claim();
+    if (current && behindFront_ && resource == behindFront_)
+    {
+        CatchUp(behindBack_, false);
+    }
+    if (resource == behindBack_ || resource == behindFront_)
+    {
+        behindBack_ = behindFront_ = nullptr;
+    }
     if (images_.Forget(resource, current) && current)
     {
         ForgetBindings();
@@ -327,6 +383,7 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
     {
         return false;
     }
+    CatchUp(state.renderTarget, false);
     images_.Upload(state.renderTarget);
     GLint colourLevel = 0;
     PLAT_GlImage* colour = images_.Of(state.renderTarget, &colourLevel);
@@ -376,6 +433,14 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
 void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags,
                          D3DCOLOR colour, float z, DWORD stencil)
 {
+    const D3DSURFACE_DESC& target = state.renderTarget->Desc();
+    const bool clearsAll = (flags & D3DCLEAR_TARGET) && areas.size() == 1 && areas[0].left == 0 &&
+                           areas[0].top == 0 && UINT(areas[0].right) == target.Width &&
+                           UINT(areas[0].bottom) == target.Height;
+    if (clearsAll && Claim())
+    {
+        CatchUp(state.renderTarget, true);
+    }
     if (!BindTarget(state))
     {
         return;
@@ -720,27 +785,23 @@ bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const 
     {
         return false;
     }
+    CatchUp(back, false);
     int frameLevel = 0;
     int copyLevel = 0;
     PLAT_GlImage* frame = images_.Of(back, &frameLevel);
     PLAT_GlImage* copy = images_.Of(front, &copyLevel);
-    if (!frame || !copy || frame->format.depth || frame->format.compressed)
+    if (!frame || !copy || frame->format.depth || frame->format.compressed || back->Container() ||
+        front->Container())
     {
         return false;
     }
     images_.Upload(back);
     // Nothing shows the frame: it only goes into the front surface, as the back buffer's channels read
     // (the gamma ramp is for a screen).
-    if (!copyPass_)
-    {
-        copyPass_ = std::make_unique<PLAT_GlCopyPass>();
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFramebuffer_);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy->name, copyLevel);
-    copyPass_->Draw(frame->name, int(back->Desc().Width), int(back->Desc().Height),
-                    PLAT_GlImages::kScratchUnit);
+    images_.Swap(back, front);
+    behindBack_ = back;
+    behindFront_ = front;
     front->SetCopy(HeadlessSurface::Newer::Rasterised);
-    Rebind();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager_vars.h"
+#include "scripts/camera/cam_manager_zoneviews.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_keys.h"
@@ -630,32 +631,22 @@ void fn_RefreshZones(ObjRef manager)
     {
         return;
     }
-    // The camera is read once for the whole turn, and the zones' model once for every zone that shares
-    // the variables of a zone already checked.
+    // The camera is read once for the whole turn; the zones' views are kept from turn to turn.
     const Cam_Zone::CameraView view = Cam_Zone::ViewOfCamera();
-    const AI_Variables* zoneVariables = nullptr;
     OBJ_GameObject* target = ObjectOf(followed);
     std::array<ObjRef, kSlots> zones{};
-    const std::int32_t count =
-        std::min(CountOf(self, 0), static_cast<std::int32_t>(CopyRun(self, RowOf(self, mao_Zones, {0}), std::span<ObjRef>(zones))));
-    for (std::int32_t i = 0; i < count; ++i)
+    const auto count = static_cast<std::size_t>(std::min(
+        CountOf(self, 0),
+        static_cast<std::int32_t>(CopyRun(self, RowOf(self, mao_Zones, {0}), std::span<ObjRef>(zones)))));
+    ZoneViews& views = TheZoneViews();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const ObjRef zone = zones[static_cast<std::size_t>(i)];
-        OBJ_GameObject* zoneObject = ObjectOf(zone);
-        AI_Instance* zoneSelf = zoneObject && zoneObject->extended ? zoneObject->extended->ai : nullptr;
-        if (!zoneSelf || !zoneSelf->model || !zoneSelf->model->variables)
-        {
-            continue;
-        }
-        if (zoneSelf->model->variables != zoneVariables)
-        {
-            if (!IsOfModel(zoneSelf, Cam_Zone::kModel))
-            {
-                continue;
-            }
-            zoneVariables = zoneSelf->model->variables;
-        }
-        if (!Cam_Zone::IsActiveFor(zoneObject, zoneSelf, view, target, zone == zoneModeZone ? 1 : 0))
+        // The activity test may ask the main actor, and the offer runs the camera's procedures.
+        views.Check();
+        const ZoneView& zoneView = views.At(i, zones[i]);
+        const ObjRef zone = zoneView.zone;
+        if (!zoneView.object || !Cam_Zone::IsActiveFor(zoneView.object, zoneView.block, view, target,
+                                                       zone == zoneModeZone ? 1 : 0))
         {
             continue;
         }
@@ -666,7 +657,7 @@ void fn_RefreshZones(ObjRef manager)
         bool offer = true;
         if (Get(self, mi_SelectedZone) == -1)
         {
-            Set(self, mi_SelectedZone, i);
+            Set(self, mi_SelectedZone, static_cast<std::int32_t>(i));
         }
         else if (zoneModeZone != kNoObject)
         {

@@ -12,9 +12,9 @@
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_startup.h"
+#include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/diag.h"
@@ -102,21 +102,6 @@ bool MainActorAllows(ObjRef camera, std::int32_t strict)
         return true;
     }
     return strict != 0 && Asks(camera, kActionState2, 0);
-}
-
-bool TargetInside(OBJ_GameObject* target, OBJ_GameObject* zone, std::int32_t shape)
-{
-    switch (shape)
-    {
-    case 0:
-        return AI_Col_TestObjects(target, zone) != 0;
-    case 1:
-        return AI_Col_TestZones(target, zone, 2, 2) != 0;
-    case 2:
-        return AI_Col_TestZoneBV(target, zone, 2) != 0;
-    default:
-        return false;
-    }
 }
 
 void CheckAlternate(ObjRef zone, ObjRef alternate)
@@ -334,16 +319,9 @@ CameraView ViewOfCamera()
             .countB = Get(cam, Camera::mi_Fight_CountB)};
 }
 
-bool IsActiveFor(OBJ_GameObject* zone, AI_Instance* self, const CameraView& view, OBJ_GameObject* target,
-                 std::int32_t strict)
+bool AllowsTheTargetInside(const BlockView& self, const CameraView& view, std::int32_t strict)
 {
-    if (!self || !target || zone == view.defaultZone || !view.testsAllowed || Get(self, mb_Active) == 0)
-    {
-        return false;
-    }
-    // The volume test decides for most zones of a level, and the shape lies beside the activity word: the
-    // zone's further words are read, and the main actor asked, only for a zone the target is in.
-    if (!TargetInside(target, zone, Get(self, mi_TestShape)) || Get(self, mi_ZoneUsedAs) == kUsedAsNeverSelected)
+    if (Get(self, mi_ZoneUsedAs) == kUsedAsNeverSelected)
     {
         return false;
     }
@@ -359,7 +337,9 @@ bool IsActiveFor(OBJ_GameObject* zone, AI_Instance* self, const CameraView& view
 void fnb_IsActiveFor(ObjRef zone, std::int32_t* out, ObjRef target, std::int32_t strict)
 {
     Procedure frame(zone, kModel);
-    *out = IsActiveFor(frame.object(), frame.instance(), ViewOfCamera(), ObjectOf(target), strict) ? 1 : 0;
+    *out = IsActiveFor(frame.object(), ViewOf(frame.instance()), ViewOfCamera(), ObjectOf(target), strict)
+               ? 1
+               : 0;
 }
 
 void fni_GetRelationType(ObjRef zone, std::int32_t* out, ObjRef entered)

@@ -3,8 +3,12 @@
 // takes the zone first; an object that is not a zone answers zeros.
 #pragma once
 
+#include "engine/ai/natives/aicolnear.h"
+#include "engine/ai/natives/aicolzonetests.h"
 #include "engine/base/mathtypes.h"
+#include "scripts/camera/cam_zone_vars.h"
 #include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
 
 #include <cstdint>
 
@@ -39,10 +43,35 @@ struct CameraView
     std::int32_t countB;
 };
 CameraView ViewOfCamera();
-// The same test for a caller that has checked the zone's block (self) and read the camera once: the
-// camera manager's refresh does so once a turn rather than once a zone.
-bool IsActiveFor(OBJ_GameObject* zone, AI_Instance* self, const CameraView& view, OBJ_GameObject* target,
-                 std::int32_t strict);
+// Whether the target is inside the zone by the zone's test shape (0 the objects' volumes, 1 zone 2 of both,
+// 2 the target's zone 2 against the zone's volume).
+inline bool TargetInside(OBJ_GameObject* target, OBJ_GameObject* zone, std::int32_t shape)
+{
+    switch (shape)
+    {
+    case 0:
+        return AI_Col_TestObjects(target, zone) != 0;
+    case 1:
+        return AI_Col_TestZones(target, zone, 2, 2) != 0;
+    case 2:
+        return AI_Col_TestZoneBV(target, zone, 2) != 0;
+    default:
+        return false;
+    }
+}
+// What the activity test asks of a zone the target is inside: its use, its flags against the camera's
+// fight counts, and the main actor for a zone that needs a climb.
+bool AllowsTheTargetInside(const BlockView& self, const CameraView& view, std::int32_t strict);
+// The same test for a caller that has checked that the block is a zone's (self) and read the camera once:
+// the camera manager's refresh does so once a turn rather than once a zone, for every zone of its row,
+// hence inline. The volume test decides for most zones of a level, and the shape lies beside the activity
+// word: the zone's further words are read, and the main actor asked, only for a zone the target is in.
+inline bool IsActiveFor(OBJ_GameObject* zone, const BlockView& self, const CameraView& view,
+                        OBJ_GameObject* target, std::int32_t strict)
+{
+    return self.live && target && zone != view.defaultZone && view.testsAllowed && Get(self, mb_Active) != 0 &&
+           TargetInside(target, zone, Get(self, mi_TestShape)) && AllowsTheTargetInside(self, view, strict);
+}
 void fni_GetRelationType(ObjRef zone, std::int32_t* out, ObjRef entered);
 void fnf_GetTransitionStartRate(ObjRef zone, float* out, ObjRef entered);
 void fnf_GetTransitionEndRate(ObjRef zone, float* out, ObjRef entered);

@@ -45,6 +45,30 @@ template <class T> T Get(const AI_Instance* instance, Var<T> var)
     return value;
 }
 
+// An instance's live block with its size taken once, for a caller that keeps it while the instance lives
+// and reads it often: each read checks offset and size against that size alone. Empty without a block.
+struct BlockView
+{
+    const std::uint8_t* live = nullptr;
+    std::uint32_t size = 0;
+};
+
+inline BlockView ViewOf(const AI_Instance* instance)
+{
+    const std::uint32_t size = BlockSize(instance);
+    return size != 0 ? BlockView{instance->live, size} : BlockView{};
+}
+
+template <class T> T Get(const BlockView& block, Var<T> var)
+{
+    T value{};
+    if (std::uint64_t{var.offset} + sizeof(T) <= block.size)
+    {
+        std::memcpy(&value, block.live + var.offset, sizeof(T));
+    }
+    return value;
+}
+
 // Copies the bytes at the offset of the instance's initial values (the engine keeps them whole or
 // compressed; without a copy, the model's own block) into out; false, out untouched, when they are not
 // there.

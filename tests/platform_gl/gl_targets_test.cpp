@@ -205,6 +205,16 @@ protected:
         GlTargets::TearDown();
         PLAT_Gl_SetOffscreenPresentation(false);
     }
+    // The front buffer's pixels as the screen shows them, and where the window's client area starts.
+    std::vector<BYTE> Shown(POINT* origin, int* width)
+    {
+        IDirect3DSurface9* screen = MakeScreenSurface();
+        EXPECT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
+        *origin = {0, 0};
+        ClientToScreen(window_, origin);
+        *width = GetSystemMetrics(SM_CXSCREEN);
+        return PLAT_D3D_SurfaceBytes(screen);
+    }
 };
 
 TEST_P(GlPresentation, PresentShowsTheDrawnFrameInTheFrontBuffer)
@@ -233,14 +243,45 @@ TEST_P(GlPresentation, PresentShowsTheDrawnFrameInTheFrontBuffer)
     back->Release();
     EXPECT_EQ(readBack, !GetParam());
 
-    IDirect3DSurface9* screen = MakeScreenSurface();
-    ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
-    POINT origin{0, 0};
-    ClientToScreen(window_, &origin);
-    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(screen);
-    const int width = GetSystemMetrics(SM_CXSCREEN);
+    POINT origin;
+    int width = 0;
+    const std::vector<BYTE> bytes = Shown(&origin, &width);
     ExpectPixel(Pixel(bytes, origin.x + 5, origin.y + 5, width), {0x33, 0x66, 0x99, 255}, "top");
     ExpectPixel(Pixel(bytes, origin.x + 5, origin.y + 60, width), {255, 0, 0, 255}, "bottom");
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
+// After a present the back buffer still holds the presented frame, as the device's host copy does: a
+// frame that draws over part of it without clearing keeps the rest, in the back buffer's bytes and in the
+// next presented frame; a frame that clears it whole starts from the clear.
+TEST_P(GlPresentation, TheBackBufferKeepsThePresentedFrameUnderTheNextDraws)
+{
+    Begin();
+    Quad(0, 0, 64, 64, 0xFF00FF00);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    Quad(0, 0, 8, 8, 0xFFFF0000);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const std::vector<BYTE> drawn = PLAT_D3D_SurfaceBytes(back);
+    ExpectPixel(Pixel(drawn, 4, 4), {255, 0, 0, 255}, "the new draw");
+    ExpectPixel(Pixel(drawn, 30, 30), {0, 255, 0, 255}, "the presented frame under it");
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    Quad(0, 0, 8, 8, 0xFFFF0000);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    POINT origin;
+    int width = 0;
+    const std::vector<BYTE> shown = Shown(&origin, &width);
+    ExpectPixel(Pixel(shown, origin.x + 4, origin.y + 4, width), {255, 0, 0, 255}, "shown draw");
+    ExpectPixel(Pixel(shown, origin.x + 30, origin.y + 30, width), {0, 0, 255, 255}, "shown clear");
+    const std::vector<BYTE> cleared = PLAT_D3D_SurfaceBytes(back);
+    ExpectPixel(Pixel(cleared, 30, 30), {0, 0, 255, 255}, "the back buffer after the last present");
+    back->Release();
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 

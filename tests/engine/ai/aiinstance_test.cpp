@@ -405,6 +405,36 @@ TEST_F(InstanceTest, CloneHasItsOwnBlocksAndNoListenersOrRecord)
     OBJ_GameObject_Remove(target, 0);
 }
 
+// A caller that keeps an object's resolved instance learns of every way the instance can stop being the
+// object's: a copy given to the object, the instance freed (alone or with its object). Loading one does not
+// move it.
+TEST_F(InstanceTest, TheEpochMovesWhenAnInstanceIsCopiedOntoAnObjectOrFreed)
+{
+    OpenTwoModels();
+    OBJ_GameObject* source = OBJ_GameObject_Create(0x2000);
+    OBJ_GameObject* target = OBJ_GameObject_Create(0x2000);
+    std::uint32_t epoch = AI_InstanceEpoch();
+    AI_Instance* original = AI_LoadInstanceByKey(kInstanceA);
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(AI_InstanceEpoch(), epoch) << "loaded";
+    source->extended->ai = original;
+    AI_CloneInstance(source, target);
+    EXPECT_NE(AI_InstanceEpoch(), epoch) << "copied";
+    epoch = AI_InstanceEpoch();
+    OBJ_GameObject* bare = OBJ_GameObject_Create(0);
+    ASSERT_EQ(bare->extended, nullptr);
+    AI_CloneInstance(target, bare);
+    EXPECT_EQ(AI_InstanceEpoch(), epoch) << "an object without extended data gets no copy";
+    OBJ_GameObject_Remove(bare, 0);
+    OBJ_GameObject_Remove(target, 0);
+    EXPECT_NE(AI_InstanceEpoch(), epoch) << "freed with its object";
+    epoch = AI_InstanceEpoch();
+    source->extended->ai = nullptr;
+    AI_FreeInstance(original);
+    EXPECT_NE(AI_InstanceEpoch(), epoch) << "freed alone";
+    OBJ_GameObject_Remove(source, 0);
+}
+
 TEST_F(InstanceTest, ModelWithoutVariablesNeverRuns)
 {
     AiFileSet set;

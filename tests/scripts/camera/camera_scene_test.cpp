@@ -293,6 +293,22 @@ TEST_F(CameraSceneTest, ARemovedZoneLeavesNoReferenceBehind)
     EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
 }
 
+// The manager keeps what its zones resolve to from turn to turn, never their words: a zone switched off
+// and on between turns is passed over and then taken.
+TEST_F(CameraSceneTest, AZoneSwitchedOffAndOnBetweenTurnsIsPassedOverAndThenTaken)
+{
+    LoadCameraScene(kAtA, {});
+    Frames(40);
+    ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
+    setVar<std::int32_t>(zoneB, "mb_Active", 0);
+    MoveActor(kAtB);
+    Frames(10);
+    EXPECT_NE(Obj(camera, "mo_CurrentZone"), Ref(zoneB));
+    setVar<std::int32_t>(zoneB, "mb_Active", 1);
+    Frames(3);
+    EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneB));
+}
+
 } // namespace
 
 namespace

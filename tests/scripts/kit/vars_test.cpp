@@ -334,6 +334,34 @@ TEST_F(AccessorTest, ARunIsCopiedOutWithinItsBlock)
     EXPECT_EQ(CopyRun(nullptr, maf_Run, std::span<float>(out)), 0u);
 }
 
+// A block view checks each read against the size it was taken with, as the instance's own reads do, and
+// sees what the instance's block holds at the time of the read.
+TEST_F(AccessorTest, ABlockViewReadsTheLiveBlockWithinItsSize)
+{
+    const BlockView view = ViewOf(instance);
+    ASSERT_EQ(view.size, kBlock);
+    Set(instance, mi_First, 41);
+    EXPECT_EQ(Get(view, mi_First), 41);
+    Set(instance, mi_First, -3);
+    EXPECT_EQ(Get(view, mi_First), -3) << "a view keeps no copy of the words";
+    SetAt(instance, maf_Run, 1, 2.5f);
+    EXPECT_EQ(Get(view, Var<float>{maf_Run.offset + 4}), 2.5f);
+    const struct
+    {
+        const char* name;
+        std::uint32_t offset;
+    } outside[] = {{"at the end", kBlock}, {"straddling the end", kBlock - 2}, {"past 4 GB", 0xFFFFFFFEu}};
+    for (const auto& c : outside)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Get(view, Var<std::int32_t>{c.offset}), 0);
+    }
+    const BlockView none = ViewOf(nullptr);
+    EXPECT_EQ(none.live, nullptr);
+    EXPECT_EQ(Get(none, mi_First), 0);
+    EXPECT_TRUE(m_diagnostics.empty()) << "a miss is ignored";
+}
+
 // An instance's own value of a vector is given word by word; a value that does not fill the vector is
 // refused rather than written short.
 TEST(OwnValues, AVectorIsGivenEveryWord)
