@@ -36,6 +36,7 @@
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demolevel.h"
+#include "tools/demo/demoroute.h"
 #include "tools/demo/demospikes.h"
 #include "tools/demo/demotracer.h"
 #include "tools/demo/demotracks.h"
@@ -295,12 +296,15 @@ void AddTexts(WorldArchive& archive, uint32_t list, uint32_t block, uint32_t tab
 WorldArchive DemoStartWorld(const std::vector<uint32_t>& startWorlds)
 {
     WorldArchive archive;
-    const std::vector<ListKeyEntry> lists = {{kDemoStartList, "start"}, {kDemoLaterList, "later"}};
+    const std::vector<ListKeyEntry> lists = {
+        {kDemoStartList, "start"}, {kDemoLevelList, "level"}, {kDemoLaterList, "later"}};
     archive.Add(kListKeyTableStreaming, WriteListKeyTable(0, lists));
     archive.Add(kListKeyTableDirect, WriteListKeyTable(0, lists));
-    archive.Add(kWorldTableKey, WriteWorldTable({{kDemoStartList, startWorlds}}));
+    archive.Add(kWorldTableKey,
+                WriteWorldTable({{kDemoStartList, startWorlds}, {kDemoLevelList, {kDemoLevelWorld}}}));
     AddFirstWorld(archive);
     AddMainWorld(archive);
+    AddDemoRoute(archive, kGraphic, kMaterial);
     AddTexts(archive, kMainText, kTextBlock, kTextTable, kStrings, {{0, "Welcome"}}, std::string("Welcome\0", 8));
     AddTexts(archive, kDemoCommonTextList, kCommonBlock, kCommonTable, kCommonStrings, {{0, "Yes"}, {4, "No"}},
              std::string("Yes\0No\0", 7));
