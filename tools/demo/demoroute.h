@@ -15,6 +15,7 @@
 #pragma once
 
 #include "tools/archive/worldwriter.h"
+#include "tools/demo/startworld.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,8 +23,8 @@
 namespace tvm_tools
 {
 
-inline constexpr uint32_t kDemoLevelList = 0x4D07964B;
-inline constexpr uint32_t kDemoLevelWorld = 0x2B08277A;
+// The level's one world, the entry world of its list (tools/demo/startworld.h).
+inline constexpr uint32_t kDemoLevelWorld = kDemoLevelEntryWorld;
 
 // The corridor's walls: x from -kDemoRouteHalfWidth to kDemoRouteHalfWidth, y from 0 down to kDemoRouteSouth.
 inline constexpr float kDemoRouteHalfWidth = 5.0f;

@@ -16,6 +16,8 @@ namespace tvm_tools
 
 // The start list is the one the universe loads at its first turn.
 inline constexpr uint32_t kDemoStartList = static_cast<uint32_t>(scripts::Universe::kStartWorldList);
+inline constexpr uint32_t kDemoLevelList = 0x4D07964B;
+inline constexpr uint32_t kDemoLevelEntryWorld = 0x2B08277A;
 // A second world list after it, which nothing loads: the progress gate's windows end there.
 inline constexpr uint32_t kDemoLaterList = 0x0E000003;
 inline constexpr uint32_t kDemoFirstWorld = 0x0E000001;
