@@ -16,6 +16,6 @@ inline constexpr float kDemoCubeHalfSize = 0.5f;
 // The cube's geometry: 8 corners, 12 triangles in one element of material 0.
 WrittenItem WriteDemoCubeGeometry(Form form);
 // The cube's material: its colour and one untextured level of colour source 2 (the material's colour).
-WrittenItem WriteDemoCubeMaterial(Form form);
+WrittenItem WriteDemoCubeMaterial(Form form, uint32_t colour = kDemoCubeColour);
 
 } // namespace tvm_tools

@@ -23,6 +23,7 @@
 #include "tools/collision/gridwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democamera.h"
+#include "tools/demo/democube.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demogameinterface.h"
@@ -72,6 +73,20 @@ constexpr uint32_t kHazardInstance = 0x0E004079;
 constexpr uint32_t kHordeSectorInstance = 0x0E004081, kHordeSpawnerInstance = 0x0E004085;
 constexpr uint32_t kHordeLocationInstance = 0x0E004089;
 constexpr uint32_t kExitInstance = 0x0E004091;
+// The looks: the demo cube's material in a colour (0xAABBGGRR) for each kind of thing, and the floor's slab.
+constexpr uint32_t kFloorLook = 0x0E0040C0, kClimbLook = 0x0E0040C1, kDoorLook = 0x0E0040C2, kLeverLook = 0x0E0040C3,
+                   kPickupLook = 0x0E0040C4;
+constexpr uint32_t kFloorSlab = 0x0E0040C8;
+struct Look
+{
+    uint32_t key;
+    uint32_t colour;
+};
+constexpr Look kLooks[] = {{kFloorLook, 0xFF405060u},
+                           {kClimbLook, 0xFFB07040u},
+                           {kDoorLook, 0xFF3030C0u},
+                           {kLeverLook, 0xFF30C0E0u},
+                           {kPickupLook, 0xFF40C040u}};
 constexpr uint32_t kCamZones = 0x0E0040A0; // a zone at every other key, its instance 0x10 on
 constexpr uint32_t kCamZoneInstances = 0x0E0040B0;
 
@@ -280,6 +295,10 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
                                 {"mi_Used", 1}});
 }
 
+// The camera stands behind the player (north of him) and above the walls, so that the hall's north wall never
+// comes between them at the start.
+constexpr float kCamBehind = 3.0f, kCamHeight = 3.2f;
+
 std::vector<uint32_t> AddCamZones(WorldArchive& archive)
 {
     const float rooms[][2] = {{0.0f, kDemoRouteHallEnd},
@@ -293,10 +312,10 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         const float north = rooms[i][0], south = rooms[i][1];
         const DemoCamZone zone{names[i],
                                kCamZones + 2 * i,
-                               {0.0f, (north + south) / 2, 2.5f},
-                               {kDemoRouteHalfWidth, (north - south) / 2, 3.0f},
+                               {0.0f, (north + south) / 2, kCamHeight},
+                               {kDemoRouteHalfWidth, (north - south) / 2, kCamHeight},
                                1,
-                               {0.0f, 5.0f, 0.0f},
+                               {0.0f, kCamBehind, 0.0f},
                                0.0f};
         AddDemoCamZone(archive, zone, kCamZoneInstances + 2 * i);
         keys.push_back(zone.key);
@@ -340,8 +359,16 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     const std::vector<uint32_t> camera = DemoCameraObjects();
     keys.insert(keys.end(), camera.begin(), camera.end());
 
+    for (const Look& look : kLooks)
+    {
+        archive.Add(look.key, WriteDemoCubeMaterial(Form::Direct, look.colour),
+                    WriteDemoCubeMaterial(Form::Streamed, look.colour));
+    }
     AddFloor(archive);
-    keys.push_back(kFloor);
+    AddGao(archive, kFloorSlab,
+           DrawnBox("FloorSlab", {-kDemoRouteHalfWidth, kDemoRouteSouth, -0.2f}, {kDemoRouteHalfWidth, 0.0f, 0.0f},
+                    graphicKey, kFloorLook));
+    keys.insert(keys.end(), {kFloor, kFloorSlab});
     // Every wall a box of collision and the demo cube drawn over it, four keys apiece.
     uint32_t wallKey = kWalls;
     for (const Box& wall : Walls())
@@ -363,7 +390,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         edge.shape.kind = kLowHangEdge;
         edge.shape.vectors = {Vec3{-w, halfDepth, halfHeight}, Vec3{w, halfDepth, halfHeight}, Vec3{0, 1, 0}};
         AddGao(archive, kDemoRouteLedge, SolidBox(archive, "Ledge", min, max, kLedgeSet, kLedgeElement, {edge}));
-        AddGao(archive, kLedgeDrawn, DrawnBox("Ledge", min, max, graphicKey, materialKey));
+        AddGao(archive, kLedgeDrawn, DrawnBox("Ledge", min, max, graphicKey, kClimbLook));
         keys.insert(keys.end(), {kDemoRouteLedge, kLedgeDrawn});
     }
     // The wall to run up: a block against the east wall, nothing to hang from on top, in the broad phase.
@@ -373,7 +400,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         GaoDesc d = SolidBox(archive, "RunWall", min, max, kRunWallSet, kRunWallElement);
         d.secondMask = kInBroadPhase;
         AddGao(archive, kDemoRouteRunWall, d);
-        AddGao(archive, kRunWallDrawn, DrawnBox("RunWall", min, max, graphicKey, materialKey));
+        AddGao(archive, kRunWallDrawn, DrawnBox("RunWall", min, max, graphicKey, kClimbLook));
         keys.insert(keys.end(), {kDemoRouteRunWall, kRunWallDrawn});
     }
 
@@ -382,7 +409,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     {
         const float y = kDemoRouteHallEnd - kDemoRouteWallDepth / 2;
         GaoDesc door = DrawnBox("Door", {-kDemoRouteDoorwayHalf, y - 0.25f, 0.0f},
-                                {kDemoRouteDoorwayHalf, y + 0.25f, kDemoRouteWallHeight}, graphicKey, materialKey);
+                                {kDemoRouteDoorwayHalf, y + 0.25f, kDemoRouteWallHeight}, graphicKey, kDoorLook);
         door.identity |= kMessageQueue | kExtended | kCollisionMap;
         const Vec3 half = door.volume[1];
         AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
@@ -441,7 +468,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         uint32_t partKey = kLeverParts;
         for (const Box& part : parts)
         {
-            GaoDesc drawn = DrawnBox(part.name, part.min, part.max, graphicKey, materialKey);
+            GaoDesc drawn = DrawnBox(part.name, part.min, part.max, graphicKey, kLeverLook);
             drawn.identity |= kChild;
             drawn.fatherKey = kDemoRouteLever;
             drawn.local = drawn.matrix;
@@ -454,7 +481,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     // The pickup, collected by the sector about it: its first message wakes it, the second collects it.
     AddDemoModelInstanceObject(archive, kDemoRoutePickup,
                                DemoCubeBlock("Pickup", kMessageQueue, kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f},
-                                             graphicKey, materialKey),
+                                             graphicKey, kPickupLook),
                                scripts::IO_Pickup::kModel, kPickupInstance,
                                {{"mi_PickupMode", kCollectible},
                                 {"mf_PulseTime", Word(1.0f)},

@@ -1,8 +1,13 @@
 // The demo level played through the real launcher, headless over fixed frames, by scripted input.
 #include "tests/engine/world/modifierdump.h"
 #include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/gl_captures.h"
+#include "tests/pc/main/life_gauge.h"
+#include "tests/pc/main/menu_closer.h"
 #include "tests/pc/main/object_lines.h"
+#include "tests/support/draw_journal_reader.h"
 #include "tests/support/line_follower.h"
+#include "tests/support/png_image.h"
 
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
@@ -22,6 +27,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,25 +67,31 @@ std::string CopyOf(const std::string& templateKey)
 }
 
 // What a run of the level gave: the dump's lines of the watched objects (the copies made at run time under
-// their templates' keys), how the game ended and its log.
+// their templates' keys), how the game ended, its log and its draws.
 struct LevelRun
 {
     std::map<std::string, std::vector<DumpedObject>> lines;
     ProgramRun run;
     std::string log;
+    std::vector<JournalDraw> draws;
+    bool menusClosed = false;
 };
 
-// Runs the level with the input script and the object dump over fixed frames; each frame's lines go to
+// Runs the level with the object dump and the draw journal over fixed frames, the input the start's menus'
+// closing (the profile page, the main menu, "New game", "Normal") then the script; each frame's lines go to
 // step, which answers the gates to open (files in the game's folder that the script waits for) and false
 // once the run has shown enough (300 s at most).
 LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vector<std::uint32_t>& watched,
                    const std::function<bool(const std::map<std::string, DumpedObject>&, std::vector<std::string>&)>& step)
 {
     InstallLevel(game);
-    game.Write("route.input", script);
+    MenuCloser closer(game);
+    game.Write("route.input", std::regex_replace(closer.Input(), std::regex("; "), "\n") + script);
     const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path journal = game.Path() / "draws.txt";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_DRAW_JOURNAL", journal.string()},
                                                       {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_INPUT_SCRIPT", (game.Path() / "route.input").string()}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
@@ -129,6 +143,7 @@ LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vecto
             {
                 flush();
                 current = line->frame;
+                closer.Advance(static_cast<unsigned long>(current));
             }
             frame[line->key] = *line;
             result.lines[line->key].push_back(*line);
@@ -138,6 +153,8 @@ LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vecto
     launcher.Signal(SIGTERM);
     result.run = launcher.Finish();
     result.log = game.Read("TVM.LOG");
+    result.draws = ReadDrawJournal(journal);
+    result.menusClosed = closer.Done();
     return result;
 }
 } // namespace
@@ -232,6 +249,7 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
         });
     SCOPED_TRACE(gates);
     EXPECT_TRUE(run.run.exited && run.run.status == 0) << run.run.err;
+    EXPECT_TRUE(run.menusClosed) << "the start's menus never closed";
     EXPECT_EQ(next, std::size(steps)) << "the route stopped before its last step";
     // A first run finds no default profile: those two lines are the only errors.
     std::string log = run.log;
@@ -346,7 +364,81 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
     const auto hurt = first([](const DumpedObject& a) { return a.action == kHurtReaction; });
     ASSERT_NE(hurt, actor.end()) << "the hazard never hurt him";
     EXPECT_LT(std::fabs(hurt->y - kDemoRouteHazardBox.at.y), kDemoRouteHazardBox.half.y + 1.0f);
+    // The life gauge: the interface shows it once his life changes, from the frames after the hazard's hurt
+    // on, over what the frames before the Disciple was made drew (other pictures of the level may share a
+    // size with the gauge's).
+    const long long made = lines(CopyOf(KeyText(kDemoDiscipleTemplate))).front().frame;
+    const std::size_t before = LifeGaugeDraws(run.draws, made - 30);
+    for (long long frame = hurt->frame + 10; frame <= hurt->frame + 60; ++frame)
+    {
+        EXPECT_GE(LifeGaugeDraws(run.draws, frame), before + 2) << "frame " << frame;
+    }
     // The exit: reached.
     EXPECT_NE(first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); }), actor.end())
         << "he never reached the exit";
+}
+
+// The level's first ten seconds under the gl backend, offscreen, with frames captured at fixed times: the
+// start's menus (frame 120), the player at his start in the hall, the menus closed (240), his jump to the
+// ledge (300), hanging from it (420) and running round it after the let-go (590). The pad's steps are given
+// at the frames the play-through reaches them. Checks the run and the pictures' size; what they show is
+// looked at by hand.
+TEST(LevelRoute, TheFirstTenSecondsUnderTheGlBackend)
+{
+    GameFolder game;
+    InstallLevel(game);
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    const std::filesystem::path shots = game.Path() / "shots";
+    const std::set<unsigned> frames = {120, 240, 300, 420, 590};
+    struct PadStep
+    {
+        unsigned frame;
+        const char* gate;
+        const char* statements;
+    };
+    const PadStep steps[] = {{247, "go", "pad0 axis y -32768"},
+                             {283, "jump", "pad0 down 0; @100 pad0 up 0; pad0 axis y 0"},
+                             {400, "letgo", "pad0 down 1; @100 pad0 up 1"},
+                             {425, "east", "pad0 axis x -32768"},
+                             {475, "south", "pad0 axis x 0; pad0 axis y -32768"}};
+    MenuCloser closer(game);
+    std::string input = closer.Input() + "pad attach; ";
+    for (const PadStep& step : steps)
+    {
+        input += "wait " + (game.Path() / step.gate).string() + "; " + step.statements + "; ";
+    }
+    const std::unique_ptr<RunningProgram> started = StartGlCaptureRun(game, journal, shots, frames, input);
+    if (!started)
+    {
+        return;
+    }
+    JournalFollower follower(journal);
+    unsigned reached = 0;
+    std::size_t next = 0;
+    for (int i = 0; i < 30000 && started->Running() && reached <= *frames.rbegin(); ++i)
+    {
+        reached = follower.LastFrame();
+        closer.Advance(reached);
+        for (; next < std::size(steps) && reached >= steps[next].frame; ++next)
+        {
+            std::ofstream{game.Path() / steps[next].gate};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    started->Signal(SIGTERM);
+    const ProgramRun run = started->Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    EXPECT_TRUE(closer.Done()) << closer.Gates();
+    for (const unsigned frame : frames)
+    {
+        const std::optional<PngImage> picture = ReadPngImage(shots / CapturedFrameName(frame));
+        ASSERT_TRUE(picture.has_value()) << CapturedFrameName(frame);
+        EXPECT_EQ(picture->width, 800u);
+        EXPECT_EQ(picture->height, 600u);
+        if (const char* keep = std::getenv("TVM_KEEP_CAPTURES"))
+        {
+            std::filesystem::copy_file(shots / CapturedFrameName(frame), std::filesystem::path(keep) / CapturedFrameName(frame),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/demo_textures_drawn.h"
 #include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/life_gauge.h"
 #include "tests/pc/main/menu_closer.h"
 #include "tests/pc/main/object_lines.h"
 #include "tests/support/draw_journal_reader.h"
@@ -3156,36 +3157,6 @@ long long FollowDumpFrames(RunningProgram& launcher, const std::filesystem::path
     return last - 1;
 }
 
-// The in-game interface's frames in the demo, and the ones whose draws show its life gauge: the frame's
-// disc (component 0), the gauge's background (components 1 and 30, beyond the straight part's life), its
-// trail (component 2, while it flashes) and its main part (component 3).
-const std::vector<tvm_tools::DemoTexture>& InterfaceFrames()
-{
-    static const std::vector<tvm_tools::DemoTexture> frames = tvm_tools::DemoGameInterfaceFrames();
-    return frames;
-}
-constexpr int kFrameDisc = 1, kGaugeBackground = 25, kGaugeTrail = 26, kGaugeMain = 28;
-
-// The draws of a frame that took one of the frames.
-std::vector<JournalDraw> FrameDraws(const std::vector<JournalDraw>& draws, long long frame,
-                                    std::initializer_list<int> frames)
-{
-    std::vector<JournalDraw> found;
-    for (const JournalDraw& d : DrawsOfFrame(draws, static_cast<unsigned>(frame)))
-    {
-        if (std::find(frames.begin(), frames.end(), TextureDrawn(d, InterfaceFrames())) != frames.end())
-        {
-            found.push_back(d);
-        }
-    }
-    return found;
-}
-
-// How many of a frame's draws show the life gauge.
-std::size_t LifeGaugeDraws(const std::vector<JournalDraw>& draws, long long frame)
-{
-    return FrameDraws(draws, frame, {kFrameDisc, kGaugeBackground, kGaugeTrail, kGaugeMain}).size();
-}
 } // namespace
 
 TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecondPressResumesIt)
