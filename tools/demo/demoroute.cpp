@@ -1,6 +1,7 @@
 #include "tools/demo/demoroute.h"
 
 #include "scripts/camera/menuingame_model.h"
+#include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/demointerfaceskin_model.h"
 #include "scripts/demo/demojoiner_model.h"
@@ -95,11 +96,10 @@ constexpr int32_t kPickupSectorId = 41001;
 constexpr int32_t kDiscipleSectorId = 41002;
 constexpr int32_t kCheckpointId = 41003;
 constexpr int32_t kHordeSectorId = 41004;
-constexpr int32_t kExitId = 41005;
 constexpr int32_t kDoorId = 41010;
 constexpr int32_t kLeverId = 41011;
-// The sector types: a plain sector sending its codes, a checkpoint, a checkpoint or progress point.
-constexpr uint32_t kCodesSector = 1, kCheckpointSector = 5, kProgressSector = 13;
+// The sector types: a plain sector sending its codes, a checkpoint.
+constexpr uint32_t kCodesSector = 1, kCheckpointSector = 5;
 constexpr uint32_t kCollect = 215;
 constexpr uint32_t kCollectible = 2;
 // The set-up each spawner gives its copy: it attacks the main actor.
@@ -525,8 +525,18 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
               kHordeSectorId, {{"mao_Targets", 0, {kDemoRouteHordeSpawner}}, {"mai_EntryCodes", 0, {0}}});
     keys.insert(keys.end(), {kDemoRouteHordeLocation, kDemoRouteHordeSpawner, kDemoRouteHordeSector});
 
-    AddSector(archive, kDemoRouteExit, "Exit", kExitInstance, kDemoRouteExitBox, kProgressSector, kExitId,
-              {{"mi_ProgressPoint", 1}, {"mk_CheckpointWorld", kDemoLevelWorld}});
+    // The exit: a map-change trigger over the exit room's south end, armed from the start, that sends the game
+    // back to its start list through a half-second fade once the player stands in it.
+    {
+        GaoDesc exit = Plain("Exit", kMessageQueue, kDemoRouteExitBox.at);
+        const Vec3 h = kDemoRouteExitBox.half;
+        exit.volume = {Vec3{-h.x, -h.y, -h.z}, h};
+        AddDemoModelObject(archive, kDemoRouteExit, exit, scripts::Trig_ChangeMap::kModel, kExitInstance,
+                           {{"mb_Armed", 1},
+                            {"mi_World", static_cast<uint32_t>(kDemoRouteExitList)},
+                            {"mi_Entry", static_cast<uint32_t>(-1)},
+                            {"mf_FadeTime", Word(0.5f)}});
+    }
     keys.push_back(kDemoRouteExit);
 
     const std::vector<uint32_t> zones = AddCamZones(archive);

@@ -7,13 +7,15 @@
 //   south ("Door", rising 3);
 // - "Gallery" (to y -32): a pickup on the way ("Pickup"), the Disciple's sector, whose entry arms the
 //   Disciple's spawner at the gallery's far end;
-// - "Court" (to y -48): the checkpoint sector at its entry, a damage zone across the way ("Hazard"), the
-//   Horde's sector, whose entry arms the Horde's spawner at the court's far end;
-// - "Exit" (to y -56): the exit sector, a progress point that ends the level.
+// - "Court" (to y -48): the checkpoint sector at its entry, the Horde's sector, whose entry arms the Horde's
+//   spawner at the court's far end, and a damage zone across the way ("Hazard");
+// - "Exit" (to y -56): the exit, a map-change trigger that ends the level: the game goes back to its start
+//   list.
 // A camera zone over each room stands the game's camera north of the player, looking down the corridor.
 // The player, the camera, the managers and the interface are the main world's objects, shared.
 #pragma once
 
+#include "scripts/camera/universe_model.h"
 #include "tools/archive/worldwriter.h"
 #include "tools/demo/startworld.h"
 
@@ -65,8 +67,10 @@ inline constexpr uint32_t kDemoRouteHazard = 0x0E004078;
 inline constexpr uint32_t kDemoRouteHordeSector = 0x0E004080;
 inline constexpr uint32_t kDemoRouteHordeSpawner = 0x0E004084;
 inline constexpr uint32_t kDemoRouteHordeLocation = 0x0E004088;
-inline constexpr Vec3 kDemoRouteHordeAt{0.0f, -46.0f, 0.0f};
+inline constexpr Vec3 kDemoRouteHordeAt{0.0f, -47.0f, 0.0f};
 inline constexpr uint32_t kDemoRouteExit = 0x0E004090;
+// Where the exit sends the game: the start list, whose start leads to the main menu.
+inline constexpr int32_t kDemoRouteExitList = scripts::Universe::kStartWorldList;
 
 // Each sector's and the hazard's box: its place and half size.
 struct DemoRouteBox
@@ -78,7 +82,7 @@ struct DemoRouteBox
 inline constexpr DemoRouteBox kDemoRouteDiscipleBox{{0.0f, -20.0f, 0.5f}, {5.0f, 2.0f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteCheckpointBox{{0.0f, -34.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteHazardBox{{0.0f, -38.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
-inline constexpr DemoRouteBox kDemoRouteHordeBox{{0.0f, -41.0f, 0.5f}, {5.0f, 1.5f, 1.5f}};
+inline constexpr DemoRouteBox kDemoRouteHordeBox{{0.0f, -36.2f, 0.5f}, {5.0f, 0.8f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteExitBox{{0.0f, -52.5f, 0.5f}, {5.0f, 2.5f, 1.5f}};
 
 // Adds the level's world, its object list, its objects and their items, and its bin (after the main world's,

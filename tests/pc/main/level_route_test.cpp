@@ -78,11 +78,12 @@ struct LevelRun
 };
 
 // Runs the level with the object dump and the draw journal over fixed frames, the input the start's menus'
-// closing (the profile page, the main menu, "New game", "Normal") then the script; each frame's lines go to
-// step, which answers the gates to open (files in the game's folder that the script waits for) and false
-// once the run has shown enough (300 s at most).
+// closing (the profile page, the main menu, "New game", "Normal") then the script; each frame's game time and
+// lines of the watched objects go to step, which answers the gates to open (files in the game's folder that
+// the script waits for) and false once the run has shown enough (300 s at most).
 LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vector<std::uint32_t>& watched,
-                   const std::function<bool(const std::map<std::string, DumpedObject>&, std::vector<std::string>&)>& step)
+                   const std::function<bool(long long milliseconds, const std::map<std::string, DumpedObject>&,
+                                            std::vector<std::string>&)>& step)
 {
     InstallLevel(game);
     MenuCloser closer(game);
@@ -99,15 +100,16 @@ LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vecto
     LevelRun result;
     LineFollower follower(dump);
     std::map<std::string, DumpedObject> frame;
-    long long current = -1;
+    long long current = -1, currentTime = 0;
     bool more = true;
+    // Every frame goes to step, those without a watched object too (after the level has gone).
     const auto flush = [&] {
-        if (frame.empty())
+        if (current < 0)
         {
             return;
         }
         std::vector<std::string> gates;
-        more = step(frame, gates);
+        more = step(currentTime, frame, gates);
         for (const std::string& gate : gates)
         {
             std::ofstream{game.Path() / gate};
@@ -118,32 +120,32 @@ LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vecto
     {
         for (const std::string& text : follower.NewLines())
         {
-            const std::vector<std::string> fields = DumpFields(text);
-            if (fields.size() < 11)
+            // A copy made at run time is watched under its template's key.
+            std::vector<std::string> f = DumpFields(text);
+            if (f.size() < 3 || !more)
             {
                 continue;
             }
-            // A copy made at run time is watched under its template's key.
-            std::vector<std::string> f = fields;
-            const bool copy = f[2] == "ffffffff";
+            if (const long long number = std::stoll(f[0]); number != current)
+            {
+                flush();
+                current = number;
+                currentTime = std::stoll(f[1]);
+                closer.Advance(static_cast<unsigned long>(current));
+            }
+            const bool copy = f[2] == "ffffffff" && f.size() > 3;
             if (copy)
             {
                 f[2] = f[3];
             }
             std::optional<DumpedObject> line = DumpedObjectOf(f, names);
-            if (line && copy)
-            {
-                line->key = CopyOf(line->name);
-            }
-            if (!line || !more)
+            if (!line)
             {
                 continue;
             }
-            if (line->frame != current)
+            if (copy)
             {
-                flush();
-                current = line->frame;
-                closer.Advance(static_cast<unsigned long>(current));
+                line->key = CopyOf(line->name);
             }
             frame[line->key] = *line;
             result.lines[line->key].push_back(*line);
@@ -181,8 +183,9 @@ bool Inside(const DumpedObject& line, const DemoRouteBox& box)
 // and hangs from it, lets go, runs round it and up the wall, takes the lever's handle and pushes it to its
 // limit, which opens the door; through the door his way south crosses the pickup's sector (the pickup is
 // collected), the Disciple's sector (the Disciple is made at the gallery's far end and comes for him), the
-// checkpoint, the hazard (it hurts him), the Horde's sector (the Horde is made beyond it) and ends in the
-// exit's sector. The game ends with status 0 and no error in its log.
+// checkpoint, the Horde's sector (the Horde is made beyond it), the hazard (it hurts him, and the life gauge
+// shows) and ends at the exit, whose map change ends the level. The game ends with status 0 and no error in
+// its log.
 TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
 {
     GameFolder game;
@@ -218,15 +221,16 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
         {"doorway", [&](const DumpedObject& a) { return a.x <= 0.9f && door.z >= 4.4f; }},
     };
     std::size_t next = 0;
-    long long inExit = -1;
+    long long exitAt = -1;
     std::string gates = "gates opened:";
     const LevelRun run = PlayLevel(
         game, script, watched,
-        [&](const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open) {
+        [&](long long now, const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open) {
             const auto actor = frame.find(actorKey);
             if (actor == frame.end())
             {
-                return true;
+                // The level has gone: the exit's map change is under way.
+                return exitAt < 0 || now < exitAt + 4000;
             }
             const DumpedObject& a = actor->second;
             if (const auto l = frame.find(KeyText(kDemoRouteLever)); l != frame.end())
@@ -243,9 +247,9 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
                 gates += " " + std::string(steps[next].gate) + "@" + std::to_string(a.milliseconds);
                 ++next;
             }
-            // Five seconds in the exit's sector end the run: the Horde comes for him there.
-            inExit = Inside(a, kDemoRouteExitBox) ? (inExit < 0 ? a.milliseconds : inExit) : -1;
-            return a.milliseconds < 80000 && (inExit < 0 || a.milliseconds < inExit + 5000);
+            // Four seconds after he reached the exit end the run.
+            exitAt = exitAt < 0 && Inside(a, kDemoRouteExitBox) ? a.milliseconds : exitAt;
+            return a.milliseconds < 80000 && (exitAt < 0 || now < exitAt + 4000);
         });
     SCOPED_TRACE(gates);
     EXPECT_TRUE(run.run.exited && run.run.status == 0) << run.run.err;
@@ -373,9 +377,17 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
     {
         EXPECT_GE(LifeGaugeDraws(run.draws, frame), before + 2) << "frame " << frame;
     }
-    // The exit: reached.
-    EXPECT_NE(first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); }), actor.end())
-        << "he never reached the exit";
+    // The exit: reached, and the level ends there: its map change takes the input away, so that he stops
+    // there with the stick still held forward and stands still to the end of the run.
+    const auto reached = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
+    ASSERT_NE(reached, actor.end()) << "he never reached the exit";
+    const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) { return a.action == kDemoWaitAction; });
+    ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit";
+    EXPECT_LE(stopped->milliseconds, reached->milliseconds + 1500);
+    for (auto a = stopped; a != actor.end(); ++a)
+    {
+        EXPECT_LT(Flat(*a, *stopped), 1e-2f) << "he moves on after the exit, " << a->milliseconds << " ms";
+    }
 }
 
 // The level's first ten seconds under the gl backend, offscreen, with frames captured at fixed times: the
