@@ -77,10 +77,12 @@ int Trig_ChangeMap::bhv_Messages()
 
 int Trig_ChangeMap::bhv_Watch()
 {
+    // Once: each request starts the interface object's fade again, so a watch that asked every turn the
+    // player stands in the volume would never let the map change happen.
     if (AI_Col_IsObjectInBV(AI_CurObject, ObjectOf(kMainActor)) != 0)
     {
         RequestMapChange(AI_CurInstance);
-        return StopTrack();
+        AI_Flow_StopCurrentTrack();
     }
     return kGoOn;
 }

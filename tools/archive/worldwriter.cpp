@@ -742,6 +742,23 @@ void WorldArchive::AppendToBin(uint32_t rootKey, const std::vector<uint32_t>& ke
     tail.insert(tail.end(), keys.begin(), keys.end());
 }
 
+void WorldArchive::ShareWorldTail(uint32_t fromWorld, uint32_t toWorld)
+{
+    if (const auto tail = m_tails.find(fromWorld); tail != m_tails.end())
+    {
+        AppendToBin(toWorld, std::vector<uint32_t>(tail->second));
+    }
+    const uint32_t from = BinKeyOfItem(fromWorld), to = BinKeyOfItem(toWorld);
+    if (const auto textures = m_textures.find(from); textures != m_textures.end())
+    {
+        m_textures[to].insert(textures->second.begin(), textures->second.end());
+    }
+    if (const auto palettes = m_palettes.find(from); palettes != m_palettes.end())
+    {
+        m_palettes[to].insert(palettes->second.begin(), palettes->second.end());
+    }
+}
+
 bool WorldArchive::Has(uint32_t key) const
 {
     return Find(key) != nullptr;

@@ -308,6 +308,9 @@ public:
     // Items read after the root's load has resolved (an object's set-up), in reading order, at the end of
     // the root's bin; keys the bin already holds are left out.
     void AppendToBin(uint32_t rootKey, const std::vector<uint32_t>& keys);
+    // Another world that holds objects of the first: its bin also gets the items read after the first's
+    // load and its textures and palettes, as given so far (the loader passes over those it never asks for).
+    void ShareWorldTail(uint32_t fromWorld, uint32_t toWorld);
     bool Has(uint32_t key) const;
     // The keys of a world's bin, in order.
     std::vector<uint32_t> BinOrder(uint32_t worldKey) const;

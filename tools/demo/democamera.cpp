@@ -42,26 +42,13 @@ GaoDesc Plain(const char* name, uint32_t identity, const Vec3& at = {})
     return d;
 }
 
-struct ZoneData
-{
-    const char* name;
-    uint32_t key;
-    Vec3 at;
-    Vec3 half;
-    uint32_t priority;
-    Vec3 offset;
-    float reach; // how far along x from the origin the camera may go; 0: anywhere
-    bool freeCamera = false;
-};
-
 std::vector<uint32_t> Words(const Vec3& v)
 {
     return {Word(v.x), Word(v.y), Word(v.z)};
 }
 
-// A waypoint zone that tests the main actor against its box and looks at it from the offset, the height
-// taken from the zone's own place; it blends into every other zone.
-void AddZone(WorldArchive& archive, const ZoneData& zone, int index)
+// The zone's object, instance and variables; the first zone also adds the zone model's files.
+void AddZone(WorldArchive& archive, const DemoCamZone& zone, uint32_t instance, bool first)
 {
     GaoDesc object = Plain(zone.name, kMessageQueue, zone.at);
     const Vec3 h = zone.half;
@@ -104,8 +91,7 @@ void AddZone(WorldArchive& archive, const ZoneData& zone, int index)
         values.push_back({"mb_KeepInBox", 1});
         values.push_back({"mv_BoxMargin", 0, Words({zone.reach - zone.at.x - h.x, 0.0f, 0.0f})});
     }
-    const uint32_t instance = kZoneInstances + 2 * static_cast<uint32_t>(index);
-    if (index == 0)
+    if (first)
     {
         AddDemoModelObject(archive, zone.key, object, scripts::Cam_Zone::kModel, instance, values);
     }
@@ -115,6 +101,17 @@ void AddZone(WorldArchive& archive, const ZoneData& zone, int index)
     }
 }
 } // namespace
+
+std::vector<uint32_t> DemoCameraObjects()
+{
+    return {kInner, kOuter, kSlave, kRay, kDemoCamZoneD, scripts::CAM_Manager::kObjectKey, scripts::Camera::kObjectKey,
+            scripts::Global::kObjectKey};
+}
+
+void AddDemoCamZone(WorldArchive& archive, const DemoCamZone& zone, uint32_t instanceKey)
+{
+    AddZone(archive, zone, instanceKey, false);
+}
 
 std::vector<uint32_t> AddDemoCamera(WorldArchive& archive)
 {
@@ -126,7 +123,7 @@ std::vector<uint32_t> AddDemoCamera(WorldArchive& archive)
         archive.Add(key, WriteGao(Plain("CameraCompanion", 0), Form::Direct),
                     WriteGao(Plain("CameraCompanion", 0), Form::Streamed));
     }
-    const ZoneData zones[] = {
+    const DemoCamZone zones[] = {
         {"CameraZoneD", kDemoCamZoneD, {50.0f, 0.0f, 0.0f}, kDemoCamZoneBHalf, 0, kDemoCamOffsetA, 0.0f},
         {"CameraZoneA", kDemoCamZoneA, kDemoCamZoneAPlace, kDemoCamZoneAHalf, 1, kDemoCamOffsetA, kDemoCamReachA},
         {"CameraZoneB", kDemoCamZoneB, kDemoCamZoneBPlace, kDemoCamZoneBHalf, 2, kDemoCamOffsetB, 0.0f},
@@ -134,7 +131,7 @@ std::vector<uint32_t> AddDemoCamera(WorldArchive& archive)
     };
     for (int i = 0; i < static_cast<int>(std::size(zones)); ++i)
     {
-        AddZone(archive, zones[i], i);
+        AddZone(archive, zones[i], kZoneInstances + 2 * static_cast<uint32_t>(i), i == 0);
         keys.push_back(zones[i].key);
     }
     AddDemoModelObject(archive, manager::kObjectKey, Plain("CAM_Manager", kMessageQueue), manager::kModel,

@@ -48,4 +48,26 @@ inline constexpr float kDemoCamFieldOfView = 1.5707964f;
 // Adds the camera, its companions, the manager, the zones and the interface object; gives their keys.
 std::vector<uint32_t> AddDemoCamera(WorldArchive& archive);
 
+// What another world with the game's camera holds of it: the camera, its companions, the manager, the
+// default zone D and the interface object (made by AddDemoCamera).
+std::vector<uint32_t> DemoCameraObjects();
+
+// A fixed waypoint zone that tests the main actor against its box about its place and looks at him from the
+// offset (the height taken from the zone's place), blending into every other zone; reach: how far along x
+// from the origin the camera may go (0: anywhere); a free-camera zone instead stands off him at the free
+// camera's distance and angle.
+struct DemoCamZone
+{
+    const char* name;
+    uint32_t key;
+    Vec3 at;
+    Vec3 half;
+    uint32_t priority;
+    Vec3 offset;
+    float reach;
+    bool freeCamera = false;
+};
+// Another zone of the zone model AddDemoCamera added, its instance under the key (its variables the next).
+void AddDemoCamZone(WorldArchive& archive, const DemoCamZone& zone, uint32_t instanceKey);
+
 } // namespace tvm_tools

@@ -11,6 +11,7 @@ namespace
 {
 constexpr float kHalf = 10.0f;
 constexpr float kWallHeight = 3.0f;
+constexpr float kRayObjectSouth = -60.0f;
 
 // A collision item as an archive item: the same bytes in both forms, with the keys it names.
 WrittenItem Item(const ColItem& item, std::vector<uint32_t> keys)
@@ -240,7 +241,7 @@ uint32_t AddDemoRayObject(WorldArchive& archive)
     constexpr uint32_t kWantsPairList = 0x100000;
     GaoDesc d;
     d.identity = 0x1000 | 0x2000;
-    d.volume = {Vec3{-kHalf, -kHalf, -1.0f}, Vec3{kHalf, kHalf, kWallHeight + 1.0f}};
+    d.volume = {Vec3{-kHalf, kRayObjectSouth, -1.0f}, Vec3{kHalf, kHalf, kWallHeight + 1.0f}};
     d.name = "RayObject";
     d.secondMask = 0x80 | kWantsPairList; // in the broad phase, its neighbours listed
     AddGao(archive, kDemoRayObject, d);

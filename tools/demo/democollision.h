@@ -34,8 +34,8 @@ uint32_t AddDemoLedge(WorldArchive& archive, uint32_t base);
 void AddDemoCamWall(WorldArchive& archive, uint32_t objectKey, uint32_t base);
 
 // The level's ray object, under the key the player's model casts its probe rays with: no geometry of its own,
-// a volume over the whole room in the broad phase, so that the room's objects there are its neighbours, which
-// the rays meet. Returns its key.
+// a volume over the whole room and the demo level's corridor south of it (tools/demo/demoroute.h) in the
+// broad phase, so that the objects there are its neighbours, which the rays meet. Returns its key.
 inline constexpr uint32_t kDemoRayObject = 0x330057FD;
 uint32_t AddDemoRayObject(WorldArchive& archive);
 

@@ -39,6 +39,7 @@
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demolevel.h"
+#include "tools/demo/demoroute.h"
 #include "tools/demo/demospikes.h"
 #include "tools/demo/demotracer.h"
 #include "tools/demo/demotracks.h"
@@ -305,7 +306,7 @@ std::vector<uint32_t> DemoRoomWorlds()
 
 std::vector<uint32_t> DemoLevelWorlds()
 {
-    return DemoRoomWorlds();
+    return {kDemoLevelWorld};
 }
 
 std::vector<uint32_t> DemoMenuStart()
@@ -326,6 +327,7 @@ WorldArchive DemoStartWorld(const std::vector<uint32_t>& startWorlds)
                                                  {kDemoLevelList, DemoLevelWorlds()}}));
     AddFirstWorld(archive);
     AddDemoMenuWorlds(archive, kGraphic, kMaterial, AddMainWorld(archive));
+    AddDemoRoute(archive, kGraphic, kMaterial);
     AddTexts(archive, kMainText, kTextBlock, kTextTable, kStrings, {{0, "Welcome"}}, std::string("Welcome\0", 8));
     AddTexts(archive, kDemoCommonTextList, kCommonBlock, kCommonTable, kCommonStrings, {{0, "Yes"}, {4, "No"}},
              std::string("Yes\0No\0", 7));

@@ -27,8 +27,8 @@ std::size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-// The item of the key among the archive's plain items.
-tvm_tools::BigItem& ItemOf(tvm_tools::BigArchive& archive, std::uint32_t key)
+// The place of the key's item among the archive's plain items.
+std::size_t ItemIndexOf(const tvm_tools::BigArchive& archive, std::uint32_t key)
 {
     for (const auto& block : archive.fatBlocks)
     {
@@ -36,11 +36,23 @@ tvm_tools::BigItem& ItemOf(tvm_tools::BigArchive& archive, std::uint32_t key)
         {
             if (entry.key == key && entry.target.kind == tvm_tools::TargetKind::Item)
             {
-                return archive.items.at(entry.target.index);
+                return entry.target.index;
             }
         }
     }
     throw std::out_of_range("no such item");
+}
+
+tvm_tools::BigItem& ItemOf(tvm_tools::BigArchive& archive, std::uint32_t key)
+{
+    return archive.items.at(ItemIndexOf(archive, key));
+}
+
+// Where the universe's instance file starts in the demo's engine archive.
+std::size_t UniverseDataPosition()
+{
+    const tvm_tools::BigArchive archive = tvm_tools::DemoEngineArchive();
+    return tvm_tools::LayOutBig(archive).ItemData(ItemIndexOf(archive, tvm_tools::kDemoUniverseKey));
 }
 
 // A normal start after a refused one: no question, and a normal end.
@@ -56,15 +68,17 @@ void ExpectACleanNextStart(const GameFolder& game)
 } // namespace
 
 // An interrupted copy: the universe the first frame loads is not all there. Start-up stops with "an archive
-// cannot be read", and the log says so.
+// cannot be read", and the log says so. Cut at 5 % and half of the archive, and inside the universe's file.
 TEST(AdverseRuns, ACutEngineArchiveStopsStartUp)
 {
-    for (const int percent : {5, 50, 79})
+    const std::size_t insideTheUniverse = UniverseDataPosition() + 2;
+    for (const int percent : {5, 50, -1})
     {
-        SCOPED_TRACE(testing::Message() << "cut at " << percent << " %");
+        SCOPED_TRACE(testing::Message() << "cut at " << percent << " % (-1: inside the universe's file)");
         GameFolder game;
         std::string archive = game.Read("Talvan.bf");
-        archive.resize(archive.size() * percent / 100);
+        ASSERT_LT(insideTheUniverse, archive.size());
+        archive.resize(percent < 0 ? insideTheUniverse : archive.size() * percent / 100);
         game.Write("Talvan.bf", archive);
         const ProgramRun run = RunProgramInFolder(game.Path(), game.Launch(true));
         EXPECT_TRUE(run.exited);

@@ -7,6 +7,8 @@
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/demo_textures_drawn.h"
 #include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/life_gauge.h"
+#include "tests/pc/main/object_lines.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tests/support/line_follower.h"
 
@@ -79,14 +81,6 @@ constexpr std::uint32_t kDemoBall = 0x0E000205;
 constexpr long long kInputHoldMs = 4000;
 
 const std::string kListLine = "===========================Loading WOL: 0XB015CEA===========================\n";
-
-// An archive key as the dumps and traces write it.
-std::string KeyText(std::uint32_t key)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", key);
-    return text;
-}
 
 std::string Text(const std::vector<std::uint8_t>& bytes)
 {
@@ -188,110 +182,6 @@ ProgramRun RunTracing(GameFolder& game, const std::filesystem::path& trace, unsi
     EXPECT_GE(last, frame);
     launcher.Signal(SIGTERM);
     return launcher.Finish();
-}
-
-// A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
-// matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
-// without); for an animated object its action, item and repeat counter (-1 for another object) and the
-// world translations of its channels 2 and 3; for an object with a text visual the characters of its
-// string 0; for an animated object or one with a level-of-detail visual the six words of its bounding
-// volume; for a matrix with axis scales the three scales.
-struct DumpedObject
-{
-    long long frame = 0, milliseconds = 0;
-    std::string key, name;
-    float x = 0, y = 0, z = 0, ax = 0, ay = 0, az = 0;
-    std::uint32_t flags = 0;
-    int event = -1;
-    float time = 0.0f;
-    int action = -1, item = -1, repeat = -1;
-    float channel2[3] = {}, channel3[3] = {};
-    bool hasText = false;
-    std::string text;
-    bool hasVolume = false;
-    float volume[6] = {};
-    bool hasScale = false;
-    float scale[3] = {};
-};
-
-// The keys as the dump writes them.
-std::vector<std::string> KeyTexts(const std::vector<std::uint32_t>& keys)
-{
-    std::vector<std::string> names;
-    for (const std::uint32_t key : keys)
-    {
-        names.push_back(KeyText(key));
-    }
-    return names;
-}
-
-// The dump line's object when it is one of the named ones.
-std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, const std::vector<std::string>& names)
-{
-    if (f.size() < 11 || std::find(names.begin(), names.end(), f[2]) == names.end())
-    {
-        return std::nullopt;
-    }
-    DumpedObject object;
-    object.frame = std::stoll(f[0]);
-    object.milliseconds = std::stoll(f[1]);
-    object.key = f[2];
-    object.name = f[3];
-    object.x = std::stof(f[4]);
-    object.y = std::stof(f[5]);
-    object.z = std::stof(f[6]);
-    object.ax = std::stof(f[7]);
-    object.ay = std::stof(f[8]);
-    object.az = std::stof(f[9]);
-    object.flags = static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16));
-    // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers, "t" and the
-    // text (the split drops an empty last field), "v" and the bounding volume, "s" and the axis scales.
-    std::size_t at = 11;
-    if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t" && f[at] != "v" && f[at] != "s")
-    {
-        object.event = std::stoi(f[at]);
-        object.time = std::stof(f[at + 1]);
-        at += 2;
-    }
-    if (f.size() >= at + 4 && f[at] == "a")
-    {
-        object.action = std::stoi(f[at + 1]);
-        object.item = std::stoi(f[at + 2]);
-        object.repeat = std::stoi(f[at + 3]);
-        for (std::size_t c = 0; c < 3 && f.size() >= at + 11; ++c)
-        {
-            object.channel2[c] = std::stof(f[at + 5 + c]);
-            object.channel3[c] = std::stof(f[at + 8 + c]);
-        }
-    }
-    for (std::size_t t = at; t < f.size(); ++t)
-    {
-        if (f[t] == "t")
-        {
-            object.hasText = true;
-            object.text = t + 1 < f.size() ? f[t + 1] : "";
-        }
-    }
-    // The scales come last, so a text reading "s" is not taken for them.
-    if (f.size() >= at + 4 && f[f.size() - 4] == "s")
-    {
-        object.hasScale = true;
-        for (std::size_t c = 0; c < 3; ++c)
-        {
-            object.scale[c] = std::stof(f[f.size() - 3 + c]);
-        }
-    }
-    // The volume comes right before the scales.
-    const std::size_t volumeEnd = object.hasScale ? f.size() - 4 : f.size();
-    if (volumeEnd >= at + 7 && f[volumeEnd - 7] == "v")
-    {
-        object.hasVolume = true;
-        for (std::size_t c = 0; c < 6; ++c)
-        {
-            object.volume[c] = std::stof(f[volumeEnd - 6 + c]);
-        }
-    }
-    return object;
 }
 
 // The lines of the objects of the keys in a dump split at tabs, in file order.
@@ -3318,36 +3208,6 @@ long long FollowDumpFrames(RunningProgram& launcher, const std::filesystem::path
     return last - 1;
 }
 
-// The in-game interface's frames in the demo, and the ones whose draws show its life gauge: the frame's
-// disc (component 0), the gauge's background (components 1 and 30, beyond the straight part's life), its
-// trail (component 2, while it flashes) and its main part (component 3).
-const std::vector<tvm_tools::DemoTexture>& InterfaceFrames()
-{
-    static const std::vector<tvm_tools::DemoTexture> frames = tvm_tools::DemoGameInterfaceFrames();
-    return frames;
-}
-constexpr int kFrameDisc = 1, kGaugeBackground = 25, kGaugeTrail = 26, kGaugeMain = 28;
-
-// The draws of a frame that took one of the frames.
-std::vector<JournalDraw> FrameDraws(const std::vector<JournalDraw>& draws, long long frame,
-                                    std::initializer_list<int> frames)
-{
-    std::vector<JournalDraw> found;
-    for (const JournalDraw& d : DrawsOfFrame(draws, static_cast<unsigned>(frame)))
-    {
-        if (std::find(frames.begin(), frames.end(), TextureDrawn(d, InterfaceFrames())) != frames.end())
-        {
-            found.push_back(d);
-        }
-    }
-    return found;
-}
-
-// How many of a frame's draws show the life gauge.
-std::size_t LifeGaugeDraws(const std::vector<JournalDraw>& draws, long long frame)
-{
-    return FrameDraws(draws, frame, {kFrameDisc, kGaugeBackground, kGaugeTrail, kGaugeMain}).size();
-}
 } // namespace
 
 TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecondPressResumesIt)

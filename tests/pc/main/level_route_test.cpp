@@ -1,0 +1,445 @@
+// The demo level played through the real launcher, headless over fixed frames, by scripted input.
+#include "tests/engine/world/modifierdump.h"
+#include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/gl_captures.h"
+#include "tests/pc/main/life_gauge.h"
+#include "tests/pc/main/object_lines.h"
+#include "tests/support/draw_journal_reader.h"
+#include "tests/support/line_follower.h"
+#include "tests/support/png_image.h"
+
+#include "tools/archive/bigwriter.h"
+#include "tools/demo/demoactor.h"
+#include "tools/demo/demodata.h"
+#include "tools/demo/demodisciple.h"
+#include "tools/demo/demohorde.h"
+#include "tools/demo/demoroute.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace tvm_tools;
+
+namespace
+{
+// The player's actions at the lever: holding its handle, pushing it; his reaction to a hurt.
+constexpr int kLeverHold = 293;
+constexpr int kLeverPush = 294;
+constexpr int kHurtReaction = 419;
+
+// The demo data set with the level as its start list.
+void InstallLevel(const GameFolder& game)
+{
+    const std::vector<std::uint8_t> bytes = LayOutBig(DemoEngineArchive({kDemoLevelWorld})).bytes;
+    game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The key the copies of a template made at run time are watched under.
+std::string CopyOf(const std::string& templateKey)
+{
+    return "copy of " + templateKey;
+}
+
+// What a run of the level gave: the dump's lines of the watched objects (the copies made at run time under
+// their templates' keys), how the game ended, its log and its draws.
+struct LevelRun
+{
+    std::map<std::string, std::vector<DumpedObject>> lines;
+    ProgramRun run;
+    std::string log;
+    std::vector<JournalDraw> draws;
+};
+
+// Runs the level with the object dump and the draw journal over fixed frames and the input script; each
+// frame's game time and lines of the watched objects go to step, which answers the gates to open (files in the
+// game's folder that the script waits for) and false once the run has shown enough (300 s at most).
+LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vector<std::uint32_t>& watched,
+                   const std::function<bool(long long milliseconds, const std::map<std::string, DumpedObject>&,
+                                            std::vector<std::string>&)>& step)
+{
+    InstallLevel(game);
+    game.Write("route.input", script);
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_DRAW_JOURNAL", journal.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT_SCRIPT", (game.Path() / "route.input").string()}}));
+    EXPECT_TRUE(game.WaitUntilRunning(launcher));
+    std::vector<std::string> names = KeyTexts(watched);
+    LevelRun result;
+    LineFollower follower(dump);
+    std::map<std::string, DumpedObject> frame;
+    long long current = -1, currentTime = 0;
+    bool more = true;
+    // Every frame goes to step, those without a watched object too (after the level has gone).
+    const auto flush = [&] {
+        if (current < 0)
+        {
+            return;
+        }
+        std::vector<std::string> gates;
+        more = step(currentTime, frame, gates);
+        for (const std::string& gate : gates)
+        {
+            std::ofstream{game.Path() / gate};
+        }
+        frame.clear();
+    };
+    for (int i = 0; i < 15000 && launcher.Running() && more; ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            // A copy made at run time is watched under its template's key.
+            std::vector<std::string> f = DumpFields(text);
+            if (f.size() < 3 || !more)
+            {
+                continue;
+            }
+            if (const long long number = std::stoll(f[0]); number != current)
+            {
+                flush();
+                current = number;
+                currentTime = std::stoll(f[1]);
+            }
+            const bool copy = f[2] == "ffffffff" && f.size() > 3;
+            if (copy)
+            {
+                f[2] = f[3];
+            }
+            std::optional<DumpedObject> line = DumpedObjectOf(f, names);
+            if (!line)
+            {
+                continue;
+            }
+            if (copy)
+            {
+                line->key = CopyOf(line->name);
+            }
+            frame[line->key] = *line;
+            result.lines[line->key].push_back(*line);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    result.run = launcher.Finish();
+    result.log = game.Read("TVM.LOG");
+    result.draws = ReadDrawJournal(journal);
+    return result;
+}
+} // namespace
+
+// One step of the route: the gate the script waits for and when the run has come to it.
+struct Step
+{
+    const char* gate;
+    std::function<bool(const DumpedObject& actor)> reached;
+};
+
+float Flat(const DumpedObject& a, const DumpedObject& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+bool Inside(const DumpedObject& line, const DemoRouteBox& box)
+{
+    return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
+}
+
+// The level from its start to its exit on the pad, through the real launcher over fixed frames, the input
+// from the script under tests/: the start-up holds the player four seconds; he runs south, jumps to the ledge
+// and hangs from it, lets go, runs round it and up the wall, takes the lever's handle and pushes it to its
+// limit, which opens the door; through the door his way south crosses the pickup's sector (the pickup is
+// collected), the Disciple's sector (the Disciple is made at the gallery's far end and comes for him), the
+// checkpoint, the Horde's sector (the Horde is made beyond it), the hazard (it hurts him, and the life gauge
+// shows) and ends at the exit, whose map change ends the level. The game ends with status 0 and no error in
+// its log.
+TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
+{
+    GameFolder game;
+    const std::string actorKey = KeyText(kDemoActor);
+    const std::vector<std::uint32_t> watched = {kDemoActor, kDemoRouteDoor, kDemoRouteLever, kDemoRoutePickup,
+                                                kDemoDiscipleTemplate, kDemoHordeTemplate};
+    const std::string script = ReadFile(std::filesystem::path(TVM_TESTS_DIR) / "pc/main/level_route.input");
+    ASSERT_FALSE(script.empty());
+    long long hangAt = -1;
+    bool climbed = false;
+    DumpedObject lever, door;
+    const Step steps[] = {
+        {"go", [](const DumpedObject& a) { return a.milliseconds >= 4100; }},
+        {"jump", [](const DumpedObject& a) { return a.y <= kDemoRouteLedgeFront + 1.5f; }},
+        {"hang", [&](const DumpedObject& a) {
+             hangAt = a.action == kDemoLowHangAction && hangAt < 0 ? a.milliseconds : hangAt;
+             return hangAt >= 0 && a.milliseconds >= hangAt + 1500;
+         }},
+        {"east", [](const DumpedObject& a) { return a.z <= 0.01f && a.action != 143 && a.action != 44; }},
+        {"south", [](const DumpedObject& a) { return a.x >= 2.3f; }},
+        {"wall", [](const DumpedObject& a) { return a.y <= kDemoRouteRunWallNorth - 0.3f; }},
+        // Facing east: the sight (X.y, -X.x) along +x.
+        {"walling", [](const DumpedObject& a) { return a.ay >= 0.99f; }},
+        {"tolever", [&](const DumpedObject& a) {
+             climbed = climbed || a.z > 1.0f;
+             return climbed && a.z <= 0.01f && a.action == kDemoWaitAction;
+         }},
+        {"stop", [](const DumpedObject& a) { return a.y <= kDemoRouteLeverAt.y + 2.6f; }},
+        {"take", [](const DumpedObject& a) { return a.action == kDemoWaitAction; }},
+        {"turn", [](const DumpedObject& a) { return a.action == kLeverHold; }},
+        {"turned", [&](const DumpedObject&) { return lever.ay < -0.7f; }},
+        {"west", [](const DumpedObject& a) { return a.y >= -13.0f; }},
+        {"doorway", [&](const DumpedObject& a) { return a.x <= 0.9f && door.z >= 4.4f; }},
+    };
+    std::size_t next = 0;
+    long long exitAt = -1;
+    std::string gates = "gates opened:";
+    const LevelRun run = PlayLevel(
+        game, script, watched,
+        [&](long long now, const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open) {
+            const auto actor = frame.find(actorKey);
+            if (actor == frame.end())
+            {
+                // The level has gone: the exit's map change is under way.
+                return exitAt < 0 || now < exitAt + 4000;
+            }
+            const DumpedObject& a = actor->second;
+            if (const auto l = frame.find(KeyText(kDemoRouteLever)); l != frame.end())
+            {
+                lever = l->second;
+            }
+            if (const auto d = frame.find(KeyText(kDemoRouteDoor)); d != frame.end())
+            {
+                door = d->second;
+            }
+            if (next < std::size(steps) && steps[next].reached(a))
+            {
+                open.push_back(steps[next].gate);
+                gates += " " + std::string(steps[next].gate) + "@" + std::to_string(a.milliseconds);
+                ++next;
+            }
+            // Four seconds after he reached the exit end the run.
+            exitAt = exitAt < 0 && Inside(a, kDemoRouteExitBox) ? a.milliseconds : exitAt;
+            return a.milliseconds < 80000 && (exitAt < 0 || now < exitAt + 4000);
+        });
+    SCOPED_TRACE(gates);
+    EXPECT_TRUE(run.run.exited && run.run.status == 0) << run.run.err;
+    EXPECT_EQ(next, std::size(steps)) << "the route stopped before its last step";
+    // A first run finds no default profile: those two lines are the only errors.
+    std::string log = run.log;
+    for (const char* firstRun : {"[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",
+                                 "[Error] Error while loading the default profile\n"})
+    {
+        if (const std::size_t at = log.find(firstRun); at != std::string::npos)
+        {
+            log.erase(at, std::string(firstRun).size());
+        }
+    }
+    EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+
+    const auto lines = [&](const std::string& key) {
+        const auto found = run.lines.find(key);
+        return found == run.lines.end() ? std::vector<DumpedObject>{} : found->second;
+    };
+    const std::vector<DumpedObject> actor = lines(actorKey);
+    ASSERT_FALSE(actor.empty());
+    const auto first = [&](const std::function<bool(const DumpedObject&)>& what) {
+        return std::find_if(actor.begin(), actor.end(), what);
+    };
+
+    // The start: held where he starts for four seconds.
+    for (const DumpedObject& a : actor)
+    {
+        if (a.milliseconds < 4000)
+        {
+            EXPECT_NEAR(a.y, kDemoActorStart.y, 1e-3f) << "frame " << a.frame;
+        }
+    }
+    // The ledge: hanging with his hands on its edge (the low hang's 1.4 below them) for the second and a half
+    // the pad leaves him, then back on the floor.
+    const auto hang = first([](const DumpedObject& a) { return a.action == kDemoLowHangAction; });
+    ASSERT_NE(hang, actor.end()) << "he never hung from the ledge";
+    EXPECT_NEAR(hang->y, kDemoRouteLedgeFront, 0.8f);
+    int hanging = 0;
+    for (auto a = hang; a != actor.end() && a->action == kDemoLowHangAction; ++a)
+    {
+        hanging += std::fabs(a->z - (kDemoRouteLedgeHeight - 1.4f)) < 0.05f ? 1 : 0;
+    }
+    EXPECT_GE(hanging, 80) << "about a second and a half of frames with the hands on the edge";
+    // The wall: run up its face by at least half a metre.
+    const auto wallRun = first([](const DumpedObject& a) {
+        return a.action == kDemoWallRunAction && kDemoRouteRunWallX - a.x < 1.3f;
+    });
+    ASSERT_NE(wallRun, actor.end()) << "he never ran up the wall";
+    float top = 0.0f;
+    for (auto a = wallRun; a != actor.end() && (a->action == kDemoWallRunAction || a->action == kDemoWallRunEntryAction); ++a)
+    {
+        top = std::max(top, a->z);
+    }
+    EXPECT_GE(top - wallRun->z, 0.5f);
+    // The lever: pushed (his push action) round its pivot to its limit, the eighth of a turn, which opens the
+    // door: it rises by its lift after the lever reached it, and not before.
+    const auto push = first([](const DumpedObject& a) { return a.action == kLeverPush; });
+    ASSERT_NE(push, actor.end()) << "he never pushed the lever";
+    const std::vector<DumpedObject> leverLines = lines(KeyText(kDemoRouteLever));
+    const auto limit = std::find_if(leverLines.begin(), leverLines.end(),
+                                    [](const DumpedObject& l) { return l.ay < -0.7f; });
+    ASSERT_NE(limit, leverLines.end()) << "the lever never reached its limit";
+    EXPECT_NEAR(limit->ax, -0.7071f, 0.02f);
+    const std::vector<DumpedObject> doorLines = lines(KeyText(kDemoRouteDoor));
+    ASSERT_FALSE(doorLines.empty());
+    const float shut = doorLines.front().z;
+    for (const DumpedObject& d : doorLines)
+    {
+        if (d.milliseconds < limit->milliseconds)
+        {
+            EXPECT_NEAR(d.z, shut, 1e-3f) << "the door waits for the lever, " << d.milliseconds << " ms";
+        }
+    }
+    EXPECT_NEAR(doorLines.back().z, shut + kDemoRouteDoorRise, 1e-2f) << "the door open";
+    const auto through = first([](const DumpedObject& a) { return a.y < kDemoRouteHallEnd - 1.0f; });
+    ASSERT_NE(through, actor.end()) << "he never went through the doorway";
+    // The pickup: collected once he is in its sector, when it leaves its place.
+    const std::vector<DumpedObject> pickup = lines(KeyText(kDemoRoutePickup));
+    ASSERT_FALSE(pickup.empty());
+    const auto taken = std::find_if(pickup.begin(), pickup.end(), [&](const DumpedObject& p) {
+        return std::fabs(p.z - pickup.front().z) > 0.02f;
+    });
+    ASSERT_NE(taken, pickup.end()) << "the pickup was never collected";
+    const auto atPickup = first([](const DumpedObject& a) {
+        return std::fabs(a.y - kDemoRoutePickupAt.y) < 1.0f && std::fabs(a.x - kDemoRoutePickupAt.x) < 1.5f;
+    });
+    ASSERT_NE(atPickup, actor.end());
+    EXPECT_GE(taken->milliseconds, atPickup->milliseconds);
+    // The enemies: each made at its location once he entered its sector, not before, and coming at him.
+    struct Enemy
+    {
+        const char* name;
+        std::uint32_t templateKey;
+        Vec3 at;
+        DemoRouteBox sector;
+    };
+    const Enemy enemies[] = {{"the Disciple", kDemoDiscipleTemplate, kDemoRouteDiscipleAt, kDemoRouteDiscipleBox},
+                             {"the Horde", kDemoHordeTemplate, kDemoRouteHordeAt, kDemoRouteHordeBox}};
+    for (const Enemy& enemy : enemies)
+    {
+        SCOPED_TRACE(enemy.name);
+        const std::vector<DumpedObject> copy = lines(CopyOf(KeyText(enemy.templateKey)));
+        ASSERT_FALSE(copy.empty()) << "never made";
+        const auto entered = first([&](const DumpedObject& a) { return Inside(a, enemy.sector); });
+        ASSERT_NE(entered, actor.end());
+        EXPECT_GE(copy.front().milliseconds, entered->milliseconds) << "made before he entered its sector";
+        EXPECT_LT(std::hypot(copy.front().x - enemy.at.x, copy.front().y - enemy.at.y), 1.5f)
+            << "made at " << copy.front().x << " " << copy.front().y;
+        const float moved = std::hypot(copy.back().x - copy.front().x, copy.back().y - copy.front().y);
+        EXPECT_GT(moved, 1.0f) << "it stood where it was made";
+    }
+    // The hazard: crossing it hurts him (his hurt reaction) while he is in it.
+    const auto hurt = first([](const DumpedObject& a) { return a.action == kHurtReaction; });
+    ASSERT_NE(hurt, actor.end()) << "the hazard never hurt him";
+    EXPECT_LT(std::fabs(hurt->y - kDemoRouteHazardBox.at.y), kDemoRouteHazardBox.half.y + 1.0f);
+    // The life gauge: the interface shows it once his life changes, from the frames after the hazard's hurt
+    // on, over what the frames before the Disciple was made drew (other pictures of the level may share a
+    // size with the gauge's).
+    const long long made = lines(CopyOf(KeyText(kDemoDiscipleTemplate))).front().frame;
+    const std::size_t before = LifeGaugeDraws(run.draws, made - 30);
+    for (long long frame = hurt->frame + 10; frame <= hurt->frame + 60; ++frame)
+    {
+        EXPECT_GE(LifeGaugeDraws(run.draws, frame), before + 2) << "frame " << frame;
+    }
+    // The exit: reached, and the level ends there: its map change takes the input away, so that he stops
+    // there with the stick still held forward and stands still to the end of the run.
+    const auto reached = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
+    ASSERT_NE(reached, actor.end()) << "he never reached the exit";
+    const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) { return a.action == kDemoWaitAction; });
+    ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit";
+    EXPECT_LE(stopped->milliseconds, reached->milliseconds + 1500);
+    for (auto a = stopped; a != actor.end(); ++a)
+    {
+        EXPECT_LT(Flat(*a, *stopped), 1e-2f) << "he moves on after the exit, " << a->milliseconds << " ms";
+    }
+}
+
+// The level's first ten seconds under the gl backend, offscreen, with frames captured at fixed times: the
+// player at his start in the hall (120, 240), his jump to the
+// ledge (300), hanging from it (420) and running round it after the let-go (590). The pad's steps are given
+// at the frames the play-through reaches them. Checks the run and the pictures' size; what they show is
+// looked at by hand.
+TEST(LevelRoute, TheFirstTenSecondsUnderTheGlBackend)
+{
+    GameFolder game;
+    InstallLevel(game);
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    const std::filesystem::path shots = game.Path() / "shots";
+    const std::set<unsigned> frames = {120, 240, 300, 420, 590};
+    struct PadStep
+    {
+        unsigned frame;
+        const char* gate;
+        const char* statements;
+    };
+    const PadStep steps[] = {{247, "go", "pad0 axis y -32768"},
+                             {283, "jump", "pad0 down 0; @100 pad0 up 0; pad0 axis y 0"},
+                             {400, "letgo", "pad0 down 1; @100 pad0 up 1"},
+                             {425, "east", "pad0 axis x -32768"},
+                             {475, "south", "pad0 axis x 0; pad0 axis y -32768"}};
+    std::string input = "pad attach; ";
+    for (const PadStep& step : steps)
+    {
+        input += "wait " + (game.Path() / step.gate).string() + "; " + step.statements + "; ";
+    }
+    const std::unique_ptr<RunningProgram> started = StartGlCaptureRun(game, journal, shots, frames, input);
+    if (!started)
+    {
+        return;
+    }
+    JournalFollower follower(journal);
+    unsigned reached = 0;
+    std::size_t next = 0;
+    for (int i = 0; i < 30000 && started->Running() && reached <= *frames.rbegin(); ++i)
+    {
+        reached = follower.LastFrame();
+        for (; next < std::size(steps) && reached >= steps[next].frame; ++next)
+        {
+            std::ofstream{game.Path() / steps[next].gate};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    started->Signal(SIGTERM);
+    const ProgramRun run = started->Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    for (const unsigned frame : frames)
+    {
+        const std::optional<PngImage> picture = ReadPngImage(shots / CapturedFrameName(frame));
+        ASSERT_TRUE(picture.has_value()) << CapturedFrameName(frame);
+        EXPECT_EQ(picture->width, 800u);
+        EXPECT_EQ(picture->height, 600u);
+        if (const char* keep = std::getenv("TVM_KEEP_CAPTURES"))
+        {
+            std::filesystem::copy_file(shots / CapturedFrameName(frame), std::filesystem::path(keep) / CapturedFrameName(frame),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+}

@@ -1,0 +1,89 @@
+#include "tests/pc/main/object_lines.h"
+
+#include <algorithm>
+#include <cstdio>
+
+std::string KeyText(std::uint32_t key)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", key);
+    return text;
+}
+
+std::vector<std::string> KeyTexts(const std::vector<std::uint32_t>& keys)
+{
+    std::vector<std::string> names;
+    for (const std::uint32_t key : keys)
+    {
+        names.push_back(KeyText(key));
+    }
+    return names;
+}
+
+std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, const std::vector<std::string>& names)
+{
+    if (f.size() < 11 || std::find(names.begin(), names.end(), f[2]) == names.end())
+    {
+        return std::nullopt;
+    }
+    DumpedObject object;
+    object.frame = std::stoll(f[0]);
+    object.milliseconds = std::stoll(f[1]);
+    object.key = f[2];
+    object.name = f[3];
+    object.x = std::stof(f[4]);
+    object.y = std::stof(f[5]);
+    object.z = std::stof(f[6]);
+    object.ax = std::stof(f[7]);
+    object.ay = std::stof(f[8]);
+    object.az = std::stof(f[9]);
+    object.flags = static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16));
+    // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers, "t" and the
+    // text (the split drops an empty last field), "v" and the bounding volume, "s" and the axis scales.
+    std::size_t at = 11;
+    if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t" && f[at] != "v" && f[at] != "s")
+    {
+        object.event = std::stoi(f[at]);
+        object.time = std::stof(f[at + 1]);
+        at += 2;
+    }
+    if (f.size() >= at + 4 && f[at] == "a")
+    {
+        object.action = std::stoi(f[at + 1]);
+        object.item = std::stoi(f[at + 2]);
+        object.repeat = std::stoi(f[at + 3]);
+        for (std::size_t c = 0; c < 3 && f.size() >= at + 11; ++c)
+        {
+            object.channel2[c] = std::stof(f[at + 5 + c]);
+            object.channel3[c] = std::stof(f[at + 8 + c]);
+        }
+    }
+    for (std::size_t t = at; t < f.size(); ++t)
+    {
+        if (f[t] == "t")
+        {
+            object.hasText = true;
+            object.text = t + 1 < f.size() ? f[t + 1] : "";
+        }
+    }
+    // The scales come last, so a text reading "s" is not taken for them.
+    if (f.size() >= at + 4 && f[f.size() - 4] == "s")
+    {
+        object.hasScale = true;
+        for (std::size_t c = 0; c < 3; ++c)
+        {
+            object.scale[c] = std::stof(f[f.size() - 3 + c]);
+        }
+    }
+    // The volume comes right before the scales.
+    const std::size_t volumeEnd = object.hasScale ? f.size() - 4 : f.size();
+    if (volumeEnd >= at + 7 && f[volumeEnd - 7] == "v")
+    {
+        object.hasVolume = true;
+        for (std::size_t c = 0; c < 6; ++c)
+        {
+            object.volume[c] = std::stof(f[volumeEnd - 6 + c]);
+        }
+    }
+    return object;
+}

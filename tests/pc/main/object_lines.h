@@ -1,0 +1,40 @@
+// The object dump's lines as the black-box rows read them (the dump's format: README, TVM_OBJECT_DUMP).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// An archive key as the dumps and traces write it.
+std::string KeyText(std::uint32_t key);
+
+// A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
+// matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
+// without); for an animated object its action, item and repeat counter (-1 for another object) and the
+// world translations of its channels 2 and 3; for an object with a text visual the characters of its
+// string 0; for an animated object or one with a level-of-detail visual the six words of its bounding
+// volume; for a matrix with axis scales the three scales.
+struct DumpedObject
+{
+    long long frame = 0, milliseconds = 0;
+    std::string key, name;
+    float x = 0, y = 0, z = 0, ax = 0, ay = 0, az = 0;
+    std::uint32_t flags = 0;
+    int event = -1;
+    float time = 0.0f;
+    int action = -1, item = -1, repeat = -1;
+    float channel2[3] = {}, channel3[3] = {};
+    bool hasText = false;
+    std::string text;
+    bool hasVolume = false;
+    float volume[6] = {};
+    bool hasScale = false;
+    float scale[3] = {};
+};
+
+// The keys as the dump writes them.
+std::vector<std::string> KeyTexts(const std::vector<std::uint32_t>& keys);
+
+// The dump line's object (the line split at tabs) when it is one of the named ones.
+std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, const std::vector<std::string>& names);

@@ -1,0 +1,550 @@
+#include "tools/demo/demoroute.h"
+
+#include "scripts/camera/menuingame_model.h"
+#include "scripts/camera/trig_changemap_model.h"
+#include "scripts/camera/vcr_manager_model.h"
+#include "scripts/demo/demointerfaceskin_model.h"
+#include "scripts/demo/demojoiner_model.h"
+#include "scripts/demo/demosectorstarter_model.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/enemies_navigation_horde_model.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_model.h"
+#include "scripts/levels/sector_manager_model.h"
+#include "scripts/levels/sector_model.h"
+#include "scripts/objects/io_damagezone_model.h"
+#include "scripts/objects/io_manager_model.h"
+#include "scripts/objects/io_movingdoor_model.h"
+#include "scripts/objects/io_pickup_model.h"
+#include "scripts/objects/protocol.h"
+#include "scripts/objects/rotatingleverex_model.h"
+#include "tools/collision/colwriter.h"
+#include "tools/collision/gridwriter.h"
+#include "tools/demo/demoactor.h"
+#include "tools/demo/democamera.h"
+#include "tools/demo/democube.h"
+#include "tools/demo/democollision.h"
+#include "tools/demo/demodisciple.h"
+#include "tools/demo/demogameinterface.h"
+#include "tools/demo/demohorde.h"
+#include "tools/demo/demomanagers.h"
+#include "tools/demo/demomodelobject.h"
+#include "tools/demo/demoplayer.h"
+#include "tools/demo/demovisual.h"
+#include "tools/demo/startworld.h"
+
+#include <bit>
+#include <cmath>
+#include <string>
+
+namespace tvm_tools
+{
+namespace
+{
+constexpr uint32_t kBase = 0x1000;
+constexpr uint32_t kMessageQueue = 0x8000;
+constexpr uint32_t kCollisionMap = 0x100;
+constexpr uint32_t kExtended = 0x2000;
+constexpr uint32_t kChild = 0x400000;
+constexpr uint32_t kInBroadPhase = 0x80 | 0x40000;
+constexpr float kHalfTurn = 3.14159265f;
+
+constexpr uint32_t kObjectList = 0x0E004000;
+constexpr uint32_t kGridList = 0x0E004001; // the grid at +1, its blocks at +2
+constexpr uint32_t kFloor = 0x0E004004;
+constexpr uint32_t kFloorSet = 0x0E004005;
+constexpr uint32_t kFloorElement = 0x0E004006;
+constexpr uint32_t kFloorTable = 0x0E004007;
+// The walls: from kWalls on, four keys apiece.
+constexpr uint32_t kWalls = 0x0E004100;
+
+// Instance keys; an instance's own variables take the next key.
+constexpr uint32_t kLedgeSet = 0x0E004031, kLedgeElement = 0x0E004032, kLedgeDrawn = 0x0E004033;
+constexpr uint32_t kRunWallSet = 0x0E004039, kRunWallElement = 0x0E00403A, kRunWallDrawn = 0x0E00403B;
+constexpr uint32_t kDoorInstance = 0x0E004041, kDoorSet = 0x0E004043, kDoorElement = 0x0E004044;
+constexpr uint32_t kLeverInstance = 0x0E004049, kLeverSet = 0x0E00404B, kLeverElement = 0x0E00404C;
+constexpr uint32_t kLeverParts = 0x0E00404D; // the arm and the handle
+constexpr uint32_t kPickupInstance = 0x0E004051;
+constexpr uint32_t kPickupSector = 0x0E004054, kPickupSectorInstance = 0x0E004055;
+constexpr uint32_t kDiscipleSectorInstance = 0x0E004061, kDiscipleSpawnerInstance = 0x0E004065;
+constexpr uint32_t kCheckpointInstance = 0x0E004071;
+constexpr uint32_t kHazardInstance = 0x0E004079;
+constexpr uint32_t kHordeSectorInstance = 0x0E004081, kHordeSpawnerInstance = 0x0E004085;
+constexpr uint32_t kHordeLocationInstance = 0x0E004089;
+constexpr uint32_t kExitInstance = 0x0E004091;
+// The looks: the demo cube's material in a colour (0xAABBGGRR) for each kind of thing, and the floor's slab.
+constexpr uint32_t kFloorLook = 0x0E0040C0, kClimbLook = 0x0E0040C1, kDoorLook = 0x0E0040C2, kLeverLook = 0x0E0040C3,
+                   kPickupLook = 0x0E0040C4;
+constexpr uint32_t kFloorSlab = 0x0E0040C8;
+struct Look
+{
+    uint32_t key;
+    uint32_t colour;
+};
+constexpr Look kLooks[] = {{kFloorLook, 0xFF405060u},
+                           {kClimbLook, 0xFFB07040u},
+                           {kDoorLook, 0xFF3030C0u},
+                           {kLeverLook, 0xFF30C0E0u},
+                           {kPickupLook, 0xFF40C040u}};
+constexpr uint32_t kCamZones = 0x0E0040A0; // a zone at every other key, its instance 0x10 on
+constexpr uint32_t kCamZoneInstances = 0x0E0040B0;
+
+// The sectors' ids, none a progress gate's: each is on from the start.
+constexpr int32_t kPickupSectorId = 41001;
+constexpr int32_t kDiscipleSectorId = 41002;
+constexpr int32_t kCheckpointId = 41003;
+constexpr int32_t kHordeSectorId = 41004;
+constexpr int32_t kDoorId = 41010;
+constexpr int32_t kLeverId = 41011;
+// The sector types: a plain sector sending its codes, a checkpoint.
+constexpr uint32_t kCodesSector = 1, kCheckpointSector = 5;
+constexpr uint32_t kCollect = 215;
+constexpr uint32_t kCollectible = 2;
+// The set-up each spawner gives its copy: it attacks the main actor.
+constexpr uint32_t kAttacksThePlayer = 0x91;
+constexpr uint32_t kLeverEdge = 0x80;
+constexpr float kHazardHit = 10.0f;
+
+uint32_t Word(float f)
+{
+    return std::bit_cast<uint32_t>(f);
+}
+
+GaoDesc Plain(const char* name, uint32_t identity, const Vec3& at = {})
+{
+    GaoDesc d;
+    d.name = name;
+    d.identity = kBase | identity;
+    d.matrix = Translation(at.x, at.y, at.z);
+    return d;
+}
+
+WrittenItem Item(const ColItem& item, std::vector<uint32_t> keys)
+{
+    WrittenItem written;
+    written.bytes = item.bytes;
+    written.keys = std::move(keys);
+    return written;
+}
+
+// A box of collision about its place, unscaled (the edge and ray queries read its elements as they stand):
+// its set and element under the keys.
+GaoDesc SolidBox(WorldArchive& archive, const std::string& name, const Vec3& min, const Vec3& max, uint32_t setKey,
+                 uint32_t elementKey, std::vector<LineEventDesc> edges = {})
+{
+    const Vec3 at{(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2};
+    const Vec3 half{(max.x - min.x) / 2, (max.y - min.y) / 2, (max.z - min.z) / 2};
+    ElementDesc box;
+    box.kind = 1;
+    box.first = {-half.x, -half.y, -half.z};
+    box.second = half;
+    box.lineEvents = std::move(edges);
+    archive.Add(elementKey, Item(WriteElement(box, {}), {}), Item(WriteElement(box, {Form::Streamed}), {}));
+    CollisionSetDesc set;
+    set.elementKeys = {elementKey};
+    archive.Add(setKey, Item(WriteCollisionSet(set, {}), {elementKey}),
+                Item(WriteCollisionSet(set, {Form::Streamed}), {elementKey}));
+    GaoDesc d = Plain(name.c_str(), kExtended | kCollisionMap, at);
+    d.volume = {box.first, box.second};
+    d.collisionMapKey = setKey;
+    return d;
+}
+
+// The demo cube drawn over a box.
+GaoDesc DrawnBox(const std::string& name, const Vec3& min, const Vec3& max, uint32_t graphicKey, uint32_t materialKey)
+{
+    return DemoCubeBlock(name, 0, {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2},
+                         {max.x - min.x, max.y - min.y, max.z - min.z}, graphicKey, materialKey);
+}
+
+void AddGao(WorldArchive& archive, uint32_t key, const GaoDesc& d)
+{
+    archive.Add(key, WriteGao(d, Form::Direct), WriteGao(d, Form::Streamed));
+}
+
+// The floor: a mesh of unit squares over the corridor at z = 0, facing up.
+void AddFloor(WorldArchive& archive)
+{
+    ElementDesc floor;
+    floor.tableKey = kFloorTable;
+    floor.kind = 5;
+    FaceGroupDesc faces{0, kDemoFloorMaterial, {}};
+    const int nx = static_cast<int>(2 * kDemoRouteHalfWidth);
+    const int ny = static_cast<int>(-kDemoRouteSouth);
+    for (int j = 0; j <= ny; ++j)
+    {
+        for (int i = 0; i <= nx; ++i)
+        {
+            floor.mesh.vertices.push_back({-kDemoRouteHalfWidth + static_cast<float>(i),
+                                           kDemoRouteSouth + static_cast<float>(j), 0.0f});
+        }
+    }
+    for (int j = 0; j < ny; ++j)
+    {
+        for (int i = 0; i < nx; ++i)
+        {
+            const auto a = static_cast<uint16_t>(j * (nx + 1) + i);
+            const auto b = static_cast<uint16_t>(a + 1);
+            const auto c = static_cast<uint16_t>(a + nx + 1);
+            const auto d = static_cast<uint16_t>(c + 1);
+            faces.faces.push_back({a, b, d});
+            faces.faces.push_back({a, d, c});
+            floor.mesh.normals.push_back({0, 0, 1});
+            floor.mesh.normals.push_back({0, 0, 1});
+        }
+    }
+    floor.mesh.groups = {faces};
+    archive.Add(kFloorElement, Item(WriteElement(floor, {}), {kFloorTable}),
+                Item(WriteElement(floor, {Form::Streamed}), {kFloorTable}));
+    const std::vector<SurfaceMaterialDesc> materials = {{kDemoFloorMaterial, 0x1, {0.8f, 0.1f}, 1, 0, 0}};
+    archive.Add(kFloorTable, Item(WriteMaterialTable(materials, {}), {}),
+                Item(WriteMaterialTable(materials, {Form::Streamed}), {}));
+    CollisionSetDesc set;
+    set.elementKeys = {kFloorElement};
+    archive.Add(kFloorSet, Item(WriteCollisionSet(set, {}), {kFloorElement}),
+                Item(WriteCollisionSet(set, {Form::Streamed}), {kFloorElement}));
+    GaoDesc d;
+    d.name = "Floor";
+    d.identity = 0x1000 | 0x2000 | kCollisionMap;
+    d.volume = {Vec3{-kDemoRouteHalfWidth, kDemoRouteSouth, 0.0f},
+                Vec3{kDemoRouteHalfWidth, 0.0f, kDemoRouteWallHeight}};
+    d.collisionMapKey = kFloorSet;
+    AddGao(archive, kFloor, d);
+}
+
+struct Box
+{
+    const char* name;
+    Vec3 min;
+    Vec3 max;
+};
+
+// The outer walls, and the walls between the rooms on either side of their doorways.
+std::vector<Box> Walls()
+{
+    const float w = kDemoRouteHalfWidth, h = kDemoRouteWallHeight, t = kDemoRouteWallDepth;
+    std::vector<Box> walls = {
+        {"WallNorth", {-w - t, 0.0f, 0.0f}, {w + t, t, h}},
+        {"WallSouth", {-w - t, kDemoRouteSouth - t, 0.0f}, {w + t, kDemoRouteSouth, h}},
+        {"WallWest", {-w - t, kDemoRouteSouth, 0.0f}, {-w, 0.0f, h}},
+        {"WallEast", {w, kDemoRouteSouth, 0.0f}, {w + t, 0.0f, h}},
+    };
+    for (const float y : {kDemoRouteHallEnd, kDemoRouteGalleryEnd, kDemoRouteCourtEnd})
+    {
+        walls.push_back({"WallWestOfDoorway", {-w, y - t, 0.0f}, {-kDemoRouteDoorwayHalf, y, h}});
+        walls.push_back({"WallEastOfDoorway", {kDemoRouteDoorwayHalf, y - t, 0.0f}, {w, y, h}});
+    }
+    return walls;
+}
+
+// The navigation grid over the corridor: walls (0x20) outside it and under its walls, the doorways open.
+void AddGrid(WorldArchive& archive)
+{
+    constexpr int kWidth = 20, kLength = 60;
+    constexpr float kOriginX = -10.0f, kOriginY = -60.0f;
+    std::vector<std::string> rows(kLength, std::string(kWidth, '#'));
+    for (int j = 0; j < kLength; ++j)
+    {
+        const float y = kOriginY + static_cast<float>(j) + 0.5f;
+        for (int i = 0; i < kWidth; ++i)
+        {
+            const float x = kOriginX + static_cast<float>(i) + 0.5f;
+            bool open = std::fabs(x) < kDemoRouteHalfWidth && y < 0.0f && y > kDemoRouteSouth;
+            for (const Box& wall : Walls())
+            {
+                open = open && !(x > wall.min.x && x < wall.max.x && y > wall.min.y - 0.5f && y < wall.max.y + 0.5f);
+            }
+            rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = open ? '.' : '#';
+        }
+    }
+    GridDesc grid = GridFromPicture(rows, 5);
+    grid.blockDataKey = kGridList + 2;
+    grid.originX = grid.windowOriginX = kOriginX;
+    grid.originY = grid.windowOriginY = kOriginY;
+    AddGrids(archive, kGridList, {kGridList + 1}, {grid});
+}
+
+// A sector over the box that the sector manager holds from the start.
+void AddSector(WorldArchive& archive, uint32_t key, const char* name, uint32_t instance, const DemoRouteBox& box,
+               uint32_t type, int32_t id, std::vector<AiOverride> values)
+{
+    GaoDesc volume = Plain(name, kMessageQueue, box.at);
+    const Vec3 h = box.half;
+    volume.volume = {Vec3{-h.x, -h.y, -h.z}, h};
+    values.insert(values.end(), {{"mi_Type", type},
+                                 {"mi_IOId", static_cast<uint32_t>(id)},
+                                 {"mi_OnFlag", 1},
+                                 {"mk_owner", key}});
+    AddDemoModelInstanceObject(archive, key, volume, scripts::Sector::kModel, instance, values);
+}
+
+// A spawner that makes its copy at its location when its sector switches it on, and calls it to the player.
+void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t instance, uint32_t templateKey,
+                uint32_t location, const Vec3& at)
+{
+    GaoDesc spawner = Plain(name, 0, at);
+    spawner.identity = kMessageQueue;
+    AddDemoModelInstanceObject(archive, key, spawner, scripts::Enemies_Spawner::kModel, instance,
+                               {{"mao_Templates", 0, {templateKey}},
+                                {"mao_Locations", 0, {location}},
+                                {"mai_ActorFlags", 0, {kAttacksThePlayer}},
+                                {"mi_StartMessage", static_cast<uint32_t>(scripts::objects::kMsgSwitchOn)},
+                                {"mi_InstanceKey", key},
+                                {"mi_Used", 1}});
+}
+
+// The camera stands behind the player (north of him) and above the walls, so that the hall's north wall never
+// comes between them at the start.
+constexpr float kCamBehind = 3.0f, kCamHeight = 3.2f;
+
+std::vector<uint32_t> AddCamZones(WorldArchive& archive)
+{
+    const float rooms[][2] = {{0.0f, kDemoRouteHallEnd},
+                              {kDemoRouteHallEnd, kDemoRouteGalleryEnd},
+                              {kDemoRouteGalleryEnd, kDemoRouteCourtEnd},
+                              {kDemoRouteCourtEnd, kDemoRouteSouth}};
+    const char* const names[] = {"CamZoneHall", "CamZoneGallery", "CamZoneCourt", "CamZoneExit"};
+    std::vector<uint32_t> keys;
+    for (uint32_t i = 0; i < std::size(rooms); ++i)
+    {
+        const float north = rooms[i][0], south = rooms[i][1];
+        const DemoCamZone zone{names[i],
+                               kCamZones + 2 * i,
+                               {0.0f, (north + south) / 2, kCamHeight},
+                               {kDemoRouteHalfWidth, (north - south) / 2, kCamHeight},
+                               1,
+                               {0.0f, kCamBehind, 0.0f},
+                               0.0f};
+        AddDemoCamZone(archive, zone, kCamZoneInstances + 2 * i);
+        keys.push_back(zone.key);
+    }
+    return keys;
+}
+} // namespace
+
+void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
+{
+    namespace objects = scripts::objects;
+    WowDesc world;
+    world.name = "200 level";
+    world.capacity = 48;
+    world.objectListKey = kObjectList;
+    world.networkKey = kGridList;
+    world.fadeThreshold = 0;
+    archive.Add(kDemoLevelWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
+
+    // The main world's objects the level shares: the player with his start, sword and ray object, the
+    // camera, the fight managers, the interface, the pause menu, the level managers and the enemy templates.
+    std::vector<uint32_t> keys = {kDemoActor,
+                                  kDemoPlayerStart,
+                                  kDemoActorWeapon,
+                                  kDemoRayObject,
+                                  kDemoProbeTemplate,
+                                  scripts::Combat_Manager::kObjectKey,
+                                  scripts::Enemies_FightManager::kObjectKey,
+                                  scripts::Actor_Manager::kObjectKey,
+                                  scripts::DemoJoiner::kObjectKey,
+                                  scripts::GameInterfaceManager::kObjectKey,
+                                  scripts::DemoInterfaceSkin::kCarrierKey,
+                                  scripts::DemoInterfaceSkin::kObjectKey,
+                                  scripts::MenuInGame::kObjectKey,
+                                  scripts::VCR_Manager::kObjectKey,
+                                  scripts::IO_Manager::kObjectKey,
+                                  scripts::Sector_Manager::kObjectKey,
+                                  scripts::DemoSectorStarter::kObjectKey,
+                                  kDemoDiscipleTemplate,
+                                  kDemoHordeTemplate};
+    const std::vector<uint32_t> camera = DemoCameraObjects();
+    keys.insert(keys.end(), camera.begin(), camera.end());
+
+    for (const Look& look : kLooks)
+    {
+        archive.Add(look.key, WriteDemoCubeMaterial(Form::Direct, look.colour),
+                    WriteDemoCubeMaterial(Form::Streamed, look.colour));
+    }
+    AddFloor(archive);
+    AddGao(archive, kFloorSlab,
+           DrawnBox("FloorSlab", {-kDemoRouteHalfWidth, kDemoRouteSouth, -0.2f}, {kDemoRouteHalfWidth, 0.0f, 0.0f},
+                    graphicKey, kFloorLook));
+    keys.insert(keys.end(), {kFloor, kFloorSlab});
+    // Every wall a box of collision and the demo cube drawn over it, four keys apiece.
+    uint32_t wallKey = kWalls;
+    for (const Box& wall : Walls())
+    {
+        AddGao(archive, wallKey, SolidBox(archive, wall.name, wall.min, wall.max, wallKey + 1, wallKey + 2));
+        AddGao(archive, wallKey + 3, DrawnBox(wall.name, wall.min, wall.max, graphicKey, materialKey));
+        keys.insert(keys.end(), {wallKey, wallKey + 3});
+        wallKey += 4;
+    }
+    AddGrid(archive);
+
+    // The ledge: the top edge of its north face a low hang edge (its normal +y), read from its first element.
+    {
+        constexpr uint32_t kLowHangEdge = 0x402403;
+        const float w = kDemoRouteLedgeHalfWidth;
+        const Vec3 min{-w, kDemoRouteLedgeBack, 0.0f}, max{w, kDemoRouteLedgeFront, kDemoRouteLedgeHeight};
+        const float halfDepth = (max.y - min.y) / 2, halfHeight = max.z / 2;
+        LineEventDesc edge;
+        edge.shape.kind = kLowHangEdge;
+        edge.shape.vectors = {Vec3{-w, halfDepth, halfHeight}, Vec3{w, halfDepth, halfHeight}, Vec3{0, 1, 0}};
+        AddGao(archive, kDemoRouteLedge, SolidBox(archive, "Ledge", min, max, kLedgeSet, kLedgeElement, {edge}));
+        AddGao(archive, kLedgeDrawn, DrawnBox("Ledge", min, max, graphicKey, kClimbLook));
+        keys.insert(keys.end(), {kDemoRouteLedge, kLedgeDrawn});
+    }
+    // The wall to run up: a block against the east wall, nothing to hang from on top, in the broad phase.
+    {
+        const Vec3 min{kDemoRouteRunWallX, kDemoRouteRunWallSouth, 0.0f};
+        const Vec3 max{kDemoRouteHalfWidth, kDemoRouteRunWallNorth, kDemoRouteWallHeight};
+        GaoDesc d = SolidBox(archive, "RunWall", min, max, kRunWallSet, kRunWallElement);
+        d.secondMask = kInBroadPhase;
+        AddGao(archive, kDemoRouteRunWall, d);
+        AddGao(archive, kRunWallDrawn, DrawnBox("RunWall", min, max, graphicKey, kClimbLook));
+        keys.insert(keys.end(), {kDemoRouteRunWall, kRunWallDrawn});
+    }
+
+    // The door fills the hall's doorway from the floor up and rises on the lever's limit; its collision box
+    // is the block, given unscaled as the collision reads it.
+    {
+        const float y = kDemoRouteHallEnd - kDemoRouteWallDepth / 2;
+        GaoDesc door = DrawnBox("Door", {-kDemoRouteDoorwayHalf, y - 0.25f, 0.0f},
+                                {kDemoRouteDoorwayHalf, y + 0.25f, kDemoRouteWallHeight}, graphicKey, kDoorLook);
+        door.identity |= kMessageQueue | kExtended | kCollisionMap;
+        const Vec3 half = door.volume[1];
+        AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
+        door.collisionMapKey = kDoorSet;
+        AddDemoModelInstanceObject(archive, kDemoRouteDoor, door, scripts::IO_MovingDoor::kModel, kDoorInstance,
+                                   {{"mi_IOId", static_cast<uint32_t>(kDoorId)},
+                                    {"mk_owner", kDemoRouteDoor},
+                                    {"mv_Translation", 0, {Word(0.0f), Word(0.0f), Word(kDemoRouteDoorRise)}},
+                                    {"mf_OpenDuration", Word(1.0f)},
+                                    {"mf_CloseDuration", Word(1.0f)},
+                                    {"mf_OpenWait", Word(2.0f)},
+                                    {"mi_StayOpen", 1},
+                                    {"mi_CollisionSwitching", 1},
+                                    {"mi_CollisionClosed", 1},
+                                    {"mi_CollisionClosing", 1}});
+        keys.push_back(kDemoRouteDoor);
+    }
+    // The lever turns about its pivot; the player takes the handle at the end of its 1.2 arm (the lever's grab
+    // distance) along its sight, from the side the handle's edge faces. Turned a half turn, its sight is +y:
+    // the player coming south down the hall stands north of the handle, facing it. The arm and the handle are
+    // drawn by children that turn with it.
+    {
+        constexpr float kArm = 1.2f, kHandleZ = 0.8f;
+        GaoDesc lever = Plain("Lever", kMessageQueue | kExtended | kCollisionMap);
+        lever.matrix = TurnedAboutZ(kDemoRouteLeverAt.x, kDemoRouteLeverAt.y, kDemoRouteLeverAt.z, kHalfTurn);
+        ElementDesc handle;
+        handle.kind = 1;
+        handle.first = {-0.3f, -kArm - 0.05f, kHandleZ - 0.05f};
+        handle.second = {1.7f, -kArm + 0.05f, kHandleZ + 0.05f};
+        LineEventDesc edge;
+        edge.shape.kind = kLeverEdge;
+        edge.shape.vectors = {Vec3{-0.3f, -kArm, kHandleZ}, Vec3{1.7f, -kArm, kHandleZ}, Vec3{0, -1, 0}};
+        handle.lineEvents = {edge};
+        archive.Add(kLeverElement, Item(WriteElement(handle, {}), {}),
+                    Item(WriteElement(handle, {Form::Streamed}), {}));
+        CollisionSetDesc set;
+        set.elementKeys = {kLeverElement};
+        archive.Add(kLeverSet, Item(WriteCollisionSet(set, {}), {kLeverElement}),
+                    Item(WriteCollisionSet(set, {Form::Streamed}), {kLeverElement}));
+        lever.collisionMapKey = kLeverSet;
+        lever.secondMask = kInBroadPhase; // the interaction query meets it among the ray object's neighbours
+        // The volume stands about its place, unturned: a square over every way the handle turns.
+        lever.volume = {Vec3{-1.8f, -1.8f, 0.0f}, Vec3{1.8f, 1.8f, kHandleZ + 0.1f}};
+        AddDemoModelInstanceObject(archive, kDemoRouteLever, lever, scripts::RotatingLeverEx::kModel, kLeverInstance,
+                                   {{"mf_MinAngle", Word(-kDemoRouteLeverLimit)},
+                                    {"mf_MaxAngle", Word(0.0f)},
+                                    {"mi_Interactive", 1},
+                                    {"mi_IOId", static_cast<uint32_t>(kLeverId)},
+                                    {"mk_owner", kDemoRouteLever},
+                                    {"mi_LimitMessagesOn", 1},
+                                    {"mao_EventObjects", 0, {kDemoRouteDoor}},
+                                    {"mai_ActionAtMin", 0, {1}},
+                                    {"maf_EventDelays", 0, {Word(0.2f)}}});
+        const Box parts[] = {{"LeverArm", {-0.07f, -kArm, kHandleZ - 0.07f}, {0.07f, 0.0f, kHandleZ + 0.07f}},
+                             {"LeverHandle", handle.first, handle.second}};
+        uint32_t partKey = kLeverParts;
+        for (const Box& part : parts)
+        {
+            GaoDesc drawn = DrawnBox(part.name, part.min, part.max, graphicKey, kLeverLook);
+            drawn.identity |= kChild;
+            drawn.fatherKey = kDemoRouteLever;
+            drawn.local = drawn.matrix;
+            AddGao(archive, partKey, drawn);
+            keys.push_back(partKey++);
+        }
+        keys.push_back(kDemoRouteLever);
+    }
+
+    // The pickup, collected by the sector about it: its first message wakes it, the second collects it.
+    AddDemoModelInstanceObject(archive, kDemoRoutePickup,
+                               DemoCubeBlock("Pickup", kMessageQueue, kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f},
+                                             graphicKey, kPickupLook),
+                               scripts::IO_Pickup::kModel, kPickupInstance,
+                               {{"mi_PickupMode", kCollectible},
+                                {"mf_PulseTime", Word(1.0f)},
+                                {"mf_HoverDivisor", Word(4.0f)},
+                                {"mk_owner", kDemoRoutePickup}});
+    AddSector(archive, kPickupSector, "PickupSector", kPickupSectorInstance,
+              {{kDemoRoutePickupAt.x, kDemoRoutePickupAt.y, 0.5f}, {1.5f, 1.0f, 1.5f}}, kCodesSector, kPickupSectorId,
+              {{"mao_Targets", 0, {kDemoRoutePickup, kDemoRoutePickup}}, {"mai_EntryCodes", 0, {0, kCollect}}});
+    keys.insert(keys.end(), {kDemoRoutePickup, kPickupSector});
+
+    // The Disciple: its sector across the gallery's north end switches its spawner on.
+    AddGao(archive, kDemoRouteDiscipleLocation, Plain("DiscipleLocation", 0, kDemoRouteDiscipleAt));
+    AddSpawner(archive, kDemoRouteDiscipleSpawner, "DiscipleSpawner", kDiscipleSpawnerInstance, kDemoDiscipleTemplate,
+               kDemoRouteDiscipleLocation, kDemoRouteDiscipleAt);
+    AddSector(archive, kDemoRouteDiscipleSector, "DiscipleSector", kDiscipleSectorInstance, kDemoRouteDiscipleBox,
+              kCodesSector, kDiscipleSectorId,
+              {{"mao_Targets", 0, {kDemoRouteDiscipleSpawner}}, {"mai_EntryCodes", 0, {0}}});
+    keys.insert(keys.end(), {kDemoRouteDiscipleLocation, kDemoRouteDiscipleSpawner, kDemoRouteDiscipleSector});
+
+    AddSector(archive, kDemoRouteCheckpoint, "Checkpoint", kCheckpointInstance, kDemoRouteCheckpointBox,
+              kCheckpointSector, kCheckpointId, {{"mk_CheckpointWorld", kDemoLevelWorld}});
+    keys.push_back(kDemoRouteCheckpoint);
+
+    // The hazard: a damage zone across the court that hits every actor in it, the player too.
+    {
+        GaoDesc d = Plain("Hazard", kMessageQueue, kDemoRouteHazardBox.at);
+        const Vec3 h = kDemoRouteHazardBox.half;
+        d.volume = {Vec3{-h.x, -h.y, -h.z}, h};
+        AddDemoModelObject(archive, kDemoRouteHazard, d, scripts::IO_DamageZone::kModel, kHazardInstance,
+                           {{"mf_HitStrength", Word(kHazardHit)}, {"mi_StartActive", 1}, {"mf_HitWait", Word(2.0f)}});
+        keys.push_back(kDemoRouteHazard);
+    }
+
+    // The Horde: its sector past the hazard switches its spawner on; it enters from a wall and walks.
+    AddDemoModelInstanceObject(archive, kDemoRouteHordeLocation, Plain("HordeLocation", 0, kDemoRouteHordeAt),
+                               scripts::Enemies_Navigation_Horde::kModel, kHordeLocationInstance,
+                               {{"mi_EntryKind", 1}, {"mi_SpawnType", 1}});
+    AddSpawner(archive, kDemoRouteHordeSpawner, "HordeSpawner", kHordeSpawnerInstance, kDemoHordeTemplate,
+               kDemoRouteHordeLocation, kDemoRouteHordeAt);
+    AddSector(archive, kDemoRouteHordeSector, "HordeSector", kHordeSectorInstance, kDemoRouteHordeBox, kCodesSector,
+              kHordeSectorId, {{"mao_Targets", 0, {kDemoRouteHordeSpawner}}, {"mai_EntryCodes", 0, {0}}});
+    keys.insert(keys.end(), {kDemoRouteHordeLocation, kDemoRouteHordeSpawner, kDemoRouteHordeSector});
+
+    // The exit: a map-change trigger over the exit room's south end, armed from the start, that sends the game
+    // back to its start list through a half-second fade once the player stands in it.
+    {
+        GaoDesc exit = Plain("Exit", kMessageQueue, kDemoRouteExitBox.at);
+        const Vec3 h = kDemoRouteExitBox.half;
+        exit.volume = {Vec3{-h.x, -h.y, -h.z}, h};
+        AddDemoModelObject(archive, kDemoRouteExit, exit, scripts::Trig_ChangeMap::kModel, kExitInstance,
+                           {{"mb_Armed", 1},
+                            {"mi_World", static_cast<uint32_t>(kDemoRouteExitList)},
+                            {"mi_Entry", static_cast<uint32_t>(-1)},
+                            {"mf_FadeTime", Word(0.5f)}});
+    }
+    keys.push_back(kDemoRouteExit);
+
+    const std::vector<uint32_t> zones = AddCamZones(archive);
+    keys.insert(keys.end(), zones.begin(), zones.end());
+
+    archive.Add(kObjectList, WriteKeyList(keys, Form::Direct, true), WriteKeyList(keys, Form::Streamed, true));
+    archive.ShareWorldTail(kDemoMainWorld, kDemoLevelWorld);
+    archive.AddWorldBin(kDemoLevelWorld);
+}
+
+} // namespace tvm_tools

@@ -1,0 +1,92 @@
+// The demo level: world list 0x4D07964B (the list the main menu's "New game" goes to) with one world,
+// 0x2B08277A (its entry world), a sequence of four rooms along a corridor running south from the player's
+// start (x -5 to 5, y 0 to -56, walls 3 high), played with the game's own models:
+// - "Hall" (y 0 to -16): the start, a ledge across the way to hang from and climb ("Ledge", 2.8 high, its
+//   north edge a low hang edge), a wall to run up on the east side ("RunWall"), a lever by the east wall
+//   ("Lever", turned by the player with the push button and the stick) that opens the door in the doorway
+//   south ("Door", rising 3);
+// - "Gallery" (to y -32): a pickup on the way ("Pickup"), the Disciple's sector, whose entry arms the
+//   Disciple's spawner at the gallery's far end;
+// - "Court" (to y -48): the checkpoint sector at its entry, the Horde's sector, whose entry arms the Horde's
+//   spawner at the court's far end, and a damage zone across the way ("Hazard");
+// - "Exit" (to y -56): the exit, a map-change trigger that ends the level: the game goes back to its start
+//   list.
+// A camera zone over each room stands the game's camera north of the player, looking down the corridor.
+// The player, the camera, the managers and the interface are the main world's objects, shared.
+#pragma once
+
+#include "scripts/camera/universe_model.h"
+#include "tools/archive/worldwriter.h"
+#include "tools/demo/startworld.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tvm_tools
+{
+
+// The level's one world, the entry world of its list (tools/demo/startworld.h).
+inline constexpr uint32_t kDemoLevelWorld = kDemoLevelEntryWorld;
+
+// The corridor's walls: x from -kDemoRouteHalfWidth to kDemoRouteHalfWidth, y from 0 down to kDemoRouteSouth.
+inline constexpr float kDemoRouteHalfWidth = 5.0f;
+inline constexpr float kDemoRouteSouth = -56.0f;
+inline constexpr float kDemoRouteWallHeight = 3.0f;
+// The walls between the rooms (their north faces), each with a doorway 3 wide about x = 0.
+inline constexpr float kDemoRouteHallEnd = -16.0f;
+inline constexpr float kDemoRouteGalleryEnd = -32.0f;
+inline constexpr float kDemoRouteCourtEnd = -48.0f;
+inline constexpr float kDemoRouteWallDepth = 0.5f;
+inline constexpr float kDemoRouteDoorwayHalf = 1.5f;
+
+inline constexpr uint32_t kDemoRouteLedge = 0x0E004030;
+inline constexpr float kDemoRouteLedgeFront = -7.5f; // its north face, the hang edge
+inline constexpr float kDemoRouteLedgeBack = -9.5f;
+inline constexpr float kDemoRouteLedgeHalfWidth = 2.0f;
+inline constexpr float kDemoRouteLedgeHeight = 2.8f;
+
+inline constexpr uint32_t kDemoRouteRunWall = 0x0E004038;
+inline constexpr float kDemoRouteRunWallX = 4.2f; // its west face
+inline constexpr float kDemoRouteRunWallNorth = -10.5f;
+inline constexpr float kDemoRouteRunWallSouth = -12.5f;
+
+inline constexpr uint32_t kDemoRouteDoor = 0x0E004040;
+inline constexpr float kDemoRouteDoorRise = 3.0f;
+inline constexpr uint32_t kDemoRouteLever = 0x0E004048;
+inline constexpr Vec3 kDemoRouteLeverAt{3.7f, -15.0f, 0.0f};
+inline constexpr float kDemoRouteLeverLimit = 45.0f; // degrees: one push of the handle
+inline constexpr uint32_t kDemoRoutePickup = 0x0E004050;
+inline constexpr Vec3 kDemoRoutePickupAt{0.0f, -20.0f, 1.0f};
+
+inline constexpr uint32_t kDemoRouteDiscipleSector = 0x0E004060;
+inline constexpr uint32_t kDemoRouteDiscipleSpawner = 0x0E004064;
+inline constexpr uint32_t kDemoRouteDiscipleLocation = 0x0E004068;
+inline constexpr Vec3 kDemoRouteDiscipleAt{0.0f, -29.0f, 0.0f};
+inline constexpr uint32_t kDemoRouteCheckpoint = 0x0E004070;
+inline constexpr uint32_t kDemoRouteHazard = 0x0E004078;
+inline constexpr uint32_t kDemoRouteHordeSector = 0x0E004080;
+inline constexpr uint32_t kDemoRouteHordeSpawner = 0x0E004084;
+inline constexpr uint32_t kDemoRouteHordeLocation = 0x0E004088;
+inline constexpr Vec3 kDemoRouteHordeAt{0.0f, -47.0f, 0.0f};
+inline constexpr uint32_t kDemoRouteExit = 0x0E004090;
+// Where the exit sends the game: the start list, whose start leads to the main menu.
+inline constexpr int32_t kDemoRouteExitList = scripts::Universe::kStartWorldList;
+
+// Each sector's and the hazard's box: its place and half size.
+struct DemoRouteBox
+{
+    Vec3 at;
+    Vec3 half;
+};
+// Their volumes reach a unit below the floor: an actor on the floor has his position at z = 0.
+inline constexpr DemoRouteBox kDemoRouteDiscipleBox{{0.0f, -20.0f, 0.5f}, {5.0f, 2.0f, 1.5f}};
+inline constexpr DemoRouteBox kDemoRouteCheckpointBox{{0.0f, -34.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
+inline constexpr DemoRouteBox kDemoRouteHazardBox{{0.0f, -38.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
+inline constexpr DemoRouteBox kDemoRouteHordeBox{{0.0f, -36.2f, 0.5f}, {5.0f, 0.8f, 1.5f}};
+inline constexpr DemoRouteBox kDemoRouteExitBox{{0.0f, -52.5f, 0.5f}, {5.0f, 2.5f, 1.5f}};
+
+// Adds the level's world, its object list, its objects and their items, and its bin (after the main world's,
+// whose shared objects it names).
+void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey);
+
+} // namespace tvm_tools
