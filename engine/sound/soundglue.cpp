@@ -62,6 +62,12 @@ const SndEvent* EventOf(std::uint32_t event, bool byId)
     {
         return SND_fn_hGetSoundEventHandleFromEditorId(event);
     }
+    // A sound key the project lacks comes back from the key resolver as it is; with its top four bits set it
+    // lies above every engine address and names no event.
+    if ((event >> 28) == 0xF)
+    {
+        return nullptr;
+    }
     return ADDR32_ToPtrAs<const SndEvent>(event);
 }
 

@@ -207,7 +207,7 @@ void fn_Hurt_Execute(ObjRef actor)
     const std::int32_t phase = Get(self, mi_FinalFight_Phase);
     if (OBJ_GameObject* pelvis = ObjectOf(Get(self, mo_Bone_Pelvis)))
     {
-        AI_Mdf_TriggerType47Entry(pelvis, (phase == 1 ? 2 : 4) + AI_Rand_Int(0, 1));
+        AI_Mdf_TriggerType47Entry(pelvis, (phase == 1 ? 2 : 4) + AI_Rand_Int(0, 2));
     }
     if (Get(self, mi_HeadHP) <= 0)
     {

@@ -108,6 +108,11 @@ TEST_F(SoundGlueTest, PlaysConvertIdsAndRespectThePlaySwitch)
     EXPECT_NE(SNDG_PlayEvent(actor, 1, record, 0), -1);
     EXPECT_NE(SNDG_PlayEventById(actor, 1, kShot, 0), -1) << "the id form converts whatever the mode";
     EXPECT_EQ(AI_ResolveKey(47, 0xF0000000u | kShot), record) << "a script's sound key resolves to the record";
+    // A key the project lacks resolves to itself, which is no address: nothing plays.
+    const std::uint32_t missing = AI_ResolveKey(47, 0xF0000999u);
+    EXPECT_EQ(missing, 0xF0000999u);
+    EXPECT_EQ(SNDG_PlayEvent(actor, 1, missing, 0), -1);
+    EXPECT_EQ(SNDG_PlayEvent(actor, 2, missing, 1), -1);
 }
 
 TEST_F(SoundGlueTest, ChannelThreeSetsEveryFaderAndStopAllLeavesTheFourthType)
