@@ -12,6 +12,8 @@ function(tvm_tsan_keep_linked)
   endif()
   set(from ${TVM_TSAN_LINKED_FROM})
   file(GLOB_RECURSE built_objects "${from}/*.o")
+  # One group of objects a program, after a "--" each: a program's objects may define what another's take
+  # from a library.
   set(objects "")
   # The programs and the programs they need built first (the tools and probes their tests start).
   set(pending ${TVM_TSAN_PROGRAMS})
@@ -32,6 +34,7 @@ function(tvm_tsan_keep_linked)
         list(APPEND pending ${target})
       endif()
     endforeach()
+    list(APPEND objects --)
     get_target_property(srcs ${program} SOURCES)
     get_target_property(source_dir ${program} SOURCE_DIR)
     get_target_property(binary_dir ${program} BINARY_DIR)
@@ -56,7 +59,7 @@ function(tvm_tsan_keep_linked)
     endforeach()
   endwhile()
   file(GLOB_RECURSE archives "${from}/*.a")
-  execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/tsan_members.sh ${objects} -- ${archives}
+  execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/tsan_members.sh ${archives} ${objects}
                   OUTPUT_VARIABLE members RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "Reading what the ThreadSanitizer programs link failed (${status})")
