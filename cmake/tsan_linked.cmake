@@ -46,9 +46,11 @@ function(tvm_tsan_keep_linked)
       file(RELATIVE_PATH rel ${source_dir} ${src})
       set(object "${from}/${binary_rel}/CMakeFiles/${program}.dir/${rel}.o")
       if(NOT EXISTS ${object})
-        # A source that several programs share compiles into an object library of its own.
+        # A source that several programs share compiles into an object library of its own, beside them.
+        string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" folder "${from}/${binary_rel}")
+        string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" file "${rel}")
         set(found ${built_objects})
-        list(FILTER found INCLUDE REGEX "/${rel}\\.o$")
+        list(FILTER found INCLUDE REGEX "^${folder}/CMakeFiles/[^/]+\\.dir/${file}\\.o$")
         list(LENGTH found count)
         if(count EQUAL 0)
           message(FATAL_ERROR "${src}: no object of it in ${from}: build that folder first")
