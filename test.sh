@@ -65,9 +65,10 @@ phase tests ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 # there without a fault of ours.
 tsan_suites='^(Event|Semaphore|Mutex|Wait|CriticalSection|Thread|Timers|PoolTest|PackedTest|ThreadCacheTest|ThreadCache|PageManagerTest|Allocator|ReaderTest|AsyncReaderGlobal|DiskCacheTest|DeviceTest|FileManagerTest|FilePages|PagedReadStream|LoaderTest|SpeedModeTest|ResolveTest|ReadTest|SoundDisk|LoaderMaps|Handles|Sound[A-Za-z]*|MultimediaTimer|SdlAudio[A-Za-z]*|SndThreadTest|SndFileTest|SndStreamAsyncTest|SndDeferredQueue|SndSound3DStressTest|RendererTest|LoadingPlayerTest)\.|^VideoTest\.LoadingScreenPlaysOpeningLoopAndClosing$'
 tsan_left_out='DeathTest|^Thread\.AForkedChild|^(Crash|CrashReport|CrashReporter|CloseSignals|RunProgram|Launcher|Game)\.'
-# The test programs compile only the files that define these suites.
+# The test programs compile only the files that define these suites, and their libraries only the files
+# that a link of those takes in (the sanitizer build above tells which).
+tsan_programs='platform_tests;platform_sdl_tests;base_tests;engine_loading_tests;kelm_tests;engine_soundglue_tests;app_tests'
 phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVM_TSAN=ON \
-    -DTVM_TSAN_SUITES="$tsan_suites"
-phase tsan-build cmake --build build/tsan --target platform_tests platform_sdl_tests base_tests engine_loading_tests \
-    kelm_tests engine_soundglue_tests app_tests
+    -DTVM_TSAN_SUITES="$tsan_suites" -DTVM_TSAN_PROGRAMS="$tsan_programs" -DTVM_TSAN_LINKED_FROM="$PWD/build/test"
+phase tsan-build cmake --build build/tsan --target ${tsan_programs//;/ }
 phase tsan-tests ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -R "$tsan_suites" -E "$tsan_left_out"
