@@ -2,6 +2,8 @@
 
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objlists.h"
+#include "engine/world/objparts.h"
 #include "engine/world/worldtables.h"
 
 #include <cstdint>
@@ -40,4 +42,23 @@ OBJ_GameObject* ChannelObjects::Of(int id) const
         }
     }
     return nullptr;
+}
+
+void GiveSkeleton(OBJ_GameObject* templateObject, const std::vector<std::pair<int, OBJ_GameObject*>>& channels)
+{
+    auto* skeleton = static_cast<LST_TableRef*>(OBJ_AllocZeroed(sizeof(LST_TableRef)));
+    skeleton->useCount = 1;
+    skeleton->table = static_cast<LST_ObjectTable*>(OBJ_AllocZeroed(sizeof(LST_ObjectTable)));
+    skeleton->table->objects =
+        static_cast<OBJ_GameObject**>(OBJ_AllocZeroed(channels.size() * sizeof(OBJ_GameObject*)));
+    auto* map = static_cast<ANI_ChannelMap*>(OBJ_AllocZeroed(sizeof(ANI_ChannelMap)));
+    map->useCount = 1;
+    for (const auto& [id, object] : channels)
+    {
+        skeleton->table->objects[skeleton->table->count++] = object;
+        map->ids[map->count++] = static_cast<std::uint8_t>(id);
+    }
+    ANI_AnimData* animation = ANI_Get(templateObject);
+    animation->skeleton = skeleton;
+    animation->loadedMap = animation->currentMap = map;
 }

@@ -1,5 +1,6 @@
 // The CrowMaster forgets an object that leaves the game: by the object's model its weapons, spawner, soul,
-// hit effect or grabbed object, else the first of its other object variables that names it.
+// hit effect or grabbed object, else the first of its other object variables that names it (its teleport
+// points, destination, cinematic link and source and soul companion among them).
 #include "scripts/enemies/crowmaster/crowmaster.h"
 
 #include "engine/ai/airesolve.h"
@@ -67,8 +68,12 @@ void fn_Reference_Remove(ObjRef actor, ObjRef object)
             return;
         }
     }
-    for (Var<ObjRef> variable : {mo_Player, mo_Target, mo_LastTarget, mo_Player_Start, mo_CrowManager,
-                                 mo_Interaction_Sender, mo_FX_RobeSmoke, mo_FX_RobeSmokeTrail})
+    // After its own eight, the objects the data or a message gave it that a later step follows: no one
+    // else takes their addresses off it when they go.
+    for (Var<ObjRef> variable :
+         {mo_Player, mo_Target, mo_LastTarget, mo_Player_Start, mo_CrowManager, mo_Interaction_Sender,
+          mo_FX_RobeSmoke, mo_FX_RobeSmokeTrail, mo_Teleport_Level1, mo_Teleport_Level2, mo_Teleport_Level3,
+          mo_Teleport_Destination, mo_CinematicLink, mo_Cinematic_ActionSource, mo_Soul_Companion})
     {
         if (Designates(Get(self, variable), object))
         {

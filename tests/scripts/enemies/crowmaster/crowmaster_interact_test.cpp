@@ -117,4 +117,19 @@ TEST_F(CrowMasterInteractTest, TheRemovalWaitEndsInTheCrowMastersDestruction)
     EXPECT_TRUE(Reported("CrowMaster: removed"));
 }
 
+// In a world the player does not play (a title scene, the main menu) the removal wait ends at its first run.
+TEST_F(CrowMasterInteractTest, InAWorldNotPlayedTheRemovalWaitEndsAtOnce)
+{
+    Set(universe, Universe::kLoadedWorld, 0x0E00016C);
+    Set(Block(), C::mi_State, 176);
+    Set(Block(), C::mf_Remove_Timer, 10.6f);
+    int answer = 0;
+    {
+        scripts::Procedure frame(me);
+        answer = C::bhv_Death();
+    }
+    EXPECT_NE(answer, 1000) << "destroyed without waiting";
+    EXPECT_TRUE(Reported("CrowMaster: removed"));
+}
+
 } // namespace

@@ -74,4 +74,23 @@ TEST_F(CrowMasterReferencesTest, OtherObjectsLeaveTheFirstVariableNamingThemElse
     C::fn_Reference_Remove(me, kNoObject);
 }
 
+// The objects its data and messages gave it (teleport points, the level's destination, the cinematic's
+// link and action source, the soul's companion) are forgotten too: a later step would follow their
+// addresses.
+TEST_F(CrowMasterReferencesTest, TheObjectsItsDataAndMessagesGaveItAreForgottenToo)
+{
+    for (const Var<ObjRef> held : {C::mo_Teleport_Level1, C::mo_Teleport_Level2, C::mo_Teleport_Level3,
+                                   C::mo_Teleport_Destination, C::mo_CinematicLink, C::mo_Cinematic_ActionSource,
+                                   C::mo_Soul_Companion})
+    {
+        SCOPED_TRACE(testing::Message() << "variable at byte " << held.offset);
+        OBJ_GameObject* leaving = Plain();
+        Set(Block(), held, RefOf(leaving));
+        m_diagnostics.clear();
+        C::fn_Reference_Remove(me, RefOf(leaving));
+        EXPECT_EQ(Get(Block(), held), kNoObject);
+        EXPECT_FALSE(Reported("Object Model Type is NOT supported"));
+    }
+}
+
 } // namespace
