@@ -4,6 +4,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 
@@ -163,6 +164,29 @@ TEST_F(CrowMasterModesTest, TheReleaseDestroysTheCopiesAndLetsTheFlockForgetItsM
     }
     EXPECT_EQ(Cloth(), 0);
     EXPECT_TRUE(scripts::Talvan::StandInCalled("Enemies::fn_RequestB_Clear"));
+}
+
+// A destruction that ends the CrowMaster's own run (a copy's variable naming the CrowMaster itself) stops the
+// release there: what comes after it stays as it was.
+TEST_F(CrowMasterModesTest, TheReleaseStopsAtTheFirstDestructionThatEndsTheRun)
+{
+    Init();
+    C::fn_Setup_Online(me);
+    ASSERT_EQ(Cloth(), 12);
+    const ObjRef fifth = GetAt(Block(), C::mao_Cloth, 5);
+    SetAt(Block(), C::mao_Cloth, 4, me);
+    OBJ_GameObject* held = Plain();
+    Set(Block(), C::mo_Weapon_Held, RefOf(held));
+    {
+        scripts::Procedure frame(me);
+        C::fn_Setup_Release(me);
+    }
+    EXPECT_EQ(Get(Block(), C::mo_FX_RobeSmoke), kNoObject) << "before it: destroyed";
+    EXPECT_EQ(GetAt(Block(), C::mao_Cloth, 3), kNoObject);
+    EXPECT_EQ(GetAt(Block(), C::mao_Cloth, 4), me) << "the stop";
+    EXPECT_EQ(GetAt(Block(), C::mao_Cloth, 5), fifth) << "after it: kept";
+    EXPECT_EQ(Get(Block(), C::mo_Weapon_Held), RefOf(held));
+    EXPECT_FALSE(AI_Obj_WasDestroyed(held));
 }
 
 TEST_F(CrowMasterModesTest, TheModeWatchTakesARequestedOnlineModeAndSetsAChangedTargetAgain)
