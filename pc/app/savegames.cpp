@@ -18,12 +18,14 @@ namespace
 {
 constexpr char kMagic[4] = {'S', 'A', 'V', '4'};
 constexpr const char* kTemporarySuffix = ".tmp";
-constexpr int kStatusEntries = 4;
+constexpr int kStatusEntries = 6;
 
 // Emptied slots stay, so that indices count live entries only.
 std::optional<std::vector<std::unique_ptr<PCHD_SaveEntry>>> g_saveList;
 std::uint32_t g_lastSaveError = PCHD_SAVE_OK;
-std::uint32_t g_saveStatus[kStatusEntries] = {};
+// Entries 1, 2, 4 and 5 are storage operations this platform has nothing to wait for (the profile and
+// storage checks of the start-up, the space check): done from the start. The start-up waits for them.
+std::uint32_t g_saveStatus[kStatusEntries] = {0, 1, 1, 0, 1, 1};
 std::int32_t g_savePlace = -1;
 
 // Closes the handle on every path.

@@ -57,6 +57,7 @@ bool PCHD_LoadGame(int index, void* destination, std::uint32_t size);
 std::uint32_t PCHD_GetLastSaveError();
 
 // The AI save natives' results: entry 0 the last save, 3 the last load; 0 none yet, 1 succeeded, 2 failed.
+// Entries 1, 2, 4 and 5, the storage operations of other platforms, report 1 (done) from the start.
 void APP_ClearSaveStatus();
 void APP_SetSaveStatus(int index, std::uint8_t succeeded);
 std::uint32_t APP_GetSaveStatus(int index);

@@ -420,6 +420,9 @@ void fn_PrepareSaveData(ObjRef menu)
     word = AI_Gui_GetTitleTextIndex() != 0 ? (word | kBitTitleIndex) : (word & ~kBitTitleIndex);
     Set(state, Univ_OptionsWord, static_cast<std::int32_t>(word));
     Global::fn_StoreWorldVariants(RefFor(Object::Global));
+    // The saved game holds the stored records, and a record reaches its stored slot only when committed:
+    // what the objects saved at the checkpoint (the door, the levers, the spawners) would be lost otherwise.
+    AI_InstRec_CommitAllRecords();
     AI_SaveUniverseVariables();
 }
 

@@ -1,7 +1,6 @@
 #include "scripts/demo/demotracer.h"
 
 #include "engine/ai/aistack.h"
-#include "engine/ai/natives/aigui.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/trackend.h"
@@ -29,17 +28,6 @@ int bhv_Trace()
         AI_Wor_DebugWorld(kTraceWorld, AI_kTypeInt, &count);
     }
     return Wait(kAfterWait, kTracePeriod);
-}
-
-int bhv_Menu()
-{
-    AI_Instance* self = AI_CurInstance;
-    if (Get(self, asked) == 0)
-    {
-        Set(self, asked, 1);
-        AI_Gui_SendMenuMessage(kFirstMenuMessage, 0);
-    }
-    return kGoOn;
 }
 
 } // namespace scripts::DemoTracer

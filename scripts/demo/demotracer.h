@@ -1,4 +1,4 @@
-// The demo's Tracer: its two tracks and its start event.
+// The demo's Tracer: its two tracks.
 #pragma once
 
 #include "scripts/demo/demotracer_model.h"
@@ -10,7 +10,5 @@ namespace scripts::DemoTracer
 int bhv_Count();
 // Waits a second, then traces "frames" under world 0; again and again.
 int bhv_Trace();
-// Once ("asked" set after it): menu message 4 with value 0.
-int bhv_Menu();
 
 } // namespace scripts::DemoTracer

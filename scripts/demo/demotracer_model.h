@@ -1,7 +1,6 @@
 // The description of the demo's Tracer, the demo's own heartbeat beside the compiled universe: its track 0
-// counts the frames it ran in, its track 1 traces the count once a second under world 0 (native 8005), and
-// its start event sends menu message 4 once, which opens the first menu page as the interface scripts
-// will: the start events run in the frame the universe loads the start list, before the worlds' update. Its keys are the demo main world's, so its files travel in that world's bin.
+// counts the frames it ran in and its track 1 traces the count once a second under world 0 (native 8005).
+// Its keys are the demo main world's, so its files travel in that world's bin.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -13,23 +12,19 @@ inline constexpr std::uint32_t kObjectKey = 0x0e001910;
 inline constexpr std::uint32_t kInstanceKey = 0x0e001911;
 inline constexpr std::uint32_t kCountKey = 0x0e001914;
 inline constexpr std::uint32_t kTraceKey = 0x0e001915;
-inline constexpr std::uint32_t kMenuKey = 0x0e001916;
 
 inline constexpr std::int32_t kTraceWorld = 0;
 inline constexpr float kTracePeriod = 1.0f;
-inline constexpr std::int32_t kFirstMenuMessage = 4;
 
 inline constexpr VarRow kVars[] = {
     {.name = "frames", .type = type::Int, .offset = 0, .flags = kVarSaved},
-    {"asked", type::Int, 4},
 };
-inline constexpr std::uint32_t kBlockSize = 8;
+inline constexpr std::uint32_t kBlockSize = 4;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 
 inline constexpr KeyRow kKeys[] = {
     {kCountKey, "counts its frames (track 0)"},
     {kTraceKey, "traces the frame count once a second (track 1)"},
-    {kMenuKey, "sends the first menu message once (event 4)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -39,10 +34,9 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kCountKey, kTraceKey}, .events = {0, 0, 0, 0, kMenuKey}},
+    .data = {.tracks = {kCountKey, kTraceKey}},
 };
 
 inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
-inline constexpr auto asked = VarOf<std::int32_t>(kVars, "asked");
 
 } // namespace scripts::DemoTracer

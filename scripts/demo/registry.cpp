@@ -54,7 +54,6 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoBeacon::kFrameKey, DemoBeacon::bhv_Frame},
     {kAnyPosition, DemoTracer::kCountKey, DemoTracer::bhv_Count},
     {kAnyPosition, DemoTracer::kTraceKey, DemoTracer::bhv_Trace},
-    {kAnyPosition, DemoTracer::kMenuKey, DemoTracer::bhv_Menu},
     {kAnyPosition, DemoSpikes::kHurtKey, DemoSpikes::bhv_Hurt},
     {kAnyPosition, DemoSectorStarter::kFrameKey, DemoSectorStarter::bhv_Frame},
     {kAnyPosition, DemoLevelDriver::kLeverKey, DemoLevelDriver::bhv_TurnLever},

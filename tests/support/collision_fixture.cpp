@@ -114,8 +114,11 @@ void AddOwnSphereZone(OBJ_GameObject* object, float radius, int count)
     set->ownCount = static_cast<std::uint8_t>(count);
     set->own = Zeroed<COL_Zone>(static_cast<std::size_t>(count));
     set->slots = Zeroed<COL_Zone*>(static_cast<std::size_t>(count));
+    // Slot i names own zone i, as a loaded set's indices say, so that a duplicate's copy finds its zones.
+    set->slotIndices = Zeroed<std::uint8_t>(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
     {
+        set->slotIndices[i] = static_cast<std::uint8_t>(i);
         definition->idMap[i] = static_cast<std::uint8_t>(i);
         set->ownMask |= 1u << i;
         set->own[i].kind = COL_ZONE_SPHERE;

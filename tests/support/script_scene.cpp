@@ -2,6 +2,7 @@
 
 #include "scripts/kit/objref.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -13,6 +14,9 @@ constexpr std::uint32_t kExtendedData = 0x2000;
 constexpr std::uint32_t kAi = 0x20;
 constexpr std::uint32_t kMessageQueue = 0x8000;
 constexpr std::uint32_t kEventTracks = 0x2000000;
+constexpr std::uint32_t kAnimated = 0x1000 | 0x2;
+constexpr std::uint32_t kCustomData = 0x40;
+constexpr std::uint32_t kLinkTable = 0x40000;
 
 // A model's files serve every instance of it: placed with its first instance.
 void AddModelFile(WorldArchive& archive, std::uint32_t key, const std::vector<std::uint8_t>& bytes)
@@ -76,12 +80,34 @@ WorldArchive SceneArchive(std::span<const SceneObject> objects, const scripts::M
     std::vector<std::uint32_t> keys;
     std::uint32_t nextFileKey = kSceneFilesFirstKey;
     std::uint32_t nextTracksKey = kSceneTracksLastKey;
+    std::uint32_t nextLinksKey = kSceneLinksFirstKey;
+    std::vector<std::uint32_t> networks;
     for (const SceneObject& object : objects)
     {
         GaoDesc d;
-        d.identity = kPlaced | kExtendedData | (object.messageQueue ? kMessageQueue : 0);
+        d.identity = (object.animated ? kAnimated : kPlaced) | kExtendedData | (object.messageQueue ? kMessageQueue : 0);
         d.name = "scene object";
-        d.matrix = Translation(object.at.x, object.at.y, object.at.z);
+        d.matrix = TurnedAboutZ(object.at.x, object.at.y, object.at.z, object.turn);
+        if (object.record)
+        {
+            d.identity |= kCustomData;
+            d.extended.custom = *object.record;
+        }
+        if (!object.links.empty())
+        {
+            d.identity |= kLinkTable;
+            d.extended.linkTableKey = nextLinksKey;
+            archive.Add(nextLinksKey, WriteLinkTable(object.links));
+            ++nextLinksKey;
+            for (const LinkDesc& entry : object.links)
+            {
+                if (std::find(networks.begin(), networks.end(), entry.pairKey) == networks.end())
+                {
+                    networks.push_back(entry.pairKey);
+                    archive.Add(entry.pairKey, WritePair(object.key, 0));
+                }
+            }
+        }
         d.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
         d.extended.modifiers = object.modifiers;
         if (object.model || !object.driver.empty())
@@ -106,6 +132,12 @@ WorldArchive SceneArchive(std::span<const SceneObject> objects, const scripts::M
     world.name = "script scene";
     world.capacity = static_cast<std::uint32_t>(keys.size()) + 8;
     world.objectListKey = kSceneObjectListKey;
+    if (!networks.empty())
+    {
+        world.objectNetworkKey = kSceneNetworkListKey;
+        archive.Add(kSceneNetworkListKey, WriteKeyList(networks, Form::Direct),
+                    WriteKeyList(networks, Form::Streamed));
+    }
     archive.Add(kSceneWorldKey, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
     archive.Add(kSceneObjectListKey, WriteKeyList(keys, Form::Direct), WriteKeyList(keys, Form::Streamed));
     return archive;

@@ -28,11 +28,21 @@ struct SceneObject
     bool messageQueue = false;                         // its data gives it a message queue
     std::vector<tvm_tools::ModifierDesc> modifiers;    // its modifier list
     std::optional<tvm_tools::EveListDesc> tracks;      // its event tracks
+    float turn = 0.0f;                                 // about Z (radians): its sight turned from -Y
+    bool animated = false;                             // an animated part (no visual) for an action kit
+    std::optional<tvm_tools::CustomDataDesc> record;   // its custom data record (a network node's)
+    std::vector<tvm_tools::LinkDesc> links;            // its link table, an entry per network pair key
 };
 
 // The world every scene loads, and its object list.
 inline constexpr std::uint32_t kSceneWorldKey = 0x5C00F000;
 inline constexpr std::uint32_t kSceneObjectListKey = 0x5C00F001;
+
+// The networks the objects' links name, listed by the world: a pair key each, whose record names the
+// first object in list order that links through it as the network's root.
+inline constexpr std::uint32_t kSceneNetworkListKey = 0x5C00F002;
+// The objects' link tables, one key each in list order, from this one on.
+inline constexpr std::uint32_t kSceneLinksFirstKey = 0x5C00D000;
 
 // The objects' AI files take keys from this one on, five per object, in list order: object keys stay
 // out of 0x5C00C000-0x5C00CFFF (the archive refuses two items under one key).

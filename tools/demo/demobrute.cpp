@@ -25,6 +25,10 @@ constexpr uint32_t kSlots = 180;
 // which go forward by the stride in a second.
 const DemoGait kGaits[] = {{{}, 15, 0.0f}, {{79, 80, 97, 124, 164}, 60, 2.0f}};
 
+// What a person sees: a broad, tall figure in dark red.
+constexpr uint32_t kLook = 0x0E003900;
+constexpr uint32_t kLookColour = 0xFF2828A8u;
+
 // Where the template objects wait, under the floor.
 constexpr Vec3 kUnder{0.0f, 0.0f, -6.0f};
 
@@ -58,7 +62,8 @@ std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uin
 
     GaoDesc brute = DemoEnemyObject("Brute", kDemoBruteStart, 0.7f, 2.6f);
     // Its body: a bone on each channel the Brute reads, its kit and its zones.
-    const std::vector<uint32_t> items = AddDemoEnemyBody(archive, kBodyBase, brute, kSlots, kGaits, kBones);
+    const std::vector<uint32_t> items = AddDemoEnemyBody(archive, kBodyBase, brute, kSlots, kGaits, kBones, 0,
+                                                         DemoStandingFigure(kLook, kLookColour, 0.7f, 2.6f));
     AddDemoModelObject(archive, kDemoBrute, brute, scripts::Brute::kModel, kInstance,
                        {{"mo_Foot_Template", kFootTemplate},
                         {"mo_Knee_Template", kKneeTemplate},

@@ -54,12 +54,12 @@ WrittenItem WriteDemoCubeGeometry(Form form)
     return Block(kGeometryType, geometry.version, GeometryBody(geometry, texForm));
 }
 
-WrittenItem WriteDemoCubeMaterial(Form form)
+WrittenItem WriteDemoCubeMaterial(Form form, uint32_t colour)
 {
     const TexForm texForm{form == Form::Streamed, false};
     Material material;
     material.version = kMaterialVersion;
-    material.colour = kDemoCubeColour;
+    material.colour = colour;
     material.levels.push_back({-1, 0, kMaterialColourSource, 0, 0, 0, kNoTexture});
     return Block(kMaterialType, kMaterialVersion, MaterialBody(material, texForm));
 }

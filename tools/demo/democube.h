@@ -9,6 +9,9 @@
 namespace tvm_tools
 {
 
+// The main world's cube geometry and its grey material.
+inline constexpr uint32_t kDemoCubeGraphic = 0x0E000F01;
+inline constexpr uint32_t kDemoCubeMaterial = 0x0E000F02;
 // The demo cube's material colour (0xAABBGGRR).
 inline constexpr uint32_t kDemoCubeColour = 0xFF808080u;
 inline constexpr float kDemoCubeHalfSize = 0.5f;
@@ -16,6 +19,6 @@ inline constexpr float kDemoCubeHalfSize = 0.5f;
 // The cube's geometry: 8 corners, 12 triangles in one element of material 0.
 WrittenItem WriteDemoCubeGeometry(Form form);
 // The cube's material: its colour and one untextured level of colour source 2 (the material's colour).
-WrittenItem WriteDemoCubeMaterial(Form form);
+WrittenItem WriteDemoCubeMaterial(Form form, uint32_t colour = kDemoCubeColour);
 
 } // namespace tvm_tools

@@ -172,12 +172,12 @@ BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds)
     return archive;
 }
 
-void WriteDemoDataSet(const std::filesystem::path& folder)
+void WriteDemoDataSet(const std::filesystem::path& folder, const std::vector<uint32_t>& startWorlds)
 {
     std::filesystem::create_directories(folder / "Sound");
     std::filesystem::create_directories(folder / "TVMSBProfiles");
     SaveFile(folder / "TVMData.BF", LayOutNamed(DemoDataArchive(), NamedForm::SingleFile).indexFile);
-    SaveFile(folder / "Talvan.bf", LayOutBig(DemoEngineArchive()).bytes);
+    SaveFile(folder / "Talvan.bf", LayOutBig(DemoEngineArchive(startWorlds)).bytes);
     WriteDemoMenus(folder);
     WriteDemoSound(folder);
     const std::filesystem::path hardwareIni = folder / LCH_HARDWARE_INI;

@@ -42,14 +42,15 @@ inline constexpr DemoUniverseFlag kDemoUniverseFlags[] = {
     {"GlobalPresent", scripts::Universe::kGlobalPresent.offset}};
 static_assert(std::is_sorted(std::begin(kDemoUniverseFlags), std::end(kDemoUniverseFlags),
                              [](const DemoUniverseFlag& a, const DemoUniverseFlag& b) { return a.offset < b.offset; }));
-// "Talvan.bf": the description record, the start world (startworld.h) and the universe's AI files (instance,
-// model, variables and its function without nodes, as direct items).
-BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds = {kDemoFirstWorld, kDemoMainWorld});
+// "Talvan.bf": the description record, the worlds (startworld.h) with the start list's worlds given and the
+// universe's AI files (instance, model, variables and its function without nodes, as direct items).
+BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds = DemoMenuStart());
 
 // Writes into the folder (made when missing): "TVMData.BF", "Talvan.bf", the four sound archive files
 // "Sound/Sound.BIG", "Sound/Sound.FAT" (the demo's sound project, demosound.h), "Sound/SoundLocal.BIG" and
 // "Sound/SoundLocal.FAT" (empty), "Hardware.INI", the three menu packages in "Menu" and the empty profile
-// folder "TVMSBProfiles". Throws std::runtime_error when a file cannot be written.
-void WriteDemoDataSet(const std::filesystem::path& folder);
+// folder "TVMSBProfiles". The start list names the worlds given: the game's start, or the level's worlds
+// for runs that begin in the level. Throws std::runtime_error when a file cannot be written.
+void WriteDemoDataSet(const std::filesystem::path& folder, const std::vector<uint32_t>& startWorlds = DemoMenuStart());
 
 } // namespace tvm_tools

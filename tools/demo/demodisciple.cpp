@@ -32,6 +32,10 @@ constexpr uint8_t kItemTurns = 0x1;
 // The set-up the spawner gives its copy: it attacks the main actor.
 constexpr uint32_t kAttacksThePlayer = 0x91;
 
+// What a person sees: a slender figure in blue.
+constexpr uint32_t kLook = 0x0E003901;
+constexpr uint32_t kLookColour = 0xFFD88830u;
+
 // Where the template waits, under the floor.
 constexpr Vec3 kUnder{0.0f, 0.0f, -30.0f};
 
@@ -58,7 +62,8 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
 {
     GaoDesc disciple = DemoEnemyObject("DiscipleTemplate", kUnder, 0.5f, 1.9f);
     const std::vector<uint32_t> items =
-        AddDemoEnemyBody(archive, kBodyBase, disciple, kSlots, kGaits, kBones, kItemTurns);
+        AddDemoEnemyBody(archive, kBodyBase, disciple, kSlots, kGaits, kBones, kItemTurns,
+                         DemoStandingFigure(kLook, kLookColour, 0.4f, 1.9f));
     AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance,
                        FightValues());
 

@@ -1,9 +1,11 @@
 // The body of a demo enemy made at run time or standing in the room: a skeleton of a root and one bone on
-// each channel its model reads, the demo actor's feet zones, and an action kit of a few gaits (every slot
-// plays the first, the listed slots another; a gait that goes forward moves the body along its sight).
+// each channel its model reads, the demo actor's feet zones, an action kit of a few gaits (every slot
+// plays the first, the listed slots another; a gait that goes forward moves the body along its sight), and
+// the figure a person sees: blocks of the demo cube in the family's colour, each on a bone of its own.
 // Keys from a base on: the kit at base + 0x10, the gaits' actions from base + 0x11, the channel map,
 // skeleton and bone table at base + 0x18 to 0x1A, the zone set and its definition at 0x1B and 0x1C, the
-// bones from base + 0x20 and the gaits' event lists from base + 0x40.
+// bones from base + 0x20 (the figure's blocks after them, below base + 0x40) and the gaits' event lists
+// from base + 0x40.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -29,6 +31,28 @@ struct DemoBone
     Vec3 at; // from the root
 };
 
+// One block of the figure: the demo cube stretched to the size, its centre where it stands from the root.
+struct DemoBlock
+{
+    Vec3 at;
+    Vec3 size;
+};
+
+// The figure: its blocks in one colour (0xAABBGGRR) of the demo cube's material, written under the key.
+// Each block is a bone of its own on a channel no model reads (from kDemoFigureChannel on), so that what a
+// model holds on its bones never takes a block's scales. No blocks: the body shows nothing.
+struct DemoFigure
+{
+    uint32_t materialKey = 0;
+    uint32_t colour = 0;
+    std::vector<DemoBlock> blocks;
+};
+inline constexpr uint8_t kDemoFigureChannel = 200;
+
+// A figure standing on the root, `height` tall and `halfWidth` either side of it, facing its sight (-y):
+// legs, a body, arms, a head, and a brow before the head that shows where it looks.
+DemoFigure DemoStandingFigure(uint32_t materialKey, uint32_t colour, float halfWidth, float height);
+
 // The object of an enemy standing at `at` (a template under the floor, whose copies are placed where they
 // are made): an animated actor with dynamics, zones, a message queue and a pair list, its bounding volume
 // `halfWidth` round its root and `height` high.
@@ -37,11 +61,11 @@ GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float
 // At most four gaits' actions fit below the channel map's key.
 inline constexpr std::size_t kDemoMaxGaits = 4;
 
-// Adds the kit of `slots` actions (each item with the given flags), the skeleton and the zones under keys
-// from base on and gives the body's object their keys; gives the items of the world's bin (the map, the
-// skeleton, the table and the bones).
+// Adds the kit of `slots` actions (each item with the given flags), the skeleton with the figure's blocks,
+// the figure's material and the zones under keys from base on and gives the body's object their keys;
+// gives the items of the world's bin (the map, the skeleton, the table, the bones and the material).
 std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, GaoDesc& body, uint32_t slots,
                                        std::span<const DemoGait> gaits, std::span<const DemoBone> bones,
-                                       uint8_t itemFlags = 0);
+                                       uint8_t itemFlags = 0, const DemoFigure& figure = {});
 
 } // namespace tvm_tools

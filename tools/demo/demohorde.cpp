@@ -44,6 +44,10 @@ constexpr float kWaveDelayMin = 5.0f, kWaveDelayMax = 10.0f;
 constexpr float kAttachDelay = kDemoHordeWavesFrom;
 constexpr uint32_t kNoRoster = 0xFFFFFFFFu;
 
+// What a person sees: a short, stocky figure in green.
+constexpr uint32_t kLook = 0x0E003902;
+constexpr uint32_t kLookColour = 0xFF38B040u;
+
 // Where the template waits, under the floor.
 constexpr Vec3 kUnder{0.0f, 0.0f, -40.0f};
 
@@ -58,7 +62,8 @@ std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
 {
     GaoDesc horde = DemoEnemyObject("HordeTemplate", kUnder, 0.5f, 1.9f);
     const std::vector<uint32_t> items =
-        AddDemoEnemyBody(archive, kBodyBase, horde, kSlots, kGaits, kBones, kTurning);
+        AddDemoEnemyBody(archive, kBodyBase, horde, kSlots, kGaits, kBones, kTurning,
+                         DemoStandingFigure(kLook, kLookColour, 0.55f, 1.5f));
     AddDemoModelObject(archive, kDemoHordeTemplate, horde, scripts::Horde::kModel, kTemplateInstance, {});
 
     GaoDesc location;

@@ -581,6 +581,14 @@ void AddDemoMenuImages(WorldArchive& archive, uint32_t worldKey)
     AddDemoTextureCarrier(archive, worldKey, carrier);
 }
 
+void ShareDemoMenuImages(WorldArchive& archive, uint32_t worldKey)
+{
+    for (const DemoTexture& texture : DemoMenuTextures())
+    {
+        AddDemoTextureToWorld(archive, worldKey, texture);
+    }
+}
+
 void WriteDemoMenus(const std::filesystem::path& folder)
 {
     const std::filesystem::path menus = folder / "Menu";

@@ -32,8 +32,12 @@ inline constexpr uint32_t kDemoMenuFontDesc = 0x4D0F0000;
 // Their textures, the font first.
 std::vector<DemoTexture> DemoMenuTextures();
 // The object of the main world that carries the menu font and images, so that the texture pass loads them.
+// The menus draw only what the main world loaded: every world that is a list's main world names the object
+// and takes its textures.
 inline constexpr uint32_t kDemoMenuImagesObject = 0x0E000E01;
 void AddDemoMenuImages(WorldArchive& archive, uint32_t worldKey);
+// The images, added by AddDemoMenuImages, for one more world.
+void ShareDemoMenuImages(WorldArchive& archive, uint32_t worldKey);
 
 // Writes the three packages into the folder's "Menu" folder (made when missing).
 void WriteDemoMenus(const std::filesystem::path& folder);

@@ -24,8 +24,14 @@ std::string ResourceEvent(uint32_t editorId, int resource, const char* more)
 
 std::string Description()
 {
-    char set[64];
-    std::snprintf(set, sizeof set, "bankset 0x%08x demo\n", kDemoStartList);
+    // The one bank serves every world list the demo loads.
+    std::string set;
+    for (const uint32_t list : {kDemoStartList, kDemoMainMenuList, kDemoLevelList})
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "bankset 0x%08x demo\n", list);
+        set += line;
+    }
     char stop[64];
     std::snprintf(stop, sizeof stop, "event 0x%08x 2 8=0\n", kDemoStopThemeEvent);
     return std::string("project gamesnd\n"

@@ -310,10 +310,18 @@ void AddDemoTexture(WorldArchive& archive, uint32_t worldKey, const DemoTexture&
     {
         AddBothForms(archive, texture.fontDescKey, DemoFontDescBlock, texture);
     }
-    archive.AddWorldTexture(worldKey, texture.key, texture.fontDescKey);
     if (!texture.indices.empty())
     {
         AddBothForms(archive, texture.paletteKey, DemoPaletteBlock, texture);
+    }
+    AddDemoTextureToWorld(archive, worldKey, texture);
+}
+
+void AddDemoTextureToWorld(WorldArchive& archive, uint32_t worldKey, const DemoTexture& texture)
+{
+    archive.AddWorldTexture(worldKey, texture.key, texture.fontDescKey);
+    if (!texture.indices.empty())
+    {
         archive.AddWorldPalette(worldKey, texture.key, texture.paletteKey);
     }
 }

@@ -62,6 +62,8 @@ std::vector<uint8_t> DemoPaletteBlock(const DemoTexture& texture, bool streamed)
 
 // Adds the texture's blocks to the archive and the texture to the world's texture section.
 void AddDemoTexture(WorldArchive& archive, uint32_t worldKey, const DemoTexture& texture);
+// Adds a texture already in the archive to another world's texture section (with its palette).
+void AddDemoTextureToWorld(WorldArchive& archive, uint32_t worldKey, const DemoTexture& texture);
 // A graphic-object block: the header of the type and version, then the body.
 std::vector<uint8_t> DemoGraphicObject(uint32_t type, uint32_t version, const std::vector<uint8_t>& body);
 // Adds under the key a white material of one level that shows the texture with the level's flags, in both

@@ -27,22 +27,29 @@ inline GaoDesc DemoShownObject(const std::string& name, const Vec3& at, const Ve
     return d;
 }
 
-// The demo cube stretched to the size at the place: the axis scales (m[i][3]) with the scale flag, as the
-// engine keeps them, and the box about its place; drawn with the graphic and material given.
+// The place with the axis scales of the size (m[i][3]) and the scale flag, as the engine keeps them.
+inline Matrix68 DemoScaledPlacement(const Vec3& at, const Vec3& size)
+{
+    Matrix68 m = Translation(at.x, at.y, at.z);
+    constexpr uint32_t kScaleFlag = 0x08;
+    const float sizes[] = {size.x, size.y, size.z};
+    for (int row = 0; row < 3; ++row)
+    {
+        m.m[static_cast<std::size_t>(row * 4 + 3)] = sizes[row];
+    }
+    m.flags |= kScaleFlag;
+    return m;
+}
+
+// The demo cube stretched to the size at the place, the box about its place; drawn with the graphic and
+// material given.
 inline GaoDesc DemoCubeBlock(const std::string& name, uint32_t identity, const Vec3& at, const Vec3& size,
                              uint32_t graphicKey, uint32_t materialKey)
 {
     GaoDesc d;
     d.name = name;
     d.identity = 0x1000 | 0x4000 | identity;
-    d.matrix = Translation(at.x, at.y, at.z);
-    constexpr uint32_t kScaleFlag = 0x08;
-    const float sizes[] = {size.x, size.y, size.z};
-    for (int row = 0; row < 3; ++row)
-    {
-        d.matrix.m[static_cast<std::size_t>(row * 4 + 3)] = sizes[row];
-    }
-    d.matrix.flags |= kScaleFlag;
+    d.matrix = DemoScaledPlacement(at, size);
     const Vec3 half{0.5f * size.x, 0.5f * size.y, 0.5f * size.z};
     d.volume = {Vec3{-half.x, -half.y, -half.z}, half};
     d.visual.graphicKey = graphicKey;

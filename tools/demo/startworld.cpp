@@ -1,5 +1,7 @@
 #include "tools/demo/startworld.h"
 
+#include "scripts/camera/menuingame_model.h"
+
 #include "tools/demo/demobeacon.h"
 #include "tools/demo/demobrute.h"
 #include "tools/demo/demodisciple.h"
@@ -32,6 +34,7 @@
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomenus.h"
+#include "tools/demo/demomenuworld.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
@@ -49,8 +52,8 @@ namespace tvm_tools
 {
 namespace
 {
-constexpr uint32_t kGraphic = 0x0E000F01;
-constexpr uint32_t kMaterial = 0x0E000F02;
+constexpr uint32_t kGraphic = kDemoCubeGraphic;
+constexpr uint32_t kMaterial = kDemoCubeMaterial;
 constexpr uint32_t kMainText = 0x3E010001;
 constexpr uint32_t kTextBlock = 0x3E010002;
 constexpr uint32_t kTextTable = 0x3E010003;
@@ -107,7 +110,8 @@ void AddFirstWorld(WorldArchive& archive)
     archive.AddWorldBin(kDemoFirstWorld);
 }
 
-void AddMainWorld(WorldArchive& archive)
+// Gives the objects of the main world that the title world names too.
+std::vector<uint32_t> AddMainWorld(WorldArchive& archive)
 {
     const uint32_t w = kDemoMainWorld;
     const uint32_t objectList = w + 0x10;
@@ -239,8 +243,8 @@ void AddMainWorld(WorldArchive& archive)
     const std::vector<uint32_t> managers = AddDemoManagers(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), managers.begin(), managers.end());
     keys.push_back(AddDemoPlayerStart(archive));
-    const std::vector<uint32_t> camera = AddDemoCamera(archive);
-    keys.insert(keys.end(), camera.begin(), camera.end());
+    std::vector<uint32_t> shared = AddDemoCamera(archive);
+    keys.insert(keys.end(), shared.begin(), shared.end());
     keys.push_back(AddDemoBeacon(archive));
     const std::vector<uint32_t> volumes = AddDemoVolumes(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), volumes.begin(), volumes.end());
@@ -261,6 +265,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), projectile.begin(), projectile.end());
     const std::vector<uint32_t> pause = AddDemoPause(archive);
     keys.insert(keys.end(), pause.begin(), pause.end());
+    shared.push_back(scripts::MenuInGame::kObjectKey);
     const std::vector<uint32_t> gameInterface = AddDemoGameInterface(archive, w);
     keys.insert(keys.end(), gameInterface.begin(), gameInterface.end());
     keys.push_back(AddDemoRayObject(archive));
@@ -277,6 +282,7 @@ void AddMainWorld(WorldArchive& archive)
     archive.Add(kGraphic, WriteDemoCubeGeometry(Form::Direct), WriteDemoCubeGeometry(Form::Streamed));
     archive.Add(kMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
     archive.AddWorldBin(w);
+    return shared;
 }
 
 void AddTexts(WorldArchive& archive, uint32_t list, uint32_t block, uint32_t table, uint32_t strings,
@@ -292,15 +298,34 @@ void AddTexts(WorldArchive& archive, uint32_t list, uint32_t block, uint32_t tab
 }
 } // namespace
 
+std::vector<uint32_t> DemoRoomWorlds()
+{
+    return {kDemoFirstWorld, kDemoMainWorld};
+}
+
+std::vector<uint32_t> DemoLevelWorlds()
+{
+    return DemoRoomWorlds();
+}
+
+std::vector<uint32_t> DemoMenuStart()
+{
+    return {kDemoMenuStartWorld};
+}
+
 WorldArchive DemoStartWorld(const std::vector<uint32_t>& startWorlds)
 {
     WorldArchive archive;
-    const std::vector<ListKeyEntry> lists = {{kDemoStartList, "start"}, {kDemoLaterList, "later"}};
+    // The progress gates' windows run in this order: the start, the main menu, the level, then the later list.
+    const std::vector<ListKeyEntry> lists = {
+        {kDemoStartList, "start"}, {kDemoMainMenuList, "main menu"}, {kDemoLevelList, "level"}, {kDemoLaterList, "later"}};
     archive.Add(kListKeyTableStreaming, WriteListKeyTable(0, lists));
     archive.Add(kListKeyTableDirect, WriteListKeyTable(0, lists));
-    archive.Add(kWorldTableKey, WriteWorldTable({{kDemoStartList, startWorlds}}));
+    archive.Add(kWorldTableKey, WriteWorldTable({{kDemoStartList, startWorlds},
+                                                 {kDemoMainMenuList, {kDemoTitleWorld}},
+                                                 {kDemoLevelList, DemoLevelWorlds()}}));
     AddFirstWorld(archive);
-    AddMainWorld(archive);
+    AddDemoMenuWorlds(archive, kGraphic, kMaterial, AddMainWorld(archive));
     AddTexts(archive, kMainText, kTextBlock, kTextTable, kStrings, {{0, "Welcome"}}, std::string("Welcome\0", 8));
     AddTexts(archive, kDemoCommonTextList, kCommonBlock, kCommonTable, kCommonStrings, {{0, "Yes"}, {4, "No"}},
              std::string("Yes\0No\0", 7));

@@ -38,19 +38,27 @@ Run<MATH_Vector> PathElements(const AI_Instance* self)
     return {v_Path.offset + 4, std::min(word, v_Path.count)};
 }
 
-// The path copied out; points past the block's read as zero.
+// The path copied out: its first `size` points (the rest is left unset unless the copy is made with {}).
 struct PathCopy
 {
-    MATH_Vector points[kPathPoints] = {};
+    MATH_Vector points[kPathPoints];
     std::int32_t size = 0;
     std::span<MATH_Vector> span() { return {points, static_cast<std::size_t>(size)}; }
 };
 
-PathCopy LoadPath(const AI_Instance* self)
+// The path's first points, at most `limit` (a walk reads only up to its current point).
+PathCopy LoadPath(const AI_Instance* self, std::int32_t limit = kPoints)
 {
     PathCopy copy;
-    copy.size = static_cast<std::int32_t>(CopyRun(self, PathElements(self), std::span<MATH_Vector>(copy.points)));
+    const std::size_t room = static_cast<std::size_t>(std::clamp(limit, 0, kPoints));
+    copy.size = static_cast<std::int32_t>(CopyRun(self, PathElements(self), std::span<MATH_Vector>(copy.points, room)));
     return copy;
+}
+
+// The limit that loads the points up to the index (the index from the block, any value).
+std::int32_t ThroughPoint(std::int32_t index)
+{
+    return index < kPoints ? index + 1 : kPoints;
 }
 
 void StorePath(AI_Instance* self, const PathCopy& copy)
@@ -111,7 +119,8 @@ void NoPath(AI_Instance* self)
 std::int32_t Search(ObjRef me, AI_Instance* self, const MATH_Vector& destination)
 {
     SetAt(self, v_Path, 0, MATH_Vector{});
-    PathCopy found;
+    // Points past the search's count read as zero.
+    PathCopy found{};
     const MATH_Vector from = Get(self, v_Position);
     std::int32_t n = -1;
     {
@@ -373,7 +382,7 @@ void fn_Path_Follow(ObjRef me)
     {
         return;
     }
-    PathCopy path = LoadPath(self);
+    PathCopy path = LoadPath(self, ThroughPoint(index));
     const std::int32_t next = common::fn_Path_Follow(path.span(), index, Get(self, v_Position),
                                                      AI_Dyn_GetSpeedNorm(frame.object()), kSkipLimit);
     if (next == index)
@@ -392,8 +401,9 @@ void fni_Path_CanSkipPoint(ObjRef me, std::int32_t* out, float sineLimit)
 {
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
-    PathCopy path = LoadPath(self);
-    *out = common::fni_Path_CanSkipPoint(path.span(), Get(self, mi_Path_Index), Get(self, v_Position), sineLimit) ? 1 : 0;
+    const std::int32_t index = Get(self, mi_Path_Index);
+    PathCopy path = LoadPath(self, ThroughPoint(index));
+    *out = common::fni_Path_CanSkipPoint(path.span(), index, Get(self, v_Position), sineLimit) ? 1 : 0;
 }
 
 void fn_Path_AimAtCurrentPoint(ObjRef me)

@@ -226,7 +226,10 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {}, .events = {0, 0, 0, kLookAtKey, kStartKey, kInitKey, kRemoveKey}},
+    // Its messages on track 1 and its visuals on track 3 from the level's data; the set-up and the start
+    // put the rest in place.
+    .data = {.tracks = {0, kMessagesKey, 0, kVisualsKey, 0},
+             .events = {0, 0, 0, kLookAtKey, kStartKey, kInitKey, kRemoveKey}},
     .writes = kReads,
 };
 

@@ -6,6 +6,7 @@
 #include "scripts/enemies/pursuer/morvekmanager.h"
 
 #include "engine/ai/aiscript.h"
+#include "engine/ai/natives/ainet.h"
 #include "engine/ai/natives/aiwaypoints.h"
 #include "engine/collision/colvec.h"
 #include "platform/addr32.h"
@@ -26,6 +27,8 @@ constexpr float kNear = 4.0f;
 constexpr std::int32_t kCountLimit = 10;
 constexpr float kRightAngle = 1.5707964f;
 constexpr std::int32_t kMaxCounted = 4096;
+// The holder's rule of a link by its index.
+constexpr std::int32_t kByIndex = 6;
 
 MATH_Vector Unit(const MATH_Vector& v)
 {
@@ -49,15 +52,24 @@ MATH_Vector AtHeight(MATH_Vector v, float z)
     return v;
 }
 
-// The nodes the root's network holds, as far as the count reaches. A network keeps its nodes while its
-// world lives, so the count of the last network asked is kept for the world generation: the pursuit asks
-// every frame.
-std::int32_t NodeCount(ObjRef root)
+// The root's network, read once for a query: its node count, as far as the count reaches, and whether
+// its links are read straight from it (what the holder's link procedures do for each call) or through
+// those procedures, whose diagnostics a holder that refuses its queries gives. A network keeps its nodes
+// while its world lives, so the count of the last network asked is kept for the world generation: the
+// pursuit asks every frame.
+struct Holder
+{
+    const LST_Pair* network = nullptr;
+    bool direct = false;
+    std::int32_t count = 0;
+};
+
+Holder HolderOf(ObjRef root)
 {
     const AI_Instance* holder = InstanceOf(root);
     if (!IsOfModel(holder, NetManager::kModel))
     {
-        return 0;
+        return {};
     }
     const auto* network = ADDR32_ToPtrAs<LST_Pair>(Get(holder, NetManager::mn_Network).network);
     static std::uint32_t stamp = 0xFFFFFFFFu;
@@ -69,7 +81,7 @@ std::int32_t NodeCount(ObjRef root)
         counted = network;
         count = AI_Net_CollectNodes(network, nullptr, nodes.data(), kMaxCounted);
     }
-    return count;
+    return {network, Get(holder, NetManager::mi_NetMode) != NetManager::kUnusable, count};
 }
 
 struct Walk
@@ -77,6 +89,7 @@ struct Walk
     ObjRef manager;
     AI_Instance* self;
     ObjRef root;
+    Holder holder;
     std::int32_t bound;
     std::int64_t visitsLeft = 0;
     bool exhausted = false;
@@ -90,7 +103,8 @@ struct Walk
 Walk StartWalk(ObjRef manager, AI_Instance* self)
 {
     const ObjRef root = Get(self, mo_Network_Root);
-    return {manager, self, root, NodeCount(root)};
+    const Holder holder = HolderOf(root);
+    return {manager, self, root, holder, holder.count};
 }
 
 // Marks the walk exhausted; the query reports it once.
@@ -108,8 +122,25 @@ void ReportIfExhausted(const Walk& walk)
     }
 }
 
+// The node's links and the node a link leads to.
+std::int32_t LinkCount(const Walk& walk, ObjRef node)
+{
+    if (walk.holder.direct)
+    {
+        return AI_Net_GetLinkData(walk.holder.network, ObjectOf(node));
+    }
+    std::int32_t links = 0;
+    NetManager::fni_Network_GetLinkCount(walk.root, &links, node);
+    return links;
+}
+
 ObjRef Successor(const Walk& walk, ObjRef node, std::int32_t link)
 {
+    if (walk.holder.direct && link >= 0)
+    {
+        OBJ_GameObject* from = ObjectOf(node);
+        return from ? RefOf(AI_Net_GetNextNode(from, walk.holder.network, from, kByIndex, link)) : kNoObject;
+    }
     ObjRef next = kNoObject;
     NetManager::fno_GetNextNode(walk.root, &next, node, link);
     return next;
@@ -129,8 +160,7 @@ std::int32_t Search(Walk& walk, ObjRef node, const MATH_Vector& from, std::int32
     {
         return -1;
     }
-    std::int32_t links = 0;
-    NetManager::fni_Network_GetLinkCount(walk.root, &links, node);
+    const std::int32_t links = LinkCount(walk, node);
     if (links == 1 && node == walk.current)
     {
         return 0;

@@ -325,6 +325,9 @@ void fni_GetCurrentLinkType(ObjRef manager, std::int32_t* out)
     if (current != kNoObject && next != kNoObject)
     {
         NetManager::fni_Network_GetLinkValue(Get(self, mo_Network_Root), out, current, next);
+        // A loaded link holds its value twice, current and initial in the word's two halves: the
+        // link's kind is the value the level stores.
+        *out &= 0xFFFF;
     }
 }
 

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-// Copies the demo data set into the folder (made when absent), as tvm_tools::WriteDemoDataSet writes it.
+// Copies a demo data set into the folder (made when absent), as tvm_tools::WriteDemoDataSet writes it. The
+// room's set starts in the demo room's worlds (the runs of what the room holds begin there, with no menu in
+// front); the game's set starts as the game does, with the start-up and the main menu.
 void TEST_CopyDemoDataSet(const std::filesystem::path& folder);
-// The bytes of the set's engine archive, "Talvan.bf".
+void TEST_CopyGameDataSet(const std::filesystem::path& folder);
+// The bytes of the room's set's engine archive, "Talvan.bf".
 std::vector<std::uint8_t> TEST_DemoEngineArchive();

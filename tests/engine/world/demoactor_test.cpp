@@ -1,7 +1,8 @@
 // The demo's Mannequin played by the update pass over nine seconds of game time, with the object dump on:
 // idle for two seconds (its counter going 2, then 1), walk for two, and so on; the root holds still
 // while idling and moves along x at 1 unit a second while walking, carried from cycle to cycle; the
-// last channel keeps its distance from the one before while the bones turn.
+// last channel keeps its distance from the one before while the bones turn. The demo enemies' figures on
+// their skeletons.
 #include "engine/base/engclock.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
@@ -15,7 +16,12 @@
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demobrute.h"
+#include "tools/demo/demodisciple.h"
+#include "tools/demo/demoenemybody.h"
+#include "tools/demo/demohorde.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -187,4 +193,46 @@ TEST_F(DemoActorTest, TheBoneTrailDrawsWithAMaterialNoObjectShows)
                           }
                       });
     EXPECT_GT(shown, 0u);
+}
+
+// Each demo enemy shows a figure: cubes on channels of their own from kDemoFigureChannel on, drawable, in
+// one material of its family; the families' materials differ and their heights tell them apart too.
+TEST_F(DemoActorTest, EachDemoEnemyShowsAFigureInAColourOfItsFamily)
+{
+    LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED);
+    Play(2);
+    struct Family
+    {
+        const char* name;
+        std::uint32_t key;
+        const DISP_GraphicObject* material = nullptr;
+        float top = 0.0f; // the highest block's centre above the root
+    };
+    Family families[] = {{"Brute", kDemoBrute}, {"Disciple", kDemoDiscipleTemplate}, {"Horde", kDemoHordeTemplate}};
+    for (Family& f : families)
+    {
+        SCOPED_TRACE(f.name);
+        OBJ_GameObject* body = MainWorldObject(f.key);
+        ASSERT_NE(body, nullptr);
+        int blocks = 0;
+        for (int channel = kDemoFigureChannel; OBJ_GameObject* block = ANI_GetChannelObject(body, channel); ++channel)
+        {
+            ++blocks;
+            const OBJ_Visual* visual = OBJ_VisualOf(block);
+            ASSERT_NE(visual, nullptr);
+            EXPECT_NE(visual->graphicObject, nullptr);
+            EXPECT_NE(visual->flags & 0x8, 0u) << "drawn";
+            EXPECT_EQ(block->secondFlags & OBJ_SF_HIDDEN, 0u);
+            f.material = f.material ? f.material : visual->material;
+            EXPECT_EQ(visual->material, f.material) << "one material for the figure";
+            f.top = std::max(f.top, block->matrices[0].m[3][2] - body->matrices[0].m[3][2]);
+        }
+        EXPECT_EQ(blocks, 7) << "legs, arms, body, head and brow";
+        EXPECT_NE(f.material, nullptr);
+    }
+    EXPECT_NE(families[0].material, families[1].material);
+    EXPECT_NE(families[1].material, families[2].material);
+    EXPECT_NE(families[0].material, families[2].material);
+    EXPECT_GT(families[0].top, families[1].top) << "the Brute stands above the Disciple";
+    EXPECT_GT(families[1].top, families[2].top) << "the Disciple above the Horde";
 }

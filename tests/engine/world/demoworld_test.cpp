@@ -146,12 +146,13 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // the Spikes, and the level's fourteen: the two managers, the Door, its sector, the progress
                 // gate, the sector starter, the Lever, the Slab, the Mover, the Platform, the falling box and its
                 // rest copy, the Pickup and the level driver; the homing projectile and its two templates; the
-                // Disciple's spawner, template, location and its template's twelve bones and their twelve channel
-                // copies; the in-game menu and the rewind manager; the game interface, the life drop, the
-                // interface frames and the interface skin; the ray object and the RunWall; the Horde's
-                // template, spawn point, spawner and spawner manager and its template's ten bones and their
-                // ten channel copies.
-                EXPECT_EQ(TableSlotCount(world), 266u);
+                // Disciple's spawner, template, location and its template's nineteen bones (seven of them its
+                // figure's blocks) and their nineteen channel copies; the in-game menu and the rewind manager;
+                // the game interface, the life drop, the interface frames and the interface skin; the ray
+                // object and the RunWall; the Horde's template, spawn point, spawner and spawner manager and
+                // its template's seventeen bones (seven of them its figure's) and their seventeen channel
+                // copies; the seven blocks of the Brute's figure and their seven channel copies.
+                EXPECT_EQ(TableSlotCount(world), 308u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

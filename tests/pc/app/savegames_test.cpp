@@ -420,6 +420,13 @@ TEST(SavedGames, DamagedSavesAreRefusedAndLeftAlone)
 TEST(SavedGames, StatusTableAndPlace)
 {
     EXPECT_EQ(APP_GetSaveStatus(0), 0u);
+    EXPECT_EQ(APP_GetSaveStatus(3), 0u);
+    // The start-up and the in-game menu wait for these; nothing here ever makes them wait.
+    for (const int done : {1, 2, 4, 5})
+    {
+        EXPECT_EQ(APP_GetSaveStatus(done), 1u) << done;
+        ASSERT_NE(APP_SaveStatusWord(done), nullptr) << done;
+    }
     APP_SetSaveStatus(0, 1);
     APP_SetSaveStatus(3, 0);
     EXPECT_EQ(APP_GetSaveStatus(0), 1u);
@@ -429,6 +436,7 @@ TEST(SavedGames, StatusTableAndPlace)
     APP_ClearSaveStatus();
     EXPECT_EQ(APP_GetSaveStatus(0), 0u);
     EXPECT_EQ(APP_GetSaveStatus(3), 0u);
+    EXPECT_EQ(APP_GetSaveStatus(5), 1u);
     APP_SetSavePlace(53);
     EXPECT_EQ(APP_GetSavePlace(), 53);
 }

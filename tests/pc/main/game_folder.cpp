@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -40,11 +41,18 @@ bool Signalled(HANDLE event)
 }
 } // namespace
 
-GameFolder::GameFolder(const std::string& installFolder)
+GameFolder::GameFolder(const std::string& installFolder, GameStart start)
     : m_install(installFolder), m_path(m_folder.Path() / installFolder)
 {
     std::filesystem::create_directories(m_path);
-    TEST_CopyDemoDataSet(Path());
+    if (start == GameStart::Menu)
+    {
+        TEST_CopyGameDataSet(Path());
+    }
+    else
+    {
+        TEST_CopyDemoDataSet(Path());
+    }
     m_beat = CreateEventA(nullptr, TRUE, FALSE, "TVM_Watchdog");
     m_pause = CreateEventA(nullptr, TRUE, TRUE, "TVM_Watchdog_PAUSE");
 }
@@ -143,6 +151,18 @@ std::optional<std::uint32_t> GameFolder::ErrorFileCode() const
         code = (code << 8) | static_cast<unsigned char>(bytes[i]);
     }
     return code;
+}
+
+// No "[Error]" line in the log but the two of a first run without a profile.
+void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
+{
+    std::istringstream log(game.Read("TVM.LOG"));
+    for (std::string line; std::getline(log, line);)
+    {
+        const bool noProfileYet = line == "[Error] PCHD_LoadProfileFile() - Unable to open the profile file" ||
+                                  line == "[Error] Error while loading the default profile";
+        EXPECT_TRUE(line.find("[Error]") == std::string::npos || noProfileYet) << line;
+    }
 }
 
 bool NamedMutexHeld(const char* name)

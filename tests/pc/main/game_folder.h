@@ -16,11 +16,20 @@
 #include <string>
 #include <vector>
 
+// Where a run begins: in the demo room's worlds, for the runs of what the room holds (no menu opens), or as
+// the game does, with the start-up and the main menu in front of the level.
+enum class GameStart
+{
+    Room,
+    Menu,
+};
+
 class GameFolder
 {
 public:
     // Installed in the temporary folder itself, or in a folder of that name (a path, perhaps) under it.
-    explicit GameFolder(const std::string& installFolder = "");
+    explicit GameFolder(const std::string& installFolder = "", GameStart start = GameStart::Room);
+    explicit GameFolder(GameStart start) : GameFolder("", start) {}
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
@@ -78,6 +87,10 @@ std::vector<JournalDraw> JournalledDraws(const GameFolder& game, unsigned lastFr
 pid_t ChildOf(pid_t parent);
 // The arguments a running process was started with, argv[0] included.
 std::vector<std::string> CommandLineOf(pid_t process);
+
+// No "[Error]" line in the game's log but the two of a first run without a profile (a test failure per
+// other line).
+void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game);
 
 // Whether the named mutex exists (some process holds it), without keeping it.
 bool NamedMutexHeld(const char* name);

@@ -1,7 +1,6 @@
 #include "tests/pc/main/gl_captures.h"
 
 #include "tests/pc/main/game_folder.h"
-#include "tests/pc/main/menu_closer.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tests/support/png_golden.h"
 
@@ -81,8 +80,7 @@ void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastF
     {
         frames.insert(timeline.frames.begin(), timeline.frames.end());
     }
-    MenuCloser closer(game);
-    const std::unique_ptr<RunningProgram> started = StartGlCaptureRun(game, journal, shots, frames, closer.Input());
+    const std::unique_ptr<RunningProgram> started = StartGlCaptureRun(game, journal, shots, frames, "");
     if (!started)
     {
         return;
@@ -93,16 +91,11 @@ void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastF
     for (int i = 0; i < 30000 && launcher.Running() && reached <= lastFrame; ++i)
     {
         reached = follower.LastFrame();
-        closer.Advance(reached);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-    SCOPED_TRACE(closer.Gates());
-    EXPECT_TRUE(closer.Done());
-    // The typed name's profile, in a folder named in lower case.
-    EXPECT_TRUE(game.Exists("TVMSBProfiles/ann/Profile.DAT"));
     // A first run finds no default profile: those two lines are the only errors.
     std::string log = game.Read("TVM.LOG");
     for (const char* firstRun : {"[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",

@@ -1,8 +1,7 @@
 // The demo's effects drawn for real: one run of the game on the gl backend offscreen, its captured frames
-// compared with committed pictures, each timeline claiming the frames that show its states. The menus the
-// demo opens at the start cover the world from about frame 33 until scripted input closes them, about
-// frame 175, and the frames of a page change are not repeatable, so every frame but the first lies after
-// the close (from frame 200); states that end before it are not captured. The player's start-up holds the
+// compared with committed pictures, each timeline claiming the frames that show its states. The run begins
+// in the demo room, with no menu over it; the frames keep the times they had when menus covered the world until
+// about frame 175 (every frame but the first from frame 200). The player's start-up holds the
 // picture black for 2 s and fades it in over the next 2, so frames up to 240 show the world darkened.
 #include "tests/pc/main/gl_captures.h"
 

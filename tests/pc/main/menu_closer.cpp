@@ -1,54 +1,136 @@
 #include "tests/pc/main/menu_closer.h"
 
+#include "tests/support/line_follower.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
 #include <fstream>
-#include <iterator>
+#include <regex>
+#include <sstream>
+#include <thread>
 
 namespace
 {
-// One statement, given once the run is `after` frames past the statement before (the first: past the start).
-struct MenuStep
+std::vector<std::string> Fields(const std::string& line)
 {
-    unsigned after;
-    const char* statement;
-};
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');)
+    {
+        fields.push_back(field);
+    }
+    return fields;
+}
 
-// A button acts on its key-up, which a page ignores until it has faded in; each page change fades out and
-// in over 60 frames.
-constexpr MenuStep kSteps[] = {
-    {5, "type Ann"}, // the field takes it while the page is still fading in
-    {31, "key down RETURN"}, {3, "key up RETURN"},    {63, "key down RETURN"},
-    {3, "key up RETURN"},    {63, "key down RETURN"}, {3, "key up RETURN"},
-};
+// The dump's lines of objects name a key (the listener's and the camera's name themselves).
+const std::regex kObjectKey("[0-9a-f]{8}");
 } // namespace
 
-std::filesystem::path MenuCloser::GateOf(std::size_t step) const
+MenuCloser::MenuCloser(const GameFolder& game, const std::string& script, std::vector<MenuGate> gates)
+    : m_game(game), m_script(std::filesystem::path(TVM_TESTS_DIR) / "pc/main/input" / script),
+      m_gates(std::move(gates))
 {
-    return m_game.Path() / ("step " + std::to_string(step));
-}
-
-std::string MenuCloser::Input() const
-{
-    std::string input;
-    for (std::size_t step = 0; step < std::size(kSteps); ++step)
+    // The gates the script waits for, in order: exactly the ones this run opens.
+    std::ifstream in(m_script);
+    EXPECT_TRUE(in) << m_script;
+    std::size_t waits = 0;
+    static const std::regex wait("wait gate (\\d+)");
+    for (std::string line; std::getline(in, line);)
     {
-        input += "wait " + GateOf(step).string() + "; " + kSteps[step].statement + "; ";
+        std::smatch match;
+        if (std::regex_match(line, match, wait))
+        {
+            EXPECT_EQ(std::stoul(match[1].str()), waits) << line;
+            ++waits;
+        }
     }
-    return input;
+    EXPECT_EQ(waits, m_gates.size()) << m_script;
 }
 
-void MenuCloser::Advance(unsigned long frame)
+void MenuCloser::Advance(unsigned long frame, const std::string& page)
 {
-    if (Done() || frame < m_gateFrame + kSteps[m_step].after)
+    if (page != m_page)
+    {
+        m_page = page;
+        m_pageSince = frame;
+    }
+    if (Done())
     {
         return;
     }
-    std::ofstream(GateOf(m_step).string()).flush();
+    const MenuGate& gate = m_gates[m_step];
+    const bool due = gate.page ? m_page == gate.page && frame >= m_pageSince + gate.frames
+                               : frame >= m_gateFrame + gate.frames;
+    if (!due)
+    {
+        return;
+    }
+    std::ofstream((m_game.Path() / ("gate " + std::to_string(m_step))).string()).flush();
     m_gateFrame = frame;
-    m_gates += " " + std::to_string(frame);
+    m_opened += " " + std::to_string(frame);
     ++m_step;
 }
 
 bool MenuCloser::Done() const
 {
-    return m_step == std::size(kSteps);
+    return m_step == m_gates.size();
+}
+
+MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
+                                 const std::function<bool(const MenuRunFrames&)>& enough,
+                                 const std::set<std::string>& keep)
+{
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    std::filesystem::remove(dump);
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_DEBUG_OUTPUT", "1"},
+                                                      {"TVM_INPUT_SCRIPT", closer.Script().string()}}));
+    EXPECT_TRUE(game.WaitUntilRunning(launcher));
+    MenuRunFrames frames;
+    LineFollower follower(dump);
+    bool done = false;
+    for (int i = 0; i < 15000 && launcher.Running() && !done; ++i)
+    {
+        for (const std::string& text : follower.NewLines())
+        {
+            const std::vector<std::string> f = Fields(text);
+            if (f.size() < 4)
+            {
+                continue;
+            }
+            const long frame = std::stol(f[0]);
+            if (frame != frames.last)
+            {
+                // The frame before is whole.
+                const auto page = frames.page.find(frames.last);
+                closer.Advance(static_cast<unsigned long>(frames.last),
+                               page == frames.page.end() ? std::string() : page->second);
+                done = done || enough(frames);
+                frames.last = frame;
+            }
+            if (f[2] == "menu")
+            {
+                frames.page[frame] = f[3];
+            }
+            else if (std::regex_match(f[2], kObjectKey))
+            {
+                frames.objects[frame].insert(f[2]);
+                if (keep.count(f[2]))
+                {
+                    frames.lines[frame][f[2]] = f;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    frames.err = run.err;
+    return frames;
 }

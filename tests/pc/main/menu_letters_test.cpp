@@ -21,9 +21,9 @@
 
 namespace
 {
-// The page has faded in long before; the name was typed from frame 5. In small letters: a typed capital
-// holds Shift for 17 ms of real time, which a slow run's field reads as released by the time it takes the
-// letter.
+// The page has faded in long before; the name was typed from the fifth frame the page's caption showed in
+// (the main menu opens the page once its title scene has faded in). In small letters: a typed capital holds
+// Shift for 17 ms of real time, which a slow run's field reads as released by the time it takes the letter.
 constexpr unsigned kFrame = 150;
 constexpr unsigned kTypeAfter = 5;
 
@@ -171,7 +171,7 @@ TEST(MenuLetters, TheProfilePagesCaptionAndTypedNameReadAsTheirLetters)
 {
     if (!std::filesystem::exists(tvm_tools::kDemoFontFile))
         GTEST_SKIP() << "no " << tvm_tools::kDemoFontFile << " (fonts-dejavu-core): the letters are boxes";
-    GameFolder game;
+    GameFolder game(GameStart::Menu);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
     const std::filesystem::path gate = game.Path() / "type now";
@@ -180,12 +180,23 @@ TEST(MenuLetters, TheProfilePagesCaptionAndTypedNameReadAsTheirLetters)
     if (!launcher)
         return;
     JournalFollower follower(journal);
-    for (int i = 0; i < 30000 && launcher->Running() && follower.LastFrame() <= kFrame + 1; ++i)
+    std::vector<JournalDraw> drawn;
+    unsigned captionFrom = 0;
+    for (int i = 0; i < 30000 && launcher->Running() && (drawn.empty() || drawn.back().frame <= kFrame + 1); ++i)
     {
-        if (follower.LastFrame() >= kTypeAfter && !std::filesystem::exists(gate))
+        for (JournalDraw& draw : follower.NewDraws())
+            drawn.push_back(std::move(draw));
+        const unsigned last = drawn.empty() ? 0 : drawn.back().frame;
+        // The last frame may still be being written.
+        if (captionFrom == 0 && last > 1 &&
+            !GlyphsBetween(DrawsOfFrame(drawn, last - 1), 100 * 1.25f, 140 * 1.25f).empty())
+            captionFrom = last - 1;
+        if (captionFrom != 0 && last >= captionFrom + kTypeAfter && !std::filesystem::exists(gate))
             std::ofstream(gate.string()).flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ASSERT_NE(captionFrom, 0u) << "the page never showed";
+    ASSERT_LT(captionFrom + kTypeAfter + 20, kFrame) << "the page came too late for the typing to show";
     launcher->Signal(SIGTERM);
     const ProgramRun run = launcher->Finish();
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;

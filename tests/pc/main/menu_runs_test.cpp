@@ -46,7 +46,7 @@ void ExpectEachRefused(const std::vector<Damage>& rows)
     for (const Damage& row : rows)
     {
         SCOPED_TRACE(row.what);
-        GameFolder game;
+        GameFolder game(GameStart::Menu);
         game.Write(kPackage, row.document);
         ExpectPackageRefused(game);
     }
@@ -72,7 +72,7 @@ TEST(MenuRuns, AMainMenuPackageOutsideTheFormatEndsTheGameWithError302)
 
 TEST(MenuRuns, AMissingMainMenuPackageEndsTheGameWithError302)
 {
-    GameFolder game;
+    GameFolder game(GameStart::Menu);
     game.Remove(kPackage);
     ExpectPackageRefused(game);
 }
@@ -82,7 +82,7 @@ TEST(MenuRuns, MENUS43_AMissingCommonOrInGamePackageEndsTheGameWithError302)
     for (const char* package : {"TVM5Common.ZKM", "TVM5InGameMenu.ZKM"})
     {
         SCOPED_TRACE(package);
-        GameFolder game;
+        GameFolder game(GameStart::Menu);
         game.Remove(std::string("Menu/") + package);
         ExpectPackageRefused(game, package);
     }
@@ -174,7 +174,7 @@ bool WaitForFrame(RunningProgram& game, const std::filesystem::path& journal, un
 
 TEST(MenuRuns, TheProfilePageTakesTypedTextAndDownMovesItsHighlight)
 {
-    GameFolder game;
+    GameFolder game(GameStart::Menu);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path pageSeen = game.Path() / "page seen";
     const std::filesystem::path textSeen = game.Path() / "text seen";

@@ -199,7 +199,7 @@ TEST(SoundRuns, TheMainMenuFadesTheDemoThemeInAndAlternatesItsTwoParts)
     std::string faults;
     for (int attempt = 1; attempt <= 3; ++attempt)
     {
-        GameFolder game;
+        GameFolder game(GameStart::Menu);
         AudioWav wav;
         const ProgramRun run = RunUntilDumped(game, true, &wav);
         ExpectCleanEnd(game, run, wav);
@@ -235,7 +235,7 @@ TEST(SoundRuns, TheMainMenuFadesTheDemoThemeInAndAlternatesItsTwoParts)
 
 TEST(SoundRuns, WithoutTheSoundDiskTheGameRunsSilent)
 {
-    GameFolder game;
+    GameFolder game(GameStart::Menu);
     game.Remove("Sound/Sound.BIG");
     AudioWav wav;
     const ProgramRun run = RunUntilDumped(game, false, &wav);

@@ -7,7 +7,6 @@
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/demo_textures_drawn.h"
 #include "tests/pc/main/game_folder.h"
-#include "tests/pc/main/menu_closer.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tests/support/line_follower.h"
 
@@ -133,10 +132,10 @@ ProgramRun RunUntilLoaded(GameFolder& game)
     return launcher.Finish();
 }
 
-// The demo archive with the first world's bin's first block overwritten by garbage of the same length.
+// The room's archive with the first world's bin's first block overwritten by garbage of the same length.
 std::string DamagedArchive()
 {
-    const BigArchive archive = DemoEngineArchive();
+    const BigArchive archive = DemoEngineArchive(DemoRoomWorlds());
     BigLayout layout = LayOutBig(archive);
     for (std::size_t b = 0; b < archive.bins.size(); ++b)
     {
@@ -189,17 +188,6 @@ ProgramRun RunTracing(GameFolder& game, const std::filesystem::path& trace, unsi
     EXPECT_GE(last, frame);
     launcher.Signal(SIGTERM);
     return launcher.Finish();
-}
-// No "[Error]" line in the log but the two of a first run without a profile.
-void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
-{
-    std::istringstream log(game.Read("TVM.LOG"));
-    for (std::string line; std::getline(log, line);)
-    {
-        const bool noProfileYet = line == "[Error] PCHD_LoadProfileFile() - Unable to open the profile file" ||
-                                  line == "[Error] Error while loading the default profile";
-        EXPECT_TRUE(line.find("[Error]") == std::string::npos || noProfileYet) << line;
-    }
 }
 
 // A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
@@ -1830,6 +1818,72 @@ TEST(WorldRoad, P9_TheStartUpHoldsTheInputForFourSecondsThenTheStickMovesTheActo
     EXPECT_LE(movedAt, kInputHoldMs + 200);
 }
 
+// The keyboard's default bindings reach the player, over fixed frames: once the start-up lets the input
+// through, W (the first slot of "Move Forward") walks the actor south as the pad's stick pushed up does, the
+// right arrow (the second slot of "Move Right") walks him along x, and the space bar makes him jump. Each
+// walking key is held for a second of game time, each move measured over the second half of its hold.
+TEST(WorldRoad, KEYS_TheDefaultKeysWalkTheActorAndTheSpaceBarMakesHimJump)
+{
+    GameFolder game;
+    struct Step
+    {
+        long long at; // ms of game time
+        const char* statement;
+    };
+    const Step steps[] = {{kInputHoldMs + 200, "key down W"},     {kInputHoldMs + 1200, "key up W"},
+                          {kInputHoldMs + 1700, "key down RIGHT"}, {kInputHoldMs + 2700, "key up RIGHT"},
+                          {kInputHoldMs + 3200, "key down SPACE; @100 key up SPACE"}};
+    std::string input;
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+    {
+        input += (i ? "; wait " : "wait ") + (game.Path() / ("key " + std::to_string(i))).string() + "; " +
+                 steps[i].statement;
+    }
+    const std::vector<DumpedObject> lines =
+        FollowActor(game, input,
+                    [&](const DumpedObject& line)
+                    {
+                        for (std::size_t i = 0; i < std::size(steps); ++i)
+                        {
+                            const std::filesystem::path gate = game.Path() / ("key " + std::to_string(i));
+                            if (line.milliseconds >= steps[i].at && !std::filesystem::exists(gate))
+                            {
+                                std::ofstream{gate};
+                            }
+                        }
+                        return line.milliseconds < kInputHoldMs + 4500;
+                    });
+    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.back().milliseconds, kInputHoldMs + 4500) << "the run ended early";
+    // The actor's place at a game time (the first line at or after it).
+    const auto at = [&](long long ms)
+    {
+        return *std::find_if(lines.begin(), lines.end(), [&](const DumpedObject& l) { return l.milliseconds >= ms; });
+    };
+    const DumpedObject forwardFrom = at(kInputHoldMs + 700), forwardTo = at(kInputHoldMs + 1200);
+    const float forwardX = forwardTo.x - forwardFrom.x, forwardY = forwardTo.y - forwardFrom.y;
+    EXPECT_LT(forwardY, -0.3f) << "W did not walk the actor south";
+    EXPECT_GT(std::fabs(forwardY), std::fabs(forwardX));
+    const DumpedObject rightFrom = at(kInputHoldMs + 2200), rightTo = at(kInputHoldMs + 2700);
+    const float rightX = rightTo.x - rightFrom.x, rightY = rightTo.y - rightFrom.y;
+    EXPECT_GT(std::fabs(rightX), 0.3f) << "the right arrow did not walk the actor along x";
+    EXPECT_GT(std::fabs(rightX), std::fabs(rightY));
+    // The demo kit's jump is a still pose: standing, the jump button starts the standing jump (action 33)
+    // and its landing (the crouch, 434) follows.
+    constexpr std::int32_t kStandingJump = 33, kLanding = 434;
+    std::vector<std::int32_t> actions;
+    for (const DumpedObject& line : lines)
+    {
+        if (line.milliseconds >= kInputHoldMs + 3200 && (actions.empty() || actions.back() != line.action))
+        {
+            actions.push_back(line.action);
+        }
+    }
+    const auto jumped = std::find(actions.begin(), actions.end(), kStandingJump);
+    ASSERT_NE(jumped, actions.end()) << "the space bar did not make the actor jump";
+    EXPECT_NE(std::find(jumped, actions.end(), kLanding), actions.end()) << "no landing after the jump";
+}
+
 // The run up a wall in the running game, over fixed frames: once the start-up lets the input through, the
 // stick walks the actor south until he is level with RunWall, then east toward it, 2 m away; once he faces it
 // the walling button (the pad's button 7) is held. Within ten frames of coming within 1.3 of the wall he
@@ -3227,20 +3281,18 @@ TEST(WorldRoad, H2_TheWavesMakeTheHordeAtItsSpawnPointWhereItEntersThenWalksToTh
     }
 }
 
-// The pause: once the scripted input has closed the start's menus, the escape key (the pause button)
-// opens the in-game pages; while they are open no object of the play world moves; the second press (the
+// The pause: once the run has gone a second, the escape key (the pause button) opens the in-game pages; while they are open no object of the play world moves; the second press (the
 // menus' escape) closes them and the objects go on from where they stood.
 namespace
 {
 // When the demo's life drop lowers the main actor's life, in ms of game time.
 constexpr long long kLifeDropMs = static_cast<long long>(scripts::DemoLifeDrop::kDropTime * 1000.0f);
 
-// Follows the object dump of a running game, its start's menus closed by the closer's input: each line's
-// frame, game time and fields go to `line`; once a frame is whole (the next one has begun) the closer
-// advances and `whole` is told it, which says whether to stop. Gives the last whole frame.
+// Follows the object dump of a running game: each line's frame, game time and fields go to `line`; once a
+// frame is whole (the next one has begun) `whole` is told it, which says whether to stop. Gives the last
+// whole frame.
 template <class Line, class Whole>
-long long FollowDumpFrames(RunningProgram& launcher, const std::filesystem::path& dump, MenuCloser& closer,
-                           Line line, Whole whole)
+long long FollowDumpFrames(RunningProgram& launcher, const std::filesystem::path& dump, Line line, Whole whole)
 {
     long long last = 0;
     bool done = false;
@@ -3257,7 +3309,6 @@ long long FollowDumpFrames(RunningProgram& launcher, const std::filesystem::path
             const long long frame = std::stoll(f[0]);
             if (frame != last && !done)
             {
-                closer.Advance(static_cast<unsigned long>(last));
                 done = whole(last);
                 last = frame;
             }
@@ -3303,7 +3354,6 @@ std::size_t LifeGaugeDraws(const std::vector<JournalDraw>& draws, long long fram
 TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecondPressResumesIt)
 {
     GameFolder game;
-    MenuCloser closer(game);
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path pause = game.Path() / "pause", resume = game.Path() / "resume";
@@ -3313,17 +3363,17 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
                                         {{"TVM_OBJECT_DUMP", dump.string()},
                                          {"TVM_DRAW_JOURNAL", journal.string()},
                                          {"TVM_FIXED_FRAME", "1"},
-                                         {"TVM_INPUT", closer.Input() + "wait " + pause.string() +
-                                                           press + "; wait " + resume.string() + press}}));
+                                         {"TVM_INPUT", "wait " + pause.string() + press + "; wait " +
+                                                           resume.string() + press}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
     // Per frame: the menu page on top (empty when none) and each loaded object's position, by key. The
     // pause waits for the life drop to have brought the in-game interface in.
     std::map<long long, std::string> pages;
     std::map<long long, std::map<std::string, std::array<float, 3>>> positions;
-    long long closedFrom = -1, firstClosed = -1, pausedAt = -1, resumedAt = -1, dropAt = -1;
+    long long firstClosed = -1, pausedAt = -1, resumedAt = -1, dropAt = -1;
     const long long last = FollowDumpFrames(
-        launcher, dump, closer,
+        launcher, dump,
         [&](long long frame, long long milliseconds, const std::vector<std::string>& f)
         {
             pages.try_emplace(frame);
@@ -3339,10 +3389,10 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
         },
         [&](long long whole)
         {
-            const bool menu = !pages[whole].empty();
-            closedFrom = !closer.Done() || menu ? -1 : closedFrom < 0 ? whole : closedFrom;
-            firstClosed = firstClosed < 0 ? closedFrom : firstClosed;
-            if (closedFrom >= 0 && whole >= closedFrom + 60 && dropAt >= 0 && whole >= dropAt + 30 && pausedAt < 0)
+            // No page opens before the press: the run begins in the room.
+            firstClosed = firstClosed < 0 && pages[whole].empty() ? whole : firstClosed;
+            if (firstClosed >= 0 && whole >= firstClosed + 60 && dropAt >= 0 && whole >= dropAt + 30 &&
+                pausedAt < 0)
             {
                 touch(pause);
                 pausedAt = whole;
@@ -3358,8 +3408,7 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
     const ProgramRun ended = launcher.Finish();
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
-    SCOPED_TRACE(closer.Gates());
-    ASSERT_GE(pausedAt, 0) << "the start's menus never closed";
+    ASSERT_GE(pausedAt, 0) << "the life drop never came";
     ASSERT_GE(resumedAt, 0) << "the run ended before the second press";
     ASSERT_GT(last, resumedAt);
     // The frames a page stood open after the first press: one stretch, the page before the in-game menu
@@ -3427,26 +3476,24 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
 
 TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
 {
-    // The interface fades in when a value it shows changes: nothing changes until the life drop at 4 s (the
-    // start's menus, which deactivate it, are closed by then), so its life gauge is drawn only from then
+    // The interface fades in when a value it shows changes: nothing changes until the life drop at 4 s (no
+    // menu, which would deactivate it, opens in the room), so its life gauge is drawn only from then
     // on, textured with the demo's frames, for the 10 s after the last change. It stands in the view's top
     // left corner as its table places it, in fractions of the view; the view's place is read from the demo
     // cube's level gauge, which lies at (0.9, 0.1), 0.04 x 0.3 of the view.
     GameFolder game;
-    MenuCloser closer(game);
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path journal = game.Path() / "draws.txt";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_DRAW_JOURNAL", journal.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_INPUT", closer.Input()}}));
+                                                      {"TVM_FIXED_FRAME", "1"}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     // Per frame: its game time and whether a menu page stood open.
     std::map<long long, long long> times;
     std::map<long long, bool> menus;
     const long long last = FollowDumpFrames(
-        launcher, dump, closer,
+        launcher, dump,
         [&](long long frame, long long milliseconds, const std::vector<std::string>& f)
         {
             times[frame] = milliseconds;
@@ -3457,8 +3504,6 @@ TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
     const ProgramRun ended = launcher.Finish();
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
-    SCOPED_TRACE(closer.Gates());
-    ASSERT_TRUE(closer.Done()) << "the start's menus never closed";
     ASSERT_GE(times[last], 2 * kLifeDropMs) << "the run ended early";
     const auto dropped = std::find_if(times.begin(), times.end(), [](const auto& t) { return t.second >= kLifeDropMs; });
     const long long drop = dropped->first;

@@ -2,6 +2,8 @@
 // closing from inside the pages, the game-over page, the menu's messages, the save-point sequence and the
 // navigation map's sectors and videos.
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/aiinstrec.h"
+#include "engine/ai/aisaveblock.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aigui.h"
@@ -465,6 +467,33 @@ TEST_F(MenuInGameTest, ASavePointFlashesAsksAndEndsByTheAnswer)
         EXPECT_EQ(Get(self, MenuInGame::mi_SaveState), kQuestionLevel);
         EXPECT_EQ(shell().count(40), 2);
     }
+}
+
+// What the objects saved at the checkpoint (their live records, never committed by them) goes into the
+// saved game, and stays theirs after it.
+TEST_F(MenuInGameTest, ASaveKeepsTheRecordsTheObjectsSaved)
+{
+    AI_InstRec_ClearAll();
+    constexpr std::uint32_t kOwner = 0x0E004890;
+    AI_InstRecord* record = nullptr;
+    ASSERT_EQ(AI_InstRec_Lookup(kOwner, &record, true, false), 0);
+    ASSERT_NE(record, nullptr);
+    AI_Rec_SetValue(record, 7);
+    Send(50, 20, -1);
+    Frame();
+    ASSERT_EQ(shell().savedBytes().size(), AI_kSaveBlockSize);
+    const std::uint8_t* slot = shell().savedBytes().data() + AI_kSaveShortSlots;
+    std::uint32_t key = 0;
+    std::int32_t value = 0;
+    std::memcpy(&key, slot, 4);
+    std::memcpy(&value, slot + 8, 4);
+    EXPECT_EQ(key, kOwner);
+    EXPECT_TRUE(slot[4] & AI_kRecValueSet) << "the value reached the saved slot";
+    EXPECT_EQ(value, 7);
+    ASSERT_EQ(AI_InstRec_Lookup(kOwner, &record, false, false), 1);
+    EXPECT_TRUE(record->flags & AI_kRecValueSet);
+    EXPECT_EQ(record->value, 7);
+    AI_InstRec_ClearAll();
 }
 
 TEST_F(MenuInGameTest, ASavePointWhileAPageIsOpenIsIgnored)

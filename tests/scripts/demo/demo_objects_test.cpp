@@ -236,11 +236,11 @@ TEST_F(DemoObjectsTest, TheClocksCompiledTwinWritesTheGameTime)
     ExpectTheClockShowsTheGameTime(clock);
 }
 
-// The Tracer: its start event, which runs in the frame the list loads, sends menu message 4 once; it counts
-// its frames and traces the count once a second under world 0. At 4 frames a second the first wait starts
-// in frame 1 and runs out in frame 5; the trace names the count after that frame's track 0, and the next
-// wait starts in the same run, so the next trace comes 4 frames later.
-TEST_F(DemoObjectsTest, TheTracerTracesItsFrameCountEverySecondAndSendsTheFirstMenuMessageOnce)
+// The Tracer counts its frames and traces the count once a second under world 0; it opens no menu page
+// (the title world's main menu does). At 4 frames a second the first wait starts in frame 1 and runs out in
+// frame 5; the trace names the count after that frame's track 0, and the next wait starts in the same run,
+// so the next trace comes 4 frames later.
+TEST_F(DemoObjectsTest, TheTracerTracesItsFrameCountEverySecondAndOpensNoMenuPage)
 {
     namespace tracer = scripts::DemoTracer;
     OBJ_GameObject* object = LoadStartListAiObject(tvm_tools::kDemoTracer);
@@ -257,13 +257,11 @@ TEST_F(DemoObjectsTest, TheTracerTracesItsFrameCountEverySecondAndSendsTheFirstM
     AI_SetShellHooks(hooks);
     PLAT_CaptureDebugOutput(true);
     TIM_Clock.frameTime = 0.25f;
-    ENG_EngineUpdate();
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{tracer::kFirstMenuMessage, 0}}), messages);
-    for (int frame = 1; frame < 10; ++frame)
+    for (int frame = 0; frame < 10; ++frame)
     {
         ENG_EngineUpdate();
     }
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(scripts::Get(instance, tracer::frames), 10);
     // The other demo objects trace under worlds of their own.
     std::istringstream output(PLAT_CapturedDebugOutput());
@@ -641,7 +639,7 @@ TEST_F(DemoManagersTest, TheCompiledUniverseLoadsTheStartListAtItsFirstTurn)
     EXPECT_EQ(WOR_GetListKey(WOR_GetCurrentListIndex()), tvm_tools::kDemoStartList);
     tracer = SuperWorldObject(tvm_tools::kDemoTracer);
     ASSERT_NE(tracer, nullptr) << "the list loaded again";
-    EXPECT_EQ(scripts::Get(tracer->extended->ai, scripts::DemoTracer::asked), 1);
+    EXPECT_EQ(scripts::Get(tracer->extended->ai, scripts::DemoTracer::frames), 1) << "a second instance";
 }
 
 // The game's camera in the demo's main world: zone A holds the actor's start, so from the second frame the

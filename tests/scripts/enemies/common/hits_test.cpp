@@ -16,6 +16,7 @@
 #include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/silhouette/silhouette_hits.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/initial_values.h"
 
 #include <cstring>
 
@@ -46,14 +47,6 @@ protected:
     {
         return static_cast<std::int32_t>(
             std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
-    }
-    // The value as the data gives it to the instance.
-    template <class T> static void SetInitial(AI_Instance* b, Var<T> var, const T& value)
-    {
-        ASSERT_EQ(b->initCompressed, 0);
-        ASSERT_LE(var.offset + sizeof(T), b->initCopySize);
-        std::memcpy(b->initCopy + var.offset, &value, sizeof(T));
-        Set(b, var, value);
     }
     // The engine keeps the initial values of a large block compressed.
     static void CompressInitial(AI_Instance* b)

@@ -405,4 +405,36 @@ TEST_F(DiscipleCombatScene, NoStrafeIsWantedWithoutASlotOrWithinOneAndAHalfUnits
     EXPECT_EQ(needed(), 1) << "unless a request waits";
 }
 
+TEST_F(DiscipleCombatScene, PastHalfWayTheStrafesAreJudgedByTheSideOfTheSlotAsTheRuleHasThem)
+{
+    // 2 units off the target with a slot 29 degrees away, on the side given by S. Past half way through
+    // its action the left strafe is not wanted while S is above 0 and the slot more than 5 degrees away,
+    // where the right strafe with S below 0 goes on to the angle test: so the demo's Disciple, on its
+    // left strafe, breaks off half way, stands one frame and starts it again.
+    Set(Block(), D::v_LayoutSlotCentre, MATH_Vector{0.0f, -2.0f, 0.0f});
+    Set(Block(), D::mi_LayoutSlot, 0);
+    struct Case
+    {
+        std::int32_t action;
+        float s;
+        float frame; // of 10
+        std::int32_t needed;
+    };
+    const Case cases[] = {
+        {57, 0.5f, 6.0f, 0}, {54, 0.5f, 6.0f, 0}, {57, 0.5f, 4.0f, 1},
+        {58, -0.5f, 6.0f, 1}, {55, -0.5f, 6.0f, 1}, {57, -0.5f, 6.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.action * 100 + static_cast<int>(c.s * 10) * 10 + static_cast<int>(c.frame));
+        AI_Act_SetAction(discipleObject, c.action);
+        kit->Play({{0, 0}}, 0);
+        kit->PlayTrack(10, c.frame);
+        Set(Block(), D::v_SlotCross, MATH_Vector{0.0f, 0.0f, c.s});
+        std::int32_t out = -1;
+        D::fnb_Strafe_IsNeeded(disciple, &out, c.action, 0, 1);
+        EXPECT_EQ(out, c.needed);
+    }
+}
+
 } // namespace

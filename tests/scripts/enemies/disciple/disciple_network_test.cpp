@@ -1,6 +1,6 @@
 // The Disciple on a four-node waypoint network: the first node along its sight, a step back at a two-link
 // node turned into the other link, the first link from a goal, the lightest link with motion flag 0x10,
-// each link taken two dearer, and the arrival limits.
+// each link taken two dearer, and the arrival limits; the same walk through the frames of its tracks.
 #include "tests/scripts/enemies/disciple/disciple_fixture.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -157,6 +157,45 @@ TEST_F(DiscipleNetworkTest, WithoutAGoalAWayOnlyBackIsNowhereToGo)
     EXPECT_TRUE(Reported("DISCIPLE:: There is NOWHERE to go"));
     EXPECT_EQ(Get(s, D::mi_LinkPending), 0);
     EXPECT_EQ(Goal(), nullptr);
+}
+
+TEST_F(DiscipleNetworkTest, FramesOfItsTracksWalkTheNetworkNodeByNodeAndEachLinkTakenCostsTwoMore)
+{
+    // Airborne on the network, waiting in the idle behaviour: each frame the update track may choose the
+    // next node, and the behaviour on track 2 (the idle, then the pursuit it hands over to) takes the link
+    // once its wait, the link's user byte, is over. The test kit plays no root motion: the jump lands the
+    // Disciple on its goal as the link is taken.
+    AI_Instance* s = Block();
+    Set(s, D::o_NetworkNode, RefOf(a));
+    Set(s, D::mi_Airborne, 1);
+    RunOnTrack2(D::af_Bhv_Idle);
+    Set(s, D::mi_State, 3);
+    std::vector<OBJ_GameObject*> taken;
+    std::vector<std::int32_t> flags;
+    for (int frame = 0; frame < 1200 && taken.size() < 5; ++frame)
+    {
+        Frame();
+        OBJ_GameObject* goal = Goal();
+        if (goal && Get(s, D::mi_LinkPending) == 0 && (taken.empty() || taken.back() != goal))
+        {
+            taken.push_back(goal);
+            flags.push_back(Get(s, D::mi_Motion_Flags));
+            MATH_Vector at{};
+            AI_Obj_GetPosition(goal, &at);
+            Stand(at.x, at.y);
+        }
+    }
+    // A to B along its sight (rule 3); at B the first link leads back: the other one, to C; at C the first
+    // link (rule 6); at D the first leads back: the other one, to B; the link D to B carries motion flag
+    // 0x10, so at B the lightest link (rule 2): back to A, the link to C being two dearer.
+    const std::vector<OBJ_GameObject*> walked = {b, c, d, b, a};
+    EXPECT_EQ(taken, walked);
+    EXPECT_EQ(flags, (std::vector<std::int32_t>{0x21, 0x02, 0x04, 0x10, 0x11})) << "each link's flags, once taken";
+    EXPECT_FLOAT_EQ(Cost(a, b), 6.0f);
+    EXPECT_FLOAT_EQ(Cost(b, c), 6.0f);
+    EXPECT_FLOAT_EQ(Cost(c, d), 6.0f);
+    EXPECT_FLOAT_EQ(Cost(d, b), 5.0f);
+    EXPECT_FLOAT_EQ(Cost(b, a), 6.0f) << "the last link taken";
 }
 
 } // namespace

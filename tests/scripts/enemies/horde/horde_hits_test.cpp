@@ -1,16 +1,25 @@
 // The Horde's hits: one hurt per victim and window, its words packed from the attack's action item, the
 // damage of the open slot, the full history that hurts no sixth victim, and the reaction flags' expiry; the
-// attack's animation events open and close the window, and only the hits on a foe count.
+// attack's animation events open and close the window, and only the hits on a foe count; the strike of a
+// weapon made from its template, with the template's damage, on the main actor.
 #include "tests/scripts/enemies/horde/horde_fixture.h"
 
+#include "engine/ai/natives/aiobjhierarchy.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_hits.h"
+#include "tests/support/channel_objects.h"
 #include "tests/support/collision_fixture.h"
 #include "tests/support/fighter_models.h"
+#include "tests/support/initial_values.h"
+#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 using namespace horde_fixture;
@@ -275,6 +284,122 @@ TEST_F(HordeHitsTest, AnimationEventsOpenAndCloseTheStrikesWindowAndOnlyAFoesHit
             }
         }
         AI_Obj_SetPosition(c.victim, {2.0f, 50.0f, 0.0f});
+    }
+}
+
+// The main actor a foe of the Horde, as the combat manager's information row tells it.
+constexpr DispatchRow<Combat_Manager::InfoFn> kFoeRows[] = {
+    {scene_models::kReceiver.key, OnThePlayersSide, Combat_Manager::kInfoAlliedType}};
+
+// The strike as a level plays it: the main actor a receiver 2 units before the Horde, and the weapon of slot
+// 0 made when the actor comes online from a template whose data give its damage word (byte 112) 4; the
+// template's zone 3 is a blade two units long along y whose middle is 2 units ahead of the channel holding
+// it, at the actor's height.
+class HordeStrikeScene : public HordeTest
+{
+protected:
+    void SetUp() override
+    {
+        extraModels.push_back(&scripts::Weapon::kModel);
+        extraModels.push_back(&scene_models::kReceiver);
+        puppetModel = &scene_models::kReceiver;
+        HordeTest::SetUp();
+        UseTestWorld();
+        // The main actor runs its AI: the combat manager tells fighters by it.
+        Puppet()->identityFlags |= OBJ_ID_AI;
+        AI_Obj_SetPosition(Puppet(), {2.0f, 0.5f, 0.0f});
+        AddQueryableZones(Puppet(), World(), 0.5f, 3, 1);
+        AI_Obj_SetSightAndUp(hordeObject, {-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+        OBJ_GameObject* hand = Plain(OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
+        AI_Obj_SetPosition(hand, {4.0f, 0.5f, 0.0f});
+        channels = std::make_unique<ChannelObjects>(hordeObject, std::vector<std::pair<int, OBJ_GameObject*>>{{10, hand}});
+        // A template as the level holds it: an object with its AI, which a duplicate's copy takes.
+        weaponTemplate = Actor(scripts::Weapon::kModel, false, OBJ_ID_AI);
+        AI_Obj_SetPosition(weaponTemplate, {0.0f, 0.0f, -20.0f});
+        AddQueryableZones(weaponTemplate, World(), 0.1f, 4, 0);
+        MakeZoneBox(weaponTemplate, 3, {-2.05f, -1.0f, -0.05f}, {-1.95f, 1.0f, 0.05f});
+        SetInitial(AI_InstanceOfObject(weaponTemplate), scripts::Weapon::mi_ThrowDamage, 4);
+        AI_Instance* self = Block();
+        SetAt(self, H::mao_WeaponTemplate, 0, RefOf(weaponTemplate));
+        Set(self, H::mi_DamageFactor, 2);
+        Set(self, H::mi_AttackPower, 3);
+        Start();
+        Frame();
+    }
+    void TearDown() override
+    {
+        channels.reset();
+        HordeTest::TearDown();
+    }
+    std::vector<AI_Message> Hurts()
+    {
+        std::vector<AI_Message> out;
+        for (const ReceivedMessage& received : Received())
+        {
+            if (received.receiver == Puppet() && received.message.id == 1)
+            {
+                out.push_back(received.message);
+            }
+        }
+        return out;
+    }
+    // One window of the attack: the event that opens slot 0's, five frames of the sweep, the event that
+    // closes it.
+    void Window()
+    {
+        AI_Act_SetAction(hordeObject, 70);
+        kit->Play({{0, 0}}, 0);
+        Set(Block(), H::mi_State, 202);
+        AI_Msg_SendFull(hordeObject, 2, Plain(), nullptr, {}, {}, 0.0f, 0.0f, 213, 0);
+        Frames(5);
+        AI_Msg_SendFull(hordeObject, 2, Plain(), nullptr, {}, {}, 0.0f, 0.0f, 214, 0);
+        Frame();
+    }
+    OBJ_GameObject* weaponTemplate = nullptr;
+    std::unique_ptr<ChannelObjects> channels;
+};
+
+TEST_F(HordeStrikeScene, TheWeaponMadeFromItsTemplateHurtsTheMainActorOncePerWindowWithTheTemplatesDamage)
+{
+    AI_Instance* self = Block();
+    ASSERT_EQ(Get(self, H::mi_Mode), 4);
+    OBJ_GameObject* weapon = ObjectOf(GetAt(self, H::mao_Weapon, 0));
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_NE(weapon, weaponTemplate) << "a copy of its own";
+    EXPECT_EQ(AI_Obj_GetFather(weapon), channels->Of(10));
+    EXPECT_EQ(GetAt(self, H::mai_WeaponDamage, 0), 4) << "the template's damage word, carried by its copy";
+    EXPECT_EQ(GetAt(self, H::mai_WeaponHit, 0), 2) << "made closed";
+    SetAt(self, H::mai_AttackAction, 2, 70);
+    struct Case
+    {
+        const char* what;
+        bool foe;
+        std::int32_t hitsPerWindow;
+    };
+    const Case cases[] = {{"the main actor of no known side", false, 0}, {"the main actor a foe", true, 1}};
+    std::size_t before = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::optional<TestRows<std::remove_reference_t<decltype(Combat_Manager::InfoTable())>>> side;
+        if (c.foe)
+        {
+            side.emplace(Combat_Manager::InfoTable(), kFoeRows);
+        }
+        SetAt(self, H::mai_AttackHits, 2, 0);
+        for (std::size_t window = 1; window <= 2; ++window)
+        {
+            Window();
+            const std::vector<AI_Message> hurts = Hurts();
+            ASSERT_EQ(hurts.size(), before + window) << "once a window";
+            const AI_Message& hurt = hurts.back();
+            EXPECT_EQ(hurt.sender, horde);
+            EXPECT_FLOAT_EQ(hurt.f1, 8.0f) << "the template's 4 times the factor 2";
+            EXPECT_EQ(hurt.i1, 0x14 | 5 << 11) << "no item bits; a direction outside 1 to 6 is 5";
+            EXPECT_EQ(hurt.i2, 3 << 21);
+            EXPECT_EQ(GetAt(self, H::mai_AttackHits, 2), c.hitsPerWindow * static_cast<std::int32_t>(window));
+        }
+        before += 2;
     }
 }
 

@@ -2,7 +2,7 @@
 // world, named by key in its data. A second of frames takes it online, hidden and parked with its eight
 // tentacles and three fore-arm copies; the combat manager's questions reach it; its removal takes all it
 // made out of the world while the frames go on.
-#include "tests/support/script_fixture.h"
+#include "tests/scripts/enemies/pursuer/morvek_level.h"
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiscript.h"
@@ -15,7 +15,6 @@
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/enemies/pursuer/morvekmanager.h"
 #include "scripts/enemies/pursuer/morvekmanager_model.h"
-#include "tests/support/script_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -29,66 +28,21 @@ namespace MM = scripts::MorvekManager;
 
 namespace
 {
-constexpr std::uint32_t kMorvekKey = 0x5C00E901;
-constexpr std::uint32_t kManagerKey = 0x5C00E902;
-constexpr std::uint32_t kTentacleKey = 0x5C00E903;
-constexpr std::uint32_t kForeArmKey = 0x5C00E904;
-constexpr std::uint32_t kPursuitForeArmKey = 0x5C00E905;
-constexpr std::uint32_t kOwnedFirstKey = 0x5C00E910;
-constexpr const char* kOwnedNames[] = {"mo_FX_Body_1",       "mo_FX_Body_2",       "mo_FX_Body_3",
-                                       "mo_FX_Body_4",       "mo_FX_Billboard",    "mo_Body_Follower_1",
-                                       "mo_Body_Follower_2", "mo_Body_Follower_3", "mo_Body_Follower_4"};
+using namespace morvek_level;
 
-class MorvekSceneTest : public ScriptTest
+class MorvekSceneTest : public MorvekLevelTest
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
-        ENG_UniverseInstance = universe;
-        Set(universe, Universe::kDifficulty, 1);
+        MorvekLevelTest::SetUp();
         Puppet();
-        std::vector<tvm_tools::AiOverride> data = {
-            {"mi_HP_Base", 1000},
-            {"mi_HeadHP_Base", 500},
-            {"mi_Info_ActorMode", static_cast<std::uint32_t>(M::kPursuitMode)},
-            {"mb_LookAt_Enabled", 1},
-            {"mi_AlliedType", 1},
-            {"mi_ActorType", 0x100000},
-            {"mi_Hurt_Param", 1},
-            {"mo_Template_Tentacule", kTentacleKey},
-            {"mo_Template_ForeArm", kForeArmKey},
-            {"mo_Template_PursuitForeArm", kPursuitForeArmKey},
-        };
-        std::vector<SceneObject> objects = {
-            {.key = kTentacleKey, .model = &T::kModel, .messageQueue = true},
-            {.key = kForeArmKey},
-            {.key = kPursuitForeArmKey},
-        };
-        for (std::size_t i = 0; i < std::size(kOwnedNames); ++i)
-        {
-            const auto key = kOwnedFirstKey + static_cast<std::uint32_t>(i);
-            data.push_back({kOwnedNames[i], key});
-            objects.push_back({.key = key});
-        }
-        objects.push_back({.key = kMorvekKey, .model = &M::kModel, .overrides = data, .at = {10.0f, 0.0f, 0.0f},
-                           .messageQueue = true});
-        objects.push_back({.key = kManagerKey,
-                           .model = &MM::kModel,
-                           .overrides = {{"mo_ACT_Morvek", kMorvekKey}, {"mi_Msg_Activate", 0x64}},
-                           .messageQueue = true});
-        LoadScene(objects);
-        morvekObject = Placed(kMorvekKey);
-        morvek = RefOf(morvekObject);
+        LoadWithMorvek({}, {},
+                       {{.key = kManagerKey,
+                         .model = &MM::kModel,
+                         .overrides = {{"mo_ACT_Morvek", kMorvekKey}, {"mi_Msg_Activate", 0x64}},
+                         .messageQueue = true}});
     }
-    void TearDown() override
-    {
-        AI_Glob_ClearObject(1);
-        ENG_UniverseInstance = nullptr;
-        ScriptTest::TearDown();
-    }
-    AI_Instance* Block() { return AI_InstanceOfObject(morvekObject); }
     std::vector<OBJ_GameObject*> Made()
     {
         std::vector<OBJ_GameObject*> made;
@@ -102,10 +56,6 @@ protected:
         }
         return made;
     }
-
-    AI_Instance* universe = nullptr;
-    OBJ_GameObject* morvekObject = nullptr;
-    ObjRef morvek = kNoObject;
 };
 
 TEST_F(MorvekSceneTest, ThePursuerLoadedWithItsLevelWaitsHiddenWithItsTentaclesAndLeavesCleanly)

@@ -33,6 +33,7 @@ struct Link
     int from;
     int to;
     std::uint16_t value = 0;
+    std::uint16_t initial = 0; // the loader sets it to the value
 };
 
 // A manager driving a Morvek over a network whose first node is the network holder; the pursued
@@ -92,7 +93,7 @@ protected:
             {
                 if (l.from == static_cast<int>(i))
                 {
-                    out.push_back({nodes[l.to], 0.0f, l.value});
+                    out.push_back({nodes[l.to], 0.0f, l.value, l.initial});
                 }
             }
             NetSetLinks(nodes[i], {{network, out}});
@@ -346,6 +347,21 @@ TEST_F(MorvekManagerTest, TheCurrentNodeAdvancesWithinTwoOfTheNextAndAJumpLandsS
     AI_Obj_SetPosition(morvekObject, {29, 0, 0});
     Track();
     EXPECT_EQ(Get(Self(), mo_Network_CurrentNode), Node(3)) << "straight to the landing node";
+}
+
+TEST_F(MorvekManagerTest, ALinkAsTheLevelLoadsItWithItsValueAlsoInitialIsOfItsKind)
+{
+    Network({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, {{0, 1, 1, 1}, {1, 2, 2, 2}, {2, 3, 7, 7}});
+    const std::int32_t kinds[] = {1, 2, 7};
+    for (int from = 0; from < 3; ++from)
+    {
+        SCOPED_TRACE(from);
+        Set(Self(), mo_Network_CurrentNode, Node(from));
+        Set(Self(), mo_Network_NextNode, Node(from + 1));
+        std::int32_t type = 0;
+        fni_GetCurrentLinkType(manager, &type);
+        EXPECT_EQ(type, kinds[from]);
+    }
 }
 
 } // namespace

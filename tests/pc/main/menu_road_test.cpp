@@ -1,0 +1,133 @@
+// Black-box runs of the road into the level as the game has it: the start list's page builder holds a black
+// screen and asks for the main menu's world list, whose title scene opens the first page; the player's
+// "New game" goes through the main menu's and the Global's map change to the level's world list.
+#include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/menu_closer.h"
+
+#include "scripts/camera/mainmenu_model.h"
+#include "tools/demo/demomenuworld.h"
+#include "tools/demo/startworld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string KeyText(std::uint32_t key)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", key);
+    return text;
+}
+
+// The first frame after `from` whose dump lists the key (or, with `without`, lists objects but not that
+// key); -1 when none.
+long FirstWith(const MenuRunFrames& frames, const std::string& key, long from = 0, bool without = false)
+{
+    for (const auto& [frame, keys] : frames.objects)
+    {
+        if (frame > from && (keys.count(key) != 0) != without)
+        {
+            return frame;
+        }
+    }
+    return -1;
+}
+
+// The pages that stood on top, in the order they first came up.
+std::vector<std::string> PagesInOrder(const MenuRunFrames& frames)
+{
+    std::vector<std::string> pages;
+    for (const auto& [frame, page] : frames.page)
+    {
+        if (pages.empty() || pages.back() != page)
+        {
+            pages.push_back(page);
+        }
+    }
+    return pages;
+}
+
+// The worlds the debug output says were loaded, in order.
+std::vector<std::uint32_t> LoadedWorlds(const std::string& err)
+{
+    std::vector<std::uint32_t> worlds;
+    static const std::regex line("Loading world: 0x([0-9A-F]{8})");
+    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
+    {
+        worlds.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1].str(), nullptr, 16)));
+    }
+    return worlds;
+}
+
+// Whether the profile folder holds a profile of the name, in any letter case (a typed capital may reach
+// the field as a small letter on a slow run).
+bool ProfileMade(const GameFolder& game, const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(game.Path() / "TVMSBProfiles"))
+    {
+        std::string folder = entry.path().filename().string();
+        std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (folder == name && std::filesystem::exists(entry.path() / "Profile.DAT"))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The first run of a new player: the start list's black screen, then the title world, whose main menu opens
+// the profile page; the name and RETURN make the profile and bring the main menu up, RETURN takes "New
+// game", RETURN "Normal"; the main menu's map change (a half-second fade) loads the level's world list, and
+// no page stands open in the level.
+TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
+{
+    GameFolder game(GameStart::Menu);
+    MenuCloser closer(game, "new_game.txt", kNewGameGates);
+    const std::string menu = KeyText(scripts::MainMenu::kObjectKey);
+    const auto levelIn = [&](const MenuRunFrames& seen)
+    {
+        const long title = FirstWith(seen, menu);
+        return title < 0 ? -1 : FirstWith(seen, menu, title, true);
+    };
+    const MenuRunFrames frames = RunThroughTheMenus(game, closer,
+                                             [&](const MenuRunFrames& seen)
+                                             {
+                                                 const long in = levelIn(seen);
+                                                 return in >= 0 && seen.last > in + 120;
+                                             });
+    SCOPED_TRACE(closer.Gates());
+    ASSERT_TRUE(closer.Done()) << "the pages never came up";
+    EXPECT_TRUE(ProfileMade(game, "ann"));
+    // The start list, the main menu's, then the level's, each once.
+    std::vector<std::uint32_t> worlds = {tvm_tools::kDemoMenuStartWorld, tvm_tools::kDemoTitleWorld};
+    for (const std::uint32_t world : tvm_tools::DemoLevelWorlds())
+    {
+        worlds.push_back(world);
+    }
+    EXPECT_EQ(LoadedWorlds(frames.err), worlds);
+    EXPECT_EQ(PagesInOrder(frames), (std::vector<std::string>{"P_CreateProfile", "P_MainMenu", "P_StartNewGame"}));
+
+    // The main menu runs in the title world until the map change; the level's objects come after it, and
+    // the title's object never again.
+    const long title = FirstWith(frames, menu);
+    ASSERT_GE(title, 0) << "no main menu";
+    ASSERT_FALSE(frames.page.empty());
+    EXPECT_GE(frames.page.begin()->first, title) << "a page before the title scene";
+    const long in = levelIn(frames);
+    ASSERT_GT(in, title) << "the level never loaded";
+    EXPECT_GT(in, frames.page.rbegin()->first) << "the level came before the last page closed";
+    EXPECT_EQ(FirstWith(frames, menu, in), -1) << "the title's main menu in the level";
+    for (long frame = in; frame <= frames.last; ++frame)
+    {
+        EXPECT_EQ(frames.page.count(frame), 0u) << "a page open in the level at frame " << frame;
+    }
+}
