@@ -46,9 +46,7 @@ constexpr DemoBone kBones[] = {
 };
 
 // The fighting values the model leaves to its instances: the attack reaches (squared), the value factor,
-// and a turning speed of 6 rad/s for every class of action. The Disciple does not mark the grid cell it
-// stands on: the Brute, which comes to the main actor too, keeps off marked cells as off walls and would
-// stall short of him behind the Disciple.
+// and a turning speed of 6 rad/s for every class of action.
 std::vector<AiOverride> FightValues()
 {
     const auto word = [](float f) { return std::bit_cast<uint32_t>(f); };
@@ -56,8 +54,7 @@ std::vector<AiOverride> FightValues()
             {"f_Attack_ComboReach", word(6.25f)},
             {"f_Attack_ReachBonus", word(1.0f)},
             {"mi_Attack_ValueFactor", 1},
-            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))},
-            {"mi_Grid_Marking", 0}};
+            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))}};
 }
 } // namespace
 

@@ -28,9 +28,6 @@ const DemoGait kGaits[] = {
     {{94, 95, 96, 97, 110, 111}, 60, 2.0f},
     {{98, 99, 114}, 60, 4.0f},
 };
-// The actor does not mark the grid cell it stands on: the Brute, which comes to the main actor too, keeps
-// off marked cells as off walls and would stall short of him behind the Horde.
-constexpr uint32_t kLeavesItsCellUnmarked = 0;
 // Every item lets the actor turn toward where it looks.
 constexpr uint8_t kTurning = 1;
 // The spawn point's entry: from a wall (actions 7 and 15); its actors walk.
@@ -67,8 +64,7 @@ std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
     const std::vector<uint32_t> items =
         AddDemoEnemyBody(archive, kBodyBase, horde, kSlots, kGaits, kBones, kTurning,
                          DemoStandingFigure(kLook, kLookColour, 0.55f, 1.5f));
-    AddDemoModelObject(archive, kDemoHordeTemplate, horde, scripts::Horde::kModel, kTemplateInstance,
-                       {{"mb_MarkCell", kLeavesItsCellUnmarked}});
+    AddDemoModelObject(archive, kDemoHordeTemplate, horde, scripts::Horde::kModel, kTemplateInstance, {});
 
     GaoDesc location;
     location.name = "HordeLocation";

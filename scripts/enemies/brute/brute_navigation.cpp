@@ -351,8 +351,43 @@ bool ChooseWay(ObjRef me, AI_Instance* self)
     return false;
 }
 
+// Whether a cell of the 5 x 5 block round the point ahead carries a bit of the mask.
+bool BlockedAhead(const MATH_Vector& home, const MATH_Vector& d, std::int32_t mask)
+{
+    std::int32_t cells[kGridCells] = {};
+    const std::int32_t count =
+        AI_Grid_CollectFromPoint(1.9f, &home, &d, cells, static_cast<std::int32_t>(kGridCells), kGridCells);
+    for (std::int32_t i = 0; i < count && i < 25; ++i)
+    {
+        if ((cells[i] & mask) != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A way whose push points back is passed on a side when the way turned aside by 45 degrees is clear (an
+// actor's cell in the way, not a wall across it): the wanted sight turns there. The side the push leans to
+// is tried first. False when both sides are blocked too.
+bool PassAside(AI_Instance* self, const MATH_Vector& home, const MATH_Vector& d, const MATH_Vector& push)
+{
+    constexpr float kHalf = 0.707107f;
+    const float lean = d.x * push.y - d.y * push.x;
+    for (const float side : {lean < 0.0f ? -1.0f : 1.0f, lean < 0.0f ? 1.0f : -1.0f})
+    {
+        const MATH_Vector turned{kHalf * (d.x - side * d.y), kHalf * (d.y + side * d.x), d.z};
+        if (!BlockedAhead(home, turned, Get(self, mi_Grid_BlockMask)))
+        {
+            Set(self, mv_Sight_Wanted, UnitXY(turned));
+            return true;
+        }
+    }
+    return false;
+}
+
 // The probe of the way along the direction: the blocked cells of the 5 x 5 block round the probe point
-// push the direction off walls; one retry along the sight when the push points back.
+// push the direction off walls; one retry along the sight when the push points back, then a pass aside.
 void FindFreeDirection(ObjRef me, std::int32_t* out, const MATH_Vector& d, bool retry)
 {
     Procedure frame(me, kModel);
@@ -410,6 +445,10 @@ void FindFreeDirection(ObjRef me, std::int32_t* out, const MATH_Vector& d, bool 
             GridMarks_On(me);
             FindFreeDirection(me, out, Scaled(Get(self, mv_Sight), std::sqrt(Dot(d, d))), true);
             return;
+        }
+        else if (PassAside(self, home, d, s))
+        {
+            *out = 1;
         }
         else
         {

@@ -2915,8 +2915,9 @@ void CheckTheBrutesPartsFollowIt(const std::vector<DumpedObject>& brute, const s
 }
 
 // The Brute in the running game: it comes online with the main actor as its target, builds its parts on its
-// first behaviour frame, walks through the doorway of the inner wall to within 4 of the actor, and strikes
-// at him (an action of 101 to 131).
+// first behaviour frame, walks through the doorway of the inner wall to within reach of the actor, and
+// strikes at him (an action of 101 to 131). Its farthest attacks reach 4.25; with the Disciple and the
+// Horde marking their cells beside the actor it passes them aside and fights from just inside that reach.
 TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
 {
     GameFolder game;
@@ -2932,7 +2933,7 @@ TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
     {
         const auto same = std::find_if(actor.begin(), actor.end(),
                                        [&](const DumpedObject& a) { return a.frame == line.frame; });
-        if (same != actor.end() && reachedAt < 0 && std::hypot(line.x - same->x, line.y - same->y) < 4.0f)
+        if (same != actor.end() && reachedAt < 0 && std::hypot(line.x - same->x, line.y - same->y) <= 4.25f)
         {
             reachedAt = line.milliseconds;
         }
@@ -2942,7 +2943,7 @@ TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
             struckAt = line.milliseconds;
         }
     }
-    ASSERT_GE(reachedAt, 0) << "the Brute never came within 4 of the actor";
+    ASSERT_GE(reachedAt, 0) << "the Brute never came within reach of the actor";
     EXPECT_LE(reachedAt, 20000);
     EXPECT_GT(struckAt, 0) << "no attack played";
     CheckTheBrutesPartsFollowIt(brute, ReadDumpOf(dump, {0xFFFFFFFFu}));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace brute_fixture;
 
@@ -59,6 +60,56 @@ TEST_F(BruteNavigationTest, AFreeWayKeepsTheDirectionAndAWallAheadBendsIt)
     const MATH_Vector bent = Get(b, B::mv_Sight_Wanted);
     EXPECT_GT(bent.y, 0.0f);
     EXPECT_FLOAT_EQ(bent.z, 0.0f);
+}
+
+// A way whose push points back: an actor's cell in it is passed on the side the way turned by 45 degrees
+// is clear (first the side the push leans to), a wall across it stays blocked.
+TEST_F(BruteNavigationTest, AnActorsCellInTheWayIsPassedAsideAndAWallAcrossItIsNot)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<MATH_Vector> cells;
+        std::int32_t free;
+        float wantedY; // the sign of the wanted sight's y; 0: unchanged
+    };
+    std::vector<MATH_Vector> wall;
+    for (float y = -5.5f; y <= 6.5f; y += 1.0f)
+    {
+        wall.push_back({3.5f, y, 0.0f});
+    }
+    const Case cases[] = {
+        {"a cell straight ahead", {{3.5f, 0.5f, 0.0f}}, 1, 1.0f},
+        {"two cells, ahead and ahead to the left: passed on the right", {{3.5f, 0.5f, 0.0f}, {3.5f, 1.5f, 0.0f}}, 1,
+         -1.0f},
+        {"two cells, ahead and ahead to the right: passed on the left", {{3.5f, 0.5f, 0.0f}, {3.5f, -0.5f, 0.0f}}, 1,
+         1.0f},
+        {"a wall across the way", wall, 0, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Face();
+        for (const MATH_Vector& at : c.cells)
+        {
+            AI_Grid_SetCellAtPoint(&at, 32);
+        }
+        EXPECT_EQ(Probe({3.8f, 0.0f, 0.0f}), c.free);
+        const MATH_Vector wanted = Get(b, B::mv_Sight_Wanted);
+        if (c.wantedY == 0.0f)
+        {
+            EXPECT_FLOAT_EQ(wanted.y, 0.0f);
+        }
+        else
+        {
+            EXPECT_NEAR(wanted.y, 0.707107f * c.wantedY, 1e-4f) << "turned 45 degrees";
+            EXPECT_NEAR(wanted.x, 0.707107f, 1e-4f);
+        }
+        for (const MATH_Vector& at : c.cells)
+        {
+            AI_Grid_SetCellAtPoint(&at, 0);
+        }
+    }
 }
 
 TEST_F(BruteNavigationTest, TheWallPushFallsWithDistanceAndIsStrongerWhileWalking)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace brute_fixture;
@@ -145,6 +146,11 @@ protected:
         {
             picture[y][47] = '#';
         }
+        Room(picture);
+    }
+    // The room of the picture (cell (0, 0) at world (-32, -32)), the actor and the Brute in their places.
+    void Room(const std::vector<std::string>& picture)
+    {
         tvm_tools::GridDesc desc = tvm_tools::GridFromPicture(picture, 64);
         desc.originX = -32.0f;
         desc.originY = -32.0f;
@@ -253,5 +259,41 @@ TEST_F(BruteApproachScene, TheBruteWalksChargesAndFights)
     EXPECT_LT(meleeAt * meleeAt, 80.0f) << "the melee takes over within squared distance 80";
     EXPECT_LT(closest, 4.0f) << "the melee steps within reach";
 }
+
+// An actor that marks the cell it stands on between the Brute and the main actor, as the fighters beside
+// him do, two or three cells off him toward the Brute (and one row aside): the Brute comes round it within
+// reach and strikes.
+class BruteBehindAMarkerScene : public BruteApproachScene,
+                                public ::testing::WithParamInterface<std::pair<int, int>>
+{
+protected:
+    void SetUp() override
+    {
+        BruteTest::SetUp();
+        std::vector<std::string> picture(64, std::string(64, '.'));
+        // The actor stands in column 12 of row 32; the marker toward the Brute.
+        const auto [along, aside] = GetParam();
+        picture[static_cast<std::size_t>(32 + aside)][static_cast<std::size_t>(12 + along)] = '#';
+        Room(picture);
+    }
+};
+
+TEST_P(BruteBehindAMarkerScene, TheBruteComesRoundAnActorsMarkedCellAndStrikes)
+{
+    bool struck = false;
+    for (int frame = 0; frame < 60 * 40 && !struck; ++frame)
+    {
+        KitFrame();
+        // The melee's attacking state (the charge's run lies in the attacks' range of actions too).
+        struck = Runs(2, B::bhv_Melee) && Get(b, B::mi_State) == 61;
+    }
+    ASSERT_TRUE(struck) << "it stalled behind the marker at " << DistanceToActor();
+    EXPECT_LE(DistanceToActor(), 4.25f) << "within its farthest attack's reach";
+    EXPECT_GE(Action(), 101);
+    EXPECT_LE(Action(), 131);
+}
+
+INSTANTIATE_TEST_SUITE_P(CellsOffTheActor, BruteBehindAMarkerScene,
+                         ::testing::Values(std::pair{2, 0}, std::pair{3, 0}, std::pair{2, 1}));
 
 } // namespace

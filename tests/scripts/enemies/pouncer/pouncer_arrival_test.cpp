@@ -5,6 +5,9 @@
 #include "scripts/enemies/pouncer/pouncer_arrival.h"
 #include "scripts/enemies/pouncer/pouncer_fight.h"
 #include "scripts/enemies/pouncer/pouncer_grid.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "tests/engine/collision/collision_world.h"
+#include "tests/support/collision_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,61 @@ TEST_F(PouncerArrivalTest, ALurkerLeapsBehindItsUnseeingTargetAndFightsFromTheCe
     EXPECT_EQ(Cell({0.5f, -0.5f, 0.0f}), 32);
     Frames(30);
     EXPECT_EQ(CameraRequests().size(), 1u) << "the arrival is announced once";
+}
+
+// Once it fights from its cell beside the puppet and the combat manager grants it the attack, the end of
+// its action starts a close attack; the strike that events 213 and 214 bracket hurts the puppet once with
+// the weapon's damage.
+TEST_F(PouncerArrivalTest, TheArrivedPouncerGrantedItsAttackStrikesThePuppetOnce)
+{
+    OBJ_GameObject* pouncer = Lurker();
+    OBJ_GameObject* weapon = ObjectOf(Get(Block(pouncer), P::mo_Weapon));
+    ASSERT_TRUE(CameOut(pouncer));
+    EndAction(pouncer);
+    Frame();
+    ASSERT_TRUE(Runs(pouncer, P::Behaviour::Fight));
+    PlayItem(pouncer, 0);
+    Frame();
+
+    // The weapon's zone 3 lies across the puppet, whose zone 2 may be hit.
+    AddQueryableZones(weapon, World(), 0.1f, 4, 0);
+    AI_Obj_SetPosition(weapon, {-0.5f, 0.5f, 0.0f});
+    MakeZoneBox(weapon, 3, {0.0f, -0.05f, -0.05f}, {2.0f, 0.05f, 0.05f});
+    AddQueryableZones(puppet, World(), 0.3f, 3, 1);
+    AI_Col_SetZoneUserByte(puppet, 2, 0x1);
+
+    Combat_Manager::fn_ActorInfo_ToggleAttack(manager, RefOf(pouncer), 1);
+    EXPECT_TRUE(Flags(pouncer) & 0x10000) << "granted";
+    EndAction(pouncer);
+    Frame();
+    EXPECT_TRUE(Mode(pouncer) == 13 || Mode(pouncer) == 14) << Mode(pouncer);
+    ASSERT_TRUE(Runs(pouncer, P::Behaviour::CloseAttack));
+
+    // The strike's next item carries attack type 2.
+    kits[pouncer]->Play({{0, 0}, {0, 0x2}}, 0);
+    const auto event = [&](std::int32_t code)
+    {
+        AI_Message m{};
+        m.id = 2;
+        m.i1 = code;
+        m.i2 = 2;
+        AI_Msg_Send(pouncer, &m);
+    };
+    event(213);
+    Frames(5);
+    event(214);
+    Frames(3);
+    std::vector<AI_Message> hurts;
+    for (const ReceivedMessage& received : Received())
+    {
+        if (received.receiver == puppet && received.message.id == 1 && received.message.sender == RefOf(pouncer))
+        {
+            hurts.push_back(received.message);
+        }
+    }
+    ASSERT_EQ(hurts.size(), 1u) << "one hurt for the strike";
+    EXPECT_EQ(hurts.front().i1, 0x8014 + 2 * 2048);
+    EXPECT_EQ(hurts.front().f1, 12.0f) << "the weapon's damage word";
 }
 
 // Each test of the lurking stops the arrival; every eleventh frame it tries again.

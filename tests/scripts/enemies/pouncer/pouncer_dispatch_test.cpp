@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using namespace pouncer_scene;
@@ -18,6 +20,18 @@ TEST_F(PouncerDispatchTest, TheCombatManagersDispatchersReachThePouncersOwnProce
     AI_Instance* self = Block(pouncerObject);
     OBJ_GameObject* weapon = MakeWeapon(12);
     const ObjRef location = RefOf(Plain());
+    const ObjRef spawner = RefOf(QuietActor(Enemies_Spawner::kModel));
+    const ObjRef weaponTemplate = RefOf(MakeWeapon(7));
+    // Its two body-part channels, where the vector queries look.
+    OBJ_GameObject* armour = Plain();
+    AI_Obj_SetPosition(armour, {1.0f, 2.0f, 3.0f});
+    Set(self, P::mo_Channel30, RefOf(armour));
+    OBJ_GameObject* body = Plain();
+    AI_Obj_SetPosition(body, {4.0f, 5.0f, 6.0f});
+    Set(self, P::mo_Channel3, RefOf(body));
+    // A position's whole components as one number (x y z as digits).
+    const auto digits = [](const MATH_Vector& v)
+    { return static_cast<std::int64_t>(std::lround(v.x * 100.0f + v.y * 10.0f + v.z)); };
     struct Case
     {
         const char* what;
@@ -25,6 +39,22 @@ TEST_F(PouncerDispatchTest, TheCombatManagersDispatchersReachThePouncersOwnProce
         std::int64_t expected;
     };
     const Case cases[] = {
+        {"spawner", [&] { fn_Setup_Actor_Spawner(manager, pouncer, spawner);
+                          return static_cast<std::int64_t>(Get(self, P::mo_Spawner)); },
+         static_cast<std::int64_t>(spawner)},
+        {"the attack granted", [&] { fn_ActorInfo_ToggleAttack(manager, pouncer, 1);
+                                     return std::int64_t{Get(self, P::mi_Flags) & 0x10000}; },
+         0x10000},
+        {"the attack taken back", [&] { fn_ActorInfo_ToggleAttack(manager, pouncer, 0);
+                                        return std::int64_t{Get(self, P::mi_Flags) & 0x10000}; },
+         0},
+        {"the information vector: its armour channel", [&] { MATH_Vector out{};
+                                                             fnv_GetActorInfoVector(manager, &out, pouncer);
+                                                             return digits(out); },
+         123},
+        {"the aim point: its body channel", [&] { MATH_Vector out{}; fnv_GetActorAimPoint(manager, &out, pouncer);
+                                                  return digits(out); },
+         456},
         {"location", [&] { fn_Setup_Actor_Location(manager, pouncer, location);
                            return static_cast<std::int64_t>(Get(self, P::mo_Location)); },
          static_cast<std::int64_t>(location)},
@@ -62,6 +92,14 @@ TEST_F(PouncerDispatchTest, TheCombatManagersDispatchersReachThePouncersOwnProce
         {"the weapon given away", [&] { ObjRef out = kNoObject; fno_ActorInteraction_GiveWeapon(manager, &out, pouncer);
                                         return static_cast<std::int64_t>(out); },
          static_cast<std::int64_t>(RefOf(weapon))},
+        {"a weapon made from the template while it holds none",
+         [&] { fn_Setup_Actor_Weapon(manager, pouncer, weaponTemplate);
+               const ObjRef made = Get(self, P::mo_Weapon);
+               return std::int64_t{made != kNoObject && made != weaponTemplate}; },
+         1},
+        {"its weapon taken", [&] { ObjRef out = kNoObject; fno_ActorInteraction_TakeWeapon(manager, &out, pouncer, 0);
+                                   return std::int64_t{out != kNoObject && out == Get(self, P::mo_Weapon)}; },
+         1},
         {"a removed location is forgotten", [&] { fn_Reference_RemoveFromActor(manager, pouncer, location);
                                                   return static_cast<std::int64_t>(Get(self, P::mo_Location)); },
          0},

@@ -14,9 +14,17 @@ namespace
 {
 using namespace pouncer_scene;
 
+// A sender of the model whose hits kill a Pouncer outright.
+inline constexpr ModelDescription kSlayer = Kept("Slayer", 0x08000399, 0xCF3);
+
 class PouncerHurtTest : public PouncerScene
 {
 protected:
+    void SetUp() override
+    {
+        extraModels = {&kSlayer};
+        PouncerScene::SetUp();
+    }
     // A Pouncer in the fight: on its cell, its life full (100, weak at 40), the fight behaviour on track 2.
     OBJ_GameObject* Fighter()
     {
@@ -90,14 +98,14 @@ TEST_F(PouncerHurtTest, DamageStopsAtTheWeakFloorAndCountsATenthBeyondIt)
 // The hurt handler: who may hurt it, when it ignores a hit, and which reaction follows.
 TEST_F(PouncerHurtTest, TheHurtChoosesItsReactionOrIgnoresTheHit)
 {
-    OBJ_GameObject* ally = QuietActor(scene_models::kReceiver);
+    OBJ_GameObject* slayer = QuietActor(kSlayer);
     struct Case
     {
         const char* what;
         std::function<void(OBJ_GameObject*)> arrange;
         float damage;
         std::int32_t word;
-        bool fromAlly;
+        bool fromSlayer;
         std::int32_t answer;
         std::int32_t hp;
         std::int32_t mode; // -1: unchanged
@@ -112,6 +120,7 @@ TEST_F(PouncerHurtTest, TheHurtChoosesItsReactionOrIgnoresTheHit)
         {"kind 2 knocks down", none, 10.0f, 2, false, 1, 90, 63, P::Behaviour::KnockDown},
         {"0x300 in the word knocks down", none, 10.0f, 0x300, false, 1, 90, 63, P::Behaviour::KnockDown},
         {"kind 1 kills", none, 1.0f, 1, false, 1, 0, 78, P::Behaviour::Death},
+        {"a hit of the slayer model kills outright", none, 1.0f, 0, true, 1, 0, 78, P::Behaviour::Death},
         {"the same allied type costs nothing", [](OBJ_GameObject*) { g_puppetAllied = 1; }, 50.0f, 0, false, 1,
          100, 59, P::Behaviour::Reaction},
         {"clinging: damage taken, no reaction", [](OBJ_GameObject* p) { P::fn_SetMode(RefOf(p), 16); }, 10.0f,
@@ -131,7 +140,7 @@ TEST_F(PouncerHurtTest, TheHurtChoosesItsReactionOrIgnoresTheHit)
         OBJ_GameObject* pouncer = Fighter();
         const std::int32_t before = Mode(pouncer);
         c.arrange(pouncer);
-        EXPECT_EQ(Hurt(pouncer, c.damage, c.word, 0, c.fromAlly ? ally : nullptr), c.answer);
+        EXPECT_EQ(Hurt(pouncer, c.damage, c.word, 0, c.fromSlayer ? slayer : nullptr), c.answer);
         EXPECT_EQ(HP(pouncer), c.hp);
         EXPECT_EQ(Mode(pouncer), c.mode == -1 ? before : c.mode);
         EXPECT_TRUE(Runs(pouncer, c.behaviour));
@@ -190,6 +199,29 @@ TEST_F(PouncerHurtTest, TheDeathCountsTheKillDropsTheWeaponAndDestroysTheActorLa
     Frames(60, 1.0f / 60.0f);
     EXPECT_TRUE(AI_Obj_WasDestroyed(pouncer)) << "destroyed 10.6 s after its death action, frames going on";
     Frames(10);
+}
+
+// With blood on, the death makes neither body double nor remains and moves no piece; it still counts the
+// kill and tells the camera.
+TEST_F(PouncerHurtTest, WithBloodOnTheDeathMakesNoDoublesButIsStillTold)
+{
+    AI_Game_SetBloodOn(1);
+    OBJ_GameObject* pouncer = Fighter();
+    AI_Instance* self = Block(pouncer);
+    Set(self, P::mo_BodyTemplate, RefOf(Plain()));
+    Set(self, P::mo_RemainsTemplate, RefOf(Plain()));
+    const std::int32_t kills = Get(Self(), mi_Counter);
+    Camera::RequestLog().clear();
+    EXPECT_EQ(Hurt(pouncer, 200.0f, 1 << 11, 1), 1);
+    EXPECT_EQ(Mode(pouncer), 72);
+    Frame();
+    EXPECT_EQ(Get(Self(), mi_Counter), kills + 1);
+    EXPECT_EQ(Get(self, P::mo_BodyDouble), kNoObject);
+    EXPECT_EQ(Get(self, P::mo_RemainsDouble), kNoObject);
+    EXPECT_EQ(Flags(pouncer) & 0x800, 0) << "no double in use";
+    const auto requests = CameraRequests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), std::pair<std::int32_t, std::int32_t>{10, 15}),
+              requests.end());
 }
 
 // Message 111 takes it out through the death behaviour at mode 0; 110 before the end keeps it.

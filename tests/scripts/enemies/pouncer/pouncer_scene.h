@@ -55,6 +55,20 @@ inline void PuppetInfo(ObjRef, std::int32_t, std::int32_t* out)
 inline constexpr DispatchRow<CommFn> kPuppetCommRows[] = {{scene_models::kReceiver.key, PuppetAnswers}};
 inline constexpr DispatchRow<InfoFn> kPuppetInfoRows[] = {{scene_models::kReceiver.key, PuppetInfo, kInfoAlliedType}};
 
+// Objects of the two models a ram treats apart, keeping the messages they are sent.
+constexpr ModelDescription Kept(const char* name, std::uint32_t key, std::uint32_t variables)
+{
+    return {.name = name,
+            .key = key,
+            .variablesKey = kOwnVariablesFirst + variables,
+            .blockSize = 4,
+            .vars = scene_models::kReceiverVars,
+            .keys = {},
+            .data = {.tracks = {scene_models::kReceiverTrackKey}, .events = {}}};
+}
+inline constexpr ModelDescription kBreakable = Kept("RammedBreakable", 0x0800146E, 0xCF1);
+inline constexpr ModelDescription kUnrammed = Kept("NeverRammed", 0x32002A41, 0xCF2);
+
 class PouncerScene : public CombatManagerTest
 {
 protected:

@@ -20,20 +20,6 @@ using namespace pouncer_scene;
 
 constexpr float kLineY = 20.0f;
 
-// Objects of the two models a ram treats apart, keeping the messages they are sent.
-constexpr ModelDescription Kept(const char* name, std::uint32_t key, std::uint32_t variables)
-{
-    return {.name = name,
-            .key = key,
-            .variablesKey = kOwnVariablesFirst + variables,
-            .blockSize = 4,
-            .vars = scene_models::kReceiverVars,
-            .keys = {},
-            .data = {.tracks = {scene_models::kReceiverTrackKey}, .events = {}}};
-}
-constexpr ModelDescription kBreakable = Kept("RammedBreakable", 0x0800146E, 0xCF1);
-constexpr ModelDescription kUnrammed = Kept("NeverRammed", 0x32002A41, 0xCF2);
-
 class PouncerStrikeTest : public PouncerScene
 {
 protected:

@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,24 @@ TEST_F(PouncerTimeFactorTest, AHurtInThePlayersSlowMotionSpeedsItUpForOneFrame)
     Frame();
     EXPECT_FLOAT_EQ(AI_Obj_GetTimeFactor(pouncer), 1.0f);
     EXPECT_EQ(scripts::Get(AI_InstanceOfObject(pouncer), P::mi_Sense) & 0x100, 0);
+}
+
+// An action item with flag 0x2 makes it share its target's time factor, in or out of slow motion.
+TEST_F(PouncerTimeFactorTest, AnItemWithFlag2TakesTheTargetsTimeFactor)
+{
+    OBJ_GameObject* animated = Actor(P::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+    AI_RaiseEvent(animated, kEventInit);
+    scripts::Set(AI_InstanceOfObject(animated), P::mo_Target, scripts::RefOf(Puppet()));
+    TestActionKit kit(animated);
+    kit.Play({{0x2, 0}}, 0);
+    AI_Obj_SetTimeFactor(Puppet(), 0.4f);
+    for (const bool slowMotion : {false, true})
+    {
+        SCOPED_TRACE(slowMotion);
+        PlayerSlowMotion(slowMotion);
+        Frame();
+        EXPECT_FLOAT_EQ(AI_Obj_GetTimeFactor(animated), 0.4f);
+    }
 }
 
 // A restore marks the frame restored and lifts the marks; the next time-factor run clears the mark.
