@@ -839,6 +839,18 @@ void PLAT_Gl_SetOffscreenPresentation(bool offscreen)
     g_offscreenPresentation = offscreen;
 }
 
+bool PLAT_Gl_DrawingFeatures(PLAT_GlContextFeatures* features)
+{
+    PLAT_GlOffscreen* context = DrawContext();
+    if (!context || !context->MakeCurrent())
+    {
+        return false;
+    }
+    *features = PLAT_Gl_QueryFeatures();
+    context->Release();
+    return true;
+}
+
 std::unique_ptr<PLAT_D3DRasteriser> PLAT_Gl_MakeRasteriser()
 {
     if (!DrawContext())
