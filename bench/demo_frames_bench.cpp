@@ -8,7 +8,9 @@
 // all pairs, "gl_over_headless" the median of the pairs' ratios, "headless_cpu_ms" and "gl_cpu_ms" the
 // game's processor time per timed frame (all its threads, the rasteriser's included: the figure that the
 // machine's load changes least) and "load" the machine's one-minute load average at the end. The ratio is
-// the figure to read.
+// the figure to read. Where DISPLAY names a display, each pair also runs the gl backend in a window there
+// ("window_fps", "window_over_headless"); the room needs no input to reach its world, which a window (whose
+// keys come from the display) could not give.
 #include "tests/pc/main/game_folder.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -82,7 +85,8 @@ struct Timing
     double processor = 0.0; // the game's processor seconds over the same frames
 };
 
-Timing TimedRun(const char* backend)
+// The display a window run shows on; empty for the offscreen runs.
+Timing TimedRun(const char* backend, const std::string& display = "")
 {
     GameFolder game;
     game.Write("Hardware.INI",
@@ -103,9 +107,9 @@ Timing TimedRun(const char* backend)
                             game.Launch(true, {},
                                         {{"TVM_BACKEND", backend},
                                          {"TVM_AUDIO", "null"},
-                                         {"DISPLAY", ""},
+                                         {"DISPLAY", display},
                                          {"WAYLAND_DISPLAY", ""},
-                                         {"SDL_VIDEODRIVER", "offscreen"},
+                                         {"SDL_VIDEODRIVER", display.empty() ? "offscreen" : "x11"},
                                          {"TVM_FIXED_FRAME", "1"},
                                          {"TVM_INPUT", input},
                                          {"TVM_CAPTURE_FRAMES", frames + ":" + shots.string()}}));
@@ -147,16 +151,21 @@ double LoadAverage()
 void BM_DemoWorldFrames(benchmark::State& state)
 {
     const auto pairs = static_cast<int>(state.range(0));
+    const char* shown = std::getenv("DISPLAY");
+    const std::string display = shown ? shown : "";
     for (auto _ : state)
     {
         Timing headless{0.0, 0.0};
         Timing gl{0.0, 0.0};
+        Timing window{0.0, 0.0};
         std::vector<double> ratios;
+        std::vector<double> windowRatios;
         for (int pair = 0; pair < pairs; ++pair)
         {
             const Timing h = TimedRun("headless");
             const Timing g = TimedRun("gl");
-            if (h.seconds <= 0.0 || g.seconds <= 0.0)
+            const Timing w = display.empty() ? Timing{} : TimedRun("gl", display);
+            if (h.seconds <= 0.0 || g.seconds <= 0.0 || (!display.empty() && w.seconds <= 0.0))
             {
                 state.SkipWithError("a run ended before its last timed frame (no EGL here?)");
                 return;
@@ -166,13 +175,24 @@ void BM_DemoWorldFrames(benchmark::State& state)
             gl.seconds += g.seconds;
             gl.processor += g.processor;
             ratios.push_back(h.seconds / g.seconds);
+            if (!display.empty())
+            {
+                window.seconds += w.seconds;
+                windowRatios.push_back(h.seconds / w.seconds);
+            }
         }
         std::sort(ratios.begin(), ratios.end());
+        std::sort(windowRatios.begin(), windowRatios.end());
         const double frames = double(kTimedFrames) * pairs;
         state.SetIterationTime(gl.seconds / pairs);
         state.counters["headless_fps"] = frames / headless.seconds;
         state.counters["gl_fps"] = frames / gl.seconds;
         state.counters["gl_over_headless"] = ratios[ratios.size() / 2];
+        if (!display.empty())
+        {
+            state.counters["window_fps"] = frames / window.seconds;
+            state.counters["window_over_headless"] = windowRatios[windowRatios.size() / 2];
+        }
         state.counters["headless_cpu_ms"] = 1000.0 * headless.processor / frames;
         state.counters["gl_cpu_ms"] = 1000.0 * gl.processor / frames;
         state.counters["load"] = LoadAverage();
