@@ -5,6 +5,7 @@
 #include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/kit/objref.h"
+#include "scripts/kit/statedrows.h"
 
 #include <cstdint>
 
@@ -13,20 +14,7 @@ namespace scripts::CrowMaster
 
 // Each row the copies of the common procedures state is the description's variable of that name, at the
 // same offset, with the same type, storage and count.
-consteval bool StatedRowsMatch()
-{
-    for (const VarRow& stated : kStatedRows)
-    {
-        const VarRow& v = FindVar(kVars, stated.name);
-        if (v.offset != stated.offset || v.type != stated.type || v.storage != stated.storage ||
-            v.count != stated.count)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(StatedRowsMatch());
+static_assert(RowsMatch(kStatedRows, kVars));
 
 inline constexpr auto mf_Approach_Timer = VarOf<float>(kVars, "mf_Approach_Timer", 0);
 inline constexpr auto mf_Stun_Timer = VarOf<float>(kVars, "mf_Stun_Timer", 2);

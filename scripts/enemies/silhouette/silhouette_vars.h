@@ -6,6 +6,7 @@
 #include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/kit/objref.h"
+#include "scripts/kit/statedrows.h"
 
 #include <cstdint>
 
@@ -14,20 +15,7 @@ namespace scripts::Silhouette
 
 // Each row the copies of the common procedures state is the description's variable of that name, at the
 // same offset, with the same type, storage and count.
-consteval bool StatedRowsMatch()
-{
-    for (const VarRow& stated : kStatedRows)
-    {
-        const VarRow& v = FindVar(kVars, stated.name);
-        if (v.offset != stated.offset || v.type != stated.type || v.storage != stated.storage ||
-            v.count != stated.count)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(StatedRowsMatch());
+static_assert(RowsMatch(kStatedRows, kVars));
 
 inline constexpr auto mf_LeapSpeedFar = VarOf<float>(kVars, "mf_LeapSpeedFar", 0);
 inline constexpr auto mf_AnimSpeed_Current = VarOf<float>(kVars, "mf_AnimSpeed_Current", 1);
