@@ -35,17 +35,17 @@ namespace
 constexpr auto kIOManagerPresent = VarOf<std::int32_t>(Universe::kVars, "Univ_IOManagerPresent");
 
 constexpr std::int32_t kWaiting = 0;
-constexpr std::int32_t kRunning = 1;
+constexpr std::int32_t kInserttriggerTracksRunning = 1;
 constexpr std::int32_t kPreDelay = 2;
-constexpr std::int32_t kEndBlend = 3;
-constexpr std::int32_t kEntryTransition = 4;
+constexpr std::int32_t kInserttriggerTracksEndBlend = 3;
+constexpr std::int32_t kInserttriggerTracksEntryTransition = 4;
 constexpr std::int32_t kTimedStart = 5;
-constexpr std::int32_t kExitMove = 6;
+constexpr std::int32_t kInserttriggerTracksExitMove = 6;
 constexpr std::int32_t kStyleFade = 2;
 constexpr std::int32_t kNoStartFade = 2;
 constexpr std::int32_t kNoEndFade = 4;
-constexpr std::int32_t kZoneKind = 2;
-constexpr std::int32_t kCinematicKind = 1;
+constexpr std::int32_t kInserttriggerTracksZoneKind = 2;
+constexpr std::int32_t kInserttriggerTracksCinematicKind = 1;
 constexpr std::uint32_t kPlacedByLevel = 0x1000;
 // An end blend this short or shorter ends at once.
 constexpr float kNoEndBlend = 0.001f;
@@ -53,18 +53,18 @@ constexpr float kTimedStartWait = 2.0f;
 constexpr std::int32_t kSaveMessage = 7;
 constexpr std::int32_t kCameraResetMessage = 118;
 
-enum Slot
+enum InserttriggerTracksSlot
 {
-    kCamera,
-    kInitFunction,
+    kInserttriggerTracksCamera,
+    kInserttriggerTracksInitFunction,
     kMainFunction,
     kTimedFunction,
-    kZoneModel,
+    kInserttriggerTracksZoneModel,
     kCinematicModel,
     kIOManager,
 };
 
-KeyCache<7>& Keys()
+KeyCache<7>& InserttriggerTracksKeys()
 {
     static KeyCache<7> keys({KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::Function, kInitKey},
                              KeySpec{type::Function, kMainKey}, KeySpec{type::Function, kTimedKey},
@@ -74,16 +74,18 @@ KeyCache<7>& Keys()
     return keys;
 }
 
-bool IsOfModel(ObjRef object, Slot model)
+bool IsOfSlotModel(ObjRef object, InserttriggerTracksSlot model)
 {
-    const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
+    const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(InserttriggerTracksKeys()[model]);
     OBJ_GameObject* o = ObjectOf(object);
     return m && o && AI_Inst_IsModel(o, m) != 0;
 }
 
 std::int32_t KindOf(AI_Instance* self)
 {
-    return IsOfModel(Get(self, mo_Target), kZoneModel) ? kZoneKind : kCinematicKind;
+    return IsOfSlotModel(Get(self, mo_Target), kInserttriggerTracksZoneModel)
+               ? kInserttriggerTracksZoneKind
+               : kInserttriggerTracksCinematicKind;
 }
 
 bool Yes(void (*query)(ObjRef, std::int32_t*), ObjRef subject)
@@ -98,12 +100,13 @@ float Now()
 
 void Fade()
 {
-    Camera::fn_ScreenFade(Keys()[kCamera], 0xFF000000u, 0.0f, 0.2f, 0.3f);
+    Camera::fn_ScreenFade(InserttriggerTracksKeys()[kInserttriggerTracksCamera], 0xFF000000u, 0.0f, 0.2f,
+                          0.3f);
 }
 
-void Track(Slot function)
+void Track(InserttriggerTracksSlot function)
 {
-    AI_Flow_SwitchCurrentTrack(Keys().Function(function));
+    AI_Flow_SwitchCurrentTrack(InserttriggerTracksKeys().Function(function));
 }
 
 void LockPlayer(AI_Instance* self)
@@ -118,14 +121,14 @@ void LockPlayer(AI_Instance* self)
 // the main track a transition goes on on the timed track; from the timed track a cut goes back to the main.
 void Enter(ObjRef me, AI_Instance* self, bool fromMain)
 {
-    const ObjRef camera = Keys()[kCamera];
+    const ObjRef camera = InserttriggerTracksKeys()[kInserttriggerTracksCamera];
     const ObjRef target = Get(self, mo_Target);
     fn_EnterTarget(me);
     Set(self, mf_TriggerTime, Now());
     if (Yes(fnb_IsCut, me))
     {
         Camera::fn_StartInsertCut(camera, target, KindOf(self));
-        fn_SetState(me, kRunning);
+        fn_SetState(me, kInserttriggerTracksRunning);
         if (fromMain)
         {
             AI_Msg_EnableReceive(ObjectOf(me));
@@ -138,7 +141,7 @@ void Enter(ObjRef me, AI_Instance* self, bool fromMain)
     }
     Camera::fn_StartInsertTrans(camera, target, Get(self, mf_EntryBlendTime), Get(self, mi_EntryParam),
                                 KindOf(self));
-    fn_SetState(me, kEntryTransition);
+    fn_SetState(me, kInserttriggerTracksEntryTransition);
     if (fromMain)
     {
         Track(kTimedFunction);
@@ -156,26 +159,26 @@ void TimedStart(ObjRef me, AI_Instance* self)
         Track(kTimedFunction);
         return;
     }
-    const ObjRef camera = Keys()[kCamera];
+    const ObjRef camera = InserttriggerTracksKeys()[kInserttriggerTracksCamera];
     const ObjRef target = Get(self, mo_Target);
     fn_EnterTarget(me);
     if (Yes(fnb_IsCut, me))
     {
         Camera::fn_StartInsertCut(camera, target, KindOf(self));
-        fn_SetState(me, kRunning);
-        Track(kInitFunction);
+        fn_SetState(me, kInserttriggerTracksRunning);
+        Track(kInserttriggerTracksInitFunction);
         return;
     }
     Camera::fn_StartInsertTrans(camera, target, Get(self, mf_EntryBlendTime), Get(self, mi_EntryParam),
                                 KindOf(self));
     Set(self, mf_TriggerTime, Now() + Get(self, mf_EntryBlendTime));
-    fn_SetState(me, kRunning);
+    fn_SetState(me, kInserttriggerTracksRunning);
 }
 
 // The fight freeze of the two end paths that do not finish at once.
 void FreezeInFight(ObjRef me, AI_Instance* self)
 {
-    if (Yes(Camera::fnb_IsFramingFight, Keys()[kCamera]))
+    if (Yes(Camera::fnb_IsFramingFight, InserttriggerTracksKeys()[kInserttriggerTracksCamera]))
     {
         Set(self, mb_FreezeWorld, 1);
         fn_FreezeWorld(me);
@@ -183,7 +186,7 @@ void FreezeInFight(ObjRef me, AI_Instance* self)
 }
 
 // State 0: the on message (after its delay, once the camera is ready) starts the insert.
-void Wait(ObjRef me, AI_Instance* self)
+void InserttriggerTracksWait(ObjRef me, AI_Instance* self)
 {
     bool go = false;
     if (Get(self, mi_StartDelayPhase) == 1)
@@ -202,7 +205,7 @@ void Wait(ObjRef me, AI_Instance* self)
         std::int32_t taken = 0;
         fnb_TakeTrigger(me, &taken, 1);
         go = taken != 0;
-        if (go && !Yes(Camera::fnb_IsReadyForInsert, Keys()[kCamera]))
+        if (go && !Yes(Camera::fnb_IsReadyForInsert, InserttriggerTracksKeys()[kInserttriggerTracksCamera]))
         {
             go = false; // the flags stay: the start is tried again next frame
         }
@@ -223,7 +226,7 @@ void Wait(ObjRef me, AI_Instance* self)
     {
         return;
     }
-    const ObjRef camera = Keys()[kCamera];
+    const ObjRef camera = InserttriggerTracksKeys()[kInserttriggerTracksCamera];
     fn_BeginInsert(me);
     if (Get(self, mb_FreezeInFight) != 0 && Yes(Camera::fnb_IsFramingFight, camera))
     {
@@ -239,7 +242,7 @@ void Wait(ObjRef me, AI_Instance* self)
         Set(self, mf_PreDelay, 0.0f);
     }
     Camera::fn_EnterInsertMode(camera);
-    if (Get(self, mi_StartStyle) == kStyleFade && KindOf(self) == kZoneKind)
+    if (Get(self, mi_StartStyle) == kStyleFade && KindOf(self) == kInserttriggerTracksZoneKind)
     {
         Fade();
     }
@@ -256,12 +259,12 @@ void Wait(ObjRef me, AI_Instance* self)
 // State 1: the off message (after its delay) ends the insert by a cut, an end blend or an exit move.
 void Run(ObjRef me, AI_Instance* self)
 {
-    const ObjRef camera = Keys()[kCamera];
+    const ObjRef camera = InserttriggerTracksKeys()[kInserttriggerTracksCamera];
     const ObjRef target = Get(self, mo_Target);
-    if (Get(self, mi_PrevState) != kRunning)
+    if (Get(self, mi_PrevState) != kInserttriggerTracksRunning)
     {
         fn_StartCinematic(me);
-        fn_SetState(me, kRunning);
+        fn_SetState(me, kInserttriggerTracksRunning);
     }
     bool end = false;
     if (Get(self, mi_EndDelayPhase) == 1)
@@ -302,7 +305,7 @@ void Run(ObjRef me, AI_Instance* self)
     {
         if (Get(self, mi_EndStyle) == kStyleFade)
         {
-            if (KindOf(self) == kZoneKind)
+            if (KindOf(self) == kInserttriggerTracksZoneKind)
             {
                 Fade();
             }
@@ -316,7 +319,7 @@ void Run(ObjRef me, AI_Instance* self)
         }
         fn_LeaveTarget(me);
         FreezeInFight(me, self);
-        fn_SetState(me, kEndBlend);
+        fn_SetState(me, kInserttriggerTracksEndBlend);
         Set(self, mf_StateStart, Now());
         Camera::fn_EndInsert(camera, target, KindOf(self));
         Track(kTimedFunction);
@@ -327,7 +330,7 @@ void Run(ObjRef me, AI_Instance* self)
     Camera::fn_StartInsertExit(camera, target, Get(self, mf_OutTime), Get(self, mi_ExitParam), KindOf(self));
     Set(self, mf_TriggerTime, Now());
     FreezeInFight(me, self);
-    fn_SetState(me, kExitMove);
+    fn_SetState(me, kInserttriggerTracksExitMove);
     Track(kTimedFunction);
 }
 
@@ -347,7 +350,7 @@ int bhv_Init()
         Diag_Hook("Cam_InsertTrigger::bhv_Init : check its object's flags");
     }
     const bool armed = Get(self, mi_UsesLeft) != 0 && Get(self, mo_Target) != kNoObject;
-    if (IsOfModel(Get(self, mo_Target), kCinematicModel))
+    if (IsOfSlotModel(Get(self, mo_Target), kCinematicModel))
     {
         Set(self, mf_EndBlendTime, 0.0f);
         Set(self, mi_EndStyle, kStyleFade);
@@ -412,9 +415,9 @@ int bhv_Main()
     switch (Get(self, mi_State))
     {
     case kWaiting:
-        Wait(me, self);
+        InserttriggerTracksWait(me, self);
         return kGoOn;
-    case kRunning:
+    case kInserttriggerTracksRunning:
         Run(me, self);
         return kGoOn;
     default:
@@ -435,7 +438,7 @@ int bhv_Timed()
             Enter(me, self, false);
         }
         break;
-    case kEndBlend:
+    case kInserttriggerTracksEndBlend:
         if (Since(Get(self, mf_StateStart), Get(self, mf_EndBlendTime)))
         {
             fn_Finish(me);
@@ -445,11 +448,11 @@ int bhv_Timed()
             LockPlayer(self);
         }
         break;
-    case kEntryTransition:
+    case kInserttriggerTracksEntryTransition:
         if (Since(Get(self, mf_TriggerTime), Get(self, mf_EntryBlendTime)))
         {
             Set(self, mf_TriggerTime, Now());
-            fn_SetState(me, kRunning);
+            fn_SetState(me, kInserttriggerTracksRunning);
             Track(kMainFunction);
         }
         break;
@@ -459,16 +462,16 @@ int bhv_Timed()
             AI_Message message;
             AI_Msg_Reset(&message);
             message.id = kCameraResetMessage;
-            AI_Msg_Send(Keys().Object(kCamera), &message);
+            AI_Msg_Send(InserttriggerTracksKeys().Object(kInserttriggerTracksCamera), &message);
             TimedStart(me, self);
         }
         break;
-    case kExitMove:
+    case kInserttriggerTracksExitMove:
         if (Since(Get(self, mf_TriggerTime), Get(self, mf_OutTime)))
         {
             if (Get(self, mf_EndBlendTime) > 0.0f)
             {
-                fn_SetState(me, kEndBlend);
+                fn_SetState(me, kInserttriggerTracksEndBlend);
                 Set(self, mf_StateStart, Now());
             }
             else
@@ -494,15 +497,15 @@ int bhv_OnRemoved()
     fn_SaveRecord(me);
     if (Get(camera::GameState(), kIOManagerPresent) != 0)
     {
-        IO_Manager::fn_UnregisterIO(Keys()[kIOManager], me);
+        IO_Manager::fn_UnregisterIO(InserttriggerTracksKeys()[kIOManager], me);
     }
     // A trigger that goes while its insert plays ends the insert first: the camera would keep following
     // and naming an object that is no more, and the world would stay frozen.
     // The world's end removes the camera first: only a live one is asked.
     bool playing = false;
-    if (LiveObjectOf(Keys()[kCamera]))
+    if (LiveObjectOf(InserttriggerTracksKeys()[kInserttriggerTracksCamera]))
     {
-        Procedure cameraFrame(Keys()[kCamera], Camera::kModel);
+        Procedure cameraFrame(InserttriggerTracksKeys()[kInserttriggerTracksCamera], Camera::kModel);
         playing = frame.instance() && Get(cameraFrame.instance(), Camera::mo_InsertTrigger) == me;
     }
     if (playing)
@@ -521,7 +524,7 @@ int bhv_Restore()
     const std::int32_t io = Get(self, mi_IOValue);
     if (Get(camera::GameState(), kIOManagerPresent) != 0 && io != -1)
     {
-        IO_Manager::fn_RegisterIO(Keys()[kIOManager], frame.self(), io);
+        IO_Manager::fn_RegisterIO(InserttriggerTracksKeys()[kIOManager], frame.self(), io);
     }
     objects::CheckOwnerKey(Get(self, mi_OwnerKey), "Cam_InsertTrigger::bhv_Restore : the owner key is not the object's");
     fn_LoadRecord(frame.self());

@@ -17,7 +17,7 @@ namespace scripts::Cam_Zone
 {
 namespace
 {
-template <class T> T Read(ObjRef zone, Var<T> var)
+template <class T> T ZoneFreecamRead(ObjRef zone, Var<T> var)
 {
     Procedure frame(zone, kModel);
     return Get(frame.instance(), var);
@@ -43,33 +43,33 @@ float Height(ObjRef zone, Var<float> height)
     {
         return 1.0f;
     }
-    return Read(zone, height) + (WideFov(zone) ? 4.0f : 0.0f);
+    return ZoneFreecamRead(zone, height) + (WideFov(zone) ? 4.0f : 0.0f);
 }
 
 float FullMin(ObjRef zone)
 {
-    return Read(zone, mf_FreeCam_MinDistance) + Read(zone, mf_FreeCam_ZoomSpan);
+    return ZoneFreecamRead(zone, mf_FreeCam_MinDistance) + ZoneFreecamRead(zone, mf_FreeCam_ZoomSpan);
 }
 
 float Middle(ObjRef zone)
 {
-    return (FullMin(zone) + Read(zone, mf_FreeCam_MaxDistance)) * 0.5f;
+    return (FullMin(zone) + ZoneFreecamRead(zone, mf_FreeCam_MaxDistance)) * 0.5f;
 }
 } // namespace
 
 void fnf_FreeCam_GetMinDistance(ObjRef zone, float* out)
 {
-    *out = Read(zone, mf_FreeCam_MinDistance);
+    *out = ZoneFreecamRead(zone, mf_FreeCam_MinDistance);
 }
 
 void fnf_FreeCam_GetMaxDistance(ObjRef zone, float* out)
 {
-    *out = Read(zone, mf_FreeCam_MaxDistance);
+    *out = ZoneFreecamRead(zone, mf_FreeCam_MaxDistance);
 }
 
 void fnf_FreeCam_GetZoomSpan(ObjRef zone, float* out)
 {
-    *out = Read(zone, mf_FreeCam_ZoomSpan);
+    *out = ZoneFreecamRead(zone, mf_FreeCam_ZoomSpan);
 }
 
 void fnf_FreeCam_GetFullMinDistance(ObjRef zone, float* out)
@@ -84,7 +84,7 @@ void fnf_FreeCam_GetMiddleDistance(ObjRef zone, float* out)
 
 void fnf_FreeCam_GetHeightExponent(ObjRef zone, float* out)
 {
-    *out = Read(zone, mf_FreeCam_HeightExponent);
+    *out = ZoneFreecamRead(zone, mf_FreeCam_HeightExponent);
 }
 
 void fnf_FreeCam_GetHeightAtMin(ObjRef zone, float* out)
@@ -99,32 +99,32 @@ void fnf_FreeCam_GetHeightAtMax(ObjRef zone, float* out)
 
 void fnb_FreeCam_GetUsePreferred(ObjRef zone, std::int32_t* out)
 {
-    *out = Read(zone, mb_FreeCam_UsePreferred);
+    *out = ZoneFreecamRead(zone, mb_FreeCam_UsePreferred);
 }
 
 void fnb_FreeCam_GetReapplyPreferred(ObjRef zone, std::int32_t* out)
 {
-    *out = Read(zone, mb_FreeCam_ReapplyPreferred);
+    *out = ZoneFreecamRead(zone, mb_FreeCam_ReapplyPreferred);
 }
 
 void fnb_FreeCam_GetAngleFree(ObjRef zone, std::int32_t* out)
 {
-    *out = Read(zone, mb_FreeCam_AngleFree);
+    *out = ZoneFreecamRead(zone, mb_FreeCam_AngleFree);
 }
 
 void fni_FreeCam_GetHeightMode(ObjRef zone, std::int32_t* out)
 {
-    *out = Read(zone, mi_FreeCam_HeightMode);
+    *out = ZoneFreecamRead(zone, mi_FreeCam_HeightMode);
 }
 
 void fnb_FreeCam_GetNoLag(ObjRef zone, std::int32_t* out)
 {
-    *out = Read(zone, mb_FreeCam_NoLag);
+    *out = ZoneFreecamRead(zone, mb_FreeCam_NoLag);
 }
 
 void fni_FreeCam_GetOption(ObjRef zone, std::int32_t* out)
 {
-    *out = Read(zone, mi_FreeCam_Option);
+    *out = ZoneFreecamRead(zone, mi_FreeCam_Option);
 }
 
 void fnf_FreeCam_GetPreferredAngle(ObjRef zone, float* out)
@@ -148,29 +148,29 @@ void fnf_FreeCam_ClampDistance(ObjRef zone, float* out, float value, std::int32_
         *out = Middle(zone) + 0.5f;
         return;
     }
-    const float max = Read(zone, mf_FreeCam_MaxDistance);
+    const float max = ZoneFreecamRead(zone, mf_FreeCam_MaxDistance);
     if (WideFov(zone))
     {
         *out = max + 2.0f;
         return;
     }
-    const float low = rawMin != 0 ? Read(zone, mf_FreeCam_MinDistance) : FullMin(zone);
+    const float low = rawMin != 0 ? ZoneFreecamRead(zone, mf_FreeCam_MinDistance) : FullMin(zone);
     *out = AI_Math_Clamp(value, low, max);
 }
 
 void fnf_FreeCam_GetPreferredDistance(ObjRef zone, float* out)
 {
-    fnf_FreeCam_ClampDistance(zone, out, Read(zone, mf_FreeCam_PreferredDistance), 0);
+    fnf_FreeCam_ClampDistance(zone, out, ZoneFreecamRead(zone, mf_FreeCam_PreferredDistance), 0);
 }
 
 void fnv_GetLookOffsetForDistance(ObjRef zone, MATH_Vector* out, float distance)
 {
-    const float min = Read(zone, mf_FreeCam_MinDistance);
-    const float max = Read(zone, mf_FreeCam_MaxDistance);
+    const float min = ZoneFreecamRead(zone, mf_FreeCam_MinDistance);
+    const float max = ZoneFreecamRead(zone, mf_FreeCam_MaxDistance);
     // Zone data keeps the maximum above the minimum; equal ones give the near offset.
     const float t = max == min ? 1.0f : std::clamp((distance - max) / (min - max), 0.0f, 1.0f);
-    const MATH_Vector near = Read(zone, mv_FreeCam_LookOffsetNear);
-    const MATH_Vector far = Read(zone, mv_FreeCam_LookOffsetFar);
+    const MATH_Vector near = ZoneFreecamRead(zone, mv_FreeCam_LookOffsetNear);
+    const MATH_Vector far = ZoneFreecamRead(zone, mv_FreeCam_LookOffsetFar);
     *out = {t * near.x + (1.0f - t) * far.x, t * near.y + (1.0f - t) * far.y,
             t * near.z + (1.0f - t) * far.z + t};
 }

@@ -53,7 +53,7 @@ void ReportAssert(const char* text)
     Diag_Hook(text);
 }
 
-MATH_Vector PositionOf(ObjRef object)
+MATH_Vector AlternatePositionOf(ObjRef object)
 {
     MATH_Vector at{};
     AI_Obj_GetPosition(ObjectOf(object), &at);
@@ -316,7 +316,7 @@ void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t instan
         ReportAssert(kNoAlternate);
         return;
     }
-    const MATH_Vector position = PositionOf(alternate);
+    const MATH_Vector position = AlternatePositionOf(alternate);
     float fov = 0.0f;
     Cam_Zone::fnf_GetEffectiveFOV(alternate, &fov);
     if (Get(self, mb_InstantPlacement) != 0 && !inTransition)
@@ -333,7 +333,7 @@ void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t instan
     MATH_Vector sightOffset{};
     Cam_Zone::fnv_GetLookOffset(alternate, &lookOffset);
     Cam_Zone::fnv_GetSightOffset(alternate, &sightOffset);
-    const MATH_Vector base = target != kNoObject ? PositionOf(target) : Get(self, mv_TargetPoint);
+    const MATH_Vector base = target != kNoObject ? AlternatePositionOf(target) : Get(self, mv_TargetPoint);
     const MATH_Vector lookPoint = COL_Add(COL_Add(base, lookOffset), sightOffset);
     MATH_Vector sight = vec::Normalised(COL_Sub(lookPoint, position));
     std::int32_t zooms = 0;

@@ -43,7 +43,7 @@ constexpr float kBaseChance[] = {0.0f, 0.05f, 0.1f, 0.25f};
 constexpr float kHighChance[] = {0.0f, 0.1f, 0.2f, 0.5f};
 constexpr float kStateChance[] = {0.0f, 0.2f, 0.4f, 0.6f};
 constexpr float kStateInterval = 10.0f;
-constexpr std::int32_t kTransitionQuick = 6;
+constexpr std::int32_t kFightreactionTransitionQuick = 6;
 
 template <std::size_t N> bool OneOf(std::int32_t value, const std::int32_t (&set)[N])
 {
@@ -297,7 +297,7 @@ bool FirstSwitch(ObjRef me, AI_Instance* self, AI_Message& reply, AI_Message& ev
             fnb_Zone_UsesWideFOV(me, &wide, Get(self, mo_CurrentZone));
             if (wide != 0)
             {
-                fn_StartTransition(me, 1.2f, 1.2f, kTransitionQuick);
+                fn_StartTransition(me, 1.2f, 1.2f, kFightreactionTransitionQuick);
             }
         }
         break;
@@ -305,7 +305,7 @@ bool FirstSwitch(ObjRef me, AI_Instance* self, AI_Message& reply, AI_Message& ev
         if (o != kNoObject && ObjectOf(o) == AI_Glob_GetObject(1))
         {
             Set(self, mb_Fight_Event64, 0);
-            fn_StartTransition(me, 0.5f, 0.5f, kTransitionQuick);
+            fn_StartTransition(me, 0.5f, 0.5f, kFightreactionTransitionQuick);
         }
         break;
     case 70:

@@ -35,7 +35,7 @@ float ClampOffset(float h)
     return h > kMaxOffset ? kMaxOffset : h < kMinOffset ? kMinOffset : h;
 }
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector FollowPositionOf(OBJ_GameObject* object)
 {
     MATH_Vector at{};
     AI_Obj_GetPosition(object, &at);
@@ -57,9 +57,9 @@ MATH_Vector FreshDirection(AI_Instance* self, OBJ_GameObject* camera, const MATH
     case 102:
         return behind;
     case kKeepDirection:
-        return COL_Sub(PositionOf(camera), aim);
+        return COL_Sub(FollowPositionOf(camera), aim);
     default:
-        return Get(self, mo_PreviousZone) != kNoObject ? COL_Sub(PositionOf(camera), aim) : behind;
+        return Get(self, mo_PreviousZone) != kNoObject ? COL_Sub(FollowPositionOf(camera), aim) : behind;
     }
 }
 } // namespace
@@ -96,7 +96,7 @@ void fn_Tmp_Follow_ComputePosition(ObjRef camera, std::int32_t restart)
     else
     {
         const MATH_Vector previous = Get(self, mv_PrevTarget);
-        d = vec::Flat(COL_Sub(PositionOf(frame.object()), previous));
+        d = vec::Flat(COL_Sub(FollowPositionOf(frame.object()), previous));
         float h = Get(self, mf_FreeCam_Distance);
         const float dt = Get(self, mf_RealFrameTime);
         if (Get(self, mb_LookStickYActive) != 0)
@@ -160,7 +160,8 @@ int bhv_mode_follow()
     {
         fn_SetPosition(me, Get(self, mv_WantedPosition));
     }
-    MATH_Vector sight = vec::Normalised(COL_Sub(Get(self, mv_FreeCam_OutTarget), PositionOf(frame.object())));
+    MATH_Vector sight =
+        vec::Normalised(COL_Sub(Get(self, mv_FreeCam_OutTarget), FollowPositionOf(frame.object())));
     MATH_Vector up = vec::kUp;
     fn_SetSightAndUp(me, &sight, &up);
     fn_ClearCut(me);

@@ -37,7 +37,7 @@ constexpr std::int32_t kEngagedQuery = static_cast<std::int32_t>(0x80000001u);
 constexpr std::int32_t kControlActive = 0x40000;
 constexpr std::int32_t kControlOff = 0x200000;
 constexpr std::int32_t kFightList = 1;
-constexpr std::int32_t kFocusStateBM = 4;
+constexpr std::int32_t kFramingFocusStateBM = 4;
 
 enum Keys
 {
@@ -182,7 +182,7 @@ void fn_Fight_UpdateFramingCentre(ObjRef camera)
     MATH_Vector c = t;
     if (fightTarget)
     {
-        float h = t.z + (Get(self, mi_Focus_State) == kFocusStateBM ? 1.5f : 1.0f);
+        float h = t.z + (Get(self, mi_Focus_State) == kFramingFocusStateBM ? 1.5f : 1.0f);
         if (!MATH_Vec3IsZero(&f))
         {
             h = (3.0f * f.z + h) * 0.25f;

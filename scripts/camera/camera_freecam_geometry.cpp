@@ -26,7 +26,7 @@ namespace
 constexpr const char* kInitialBlocked = "Camera : Initial Position Collision : Need to find a better position";
 constexpr std::int32_t kFlagKeepDirection = 0x100;
 constexpr std::int32_t kMoveStateTurning = 8;
-constexpr std::int32_t kTransitionQuick = 6;
+constexpr std::int32_t kFreecamGeometryTransitionQuick = 6;
 constexpr float kStepAngle = 0.39269912f;
 constexpr std::int32_t kSteps = 8;
 constexpr float kBase = 8.0f;
@@ -35,7 +35,7 @@ constexpr float kSideOffset = 0.3f;
 constexpr std::int32_t kMasksSearch = 3;
 constexpr std::int32_t kMasksNormal = 1;
 
-bool Yes(std::int32_t value)
+bool NonZero(std::int32_t value)
 {
     return value != 0;
 }
@@ -60,13 +60,14 @@ bool KeepsDirection(ObjRef me, ObjRef zone)
     std::int32_t transition = 0;
     fnb_IsBlendRunning(me, &blending);
     fnb_IsTransitionRunning(me, &transition);
-    return Yes(blending) || Yes(transition) || (ZoneInt(Cam_Zone::fni_GetFlags, zone) & kFlagKeepDirection) != 0 ||
-           (Yes(ZoneInt(Cam_Zone::fnb_FreeCam_GetUsePreferred, zone)) &&
-            Yes(ZoneInt(Cam_Zone::fnb_FreeCam_GetReapplyPreferred, zone)) &&
-            !Yes(ZoneInt(Cam_Zone::fnb_FreeCam_GetAngleFree, zone)));
+    return NonZero(blending) || NonZero(transition) ||
+           (ZoneInt(Cam_Zone::fni_GetFlags, zone) & kFlagKeepDirection) != 0 ||
+           (NonZero(ZoneInt(Cam_Zone::fnb_FreeCam_GetUsePreferred, zone)) &&
+            NonZero(ZoneInt(Cam_Zone::fnb_FreeCam_GetReapplyPreferred, zone)) &&
+            !NonZero(ZoneInt(Cam_Zone::fnb_FreeCam_GetAngleFree, zone)));
 }
 
-struct Candidate
+struct FreecamGeometryCandidate
 {
     MATH_Vector point;
     float distance;
@@ -75,7 +76,8 @@ struct Candidate
 
 // One candidate of the search: free, it counts -1.0; blocked, the hit point when it lies within the
 // limits beyond the base distance.
-Candidate Try(ObjRef me, const MATH_Vector& target, const MATH_Vector& direction, float height, float low, float high)
+FreecamGeometryCandidate Try(ObjRef me, const MATH_Vector& target, const MATH_Vector& direction, float height,
+                             float low, float high)
 {
     const MATH_Vector point = COL_Add(COL_Add(target, direction), {0.0f, 0.0f, height});
     ObjRef blocker = kNoObject;
@@ -126,7 +128,8 @@ void fnv_FreeCam_FilterDirection(ObjRef camera, MATH_Vector* out, MATH_Vector di
     std::int32_t state = 0;
     const ObjRef actor = Get(self, mo_MainActor);
     Talvan::fni_GetMoveState(actor, &state);
-    if (!Yes(elapsed) || state == kMoveStateTurning || Yes(ZoneInt(Cam_Zone::fnb_GetAllowLinkedLook, zone)))
+    if (!NonZero(elapsed) || state == kMoveStateTurning ||
+        NonZero(ZoneInt(Cam_Zone::fnb_GetAllowLinkedLook, zone)))
     {
         return;
     }
@@ -141,7 +144,7 @@ void fnv_FreeCam_FilterDirection(ObjRef camera, MATH_Vector* out, MATH_Vector di
     *out = vec::Normalised(COL_Dot(axisX, direction) > 0.0f ? axisX : COL_Mul(axisX, -1.0f));
     if (COL_Dot(*out, direction) < 0.95f)
     {
-        fn_StartTransition(me, 2.0f, 4.0f, kTransitionQuick);
+        fn_StartTransition(me, 2.0f, 4.0f, kFreecamGeometryTransitionQuick);
     }
 }
 
@@ -169,9 +172,11 @@ void fn_FreeCam_FindInitialPosition(ObjRef camera, std::int32_t* out, MATH_Vecto
         for (std::int32_t i = 0; i < kSteps; ++i)
         {
             const float angle = static_cast<float>(i) * kStepAngle;
-            const Candidate a = Try(me, target, vec::Turned(direction, vec::kUp, angle), height, low, high);
-            const Candidate b = i == 0 ? Candidate{{}, 1.0e9f, false}
-                                       : Try(me, target, vec::Turned(direction, vec::kDown, angle), height, low, high);
+            const FreecamGeometryCandidate a =
+                Try(me, target, vec::Turned(direction, vec::kUp, angle), height, low, high);
+            const FreecamGeometryCandidate b =
+                i == 0 ? FreecamGeometryCandidate{{}, 1.0e9f, false}
+                       : Try(me, target, vec::Turned(direction, vec::kDown, angle), height, low, high);
             if (!a.ok && !b.ok)
             {
                 continue;
@@ -195,7 +200,7 @@ void fno_TripleRayCast(ObjRef camera, ObjRef* out, MATH_Vector point, std::int32
     {
         return;
     }
-    OBJ_GameObject* caster = Yes(ownCaster) ? frame.object() : ObjectOf(Get(self, mo_RayCaster));
+    OBJ_GameObject* caster = NonZero(ownCaster) ? frame.object() : ObjectOf(Get(self, mo_RayCaster));
     MATH_Vector side{};
     AI_Obj_GetAxisX(frame.object(), &side);
     side = COL_Mul(side, kSideOffset);

@@ -37,11 +37,11 @@ namespace
 {
 constexpr const char* kTraceName = "Camera::bhv_mode_freecam";
 constexpr const char* kNoZone = "Camera::bhv_mode_freecam : No current zone";
-constexpr std::int32_t kFreeCamZone = 4;
+constexpr std::int32_t kFreecamModeFreeCamZone = 4;
 constexpr std::int32_t kHeightOnEntry = 2;
 constexpr std::int32_t kHeightOnNewType = 3;
 constexpr std::int32_t kFlagFocusFraming = 0x1;
-constexpr std::int32_t kFocusStateClose = 3;
+constexpr std::int32_t kFreecamModeFocusStateClose = 3;
 constexpr std::int32_t kTransitionBlendIn = 4;
 constexpr std::uint32_t kSightArrivedFlash = 0xFFFFFF00u;
 constexpr std::uint32_t kLookHeightFlash = 0xFF00FFFFu;
@@ -55,10 +55,10 @@ bool Continues(AI_Instance* self)
     const ObjRef previous = Get(self, mo_PreviousZone);
     std::int32_t type = 0;
     Cam_Zone::fni_GetZoneType(previous, &type);
-    return previous != kNoObject && Get(self, mb_ZoneChanged) != 0 && type == kFreeCamZone;
+    return previous != kNoObject && Get(self, mb_ZoneChanged) != 0 && type == kFreecamModeFreeCamZone;
 }
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector FreecamModePositionOf(OBJ_GameObject* object)
 {
     MATH_Vector at{};
     AI_Obj_GetPosition(object, &at);
@@ -73,7 +73,7 @@ bool PositionArrived(ObjRef me, AI_Instance* self, bool continuity)
     {
         return false;
     }
-    const MATH_Vector inner = PositionOf(ObjectOf(Get(self, mo_CamSphereInner)));
+    const MATH_Vector inner = FreecamModePositionOf(ObjectOf(Get(self, mo_CamSphereInner)));
     MATH_Vector v = vec::Flat(COL_Sub(inner, Get(self, mv_PrevTarget)));
     const float n = COL_Length(v);
     v = COL_Mul(v, 1.0f / n);
@@ -250,14 +250,15 @@ void fn_FreeCam_ComputeSight(ObjRef camera, std::int32_t fromNewPosition)
     const ObjRef me = frame.self();
     const ObjRef zone = Get(self, mo_CurrentZone);
     Set(self, mv_Cand_ChosenUp, MATH_Vector{});
-    const MATH_Vector base = fromNewPosition != 0 ? Get(self, mv_Cand_ChosenPosition) : PositionOf(frame.object());
+    const MATH_Vector base =
+        fromNewPosition != 0 ? Get(self, mv_Cand_ChosenPosition) : FreecamModePositionOf(frame.object());
     std::int32_t flags = 0;
     Cam_Zone::fni_GetFlags(zone, &flags);
     MATH_Vector look{};
     MATH_Vector offset{};
     float z = 0.0f;
     if ((flags & kFlagFocusFraming) != 0 && Get(self, mo_Focus_Object) != kNoObject &&
-        Get(self, mi_Focus_State) == kFocusStateClose)
+        Get(self, mi_Focus_State) == kFreecamModeFocusStateClose)
     {
         fnv_GetFocusLookPoint(me, &look);
         z = look.z;

@@ -15,8 +15,8 @@ using vec::Yes;
 
 namespace
 {
-constexpr std::int32_t kHeightOnEntry = 2;
-constexpr std::int32_t kHeightOnNewType = 3;
+constexpr std::int32_t kFreecamRulesHeightOnEntry = 2;
+constexpr std::int32_t kFreecamRulesHeightOnNewType = 3;
 constexpr std::int32_t kFlagHangFollows = 0x4;
 constexpr std::int32_t kFlagAction7Holds = 0x8;
 constexpr std::int32_t kFlagAction1Holds = 0x10;
@@ -53,11 +53,11 @@ ZoneEntry EntryOf(AI_Instance* self)
 // The answer of height modes 2 and 3, which follow only on entry; -1 for the other modes.
 std::int32_t EntryRule(const ZoneEntry& entry)
 {
-    if (entry.kind == kHeightOnEntry)
+    if (entry.kind == kFreecamRulesHeightOnEntry)
     {
         return entry.changed ? 1 : 0;
     }
-    if (entry.kind == kHeightOnNewType)
+    if (entry.kind == kFreecamRulesHeightOnNewType)
     {
         return entry.newType ? 1 : 0;
     }

@@ -60,7 +60,7 @@ MATH_Vector Raised(const MATH_Vector& point, const MATH_Vector& direction, float
     return COL_Add(COL_Add(point, direction), {0.0f, 0.0f, height});
 }
 
-MATH_Vector PositionOf(ObjRef object)
+MATH_Vector FreecamUpdatePositionOf(ObjRef object)
 {
     MATH_Vector at{};
     AI_Obj_GetPosition(ObjectOf(object), &at);
@@ -222,7 +222,7 @@ float Distance(Frame& f, const Flags& a, float actual)
 void FrameFocus(Frame& f)
 {
     AI_Instance* self = f.self;
-    const MATH_Vector focus = PositionOf(Get(self, mo_Focus_Object));
+    const MATH_Vector focus = FreecamUpdatePositionOf(Get(self, mo_Focus_Object));
     const bool wasClear = Get(self, mb_Focus_Active) != 0;
     const MATH_Vector ray =
         vec::WithLength(vec::Flat(COL_Sub(f.target, focus)), kBase + f.dMin + f.span + 0.5f + (wasClear ? 0.0f : 1.0f));
@@ -303,7 +303,7 @@ void Orbit(Frame& f, Flags& a, MATH_Vector (&d)[5])
 void PushOutOfPlanes(Frame& f, const MATH_Vector& before)
 {
     AI_Instance* self = f.self;
-    const MATH_Vector inner = PositionOf(Get(self, mo_CamSphereInner));
+    const MATH_Vector inner = FreecamUpdatePositionOf(Get(self, mo_CamSphereInner));
     const MATH_Vector normals[] = {Get(self, mv_FreeCam_GroundNormal), Get(self, mv_FreeCam_WallNormal),
                                    Get(self, mv_FreeCam_CeilingNormal)};
     for (int pass = 0; pass < 2; ++pass)
@@ -333,7 +333,8 @@ void Update(Frame& f)
 {
     AI_Instance* self = f.self;
     const MATH_Vector previousTarget = Get(self, mv_PrevTarget);
-    const MATH_Vector fromTarget = vec::Flat(COL_Sub(PositionOf(Get(self, mo_CamSphereInner)), previousTarget));
+    const MATH_Vector fromTarget =
+        vec::Flat(COL_Sub(FreecamUpdatePositionOf(Get(self, mo_CamSphereInner)), previousTarget));
     float actual = COL_Length(fromTarget) - kBase;
     f.direction = fromTarget;
     f.distance = Get(self, mf_FreeCam_Distance);
@@ -426,7 +427,7 @@ void Update(Frame& f)
     {
         fn_Setup_CollisionMasks(f.me, f.me, kMasksRay, 0);
         ObjRef blocked = kNoObject;
-        fno_TripleRayCast(f.me, &blocked, PositionOf(f.me), 1, kNoObject, 3.0f, -1.0f);
+        fno_TripleRayCast(f.me, &blocked, FreecamUpdatePositionOf(f.me), 1, kNoObject, 3.0f, -1.0f);
         if (blocked != kNoObject)
         {
             fno_TripleRayCast(f.me, &blocked, f.position, 1, kNoObject, 3.0f, -1.0f);

@@ -36,10 +36,9 @@ using vec::Yes;
 namespace
 {
 constexpr std::int32_t kCinematicTarget = 3;
-constexpr float kRewindHold = 0.25f;
+constexpr float kInsertsRewindHold = 0.25f;
 constexpr std::int32_t kCutDirect = 3;
 constexpr std::uint32_t kCuttingAttackerModel = 0x32002491;
-constexpr const char* kAssert = "===> Camera ASSERT : <===";
 
 void AssertNoSpecialCut(ObjRef camera, const char* what)
 {
@@ -88,7 +87,7 @@ void fn_SetInsertTrigger(ObjRef camera, ObjRef trigger, ObjRef target, std::int3
     }
     if (kind == kCinematicTarget)
     {
-        VCR_Manager::fn_RaiseRewindHold(camera::Resolved(camera::Key::RewindManager), kRewindHold);
+        VCR_Manager::fn_RaiseRewindHold(camera::Resolved(camera::Key::RewindManager), kInsertsRewindHold);
     }
     Set(self, mb_InsertPlaying, 1);
     Set(self, mo_OverrideObject, target);
@@ -196,7 +195,7 @@ void fn_EndInsertOnCamera(ObjRef camera, ObjRef, ObjRef target, std::int32_t kin
         return;
     }
     const ObjRef me = frame.self();
-    VCR_Manager::fn_RaiseRewindHold(camera::Resolved(camera::Key::RewindManager), kRewindHold);
+    VCR_Manager::fn_RaiseRewindHold(camera::Resolved(camera::Key::RewindManager), kInsertsRewindHold);
     if (kind == kCinematicTarget)
     {
         Cinematic::fn_Rearm(target);

@@ -22,7 +22,7 @@ constexpr const char* kHitMainActor = "CAM_CAST_RAYVECTOR_OBJEXCL returns Talvan
 constexpr const char* kHitExcluded = "CAM_CAST_RAYVECTOR_OBJEXCL returns Excluded Object";
 constexpr MATH_Vector kZero{};
 
-void ReportAssert(const char* text)
+void PlaceReportAssert(const char* text)
 {
     Diag_Hook(text);
     Diag_Hook(kAssert);
@@ -93,11 +93,11 @@ void fn_Place_ChooseCandidate(ObjRef camera, std::int32_t* out, std::int32_t, Ob
             SetAt(self, mav_Cand_LookOffset, i, kZero);
             if (hit == mainActor)
             {
-                ReportAssert(kHitMainActor);
+                PlaceReportAssert(kHitMainActor);
             }
             else if (hit == skipped)
             {
-                ReportAssert(kHitExcluded);
+                PlaceReportAssert(kHitExcluded);
             }
             continue;
         }

@@ -18,7 +18,7 @@ namespace scripts::Camera
 {
 namespace
 {
-constexpr std::int32_t kActorShot = 2;
+constexpr std::int32_t kPlaceCandidatesActorShot = 2;
 constexpr std::int32_t kFramePoint = 6;
 constexpr std::int32_t kFramePointExcluding = 7;
 constexpr std::int32_t kActorShots = 12;
@@ -146,12 +146,13 @@ void fn_Place_BuildCandidates(ObjRef camera, std::int32_t* out, std::int32_t kin
         fn_Place_SpecialCandidates(me, out, kind, target, excluded);
         return;
     }
-    if (!self || !ObjectOf(target) || (kind != kActorShot && kind != kFramePoint && kind != kFramePointExcluding))
+    if (!self || !ObjectOf(target) ||
+        (kind != kPlaceCandidatesActorShot && kind != kFramePoint && kind != kFramePointExcluding))
     {
         return;
     }
     ClearCandidates(self);
-    const Choice c = kind == kActorShot ? ActorShot(me, self, target) : FramePoint(self, kind);
+    const Choice c = kind == kPlaceCandidatesActorShot ? ActorShot(me, self, target) : FramePoint(self, kind);
     Set(self, mf_Cand_Roll, c.roll);
     fn_Place_ChooseCandidate(me, out, kind, excluded, c.count, c.checkView, 0, c.skipIndex);
 }

@@ -23,7 +23,7 @@ namespace
 constexpr std::int32_t kHighFromFocus = 51;
 constexpr std::int32_t kHighBehindFocus = 52;
 constexpr std::int32_t kShots = 4;
-constexpr MATH_Vector kAround{0.0f, 0.0f, -1.0f};
+constexpr MATH_Vector kPlaceCutshotsAround{0.0f, 0.0f, -1.0f};
 
 constexpr float Radians(float degrees)
 {
@@ -58,7 +58,7 @@ void LayFan(AI_Instance* self, const Fan& fan, const MATH_Vector& look)
         v.z = fan.height.Draw();
         side = i % 2 == 0 ? fan.first.Draw() : side + fan.extra.Draw();
         const float angle = i < 2 ? side : -side;
-        Candidate(self, i, COL_Add(fan.base, vec::Turned(v, kAround, angle)), look, 0);
+        Candidate(self, i, COL_Add(fan.base, vec::Turned(v, kPlaceCutshotsAround, angle)), look, 0);
     }
 }
 

@@ -29,7 +29,7 @@ struct Spot
 constexpr Spot kSpots91[3] = {{4.0f, 3.0f}, {3.0f, 5.0f}, {4.0f, 1.0f}};
 constexpr Spot kSpots93[3] = {{4.0f, 1.5f}, {4.0f, 3.5f}, {3.0f, 5.5f}};
 
-MATH_Vector PositionOf(ObjRef object)
+MATH_Vector PlaceFightPositionOf(ObjRef object)
 {
     MATH_Vector at{};
     AI_Obj_GetPosition(ObjectOf(object), &at);
@@ -59,7 +59,7 @@ void fn_Place_ComputeSightPoint(ObjRef camera, MATH_Vector* out, std::int32_t ev
     AI_Instance* self = frame.instance();
     const ObjRef manager = camera::Resolved(camera::Key::CombatManager);
     const MATH_Vector previous = Get(self, mv_Place_SightPoint);
-    const MATH_Vector t = PositionOf(target);
+    const MATH_Vector t = PlaceFightPositionOf(target);
     MATH_Vector point{};
     if (event == 91 || event == 93)
     {
@@ -132,7 +132,7 @@ void fn_Place_FightCandidates(ObjRef camera, std::int32_t* out, AI_Message* even
         SetAt(self, mai_Cand_Priority, i, 0);
     }
     const ObjRef actor = asked.sender;
-    const MATH_Vector t = PositionOf(actor);
+    const MATH_Vector t = PlaceFightPositionOf(actor);
     MATH_Vector s{};
     AI_Obj_GetSight(ObjectOf(actor), &s);
     MATH_Vector look{};

@@ -43,7 +43,7 @@ std::int32_t PriorityOf(ObjRef zone)
     return priority;
 }
 
-std::int32_t TypeOf(ObjRef zone)
+std::int32_t SelectionTypeOf(ObjRef zone)
 {
     std::int32_t type = 0;
     Cam_Zone::fni_GetZoneType(zone, &type);
@@ -119,7 +119,7 @@ std::int32_t RelationToward(ObjRef camera, AI_Instance* self, ObjRef current, Ob
 }
 
 // Step 9: the behaviour that a new current zone starts, by the relation toward it.
-void EnterZone(ObjRef camera, AI_Instance* self, std::int32_t relation)
+void SelectionEnterZone(ObjRef camera, AI_Instance* self, std::int32_t relation)
 {
     const ObjRef current = Get(self, mo_CurrentZone);
     const ObjRef previous = Get(self, mo_PreviousZone);
@@ -146,8 +146,8 @@ void EnterZone(ObjRef camera, AI_Instance* self, std::int32_t relation)
         fn_LeaveAlternate(camera);
         return;
     }
-    const bool freeCam = TypeOf(current) == kZoneFreeCam;
-    const bool sameType = ObjectOf(previous) && TypeOf(previous) == TypeOf(current);
+    const bool freeCam = SelectionTypeOf(current) == kZoneFreeCam;
+    const bool sameType = ObjectOf(previous) && SelectionTypeOf(previous) == SelectionTypeOf(current);
     switch (relation)
     {
     case kRelationCut:
@@ -292,7 +292,7 @@ int bhv_select_zone()
     }
     if (Get(self, mb_ZoneChanged) != 0 && ObjectOf(Get(self, mo_CurrentZone)))
     {
-        EnterZone(camera, self, relation);
+        SelectionEnterZone(camera, self, relation);
     }
     return kGoOn;
 }

@@ -38,7 +38,7 @@ bool CinematicAllowsShake(ObjRef cinematic)
     return Get(frame.instance(), mb_AllowShake) != 0;
 }
 
-bool IsZero(const MATH_Vector& v)
+bool ShakeIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -157,7 +157,7 @@ void fn_UpdateShake(ObjRef camera)
     sight.z += AI_Rand_Float(-kJitter, kJitter) * amplitude;
     MATH_Vector up = Get(self, mv_LastUp);
     const MATH_Vector offset = Get(self, mv_ShakeEx_SightOffset);
-    if (cinematicAllows && !IsZero(offset))
+    if (cinematicAllows && !ShakeIsZero(offset))
     {
         MATH_Vec3AddTo(&up, &offset);
     }

@@ -41,16 +41,16 @@ constexpr float kUnset = -666.0f;
 constexpr float kUsableScore = 9.0f;
 constexpr float kProbeRadius = 0.5f;
 constexpr std::int32_t kLastResort = 8;
-constexpr std::int32_t kFreeCamZone = 4;
+constexpr std::int32_t kSightescapeFreeCamZone = 4;
 constexpr std::int32_t kReportFlag = 64;
 constexpr std::int32_t kTransitionEscape = 7;
 constexpr std::int32_t kMasksRay = 2;
-constexpr std::int32_t kMasksSearch = 3;
-constexpr std::int32_t kMasksNormal = 1;
-constexpr std::int32_t kMoveStateTurning = 8;
+constexpr std::int32_t kSightescapeMasksSearch = 3;
+constexpr std::int32_t kSightescapeMasksNormal = 1;
+constexpr std::int32_t kSightescapeMoveStateTurning = 8;
 constexpr std::int32_t kPairs[3][2] = {{1, 7}, {2, 6}, {3, 5}};
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector SightescapePositionOf(OBJ_GameObject* object)
 {
     MATH_Vector at{};
     AI_Obj_GetPosition(object, &at);
@@ -75,7 +75,7 @@ bool EscapeRuns(ObjRef me, AI_Instance* self)
     Cam_Zone::fni_GetZoneType(zone, &type);
     return Get(self, mi_SubMode) == kSubZone && ObjectOf(zone) && requested == kModeZone &&
            !Yes(fnb_IsTransitionRunning, me) && !Yes(fnb_IsASpecialCutRunning, me) &&
-           Get(self, mb_InstantPlacement) == 0 && type == kFreeCamZone;
+           Get(self, mb_InstantPlacement) == 0 && type == kSightescapeFreeCamZone;
 }
 
 // Step 2: whether the camera should look for a clear view this frame while the actor moves.
@@ -216,7 +216,7 @@ void fn_SightEscape(ObjRef camera)
         return;
     }
     const ObjRef me = frame.self();
-    const MATH_Vector here = PositionOf(frame.object());
+    const MATH_Vector here = SightescapePositionOf(frame.object());
     const bool hit64 = AI_Col_HasReport(frame.object(), kReportFlag) != 0;
     Set(self, mb_LosEscaped, 0);
     MATH_Vector moveSince = COL_Sub(here, Get(self, mv_Position));
@@ -260,14 +260,14 @@ void fn_SightEscape(ObjRef camera)
             {
                 late = true;
             }
-            fn_Setup_CollisionMasks(me, me, kMasksSearch, 0);
+            fn_Setup_CollisionMasks(me, me, kSightescapeMasksSearch, 0);
             escaped = true;
             std::int32_t state = 0;
             Talvan::fni_GetMoveState(Get(self, mo_MainActor), &state);
             std::int32_t p = -1;
             if (hit64 || floorHit || Get(self, mb_JumpBelowStart) != 0 || late)
             {
-                fn_FindEscapeProbe(me, &p, !late || state == kMoveStateTurning ? 2 : 4);
+                fn_FindEscapeProbe(me, &p, !late || state == kSightescapeMoveStateTurning ? 2 : 4);
                 fromProbe = true;
             }
             else
@@ -290,7 +290,7 @@ void fn_SightEscape(ObjRef camera)
             escapeTo = GetAt(self, mav_Probe_EndPoints, p);
         }
     }
-    fn_Setup_CollisionMasks(me, me, kMasksNormal, 0);
+    fn_Setup_CollisionMasks(me, me, kSightescapeMasksNormal, 0);
     MATH_Vector reached{};
     if (escaped)
     {
@@ -356,7 +356,7 @@ void fn_EvaluateProbe(ObjRef camera, std::int32_t index)
         Set(self, mf_Probe_BestScore, score);
         Set(self, mi_Probe_BestIndex, index);
     }
-    const MATH_Vector vector = COL_Sub(end, PositionOf(frame.object()));
+    const MATH_Vector vector = COL_Sub(end, SightescapePositionOf(frame.object()));
     SetAt(self, mav_Probe_Vectors, index, vector);
     SetAt(self, maf_Probe_VectorLengthSq, index, COL_LengthSq(vector));
 }
@@ -370,7 +370,7 @@ void fnb_ProbeRayClear(ObjRef camera, std::int32_t* out, std::int32_t index, flo
     {
         return;
     }
-    const MATH_Vector start = PositionOf(frame.object());
+    const MATH_Vector start = SightescapePositionOf(frame.object());
     const MATH_Vector ray = GetAt(self, mav_Probe_Vectors, index);
     OBJ_GameObject* hit = AI_Col_RayCastVector(frame.object(), &start, &ray, -1, 0, 0, nullptr);
     ObjRef target = kNoObject;
@@ -398,7 +398,7 @@ void fn_FindEscapeProbe(ObjRef camera, std::int32_t* out, std::int32_t type)
     {
         return;
     }
-    const MATH_Vector here = PositionOf(frame.object());
+    const MATH_Vector here = SightescapePositionOf(frame.object());
     const float reach = std::fmax(4.5f, COL_Length(COL_Sub(here, Get(self, mv_PrevTarget))));
     const float side = 2.0f * reach * std::sin(0.785398f);
     const Probes probes{frame.self(), self, type, side * side, Get(self, mv_MainActorSight),
@@ -409,7 +409,8 @@ void fn_FindEscapeProbe(ObjRef camera, std::int32_t* out, std::int32_t type)
 void fnb_IsInsideTarget(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
-    const MATH_Vector d = COL_Sub(PositionOf(frame.object()), Get(frame.instance(), mv_MainActorPosition));
+    const MATH_Vector d =
+        COL_Sub(SightescapePositionOf(frame.object()), Get(frame.instance(), mv_MainActorPosition));
     *out = frame.instance() && d.z < 1.8f && d.x * d.x + d.y * d.y < 0.25f ? 1 : 0;
 }
 

@@ -35,7 +35,7 @@ namespace
 {
 constexpr int kStateByte = 35;
 constexpr std::int32_t kFreeMoving = 0x20000008;
-constexpr std::int32_t kActionState4 = 0x10000004;
+constexpr std::int32_t kStartupActionState4 = 0x10000004;
 constexpr std::int32_t kZoneFlagTestsWhileSub6 = 0x40;
 
 // The second-mask bits of each collision kind, in call order: a bit is set, or cleared when negative.
@@ -356,7 +356,7 @@ void fnb_ZoneTestAllowed(ObjRef camera, std::int32_t* out)
 void fnb_MainActor_IsAction4Sub6(ObjRef camera, std::int32_t* out)
 {
     std::int32_t answer = 0;
-    fni_AskMainActorStateParam(camera, &answer, kActionState4, 6);
+    fni_AskMainActorStateParam(camera, &answer, kStartupActionState4, 6);
     *out = answer != 0 ? 1 : 0;
 }
 

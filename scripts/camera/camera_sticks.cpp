@@ -23,7 +23,6 @@ namespace
 {
 constexpr float kLookDeadZone = 0.5f;
 constexpr float kMoveThreshold = 0.24f;
-constexpr std::int32_t kZoneFixed = 2;
 constexpr std::int32_t kZoneFreeCamera = 4;
 
 struct Axis
@@ -107,7 +106,7 @@ bool LookStickAllowed(ObjRef camera, AI_Instance* self)
     return allowed && insert == 0;
 }
 
-MATH_Vector Stick(ObjRef camera, bool look)
+MATH_Vector SticksStick(ObjRef camera, bool look)
 {
     Procedure frame(camera, kModel);
     const ObjRef global = camera::Resolved(camera::Key::GlobalObject);
@@ -136,7 +135,7 @@ void fn_Input_ReadSticks(ObjRef camera)
     AI_Instance* self = frame.instance();
     if (LookStickAllowed(camera, self))
     {
-        const MATH_Vector look = Stick(camera, true);
+        const MATH_Vector look = SticksStick(camera, true);
         Set(self, mf_LookStickX, look.x);
         Set(self, mf_LookStickY, look.y);
         Set(self, mf_LookLimitY, AI_Inp_GetDeviceScaleB());
@@ -154,7 +153,7 @@ void fn_Input_ReadSticks(ObjRef camera)
         Set(self, mb_LookStickXActive, 0);
         Set(self, mb_LookStickYActive, 0);
     }
-    const MATH_Vector move = Stick(camera, false);
+    const MATH_Vector move = SticksStick(camera, false);
     Set(self, mb_MoveStickYActive, std::fabs(move.y) >= kMoveThreshold ? 1 : 0);
     Set(self, mb_MoveStickXActive, std::fabs(move.x) >= kMoveThreshold ? 1 : 0);
     std::int32_t freeMoving = 0;
@@ -168,19 +167,20 @@ void fn_Input_ReadSticks(ObjRef camera)
 
 void fnb_Input_IsLookStickActive(ObjRef camera, std::int32_t* out)
 {
-    *out = Reaches(Stick(camera, true), kLookDeadZone) ? 1 : 0;
+    *out = Reaches(SticksStick(camera, true), kLookDeadZone) ? 1 : 0;
 }
 
 void fnb_Input_IsMoveStickActive(ObjRef camera, std::int32_t* out)
 {
-    *out = Reaches(Stick(camera, false), kMoveThreshold) ? 1 : 0;
+    *out = Reaches(SticksStick(camera, false), kMoveThreshold) ? 1 : 0;
 }
 
 void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out)
 {
     std::int32_t noButton = 1;
     fnb_NoButtonHeldExcept(camera, &noButton, -1);
-    *out = Reaches(Stick(camera, true), kLookDeadZone) || Reaches(Stick(camera, false), kMoveThreshold) || noButton == 0
+    *out = Reaches(SticksStick(camera, true), kLookDeadZone) ||
+                   Reaches(SticksStick(camera, false), kMoveThreshold) || noButton == 0
                ? 1
                : 0;
 }

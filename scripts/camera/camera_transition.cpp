@@ -37,14 +37,13 @@ namespace
 {
 using namespace trans;
 
-constexpr std::int32_t kFreeCamZone = 4;
+constexpr std::int32_t kTransitionFreeCamZone = 4;
 constexpr std::int32_t kSubModeAlternate = 2;
-constexpr float kHeadHeight = 1.5f;
+constexpr float kTransitionHeadHeight = 1.5f;
 constexpr float kEyeHeight = 1.4f;
 constexpr float kNearHead = 0.75f;
 constexpr float kNearTarget = 0.2f;
 constexpr float kEyeFOV = 1.5f;
-constexpr MATH_Vector kWorldUp{0.0f, 0.0f, 1.0f};
 
 bool IsOneOf(std::int32_t kind, std::initializer_list<std::int32_t> kinds)
 {
@@ -72,7 +71,7 @@ MATH_Vector Normalised(MATH_Vector v)
     return out;
 }
 
-MATH_Vector Lerp(MATH_Vector a, MATH_Vector b, float f)
+MATH_Vector TransitionLerp(MATH_Vector a, MATH_Vector b, float f)
 {
     return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f};
 }
@@ -140,7 +139,7 @@ void ComputeTarget(ObjRef camera, AI_Instance* self, std::int32_t kind, bool fre
 void ShowOrHideMainActor(ObjRef camera, AI_Instance* self, std::int32_t kind, MATH_Vector position)
 {
     MATH_Vector head = Get(self, mv_TargetPoint);
-    head.z += kHeadHeight;
+    head.z += kTransitionHeadHeight;
     const float distance = MATH_Vec3Distance(&position, &head);
     const bool late = Get(self, mf_Trans_Fraction) > 0.9f;
     if (IsOneOf(kind, {kToFreeLook, kZoneToFreeLook}) && (distance < kNearHead || late))
@@ -302,7 +301,7 @@ void fn_Transition_Step(ObjRef camera, std::int32_t* done, float speed, std::int
     }
     std::int32_t zoneType = 0;
     Cam_Zone::fni_GetZoneType(Get(self, mo_CurrentZone), &zoneType);
-    const bool freeZone = zoneType == kFreeCamZone;
+    const bool freeZone = zoneType == kTransitionFreeCamZone;
     Set(self, mf_Trans_Fraction,
         MATH_FMin(1.0f, Get(self, mf_Trans_Fraction) + 2.0f * Get(self, mf_RealFrameTime) * speed));
     if (Get(self, mi_Trans_Request) == kInsertToZone)
@@ -310,7 +309,7 @@ void fn_Transition_Step(ObjRef camera, std::int32_t* done, float speed, std::int
         Set(self, mi_Trans_Request, freeZone ? kInsertToFreeCam : kInsertToWaypoint);
     }
     const std::int32_t kind = Get(self, mi_Trans_Request);
-    Set(self, mv_Trans_TargetUp, kWorldUp);
+    Set(self, mv_Trans_TargetUp, MATH_ZAxis);
     const MATH_Vector here = Position(frame.object());
     ShowOrHideMainActor(me, self, kind, here);
     ComputeTarget(me, self, kind, freeZone, first);
@@ -353,9 +352,9 @@ void fn_Transition_Step(ObjRef camera, std::int32_t* done, float speed, std::int
         }
     }
     const float f = Get(self, mf_Trans_Fraction);
-    MATH_Vector sight = Lerp(Get(self, mv_Trans_FromSight), targetSight, f);
-    const MATH_Vector position = Lerp(from, target, f);
-    MATH_Vector up = Lerp(Get(self, mv_Trans_FromUp), Get(self, mv_Trans_TargetUp), f);
+    MATH_Vector sight = TransitionLerp(Get(self, mv_Trans_FromSight), targetSight, f);
+    const MATH_Vector position = TransitionLerp(from, target, f);
+    MATH_Vector up = TransitionLerp(Get(self, mv_Trans_FromUp), Get(self, mv_Trans_TargetUp), f);
 
     if (first)
     {
@@ -532,7 +531,7 @@ void fn_Tmp_Actor_ComputePositionAndSight(ObjRef camera)
 {
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
-    Set(self, mv_Cand_ChosenUp, kWorldUp);
+    Set(self, mv_Cand_ChosenUp, MATH_ZAxis);
     Set(self, mf_FreeCam_FOV, kEyeFOV);
     MATH_Vector eyes = Get(self, mv_TargetPoint);
     eyes.z += kEyeHeight;

@@ -41,14 +41,14 @@ namespace scripts::Camera
 {
 namespace
 {
-constexpr std::int32_t kPad = 0;
+constexpr std::int32_t kUpdatePad = 0;
 constexpr std::int32_t kButtonLinked = 6;
 constexpr std::int32_t kButtonFreeLook = 7;
 constexpr std::int32_t kButtonRecentre = 10;
 constexpr std::int32_t kAllBits = 0xFFFF;
 constexpr float kAltIdleLimit = 10.0f;
 
-std::int32_t Ask(void (*question)(ObjRef, std::int32_t*), ObjRef camera)
+std::int32_t UpdateAsk(void (*question)(ObjRef, std::int32_t*), ObjRef camera)
 {
     std::int32_t answer = 0;
     question(camera, &answer);
@@ -57,15 +57,15 @@ std::int32_t Ask(void (*question)(ObjRef, std::int32_t*), ObjRef camera)
 
 bool Pressed(std::int32_t button)
 {
-    return AI_Inp_IsButtonJustPressed(kPad, button) != 0;
+    return AI_Inp_IsButtonJustPressed(kUpdatePad, button) != 0;
 }
 
-bool TrackRuns(camera::Key function)
+bool UpdateTrackRuns(camera::Key function)
 {
     return AI_Flow_IsTrackFunction(2, camera::FunctionFor(function)) != 0;
 }
 
-float Distance(const MATH_Vector& a, const MATH_Vector& b)
+float UpdateDistance(const MATH_Vector& a, const MATH_Vector& b)
 {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
@@ -73,7 +73,7 @@ float Distance(const MATH_Vector& a, const MATH_Vector& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-MATH_Vector Smoothed(ObjRef object, const MATH_Vector& sample, const MATH_Vector& previous)
+MATH_Vector UpdateSmoothed(ObjRef object, const MATH_Vector& sample, const MATH_Vector& previous)
 {
     if (!ObjectOf(object))
     {
@@ -123,10 +123,11 @@ bool IdleLookAllowed(ObjRef camera, AI_Instance* self, ObjRef zone)
 {
     std::int32_t noManualLook = 1;
     Cam_Zone::fnb_GetNoManualLook(zone, &noManualLook);
-    return Ask(fnb_IsInsertPlaying, camera) == 0 && Ask(fnb_IsInCinematic, camera) == 0 &&
+    return UpdateAsk(fnb_IsInsertPlaying, camera) == 0 && UpdateAsk(fnb_IsInCinematic, camera) == 0 &&
            Get(self, mi_SubMode) == kSubZone && ObjectOf(zone) && noManualLook == 0 &&
-           Get(self, mi_Fight_FoeCount) < 1 && Ask(fnb_IsBossFight, camera) == 0 &&
-           Ask(fnb_MainActor_IsFallingHigh, camera) == 0 && Ask(fnb_MainActor_IsLife2, camera) == 0;
+           Get(self, mi_Fight_FoeCount) < 1 && UpdateAsk(fnb_IsBossFight, camera) == 0 &&
+           UpdateAsk(fnb_MainActor_IsFallingHigh, camera) == 0 &&
+           UpdateAsk(fnb_MainActor_IsLife2, camera) == 0;
 }
 
 // Step 18: a running special event takes track 2, and ends when the main actor leaves the frame.
@@ -154,7 +155,8 @@ bool FollowSpecialEvent(ObjRef camera, AI_Instance* self)
 // Step 20: the buttons that take the camera out of its zone behaviour. False when this run ends here.
 bool ManualControl(ObjRef camera, AI_Instance* self, bool inTransition, bool freeCamZone)
 {
-    const bool toSubMode = Ask(fnb_IsInsertPlaying, camera) != 0 || Ask(fnb_IsInCinematic, camera) != 0;
+    const bool toSubMode =
+        UpdateAsk(fnb_IsInsertPlaying, camera) != 0 || UpdateAsk(fnb_IsInCinematic, camera) != 0;
     if (inTransition)
     {
         return true;
@@ -162,15 +164,15 @@ bool ManualControl(ObjRef camera, AI_Instance* self, bool inTransition, bool fre
     bool handled = false;
     if (!toSubMode && ObjectOf(Get(self, mo_CurrentZone)))
     {
-        const bool boss = Ask(fnb_IsBossFight, camera) != 0;
-        if (Pressed(kButtonFreeLook) && Ask(fnb_FreeLook_IsAllowed, camera) != 0 && !boss &&
-            Ask(fnb_Input_IsManualActive, camera) == 0)
+        const bool boss = UpdateAsk(fnb_IsBossFight, camera) != 0;
+        if (Pressed(kButtonFreeLook) && UpdateAsk(fnb_FreeLook_IsAllowed, camera) != 0 && !boss &&
+            UpdateAsk(fnb_Input_IsManualActive, camera) == 0)
         {
             MATH_Vector info{};
             Combat_Manager::fnv_GetActorInfoVector(camera::Resolved(camera::Key::CombatManager), &info,
                                                    Get(self, mo_MainActor));
-            if (Ask(fnb_MainActor_IsPosition9Sub6, camera) == 0 ||
-                Distance(Get(self, mv_MainActorPosition), info) < 1.9f)
+            if (UpdateAsk(fnb_MainActor_IsPosition9Sub6, camera) == 0 ||
+                UpdateDistance(Get(self, mv_MainActorPosition), info) < 1.9f)
             {
                 fn_FreeLook_RequestEnter(camera);
                 handled = true;
@@ -181,9 +183,10 @@ bool ManualControl(ObjRef camera, AI_Instance* self, bool inTransition, bool fre
             fn_LookAtLinkedZone(camera);
             handled = true;
         }
-        const bool recentrable = TrackRuns(camera::Key::ModeFreeCam) || TrackRuns(camera::Key::ModeFreeLook) ||
-                                 (TrackRuns(camera::Key::ModeAlternate) && freeCamZone);
-        if (recentrable && Pressed(kButtonRecentre) && Ask(fnb_Recentre_IsAllowed, camera) != 0)
+        const bool recentrable = UpdateTrackRuns(camera::Key::ModeFreeCam) ||
+                                 UpdateTrackRuns(camera::Key::ModeFreeLook) ||
+                                 (UpdateTrackRuns(camera::Key::ModeAlternate) && freeCamZone);
+        if (recentrable && Pressed(kButtonRecentre) && UpdateAsk(fnb_Recentre_IsAllowed, camera) != 0)
         {
             fn_Recentre_Request(camera);
             return true;
@@ -194,7 +197,7 @@ bool ManualControl(ObjRef camera, AI_Instance* self, bool inTransition, bool fre
         }
     }
     const std::int32_t sub = Get(self, mi_SubMode);
-    if (sub == kSubFreeLook && (Ask(fnb_Input_IsManualActive, camera) != 0 || Pressed(kButtonFreeLook)))
+    if (sub == kSubFreeLook && (UpdateAsk(fnb_Input_IsManualActive, camera) != 0 || Pressed(kButtonFreeLook)))
     {
         fn_FreeLook_RequestExit(camera);
         return false;
@@ -220,7 +223,7 @@ std::int32_t CameraType(ObjRef camera, AI_Instance* self, ObjRef zone, bool inTr
         {
             type = kTypeTransition;
         }
-        else if (Ask(fnb_IsInCinematic, camera) != 0)
+        else if (UpdateAsk(fnb_IsInCinematic, camera) != 0)
         {
             type = kTypeCinematic;
         }
@@ -265,9 +268,9 @@ int bhv_main_update()
     Set(self, mi_FrameCount, frames);
     if (frames % 60 == 0)
     {
-        Ask(fnb_Univ_GetInterfaceEnabled, camera);
-        Ask(fnb_Univ_GetInverseRotation, camera);
-        Ask(fnb_Univ_GetInverseFreeLook, camera);
+        UpdateAsk(fnb_Univ_GetInterfaceEnabled, camera);
+        UpdateAsk(fnb_Univ_GetInverseRotation, camera);
+        UpdateAsk(fnb_Univ_GetInverseFreeLook, camera);
     }
     MATH_Vector sight{};
     AI_Obj_GetSight(object, &sight);
@@ -275,7 +278,7 @@ int bhv_main_update()
     fn_UpdateRealFrameTime(camera);
     fn_UpdatePlayTime(camera);
     fn_SetSoundListener(camera, 0);
-    const bool inTransition = TrackRuns(camera::Key::ModeTransition);
+    const bool inTransition = UpdateTrackRuns(camera::Key::ModeTransition);
     const bool driven = Get(self, mb_ExternallyDriven) != 0;
     if (driven)
     {
@@ -293,8 +296,8 @@ int bhv_main_update()
     const ObjRef focus = Get(self, mo_Focus_Object);
     MATH_Vector focusSight{};
     AI_Obj_GetSight(ObjectOf(focus), &focusSight);
-    Set(self, mv_Focus_Position, Smoothed(focus, PositionOf(focus), Get(self, mv_Focus_Position)));
-    Set(self, mv_Focus_Sight, Smoothed(focus, focusSight, Get(self, mv_Focus_Sight)));
+    Set(self, mv_Focus_Position, UpdateSmoothed(focus, PositionOf(focus), Get(self, mv_Focus_Position)));
+    Set(self, mv_Focus_Sight, UpdateSmoothed(focus, focusSight, Get(self, mv_Focus_Sight)));
     fn_Input_ReadSticks(camera);
     fn_IdleTimer_Update(camera);
     if (IdleLookAllowed(camera, self, zone))
@@ -305,14 +308,14 @@ int bhv_main_update()
     {
         fn_Blend_StopAll(camera);
     }
-    const bool freeMoving = Ask(fnb_MainActor_IsFreeMoving, camera) != 0;
+    const bool freeMoving = UpdateAsk(fnb_MainActor_IsFreeMoving, camera) != 0;
     if (freeMoving)
     {
-        if (Ask(fnb_IsASpecialCutRunning, camera) != 0)
+        if (UpdateAsk(fnb_IsASpecialCutRunning, camera) != 0)
         {
             fn_EndSpecialEvent(camera);
         }
-        if (Ask(fnb_SlowMotion_IsRunning, camera) != 0)
+        if (UpdateAsk(fnb_SlowMotion_IsRunning, camera) != 0)
         {
             fn_SlowMotion_Stop(camera);
         }
@@ -324,17 +327,18 @@ int bhv_main_update()
         head.z += 1.5f;
         MATH_Vector at{};
         AI_Obj_GetPosition(object, &at);
-        if (Distance(at, head) > 0.4f)
+        if (UpdateDistance(at, head) > 0.4f)
         {
             fn_MainActor_Show(camera, 1);
         }
     }
-    if (!inTransition && Ask(fnb_IsInCinematic, camera) == 0 && Ask(fnb_IsBlendRunning, camera) == 0)
+    if (!inTransition && UpdateAsk(fnb_IsInCinematic, camera) == 0 &&
+        UpdateAsk(fnb_IsBlendRunning, camera) == 0)
     {
         fn_PostEffect_Set(camera, 0, -1.0f);
     }
     fn_DelayedPlacement_Update(camera);
-    if (Ask(fnb_SlowMotion_IsRunning, camera) != 0 && driven)
+    if (UpdateAsk(fnb_SlowMotion_IsRunning, camera) != 0 && driven)
     {
         std::int32_t renewed = 0;
         fni_SlowMotion_Request(camera, &renewed);
@@ -347,7 +351,7 @@ int bhv_main_update()
             }
         }
     }
-    const bool specialCut = Ask(fnb_IsASpecialCutRunning, camera) != 0;
+    const bool specialCut = UpdateAsk(fnb_IsASpecialCutRunning, camera) != 0;
     if (specialCut)
     {
         if (!FollowSpecialEvent(camera, self))
@@ -355,7 +359,7 @@ int bhv_main_update()
             return kGoOn;
         }
     }
-    else if (Ask(fnb_SlowMotion_IsRunning, camera) != 0)
+    else if (UpdateAsk(fnb_SlowMotion_IsRunning, camera) != 0)
     {
         std::int32_t over = 0;
         fn_SlowMotion_RampStep(camera, &over);
@@ -365,7 +369,7 @@ int bhv_main_update()
         }
     }
     const bool skipManual =
-        (driven && Get(self, mb_FirstFrame) != 0) || specialCut || Ask(fnb_IsInCinematic, camera) != 0;
+        (driven && Get(self, mb_FirstFrame) != 0) || specialCut || UpdateAsk(fnb_IsInCinematic, camera) != 0;
     if (!skipManual && !ManualControl(camera, self, inTransition, freeCamZone))
     {
         return kGoOn;

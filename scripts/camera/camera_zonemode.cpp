@@ -38,15 +38,14 @@ constexpr float kOrbitRate = 50.0f;
 constexpr float kFreeLookRate = 0.85f;
 constexpr float kLowestPitch = 0.034906f;
 constexpr float kHighestPitch = 3.106634f;
-constexpr std::int32_t kPad = 0;
+constexpr std::int32_t kZonemodePad = 0;
 constexpr std::int32_t kButtons = 16;
 constexpr std::int32_t kButtonKeepsFreeLook = 4;
 constexpr std::int32_t kButtonResetFreeLook = 10;
 constexpr std::int32_t kRelationReversible = 3;
-constexpr MATH_Vector kWorldUp{0.0f, 0.0f, 1.0f};
 constexpr MATH_Vector kNoZoneLimits{-0.9f, 0.9f, 1.0f};
 
-void ReportAssert(const char* text)
+void ZonemodeReportAssert(const char* text)
 {
     Diag_Hook(text);
     Diag_Hook(kAssert);
@@ -65,7 +64,7 @@ float Clamped(float value, float lo, float hi)
     return value > hi ? hi : value < lo ? lo : value;
 }
 
-bool Answer(void (*query)(ObjRef, std::int32_t*), ObjRef subject)
+bool ZonemodeAnswer(void (*query)(ObjRef, std::int32_t*), ObjRef subject)
 {
     std::int32_t answer = 0;
     query(subject, &answer);
@@ -111,7 +110,7 @@ MATH_Vector SightFrom(ObjRef camera, ObjRef zone, ObjRef target, const MATH_Vect
     float tolerance = 0.00001f;
     if (sighting == 0 && sightTarget == kNoObject)
     {
-        ReportAssert(kNoSightTarget);
+        ZonemodeReportAssert(kNoSightTarget);
     }
     if (sighting == 0 && sightTarget != kNoObject)
     {
@@ -138,7 +137,7 @@ MATH_Vector SightFrom(ObjRef camera, ObjRef zone, ObjRef target, const MATH_Vect
         fnv_ApplyFreeLook(camera, &sight, sight);
         if (std::fabs(MATH_Vec3Length(&sight) - 1.0f) >= 0.00001f)
         {
-            ReportAssert(kScrewedNorm);
+            ZonemodeReportAssert(kScrewedNorm);
         }
     }
     return sight;
@@ -155,13 +154,14 @@ int bhv_mode_zone()
         Diag_Hook("Camera::bhv_mode_zone");
     }
     AI_Function* selection = camera::FunctionFor(camera::Key::SelectZone);
-    if (!AI_Flow_IsTrackFunction(3, selection) && Answer(fnb_HasCandidateZone, camera))
+    if (!AI_Flow_IsTrackFunction(3, selection) && ZonemodeAnswer(fnb_HasCandidateZone, camera))
     {
         AI_Flow_SwitchTrack(3, selection);
     }
     ObjRef target = kNoObject;
     fno_GetTarget(camera, &target);
-    if (!ObjectOf(Get(self, mo_CurrentZone)) || !ObjectOf(target) || Answer(fnb_IsInCinematic, camera))
+    if (!ObjectOf(Get(self, mo_CurrentZone)) || !ObjectOf(target) ||
+        ZonemodeAnswer(fnb_IsInCinematic, camera))
     {
         if (trace)
         {
@@ -173,7 +173,7 @@ int bhv_mode_zone()
     fn_Tmp_Waypoint_ComputePositionAndSight(camera, changed);
     std::int32_t reversed = 0;
     fnb_IsSightReversed(camera, &reversed, Get(self, mv_Cand_ChosenSight));
-    if (changed != 0 && Answer(fnb_IsTransitionBlending, camera) && reversed != 0)
+    if (changed != 0 && ZonemodeAnswer(fnb_IsTransitionBlending, camera) && reversed != 0)
     {
         fn_Blend_StopAll(camera);
         fn_RequestInstantPlacement(camera);
@@ -203,8 +203,9 @@ void fn_Tmp_Waypoint_ComputePositionAndSight(ObjRef camera, std::int32_t restart
     const ObjRef zone = Get(self, mo_CurrentZone);
     std::int32_t orbit = 0;
     Cam_Zone::fnb_GetOrbit(zone, &orbit);
-    bool freeLook = Answer(CAM_Manager::fnb_IsZoneModeRequested, camera::Resolved(camera::Key::ManagerObject)) &&
-                    orbit == 0;
+    bool freeLook =
+        ZonemodeAnswer(CAM_Manager::fnb_IsZoneModeRequested, camera::Resolved(camera::Key::ManagerObject)) &&
+        orbit == 0;
     if (restart != 0)
     {
         fn_ResetBlendWord(me);
@@ -215,7 +216,7 @@ void fn_Tmp_Waypoint_ComputePositionAndSight(ObjRef camera, std::int32_t restart
     MATH_Vector targetPoint{};
     fnv_GetTargetPoint(me, &targetPoint, target);
     MATH_Vector targetOffset{};
-    fnv_GetZoneTargetOffset(me, &targetOffset, kWorldUp);
+    fnv_GetZoneTargetOffset(me, &targetOffset, MATH_ZAxis);
     MATH_Vector waypoint{};
     fnv_GetZoneWaypointOffset(me, &waypoint);
 
@@ -225,7 +226,8 @@ void fn_Tmp_Waypoint_ComputePositionAndSight(ObjRef camera, std::int32_t restart
     if (orbit != 0)
     {
         fn_Orbit_Update(me);
-        const MATH_Vector arm = Turned(Sum({position}, targetPoint), kWorldUp, Get(self, mf_Orbit_Angle) * kDegrees);
+        const MATH_Vector arm =
+            Turned(Sum({position}, targetPoint), MATH_ZAxis, Get(self, mf_Orbit_Angle) * kDegrees);
         position = Sum({targetPoint, arm}, MATH_Vector{});
         freeLook = false;
     }
@@ -245,7 +247,7 @@ void fn_Tmp_Waypoint_ComputePositionAndSight(ObjRef camera, std::int32_t restart
     const MATH_Vector sight = SightFrom(me, zone, target, position, targetOffset, freeLook);
     if (MATH_Vec3Length(&sight) <= 0.95f)
     {
-        ReportAssert(kNotNormalized);
+        ZonemodeReportAssert(kNotNormalized);
     }
     Set(self, mv_Cand_ChosenPosition, position);
     Set(self, mv_Cand_ChosenSight, sight);
@@ -284,7 +286,7 @@ void fnv_ComputeZoneUp(ObjRef camera, MATH_Vector* out, ObjRef zone, MATH_Vector
     Procedure frame(camera, kModel);
     float roll = 0.0f;
     Cam_Zone::fnf_GetRoll(zone, &roll);
-    *out = Turned(kWorldUp, MATH_Vector{-sight.x, -sight.y, -sight.z}, roll);
+    *out = Turned(MATH_ZAxis, MATH_Vector{-sight.x, -sight.y, -sight.z}, roll);
 }
 
 void fn_Orbit_Update(ObjRef camera)
@@ -292,7 +294,7 @@ void fn_Orbit_Update(ObjRef camera)
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
     float stick = Get(self, mf_LookStickX);
-    if (Answer(fnb_Univ_GetInverseRotation, frame.self()))
+    if (ZonemodeAnswer(fnb_Univ_GetInverseRotation, frame.self()))
     {
         stick = -stick;
     }
@@ -340,7 +342,7 @@ void fn_FreeLook_Update(ObjRef camera)
     else
     {
         springBack = true;
-        if (AI_Inp_IsButtonJustPressed(kPad, kButtonResetFreeLook) != 0)
+        if (AI_Inp_IsButtonJustPressed(kZonemodePad, kButtonResetFreeLook) != 0)
         {
             offsets = MATH_Vector{};
             input = false;
@@ -354,7 +356,7 @@ void fn_FreeLook_Update(ObjRef camera)
 
     Set(self, mv_FreeLook_Previous, Get(self, mv_FreeLook_Offsets));
     float vertical = Get(self, mf_LookStickY);
-    if (Answer(fnb_Univ_GetInverseFreeLook, me))
+    if (ZonemodeAnswer(fnb_Univ_GetInverseFreeLook, me))
     {
         vertical = -vertical;
     }
@@ -400,7 +402,7 @@ void fnv_ApplyFreeLook(ObjRef camera, MATH_Vector* out, MATH_Vector sight)
     AI_Instance* self = frame.instance();
     MATH_Vector offsets = Get(self, mv_FreeLook_Offsets);
     MATH_Vector side{};
-    MATH_Vec3Cross(&side, &kWorldUp, &sight);
+    MATH_Vec3Cross(&side, &MATH_ZAxis, &sight);
     // The sight's angle from straight down, positive on the side the pitch turns it away from down.
     const MATH_Vector down{0.0f, 0.0f, -1.0f};
     const float theta = AI_Vec_SignedAngle(&sight, &down, &side);
@@ -416,7 +418,7 @@ void fnv_ApplyFreeLook(ObjRef camera, MATH_Vector* out, MATH_Vector sight)
         offsets.y = -pitch;
     }
     Set(self, mv_FreeLook_Offsets, offsets);
-    *out = Turned(Turned(sight, side, pitch), kWorldUp, -offsets.x);
+    *out = Turned(Turned(sight, side, pitch), MATH_ZAxis, -offsets.x);
 }
 
 void fnb_NoButtonHeldExcept(ObjRef, std::int32_t* out, std::int32_t button)
@@ -424,7 +426,7 @@ void fnb_NoButtonHeldExcept(ObjRef, std::int32_t* out, std::int32_t button)
     *out = 1;
     for (std::int32_t b = 0; b < kButtons; ++b)
     {
-        if ((button <= 0 || b != button) && AI_Inp_IsButtonDown(kPad, b) != 0)
+        if ((button <= 0 || b != button) && AI_Inp_IsButtonDown(kZonemodePad, b) != 0)
         {
             *out = 0;
             return;
@@ -444,7 +446,7 @@ void fnb_IsTransitionBlending(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
     const std::int32_t type = Get(frame.instance(), mi_TransitionType);
-    *out = Answer(fnb_IsBlendRunning, frame.self()) && type >= 2 && type <= 5 ? 1 : 0;
+    *out = ZonemodeAnswer(fnb_IsBlendRunning, frame.self()) && type >= 2 && type <= 5 ? 1 : 0;
 }
 
 void fn_ResetVelocities(ObjRef camera)

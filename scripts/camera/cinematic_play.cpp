@@ -43,7 +43,7 @@ constexpr float kRewindHold = 1.0f;
 constexpr std::int32_t kMusicCueRequest = 27;
 constexpr float kMicroseconds = 1000000.0f;
 constexpr float kSyncScale = 0.9f;
-constexpr std::int32_t kSkipPostPass = 4;
+constexpr std::int32_t kPlaySkipPostPass = 4;
 constexpr float kSkipPostStrength = 0.85f;
 constexpr std::int32_t kIOEndParameter = 352;
 constexpr std::int32_t kSwitchMessage = 2;
@@ -272,7 +272,7 @@ void fn_SetFastForward(ObjRef cinematic, float factor)
     {
         StopSubtitles();
         fn_StopMusic(frame.self());
-        GFX_SetPostEffect(kSkipPostPass, 1, 0, kSkipPostStrength);
+        GFX_SetPostEffect(kPlaySkipPostPass, 1, 0, kSkipPostStrength);
     }
     if (factor != Get(self, mf_FastForward))
     {
@@ -293,7 +293,7 @@ void fn_StopFastForward(ObjRef cinematic)
     {
         return;
     }
-    GFX_SetPostEffect(kSkipPostPass, 0, 0, kSkipPostStrength);
+    GFX_SetPostEffect(kPlaySkipPostPass, 0, 0, kSkipPostStrength);
     TimeScale(1.0f);
     Set(self, mf_FastForward, -1.0f);
 }

@@ -38,10 +38,10 @@ constexpr std::int32_t kToggled = 1;
 constexpr std::int32_t kPlayed = 2;
 constexpr std::int32_t kPlayAsked = 4;
 constexpr std::int32_t kRestoreEnd = 0x200;
-constexpr std::int32_t kForced = static_cast<std::int32_t>(0x80000000u);
+constexpr std::int32_t kTracksForced = static_cast<std::int32_t>(0x80000000u);
 constexpr std::int32_t kEndAction = 2;
 constexpr std::int32_t kEventRemoval = 6;
-constexpr std::int32_t kSwitchMessage = 2;
+constexpr std::int32_t kTracksSwitchMessage = 2;
 constexpr std::int32_t kIOAskParameter = 278;
 
 constexpr const char* kNoOwnerOnSave =
@@ -70,12 +70,12 @@ void RestoreSlot(AI_Instance* self, std::uint32_t i, OBJ_GameObject* actor)
     {
         if ((record & kRestoreEnd) != 0 && endAction)
         {
-            AI_Act_SetAction(actor, kForced | kEndAction);
+            AI_Act_SetAction(actor, kTracksForced | kEndAction);
             TakePlacement(actor, endPlace);
         }
         else if ((record & kRestoreEnd) == 0 && GetAt(self, mab_ForceIdleOnRestore, i) != 0)
         {
-            AI_Act_SetAction(actor, kForced);
+            AI_Act_SetAction(actor, kTracksForced);
         }
         return;
     }
@@ -187,7 +187,7 @@ int bhv_ProcessMessages()
     ForEachMessage(frame.object(),
                    [&](const AI_Message& message)
                    {
-                       const bool isSwitch = message.id == kSwitchMessage;
+                       const bool isSwitch = message.id == kTracksSwitchMessage;
                        if (message.id == 104 || message.id == 110 || (isSwitch && message.i1 == 206))
                        {
                            fn_Start(me, kNoObject);
@@ -330,7 +330,7 @@ void fn_LoadRecord(ObjRef cinematic)
         {
             AI_Message message;
             AI_Msg_Reset(&message);
-            message.id = kSwitchMessage;
+            message.id = kTracksSwitchMessage;
             message.sender = me;
             message.i1 = kIOAskParameter;
             message.i2 = io;

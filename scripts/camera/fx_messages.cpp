@@ -63,7 +63,7 @@ KeyCache<5>& Keys()
     return keys;
 }
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector MessagesPositionOf(OBJ_GameObject* object)
 {
     MATH_Vector at{};
     AI_Obj_GetPosition(object, &at);
@@ -90,12 +90,12 @@ void Burst(OBJ_GameObject* generator, OBJ_GameObject* at)
     AI_Obj_GetWorldAxisX(at, &axisX);
     MATH_Vector axisZ{};
     AI_Obj_GetWorldAxisZ(at, &axisZ);
-    AI_PartGen_AddEntry(generator, PositionOf(at), sight, axisX, axisZ, nullptr);
+    AI_PartGen_AddEntry(generator, MessagesPositionOf(at), sight, axisX, axisZ, nullptr);
 }
 
 MATH_Vector Offset(OBJ_GameObject* object, const MATH_Vector& by)
 {
-    const MATH_Vector at = PositionOf(object);
+    const MATH_Vector at = MessagesPositionOf(object);
     return {at.x + by.x, at.y + by.y, at.z + by.z};
 }
 
@@ -132,7 +132,7 @@ void FlashAndTeleport(const AI_Message& message)
     Camera::fn_RequestInstantPlacement(Keys()[kCamera]);
     MATH_Vector sight{};
     AI_Obj_GetSight(to, &sight);
-    Talvan::fn_TeleportTo(kMainActor, PositionOf(to), sight);
+    Talvan::fn_TeleportTo(kMainActor, MessagesPositionOf(to), sight);
     OBJ_GameObject* actor = ObjectOf(kMainActor);
     AI_Obj_ActivateInWorld(actor);
     if (message.i2 != -1)

@@ -52,13 +52,13 @@ constexpr std::int32_t kMsgTitle = 2;
 constexpr std::int32_t kTitleParameter = 126;
 constexpr const char* kWorkInProgress = "Work in progress";
 
-enum class Object
+enum class ServicesObject
 {
     AreaTitle,
     WorkText,
 };
 
-OBJ_GameObject* ObjectFor(Object o)
+OBJ_GameObject* ObjectFor(ServicesObject o)
 {
     static KeyCache keys({KeySpec{type::Object, 0x0B004619}, KeySpec{type::Object, 0x0B0044F7}});
     keys.Refresh();
@@ -163,7 +163,7 @@ void fn_SetWorkInProgress(ObjRef global, std::int32_t on)
 {
     Procedure frame(global, kModel);
     Diag_Hook(on != 0 ? "WorkInProgress On" : "WorkInProgress Off");
-    OBJ_GameObject* text = ObjectFor(Object::WorkText);
+    OBJ_GameObject* text = ObjectFor(ServicesObject::WorkText);
     for (std::int32_t n = 0; n < 2; ++n)
     {
         DISP_Text_SetString(text, n, on != 0 ? kWorkInProgress : "");
@@ -179,7 +179,7 @@ void fn_ShowAreaTitle(ObjRef global, std::int32_t number)
     message.id = kMsgTitle;
     message.i1 = kTitleParameter;
     message.i2 = number;
-    AI_Msg_Send(ObjectFor(Object::AreaTitle), &message);
+    AI_Msg_Send(ObjectFor(ServicesObject::AreaTitle), &message);
 }
 
 void fn_EnterArea(ObjRef global, std::int32_t code)

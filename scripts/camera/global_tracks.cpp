@@ -34,19 +34,20 @@ constexpr int kStateByte = 1;
 constexpr std::int32_t kMsgWorld = 2;
 constexpr std::int32_t kWorldIsCurrent = 206;
 constexpr std::int32_t kMsgSave = 7;
-constexpr std::int32_t kPostPass = 21;
+constexpr std::int32_t kTracksPostPass = 21;
 constexpr std::int32_t kNoEffect = -1;
 constexpr float kEndFadeHold = 100000.0f;
 constexpr float kBlackFadeIn = 0.5f;
 constexpr float kInputLockSeconds = 0.4f;
 
 // The start's particle generators, by index 1 up; 0 is none.
-constexpr std::uint32_t kFootSteps[2][6] = {
+constexpr std::uint32_t kTracksFootSteps[2][6] = {
     {0x2D0034B9, 0, 0x2E00587A, 0x2E005865, 0x2E004F22, 0x2D0034BA},
     {0, 0x2E004F22, 0, 0, 0, 0},
 };
-constexpr std::uint32_t kSteps[5] = {0x2E0104FB, 0x2E0104FB, 0x2E010502, 0, 0};
-constexpr std::uint32_t kWeaponHits[6] = {0x2E004F22, 0x2E004F59, 0x2E00584C, 0x30019292, 0x2E00586F, 0x2E00587A};
+constexpr std::uint32_t kTracksSteps[5] = {0x2E0104FB, 0x2E0104FB, 0x2E010502, 0, 0};
+constexpr std::uint32_t kTracksWeaponHits[6] = {0x2E004F22, 0x2E004F59, 0x2E00584C,
+                                                0x30019292, 0x2E00586F, 0x2E00587A};
 constexpr std::uint32_t kStepLayers[2][5] = {
     {0x2E004F2D, 0x2E010ECF, 0x2E010ECD, 0x2E010ECA, 0x2E004F2D},
     {0, 0, 0, 0, 0x2E004F38},
@@ -59,7 +60,7 @@ ObjRef Generator(std::uint32_t key)
 
 void SetPostParameter(std::int32_t parameter, float value)
 {
-    GFX_SetPostEffect(kPostPass, 1, parameter, value);
+    GFX_SetPostEffect(kTracksPostPass, 1, parameter, value);
 }
 
 void FillGenerators(AI_Instance* self)
@@ -68,13 +69,13 @@ void FillGenerators(AI_Instance* self)
     {
         for (std::int32_t layer = 0; layer < 2; ++layer)
         {
-            SetAt(self, mao_FootStepParticles, {i, layer}, Generator(kFootSteps[layer][i]));
+            SetAt(self, mao_FootStepParticles, {i, layer}, Generator(kTracksFootSteps[layer][i]));
         }
-        SetAt(self, mao_WeaponHitParticles, i, Generator(kWeaponHits[i]));
+        SetAt(self, mao_WeaponHitParticles, i, Generator(kTracksWeaponHits[i]));
     }
     for (std::int32_t i = 0; i < 5; ++i)
     {
-        SetAt(self, mao_StepParticles, i, Generator(kSteps[i]));
+        SetAt(self, mao_StepParticles, i, Generator(kTracksSteps[i]));
         for (std::int32_t layer = 0; layer < 2; ++layer)
         {
             SetAt(self, mao_StepLayerParticles, {i, layer}, Generator(kStepLayers[layer][i]));

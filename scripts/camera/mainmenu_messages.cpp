@@ -30,12 +30,13 @@ namespace
 constexpr auto Univ_OptionsWord = VarOf<std::int32_t>(Universe::kVars, "Univ_OptionsWord");
 constexpr auto Univ_CheckpointObject = VarOf<std::int32_t>(Universe::kVars, "Univ_CheckpointObject");
 constexpr auto Univ_WorldAlternative = VarOf<std::int32_t>(Universe::kVars, "Univ_WorldAlternative");
-constexpr auto Univ_TitleAreaWord = VarOf<std::int32_t>(Universe::kVars, "Univ_TitleAreaWord");
+constexpr auto MainmenuMessagesUniv_TitleAreaWord =
+    VarOf<std::int32_t>(Universe::kVars, "Univ_TitleAreaWord");
 constexpr auto Univ_CompletionFlags = VarOf<std::int32_t>(Universe::kVars, "Univ_CompletionFlags");
 constexpr auto Univ_MainMenuFlag2007 = VarOf<std::int32_t>(Universe::kVars, "Univ_MainMenuFlag2007");
 
 constexpr std::int32_t kCommand = 50;
-constexpr std::int32_t kMainPage = 4;
+constexpr std::int32_t kMainmenuMessagesMainPage = 4;
 constexpr std::int32_t kSaveListBox = 37;
 constexpr std::int32_t kGameStarts = 80;
 constexpr std::int32_t kNewGameWorld = 0x4D07964B;
@@ -108,7 +109,7 @@ void ListCommand(AI_Instance* self, std::int32_t argument)
     {
         Set(self, mb_InputSeen, 0);
         Set(self, mf_LastInputTime, AI_Time_GetCurrent());
-        AI_Gui_SendMenuMessage(kMainPage, 0);
+        AI_Gui_SendMenuMessage(kMainmenuMessagesMainPage, 0);
     }
 }
 
@@ -198,7 +199,7 @@ void TakeLoadedGame()
     const auto options = static_cast<std::uint32_t>(Get(state, Univ_OptionsWord));
     const std::int32_t title = static_cast<std::int32_t>(options >> kTitleIndexBit & 1u);
     AI_Gui_SetTitleTextIndex(title);
-    Set(state, Univ_TitleAreaWord, title | 2 * AI_Game_GetProgressStage());
+    Set(state, MainmenuMessagesUniv_TitleAreaWord, title | 2 * AI_Game_GetProgressStage());
     if (const std::int32_t checkpoint = Get(state, Univ_CheckpointObject); checkpoint != -1)
     {
         AI_Wor_SetPendingObject(static_cast<std::uint32_t>(checkpoint));

@@ -62,7 +62,7 @@ constexpr std::int32_t kSaveQuestion = 40;
 constexpr std::int32_t kDeclineQuestion = 41;
 constexpr std::int32_t kMapEntryOff = 84;
 constexpr std::int32_t kMapEntryOn = 85;
-constexpr int kMenuChannel = 0;
+constexpr int kMessagesMenuChannel = 0;
 constexpr int kSaveTrack = 3;
 constexpr int kSaveStatus = 0;
 constexpr int kProfileCheck = 1;
@@ -119,7 +119,7 @@ void Language(AI_Instance* self, std::int32_t language)
         Diag_Hook("MenuInGame : the language changes", {static_cast<double>(language)});
         if (Get(self, mb_MenuOpen))
         {
-            SNDG_PauseChannel(kMenuChannel);
+            SNDG_PauseChannel(kMessagesMenuChannel);
         }
     }
     ENG_CloseScriptPage(-1, 0);
@@ -254,7 +254,7 @@ int AdvanceSavePoint(ObjRef menu, AI_Instance* self)
         GFX_StartScreenFade(Global::kOpaqueWhite, 0.0f, 0.2f, 0.5f);
         Set(self, mi_ButtonDelay, 15);
         Set(self, mb_MenuOpen, 0);
-        SNDG_ResumeChannel(kMenuChannel);
+        SNDG_ResumeChannel(kMessagesMenuChannel);
         fn_UpdateBackdrop(menu, 1);
         fn_ResumeGame(menu);
         Set(self, mi_SaveState, kIdle);
@@ -356,7 +356,7 @@ void fn_PollSaveConfirmation(ObjRef menu)
     Set(self, mi_SaveState, kIdle);
     if (answer == 1)
     {
-        SNDG_PauseChannel(kMenuChannel);
+        SNDG_PauseChannel(kMessagesMenuChannel);
         AI_Gui_SendMenuMessage(kSavePageMessage, 0);
         Set(self, mb_MenuOpen, 1);
     }

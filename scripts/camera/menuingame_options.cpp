@@ -19,7 +19,7 @@ namespace scripts::MenuInGame
 {
 namespace
 {
-constexpr auto Univ_ProfileBits = VarOf<std::int32_t>(Universe::kVars, "Univ_ProfileBits");
+constexpr auto OptionsUniv_ProfileBits = VarOf<std::int32_t>(Universe::kVars, "Univ_ProfileBits");
 constexpr auto Univ_Inverse_Rotation = VarOf<std::int32_t>(Universe::kVars, "Univ_Inverse_Rotation");
 constexpr auto Univ_Option2005 = VarOf<std::int32_t>(Universe::kVars, "Univ_Option2005");
 constexpr auto mb_InterfaceEnabled = VarOf<std::int32_t>(Universe::kVars, "mb_InterfaceEnabled");
@@ -27,7 +27,7 @@ constexpr auto Univ_Option2006 = VarOf<std::int32_t>(Universe::kVars, "Univ_Opti
 constexpr auto Univ_Option2003 = VarOf<std::int32_t>(Universe::kVars, "Univ_Option2003");
 constexpr auto Univ_Option2008 = VarOf<std::int32_t>(Universe::kVars, "Univ_Option2008");
 constexpr auto Univ_Inverse_FreeLook = VarOf<std::int32_t>(Universe::kVars, "Univ_Inverse_FreeLook");
-constexpr auto Univ_OptionsWord = VarOf<std::int32_t>(Universe::kVars, "Univ_OptionsWord");
+constexpr auto OptionsUniv_OptionsWord = VarOf<std::int32_t>(Universe::kVars, "Univ_OptionsWord");
 constexpr auto Univ_CameraInsertFrequency = VarOf<std::int32_t>(Universe::kVars, "Univ_CameraInsertFrequency");
 
 constexpr float kSilent = -96.0f;
@@ -60,8 +60,11 @@ class Options
 {
 public:
     explicit Options(ObjRef menu) : m_frame(menu), m_state(camera::GameState()) {}
-    std::uint32_t Word() const { return static_cast<std::uint32_t>(Get(m_state, Univ_OptionsWord)); }
-    void SetWord(std::uint32_t word) const { Set(m_state, Univ_OptionsWord, static_cast<std::int32_t>(word)); }
+    std::uint32_t Word() const { return static_cast<std::uint32_t>(Get(m_state, OptionsUniv_OptionsWord)); }
+    void SetWord(std::uint32_t word) const
+    {
+        Set(m_state, OptionsUniv_OptionsWord, static_cast<std::int32_t>(word));
+    }
     // The word with the bits cleared and the value ORed in.
     void Replace(std::uint32_t clear, std::uint32_t value) const { SetWord((Word() & ~clear) | value); }
     AI_Instance* state() const { return m_state; }
@@ -219,7 +222,8 @@ void fn_PackOptions(ObjRef menu)
     fn_PackFlags(menu);
     fn_PackLanguage(menu);
     const Options options(menu);
-    options.Replace(0, static_cast<std::uint32_t>(Get(options.state(), Univ_ProfileBits)) & kProfileBits);
+    options.Replace(0,
+                    static_cast<std::uint32_t>(Get(options.state(), OptionsUniv_ProfileBits)) & kProfileBits);
 }
 
 void fn_ApplyOptions(ObjRef menu)

@@ -410,7 +410,7 @@ void FightCandidatesRow(ObjRef actor, int k)
     }
 }
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Camera::fni_SlowMotion_Request", AskRow<Camera::fni_SlowMotion_Request>},
     {"Camera::fnb_MainActor_Query4", AskRow<Camera::fnb_MainActor_Query4>},
     {"camera::fnb_IsOff", AskRow<fnb_IsOff>},
@@ -740,7 +740,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::camera

@@ -30,7 +30,7 @@ constexpr int kMessageTrack = 0;
 constexpr int kBlockTrack = 4;
 constexpr std::int32_t kPad = 0;
 constexpr std::int32_t kRewindButton = 4;
-constexpr int kSoundGroup = 2;
+constexpr int kManagerTracksSoundGroup = 2;
 constexpr float kEndRate = 1.5f;
 constexpr float kRampRate = 0.7f;
 constexpr float kRampSeconds = 1.0f;
@@ -40,35 +40,36 @@ constexpr std::int32_t kMsgEnd = 3;
 // The interface gauge's source while no other model claims it: the rewind budget.
 constexpr std::int32_t kGaugeRewindFraction = 0;
 
-enum Slot : std::size_t
+enum ManagerTracksSlot : std::size_t
 {
     kBlockTimerFunction,
     kMessagesFunction,
     kEndSoundA,
     kEndSoundB,
     kInterface,
-    kSlots,
+    kManagerTracksSlots,
 };
 
-KeyCache<kSlots>& Keys()
+KeyCache<kManagerTracksSlots>& ManagerTracksKeys()
 {
-    static KeyCache<kSlots> keys({KeySpec{type::Function, kBlockTimerKey}, KeySpec{type::Function, kMessagesKey},
-                                  KeySpec{type::SoundEvent, 0xF0400000}, KeySpec{type::SoundEvent, 0xF040000F},
-                                  KeySpec{type::Object, GameInterfaceManager::kObjectKey}});
+    static KeyCache<kManagerTracksSlots> keys(
+        {KeySpec{type::Function, kBlockTimerKey}, KeySpec{type::Function, kMessagesKey},
+         KeySpec{type::SoundEvent, 0xF0400000}, KeySpec{type::SoundEvent, 0xF040000F},
+         KeySpec{type::Object, GameInterfaceManager::kObjectKey}});
     keys.Refresh();
     return keys;
 }
 
 void EndRewind(OBJ_GameObject* object, AI_Instance* self)
 {
-    KeyCache<kSlots>& keys = Keys();
+    KeyCache<kManagerTracksSlots>& keys = ManagerTracksKeys();
     AI_Vcr_SetRewindSpeed(kEndRate);
     AI_Vcr_RequestStopRewind();
     EndEffect(object, self);
     Set(self, mf_StartTime, AI_Time_GetRealTime());
     Set(self, mi_LastEndValue, Get(self, mi_EndValue));
-    AI_Snd_PlayEvent(object, kSoundGroup, keys[kEndSoundA]);
-    AI_Snd_PlayEvent(object, kSoundGroup, keys[kEndSoundB]);
+    AI_Snd_PlayEvent(object, kManagerTracksSoundGroup, keys[kEndSoundA]);
+    AI_Snd_PlayEvent(object, kManagerTracksSoundGroup, keys[kEndSoundB]);
     if (Get(self, mb_ResetRecorder) != 0)
     {
         AI_Vcr_RestartRecording();
@@ -87,7 +88,7 @@ int bhv_Start()
         Diag_Hook("VCR_Manager : not the rewind manager's object.");
     }
     Set(camera::GameState(), Universe::kVcrManagerPresent, 1);
-    KeyCache<kSlots>& keys = Keys();
+    KeyCache<kManagerTracksSlots>& keys = ManagerTracksKeys();
     AI_Flow_SwitchTrack(kBlockTrack, keys.Function(kBlockTimerFunction));
     AI_Flow_SwitchTrack(kMessageTrack, keys.Function(kMessagesFunction));
     return kGoOn;

@@ -99,7 +99,8 @@ float FadeStep()
 std::int32_t StepFade(OBJ_GameObject* manager, AI_Instance* self, float target)
 {
     float fade = 0.0f;
-    GameInterfaceManager::fn_StepTowards(DisplayKeys()[kInterface], &fade, Get(self, mf_Fade), target, FadeStep());
+    GameInterfaceManager::fn_StepTowards(DisplayKeys()[kInterface], &fade, Get(self, mf_Fade), target,
+                                         FadeStep());
     Set(self, mf_Fade, fade);
     const std::int32_t alpha = std::clamp(AI_RoundToInt(fade * 255.0f), 0, 255);
     Set(self, mi_TextAlpha, alpha);

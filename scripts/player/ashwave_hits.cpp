@@ -35,7 +35,7 @@ bool AlreadyHit(AI_Instance* instance, ObjRef object)
     return false;
 }
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector HitsPositionOf(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
@@ -59,7 +59,7 @@ void fn_CollectHits(ObjRef wave)
     const std::int32_t count = AI_Col_CollectObjectsInZone(self, {found, kHitListSize}, kHitZone, 2, -1, 0, 0);
     const std::int32_t listed = std::clamp<std::int32_t>(count, 0, kHitListSize);
     OBJ_GameObject* mainActor = AI_Glob_GetObject(0);
-    const MATH_Vector centre = PositionOf(self);
+    const MATH_Vector centre = HitsPositionOf(self);
     for (std::int32_t i = 0; i < listed; ++i)
     {
         OBJ_GameObject* object = ObjectOf(found[i]);
@@ -76,7 +76,7 @@ void fn_CollectHits(ObjRef wave)
             Diag_Hook("Ashwave : Too many objects hit during attack. Ignoring excedent ones");
             continue;
         }
-        const float d = COL_Length(COL_Sub(PositionOf(object), centre));
+        const float d = COL_Length(COL_Sub(HitsPositionOf(object), centre));
         SetAt(instance, mao_HitObjects, hits, ref);
         Set(instance, mi_HitCount, hits + 1);
         const float damage =

@@ -22,8 +22,8 @@ namespace scripts::Ashwave
 {
 namespace
 {
-constexpr std::int32_t kDistortion = 17;
-constexpr std::int32_t kHitZone = 3;
+constexpr std::int32_t kStartDistortion = 17;
+constexpr std::int32_t kStartHitZone = 3;
 constexpr std::int32_t kRingHighBits = 220;
 
 enum Key
@@ -64,7 +64,7 @@ void Distortion(const MATH_Vector& screen)
                       {5, 0.0f},          {6, 0.3f}, {7, 1.0f}, {9, 255.0f}};
     for (const auto& p : parameters)
     {
-        GFX_SetPostEffect(kDistortion, 1, p.parameter, p.value);
+        GFX_SetPostEffect(kStartDistortion, 1, p.parameter, p.value);
     }
 }
 } // namespace
@@ -115,7 +115,7 @@ int bhv_Start()
     const MATH_Vector screen = AI_View_ProjectPoint(0, at);
     Set(instance, mv_ScreenPos, screen);
     Distortion(screen);
-    AI_Col_SetZoneSize(wave, kHitZone, {coreScale, coreScale, coreScale});
+    AI_Col_SetZoneSize(wave, kStartHitZone, {coreScale, coreScale, coreScale});
     if (AI_Function* main = keys.Function(Get(instance, mi_Mode) == 0 ? kMainAlt : kMain))
     {
         AI_Flow_SwitchCurrentTrack(main);

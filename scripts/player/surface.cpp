@@ -109,7 +109,7 @@ AI_Message HostileEvent(ObjRef actor, int k)
     return m;
 }
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Talvan::fn_fGetTimeToTravelAtSpeed",
      [](ObjRef a, int k)
      {
@@ -1830,7 +1830,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::player

@@ -12,16 +12,21 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/mirror.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
+#include "scripts/player/talvan_brute.h"
 #include "scripts/player/talvan_entryvars.h"
-#include "scripts/player/mirror.h"
+#include "scripts/player/talvan_fightvars.h"
+#include "scripts/player/talvan_grab.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_pushrelease.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
+#include "scripts/player/talvan_timevars.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_weaponvars.h"
 
@@ -30,17 +35,11 @@ namespace scripts::Talvan
 namespace
 {
 inline constexpr auto mf_CommPositionTime = VarOf<float>(kVars, "mf_CommPositionTime");
-inline constexpr auto mi_CommActionParam = VarOf<std::int32_t>(kVars, "mi_CommActionParam");
 inline constexpr auto mi_TimedIndex = VarOf<std::int32_t>(kVars, "mi_TimedIndex");
 inline constexpr auto mi_PushPullMove = VarOf<std::int32_t>(kVars, "mi_PushPullMove");
-inline constexpr auto mo_PrevFather = VarOf<std::uint32_t>(kVars, "mo_PrevFather");
+inline constexpr auto kActorcommPrevFather = VarOf<std::uint32_t>(kVars, "mo_PrevFather");
 inline constexpr auto mo_WeaponOffer = VarOf<std::uint32_t>(kVars, "mo_WeaponOffer");
 inline constexpr auto mo_PreviousTarget = VarOf<std::uint32_t>(kVars, "mo_PreviousTarget");
-inline constexpr auto mo_GrabTarget = VarOf<std::uint32_t>(kVars, "mo_GrabTarget");
-inline constexpr auto mo_CloseThrowTarget = VarOf<std::uint32_t>(kVars, "mo_CloseThrowTarget");
-inline constexpr auto mo_PlaceTo = VarOf<std::uint32_t>(kVars, "mo_PlaceTo");
-inline constexpr auto mo_PlaceFrom = VarOf<std::uint32_t>(kVars, "mo_PlaceFrom");
-inline constexpr auto mo_WaveObject = VarOf<std::uint32_t>(kVars, "mo_WaveObject");
 
 constexpr std::uint32_t kLinkedObjectModelKey = 0x1301911F;
 constexpr std::int32_t kCodeMask = 0xFFFFF;
@@ -267,7 +266,7 @@ void fn_ForgetObject(ObjRef actor, ObjRef object)
         }
     };
     forget(mo_HangObject);
-    forget(mo_PrevFather);
+    forget(kActorcommPrevFather);
     if (ObjectOf(Get(instance, mo_SecondWeapon)) == ObjectOf(object))
     {
         fn_SetSecondWeapon(actor, kNoObject, 0);

@@ -32,9 +32,8 @@ constexpr std::int32_t kTouchReports = kFloorReports | kWallReports;
 constexpr std::int32_t kThrowsRiders = 8;
 constexpr std::int32_t kActorWall = 0x20;
 constexpr std::int32_t kWallContactQuery = 0x100007;
-constexpr std::int32_t kFallAction = 44;
+constexpr std::int32_t kAircontactsFallAction = 44;
 constexpr std::uint32_t kFallingFlag = 0x40000000;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 void Rumble(float seconds, std::int32_t strength)
 {
@@ -43,7 +42,7 @@ void Rumble(float seconds, std::int32_t strength)
     FX_Manager::fn_Rumble_Add(cache[0], 1, seconds, strength, strength);
 }
 
-MATH_Vector Position(OBJ_GameObject* object)
+MATH_Vector AircontactsPosition(OBJ_GameObject* object)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(object, &position);
@@ -77,11 +76,11 @@ void fn_SlipOffObject(ObjRef actor, std::int32_t* done, std::int32_t)
     sight.z = 0.0f;
     if (COL_LengthSq(sight) > 0.0f)
     {
-        AI_Obj_SetUpAndSight(player, COL_Mul(sight, 1.0f / COL_Length(sight)), kUp);
+        AI_Obj_SetUpAndSight(player, COL_Mul(sight, 1.0f / COL_Length(sight)), MATH_ZAxis);
     }
     MATH_Vector contact{};
     AI_Col_GetReportPoint(player, kFloorReports, &contact);
-    MATH_Vector away = COL_Sub(Position(player), contact);
+    MATH_Vector away = COL_Sub(AircontactsPosition(player), contact);
     away.z = 0.0f;
     const float awayLength = COL_Length(away);
     MATH_Vector speed{};
@@ -97,7 +96,7 @@ void fn_SlipOffObject(ObjRef actor, std::int32_t* done, std::int32_t)
     }
     speed.z = std::max(speed.z, -1.0f);
     fn_SetSpeed(actor, speed);
-    fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 1);
+    fn_LeaveGroundDefault(actor, kAircontactsFallAction, 0, 0, kNoAction, 0, 0, 1);
     *done = 1;
 }
 
@@ -181,7 +180,7 @@ void fn_HandleWallMaterialContact(ObjRef actor, std::int32_t* handled)
     if (answer == 2)
     {
         AI_Dyn_SetFlags(player, 0, kFallingFlag);
-        fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 1);
+        fn_LeaveGroundDefault(actor, kAircontactsFallAction, 0, 0, kNoAction, 0, 0, 1);
     }
     else if (answer == 1)
     {

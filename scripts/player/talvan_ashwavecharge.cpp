@@ -78,7 +78,7 @@ enum Key
     kKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kKeyCount>& AshwavechargeKeys()
 {
     static KeyCache<kKeyCount> cache({{type::Function, kEnterKey},
                                       {type::Function, kLeaveKey},
@@ -88,9 +88,9 @@ KeyCache<kKeyCount>& Keys()
     return cache;
 }
 
-struct Run
+struct ChargeRun
 {
-    Run()
+    ChargeRun()
         : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
     {
     }
@@ -106,7 +106,7 @@ void TellCamera(ObjRef actor, std::int32_t id)
     message.sender = actor;
     message.id = id;
     AI_Message answer{};
-    Camera::fnm_ProcessRequest(Keys()[kCamera], &answer, &message);
+    Camera::fnm_ProcessRequest(AshwavechargeKeys()[kCamera], &answer, &message);
 }
 
 void Particles(const AI_Instance* instance, std::int32_t entry, bool trigger)
@@ -168,7 +168,7 @@ void ChargeWave(ObjRef actor, ObjRef wave, float step)
 }
 
 // The level's wave let go: it expands, hurts and hands itself over when it ends.
-void ReleaseWave(Run& r, ObjRef wave, std::int32_t level)
+void ReleaseWave(ChargeRun& r, ObjRef wave, std::int32_t level)
 {
     const Release& release = kReleases[level - 1];
     for (const std::int32_t entry : kStepEntries)
@@ -197,7 +197,7 @@ void ReleaseWave(Run& r, ObjRef wave, std::int32_t level)
 }
 
 // The next step once the current action ended; true when one started.
-bool NextStep(Run& r, std::int32_t action)
+bool NextStep(ChargeRun& r, std::int32_t action)
 {
     const int step = action == kStartAction ? 0 : StepIndex(action) + 1;
     if (step < 0 || step > 3)
@@ -219,7 +219,7 @@ bool NextStep(Run& r, std::int32_t action)
     return true;
 }
 
-int BackToFight(const Run& r)
+int BackToFight(const ChargeRun& r)
 {
     fn_EnterFightByAction(r.actor, kFightAction);
     return StopTrack();
@@ -228,7 +228,7 @@ int BackToFight(const Run& r)
 
 int bhv_AshwaveCharge_OnEnter()
 {
-    Run r;
+    ChargeRun r;
     if (!r.instance)
     {
         return kGoOn;
@@ -241,7 +241,7 @@ int bhv_AshwaveCharge_OnEnter()
     TellCamera(r.actor, kCameraStarts);
     MATH_Vector at{};
     AI_Obj_GetPosition(r.player, &at);
-    OBJ_GameObject* wave = AI_Obj_Duplicate(Keys().Object(kTemplate), at, r.player);
+    OBJ_GameObject* wave = AI_Obj_Duplicate(AshwavechargeKeys().Object(kTemplate), at, r.player);
     Set(r.instance, mo_WaveObject, RefOf(wave));
     if (wave)
     {
@@ -255,12 +255,13 @@ int bhv_AshwaveCharge_OnEnter()
 
 int bhv_AshwaveCharge()
 {
-    Run r;
+    ChargeRun r;
     if (!r.instance)
     {
         return kGoOn;
     }
-    ListenToOwnEvents(r.player, Keys().Function(kEnterHook), Keys().Function(kLeaveHook));
+    ListenToOwnEvents(r.player, AshwavechargeKeys().Function(kEnterHook),
+                      AshwavechargeKeys().Function(kLeaveHook));
     const ObjRef wave = Get(r.instance, mo_WaveObject);
     OBJ_GameObject* waveObject = ObjectOf(wave);
     if (Get(r.instance, mi_SlowMotionMode) != 0 && waveObject)
@@ -340,7 +341,7 @@ int bhv_AshwaveCharge()
 
 int bhv_AshwaveCharge_OnLeave()
 {
-    Run r;
+    ChargeRun r;
     if (r.player)
     {
         AI_Flow_RemoveEventListener(r.player, r.player, kEnterEvent);

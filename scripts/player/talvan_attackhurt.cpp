@@ -41,7 +41,7 @@ constexpr auto mf_LandingLean = VarOf<float>(kVars, "mf_LandingLean");
 
 constexpr std::uint32_t kParrySound = 0xF01700EC;
 constexpr std::uint32_t kDeflectSound = 0xF01700EB;
-constexpr std::int32_t kSoundGroup = 2;
+constexpr std::int32_t kAttackhurtSoundGroup = 2;
 constexpr std::int32_t kGuardTimer = 9;
 constexpr std::int32_t kBodyZoneBits = 0x13;
 constexpr std::int32_t kEventId = 2;
@@ -51,14 +51,13 @@ constexpr std::int32_t kBlockButton = 5;
 constexpr std::int32_t kLandingDeathAction = 440;
 constexpr float kFront = 0.785398f;
 constexpr float kBehind = 2.356194f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum AttackhurtKey
 {
     kGlobal,
 };
 
-KeyCache<1>& Keys()
+KeyCache<1>& AttackhurtKeys()
 {
     static KeyCache<1> cache({{type::Object, Global::kObjectKey}});
     cache.Refresh();
@@ -139,7 +138,7 @@ void FaceAttacker(const Blow& b)
 {
     if (b.variant >= 3 && b.variant <= 5)
     {
-        AI_Obj_SetSightAndUp(b.player, b.toward, kUp);
+        AI_Obj_SetSightAndUp(b.player, b.toward, MATH_ZAxis);
     }
 }
 
@@ -149,7 +148,7 @@ void TargetAndFace(const Blow& b)
     {
         std::int32_t found = 0;
         fn_SelectTarget(b.actor, &found, b.attacker, 1, 0);
-        AI_Obj_SetSightAndUp(b.player, b.toward, kUp);
+        AI_Obj_SetSightAndUp(b.player, b.toward, MATH_ZAxis);
     }
 }
 
@@ -159,7 +158,8 @@ void Sparks(const Blow& b)
     MATH_Vector z{};
     AI_Obj_GetWorldAxisZ(weapon, &z);
     const MATH_Vector point = COL_Add(PositionOf(weapon), COL_Mul(z, 0.7f));
-    Global::fn_GenerateEnvironmentParticles(Keys()[kGlobal], 1, 64, point, COL_Mul(SightOf(b.player), -1.0f));
+    Global::fn_GenerateEnvironmentParticles(AttackhurtKeys()[kGlobal], 1, 64, point,
+                                            COL_Mul(SightOf(b.player), -1.0f));
 }
 
 void GuardFeedback(const Blow& b)
@@ -180,7 +180,7 @@ void Parry(const Blow& b)
 {
     fn_SetAction(b.actor,
                  Forced(ByAngle(b.angle, b.side, {517, 520, 519}, 519, 520, 521)));
-    AI_Snd_PlayEvent(b.player, kSoundGroup, kParrySound);
+    AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, kParrySound);
     Sparks(b);
     fn_EnterFightDefault(b.actor, 1112);
     fn_PlayFigureAction(b.actor, 3, 0.5f);
@@ -191,8 +191,8 @@ void Deflect(const Blow& b)
 {
     std::int32_t found = 0;
     fn_SelectTarget(b.actor, &found, b.attacker, 1, 0);
-    AI_Obj_SetSightAndUp(b.player, b.toward, kUp);
-    AI_Snd_PlayEvent(b.player, kSoundGroup, kDeflectSound);
+    AI_Obj_SetSightAndUp(b.player, b.toward, MATH_ZAxis);
+    AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, kDeflectSound);
     Sparks(b);
     Set(b.instance, mb_Button5Used, 1);
     Set(b.instance, mb_Button5Held, 0);
@@ -287,7 +287,7 @@ void Landing(const Blow& b)
     if (guarding && b.block != 2)
     {
         fn_PlayFigureAction(b.actor, 3, 0.5f);
-        AI_Snd_PlayEvent(b.player, kSoundGroup, kParrySound);
+        AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, kParrySound);
         Sparks(b);
         Set(b.instance, mf_LandingLean, 0.0f);
         fn_SetActionWithParams(b.actor, Forced(471), 472, 16, 0);
@@ -338,7 +338,7 @@ void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message)
     const MATH_Vector sight = SightOf(player);
     const std::int32_t variant = AI_List_GetBitField(message.i1, 8, 3);
     const std::int32_t side = AI_List_GetBitField(message.i1, 11, 3);
-    const float angle = AI_Vec_SignedAngle(&sight, &toward, &kUp);
+    const float angle = AI_Vec_SignedAngle(&sight, &toward, &MATH_ZAxis);
     const Blow b{actor,   instance, player,   message, RefOf(sender),
                  toward,  angle,    variant,  side,    AI_List_GetBitField(message.i1, 19, 2),
                  Reaction(variant, angle, side)};

@@ -28,9 +28,8 @@ constexpr std::int32_t kAttackAnnounced = 4;
 constexpr std::int32_t kLeapAnnounced = 5;
 constexpr std::int32_t kBlowZoneBit = 0x20;
 constexpr std::int32_t kLeapAction = 625;
-constexpr std::int32_t kFallAction = 624;
+constexpr std::int32_t kAttackkindsFallAction = 624;
 constexpr float kSafeLeapBlend = 0.45f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 // The attack's context: the player, his block and his target (null when none).
 struct Attack
@@ -117,7 +116,7 @@ bool LeapWithoutTargetLands(const Attack& a, const MATH_Vector& direction, float
         return true;
     }
     Set(a.instance, mv_TurnTarget, MATH_Vector{});
-    fn_LeaveGroundDefault(a.actor, kFallAction, 0, 0, kNoAction, 0, 0, 0);
+    fn_LeaveGroundDefault(a.actor, kAttackkindsFallAction, 0, 0, kNoAction, 0, 0, 0);
     return false;
 }
 
@@ -161,7 +160,7 @@ bool StartBlow(const Attack& a, std::int32_t kind, float angle, bool negate, std
         facing.z = 0.0f;
     }
     facing = Oriented(facing, angle, negate);
-    AI_Obj_SetSightAndUp(a.player, facing, kUp);
+    AI_Obj_SetSightAndUp(a.player, facing, MATH_ZAxis);
     if (kind == 3)
     {
         MarkBlowZones(a);
@@ -230,7 +229,7 @@ void fn_StartAttackByKind(ObjRef actor, std::int32_t kind, float angle, std::int
     if (kind != 1)
     {
         Set(a.instance, mv_TurnTarget, MATH_Vector{});
-        fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 0);
+        fn_LeaveGroundDefault(actor, kAttackkindsFallAction, 0, 0, kNoAction, 0, 0, 0);
         return;
     }
     float blend = kSafeLeapBlend;
@@ -241,7 +240,7 @@ void fn_StartAttackByKind(ObjRef actor, std::int32_t kind, float angle, std::int
         SetLeapClimb(a, target);
         const MATH_Vector offset = FlatOffsetTo(a, target);
         blend = LeapBlend(std::hypot(offset.x, offset.y));
-        AI_Obj_SetSightAndUp(a.player, Oriented(offset, angle, negate != 0), kUp);
+        AI_Obj_SetSightAndUp(a.player, Oriented(offset, angle, negate != 0), MATH_ZAxis);
         Announce(a, kAttackAnnounced);
     }
     else if (!LeapWithoutTargetLands(a, direction, &blend))
@@ -267,7 +266,7 @@ void fn_StartAttackByKindOriented(ObjRef actor, std::int32_t kind, float angle, 
     if (kind != 1)
     {
         Set(a.instance, mv_TurnTarget, MATH_Vector{});
-        fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 0);
+        fn_LeaveGroundDefault(actor, kAttackkindsFallAction, 0, 0, kNoAction, 0, 0, 0);
         return;
     }
     const std::int32_t leapAction = action == kNoAction ? kLeapAction : action;
@@ -295,8 +294,8 @@ void fn_StartAttackByKindOriented(ObjRef actor, std::int32_t kind, float angle, 
     }
     fn_SetFreeZone(actor, 1);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, second, sight, kUp, 0.2f, kNoAction, 0, WallLaunchedAttack(),
-                                      leapAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, second, sight, MATH_ZAxis, 0.2f, kNoAction, 0,
+                                      WallLaunchedAttack(), leapAction);
     fn_StartOrientStep(actor, 1, 1);
     fn_SetPlayerState(actor, 2207);
 }

@@ -13,6 +13,7 @@
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_hurt.h"
+#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -22,22 +23,22 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kHeavyItemBit = 0x2000;
-constexpr std::int32_t kNoAction = -2;
 constexpr std::int32_t kKnockDownAction = static_cast<std::int32_t>(0x800001CBu);
 constexpr std::int32_t kRiposteSubState = 1114;
 constexpr std::int32_t kEventMessage = 2;
 constexpr std::int32_t kDroppedEvent = 213;
 
-enum Key
+enum AttackrecordKey
 {
     kCombatManager,
     kFeedback,
-    kKeyCount
+    kAttackrecordKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kAttackrecordKeyCount>& AttackrecordKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, Combat_Manager::kObjectKey}, {type::Object, 0x320031FA}});
+    static KeyCache<kAttackrecordKeyCount> cache(
+        {{type::Object, Combat_Manager::kObjectKey}, {type::Object, 0x320031FA}});
     cache.Refresh();
     return cache;
 }
@@ -103,7 +104,7 @@ void fn_Riposte(ObjRef actor, std::int32_t strong)
     std::int32_t found = 0;
     fn_SelectTarget(actor, &found, attacker, 1, 0);
     fn_ClearWeaponHitList(actor);
-    const KeyCache<kKeyCount>& keys = Keys();
+    const KeyCache<kAttackrecordKeyCount>& keys = AttackrecordKeys();
     std::int32_t reply = 0;
     Combat_Manager::fni_ActorCommInteract(&reply, frame.self(), attacker, 1);
     Combat_Manager::fni_ActorCommInteract(&reply, frame.self(), keys[kCombatManager], strong ? 315 : 314);

@@ -30,24 +30,24 @@ constexpr std::int32_t kLayerBit = 0x40000000;
 constexpr std::int32_t kAttackZone = 101;
 constexpr float kAttackZoneRadius = 10.0f;
 
-enum Key
+enum AttackstartKey
 {
-    kCombatManager,
+    kAttackstartCombatManager,
     kFreeZoneManager,
-    kKeyCount
+    kAttackstartKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kAttackstartKeyCount>& AttackstartKeys()
 {
-    static KeyCache<kKeyCount> cache(
+    static KeyCache<kAttackstartKeyCount> cache(
         {{type::Object, Combat_Manager::kObjectKey}, {type::Object, Enemies_FightManager::kObjectKey}});
     cache.Refresh();
     return cache;
 }
 
-void Announce(AI_Message& message)
+void AttackstartAnnounce(AI_Message& message)
 {
-    const ObjRef manager = Keys()[kCombatManager];
+    const ObjRef manager = AttackstartKeys()[kAttackstartCombatManager];
     AI_Message reply{};
     Combat_Manager::fnm_ActorComm(&reply, manager, &message);
 }
@@ -85,7 +85,7 @@ void fn_CheckAttackEnd(ObjRef actor)
     AI_Message end{};
     end.sender = frame.self();
     end.id = kEndId;
-    Announce(end);
+    AttackstartAnnounce(end);
     Set(instance, mi_AttackAction, kNoAttack);
 }
 
@@ -168,12 +168,12 @@ void fn_StartAttack(ObjRef actor, std::int32_t action, std::int32_t layer, std::
     fn_GetAttackHitFlags(actor, &start.i1, slot, itemBits);
     fn_GetAttackCode(actor, &start.i2, slot, itemBits);
     start.id = kStartId;
-    Announce(start);
+    AttackstartAnnounce(start);
 
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZoneManager], frame.self(), kNoObject, 1, kAttackZone,
-                                             position, kAttackZoneRadius, {}, 0, 0.6f, 0.5f);
+    Enemies_FightManager::fn_FreeZone_Insert(AttackstartKeys()[kFreeZoneManager], frame.self(), kNoObject, 1,
+                                             kAttackZone, position, kAttackZoneRadius, {}, 0, 0.6f, 0.5f);
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
 }
 

@@ -19,7 +19,7 @@ namespace
 {
 constexpr std::int32_t kAttackTimer = 5;
 constexpr float kAttackCone = 1.178097f;
-constexpr std::int32_t kWallReport = 128;
+constexpr std::int32_t kAttacktriggersWallReport = 128;
 constexpr std::int32_t kNoWallAttackMaterial = 54;
 
 std::int32_t SearchFilter(std::int32_t kind)
@@ -154,8 +154,8 @@ void fn_TryWallAttackOnButton(ObjRef actor, std::int32_t* out)
     const AI_Instance* instance = frame.instance();
     OBJ_GameObject* player = frame.object();
     *out = 0;
-    if (!instance || !AI_Col_HasReport(player, kWallReport) ||
-        AI_Col_GetReportMaterialIndex(player, kWallReport) == kNoWallAttackMaterial)
+    if (!instance || !AI_Col_HasReport(player, kAttacktriggersWallReport) ||
+        AI_Col_GetReportMaterialIndex(player, kAttacktriggersWallReport) == kNoWallAttackMaterial)
     {
         return;
     }

@@ -19,7 +19,6 @@ namespace
 {
 constexpr std::int32_t kColumn = 0x10;
 constexpr std::int32_t kSwingColumn = 0x800000;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 // Whether the element of the hit may be caught from the scan: a column only with 2 m of it above the
 // nearest point, a swing column only when it does not face the scan.
@@ -27,7 +26,7 @@ bool Qualifies(std::int32_t hit, std::int32_t flags, const MATH_Vector& nearest,
 {
     if (flags == kColumn)
     {
-        AI_Col_OrientQueryHit(kProbeSlot, hit, kUp);
+        AI_Col_OrientQueryHit(kProbeSlot, hit, MATH_ZAxis);
         MATH_Vector top{};
         AI_Col_GetQueryHitPoint(kProbeSlot, hit, 1, &top);
         return top.z - nearest.z >= 2.0f;
@@ -56,7 +55,7 @@ void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MAT
     AI_Obj_GetPosition(player, &position);
     const MATH_Vector centre =
         COL_Add(COL_Add(position, {0.0f, 0.0f, -1.5f}), COL_Mul(direction, distance / 2.0f));
-    AI_Col_QueryBox(player, kProbeSlot, centre, {halfWidth, distance / 2.0f, 3.5f}, direction, kUp);
+    AI_Col_QueryBox(player, kProbeSlot, centre, {halfWidth, distance / 2.0f, 3.5f}, direction, MATH_ZAxis);
     float best = 3.141593f;
     const std::int32_t count = AI_Col_GetQueryHitCount(kProbeSlot);
     for (std::int32_t hit = 0; hit < count; ++hit)

@@ -26,7 +26,6 @@ constexpr std::int32_t kBeamHurtAction = 368;
 constexpr std::int32_t kBeamEdges = 0x80400;
 constexpr std::int32_t kNarrowBeam = 1024;
 constexpr float kEndMargin = 0.7f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 AI_Function* Hang()
 {
@@ -43,10 +42,10 @@ void FallOff(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     AI_Dyn_SetFlags(player, 0, 0x40000000);
     AI_Obj_SetPosition(player, COL_Add(PositionOf(player), {0.0f, 0.0f, 0.1f}));
     MATH_Vector sight = SightOf(player);
-    MATH_Vector axis = kUp;
+    MATH_Vector axis = MATH_ZAxis;
     MATH_Vector turned{};
     AI_Vec_RotateAroundAxis(&sight, &axis, 1.570796f, &turned);
-    AI_Obj_SetSightAndUp(player, turned, kUp);
+    AI_Obj_SetSightAndUp(player, turned, MATH_ZAxis);
     fn_SetActionWithParams(actor, 60, kBeamHurtAction, 16, 4);
 }
 } // namespace
@@ -89,7 +88,8 @@ void fn_Hurt_OnBeam(ObjRef actor, float, float damage)
     const std::int32_t recovery = damage > 0.0f ? (narrow ? 155 : 187) : (narrow ? 156 : 188);
     fn_MoveBodyZones(actor, {0.0f, 0.3f, 0.0f}, 0.2f);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, target, along, kUp, 0.1f, recovery, 0, Hang(), kNoAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, target, along, MATH_ZAxis, 0.1f, recovery, 0, Hang(),
+                                      kNoAction);
     fn_StartOrientStep(actor, 1, 1);
     float now = 0.0f;
     fn_GetRealTime(actor, &now);

@@ -27,7 +27,7 @@ constexpr std::int32_t kMountable = 0x8040a;
 constexpr std::int32_t kBeams = 0x80400;
 constexpr std::int32_t kWalkableEdges = 0x2 | 0x8;
 constexpr float kMaxAngle = 1.39624f; // 80 degrees
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kBeammountUp{0.0f, 0.0f, 1.0f};
 
 KeyCache<2>& Behaviours()
 {
@@ -99,7 +99,8 @@ int bhv_MountBeamOrEdge()
         AI_Col_ChangeZoneMaskA(player, 0, 0x13);
         AI_Col_ChangeZoneMaskB(player, 0x20, 0);
         fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-        fn_TransitionToBhv_OrientToObject(actor, 0, target, d, kUp, 0.7f, 348, 0, Behaviours().Function(0), 339);
+        fn_TransitionToBhv_OrientToObject(actor, 0, target, d, kBeammountUp, 0.7f, 348, 0,
+                                          Behaviours().Function(0), 339);
         fn_StartOrientStep(actor, 1, 1);
         fn_PlayFigureIdle(actor, 3, 1, 3.0f);
         fn_SetState(actor, 15);
@@ -111,7 +112,7 @@ int bhv_MountBeamOrEdge()
         return kGoOn;
     }
     MATH_Vector side{};
-    MATH_Vector axis = kUp;
+    MATH_Vector axis = kBeammountUp;
     AI_Vec_RotateAroundAxis(&normal, &axis, 1.570796f, &side);
     const bool left = COL_Dot(side, sight) > 0.0f;
     Set(instance, mf_LastActionTime, Now(actor));
@@ -120,8 +121,8 @@ int bhv_MountBeamOrEdge()
     fn_SetPlayerState(actor, 1081);
     AI_Col_ChangeZoneMaskA(player, 0, 0x13);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, p0, d, kUp, 0.6f, left ? 219 : 220, 0, Behaviours().Function(1),
-                                      kNoAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, p0, d, kBeammountUp, 0.6f, left ? 219 : 220, 0,
+                                      Behaviours().Function(1), kNoAction);
     fn_StartOrientStep(actor, 0, 0);
     fn_PlayFigureIdle(actor, 4, 1, 3.0f);
     return StopTrack();

@@ -38,7 +38,7 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kBeams = 0x80400;
+constexpr std::int32_t kBeamwalkBeams = 0x80400;
 constexpr std::int32_t kWalkOnEnds = 0x43e00f;
 // The connected-hit selector for what continues the beam at its end B (its point 1 once the beam is
 // oriented along the sight): the query's end 0 joins the elements that meet the hit's second end; its end 1
@@ -46,11 +46,11 @@ constexpr std::int32_t kWalkOnEnds = 0x43e00f;
 constexpr std::int32_t kAheadOfB = 0;
 constexpr std::int32_t kNoStepOff = 0x426000;
 constexpr std::int32_t kHangEdge = 0x1000a;
-constexpr std::int32_t kFallAction = 44;
+constexpr std::int32_t kBeamwalkFallAction = 44;
 constexpr std::int32_t kArmsLayerAction = 372;
 constexpr std::int32_t kBeamAttack = 1502;
-constexpr std::int32_t kEnterEvent = 10;
-constexpr std::int32_t kLeaveEvent = 11;
+constexpr std::int32_t kBeamwalkEnterEvent = 10;
+constexpr std::int32_t kBeamwalkLeaveEvent = 11;
 constexpr std::int32_t kMaxContacts = 10;
 constexpr float kStickDeadZone = 0.25f;
 constexpr float kForward = 0.785385f;
@@ -59,19 +59,19 @@ constexpr float kWalking = 1.39624f;
 constexpr float kAlong = 0.261795f;
 constexpr float kBack = 2.879745f;
 constexpr std::uint32_t kNoBlend = 0x80000000u;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kBeamwalkUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum BeamwalkKey
 {
-    kEnterHook,
-    kLeaveHook,
+    kBeamwalkEnterHook,
+    kBeamwalkLeaveHook,
     kJumpFromBeam,
     kThinEdge,
     kHangBehaviour,
-    kFreeZoneManager,
+    kBeamwalkFreeZoneManager,
 };
 
-KeyCache<6>& Keys()
+KeyCache<6>& BeamwalkKeys()
 {
     static KeyCache<6> cache({{type::Function, 0x3D000A7E},
                               {type::Function, 0x3D000A7F},
@@ -100,7 +100,7 @@ struct Beam
     MATH_Vector c; // the beam's point closest to the player
 };
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector BeamwalkUnit(const MATH_Vector& v)
 {
     const float length = COL_Length(v);
     return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
@@ -108,17 +108,17 @@ MATH_Vector Unit(const MATH_Vector& v)
 
 MATH_Vector Flat(const MATH_Vector& v)
 {
-    return Unit({v.x, v.y, 0.0f});
+    return BeamwalkUnit({v.x, v.y, 0.0f});
 }
 
-MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle)
+MATH_Vector BeamwalkTurnedAboutZ(const MATH_Vector& v, float angle)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     return {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
 }
 
-float Now(ObjRef actor)
+float BeamwalkNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
@@ -141,14 +141,14 @@ bool JustPressed(const Beam& w, std::int32_t button)
 
 void Listen(OBJ_GameObject* player)
 {
-    KeyCache<6>& keys = Keys();
-    if (AI_Function* enter = keys.Function(kEnterHook))
+    KeyCache<6>& keys = BeamwalkKeys();
+    if (AI_Function* enter = keys.Function(kBeamwalkEnterHook))
     {
-        AI_Flow_SetEventListener(player, player, kEnterEvent, enter);
+        AI_Flow_SetEventListener(player, player, kBeamwalkEnterEvent, enter);
     }
-    if (AI_Function* leave = keys.Function(kLeaveHook))
+    if (AI_Function* leave = keys.Function(kBeamwalkLeaveHook))
     {
-        AI_Flow_SetEventListener(player, player, kLeaveEvent, leave);
+        AI_Flow_SetEventListener(player, player, kBeamwalkLeaveEvent, leave);
     }
 }
 
@@ -162,8 +162,9 @@ void ClearBalance(const Beam& w)
 
 void FreeZoneAt(const MATH_Vector& point, float delay)
 {
-    Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZoneManager], RefOf(AI_CurObject), kNoObject, 1, 8, point,
-                                             1.375f, {0.0f, 1.0f, 0.0f}, 0, delay, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(BeamwalkKeys()[kBeamwalkFreeZoneManager], RefOf(AI_CurObject),
+                                             kNoObject, 1, 8, point, 1.375f, {0.0f, 1.0f, 0.0f}, 0, delay,
+                                             0.0f);
 }
 
 // The layers take the balance: layer 1 leaning one way, layer 2 the other.
@@ -206,7 +207,7 @@ bool FindBeam(Beam& w)
     {
         return false;
     }
-    w.hit = AI_Col_FindNearestQueryHit(0, w.position, 1, kBeams);
+    w.hit = AI_Col_FindNearestQueryHit(0, w.position, 1, kBeamwalkBeams);
     if (w.hit < 0)
     {
         return false;
@@ -224,13 +225,14 @@ bool FindBeam(Beam& w)
 // ahead of the closest point, steers the walk toward it.
 void Steer(const Beam& w)
 {
-    const std::int32_t next =
-        AI_Col_FindConnectedQueryHitAlong(0, w.hit, 1, kBeams, Get(w.instance, mv_TurnTarget), kAheadOfB);
+    const std::int32_t next = AI_Col_FindConnectedQueryHitAlong(0, w.hit, 1, kBeamwalkBeams,
+                                                                Get(w.instance, mv_TurnTarget), kAheadOfB);
     std::int32_t indices[kMaxContacts] = {};
     MATH_Vector points[kMaxContacts] = {};
-    const std::int32_t count = std::clamp(
-        AI_Col_RunQuery(0, w.position, 0.4f, 1, kBeams, {indices, kMaxContacts}, {points, kMaxContacts}, kMaxContacts),
-        0, kMaxContacts);
+    const std::int32_t count =
+        std::clamp(AI_Col_RunQuery(0, w.position, 0.4f, 1, kBeamwalkBeams, {indices, kMaxContacts},
+                                   {points, kMaxContacts}, kMaxContacts),
+                   0, kMaxContacts);
     const MATH_Vector d = COL_Sub(w.b, w.a);
     for (std::int32_t i = count - 1; i >= 0; --i)
     {
@@ -284,9 +286,9 @@ bool EndOfBeam(const Beam& w)
     MATH_Vector normal{};
     AI_Col_GetQueryHitNormal(0, next, &normal);
     fn_SetNbBhv_OrientToObjectTransitions(w.actor, 1);
-    fn_TransitionToBhv_OrientToObject(w.actor, 0, w.b, COL_Mul(normal, -1.0f), kUp,
-                                      AI_Act_GetActionDuration(w.player, 351), 351, 0, Keys().Function(kThinEdge),
-                                      214);
+    fn_TransitionToBhv_OrientToObject(w.actor, 0, w.b, COL_Mul(normal, -1.0f), kBeamwalkUp,
+                                      AI_Act_GetActionDuration(w.player, 351), 351, 0,
+                                      BeamwalkKeys().Function(kThinEdge), 214);
     fn_StartOrientStep(w.actor, 0, 0);
     fn_PlayFigureIdle(w.actor, 4, 1, 3.0f);
     fn_SheatheMainWeaponBySide(w.actor, 0);
@@ -310,7 +312,7 @@ bool Attack(const Beam& w)
         }
         fn_PlayFigureIdle(w.actor, 6, 1, 3.0f);
         fn_SetPlayerState(w.actor, kBeamAttack);
-        fn_SwitchBehaviour(w.actor, Keys().Function(kJumpFromBeam));
+        fn_SwitchBehaviour(w.actor, BeamwalkKeys().Function(kJumpFromBeam));
         return true;
     }
     if (!AI_Flow_EveryFifthFrame(w.player))
@@ -398,12 +400,12 @@ bool Jump(const Beam& w)
     }
     if (w.angle < kForward)
     {
-        if (FilteredRay(w.player, COL_Add(w.position, kUp), COL_Mul(w.sight, 1.2f)))
+        if (FilteredRay(w.player, COL_Add(w.position, kBeamwalkUp), COL_Mul(w.sight, 1.2f)))
         {
             StraightJump(w);
             return true;
         }
-        AI_Obj_SetSightAndUp(w.player, Flat(COL_Sub(w.b, w.a)), kUp);
+        AI_Obj_SetSightAndUp(w.player, Flat(COL_Sub(w.b, w.a)), kBeamwalkUp);
         Set(w.instance, mb_JumpHasTarget, 0);
         TakeOff(w, 39, kNoAction, 0, 0);
         JumpLayer(w);
@@ -447,7 +449,7 @@ bool Walk(const Beam& w)
         return false;
     }
     const float toEnd = COL_Length(COL_Sub(w.b, w.position));
-    if (toEnd < 0.5f && AI_Col_FindConnectedQueryHit(0, w.hit, 1, kBeams, kAheadOfB) < 0)
+    if (toEnd < 0.5f && AI_Col_FindConnectedQueryHit(0, w.hit, 1, kBeamwalkBeams, kAheadOfB) < 0)
     {
         Idle(w);
         return false;
@@ -505,18 +507,18 @@ bool Balance(const Beam& w)
     }
     fn_StartZonePulse(w.actor, 0, 0.75f, 0.5f, 0.9f, 0.1f);
     const MATH_Vector d = COL_Sub(w.b, w.a);
-    const MATH_Vector r = TurnedAboutZ(Flat(d), side * 1.570796f);
+    const MATH_Vector r = BeamwalkTurnedAboutZ(Flat(d), side * 1.570796f);
     MATH_Vector p{};
     AI_Vec_ClosestPointOnSegmentMargin(&w.position, &w.a, &w.b, 0.7f, &p);
-    fn_ProbeGroundMaterial(w.actor, COL_Sub(COL_Sub(p, COL_Mul(r, 0.5f)), kUp), r, 1);
+    fn_ProbeGroundMaterial(w.actor, COL_Sub(COL_Sub(p, COL_Mul(r, 0.5f)), kBeamwalkUp), r, 1);
     std::int32_t room = 0;
     fn_IsSpaceFreeAhead(w.actor, &room, w.c, COL_Mul(r, -1.0f));
-    Set(w.instance, mf_HangStanceTime, Now(w.actor));
+    Set(w.instance, mf_HangStanceTime, BeamwalkNow(w.actor));
     if (!room)
     {
         fn_SetNbBhv_OrientToObjectTransitions(w.actor, 1);
-        fn_TransitionToBhv_OrientToObject(w.actor, 0, p, Unit(d), kUp, 0.1f, action, 0,
-                                          Keys().Function(kHangBehaviour), kNoAction);
+        fn_TransitionToBhv_OrientToObject(w.actor, 0, p, BeamwalkUnit(d), kBeamwalkUp, 0.1f, action, 0,
+                                          BeamwalkKeys().Function(kHangBehaviour), kNoAction);
         fn_StartOrientStep(w.actor, 1, 1);
         fn_EnterState7WithoutAction(w.actor, 1073, 1);
         return true;
@@ -538,7 +540,7 @@ void Sway(const Beam& w)
         fn_IsRealTimeElapsed(w.actor, &passed, Get(w.instance, mf_BeamSwayTime), Get(w.instance, mf_BeamSwayInterval));
         if (passed)
         {
-            Set(w.instance, mf_BeamSwayTime, Now(w.actor));
+            Set(w.instance, mf_BeamSwayTime, BeamwalkNow(w.actor));
             Set(w.instance, mf_BeamSwayInterval, AI_Rand_Float(0.2f, 1.5f));
             Set(w.instance, mf_BeamSwayTarget, AI_Rand_Float(-0.5f, 0.5f));
         }
@@ -557,7 +559,7 @@ int Walking(Beam& w)
     if (!FindBeam(w))
     {
         Set(w.instance, mv_TurnTarget, MATH_Vector{});
-        fn_SetActionWithParams(w.actor, kFallAction, kFallAction, 16, 10);
+        fn_SetActionWithParams(w.actor, kBeamwalkFallAction, kBeamwalkFallAction, 16, 10);
         fn_LeaveGroundDefault(w.actor, kNoAction, 0, 0, kNoAction, 0, 0, 0);
         return StopTrack();
     }
@@ -572,7 +574,7 @@ int Walking(Beam& w)
     Set(w.instance, mv_TurnStart, facing);
     if (COL_LengthSq(facing) > 0.0f)
     {
-        AI_Obj_SetSightAndUp(w.player, facing, kUp);
+        AI_Obj_SetSightAndUp(w.player, facing, kBeamwalkUp);
     }
     if (Balance(w))
     {
@@ -604,7 +606,7 @@ int bhv_BeamWalk()
     Set(w.instance, mv_TurnStart, w.sight);
     if (Get(w.instance, mf_StickAmountCopy) > kStickDeadZone)
     {
-        w.stick = TurnedAboutZ(w.sight, -raw);
+        w.stick = BeamwalkTurnedAboutZ(w.sight, -raw);
         Set(w.instance, mv_TurnTarget, w.stick);
     }
     else
@@ -620,7 +622,7 @@ int bhv_BeamWalk()
         ClearBalance(w);
         fn_SetActionWithParams(actor, 363, 363, 17, 6);
         fn_SetPlayerState(actor, kBeamAttack);
-        fn_SwitchBehaviour(actor, Keys().Function(kJumpFromBeam));
+        fn_SwitchBehaviour(actor, BeamwalkKeys().Function(kJumpFromBeam));
         return StopTrack();
     }
     ArmsLayer(w);

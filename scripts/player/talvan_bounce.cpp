@@ -29,10 +29,9 @@ constexpr std::int32_t kFootReports = 0x40;
 constexpr std::int32_t kUsableWallFlags = 0x1000A;
 constexpr std::int32_t kWallLedgeFlags = 0x40000;
 constexpr std::int32_t kRepellingGround = 0x80000;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::uint32_t kBounceFallingFlag = 0x40000000;
 constexpr std::int32_t kMostBodyReports = 16;
 constexpr float kSixtyDegreesCosine = 0.5f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 struct BounceAction
 {
@@ -81,7 +80,7 @@ std::int32_t EdgeAt(OBJ_GameObject* player, std::int32_t slot, const MATH_Vector
     return AI_Col_FindNearestQueryHit(slot, point, kEdgeHit, flags);
 }
 
-MATH_Vector PositionOf(OBJ_GameObject* player)
+MATH_Vector BouncePositionOf(OBJ_GameObject* player)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
@@ -106,7 +105,7 @@ void fn_BounceOffWall(ObjRef actor, const MATH_Vector& direction)
     cache.Refresh();
     FX_Manager::fn_Rumble_Add(cache[0], 1, 0.15f, 180, 180);
     fn_SetSpeed(actor, MATH_Vector{});
-    AI_Obj_SetUpAndSight(frame.object(), COL_Mul(direction, -1.0f), kUp);
+    AI_Obj_SetUpAndSight(frame.object(), COL_Mul(direction, -1.0f), MATH_ZAxis);
     Set(instance, mv_TurnTarget, MATH_Vector{});
 }
 
@@ -133,7 +132,7 @@ void fn_TryBounceOffWall(ObjRef actor, std::int32_t* out, std::int32_t airborne)
 {
     Procedure frame(actor, kModel);
     MATH_Vector n{};
-    fn_vGetWallNormalAt(actor, &n, PositionOf(frame.object()));
+    fn_vGetWallNormalAt(actor, &n, BouncePositionOf(frame.object()));
     *out = 0;
     if (IsNullPoint(n))
     {
@@ -151,7 +150,7 @@ void fn_TryBounceOffWallHere(ObjRef actor, std::int32_t* out)
     AI_Instance* instance = frame.instance();
     OBJ_GameObject* player = frame.object();
     *out = 0;
-    const std::int32_t hit = EdgeAt(player, kProbeSlot, PositionOf(player), kEdgeFlags);
+    const std::int32_t hit = EdgeAt(player, kProbeSlot, BouncePositionOf(player), kEdgeFlags);
     if (hit < 0)
     {
         return;
@@ -165,9 +164,9 @@ void fn_TryBounceOffWallHere(ObjRef actor, std::int32_t* out)
     Set(instance, mv_TurnTarget, MATH_Vector{});
     const BounceAction bounce = Bounce(player, instance, false);
     fn_SetActionWithParams(actor, bounce.action, bounce.parameter, 16, 4);
-    AI_Dyn_SetFlags(player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(player, 0, kBounceFallingFlag);
     fn_SetSpeed(actor, MATH_Vector{});
-    AI_Obj_SetUpAndSight(player, COL_Mul(n, -1.0f), kUp);
+    AI_Obj_SetUpAndSight(player, COL_Mul(n, -1.0f), MATH_ZAxis);
     StampBounce(actor, instance);
     *out = 1;
 }
@@ -184,7 +183,7 @@ void fn_TryBounceOffRepellingGround(ObjRef actor, std::int32_t* out)
     MATH_Vector sight{};
     AI_Obj_GetSight(player, &sight);
     const MATH_Vector back = COL_Mul(sight, -1.0f);
-    MATH_Vector axis = kUp;
+    MATH_Vector axis = MATH_ZAxis;
     MATH_Vector f{};
     AI_Vec_RotateAroundAxis(&back, &axis, AI_Rand_Float(-0.785398f, 0.785398f), &f);
     if (BodyReportAlong(player, f))
@@ -202,7 +201,7 @@ void fn_bWallReaction(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
     *out = 0;
-    const MATH_Vector position = PositionOf(player);
+    const MATH_Vector position = BouncePositionOf(player);
     AI_Col_QuerySphereLocal(player, kWallSlot, {0.0f, 0.0f, 0.0f}, 0.4f);
     const std::int32_t hit = AI_Col_FindNearestQueryHit(kWallSlot, position, kEdgeHit, kWallLedgeFlags);
     if (hit < 0)

@@ -38,7 +38,6 @@ constexpr std::int32_t kRideState = 28;
 constexpr std::int32_t kClimbStep = 2801;
 constexpr std::int32_t kClimbAction = 927;
 constexpr std::uint32_t kAirFlag = 0x40000000;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr float kQuarter = 1.570796f;
 constexpr float kSwayRate = 3.0f;
 
@@ -64,7 +63,7 @@ constexpr ApproachRow kBodyApproach = {50, 0.785398f, {61, 931, 935, 939}, {62, 
 constexpr std::int32_t kSidePlaceStep = 2807;
 constexpr std::int32_t kPushedBackState = 29;
 constexpr std::int32_t kPushedBackStep = 2901;
-constexpr std::int32_t kBodyZoneBits = 0x13;
+constexpr std::int32_t kBruteBodyZoneBits = 0x13;
 constexpr std::int32_t kSideAction = 978;
 constexpr std::int32_t kOtherSideAction = 983;
 constexpr std::int32_t kSideChannel = 71;
@@ -141,7 +140,7 @@ void fn_StartBruteClimb(ObjRef actor)
     MATH_Vector toward = COL_Sub(PositionOf(ObjectOf(point)), PositionOf(player));
     toward.z = 0.0f;
     const MATH_Vector pointSight = SightOf(ObjectOf(point));
-    const float angle = AI_Vec_SignedAngle(&toward, &pointSight, &kUp);
+    const float angle = AI_Vec_SignedAngle(&toward, &pointSight, &MATH_ZAxis);
     const ClimbRow& row = angle > approach.limit ? approach.above : approach.otherwise;
     ObjRef target = kNoObject;
     Brute::fno_HotSpot_Get(owner, &target, row.channel);
@@ -155,7 +154,7 @@ void fn_StartBruteClimb(ObjRef actor)
     Set(instance, mv_BlendFromSight, SightOf(player));
     SetAt(instance, mav_BlendToSight, 0, SightOf(ObjectOf(target)));
     fn_SetAction(actor, kClimbAction);
-    AI_Col_ChangeZoneMaskA(player, 0, kBodyZoneBits);
+    AI_Col_ChangeZoneMaskA(player, 0, kBruteBodyZoneBits);
     AI_Col_ChangeGeometryFlags(player, 0, -1);
     fn_SetState(actor, kRideState);
     fn_SetPlayerState(actor, kClimbStep);
@@ -206,7 +205,7 @@ void fn_StartBrutePushOff(ObjRef actor, std::int32_t* out, std::int32_t variant)
     MATH_Vector throwDirection{};
     Brute::fnv_Throw_GetDirection(brute, &throwDirection);
     AI_Obj_SetUpAndSight(player, throwDirection, {0.0f, 0.0f, 1.0f});
-    AI_Col_ChangeZoneMaskA(player, kBodyZoneBits, 0);
+    AI_Col_ChangeZoneMaskA(player, kBruteBodyZoneBits, 0);
     fn_ClearTarget(actor);
     Set(instance, mo_PlaceFrom, kNoObject);
     Set(instance, mo_PlaceTo, kNoObject);
@@ -254,7 +253,7 @@ void fn_UpdateRideSway(ObjRef actor)
     MATH_Vector sight = SightOf(player);
     sight.z = 0.0f;
     AI_Vec_NormalizeXY(&sight);
-    const float angle = AI_Vec_SignedAngle(&sway, &sight, &kUp);
+    const float angle = AI_Vec_SignedAngle(&sway, &sight, &MATH_ZAxis);
     AI_Ani_ResetLayers(player);
     SetLeanWeights(player, angle, COL_Length(sway));
     for (std::int32_t layer = 1; layer <= 4; ++layer)

@@ -33,7 +33,6 @@ constexpr auto mi_RideActionHold = VarOf<std::int32_t>(kVars, "mi_RideActionHold
 constexpr auto mv_RideStickDir = VarOf<MATH_Vector>(kVars, "mv_RideStickDir");
 constexpr auto mo_Foot1Effector = VarOf<std::uint32_t>(kVars, "mo_Foot1Effector");
 constexpr auto mo_Foot2Effector = VarOf<std::uint32_t>(kVars, "mo_Foot2Effector");
-constexpr auto mo_Hand1Effector = VarOf<std::uint32_t>(kVars, "mo_Hand1Effector");
 
 enum Step
 {
@@ -55,9 +54,9 @@ constexpr float kWithin45 = 0.707107f;
 constexpr float kPressWindow = 0.2f;
 constexpr std::int32_t kInteraction = 0x100000;
 constexpr std::int32_t kCanAttackQuery = 0x01000001;
-constexpr std::uint32_t kAirFlag = 0x40000000u;
-constexpr std::int32_t kBodyZoneBits = 0x13;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::uint32_t kBruterideAirFlag = 0x40000000u;
+constexpr std::int32_t kBruterideBodyZoneBits = 0x13;
+const MATH_Vector kBruterideUp{0.0f, 0.0f, 1.0f};
 
 // A move's actions: start, loop, end and the side's hold (0 keeps the hold).
 struct MoveSet
@@ -174,7 +173,7 @@ void PlaceEffectors(const Ride& r)
     }
 }
 
-void Sway(const Ride& r, bool withEffectors)
+void BruterideSway(const Ride& r, bool withEffectors)
 {
     if (withEffectors)
     {
@@ -202,7 +201,7 @@ int ClimbOn(const Ride& r)
     const MATH_Vector fromSight = Get(r.instance, mv_BlendFromSight);
     const MATH_Vector toSight = GetAt(r.instance, mav_BlendToSight, 0);
     AI_Vec_Slerp(&fromSight, &toSight, t, &sight);
-    AI_Obj_SetSightAndUp(r.player, sight, kUp);
+    AI_Obj_SetSightAndUp(r.player, sight, kBruterideUp);
     if (!r.Ended())
     {
         return kGoOn;
@@ -244,17 +243,17 @@ int MountUp(const Ride& r)
 void JumpOff(const Ride& r)
 {
     ClearRide(r);
-    AI_Dyn_SetFlags(r.player, 0, kAirFlag);
+    AI_Dyn_SetFlags(r.player, 0, kBruterideAirFlag);
     MATH_Vector sight = SightOf(r.player);
     sight.z = 0.0f;
     AI_Vec_Normalize(&sight, &sight);
-    AI_Obj_SetSightAndUp(r.player, sight, kUp);
+    AI_Obj_SetSightAndUp(r.player, sight, kBruterideUp);
     fn_EnterFallWithAction(r.actor, 973);
     const MATH_Vector at = PositionOf(r.player);
     Set(r.instance, mv_WallingEntryPos, at);
     Set(r.instance, mf_WallingEntryZ, at.z);
     Set(r.instance, mb_WallingWallFound, 1);
-    AI_Col_ChangeZoneMaskA(r.player, kBodyZoneBits, 0);
+    AI_Col_ChangeZoneMaskA(r.player, kBruterideBodyZoneBits, 0);
     fn_MoveBodyZones(r.actor, {}, 0.15f);
     fn_SetHandPlacementMode(r.actor, 0, 10.0f);
 }
@@ -264,7 +263,7 @@ int Riding(const Ride& r)
     PlaceOn(r, r.Channel(kSeat));
     if (AI_Act_TestItemFlags(r.player, 1))
     {
-        Sway(r, true);
+        BruterideSway(r, true);
         return kGoOn;
     }
     const std::int32_t action = r.Action();
@@ -313,7 +312,7 @@ int Riding(const Ride& r)
     {
         Play(r, kSeatIdle);
     }
-    Sway(r, true);
+    BruterideSway(r, true);
     return kGoOn;
 }
 
@@ -377,7 +376,7 @@ int AtSide(const Ride& r)
     PlaceOn(r, Get(r.instance, mo_PlaceTo));
     if (AI_Act_TestItemFlags(r.player, 1))
     {
-        Sway(r, false);
+        BruterideSway(r, false);
         return kGoOn;
     }
     const std::int32_t action = r.Action();
@@ -395,7 +394,7 @@ int AtSide(const Ride& r)
         {
             Play(r, hold);
         }
-        Sway(r, false);
+        BruterideSway(r, false);
         return kGoOn;
     }
     const bool from73 = hold == kSeatTo73.hold;
@@ -434,9 +433,9 @@ int BackAttack(const Ride& r)
     else if (action >= 949 && action <= 952)
     {
         ClearRide(r);
-        AI_Obj_SetSightAndUp(r.player, SightOf(r.player), kUp);
+        AI_Obj_SetSightAndUp(r.player, SightOf(r.player), kBruterideUp);
         fn_SetHandPlacementMode(r.actor, 0, 10.0f);
-        AI_Col_ChangeZoneMaskA(r.player, kBodyZoneBits, 0);
+        AI_Col_ChangeZoneMaskA(r.player, kBruterideBodyZoneBits, 0);
         Play(r, action + 4);
     }
     else if (action >= 953 && action <= 956)

@@ -32,7 +32,7 @@ namespace
 constexpr std::uint32_t kHoldKey = 0x1E000140; // bhv_CinematicHold, position 997
 constexpr std::int32_t kFrozenState = 17;
 constexpr std::int32_t kFrozenStep = 1700;
-constexpr std::int32_t kBodyZoneBits = 0x13;
+constexpr std::int32_t kCinematicBodyZoneBits = 0x13;
 constexpr std::int32_t kSkipSnapFlag = 0x200;
 constexpr std::int32_t kCommActionNoSnap = 4;
 constexpr std::int32_t kButton0Timer = 35;
@@ -246,7 +246,7 @@ std::int32_t Release(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player
     }
     fn_PlaceChannel50Object(actor);
     SnapWeapons(actor, flags);
-    AI_Col_ChangeZoneMaskA(player, kBodyZoneBits, 0);
+    AI_Col_ChangeZoneMaskA(player, kCinematicBodyZoneBits, 0);
     const MATH_Vector gravity{0.0f, 0.0f, -25.0f};
     AI_Dyn_SetGravity(player, &gravity);
     fn_SetFootPlacementMode(actor, 1, 1.0f, 0.0f);
@@ -299,7 +299,7 @@ void fn_SetupForCinematic(ObjRef actor, std::int32_t flags, ObjRef cinematic)
     {
         return;
     }
-    AI_Col_ChangeZoneMaskA(player, 0, kBodyZoneBits);
+    AI_Col_ChangeZoneMaskA(player, 0, kCinematicBodyZoneBits);
     fn_SetSpeed(actor, MATH_Vector{});
     const MATH_Vector still{};
     AI_Dyn_SetGravity(player, &still);

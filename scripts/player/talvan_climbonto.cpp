@@ -32,25 +32,25 @@ constexpr float kStopped = -10.0f;
 constexpr std::int32_t kNeverClimbedKind = 9;
 constexpr std::int32_t kHeadroomEdge = 0x40000;
 constexpr std::int32_t kWalkEdge = 2;
-constexpr float kAlong = 0.707107f;
+constexpr float kClimbontoAlong = 0.707107f;
 constexpr std::int32_t kClimbingState = 1034;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kClimbontoUp{0.0f, 0.0f, 1.0f};
 
-KeyCache<2>& Behaviours()
+KeyCache<2>& ClimbontoBehaviours()
 {
     static KeyCache<2> cache({{type::Function, 0x33000F20}, {type::Function, 0x0A0001FA}});
     cache.Refresh();
     return cache;
 }
 
-MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle)
+MATH_Vector ClimbontoTurnedAboutZ(const MATH_Vector& v, float angle)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     return {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
 }
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector ClimbontoUnit(const MATH_Vector& v)
 {
     const float length = COL_Length(v);
     return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
@@ -73,7 +73,7 @@ bool Cross(const MATH_Vector& planePoint, const MATH_Vector& normal, const MATH_
 // The four clearance rays above an edge that needs headroom: true when none hits.
 bool HeadroomFree(OBJ_GameObject* player, const MATH_Vector& t, const MATH_Vector& n, const MATH_Vector& edge)
 {
-    const MATH_Vector s = TurnedAboutZ(n, 1.570796f);
+    const MATH_Vector s = ClimbontoTurnedAboutZ(n, 1.570796f);
     MATH_Vector w{};
     MATH_Vector axis = edge;
     AI_Vec_RotateAroundAxis(&n, &axis, 1.570796f, &w);
@@ -81,7 +81,7 @@ bool HeadroomFree(OBJ_GameObject* player, const MATH_Vector& t, const MATH_Vecto
     {
         const MATH_Vector through = COL_Add(t, COL_Mul(s, k));
         MATH_Vector q = through;
-        Cross(t, kUp, through, COL_Add(through, w), &q);
+        Cross(t, kClimbontoUp, through, COL_Add(through, w), &q);
         const MATH_Vector start = COL_Add(COL_Sub(q, COL_Mul(n, 0.5f)), {0.0f, 0.0f, 0.2f});
         if (FilteredRay(player, start, COL_Mul(n, 1.2f)))
         {
@@ -118,7 +118,7 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     float left = 0.0f;
     fn_GetTimerLeft(actor, &left, kClimbTimer);
     const std::int32_t action = Get(instance, mi_CurrentAction);
-    const MATH_Vector dir = Unit(direction);
+    const MATH_Vector dir = ClimbontoUnit(direction);
     if (!instance || !(left > 0.0f) || action == 27 || action == 30 || COL_LengthSq(dir) == 0.0f)
     {
         return;
@@ -137,7 +137,8 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     IO_Manager::fn_GetIOType(IO_Manager::Object(), &kind, RefOf(object));
     const bool windowOld = left > 0.3f;
     if (kind == kNeverClimbedKind ||
-        (!AI_Flow_IsTrackFunction(kBehaviourTrack, Behaviours().Function(0)) && kind != 0 && windowOld) ||
+        (!AI_Flow_IsTrackFunction(kBehaviourTrack, ClimbontoBehaviours().Function(0)) && kind != 0 &&
+         windowOld) ||
         (flags == kHeadroomEdge && Get(instance, mi_State) == 10 && windowOld))
     {
         return;
@@ -150,8 +151,8 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     }
     if (Get(instance, mi_State) == state::Ground)
     {
-        if (std::fabs(COL_Dot(n, Get(instance, mv_TurnStart))) < kAlong ||
-            std::fabs(COL_Dot(n, Get(instance, mv_TurnTarget))) < kAlong)
+        if (std::fabs(COL_Dot(n, Get(instance, mv_TurnStart))) < kClimbontoAlong ||
+            std::fabs(COL_Dot(n, Get(instance, mv_TurnTarget))) < kClimbontoAlong)
         {
             return;
         }
@@ -159,7 +160,7 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     }
     else
     {
-        if (std::fabs(COL_Dot(n, dir)) < kAlong)
+        if (std::fabs(COL_Dot(n, dir)) < kClimbontoAlong)
         {
             return;
         }
@@ -170,15 +171,15 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     AI_Col_GetQueryHitPoint(0, hit, 0, &p0);
     AI_Col_GetQueryHitPoint(0, hit, 1, &p1);
     MATH_Vector t{};
-    if (!Cross(position, TurnedAboutZ(dir, -1.570796f), p0, p1, &t) || COL_Length(COL_Sub(t, p0)) < 0.2f ||
-        COL_Length(COL_Sub(t, p1)) < 0.2f)
+    if (!Cross(position, ClimbontoTurnedAboutZ(dir, -1.570796f), p0, p1, &t) ||
+        COL_Length(COL_Sub(t, p0)) < 0.2f || COL_Length(COL_Sub(t, p1)) < 0.2f)
     {
         return;
     }
     const float h = t.z - position.z;
     if (flags == kHeadroomEdge)
     {
-        if (!HeadroomFree(player, t, n, Unit(COL_Sub(p1, p0))))
+        if (!HeadroomFree(player, t, n, ClimbontoUnit(COL_Sub(p1, p0))))
         {
             return;
         }
@@ -225,7 +226,7 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     fn_SetState(actor, state::Ground);
     fn_SetPlayerState(actor, kClimbingState);
     fn_SetFootPlacementMode(actor, 0, -1.0f, 0.0f);
-    fn_SwitchBehaviour(actor, Behaviours().Function(1));
+    fn_SwitchBehaviour(actor, ClimbontoBehaviours().Function(1));
     *out = 1;
 }
 

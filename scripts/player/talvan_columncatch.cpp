@@ -32,7 +32,7 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::uint32_t kInterfaceKey = 0x320031FA;
+constexpr std::uint32_t kColumncatchInterfaceKey = 0x320031FA;
 constexpr std::uint32_t kColumnClimbKey = 0x057CC848;
 constexpr std::int32_t kOwnSlot = 0;
 constexpr std::int32_t kFrontSlot = 1;
@@ -50,9 +50,8 @@ constexpr std::int32_t kGrabAction = 322;
 constexpr std::int32_t kTopAction = 311;
 constexpr std::int32_t kBelowFootAction = 326;
 constexpr std::int32_t kHighHangSet = 165;
-constexpr float kQuarter = 0.785398f;
+constexpr float kColumncatchQuarter = 0.785398f;
 constexpr float kThreeQuarters = 2.356194f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 AI_Function* ColumnClimb()
 {
@@ -61,7 +60,7 @@ AI_Function* ColumnClimb()
     return cache.Function(0);
 }
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector ColumncatchUnit(const MATH_Vector& v)
 {
     MATH_Vector out{};
     AI_Vec_Normalize(&v, &out);
@@ -70,7 +69,7 @@ MATH_Vector Unit(const MATH_Vector& v)
 
 MATH_Vector FlatUnit(const MATH_Vector& v)
 {
-    return Unit({v.x, v.y, 0.0f});
+    return ColumncatchUnit({v.x, v.y, 0.0f});
 }
 
 // The column found and the plan made for it.
@@ -134,7 +133,7 @@ std::optional<Column> FindColumn(OBJ_GameObject* player, AI_Instance* instance, 
     {
         return std::nullopt;
     }
-    AI_Col_OrientQueryHit(slot, c.hit, kUp);
+    AI_Col_OrientQueryHit(slot, c.hit, MATH_ZAxis);
     AI_Col_GetQueryHitPoint(slot, c.hit, 0, &c.foot);
     AI_Col_GetQueryHitPoint(slot, c.hit, 1, &c.top);
     AI_Col_GetQueryHitClosestTo(slot, c.hit, c.position, &c.closest);
@@ -145,7 +144,7 @@ std::optional<Column> FindColumn(OBJ_GameObject* player, AI_Instance* instance, 
         return std::nullopt;
     }
     const MATH_Vector span = COL_Sub(c.top, c.foot);
-    c.axis = Unit(span);
+    c.axis = ColumncatchUnit(span);
     c.length = COL_Length(span);
     Set(instance, mf_HangObjectLength, c.length);
     c.along = AI_Math_RoundToStep(COL_Length(COL_Sub(c.foot, c.closest)), 0.5f);
@@ -181,14 +180,14 @@ bool PlanFromHang(AI_Instance* instance, Column& c, MATH_Vector direction)
     {
         return false;
     }
-    MATH_Vector z = kUp;
+    MATH_Vector z = MATH_ZAxis;
     AI_Vec_RotateAroundAxis(&direction, &z, -Get(instance, mf_StickAngle), &direction);
     if (COL_Dot(direction, c.toward) < 0.0f)
     {
         return false;
     }
     const float angle = AI_Vec_Angle(&direction, &c.sight);
-    if (angle > kQuarter && angle < kThreeQuarters)
+    if (angle > kColumncatchQuarter && angle < kThreeQuarters)
     {
         return false;
     }
@@ -196,7 +195,7 @@ bool PlanFromHang(AI_Instance* instance, Column& c, MATH_Vector direction)
     {
         return false;
     }
-    const MATH_Vector unitSight = Unit(c.sight);
+    const MATH_Vector unitSight = ColumncatchUnit(c.sight);
     c.time = 0.1f;
     c.sight = COL_Mul(unitSight, COL_Dot(direction, unitSight));
     c.side = COL_Mul(c.sight, -1.0f);
@@ -229,7 +228,7 @@ bool PlanFromGround(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance,
         {
             return false;
         }
-        if (std::fabs(Get(instance, mf_StickAngleAlt)) > kQuarter)
+        if (std::fabs(Get(instance, mf_StickAngleAlt)) > kColumncatchQuarter)
         {
             if (mode != kFightMode)
             {
@@ -356,7 +355,8 @@ void Start(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, const Co
     fn_ResetUpperLayerAction(actor);
     fn_SetGrabPoint(actor, c.closest);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, target, c.sight, kUp, c.time, c.action, 0, ColumnClimb(), -2);
+    fn_TransitionToBhv_OrientToObject(actor, 0, target, c.sight, MATH_ZAxis, c.time, c.action, 0,
+                                      ColumnClimb(), -2);
     fn_StartOrientStep(actor, 1, 1);
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
     AI_Dyn_SetFlags(player, 0, 0x40000000);
@@ -365,7 +365,7 @@ void Start(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, const Co
 
 void CatchPulse()
 {
-    static KeyCache<1> cache({{type::Object, kInterfaceKey}});
+    static KeyCache<1> cache({{type::Object, kColumncatchInterfaceKey}});
     cache.Refresh();
     FX_Manager::fn_Rumble_Add(cache[0], 1, 0.1f, 140, 140);
 }

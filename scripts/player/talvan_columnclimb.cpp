@@ -44,27 +44,27 @@ constexpr std::int32_t kLeaving = 1095;
 constexpr std::int32_t kHandA = 0x40; // item flags: which hand is up
 constexpr std::int32_t kHandB = 0x80;
 constexpr std::int32_t kSlideItem = 0x10;
-constexpr std::int32_t kGroundReport = 0x40;
-constexpr std::int32_t kLastRayHit = 0xFFFF;
-constexpr std::int32_t kSoundGroup = 2;
+constexpr std::int32_t kColumnclimbGroundReport = 0x40;
+constexpr std::int32_t kColumnclimbLastRayHit = 0xFFFF;
+constexpr std::int32_t kColumnclimbSoundGroup = 2;
 constexpr std::uint32_t kGrabSound = 0xF01700D7;
 constexpr std::uint32_t kSlideSound = 0xF01700D6;
-constexpr std::int32_t kEnterEvent = 10;
-constexpr std::int32_t kLeaveEvent = 11;
+constexpr std::int32_t kColumnclimbEnterEvent = 10;
+constexpr std::int32_t kColumnclimbLeaveEvent = 11;
 constexpr float kReach = 0.55f;
-constexpr float kStickDeadZone = 0.25f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr float kColumnclimbStickDeadZone = 0.25f;
+const MATH_Vector kColumnclimbUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum ColumnclimbKey
 {
-    kEnterHook,
-    kLeaveHook,
+    kColumnclimbEnterHook,
+    kColumnclimbLeaveHook,
     kNeighbourJump,
-    kFreeZoneManager,
+    kColumnclimbFreeZoneManager,
     kDustGenerator,
 };
 
-KeyCache<5>& Keys()
+KeyCache<5>& ColumnclimbKeys()
 {
     static KeyCache<5> cache({{type::Function, 0x3D000A93},
                               {type::Function, 0x3D000A94},
@@ -75,7 +75,7 @@ KeyCache<5>& Keys()
     return cache;
 }
 
-struct Column
+struct ColumnclimbColumn
 {
     ObjRef actor;
     AI_Instance* instance;
@@ -91,7 +91,7 @@ struct Column
     bool sideB;
 };
 
-MATH_Vector Flat(const MATH_Vector& v)
+MATH_Vector ColumnclimbFlat(const MATH_Vector& v)
 {
     const MATH_Vector f{v.x, v.y, 0.0f};
     const float length = COL_Length(f);
@@ -105,27 +105,27 @@ MATH_Vector AxisZ(OBJ_GameObject* object)
     return z;
 }
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector ColumnclimbPositionOf(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
     return p;
 }
 
-float Now(ObjRef actor)
+float ColumnclimbNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     return now;
 }
 
-bool Hand(const Column& c, std::int32_t flag)
+bool Hand(const ColumnclimbColumn& c, std::int32_t flag)
 {
     return AI_Act_TestItemFlags(c.player, flag) != 0;
 }
 
 // The hold of the hand that is up; nothing with neither.
-void Hold(const Column& c)
+void ColumnclimbHold(const ColumnclimbColumn& c)
 {
     if (Hand(c, kHandA))
     {
@@ -137,40 +137,40 @@ void Hold(const Column& c)
     }
 }
 
-void Sound(const Column& c, std::uint32_t event)
+void Sound(const ColumnclimbColumn& c, std::uint32_t event)
 {
-    AI_Snd_PlayEvent(c.player, kSoundGroup, event);
+    AI_Snd_PlayEvent(c.player, kColumnclimbSoundGroup, event);
 }
 
-void Listen(OBJ_GameObject* player)
+void ColumnclimbListen(OBJ_GameObject* player)
 {
-    KeyCache<5>& keys = Keys();
-    if (AI_Function* enter = keys.Function(kEnterHook))
+    KeyCache<5>& keys = ColumnclimbKeys();
+    if (AI_Function* enter = keys.Function(kColumnclimbEnterHook))
     {
-        AI_Flow_SetEventListener(player, player, kEnterEvent, enter);
+        AI_Flow_SetEventListener(player, player, kColumnclimbEnterEvent, enter);
     }
-    if (AI_Function* leave = keys.Function(kLeaveHook))
+    if (AI_Function* leave = keys.Function(kColumnclimbLeaveHook))
     {
-        AI_Flow_SetEventListener(player, player, kLeaveEvent, leave);
+        AI_Flow_SetEventListener(player, player, kColumnclimbLeaveEvent, leave);
     }
 }
 
 // A new stick event asks to climb or descend, or for a side: by the stick's quadrant, else as seen from
 // the camera.
-void DecodeStick(Column& c)
+void DecodeStick(ColumnclimbColumn& c)
 {
     if (Get(c.instance, mi_StickWorldQuadrant) == Get(c.instance, mi_UsedWorldQuadrant))
     {
         return;
     }
     const MATH_Vector stick = Get(c.instance, mv_Stick);
-    if (std::fabs(stick.y) > kStickDeadZone)
+    if (std::fabs(stick.y) > kColumnclimbStickDeadZone)
     {
         c.descend = stick.y > 0.0f;
         c.climb = stick.y < 0.0f;
         return;
     }
-    if (!(std::fabs(stick.x) > kStickDeadZone))
+    if (!(std::fabs(stick.x) > kColumnclimbStickDeadZone))
     {
         return;
     }
@@ -197,12 +197,13 @@ void DecodeStick(Column& c)
 }
 
 // The hands on the column at the climbed height, and the player's free zone around its foot.
-void Place(Column& c)
+void Place(ColumnclimbColumn& c)
 {
-    const MATH_Vector at = PositionOf(c.column);
+    const MATH_Vector at = ColumnclimbPositionOf(c.column);
     c.height = COL_Length(COL_Sub(c.hand, at));
-    Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZoneManager], RefOf(AI_CurObject), kNoObject, 1, 8,
-                                             COL_Sub(at, COL_Mul(c.sight, kReach)), 1.375f, {}, 0, 1.0f, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(
+        ColumnclimbKeys()[kColumnclimbFreeZoneManager], RefOf(AI_CurObject), kNoObject, 1, 8,
+        COL_Sub(at, COL_Mul(c.sight, kReach)), 1.375f, {}, 0, 1.0f, 0.0f);
     if (AI_Act_TestItemFlags(c.player, 0x02))
     {
         return;
@@ -213,16 +214,16 @@ void Place(Column& c)
     AI_Obj_SetPosition(c.player, c.position);
 }
 
-int Leaving(const Column& c)
+int Leaving(const ColumnclimbColumn& c)
 {
     Set(c.instance, mo_ContactObject, kNoObject);
     MATH_Vector up{};
     const MATH_Vector z = AxisZ(c.player);
-    AI_Vec_Lerp(&z, &kUp, 0.1f, &up);
+    AI_Vec_Lerp(&z, &kColumnclimbUp, 0.1f, &up);
     AI_Obj_SetUpAndSight(c.player, c.sight, up);
     const std::int32_t action = Get(c.instance, mi_CurrentAction);
-    if (action == 310 && Get(c.instance, mf_StickStrength) > kStickDeadZone &&
-        AI_Col_HasReport(c.player, kGroundReport))
+    if (action == 310 && Get(c.instance, mf_StickStrength) > kColumnclimbStickDeadZone &&
+        AI_Col_HasReport(c.player, kColumnclimbGroundReport))
     {
         fn_TransitionToMovementOnSight(c.actor, -1, kNoAction, 0, 0);
         fn_SetFootPlacementMode(c.actor, 1, -1.0f, 0.0f);
@@ -238,7 +239,7 @@ int Leaving(const Column& c)
 }
 
 // Once per hold: rough columns (materials 30 to 32) throw dust when slid down.
-void ProbeSurface(const Column& c)
+void ProbeSurface(const ColumnclimbColumn& c)
 {
     if (Get(c.instance, mi_ColumnSurface) != 0)
     {
@@ -246,13 +247,13 @@ void ProbeSurface(const Column& c)
     }
     if (FilteredRay(c.player, COL_Sub(c.hand, c.sight), c.sight))
     {
-        const std::int32_t material = AI_Col_GetReportMaterialIndex(c.player, kLastRayHit);
+        const std::int32_t material = AI_Col_GetReportMaterialIndex(c.player, kColumnclimbLastRayHit);
         Set(c.instance, mi_ColumnSurface, material >= 30 && material <= 32 ? 2 : 1);
     }
 }
 
 // The jumps and the release. True when the frame ends.
-bool Leave(const Column& c)
+bool Leave(const ColumnclimbColumn& c)
 {
     const std::int32_t action = Get(c.instance, mi_CurrentAction);
     const std::int32_t pad = Get(c.instance, mi_PadIndex);
@@ -265,7 +266,7 @@ bool Leave(const Column& c)
         Sound(c, kGrabSound);
         fn_SetAction(c.actor, Hand(c, kHandA) ? 329 : 330);
         fn_SetPlayerState(c.actor, kJumpingAway);
-        fn_SwitchCurrentTrack(c.actor, Keys().Function(kNeighbourJump));
+        fn_SwitchCurrentTrack(c.actor, ColumnclimbKeys().Function(kNeighbourJump));
         return true;
     }
     fn_WasButtonPressedWithin(c.actor, &out, pad, 0, 0.15f);
@@ -284,7 +285,7 @@ bool Leave(const Column& c)
         AI_Obj_DetachFromFather(c.player);
         Set(c.instance, mo_StrandObject, kNoObject);
         Set(c.instance, mo_ContactObject, kNoObject);
-        AI_Obj_SetSightAndUp(c.player, Flat(c.sight), kUp);
+        AI_Obj_SetSightAndUp(c.player, ColumnclimbFlat(c.sight), kColumnclimbUp);
         return true;
     }
     fn_WasButtonPressedWithin(c.actor, &out, pad, 1, 0.1f);
@@ -300,7 +301,7 @@ bool Leave(const Column& c)
 
 // During a climb step with snap the hands settle on the half-metre grid, half a metre lower after a
 // slide start or when short of the rounded height.
-void SnapStep(const Column& c)
+void SnapStep(const ColumnclimbColumn& c)
 {
     const std::int32_t action = Get(c.instance, mi_CurrentAction);
     if ((action != 317 && action != 318) || AI_Act_GetActionItem(c.player) != 0)
@@ -310,14 +311,14 @@ void SnapStep(const Column& c)
     const float rounded = std::round(c.height / 0.5f) * 0.5f;
     const std::int32_t previous = Get(c.instance, mi_PrevAction);
     const float h = (previous == 314 || previous == 315 || c.height < rounded) ? rounded - 0.5f : rounded;
-    const MATH_Vector target =
-        COL_Add(COL_Sub(PositionOf(c.column), COL_Mul(c.sight, kReach)), COL_Mul(AxisZ(c.player), h));
+    const MATH_Vector target = COL_Add(COL_Sub(ColumnclimbPositionOf(c.column), COL_Mul(c.sight, kReach)),
+                                       COL_Mul(AxisZ(c.player), h));
     const float k = std::clamp(10.0f * AI_Time_GetFrameTime(), 0.0f, 1.0f);
     AI_Obj_SetPosition(c.player, COL_Add(c.position, COL_Mul(COL_Sub(target, c.position), k)));
 }
 
 // Dust from a rough column, at most every 0.1 s.
-void Dust(const Column& c)
+void Dust(const ColumnclimbColumn& c)
 {
     std::int32_t due = 0;
     fn_IsRealTimeElapsed(c.actor, &due, Get(c.instance, mf_ColumnDustTime), 0.1f);
@@ -325,12 +326,12 @@ void Dust(const Column& c)
     {
         return;
     }
-    Set(c.instance, mf_ColumnDustTime, Now(c.actor));
-    AI_PartGen_AddEntry(Keys().Object(kDustGenerator), COL_Add(c.hand, kUp), {1.0f, 0.0f, 0.0f},
-                        {0.0f, 1.0f, 0.0f}, kUp, nullptr);
+    Set(c.instance, mf_ColumnDustTime, ColumnclimbNow(c.actor));
+    AI_PartGen_AddEntry(ColumnclimbKeys().Object(kDustGenerator), COL_Add(c.hand, kColumnclimbUp),
+                        {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, kColumnclimbUp, nullptr);
 }
 
-void Slide(const Column& c)
+void Slide(const ColumnclimbColumn& c)
 {
     if (Hand(c, kHandA) || Hand(c, kHandB))
     {
@@ -343,7 +344,7 @@ void Slide(const Column& c)
 }
 
 // A ledge within reach on the asked side: one orient step hangs the player from it. True when it does.
-bool ReachForLedge(const Column& c)
+bool ReachForLedge(const ColumnclimbColumn& c)
 {
     const float s = c.sideA ? 1.0f : -1.0f;
     if (!AI_Col_QueryBoxFromSegment(c.player, 0, {s * 1.0f, -1.0f, 0.7f}, {s * 0.7f, 0.0f, 2.1f}))
@@ -372,13 +373,13 @@ bool ReachForLedge(const Column& c)
     const MATH_Vector offset = Get(c.instance, mv_HangOffset);
     MATH_Vector x{};
     AI_Obj_GetWorldAxisX(c.player, &x);
-    const MATH_Vector turned =
-        COL_Add(COL_Add(COL_Mul(x, offset.x), COL_Mul(c.sight, -offset.y)), COL_Mul(kUp, offset.z));
+    const MATH_Vector turned = COL_Add(COL_Add(COL_Mul(x, offset.x), COL_Mul(c.sight, -offset.y)),
+                                       COL_Mul(kColumnclimbUp, offset.z));
     static KeyCache<1> hang({{type::Function, kHangKey}});
     hang.Refresh();
     fn_SetNbBhv_OrientToObjectTransitions(c.actor, 1);
-    fn_TransitionToBhv_OrientToObject(c.actor, 0, COL_Sub(point, turned), c.sight, kUp, 0.4f, action, 1,
-                                      hang.Function(0), kNoAction);
+    fn_TransitionToBhv_OrientToObject(c.actor, 0, COL_Sub(point, turned), c.sight, kColumnclimbUp, 0.4f,
+                                      action, 1, hang.Function(0), kNoAction);
     fn_StartOrientStep(c.actor, 1, 1);
     fn_MoveBodyZones(c.actor, {0.0f, 0.3f, 0.0f}, 0.5f);
     fn_EnterState7WithoutAction(c.actor, 1073, 1);
@@ -387,7 +388,7 @@ bool ReachForLedge(const Column& c)
 
 // The climb up: blocked by anything close above, over the top near the column's end, else the step of the
 // hand that is up, the short one near the top or at a slow stick.
-int Climb(const Column& c)
+int Climb(const ColumnclimbColumn& c)
 {
     const MATH_Vector z = AxisZ(c.player);
     bool blockedAbove = false;
@@ -397,7 +398,7 @@ int Climb(const Column& c)
         AI_Col_GetLastHitPoint(c.player, &hit);
         if (COL_Length(COL_Sub(hit, c.position)) < 2.5f)
         {
-            Hold(c);
+            ColumnclimbHold(c);
             return kGoOn;
         }
         blockedAbove = true;
@@ -405,7 +406,7 @@ int Climb(const Column& c)
     const float length = Get(c.instance, mf_ColumnHeight);
     if (c.height > length - 2.1f)
     {
-        const MATH_Vector spot = COL_Add(COL_Add(c.position, Flat(c.sight)), {0.0f, 0.0f, 2.5f});
+        const MATH_Vector spot = COL_Add(COL_Add(c.position, ColumnclimbFlat(c.sight)), {0.0f, 0.0f, 2.5f});
         std::uint32_t near[3] = {};
         const bool crowded = AI_Col_CollectNearObjects(c.player, {near, 3}, spot, 0.5f, -1, 0, 0, 2, 3) != 0;
         const MATH_Vector over = COL_Add(COL_Add(c.hand, COL_Mul(z, 2.5f)), COL_Mul(c.sight, 0.5f));
@@ -434,7 +435,7 @@ int Climb(const Column& c)
     return kGoOn;
 }
 
-int OnColumn(Column& c)
+int OnColumn(ColumnclimbColumn& c)
 {
     AI_Col_ChangeZoneMaskA(c.player, 0x11, 0x02);
     ProbeSurface(c);
@@ -447,7 +448,7 @@ int OnColumn(Column& c)
     const float stick = Get(c.instance, mf_StickStrength);
     if (AI_Act_TestItemFlags(c.player, kSlideItem))
     {
-        fn_SetAnimFrequency(c.actor, 0, std::fmax(3.0f, (stick - kStickDeadZone) / 0.75f * 15.0f));
+        fn_SetAnimFrequency(c.actor, 0, std::fmax(3.0f, (stick - kColumnclimbStickDeadZone) / 0.75f * 15.0f));
     }
     SnapStep(c);
     if (AI_Act_TestItemFlags(c.player, 0x01) && !AI_Act_IsActionEnded(c.player))
@@ -474,7 +475,7 @@ int OnColumn(Column& c)
         }
     }
     const bool below = FilteredRay(c.player, COL_Add(c.position, AxisZ(c.player)), COL_Mul(AxisZ(c.player), -2.5f));
-    if (AI_Col_HasReport(c.player, kGroundReport))
+    if (AI_Col_HasReport(c.player, kColumnclimbGroundReport))
     {
         Set(c.instance, mv_AnchorPoint, MATH_Vector{});
         Sound(c, kGrabSound);
@@ -495,9 +496,9 @@ int OnColumn(Column& c)
         Sound(c, kGrabSound);
         return kGoOn;
     }
-    if (!(stick > kStickDeadZone))
+    if (!(stick > kColumnclimbStickDeadZone))
     {
-        Hold(c);
+        ColumnclimbHold(c);
         return kGoOn;
     }
     if ((c.sideA || c.sideB) && ReachForLedge(c))
@@ -506,7 +507,7 @@ int OnColumn(Column& c)
     }
     if (!c.climb)
     {
-        Hold(c);
+        ColumnclimbHold(c);
         return kGoOn;
     }
     return Climb(c);
@@ -517,13 +518,15 @@ int bhv_ColumnClimb()
 {
     const ObjRef actor = RefOf(AI_CurObject);
     Procedure procedure(actor, kModel);
-    Column c{actor, procedure.instance(), procedure.object(), nullptr, {}, {}, {}, 0.0f, false, false, false, false};
+    ColumnclimbColumn c{
+        actor, procedure.instance(), procedure.object(), nullptr, {}, {}, {}, 0.0f, false, false, false,
+        false};
     if (!c.instance)
     {
         return kGoOn;
     }
-    Listen(c.player);
-    c.position = PositionOf(c.player);
+    ColumnclimbListen(c.player);
+    c.position = ColumnclimbPositionOf(c.player);
     AI_Obj_GetSight(c.player, &c.sight);
     DecodeStick(c);
     c.hand = COL_Add(c.position, COL_Mul(c.sight, kReach));

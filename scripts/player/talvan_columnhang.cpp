@@ -34,7 +34,7 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mb_ColumnHoldFlag = VarOf<std::int32_t>(kVars, "mb_ColumnHoldFlag");
+constexpr auto kColumnhangColumnHoldFlag = VarOf<std::int32_t>(kVars, "mb_ColumnHoldFlag");
 constexpr auto mi_ColumnSoundId = VarOf<std::int32_t>(kVars, "mi_ColumnSoundId");
 
 constexpr float kBehindAxis = 0.55f;
@@ -49,22 +49,22 @@ constexpr std::int32_t kStanceAttackB = static_cast<std::int32_t>(0x80000122);
 constexpr std::int32_t kStanceActionA = 244;
 constexpr std::int32_t kWaitItem = 1;
 constexpr std::int32_t kReleasingBit = 8;
-constexpr std::uint32_t kReleaseSound = 0xF01700D7;
+constexpr std::uint32_t kColumnhangReleaseSound = 0xF01700D7;
 constexpr std::int32_t kHangZoneBit = 8;
-constexpr std::int32_t kEnterEvent = 10;
-constexpr std::int32_t kLeaveEvent = 11;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kColumnhangEnterEvent = 10;
+constexpr std::int32_t kColumnhangLeaveEvent = 11;
+const MATH_Vector kColumnhangUp{0.0f, 0.0f, 1.0f};
 
 // The release by the step the player holds the column in: transition, blend.
-struct Release
+struct ColumnhangRelease
 {
     std::int32_t subState;
     std::int32_t transition;
     std::int32_t blend;
 };
-constexpr Release kReleases[] = {{1091, 253, 4}, {1093, 328, 8}, {1096, 919, 8}};
+constexpr ColumnhangRelease kColumnhangReleases[] = {{1091, 253, 4}, {1093, 328, 8}, {1096, 919, 8}};
 
-KeyCache<3>& Keys()
+KeyCache<3>& ColumnhangKeys()
 {
     static KeyCache<3> cache(
         {{type::Function, kColumnClimbKey}, {type::Function, kPoleKey}, {type::Function, 0x330005A0}});
@@ -72,9 +72,10 @@ KeyCache<3>& Keys()
     return cache;
 }
 
-struct Hold
+struct ColumnhangHold
 {
-    Hold() : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
+    ColumnhangHold()
+        : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
     {
         column = ObjectOf(Get(instance, mo_HangObject));
     }
@@ -85,14 +86,14 @@ struct Hold
     OBJ_GameObject* column;
 };
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector ColumnhangPositionOf(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
     return p;
 }
 
-MATH_Vector SightOf(OBJ_GameObject* object)
+MATH_Vector ColumnhangSightOf(OBJ_GameObject* object)
 {
     MATH_Vector s{};
     AI_Obj_GetSight(object, &s);
@@ -105,13 +106,12 @@ float Approach()
 }
 
 // Where the player hangs: behind the column's axis, at a height of the half-metre grid along his own up.
-MATH_Vector HangPlace(const Hold& h)
+MATH_Vector HangPlace(const ColumnhangHold& h)
 {
-    const MATH_Vector at = PositionOf(h.column);
-    const MATH_Vector sight = SightOf(h.player);
-    const float height =
-        AI_Math_RoundToStep(COL_Length(COL_Sub(COL_Add(PositionOf(h.player), COL_Mul(sight, kBehindAxis)), at)),
-                            kGrid);
+    const MATH_Vector at = ColumnhangPositionOf(h.column);
+    const MATH_Vector sight = ColumnhangSightOf(h.player);
+    const float height = AI_Math_RoundToStep(
+        COL_Length(COL_Sub(COL_Add(ColumnhangPositionOf(h.player), COL_Mul(sight, kBehindAxis)), at)), kGrid);
     MATH_Vector up{};
     AI_Obj_GetWorldAxisZ(h.player, &up);
     return COL_Add(COL_Sub(at, COL_Mul(sight, kBehindAxis)), COL_Mul(up, height));
@@ -119,20 +119,20 @@ MATH_Vector HangPlace(const Hold& h)
 
 void MoveToward(OBJ_GameObject* player, const MATH_Vector& target)
 {
-    const MATH_Vector position = PositionOf(player);
+    const MATH_Vector position = ColumnhangPositionOf(player);
     MATH_Vector moved{};
     AI_Vec_Lerp(&position, &target, Approach(), &moved);
     AI_Obj_SetPosition(player, moved);
 }
 
-bool Pressed(const Hold& h, std::int32_t button, float window)
+bool ColumnhangPressed(const ColumnhangHold& h, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(h.actor, &out, Get(h.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
-bool WorldQuadrant(const Hold& h, std::int32_t quadrant)
+bool WorldQuadrant(const ColumnhangHold& h, std::int32_t quadrant)
 {
     std::int32_t out = 0;
     fn_IsStickWorldQuadrant(h.actor, &out, quadrant);
@@ -141,7 +141,7 @@ bool WorldQuadrant(const Hold& h, std::int32_t quadrant)
 
 // A stick quadrant entered just now interrupts the stance; the stance waits on an item of flag 1 of an
 // action still playing. True while it waits.
-bool WaitOnItem(const Hold& h)
+bool WaitOnItem(const ColumnhangHold& h)
 {
     std::int32_t entered = 0;
     fn_IsStickQuadrantEnteredWithin(h.actor, &entered, 0.01f, 5);
@@ -152,7 +152,7 @@ bool WaitOnItem(const Hold& h)
     return !AI_Act_IsActionEnded(h.player) && AI_Act_TestItemFlags(h.player, kWaitItem);
 }
 
-void Attack(const Hold& h, std::int32_t action)
+void ColumnhangAttack(const ColumnhangHold& h, std::int32_t action)
 {
     Set(h.instance, mb_AttackRequested, 0);
     fn_ClearWeaponHitList(h.actor);
@@ -160,9 +160,9 @@ void Attack(const Hold& h, std::int32_t action)
     fn_PlayFigureAction(h.actor, 1, 0.5f);
 }
 
-bool AttackAsked(const Hold& h)
+bool AttackAsked(const ColumnhangHold& h)
 {
-    return Get(h.instance, mb_AttackRequested) || Pressed(h, 2, 0.2f);
+    return Get(h.instance, mb_AttackRequested) || ColumnhangPressed(h, 2, 0.2f);
 }
 
 enum class Stance
@@ -172,12 +172,12 @@ enum class Stance
 };
 
 // The stick up or down or the jump button leaves the stance; button 1 asks for the release and leaves too.
-Stance NextStance(const Hold& h, std::int32_t idle)
+Stance NextStance(const ColumnhangHold& h, std::int32_t idle)
 {
     const bool up = WorldQuadrant(h, 1);
     const bool down = WorldQuadrant(h, 2);
-    const bool jump = Pressed(h, 0, 0.1f);
-    if (Pressed(h, 1, 0.2f))
+    const bool jump = ColumnhangPressed(h, 0, 0.1f);
+    if (ColumnhangPressed(h, 1, 0.2f))
     {
         Set(h.instance, mb_LeaveRequested, 1);
         return Stance::Leave;
@@ -196,15 +196,15 @@ Stance NextStance(const Hold& h, std::int32_t idle)
 
 int bhv_ColumnGrab()
 {
-    Hold h;
+    ColumnhangHold h;
     if (!h.instance || !h.column)
     {
         return kGoOn;
     }
-    const MATH_Vector at = PositionOf(h.column);
+    const MATH_Vector at = ColumnhangPositionOf(h.column);
     if (!AI_Act_IsActionEnded(h.player))
     {
-        const MATH_Vector world = COL_Sub(PositionOf(h.player), at);
+        const MATH_Vector world = COL_Sub(ColumnhangPositionOf(h.player), at);
         MATH_Vector local{};
         AI_Obj_DirToLocal(h.column, &world, &local);
         local.z = AI_Math_RoundToStep(local.z, kGrid);
@@ -213,31 +213,31 @@ int bhv_ColumnGrab()
         MoveToward(h.player, COL_Add(at, back));
         MATH_Vector axis{};
         AI_Obj_GetWorldAxisZ(h.column, &axis);
-        const float along = COL_Dot(COL_Sub(PositionOf(h.player), at), axis);
+        const float along = COL_Dot(COL_Sub(ColumnhangPositionOf(h.player), at), axis);
         fn_SetGrabPoint(h.actor, COL_Add(at, COL_Mul(axis, along)));
         return kGoOn;
     }
     AI_Obj_SetPosition(h.player, HangPlace(h));
     fn_SetActionWithParams(h.actor, kHangAction, 327, 80, 10);
     fn_SetPlayerState(h.actor, kHanging);
-    fn_SwitchCurrentTrack(h.actor, Keys().Function(0));
+    fn_SwitchCurrentTrack(h.actor, ColumnhangKeys().Function(0));
     return kGoOn;
 }
 
 int bhv_ColumnHang_OnEnter()
 {
-    Hold h;
+    ColumnhangHold h;
     AI_Col_ChangeZoneMaskB(h.player, kHangZoneBit, 0);
     return kGoOn;
 }
 
 int bhv_ColumnHang_OnLeave()
 {
-    Hold h;
+    ColumnhangHold h;
     if (h.player)
     {
-        AI_Flow_RemoveEventListener(h.player, h.player, kEnterEvent);
-        AI_Flow_RemoveEventListener(h.player, h.player, kLeaveEvent);
+        AI_Flow_RemoveEventListener(h.player, h.player, kColumnhangEnterEvent);
+        AI_Flow_RemoveEventListener(h.player, h.player, kColumnhangLeaveEvent);
     }
     AI_Col_ChangeZoneMaskB(h.player, 0, kHangZoneBit);
     AI_Col_ChangeZoneMaskA(h.player, 19, 0);
@@ -246,7 +246,7 @@ int bhv_ColumnHang_OnLeave()
 
 int bhv_ColumnHangAttack()
 {
-    Hold h;
+    ColumnhangHold h;
     if (!h.instance || !h.column)
     {
         return kGoOn;
@@ -259,8 +259,9 @@ int bhv_ColumnHangAttack()
         return StopTrack();
     }
     std::int32_t jumped = 0;
-    const float height = COL_Length(COL_Sub(COL_Add(PositionOf(h.player), COL_Mul(SightOf(h.player), kBehindAxis)),
-                                            PositionOf(h.column)));
+    const float height = COL_Length(
+        COL_Sub(COL_Add(ColumnhangPositionOf(h.player), COL_Mul(ColumnhangSightOf(h.player), kBehindAxis)),
+                ColumnhangPositionOf(h.column)));
     fn_TryColumnSideJump(h.actor, &jumped, height, WorldQuadrant(h, 3) ? 1 : 0, WorldQuadrant(h, 4) ? 1 : 0);
     if (jumped)
     {
@@ -271,7 +272,7 @@ int bhv_ColumnHangAttack()
     }
     if (AttackAsked(h))
     {
-        Attack(h, kHangAttack);
+        ColumnhangAttack(h, kHangAttack);
         return kGoOn;
     }
     if (NextStance(h, kHangIdle) == Stance::Stay)
@@ -283,13 +284,13 @@ int bhv_ColumnHangAttack()
     fn_SheatheMainWeapon(h.actor, kSheathe);
     fn_SetAction(h.actor, kHangAction);
     fn_SetPlayerState(h.actor, kHanging);
-    fn_SwitchCurrentTrack(h.actor, Keys().Function(0));
+    fn_SwitchCurrentTrack(h.actor, ColumnhangKeys().Function(0));
     return kGoOn;
 }
 
 int bhv_ColumnWeaponStance()
 {
-    Hold h;
+    ColumnhangHold h;
     if (!h.instance)
     {
         return kGoOn;
@@ -306,7 +307,8 @@ int bhv_ColumnWeaponStance()
     }
     if (AttackAsked(h))
     {
-        Attack(h, Get(h.instance, mi_StanceActionA) == kStanceActionA ? kStanceAttackA : kStanceAttackB);
+        ColumnhangAttack(h, Get(h.instance, mi_StanceActionA) == kStanceActionA ? kStanceAttackA
+                                                                                : kStanceAttackB);
         return kGoOn;
     }
     if (NextStance(h, Get(h.instance, mi_StanceIdleAction)) == Stance::Stay)
@@ -317,7 +319,7 @@ int bhv_ColumnWeaponStance()
     Set(h.instance, mb_AttackRequested, 0);
     fn_SetAction(h.actor, Get(h.instance, mi_StanceActionA));
     fn_SetLayerAction(h.actor, Get(h.instance, mi_StanceLayerAction));
-    fn_SwitchCurrentTrack(h.actor, Keys().Function(1));
+    fn_SwitchCurrentTrack(h.actor, ColumnhangKeys().Function(1));
     return kGoOn;
 }
 
@@ -332,9 +334,10 @@ void fn_ReleaseFromColumn(ObjRef actor, std::int32_t action)
     }
     // A release by the step is refused before anything is undone, so that the player stays attached.
     const std::int32_t step = Get(instance, mi_SubState);
-    const Release* release = std::find_if(std::begin(kReleases), std::end(kReleases),
-                                          [step](const Release& r) { return r.subState == step; });
-    if (action == kNoAction && release == std::end(kReleases))
+    const ColumnhangRelease* release =
+        std::find_if(std::begin(kColumnhangReleases), std::end(kColumnhangReleases),
+                     [step](const ColumnhangRelease& r) { return r.subState == step; });
+    if (action == kNoAction && release == std::end(kColumnhangReleases))
     {
         Diag_Hook("Talvan : Can't call fn_ReleaseFromColumn() in this context", {static_cast<float>(step)});
         return;
@@ -345,15 +348,15 @@ void fn_ReleaseFromColumn(ObjRef actor, std::int32_t action)
         SNDG_FadeOutSound(sound, 0.0f);
     }
     Set(instance, mi_ColumnSoundId, kNoSound);
-    AI_Snd_PlayEvent(player, 2, kReleaseSound);
+    AI_Snd_PlayEvent(player, 2, kColumnhangReleaseSound);
     AI_Obj_DetachFromFather(player);
     AI_Col_ChangeZoneMaskB(player, 128, 10);
     AI_Col_ChangeZoneMaskA(player, 19, 0);
-    Set(instance, mb_ColumnHoldFlag, 0);
-    const MATH_Vector sight = SightOf(player);
+    Set(instance, kColumnhangColumnHoldFlag, 0);
+    const MATH_Vector sight = ColumnhangSightOf(player);
     MATH_Vector flat{sight.x, sight.y, 0.0f};
     AI_Vec_Normalize(&flat, &flat);
-    AI_Obj_SetSightAndUp(player, flat, kUp);
+    AI_Obj_SetSightAndUp(player, flat, kColumnhangUp);
     fn_SetGrabPoint(actor, {});
     fn_SetWeaponActivation(actor, -1, 0, 1);
     fn_SetObjectTrailActivation(actor, -1, 0);
@@ -377,8 +380,8 @@ void fn_SnapHeightOnHangObject(ObjRef actor)
     {
         return;
     }
-    const MATH_Vector at = PositionOf(held);
-    const MATH_Vector offset = COL_Sub(PositionOf(player), at);
+    const MATH_Vector at = ColumnhangPositionOf(held);
+    const MATH_Vector offset = COL_Sub(ColumnhangPositionOf(player), at);
     MATH_Vector local{};
     AI_Obj_DirToLocal(held, &offset, &local);
     local.z = AI_Math_RoundToStep(local.z, kGrid);
@@ -397,7 +400,7 @@ void fn_TryColumnSideJump(ObjRef actor, std::int32_t* out, float height, std::in
     {
         return;
     }
-    const MATH_Vector position = PositionOf(player);
+    const MATH_Vector position = ColumnhangPositionOf(player);
     if (height < 0.4f)
     {
         MATH_Vector ground{};
@@ -430,8 +433,8 @@ void fn_TryColumnSideJump(ObjRef actor, std::int32_t* out, float height, std::in
         return;
     }
     fn_SetAction(actor, left ? 324 : 325);
-    AI_Snd_PlayEvent(player, 2, kReleaseSound);
-    fn_SwitchCurrentTrack(actor, Keys().Function(2));
+    AI_Snd_PlayEvent(player, 2, kColumnhangReleaseSound);
+    fn_SwitchCurrentTrack(actor, ColumnhangKeys().Function(2));
     *out = 1;
 }
 

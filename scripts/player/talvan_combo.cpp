@@ -25,10 +25,10 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kComboTimer = 10;
-constexpr std::int32_t kEnterEvent = 10;
-constexpr std::int32_t kLeaveEvent = 11;
+constexpr std::int32_t kComboEnterEvent = 10;
+constexpr std::int32_t kComboLeaveEvent = 11;
 constexpr std::int32_t kComboWindowFlag = 2;
-constexpr std::uint32_t kNoBlendBit = 0x80000000u;
+constexpr std::uint32_t kComboNoBlendBit = 0x80000000u;
 constexpr std::int32_t kTimePowerKindOffset = 76;
 constexpr std::int32_t kSecondWeaponStrike = 747;
 
@@ -229,8 +229,9 @@ void fn_StartComboAttack(ObjRef actor, std::int32_t carried, std::int32_t second
         const std::int32_t kind = WrappingSum(next, mode == kTimePower ? kTimePowerKindOffset : 0);
         float damage = 0.0f;
         fn_GetDamageValue(actor, &damage, kind);
-        fn_StartAttackPlain(actor, static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kNoBlendBit), 0,
-                            0, kind, damage);
+        fn_StartAttackPlain(actor,
+                            static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kComboNoBlendBit),
+                            0, 0, kind, damage);
         if (ShoutsRemark(action))
         {
             fn_SayGenericLine(actor, 2);
@@ -260,8 +261,8 @@ int bhv_Fight_OnLeave()
     OBJ_GameObject* player = frame.object();
     if (player)
     {
-        AI_Flow_RemoveEventListener(player, player, kEnterEvent);
-        AI_Flow_RemoveEventListener(player, player, kLeaveEvent);
+        AI_Flow_RemoveEventListener(player, player, kComboEnterEvent);
+        AI_Flow_RemoveEventListener(player, player, kComboLeaveEvent);
     }
     fn_ResetCombo(actor);
     return kGoOn;

@@ -7,6 +7,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 
 namespace scripts::Talvan
@@ -18,9 +19,8 @@ constexpr CrossRow kReads[] = {
     {"ContactStartSound", "MovableObject", 224, type::Int, "Talvan::fn_GetContactStartSound"},
     {"ContactLoopSound", "MovableObject", 364, type::Int, "Talvan::fn_GetContactLoopSound"},
 };
-constexpr std::int32_t kSoundGroup = 2;
+constexpr std::int32_t kContactsoundsSoundGroup = 2;
 constexpr std::int32_t kPushing = 1;
-constexpr std::int32_t kNoSound = -2;
 } // namespace
 
 void fn_GetContactStartSound(ObjRef object, std::uint32_t* out)
@@ -54,11 +54,12 @@ void fn_StartContactSounds(ObjRef actor)
     fn_GetContactLoopSound(contact, &loop);
     if (start != 0)
     {
-        AI_Snd_PlayEvent(frame.object(), kSoundGroup, start);
+        AI_Snd_PlayEvent(frame.object(), kContactsoundsSoundGroup, start);
     }
     if (loop != 0)
     {
-        Set(instance, mi_ContactLoopSound, AI_Snd_PlayEventTracked(frame.object(), kSoundGroup, loop));
+        Set(instance, mi_ContactLoopSound,
+            AI_Snd_PlayEventTracked(frame.object(), kContactsoundsSoundGroup, loop));
     }
 }
 
@@ -75,7 +76,7 @@ void fn_StopContactSounds(ObjRef actor)
     fn_GetContactStopSound(contact, &stop);
     if (stop != 0)
     {
-        AI_Snd_PlayEventTracked(frame.object(), kSoundGroup, stop);
+        AI_Snd_PlayEventTracked(frame.object(), kContactsoundsSoundGroup, stop);
         Set(instance, mi_ContactLoopSound, kNoSound);
     }
 }

@@ -16,6 +16,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_fightshared.h"
+#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -36,28 +37,27 @@ constexpr auto mv_Hand2EdgeDir = VarOf<MATH_Vector>(kVars, "mv_Hand2EdgeDir");
 constexpr auto mv_Hand1EdgeNormal = VarOf<MATH_Vector>(kVars, "mv_Hand1EdgeNormal");
 constexpr auto mv_Hand2EdgeNormal = VarOf<MATH_Vector>(kVars, "mv_Hand2EdgeNormal");
 
-constexpr std::int32_t kHanging = 7;
+constexpr std::int32_t kContactupkeepHanging = 7;
 constexpr std::int32_t kPushPullState = 25;
 constexpr std::int32_t kPushBlock = 1;
-constexpr std::int32_t kWallReport = 128;
-constexpr float kNoHangPoint = -100000.0f;
+constexpr std::int32_t kContactupkeepWallReport = 128;
 constexpr float kTrapEdgeSlack = 0.1f;
 constexpr float kSideSlack = 0.05f;
 constexpr float kSqueezeDamage = 10.0f;
 constexpr std::int32_t kSqueezed = 2;
 constexpr std::int32_t kSlot = 0;
-constexpr std::int32_t kLineHit = 1;
+constexpr std::int32_t kContactupkeepLineHit = 1;
 constexpr std::int32_t kBlockFaces = 0x100100;
 constexpr float kOffTheFace = 0.6f;
 
-KeyCache<1>& Keys()
+KeyCache<1>& ContactupkeepKeys()
 {
     static KeyCache<1> cache({{type::Function, kPushPullKey}});
     cache.Refresh();
     return cache;
 }
 
-bool IsZero(const MATH_Vector& v)
+bool ContactupkeepIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -86,12 +86,12 @@ bool Squeezable(const Upkeep& u, OBJ_GameObject* father)
     fnb_IsOnCarrier(u.actor, &onCarrier);
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(u.player, &speed);
-    if (!onCarrier || IsZero(speed) || !AI_Col_HasReport(u.player, kWallReport))
+    if (!onCarrier || ContactupkeepIsZero(speed) || !AI_Col_HasReport(u.player, kContactupkeepWallReport))
     {
         return false;
     }
-    OBJ_GameObject* wall = AI_Col_GetReportOtherObject(u.player, kWallReport);
-    return wall && wall != father && Get(u.instance, mi_State) == kHanging;
+    OBJ_GameObject* wall = AI_Col_GetReportOtherObject(u.player, kContactupkeepWallReport);
+    return wall && wall != father && Get(u.instance, mi_State) == kContactupkeepHanging;
 }
 
 bool Squeezed(const Upkeep& u, OBJ_GameObject* father)
@@ -120,7 +120,7 @@ int FollowBlock(const Upkeep& u)
     std::int32_t hit = -1;
     if (AI_Col_QueryVolumeAlongAxes(u.player, kSlot, {0.0f, 0.0f, 0.75f}, 1.0f, 0.5f) != 0)
     {
-        hit = AI_Col_FindNearestQueryHit(kSlot, at, kLineHit, kBlockFaces);
+        hit = AI_Col_FindNearestQueryHit(kSlot, at, kContactupkeepLineHit, kBlockFaces);
     }
     if (hit == -1)
     {
@@ -167,7 +167,8 @@ int bhv_ContactUpkeep()
         }
         return StopTrack();
     }
-    if (Get(u.instance, mi_State) == kPushPullState && AI_Flow_IsTrackFunction(2, Keys().Function(0)) &&
+    if (Get(u.instance, mi_State) == kPushPullState &&
+        AI_Flow_IsTrackFunction(2, ContactupkeepKeys().Function(0)) &&
         Get(u.instance, mi_PushPullType) == kPushBlock)
     {
         return FollowBlock(u);

@@ -39,21 +39,20 @@ constexpr std::int32_t kBlurModifier = 0;
 constexpr std::int32_t kIntensityParameter = 10;
 constexpr std::int32_t kLengthParameter = 0;
 constexpr float kBlurStretch = 1.3f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum DashKey
 {
     kIOManager,
     kMarker,
     kActorManager,
-    kKeyCount
+    kDashKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kDashKeyCount>& DashKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, IO_Manager::kObjectKey},
-                                      {type::Object, 0x13006C13},
-                                      {type::Object, Actor_Manager::kObjectKey}});
+    static KeyCache<kDashKeyCount> cache({{type::Object, IO_Manager::kObjectKey},
+                                          {type::Object, 0x13006C13},
+                                          {type::Object, Actor_Manager::kObjectKey}});
     cache.Refresh();
     return cache;
 }
@@ -76,7 +75,7 @@ int NextDirection(bool (&used)[kDirections])
 bool Spot(ObjRef actor, OBJ_GameObject* player, const MATH_Vector& target, const MATH_Vector& sight, int k,
           MATH_Vector* spot)
 {
-    MATH_Vector axis = kUp;
+    MATH_Vector axis = MATH_ZAxis;
     MATH_Vector d{};
     AI_Vec_RotateAroundAxis(&sight, &axis, static_cast<float>(k) * kDirectionStep, &d);
     AI_Vec_SetLength(&d, kSpotDistance);
@@ -137,7 +136,8 @@ void fn_DashAroundTarget(ObjRef actor, std::int32_t away)
         // Standing there for a moment tells whether an enemy would overlap him.
         AI_Obj_SetPosition(player, c);
         ObjRef touching = kNoObject;
-        Actor_Manager::fn_FindTouchingActor(Keys()[kActorManager], &touching, kEnemies, actor, targetRef, 0);
+        Actor_Manager::fn_FindTouchingActor(DashKeys()[kActorManager], &touching, kEnemies, actor, targetRef,
+                                            0);
         AI_Obj_SetPosition(player, origin);
         if (touching != kNoObject || (away && COL_Length(COL_Sub(c, origin)) <= kAwayDistance))
         {
@@ -162,12 +162,13 @@ void fn_DashToPoint(ObjRef actor, const MATH_Vector& point, const MATH_Vector& d
     }
     MATH_Vector from{};
     AI_Obj_GetPosition(player, &from);
-    IO_Manager::fn_BreakIOsAlongSegment(Keys()[kIOManager], from, point);
+    IO_Manager::fn_BreakIOsAlongSegment(DashKeys()[kIOManager], from, point);
     const float length = COL_Length(COL_Sub(from, point));
     AI_Obj_SetPosition(player, point);
     AI_Col_SetZoneMatrixPosition(player, point);
-    AI_Obj_SetSightAndUp(player, direction, kUp);
-    AI_Obj_SetPosition(Keys().Object(kMarker), COL_Add(COL_Add(point, COL_Mul(direction, 10.0f)), {0.0f, 0.0f, 0.75f}));
+    AI_Obj_SetSightAndUp(player, direction, MATH_ZAxis);
+    AI_Obj_SetPosition(DashKeys().Object(kMarker),
+                       COL_Add(COL_Add(point, COL_Mul(direction, 10.0f)), {0.0f, 0.0f, 0.75f}));
     Set(instance, mf_BlurIntensity, 1.0f);
     SetBlurLength(instance, length * kBlurStretch);
 }

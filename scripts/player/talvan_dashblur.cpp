@@ -13,8 +13,8 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kBlurModifier = 0;
-constexpr std::int32_t kIntensityParameter = 10;
+constexpr std::int32_t kDashblurBlurModifier = 0;
+constexpr std::int32_t kDashblurIntensityParameter = 10;
 constexpr float kFadeRate = 2.0f;
 
 void SetBlur(AI_Instance* instance, float intensity)
@@ -24,7 +24,7 @@ void SetBlur(AI_Instance* instance, float intensity)
     {
         if (OBJ_GameObject* object = ObjectOf(Get(instance, blur)))
         {
-            AI_Mdf_SetType23Param(object, kBlurModifier, kIntensityParameter, intensity);
+            AI_Mdf_SetType23Param(object, kDashblurBlurModifier, kDashblurIntensityParameter, intensity);
         }
     }
 }

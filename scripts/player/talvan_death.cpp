@@ -37,7 +37,7 @@ constexpr std::int32_t kFalling = 2101;
 constexpr std::int32_t kImpact = 2102;
 constexpr std::int32_t kLying = 2103;
 constexpr std::int32_t kDead = 2104;
-constexpr std::int32_t kGroundReport = 0x40;
+constexpr std::int32_t kDeathGroundReport = 0x40;
 constexpr std::int32_t kFreezeTimer = 38;
 constexpr std::int32_t kLieTimer = 22;
 constexpr float kTimerNotRunning = -10.0f;
@@ -46,23 +46,23 @@ constexpr std::int32_t kDrainButton = 1;
 constexpr float kRewindWindow = 0.35f;
 constexpr float kImpactFallHeight = 6.0f;
 
-enum Key
+enum DeathKey
 {
-    kEnterHook,
-    kLeaveHook,
+    kDeathEnterHook,
+    kDeathLeaveHook,
     kInterface,
-    kActorManager,
-    kGlobal,
-    kKeyCount
+    kDeathActorManager,
+    kDeathGlobal,
+    kDeathKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kDeathKeyCount>& DeathKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Function, 0x3D000047},
-                                      {type::Function, 0x3D000046},
-                                      {type::Object, 0x320031FA},
-                                      {type::Object, 0x080003B6},
-                                      {type::Object, Global::kObjectKey}});
+    static KeyCache<kDeathKeyCount> cache({{type::Function, 0x3D000047},
+                                           {type::Function, 0x3D000046},
+                                           {type::Object, 0x320031FA},
+                                           {type::Object, 0x080003B6},
+                                           {type::Object, Global::kObjectKey}});
     cache.Refresh();
     return cache;
 }
@@ -72,17 +72,17 @@ struct Dying
     ObjRef actor;
     AI_Instance* instance;
     OBJ_GameObject* player;
-    const KeyCache<kKeyCount>& keys;
+    const KeyCache<kDeathKeyCount>& keys;
     std::int32_t action;
     std::int32_t kind; // 1 and 2 falls, 3 and 4 collapses
 };
 
 bool OnGround(const Dying& d)
 {
-    return AI_Col_HasReport(d.player, kGroundReport) != 0;
+    return AI_Col_HasReport(d.player, kDeathGroundReport) != 0;
 }
 
-float Now(ObjRef actor)
+float DeathNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
@@ -104,7 +104,7 @@ bool WallTakesOver(const Dying& d)
 // The budget that the death lets run: the lying delay is its share of ten seconds.
 void StampDelay(const Dying& d, float delay)
 {
-    Set(d.instance, mf_DeathTime, Now(d.actor));
+    Set(d.instance, mf_DeathTime, DeathNow(d.actor));
     Set(d.instance, mf_DeathDelay, delay);
 }
 
@@ -128,10 +128,10 @@ int EndStep(const Dying& d)
     {
         fn_SetAction(d.actor, Get(d.instance, mi_DeathEndAction));
     }
-    Actor_Manager::fn_RemoveActor(d.keys[kActorManager], 0, d.actor);
+    Actor_Manager::fn_RemoveActor(d.keys[kDeathActorManager], 0, d.actor);
     fn_SetPlayerState(d.actor, kDead);
     const float delay = Get(d.instance, mf_DeathDelay);
-    Global::fn_ScreenFade(d.keys[kGlobal], 0, delay, delay);
+    Global::fn_ScreenFade(d.keys[kDeathGlobal], 0, delay, delay);
     return kGoOn;
 }
 
@@ -265,13 +265,13 @@ int bhv_Death()
     {
         return kGoOn;
     }
-    const KeyCache<kKeyCount>& keys = Keys();
+    const KeyCache<kDeathKeyCount>& keys = DeathKeys();
     Dying d{actor, instance, player, keys, Get(instance, mi_CurrentAction), 0};
     if (d.action != 446 && d.action != 447)
     {
         fn_DampRise(actor);
     }
-    ListenToTrackChange(player, keys.Function(kEnterHook), keys.Function(kLeaveHook));
+    ListenToTrackChange(player, keys.Function(kDeathEnterHook), keys.Function(kDeathLeaveHook));
     if (AI_Time_GetTimerLeft(kFreezeTimer) > 0.0f)
     {
         return kGoOn;
@@ -307,9 +307,9 @@ int bhv_Death()
         done = Lying(d);
         break;
     case kDead:
-        if (Now(actor) - Get(instance, mf_DeathTime) >= Get(instance, mf_DeathDelay))
+        if (DeathNow(actor) - Get(instance, mf_DeathTime) >= Get(instance, mf_DeathDelay))
         {
-            Global::fn_OnPlayerDeath(keys[kGlobal]);
+            Global::fn_OnPlayerDeath(keys[kDeathGlobal]);
             AI_Flow_StopCurrentTrack();
         }
         return kGoOn;

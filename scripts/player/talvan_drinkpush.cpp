@@ -12,6 +12,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -26,19 +27,17 @@ constexpr std::uint32_t kLoopedActionsKey = 0x057CCC10;
 constexpr std::int32_t kGroundMask = 0x40;
 constexpr std::int32_t kWaterMaterial = 53;
 constexpr std::int32_t kPushFace = 0x200000;
-constexpr std::int32_t kEdgeHit = 1;
-constexpr std::int32_t kSlot = 0;
+constexpr std::int32_t kDrinkpushSlot = 0;
 constexpr std::int32_t kAnnounceId = 2;
 constexpr std::int32_t kAnnounceParameter = 206;
 constexpr float kTie = 0.01f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
-struct Move
+struct PushMove
 {
     std::int32_t start, loop, end;
 };
-constexpr Move kDrink{404, 405, 406};
-constexpr Move kPush{401, 402, 403};
+constexpr PushMove kDrink{404, 405, 406};
+constexpr PushMove kPush{401, 402, 403};
 
 struct Face
 {
@@ -59,17 +58,18 @@ float Cosine(const MATH_Vector& a, const MATH_Vector& b)
 Face NearestPushFace(const MATH_Vector& position, const MATH_Vector& sight)
 {
     Face best;
-    const std::int32_t count = AI_Col_GetQueryHitCount(kSlot);
+    const std::int32_t count = AI_Col_GetQueryHitCount(kDrinkpushSlot);
     for (std::int32_t hit = 0; hit < count; ++hit)
     {
-        if (AI_Col_GetQueryHitType(kSlot, hit) != kEdgeHit || AI_Col_GetQueryHitInfo(kSlot, hit) != kPushFace)
+        if (AI_Col_GetQueryHitType(kDrinkpushSlot, hit) != kEdgeHit ||
+            AI_Col_GetQueryHitInfo(kDrinkpushSlot, hit) != kPushFace)
         {
             continue;
         }
         MATH_Vector nearest{};
         MATH_Vector normal{};
-        AI_Col_GetQueryHitClosestTo(kSlot, hit, position, &nearest);
-        AI_Col_GetQueryHitNormal(kSlot, hit, &normal);
+        AI_Col_GetQueryHitClosestTo(kDrinkpushSlot, hit, position, &nearest);
+        AI_Col_GetQueryHitNormal(kDrinkpushSlot, hit, &normal);
         const float distance = COL_Length(COL_Sub(nearest, position));
         const float facing = Cosine(COL_Mul(normal, -1.0f), sight);
         if (std::fabs(distance - best.distance) <= kTie)
@@ -88,7 +88,8 @@ Face NearestPushFace(const MATH_Vector& position, const MATH_Vector& sight)
     return best;
 }
 
-void Announce(OBJ_GameObject* player, ObjRef pushed, const MATH_Vector& sight, const MATH_Vector& target)
+void DrinkpushAnnounce(OBJ_GameObject* player, ObjRef pushed, const MATH_Vector& sight,
+                       const MATH_Vector& target)
 {
     static KeyCache<1> cache({{type::Object, kCameraObjectKey}});
     cache.Refresh();
@@ -104,7 +105,7 @@ void Announce(OBJ_GameObject* player, ObjRef pushed, const MATH_Vector& sight, c
 }
 
 // The weapon put away, the move's actions kept and one orient step into the looped action set.
-void StartMove(ObjRef actor, AI_Instance* instance, const Move& move, const MATH_Vector& target,
+void StartMove(ObjRef actor, AI_Instance* instance, const PushMove& move, const MATH_Vector& target,
                const MATH_Vector& sight, float duration)
 {
     static KeyCache<1> cache({{type::Function, kLoopedActionsKey}});
@@ -114,7 +115,8 @@ void StartMove(ObjRef actor, AI_Instance* instance, const Move& move, const MATH
     Set(instance, mi_LoopActionA, move.end);
     fn_SheatheMainWeaponBySide(actor, 0);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, target, sight, kUp, duration, move.start, 0, cache.Function(0), -2);
+    fn_TransitionToBhv_OrientToObject(actor, 0, target, sight, MATH_ZAxis, duration, move.start, 0,
+                                      cache.Function(0), -2);
     fn_StartOrientStep(actor, 0, 0);
 }
 } // namespace
@@ -138,37 +140,37 @@ void fn_TryStartDrinkOrPush(ObjRef actor, std::int32_t* out, const MATH_Vector& 
     {
         MATH_Vector facing = sight;
         std::uint32_t near[5] = {};
-        const MATH_Vector ahead = COL_Add(COL_Add(position, COL_Mul(sight, 0.4f)), kUp);
+        const MATH_Vector ahead = COL_Add(COL_Add(position, COL_Mul(sight, 0.4f)), MATH_ZAxis);
         if (AI_Col_CollectNearObjects(player, {near, 5}, ahead, 0.4f, -1, 0, 0, 2, 5) != 0)
         {
             facing = COL_Mul(facing, -1.0f);
         }
         StartMove(actor, instance, kDrink, position, facing, 0.4f);
-        Announce(player, kNoObject, sight, position);
+        DrinkpushAnnounce(player, kNoObject, sight, position);
         *out = 1;
         return;
     }
     const MATH_Vector centre = COL_Add(COL_Add(position, {0.0f, 0.0f, 0.8f}), COL_Mul(direction, 0.5f));
-    AI_Col_QueryBox(player, kSlot, centre, {0.6f, 0.5f, 0.7f}, direction, kUp);
+    AI_Col_QueryBox(player, kDrinkpushSlot, centre, {0.6f, 0.5f, 0.7f}, direction, MATH_ZAxis);
     const Face face = NearestPushFace(position, sight);
     if (face.hit < 0)
     {
         return;
     }
-    const ObjRef block = RefOf(AI_Col_GetQueryHitObject(kSlot, face.hit));
+    const ObjRef block = RefOf(AI_Col_GetQueryHitObject(kDrinkpushSlot, face.hit));
     Set(instance, mo_HangObject, block);
     MATH_Vector a{};
     MATH_Vector b{};
     MATH_Vector normal{};
     MATH_Vector contact{};
-    AI_Col_GetQueryHitPoint(kSlot, face.hit, 0, &a);
-    AI_Col_GetQueryHitPoint(kSlot, face.hit, 1, &b);
-    AI_Col_GetQueryHitNormal(kSlot, face.hit, &normal);
+    AI_Col_GetQueryHitPoint(kDrinkpushSlot, face.hit, 0, &a);
+    AI_Col_GetQueryHitPoint(kDrinkpushSlot, face.hit, 1, &b);
+    AI_Col_GetQueryHitNormal(kDrinkpushSlot, face.hit, &normal);
     AI_Vec_ClosestPointOnSegmentMargin(&position, &a, &b, 0.5f, &contact);
     contact.z = position.z;
     const MATH_Vector pushDirection = COL_Mul(normal, -1.0f);
     const MATH_Vector target = COL_Sub(contact, COL_Mul(pushDirection, 0.5f));
-    Announce(player, block, sight, target);
+    DrinkpushAnnounce(player, block, sight, target);
     AI_Msg_SendId(ObjectOf(block), kAnnounceId, kAnnounceParameter);
     StartMove(actor, instance, kPush, target, pushDirection, 0.2f);
     *out = 1;

@@ -17,7 +17,7 @@ namespace scripts::Talvan
 namespace
 {
 constexpr float kRate = 0.6f;
-constexpr std::int32_t kForward = 4;
+constexpr std::int32_t kDriveobjectForward = 4;
 constexpr std::int32_t kBackward = 5;
 constexpr std::uint32_t kNextKey = 0xBB00001A;
 } // namespace
@@ -39,9 +39,9 @@ int bhv_DriveObject()
     float step = 0.0f;
     Driven::fn_GetStep(object, &step, actor, kRate, 1);
     const std::int32_t push = Get(instance, mi_PushCase);
-    if (push == kForward || push == kBackward)
+    if (push == kDriveobjectForward || push == kBackward)
     {
-        Driven::fn_GetStep(object, &step, actor, kRate, push == kForward ? 1 : -1);
+        Driven::fn_GetStep(object, &step, actor, kRate, push == kDriveobjectForward ? 1 : -1);
     }
     if (step != 0.0f)
     {

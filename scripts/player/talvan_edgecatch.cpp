@@ -47,27 +47,27 @@ constexpr std::int32_t kLowFlags = 0x402403;
 constexpr std::int32_t kSideFlags = 0x1000A;
 constexpr std::int32_t kHighHangFlags = 0x4F9400;
 constexpr std::int32_t kColumnFlags = 0x10;
-constexpr std::int32_t kHanging = 1073;
+constexpr std::int32_t kEdgecatchHanging = 1073;
 constexpr std::int32_t kDropping = 1071;
-constexpr std::uint32_t kInterfaceKey = 0x320031FA;
+constexpr std::uint32_t kEdgecatchInterfaceKey = 0x320031FA;
 constexpr std::uint32_t kReachModelKey = 0xB6002471;
 constexpr float kAligned = 0.349066f;
 constexpr float kHardLanding = 7.0f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kEdgecatchUp{0.0f, 0.0f, 1.0f};
 const MATH_Vector kLowOffset{0.0f, -0.5f, 1.4f};
 const MATH_Vector kHighOffset{0.0f, 0.0f, 2.4f};
 
-enum Key
+enum EdgecatchKey
 {
-    kInterface,
+    kEdgecatchInterface,
     kBeamWalk,
     kEdgeClimb,
     kReachModel,
 };
 
-KeyCache<4>& Keys()
+KeyCache<4>& EdgecatchKeys()
 {
-    static KeyCache<4> cache({{type::Object, kInterfaceKey},
+    static KeyCache<4> cache({{type::Object, kEdgecatchInterfaceKey},
                               {type::Function, 0x057CCA46},
                               {type::Function, kEdgeClimbKey},
                               {type::Model, kReachModelKey}});
@@ -77,11 +77,11 @@ KeyCache<4>& Keys()
 
 bool ReachesFarther(OBJ_GameObject* object)
 {
-    const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[kReachModel]);
+    const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(EdgecatchKeys()[kReachModel]);
     return object && m && AI_Inst_IsModel(object, m);
 }
 
-AI_Function* Hang()
+AI_Function* EdgecatchHang()
 {
     static KeyCache<1> cache({{type::Function, kHangKey}});
     cache.Refresh();
@@ -113,7 +113,7 @@ struct Catch
 };
 
 // What the choice of the catch leaves for the hang entry.
-struct Hold
+struct EdgecatchHold
 {
     std::int32_t action;
     MATH_Vector offset;
@@ -121,23 +121,23 @@ struct Hold
     bool noRoom;
 };
 
-bool PressedWithin(const Catch& k, std::int32_t button, float window)
+bool EdgecatchPressedWithin(const Catch& k, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(k.actor, &out, Get(k.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
-bool Elapsed(const Catch& k, float start, float duration)
+bool EdgecatchElapsed(const Catch& k, float start, float duration)
 {
     std::int32_t out = 0;
     fn_IsRealTimeElapsed(k.actor, &out, start, duration);
     return out != 0;
 }
 
-void Pulse()
+void EdgecatchPulse()
 {
-    FX_Manager::fn_Rumble_Add(Keys()[kInterface], 1, 0.1f, 140, 140);
+    FX_Manager::fn_Rumble_Add(EdgecatchKeys()[kEdgecatchInterface], 1, 0.1f, 140, 140);
 }
 
 MATH_Vector TurnedToward(MATH_Vector v, const MATH_Vector& toward)
@@ -167,7 +167,7 @@ std::int32_t BeamLandingAction(const Catch& k)
     }
     if (previous == 354)
     {
-        return PressedWithin(k, 2, 0.8f) ? 371 : 361;
+        return EdgecatchPressedWithin(k, 2, 0.8f) ? 371 : 361;
     }
     if (!(k.fallHeight < 3.0f))
     {
@@ -179,7 +179,7 @@ std::int32_t BeamLandingAction(const Catch& k)
     {
         return 355;
     }
-    return PressedWithin(k, 2, 0.2f) ? 371 : 356;
+    return EdgecatchPressedWithin(k, 2, 0.2f) ? 371 : 356;
 }
 
 void LandOnBeam(const Catch& k, const MATH_Vector& a, const MATH_Vector& b)
@@ -192,10 +192,10 @@ void LandOnBeam(const Catch& k, const MATH_Vector& a, const MATH_Vector& b)
     AI_Vec_Normalize(&along, &along);
     along = TurnedToward(along, k.sight);
     const std::int32_t action = BeamLandingAction(k);
-    Pulse();
+    EdgecatchPulse();
     fn_SetNbBhv_OrientToObjectTransitions(k.actor, 1);
-    fn_TransitionToBhv_OrientToObject(k.actor, 0, k.c, along, kUp, 0.1f, action, 0, Keys().Function(kBeamWalk),
-                                      kNoAction);
+    fn_TransitionToBhv_OrientToObject(k.actor, 0, k.c, along, kEdgecatchUp, 0.1f, action, 0,
+                                      EdgecatchKeys().Function(kBeamWalk), kNoAction);
     fn_StartOrientStep(k.actor, 1, 1);
     fn_SetFootPlacementMode(k.actor, 1, 10.0f, 0.0f);
     fn_PlayFigureIdle(k.actor, 3, 0, 1.0f);
@@ -248,12 +248,13 @@ void HangFromBar(const Catch& k)
     if (swing)
     {
         Set(k.instance, mb_StandInterrupt, 0);
-        fn_TransitionToBhv_OrientToObject(k.actor, 0, target, normal, kUp, 0.1f, action, 1,
-                                          Keys().Function(kEdgeClimb), 374);
+        fn_TransitionToBhv_OrientToObject(k.actor, 0, target, normal, kEdgecatchUp, 0.1f, action, 1,
+                                          EdgecatchKeys().Function(kEdgeClimb), 374);
     }
     else
     {
-        fn_TransitionToBhv_OrientToObject(k.actor, 0, target, normal, kUp, 0.1f, action, 0, Hang(), kNoAction);
+        fn_TransitionToBhv_OrientToObject(k.actor, 0, target, normal, kEdgecatchUp, 0.1f, action, 0,
+                                          EdgecatchHang(), kNoAction);
     }
     fn_StartOrientStep(k.actor, 1, 1);
     if (action == hangAction)
@@ -269,22 +270,24 @@ void HangFromBar(const Catch& k)
     {
         Set(k.instance, mo_ContactObject, 0u);
     }
-    Pulse();
-    fn_EnterState7WithoutAction(k.actor, kHanging, 1);
+    EdgecatchPulse();
+    fn_EnterState7WithoutAction(k.actor, kEdgecatchHanging, 1);
 }
 
-Hold Ledge(std::int32_t highAction, std::int32_t lowAction, const Catch& k)
+EdgecatchHold Ledge(std::int32_t highAction, std::int32_t lowAction, const Catch& k)
 {
     fn_MoveBodyZones(k.actor, {0.0f, 0.3f, 0.0f}, 0.5f);
-    return k.high ? Hold{highAction, kHighOffset, kHanging, false} : Hold{lowAction, kLowOffset, kHanging, false};
+    return k.high ? EdgecatchHold{highAction, kHighOffset, kEdgecatchHanging, false}
+                  : EdgecatchHold{lowAction, kLowOffset, kEdgecatchHanging, false};
 }
 
 // The catch of step "other edges": false when nothing is caught.
-bool ChooseHold(const Catch& k, Hold* hold)
+bool ChooseHold(const Catch& k, EdgecatchHold* hold)
 {
     const bool sided = (k.flags & kSideFlags) != 0;
     const bool twoSided = (k.flags & kTwoSidedFlags) != 0;
-    if ((sided && !k.facing) || (!sided && k.inFront && Elapsed(k, Get(k.instance, mf_FallStartTime), 0.4f)))
+    if ((sided && !k.facing) ||
+        (!sided && k.inFront && EdgecatchElapsed(k, Get(k.instance, mf_FallStartTime), 0.4f)))
     {
         const MATH_Vector normal = TurnedToward(k.normal, k.sight);
         if ((twoSided ? !k.inFront : k.facing) || !LedgeAt(k, normal))
@@ -370,7 +373,7 @@ bool PreferColumn(const Catch& k)
     return true;
 }
 
-void EnterHang(Catch& k, Hold hold)
+void EnterHang(Catch& k, EdgecatchHold hold)
 {
     if (!k.object || !AI_Obj_TestExtendedBits(k.object, 0x20))
     {
@@ -409,10 +412,10 @@ void EnterHang(Catch& k, Hold hold)
     fn_ResetUpperLayerAction(k.actor);
     fn_SnapSword(k.actor, 0, 3);
     fn_SetNbBhv_OrientToObjectTransitions(k.actor, 1);
-    fn_TransitionToBhv_OrientToObject(k.actor, 0, target, COL_Mul(n, -1.0f), kUp, time, hold.action,
-                                      hold.noRoom ? 1 : 0, Hang(), kNoAction);
+    fn_TransitionToBhv_OrientToObject(k.actor, 0, target, COL_Mul(n, -1.0f), kEdgecatchUp, time, hold.action,
+                                      hold.noRoom ? 1 : 0, EdgecatchHang(), kNoAction);
     fn_StartOrientStep(k.actor, 1, 1);
-    Pulse();
+    EdgecatchPulse();
     Set(k.instance, mo_ContactObject, 0u);
     fn_EnterState7WithoutAction(k.actor, hold.state, 1);
 }
@@ -434,7 +437,7 @@ bool ReadElement(Catch& k, MATH_Vector* a, MATH_Vector* b)
     AI_Col_GetQueryHitNormal(kProbeSlot, hit, &k.normal);
     AI_Col_GetQueryHitPoint(kProbeSlot, hit, 0, a);
     AI_Col_GetQueryHitPoint(kProbeSlot, hit, 1, b);
-    AI_Col_GetQueryHitClosestTo(kProbeSlot, hit, COL_Add(k.position, kUp), &k.c);
+    AI_Col_GetQueryHitClosestTo(kProbeSlot, hit, COL_Add(k.position, kEdgecatchUp), &k.c);
     return true;
 }
 } // namespace
@@ -508,7 +511,8 @@ void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(player, &speed);
     if ((k.dz > 2.0f && k.action == 388) || (k.dz < 0.1f && k.action == Get(k.instance, mi_LetGoAction)) ||
-        (k.dz < 0.2f && speed.z > 0.0f) || (k.dz > 1.2f && !Elapsed(k, Get(k.instance, mf_LetGoTime), 0.3f)) ||
+        (k.dz < 0.2f && speed.z > 0.0f) ||
+        (k.dz > 1.2f && !EdgecatchElapsed(k, Get(k.instance, mf_LetGoTime), 0.3f)) ||
         (k.object && AI_Obj_TestExtendedBits(k.object, 8)))
     {
         return;
@@ -537,7 +541,7 @@ void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
         return;
     }
     fn_SetHangTypeFromFlags(actor, k.flags);
-    Hold hold{};
+    EdgecatchHold hold{};
     if (!ChooseHold(k, &hold))
     {
         return;

@@ -31,27 +31,27 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kHanging = 1073;
+constexpr std::int32_t kEdgeclimbHanging = 1073;
 constexpr std::int32_t kTurnRound = 381;
 constexpr float kHandSphere = 1.3f;
 constexpr float kStickLevel = 0.25f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kEdgeclimbUp{0.0f, 0.0f, 1.0f};
 const auto kPlatformAxis = VarOf<MATH_Vector>(SwingPole::kVars, "mv_RestSight");
 
-enum Key
+enum EdgeclimbKey
 {
-    kEnterHook,
-    kLeaveHook,
+    kEdgeclimbEnterHook,
+    kEdgeclimbLeaveHook,
 };
 
-KeyCache<2>& Keys()
+KeyCache<2>& EdgeclimbKeys()
 {
     static KeyCache<2> cache({{type::Function, 0x3D000B33}, {type::Function, 0x3D000B34}});
     cache.Refresh();
     return cache;
 }
 
-struct Climb
+struct EdgeclimbClimb
 {
     ObjRef actor;
     AI_Instance* instance;
@@ -61,33 +61,34 @@ struct Climb
     float stickAngle;
 };
 
-bool Flag(const Climb& c, std::int32_t mask)
+bool Flag(const EdgeclimbClimb& c, std::int32_t mask)
 {
     return AI_Act_TestItemFlags(c.player, mask) != 0;
 }
 
-bool Button(const Climb& c, void (*test)(ObjRef, std::int32_t*, std::int32_t, std::int32_t), std::int32_t button)
+bool Button(const EdgeclimbClimb& c, void (*test)(ObjRef, std::int32_t*, std::int32_t, std::int32_t),
+            std::int32_t button)
 {
     std::int32_t out = 0;
     test(c.actor, &out, Get(c.instance, mi_PadIndex), button);
     return out != 0;
 }
 
-bool PressedWithin(const Climb& c, std::int32_t button, float window)
+bool EdgeclimbPressedWithin(const EdgeclimbClimb& c, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(c.actor, &out, Get(c.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
-MATH_Vector Position(OBJ_GameObject* object)
+MATH_Vector EdgeclimbPosition(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
     return p;
 }
 
-MATH_Vector Sight(OBJ_GameObject* object)
+MATH_Vector EdgeclimbSight(OBJ_GameObject* object)
 {
     MATH_Vector s{};
     AI_Obj_GetSight(object, &s);
@@ -95,7 +96,7 @@ MATH_Vector Sight(OBJ_GameObject* object)
 }
 
 // The platform the hands hold, when the contact object is one.
-OBJ_GameObject* Platform(const Climb& c)
+OBJ_GameObject* Platform(const EdgeclimbClimb& c)
 {
     OBJ_GameObject* object = ObjectOf(Get(c.instance, mo_ContactObject));
     return object && IsOfModel(AI_InstanceOfObject(object), SwingPole::kModel) ? object : nullptr;
@@ -103,28 +104,28 @@ OBJ_GameObject* Platform(const Climb& c)
 
 // The grab point on the platform's axis below the hands, and the platform's swing driven towards the
 // player's body.
-void Carry(const Climb& c)
+void Carry(const EdgeclimbClimb& c)
 {
     OBJ_GameObject* platform = Platform(c);
     if (!platform)
     {
         return;
     }
-    const MATH_Vector from = Position(platform);
+    const MATH_Vector from = EdgeclimbPosition(platform);
     const MATH_Vector to = COL_Add(from, Get(AI_InstanceOfObject(platform), kPlatformAxis));
-    const MATH_Vector position = Position(c.player);
+    const MATH_Vector position = EdgeclimbPosition(c.player);
     MATH_Vector grab{};
     AI_Vec_ClosestPointOnLine(&position, &from, &to, &grab);
     grab.z -= Get(c.instance, mv_HangOffset).z;
     fn_SetGrabPoint(c.actor, grab);
     OBJ_GameObject* body = ObjectOf(Get(c.instance, mo_PelvisObject));
-    SwingPole::fn_Swing(RefOf(platform), body ? Position(body) : position);
+    SwingPole::fn_Swing(RefOf(platform), body ? EdgeclimbPosition(body) : position);
 }
 
 // The hands on the nearest edge; false when the player let go.
-bool HoldEdge(const Climb& c)
+bool HoldEdge(const EdgeclimbClimb& c)
 {
-    const MATH_Vector hand = COL_Add(Position(c.player), HandOffsetInWorld(c.player, c.instance));
+    const MATH_Vector hand = COL_Add(EdgeclimbPosition(c.player), HandOffsetInWorld(c.player, c.instance));
     const std::int32_t hit = AI_Col_QuerySphere(c.player, kProbeSlot, hand, kHandSphere)
                                  ? AI_Col_FindNearestQueryHit(kProbeSlot, hand, kEdgeHit, kEdgeFlags)
                                  : -1;
@@ -141,7 +142,7 @@ bool HoldEdge(const Climb& c)
     AI_Col_GetQueryHitNormal(kProbeSlot, hit, &normal);
     const std::int32_t flags = AI_Col_GetQueryHitInfo(kProbeSlot, hit);
     Set(c.instance, mi_EdgeFlags, flags);
-    MATH_Vector sight = Sight(c.player);
+    MATH_Vector sight = EdgeclimbSight(c.player);
     if ((flags & kTwoSidedFlags) && COL_Dot(normal, sight) > 0.0f)
     {
         normal = COL_Mul(normal, -1.0f);
@@ -150,7 +151,7 @@ bool HoldEdge(const Climb& c)
     const MATH_Vector offset = HandOffsetInWorld(c.player, c.instance);
     if (Flag(c, 0x08))
     {
-        MATH_Vector position = Position(c.player);
+        MATH_Vector position = EdgeclimbPosition(c.player);
         position.z = point.z - offset.z;
         AI_Obj_SetPosition(c.player, position);
         return true;
@@ -163,18 +164,18 @@ bool HoldEdge(const Climb& c)
         AI_Vec_Lerp(&sight, &facing, std::clamp(10.0f * AI_Time_GetFrameTime(), 0.0f, 1.0f), &turned);
         if (COL_LengthSq(turned) > 0.0f)
         {
-            AI_Obj_SetSightAndUp(c.player, turned, kUp);
+            AI_Obj_SetSightAndUp(c.player, turned, kEdgeclimbUp);
         }
     }
     return true;
 }
 
 // The jump backwards off the edge: to a landing within 4 m behind the short jump.
-void JumpBack(const Climb& c)
+void JumpBack(const EdgeclimbClimb& c)
 {
     std::int32_t action = 382;
-    const MATH_Vector position = Position(c.player);
-    const MATH_Vector sight = Sight(c.player);
+    const MATH_Vector position = EdgeclimbPosition(c.player);
+    const MATH_Vector sight = EdgeclimbSight(c.player);
     if (AI_Col_QueryVolumeAlongAxes(c.player, kProbeSlot, {0.0f, -1.0f, 1.0f}, 6.0f, 5.0f))
     {
         const MATH_Vector above = COL_Add(position, {0.0f, 0.0f, 2.0f});
@@ -210,13 +211,13 @@ void JumpBack(const Climb& c)
     fn_LeaveGroundDefault(c.actor, action, 1, 0, kNoAction, 0, 0, 1);
 }
 
-void BackToHanging(const Climb& c, std::int32_t action)
+void BackToHanging(const EdgeclimbClimb& c, std::int32_t action)
 {
-    fn_EnterState7(c.actor, kHanging, 0, action);
+    fn_EnterState7(c.actor, kEdgeclimbHanging, 0, action);
 }
 
 // The climb chain while the button is held, and the way back to hanging when it is not.
-int Cycle(const Climb& c, bool held)
+int Cycle(const EdgeclimbClimb& c, bool held)
 {
     if (held)
     {
@@ -263,15 +264,15 @@ int Cycle(const Climb& c, bool held)
     return kGoOn;
 }
 
-int Frame(const Climb& c)
+int Frame(const EdgeclimbClimb& c)
 {
     Carry(c);
     if (!HoldEdge(c))
     {
         return StopTrack();
     }
-    if (!Get(c.instance, mi_EdgeJumpRequest) && !Get(c.instance, mb_JumpDisabled) && PressedWithin(c, 0, 0.3f) &&
-        Flag(c, 0x04))
+    if (!Get(c.instance, mi_EdgeJumpRequest) && !Get(c.instance, mb_JumpDisabled) &&
+        EdgeclimbPressedWithin(c, 0, 0.3f) && Flag(c, 0x04))
     {
         Set(c.instance, mi_EdgeJumpRequest, 1);
     }
@@ -320,7 +321,7 @@ int Frame(const Climb& c)
         {
             fn_SetActionWithParams(c.actor, 378, 386, 16, 0);
         }
-        fn_EnterState7WithoutAction(c.actor, kHanging, 0);
+        fn_EnterState7WithoutAction(c.actor, kEdgeclimbHanging, 0);
         return StopTrack();
     }
     Set(c.instance, mi_EdgeLastItem, c.item);
@@ -352,13 +353,13 @@ int bhv_EdgeClimb()
 {
     const ObjRef actor = RefOf(AI_CurObject);
     Procedure procedure(actor, kModel);
-    Climb c{actor, procedure.instance(), procedure.object(), 0, 0, 0.0f};
+    EdgeclimbClimb c{actor, procedure.instance(), procedure.object(), 0, 0, 0.0f};
     if (!c.instance)
     {
         return kGoOn;
     }
-    KeyCache<2>& keys = Keys();
-    ListenToTrackChange(c.player, keys.Function(kEnterHook), keys.Function(kLeaveHook));
+    KeyCache<2>& keys = EdgeclimbKeys();
+    ListenToTrackChange(c.player, keys.Function(kEdgeclimbEnterHook), keys.Function(kEdgeclimbLeaveHook));
     Set(c.instance, mi_CommAction, 4);
     Set(c.instance, mi_CameraMode, 2);
     Set(c.instance, mi_CommPosition, 9);
@@ -367,7 +368,7 @@ int bhv_EdgeClimb()
     c.item = AI_Act_GetActionItem(c.player);
     c.stickAngle = std::fabs(Get(c.instance, mf_StickAngle));
     const int result = Frame(c);
-    if (result == kGoOn && PressedWithin(c, 2, 0.5f) && c.action == 165)
+    if (result == kGoOn && EdgeclimbPressedWithin(c, 2, 0.5f) && c.action == 165)
     {
         Set(c.instance, mi_EdgeClimbHeld, 0);
         BackToHanging(c, 165);
@@ -375,7 +376,7 @@ int bhv_EdgeClimb()
     }
     if (OBJ_GameObject* effects = ObjectOf(Get(c.instance, mo_PelvisObject)))
     {
-        Set(c.instance, mv_EffectsPos, Position(effects));
+        Set(c.instance, mv_EffectsPos, EdgeclimbPosition(effects));
     }
     return result;
 }

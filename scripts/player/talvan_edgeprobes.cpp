@@ -29,12 +29,11 @@ namespace
 {
 constexpr std::int32_t kAlwaysFacingFlags = 0x81000;
 constexpr std::int32_t kWideWindowFlags = 0x3003;
-constexpr std::int32_t kBeamFlags = 0x80400;
+constexpr std::int32_t kEdgeprobesBeamFlags = 0x80400;
 constexpr std::uint32_t kLowGuardModelKey = 0x080015AB;
 constexpr float kSixtyDegrees = 1.047198f;
 constexpr float kNoGround = 8.75f;
 constexpr MATH_Vector kNone{kNullPoint, kNullPoint, kNullPoint};
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 // The hang type of an edge's flags, first match.
 std::int32_t HangType(std::int32_t flags)
@@ -113,7 +112,7 @@ bool HangCandidate(ObjRef actor, std::int32_t hit, const MATH_Vector& position, 
     MATH_Vector onPlane{};
     fn_vProjectOnPlaneAlongDir(actor, &onPlane, position, a, n, n);
     MATH_Vector onEdgePlane{};
-    fn_vProjectOnPlaneAlongDir(actor, &onEdgePlane, onPlane, a, COL_Cross(COL_Sub(b, a), n), kUp);
+    fn_vProjectOnPlaneAlongDir(actor, &onEdgePlane, onPlane, a, COL_Cross(COL_Sub(b, a), n), MATH_ZAxis);
     AI_Vec_ClosestPointOnSegmentMargin(&onEdgePlane, &a, &b, 0.5f, out);
     return true;
 }
@@ -269,7 +268,7 @@ void fn_GetDropHeight(ObjRef actor, float* out, ObjRef rayHit, std::int32_t, con
     AI_Col_GetLastHitPoint(player, &hit);
     AI_Col_GetLastHitNormal(player, &normal);
     const float drop = start.z - hit.z;
-    if (COL_Dot(normal, kUp) < 0.707107f)
+    if (COL_Dot(normal, MATH_ZAxis) < 0.707107f)
     {
         *out = drop > maximum ? kNoGround : -1.0f;
         return;
@@ -317,7 +316,7 @@ void fn_PickWallHitFacing(ObjRef actor, std::int32_t* out, std::int32_t slot, co
         }
         MATH_Vector n{};
         AI_Col_GetQueryHitNormal(slot, hit, &n);
-        const float angle = std::fabs(AI_Vec_SignedAngle(&n, &direction, &kUp));
+        const float angle = std::fabs(AI_Vec_SignedAngle(&n, &direction, &MATH_ZAxis));
         if (angle < best)
         {
             best = angle;
@@ -338,7 +337,7 @@ void fn_vGetEdgeTransferPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector&
         *out = b;
         return;
     }
-    MATH_Vector axis = kUp;
+    MATH_Vector axis = MATH_ZAxis;
     MATH_Vector planeNormal{};
     AI_Vec_RotateAroundAxis(&v, &axis, 1.570796f, &planeNormal);
     MATH_Vector crossing = e;
@@ -355,7 +354,7 @@ void fn_bOnBeamElement(ObjRef actor, std::int32_t* out)
     MATH_Vector position{};
     AI_Obj_GetPosition(frame.object(), &position);
     AI_Col_QuerySphere(frame.object(), kProbeSlot, position, 0.3f);
-    *out = AI_Col_FindNearestQueryHit(kProbeSlot, position, kEdgeHit, kBeamFlags) >= 0;
+    *out = AI_Col_FindNearestQueryHit(kProbeSlot, position, kEdgeHit, kEdgeprobesBeamFlags) >= 0;
 }
 
 void fn_iGetWallReportAgainst(ObjRef actor, std::int32_t* out, const MATH_Vector& direction, float limit)

@@ -22,9 +22,9 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kSoundTimer = 30;
-constexpr std::int32_t kSoundGroup = 2;
+constexpr std::int32_t kEffectsSoundGroup = 2;
 constexpr MATH_Vector kDown{0.0f, 0.0f, -1.0f};
-constexpr std::int32_t kGroundMask = 0x40;
+constexpr std::int32_t kEffectsGroundMask = 0x40;
 constexpr std::uint32_t kSplashMaterial = 0x10;
 constexpr std::uint32_t kSplashTemplateKey = 0x33000D47;
 constexpr std::uint32_t kSecondGeneratorKey = 0x2E010ECF;
@@ -95,7 +95,7 @@ void fn_GroundImpactEffects(ObjRef actor, float fallHeight)
 {
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
-    if (!AI_Col_HasReport(player, kGroundMask))
+    if (!AI_Col_HasReport(player, kEffectsGroundMask))
     {
         return;
     }
@@ -103,7 +103,8 @@ void fn_GroundImpactEffects(ObjRef actor, float fallHeight)
     cache.Refresh();
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    if (static_cast<std::uint32_t>(AI_Col_GetReportMaterialFlags(player, kGroundMask)) & kSplashMaterial)
+    if (static_cast<std::uint32_t>(AI_Col_GetReportMaterialFlags(player, kEffectsGroundMask)) &
+        kSplashMaterial)
     {
         OBJ_GameObject* splash =
             AI_Obj_Duplicate(cache.Object(0), COL_Add(position, {0.0f, 0.0f, 0.25f}), player);
@@ -113,12 +114,12 @@ void fn_GroundImpactEffects(ObjRef actor, float fallHeight)
         }
         return;
     }
-    const std::int32_t material = AI_Col_GetReportMaterialByte(player, kGroundMask);
+    const std::int32_t material = AI_Col_GetReportMaterialByte(player, kEffectsGroundMask);
     if (material == -1)
     {
         return;
     }
-    OBJ_GameObject* other = AI_Col_GetReportOtherObject(player, kGroundMask);
+    OBJ_GameObject* other = AI_Col_GetReportOtherObject(player, kEffectsGroundMask);
     const bool marked = other && AI_Obj_TestExtendedBits(other, kMarkedGround) != 0;
     OBJ_GameObject* generator = cache.Object(1);
     const auto mark = [marked, generator](const MATH_Vector& at)
@@ -148,7 +149,7 @@ void fn_PlayRateLimitedSound(ObjRef actor, std::int32_t kind)
     events.Refresh();
     if (kind >= 1 && kind <= 4)
     {
-        AI_Snd_PlayEvent(frame.object(), kSoundGroup, events[static_cast<std::size_t>(kind - 1)]);
+        AI_Snd_PlayEvent(frame.object(), kEffectsSoundGroup, events[static_cast<std::size_t>(kind - 1)]);
     }
     AI_Time_StartTimer(kSoundTimer, 2.0f);
 }

@@ -19,6 +19,8 @@
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightshared.h"
+#include "scripts/player/talvan_fightvars.h"
+#include "scripts/player/talvan_grabframe.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -34,15 +36,12 @@ constexpr auto mai_GrabDropActions = RunOf<std::int32_t>(kVars, "mai_GrabDropAct
 constexpr auto mb_GrabDropRequest = VarOf<std::int32_t>(kVars, "mb_GrabDropRequest");
 constexpr auto mi_VaultReply = VarOf<std::int32_t>(kVars, "mi_VaultReply");
 constexpr auto mv_VaultStartPos = VarOf<MATH_Vector>(kVars, "mv_VaultStartPos");
-constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
-constexpr auto mf_GrabQuarterAngle = VarOf<float>(kVars, "mf_GrabQuarterAngle");
-constexpr auto mv_WallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
 
 constexpr std::int32_t kRunUp = 1601;
 constexpr std::int32_t kFlight = 1602;
 constexpr std::int32_t kOnTop = 1603;
-constexpr std::int32_t kLeaving = 1604;
-constexpr std::int32_t kWallReport = 0x80;
+constexpr std::int32_t kEnemyvaultLeaving = 1604;
+constexpr std::int32_t kEnemyvaultWallReport = 0x80;
 constexpr std::int32_t kFloorReport = 0x40;
 constexpr std::int32_t kVaultContact = 0x100032;
 constexpr std::int32_t kDropInteraction = 60;
@@ -84,7 +83,7 @@ void NoteDropRequest(const Vault& v)
     }
 }
 
-int Fall(const Vault& v)
+int EnemyvaultFall(const Vault& v)
 {
     fn_LeaveGroundDefault(v.actor, 44, 0, 0, 44, 16, 10, 1);
     return kGoOn;
@@ -108,7 +107,7 @@ float FrameRatio(OBJ_GameObject* player)
 int RunUp(const Vault& v)
 {
     NoteDropRequest(v);
-    if (AI_Col_HasReport(v.player, kWallReport))
+    if (AI_Col_HasReport(v.player, kEnemyvaultWallReport))
     {
         AI_Message request{};
         AI_Message reply{};
@@ -117,7 +116,7 @@ int RunUp(const Vault& v)
         Combat_Manager::fnm_ActorComm(&reply, v.target, &request);
         if (reply.id != 1 && reply.i1 != 1)
         {
-            return Fall(v);
+            return EnemyvaultFall(v);
         }
         Set(v.instance, mi_VaultReply, reply.id == 1 ? -1 : 1);
         MATH_Vector position{};
@@ -127,7 +126,7 @@ int RunUp(const Vault& v)
         fn_SetPlayerState(v.actor, kFlight);
         return kGoOn;
     }
-    return AI_Col_HasReport(v.player, kFloorReport) ? Fall(v) : kGoOn;
+    return AI_Col_HasReport(v.player, kFloorReport) ? EnemyvaultFall(v) : kGoOn;
 }
 
 int Flight(const Vault& v)
@@ -136,7 +135,7 @@ int Flight(const Vault& v)
     OBJ_GameObject* enemy = ObjectOf(v.target);
     if (!enemy)
     {
-        return Fall(v);
+        return EnemyvaultFall(v);
     }
     MATH_Vector sight{};
     MATH_Vector at{};
@@ -190,14 +189,14 @@ int OnTop(const Vault& v)
     {
         fn_SetAction(v.actor, FinishAction(v, 3));
         fn_SetSpeed(v.actor, {});
-        fn_SetPlayerState(v.actor, kLeaving);
+        fn_SetPlayerState(v.actor, kEnemyvaultLeaving);
     }
     return StopTrack();
 }
 
-int Leaving(const Vault& v)
+int EnemyvaultLeaving(const Vault& v)
 {
-    if (AI_Col_HasReport(v.player, kWallReport))
+    if (AI_Col_HasReport(v.player, kEnemyvaultWallReport))
     {
         std::int32_t attacked = 0;
         fn_TryWallAttackOnButton(v.actor, &attacked);
@@ -251,8 +250,8 @@ int bhv_EnemyVault()
         return Flight(v);
     case kOnTop:
         return OnTop(v);
-    case kLeaving:
-        return Leaving(v);
+    case kEnemyvaultLeaving:
+        return EnemyvaultLeaving(v);
     default:
         return kGoOn;
     }

@@ -35,29 +35,29 @@ namespace
 constexpr std::uint32_t kFightKey = 0x057CCB4D;
 constexpr std::uint32_t kFeedbackKey = 0x320031FA;
 constexpr std::int32_t kHangIdleTimer = 32;
-constexpr std::uint32_t kAirFlag = 0x40000000;
-constexpr MATH_Vector kDown{0.0f, 0.0f, -1.0f};
+constexpr std::uint32_t kEntriesAirFlag = 0x40000000;
+constexpr MATH_Vector kEntriesDown{0.0f, 0.0f, -1.0f};
 constexpr MATH_Vector kZero{0.0f, 0.0f, 0.0f};
 
-enum Key
+enum EntriesKey
 {
     kMovement,
     kState7,
     kFight,
     kState15,
     kWallRun,
-    kFeedback,
-    kKeyCount
+    kEntriesFeedback,
+    kEntriesKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kEntriesKeyCount>& EntriesKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Function, kGroundMoveKey},
-                                      {type::Function, kHangKey},
-                                      {type::Function, kFightKey},
-                                      {type::Function, kBeamWalkKey},
-                                      {type::Function, kWallRunKey},
-                                      {type::Object, kFeedbackKey}});
+    static KeyCache<kEntriesKeyCount> cache({{type::Function, kGroundMoveKey},
+                                             {type::Function, kHangKey},
+                                             {type::Function, kFightKey},
+                                             {type::Function, kBeamWalkKey},
+                                             {type::Function, kWallRunKey},
+                                             {type::Object, kFeedbackKey}});
     cache.Refresh();
     return cache;
 }
@@ -73,19 +73,19 @@ void PlayUnlessNone(ObjRef actor, std::int32_t action)
 // Gravity back on, pulling down, with no push of its own.
 void StandOnGround(OBJ_GameObject* player)
 {
-    AI_Dyn_SetFlags(player, kAirFlag, 0);
-    AI_Dyn_SetAuxVector2(player, &kDown);
+    AI_Dyn_SetFlags(player, kEntriesAirFlag, 0);
+    AI_Dyn_SetAuxVector2(player, &kEntriesDown);
     AI_Dyn_SetDrive(player, &kZero);
 }
 
-void Rumble(float seconds, std::int32_t a0, std::int32_t b0, std::int32_t a1, std::int32_t b1)
+void EntriesRumble(float seconds, std::int32_t a0, std::int32_t b0, std::int32_t a1, std::int32_t b1)
 {
-    const ObjRef feedback = Keys()[kFeedback];
+    const ObjRef feedback = EntriesKeys()[kEntriesFeedback];
     FX_Manager::fn_Rumble_Add(feedback, 0, seconds, a0, b0);
     FX_Manager::fn_Rumble_Add(feedback, 1, seconds, a1, b1);
 }
 
-bool Pressed(ObjRef actor, std::int32_t button, float window)
+bool EntriesPressed(ObjRef actor, std::int32_t button, float window)
 {
     Procedure frame(actor, kModel);
     std::int32_t out = 0;
@@ -184,7 +184,7 @@ void fn_EnterMovement(ObjRef actor, std::int32_t action)
     fn_SetFootPlacementMode(actor, 1, 5.0f, 0.0f);
     fn_ClearTarget(actor);
     fn_PlaceChannel50Object(actor);
-    fn_SwitchBehaviour(actor, Keys().Function(kMovement));
+    fn_SwitchBehaviour(actor, EntriesKeys().Function(kMovement));
 }
 
 void fn_EnterState7(ObjRef actor, std::int32_t subState, std::int32_t keepTrack, std::int32_t action)
@@ -192,7 +192,7 @@ void fn_EnterState7(ObjRef actor, std::int32_t subState, std::int32_t keepTrack,
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
     fn_SnapSword(actor, 0, 3);
-    AI_Dyn_SetFlags(frame.object(), 0, kAirFlag);
+    AI_Dyn_SetFlags(frame.object(), 0, kEntriesAirFlag);
     fn_SetFootPlacementMode(actor, 0, 5.0f, 0.0f);
     fn_SetState(actor, state::Hanging);
     fn_SetPlayerState(actor, subState);
@@ -201,7 +201,7 @@ void fn_EnterState7(ObjRef actor, std::int32_t subState, std::int32_t keepTrack,
     PlayUnlessNone(actor, action);
     if (!keepTrack)
     {
-        fn_SwitchBehaviour(actor, Keys().Function(kState7));
+        fn_SwitchBehaviour(actor, EntriesKeys().Function(kState7));
     }
 }
 
@@ -224,7 +224,7 @@ void fn_EnterFight(ObjRef actor, std::int32_t subState, std::int32_t keep)
     StandOnGround(frame.object());
     fn_SetHandPlacementMode(actor, 0, -1.0f);
     // Entering the fight again while it runs keeps the behaviour where it is.
-    AI_Function* fight = Keys().Function(kFight);
+    AI_Function* fight = EntriesKeys().Function(kFight);
     if (fight && !AI_Flow_IsTrackFunction(kBehaviourTrack, fight))
     {
         fn_SwitchBehaviour(actor, fight);
@@ -239,14 +239,14 @@ void fn_EnterState15(ObjRef actor, std::int32_t action)
     fn_SetState(actor, state::Stance15);
     fn_SetPlayerState(actor, substate::Stance15);
     PlayUnlessNone(actor, action);
-    fn_SwitchBehaviour(actor, Keys().Function(kState15));
+    fn_SwitchBehaviour(actor, EntriesKeys().Function(kState15));
 }
 
 void fn_PlayWeaponRebound(ObjRef actor, std::int32_t index, std::int32_t flag)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
-    Rumble(0.1f, 40, 40, 140, 140);
+    EntriesRumble(0.1f, 40, 40, 140, 140);
     if (Get(instance, mi_State) != state::Fight || !flag)
     {
         return;
@@ -261,7 +261,7 @@ void fn_PlayWeaponRebound(ObjRef actor, std::int32_t index, std::int32_t flag)
 void fn_PlayReboundStagger(ObjRef actor)
 {
     fn_StopTimeEffectsForHurt(actor);
-    Rumble(0.15f, 0, 0, 190, 160);
+    EntriesRumble(0.15f, 0, 0, 190, 160);
     fn_ClearWeaponHitList(actor);
     fn_SetObjectTrailActivation(actor, -1, 0);
     fn_SetWeaponActivation(actor, -1, 0, 1);
@@ -301,7 +301,7 @@ int bhv_WaitForWallRun()
         return kGoOn;
     }
     // An attack asked for is served before any start.
-    if (Get(instance, mb_AttackRequested) || Pressed(actor, 2, 0.2f))
+    if (Get(instance, mb_AttackRequested) || EntriesPressed(actor, 2, 0.2f))
     {
         Set(instance, mb_AttackRequested, 0);
         fn_ClearWeaponHitList(actor);
@@ -309,12 +309,12 @@ int bhv_WaitForWallRun()
         fn_PlayFigureAction(actor, 1, 0.5f);
         return StopTrack();
     }
-    const bool leave = Pressed(actor, 1, 0.2f);
+    const bool leave = EntriesPressed(actor, 1, 0.2f);
     if (leave)
     {
         Set(instance, mb_LeaveRequested, 1);
     }
-    if (leave || InQuadrant(actor, 3) || InQuadrant(actor, 4) || Pressed(actor, 0, 0.1f))
+    if (leave || InQuadrant(actor, 3) || InQuadrant(actor, 4) || EntriesPressed(actor, 0, 0.1f))
     {
         Set(instance, mb_AttackRequested, 0);
         const bool front = (Get(instance, mi_WallSideFlags) & 0x8) != 0;
@@ -323,7 +323,7 @@ int bhv_WaitForWallRun()
         fn_SetActionWithParams(actor, action, 230, front ? 80 : 16, 4);
         fn_PlayFigureIdle(actor, 4, 1, 3.0f);
         fn_SetPlayerState(actor, substate::WallRunStart);
-        fn_SwitchCurrentTrack(actor, Keys().Function(kWallRun));
+        fn_SwitchCurrentTrack(actor, EntriesKeys().Function(kWallRun));
         return StopTrack();
     }
     if (ended)

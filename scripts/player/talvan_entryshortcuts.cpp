@@ -25,7 +25,7 @@ namespace
 {
 constexpr std::uint32_t kCinematicKey = 0x4E000254;
 constexpr std::uint32_t kSparkSound = 0xF0170024;
-constexpr std::int32_t kSoundGroup = 2;
+constexpr std::int32_t kEntryshortcutsSoundGroup = 2;
 constexpr std::int32_t kDefaultFightStep = 1100;
 constexpr std::int32_t kComboStep = 1113;
 constexpr std::int32_t kAttackStep = 1118;
@@ -40,7 +40,7 @@ enum class Move
 };
 
 // The sparks of action 732 along the main weapon, its sound and the time of the sparks.
-void Sparks(ObjRef actor)
+void EntryshortcutsSparks(ObjRef actor)
 {
     static KeyCache<1> cinematic({{type::Object, kCinematicKey}});
     cinematic.Refresh();
@@ -57,7 +57,7 @@ void Sparks(ObjRef actor)
         Global::fn_GenerateEnvironmentParticles(cinematic[0], 1, 64, COL_Add(at, COL_Mul(z, 0.5f)),
                                                 COL_Mul(sight, -1.0f));
     }
-    AI_Snd_PlayEvent(frame.object(), kSoundGroup, kSparkSound);
+    AI_Snd_PlayEvent(frame.object(), kEntryshortcutsSoundGroup, kSparkSound);
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     Set(instance, mf_SparkActionTime, now);
@@ -88,7 +88,7 @@ void fn_EnterFightWithAction(ObjRef actor, std::int32_t action, std::int32_t att
     }
     else if (action == 732)
     {
-        Sparks(actor);
+        EntryshortcutsSparks(actor);
         subState = 1111;
     }
 

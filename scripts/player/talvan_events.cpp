@@ -41,6 +41,7 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_outercalls.h"
 #include "scripts/player/talvan_secondweapon.h"
+#include "scripts/player/talvan_strand.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -49,25 +50,23 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mo_Foot1Effector = VarOf<std::uint32_t>(kVars, "mo_Foot1Effector");
-constexpr auto mo_Foot2Effector = VarOf<std::uint32_t>(kVars, "mo_Foot2Effector");
+constexpr auto kEventsFoot1Effector = VarOf<std::uint32_t>(kVars, "mo_Foot1Effector");
+constexpr auto kEventsFoot2Effector = VarOf<std::uint32_t>(kVars, "mo_Foot2Effector");
 constexpr auto mv_WallingContactDir = VarOf<MATH_Vector>(kVars, "mv_WallingContactDir");
 constexpr auto mi_FootprintRequest = VarOf<std::int32_t>(kVars, "mi_FootprintRequest");
-constexpr auto mo_WeaponOffer = VarOf<std::uint32_t>(kVars, "mo_WeaponOffer");
+constexpr auto kEventsWeaponOffer = VarOf<std::uint32_t>(kVars, "mo_WeaponOffer");
 constexpr auto mb_AnimEvent700 = VarOf<std::int32_t>(kVars, "mb_AnimEvent700");
 constexpr auto mf_Event237Time = VarOf<float>(kVars, "mf_Event237Time");
 constexpr auto mi_EventMode255 = VarOf<std::int32_t>(kVars, "mi_EventMode255");
-constexpr auto mb_AnimSignal271 = VarOf<std::int32_t>(kVars, "mb_AnimSignal271");
-constexpr auto mb_AnimSignal272 = VarOf<std::int32_t>(kVars, "mb_AnimSignal272");
 
-constexpr std::int32_t kEventId = 2;
+constexpr std::int32_t kEventsEventId = 2;
 constexpr std::int32_t kHurtId = 1;
 constexpr std::int32_t kReplyEvent = 275;
-constexpr std::int32_t kFloorReport = 0x40;
-constexpr std::int32_t kWallReport = 0x80;
-constexpr std::int32_t kMarkedGround = 4;
+constexpr std::int32_t kEventsFloorReport = 0x40;
+constexpr std::int32_t kEventsWallReport = 0x80;
+constexpr std::int32_t kEventsMarkedGround = 4;
 constexpr std::int32_t kNoMaterial = -1;
-constexpr std::int32_t kBodyZoneBits = 0x13;
+constexpr std::int32_t kEventsBodyZoneBits = 0x13;
 constexpr std::int32_t kHeldChannel = 4;
 constexpr std::int32_t kSharedChannel = 22;
 constexpr std::int32_t kHeightParameter = 23;
@@ -77,36 +76,35 @@ constexpr std::uint32_t kDynamicsFlag = 0x40000;
 constexpr std::int32_t kCounterKind = 85;
 constexpr float kFootTurn = 0.785398f;
 constexpr float kFootprintWindow = 10.0f;
-constexpr MATH_Vector kDown{0.0f, 0.0f, -1.0f};
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-constexpr MATH_Vector kZero{};
+constexpr MATH_Vector kEventsDown{0.0f, 0.0f, -1.0f};
+constexpr MATH_Vector kEventsZero{};
 constexpr MATH_Vector kAxisX{1.0f, 0.0f, 0.0f};
 constexpr MATH_Vector kAxisY{0.0f, 1.0f, 0.0f};
 constexpr MATH_Vector kAxisZ{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum EventsKey
 {
-    kGlobal,
+    kEventsGlobal,
     kStrandGenerator,
     kGroundGenerator,
     kHandGenerator,
     kBodyGenerator,
     kChannelGenerator,
     kCombat,
-    kFeedback,
-    kKeyCount
+    kEventsFeedback,
+    kEventsKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kEventsKeyCount>& EventsKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, Global::kObjectKey},
-                                      {type::Object, 0x2E004F22},
-                                      {type::Object, 0x2E010ECF},
-                                      {type::Object, 0x2E005B3A},
-                                      {type::Object, 0x2E005825},
-                                      {type::Object, 0x8700536E},
-                                      {type::Object, Combat_Manager::kObjectKey},
-                                      {type::Object, 0x320031FA}});
+    static KeyCache<kEventsKeyCount> cache({{type::Object, Global::kObjectKey},
+                                            {type::Object, 0x2E004F22},
+                                            {type::Object, 0x2E010ECF},
+                                            {type::Object, 0x2E005B3A},
+                                            {type::Object, 0x2E005825},
+                                            {type::Object, 0x8700536E},
+                                            {type::Object, Combat_Manager::kObjectKey},
+                                            {type::Object, 0x320031FA}});
     cache.Refresh();
     return cache;
 }
@@ -127,38 +125,39 @@ MATH_Vector At(OBJ_GameObject* object)
     return p;
 }
 
-MATH_Vector Sight(const Event& e)
+MATH_Vector EventsSight(const Event& e)
 {
     MATH_Vector s{};
     AI_Obj_GetSight(e.player, &s);
     return s;
 }
 
-void Particles(std::int32_t kind, std::int32_t material, const MATH_Vector& at, const MATH_Vector& direction)
+void EventsParticles(std::int32_t kind, std::int32_t material, const MATH_Vector& at,
+                     const MATH_Vector& direction)
 {
-    Global::fn_GenerateEnvironmentParticles(Keys()[kGlobal], kind, material, at, direction);
+    Global::fn_GenerateEnvironmentParticles(EventsKeys()[kEventsGlobal], kind, material, at, direction);
 }
 
-void Entry(Key generator, const MATH_Vector& at, const MATH_Vector& x = kZero, const MATH_Vector& y = kZero,
-           const MATH_Vector& z = kZero)
+void Entry(EventsKey generator, const MATH_Vector& at, const MATH_Vector& x = kEventsZero,
+           const MATH_Vector& y = kEventsZero, const MATH_Vector& z = kEventsZero)
 {
-    AI_PartGen_AddEntry(Keys().Object(generator), at, x, y, z, nullptr);
+    AI_PartGen_AddEntry(EventsKeys().Object(generator), at, x, y, z, nullptr);
 }
 
 // The floor report's other object marked as footprint ground: an entry on the ground generator half a
 // metre below the point.
 void MarkGround(OBJ_GameObject* player, const MATH_Vector& at)
 {
-    OBJ_GameObject* other = AI_Col_GetReportOtherObject(player, kFloorReport);
-    if (other && AI_Obj_TestExtendedBits(other, kMarkedGround) != 0)
+    OBJ_GameObject* other = AI_Col_GetReportOtherObject(player, kEventsFloorReport);
+    if (other && AI_Obj_TestExtendedBits(other, kEventsMarkedGround) != 0)
     {
         Entry(kGroundGenerator, COL_Sub(at, {0.0f, 0.0f, 0.5f}));
     }
 }
 
-void Rumble(std::int32_t mode, float seconds, float strength)
+void EventsRumble(std::int32_t mode, float seconds, float strength)
 {
-    FX_Manager::fn_Rumble_Add(Keys()[kFeedback], mode, seconds, strength, strength);
+    FX_Manager::fn_Rumble_Add(EventsKeys()[kEventsFeedback], mode, seconds, strength, strength);
 }
 
 float RealTime(ObjRef actor)
@@ -171,15 +170,15 @@ float RealTime(ObjRef actor)
 // A foot touching the ground; handled is 1 in the states where the step shows.
 std::int32_t Footstep(const Event& e, bool left)
 {
-    OBJ_GameObject* foot = ObjectOf(Get(e.instance, left ? mo_Foot1Effector : mo_Foot2Effector));
+    OBJ_GameObject* foot = ObjectOf(Get(e.instance, left ? kEventsFoot1Effector : kEventsFoot2Effector));
     MATH_Vector point = At(foot);
-    const MATH_Vector sight = Sight(e);
+    const MATH_Vector sight = EventsSight(e);
     switch (Get(e.instance, mi_State))
     {
     case 7:
         if (const std::int32_t material = Get(e.instance, mi_ProbeMaterial); material != kNoMaterial)
         {
-            Particles(3, material, point, sight);
+            EventsParticles(3, material, point, sight);
         }
         return 1;
     case 9:
@@ -192,50 +191,51 @@ std::int32_t Footstep(const Event& e, bool left)
     case 8:
         if (const std::int32_t material = Get(e.instance, mi_GroundMaterial); material != kNoMaterial)
         {
-            Particles(0, material, point, kDown);
-            Particles(2, material, COL_Sub(point, COL_Mul(sight, 0.25f)), kZero);
+            EventsParticles(0, material, point, kEventsDown);
+            EventsParticles(2, material, COL_Sub(point, COL_Mul(sight, 0.25f)), kEventsZero);
         }
         return 1;
     case 15:
-        if (AI_Col_HasReport(e.player, kFloorReport))
+        if (AI_Col_HasReport(e.player, kEventsFloorReport))
         {
-            if (const std::int32_t material = AI_Col_GetReportMaterialByte(e.player, kFloorReport);
+            if (const std::int32_t material = AI_Col_GetReportMaterialByte(e.player, kEventsFloorReport);
                 material != kNoMaterial)
             {
-                Particles(0, material, point, kDown);
+                EventsParticles(0, material, point, kEventsDown);
                 MATH_Vector x{};
                 AI_Obj_GetWorldAxisX(e.player, &x);
                 const float side = AI_Rand_Int(0, 2) == 0 ? -0.15f : 0.15f;
-                Particles(2, material, COL_Add(point, COL_Mul(x, side)), kZero);
+                EventsParticles(2, material, COL_Add(point, COL_Mul(x, side)), kEventsZero);
             }
         }
         return 1;
     case 5:
-        if (AI_Col_HasReport(e.player, kWallReport))
+        if (AI_Col_HasReport(e.player, kEventsWallReport))
         {
-            if (const std::int32_t material = AI_Col_GetReportMaterialByte(e.player, kWallReport);
+            if (const std::int32_t material = AI_Col_GetReportMaterialByte(e.player, kEventsWallReport);
                 material != kNoMaterial)
             {
                 const MATH_Vector direction = Get(e.instance, mi_SubState) == 1056
                                                   ? COL_Mul(Get(e.instance, mv_WallingContactDir), -1.0f)
                                                   : sight;
-                Particles(3, material, point, direction);
+                EventsParticles(3, material, point, direction);
             }
         }
         return 1;
     default:
         break;
     }
-    if (!AI_Col_HasReport(e.player, kFloorReport))
+    if (!AI_Col_HasReport(e.player, kEventsFloorReport))
     {
         return 0;
     }
-    if (const std::int32_t material = AI_Col_GetReportMaterialByte(e.player, kFloorReport); material != kNoMaterial)
+    if (const std::int32_t material = AI_Col_GetReportMaterialByte(e.player, kEventsFloorReport);
+        material != kNoMaterial)
     {
         MATH_Vector axis = sight;
         MATH_Vector direction{};
-        AI_Vec_RotateAroundAxis(&kDown, &axis, left ? kFootTurn : -kFootTurn, &direction);
-        Particles(0, material, point, direction);
+        AI_Vec_RotateAroundAxis(&kEventsDown, &axis, left ? kFootTurn : -kFootTurn, &direction);
+        EventsParticles(0, material, point, direction);
     }
     MarkGround(e.player, point);
     if (!Get(e.instance, mb_MoveSetSpecial) && RealTime(e.actor) - Get(e.instance, mf_EventStampTime) < kFootprintWindow)
@@ -247,14 +247,15 @@ std::int32_t Footstep(const Event& e, bool left)
 
 void LandingPuff(const Event& e)
 {
-    if (!AI_Col_HasReport(e.player, kFloorReport))
+    if (!AI_Col_HasReport(e.player, kEventsFloorReport))
     {
         return;
     }
     const MATH_Vector position = At(e.player);
-    if (const std::int32_t material = AI_Col_GetReportMaterialByte(e.player, kFloorReport); material != kNoMaterial)
+    if (const std::int32_t material = AI_Col_GetReportMaterialByte(e.player, kEventsFloorReport);
+        material != kNoMaterial)
     {
-        Particles(0, material, position, kDown);
+        EventsParticles(0, material, position, kEventsDown);
     }
     MarkGround(e.player, position);
 }
@@ -288,7 +289,7 @@ void Reply(const Event& e, bool answer)
 {
     AI_Message reply{};
     reply.sender = e.actor;
-    reply.id = kEventId;
+    reply.id = kEventsEventId;
     reply.i1 = kReplyEvent;
     if (EndPushPullIfHeld(e.actor))
     {
@@ -316,12 +317,12 @@ void CounterBlow(const Event& e)
     fn_GetDamageValue(e.actor, &base, kCounterKind);
     fn_GetAttackDamage(e.actor, &hurt.f1, 0, kCounterKind, base);
     std::int32_t out = 0;
-    Combat_Manager::fni_ActorInteraction_Hurt(Keys()[kCombat], &out, Get(e.instance, mo_Target), hurt);
+    Combat_Manager::fni_ActorInteraction_Hurt(EventsKeys()[kCombat], &out, Get(e.instance, mo_Target), hurt);
     std::int32_t heavy = 0;
     fn_IsHeavyHit(e.actor, &heavy);
     fn_CameraShakeFromHurt(e.actor, hurt, heavy);
-    Rumble(1, 0.1f, 140.0f);
-    FX_Manager::fn_HitTint_Start(Keys()[kFeedback], 0.01f, 0);
+    EventsRumble(1, 0.1f, 140.0f);
+    FX_Manager::fn_HitTint_Start(EventsKeys()[kEventsFeedback], 0.01f, 0);
 }
 
 // Events 288 and 289: an element of the channel object's graphics switched, its three numbers rounded.
@@ -384,17 +385,17 @@ int React(const Event& e, std::int32_t* handled)
             if (const std::int32_t material = Get(e.instance, mi_GroundMaterial); material != kNoMaterial)
             {
                 const auto hand = e.message.i1 == 258 ? mo_Hand1Effector : mo_Hand2Effector;
-                Particles(2, material, At(ObjectOf(Get(e.instance, hand))), kZero);
+                EventsParticles(2, material, At(ObjectOf(Get(e.instance, hand))), kEventsZero);
             }
         }
         break;
     case 262:
     {
-        const MATH_Vector sight = Sight(e);
+        const MATH_Vector sight = EventsSight(e);
         fn_ProbeGroundMaterial(e.actor, position, sight, 1);
         if (const std::int32_t material = Get(e.instance, mi_ProbeMaterial); material != kNoMaterial)
         {
-            Particles(3, material, position, sight);
+            EventsParticles(3, material, position, sight);
         }
         break;
     }
@@ -414,10 +415,10 @@ int React(const Event& e, std::int32_t* handled)
         break;
     }
     case 286:
-        if (const ObjRef offer = Get(e.instance, mo_WeaponOffer); offer != kNoObject)
+        if (const ObjRef offer = Get(e.instance, kEventsWeaponOffer); offer != kNoObject)
         {
             fn_SetSecondWeapon(e.actor, offer, 0);
-            Set(e.instance, mo_WeaponOffer, kNoObject);
+            Set(e.instance, kEventsWeaponOffer, kNoObject);
         }
         break;
     case 291: fn_SetMainWeapon(e.actor, e.message.object); break;
@@ -447,19 +448,19 @@ int React(const Event& e, std::int32_t* handled)
         else
         {
             SetupZde(e.actor, 0);
-            AI_Col_ChangeZoneMaskA(e.player, kBodyZoneBits, 0);
+            AI_Col_ChangeZoneMaskA(e.player, kEventsBodyZoneBits, 0);
         }
         break;
     case 237: Set(e.instance, mf_Event237Time, RealTime(e.actor)); break;
     case 294:
-        Rumble(1, 0.1f, 140.0f);
+        EventsRumble(1, 0.1f, 140.0f);
         if (e.arg)
         {
-            FX_Manager::fn_HitTint_Start(Keys()[kFeedback], 0.01f, 0);
+            FX_Manager::fn_HitTint_Start(EventsKeys()[kEventsFeedback], 0.01f, 0);
         }
         break;
     case 295:
-        Rumble(1, e.arg == 3 ? 0.2f : e.arg == 2 ? 0.15f : e.arg == 1 ? 0.1f : 0.05f, 180.0f);
+        EventsRumble(1, e.arg == 3 ? 0.2f : e.arg == 2 ? 0.15f : e.arg == 1 ? 0.1f : 0.05f, 180.0f);
         break;
     case 238:
         if (Get(e.instance, mf_PrevStickStrength) > 0.25f)
@@ -509,12 +510,12 @@ int React(const Event& e, std::int32_t* handled)
     case 265:
         if (e.arg == 1)
         {
-            AI_PartGen_ChangeFlags(Keys().Object(kBodyGenerator), kGeneratorFlag, 0);
+            AI_PartGen_ChangeFlags(EventsKeys().Object(kBodyGenerator), kGeneratorFlag, 0);
         }
         else
         {
-            AI_PartGen_ChangeFlags(Keys().Object(kBodyGenerator), 0, kGeneratorFlag);
-            AI_PartGen_SetParam(Keys().Object(kBodyGenerator), kHeightParameter,
+            AI_PartGen_ChangeFlags(EventsKeys().Object(kBodyGenerator), 0, kGeneratorFlag);
+            AI_PartGen_SetParam(EventsKeys().Object(kBodyGenerator), kHeightParameter,
                                 position.z + (Get(e.instance, mb_MoveSetSpecial) ? 0.3f : 0.65f));
         }
         break;
@@ -522,7 +523,7 @@ int React(const Event& e, std::int32_t* handled)
     case 268: fn_WeaponHitParticles(e.actor, e.arg); break;
     case 269:
     {
-        OBJ_GameObject* generator = Keys().Object(kChannelGenerator);
+        OBJ_GameObject* generator = EventsKeys().Object(kChannelGenerator);
         AI_PartGen_SetParam(generator, kHeightParameter, position.z + 0.3f);
         AI_PartGen_SetParam(generator, kSizeParameter, 0.15f);
         const auto channel = e.arg ? mo_Channel14Object : mo_Channel13Object;
@@ -534,7 +535,7 @@ int React(const Event& e, std::int32_t* handled)
     case 273: Set(e.instance, mb_StrandCaught, e.arg ? 1 : 0); break;
     case 276: CounterBlow(e); break;
     case 279:
-        AI_Col_ChangeZoneMaskA(e.player, e.arg ? kBodyZoneBits : 0, e.arg ? 0 : kBodyZoneBits);
+        AI_Col_ChangeZoneMaskA(e.player, e.arg ? kEventsBodyZoneBits : 0, e.arg ? 0 : kEventsBodyZoneBits);
         break;
     default: break;
     }
@@ -553,7 +554,7 @@ int ProcessEventMessages(ObjRef actor, std::int32_t* handled, const AI_Message& 
         return kGoOn;
     }
     // Another id is reported and decoded all the same.
-    if (message.id != kEventId)
+    if (message.id != kEventsEventId)
     {
         Diag_Hook("Talvan->ProcessEventMessages : Message ID is not Event type.");
     }

@@ -40,7 +40,7 @@ constexpr std::int32_t kQuerySlot = 0;
 constexpr float kSphere = 0.2f;
 constexpr std::int32_t kEdgeKind = 1;
 constexpr std::int32_t kLooseEdges = 0x1020;
-constexpr float kPush = 0.2f;
+constexpr float kFallstartPush = 0.2f;
 constexpr float kFastest = 5.0f;
 constexpr float kSlowest = 3.0f;
 constexpr float kLeastDrop = -1.0f;
@@ -121,7 +121,7 @@ MATH_Vector PushDirection(OBJ_GameObject* player, const MATH_Vector& position, c
 // The speed plus the push, at most 5 long, falling by at least 1, then at least 3 long.
 MATH_Vector FallSpeed(const MATH_Vector& speed, const MATH_Vector& push)
 {
-    MATH_Vector v = COL_Add(speed, COL_Mul(push, kPush));
+    MATH_Vector v = COL_Add(speed, COL_Mul(push, kFallstartPush));
     if (Length(v) > kFastest)
     {
         v = ScaledTo(v, kFastest);

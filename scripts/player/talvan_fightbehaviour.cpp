@@ -52,15 +52,15 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mo_CloseThrowTarget = VarOf<std::uint32_t>(kVars, "mo_CloseThrowTarget");
-constexpr auto mo_WeaponOffer = VarOf<std::uint32_t>(kVars, "mo_WeaponOffer");
-constexpr auto mi_TimedIndex = VarOf<std::int32_t>(kVars, "mi_TimedIndex");
+constexpr auto kFightbehaviourCloseThrowTarget = VarOf<std::uint32_t>(kVars, "mo_CloseThrowTarget");
+constexpr auto kFightbehaviourWeaponOffer = VarOf<std::uint32_t>(kVars, "mo_WeaponOffer");
+constexpr auto kFightbehaviourTimedIndex = VarOf<std::int32_t>(kVars, "mi_TimedIndex");
 constexpr auto mf_CarryObjectTime = VarOf<float>(kVars, "mf_CarryObjectTime");
-constexpr auto mf_CommPositionTime = VarOf<float>(kVars, "mf_CommPositionTime");
-constexpr auto mv_FightWallRef = VarOf<MATH_Vector>(kVars, "mv_FightWallRef");
+constexpr auto kFightbehaviourCommPositionTime = VarOf<float>(kVars, "mf_CommPositionTime");
+constexpr auto kFightbehaviourFightWallRef = VarOf<MATH_Vector>(kVars, "mv_FightWallRef");
 constexpr auto mb_FightStopAfterTurn = VarOf<std::int32_t>(kVars, "mb_FightStopAfterTurn");
 
-constexpr std::uint32_t kEnterKey = 0x3D000B15;
+constexpr std::uint32_t kFightbehaviourEnterKey = 0x3D000B15;
 
 // Item flags of the current action.
 constexpr std::int32_t kItemHeld = 1;
@@ -78,38 +78,37 @@ constexpr std::int32_t kNoWeaponTimer = 19;
 constexpr std::int32_t kTimedIndexTimer = 23;
 constexpr std::int32_t kTurnTimer = 26;
 constexpr std::int32_t kRemarkTimer = 29;
-constexpr std::int32_t kGroundReport = 64;
-constexpr std::int32_t kWallReport = 128;
+constexpr std::int32_t kFightbehaviourGroundReport = 64;
+constexpr std::int32_t kFightbehaviourWallReport = 128;
 constexpr std::int32_t kSlipMaterial = 0x20;
 constexpr std::uint32_t kJumpFlag = 0x40000;
 constexpr float kMissing = -10.0f; // what a keyed timer that does not exist has left
 constexpr float kStickRest = 0.25f;
 constexpr float kPi = 3.14159265f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-constexpr MATH_Vector kDown{0.0f, 0.0f, -1.0f};
+constexpr MATH_Vector kFightbehaviourDown{0.0f, 0.0f, -1.0f};
 
-enum Key
+enum FightbehaviourKey
 {
-    kEnterHook,
-    kLeaveHook,
+    kFightbehaviourEnterHook,
+    kFightbehaviourLeaveHook,
     kManager,
     kFreeZones,
-    kKeyCount
+    kFightbehaviourKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kFightbehaviourKeyCount>& FightbehaviourKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Function, kEnterKey},
-                                      {type::Function, kFightLeaveKey},
-                                      {type::Object, Combat_Manager::kObjectKey},
-                                      {type::Object, Enemies_FightManager::kObjectKey}});
+    static KeyCache<kFightbehaviourKeyCount> cache({{type::Function, kFightbehaviourEnterKey},
+                                                    {type::Function, kFightLeaveKey},
+                                                    {type::Object, Combat_Manager::kObjectKey},
+                                                    {type::Object, Enemies_FightManager::kObjectKey}});
     cache.Refresh();
     return cache;
 }
 
-struct Run
+struct FightbehaviourRun
 {
-    Run()
+    FightbehaviourRun()
         : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
     {
     }
@@ -127,36 +126,36 @@ struct Run
     float distance = 0.0f;
 };
 
-bool Flag(const Run& r, std::int32_t flag)
+bool FightbehaviourFlag(const FightbehaviourRun& r, std::int32_t flag)
 {
     return AI_Act_TestItemFlags(r.player, flag) != 0;
 }
 
-bool Ended(const Run& r)
+bool Ended(const FightbehaviourRun& r)
 {
     return AI_Act_IsActionEnded(r.player) != 0;
 }
 
-std::int32_t Action(const Run& r)
+std::int32_t Action(const FightbehaviourRun& r)
 {
     return AI_Act_GetAction(r.player);
 }
 
-bool PressedWithin(const Run& r, std::int32_t button, float window)
+bool FightbehaviourPressedWithin(const FightbehaviourRun& r, std::int32_t button, float window)
 {
     std::int32_t pressed = 0;
     fn_WasButtonPressedWithin(r.actor, &pressed, r.pad, button, window);
     return pressed != 0;
 }
 
-bool JustPressed(const Run& r, std::int32_t button)
+bool FightbehaviourJustPressed(const FightbehaviourRun& r, std::int32_t button)
 {
     std::int32_t pressed = 0;
     fn_IsButtonJustPressed(r.actor, &pressed, r.pad, button);
     return pressed != 0;
 }
 
-bool Elapsed(const Run& r, float since, float duration)
+bool FightbehaviourElapsed(const FightbehaviourRun& r, float since, float duration)
 {
     std::int32_t elapsed = 0;
     fn_IsRealTimeElapsed(r.actor, &elapsed, since, duration);
@@ -168,26 +167,26 @@ bool Missing(std::int32_t timer)
     return AI_Time_GetTimerLeft(timer) <= kMissing;
 }
 
-bool IsZero(const MATH_Vector& v)
+bool FightbehaviourIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
-std::int32_t Fighters(const Run& r)
+std::int32_t Fighters(const FightbehaviourRun& r)
 {
     std::int32_t count = 0;
-    Combat_Manager::fni_Target_CountOtherAttackers(Keys()[kManager], &count, r.actor);
+    Combat_Manager::fni_Target_CountOtherAttackers(FightbehaviourKeys()[kManager], &count, r.actor);
     return count;
 }
 
-void WeaponsAndTrailsOff(const Run& r)
+void WeaponsAndTrailsOff(const FightbehaviourRun& r)
 {
     fn_SetObjectTrailActivation(r.actor, -1, 0);
     fn_SetWeaponActivation(r.actor, -1, 0, 1);
 }
 
 // Step 3: what the enemies and the camera read of the player's fight.
-void Communicate(const Run& r)
+void Communicate(const FightbehaviourRun& r)
 {
     Set(r.instance, mi_CommMode, 1);
     Set(r.instance, mi_CommAction, 3);
@@ -203,7 +202,7 @@ void Communicate(const Run& r)
 }
 
 // Step 7: a remark every 5 s, for a crowd or for a player still in good health.
-void Remarks(const Run& r)
+void Remarks(const FightbehaviourRun& r)
 {
     if (AI_Time_GetTimerLeft(kRemarkTimer) > 0.0f)
     {
@@ -227,10 +226,10 @@ void Remarks(const Run& r)
 }
 
 // Step 14: the jumping attack; true when the run ends.
-bool JumpingAttack(const Run& r)
+bool JumpingAttack(const FightbehaviourRun& r)
 {
     const float frame = AI_Ani_GetFrame(r.player, 0);
-    const bool grounded = AI_Col_HasReport(r.player, kGroundReport) != 0;
+    const bool grounded = AI_Col_HasReport(r.player, kFightbehaviourGroundReport) != 0;
     if (((frame >= 4.0f && frame <= 6.0f) || frame > 8.7f) && !grounded)
     {
         AI_Dyn_SetFlags(r.player, 0, kJumpFlag);
@@ -244,7 +243,7 @@ bool JumpingAttack(const Run& r)
         fn_LeaveGroundDefault(r.actor, 44, 0, 0, kNoAction, 0, 0, 0);
         return true;
     }
-    if (PressedWithin(r, 0, 0.2f) && !AI_Col_HasReport(r.player, kWallReport))
+    if (FightbehaviourPressedWithin(r, 0, 0.2f) && !AI_Col_HasReport(r.player, kFightbehaviourWallReport))
     {
         fn_SetAction(r.actor, AI_Rand_Int(0, 10) < 5 ? 546 : 545);
         return true;
@@ -254,9 +253,9 @@ bool JumpingAttack(const Run& r)
 }
 
 // Step 15: the attack out of the forward evade; true when it started.
-bool EvadeAttack(const Run& r)
+bool EvadeAttack(const FightbehaviourRun& r)
 {
-    if (!(PressedWithin(r, 2, 0.5f) || PressedWithin(r, 3, 0.5f)))
+    if (!(FightbehaviourPressedWithin(r, 2, 0.5f) || FightbehaviourPressedWithin(r, 3, 0.5f)))
     {
         return false;
     }
@@ -273,21 +272,21 @@ bool EvadeAttack(const Run& r)
 }
 
 // Step 16: blocking, the riposte on a blow just blocked and the special move; true when the run ends.
-bool Block(Run& r)
+bool Block(FightbehaviourRun& r)
 {
     std::int32_t held = 0;
     fn_IsButtonDown(r.actor, &held, r.pad, 5);
     r.blocking = r.r5 && !Get(r.instance, mb_Button5Used) && held != 0;
     if (!r.blocking)
     {
-        Set(r.instance, mf_CommPositionTime, 0.0f);
+        Set(r.instance, kFightbehaviourCommPositionTime, 0.0f);
         return false;
     }
-    if (Get(r.instance, mf_CommPositionTime) == 0.0f)
+    if (Get(r.instance, kFightbehaviourCommPositionTime) == 0.0f)
     {
         float now = 0.0f;
         fn_GetRealTime(r.actor, &now);
-        Set(r.instance, mf_CommPositionTime, now);
+        Set(r.instance, kFightbehaviourCommPositionTime, now);
     }
     if (!r.r3)
     {
@@ -296,11 +295,11 @@ bool Block(Run& r)
     const float riposte = AI_Time_GetTimerLeft(kRiposteTimer);
     if (riposte > 0.0f)
     {
-        if (JustPressed(r, 2))
+        if (FightbehaviourJustPressed(r, 2))
         {
             fn_Riposte(r.actor, 0);
         }
-        else if (JustPressed(r, 3))
+        else if (FightbehaviourJustPressed(r, 3))
         {
             fn_Riposte(r.actor, 1);
         }
@@ -316,9 +315,9 @@ bool Block(Run& r)
 }
 
 // Step 17: timer 10 times an attack item of flag 2 by the weapon's stat.
-void TimeAttackItem(Run& r)
+void TimeAttackItem(FightbehaviourRun& r)
 {
-    if (Flag(r, kItemTimed) && Missing(kAttackItemTimer))
+    if (FightbehaviourFlag(r, kItemTimed) && Missing(kAttackItemTimer))
     {
         std::int32_t stat = 0;
         fn_GetWeaponStatB(r.actor, &stat, Get(r.instance, mi_AttackWeaponSlot));
@@ -336,7 +335,7 @@ void TimeAttackItem(Run& r)
 }
 
 // Step 18: a charged attack or the fight step; true when one answered.
-bool Requests(const Run& r)
+bool Requests(const FightbehaviourRun& r)
 {
     if (!r.r3)
     {
@@ -379,18 +378,18 @@ bool Requests(const Run& r)
 }
 
 // Step 20.1: a slippery wall met along the stick stops or slows the move and opens a free zone beside it.
-void WallContact(Run& r, std::int32_t* allowed)
+void FightbehaviourWallContact(FightbehaviourRun& r, std::int32_t* allowed)
 {
     if (!(Get(r.instance, mf_StickStrength) > kStickRest) ||
-        AI_Col_FindReportByMaterial(r.player, kWallReport, kSlipMaterial) == -1)
+        AI_Col_FindReportByMaterial(r.player, kFightbehaviourWallReport, kSlipMaterial) == -1)
     {
         return;
     }
     MATH_Vector normal{};
     fn_vGetWallNormalAgainst(r.actor, &normal, r.stick, 0.866025f);
-    const bool contact = !IsZero(normal);
+    const bool contact = !FightbehaviourIsZero(normal);
     const float zoneTime = Get(r.instance, mf_FightZoneTime);
-    if (zoneTime > 0.0f && Elapsed(r, zoneTime, 0.1f))
+    if (zoneTime > 0.0f && FightbehaviourElapsed(r, zoneTime, 0.1f))
     {
         if (contact)
         {
@@ -404,21 +403,22 @@ void WallContact(Run& r, std::int32_t* allowed)
                                    0.125f);
             if (clear)
             {
-                Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZones], r.actor, Get(r.instance, mo_Target), 2,
-                                                         8, position, 1.375f, COL_Mul(r.stick, 2.0f), 0.0f, 1.0f,
-                                                         0.0f);
+                Enemies_FightManager::fn_FreeZone_Insert(FightbehaviourKeys()[kFreeZones], r.actor,
+                                                         Get(r.instance, mo_Target), 2, 8, position, 1.375f,
+                                                         COL_Mul(r.stick, 2.0f), 0.0f, 1.0f, 0.0f);
             }
         }
     }
     if (contact)
     {
-        const float along = COL_Dot(r.stick, COL_Sub(PositionOf(r.player), Get(r.instance, mv_FightWallRef)));
+        const float along =
+            COL_Dot(r.stick, COL_Sub(PositionOf(r.player), Get(r.instance, kFightbehaviourFightWallRef)));
         r.move = COL_Mul(r.move, std::clamp(along / 0.05f, 0.2f, 1.0f));
     }
 }
 
 // Step 20.3: the hand-overs along the stick; true when one took the player.
-bool HandOvers(const Run& r)
+bool HandOvers(const FightbehaviourRun& r)
 {
     std::int32_t started = 0;
     if (!r.blocking)
@@ -463,7 +463,7 @@ bool HandOvers(const Run& r)
 }
 
 // The block stance of the sub-state (1124 still, 1126 moving), the weapons off.
-void EnterBlock(const Run& r, std::int32_t subState, std::int32_t action)
+void EnterBlock(const FightbehaviourRun& r, std::int32_t subState, std::int32_t action)
 {
     Set(r.instance, mb_Button5Held, 0);
     WeaponsAndTrailsOff(r);
@@ -474,7 +474,7 @@ void EnterBlock(const Run& r, std::int32_t subState, std::int32_t action)
 }
 
 // Steps 19 and 20: the stance's move along the stick; true when a hand-over ended the run.
-bool Move(Run& r)
+bool Move(FightbehaviourRun& r)
 {
     std::int32_t level = 0;
     const float amount = Get(r.instance, mf_StickAmountCopy);
@@ -483,12 +483,12 @@ bool Move(Run& r)
     MATH_Vector none{};
     fn_DeflectMoveOnWall(r.actor, &deflected, level, amount, &none);
     std::int32_t allowed = deflected.i1;
-    const bool freeMove = Flag(r, kItemFreeMove) && r.blocking;
-    if (Flag(r, kItemHeld) && !r.over && !freeMove)
+    const bool freeMove = FightbehaviourFlag(r, kItemFreeMove) && r.blocking;
+    if (FightbehaviourFlag(r, kItemHeld) && !r.over && !freeMove)
     {
         return false;
     }
-    WallContact(r, &allowed);
+    FightbehaviourWallContact(r, &allowed);
     if (allowed == 0)
     {
         r.move = {};
@@ -503,7 +503,7 @@ bool Move(Run& r)
         return true;
     }
     const std::int32_t subState = Get(r.instance, mi_SubState);
-    if (pushed && !IsZero(r.move))
+    if (pushed && !FightbehaviourIsZero(r.move))
     {
         if (!r.blocking && subState != 1125)
         {
@@ -535,14 +535,14 @@ bool IsTurningAction(std::int32_t action)
 }
 
 // Steps 23 to 25: the turn toward the focus (or along the stick without one), with the turning actions.
-void Face(const Run& r)
+void Face(const FightbehaviourRun& r)
 {
     AI_Instance* instance = r.instance;
     Set(instance, mv_TurnTarget, MATH_Vector{});
     const ObjRef target = Get(instance, mo_Target);
     const MATH_Vector position = PositionOf(r.player);
     const MATH_Vector sight = SightOf(r.player);
-    ObjRef focus = Get(instance, mo_CloseThrowTarget);
+    ObjRef focus = Get(instance, kFightbehaviourCloseThrowTarget);
     focus = focus != kNoObject ? focus : target;
     focus = focus != kNoObject ? focus : Get(instance, mo_CarryObject);
     if (focus == kNoObject)
@@ -562,7 +562,7 @@ void Face(const Run& r)
     }
 
     const float frameTime = AI_Time_GetFrameTime();
-    const bool noTurn = Flag(r, kItemNoTurn);
+    const bool noTurn = FightbehaviourFlag(r, kItemNoTurn);
     MATH_Vector turn{};
     float t1 = 2.0f * frameTime;
     float t2 = 2.0f * frameTime;
@@ -598,11 +598,12 @@ void Face(const Run& r)
         fn_GetTargetReachOf(r.actor, &reach, focus);
         if (r.distance < reach)
         {
-            const MATH_Vector toward = Flag(r, kItemFaceAway) ? COL_Sub(position, PositionOf(focusObject))
-                                                              : COL_Sub(PositionOf(focusObject), position);
+            const MATH_Vector toward = FightbehaviourFlag(r, kItemFaceAway)
+                                           ? COL_Sub(position, PositionOf(focusObject))
+                                           : COL_Sub(PositionOf(focusObject), position);
             turn = {toward.x, toward.y, 0.0f};
             AI_Vec_NormalizeXY(&turn);
-            turn = IsZero(turn) ? sight : turn;
+            turn = FightbehaviourIsZero(turn) ? sight : turn;
             if (subState == 1103 || subState == 1104)
             {
                 t1 = 1.0f;
@@ -628,7 +629,8 @@ void Face(const Run& r)
     {
         t1 *= 2.0f;
         t2 *= 2.0f;
-        const bool settled = IsZero(turn) || std::fabs(AI_Vec_SignedAngle(&sight, &turn, &kUp)) < 0.034907f;
+        const bool settled = FightbehaviourIsZero(turn) ||
+                             std::fabs(AI_Vec_SignedAngle(&sight, &turn, &MATH_ZAxis)) < 0.034907f;
         if (!(noTurn && !Ended(r)) && (settled || Ended(r)))
         {
             fn_SetAction(r.actor, r.blocking ? 523 : 522);
@@ -636,7 +638,7 @@ void Face(const Run& r)
     }
 
     MATH_Vector facing = sight;
-    if (!IsZero(turn))
+    if (!FightbehaviourIsZero(turn))
     {
         MATH_Vector candidate{};
         AI_Vec_Slerp(&sight, &turn, std::min(t1, 1.0f), &candidate);
@@ -647,15 +649,15 @@ void Face(const Run& r)
         }
         else if (whole > t2)
         {
-            MATH_Vector axis = kUp;
-            AI_Vec_RotateAroundAxis(&sight, &axis, AI_Vec_SignedAngle(&sight, &turn, &kUp) > 0.0f ? t2 : -t2,
-                                    &facing);
+            MATH_Vector axis = MATH_ZAxis;
+            AI_Vec_RotateAroundAxis(
+                &sight, &axis, AI_Vec_SignedAngle(&sight, &turn, &MATH_ZAxis) > 0.0f ? t2 : -t2, &facing);
         }
         else
         {
             facing = turn;
         }
-        const float angle = AI_Vec_SignedAngle(&sight, &turn, &kUp);
+        const float angle = AI_Vec_SignedAngle(&sight, &turn, &MATH_ZAxis);
         if (std::fabs(angle) > 0.523599f || (std::fabs(angle) > 0.034907f && !canGrab && focus == target))
         {
             const std::int32_t now = Action(r);
@@ -672,11 +674,11 @@ void Face(const Run& r)
         }
     }
     Set(instance, mv_TurnStart, facing);
-    AI_Obj_SetSightAndUp(r.player, facing, kUp);
+    AI_Obj_SetSightAndUp(r.player, facing, MATH_ZAxis);
 }
 
 // Step 28: out of the fight once nothing holds the player in it.
-bool MayLeave(const Run& r)
+bool MayLeave(const FightbehaviourRun& r)
 {
     bool leave = false;
     if (!r.r5)
@@ -692,7 +694,7 @@ bool MayLeave(const Run& r)
         leave = true;
     }
     leave = leave || Get(r.instance, mb_ObjectLinked) != 0;
-    if (Get(r.instance, mo_Target) == kNoObject && !Flag(r, kItemKeepTarget))
+    if (Get(r.instance, mo_Target) == kNoObject && !FightbehaviourFlag(r, kItemKeepTarget))
     {
         if (Missing(kLeaveTimer))
         {
@@ -706,17 +708,18 @@ bool MayLeave(const Run& r)
 
 int bhv_Fight()
 {
-    Run r;
+    FightbehaviourRun r;
     if (!r.instance || !r.player)
     {
         return kGoOn;
     }
     AI_Instance* instance = r.instance;
-    ListenToOwnEvents(r.player, Keys().Function(kEnterHook), Keys().Function(kLeaveHook));
+    ListenToOwnEvents(r.player, FightbehaviourKeys().Function(kFightbehaviourEnterHook),
+                      FightbehaviourKeys().Function(kFightbehaviourLeaveHook));
     r.pad = Get(instance, mi_PadIndex);
     const float drawTime = Get(instance, mf_MainWeaponDrawTime);
-    r.r3 = drawTime > 0.0f && Elapsed(r, drawTime, 0.3f);
-    r.r5 = drawTime > 0.0f && Elapsed(r, drawTime, 0.5f);
+    r.r3 = drawTime > 0.0f && FightbehaviourElapsed(r, drawTime, 0.3f);
+    r.r5 = drawTime > 0.0f && FightbehaviourElapsed(r, drawTime, 0.5f);
 
     AI_Message stick{};
     fn_GetStickMoveRequest(r.actor, &stick);
@@ -731,16 +734,16 @@ int bhv_Fight()
         return StopTrack();
     }
     const std::int32_t subState = Get(instance, mi_SubState);
-    if (subState >= 1103 && subState <= 1107 && JustPressed(r, 1))
+    if (subState >= 1103 && subState <= 1107 && FightbehaviourJustPressed(r, 1))
     {
         std::int32_t found = 0;
         fn_FindPickUpObject(r.actor, &found);
         if (found)
         {
-            fn_SetSecondWeapon(r.actor, Get(instance, mo_WeaponOffer), 0);
+            fn_SetSecondWeapon(r.actor, Get(instance, kFightbehaviourWeaponOffer), 0);
         }
     }
-    if (Get(instance, mi_TimedIndex) > 0)
+    if (Get(instance, kFightbehaviourTimedIndex) > 0)
     {
         if (Missing(kTimedIndexTimer))
         {
@@ -748,7 +751,7 @@ int bhv_Fight()
         }
         if (AI_Time_GetTimerLeft(kTimedIndexTimer) <= 0.0f)
         {
-            Set(instance, mi_TimedIndex, -1);
+            Set(instance, kFightbehaviourTimedIndex, -1);
         }
     }
     Remarks(r);
@@ -764,8 +767,8 @@ int bhv_Fight()
             return kGoOn;
         }
     }
-    AI_Dyn_SetAuxVector2(r.player, &kDown);
-    if (Elapsed(r, Get(instance, mf_SparkActionTime), 0.3f))
+    AI_Dyn_SetAuxVector2(r.player, &kFightbehaviourDown);
+    if (FightbehaviourElapsed(r, Get(instance, mf_SparkActionTime), 0.3f))
     {
         fn_SlipOffObject(r.actor, &acted, 0);
         if (acted)
@@ -782,11 +785,12 @@ int bhv_Fight()
         return StopTrack();
     }
 
-    if (Get(instance, mo_CarryObject) != kNoObject && Elapsed(r, Get(instance, mf_CarryObjectTime), 0.5f))
+    if (Get(instance, mo_CarryObject) != kNoObject &&
+        FightbehaviourElapsed(r, Get(instance, mf_CarryObjectTime), 0.5f))
     {
         Set(instance, mo_CarryObject, kNoObject);
     }
-    if (!Flag(r, kItemKeepTarget))
+    if (!FightbehaviourFlag(r, kItemKeepTarget))
     {
         std::int32_t kept = 0;
         fn_UpdateTargetLock(r.actor, &kept);
@@ -835,7 +839,8 @@ int bhv_Fight()
         return kGoOn;
     }
     const std::int32_t now = Get(instance, mi_SubState);
-    if (r.blocking || (now != 1123 && now != 1125) || Flag(r, kItemHeld | kItemTimed | kItemFrozen))
+    if (r.blocking || (now != 1123 && now != 1125) ||
+        FightbehaviourFlag(r, kItemHeld | kItemTimed | kItemFrozen))
     {
         return kGoOn;
     }

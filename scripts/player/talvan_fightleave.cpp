@@ -34,16 +34,15 @@ constexpr std::int32_t kMoveTimer = 1;
 constexpr float kTurnAround = 2.181662f;
 constexpr float kArrival = 0.4f;
 constexpr float kLinkWalk = 0.7f;
-constexpr std::int32_t kWallReport = 128;
+constexpr std::int32_t kFightleaveWallReport = 128;
 constexpr std::int32_t kTouchedMask = 192;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 enum HoldFlag : std::int32_t
 {
     kOrientThere = 0x01,
     kStopTrack = 0x02,
     kPlaceThere = 0x08,
-    kSheathe = 0x10,
+    kFightleaveSheathe = 0x10,
 };
 
 bool IsNull(const MATH_Vector& v)
@@ -111,7 +110,7 @@ void fn_LeaveFightToMovement(ObjRef actor)
     std::int32_t transition = kNoAction;
     if (!IsNull(start) && !IsNull(target))
     {
-        const float angle = AI_Vec_SignedAngle(&start, &target, &kUp);
+        const float angle = AI_Vec_SignedAngle(&start, &target, &MATH_ZAxis);
         transition = angle > kTurnAround ? 538 : angle < -kTurnAround ? 539 : kNoAction;
     }
     std::int32_t movement = 0;
@@ -148,7 +147,7 @@ void fn_UpdateWalkToLink(ObjRef actor)
         toward = COL_Mul(toward, 1.0f / distance);
     }
     Set(instance, mv_TurnTarget, toward);
-    if (AI_Col_HasReport(player, kWallReport))
+    if (AI_Col_HasReport(player, kFightleaveWallReport))
     {
         std::int32_t touched = 0;
         fnb_KickTouchedObjects(actor, &touched, kTouchedMask);
@@ -156,7 +155,7 @@ void fn_UpdateWalkToLink(ObjRef actor)
     const std::int32_t hold = Get(instance, mi_HoldFlags);
     std::int32_t drawn = 0;
     fn_IsMainWeaponDrawnIdle(actor, &drawn);
-    if (drawn && (hold & kSheathe) && Get(instance, mi_Movement) == 1)
+    if (drawn && (hold & kFightleaveSheathe) && Get(instance, mi_Movement) == 1)
     {
         fn_SheatheMainWeaponBySide(actor, 0);
     }
@@ -166,19 +165,20 @@ void fn_UpdateWalkToLink(ObjRef actor)
         return;
     }
     fn_ResetInputState(actor);
-    AI_Obj_SetUp(player, kUp);
+    AI_Obj_SetUp(player, MATH_ZAxis);
     const MATH_Vector facing = Get(instance, mv_ObjectLinkVector);
     if (hold & kOrientThere)
     {
         static KeyCache<1> scriptHold({{type::Function, kScriptHoldKey}});
         scriptHold.Refresh();
         fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-        fn_TransitionToBhv_OrientToObject(actor, 0, at, facing, kUp, 0.3f, 1, 0, scriptHold.Function(0), kNoAction);
+        fn_TransitionToBhv_OrientToObject(actor, 0, at, facing, MATH_ZAxis, 0.3f, 1, 0,
+                                          scriptHold.Function(0), kNoAction);
         fn_StartOrientStep(actor, 1, 1);
         return;
     }
     Unlink(instance);
-    if (hold & kSheathe)
+    if (hold & kFightleaveSheathe)
     {
         fn_StopLayerAction(actor, 0);
         fn_SnapSword(actor, 0, 3);
@@ -186,7 +186,7 @@ void fn_UpdateWalkToLink(ObjRef actor)
     if (hold & kPlaceThere)
     {
         AI_Obj_SetPosition(player, at);
-        AI_Obj_SetSightAndUp(player, facing, kUp);
+        AI_Obj_SetSightAndUp(player, facing, MATH_ZAxis);
         Set(instance, mv_TurnStart, facing);
     }
     Set(instance, mi_MoveEntryMark3, 0);

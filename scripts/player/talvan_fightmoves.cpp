@@ -25,12 +25,11 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::uint32_t kNoBlendBit = 0x80000000u;
+constexpr std::uint32_t kFightmovesNoBlendBit = 0x80000000u;
 constexpr std::int32_t kAgreeRequest = 0x10000001;
 constexpr float kRequestWindow = 0.3f;
 constexpr float kStickPushed = 0.25f;
 constexpr float kOpponentCone = 1.047198f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 // What a sector (0 ahead, 1 and 2 the sides, 3 behind) gives.
 struct Sector
@@ -89,17 +88,17 @@ std::int32_t BandOf(float distance, float first, float second)
 
 std::int32_t NoBlend(std::int32_t action)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kNoBlendBit);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kFightmovesNoBlendBit);
 }
 
-bool Pressed(ObjRef actor, const AI_Instance* instance, std::int32_t button, float window)
+bool FightmovesPressed(ObjRef actor, const AI_Instance* instance, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(actor, &out, Get(instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
-bool TimePowerOn(ObjRef actor)
+bool FightmovesTimePowerOn(ObjRef actor)
 {
     std::int32_t on = 0;
     fn_IsTimePowerOn(actor, &on);
@@ -119,8 +118,8 @@ std::int32_t TableAction(const AI_Instance* instance, ArrayN<std::int32_t, 2> ta
 }
 // The move's attack started without blend (kind 0 is the attack of kind 0's damage) in its sub-state, and
 // the move's result.
-void StartMove(ObjRef actor, AI_Message* out, std::int32_t action, std::int32_t kind, std::int32_t subState,
-               std::int32_t parameter, std::int32_t second)
+void FightmovesStartMove(ObjRef actor, AI_Message* out, std::int32_t action, std::int32_t kind,
+                         std::int32_t subState, std::int32_t parameter, std::int32_t second)
 {
     fn_StartAttackFromTable(actor, NoBlend(action), kind);
     fn_SetPlayerState(actor, subState);
@@ -180,11 +179,12 @@ void fn_GetFightMoveRequest(ObjRef actor, AI_Message* out, std::int32_t air, std
     std::int32_t flags = 14;
     float distance = 6.0f;
     ObjRef candidate = kNoObject;
-    const bool button0 = Pressed(actor, instance, 0, kRequestWindow);
-    const bool button2 = Pressed(actor, instance, 2, kRequestWindow);
-    const bool button3 = Pressed(actor, instance, 3, kRequestWindow);
-    const auto special = [&](std::int32_t airMove, std::int32_t groundMove) {
-        if (TimePowerOn(actor))
+    const bool button0 = FightmovesPressed(actor, instance, 0, kRequestWindow);
+    const bool button2 = FightmovesPressed(actor, instance, 2, kRequestWindow);
+    const bool button3 = FightmovesPressed(actor, instance, 3, kRequestWindow);
+    const auto special = [&](std::int32_t airMove, std::int32_t groundMove)
+    {
+        if (FightmovesTimePowerOn(actor))
         {
             move = 8;
         }
@@ -214,7 +214,7 @@ void fn_GetFightMoveRequest(ObjRef actor, AI_Message* out, std::int32_t air, std
     {
         special(4, 1);
     }
-    else if (button3 && (TimePowerOn(actor) || air || HoldsSecondWeapon(instance)))
+    else if (button3 && (FightmovesTimePowerOn(actor) || air || HoldsSecondWeapon(instance)))
     {
         special(5, 2);
     }
@@ -230,7 +230,7 @@ void fn_GetFightMoveRequest(ObjRef actor, AI_Message* out, std::int32_t air, std
             fn_FindCloseTarget(actor, &close, 1);
         }
         std::int32_t ready = 0;
-        if (!close && Pressed(actor, instance, 1, 0.2f))
+        if (!close && FightmovesPressed(actor, instance, 1, 0.2f))
         {
             fn_IsSecondWeaponReady(actor, &ready);
         }
@@ -308,7 +308,7 @@ void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int3
         distance = std::hypot(direction.x, direction.y);
         MATH_Vector sight = SightOf(player);
         sight.z = 0.0f;
-        e = AI_Vec_SignedAngle(&sight, &direction, &kUp);
+        e = AI_Vec_SignedAngle(&sight, &direction, &MATH_ZAxis);
         if (move != 7)
         {
             std::int32_t found = 0;
@@ -373,7 +373,8 @@ void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int3
         fn_TryEnemyVault(actor, &started, kSectors[sector].vaultQuadrant);
         if (started)
         {
-            AI_Obj_SetSightAndUp(player, TurnedAboutZ(direction, Get(instance, mf_GrabQuarterAngle)), kUp);
+            AI_Obj_SetSightAndUp(player, TurnedAboutZ(direction, Get(instance, mf_GrabQuarterAngle)),
+                                 MATH_ZAxis);
         }
     }
     else if (move == 8)
@@ -403,7 +404,7 @@ void fn_FightMove_Special(ObjRef actor, AI_Message* out, std::int32_t sector, fl
     {
         return;
     }
-    StartMove(actor, out, action, second ? 84 : 83, 1117, 1, 1);
+    FightmovesStartMove(actor, out, action, second ? 84 : 83, 1117, 1, 1);
     fn_SetComboAfterFirstStep(actor, second);
 }
 
@@ -459,10 +460,10 @@ void fn_FightMove_Strike(ObjRef actor, AI_Message* out, std::int32_t sector, flo
     }
     if (combo)
     {
-        StartMove(actor, out, action, second ? 5 : 1, 1117, 1, 1);
+        FightmovesStartMove(actor, out, action, second ? 5 : 1, 1117, 1, 1);
         return;
     }
-    StartMove(actor, out, action, 0, 1116, 1, 0);
+    FightmovesStartMove(actor, out, action, 0, 1116, 1, 0);
 }
 
 void fn_FightMove_Agreed(ObjRef actor, AI_Message* out, std::int32_t sector, float distance)
@@ -477,7 +478,7 @@ void fn_FightMove_Agreed(ObjRef actor, AI_Message* out, std::int32_t sector, flo
     {
         return;
     }
-    StartMove(actor, out, action, 81, 1116, 1, 0);
+    FightmovesStartMove(actor, out, action, 81, 1116, 1, 0);
 }
 
 void fn_FightMove_SecondWeapon(ObjRef actor, AI_Message* out, std::int32_t sector, float distance, ObjRef target)
@@ -512,7 +513,7 @@ void fn_FightMove_SecondWeapon(ObjRef actor, AI_Message* out, std::int32_t secto
     {
         action += 4;
     }
-    StartMove(actor, out, action, 0, 1116, 0, 0);
+    FightmovesStartMove(actor, out, action, 0, 1116, 0, 0);
 }
 
 } // namespace scripts::Talvan

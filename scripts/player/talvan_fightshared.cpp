@@ -12,44 +12,44 @@ namespace scripts::Talvan
 {
 namespace
 {
-enum Key
+enum FightsharedKey
 {
-    kActorManager,
-    kCombatManager,
-    kFeedback,
+    kFightsharedActorManager,
+    kFightsharedCombatManager,
+    kFightsharedFeedback,
     kWallLaunchedAttack,
-    kKeyCount
+    kFightsharedKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kFightsharedKeyCount>& FightsharedKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, Actor_Manager::kObjectKey},
-                                      {type::Object, Combat_Manager::kObjectKey},
-                                      {type::Object, 0x320031FA},
-                                      {type::Function, kWallLaunchedAttackKey}});
+    static KeyCache<kFightsharedKeyCount> cache({{type::Object, Actor_Manager::kObjectKey},
+                                                 {type::Object, Combat_Manager::kObjectKey},
+                                                 {type::Object, 0x320031FA},
+                                                 {type::Function, kWallLaunchedAttackKey}});
     cache.Refresh();
     return cache;
 }
 
 ObjRef ActorManager()
 {
-    return Keys()[kActorManager];
+    return FightsharedKeys()[kFightsharedActorManager];
 }
 } // namespace
 
 ObjRef CombatManager()
 {
-    return Keys()[kCombatManager];
+    return FightsharedKeys()[kFightsharedCombatManager];
 }
 
 ObjRef FeedbackObject()
 {
-    return Keys()[kFeedback];
+    return FightsharedKeys()[kFightsharedFeedback];
 }
 
 AI_Function* WallLaunchedAttack()
 {
-    return Keys().Function(kWallLaunchedAttack);
+    return FightsharedKeys().Function(kWallLaunchedAttack);
 }
 
 void SetMoveResult(AI_Message* out, std::int32_t parameter, std::int32_t second)

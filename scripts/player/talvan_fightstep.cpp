@@ -33,22 +33,22 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mo_PreviousTarget = VarOf<std::uint32_t>(kVars, "mo_PreviousTarget");
+constexpr auto kFightstepPreviousTarget = VarOf<std::uint32_t>(kVars, "mo_PreviousTarget");
 
-constexpr std::int32_t kItemHeld = 1;       // the item may not be left
-constexpr std::int32_t kItemTimed = 2;      // the item may be left once timer 10 is over
-constexpr std::int32_t kItemFrozen = 8;     // nothing is read in this item
+constexpr std::int32_t kFightstepItemHeld = 1;   // the item may not be left
+constexpr std::int32_t kFightstepItemTimed = 2;  // the item may be left once timer 10 is over
+constexpr std::int32_t kFightstepItemFrozen = 8; // nothing is read in this item
 constexpr std::int32_t kItemJumpable = 0x20; // a jump may break the item
 constexpr std::int32_t kFollowUpBits = 0x100;
-constexpr std::int32_t kAttackItemTimer = 10;
+constexpr std::int32_t kFightstepAttackItemTimer = 10;
 constexpr std::int32_t kCanIDo = 0x01000100;
 constexpr std::int32_t kStateAction = 0x10000001;
-constexpr float kStickRest = 0.25f;
-constexpr float kFront = 0.785398f;
+constexpr float kFightstepStickRest = 0.25f;
+constexpr float kFightstepFront = 0.785398f;
 constexpr float kSide = 2.356194f;
 constexpr float kFarForDash = 1.875f;
 
-struct Step
+struct FightstepStep
 {
     ObjRef actor;
     AI_Instance* instance;
@@ -57,40 +57,40 @@ struct Step
     std::int32_t pad;
 };
 
-bool PressedWithin(const Step& s, std::int32_t button, float window)
+bool FightstepPressedWithin(const FightstepStep& s, std::int32_t button, float window)
 {
     std::int32_t pressed = 0;
     fn_WasButtonPressedWithin(s.actor, &pressed, s.pad, button, window);
     return pressed != 0;
 }
 
-bool AttackPressedWithin(const Step& s, float window)
+bool AttackPressedWithin(const FightstepStep& s, float window)
 {
-    return PressedWithin(s, 2, window) || PressedWithin(s, 3, window);
+    return FightstepPressedWithin(s, 2, window) || FightstepPressedWithin(s, 3, window);
 }
 
-bool HasTarget(const Step& s)
+bool HasTarget(const FightstepStep& s)
 {
     std::int32_t has = 0;
     fn_HasTarget(s.actor, &has);
     return has != 0;
 }
 
-bool TimePowerOn(const Step& s)
+bool FightstepTimePowerOn(const FightstepStep& s)
 {
     std::int32_t on = 0;
     fn_IsTimePowerOn(s.actor, &on);
     return on != 0;
 }
 
-bool Consents(const Step& s, std::int32_t request)
+bool Consents(const FightstepStep& s, std::int32_t request)
 {
     std::int32_t answer = 0;
     fn_SendActorComm(s.actor, &answer, Get(s.instance, mo_Target), request);
     return answer != 0;
 }
 
-float TargetDistance(const Step& s)
+float TargetDistance(const FightstepStep& s)
 {
     OBJ_GameObject* target = ObjectOf(Get(s.instance, mo_Target));
     if (!target)
@@ -101,13 +101,13 @@ float TargetDistance(const Step& s)
 }
 
 // A move started: the fight keeps its state.
-void Keep(const Step& s)
+void Keep(const FightstepStep& s)
 {
     SetMoveResult(s.out, 0, 0);
 }
 
 // An attack of the follow-ups, its hits counted afresh.
-void Attack(const Step& s, std::int32_t subState, std::int32_t action, std::int32_t kind)
+void FightstepAttack(const FightstepStep& s, std::int32_t subState, std::int32_t action, std::int32_t kind)
 {
     fn_ClearWeaponHitList(s.actor);
     Set(s.instance, mi_AttackSector, 0);
@@ -117,7 +117,7 @@ void Attack(const Step& s, std::int32_t subState, std::int32_t action, std::int3
     SetMoveResult(s.out, 1, 0);
 }
 
-void End(const Step& s)
+void FightstepEnd(const FightstepStep& s)
 {
     const std::int32_t subState = Get(s.instance, mi_SubState);
     if (subState != 1113 && subState != 1117)
@@ -128,7 +128,7 @@ void End(const Step& s)
 }
 
 // A fight move's answer given on, the attack queue emptied first.
-bool Request(const Step& s, std::int32_t air, std::int32_t vaultOnly)
+bool Request(const FightstepStep& s, std::int32_t air, std::int32_t vaultOnly)
 {
     if (!HasTarget(s))
     {
@@ -146,7 +146,7 @@ bool Request(const Step& s, std::int32_t air, std::int32_t vaultOnly)
 }
 
 // The stick's world direction, levelled by the camera's pitch, flattened and normalised.
-MATH_Vector JumpDirection(const Step& s)
+MATH_Vector JumpDirection(const FightstepStep& s)
 {
     AI_Message stick{};
     fn_GetStickMoveRequest(s.actor, &stick);
@@ -155,7 +155,7 @@ MATH_Vector JumpDirection(const Step& s)
     return d;
 }
 
-void Evade(const Step& s, std::int32_t subState, std::int32_t action, bool remark)
+void Evade(const FightstepStep& s, std::int32_t subState, std::int32_t action, bool remark)
 {
     if (remark)
     {
@@ -167,7 +167,7 @@ void Evade(const Step& s, std::int32_t subState, std::int32_t action, bool remar
 }
 
 // Step 6: a jump press; true when it answered, false to go on with the free test.
-bool Jump(const Step& s, float absAngle)
+bool FightstepJump(const FightstepStep& s, float absAngle)
 {
     std::int32_t ok = 0;
     fn_CanVaultTarget(s.actor, &ok, 1);
@@ -179,7 +179,7 @@ bool Jump(const Step& s, float absAngle)
         Keep(s);
         return true;
     }
-    if (!(Get(s.instance, mf_StickStrength) > kStickRest))
+    if (!(Get(s.instance, mf_StickStrength) > kFightstepStickRest))
     {
         fn_SetPlayerState(s.actor, 1106);
         fn_LeaveGroundNoAttack(s.actor, 559, 0, 0, kNoAction, 0, 0, 0, 1);
@@ -187,7 +187,7 @@ bool Jump(const Step& s, float absAngle)
         Keep(s);
         return true;
     }
-    if (absAngle < kFront)
+    if (absAngle < kFightstepFront)
     {
         fn_CanVaultTarget(s.actor, &ok, 0);
         std::int32_t vaulted = 0;
@@ -224,7 +224,7 @@ bool Jump(const Step& s, float absAngle)
         return true;
     }
     const float angle = Get(s.instance, mf_StickAngle);
-    if (absAngle < kFront)
+    if (absAngle < kFightstepFront)
     {
         Evade(s, 1107, 541, false);
         return true;
@@ -249,10 +249,12 @@ bool Jump(const Step& s, float absAngle)
 }
 
 // Step 8: an attack button with the stick pushed starts a wall attack; true when it did.
-bool WallAttack(const Step& s)
+bool WallAttack(const FightstepStep& s)
 {
     const bool noConsent = !HasTarget(s) || !Consents(s, kCanIDo);
-    const std::int32_t kind = PressedWithin(s, 2, 0.3f) ? 2 : PressedWithin(s, 3, 0.3f) ? 3 : 0;
+    const std::int32_t kind = FightstepPressedWithin(s, 2, 0.3f)   ? 2
+                              : FightstepPressedWithin(s, 3, 0.3f) ? 3
+                                                                   : 0;
     if (kind == 0)
     {
         return false;
@@ -267,7 +269,7 @@ bool WallAttack(const Step& s)
 }
 
 // Step 10: the attack that follows an evade to the side; true when it started.
-bool GuardFollowUp(const Step& s, std::int32_t action)
+bool GuardFollowUp(const FightstepStep& s, std::int32_t action)
 {
     if (!AttackPressedWithin(s, 0.5f))
     {
@@ -276,25 +278,25 @@ bool GuardFollowUp(const Step& s, std::int32_t action)
     const std::int32_t subState = Get(s.instance, mi_SubState);
     if (action == 550 || subState == 1103)
     {
-        Attack(s, 1121, 552, 55);
+        FightstepAttack(s, 1121, 552, 55);
         return true;
     }
     if (action == 555 || subState == 1104)
     {
-        Attack(s, 1119, 557, 55);
+        FightstepAttack(s, 1119, 557, 55);
         return true;
     }
     return false;
 }
 
 // Steps 12 and 13: a throw of the second weapon or a pick-up on button 1; true when one started.
-bool ThrowOrPickUp(const Step& s, std::int32_t action)
+bool ThrowOrPickUp(const FightstepStep& s, std::int32_t action)
 {
     std::int32_t down = 0;
     fn_IsButtonDown(s.actor, &down, s.pad, 1);
     std::int32_t ready = 0;
     fn_IsSecondWeaponReady(s.actor, &ready);
-    if ((down || PressedWithin(s, 1, 0.2f)) && ready && !Get(s.instance, mb_Button1Used))
+    if ((down || FightstepPressedWithin(s, 1, 0.2f)) && ready && !Get(s.instance, mb_Button1Used))
     {
         fn_StartThrow(s.actor, action == 745 || action == 780 || action == 781 ? 1 : 0);
         Keep(s);
@@ -316,7 +318,7 @@ bool ThrowOrPickUp(const Step& s, std::int32_t action)
     return false;
 }
 
-bool ComboBlocked(const Step& s)
+bool ComboBlocked(const FightstepStep& s)
 {
     std::int32_t blocked = 0;
     fn_IsComboStepBlocked(s.actor, &blocked, Get(s.instance, mi_ComboNode), Get(s.instance, mi_ComboCountA));
@@ -324,7 +326,7 @@ bool ComboBlocked(const Step& s)
 }
 
 // Step 14: with the time power only the first queue slot is served, then the queue is emptied.
-void TimePowerCombo(const Step& s)
+void TimePowerCombo(const FightstepStep& s)
 {
     const std::int32_t first = GetAt(s.instance, mai_AttackQueue, 0);
     if (first != 2 && first != 3)
@@ -351,7 +353,7 @@ bool Held(ObjRef weapon)
 }
 
 // Step 15: the queued attacks.
-void QueuedAttack(const Step& s)
+void QueuedAttack(const FightstepStep& s)
 {
     AI_Instance* instance = s.instance;
     Set(instance, mi_AttackSector, 0);
@@ -366,7 +368,7 @@ void QueuedAttack(const Step& s)
         return;
     }
     std::int32_t close = 0;
-    if (PressedWithin(s, 3, 0.2f))
+    if (FightstepPressedWithin(s, 3, 0.2f))
     {
         fn_FindCloseTarget(s.actor, &close, 1);
     }
@@ -394,7 +396,7 @@ void QueuedAttack(const Step& s)
     }
     if (!main && !second)
     {
-        End(s);
+        FightstepEnd(s);
         return;
     }
     const std::int32_t next = WrappingSum(Get(instance, mi_AttackQueueIndex), 1);
@@ -403,15 +405,15 @@ void QueuedAttack(const Step& s)
     {
         fn_ClearAttackQueue(s.actor);
     }
-    AI_Time_StopTimer(kAttackItemTimer);
-    if (!target && Get(instance, mo_PreviousTarget) != kNoObject)
+    AI_Time_StopTimer(kFightstepAttackItemTimer);
+    if (!target && Get(instance, kFightstepPreviousTarget) != kNoObject)
     {
         fn_ClearAttackQueue(s.actor);
-        Set(instance, mo_PreviousTarget, kNoObject);
+        Set(instance, kFightstepPreviousTarget, kNoObject);
         *s.out = {};
         return;
     }
-    Set(instance, mo_PreviousTarget, Get(instance, mo_Target));
+    Set(instance, kFightstepPreviousTarget, Get(instance, mo_Target));
     std::int32_t open = 0;
     fn_CheckComboWindow(s.actor, &open);
     if (!open)
@@ -454,15 +456,15 @@ void fn_FightStep(ObjRef actor, AI_Message* out, float strength, float absAngle)
     {
         return;
     }
-    const Step s{actor, instance, player, out, Get(instance, mi_PadIndex)};
+    const FightstepStep s{actor, instance, player, out, Get(instance, mi_PadIndex)};
 
     if (Get(instance, mi_SubState) == 1105 && AI_Act_TestNextItemBits(player, kFollowUpBits) &&
         AttackPressedWithin(s, 0.5f))
     {
-        Attack(s, 1120, 548, 86);
+        FightstepAttack(s, 1120, 548, 86);
         return;
     }
-    if (AI_Act_TestItemFlags(player, kItemFrozen))
+    if (AI_Act_TestItemFlags(player, kFightstepItemFrozen))
     {
         return;
     }
@@ -471,36 +473,37 @@ void fn_FightStep(ObjRef actor, AI_Message* out, float strength, float absAngle)
     const std::int32_t subState = Get(instance, mi_SubState);
     const bool guard = subState == 1124 || subState == 1126;
     fn_QueueAttackButtons(actor);
-    const bool free = !AI_Act_TestItemFlags(player, kItemHeld) ||
-                      (AI_Act_TestItemFlags(player, kItemTimed) && AI_Time_GetTimerLeft(kAttackItemTimer) < 0.0f) ||
+    const bool free = !AI_Act_TestItemFlags(player, kFightstepItemHeld) ||
+                      (AI_Act_TestItemFlags(player, kFightstepItemTimed) &&
+                       AI_Time_GetTimerLeft(kFightstepAttackItemTimer) < 0.0f) ||
                       AI_Act_IsActionEnded(player);
     std::int32_t drawnLongEnough = 0;
     const float drawTime = Get(instance, mf_MainWeaponDrawTime);
     fn_IsRealTimeElapsed(actor, &drawnLongEnough, drawTime, 0.5f);
     const bool jump = drawTime > 0.0f && drawnLongEnough && !Get(instance, mb_Button0Used) &&
-                      PressedWithin(s, 0, 0.2f);
+                      FightstepPressedWithin(s, 0, 0.2f);
 
     if (!AI_Act_TestItemFlags(player, kItemJumpable) && !free)
     {
-        return End(s);
+        return FightstepEnd(s);
     }
     if (!guard && Request(s, 0, 1))
     {
         return;
     }
-    if (jump && Jump(s, absAngle))
+    if (jump && FightstepJump(s, absAngle))
     {
         return;
     }
     if (!free)
     {
-        return End(s);
+        return FightstepEnd(s);
     }
 
-    const bool timePower = TimePowerOn(s);
+    const bool timePower = FightstepTimePowerOn(s);
     if (!guard)
     {
-        if (!timePower && Get(instance, mf_StickStrength) > kStickRest && WallAttack(s))
+        if (!timePower && Get(instance, mf_StickStrength) > kFightstepStickRest && WallAttack(s))
         {
             return;
         }
@@ -515,7 +518,7 @@ void fn_FightStep(ObjRef actor, AI_Message* out, float strength, float absAngle)
     }
     if (guard)
     {
-        return End(s);
+        return FightstepEnd(s);
     }
     if (ThrowOrPickUp(s, action))
     {

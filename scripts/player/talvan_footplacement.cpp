@@ -27,14 +27,13 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::uint32_t kFootprintKey = 0x3300014A;
-constexpr std::int32_t kLastRayHit = 0xFFFF;
+constexpr std::int32_t kFootplacementLastRayHit = 0xFFFF;
 constexpr std::int32_t kNoAlignMaterialBit = 1 << 22;
 constexpr float kRecastDistanceSq = 0.0001f;
 constexpr float kGroundedHeight = 0.45f;
 constexpr float kReleaseHeight = 0.8f;
 constexpr float kAlignReach = 0.05f;
 constexpr float kContactRate = 10.0f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr MATH_Vector kDownRay{0.0f, 0.0f, -2.0f};
 
 constexpr auto mb_FootPlacementOn = VarOf<std::int32_t>(kVars, "mb_FootPlacementOn");
@@ -47,7 +46,7 @@ constexpr auto mv_PelvisOffset = VarOf<MATH_Vector>(kVars, "mv_PelvisOffset");
 constexpr auto mv_PelvisOffsetStart = VarOf<MATH_Vector>(kVars, "mv_PelvisOffsetStart");
 constexpr auto mv_PelvisDrop = VarOf<MATH_Vector>(kVars, "mv_PelvisDrop");
 constexpr auto mv_FootProbeOffset = VarOf<MATH_Vector>(kVars, "mv_FootProbeOffset");
-constexpr auto mi_FootprintRequest = VarOf<std::int32_t>(kVars, "mi_FootprintRequest");
+constexpr auto kFootplacementFootprintRequest = VarOf<std::int32_t>(kVars, "mi_FootprintRequest");
 
 // The variables of one foot.
 struct Foot
@@ -90,7 +89,7 @@ struct FootResult
     bool grounded;
 };
 
-bool IsZero(const MATH_Vector& v)
+bool FootplacementIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -102,7 +101,7 @@ MATH_Vector Lerp(const MATH_Vector& a, const MATH_Vector& b, float t)
     return out;
 }
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector FootplacementPositionOf(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
@@ -133,7 +132,7 @@ FootResult GroundFoot(const Placement& p, const Foot& foot)
     const MATH_Vector probeOffset = Get(p.instance, mv_FootProbeOffset);
     MATH_Vector offset{};
     AI_Obj_DirToWorld(effector, &probeOffset, &offset);
-    MATH_Vector probe = COL_Add(COL_Add(result.animated, kUp), offset);
+    MATH_Vector probe = COL_Add(COL_Add(result.animated, MATH_ZAxis), offset);
     if (Get(p.instance, mi_State) == state::Stance15)
     {
         MATH_Vector x{};
@@ -141,7 +140,7 @@ FootResult GroundFoot(const Placement& p, const Foot& foot)
         probe = COL_Sub(probe, COL_Mul(x, COL_Dot(COL_Sub(probe, p.position), x)));
     }
     const MATH_Vector cached = Get(p.instance, foot.probePoint);
-    if (IsZero(cached) || COL_LengthSq(COL_Sub(probe, cached)) > kRecastDistanceSq)
+    if (FootplacementIsZero(cached) || COL_LengthSq(COL_Sub(probe, cached)) > kRecastDistanceSq)
     {
         Set(p.instance, foot.probePoint, probe);
         MATH_Vector point{};
@@ -149,7 +148,8 @@ FootResult GroundFoot(const Placement& p, const Foot& foot)
         std::int32_t noAlign = 0;
         if (FilteredRay(p.player, probe, kDownRay))
         {
-            noAlign = (AI_Col_GetReportMaterialFlags(p.player, kLastRayHit) & kNoAlignMaterialBit) != 0;
+            noAlign = (AI_Col_GetReportMaterialFlags(p.player, kFootplacementLastRayHit) &
+                       kNoAlignMaterialBit) != 0;
             AI_Col_GetLastHitPoint(p.player, &point);
             AI_Col_GetLastHitNormal(p.player, &normal);
         }
@@ -158,7 +158,7 @@ FootResult GroundFoot(const Placement& p, const Foot& foot)
         Set(p.instance, foot.groundNormal, normal);
     }
     const MATH_Vector ground = Get(p.instance, foot.groundPoint);
-    if (IsZero(ground))
+    if (FootplacementIsZero(ground))
     {
         return result;
     }
@@ -195,7 +195,7 @@ void LowerPelvis(const Placement& p, const FootResult (&feet)[2])
     Set(p.instance, mv_PelvisDrop, drop);
     if (OBJ_GameObject* pelvis = ObjectOf(Get(p.instance, mo_PelvisObject)))
     {
-        AI_Obj_SetPosition(pelvis, COL_Sub(PositionOf(pelvis), drop));
+        AI_Obj_SetPosition(pelvis, COL_Sub(FootplacementPositionOf(pelvis), drop));
     }
 }
 
@@ -218,13 +218,13 @@ void StoreOffsets(const Placement& p)
 {
     if (OBJ_GameObject* pelvis = ObjectOf(Get(p.instance, mo_PelvisObject)))
     {
-        Set(p.instance, mv_PelvisOffset, COL_Sub(PositionOf(pelvis), p.position));
+        Set(p.instance, mv_PelvisOffset, COL_Sub(FootplacementPositionOf(pelvis), p.position));
     }
     for (const Foot& foot : kFeet)
     {
         if (OBJ_GameObject* effector = ObjectOf(Get(p.instance, foot.effector)))
         {
-            Set(p.instance, foot.offset, COL_Sub(PositionOf(effector), p.position));
+            Set(p.instance, foot.offset, COL_Sub(FootplacementPositionOf(effector), p.position));
         }
     }
 }
@@ -233,7 +233,7 @@ void LeaveFootprints(const Placement& p)
 {
     static KeyCache<1> generator({{type::Object, kFootprintKey}});
     generator.Refresh();
-    const std::int32_t request = Get(p.instance, mi_FootprintRequest);
+    const std::int32_t request = Get(p.instance, kFootplacementFootprintRequest);
     for (std::size_t k = 0; k < 2; ++k)
     {
         const Foot& foot = kFeet[k];
@@ -260,8 +260,8 @@ void BlendBack(const Placement& p, float blend)
 {
     if (OBJ_GameObject* pelvis = ObjectOf(Get(p.instance, mo_PelvisObject)))
     {
-        const MATH_Vector offset =
-            Lerp(Get(p.instance, mv_PelvisOffsetStart), COL_Sub(PositionOf(pelvis), p.position), blend);
+        const MATH_Vector offset = Lerp(Get(p.instance, mv_PelvisOffsetStart),
+                                        COL_Sub(FootplacementPositionOf(pelvis), p.position), blend);
         Set(p.instance, mv_PelvisDrop, COL_Mul(offset, -1.0f));
         AI_Obj_SetPosition(pelvis, COL_Add(p.position, offset));
     }
@@ -269,8 +269,8 @@ void BlendBack(const Placement& p, float blend)
     {
         if (OBJ_GameObject* effector = ObjectOf(Get(p.instance, foot.effector)))
         {
-            const MATH_Vector offset =
-                Lerp(Get(p.instance, foot.offsetStart), COL_Sub(PositionOf(effector), p.position), blend);
+            const MATH_Vector offset = Lerp(Get(p.instance, foot.offsetStart),
+                                            COL_Sub(FootplacementPositionOf(effector), p.position), blend);
             AI_Mdf_Type25PlaceEnd(effector, COL_Add(p.position, offset));
         }
     }
@@ -320,7 +320,8 @@ void fn_UpdateFootPlacement(ObjRef actor)
             return;
         }
     }
-    const Placement p{actor, instance, frame.object(), PositionOf(frame.object()), AI_Time_GetFrameTime()};
+    const Placement p{actor, instance, frame.object(), FootplacementPositionOf(frame.object()),
+                      AI_Time_GetFrameTime()};
     float blend = Get(instance, mf_FootBlend);
     const bool blending = blend < 1.0f;
     if (blending)

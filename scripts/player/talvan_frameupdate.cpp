@@ -33,11 +33,11 @@ namespace
 {
 constexpr float kIdleDistance2 = 0.0025f;
 constexpr float kFallTimeout = 15.0f;
-constexpr std::int32_t kFallAction = 44;
+constexpr std::int32_t kFrameupdateFallAction = 44;
 constexpr std::int32_t kLongFallAction = 433;
 constexpr std::int32_t kCarrierBit = 0x1;
-constexpr std::int32_t kGroundReport = 0x40;
-constexpr std::int32_t kWaterMaterial = 53;
+constexpr std::int32_t kFrameupdateGroundReport = 0x40;
+constexpr std::int32_t kFrameupdateWaterMaterial = 53;
 constexpr std::int32_t kParticlesOff = 0x40000;
 constexpr float kSplashHeight = 0.4f;
 constexpr float kRunningSplashSpeed = 0.5f;
@@ -49,32 +49,32 @@ constexpr std::uint32_t kPushedBehaviourKey = 0x057CCB4D;
 constexpr float kFreeLimit = 2147483648.0f;
 constexpr float kTimedLimit = 10.0f;
 
-enum Key : std::size_t
+enum FrameupdateKey : std::size_t
 {
-    kGlobal,
+    kFrameupdateGlobal,
     kRunningSplash,
     kStandingSplash,
     kGround,
     kPushed,
     kAir,
     kWalling,
-    kKeyCount
+    kFrameupdateKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kFrameupdateKeyCount>& FrameupdateKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, Global::kObjectKey},
-                                      {type::Object, 0x2E005B8B},
-                                      {type::Object, 0x2E005B8D},
-                                      {type::Function, kGroundMoveKey},
-                                      {type::Function, kPushedBehaviourKey},
-                                      {type::Function, kAirKey},
-                                      {type::Function, kWallingKey}});
+    static KeyCache<kFrameupdateKeyCount> cache({{type::Object, Global::kObjectKey},
+                                                 {type::Object, 0x2E005B8B},
+                                                 {type::Object, 0x2E005B8D},
+                                                 {type::Function, kGroundMoveKey},
+                                                 {type::Function, kPushedBehaviourKey},
+                                                 {type::Function, kAirKey},
+                                                 {type::Function, kWallingKey}});
     cache.Refresh();
     return cache;
 }
 
-MATH_Vector Position(OBJ_GameObject* object)
+MATH_Vector FrameupdatePosition(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
@@ -120,7 +120,7 @@ void UpdateCarrier(AI_Instance* instance, OBJ_GameObject* player)
     if (father && AI_Obj_TestExtendedBits(father, kCarrierBit))
     {
         Set(instance, mv_CarrierPrevPos, Get(instance, mv_CarrierPos));
-        Set(instance, mv_CarrierPos, Position(father));
+        Set(instance, mv_CarrierPos, FrameupdatePosition(father));
         return;
     }
     Set(instance, mv_CarrierPrevPos, MATH_Vector{});
@@ -135,12 +135,13 @@ void SetParticles(OBJ_GameObject* generator, bool on)
     }
 }
 
-void UpdateSplashes(OBJ_GameObject* player, const MATH_Vector& position, const KeyCache<kKeyCount>& keys)
+void UpdateSplashes(OBJ_GameObject* player, const MATH_Vector& position,
+                    const KeyCache<kFrameupdateKeyCount>& keys)
 {
     OBJ_GameObject* running = keys.Object(kRunningSplash);
     OBJ_GameObject* standing = keys.Object(kStandingSplash);
-    if (!AI_Col_HasReport(player, kGroundReport) ||
-        AI_Col_GetReportMaterialIndex(player, kGroundReport) != kWaterMaterial)
+    if (!AI_Col_HasReport(player, kFrameupdateGroundReport) ||
+        AI_Col_GetReportMaterialIndex(player, kFrameupdateGroundReport) != kFrameupdateWaterMaterial)
     {
         SetParticles(running, false);
         SetParticles(standing, false);
@@ -159,7 +160,8 @@ void UpdateSplashes(OBJ_GameObject* player, const MATH_Vector& position, const K
     SetParticles(standing, !moving);
 }
 
-void ApplyPush(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, const KeyCache<kKeyCount>& keys)
+void ApplyPush(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player,
+               const KeyCache<kFrameupdateKeyCount>& keys)
 {
     const std::int32_t mode = Get(instance, mi_PushMode);
     if (mode == 0)
@@ -219,21 +221,21 @@ int bhv_FrameUpdate()
     {
         return kGoOn;
     }
-    const KeyCache<kKeyCount>& keys = Keys();
+    const KeyCache<kFrameupdateKeyCount>& keys = FrameupdateKeys();
     RecordLastFrame(instance, player);
-    const MATH_Vector position = Position(player);
+    const MATH_Vector position = FrameupdatePosition(player);
     UpdateIdleClock(instance, position);
     UpdateCarrier(instance, player);
 
     const float now = AI_Time_GetRealTime();
     const std::int32_t action = Get(instance, mi_CurrentAction);
-    if (action != kFallAction && action != kLongFallAction)
+    if (action != kFrameupdateFallAction && action != kLongFallAction)
     {
         Set(instance, mf_LastGroundedTime, now);
     }
     if (now - Get(instance, mf_LastGroundedTime) >= kFallTimeout)
     {
-        Global::fn_OnPlayerDeath(keys[kGlobal]);
+        Global::fn_OnPlayerDeath(keys[kFrameupdateGlobal]);
         return StopTrack();
     }
 

@@ -16,13 +16,12 @@ constexpr float kSideOffset = 0.35f;
 constexpr float kHighStart = 1.8f;
 constexpr float kLowStart = 0.2f;
 constexpr float kProbeLength = 1.2f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 // True when one of the four rays along the ray hits something; they stop at the first hit.
-bool Blocked(OBJ_GameObject* player, const MATH_Vector& position, const MATH_Vector& ray,
-             const MATH_Vector& up)
+bool FreedirectionBlocked(OBJ_GameObject* player, const MATH_Vector& position, const MATH_Vector& ray,
+                          const MATH_Vector& up)
 {
-    const MATH_Vector side = COL_Mul(COL_Cross(ray, kUp), kSideOffset / kProbeLength);
+    const MATH_Vector side = COL_Mul(COL_Cross(ray, MATH_ZAxis), kSideOffset / kProbeLength);
     for (const float height : {kHighStart, kLowStart})
     {
         for (const float sign : {1.0f, -1.0f})
@@ -37,7 +36,7 @@ bool Blocked(OBJ_GameObject* player, const MATH_Vector& position, const MATH_Vec
     return false;
 }
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector FreedirectionUnit(const MATH_Vector& v)
 {
     MATH_Vector unit{};
     AI_Vec_Normalize(&v, &unit);
@@ -55,16 +54,16 @@ void fn_FindFreeDirection(ObjRef actor, MATH_Vector* free, const MATH_Vector& po
     {
         return;
     }
-    *direction = COL_Mul(Unit(*direction), kProbeLength);
-    if (!Blocked(player, position, *direction, up))
+    *direction = COL_Mul(FreedirectionUnit(*direction), kProbeLength);
+    if (!FreedirectionBlocked(player, position, *direction, up))
     {
-        *free = Unit(*direction);
+        *free = FreedirectionUnit(*direction);
         return;
     }
     *direction = COL_Mul(*direction, -1.0f);
-    if (oneWay == 0 && !Blocked(player, position, *direction, up))
+    if (oneWay == 0 && !FreedirectionBlocked(player, position, *direction, up))
     {
-        *free = Unit(*direction);
+        *free = FreedirectionUnit(*direction);
     }
 }
 

@@ -34,21 +34,21 @@ constexpr std::int32_t kFasterButton = 7;
 constexpr std::int32_t kExitButtons[] = {12, 14};
 constexpr std::int32_t kLandedMessage = 114;
 
-enum Key
+enum FreeflyKey
 {
     kGameControl,
-    kActorManager,
-    kKeyCount
+    kFreeflyActorManager,
+    kFreeflyKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kFreeflyKeyCount>& FreeflyKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, 0xCC000403}, {type::Object, 0x080003B6}});
+    static KeyCache<kFreeflyKeyCount> cache({{type::Object, 0xCC000403}, {type::Object, 0x080003B6}});
     cache.Refresh();
     return cache;
 }
 
-bool Held(ObjRef actor, std::int32_t pad, std::int32_t button)
+bool FreeflyHeld(ObjRef actor, std::int32_t pad, std::int32_t button)
 {
     std::int32_t out = 0;
     fn_IsButtonDown(actor, &out, pad, button);
@@ -69,9 +69,9 @@ bool ExitPressed(ObjRef actor, std::int32_t pad)
     return false;
 }
 
-void Land(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
+void FreeflyLand(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
 {
-    const KeyCache<kKeyCount>& keys = Keys();
+    const KeyCache<kFreeflyKeyCount>& keys = FreeflyKeys();
     Set(instance, mi_NextMoveAction, kNoAction);
     Set(instance, mi_Movement, 0);
     AI_Col_ChangeZoneMaskA(player, 23, 0);
@@ -94,7 +94,7 @@ void Land(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
         message.object = actor;
         AI_Msg_Send(control, &message);
     }
-    Actor_Manager::fn_AddActor(keys[kActorManager], 0, actor);
+    Actor_Manager::fn_AddActor(keys[kFreeflyActorManager], 0, actor);
     fn_TransitionToMovementOnSight(actor, 0, kNoAction, 0, 0);
 }
 } // namespace
@@ -136,11 +136,11 @@ int bhv_FreeFly()
     {
         v.z = camera.y * kSpeed;
     }
-    if (Held(actor, pad, kFastButton))
+    if (FreeflyHeld(actor, pad, kFastButton))
     {
         v = COL_Mul(v, 3.0f);
     }
-    if (Held(actor, pad, kFasterButton))
+    if (FreeflyHeld(actor, pad, kFasterButton))
     {
         v = COL_Mul(v, 10.0f);
     }
@@ -150,7 +150,7 @@ int bhv_FreeFly()
     Set(instance, mf_TakeOffHeight, position.z);
     if (Get(instance, mb_SkipFlyExit) == 0 && ExitPressed(actor, pad))
     {
-        Land(actor, instance, player);
+        FreeflyLand(actor, instance, player);
         return kGoOn;
     }
     Set(instance, mb_SkipFlyExit, 0);

@@ -22,7 +22,7 @@ ObjRef Manager()
     return cache[0];
 }
 
-MATH_Vector Position(OBJ_GameObject* player)
+MATH_Vector FreezonePosition(OBJ_GameObject* player)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
@@ -36,7 +36,8 @@ void fn_SetFreeZone(ObjRef actor, std::int32_t on)
     if (on)
     {
         Enemies_FightManager::fn_FreeZone_Insert(Manager(), RefOf(AI_CurObject), kNoObject, 1, kPlayerZone,
-                                                 Position(frame.object()), 1.3125f, {}, 0, 0.2f, 0.0f);
+                                                 FreezonePosition(frame.object()), 1.3125f, {}, 0, 0.2f,
+                                                 0.0f);
         return;
     }
     ClearFreeZone(kPlayerZone);
@@ -59,7 +60,7 @@ void fn_MoveFreeZone(ObjRef actor)
     Enemies_FightManager::fni_FreeZone_Find(Manager(), &index, kPlayerZone);
     if (index != -1)
     {
-        Enemies_FightManager::fn_FreeZone_SetStart(Manager(), index, Position(frame.object()));
+        Enemies_FightManager::fn_FreeZone_SetStart(Manager(), index, FreezonePosition(frame.object()));
         Enemies_FightManager::fn_FreeZone_SetLifetime(Manager(), index, 0.2f);
     }
 }

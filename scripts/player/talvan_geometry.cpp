@@ -16,7 +16,7 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr float kPi = 3.141593f;
+constexpr float kGeometryPi = 3.141593f;
 constexpr float kTwoPi = 6.283185f;
 constexpr float kQuarterPi = 0.785398f;
 constexpr float kThreeQuarterPi = 2.356194f;
@@ -34,7 +34,7 @@ MATH_Vector AddScaled(const MATH_Vector& a, const MATH_Vector& b, float t)
 {
     return {a.x + b.x * t, a.y + b.y * t, a.z + b.z * t};
 }
-MATH_Vector Negated(const MATH_Vector& v)
+MATH_Vector GeometryNegated(const MATH_Vector& v)
 {
     return {-v.x, -v.y, -v.z};
 }
@@ -126,7 +126,7 @@ void fn_fGetAngleDiff(ObjRef actor, float* out, float a, float b)
     fn_WrapAngle(actor, &wrappedA, a);
     fn_WrapAngle(actor, &wrappedB, b);
     const float d = wrappedA - wrappedB;
-    if (std::fabs(d) <= kPi)
+    if (std::fabs(d) <= kGeometryPi)
     {
         *out = d;
     }
@@ -201,7 +201,7 @@ void fn_vSnapDirToAxes(ObjRef actor, MATH_Vector* out, ObjRef reference, MATH_Ve
     }
     else if (a > kQuarterPi && a < kThreeQuarterPi)
     {
-        *out = Negated(axisX);
+        *out = GeometryNegated(axisX);
     }
     else if (a > -kThreeQuarterPi && a < -kQuarterPi)
     {
@@ -209,7 +209,7 @@ void fn_vSnapDirToAxes(ObjRef actor, MATH_Vector* out, ObjRef reference, MATH_Ve
     }
     else
     {
-        *out = Negated(sight);
+        *out = GeometryNegated(sight);
     }
 }
 
@@ -220,7 +220,7 @@ void fn_iGetTurnActionToChannel3(ObjRef actor, std::int32_t* out)
     MATH_Vector pelvis{};
     AI_Obj_GetWorldAxisX(frame.object(), &own);
     AI_Obj_GetWorldAxisX(ObjectOf(Get(frame.instance(), mo_PelvisObject)), &pelvis);
-    const MATH_Vector reversed = Negated(pelvis);
+    const MATH_Vector reversed = GeometryNegated(pelvis);
     const MATH_Vector down{0.0f, 0.0f, -1.0f};
     const float a = AI_Vec_SignedAngle(&own, &reversed, &down);
     *out = a > 0.523599f ? 389 : a < -0.523599f ? 390 : 388;

@@ -1,4 +1,5 @@
 #include "scripts/player/talvan_grabattack.h"
+#include "scripts/player/talvan_fightvars.h"
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicoledges.h"
@@ -33,36 +34,34 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mi_GrabAttackKind = VarOf<std::int32_t>(kVars, "mi_GrabAttackKind");
-constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
-constexpr auto mf_GrabQuarterAngle = VarOf<float>(kVars, "mf_GrabQuarterAngle");
+constexpr auto kGrabattackGrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
 constexpr auto mai_GrabAttackActions = RunOf<std::int32_t>(kVars, "mai_GrabAttackActions");
 constexpr auto mai_GrabAttackActionsAlt = RunOf<std::int32_t>(kVars, "mai_GrabAttackActionsAlt");
 
 constexpr float kQuarterAngles[] = {0.0f, -3.141593f, -1.570796f, 1.570796f};
 constexpr std::int32_t kAlternateKind = 2;
 constexpr std::int32_t kHoldEdges = 0x2000020;
-constexpr std::int32_t kSlot = 0;
+constexpr std::int32_t kGrabattackSlot = 0;
 constexpr std::int32_t kGrabState = 31;
 constexpr std::int32_t kGrabbing = 3001;
 constexpr std::int32_t kFinishing = 3002;
 constexpr std::int32_t kLeapZone = 8;
 constexpr std::int32_t kHoldZone = 9;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::uint32_t kGrabattackFallingFlag = 0x40000000;
 constexpr std::int32_t kCameraGrabStart = 30;
 constexpr std::int32_t kManagerGrabStart = 0x100136;
 
-enum Key
+enum GrabattackKey
 {
-    kGrabAttack,
-    kEnterHook,
-    kLeaveHook,
-    kFreeZones,
-    kCamera,
-    kManager,
+    kGrabattackGrabAttack,
+    kGrabattackEnterHook,
+    kGrabattackLeaveHook,
+    kGrabattackFreeZones,
+    kGrabattackCamera,
+    kGrabattackManager,
 };
 
-KeyCache<6>& Keys()
+KeyCache<6>& GrabattackKeys()
 {
     static KeyCache<6> cache({{type::Function, 0x3D00094E},
                               {type::Function, 0x3D00094F},
@@ -96,7 +95,7 @@ Finish FinishOf(const AI_Instance* instance)
     return {644, 75, 646, 76};
 }
 
-MATH_Vector Flat(const MATH_Vector& v)
+MATH_Vector GrabattackFlat(const MATH_Vector& v)
 {
     MATH_Vector flat{v.x, v.y, 0.0f};
     AI_Vec_Normalize(&flat, &flat);
@@ -121,20 +120,20 @@ void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, O
     }
     Set(instance, mi_GrabAttackKind, kind);
     Set(instance, mf_GrabQuarterAngle, kQuarterAngles[quarter]);
-    Set(instance, mi_GrabQuarter, quarter);
+    Set(instance, kGrabattackGrabQuarter, quarter);
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
-    AI_Dyn_SetFlags(player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(player, 0, kGrabattackFallingFlag);
 
     MATH_Vector position{};
     MATH_Vector sight{};
     AI_Obj_GetPosition(player, &position);
     AI_Obj_GetSight(player, &sight);
     MATH_Vector grab{};
-    AI_Col_QuerySphere(player, kSlot, point, 0.5f);
-    const std::int32_t hit = AI_Col_FindNearestQueryHit(kSlot, position, 1, kHoldEdges);
+    AI_Col_QuerySphere(player, kGrabattackSlot, point, 0.5f);
+    const std::int32_t hit = AI_Col_FindNearestQueryHit(kGrabattackSlot, position, 1, kHoldEdges);
     if (hit >= 0)
     {
-        AI_Col_GetQueryHitClosestTo(kSlot, hit, position, &grab);
+        AI_Col_GetQueryHitClosestTo(kGrabattackSlot, hit, position, &grab);
     }
     else if (OBJ_GameObject* object = ObjectOf(target))
     {
@@ -144,8 +143,8 @@ void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, O
     fn_PrepareAnimMotion(actor, position, sight, grab, {});
 
     const MATH_Vector toGrab = COL_Sub(Get(instance, mv_ClimbFrameTarget), Get(instance, mv_GrabHoldPos));
-    const MATH_Vector along = COL_Mul(Flat(toGrab), (COL_Length(toGrab) + 2.0f) * 0.75f);
-    const ObjRef zones = Keys()[kFreeZones];
+    const MATH_Vector along = COL_Mul(GrabattackFlat(toGrab), (COL_Length(toGrab) + 2.0f) * 0.75f);
+    const ObjRef zones = GrabattackKeys()[kGrabattackFreeZones];
     Enemies_FightManager::fn_FreeZone_Insert(zones, actor, kNoObject, 2, kLeapZone, position, 1.5f, along, 0,
                                              4.0f, 0.0f);
     Enemies_FightManager::fn_FreeZone_Insert(zones, actor, kNoObject, 1, kHoldZone,
@@ -156,7 +155,7 @@ void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, O
         GetAt(instance, kind == kAlternateKind ? mai_GrabAttackActionsAlt : mai_GrabAttackActions, quarter));
     fn_SetState(actor, kGrabState);
     fn_SetPlayerState(actor, kGrabbing);
-    fn_SwitchBehaviour(actor, Keys().Function(kGrabAttack));
+    fn_SwitchBehaviour(actor, GrabattackKeys().Function(kGrabattackGrabAttack));
 }
 
 int bhv_GrabAttack_OnEnter()
@@ -174,11 +173,11 @@ int bhv_GrabAttack_OnEnter()
     AI_Message answer{};
     request.sender = ADDR32_FromPtr(player);
     request.id = kCameraGrabStart;
-    if (OBJ_GameObject* camera = Keys().Object(kCamera))
+    if (OBJ_GameObject* camera = GrabattackKeys().Object(kGrabattackCamera))
     {
         Camera::fnm_ProcessRequest(RefOf(camera), &answer, &request);
     }
-    if (const ObjRef manager = Keys()[kManager])
+    if (const ObjRef manager = GrabattackKeys()[kGrabattackManager])
     {
         AI_Message told{};
         told.sender = ADDR32_FromPtr(player);
@@ -188,7 +187,7 @@ int bhv_GrabAttack_OnEnter()
     }
     AI_Col_ChangeZoneMaskB(player, 32, 0);
     AI_Col_ChangeZoneMaskA(player, 0, 19);
-    AI_Dyn_SetFlags(player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(player, 0, kGrabattackFallingFlag);
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
     fn_ClearTarget(actor);
     return kGoOn;
@@ -204,7 +203,8 @@ int bhv_GrabAttack()
     {
         return kGoOn;
     }
-    ListenToTrackChange(player, Keys().Function(kEnterHook), Keys().Function(kLeaveHook));
+    ListenToTrackChange(player, GrabattackKeys().Function(kGrabattackEnterHook),
+                        GrabattackKeys().Function(kGrabattackLeaveHook));
     const Finish finish = FinishOf(instance);
     const std::int32_t step = Get(instance, mi_SubState);
     if (step == kGrabbing)

@@ -23,7 +23,7 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::uint32_t kFightKey = 0x057CCB4D;
+constexpr std::uint32_t kGrabattackleaveFightKey = 0x057CCB4D;
 constexpr std::uint32_t kOnGroundFlag = 0x40000000;
 constexpr std::int32_t kGrabZone = 8;
 constexpr std::int32_t kCameraGrabOver = 31;
@@ -31,21 +31,21 @@ constexpr std::int32_t kGrabAttackOver = 311;
 constexpr std::int32_t kActorZoneBit = 0x20;
 constexpr std::int32_t kGroundZoneBits = 0x13;
 
-enum Key
+enum GrabattackleaveKey
 {
-    kFight,
+    kGrabattackleaveFight,
     kLanding,
-    kFreeZones,
-    kCamera,
-    kKeyCount
+    kGrabattackleaveFreeZones,
+    kGrabattackleaveCamera,
+    kGrabattackleaveKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kGrabattackleaveKeyCount>& GrabattackleaveKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Function, kFightKey},
-                                      {type::Function, kLandingKey},
-                                      {type::Object, Enemies_FightManager::kObjectKey},
-                                      {type::Object, Camera::kObjectKey}});
+    static KeyCache<kGrabattackleaveKeyCount> cache({{type::Function, kGrabattackleaveFightKey},
+                                                     {type::Function, kLandingKey},
+                                                     {type::Object, Enemies_FightManager::kObjectKey},
+                                                     {type::Object, Camera::kObjectKey}});
     cache.Refresh();
     return cache;
 }
@@ -62,7 +62,8 @@ int bhv_GrabAttack_OnLeave()
         return kGoOn;
     }
     AI_Function* next = instance->tracks[2].function;
-    if (next && (next == Keys().Function(kFight) || next == Keys().Function(kLanding)))
+    if (next && (next == GrabattackleaveKeys().Function(kGrabattackleaveFight) ||
+                 next == GrabattackleaveKeys().Function(kLanding)))
     {
         AI_Dyn_SetFlags(player, kOnGroundFlag, 0);
         fn_SetFootPlacementMode(actor, 1, 10.0f, 0.0f);
@@ -70,16 +71,17 @@ int bhv_GrabAttack_OnLeave()
     AI_Flow_RemoveEventListener(player, player, 10);
     AI_Flow_RemoveEventListener(player, player, 11);
     std::int32_t index = -1;
-    Enemies_FightManager::fni_FreeZone_Find(Keys()[kFreeZones], &index, kGrabZone);
+    Enemies_FightManager::fni_FreeZone_Find(GrabattackleaveKeys()[kGrabattackleaveFreeZones], &index,
+                                            kGrabZone);
     if (index != -1)
     {
-        Enemies_FightManager::fn_FreeZone_Clear(Keys()[kFreeZones], kGrabZone);
+        Enemies_FightManager::fn_FreeZone_Clear(GrabattackleaveKeys()[kGrabattackleaveFreeZones], kGrabZone);
     }
     AI_Message message{};
     message.sender = actor;
     message.id = kCameraGrabOver;
     AI_Message answer{};
-    Camera::fnm_ProcessRequest(Keys()[kCamera], &answer, &message);
+    Camera::fnm_ProcessRequest(GrabattackleaveKeys()[kGrabattackleaveCamera], &answer, &message);
     std::int32_t reply = 0;
     Combat_Manager::fni_ActorCommInteract(&reply, actor, CombatManager(), kGrabAttackOver);
     AI_Col_ChangeZoneMaskB(player, 0, kActorZoneBit);

@@ -41,28 +41,28 @@ constexpr float kReleaseWindow = 0.4f;
 constexpr float kHistoryWindow = 1.0f;
 constexpr std::int32_t kNoInput = -1;
 constexpr std::int32_t kTransitionItem = 2;
-constexpr std::int32_t kWallReport = 128;
+constexpr std::int32_t kGrabbehaviourWallReport = 128;
 constexpr float kFacingWall = 0.707107f;
 constexpr std::int32_t kFinisherQuery = 0x1000001;
 constexpr std::int32_t kFinisherDamage = 50;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kGrabbehaviourUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum GrabbehaviourKey
 {
-    kEnterHook,
-    kLeaveHook,
+    kGrabbehaviourEnterHook,
+    kGrabbehaviourLeaveHook,
 };
 
-KeyCache<2>& Keys()
+KeyCache<2>& GrabbehaviourKeys()
 {
     static KeyCache<2> cache({{type::Function, 0x3D000040}, {type::Function, 0x3D000041}});
     cache.Refresh();
     return cache;
 }
 
-struct Grab : GrabFrame
+struct GrabbehaviourGrab : GrabFrame
 {
-    Grab() : GrabFrame(RefOf(AI_CurObject)) {}
+    GrabbehaviourGrab() : GrabFrame(RefOf(AI_CurObject)) {}
     bool Released() const { return Get(instance, mb_GrabButtonReleased) != 0; }
     float ReleaseTime() const { return Get(instance, mf_GrabReleaseTime); }
     bool ElapsedSinceRelease() const
@@ -81,7 +81,7 @@ struct Grab : GrabFrame
     std::int32_t Side() const { return Get(instance, mi_GrabStartSide); }
 };
 
-void ReadTheGrabButton(const Grab& g)
+void ReadTheGrabButton(const GrabbehaviourGrab& g)
 {
     std::int32_t held = 0;
     fn_IsButtonDown(g.actor, &held, Get(g.instance, mi_PadIndex), 3);
@@ -97,17 +97,17 @@ void ReadTheGrabButton(const Grab& g)
     }
 }
 
-void EndTheGrab(const Grab& g)
+void EndTheGrab(const GrabbehaviourGrab& g)
 {
     fn_ReturnToFightStance(g.actor, 0);
 }
 
-void ToTheFight(const Grab& g)
+void ToTheFight(const GrabbehaviourGrab& g)
 {
     fn_EnterFightByAction(g.actor, g.Side() == 1 ? 823 : 805);
 }
 
-bool OutOfPlace(const Grab& g)
+bool OutOfPlace(const GrabbehaviourGrab& g)
 {
     OBJ_GameObject* enemy = ObjectOf(g.target);
     if (!enemy)
@@ -121,12 +121,12 @@ bool OutOfPlace(const Grab& g)
         facing = COL_Mul(facing, -1.0f);
     }
     const MATH_Vector enemySight = SightOf(enemy);
-    MATH_Vector up = kUp;
+    MATH_Vector up = kGrabbehaviourUp;
     const float a = std::fabs(AI_Vec_SignedAngle(&enemySight, &facing, &up));
     return d > kFarthest || d < kNearest || a > kFacingSlack;
 }
 
-int Approach(const Grab& g)
+int GrabbehaviourApproach(const GrabbehaviourGrab& g)
 {
     fn_Grab_Approach(g.actor);
     if (!g.Ended())
@@ -163,7 +163,7 @@ int Approach(const Grab& g)
 }
 
 // The height checks abort the hold rather than go on with an enemy off the ground.
-void CheckHeight(const Grab& g, std::int32_t direct)
+void CheckHeight(const GrabbehaviourGrab& g, std::int32_t direct)
 {
     if (Get(g.instance, mb_GrabAbort))
     {
@@ -187,7 +187,7 @@ void CheckHeight(const Grab& g, std::int32_t direct)
     }
 }
 
-int TakingHold(const Grab& g)
+int TakingHold(const GrabbehaviourGrab& g)
 {
     if (!g.Ended())
     {
@@ -210,14 +210,14 @@ int TakingHold(const Grab& g)
     return StopTrack();
 }
 
-void Release(const Grab& g)
+void GrabbehaviourRelease(const GrabbehaviourGrab& g)
 {
     g.Send(20);
     Set(g.instance, mv_TurnTarget, MATH_Vector{});
     fn_LeaveGroundDefault(g.actor, 814, 0, 0, -2, 0, 0, 0);
 }
 
-int Hold(const Grab& g)
+int GrabbehaviourHold(const GrabbehaviourGrab& g)
 {
     if (!g.Ended())
     {
@@ -227,7 +227,7 @@ int Hold(const Grab& g)
     const std::int32_t input = g.Input();
     if (Get(g.instance, mb_GrabAbort))
     {
-        Release(g);
+        GrabbehaviourRelease(g);
     }
     else if (input == 2)
     {
@@ -250,7 +250,7 @@ int Hold(const Grab& g)
         }
         else
         {
-            Release(g);
+            GrabbehaviourRelease(g);
         }
     }
     else if (input == 3)
@@ -260,7 +260,7 @@ int Hold(const Grab& g)
     }
     else if (g.Released() && g.ReleaseTime() != 0.0f)
     {
-        Release(g);
+        GrabbehaviourRelease(g);
     }
     else
     {
@@ -270,7 +270,7 @@ int Hold(const Grab& g)
 }
 
 // The oriented attack that follows a throw or a drop, the target told it goes.
-void AttackAfter(const Grab& g, std::int32_t action)
+void AttackAfter(const GrabbehaviourGrab& g, std::int32_t action)
 {
     const ObjRef target = Get(g.instance, mo_Target);
     if (target != kNoObject)
@@ -283,7 +283,7 @@ void AttackAfter(const Grab& g, std::int32_t action)
     fn_StartAttackByKindOriented(g.actor, 1, -Get(g.instance, mf_GrabQuarterAngle), 1, action, 0);
 }
 
-int ThrowBehind(const Grab& g)
+int ThrowBehind(const GrabbehaviourGrab& g)
 {
     if (!g.Ended())
     {
@@ -294,7 +294,7 @@ int ThrowBehind(const Grab& g)
 }
 
 // The hold idle either lets go (then the end rule of the same run applies) or walks into the shield.
-bool HoldIdle(const Grab& g)
+bool HoldIdle(const GrabbehaviourGrab& g)
 {
     if (g.Released() && g.ReleaseTime() > 0.0f)
     {
@@ -311,7 +311,7 @@ bool HoldIdle(const Grab& g)
 }
 
 // The input the shield reads once the enemy is subdued: the button pressed within the last second.
-void InputFromHistory(const Grab& g)
+void InputFromHistory(const GrabbehaviourGrab& g)
 {
     fn_ClearGrabInput(g.actor);
     for (const std::int32_t button : {2, 3, 0})
@@ -324,7 +324,7 @@ void InputFromHistory(const Grab& g)
     }
 }
 
-void Finisher(const Grab& g, bool subdued)
+void Finisher(const GrabbehaviourGrab& g, bool subdued)
 {
     const AI_Message answer = g.Ask(32);
     if (answer.id != 1)
@@ -346,7 +346,7 @@ void Finisher(const Grab& g, bool subdued)
     Set(g.instance, mi_AttackWeaponSlot, 0);
 }
 
-int Shield(const Grab& g)
+int Shield(const GrabbehaviourGrab& g)
 {
     if (AI_Act_TestItemFlags(g.player, kTransitionItem))
     {
@@ -414,7 +414,7 @@ int Shield(const Grab& g)
     return kGoOn;
 }
 
-int ShieldDrop(const Grab& g)
+int ShieldDrop(const GrabbehaviourGrab& g)
 {
     std::int32_t pressed = 0;
     fn_IsButtonJustPressed(g.actor, &pressed, Get(g.instance, mi_PadIndex), 0);
@@ -441,7 +441,7 @@ int ShieldDrop(const Grab& g)
     return StopTrack();
 }
 
-int Struggle(const Grab& g)
+int Struggle(const GrabbehaviourGrab& g)
 {
     std::int32_t lost = 0;
     fn_Grab_Struggle(g.actor, &lost);
@@ -478,7 +478,7 @@ bool EndsWithItsAction(std::int32_t step)
 }
 
 // A backward throw turns, may climb where it lands, and stops at a wall it meets in its first item.
-int BackwardThrow(const Grab& g)
+int BackwardThrow(const GrabbehaviourGrab& g)
 {
     fn_Grab_ProjectionTurn(g.actor);
     const MATH_Vector back = COL_Mul(SightOf(g.player), -1.0f);
@@ -488,10 +488,10 @@ int BackwardThrow(const Grab& g)
     {
         return StopTrack();
     }
-    if (AI_Act_GetActionItem(g.player) == 1 && AI_Col_HasReport(g.player, kWallReport))
+    if (AI_Act_GetActionItem(g.player) == 1 && AI_Col_HasReport(g.player, kGrabbehaviourWallReport))
     {
         MATH_Vector normal{};
-        AI_Col_GetReportNormal(g.player, kWallReport, &normal);
+        AI_Col_GetReportNormal(g.player, kGrabbehaviourWallReport, &normal);
         if (COL_Dot(normal, SightOf(g.player)) > kFacingWall)
         {
             fn_SetAction(g.actor, 836);
@@ -507,7 +507,7 @@ int BackwardThrow(const Grab& g)
     return kGoOn;
 }
 
-int AfterTheSteps(const Grab& g)
+int AfterTheSteps(const GrabbehaviourGrab& g)
 {
     const std::int32_t step = g.Step();
     if (step == 2609 || step == 2651)
@@ -533,12 +533,13 @@ int AfterTheSteps(const Grab& g)
 
 int bhv_Grab()
 {
-    const Grab g;
+    const GrabbehaviourGrab g;
     if (!g.instance || !g.player)
     {
         return kGoOn;
     }
-    ListenToTrackChange(g.player, Keys().Function(kEnterHook), Keys().Function(kLeaveHook));
+    ListenToTrackChange(g.player, GrabbehaviourKeys().Function(kGrabbehaviourEnterHook),
+                        GrabbehaviourKeys().Function(kGrabbehaviourLeaveHook));
     if (const int answer = fn_Grab_ProcessMessages(g.actor); answer != kGoOn)
     {
         return answer;
@@ -548,11 +549,11 @@ int bhv_Grab()
     switch (g.Step())
     {
     case kGrabApproach:
-        return Approach(g);
+        return GrabbehaviourApproach(g);
     case kGrabTakingHold:
         return TakingHold(g);
     case kGrabHold:
-        return Hold(g);
+        return GrabbehaviourHold(g);
     case kGrabThrowBehind:
         return ThrowBehind(g);
     case kGrabHoldIdle:

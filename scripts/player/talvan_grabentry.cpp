@@ -1,4 +1,6 @@
 #include "scripts/player/talvan_grabentry.h"
+#include "scripts/player/talvan_fightvars.h"
+#include "scripts/player/talvan_grab.h"
 
 #include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aidynamics.h"
@@ -15,8 +17,9 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_fight.h"
-#include "scripts/player/talvan_rays.h"
+#include "scripts/player/talvan_grabframe.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_vars.h"
 
 #include <cmath>
@@ -25,28 +28,19 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mo_GrabTarget = VarOf<std::uint32_t>(kVars, "mo_GrabTarget");
-constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
-constexpr auto mf_GrabQuarterAngle = VarOf<float>(kVars, "mf_GrabQuarterAngle");
-constexpr auto mi_GrabStartSide = VarOf<std::int32_t>(kVars, "mi_GrabStartSide");
-constexpr auto mai_GrabActions = Array2Of<std::int32_t>(kVars, "mai_GrabActions");
-constexpr auto mb_GrabOutOfPlace = VarOf<std::int32_t>(kVars, "mb_GrabOutOfPlace");
-constexpr auto mb_GrabAbort = VarOf<std::int32_t>(kVars, "mb_GrabAbort");
-constexpr auto mb_GrabButtonReleased = VarOf<std::int32_t>(kVars, "mb_GrabButtonReleased");
-constexpr auto mf_GrabStruggle = VarOf<float>(kVars, "mf_GrabStruggle");
-constexpr auto mf_GrabStruggleMax = VarOf<float>(kVars, "mf_GrabStruggleMax");
+constexpr auto kGrabentryGrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
 
 constexpr float kFrontCosine = 0.707107f;
 constexpr float kLineHeight = 0.9f;
 constexpr float kLineSideOffset = 0.125f;
 constexpr float kHeightTolerance = 0.4f;
 constexpr MATH_Vector kGroundRay{0.0f, 0.0f, -3.0f};
-constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::uint32_t kGrabentryFallingFlag = 0x40000000;
 constexpr std::int32_t kShieldRequest = 17;
-constexpr std::int32_t kGrabState = 26;
+constexpr std::int32_t kGrabentryGrabState = 26;
 constexpr std::int32_t kApproach = 2601;
-constexpr std::int32_t kLeapZone = 8;
-constexpr std::int32_t kHoldZone = 9;
+constexpr std::int32_t kGrabentryLeapZone = 8;
+constexpr std::int32_t kGrabentryHoldZone = 9;
 
 struct Quarter
 {
@@ -57,14 +51,14 @@ constexpr Quarter kQuarters[] = {{0.0f, 15}, {-3.1415927f, 16}, {-1.570796f, 15}
 // The columns of mai_GrabActions that hold each side's start action.
 constexpr std::int64_t kStartColumn[] = {0, 2};
 
-KeyCache<2>& Keys()
+KeyCache<2>& GrabentryKeys()
 {
     static KeyCache<2> cache({{type::Function, 0x26000046}, {type::Object, Enemies_FightManager::kObjectKey}});
     cache.Refresh();
     return cache;
 }
 
-MATH_Vector PositionOf(ObjRef object)
+MATH_Vector GrabentryPositionOf(ObjRef object)
 {
     MATH_Vector position{};
     if (OBJ_GameObject* o = ObjectOf(object))
@@ -127,7 +121,7 @@ void fn_GetActorFacingSide(ObjRef actor, std::int32_t* side, const MATH_Vector& 
 void fn_GetEnemyFacingSide(ObjRef actor, std::int32_t* side, ObjRef enemy)
 {
     Procedure frame(actor, kModel);
-    MATH_Vector direction = COL_Sub(PositionOf(enemy), PositionOf(actor));
+    MATH_Vector direction = COL_Sub(GrabentryPositionOf(enemy), GrabentryPositionOf(actor));
     direction.z = 0.0f;
     fn_GetActorFacingSide(actor, side, direction, enemy);
 }
@@ -146,7 +140,7 @@ void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, st
     Set(instance, mo_GrabTarget, target);
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    const MATH_Vector targetPosition = PositionOf(target);
+    const MATH_Vector targetPosition = GrabentryPositionOf(target);
     std::int32_t clear = 0;
     fn_IsLineClearToObject(actor, &clear, COL_Add(position, {0.0f, 0.0f, kLineHeight}),
                            COL_Sub(targetPosition, position), target, kLineSideOffset);
@@ -166,10 +160,10 @@ void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, st
     {
         Diag_Hook("Talvan : i_Quarter not valid for Grab", {static_cast<float>(quarter)});
     }
-    Set(instance, mi_GrabQuarter, quarter);
+    Set(instance, kGrabentryGrabQuarter, quarter);
 
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
-    AI_Dyn_SetFlags(player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(player, 0, kGrabentryFallingFlag);
     fn_ClearGrabInput(actor);
     Set(instance, mb_GrabButtonReleased, 0);
     Set(instance, mb_GrabAbort, 0);
@@ -198,15 +192,16 @@ void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, st
         along.z = 0.0f;
         AI_Vec_Normalize(&along, &along);
         along = COL_Mul(along, (COL_Length(COL_Sub(at, hold)) + 2.0f) * 0.75f);
-        const ObjRef zones = Keys()[1];
-        Enemies_FightManager::fn_FreeZone_Insert(zones, actor, target, 2, kLeapZone, position, 1.5f, along, 0.0f,
-                                                 4.0f, 0.0f);
-        Enemies_FightManager::fn_FreeZone_Insert(zones, actor, target, 1, kHoldZone, at, 1.65f, {0.0f, 1.0f, 0.0f},
-                                                 0.0f, Enemies_FightManager::kZonePermanent, 0.0f);
+        const ObjRef zones = GrabentryKeys()[1];
+        Enemies_FightManager::fn_FreeZone_Insert(zones, actor, target, 2, kGrabentryLeapZone, position, 1.5f,
+                                                 along, 0.0f, 4.0f, 0.0f);
+        Enemies_FightManager::fn_FreeZone_Insert(zones, actor, target, 1, kGrabentryHoldZone, at, 1.65f,
+                                                 {0.0f, 1.0f, 0.0f}, 0.0f,
+                                                 Enemies_FightManager::kZonePermanent, 0.0f);
     }
-    fn_SetState(actor, kGrabState);
+    fn_SetState(actor, kGrabentryGrabState);
     fn_SetPlayerState(actor, kApproach);
-    fn_SwitchBehaviour(actor, Keys().Function(0));
+    fn_SwitchBehaviour(actor, GrabentryKeys().Function(0));
     *started = 1;
 }
 
@@ -222,7 +217,7 @@ void fn_Grab_CheckHeight(ObjRef actor, AI_Message* result, std::int32_t direct)
     {
         return;
     }
-    const MATH_Vector at = PositionOf(held);
+    const MATH_Vector at = GrabentryPositionOf(held);
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
     float dz = at.z - position.z;
@@ -248,7 +243,7 @@ void fn_Grab_Approach(ObjRef actor)
     }
     const ObjRef target = Get(instance, mo_Target);
     const MATH_Vector reference = !Get(instance, mb_GrabOutOfPlace) && ObjectOf(target)
-                                      ? PositionOf(target)
+                                      ? GrabentryPositionOf(target)
                                       : Get(instance, mv_ClimbFrameTarget);
     fn_AnimMotionStep(actor, 17, reference, Get(instance, mv_GrabHoldPos), Get(instance, mv_ClimbFrameSight),
                       Get(instance, mf_GrabQuarterAngle), 1.25f, {});

@@ -31,14 +31,14 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kInteraction = 0x100000;
+constexpr std::int32_t kGrabholdInteraction = 0x100000;
 constexpr float kShieldRate = 15.0f;
 constexpr float kShieldReach = 1.25f;
-constexpr std::int32_t kTransitionItem = 2;
+constexpr std::int32_t kGrabholdTransitionItem = 2;
 constexpr std::int32_t kLayerHitFlag = 0x2000;
 constexpr std::int32_t kShakeBit = 8192;
 
-KeyCache<1>& Keys()
+KeyCache<1>& GrabholdKeys()
 {
     static KeyCache<1> cache({{type::Object, Camera::kObjectKey}});
     cache.Refresh();
@@ -47,10 +47,10 @@ KeyCache<1>& Keys()
 
 bool InTransition(OBJ_GameObject* player)
 {
-    return AI_Act_TestItemFlags(player, kTransitionItem) != 0;
+    return AI_Act_TestItemFlags(player, kGrabholdTransitionItem) != 0;
 }
 
-bool PressedWithin(const GrabFrame& g, std::int32_t button, float window)
+bool GrabholdPressedWithin(const GrabFrame& g, std::int32_t button, float window)
 {
     std::int32_t pressed = 0;
     fn_WasButtonPressedWithin(g.actor, &pressed, Get(g.instance, mi_PadIndex), button, window);
@@ -154,14 +154,14 @@ float GrabFrame::Now() const
 std::int32_t GrabFrame::Send(std::int32_t n) const
 {
     std::int32_t answer = 0;
-    Combat_Manager::fni_ActorCommInteract(&answer, actor, target, kInteraction + n);
+    Combat_Manager::fni_ActorCommInteract(&answer, actor, target, kGrabholdInteraction + n);
     return answer;
 }
 
 AI_Message GrabFrame::Ask(std::int32_t n, AI_Message request) const
 {
     request.sender = ADDR32_FromPtr(player);
-    request.id = kInteraction + n;
+    request.id = kGrabholdInteraction + n;
     AI_Message answer{};
     Combat_Manager::fnm_ActorComm(&answer, target, &request);
     return answer;
@@ -173,7 +173,7 @@ void GrabFrame::TellCamera(std::int32_t id) const
     request.sender = ADDR32_FromPtr(player);
     request.id = id;
     AI_Message answer{};
-    Camera::fnm_ProcessRequest(Keys()[0], &answer, &request);
+    Camera::fnm_ProcessRequest(GrabholdKeys()[0], &answer, &request);
 }
 
 void fn_Grab_EnterShield(ObjRef actor)
@@ -264,7 +264,7 @@ void fn_Grab_Struggle(ObjRef actor, std::int32_t* lost)
         {
             const float period = Get(g.instance, mf_GrabPressPeriod);
             fn_StartRealTimer(actor, kPressPeriodTimer, period);
-            const bool pressed = PressedWithin(g, 1, period);
+            const bool pressed = GrabholdPressedWithin(g, 1, period);
             if (pressed)
             {
                 SetAt(g.instance, maf_ButtonPressTime, 1, 0.0f);
@@ -421,7 +421,7 @@ void fn_Grab_StrikeHeld(ObjRef actor)
     const std::int32_t kind = Get(g.instance, mi_AttackKind);
     const bool shake = (bits & kShakeBit) != 0 || (!layerEnded && (layerFlags & kLayerHitFlag) != 0) || kind == 3 ||
                        kind == 7;
-    Camera::fn_AttackShake_FromMessage(Keys()[0], hurt, shake ? 1 : 0);
+    Camera::fn_AttackShake_FromMessage(GrabholdKeys()[0], hurt, shake ? 1 : 0);
     FX_Manager::fn_Rumble_Add(feedback, 1, 0.1f, 140.0f, 140.0f);
     FX_Manager::fn_HitTint_Start(feedback, 0.01f, 0);
 }

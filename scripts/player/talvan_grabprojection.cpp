@@ -30,21 +30,21 @@ namespace scripts::Talvan
 namespace
 {
 // The bounds are the angles the maths natives give (a right angle is exactly the float nearest pi/2).
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kGrabprojectionPi = std::numbers::pi_v<float>;
 // pi + pi as the angle wrap measures a whole turn: it wraps to exactly no turn.
 constexpr float kWholeTurn = 6.283185f;
-constexpr float kQuarterPi = kPi / 4.0f;
-constexpr float kHalfPi = kPi / 2.0f;
-constexpr float kThreeQuarterPi = 3.0f * kPi / 4.0f;
+constexpr float kGrabprojectionQuarterPi = kGrabprojectionPi / 4.0f;
+constexpr float kHalfPi = kGrabprojectionPi / 2.0f;
+constexpr float kGrabprojectionThreeQuarterPi = 3.0f * kGrabprojectionPi / 4.0f;
 constexpr float kOtherEnemyCone = 1.0471976f;
 constexpr float kOtherEnemyDistance = 12.0f;
 constexpr std::int32_t kOtherEnemyQuery = 0x400;
-constexpr std::int32_t kInteraction = 0x100000;
+constexpr std::int32_t kGrabprojectionInteraction = 0x100000;
 constexpr std::int32_t kTurnInteraction = 39;
 constexpr std::int32_t kTurnOverRequest = 3;
 // The grab throws wait for this frame of the throw's animation before turning.
 constexpr float kGrabThrowTurnFrame = 3.0f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kGrabprojectionUp{0.0f, 0.0f, 1.0f};
 
 // The four throws by where they start and their direction.
 struct Projection
@@ -69,13 +69,13 @@ bool Throwing(std::int32_t subState)
 
 float SignedAngle(MATH_Vector from, MATH_Vector to)
 {
-    MATH_Vector up = kUp;
+    MATH_Vector up = kGrabprojectionUp;
     return AI_Vec_SignedAngle(&from, &to, &up);
 }
 
 MATH_Vector TurnedAboutUp(const MATH_Vector& v, float angle)
 {
-    MATH_Vector up = kUp;
+    MATH_Vector up = kGrabprojectionUp;
     MATH_Vector out{};
     AI_Vec_RotateAroundAxis(&v, &up, angle, &out);
     return out;
@@ -85,26 +85,26 @@ MATH_Vector TurnedAboutUp(const MATH_Vector& v, float angle)
 float Snapped(float angle)
 {
     const float size = std::fabs(angle);
-    if (size > kQuarterPi && size < kHalfPi)
+    if (size > kGrabprojectionQuarterPi && size < kHalfPi)
     {
-        return std::copysign(kQuarterPi, angle);
+        return std::copysign(kGrabprojectionQuarterPi, angle);
     }
-    if (size > kHalfPi && size < kThreeQuarterPi)
+    if (size > kHalfPi && size < kGrabprojectionThreeQuarterPi)
     {
-        return std::copysign(kThreeQuarterPi, angle);
+        return std::copysign(kGrabprojectionThreeQuarterPi, angle);
     }
     return angle;
 }
 
-KeyCache<1>& Keys()
+KeyCache<1>& GrabprojectionKeys()
 {
     static KeyCache<1> cache({{type::Object, Camera::kObjectKey}});
     cache.Refresh();
     return cache;
 }
 
-void Ask(OBJ_GameObject* player, ObjRef enemy, std::int32_t id, const MATH_Vector& a, const MATH_Vector& b,
-         std::int32_t action)
+void GrabprojectionAsk(OBJ_GameObject* player, ObjRef enemy, std::int32_t id, const MATH_Vector& a,
+                       const MATH_Vector& b, std::int32_t action)
 {
     AI_Message request{};
     request.sender = ADDR32_FromPtr(player);
@@ -130,7 +130,7 @@ void fni_Grab_Projection(ObjRef actor, std::int32_t* done, std::int32_t fromGrab
     Set(instance, mi_ProjectionCode, 0);
     OBJ_GameObject* enemy = ObjectOf(Get(instance, mo_GrabTarget));
     const MATH_Vector d = SightOf(enemy ? enemy : player);
-    float angle = kPi;
+    float angle = kGrabprojectionPi;
     bool front = true;
     AI_Message stick{};
     fn_GetStickMoveRequest(actor, &stick);
@@ -151,7 +151,7 @@ void fni_Grab_Projection(ObjRef actor, std::int32_t* done, std::int32_t fromGrab
         angle = Snapped(angle);
         if (!front)
         {
-            angle += kPi;
+            angle += kGrabprojectionPi;
         }
     }
     else
@@ -169,8 +169,8 @@ void fni_Grab_Projection(ObjRef actor, std::int32_t* done, std::int32_t fromGrab
     Set(instance, mi_ProjectionCode, p.code);
     fn_SetPlayerState(actor, p.subState);
     fn_SetAction(actor, p.action);
-    Ask(player, Get(instance, mo_GrabTarget), kInteraction + p.code, SightOf(player),
-        enemy ? PositionOf(enemy) : MATH_Vector{}, p.action);
+    GrabprojectionAsk(player, Get(instance, mo_GrabTarget), kGrabprojectionInteraction + p.code,
+                      SightOf(player), enemy ? PositionOf(enemy) : MATH_Vector{}, p.action);
 }
 
 void fn_Grab_ProjectionTurn(ObjRef actor)
@@ -193,7 +193,7 @@ void fn_Grab_ProjectionTurn(ObjRef actor)
         request.sender = ADDR32_FromPtr(frame.object());
         request.id = kTurnOverRequest;
         AI_Message answer{};
-        Camera::fnm_ProcessRequest(Keys()[0], &answer, &request);
+        Camera::fnm_ProcessRequest(GrabprojectionKeys()[0], &answer, &request);
     }
 }
 
@@ -239,7 +239,7 @@ void fn_Grab_ProjectionTurnStep(ObjRef actor, float* turned, std::int32_t code, 
         *turned = std::max(turnedSoFar - step, angle);
         next = TurnedAboutUp(sight, step);
     }
-    AI_Obj_SetSightAndUp(player, next, kUp);
+    AI_Obj_SetSightAndUp(player, next, kGrabprojectionUp);
     MATH_Vector a = next;
     a.z = 0.0f;
     AI_Vec_SetLength(&a, half);
@@ -247,8 +247,8 @@ void fn_Grab_ProjectionTurnStep(ObjRef actor, float* turned, std::int32_t code, 
     AI_Obj_SetPosition(player, moved);
     MATH_Vector unit = a;
     AI_Vec_Normalize(&unit, &unit);
-    Ask(player, Get(instance, mo_GrabTarget), kInteraction + kTurnInteraction, unit,
-        COL_Add(moved, COL_Mul(a, 2.0f)), Get(instance, mi_CurrentAction));
+    GrabprojectionAsk(player, Get(instance, mo_GrabTarget), kGrabprojectionInteraction + kTurnInteraction,
+                      unit, COL_Add(moved, COL_Mul(a, 2.0f)), Get(instance, mi_CurrentAction));
 }
 
 } // namespace scripts::Talvan

@@ -11,9 +11,9 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kGroundReport = 0x40;
+constexpr std::int32_t kGroundlostGroundReport = 0x40;
 constexpr float kGroundReach = 0.5f;
-constexpr std::int32_t kFallAction = 44;
+constexpr std::int32_t kGroundlostFallAction = 44;
 } // namespace
 
 void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode)
@@ -21,7 +21,7 @@ void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode)
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
     *out = 0;
-    if (mode != 1 || !player || AI_Col_HasReport(player, kGroundReport))
+    if (mode != 1 || !player || AI_Col_HasReport(player, kGroundlostGroundReport))
     {
         return;
     }
@@ -36,7 +36,7 @@ void fn_bCheckGroundLost(ObjRef actor, std::int32_t* out, std::int32_t mode)
     fn_TryWallActionAlongSpeed(actor, out);
     if (!*out)
     {
-        fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 0);
+        fn_LeaveGroundDefault(actor, kGroundlostFallAction, 0, 0, kNoAction, 0, 0, 0);
     }
     *out = 1;
 }

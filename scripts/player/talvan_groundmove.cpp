@@ -47,7 +47,7 @@ namespace
 {
 constexpr std::int32_t kWeaponMove = 1000;
 constexpr std::int32_t kStanding = 1031;
-constexpr std::int32_t kGroundReport = 0x40;
+constexpr std::int32_t kGroundmoveGroundReport = 0x40;
 constexpr std::int32_t kWait = 0;
 constexpr std::int32_t kWalk = 1;
 constexpr std::int32_t kRun = 2;
@@ -55,7 +55,7 @@ constexpr std::int32_t kWading = 2;
 constexpr std::int32_t kRollAction = 27;
 constexpr float kUTurnAngle = 2.181662f; // 125 degrees
 constexpr std::int32_t kRunningCinematicsOffset = 208;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kGroundmoveUp{0.0f, 0.0f, 1.0f};
 
 struct Ground
 {
@@ -65,7 +65,7 @@ struct Ground
     std::int32_t action;
 };
 
-enum Key
+enum GroundmoveKey
 {
     kGlobalObject,
     kRayObject,
@@ -73,7 +73,7 @@ enum Key
     kSplashObject,
 };
 
-KeyCache<4>& Keys()
+KeyCache<4>& GroundmoveKeys()
 {
     static KeyCache<4> cache({{type::Object, Global::kObjectKey},
                               {type::Object, 0x330057FD},
@@ -83,24 +83,24 @@ KeyCache<4>& Keys()
     return cache;
 }
 
-bool IsZero(const MATH_Vector& v)
+bool GroundmoveIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
-float Lerp(float a, float b, float t)
+float GroundmoveLerp(float a, float b, float t)
 {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
 }
 
-MATH_Vector Sight(OBJ_GameObject* player)
+MATH_Vector GroundmoveSight(OBJ_GameObject* player)
 {
     MATH_Vector s{};
     AI_Obj_GetSight(player, &s);
     return s;
 }
 
-MATH_Vector Position(OBJ_GameObject* player)
+MATH_Vector GroundmovePosition(OBJ_GameObject* player)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(player, &p);
@@ -114,14 +114,14 @@ float FlatSpeed(OBJ_GameObject* player)
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-bool Pressed(const Ground& g, std::int32_t button)
+bool GroundmovePressed(const Ground& g, std::int32_t button)
 {
     std::int32_t out = 0;
     fn_IsButtonJustPressed(g.actor, &out, Get(g.instance, mi_PadIndex), button);
     return out != 0;
 }
 
-bool PressedWithin(const Ground& g, std::int32_t button, float window)
+bool GroundmovePressedWithin(const Ground& g, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(g.actor, &out, Get(g.instance, mi_PadIndex), button, window);
@@ -135,7 +135,7 @@ bool WeaponDrawn(const Ground& g)
     return out != 0;
 }
 
-float Now(ObjRef actor)
+float GroundmoveNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
@@ -145,7 +145,7 @@ float Now(ObjRef actor)
 // A cinematic running, as the interface object counts them.
 bool CinematicRunning()
 {
-    const AI_Instance* global = InstanceOf(RefOf(Keys().Object(kGlobalObject)));
+    const AI_Instance* global = InstanceOf(RefOf(GroundmoveKeys().Object(kGlobalObject)));
     return Get(global, Var<std::int32_t>{kRunningCinematicsOffset}) != 0;
 }
 
@@ -213,12 +213,12 @@ bool FreeToDecide(const Ground& g)
     if (g.action == 538 || g.action == 539)
     {
         const MATH_Vector wanted = Get(g.instance, mv_TurnTarget);
-        if (IsZero(wanted))
+        if (GroundmoveIsZero(wanted))
         {
             return true;
         }
-        const MATH_Vector sight = Sight(g.player);
-        const float a = AI_Vec_SignedAngle(&sight, &wanted, &kUp);
+        const MATH_Vector sight = GroundmoveSight(g.player);
+        const float a = AI_Vec_SignedAngle(&sight, &wanted, &kGroundmoveUp);
         free = (g.action == 538 && a < 0.0f) || (g.action == 539 && a > 0.0f);
         if (free)
         {
@@ -233,8 +233,8 @@ bool TurnRound(const Ground& g)
 {
     const MATH_Vector from = Get(g.instance, mv_TurnStart);
     const MATH_Vector wanted = Get(g.instance, mv_TurnTarget);
-    if (IsZero(from) || IsZero(wanted) || !(Get(g.instance, mf_StickAmountCopy) > 0.5f) ||
-        !(std::fabs(AI_Vec_SignedAngle(&from, &wanted, &kUp)) > kUTurnAngle))
+    if (GroundmoveIsZero(from) || GroundmoveIsZero(wanted) || !(Get(g.instance, mf_StickAmountCopy) > 0.5f) ||
+        !(std::fabs(AI_Vec_SignedAngle(&from, &wanted, &kGroundmoveUp)) > kUTurnAngle))
     {
         return false;
     }
@@ -260,7 +260,7 @@ bool TurnRound(const Ground& g)
         play = last == 0.0f || elapsed;
         if (play)
         {
-            Set(g.instance, mf_UTurnTime, Now(g.actor));
+            Set(g.instance, mf_UTurnTime, GroundmoveNow(g.actor));
         }
     }
     if (play)
@@ -317,11 +317,11 @@ void ChangeMove(const Ground& g, std::int32_t move, std::int32_t previous, std::
     if (move == kWait)
     {
         Set(g.instance, mf_IdleDelay, 4.0f);
-        Set(g.instance, mf_LastActionTime, Now(g.actor));
+        Set(g.instance, mf_LastActionTime, GroundmoveNow(g.actor));
     }
 }
 
-void Walk(const Ground& g)
+void GroundmoveWalk(const Ground& g)
 {
     if (AI_Act_IsInTransition(g.player) || !AI_Ani_HasLayer(g.player, 1))
     {
@@ -336,7 +336,7 @@ void Walk(const Ground& g)
     const float blend = Get(g.instance, mf_WalkBlend);
     const float dt = AI_Time_GetFrameTime();
     const float rate = CinematicRunning() ? 15.0f * dt : blend > 0.5f ? 3.0f * dt : 5.0f * dt;
-    const float next = Lerp(blend, t, rate);
+    const float next = GroundmoveLerp(blend, t, rate);
     Set(g.instance, mf_WalkBlend, next);
     AI_Ani_SetLayerWeight(g.player, 1, std::fmin(2.0f * next, 1.0f));
     AI_Ani_SetBaseLayerBit(g.player, 1);
@@ -346,20 +346,20 @@ void Walk(const Ground& g)
     AI_Ani_RefreshPose(g.player);
 }
 
-void Run(const Ground& g)
+void GroundRun(const Ground& g)
 {
     if (g.action != 4 && g.action != 5)
     {
         return;
     }
     float slope = 0.0f;
-    if (AI_Col_HasReport(g.player, kGroundReport))
+    if (AI_Col_HasReport(g.player, kGroundmoveGroundReport))
     {
         MATH_Vector normal{};
-        AI_Col_GetReportNormal(g.player, kGroundReport, &normal);
+        AI_Col_GetReportNormal(g.player, kGroundmoveGroundReport, &normal);
         MATH_Vector x{};
         AI_Obj_GetWorldAxisX(g.player, &x);
-        const MATH_Vector sight = Sight(g.player);
+        const MATH_Vector sight = GroundmoveSight(g.player);
         const float a = AI_Vec_SignedAngle(&sight, &normal, &x) + 1.570796f;
         slope = std::clamp(a, -0.523599f, 0.523599f) / 0.523599f;
     }
@@ -370,9 +370,9 @@ void Run(const Ground& g)
     Set(g.instance, mf_WalkBlend, 1.0f);
 }
 
-void Face(const Ground& g)
+void GroundmoveFace(const Ground& g)
 {
-    const MATH_Vector sight = Sight(g.player);
+    const MATH_Vector sight = GroundmoveSight(g.player);
     if (AI_Act_TestItemFlags(g.player, 0x04))
     {
         Set(g.instance, mv_TurnStart, sight);
@@ -380,7 +380,7 @@ void Face(const Ground& g)
         return;
     }
     const MATH_Vector wanted = Get(g.instance, mv_TurnTarget);
-    if (IsZero(wanted))
+    if (GroundmoveIsZero(wanted))
     {
         Set(g.instance, mv_TurnStart, sight);
         return;
@@ -395,17 +395,17 @@ void Face(const Ground& g)
     MATH_Vector from{};
     AI_Vec_Lerp(&sight, &wanted, std::fmin(k, 1.0f), &from);
     Set(g.instance, mv_TurnStart, from);
-    if (!IsZero(from))
+    if (!GroundmoveIsZero(from))
     {
-        AI_Obj_SetSightAndUp(g.player, from, kUp);
+        AI_Obj_SetSightAndUp(g.player, from, kGroundmoveUp);
     }
 }
 
 // Nothing to jump to: an obstacle close ahead is jumped over, else the player rolls forward.
 void ObstacleOrRoll(const Ground& g)
 {
-    const MATH_Vector sight = Sight(g.player);
-    const MATH_Vector position = Position(g.player);
+    const MATH_Vector sight = GroundmoveSight(g.player);
+    const MATH_Vector position = GroundmovePosition(g.player);
     OBJ_GameObject* hit = FilteredRay(g.player, COL_Add(position, {0.0f, 0.0f, 0.9f}), COL_Mul(sight, 1.5f));
     if (hit && !AI_Obj_TestExtendedBits(hit, 4))
     {
@@ -416,16 +416,16 @@ void ObstacleOrRoll(const Ground& g)
         {
             if (AI_Col_GetQueryHitType(0, i) == 1 && (AI_Col_GetQueryHitInfo(0, i) & 0x40101) != 0)
             {
-                Set(g.instance, mf_ObstacleJumpTime, Now(g.actor));
+                Set(g.instance, mf_ObstacleJumpTime, GroundmoveNow(g.actor));
                 Set(g.instance, mv_TurnTarget, sight);
-                fn_SwitchCurrentTrack(g.actor, Keys().Function(kObstacleJump));
+                fn_SwitchCurrentTrack(g.actor, GroundmoveKeys().Function(kObstacleJump));
                 return;
             }
         }
     }
     AI_Col_ChangeZoneMaskA(g.player, 1, 0x12);
     SetupZde(g.actor, 4);
-    OBJ_GameObject* splash = Keys().Object(kSplashObject);
+    OBJ_GameObject* splash = GroundmoveKeys().Object(kSplashObject);
     if (Get(g.instance, mb_MoveSetSpecial) && splash)
     {
         AI_Obj_Duplicate(splash, COL_Add(COL_Add(position, sight), {0.0f, 0.0f, 0.25f}), nullptr);
@@ -436,7 +436,7 @@ void ObstacleOrRoll(const Ground& g)
 }
 
 // The take-off: a ledge ahead to hang from, a place to jump to, an obstacle to jump over, or the roll.
-void TakeOff(const Ground& g)
+void GroundmoveTakeOff(const Ground& g)
 {
     Set(g.instance, mb_JumpHasTarget, 0);
     Set(g.instance, mf_JumpHeight, 0.0f);
@@ -466,16 +466,16 @@ void TakeOff(const Ground& g)
     }
     else
     {
-        const MATH_Vector sight = Sight(g.player);
+        const MATH_Vector sight = GroundmoveSight(g.player);
         MATH_Vector found{};
         fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 1.3f, 7.0f, 0.52359f, 0x1800230);
-        if (IsZero(found))
+        if (GroundmoveIsZero(found))
         {
             fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 8.0f, 2.0f, 0.52359f, 0x1800000);
         }
-        if (!IsZero(found))
+        if (!GroundmoveIsZero(found))
         {
-            Set(g.instance, mv_AutoTargetPoint, COL_Add(Position(g.player), COL_Mul(found, 6.0f)));
+            Set(g.instance, mv_AutoTargetPoint, COL_Add(GroundmovePosition(g.player), COL_Mul(found, 6.0f)));
             Set(g.instance, mv_TurnTarget, found);
         }
         else
@@ -486,7 +486,7 @@ void TakeOff(const Ground& g)
         if (!IsNullPoint(target))
         {
             Set(g.instance, mf_JumpHeight, static_cast<float>(Get(g.instance, mi_TargetJumpSource)));
-            distance = COL_Length(COL_Sub(target, Position(g.player)));
+            distance = COL_Length(COL_Sub(target, GroundmovePosition(g.player)));
             action = 39;
         }
     }
@@ -518,10 +518,10 @@ void TakeOff(const Ground& g)
 bool Buttons(const Ground& g)
 {
     std::int32_t out = 0;
-    const MATH_Vector sight = Sight(g.player);
+    const MATH_Vector sight = GroundmoveSight(g.player);
     if (AI_Act_TestItemFlags(g.player, 0x02))
     {
-        if (g.action == kRollAction && Pressed(g, 1))
+        if (g.action == kRollAction && GroundmovePressed(g, 1))
         {
             fn_FindPickUpObject(g.actor, &out);
             if (out)
@@ -540,7 +540,7 @@ bool Buttons(const Ground& g)
             return true;
         }
     }
-    if (PressedWithin(g, 1, 0.2f))
+    if (GroundmovePressedWithin(g, 1, 0.2f))
     {
         fn_FindPickUpObject(g.actor, &out);
         if (out)
@@ -550,7 +550,7 @@ bool Buttons(const Ground& g)
             return true;
         }
     }
-    if (Pressed(g, 5))
+    if (GroundmovePressed(g, 5))
     {
         fn_TryStartPushPull(g.actor, &out, sight);
         if (out)
@@ -564,13 +564,13 @@ bool Buttons(const Ground& g)
             return true;
         }
     }
-    if (Pressed(g, 0) && !Get(g.instance, mb_JumpDisabled))
+    if (GroundmovePressed(g, 0) && !Get(g.instance, mb_JumpDisabled))
     {
-        TakeOff(g);
+        GroundmoveTakeOff(g);
         return true;
     }
     const bool drawn = WeaponDrawn(g);
-    if (Get(g.instance, mb_CanFight) && PressedWithin(g, 2, 0.2f))
+    if (Get(g.instance, mb_CanFight) && GroundmovePressedWithin(g, 2, 0.2f))
     {
         if (drawn && Get(g.instance, mf_StickAmountCopy) > 0.25f)
         {
@@ -585,7 +585,7 @@ bool Buttons(const Ground& g)
         fn_EnterFightByAction(g.actor, drawn || out2 ? 768 : Get(g.instance, mi_Movement) == kRun ? 535 : 534);
         return true;
     }
-    if (!drawn && (PressedWithin(g, 1, 0.2f) || PressedWithin(g, 3, 0.2f)))
+    if (!drawn && (GroundmovePressedWithin(g, 1, 0.2f) || GroundmovePressedWithin(g, 3, 0.2f)))
     {
         fn_DrawMainWeaponBySide(g.actor, 0);
         fn_StampActionTime(g.actor);
@@ -604,10 +604,12 @@ void RunLean(const Ground& g, std::int32_t move)
     }
     const MATH_Vector before = Get(g.instance, mv_PrevFacing);
     const MATH_Vector now = Get(g.instance, mv_TurnStart);
-    float a = IsZero(before) || IsZero(now) ? 0.0f : 10.0f * AI_Vec_SignedAngle(&before, &now, &kUp);
+    float a = GroundmoveIsZero(before) || GroundmoveIsZero(now)
+                  ? 0.0f
+                  : 10.0f * AI_Vec_SignedAngle(&before, &now, &kGroundmoveUp);
     a = std::clamp(1.5f * a, -1.570796f, 1.570796f);
     const float l = std::fabs(a) < 0.174533f ? 0.0f : a / 1.570796f;
-    const float lean = Lerp(Get(g.instance, mf_RunLean), 0.7f * l, 5.0f * AI_Time_GetFrameTime());
+    const float lean = GroundmoveLerp(Get(g.instance, mf_RunLean), 0.7f * l, 5.0f * AI_Time_GetFrameTime());
     Set(g.instance, mf_RunLean, lean);
     AI_Ani_ResetLayers(g.player);
     AI_Ani_SetLayerWeight(g.player, lean < 0.0f ? 1 : 2, std::fabs(lean));
@@ -616,9 +618,9 @@ void RunLean(const Ground& g, std::int32_t move)
 }
 
 // Ground that is another object carries the player.
-void Ride(const Ground& g)
+void GroundmoveRide(const Ground& g)
 {
-    if (OBJ_GameObject* ground = AI_Col_GetReportOtherObject(g.player, kGroundReport))
+    if (OBJ_GameObject* ground = AI_Col_GetReportOtherObject(g.player, kGroundmoveGroundReport))
     {
         fn_AttachToCarrier(g.actor, RefOf(ground));
     }
@@ -667,7 +669,7 @@ int bhv_GroundMove()
     }
     ReadStick(g);
     if (g.action == kRollAction && AI_Act_IsActionEnded(player) &&
-        (AI_Col_GetReportMaterialFlags(player, kGroundReport) & 16) != 0)
+        (AI_Col_GetReportMaterialFlags(player, kGroundmoveGroundReport) & 16) != 0)
     {
         fn_SetActionWithParams(actor, kRollAction, kRollAction, 16, 10);
         return StopTrack();
@@ -692,7 +694,7 @@ int bhv_GroundMove()
         return StopTrack();
     }
     Set(instance, mi_ResetMoveAction, 0);
-    const MATH_Vector sight = Sight(player);
+    const MATH_Vector sight = GroundmoveSight(player);
     const float smooth = Get(instance, mf_StickAmountCopy);
     if (smooth > 0.99f)
     {
@@ -711,7 +713,7 @@ int bhv_GroundMove()
             return StopTrack();
         }
     }
-    if (Pressed(g, 0) && !Get(instance, mb_JumpDisabled))
+    if (GroundmovePressed(g, 0) && !Get(instance, mb_JumpDisabled))
     {
         fnb_TryRoomSearchFar(actor, &out, -1, sight);
         if (out)
@@ -766,22 +768,22 @@ int bhv_GroundMove()
     }
     else if (move == kWalk)
     {
-        Walk(g);
+        GroundmoveWalk(g);
     }
     else if (move == kRun)
     {
-        Run(g);
+        GroundRun(g);
     }
-    Face(g);
+    GroundmoveFace(g);
     if (Buttons(g))
     {
         return StopTrack();
     }
     RunLean(g, move);
-    Ride(g);
+    GroundmoveRide(g);
     const float v = FlatSpeed(player);
     const float speed = Get(instance, mf_GroundSpeed);
-    Set(instance, mf_GroundSpeed, v > speed ? v : Lerp(speed, v, 10.0f * AI_Time_GetFrameTime()));
+    Set(instance, mf_GroundSpeed, v > speed ? v : GroundmoveLerp(speed, v, 10.0f * AI_Time_GetFrameTime()));
     Set(instance, mv_PrevFacing, Get(instance, mv_TurnStart));
     if (Get(instance, mb_MoveSetSpecial) && g.action == kRollAction)
     {

@@ -13,9 +13,9 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kEnterEvent = 10;
-constexpr std::int32_t kLeaveEvent = 11;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kHandedgeEnterEvent = 10;
+constexpr std::int32_t kHandedgeLeaveEvent = 11;
+const MATH_Vector kHandedgeUp{0.0f, 0.0f, 1.0f};
 } // namespace
 
 MATH_Vector HandOffsetInWorld(OBJ_GameObject* player, const AI_Instance* instance)
@@ -37,9 +37,9 @@ MATH_Vector ProjectHandOntoEdge(ObjRef actor, const MATH_Vector& hand, const MAT
     fn_vProjectOnPlaneAlongDir(actor, &onPlane, hand, a, normal, normal);
     const MATH_Vector across = COL_Cross(COL_Sub(b, a), normal);
     MATH_Vector point = onPlane;
-    if (std::fabs(COL_Dot(across, kUp)) > 1e-6f)
+    if (std::fabs(COL_Dot(across, kHandedgeUp)) > 1e-6f)
     {
-        fn_vProjectOnPlaneAlongDir(actor, &point, onPlane, a, across, kUp);
+        fn_vProjectOnPlaneAlongDir(actor, &point, onPlane, a, across, kHandedgeUp);
     }
     return point;
 }
@@ -48,11 +48,11 @@ void ListenToTrackChange(OBJ_GameObject* player, AI_Function* enter, AI_Function
 {
     if (enter)
     {
-        AI_Flow_SetEventListener(player, player, kEnterEvent, enter);
+        AI_Flow_SetEventListener(player, player, kHandedgeEnterEvent, enter);
     }
     if (leave)
     {
-        AI_Flow_SetEventListener(player, player, kLeaveEvent, leave);
+        AI_Flow_SetEventListener(player, player, kHandedgeLeaveEvent, leave);
     }
 }
 

@@ -62,7 +62,7 @@ bool HasAny(std::int32_t flags, std::int32_t group)
 }
 
 // The player's frame and what every hand of one update shares.
-struct Frame
+struct HandplacementFrame
 {
     AI_Instance* instance;
     OBJ_GameObject* player;
@@ -73,12 +73,12 @@ struct Frame
     float step; // frame time times the blend rate
 };
 
-MATH_Vector ToWorld(const Frame& f, const MATH_Vector& local)
+MATH_Vector ToWorld(const HandplacementFrame& f, const MATH_Vector& local)
 {
     return COL_Add(COL_Add(COL_Mul(f.x, local.x), COL_Mul(f.sight, local.y)), COL_Mul(f.z, local.z));
 }
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector HandplacementPositionOf(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
@@ -86,7 +86,7 @@ MATH_Vector PositionOf(OBJ_GameObject* object)
 }
 
 // The grip of the hand on this kind of edge, lowered for the edges gripped from below.
-MATH_Vector Grip(const Frame& f, const HandVars& hand)
+MATH_Vector Grip(const HandplacementFrame& f, const HandVars& hand)
 {
     const std::int32_t flags = Get(f.instance, mi_EdgeFlags);
     MATH_Vector grip = Get(f.instance, HasAny(flags, 0x442403) ? hand.gripA : hand.gripB);
@@ -102,12 +102,12 @@ MATH_Vector Grip(const Frame& f, const HandVars& hand)
 }
 
 // The point of the line through the player along his X axis that lies in the plane through p normal to X.
-MATH_Vector OnTheShoulderLine(const Frame& f, const MATH_Vector& p)
+MATH_Vector OnTheShoulderLine(const HandplacementFrame& f, const MATH_Vector& p)
 {
     return COL_Add(f.position, COL_Mul(f.x, COL_Dot(COL_Sub(p, f.position), f.x)));
 }
 
-void PlaceOnEdge(const Frame& f, const HandVars& hand)
+void PlaceOnEdge(const HandplacementFrame& f, const HandVars& hand)
 {
     OBJ_GameObject* effector = ObjectOf(Get(f.instance, hand.effector));
     const MATH_Vector grip = ToWorld(f, Grip(f, hand));
@@ -147,7 +147,7 @@ void PlaceOnEdge(const Frame& f, const HandVars& hand)
 }
 
 // Back to the animation: from the offset the hand had when placement ended toward where it is now.
-void BlendBack(const Frame& f, const HandVars& hand, float blend)
+void HandplacementBlendBack(const HandplacementFrame& f, const HandVars& hand, float blend)
 {
     OBJ_GameObject* effector = ObjectOf(Get(f.instance, hand.effector));
     if (!effector)
@@ -155,7 +155,7 @@ void BlendBack(const Frame& f, const HandVars& hand, float blend)
         return;
     }
     const MATH_Vector start = Get(f.instance, hand.offsetStart);
-    const MATH_Vector now = COL_Sub(PositionOf(effector), f.position);
+    const MATH_Vector now = COL_Sub(HandplacementPositionOf(effector), f.position);
     MATH_Vector offset{};
     AI_Vec_Lerp(&start, &now, blend, &offset);
     AI_Mdf_Type25PlaceEnd(effector, COL_Add(f.position, offset));
@@ -190,7 +190,8 @@ void fn_UpdateHandPlacement(ObjRef actor)
         return;
     }
     const float rate = Get(instance, mf_HandBlendRate);
-    Frame f{instance, player, PositionOf(player), {}, {}, {}, AI_Time_GetFrameTime() * rate};
+    HandplacementFrame f{instance, player, HandplacementPositionOf(player), {},
+                         {},       {},     AI_Time_GetFrameTime() * rate};
     AI_Obj_GetWorldAxisX(player, &f.x);
     AI_Obj_GetSight(player, &f.sight);
     AI_Obj_GetWorldAxisZ(player, &f.z);
@@ -209,14 +210,14 @@ void fn_UpdateHandPlacement(ObjRef actor)
         }
         else if (mode == 0 && blend < 1.0f)
         {
-            BlendBack(f, hand, blend);
+            HandplacementBlendBack(f, hand, blend);
         }
     }
     for (const HandVars& hand : kHands)
     {
         if (OBJ_GameObject* effector = ObjectOf(Get(instance, hand.effector)))
         {
-            Set(instance, hand.offset, COL_Sub(PositionOf(effector), f.position));
+            Set(instance, hand.offset, COL_Sub(HandplacementPositionOf(effector), f.position));
         }
     }
 }

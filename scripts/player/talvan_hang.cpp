@@ -37,24 +37,24 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kDropping = 1071;
+constexpr std::int32_t kHangDropping = 1071;
 constexpr std::int32_t kShortRelease = 1072;
-constexpr std::int32_t kHanging = 1073;
+constexpr std::int32_t kHangHanging = 1073;
 constexpr std::int32_t kHangEdges = 0x4ff40f;
-constexpr std::int32_t kGroundReport = 0x40;
-constexpr std::int32_t kFallAction = 44;
+constexpr std::int32_t kHangGroundReport = 0x40;
+constexpr std::int32_t kHangFallAction = 44;
 constexpr std::int32_t kHangTimer = 32;
 constexpr float kLatchHysteresis = 0.174533f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kHangUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum HangKey
 {
-    kEnterHook,
-    kLeaveHook,
+    kHangEnterHook,
+    kHangLeaveHook,
     kJumpUp,
 };
 
-KeyCache<3>& Keys()
+KeyCache<3>& HangKeys()
 {
     static KeyCache<3> cache(
         {{type::Function, 0x3D000824}, {type::Function, 0x3D000825}, {type::Function, 0x33000D26}});
@@ -62,7 +62,7 @@ KeyCache<3>& Keys()
     return cache;
 }
 
-struct Hang
+struct HangHang
 {
     ObjRef actor;
     AI_Instance* instance;
@@ -81,40 +81,40 @@ struct Edge
     OBJ_GameObject* object;
 };
 
-MATH_Vector Sight(OBJ_GameObject* player)
+MATH_Vector HangSight(OBJ_GameObject* player)
 {
     MATH_Vector s{};
     AI_Obj_GetSight(player, &s);
     return s;
 }
 
-MATH_Vector WorldOffset(const Hang& h)
+MATH_Vector WorldOffset(const HangHang& h)
 {
     return HandOffsetInWorld(h.player, h.instance);
 }
 
-bool Elapsed(ObjRef actor, float start, float duration)
+bool HangElapsed(ObjRef actor, float start, float duration)
 {
     std::int32_t out = 0;
     fn_IsRealTimeElapsed(actor, &out, start, duration);
     return out != 0;
 }
 
-float Now(ObjRef actor)
+float HangNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     return now;
 }
 
-bool PressedWithin(const Hang& h, std::int32_t button, float window)
+bool HangPressedWithin(const HangHang& h, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(h.actor, &out, Get(h.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
-bool Down(const Hang& h, std::int32_t button)
+bool Down(const HangHang& h, std::int32_t button)
 {
     std::int32_t out = 0;
     fn_IsButtonDown(h.actor, &out, Get(h.instance, mi_PadIndex), button);
@@ -122,25 +122,25 @@ bool Down(const Hang& h, std::int32_t button)
 }
 
 // The behaviour's enter and leave hooks listen on the player; a hook not built yet names nothing.
-void Listen(OBJ_GameObject* player)
+void HangListen(OBJ_GameObject* player)
 {
-    KeyCache<3>& keys = Keys();
-    ListenToTrackChange(player, keys.Function(kEnterHook), keys.Function(kLeaveHook));
+    KeyCache<3>& keys = HangKeys();
+    ListenToTrackChange(player, keys.Function(kHangEnterHook), keys.Function(kHangLeaveHook));
 }
 
-void LetGo(const Hang& h)
+void LetGo(const HangHang& h)
 {
     fn_LetGoOfHang(h.actor, kNoAction);
 }
 
 // After the release action: what lies around the feet decides between a fall and stepping away.
-void Drop(const Hang& h)
+void Drop(const HangHang& h)
 {
     if (!AI_Act_IsActionEnded(h.player))
     {
         return;
     }
-    Set(h.instance, mv_TurnStart, Sight(h.player));
+    Set(h.instance, mv_TurnStart, HangSight(h.player));
     Set(h.instance, mf_GroundSpeed, 0.0f);
     AI_Dyn_SetFlags(h.player, 0x40000000, 0);
     const MATH_Vector down{0.0f, 0.0f, -1.0f};
@@ -154,16 +154,16 @@ void Drop(const Hang& h)
     if (hit < 0)
     {
         Set(h.instance, mv_TurnTarget, MATH_Vector{});
-        fn_SetActionWithParams(h.actor, kFallAction, kFallAction, 16, 10);
+        fn_SetActionWithParams(h.actor, kHangFallAction, kHangFallAction, 16, 10);
         fn_LeaveGroundDefault(h.actor, kNoAction, 0, 0, kNoAction, 0, 0, 0);
         return;
     }
     const std::int32_t flags = AI_Col_GetQueryHitInfo(0, hit);
     if (flags & 0x40000)
     {
-        Set(h.instance, mf_ReleaseTime, Now(h.actor));
+        Set(h.instance, mf_ReleaseTime, HangNow(h.actor));
         fn_SetPlayerState(h.actor, kShortRelease);
-        fn_SetActionWithParams(h.actor, kFallAction, 397, 24, 4);
+        fn_SetActionWithParams(h.actor, kHangFallAction, 397, 24, 4);
         return;
     }
     AI_Col_ChangeZoneMaskA(h.player, 0x13, 0);
@@ -171,7 +171,7 @@ void Drop(const Hang& h)
 }
 
 // The edge nearest the hands within reach, or none (hit -1).
-Edge FindEdge(const Hang& h)
+Edge FindEdge(const HangHang& h)
 {
     Edge edge{-1, {}, {}, {}, 0, nullptr};
     if (!AI_Col_QuerySphere(h.player, 0, h.hand, 1.3f))
@@ -193,7 +193,7 @@ Edge FindEdge(const Hang& h)
 
 // The hands kept on the edge: the hand point projected onto it, the player placed below it facing it.
 // False when the player let go.
-bool TrackEdge(Hang& h, bool catchFrame, Edge* held)
+bool TrackEdge(HangHang& h, bool catchFrame, Edge* held)
 {
     AI_Col_ChangeZoneMaskA(h.player, 1, 0x12);
     Edge edge = FindEdge(h);
@@ -222,7 +222,7 @@ bool TrackEdge(Hang& h, bool catchFrame, Edge* held)
     {
         Set(h.instance, mi_CameraMode, 2);
     }
-    const MATH_Vector sight = Sight(h.player);
+    const MATH_Vector sight = HangSight(h.player);
     const bool flip = (edge.flags & 0x4c1400) && COL_Dot(edge.normal, sight) > 0.0f;
     if (flip)
     {
@@ -251,7 +251,7 @@ bool TrackEdge(Hang& h, bool catchFrame, Edge* held)
             turned.z = 0.0f;
             if (COL_LengthSq(turned) > 0.0f)
             {
-                AI_Obj_SetSightAndUp(h.player, turned, kUp);
+                AI_Obj_SetSightAndUp(h.player, turned, kHangUp);
             }
             AI_Obj_SetPosition(h.player, COL_Sub(point, WorldOffset(h)));
         }
@@ -262,9 +262,9 @@ bool TrackEdge(Hang& h, bool catchFrame, Edge* held)
 
 // The buttons while hanging: let go, jump off backwards, drop or pull up, jump up. True when the frame
 // ends here.
-bool Inputs(const Hang& h, const Edge& edge, bool heightChange)
+bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
 {
-    if (PressedWithin(h, 1, 0.1f) || Get(h.instance, mb_ReleaseRequest))
+    if (HangPressedWithin(h, 1, 0.1f) || Get(h.instance, mb_ReleaseRequest))
     {
         Set(h.instance, mb_ReleaseRequest, 0);
         LetGo(h);
@@ -274,17 +274,17 @@ bool Inputs(const Hang& h, const Edge& edge, bool heightChange)
     if (Down(h, 0) && !Get(h.instance, mb_JumpDisabled) && !heightChange && !held)
     {
         if (std::fabs(Get(h.instance, mf_StickAngle)) > 2.094396f && Get(h.instance, mi_HangAction) == 136 &&
-            PressedWithin(h, 0, 0.2f))
+            HangPressedWithin(h, 0, 0.2f))
         {
             AI_Dyn_SetFlags(h.player, 0, 0x40000000);
-            MATH_Vector sight = Sight(h.player);
+            MATH_Vector sight = HangSight(h.player);
             MATH_Vector position{};
             AI_Obj_GetPosition(h.player, &position);
             AI_Obj_SetPosition(h.player, COL_Sub(position, COL_Mul(sight, 0.01f)));
             sight.z = 0.0f;
             if (COL_LengthSq(sight) > 0.0f)
             {
-                AI_Obj_SetSightAndUp(h.player, sight, kUp);
+                AI_Obj_SetSightAndUp(h.player, sight, kHangUp);
             }
             Set(h.instance, mb_JumpOffSide, 0);
             fn_EnterFallWithAction(h.actor, 159);
@@ -299,16 +299,16 @@ bool Inputs(const Hang& h, const Edge& edge, bool heightChange)
         std::int32_t free = 0;
         if (edge.flags & 0x1000a)
         {
-            fnb_AreSidesFree(h.actor, &free, h.hand, Sight(h.player));
+            fnb_AreSidesFree(h.actor, &free, h.hand, HangSight(h.player));
         }
         if (free)
         {
             if (edge.flags & 0x40000)
             {
                 fn_StartZonePulse(h.actor, 0, 0.5f, 0.5f, 1.2f, 0.1f);
-                Set(h.instance, mf_ReleaseTime, Now(h.actor));
+                Set(h.instance, mf_ReleaseTime, HangNow(h.actor));
                 fn_SetPlayerState(h.actor, kShortRelease);
-                fn_SetActionWithParams(h.actor, kFallAction, 160, 16, 6);
+                fn_SetActionWithParams(h.actor, kHangFallAction, 160, 16, 6);
                 fn_MoveBodyZones(h.actor, {}, 0.15f);
                 return true;
             }
@@ -316,7 +316,7 @@ bool Inputs(const Hang& h, const Edge& edge, bool heightChange)
             {
                 fn_MoveBodyZones(h.actor, {}, 0.5f);
                 fn_SetAction(h.actor, Get(h.instance, mi_ReleaseAction));
-                fn_SetPlayerState(h.actor, kDropping);
+                fn_SetPlayerState(h.actor, kHangDropping);
                 return true;
             }
             if (edge.flags & 0x426000)
@@ -327,9 +327,9 @@ bool Inputs(const Hang& h, const Edge& edge, bool heightChange)
             }
         }
     }
-    if (PressedWithin(h, 2, 0.5f) && !held && !heightChange)
+    if (HangPressedWithin(h, 2, 0.5f) && !held && !heightChange)
     {
-        if (AI_Function* jumpUp = Keys().Function(kJumpUp))
+        if (AI_Function* jumpUp = HangKeys().Function(kJumpUp))
         {
             Set(h.instance, mb_StandInterrupt, 0);
             Set(h.instance, mi_ColumnJumping, 1);
@@ -344,7 +344,7 @@ bool Inputs(const Hang& h, const Edge& edge, bool heightChange)
 }
 
 // The shimmy side from the latched stick, and the move along the edge to its end.
-void Shimmy(const Hang& h, const Edge& edge)
+void Shimmy(const HangHang& h, const Edge& edge)
 {
     const bool moveItem = AI_Act_TestItemFlags(h.player, 0x10) != 0;
     if (AI_Act_IsActionEnded(h.player) || !AI_Act_TestItemFlags(h.player, 0x01) ||
@@ -401,7 +401,7 @@ void Shimmy(const Hang& h, const Edge& edge)
 }
 
 // The stick's direction, latched until it turns by more than the hysteresis in world terms.
-void LatchStick(const Hang& h)
+void LatchStick(const HangHang& h)
 {
     if (AI_Act_TestItemFlags(h.player, 0x02))
     {
@@ -424,13 +424,13 @@ void LatchStick(const Hang& h)
     }
 }
 
-int Hanging(Hang& h)
+int Hanging(HangHang& h)
 {
     const bool heightChange = h.action == 168 || h.action == 169 || h.action == 139 || h.action == 140;
     LatchStick(h);
-    if (AI_Col_HasReport(h.player, kGroundReport) && h.action != 398 &&
-        Elapsed(h.actor, Get(h.instance, mf_HangStanceTime), 0.5f) &&
-        Elapsed(h.actor, Get(h.instance, mf_WallActionStamp), 0.8f))
+    if (AI_Col_HasReport(h.player, kHangGroundReport) && h.action != 398 &&
+        HangElapsed(h.actor, Get(h.instance, mf_HangStanceTime), 0.5f) &&
+        HangElapsed(h.actor, Get(h.instance, mf_WallActionStamp), 0.8f))
     {
         LetGo(h);
         return StopTrack();
@@ -468,12 +468,12 @@ int bhv_Hang()
 {
     const ObjRef actor = RefOf(AI_CurObject);
     Procedure procedure(actor, kModel);
-    Hang h{actor, procedure.instance(), procedure.object(), 0, {}};
+    HangHang h{actor, procedure.instance(), procedure.object(), 0, {}};
     if (!h.instance)
     {
         return kGoOn;
     }
-    Listen(h.player);
+    HangListen(h.player);
     Set(h.instance, mi_CameraMode, 3);
     Set(h.instance, mf_HangMarker, kNoHangPoint);
     Set(h.instance, mi_State7Clear1, 1);
@@ -483,24 +483,24 @@ int bhv_Hang()
     h.hand = COL_Add(position, WorldOffset(h));
     const std::int32_t step = Get(h.instance, mi_SubState);
     int result = kGoOn;
-    if (step == kDropping || step == kShortRelease)
+    if (step == kHangDropping || step == kShortRelease)
     {
         Set(h.instance, mi_WallRunPhase, 5);
     }
     if (step == kShortRelease)
     {
-        if (Elapsed(actor, Get(h.instance, mf_ReleaseTime), 1.0f))
+        if (HangElapsed(actor, Get(h.instance, mf_ReleaseTime), 1.0f))
         {
             fn_LeaveGroundDefault(actor, kNoAction, 0, 0, kNoAction, 0, 0, 0);
             result = StopTrack();
         }
     }
-    else if (step == kDropping)
+    else if (step == kHangDropping)
     {
         Drop(h);
         result = StopTrack();
     }
-    else if (step == kHanging)
+    else if (step == kHangHanging)
     {
         result = Hanging(h);
     }

@@ -24,14 +24,14 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mv_Hand1EdgeDir = VarOf<MATH_Vector>(kVars, "mv_Hand1EdgeDir");
-constexpr auto mv_Hand2EdgeDir = VarOf<MATH_Vector>(kVars, "mv_Hand2EdgeDir");
-constexpr auto mv_Hand1EdgePoint = VarOf<MATH_Vector>(kVars, "mv_Hand1EdgePoint");
-constexpr auto mv_Hand2EdgePoint = VarOf<MATH_Vector>(kVars, "mv_Hand2EdgePoint");
-constexpr auto mv_Hand1EdgeNormal = VarOf<MATH_Vector>(kVars, "mv_Hand1EdgeNormal");
-constexpr auto mv_Hand2EdgeNormal = VarOf<MATH_Vector>(kVars, "mv_Hand2EdgeNormal");
+constexpr auto kHangedgesHand1EdgeDir = VarOf<MATH_Vector>(kVars, "mv_Hand1EdgeDir");
+constexpr auto kHangedgesHand2EdgeDir = VarOf<MATH_Vector>(kVars, "mv_Hand2EdgeDir");
+constexpr auto kHangedgesHand1EdgePoint = VarOf<MATH_Vector>(kVars, "mv_Hand1EdgePoint");
+constexpr auto kHangedgesHand2EdgePoint = VarOf<MATH_Vector>(kVars, "mv_Hand2EdgePoint");
+constexpr auto kHangedgesHand1EdgeNormal = VarOf<MATH_Vector>(kVars, "mv_Hand1EdgeNormal");
+constexpr auto kHangedgesHand2EdgeNormal = VarOf<MATH_Vector>(kVars, "mv_Hand2EdgeNormal");
 
-using VectorVar = decltype(mv_Hand1EdgeDir);
+using VectorVar = decltype(kHangedgesHand1EdgeDir);
 struct HandRow
 {
     decltype(mo_Hand1Effector) effector;
@@ -39,12 +39,11 @@ struct HandRow
     VectorVar normal;
     VectorVar point;
 };
-constexpr HandRow kHands[] = {
-    {mo_Hand1Effector, mv_Hand1EdgeDir, mv_Hand1EdgeNormal, mv_Hand1EdgePoint},
-    {mo_Hand2Effector, mv_Hand2EdgeDir, mv_Hand2EdgeNormal, mv_Hand2EdgePoint},
+constexpr HandRow kHangedgesHands[] = {
+    {mo_Hand1Effector, kHangedgesHand1EdgeDir, kHangedgesHand1EdgeNormal, kHangedgesHand1EdgePoint},
+    {mo_Hand2Effector, kHangedgesHand2EdgeDir, kHangedgesHand2EdgeNormal, kHangedgesHand2EdgePoint},
 };
 
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 // The joining edge may rise or fall a little more than 30 degrees, and turn a little more than a right angle.
 constexpr float kSteepest = 0.523699f;
 constexpr float kSharpest = 1.580796f;
@@ -61,7 +60,7 @@ enum Corner
     kSmall = 3,
 };
 
-MATH_Vector End(std::int32_t slot, std::int32_t hit, std::int32_t end)
+MATH_Vector HangedgesEnd(std::int32_t slot, std::int32_t hit, std::int32_t end)
 {
     MATH_Vector p{};
     AI_Col_GetQueryHitPoint(slot, hit, end, &p);
@@ -70,7 +69,7 @@ MATH_Vector End(std::int32_t slot, std::int32_t hit, std::int32_t end)
 
 MATH_Vector Direction(std::int32_t slot, std::int32_t hit)
 {
-    return COL_Sub(End(slot, hit, 1), End(slot, hit, 0));
+    return COL_Sub(HangedgesEnd(slot, hit, 1), HangedgesEnd(slot, hit, 0));
 }
 
 // The edge's direction leaving the joint: the chaining native orients the joining edge by the reversed
@@ -78,13 +77,13 @@ MATH_Vector Direction(std::int32_t slot, std::int32_t hit)
 // when he goes on along it.
 MATH_Vector AwayFrom(std::int32_t slot, std::int32_t hit, const MATH_Vector& joint)
 {
-    const MATH_Vector a = End(slot, hit, 0);
-    const MATH_Vector b = End(slot, hit, 1);
+    const MATH_Vector a = HangedgesEnd(slot, hit, 0);
+    const MATH_Vector b = HangedgesEnd(slot, hit, 1);
     const bool startsThere = COL_LengthSq(COL_Sub(a, joint)) <= COL_LengthSq(COL_Sub(b, joint));
     return startsThere ? COL_Sub(b, a) : COL_Sub(a, b);
 }
 
-MATH_Vector Flat(MATH_Vector v)
+MATH_Vector HangedgesFlat(MATH_Vector v)
 {
     v.z = 0.0f;
     return v;
@@ -123,7 +122,7 @@ void fn_UpdateHandEdgeData(ObjRef actor, std::int32_t flip, const MATH_Vector& p
         return;
     }
     Set(instance, mf_HangMarker, 0.0f);
-    for (const HandRow& hand : kHands)
+    for (const HandRow& hand : kHangedgesHands)
     {
         if (!GripHand(instance, hand, flags))
         {
@@ -139,7 +138,7 @@ void fn_UpdateHandEdgeData(ObjRef actor, std::int32_t flip, const MATH_Vector& p
     }
     if (flip)
     {
-        for (const HandRow& hand : kHands)
+        for (const HandRow& hand : kHangedgesHands)
         {
             Set(instance, hand.normal, COL_Mul(Get(instance, hand.normal), -1.0f));
         }
@@ -153,11 +152,11 @@ void fn_GetCornerInfo(ObjRef actor, AI_Message* out, std::int32_t slot, std::int
     AI_Msg_Reset(&answer);
     if (joining != -1)
     {
-        const MATH_Vector da = Flat(Direction(slot, hit));
+        const MATH_Vector da = HangedgesFlat(Direction(slot, hit));
         const MATH_Vector db = Direction(slot, joining);
-        const MATH_Vector dh = Flat(db);
+        const MATH_Vector dh = HangedgesFlat(db);
         MATH_Vector projected{};
-        fn_vProjectOnOriginPlaneAlongDir(actor, &projected, db, kUp, kUp);
+        fn_vProjectOnOriginPlaneAlongDir(actor, &projected, db, MATH_ZAxis, MATH_ZAxis);
         std::int32_t vertical = 0;
         fnb_IsWithinCube(actor, &vertical, projected, MATH_Vector{}, 0.0001f);
         if (AI_Vec_Angle(&db, &dh) > kSteepest)
@@ -170,7 +169,7 @@ void fn_GetCornerInfo(ObjRef actor, AI_Message* out, std::int32_t slot, std::int
         }
         else
         {
-            const float turn = AI_Vec_SignedAngle(&da, &projected, &kUp);
+            const float turn = AI_Vec_SignedAngle(&da, &projected, &MATH_ZAxis);
             const float size = std::fabs(turn);
             if (size > kSharpest)
             {
@@ -198,18 +197,18 @@ void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, std::int32_t slot, std
     }
     std::int32_t indices[kMostJoins] = {};
     MATH_Vector points[kMostJoins] = {};
-    const MATH_Vector end = End(slot, hit, 1);
+    const MATH_Vector end = HangedgesEnd(slot, hit, 1);
     const std::int32_t met = AI_Col_RunQuery(slot, end, kJoinRadius, kEdgeHit, kEdgeFlags,
                                              {indices, kMostJoins}, {points, kMostJoins}, kMostJoins);
     if (met < 2)
     {
         return;
     }
-    const MATH_Vector da = Flat(Direction(slot, hit));
+    const MATH_Vector da = HangedgesFlat(Direction(slot, hit));
     MATH_Vector back{};
     AI_Obj_GetSight(player, &back);
     back = COL_Mul(back, -1.0f);
-    const float backSide = AI_Math_SignFloat(AI_Vec_SignedAngle(&da, &back, &kUp));
+    const float backSide = AI_Math_SignFloat(AI_Vec_SignedAngle(&da, &back, &MATH_ZAxis));
     float best = kFullTurn;
     for (std::int32_t i = 0; i < met && i < kMostJoins; ++i)
     {
@@ -219,8 +218,8 @@ void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, std::int32_t slot, std
             continue;
         }
         AI_Col_ChainQueryHits(slot, m, hit);
-        const MATH_Vector dm = Flat(AwayFrom(slot, m, end));
-        const float r = AI_Vec_SignedAngle(&da, &dm, &kUp);
+        const MATH_Vector dm = HangedgesFlat(AwayFrom(slot, m, end));
+        const float r = AI_Vec_SignedAngle(&da, &dm, &MATH_ZAxis);
         // A turn toward the player's back counts its own size; one the other way the rest of the circle.
         const float measure = AI_Math_SignFloat(r) == backSide ? std::fabs(r) : kFullTurn - std::fabs(r);
         if (measure < best)

@@ -21,19 +21,19 @@ namespace
 {
 constexpr auto mai_HighVaultActions = Array2Of<std::int32_t>(kVars, "mai_HighVaultActions");
 constexpr auto mf_VaultDistanceFactor = VarOf<float>(kVars, "mf_VaultDistanceFactor");
-constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
+constexpr auto kHighvaultGrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
 
 constexpr std::int32_t kFirstAction = 1601;
 constexpr std::int32_t kSecondAction = 1604;
 constexpr std::int32_t kVaultPosition = 2;
 constexpr std::int32_t kSecondVaultRow = 3;
-constexpr std::int32_t kWallReport = 128;
+constexpr std::int32_t kHighvaultWallReport = 128;
 constexpr std::int32_t kTakeOffItem = 1;
 constexpr std::int32_t kWeightedLayer = 1;
 
 std::int32_t SecondAction(const AI_Instance* instance)
 {
-    return GetAt(instance, mai_HighVaultActions, {Get(instance, mi_GrabQuarter), kSecondVaultRow});
+    return GetAt(instance, mai_HighVaultActions, {Get(instance, kHighvaultGrabQuarter), kSecondVaultRow});
 }
 } // namespace
 
@@ -67,7 +67,7 @@ int bhv_HighEnemyVault()
     {
         return kGoOn;
     }
-    if (AI_Col_HasReport(player, kWallReport))
+    if (AI_Col_HasReport(player, kHighvaultWallReport))
     {
         std::int32_t started = 0;
         fn_TryWallAttackOnButton(actor, &started);

@@ -23,6 +23,7 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_timepowers.h"
+#include "scripts/player/talvan_timevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -38,21 +39,23 @@ constexpr std::uint32_t kPowerGeneratorKey = 0x2E005825;
 constexpr std::int32_t kGeneratorParked = 0x40000;
 constexpr std::int32_t kPowerChannel = 4;
 constexpr std::int32_t kCrowdZone = 9;
-constexpr std::int32_t kHoldZone = 8;
-constexpr auto mb_FootPlacementOn = VarOf<std::int32_t>(kVars, "mb_FootPlacementOn");
-constexpr auto mb_HandPlacementOn = VarOf<std::int32_t>(kVars, "mb_HandPlacementOn");
-constexpr auto mp_BehaviourBeforeRewind = VarOf<std::uint32_t>(kVars, "mp_BehaviourBeforeRewind");
+constexpr std::int32_t kHoldsHoldZone = 8;
+constexpr auto kHoldsFootPlacementOn = VarOf<std::int32_t>(kVars, "mb_FootPlacementOn");
+constexpr auto kHoldsHandPlacementOn = VarOf<std::int32_t>(kVars, "mb_HandPlacementOn");
 
-struct Run
+struct HoldsRun
 {
-    Run() : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object()) {}
+    HoldsRun()
+        : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
+    {
+    }
     ObjRef actor;
     Procedure frame;
     AI_Instance* instance;
     OBJ_GameObject* player;
 };
 
-MATH_Vector Position(OBJ_GameObject* object)
+MATH_Vector HoldsPosition(OBJ_GameObject* object)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(object, &position);
@@ -62,7 +65,7 @@ MATH_Vector Position(OBJ_GameObject* object)
 
 int bhv_Register()
 {
-    Run r;
+    HoldsRun r;
     for (std::int32_t timer = 0; timer < kTimerCount; ++timer)
     {
         AI_Time_StopTimer(timer);
@@ -76,7 +79,7 @@ int bhv_Register()
 
 int bhv_ScriptHold()
 {
-    Run r;
+    HoldsRun r;
     if (!r.instance)
     {
         return StopTrack();
@@ -99,14 +102,14 @@ int bhv_ScriptHold()
 
 int bhv_CinematicHold()
 {
-    Run r;
+    HoldsRun r;
     if (!r.player)
     {
         return kGoOn;
     }
     static KeyCache<1> cache({{type::Object, Enemies_FightManager::kObjectKey}});
     cache.Refresh();
-    const MATH_Vector at = Position(r.player);
+    const MATH_Vector at = HoldsPosition(r.player);
     const ObjRef self = RefOf(r.player);
     const std::int32_t action = AI_Act_GetAction(r.player);
     if (action == 0)
@@ -114,7 +117,8 @@ int bhv_CinematicHold()
         Enemies_FightManager::fn_FreeZone_Insert(cache[0], self, kNoObject, 1, kCrowdZone, at, 5.0f, {}, 0, 1.0f,
                                                  1.0f);
     }
-    Enemies_FightManager::fn_FreeZone_Insert(cache[0], self, kNoObject, 1, kHoldZone, at, 1.375f, {}, 0, 1.0f, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(cache[0], self, kNoObject, 1, kHoldsHoldZone, at, 1.375f, {}, 0,
+                                             1.0f, 0.0f);
     if (action != 0 && AI_Act_IsActionEnded(r.player))
     {
         fn_SetAction(r.actor, static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kRestartActionBit));
@@ -124,7 +128,7 @@ int bhv_CinematicHold()
 
 int bhv_RewindStart()
 {
-    Run r;
+    HoldsRun r;
     fn_UpdateBehaviourLock(r.actor);
     static KeyCache<1> cache({{type::Object, VCR_Manager::kObjectKey}});
     cache.Refresh();
@@ -139,16 +143,16 @@ int bhv_RewindStart()
 
 int bhv_BodyUpkeep()
 {
-    Run r;
+    HoldsRun r;
     if (!r.instance)
     {
         return kGoOn;
     }
-    if (Get(r.instance, mb_FootPlacementOn))
+    if (Get(r.instance, kHoldsFootPlacementOn))
     {
         fn_UpdateFootPlacement(r.actor);
     }
-    if (Get(r.instance, mb_HandPlacementOn))
+    if (Get(r.instance, kHoldsHandPlacementOn))
     {
         fn_UpdateHandPlacement(r.actor);
     }
@@ -158,7 +162,7 @@ int bhv_BodyUpkeep()
     OBJ_GameObject* channel = AI_Ani_GetChannelObject(r.player, kPowerChannel);
     if (generator && channel && !(AI_PartGen_GetFlags(generator) & kGeneratorParked))
     {
-        AI_Obj_SetPosition(generator, Position(channel));
+        AI_Obj_SetPosition(generator, HoldsPosition(channel));
     }
     fn_DripAfterSplash(r.actor);
     fn_SplashWhileActing(r.actor);
@@ -167,7 +171,7 @@ int bhv_BodyUpkeep()
 
 int bhv_ZoneUpkeep()
 {
-    Run r;
+    HoldsRun r;
     if (!r.instance)
     {
         return kGoOn;

@@ -1,12 +1,12 @@
 // The enter and leave hooks (events 10 and 11) of the walling, the hang, the beam walk, the fight, the
 // object hang, the push and pull, the grab and the time power's start: what each behaviour sets up as it
 // starts and takes back as track 2 leaves it.
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/ai/aiinstance.h"
 #include "platform/addr32.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_model.h"
@@ -20,11 +20,12 @@
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_handplacement.h"
-#include "scripts/player/talvan_pushrelease.h"
-#include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_pushrelease.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_wallvars.h"
@@ -34,37 +35,36 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kEnterEvent = 10;
-constexpr std::int32_t kLeaveEvent = 11;
+constexpr std::int32_t kHooksEnterEvent = 10;
+constexpr std::int32_t kHooksLeaveEvent = 11;
 constexpr std::uint32_t kStrandAirCatchKey = 0x1E00000F;
 constexpr std::uint32_t kStrandCatchKey = 0x1E000128;
 constexpr std::int32_t kActorWallZoneBit = 32;
 constexpr std::int32_t kWallingLayerAction = 372;
 constexpr std::int32_t kWallingZone = 50;
 constexpr std::int32_t kHangZone = 8;
-constexpr std::int32_t kHangTimer = 32;
+constexpr std::int32_t kHooksHangTimer = 32;
 constexpr std::int32_t kBeamTimer = 3;
 constexpr std::int32_t kOnObjectFlag = 0x10000000;
 constexpr auto mv_WallingAux = VarOf<MATH_Vector>(kVars, "mv_WallingAux");
-constexpr auto mb_TimePowerOn = VarOf<std::int32_t>(kVars, "mb_TimePowerOn");
 constexpr auto mf_TimePowerStartTime = VarOf<float>(kVars, "mf_TimePowerStartTime");
 constexpr auto mb_MessagesOff = VarOf<std::int32_t>(kVars, "mb_MessagesOff");
-constexpr auto mo_GrabTarget = VarOf<std::uint32_t>(kVars, "mo_GrabTarget");
-constexpr std::int32_t kGrabZone = 8;
+constexpr auto kHooksGrabTarget = VarOf<std::uint32_t>(kVars, "mo_GrabTarget");
+constexpr std::int32_t kHooksGrabZone = 8;
 constexpr std::int32_t kReleaseInteraction = 37;
 constexpr std::int32_t kGrabOverRequest = 2;
 constexpr std::int32_t kGrabStartRequest = 1;
 constexpr std::int32_t kDeathOverRequest = 21;
 constexpr std::int32_t kDeathStartRequest = 20;
 constexpr std::int32_t kGrabCommPosition = 1;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::uint32_t kHooksFallingFlag = 0x40000000;
 
 void StopListening(OBJ_GameObject* player)
 {
     if (player)
     {
-        AI_Flow_RemoveEventListener(player, player, kEnterEvent);
-        AI_Flow_RemoveEventListener(player, player, kLeaveEvent);
+        AI_Flow_RemoveEventListener(player, player, kHooksEnterEvent);
+        AI_Flow_RemoveEventListener(player, player, kHooksLeaveEvent);
     }
 }
 
@@ -85,7 +85,8 @@ struct Hook
 };
 
 // A request of the camera's own vocabulary, from the player, handed straight to the camera.
-void TellCamera(OBJ_GameObject* player, OBJ_GameObject* camera, std::int32_t id, std::int32_t parameter = 0)
+void HooksTellCamera(OBJ_GameObject* player, OBJ_GameObject* camera, std::int32_t id,
+                     std::int32_t parameter = 0)
 {
     if (!camera)
     {
@@ -171,7 +172,7 @@ int bhv_Hang_OnEnter()
     Set(h.instance, mi_CommActionParam, 0);
     const std::int32_t ledge = Get(h.instance, mi_LedgeKind);
     SetupZde(h.actor, ledge == 1 || ledge == 4 ? 1 : 2);
-    fn_StartRealTimer(h.actor, kHangTimer, 1.0f);
+    fn_StartRealTimer(h.actor, kHooksHangTimer, 1.0f);
     return kGoOn;
 }
 
@@ -197,19 +198,19 @@ int bhv_Grab_OnLeave()
     // Into the fight or a landing the player keeps falling as the grab left him.
     if (Track2Runs(h.instance, keys.Function(0)) || Track2Runs(h.instance, keys.Function(1)))
     {
-        AI_Dyn_SetFlags(h.player, kFallingFlag, 0);
+        AI_Dyn_SetFlags(h.player, kHooksFallingFlag, 0);
     }
     StopListening(h.player);
     Set(h.instance, mb_MessagesOff, 0);
-    ClearFreeZone(kGrabZone);
-    const ObjRef held = Get(h.instance, mo_GrabTarget);
+    ClearFreeZone(kHooksGrabZone);
+    const ObjRef held = Get(h.instance, kHooksGrabTarget);
     if (held != kNoObject)
     {
         std::int32_t answer = 0;
         Combat_Manager::fni_ActorCommInteract(&answer, RefOf(h.player), held, kReleaseInteraction);
-        Set(h.instance, mo_GrabTarget, kNoObject);
+        Set(h.instance, kHooksGrabTarget, kNoObject);
     }
-    TellCamera(h.player, keys.Object(2), kGrabOverRequest);
+    HooksTellCamera(h.player, keys.Object(2), kGrabOverRequest);
     return kGoOn;
 }
 
@@ -218,7 +219,7 @@ int bhv_Grab_OnEnter()
     Hook h;
     Set(h.instance, mb_MessagesOff, 1);
     Set(h.instance, mi_CommPosition, kGrabCommPosition);
-    TellCamera(h.player, TheCamera(), kGrabStartRequest);
+    HooksTellCamera(h.player, TheCamera(), kGrabStartRequest);
     return kGoOn;
 }
 
@@ -226,7 +227,7 @@ int bhv_Death_OnLeave()
 {
     Hook h;
     StopListening(h.player);
-    TellCamera(h.player, TheCamera(), kDeathOverRequest);
+    HooksTellCamera(h.player, TheCamera(), kDeathOverRequest);
     return kGoOn;
 }
 
@@ -236,7 +237,7 @@ int bhv_Death_OnEnter()
     fn_EndDialogLine(h.actor);
     std::int32_t fatal = 0;
     fn_IsFatalFall(h.actor, &fatal);
-    TellCamera(h.player, TheCamera(), kDeathStartRequest, fatal);
+    HooksTellCamera(h.player, TheCamera(), kDeathStartRequest, fatal);
     return kGoOn;
 }
 

@@ -9,6 +9,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
@@ -18,11 +19,10 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kSlot = 0;
-constexpr std::int32_t kEdgeHit = 1;
+constexpr std::int32_t kHotspotSlot = 0;
 constexpr std::int32_t kThinHangEdges = 0x1000A;
 constexpr std::int32_t kFallingMode = 4;
-constexpr std::int32_t kHangMode = 8;
+constexpr std::int32_t kHotspotHangMode = 8;
 constexpr std::int32_t kHotSpotState = 1081;
 constexpr std::uint32_t kGeneratorKey = 0x2E005825;
 } // namespace
@@ -41,16 +41,16 @@ void fn_GrabNearbyHotSpot(ObjRef actor, std::int32_t* out)
     cache.Refresh();
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    AI_Col_QuerySphereLocal(player, kSlot, {0.0f, 0.0f, 0.0f}, 0.3f);
-    const std::int32_t hit = AI_Col_FindNearestQueryHit(kSlot, position, kEdgeHit, kThinHangEdges);
+    AI_Col_QuerySphereLocal(player, kHotspotSlot, {0.0f, 0.0f, 0.0f}, 0.3f);
+    const std::int32_t hit = AI_Col_FindNearestQueryHit(kHotspotSlot, position, kEdgeHit, kThinHangEdges);
     if (hit == -1)
     {
         return;
     }
     MATH_Vector spot{};
     MATH_Vector normal{};
-    AI_Col_GetQueryHitNearQuery(kSlot, hit, &spot);
-    AI_Col_GetQueryHitNormal(kSlot, hit, &normal);
+    AI_Col_GetQueryHitNearQuery(kHotspotSlot, hit, &spot);
+    AI_Col_GetQueryHitNormal(kHotspotSlot, hit, &normal);
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     Set(instance, mf_ArmedMoveStart, now);
@@ -65,7 +65,7 @@ void fn_GrabNearbyHotSpot(ObjRef actor, std::int32_t* out)
         fn_ProbeFootMaterial(actor, COL_Sub(COL_Add(spot, {0.0f, 0.0f, 0.5f}), COL_Mul(normal, 0.2f)), 1);
         fn_LandingParticles(actor, spot, fallen);
     }
-    fn_SetState(actor, kHangMode);
+    fn_SetState(actor, kHotspotHangMode);
     fn_SetPlayerState(actor, kHotSpotState);
     AI_Col_ChangeZoneMaskA(player, 0x13, 0);
     const std::int32_t sideAction = Get(instance, mf_StickAngle) > 0.0f ? 215 : 214;

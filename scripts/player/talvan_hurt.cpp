@@ -1,5 +1,6 @@
 // The player's reactions to a hurt, the knock-back's start, the push-back and the start of death.
 #include "scripts/player/talvan_hurt.h"
+#include "scripts/player/talvan_brute.h"
 
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
@@ -22,12 +23,13 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
+#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_weapons.h"
 
 #include <algorithm>
@@ -37,15 +39,12 @@ namespace scripts::Talvan
 {
 namespace
 {
-inline constexpr auto mi_HangAction144 = VarOf<std::int32_t>(kVars, "mi_HangAction144");
 inline constexpr auto mb_WallRunJumpUp = VarOf<std::int32_t>(kVars, "mb_WallRunJumpUp");
 inline constexpr auto mb_HurtInHang = VarOf<std::int32_t>(kVars, "mb_HurtInHang");
 inline constexpr auto mf_KnockBackStrength = VarOf<float>(kVars, "mf_KnockBackStrength");
 inline constexpr auto mi_DeathAction1 = VarOf<std::int32_t>(kVars, "mi_DeathAction1");
 inline constexpr auto mi_DeathAction2 = VarOf<std::int32_t>(kVars, "mi_DeathAction2");
 inline constexpr auto mf_DeathParam = VarOf<float>(kVars, "mf_DeathParam");
-inline constexpr auto mo_PlaceFrom = VarOf<std::uint32_t>(kVars, "mo_PlaceFrom");
-inline constexpr auto mo_PlaceTo = VarOf<std::uint32_t>(kVars, "mo_PlaceTo");
 
 // The states and steps these reactions enter (the second half's numbering; 8 hangs by the hands on a wall).
 constexpr std::int32_t kWallHangState = 8;
@@ -57,21 +56,20 @@ constexpr std::int32_t kDeathFallStep = 2101;
 constexpr std::int32_t kDeathImpactStep = 2102;
 constexpr std::int32_t kPushBackStep = 2901;
 
-constexpr std::int32_t kKeepAction = 435;
+constexpr std::int32_t kHurtKeepAction = 435;
 constexpr std::int32_t kKnockBackAlone = 473;
 constexpr std::int32_t kDeathBackward = 474;
 constexpr std::int32_t kProtectedBit = 0x8000;
 constexpr std::int32_t kHurtTimer = 39;
-constexpr std::int32_t kLeaveAction = 430;
+constexpr std::int32_t kHurtLeaveAction = 430;
 constexpr std::uint32_t kAirDynamicsFlag = 0x40000000;
 constexpr std::uint32_t kGravityDynamicsFlag = 0x40000;
-constexpr std::int32_t kBodyZoneBits = 19;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kHurtBodyZoneBits = 19;
 constexpr MATH_Vector kNoPoint{100000.0f, 100000.0f, 100000.0f};
 
-enum Key
+enum HurtKey
 {
-    kFeedback,
+    kHurtFeedback,
     kBlood,
     kOrientBehaviour,
     kDeathBehaviour,
@@ -79,19 +77,19 @@ enum Key
     kHurtBehaviour,
     kFlightBehaviour,
     kPushBackBehaviour,
-    kKeyCount
+    kHurtKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kHurtKeyCount>& HurtKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, 0x320031FA},
-                                      {type::Object, 0x33000BAA},
-                                      {type::Function, kOrientToObjectKey},
-                                      {type::Function, kDeathKey},
-                                      {type::Function, kLandingKey},
-                                      {type::Function, kHurtReactionKey},
-                                      {type::Function, kKnockBackFlightKey},
-                                      {type::Function, kPushBackKey}});
+    static KeyCache<kHurtKeyCount> cache({{type::Object, 0x320031FA},
+                                          {type::Object, 0x33000BAA},
+                                          {type::Function, kOrientToObjectKey},
+                                          {type::Function, kDeathKey},
+                                          {type::Function, kLandingKey},
+                                          {type::Function, kHurtReactionKey},
+                                          {type::Function, kKnockBackFlightKey},
+                                          {type::Function, kPushBackKey}});
     cache.Refresh();
     return cache;
 }
@@ -107,7 +105,7 @@ bool IsKnockDown(std::int32_t action)
     return (a >= 457 && a <= 459) || (a >= 496 && a <= 498) || (a >= 611 && a <= 614);
 }
 
-bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> values)
+bool HurtIsOneOf(std::int32_t value, std::initializer_list<std::int32_t> values)
 {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
@@ -142,7 +140,7 @@ void RecordFallStart(AI_Instance* instance, OBJ_GameObject* player)
 void Bleed(OBJ_GameObject* player, const AI_Instance* instance, std::int32_t action)
 {
     OBJ_GameObject* pelvis = ObjectOf(Get(instance, mo_PelvisObject));
-    OBJ_GameObject* blood = Keys().Object(kBlood);
+    OBJ_GameObject* blood = HurtKeys().Object(kBlood);
     if (!pelvis || !blood)
     {
         return;
@@ -184,7 +182,7 @@ void PlayFacingThePush(ObjRef actor, std::int32_t action, AI_Function* behaviour
     push.z = 0.0f;
     if (push.x == 0.0f && push.y == 0.0f)
     {
-        if (Plain(action) != kKeepAction)
+        if (Plain(action) != kHurtKeepAction)
         {
             fn_SetAction(actor, action);
         }
@@ -198,7 +196,8 @@ void PlayFacingThePush(ObjRef actor, std::int32_t action, AI_Function* behaviour
     AI_Vec_Normalize(&push, &unit);
     const MATH_Vector facing = COL_Mul(unit, -1.0f);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, kNoPoint, facing, kUp, 0.1f, action, 0, behaviour, kNoAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, kNoPoint, facing, MATH_ZAxis, 0.1f, action, 0, behaviour,
+                                      kNoAction);
     fn_StartOrientStep(actor, 1, 1);
 }
 
@@ -206,7 +205,7 @@ void PlayFacingThePush(ObjRef actor, std::int32_t action, AI_Function* behaviour
 AI_Function* ReturnBehaviour(const AI_Instance* instance)
 {
     AI_Function* running = instance->tracks[kBehaviourTrack].function;
-    if (running != Keys().Function(kOrientBehaviour))
+    if (running != HurtKeys().Function(kOrientBehaviour))
     {
         return running;
     }
@@ -225,11 +224,11 @@ void fn_Hurt_CanInterrupt(ObjRef actor, std::int32_t* may, std::int32_t action)
         return;
     }
     Set(instance, mi_HurtInterruptedAction, kNoAction);
-    if (Plain(action) != kKeepAction && AI_Act_TestNextItemBits(frame.object(), kProtectedBit))
+    if (Plain(action) != kHurtKeepAction && AI_Act_TestNextItemBits(frame.object(), kProtectedBit))
     {
         *may = 0;
         const std::int32_t current = Get(instance, mi_CurrentAction);
-        if (IsOneOf(current, {33, 545, 546, 559, 561, 562}))
+        if (HurtIsOneOf(current, {33, 545, 546, 559, 561, 562}))
         {
             Set(instance, mi_HurtInterruptedAction, current);
         }
@@ -247,8 +246,8 @@ void fn_Hurt_Standard(ObjRef actor, std::int32_t* dead, float damage, std::int32
     {
         return;
     }
-    KeyCache<kKeyCount>& keys = Keys();
-    FX_Manager::fn_Hit(keys[kFeedback], {0.15f, 0.005f, 0.5f}, {1.0f, 0.15f, 180.0f}, 2);
+    KeyCache<kHurtKeyCount>& keys = HurtKeys();
+    FX_Manager::fn_Hit(keys[kHurtFeedback], {0.15f, 0.005f, 0.5f}, {1.0f, 0.15f, 180.0f}, 2);
     const std::int32_t state = Get(instance, mi_State);
     const std::int32_t current = Get(instance, mi_CurrentAction);
     const bool hanging = state == state::Hanging || (state == kWallHangState && !(current >= 219 && current <= 222)) ||
@@ -256,7 +255,7 @@ void fn_Hurt_Standard(ObjRef actor, std::int32_t* dead, float damage, std::int32
                          current == Get(instance, mi_HangAction144);
     if (hanging)
     {
-        if (Plain(action) != kKeepAction)
+        if (Plain(action) != kHurtKeepAction)
         {
             fn_Hurt_InHang(actor, damage);
             return;
@@ -283,7 +282,7 @@ void fn_Hurt_Standard(ObjRef actor, std::int32_t* dead, float damage, std::int32
     fn_PlayFigureAction(actor, 3, 0.7f);
     fn_EndDialogLine(actor);
     AI_Function* behaviour = keys.Function(kLandingBehaviour);
-    if (IsOneOf(Plain(action), {420, 424}))
+    if (HurtIsOneOf(Plain(action), {420, 424}))
     {
         fn_EnterLandingStep1804(actor);
     }
@@ -356,7 +355,8 @@ void fn_Hurt_CheckDeath(ObjRef actor, std::int32_t* dead, std::int32_t deathActi
     {
         return;
     }
-    if (IsOneOf(deathAction, {368, 486, 489, 494, 495}) || IsOneOf(Plain(action), {457, 458, 459, kKnockBackAlone}))
+    if (HurtIsOneOf(deathAction, {368, 486, 489, 494, 495}) ||
+        HurtIsOneOf(Plain(action), {457, 458, 459, kKnockBackAlone}))
     {
         Set(instance, mi_DeathAction1, 477);
         Set(instance, mi_DeathAction2, 478);
@@ -405,7 +405,7 @@ void fn_StartDeath(ObjRef actor, std::int32_t action, std::int32_t transition, s
     fn_GetRealTime(actor, &now);
     Set(instance, mf_DeathTime, now);
     AI_Snd_AdvanceSequence();
-    fn_SwitchBehaviour(actor, Keys().Function(kDeathBehaviour));
+    fn_SwitchBehaviour(actor, HurtKeys().Function(kDeathBehaviour));
 }
 
 void fn_StartKnockBack(ObjRef actor, std::int32_t* started, float force, std::int32_t action, const MATH_Vector& push)
@@ -418,7 +418,7 @@ void fn_StartKnockBack(ObjRef actor, std::int32_t* started, float force, std::in
     {
         return;
     }
-    KeyCache<kKeyCount>& keys = Keys();
+    KeyCache<kHurtKeyCount>& keys = HurtKeys();
     AI_Function* behaviour = ReturnBehaviour(instance);
     const float clamped = std::clamp(force, 5.0f, 20.0f);
     Set(instance, mf_KnockBackStrength, (clamped - 5.0f) / 15.0f);
@@ -480,20 +480,20 @@ void fn_Hurt_InHang(ObjRef actor, float damage)
         }
         AI_Obj_SetPosition(player, position);
         fn_SetSpeed(actor, COL_Mul(sight, -8.0f));
-        fn_LeaveGroundDefault(actor, kLeaveAction, 0, 0, kNoAction, 16, 4, 1);
+        fn_LeaveGroundDefault(actor, kHurtLeaveAction, 0, 0, kNoAction, 16, 4, 1);
     }
     else
     {
         AI_Time_StartRealTimer(kHurtTimer, 0.4f);
         AI_Obj_SetPosition(player, COL_Add(position, COL_Mul(sight, 0.1f)));
         fn_SetSpeed(actor, COL_Mul(sight, -8.0f));
-        fn_LetGoOfHang(actor, kLeaveAction);
+        fn_LetGoOfHang(actor, kHurtLeaveAction);
     }
     if (Life(instance) == 0)
     {
         Set(instance, mi_DeathAction1, 49);
         Set(instance, mi_DeathAction2, 50);
-        fn_StartDeath(actor, 44, kLeaveAction, 16, 2, 4.0f, 0);
+        fn_StartDeath(actor, 44, kHurtLeaveAction, 16, 2, 4.0f, 0);
         fn_SetPlayerState(actor, kDeathFallStep);
     }
 }
@@ -506,7 +506,7 @@ void fn_Hurt_FromColumn(ObjRef actor, float damage)
     {
         return;
     }
-    fn_ReleaseFromColumn(actor, kLeaveAction);
+    fn_ReleaseFromColumn(actor, kHurtLeaveAction);
     AI_Time_StartRealTimer(kHurtTimer, 0.4f);
     MATH_Vector sight{};
     AI_Obj_GetSight(frame.object(), &sight);
@@ -541,16 +541,16 @@ void fn_StartPushBack(ObjRef actor, const MATH_Vector& direction, ObjRef preset)
         facing = COL_Mul(direction, -1.0f);
         action = 487;
     }
-    AI_Obj_SetSightAndUp(player, facing, kUp);
+    AI_Obj_SetSightAndUp(player, facing, MATH_ZAxis);
     fn_SetAction(actor, action);
-    AI_Col_ChangeZoneMaskA(player, kBodyZoneBits, 0);
+    AI_Col_ChangeZoneMaskA(player, kHurtBodyZoneBits, 0);
     Set(instance, mo_Target, kNoObject);
     Set(instance, mo_PlaceFrom, kNoObject);
     Set(instance, mo_PlaceTo, kNoObject);
     RecordFallStart(instance, player);
     fn_SetState(actor, state::PushedBack);
     fn_SetPlayerState(actor, kPushBackStep);
-    fn_SwitchBehaviour(actor, Keys().Function(kPushBackBehaviour));
+    fn_SwitchBehaviour(actor, HurtKeys().Function(kPushBackBehaviour));
 }
 
 } // namespace scripts::Talvan

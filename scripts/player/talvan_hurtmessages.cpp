@@ -23,7 +23,7 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kHurtId = 1;
+constexpr std::int32_t kHurtmessagesHurtId = 1;
 constexpr std::int32_t kTrapKind = 1;
 constexpr std::int32_t kPlainKind = 3;
 constexpr std::int32_t kPlainKindAlt = 7;
@@ -35,9 +35,9 @@ constexpr std::int32_t kRepeatedHitSub = 14;
 constexpr std::int32_t kAlternativeVariant = 3;
 // States in which nothing hurts the player: frozen for a cinematic, 1, and (traps aside) dead.
 constexpr std::int32_t kInitState = 1;
-constexpr std::int32_t kFrozenState = 17;
+constexpr std::int32_t kHurtmessagesFrozenState = 17;
 constexpr std::int32_t kDeadState = 21;
-constexpr std::int32_t kBodyZoneBits = 0x13;
+constexpr std::int32_t kHurtmessagesBodyZoneBits = 0x13;
 constexpr std::int32_t kRepeatedHitTimer = 21;
 constexpr float kRepeatedHitPeriod = 1.0f;
 constexpr float kRepeatedHitDamage = 10.0f;
@@ -46,7 +46,7 @@ constexpr std::int32_t kPlainDeathLie = 431;
 constexpr std::int32_t kPlainDeathEnd = 432;
 constexpr std::uint32_t kOrientedBit = 0x80000000u;
 
-KeyCache<1>& Keys()
+KeyCache<1>& HurtmessagesKeys()
 {
     static KeyCache<1> cache({{type::Object, Camera::kObjectKey}});
     cache.Refresh();
@@ -58,12 +58,12 @@ std::int32_t Field(std::int32_t word, std::int32_t first, std::int32_t width)
     return AI_List_GetBitField(word, first, width);
 }
 
-bool IsZero(const MATH_Vector& v)
+bool HurtmessagesIsZero(const MATH_Vector& v)
 {
     return std::fabs(v.x) == 0.0f && std::fabs(v.y) == 0.0f && std::fabs(v.z) == 0.0f;
 }
 
-std::int32_t Oriented(std::int32_t action)
+std::int32_t HurtmessagesOriented(std::int32_t action)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kOrientedBit);
 }
@@ -78,7 +78,7 @@ void fnb_ProcessHurtMessages(ObjRef actor, std::int32_t* handled, const AI_Messa
     {
         return;
     }
-    const ObjRef camera = Keys()[0];
+    const ObjRef camera = HurtmessagesKeys()[0];
     std::int32_t allowed = 0;
     fn_IsInputAllowed(actor, &allowed);
     if (allowed != 1)
@@ -86,11 +86,11 @@ void fnb_ProcessHurtMessages(ObjRef actor, std::int32_t* handled, const AI_Messa
         return;
     }
     const std::int32_t state = Get(instance, mi_State);
-    if (state == kFrozenState || state == kInitState)
+    if (state == kHurtmessagesFrozenState || state == kInitState)
     {
         return;
     }
-    if (message.id != kHurtId)
+    if (message.id != kHurtmessagesHurtId)
     {
         Diag_Hook("Talvan->ProcessHurtMessages : Message ID is not Hurt type.");
     }
@@ -159,7 +159,7 @@ void fnb_ProcessPlainHurt(ObjRef actor, std::int32_t* handled, const AI_Message&
         return;
     }
     fn_ResetBodyZones(actor);
-    AI_Col_ChangeZoneMaskA(player, kBodyZoneBits, 0);
+    AI_Col_ChangeZoneMaskA(player, kHurtmessagesBodyZoneBits, 0);
     float damage = message.f1;
     MATH_Vector direction = message.vec2;
     const std::int32_t sub = Field(message.i1, 4, 4);
@@ -171,7 +171,8 @@ void fnb_ProcessPlainHurt(ObjRef actor, std::int32_t* handled, const AI_Message&
     AI_Obj_GetSight(player, &sight);
     std::int32_t reaction = alternative ? 420 : 419;
     std::int32_t followUp = 422;
-    if (!IsZero(direction) && sight.x * direction.x + sight.y * direction.y + sight.z * direction.z >= 0.0f)
+    if (!HurtmessagesIsZero(direction) &&
+        sight.x * direction.x + sight.y * direction.y + sight.z * direction.z >= 0.0f)
     {
         // From behind: he is thrown along the blow, so he faces away from it.
         direction = {-direction.x, -direction.y, -direction.z};
@@ -193,7 +194,7 @@ void fnb_ProcessPlainHurt(ObjRef actor, std::int32_t* handled, const AI_Message&
         }
     }
     std::int32_t dead = 0;
-    fn_Hurt_Standard(actor, &dead, damage, Oriented(reaction), followUp, direction);
+    fn_Hurt_Standard(actor, &dead, damage, HurtmessagesOriented(reaction), followUp, direction);
     *handled = 1;
 }
 

@@ -20,15 +20,15 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kHoldTimer = 38;
-constexpr std::int32_t kGroundReport = 64;
-constexpr float kGroundReach = 0.1f;
-constexpr std::int32_t kBodyZoneBits = 19;
+constexpr std::int32_t kHurtreactionGroundReport = 64;
+constexpr float kHurtreactionGroundReach = 0.1f;
+constexpr std::int32_t kHurtreactionBodyZoneBits = 19;
 // The reaction that ends at once and hands over with its own transitions.
 constexpr std::int32_t kQuickReaction = 439;
 constexpr std::int32_t kQuickFall = 44;
 constexpr std::int32_t kQuickFallTransition = 436;
 constexpr std::int32_t kQuickStepTransition = 437;
-constexpr std::int32_t kFall = 433;
+constexpr std::int32_t kHurtreactionFall = 433;
 constexpr std::int32_t kSlideReactionA = 411;
 constexpr std::int32_t kSlideReactionB = 413;
 constexpr float kSlideRate = 2.0f;
@@ -36,7 +36,7 @@ constexpr std::int32_t kStopReaction = 416;
 
 bool GroundClose(ObjRef actor, OBJ_GameObject* player)
 {
-    if (!AI_Col_HasReport(player, kGroundReport))
+    if (!AI_Col_HasReport(player, kHurtreactionGroundReport))
     {
         return false;
     }
@@ -48,7 +48,7 @@ bool GroundClose(ObjRef actor, OBJ_GameObject* player)
     }
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    return COL_Length(COL_Sub(ground, position)) <= kGroundReach;
+    return COL_Length(COL_Sub(ground, position)) <= kHurtreactionGroundReach;
 }
 } // namespace
 
@@ -72,7 +72,7 @@ int bhv_HurtReaction()
     const bool quick = action == kQuickReaction;
     if (quick)
     {
-        AI_Col_ChangeZoneMaskA(player, kBodyZoneBits, 0);
+        AI_Col_ChangeZoneMaskA(player, kHurtreactionBodyZoneBits, 0);
     }
     else
     {
@@ -93,7 +93,7 @@ int bhv_HurtReaction()
     AI_Obj_SetUp(player, {0.0f, 0.0f, 1.0f});
     if (!GroundClose(actor, player))
     {
-        fn_LeaveGroundDefault(actor, quick ? kQuickFall : kFall, 0, 0,
+        fn_LeaveGroundDefault(actor, quick ? kQuickFall : kHurtreactionFall, 0, 0,
                               quick ? kQuickFallTransition : kNoAction, 0, 0, 1);
         Set(instance, mv_TurnTarget, MATH_Vector{});
         return StopTrack();

@@ -35,9 +35,9 @@ constexpr auto mv_UpVectorB = VarOf<MATH_Vector>(kVars, "mv_UpVectorB");
 constexpr auto kGameStateForm = CrossOf<std::int32_t>(kWrites, "GameStateForm");
 constexpr auto kGameStateBits = CrossOf<std::int32_t>(kWrites, "GameStateBits");
 
-constexpr std::uint32_t kPowerGeneratorKey = 0x2E005825;
+constexpr std::uint32_t kInitPowerGeneratorKey = 0x2E005825;
 constexpr std::uint32_t kSlot2WeaponKey = 0x33000A12;
-constexpr std::int32_t kGeneratorParked = 0x40000;
+constexpr std::int32_t kInitGeneratorParked = 0x40000;
 // The game state's bit that shows the main weapon.
 constexpr std::int32_t kMainWeaponShown = 2;
 // Real-time stamps far enough back that a test of elapsed time against them passes at once.
@@ -50,12 +50,12 @@ constexpr std::int32_t kFadeOutOfBlack = 1;
 constexpr std::int32_t kAllCheats = 4;
 constexpr std::int32_t kCountingUpgradeLevel = 9;
 
-enum Key : std::size_t
+enum InitKey : std::size_t
 {
     GameState,
     Cinematic,
     Generator,
-    CombatManager,
+    InitCombatManager,
     Slot2Weapon,
     Upkeep,
     GroundMove,
@@ -63,11 +63,11 @@ enum Key : std::size_t
     KeyCount
 };
 
-const KeyCache<KeyCount>& Keys()
+const KeyCache<KeyCount>& InitKeys()
 {
     static KeyCache<KeyCount> cache({{type::Object, kGameStateKey},
                                      {type::Object, Global::kObjectKey},
-                                     {type::Object, kPowerGeneratorKey},
+                                     {type::Object, kInitPowerGeneratorKey},
                                      {type::Object, Combat_Manager::kObjectKey},
                                      {type::Object, kSlot2WeaponKey},
                                      {type::Function, kUpkeepKey},
@@ -92,10 +92,10 @@ void StartBodyAndManagers(ObjRef actor, const KeyCache<KeyCount>& keys)
     fn_ResetOrientSteps(actor);
     if (OBJ_GameObject* generator = keys.Object(Generator))
     {
-        AI_PartGen_ChangeFlags(generator, kGeneratorParked, 0);
+        AI_PartGen_ChangeFlags(generator, kInitGeneratorParked, 0);
     }
     std::int32_t joined = 0;
-    Combat_Manager::fn_Join(keys[CombatManager], &joined, Combat_Manager::kAlliedPlayer, actor);
+    Combat_Manager::fn_Join(keys[InitCombatManager], &joined, Combat_Manager::kAlliedPlayer, actor);
     if (!joined)
     {
         Diag_Hook("Talvan::bhv_Init : the combat manager has no free player slot");
@@ -177,7 +177,7 @@ int bhv_Init()
     {
         return StopTrack();
     }
-    const KeyCache<KeyCount>& keys = Keys();
+    const KeyCache<KeyCount>& keys = InitKeys();
     StartBodyAndManagers(actor, keys);
     StartDirections(actor, instance, player, keys);
     StartState(actor, instance, keys);

@@ -18,8 +18,8 @@ namespace scripts::Talvan
 namespace
 {
 constexpr float kReleasedStrength = 0.25f;
-constexpr float kQuarterPi = 0.785398f;
-constexpr float kThreeQuarterPi = 2.356194f;
+constexpr float kInputQuarterPi = 0.785398f;
+constexpr float kInputThreeQuarterPi = 2.356194f;
 constexpr float kTimerAbsent = -10.0f;
 constexpr float kSmoothingRate = 20.0f;
 // The rewind seconds asked for when the input comes back after its lock.
@@ -28,8 +28,8 @@ constexpr std::int32_t kButton0LockTimer = 35;
 constexpr std::int32_t kTrackedButtons = 16;
 constexpr std::int32_t kButton5 = 5;
 
-constexpr std::int32_t kFront = 1;
-constexpr std::int32_t kBack = 2;
+constexpr std::int32_t kInputFront = 1;
+constexpr std::int32_t kInputBack = 2;
 constexpr std::int32_t kSideNegative = 3;
 constexpr std::int32_t kSidePositive = 4;
 
@@ -42,10 +42,10 @@ std::int32_t Classified(float angle, std::int32_t current)
         std::int32_t quadrant;
         bool holds;
     } classes[] = {
-        {kFront, std::fabs(angle) < kQuarterPi},
-        {kSideNegative, angle >= -kThreeQuarterPi && angle <= -kQuarterPi},
-        {kSidePositive, angle >= kQuarterPi && angle <= kThreeQuarterPi},
-        {kBack, std::fabs(angle) > kThreeQuarterPi},
+        {kInputFront, std::fabs(angle) < kInputQuarterPi},
+        {kSideNegative, angle >= -kInputThreeQuarterPi && angle <= -kInputQuarterPi},
+        {kSidePositive, angle >= kInputQuarterPi && angle <= kInputThreeQuarterPi},
+        {kInputBack, std::fabs(angle) > kInputThreeQuarterPi},
     };
     for (const auto& c : classes)
     {
@@ -64,17 +64,17 @@ float TimerLeft(ObjRef actor, std::int32_t timer)
     return left;
 }
 
-float Length(const MATH_Vector& v)
+float InputLength(const MATH_Vector& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-void ReadStick(AI_Instance* instance)
+void InputReadStick(AI_Instance* instance)
 {
     MATH_Vector raw{};
     AI_Inp_GetMoveStick(Get(instance, mi_PadIndex), &raw);
     MATH_Vector stick{-raw.x, -raw.y, -raw.z};
-    float strength = Length(stick);
+    float strength = InputLength(stick);
     if (strength > 1.0f)
     {
         stick = {stick.x / strength, stick.y / strength, stick.z / strength};
@@ -97,7 +97,7 @@ void ReadStick(AI_Instance* instance)
         {
             AI_Vec_Lerp(&previous, &stick, t, &direction);
         }
-        amount = Length(direction);
+        amount = InputLength(direction);
     }
     Set(instance, mv_StickDir, direction);
     Set(instance, mv_StickDirCopy, direction);
@@ -237,7 +237,7 @@ void fn_ReadInput(ObjRef actor)
     }
     else
     {
-        ReadStick(instance);
+        InputReadStick(instance);
         ReadQuadrants(actor, instance, now);
         ReadButtons(instance, now);
     }

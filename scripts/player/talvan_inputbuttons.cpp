@@ -27,7 +27,7 @@ void Gated(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t butto
     *out = Allowed(actor) ? native(pad, button) : 0;
 }
 
-float Now(ObjRef actor)
+float InputbuttonsNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
@@ -44,7 +44,7 @@ void Queue(ObjRef actor, AI_Instance* instance, std::int32_t button)
         if (GetAt(instance, mai_AttackQueue, i) == -1)
         {
             SetAt(instance, mai_AttackQueue, i, button);
-            SetAt(instance, maf_AttackQueueTime, i, Now(actor));
+            SetAt(instance, maf_AttackQueueTime, i, InputbuttonsNow(actor));
             return;
         }
     }
@@ -86,7 +86,7 @@ void fn_GetButtonCharge(ObjRef actor, float* out, std::int32_t pad, std::int32_t
     const float pressed = GetAt(instance, maf_ButtonPressTime, button);
     std::int32_t elapsed = 0;
     fn_IsRealTimeElapsed(actor, &elapsed, pressed, maximum);
-    const float now = Now(actor);
+    const float now = InputbuttonsNow(actor);
     if (elapsed != 0)
     {
         SetAt(instance, maf_ButtonPressTime, button, now);
@@ -113,7 +113,7 @@ void fn_IsButtonHeldFor(ObjRef actor, float* out, std::int32_t pad, std::int32_t
         *out = -1.0f;
         return;
     }
-    const float now = Now(actor);
+    const float now = InputbuttonsNow(actor);
     if (now - GetAt(instance, maf_ButtonPressTime, button) >= period)
     {
         SetAt(instance, maf_ButtonPressTime, button, now);

@@ -17,7 +17,7 @@ bool Matches(std::int32_t stored, std::int32_t asked)
     return stored == asked || (stored != 0 && asked == kAnyQuadrant);
 }
 
-bool Allowed(ObjRef actor)
+bool InputgateAllowed(ObjRef actor)
 {
     std::int32_t allowed = 0;
     fn_IsInputAllowed(actor, &allowed);
@@ -44,27 +44,28 @@ void fn_IsInputAllowed(ObjRef actor, std::int32_t* out)
 void fn_IsStickQuadrant(ObjRef actor, std::int32_t* out, std::int32_t quadrant)
 {
     Procedure frame(actor, kModel);
-    *out = Allowed(actor) && Matches(Get(frame.instance(), mi_StickQuadrant), quadrant);
+    *out = InputgateAllowed(actor) && Matches(Get(frame.instance(), mi_StickQuadrant), quadrant);
 }
 
 void fn_IsStickWorldQuadrant(ObjRef actor, std::int32_t* out, std::int32_t quadrant)
 {
     Procedure frame(actor, kModel);
-    *out = Allowed(actor) && Matches(Get(frame.instance(), mi_StickWorldQuadrant), quadrant);
+    *out = InputgateAllowed(actor) && Matches(Get(frame.instance(), mi_StickWorldQuadrant), quadrant);
 }
 
 void fn_IsStickQuadrantEnteredWithin(ObjRef actor, std::int32_t* out, float window, std::int32_t quadrant)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
-    *out = Allowed(actor) && Matches(Get(instance, mi_LastStickQuadrant), quadrant) &&
+    *out = InputgateAllowed(actor) && Matches(Get(instance, mi_LastStickQuadrant), quadrant) &&
            Within(actor, Get(instance, mf_StickQuadrantTime), window);
 }
 
 void fn_WasButtonPressedWithin(ObjRef actor, std::int32_t* out, std::int32_t, std::int32_t button, float window)
 {
     Procedure frame(actor, kModel);
-    *out = Allowed(actor) && Within(actor, GetAt(frame.instance(), maf_ButtonPressTime, button), window);
+    *out = InputgateAllowed(actor) &&
+           Within(actor, GetAt(frame.instance(), maf_ButtonPressTime, button), window);
 }
 
 } // namespace scripts::Talvan

@@ -27,18 +27,18 @@ namespace
 {
 inline constexpr auto mf_ShieldStruggleTime = VarOf<float>(kVars, "mf_ShieldStruggleTime");
 inline constexpr auto mf_ShieldAnimRateMax = VarOf<float>(kVars, "mf_ShieldAnimRateMax");
-inline constexpr auto mb_GrabAbort = VarOf<std::int32_t>(kVars, "mb_GrabAbort");
-inline constexpr auto mi_DeathAction1 = VarOf<std::int32_t>(kVars, "mi_DeathAction1");
-inline constexpr auto mi_DeathAction2 = VarOf<std::int32_t>(kVars, "mi_DeathAction2");
+inline constexpr auto kInteractGrabAbort = VarOf<std::int32_t>(kVars, "mb_GrabAbort");
+inline constexpr auto kInteractDeathAction1 = VarOf<std::int32_t>(kVars, "mi_DeathAction1");
+inline constexpr auto kInteractDeathAction2 = VarOf<std::int32_t>(kVars, "mi_DeathAction2");
 
-constexpr std::int32_t kStruggleTimer = 2;
+constexpr std::int32_t kInteractStruggleTimer = 2;
 constexpr std::int32_t kHurtHoldTimer = 7;
 constexpr std::int32_t kReactionTimer = 38;
-constexpr std::int32_t kBodyZoneBits = 0x13;
-constexpr std::uint32_t kAirDynamicsFlag = 0x40000000;
-constexpr std::int32_t kPlainDeathCause = 2;
+constexpr std::int32_t kInteractBodyZoneBits = 0x13;
+constexpr std::uint32_t kInteractAirDynamicsFlag = 0x40000000;
+constexpr std::int32_t kInteractPlainDeathCause = 2;
 
-std::int32_t Forced(std::int32_t action)
+std::int32_t InteractForced(std::int32_t action)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kRestartActionBit);
 }
@@ -58,7 +58,7 @@ MATH_Vector OnRequestPlane(ObjRef actor, OBJ_GameObject* player, const AI_Messag
     return onPlane;
 }
 
-std::int32_t Struggle(AI_Instance* instance, ObjRef actor, const AI_Message& request)
+std::int32_t InteractStruggle(AI_Instance* instance, ObjRef actor, const AI_Message& request)
 {
     if (Get(instance, mi_SubState) != 2612)
     {
@@ -73,14 +73,14 @@ std::int32_t Struggle(AI_Instance* instance, ObjRef actor, const AI_Message& req
     {
         Set(instance, mf_ShieldAnimRateMax, request.f2);
     }
-    AI_Time_StartRealTimer(kStruggleTimer, Get(instance, mf_ShieldStruggleTime));
+    AI_Time_StartRealTimer(kInteractStruggleTimer, Get(instance, mf_ShieldStruggleTime));
     return 1;
 }
 
 // A release of the grab: the release step and action where the grab allows it, else the abort flag where
 // it asks for one.
-std::int32_t Release(AI_Instance* instance, ObjRef actor, bool released, bool aborts, std::int32_t step,
-                     std::int32_t action)
+std::int32_t InteractRelease(AI_Instance* instance, ObjRef actor, bool released, bool aborts,
+                             std::int32_t step, std::int32_t action)
 {
     if (released)
     {
@@ -90,18 +90,18 @@ std::int32_t Release(AI_Instance* instance, ObjRef actor, bool released, bool ab
     }
     if (aborts)
     {
-        Set(instance, mb_GrabAbort, 1);
+        Set(instance, kInteractGrabAbort, 1);
     }
     return 0;
 }
 
 void Placed(ObjRef actor, OBJ_GameObject* player, const AI_Message& request, std::int32_t deathAction)
 {
-    AI_Col_ChangeZoneMaskA(player, 0, kBodyZoneBits);
+    AI_Col_ChangeZoneMaskA(player, 0, kInteractBodyZoneBits);
     AI_Col_ChangeZoneMaskB(player, 0x20, 0);
     fn_SetFootPlacementMode(actor, 0, -1.0f, 0.0f);
     fn_SetHandPlacementMode(actor, 0, -1.0f);
-    AI_Dyn_SetFlags(player, 0, kAirDynamicsFlag);
+    AI_Dyn_SetFlags(player, 0, kInteractAirDynamicsFlag);
     fn_TeleportAndFace(actor, request.vec1, request.vec2);
     fn_Hurt_Apply(actor, 1000.0f, kNoAction, deathAction, {}, 1);
 }
@@ -119,9 +119,9 @@ void Pinned(ObjRef actor, OBJ_GameObject* player, const AI_Message& request)
         AI_Obj_AttachToFather(player, holder);
     }
     AI_Obj_SetPosition(player, COL_Add(OnRequestPlane(actor, player, request), COL_Mul(request.vec2, 0.5f)));
-    AI_Col_ChangeZoneMaskA(player, 0, kBodyZoneBits);
+    AI_Col_ChangeZoneMaskA(player, 0, kInteractBodyZoneBits);
     Procedure frame(actor, kModel);
-    const std::int32_t action = Get(frame.instance(), mi_CommAction) == 3 ? Forced(435) : 435;
+    const std::int32_t action = Get(frame.instance(), mi_CommAction) == 3 ? InteractForced(435) : 435;
     std::int32_t dead = 0;
     fn_Hurt_Standard(actor, &dead, 0.0f, action, kNoAction, request.vec2);
 }
@@ -133,13 +133,13 @@ void PushedOff(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, cons
         return;
     }
     AI_Obj_SetPosition(player, COL_Sub(OnRequestPlane(actor, player, request), COL_Mul(request.vec2, 0.3f)));
-    Set(instance, mi_DeathAction1, 49);
-    Set(instance, mi_DeathAction2, 50);
-    Set(instance, mi_DeathCause, kPlainDeathCause);
+    Set(instance, kInteractDeathAction1, 49);
+    Set(instance, kInteractDeathAction2, 50);
+    Set(instance, mi_DeathCause, kInteractPlainDeathCause);
     AI_Obj_DetachFromFather(player);
     AI_Time_StartRealTimer(kReactionTimer, request.f2 + 0.8f);
     std::int32_t dead = 0;
-    fn_Hurt_Standard(actor, &dead, request.f1, Forced(439), Forced(439), request.vec2);
+    fn_Hurt_Standard(actor, &dead, request.f1, InteractForced(439), InteractForced(439), request.vec2);
 }
 } // namespace
 
@@ -163,15 +163,15 @@ void fni_Interact(ObjRef actor, AI_Message* answer, AI_Message* request)
     switch (code)
     {
     case 27:
-        reply.id = Struggle(instance, actor, r);
+        reply.id = InteractStruggle(instance, actor, r);
         break;
     case 36:
-        reply.id = Release(instance, actor, InRange(step, 2611, 2613), step == 2601 || InRange(step, 2603, 2605),
-                           2616, 843);
+        reply.id = InteractRelease(instance, actor, InRange(step, 2611, 2613),
+                                   step == 2601 || InRange(step, 2603, 2605), 2616, 843);
         break;
     case 37:
-        reply.id = Release(instance, actor, InRange(step, 2612, 2613),
-                           step == 2601 || InRange(step, 2603, 2605) || step == 2611, 2615, 844);
+        reply.id = InteractRelease(instance, actor, InRange(step, 2612, 2613),
+                                   step == 2601 || InRange(step, 2603, 2605) || step == 2611, 2615, 844);
         break;
     case 40:
         reply.id = InRange(step, 2611, 2613) ? 1 : 0;
@@ -196,7 +196,7 @@ void fni_Interact(ObjRef actor, AI_Message* answer, AI_Message* request)
     case 280:
     case 285:
         AI_Time_StartRealTimer(kHurtHoldTimer, code == 280 ? 1.0f : 4.0f);
-        fn_Hurt_Apply(actor, 0.0f, Forced(code == 280 ? 497 : 498), kNoAction, {}, 1);
+        fn_Hurt_Apply(actor, 0.0f, InteractForced(code == 280 ? 497 : 498), kNoAction, {}, 1);
         break;
     case 500:
         Pinned(actor, player, r);

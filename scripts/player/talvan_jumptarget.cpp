@@ -23,7 +23,7 @@ namespace
 constexpr float kNothingFound = 100.0f;
 constexpr float kGapReach = 2.0f;
 
-bool IsZero(const MATH_Vector& v)
+bool JumptargetIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -62,7 +62,7 @@ void Search(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, const M
         AI_Col_GetQueryHitPoint(kProbeSlot, hit, 1, &b);
         MATH_Vector p{};
         fn_vIntersectSegmentPlane(actor, &p, position, side, a, b);
-        if (IsZero(p) || (wall && p.z < bestPoint.z - 1.0f))
+        if (JumptargetIsZero(p) || (wall && p.z < bestPoint.z - 1.0f))
         {
             continue;
         }

@@ -20,12 +20,12 @@ namespace scripts::Talvan
 {
 namespace
 {
-inline constexpr auto mf_KnockBackStrength = VarOf<float>(kVars, "mf_KnockBackStrength");
+inline constexpr auto kKnockbackKnockBackStrength = VarOf<float>(kVars, "mf_KnockBackStrength");
 
 constexpr std::int32_t kFlying = 1801;
 constexpr std::int32_t kLanded = 1802;
-constexpr std::int32_t kGroundReport = 64;
-constexpr std::int32_t kFallAction = 44;
+constexpr std::int32_t kKnockbackGroundReport = 64;
+constexpr std::int32_t kKnockbackFallAction = 44;
 
 // The landing action of each flight; none for an action that is no flight.
 std::int32_t LandingOf(std::int32_t flight)
@@ -45,9 +45,9 @@ std::int32_t LandingOf(std::int32_t flight)
     }
 }
 
-int Fall(ObjRef actor, AI_Instance* instance)
+int KnockbackFall(ObjRef actor, AI_Instance* instance)
 {
-    fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kFallAction, 16, 4, 1);
+    fn_LeaveGroundDefault(actor, kKnockbackFallAction, 0, 0, kKnockbackFallAction, 16, 4, 1);
     Set(instance, mv_TurnTarget, MATH_Vector{});
     return StopTrack();
 }
@@ -62,14 +62,14 @@ int Flying(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
         return kGoOn;
     }
     const float landingFrame =
-        static_cast<float>(AI_Ani_GetFrameCount(player, 0)) * Get(instance, mf_KnockBackStrength);
+        static_cast<float>(AI_Ani_GetFrameCount(player, 0)) * Get(instance, kKnockbackKnockBackStrength);
     if (AI_Act_GetActionItem(player) != 1 || AI_Ani_GetFrame(player, 0) < landingFrame)
     {
         return kGoOn;
     }
-    if (!AI_Col_HasReport(player, kGroundReport))
+    if (!AI_Col_HasReport(player, kKnockbackGroundReport))
     {
-        return Fall(actor, instance);
+        return KnockbackFall(actor, instance);
     }
     const std::int32_t landing = LandingOf(flight);
     if (landing != kNoAction)
@@ -82,9 +82,9 @@ int Flying(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
 
 int Landed(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
 {
-    if (!AI_Col_HasReport(player, kGroundReport))
+    if (!AI_Col_HasReport(player, kKnockbackGroundReport))
     {
-        return Fall(actor, instance);
+        return KnockbackFall(actor, instance);
     }
     if (!AI_Act_IsActionEnded(player))
     {

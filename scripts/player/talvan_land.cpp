@@ -35,51 +35,51 @@ namespace scripts::Talvan
 {
 namespace
 {
-inline constexpr auto mi_DeathAction1 = VarOf<std::int32_t>(kVars, "mi_DeathAction1");
-inline constexpr auto mi_DeathAction2 = VarOf<std::int32_t>(kVars, "mi_DeathAction2");
+inline constexpr auto kLandDeathAction1 = VarOf<std::int32_t>(kVars, "mi_DeathAction1");
+inline constexpr auto kLandDeathAction2 = VarOf<std::int32_t>(kVars, "mi_DeathAction2");
 inline constexpr auto mv_LandingSight = VarOf<MATH_Vector>(kVars, "mv_LandingSight");
 
-constexpr std::uint32_t kFreeZoneManagerKey = 0x3207CC76;
+constexpr std::uint32_t kLandFreeZoneManagerKey = 0x3207CC76;
 constexpr std::int32_t kLandingZone = 101;
 constexpr float kWideZoneStrength = 3.0f;
 constexpr float kHardStrength = 6.25f;
 constexpr float kDeadlyStrength = 8.75f;
-constexpr std::int32_t kGroundReport = 64;
+constexpr std::int32_t kLandGroundReport = 64;
 constexpr std::int32_t kDeathCauseFall = 1;
 constexpr std::int32_t kRoll = 45;
 constexpr std::int32_t kHardOnFoot = 46;
 constexpr std::int32_t kCrouch = 434;
-constexpr std::int32_t kFallAction = 433;
+constexpr std::int32_t kLandFallAction = 433;
 constexpr std::int32_t kImpactStep = 1803;
 constexpr std::int32_t kPlungeAttack = 600;
 constexpr std::uint32_t kPlungeBlow = 0x100039;
 constexpr std::int32_t kPlungeKind = 62;
 constexpr std::int32_t kFollowUpInteraction = 53;
 constexpr float kTurnToMovement0 = 2.181662f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum LandKey
 {
-    kFeedback,
-    kFreeZones,
-    kLandingBehaviour,
-    kKeyCount
+    kLandFeedback,
+    kLandFreeZones,
+    kLandLandingBehaviour,
+    kLandKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kLandKeyCount>& LandKeys()
 {
-    static KeyCache<kKeyCount> cache(
-        {{type::Object, FX_Manager::kObjectKey}, {type::Object, kFreeZoneManagerKey}, {type::Function, kLandingKey}});
+    static KeyCache<kLandKeyCount> cache({{type::Object, FX_Manager::kObjectKey},
+                                          {type::Object, kLandFreeZoneManagerKey},
+                                          {type::Function, kLandingKey}});
     cache.Refresh();
     return cache;
 }
 
 void Feedback(float seconds, std::int32_t strength)
 {
-    FX_Manager::fn_Rumble_Add(Keys()[kFeedback], 1, seconds, strength, strength);
+    FX_Manager::fn_Rumble_Add(LandKeys()[kLandFeedback], 1, seconds, strength, strength);
 }
 
-bool Pressed(ObjRef actor, const AI_Instance* instance, std::int32_t button, float window)
+bool LandPressed(ObjRef actor, const AI_Instance* instance, std::int32_t button, float window)
 {
     std::int32_t pressed = 0;
     fn_WasButtonPressedWithin(actor, &pressed, Get(instance, mi_PadIndex), button, window);
@@ -115,7 +115,7 @@ void PlayJumpLanding(ObjRef actor, OBJ_GameObject* player, const AI_Instance* in
 {
     if (keepsSight)
     {
-        AI_Obj_SetSightAndUp(player, Get(instance, mv_LandingSight), kUp);
+        AI_Obj_SetSightAndUp(player, Get(instance, mv_LandingSight), MATH_ZAxis);
     }
     fn_SetAction(actor, action);
 }
@@ -123,8 +123,8 @@ void PlayJumpLanding(ObjRef actor, OBJ_GameObject* player, const AI_Instance* in
 void DeadlyFall(ObjRef actor, AI_Instance* instance, std::int32_t fromJump)
 {
     Set(instance, mi_DeathCause, kDeathCauseFall);
-    Set(instance, mi_DeathAction1, fromJump ? 477 : 49);
-    Set(instance, mi_DeathAction2, fromJump ? 478 : 50);
+    Set(instance, kLandDeathAction1, fromJump ? 477 : 49);
+    Set(instance, kLandDeathAction2, fromJump ? 478 : 50);
     fn_StartDeath(actor, fromJump ? 48 : 47, kNoAction, 0, 0, 3.0f, 0);
     Feedback(0.2f, 180);
 }
@@ -217,7 +217,7 @@ void NormalLanding(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, 
     }
     if (!fromJump)
     {
-        if (entry == kFallAction)
+        if (entry == kLandFallAction)
         {
             fn_SetAction(actor, kCrouch);
             fn_EnterLandingStep1804(actor);
@@ -245,10 +245,10 @@ void NormalLanding(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, 
     fn_SetPlayerState(actor, kImpactStep);
     fn_PlayFigureAction(actor, 3, 1.5f);
     SetupZde(actor, 5);
-    fn_SwitchBehaviour(actor, Keys().Function(kLandingBehaviour));
+    fn_SwitchBehaviour(actor, LandKeys().Function(kLandLandingBehaviour));
 }
 
-void WeaponsOff(ObjRef actor)
+void LandWeaponsOff(ObjRef actor)
 {
     fn_ClearWeaponHitList(actor);
     fn_SetObjectTrailActivation(actor, -1, 0);
@@ -268,7 +268,7 @@ bool PlungeBlow(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     MATH_Vector position{};
     AI_Obj_GetPosition(object, &at);
     AI_Obj_GetPosition(player, &position);
-    const bool asked = Pressed(actor, instance, 1, 0.5f) || GetAt(instance, mai_FollowUpInput, 1) == 1;
+    const bool asked = LandPressed(actor, instance, 1, 0.5f) || GetAt(instance, mai_FollowUpInput, 1) == 1;
     if (std::fabs(at.z - position.z) > 0.5f || !asked)
     {
         return false;
@@ -305,7 +305,7 @@ bool EndAirAttack(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
         return false;
     }
     const std::int32_t buffered = GetAt(instance, mai_FollowUpInput, 1);
-    if (Pressed(actor, instance, 2, 0.5f) || buffered == 2)
+    if (LandPressed(actor, instance, 2, 0.5f) || buffered == 2)
     {
         if (Get(instance, mb_Action590Hit))
         {
@@ -316,7 +316,7 @@ bool EndAirAttack(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
         }
         fn_EnterFightWithAction(actor, 586, 1, 59);
     }
-    else if (Pressed(actor, instance, 3, 0.5f) || buffered == 3)
+    else if (LandPressed(actor, instance, 3, 0.5f) || buffered == 3)
     {
         fn_EnterFightWithAction(actor, 587, 1, 86);
     }
@@ -344,7 +344,7 @@ bool EndFlaggedAttack(ObjRef actor, AI_Instance* instance)
         fn_EnterFightByAction(actor, 628);
         return true;
     case 76:
-        if (Pressed(actor, instance, 2, 0.3f))
+        if (LandPressed(actor, instance, 2, 0.3f))
         {
             fn_EnterFightWithAction(actor, 78, 1, 71);
         }
@@ -381,15 +381,16 @@ void fn_Land(ObjRef actor, std::int32_t fromJump, float strength)
     fn_ResetUpperLayerAction(actor);
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZones], RefOf(player), kNoObject, 1, kLandingZone, position,
+    Enemies_FightManager::fn_FreeZone_Insert(LandKeys()[kLandFreeZones], RefOf(player), kNoObject, 1,
+                                             kLandingZone, position,
                                              strength >= kWideZoneStrength ? 5.0f : 3.0f, {}, 0, 0.6f, 0.5f);
     if (strength >= kDeadlyStrength)
     {
         DeadlyFall(actor, instance, fromJump);
-        if (AI_Col_HasReport(player, kGroundReport))
+        if (AI_Col_HasReport(player, kLandGroundReport))
         {
             MATH_Vector normal{};
-            AI_Col_GetReportNormal(player, kGroundReport, &normal);
+            AI_Col_GetReportNormal(player, kLandGroundReport, &normal);
             AI_Obj_SetUp(player, normal);
         }
         fn_SetSpeed(actor, {});
@@ -415,7 +416,7 @@ void fn_LandFromAttack(ObjRef actor, std::int32_t* handled)
     }
     if (Get(instance, mi_CurrentAction) == kPlungeAttack && AI_Act_TestItemFlags(player, 8))
     {
-        WeaponsOff(actor);
+        LandWeaponsOff(actor);
         if (!PlungeBlow(actor, instance, player))
         {
             fn_ClearFollowUpInput(actor);

@@ -32,42 +32,42 @@ namespace scripts::Talvan
 {
 namespace
 {
-inline constexpr auto mi_TimedIndex = VarOf<std::int32_t>(kVars, "mi_TimedIndex");
-inline constexpr auto mf_LandingLean = VarOf<float>(kVars, "mf_LandingLean");
+inline constexpr auto kLandingTimedIndex = VarOf<std::int32_t>(kVars, "mi_TimedIndex");
+inline constexpr auto kLandingLandingLean = VarOf<float>(kVars, "mf_LandingLean");
 
-constexpr std::int32_t kImpact = 1803;
-constexpr std::int32_t kCrouch = 1804;
+constexpr std::int32_t kLandingImpact = 1803;
+constexpr std::int32_t kLandingCrouch = 1804;
 constexpr std::int32_t kBuffering = 1805;
 constexpr std::int32_t kDrawing = 1806;
 constexpr std::int32_t kCrouchAction = 470;
 constexpr std::int32_t kDrawAction = 471;
 constexpr std::int32_t kDrawButton = 5;
-constexpr float kPressWindow = 0.2f;
-constexpr std::int32_t kGroundReport = 64;
-constexpr std::uint32_t kAirDynamicsFlag = 0x40000000;
+constexpr float kLandingPressWindow = 0.2f;
+constexpr std::int32_t kLandingGroundReport = 64;
+constexpr std::uint32_t kLandingAirDynamicsFlag = 0x40000000;
 
-struct Landing
+struct LandingLanding
 {
     ObjRef actor;
     AI_Instance* instance;
     OBJ_GameObject* player;
 };
 
-bool Pressed(const Landing& l, std::int32_t button)
+bool LandingPressed(const LandingLanding& l, std::int32_t button)
 {
     std::int32_t pressed = 0;
-    fn_WasButtonPressedWithin(l.actor, &pressed, Get(l.instance, mi_PadIndex), button, kPressWindow);
+    fn_WasButtonPressedWithin(l.actor, &pressed, Get(l.instance, mi_PadIndex), button, kLandingPressWindow);
     return pressed != 0;
 }
 
-bool Held(const Landing& l, std::int32_t button)
+bool LandingHeld(const LandingLanding& l, std::int32_t button)
 {
     std::int32_t down = 0;
     fn_IsButtonDown(l.actor, &down, Get(l.instance, mi_PadIndex), button);
     return down != 0;
 }
 
-bool Drawn(const Landing& l)
+bool Drawn(const LandingLanding& l)
 {
     std::int32_t drawn = 0;
     fn_IsMainWeaponDrawnIdle(l.actor, &drawn);
@@ -75,7 +75,7 @@ bool Drawn(const Landing& l)
 }
 
 // 0 without a second weapon, 1 with one, 2 with one of kind 2, 3 or 4.
-std::int32_t SecondWeaponClass(const Landing& l)
+std::int32_t SecondWeaponClass(const LandingLanding& l)
 {
     if (!Get(l.instance, mb_HasSecondWeapon))
     {
@@ -86,7 +86,7 @@ std::int32_t SecondWeaponClass(const Landing& l)
     return kind >= 2 && kind <= 4 ? 2 : 1;
 }
 
-void StampWhenSpecial(const Landing& l)
+void StampWhenSpecial(const LandingLanding& l)
 {
     if (Get(l.instance, mb_MoveSetSpecial))
     {
@@ -96,7 +96,7 @@ void StampWhenSpecial(const Landing& l)
     }
 }
 
-int Impact(const Landing& l)
+int LandingImpact(const LandingLanding& l)
 {
     const std::int32_t action = AI_Act_GetAction(l.player);
     if (AI_Act_GetItemCount(l.player, action & 0xFFFF) < 2)
@@ -125,23 +125,23 @@ int Impact(const Landing& l)
     const bool found = !IsNullPoint(ground);
     const float reach = current >= 611 && current <= 614 ? 0.35f : 0.1f;
     const bool landed = (found && COL_Length(COL_Sub(ground, position)) <= reach) ||
-                        (found && AI_Col_HasReport(l.player, kGroundReport));
+                        (found && AI_Col_HasReport(l.player, kLandingGroundReport));
     if (!landed)
     {
         fn_LeaveGroundDefault(l.actor, 433, 0, 0, kNoAction, 0, 0, 1);
         Set(l.instance, mv_TurnTarget, MATH_Vector{});
         return StopTrack();
     }
-    AI_Dyn_SetFlags(l.player, kAirDynamicsFlag, 0);
+    AI_Dyn_SetFlags(l.player, kLandingAirDynamicsFlag, 0);
     SetupZde(l.actor, 5);
-    Set(l.instance, mi_TimedIndex, -1);
-    fn_SetPlayerState(l.actor, kCrouch);
+    Set(l.instance, kLandingTimedIndex, -1);
+    fn_SetPlayerState(l.actor, kLandingCrouch);
     return kGoOn;
 }
 
 // The weapon drawn: a requested fight move, or an attack by a button (or the one buffered); false when
 // nothing asked for the fight.
-bool EnterFightFromCrouch(const Landing& l)
+bool EnterFightFromCrouch(const LandingLanding& l)
 {
     AI_Message request{};
     fn_GetFightMoveRequest(l.actor, &request, 1, 0);
@@ -152,14 +152,14 @@ bool EnterFightFromCrouch(const Landing& l)
     }
     else
     {
-        const std::int32_t buffered = Get(l.instance, mi_TimedIndex);
+        const std::int32_t buffered = Get(l.instance, kLandingTimedIndex);
         std::int32_t button = -1;
-        if (Pressed(l, 2) || buffered == 2)
+        if (LandingPressed(l, 2) || buffered == 2)
         {
             button = 2;
             fn_StartAttackFromTable(l.actor, 690, 83);
         }
-        else if (Pressed(l, 3) || buffered == 3)
+        else if (LandingPressed(l, 3) || buffered == 3)
         {
             button = 3;
             fn_StartAttackFromTable(l.actor, 694, 84);
@@ -168,7 +168,7 @@ bool EnterFightFromCrouch(const Landing& l)
         {
             return false;
         }
-        Set(l.instance, mi_TimedIndex, button);
+        Set(l.instance, kLandingTimedIndex, button);
         fn_ClearTarget(l.actor);
         MATH_Vector sight{};
         AI_Obj_GetSight(l.player, &sight);
@@ -185,9 +185,9 @@ bool EnterFightFromCrouch(const Landing& l)
     return true;
 }
 
-int Leave(const Landing& l)
+int LandingLeave(const LandingLanding& l)
 {
-    Set(l.instance, mi_TimedIndex, 0);
+    Set(l.instance, kLandingTimedIndex, 0);
     fn_ClearTarget(l.actor);
     Set(l.instance, mo_CarryObject, kNoObject);
     StampWhenSpecial(l);
@@ -227,7 +227,7 @@ int Leave(const Landing& l)
     return StopTrack();
 }
 
-int Crouch(const Landing& l)
+int Crouch(const LandingLanding& l)
 {
     std::int32_t special = 0;
     fn_bOnBeamElement(l.actor, &special);
@@ -247,7 +247,7 @@ int Crouch(const Landing& l)
     }
     const bool shown = Get(l.instance, mb_HasMainWeapon) != 0;
     const bool drawn = Drawn(l);
-    if (shown && Held(l, kDrawButton))
+    if (shown && LandingHeld(l, kDrawButton))
     {
         if (drawn)
         {
@@ -279,7 +279,7 @@ int Crouch(const Landing& l)
     }
     // Only a buffered attack button holds the crouch: an empty buffer (-1) leaves as the leave request (0)
     // does, or every landing would keep the player crouched until he pressed button 0.
-    if (Get(l.instance, mb_Button0Used) || (!Pressed(l, 0) && Get(l.instance, mi_TimedIndex) > 0))
+    if (Get(l.instance, mb_Button0Used) || (!LandingPressed(l, 0) && Get(l.instance, kLandingTimedIndex) > 0))
     {
         if (ended)
         {
@@ -287,12 +287,12 @@ int Crouch(const Landing& l)
         }
         return kGoOn;
     }
-    return Leave(l);
+    return LandingLeave(l);
 }
 
-int Drawing(const Landing& l)
+int Drawing(const LandingLanding& l)
 {
-    const bool held = Held(l, kDrawButton);
+    const bool held = LandingHeld(l, kDrawButton);
     if (AI_Act_IsActionEnded(l.player) && held)
     {
         fn_SetAction(l.actor, kDrawAction);
@@ -300,7 +300,7 @@ int Drawing(const Landing& l)
     if (!(AI_Act_TestItemFlags(l.player, 1) || AI_Ani_IsBlending(l.player) || held))
     {
         fn_SetAction(l.actor, kCrouchAction);
-        fn_SetPlayerState(l.actor, kCrouch);
+        fn_SetPlayerState(l.actor, kLandingCrouch);
         return StopTrack();
     }
     if (AI_Ani_HasLayer(l.player, 1))
@@ -308,8 +308,9 @@ int Drawing(const Landing& l)
         const float angle = Get(l.instance, mf_StickAngle);
         const float target =
             Get(l.instance, mf_StickStrength) > 0.25f ? -(angle > 0.0f ? 1.0f : angle < 0.0f ? -1.0f : 0.0f) : 0.0f;
-        const float lean = AI_Math_Lerp(Get(l.instance, mf_LandingLean), target, 7.0f * AI_Time_GetFrameTime());
-        Set(l.instance, mf_LandingLean, lean);
+        const float lean =
+            AI_Math_Lerp(Get(l.instance, kLandingLandingLean), target, 7.0f * AI_Time_GetFrameTime());
+        Set(l.instance, kLandingLandingLean, lean);
         AI_Ani_ResetLayers(l.player);
         if (lean < 0.0f)
         {
@@ -323,19 +324,19 @@ int Drawing(const Landing& l)
     return kGoOn;
 }
 
-int Buffering(const Landing& l)
+int Buffering(const LandingLanding& l)
 {
     for (const std::int32_t button : {2, 3, 0})
     {
-        if (Pressed(l, button))
+        if (LandingPressed(l, button))
         {
-            Set(l.instance, mi_TimedIndex, button);
+            Set(l.instance, kLandingTimedIndex, button);
         }
     }
     if (AI_Act_IsActionEnded(l.player))
     {
         fn_SetAction(l.actor, kCrouchAction);
-        fn_SetPlayerState(l.actor, kCrouch);
+        fn_SetPlayerState(l.actor, kLandingCrouch);
     }
     return kGoOn;
 }
@@ -345,13 +346,13 @@ int bhv_Landing()
 {
     const ObjRef actor = RefOf(AI_CurObject);
     Procedure procedure(actor, kModel);
-    const Landing l{actor, procedure.instance(), procedure.object()};
+    const LandingLanding l{actor, procedure.instance(), procedure.object()};
     if (!l.instance)
     {
         return kGoOn;
     }
     const std::int32_t step = Get(l.instance, mi_SubState);
-    if (step == kCrouch || step == kBuffering || step == kDrawing)
+    if (step == kLandingCrouch || step == kBuffering || step == kDrawing)
     {
         Set(l.instance, mi_CommAction, 1);
     }
@@ -366,9 +367,9 @@ int bhv_Landing()
     }
     switch (step)
     {
-    case kImpact:
-        return Impact(l);
-    case kCrouch:
+    case kLandingImpact:
+        return LandingImpact(l);
+    case kLandingCrouch:
         return Crouch(l);
     case kDrawing:
         return Drawing(l);

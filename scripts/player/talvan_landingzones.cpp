@@ -21,13 +21,13 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kLandingZone = 10;
+constexpr std::int32_t kLandingzonesLandingZone = 10;
 constexpr std::int32_t kLandingHoldZone = 11;
 constexpr std::int32_t kZoneType = 1;
-constexpr std::int32_t kFloorReports = 64;
+constexpr std::int32_t kLandingzonesFloorReports = 64;
 constexpr std::int32_t kKeepsZoneMaterial = 32;
 
-ObjRef Manager()
+ObjRef LandingzonesManager()
 {
     static KeyCache<1> cache({{type::Object, Enemies_FightManager::kObjectKey}});
     cache.Refresh();
@@ -45,8 +45,8 @@ bool ZoneRegistered(ObjRef manager, std::int32_t zone)
 void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef other)
 {
     Procedure frame(actor, kModel);
-    const ObjRef manager = Manager();
-    if (ZoneRegistered(manager, kLandingZone))
+    const ObjRef manager = LandingzonesManager();
+    if (ZoneRegistered(manager, kLandingzonesLandingZone))
     {
         return;
     }
@@ -59,8 +59,8 @@ void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef other
     const float height = std::fabs(point.z - ground.z);
     const float delay = (height + 0.5f) * 0.2f;
     const ObjRef self = RefOf(frame.object());
-    Enemies_FightManager::fn_FreeZone_Insert(manager, self, other, kZoneType, kLandingZone, ground, 1.875f, {}, 0,
-                                             delay, 2.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(manager, self, other, kZoneType, kLandingzonesLandingZone,
+                                             ground, 1.875f, {}, 0, delay, 2.0f);
     Enemies_FightManager::fn_FreeZone_Insert(manager, self, kNoObject, kZoneType, kLandingHoldZone, ground,
                                              1.25125f, {}, 0, delay, std::max(height - 1.5f, 0.0f) * 0.2f);
 }
@@ -76,10 +76,10 @@ void fn_AnnounceLandingZoneHere(ObjRef actor)
 void fn_ClearLandingZone(ObjRef actor)
 {
     Procedure frame(actor, kModel);
-    const ObjRef manager = Manager();
-    if (ZoneRegistered(manager, kLandingZone))
+    const ObjRef manager = LandingzonesManager();
+    if (ZoneRegistered(manager, kLandingzonesLandingZone))
     {
-        Enemies_FightManager::fn_FreeZone_Clear(manager, kLandingZone);
+        Enemies_FightManager::fn_FreeZone_Clear(manager, kLandingzonesLandingZone);
     }
 }
 
@@ -87,8 +87,8 @@ void fn_ClearLandingZoneOnFloor(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
-    if (AI_Col_HasReport(player, kFloorReports) &&
-        AI_Col_FindReportByMaterial(player, kFloorReports, kKeepsZoneMaterial) == -1)
+    if (AI_Col_HasReport(player, kLandingzonesFloorReports) &&
+        AI_Col_FindReportByMaterial(player, kLandingzonesFloorReports, kKeepsZoneMaterial) == -1)
     {
         fn_ClearLandingZone(actor);
     }

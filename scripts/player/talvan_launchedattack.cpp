@@ -32,37 +32,41 @@ namespace scripts::Talvan
 namespace
 {
 constexpr auto mv_WallLaunchNormal = VarOf<MATH_Vector>(kVars, "mv_WallLaunchNormal");
-constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
+constexpr auto kLaunchedattackGrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
 constexpr auto mai_WallAttackActions = Array2Of<std::int32_t>(kVars, "mai_WallAttackActions");
 
-constexpr std::int32_t kFloorReport = 0x40;
-constexpr std::int32_t kWallReport = 0x80;
-constexpr std::int32_t kNoMaterial = -1;
-constexpr std::int32_t kBlowZoneBit = 0x20;
+constexpr std::int32_t kLaunchedattackFloorReport = 0x40;
+constexpr std::int32_t kLaunchedattackWallReport = 0x80;
+constexpr std::int32_t kLaunchedattackNoMaterial = -1;
+constexpr std::int32_t kLaunchedattackBlowZoneBit = 0x20;
 constexpr std::uint32_t kStayOnGroundFlag = 0x40000;
 constexpr float kClimbRate = 3.0f;
 constexpr std::int32_t kVaultLandAction = 626;
 constexpr std::int32_t kVaultState = 16;
 constexpr std::int32_t kVaultLandStep = 1604;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kLaunchedattackUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum LaunchedattackKey
 {
     kEnemyVault,
-    kGlobal,
-    kKeyCount,
+    kLaunchedattackGlobal,
+    kLaunchedattackKeyCount,
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kLaunchedattackKeyCount>& LaunchedattackKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Function, 0x33000166}, {type::Object, Global::kObjectKey}});
+    static KeyCache<kLaunchedattackKeyCount> cache(
+        {{type::Function, 0x33000166}, {type::Object, Global::kObjectKey}});
     cache.Refresh();
     return cache;
 }
 
-struct Step
+struct LaunchedattackStep
 {
-    Step() : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object()) {}
+    LaunchedattackStep()
+        : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
+    {
+    }
     bool Ended() const { return AI_Act_IsActionEnded(player) != 0; }
     ObjRef actor;
     Procedure frame;
@@ -70,7 +74,7 @@ struct Step
     OBJ_GameObject* player;
 };
 
-MATH_Vector Flat(MATH_Vector v)
+MATH_Vector LaunchedattackFlat(MATH_Vector v)
 {
     v.z = 0.0f;
     const float length = COL_Length(v);
@@ -79,34 +83,36 @@ MATH_Vector Flat(MATH_Vector v)
 
 // Against the wall: its normal kept, its dust raised, and the jump off it played; the floor first instead
 // turns the attack into a fall.
-void AtWall(const Step& s)
+void AtWall(const LaunchedattackStep& s)
 {
-    if (AI_Col_HasReport(s.player, kWallReport))
+    if (AI_Col_HasReport(s.player, kLaunchedattackWallReport))
     {
         MATH_Vector normal{};
-        AI_Col_GetReportNormal(s.player, kWallReport, &normal);
-        Set(s.instance, mv_WallLaunchNormal, Flat(normal));
-        const std::int32_t material = AI_Col_GetReportMaterialIndex(s.player, kWallReport);
-        if (material != kNoMaterial)
+        AI_Col_GetReportNormal(s.player, kLaunchedattackWallReport, &normal);
+        Set(s.instance, mv_WallLaunchNormal, LaunchedattackFlat(normal));
+        const std::int32_t material = AI_Col_GetReportMaterialIndex(s.player, kLaunchedattackWallReport);
+        if (material != kLaunchedattackNoMaterial)
         {
             MATH_Vector position{};
             MATH_Vector xAxis{};
             AI_Obj_GetPosition(s.player, &position);
             AI_Obj_GetWorldAxisX(s.player, &xAxis);
-            Global::fn_GenerateEnvironmentParticles(Keys()[kGlobal], 0, material, position, xAxis);
+            Global::fn_GenerateEnvironmentParticles(LaunchedattackKeys()[kLaunchedattackGlobal], 0, material,
+                                                    position, xAxis);
         }
-        fn_SetAction(s.actor, GetAt(s.instance, mai_WallAttackActions, {Get(s.instance, mi_GrabQuarter), 1}));
+        fn_SetAction(s.actor, GetAt(s.instance, mai_WallAttackActions,
+                                    {Get(s.instance, kLaunchedattackGrabQuarter), 1}));
         fn_SetPlayerState(s.actor, 2205);
         return;
     }
-    if (AI_Col_HasReport(s.player, kFloorReport))
+    if (AI_Col_HasReport(s.player, kLaunchedattackFloorReport))
     {
         fn_LeaveGroundDefault(s.actor, 44, 0, 0, 44, 16, 10, 1);
     }
 }
 
 // Off the wall: one turn to face away from it, back into this behaviour for the attack.
-int TurnFromWall(const Step& s)
+int TurnFromWall(const LaunchedattackStep& s)
 {
     if (!s.Ended())
     {
@@ -115,14 +121,14 @@ int TurnFromWall(const Step& s)
     fn_SetPlayerState(s.actor, 2202);
     const MATH_Vector none{kNullPoint, kNullPoint, kNullPoint};
     fn_SetNbBhv_OrientToObjectTransitions(s.actor, 1);
-    fn_TransitionToBhv_OrientToObject(s.actor, 0, none, Get(s.instance, mv_WallLaunchNormal), kUp, 0.1f,
-                                      kNoAction, 0, WallLaunchedAttack(), kNoAction);
+    fn_TransitionToBhv_OrientToObject(s.actor, 0, none, Get(s.instance, mv_WallLaunchNormal),
+                                      kLaunchedattackUp, 0.1f, kNoAction, 0, WallLaunchedAttack(), kNoAction);
     fn_StartOrientStep(s.actor, 0, 1);
     return kGoOn;
 }
 
 // The leap rises toward its target's height at a fixed rate, never past it, and lands as the vault does.
-int Climb(const Step& s)
+int LaunchedattackClimb(const LaunchedattackStep& s)
 {
     std::int32_t started = 0;
     fn_TryWallAttackOnButton(s.actor, &started);
@@ -142,14 +148,14 @@ int Climb(const Step& s)
         fn_SetAction(s.actor, kVaultLandAction);
         fn_SetState(s.actor, kVaultState);
         fn_SetPlayerState(s.actor, kVaultLandStep);
-        fn_SwitchCurrentTrack(s.actor, Keys().Function(kEnemyVault));
+        fn_SwitchCurrentTrack(s.actor, LaunchedattackKeys().Function(kEnemyVault));
     }
     return kGoOn;
 }
 
 // The lunge or the blow has played out: the marks on the target and the player go, and the player leaves
 // the ground from where he stands.
-int Land(const Step& s, std::int32_t subState)
+int LaunchedattackLand(const LaunchedattackStep& s, std::int32_t subState)
 {
     if (!s.Ended())
     {
@@ -157,9 +163,9 @@ int Land(const Step& s, std::int32_t subState)
     }
     if (OBJ_GameObject* target = ObjectOf(Get(s.instance, mo_Target)))
     {
-        AI_Col_ChangeZoneMaskB(target, 0, kBlowZoneBit);
+        AI_Col_ChangeZoneMaskB(target, 0, kLaunchedattackBlowZoneBit);
     }
-    AI_Col_ChangeZoneMaskB(s.player, 0, kBlowZoneBit);
+    AI_Col_ChangeZoneMaskB(s.player, 0, kLaunchedattackBlowZoneBit);
     Set(s.instance, mo_Target, kNoObject);
     MATH_Vector position{};
     AI_Obj_GetPosition(s.player, &position);
@@ -182,7 +188,7 @@ int Land(const Step& s, std::int32_t subState)
 
 int bhv_WallLaunchedAttack()
 {
-    const Step s;
+    const LaunchedattackStep s;
     if (!s.instance)
     {
         return kGoOn;
@@ -206,7 +212,7 @@ int bhv_WallLaunchedAttack()
     {
         MATH_Vector sight{};
         AI_Obj_GetSight(s.player, &sight);
-        AI_Obj_SetSightAndUp(s.player, COL_Mul(sight, -1.0f), kUp);
+        AI_Obj_SetSightAndUp(s.player, COL_Mul(sight, -1.0f), kLaunchedattackUp);
         fn_StartAttackByKind(s.actor, kind, 0.0f, 0, kNoAction, 0);
         return kGoOn;
     }
@@ -218,10 +224,10 @@ int bhv_WallLaunchedAttack()
         return kGoOn;
     }
     case 2203:
-        return Climb(s);
+        return LaunchedattackClimb(s);
     case 2204:
     case 2206:
-        return Land(s, subState);
+        return LaunchedattackLand(s, subState);
     default:
         return kGoOn;
     }

@@ -25,22 +25,22 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::uint32_t kCameraObjectKey = 0xCC000403;
+constexpr std::uint32_t kLeavegroundCameraObjectKey = 0xCC000403;
 constexpr std::int32_t kAirMessage = 50;
-constexpr std::int32_t kRollAction = 27;
-constexpr std::uint32_t kAirDynamicsFlag = 0x40000000;
+constexpr std::int32_t kLeavegroundRollAction = 27;
+constexpr std::uint32_t kLeavegroundAirDynamicsFlag = 0x40000000;
 
-bool IsZero(const MATH_Vector& v)
+bool LeavegroundIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
-KeyCache<4>& Keys()
+KeyCache<4>& LeavegroundKeys()
 {
     static KeyCache<4> cache({{type::Function, kGroundMoveKey},
                               {type::Function, kJumpTakeOffKey},
                               {type::Function, kAirKey},
-                              {type::Object, kCameraObjectKey}});
+                              {type::Object, kLeavegroundCameraObjectKey}});
     cache.Refresh();
     return cache;
 }
@@ -61,7 +61,7 @@ void fn_SetCameraAirMode(ObjRef actor, std::int32_t notify)
     AI_Message answer{};
     request.id = kAirMessage;
     request.sender = ADDR32_FromPtr(frame.object());
-    if (OBJ_GameObject* camera = Keys().Object(3))
+    if (OBJ_GameObject* camera = LeavegroundKeys().Object(3))
     {
         Camera::fnm_ProcessRequest(RefOf(camera), &answer, &request);
     }
@@ -97,11 +97,12 @@ void fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std
     Set(instance, mb_JumpHasTarget, jump);
     Set(instance, mi_StillFrames, 0);
     fn_SetState(actor, state::Air);
-    KeyCache<4>& keys = Keys();
+    KeyCache<4>& keys = LeavegroundKeys();
     if (takeOff)
     {
         const MATH_Vector zero{};
-        if (AI_Flow_IsTrackFunction(kBehaviourTrack, keys.Function(0)) && IsZero(Get(instance, mv_TurnTarget)))
+        if (AI_Flow_IsTrackFunction(kBehaviourTrack, keys.Function(0)) &&
+            LeavegroundIsZero(Get(instance, mv_TurnTarget)))
         {
             MATH_Vector sight{};
             AI_Obj_GetSight(player, &sight);
@@ -115,7 +116,7 @@ void fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std
             Set(instance, mf_TurnStartTime, now);
             MATH_Vector found{};
             fn_vScanForNearbyAutoOrientObject(actor, &found, turned, 3.0f, 8.0f, 0.52359f, 0x800230);
-            if (!IsZero(found))
+            if (!LeavegroundIsZero(found))
             {
                 Set(instance, mv_TurnTarget, found);
             }
@@ -133,11 +134,11 @@ void fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std
         fn_GetRealTime(actor, &now);
         Set(instance, mf_FallStartTime, now);
         AI_Obj_DetachFromFather(player);
-        AI_Dyn_SetFlags(player, 0, kAirDynamicsFlag);
+        AI_Dyn_SetFlags(player, 0, kLeavegroundAirDynamicsFlag);
         fn_SetPlayerState(actor, substate::TakeOffAndFall.first + 1);
         fn_SwitchBehaviour(actor, keys.Function(2));
     }
-    if (action != kNoAction && Get(instance, mi_CurrentAction) != kRollAction)
+    if (action != kNoAction && Get(instance, mi_CurrentAction) != kLeavegroundRollAction)
     {
         if (attackKind >= 0)
         {
@@ -190,7 +191,7 @@ void fn_EnterFall(ObjRef actor, std::int32_t action, AI_Function* behaviour)
 
 void fn_EnterFallWithAction(ObjRef actor, std::int32_t action)
 {
-    fn_EnterFall(actor, action, Keys().Function(2));
+    fn_EnterFall(actor, action, LeavegroundKeys().Function(2));
 }
 
 } // namespace scripts::Talvan

@@ -31,7 +31,7 @@ constexpr std::int32_t kFirstFamilyIdle = 136;
 constexpr std::int32_t kHighWallBits = 0x8005;
 constexpr std::int32_t kLowWallBits = 0x1000A;
 constexpr std::int32_t kHighWallDrop = 173;
-constexpr std::int32_t kBodyZoneBits = 0x13;
+constexpr std::int32_t kLetgoBodyZoneBits = 0x13;
 constexpr float kReferenceBlend = 0.2f;
 constexpr float kStepBack = 0.01f;
 constexpr float kBodyRadius = 0.4f;
@@ -102,7 +102,7 @@ void fn_LetGoOfHang(ObjRef actor, std::int32_t action)
     fn_GetRealTime(actor, &now);
     Set(instance, mf_ReleaseTurnTime, now);
     Set(instance, mv_TurnTarget, MATH_Vector{});
-    AI_Col_ChangeZoneMaskA(player, kBodyZoneBits, 0);
+    AI_Col_ChangeZoneMaskA(player, kLetgoBodyZoneBits, 0);
     AI_Obj_DetachFromFather(player);
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);

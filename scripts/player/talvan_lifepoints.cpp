@@ -33,7 +33,7 @@ std::int32_t Scaled(ObjRef actor, float value)
     return AI_RoundToInt(factor * value);
 }
 
-float TimerLeft(ObjRef actor)
+float LifepointsTimerLeft(ObjRef actor)
 {
     float left = 0.0f;
     fn_GetTimerLeft(actor, &left, kProtectionTimer);
@@ -179,7 +179,7 @@ void fn_UpdateCommLife(ObjRef actor)
     if (Get(instance, mi_Life) > 0)
     {
         Set(instance, mi_CommLife, 1);
-        if (TimerLeft(actor) > 0.0f)
+        if (LifepointsTimerLeft(actor) > 0.0f)
         {
             Set(instance, mi_CommLifeParam, 1);
         }

@@ -6,19 +6,19 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr int kEnterEvent = 10;
-constexpr int kLeaveEvent = 11;
+constexpr int kListenersEnterEvent = 10;
+constexpr int kListenersLeaveEvent = 11;
 } // namespace
 
 void ListenToOwnEvents(OBJ_GameObject* player, AI_Function* enter, AI_Function* leave)
 {
     if (enter)
     {
-        AI_Flow_SetEventListener(player, player, kEnterEvent, enter);
+        AI_Flow_SetEventListener(player, player, kListenersEnterEvent, enter);
     }
     if (leave)
     {
-        AI_Flow_SetEventListener(player, player, kLeaveEvent, leave);
+        AI_Flow_SetEventListener(player, player, kListenersLeaveEvent, leave);
     }
 }
 

@@ -34,21 +34,21 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mo_Foot1Effector = VarOf<ObjRef>(kVars, "mo_Foot1Effector");
-constexpr auto mo_Foot2Effector = VarOf<ObjRef>(kVars, "mo_Foot2Effector");
+constexpr auto kLocalinitFoot1Effector = VarOf<ObjRef>(kVars, "mo_Foot1Effector");
+constexpr auto kLocalinitFoot2Effector = VarOf<ObjRef>(kVars, "mo_Foot2Effector");
 constexpr auto mo_Channel99Object = VarOf<ObjRef>(kVars, "mo_Channel99Object");
 constexpr auto mi_InitCountA = VarOf<std::int32_t>(kVars, "mi_InitCountA");
 constexpr auto mi_InitCountB = VarOf<std::int32_t>(kVars, "mi_InitCountB");
 constexpr auto mi_InitCountC = VarOf<std::int32_t>(kVars, "mi_InitCountC");
-constexpr auto mai_GrabFinishActions = Array2Of<std::int32_t>(kVars, "mai_GrabFinishActions");
-constexpr auto mai_HighVaultActions = Array2Of<std::int32_t>(kVars, "mai_HighVaultActions");
-constexpr auto mai_WallAttackActions = Array2Of<std::int32_t>(kVars, "mai_WallAttackActions");
-constexpr auto mai_GrabDropActions = RunOf<std::int32_t>(kVars, "mai_GrabDropActions");
-constexpr auto mai_GrabActions = Array2Of<std::int32_t>(kVars, "mai_GrabActions");
-constexpr auto mai_GrabAttackActionsAlt = RunOf<std::int32_t>(kVars, "mai_GrabAttackActionsAlt");
-constexpr auto mai_GrabAttackActions = RunOf<std::int32_t>(kVars, "mai_GrabAttackActions");
-constexpr auto maf_CheatButtons = RunOf<float>(kVars, "maf_CheatButtons");
-constexpr auto mai_CheatSequences = Array2Of<std::int32_t>(kVars, "mai_CheatSequences");
+constexpr auto kLocalinitGrabFinishActions = Array2Of<std::int32_t>(kVars, "mai_GrabFinishActions");
+constexpr auto kLocalinitHighVaultActions = Array2Of<std::int32_t>(kVars, "mai_HighVaultActions");
+constexpr auto kLocalinitWallAttackActions = Array2Of<std::int32_t>(kVars, "mai_WallAttackActions");
+constexpr auto kLocalinitGrabDropActions = RunOf<std::int32_t>(kVars, "mai_GrabDropActions");
+constexpr auto kLocalinitGrabActions = Array2Of<std::int32_t>(kVars, "mai_GrabActions");
+constexpr auto kLocalinitGrabAttackActionsAlt = RunOf<std::int32_t>(kVars, "mai_GrabAttackActionsAlt");
+constexpr auto kLocalinitGrabAttackActions = RunOf<std::int32_t>(kVars, "mai_GrabAttackActions");
+constexpr auto kLocalinitCheatButtons = RunOf<float>(kVars, "maf_CheatButtons");
+constexpr auto kLocalinitCheatSequences = Array2Of<std::int32_t>(kVars, "mai_CheatSequences");
 
 constexpr std::uint32_t kDynamicsFlags = 0x40021004;
 constexpr float kGravityZ = -25.0f;
@@ -62,7 +62,7 @@ constexpr std::int32_t kAllGeometryFlags = -1;
 constexpr std::int32_t kFeetZone = 2;
 constexpr std::int32_t kFormModifierType = 23;
 constexpr std::int32_t kSecondFormDrainTimer = 15;
-constexpr std::int32_t kSequenceEnd = -1;
+constexpr std::int32_t kLocalinitSequenceEnd = -1;
 
 struct ChannelRow
 {
@@ -70,10 +70,11 @@ struct ChannelRow
     Var<ObjRef> variable;
 };
 constexpr ChannelRow kChannels[] = {
-    {1, mo_Channel1Object},   {10, mo_Hand1Effector},   {20, mo_Hand2Effector},   {5, mo_Foot1Effector},
-    {6, mo_Foot2Effector},    {3, mo_PelvisObject},     {21, mo_BlurObject2},     {13, mo_Channel13Object},
-    {14, mo_Channel14Object}, {16, mo_BlurObject3},     {17, mo_BlurObject4},     {11, mo_Channel11Object},
-    {12, mo_Channel12Object}, {99, mo_Channel99Object},
+    {1, mo_Channel1Object},       {10, mo_Hand1Effector},       {20, mo_Hand2Effector},
+    {5, kLocalinitFoot1Effector}, {6, kLocalinitFoot2Effector}, {3, mo_PelvisObject},
+    {21, mo_BlurObject2},         {13, mo_Channel13Object},     {14, mo_Channel14Object},
+    {16, mo_BlurObject3},         {17, mo_BlurObject4},         {11, mo_Channel11Object},
+    {12, mo_Channel12Object},     {99, mo_Channel99Object},
 };
 
 constexpr MATH_Vector kZdeCentres[] = {{0, 0, 0.85f}, {0, 0, 0.75f}, {0, 0, 1.2f},
@@ -117,21 +118,23 @@ constexpr std::uint32_t kFigureKey = 0x330005EC;
 constexpr std::uint32_t kPartnerKey = 0x130033FD;
 constexpr std::uint32_t kReferenceKey = 0x330057FD;
 
-template <class T, std::size_t N> void Fill(AI_Instance* instance, Run<T> run, const T (&values)[N])
+template <class T, std::size_t N> void LocalinitFill(AI_Instance* instance, Run<T> run, const T (&values)[N])
 {
     for (std::size_t i = 0; i < N; ++i)
     {
         SetAt(instance, run, static_cast<std::int64_t>(i), values[i]);
     }
 }
-template <class T, std::size_t N> void Fill(AI_Instance* instance, Array<T> array, const T (&values)[N])
+template <class T, std::size_t N>
+void LocalinitFill(AI_Instance* instance, Array<T> array, const T (&values)[N])
 {
     for (std::size_t i = 0; i < N; ++i)
     {
         SetAt(instance, array, static_cast<std::int64_t>(i), values[i]);
     }
 }
-template <std::size_t N> void Fill(AI_Instance* instance, Array2<std::int32_t> table, const Cell (&cells)[N])
+template <std::size_t N>
+void LocalinitFill(AI_Instance* instance, Array2<std::int32_t> table, const Cell (&cells)[N])
 {
     for (const Cell& c : cells)
     {
@@ -176,58 +179,59 @@ void SetUpCollision(ObjRef actor, OBJ_GameObject* player)
 
 void FillTables(ObjRef actor, AI_Instance* instance, const KeyCache<std::size(kCollectedWeaponKeys)>& weapons)
 {
-    Fill(instance, mav_ZdeCenter, kZdeCentres);
-    Fill(instance, mav_ZdeSize, kZdeSizes);
+    LocalinitFill(instance, mav_ZdeCenter, kZdeCentres);
+    LocalinitFill(instance, mav_ZdeSize, kZdeSizes);
     for (std::int64_t slot = 0; slot < 3; ++slot)
     {
         SetAt(instance, maf_BladeSegment, {slot, 0}, -0.7f);
         SetAt(instance, maf_BladeSegment, {slot, 1}, slot < 2 ? 1.4f : 0.5f);
     }
-    const ObjRef trails[] = {Get(instance, mo_Foot1Effector),   Get(instance, mo_Foot2Effector),
-                             GetAt(instance, mao_TrailObjects, 3), Get(instance, mo_Channel11Object),
-                             Get(instance, mo_Channel12Object), Get(instance, mo_Hand1Effector),
-                             Get(instance, mo_Hand2Effector),   Get(instance, mo_Channel13Object),
+    const ObjRef trails[] = {Get(instance, kLocalinitFoot1Effector), Get(instance, kLocalinitFoot2Effector),
+                             GetAt(instance, mao_TrailObjects, 3),   Get(instance, mo_Channel11Object),
+                             Get(instance, mo_Channel12Object),      Get(instance, mo_Hand1Effector),
+                             Get(instance, mo_Hand2Effector),        Get(instance, mo_Channel13Object),
                              Get(instance, mo_Channel14Object)};
     for (std::size_t i = 0; i < std::size(trails); ++i)
     {
         SetAt(instance, mao_TrailObjects, static_cast<std::int64_t>(i + 1), trails[i]);
     }
-    Fill(instance, mai_MoveActions, kMoveActions);
+    LocalinitFill(instance, mai_MoveActions, kMoveActions);
     Set(instance, mi_InitCountA, 7);
     Set(instance, mi_InitCountB, 7);
     Set(instance, mi_InitCountC, 11);
-    Fill(instance, maf_StickLevels, kStickLevels);
-    Fill(instance, mai_ReboundActions, kReboundActions);
+    LocalinitFill(instance, maf_StickLevels, kStickLevels);
+    LocalinitFill(instance, mai_ReboundActions, kReboundActions);
     fn_InitComboTables(actor);
     for (std::size_t row = 0; row < std::size(kGrabFinishRows); ++row)
     {
-        FillRow(instance, mai_GrabFinishActions, static_cast<std::int64_t>(row), kGrabFinishRows[row]);
+        FillRow(instance, kLocalinitGrabFinishActions, static_cast<std::int64_t>(row), kGrabFinishRows[row]);
     }
-    FillRow(instance, mai_HighVaultActions, 0, kHighVaultRow0);
-    FillRow(instance, mai_HighVaultActions, 3,
+    FillRow(instance, kLocalinitHighVaultActions, 0, kHighVaultRow0);
+    FillRow(instance, kLocalinitHighVaultActions, 3,
             {kHighVaultRow3Action, kHighVaultRow3Action, kHighVaultRow3Action, kHighVaultRow3Action});
     for (std::size_t row = 0; row < std::size(kWallAttackRows); ++row)
     {
-        FillRow(instance, mai_WallAttackActions, static_cast<std::int64_t>(row), kWallAttackRows[row]);
+        FillRow(instance, kLocalinitWallAttackActions, static_cast<std::int64_t>(row), kWallAttackRows[row]);
     }
-    Fill(instance, mai_GrabDropActions, kGrabDropActions);
-    Fill(instance, mai_GrabActions, kGrabActions);
-    Fill(instance, mai_GrabAttackActionsAlt, kGrabAttackActionsAlt);
-    Fill(instance, mai_GrabAttackActions, kGrabAttackActions);
+    LocalinitFill(instance, kLocalinitGrabDropActions, kGrabDropActions);
+    LocalinitFill(instance, kLocalinitGrabActions, kGrabActions);
+    LocalinitFill(instance, kLocalinitGrabAttackActionsAlt, kGrabAttackActionsAlt);
+    LocalinitFill(instance, kLocalinitGrabAttackActions, kGrabAttackActions);
     fn_InitFightMoveTables(actor);
     fn_InitFigureTables(actor);
-    Fill(instance, mav_ZoneCentersA, kZoneCentres);
-    Fill(instance, mav_ZoneCentersB, kZoneCentres);
-    Fill(instance, maf_CheatButtons, kCheatButtons);
+    LocalinitFill(instance, mav_ZoneCentersA, kZoneCentres);
+    LocalinitFill(instance, mav_ZoneCentersB, kZoneCentres);
+    LocalinitFill(instance, kLocalinitCheatButtons, kCheatButtons);
     for (std::size_t sequence = 0; sequence < std::size(kCheatSequences); ++sequence)
     {
         const auto s = static_cast<std::int64_t>(sequence);
         for (std::size_t step = 0; step < std::size(kCheatSequences[sequence]); ++step)
         {
-            SetAt(instance, mai_CheatSequences, {s, static_cast<std::int64_t>(step)}, kCheatSequences[sequence][step]);
+            SetAt(instance, kLocalinitCheatSequences, {s, static_cast<std::int64_t>(step)},
+                  kCheatSequences[sequence][step]);
         }
-        SetAt(instance, mai_CheatSequences, {s, static_cast<std::int64_t>(std::size(kCheatSequences[sequence]))},
-              kSequenceEnd);
+        SetAt(instance, kLocalinitCheatSequences,
+              {s, static_cast<std::int64_t>(std::size(kCheatSequences[sequence]))}, kLocalinitSequenceEnd);
     }
     for (std::size_t i = 0; i < std::size(kCollectedWeaponKeys); ++i)
     {

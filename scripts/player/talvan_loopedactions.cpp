@@ -28,16 +28,17 @@ constexpr std::int32_t kSplashFlag = 0x40000;
 constexpr std::int32_t kLeftId = 2;
 constexpr std::int32_t kLeftParameter = 207;
 
-enum Key
+enum LoopedactionsKey
 {
     kGenerator,
-    kCamera,
-    kKeyCount,
+    kLoopedactionsCamera,
+    kLoopedactionsKeyCount,
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kLoopedactionsKeyCount>& LoopedactionsKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, 0x2E005825}, {type::Object, Camera::kObjectKey}});
+    static KeyCache<kLoopedactionsKeyCount> cache(
+        {{type::Object, 0x2E005825}, {type::Object, Camera::kObjectKey}});
     cache.Refresh();
     return cache;
 }
@@ -45,17 +46,17 @@ KeyCache<kKeyCount>& Keys()
 // The end action, with the splash of the drink's generator.
 void PlayEnd(ObjRef actor, const AI_Instance* instance)
 {
-    AI_PartGen_ChangeFlags(Keys().Object(kGenerator), kSplashFlag, 0);
+    AI_PartGen_ChangeFlags(LoopedactionsKeys().Object(kGenerator), kSplashFlag, 0);
     fn_SetAction(actor, Get(instance, mi_LoopActionA));
 }
 
-int Leave(ObjRef actor, const AI_Instance* instance)
+int LoopedactionsLeave(ObjRef actor, const AI_Instance* instance)
 {
     if (OBJ_GameObject* held = ObjectOf(Get(instance, mo_HangObject)))
     {
         AI_Msg_SendId(held, kLeftId, kLeftParameter);
     }
-    AI_Msg_SendId(Keys().Object(kCamera), kLeftId, kLeftParameter);
+    AI_Msg_SendId(LoopedactionsKeys().Object(kLoopedactionsCamera), kLeftId, kLeftParameter);
     fn_TransitionToMovementOnSight(actor, 0, kNoAction, 0, 0);
     return kGoOn;
 }
@@ -99,14 +100,14 @@ int bhv_LoopedActionSet()
         }
         else if (AI_Act_TestItemFlags(player, kLeaveItem))
         {
-            return Leave(actor, instance);
+            return LoopedactionsLeave(actor, instance);
         }
     }
     const std::int32_t action = Get(instance, mi_CurrentAction);
     if (action != Get(instance, mi_LoopActionA) && action != Get(instance, mi_LoopActionB) &&
         action != Get(instance, mi_LoopActionC))
     {
-        return Leave(actor, instance);
+        return LoopedactionsLeave(actor, instance);
     }
     return kGoOn;
 }

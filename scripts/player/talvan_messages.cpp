@@ -25,26 +25,26 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mb_MessagesOff = VarOf<std::int32_t>(kVars, "mb_MessagesOff");
+constexpr auto kMessagesMessagesOff = VarOf<std::int32_t>(kVars, "mb_MessagesOff");
 
-constexpr std::int32_t kHurtId = 1;
-constexpr std::int32_t kEventId = 2;
+constexpr std::int32_t kMessagesHurtId = 1;
+constexpr std::int32_t kMessagesEventId = 2;
 constexpr std::int32_t kCinematicId = 7;
-constexpr std::int32_t kSave = 1;
-constexpr std::int32_t kFreeze = 2;
-constexpr std::int32_t kRelease = 3;
+constexpr std::int32_t kMessagesSave = 1;
+constexpr std::int32_t kMessagesFreeze = 2;
+constexpr std::int32_t kMessagesRelease = 3;
 constexpr std::int32_t kPlayerHurtRequest = 22;
 constexpr std::int32_t kRefillLeftEvent = 207;
 constexpr std::uint32_t kHurtGeneratorKey = 0x2E005825;
-constexpr std::int32_t kGeneratorFlag = 0x40000;
+constexpr std::int32_t kMessagesGeneratorFlag = 0x40000;
 
-enum Key
+enum MessagesKey
 {
-    kCamera,
-    kGenerator,
+    kMessagesCamera,
+    kMessagesGenerator,
 };
 
-KeyCache<2>& Keys()
+KeyCache<2>& MessagesKeys()
 {
     static KeyCache<2> cache({{type::Object, Camera::kObjectKey}, {type::Object, kHurtGeneratorKey}});
     cache.Refresh();
@@ -59,7 +59,7 @@ bool PutFreezeFirst(OBJ_GameObject* player, const AI_Message& release)
     for (int i = count - 1; i >= 0; --i)
     {
         const AI_Message* queued = AI_Msg_GetAt(player, i);
-        if (queued && queued->id == kCinematicId && queued->i1 == kFreeze &&
+        if (queued && queued->id == kCinematicId && queued->i1 == kMessagesFreeze &&
             (Designates(queued->sender, release.sender) || Designates(release.sender, queued->sender)))
         {
             AI_Message freeze = *AI_Msg_TakeAt(player, i);
@@ -80,18 +80,18 @@ void AfterHurt(ObjRef actor, AI_Instance* instance)
     request.sender = actor;
     fn_IsFatalFall(actor, &request.i1);
     AI_Message answer{};
-    Camera::fnm_ProcessRequest(Keys()[kCamera], &answer, &request);
+    Camera::fnm_ProcessRequest(MessagesKeys()[kMessagesCamera], &answer, &request);
     const ObjRef held = Get(instance, mo_HangObject);
     if (held != kNoObject)
     {
         if (IsOfModel(InstanceOf(held), IO_Pickup::kModel))
         {
             objects::fni_SetSecondInt(held, 0);
-            AI_Msg_SendId(ObjectOf(held), kEventId, kRefillLeftEvent);
+            AI_Msg_SendId(ObjectOf(held), kMessagesEventId, kRefillLeftEvent);
         }
         Set(instance, mo_HangObject, kNoObject);
     }
-    AI_PartGen_ChangeFlags(Keys().Object(kGenerator), kGeneratorFlag, 0);
+    AI_PartGen_ChangeFlags(MessagesKeys().Object(kMessagesGenerator), kMessagesGeneratorFlag, 0);
 }
 } // namespace
 
@@ -100,7 +100,7 @@ int fn_ProcessCommonMessages(ObjRef actor)
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
     OBJ_GameObject* player = frame.object();
-    if (!instance || !player || Get(instance, mb_MessagesOff))
+    if (!instance || !player || Get(instance, kMessagesMessagesOff))
     {
         return kGoOn;
     }
@@ -110,22 +110,22 @@ int fn_ProcessCommonMessages(ObjRef actor)
         [&](const AI_Message& message)
         {
             const bool cinematic = message.id == kCinematicId;
-            if (frozen && !(cinematic && (message.i1 == kSave || message.i1 == kRelease)))
+            if (frozen && !(cinematic && (message.i1 == kMessagesSave || message.i1 == kMessagesRelease)))
             {
                 return kGoOn;
             }
             std::int32_t handled = 0;
             if (cinematic)
             {
-                if (message.i1 == kRelease && PutFreezeFirst(player, message))
+                if (message.i1 == kMessagesRelease && PutFreezeFirst(player, message))
                 {
                     return kGoOn;
                 }
                 fnb_ProcessCinematicMessages(actor, &handled, message);
-                frozen = frozen || (handled == 1 && message.i1 == kFreeze);
+                frozen = frozen || (handled == 1 && message.i1 == kMessagesFreeze);
                 return kGoOn;
             }
-            if (message.id == kHurtId)
+            if (message.id == kMessagesHurtId)
             {
                 fnb_ProcessHurtMessages(actor, &handled, message);
                 if (handled == 1)
@@ -134,7 +134,7 @@ int fn_ProcessCommonMessages(ObjRef actor)
                 }
                 return kGoOn;
             }
-            if (message.id == kEventId)
+            if (message.id == kMessagesEventId)
             {
                 return ProcessEventMessages(actor, &handled, message);
             }

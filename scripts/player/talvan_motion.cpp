@@ -15,24 +15,22 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-
-float Length(const MATH_Vector& v)
+float MotionLength(const MATH_Vector& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-bool IsZero(const MATH_Vector& v)
+bool MotionIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
-MATH_Vector Scaled(const MATH_Vector& v, float s)
+MATH_Vector MotionScaled(const MATH_Vector& v, float s)
 {
     return {v.x * s, v.y * s, v.z * s};
 }
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector MotionUnit(const MATH_Vector& v)
 {
     MATH_Vector out{};
     AI_Vec_Normalize(&v, &out);
@@ -51,11 +49,11 @@ void Turn(OBJ_GameObject* player, AI_Instance* instance, std::int32_t mode, cons
     }
     else if (mode == 1)
     {
-        MATH_Vector vertical = kUp;
+        MATH_Vector vertical = MATH_ZAxis;
         MATH_Vector turnedDirection{};
         AI_Vec_RotateAroundAxis(&direction, &vertical, angle, &turnedDirection);
-        const float a = AI_Vec_SignedAngle(&startSight, &turnedDirection, &kUp);
-        vertical = kUp;
+        const float a = AI_Vec_SignedAngle(&startSight, &turnedDirection, &MATH_ZAxis);
+        vertical = MATH_ZAxis;
         AI_Vec_RotateAroundAxis(&current, &vertical, (progress - Get(instance, mf_MotionTurnProgress)) * a, &sight);
     }
     else if (mode == 2)
@@ -67,7 +65,7 @@ void Turn(OBJ_GameObject* player, AI_Instance* instance, std::int32_t mode, cons
     {
         return;
     }
-    AI_Obj_SetSightAndUp(player, sight, kUp);
+    AI_Obj_SetSightAndUp(player, sight, MATH_ZAxis);
 }
 } // namespace
 
@@ -111,9 +109,9 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
     MATH_Vector move{};
     if (positionMode == 1)
     {
-        const MATH_Vector toward = Scaled(Unit({to.x - from.x, to.y - from.y, 0.0f}), distance);
+        const MATH_Vector toward = MotionScaled(MotionUnit({to.x - from.x, to.y - from.y, 0.0f}), distance);
         const MATH_Vector w{toward.x + from.x - to.x, toward.y + from.y - to.y, 0.0f};
-        if (Length(w) * progress > 0.0f)
+        if (MotionLength(w) * progress > 0.0f)
         {
             AI_Obj_SetPosition(player, {to.x + w.x * progress, to.y + w.y * progress, to.z + w.z * progress});
         }
@@ -121,7 +119,7 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
     }
     else if (positionMode == 2)
     {
-        const float length = Length(from);
+        const float length = MotionLength(from);
         if (length == 0.0f)
         {
             return;
@@ -132,23 +130,23 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
         {
             MATH_Vector position{};
             AI_Obj_GetPosition(player, &position);
-            const MATH_Vector by = Scaled(from, step / length);
+            const MATH_Vector by = MotionScaled(from, step / length);
             AI_Obj_SetPosition(player, {position.x + by.x, position.y + by.y, position.z + by.z});
         }
         move = {from.x, from.y, 0.0f};
     }
-    MATH_Vector turnTo = Unit(direction);
-    if (IsZero(turnTo))
+    MATH_Vector turnTo = MotionUnit(direction);
+    if (MotionIsZero(turnTo))
     {
-        turnTo = Unit(move);
-        if (IsZero(turnTo))
+        turnTo = MotionUnit(move);
+        if (MotionIsZero(turnTo))
         {
             return;
         }
     }
     if (reverse)
     {
-        turnTo = Scaled(turnTo, -1.0f);
+        turnTo = MotionScaled(turnTo, -1.0f);
     }
     Turn(player, instance, turnMode, startSight, turnTo, angle, progress);
     Set(instance, mf_MotionTurnProgress, progress);

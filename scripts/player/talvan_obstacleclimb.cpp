@@ -35,9 +35,8 @@ constexpr auto mb_ClimbFaceTurn = VarOf<std::int32_t>(kVars, "mb_ClimbFaceTurn")
 constexpr auto mb_ClimbVaultOver = VarOf<std::int32_t>(kVars, "mb_ClimbVaultOver");
 constexpr auto mv_ClimbVaultPoint = VarOf<MATH_Vector>(kVars, "mv_ClimbVaultPoint");
 constexpr auto mb_ClimbToWallRun = VarOf<std::int32_t>(kVars, "mb_ClimbToWallRun");
-constexpr auto mf_ArmedMoveStart = VarOf<float>(kVars, "mf_ArmedMoveStart");
 
-constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::uint32_t kObstacleclimbFallingFlag = 0x40000000;
 constexpr float kSlideTime = 0.2f;
 constexpr float kRayDepth = 3.5f;
 constexpr float kSafeDrop = 1.5f;
@@ -45,7 +44,7 @@ constexpr float kSteepGround = 0.785398f;
 constexpr std::int32_t kFarSideHangType = 32;
 constexpr std::int32_t kFarSideHangAction = 398;
 constexpr std::int32_t kDropAction = 44;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kObstacleclimbUp{0.0f, 0.0f, 1.0f};
 
 float Rate()
 {
@@ -67,7 +66,7 @@ void EndVault(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     MATH_Vector normal{};
     AI_Col_GetLastHitPoint(player, &point);
     AI_Col_GetLastHitNormal(player, &normal);
-    if (!hit || (q.z - point.z > kSafeDrop && AI_Vec_Angle(&normal, &kUp) > kSteepGround))
+    if (!hit || (q.z - point.z > kSafeDrop && AI_Vec_Angle(&normal, &kObstacleclimbUp) > kSteepGround))
     {
         AI_Obj_SetPosition(player, {position.x, position.y, Get(instance, mv_ClimbVaultPoint).z});
         fn_SetupHangType(actor, kFarSideHangType);
@@ -104,7 +103,7 @@ void BackToMovement(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     Set(instance, mf_ArmedMoveStart, now);
     Set(instance, mf_ArmedMoveDelay, 4.0f);
     fn_SetFootPlacementMode(actor, 1, 10.0f, 0.5f);
-    AI_Dyn_SetFlags(player, kFallingFlag, 0);
+    AI_Dyn_SetFlags(player, kObstacleclimbFallingFlag, 0);
     fn_EnterMovement(
         actor, GetAt(instance, mai_MoveActions, {Get(instance, mi_MoveSet), Get(instance, mi_Movement)}));
 }
@@ -134,7 +133,7 @@ int bhv_ClimbOntoObstacle()
         const MATH_Vector face = COL_Mul(Get(instance, mv_TurnStart), -1.0f);
         MATH_Vector turned{};
         AI_Vec_Lerp(&sight, &face, Rate(), &turned);
-        AI_Obj_SetSightAndUp(player, turned, kUp);
+        AI_Obj_SetSightAndUp(player, turned, kObstacleclimbUp);
     }
     std::int32_t slid = 0;
     fn_IsRealTimeElapsed(actor, &slid, Get(instance, mf_ClimbStartTime), kSlideTime);
@@ -160,7 +159,7 @@ int bhv_ClimbOntoObstacle()
     if (toWallRun)
     {
         fn_SheatheMainWeaponBySide(actor, 0);
-        AI_Dyn_SetFlags(player, kFallingFlag, 0);
+        AI_Dyn_SetFlags(player, kObstacleclimbFallingFlag, 0);
         std::int32_t started = 0;
         fn_GrabNearbyHotSpot(actor, &started);
         Set(instance, mb_ClimbToWallRun, 0);

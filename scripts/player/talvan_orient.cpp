@@ -28,7 +28,7 @@ MATH_Vector Minus(const MATH_Vector& a, const MATH_Vector& b)
 }
 
 // The behaviours the steps switch to, resolved once per world generation.
-KeyCache<2>& Behaviours()
+KeyCache<2>& OrientBehaviours()
 {
     static KeyCache<2> cache({{type::Function, kOrientToObjectKey}, {type::Function, kGroundMoveKey}});
     cache.Refresh();
@@ -124,14 +124,14 @@ void fn_StartOrientStep(ObjRef actor, std::int32_t stopMotion, std::int32_t stop
         AI_Dyn_SetSpeed(player, &still);
     }
     Set(instance, mi_OrientStopMotion, stopMotionEveryFrame);
-    fn_SwitchBehaviour(actor, Behaviours().Function(0));
+    fn_SwitchBehaviour(actor, OrientBehaviours().Function(0));
 }
 
 void fn_ResetOrientSteps(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
-    const std::uint32_t groundMove = Behaviours()[1];
+    const std::uint32_t groundMove = OrientBehaviours()[1];
     for (std::int32_t step = 0; step < kMaxTransitionSteps; ++step)
     {
         SetAt(instance, maf_JumpParams, step, 1.0f);

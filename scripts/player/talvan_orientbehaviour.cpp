@@ -24,7 +24,7 @@ constexpr std::int32_t kWallRunState = 1051;
 constexpr std::int32_t kWallRunAction = 32;
 constexpr std::int32_t kWallReportMask = 0x80;
 constexpr std::int32_t kSlipperyWallMaterial = 0x10000;
-constexpr std::int32_t kFallAction = 44;
+constexpr std::int32_t kOrientbehaviourFallAction = 44;
 constexpr std::int32_t kMoveFromStick = -1;
 constexpr float kFacingCosine = 0.9659259f; // cos 15 degrees
 constexpr std::int32_t kStepSlots = 2;
@@ -34,7 +34,7 @@ MATH_Vector Plus(const MATH_Vector& a, const MATH_Vector& b)
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
-MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle)
+MATH_Vector OrientbehaviourTurnedAboutZ(const MATH_Vector& v, float angle)
 {
     MATH_Vector axis{0.0f, 0.0f, 1.0f};
     MATH_Vector out{};
@@ -42,7 +42,7 @@ MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle)
     return out;
 }
 
-MATH_Vector Lerp(const MATH_Vector& a, const MATH_Vector& b, float t)
+MATH_Vector OrientbehaviourLerp(const MATH_Vector& a, const MATH_Vector& b, float t)
 {
     MATH_Vector out{};
     AI_Vec_Lerp(&a, &b, t, &out);
@@ -75,7 +75,7 @@ bool LeftWallRun(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, fl
     if (AI_Col_FindReportByMaterial(player, kWallReportMask, kSlipperyWallMaterial) != -1)
     {
         Set(instance, mb_Button5Held, 0);
-        fn_LeaveGroundDefault(actor, kFallAction, 0, 0, kNoAction, 0, 0, 0);
+        fn_LeaveGroundDefault(actor, kOrientbehaviourFallAction, 0, 0, kNoAction, 0, 0, 0);
         return true;
     }
     if (Get(instance, mi_CurrentAction) == kWallRunAction)
@@ -108,7 +108,7 @@ bool LeftWallRun(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, fl
 }
 
 // The player's position, sight and up at progress t of the step.
-void Place(OBJ_GameObject* player, AI_Instance* instance, std::int32_t step, float t)
+void OrientbehaviourPlace(OBJ_GameObject* player, AI_Instance* instance, std::int32_t step, float t)
 {
     MATH_Vector position = GetAt(instance, mav_BlendToPos, step);
     MATH_Vector sight = GetAt(instance, mav_BlendToSight, step);
@@ -124,7 +124,7 @@ void Place(OBJ_GameObject* player, AI_Instance* instance, std::int32_t step, flo
         {
             MATH_Vector here{};
             AI_Obj_GetPosition(player, &here);
-            const MATH_Vector along = Lerp(Get(instance, mv_BlendFromPos), position, t);
+            const MATH_Vector along = OrientbehaviourLerp(Get(instance, mv_BlendFromPos), position, t);
             const MATH_Vector shift{here.x - along.x, here.y - along.y, here.z - along.z};
             Set(instance, mv_BlendFromPos, Plus(Get(instance, mv_BlendFromPos), shift));
             position = Plus(position, shift);
@@ -141,14 +141,15 @@ void Place(OBJ_GameObject* player, AI_Instance* instance, std::int32_t step, flo
         const float a = AI_Vec_SignedAngle(&before, &fatherSight, &z);
         if (!IsNullPoint(position))
         {
-            Set(instance, mv_BlendFromPos, TurnedAboutZ(Get(instance, mv_BlendFromPos), a));
-            position = TurnedAboutZ(position, a);
+            Set(instance, mv_BlendFromPos, OrientbehaviourTurnedAboutZ(Get(instance, mv_BlendFromPos), a));
+            position = OrientbehaviourTurnedAboutZ(position, a);
             SetAt(instance, mav_BlendToPos, step, position);
         }
         if (!IsNullPoint(sight))
         {
-            Set(instance, mv_BlendFromSight, TurnedAboutZ(Get(instance, mv_BlendFromSight), a));
-            sight = TurnedAboutZ(sight, a);
+            Set(instance, mv_BlendFromSight,
+                OrientbehaviourTurnedAboutZ(Get(instance, mv_BlendFromSight), a));
+            sight = OrientbehaviourTurnedAboutZ(sight, a);
             SetAt(instance, mav_BlendToSight, step, sight);
         }
         Set(instance, mv_OrientFatherSight, fatherSight);
@@ -156,7 +157,8 @@ void Place(OBJ_GameObject* player, AI_Instance* instance, std::int32_t step, flo
     }
     if (!IsNullPoint(position))
     {
-        AI_Obj_SetPosition(player, Plus(origin, Lerp(Get(instance, mv_BlendFromPos), position, t)));
+        AI_Obj_SetPosition(player,
+                           Plus(origin, OrientbehaviourLerp(Get(instance, mv_BlendFromPos), position, t)));
     }
     MATH_Vector newSight{};
     if (IsNullPoint(sight))
@@ -179,7 +181,7 @@ void Place(OBJ_GameObject* player, AI_Instance* instance, std::int32_t step, flo
     AI_Obj_SetSightAndUp(player, newSight, newUp);
 }
 
-void EndStep(ObjRef actor, AI_Instance* instance, std::int32_t step)
+void OrientbehaviourEndStep(ObjRef actor, AI_Instance* instance, std::int32_t step)
 {
     std::int32_t action = GetAt(instance, mai_BlendSlotActionB, step);
     if (action == kMoveFromStick)
@@ -230,7 +232,7 @@ int bhv_OrientToObject()
     const float start = Get(instance, mf_TurnStartTime);
     float t = 0.0f;
     fn_GetRealTimeRatio(actor, &t, start, duration);
-    Place(player, instance, step, t);
+    OrientbehaviourPlace(player, instance, step, t);
     if (Get(instance, mi_OrientStopMotion) != 0)
     {
         fn_SetSpeed(actor, MATH_Vector{});
@@ -239,7 +241,7 @@ int bhv_OrientToObject()
     fn_IsRealTimeElapsed(actor, &ended, start, duration);
     if (ended)
     {
-        EndStep(actor, instance, step);
+        OrientbehaviourEndStep(actor, instance, step);
     }
     return kGoOn;
 }

@@ -25,24 +25,23 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kWeaponMove = 1000;
+constexpr std::int32_t kPickupWeaponMove = 1000;
 constexpr std::int32_t kPickingUp = 1005;
 constexpr std::int32_t kWindingUp = 1001;
 constexpr std::int32_t kPickUpTimer = 8;
 constexpr float kPickUpLock = 0.8f;
 constexpr std::int32_t kWeaponType = 16;
 constexpr std::int32_t kSearch = IO_Manager::kFindType | IO_Manager::kFindDistance | IO_Manager::kFindHeight;
-constexpr float kReach = 0.8f;
+constexpr float kPickupReach = 0.8f;
 constexpr float kBand = 0.3f;
 constexpr std::int32_t kPickedUp = 318;
-constexpr float kQuarter = 1.570796f;
+constexpr float kPickupQuarter = 1.570796f;
 constexpr float kThrowCone = 1.047198f;
 constexpr float kThrowReach = 2.5f;
 constexpr std::int32_t kThrowQuery = 14;
 constexpr std::int32_t kCloseThrowMove = 7;
 constexpr std::int32_t kFullThrow = 773;
 constexpr std::int32_t kChargedThrow = 774;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 ObjRef IOManager()
 {
@@ -57,9 +56,9 @@ std::int32_t PickUpAction(float e)
 {
     if (e > 0.0f)
     {
-        return e < kQuarter ? 783 : 786;
+        return e < kPickupQuarter ? 783 : 786;
     }
-    return e < 0.0f && e > -kQuarter ? 784 : 785;
+    return e < 0.0f && e > -kPickupQuarter ? 784 : 785;
 }
 } // namespace
 
@@ -68,7 +67,8 @@ void fn_FindPickUpObject(ObjRef actor, std::int32_t* found)
     *found = 0;
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
-    if (!instance || Get(instance, mo_SecondWeapon) != kNoObject || Get(instance, mi_SubState) == kWeaponMove)
+    if (!instance || Get(instance, mo_SecondWeapon) != kNoObject ||
+        Get(instance, mi_SubState) == kPickupWeaponMove)
     {
         return;
     }
@@ -77,8 +77,8 @@ void fn_FindPickUpObject(ObjRef actor, std::int32_t* found)
     AI_Obj_GetPosition(frame.object(), &position);
     AI_Obj_GetSight(frame.object(), &sight);
     ObjRef weapon = kNoObject;
-    IO_Manager::fn_FindNearestIO(IOManager(), &weapon, kSearch, kWeaponType, position, sight, kReach, 0.0f,
-                                 position.z - kBand, position.z + kBand);
+    IO_Manager::fn_FindNearestIO(IOManager(), &weapon, kSearch, kWeaponType, position, sight, kPickupReach,
+                                 0.0f, position.z - kBand, position.z + kBand);
     Set(instance, mo_PickUpWeapon, weapon);
     *found = weapon != kNoObject ? 1 : 0;
 }
@@ -95,7 +95,7 @@ void fn_StartPickUp(ObjRef actor)
         return;
     }
     fn_StartRealTimer(actor, kPickUpTimer, kPickUpLock);
-    fn_SetPlayerState(actor, kWeaponMove);
+    fn_SetPlayerState(actor, kPickupWeaponMove);
     fn_SetWeaponState(actor, kPickingUp);
     MATH_Vector position{};
     MATH_Vector sight{};
@@ -104,7 +104,7 @@ void fn_StartPickUp(ObjRef actor)
     MATH_Vector point{};
     Enemies::fnv_GetClosestAxisPoint(weapon, &point, position);
     const MATH_Vector d{point.x - position.x, point.y - position.y, 0.0f};
-    fn_SetAction(actor, PickUpAction(AI_Vec_SignedAngle(&d, &sight, &kUp)));
+    fn_SetAction(actor, PickUpAction(AI_Vec_SignedAngle(&d, &sight, &MATH_ZAxis)));
     Set(instance, mb_Button1Used, 1);
     std::int32_t answer = 0;
     Combat_Manager::fni_ActorCommInteract(&answer, actor, CombatManager(), kPickedUp);
@@ -121,7 +121,7 @@ void fn_StartThrow(ObjRef actor, std::int32_t full)
     const float angle = Get(instance, mf_StickAngle);
     MATH_Vector sight{};
     AI_Obj_GetSight(frame.object(), &sight);
-    MATH_Vector axis = kUp;
+    MATH_Vector axis = MATH_ZAxis;
     MATH_Vector direction{};
     AI_Vec_RotateAroundAxis(&sight, &axis, -angle, &direction);
     ObjRef enemy = kNoObject;
@@ -132,7 +132,7 @@ void fn_StartThrow(ObjRef actor, std::int32_t full)
         fn_PerformFightMove(actor, &move, enemy, kCloseThrowMove, angle, 0);
         return;
     }
-    fn_SetPlayerState(actor, kWeaponMove);
+    fn_SetPlayerState(actor, kPickupWeaponMove);
     fn_SetWeaponState(actor, kWindingUp);
     Set(instance, mf_ThrowPower, full ? Get(instance, mf_ThrowPowerFull) : -1.0f);
     fn_SetAction(actor, full ? kFullThrow : kChargedThrow);

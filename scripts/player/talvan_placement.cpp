@@ -24,9 +24,7 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-
-bool IsNull(const MATH_Vector& v)
+bool PlacementIsNull(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -63,16 +61,16 @@ ObjRef fn_TeleportAndFace(ObjRef actor, const MATH_Vector& position, const MATH_
 {
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
-    if (!IsNull(position))
+    if (!PlacementIsNull(position))
     {
         AI_Obj_DetachFromFather(player);
         AI_Obj_SetPosition(player, position);
         AI_Col_SetZoneMatrixPosition(player, position);
     }
     MATH_Vector sight{};
-    if (!IsNull(direction) && Flattened(direction, &sight))
+    if (!PlacementIsNull(direction) && Flattened(direction, &sight))
     {
-        AI_Obj_SetUpAndSight(player, sight, kUp);
+        AI_Obj_SetUpAndSight(player, sight, MATH_ZAxis);
         Set(frame.instance(), mv_TurnTarget, sight);
         Set(frame.instance(), mv_TurnStart, sight);
     }
@@ -94,7 +92,7 @@ void fn_FaceDirectionInWait(ObjRef actor, std::int32_t* out, const MATH_Vector& 
         Set(instance, mv_TurnStart, sight);
         if (turns)
         {
-            AI_Obj_SetSightAndUp(frame.object(), sight, kUp);
+            AI_Obj_SetSightAndUp(frame.object(), sight, MATH_ZAxis);
         }
     }
     float scratch = 0.0f;

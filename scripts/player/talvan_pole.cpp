@@ -41,26 +41,26 @@ namespace
 {
 constexpr std::int32_t kSupports = 0x30;
 constexpr std::int32_t kPoleFlags = 0x20;
-constexpr std::int32_t kGroundReport = 0x40;
+constexpr std::int32_t kPoleGroundReport = 0x40;
 constexpr std::int32_t kCeilingReport = 0x100000;
 constexpr std::int32_t kJumpOffAction = 265;
 constexpr std::int32_t kLandFlags = 80;
 constexpr std::int32_t kLandBlend = 4;
 constexpr std::int32_t kNoSound = -2;
-constexpr std::uint32_t kSlideSound = 0xF01700FC;
-constexpr std::uint32_t kNoBlend = 0x80000000u;
-constexpr float kStickDeadZone = 0.25f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::uint32_t kPoleSlideSound = 0xF01700FC;
+constexpr std::uint32_t kPoleNoBlend = 0x80000000u;
+constexpr float kPoleStickDeadZone = 0.25f;
+const MATH_Vector kPoleUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum PoleKey
 {
     kJumpOff,
     kPoleAttack,
-    kFreeZoneManager,
-    kDustGenerator,
+    kPoleFreeZoneManager,
+    kPoleDustGenerator,
 };
 
-KeyCache<4>& Keys()
+KeyCache<4>& PoleKeys()
 {
     static KeyCache<4> cache({{type::Function, 0x33000BB9},
                               {type::Function, 0x33000926},
@@ -96,32 +96,32 @@ struct Pole
     MATH_Vector f; // the facing toward the axis
 };
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector PoleUnit(const MATH_Vector& v)
 {
     const float length = COL_Length(v);
     return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
 }
 
-MATH_Vector Flat(const MATH_Vector& v)
+MATH_Vector PoleFlat(const MATH_Vector& v)
 {
-    return Unit({v.x, v.y, 0.0f});
+    return PoleUnit({v.x, v.y, 0.0f});
 }
 
-MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle)
+MATH_Vector PoleTurnedAboutZ(const MATH_Vector& v, float angle)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     return {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
 }
 
-MATH_Vector AxisZ(OBJ_GameObject* object)
+MATH_Vector PoleAxisZ(OBJ_GameObject* object)
 {
     MATH_Vector z{};
     AI_Obj_GetWorldAxisZ(object, &z);
     return z;
 }
 
-float Now(ObjRef actor)
+float PoleNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
@@ -135,14 +135,14 @@ bool Quadrant(const Pole& p, std::int32_t quadrant)
     return out != 0;
 }
 
-bool Down(const Pole& p, std::int32_t button)
+bool PoleDown(const Pole& p, std::int32_t button)
 {
     std::int32_t out = 0;
     fn_IsButtonDown(p.actor, &out, Get(p.instance, mi_PadIndex), button);
     return out != 0;
 }
 
-bool PressedWithin(const Pole& p, std::int32_t button, float window)
+bool PolePressedWithin(const Pole& p, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(p.actor, &out, Get(p.instance, mi_PadIndex), button, window);
@@ -161,8 +161,8 @@ MATH_Vector CameraSight(const Pole& p)
     fno_SnapFollowerToCamera(p.actor, &follower);
     MATH_Vector view{};
     AI_Obj_GetSight(ObjectOf(follower), &view);
-    view = Flat(view);
-    return COL_LengthSq(view) > 0.0f ? view : Flat(p.sight);
+    view = PoleFlat(view);
+    return COL_LengthSq(view) > 0.0f ? view : PoleFlat(p.sight);
 }
 
 Input ReadInput(const Pole& p)
@@ -170,8 +170,8 @@ Input ReadInput(const Pole& p)
     Input in{false, false, false, false, 1.0f};
     if (p.mode == 0)
     {
-        in.climb = Down(p, 5);
-        in.slide = !in.climb && Down(p, 1);
+        in.climb = PoleDown(p, 5);
+        in.slide = !in.climb && PoleDown(p, 1);
         const float angle = Get(p.instance, mf_StickAngle);
         in.turnA = Quadrant(p, 3) || (Quadrant(p, 1) && angle < 0.0f);
         in.turnB = Quadrant(p, 4) || (Quadrant(p, 1) && angle > 0.0f);
@@ -188,18 +188,18 @@ Input ReadInput(const Pole& p)
         }
         return in;
     }
-    if (std::fabs(stick.y) > kStickDeadZone)
+    if (std::fabs(stick.y) > kPoleStickDeadZone)
     {
         in.slide = stick.y > 0.0f;
         in.climb = stick.y < 0.0f;
     }
     if (p.mode == 2)
     {
-        in.turnA = stick.x > kStickDeadZone;
-        in.turnB = stick.x < -kStickDeadZone;
+        in.turnA = stick.x > kPoleStickDeadZone;
+        in.turnB = stick.x < -kPoleStickDeadZone;
         return in;
     }
-    if (!(std::fabs(stick.x) > kStickDeadZone))
+    if (!(std::fabs(stick.x) > kPoleStickDeadZone))
     {
         return in;
     }
@@ -228,24 +228,24 @@ void EndSlideSound(const Pole& p, float seconds)
 // The support within reach: the nearest element of either kind, its ends ordered upward. False without.
 bool FindSupport(Pole& p)
 {
-    const MATH_Vector query = COL_Add(p.position, AxisZ(p.player));
+    const MATH_Vector query = COL_Add(p.position, PoleAxisZ(p.player));
     p.hit = AI_Col_QuerySphere(p.player, 0, query, 2.0f) ? AI_Col_FindNearestQueryHit(0, query, 1, kSupports) : -1;
     if (p.hit < 0)
     {
         return false;
     }
-    AI_Col_OrientQueryHit(0, p.hit, kUp);
+    AI_Col_OrientQueryHit(0, p.hit, kPoleUp);
     MATH_Vector a{};
     MATH_Vector b{};
     AI_Col_GetQueryHitPoint(0, p.hit, 0, &a);
     AI_Col_GetQueryHitPoint(0, p.hit, 1, &b);
-    p.d = Unit(COL_Sub(b, a));
+    p.d = PoleUnit(COL_Sub(b, a));
     AI_Col_GetQueryHitClosestTo(0, p.hit, query, &p.c);
     p.pole = AI_Col_GetQueryHitInfo(0, p.hit) == kPoleFlags;
     p.radius = AI_Col_GetQueryHitValue(0, p.hit);
     Set(p.instance, mf_PoleRadius, p.radius);
     // The sight with its part along the axis taken out: the facing toward the axis.
-    p.f = Unit(COL_Sub(p.sight, COL_Mul(p.d, COL_Dot(p.sight, p.d))));
+    p.f = PoleUnit(COL_Sub(p.sight, COL_Mul(p.d, COL_Dot(p.sight, p.d))));
     if (COL_LengthSq(p.f) == 0.0f)
     {
         p.f = p.sight;
@@ -254,7 +254,7 @@ bool FindSupport(Pole& p)
 }
 
 // Round the support at its radius, up along its axis, moving only along it.
-void Place(const Pole& p)
+void PolePlace(const Pole& p)
 {
     MATH_Vector body = p.c;
     if (p.pole)
@@ -275,17 +275,17 @@ void Place(const Pole& p)
         Diag_Hook("Talvan : support with a radius that is not a pole", {p.radius});
     }
     AI_Obj_SetUpAndSight(p.player, p.f, p.d);
-    AI_Obj_SetPosition(p.player, COL_Sub(body, AxisZ(p.player)));
+    AI_Obj_SetPosition(p.player, COL_Sub(body, PoleAxisZ(p.player)));
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(p.player, &speed);
     fn_SetSpeed(p.actor, COL_Mul(p.d, COL_Dot(speed, p.d)));
     if (p.pole)
     {
-        fn_SetGrabPoint(p.actor, COL_Sub(p.c, kUp));
+        fn_SetGrabPoint(p.actor, COL_Sub(p.c, kPoleUp));
     }
 }
 
-int Land(const Pole& p)
+int PoleLand(const Pole& p)
 {
     EndSlideSound(p, 0.1f);
     AI_Obj_DetachFromFather(p.player);
@@ -316,14 +316,14 @@ int Land(const Pole& p)
 
 // Button 0 on a pole: off it, away along the snapped direction, the jump animation started further the
 // closer that direction lies to the sight.
-int JumpOff(const Pole& p)
+int PoleJumpOff(const Pole& p)
 {
     EndSlideSound(p, 0.0f);
     AI_Col_ChangeZoneMaskB(p.player, 0, 2);
     fn_MoveBodyZones(p.actor, {}, 0.2f);
     OBJ_GameObject* owner = AI_Col_GetQueryHitObject(0, p.hit);
-    MATH_Vector direction = Flat(p.sight);
-    if (Get(p.instance, mf_StickStrength) > kStickDeadZone)
+    MATH_Vector direction = PoleFlat(p.sight);
+    if (Get(p.instance, mf_StickStrength) > kPoleStickDeadZone)
     {
         const MATH_Vector stick = Get(p.instance, mv_Stick);
         const MATH_Vector ahead = CameraSight(p);
@@ -332,20 +332,20 @@ int JumpOff(const Pole& p)
     }
     MATH_Vector jump{};
     fn_vSnapDirToAxes(p.actor, &jump, RefOf(owner), &direction);
-    if (Get(p.instance, mf_StickStrength) > kStickDeadZone)
+    if (Get(p.instance, mf_StickStrength) > kPoleStickDeadZone)
     {
         jump = COL_Mul(jump, -1.0f);
     }
     Set(p.instance, mo_StrandObject, kNoObject);
     Set(p.instance, mb_JumpOffSide, 0);
-    const MATH_Vector flat = Flat(p.sight);
+    const MATH_Vector flat = PoleFlat(p.sight);
     const float angle = std::atan2(flat.x * jump.y - flat.y * jump.x, COL_Dot(flat, jump));
     const float k = std::clamp(1.0f - std::fabs(angle) / 3.141593f, 0.0f, 1.0f);
-    fn_EnterFall(p.actor, kJumpOffAction, Keys().Function(kJumpOff));
+    fn_EnterFall(p.actor, kJumpOffAction, PoleKeys().Function(kJumpOff));
     AI_Ani_SetFrame(p.player, 0,
                     static_cast<float>(AI_Ani_GetFrameCount(p.player, 0)) * std::fmin(k, 0.5f), 0);
     Set(p.instance, mi_OrientStep, 0);
-    Set(p.instance, mf_TurnStartTime, Now(p.actor));
+    Set(p.instance, mf_TurnStartTime, PoleNow(p.actor));
     SetAt(p.instance, maf_JumpParams, 0, (1.0f - k) * AI_Act_GetActionDuration(p.player, kJumpOffAction));
     Set(p.instance, mv_BlendFromSight, flat);
     SetAt(p.instance, mav_BlendToSight, 0, jump);
@@ -385,7 +385,7 @@ void PlayIdle(const Pole& p)
 bool AtFoot(const Pole& p)
 {
     const MATH_Vector feet = p.pole ? COL_Add(p.position, COL_Mul(p.sight, p.radius + 0.5f)) : p.position;
-    const MATH_Vector q = COL_Add(feet, COL_Mul(AxisZ(p.player), 0.5f));
+    const MATH_Vector q = COL_Add(feet, COL_Mul(PoleAxisZ(p.player), 0.5f));
     std::int32_t best = -1;
     float nearest = 0.0f;
     const std::int32_t count = AI_Col_GetQueryHitCount(0);
@@ -395,7 +395,7 @@ bool AtFoot(const Pole& p)
         {
             continue;
         }
-        AI_Col_OrientQueryHit(0, i, kUp);
+        AI_Col_OrientQueryHit(0, i, kPoleUp);
         MATH_Vector top{};
         AI_Col_GetQueryHitPoint(0, i, 1, &top);
         const float distance = COL_Length(COL_Sub(top, q));
@@ -411,8 +411,8 @@ bool AtFoot(const Pole& p)
     }
     MATH_Vector lower{};
     AI_Col_GetQueryHitPoint(0, best, 0, &lower);
-    Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZoneManager], RefOf(AI_CurObject), kNoObject, 1, 8, lower,
-                                             1.3125f, {}, 0, 1.0f, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(PoleKeys()[kPoleFreeZoneManager], RefOf(AI_CurObject), kNoObject,
+                                             1, 8, lower, 1.3125f, {}, 0, 1.0f, 0.0f);
     const float distance = COL_Length(COL_Sub(lower, feet));
     if (!(distance < 0.5f))
     {
@@ -434,19 +434,20 @@ bool AtFoot(const Pole& p)
     return true;
 }
 
-void Slide(const Pole& p)
+void PoleSlide(const Pole& p)
 {
     std::int32_t due = 0;
     fn_IsRealTimeElapsed(p.actor, &due, Get(p.instance, mf_ColumnDustTime), 0.1f);
     if (Get(p.instance, mi_ColumnSurface) == 2 && due)
     {
-        Set(p.instance, mf_ColumnDustTime, Now(p.actor));
-        AI_PartGen_AddEntry(Keys().Object(kDustGenerator), p.c, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, kUp, nullptr);
+        Set(p.instance, mf_ColumnDustTime, PoleNow(p.actor));
+        AI_PartGen_AddEntry(PoleKeys().Object(kPoleDustGenerator), p.c, {1.0f, 0.0f, 0.0f},
+                            {0.0f, 1.0f, 0.0f}, kPoleUp, nullptr);
     }
     fn_SetAction(p.actor, Get(p.instance, mi_PoleSlideAction));
     if (Get(p.instance, mi_PoleSlideSound) == kNoSound)
     {
-        Set(p.instance, mi_PoleSlideSound, AI_Snd_PlayEventTracked(p.player, 2, kSlideSound));
+        Set(p.instance, mi_PoleSlideSound, AI_Snd_PlayEventTracked(p.player, 2, kPoleSlideSound));
     }
     const float frequency =
         p.mode == 2 ? std::fmax(5.0f, (Get(p.instance, mf_StickStrength) - 0.6f) / 0.4f * 15.0f) : 15.0f;
@@ -456,7 +457,8 @@ void Slide(const Pole& p)
 // A quarter turn round the pole: the reference direction turned, the strand pushed the other way.
 void QuarterTurn(const Pole& p, bool turnA)
 {
-    const MATH_Vector turned = TurnedAboutZ(Get(p.instance, mv_CatchSight), turnA ? -1.570796f : 1.570796f);
+    const MATH_Vector turned =
+        PoleTurnedAboutZ(Get(p.instance, mv_CatchSight), turnA ? -1.570796f : 1.570796f);
     Set(p.instance, mv_CatchSight, turned);
     MATH_Vector x{};
     AI_Obj_GetWorldAxisX(p.player, &x);
@@ -467,7 +469,7 @@ void QuarterTurn(const Pole& p, bool turnA)
         AI_Mdf_AddRopeAcceleration(strand, COL_Mul(x, turnA ? 250.0f : -250.0f));
     }
     const std::int32_t action = Get(p.instance, turnA ? mi_PoleTurnActionA : mi_PoleTurnActionB);
-    fn_SetAction(p.actor, static_cast<std::int32_t>(kNoBlend | static_cast<std::uint32_t>(action)));
+    fn_SetAction(p.actor, static_cast<std::int32_t>(kPoleNoBlend | static_cast<std::uint32_t>(action)));
     if (p.mode == 1)
     {
         Set(p.instance, mi_UsedWorldQuadrant, Get(p.instance, mi_StickWorldQuadrant));
@@ -479,7 +481,7 @@ void QuarterTurn(const Pole& p, bool turnA)
     }
 }
 
-void Climb(const Pole& p)
+void PoleClimb(const Pole& p)
 {
     if (!p.input.climb && !p.input.slide)
     {
@@ -490,7 +492,7 @@ void Climb(const Pole& p)
         return;
     }
     const float factor = p.input.climb && !p.input.slide ? p.input.factor : 0.0f;
-    const MATH_Vector way = p.input.climb ? kUp : MATH_Vector{0.0f, 0.0f, -1.0f};
+    const MATH_Vector way = p.input.climb ? kPoleUp : MATH_Vector{0.0f, 0.0f, -1.0f};
     AI_Col_OrientQueryHit(0, p.hit, way);
     MATH_Vector end{};
     AI_Col_GetQueryHitPoint(0, p.hit, 1, &end);
@@ -514,10 +516,10 @@ int Holding(Pole& p)
         fn_ReleaseFromColumn(p.actor, kNoAction);
         return StopTrack();
     }
-    Place(p);
-    if (AI_Col_HasReport(p.player, kGroundReport))
+    PolePlace(p);
+    if (AI_Col_HasReport(p.player, kPoleGroundReport))
     {
-        return Land(p);
+        return PoleLand(p);
     }
     OBJ_GameObject* owner = AI_Col_GetQueryHitObject(0, p.hit);
     if (AI_Col_FindReportByMaterial(p.player, 0x40, 0x20) >= 0 || AI_Col_FindReportByMaterial(p.player, 0x80, 0x08) >= 0 ||
@@ -537,9 +539,9 @@ int Holding(Pole& p)
         const float played = count > 0.0f ? AI_Ani_GetFrame(p.player, 0) / count : 1.0f;
         EndSlideSound(p, (1.0f - played) * 0.7f);
     }
-    if (p.pole && PressedWithin(p, 0, 0.15f))
+    if (p.pole && PolePressedWithin(p, 0, 0.15f))
     {
-        return JumpOff(p);
+        return PoleJumpOff(p);
     }
     std::int32_t pressed = 0;
     fn_IsButtonJustPressed(p.actor, &pressed, Get(p.instance, mi_PadIndex), 2);
@@ -551,13 +553,13 @@ int Holding(Pole& p)
     if (Get(p.instance, mi_ColumnJumping) && !busy)
     {
         EndSlideSound(p, 0.0f);
-        Set(p.instance, mi_ColumnJumping, PressedWithin(p, 2, 0.2f) ? 1 : 0);
+        Set(p.instance, mi_ColumnJumping, PolePressedWithin(p, 2, 0.2f) ? 1 : 0);
         Set(p.instance, mb_StandInterrupt, 0);
         fn_SetAction(p.actor, Get(p.instance, mi_PoleAttackAction));
-        fn_SwitchBehaviour(p.actor, Keys().Function(kPoleAttack));
+        fn_SwitchBehaviour(p.actor, PoleKeys().Function(kPoleAttack));
         return StopTrack();
     }
-    if (p.mode != 0 && p.pole && (PressedWithin(p, 1, 0.1f) || Get(p.instance, mb_ReleaseRequest)))
+    if (p.mode != 0 && p.pole && (PolePressedWithin(p, 1, 0.1f) || Get(p.instance, mb_ReleaseRequest)))
     {
         Set(p.instance, mb_ReleaseRequest, 0);
         fn_ReleaseFromColumn(p.actor, kNoAction);
@@ -574,7 +576,7 @@ int Holding(Pole& p)
     const bool foot = AtFoot(p);
     if (!foot && p.input.slide && !busy)
     {
-        Slide(p);
+        PoleSlide(p);
         return kGoOn;
     }
     if (!AI_Act_TestItemFlags(p.player, 0x04) && (p.input.turnA || p.input.turnB))
@@ -582,7 +584,7 @@ int Holding(Pole& p)
         QuarterTurn(p, p.input.turnA);
         return kGoOn;
     }
-    Climb(p);
+    PoleClimb(p);
     return kGoOn;
 }
 } // namespace

@@ -32,49 +32,48 @@ namespace
 {
 constexpr std::uint32_t kPoleKey = 0xBB000024;
 constexpr std::uint32_t kRopeKey = 0x1E00000F;
-constexpr std::int32_t kOwnSlot = 0;
-constexpr std::int32_t kLineHit = 1;
+constexpr std::int32_t kPolecatchOwnSlot = 0;
+constexpr std::int32_t kPolecatchLineHit = 1;
 constexpr std::int32_t kPoleOrRope = 0x1000020;
 constexpr std::int32_t kRopeFlag = 0x1000000;
 constexpr std::int32_t kPoleFlag = 0x20;
 constexpr std::int32_t kPoleElements = 0x30;
 constexpr std::int32_t kReleaseTimer = 0;
-constexpr std::int32_t kGroundReport = 0x40;
-constexpr std::int32_t kWallReport = 0x80;
-constexpr std::int32_t kFallMode = 4;
+constexpr std::int32_t kPolecatchGroundReport = 0x40;
+constexpr std::int32_t kPolecatchWallReport = 0x80;
+constexpr std::int32_t kPolecatchFallMode = 4;
 constexpr std::int32_t kHoldMode = 9;
-constexpr std::int32_t kWallRunState = 1056;
+constexpr std::int32_t kPolecatchWallRunState = 1056;
 constexpr std::int32_t kFallState = 1042;
 constexpr std::int32_t kRopeState = 1096;
 constexpr std::int32_t kFlipAction = 232;
 constexpr std::int32_t kWalkUpAction = 242;
 constexpr float kHandHeight = 1.419f;
-constexpr float kQuarter = 0.785398f;
-constexpr float kThreeQuarters = 2.356194f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr float kPolecatchQuarter = 0.785398f;
+constexpr float kPolecatchThreeQuarters = 2.356194f;
 
-AI_Function* Behaviour(std::uint32_t key)
+AI_Function* PolecatchBehaviour(std::uint32_t key)
 {
     static KeyCache<2> cache({{type::Function, kPoleKey}, {type::Function, kRopeKey}});
     cache.Refresh();
     return cache.Function(key == kPoleKey ? 0 : 1);
 }
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector PolecatchUnit(const MATH_Vector& v)
 {
     MATH_Vector out{};
     AI_Vec_Normalize(&v, &out);
     return out;
 }
 
-MATH_Vector PositionOf(OBJ_GameObject* object)
+MATH_Vector PolecatchPositionOf(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
     return p;
 }
 
-MATH_Vector SightOf(OBJ_GameObject* object)
+MATH_Vector PolecatchSightOf(OBJ_GameObject* object)
 {
     MATH_Vector s{};
     AI_Obj_GetSight(object, &s);
@@ -85,12 +84,12 @@ MATH_Vector SightOf(OBJ_GameObject* object)
 // query each).
 bool TouchesSurface(OBJ_GameObject* player, std::int32_t kind)
 {
-    return AI_Col_FindReportByMaterial(player, kWallReport, kind) != -1 ||
-           AI_Col_FindReportByMaterial(player, kGroundReport, kind) != -1;
+    return AI_Col_FindReportByMaterial(player, kPolecatchWallReport, kind) != -1 ||
+           AI_Col_FindReportByMaterial(player, kPolecatchGroundReport, kind) != -1;
 }
 
 // The slot to read: the player's own sphere on a pole or rope surface, else the caller's; -1 for none.
-std::int32_t SlotToRead(OBJ_GameObject* player, std::int32_t given)
+std::int32_t PolecatchSlotToRead(OBJ_GameObject* player, std::int32_t given)
 {
     std::int32_t kind = 2;
     if (!TouchesSurface(player, 2))
@@ -99,13 +98,13 @@ std::int32_t SlotToRead(OBJ_GameObject* player, std::int32_t given)
     }
     if (kind & 2)
     {
-        AI_Col_QuerySphereLocal(player, kOwnSlot, {0.0f, 0.0f, 0.8f}, 1.2f);
-        return kOwnSlot;
+        AI_Col_QuerySphereLocal(player, kPolecatchOwnSlot, {0.0f, 0.0f, 0.8f}, 1.2f);
+        return kPolecatchOwnSlot;
     }
     if (kind == 4)
     {
-        AI_Col_QuerySphereLocal(player, kOwnSlot, {0.0f, 0.0f, 0.8f}, 3.0f);
-        return kOwnSlot;
+        AI_Col_QuerySphereLocal(player, kPolecatchOwnSlot, {0.0f, 0.0f, 0.8f}, 3.0f);
+        return kPolecatchOwnSlot;
     }
     return IsQuerySlot(given) ? given : -1;
 }
@@ -114,8 +113,8 @@ std::int32_t SlotToRead(OBJ_GameObject* player, std::int32_t given)
 bool CatchRope(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, OBJ_GameObject* segment,
                OBJ_GameObject* owner)
 {
-    const MATH_Vector position = PositionOf(player);
-    const MATH_Vector ownerPosition = PositionOf(owner);
+    const MATH_Vector position = PolecatchPositionOf(player);
+    const MATH_Vector ownerPosition = PolecatchPositionOf(owner);
     const float hands = position.z + kHandHeight;
     const float top = ownerPosition.z;
     const float length = AI_Mdf_GetStrandLength(segment);
@@ -123,26 +122,26 @@ bool CatchRope(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, OBJ_
     {
         return false;
     }
-    MATH_Vector sight = SightOf(player);
+    MATH_Vector sight = PolecatchSightOf(player);
     MATH_Vector snapped{};
     fn_vSnapDirToAxes(actor, &snapped, RefOf(owner), &sight);
-    const MATH_Vector ownerSight = SightOf(owner);
-    MATH_Vector z = kUp;
+    const MATH_Vector ownerSight = PolecatchSightOf(owner);
+    MATH_Vector z = MATH_ZAxis;
     const float angle = AI_Vec_SignedAngle(&snapped, &ownerSight, &z);
     std::int32_t action = 0;
     float offset = 0.0f;
     const std::int32_t state = Get(instance, mi_SubState);
-    if (state == kWallRunState)
+    if (state == kPolecatchWallRunState)
     {
         action = angle > 0.0f ? 891 : 892;
     }
     else if (state == kFallState)
     {
-        if (angle >= -kThreeQuarters && angle <= -kQuarter)
+        if (angle >= -kPolecatchThreeQuarters && angle <= -kPolecatchQuarter)
         {
             action = 892;
         }
-        else if (angle >= kQuarter && angle <= kThreeQuarters)
+        else if (angle >= kPolecatchQuarter && angle <= kPolecatchThreeQuarters)
         {
             action = 891;
         }
@@ -172,7 +171,7 @@ bool CatchRope(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, OBJ_
     fn_SetAction(actor, action);
     fn_SetState(actor, kHoldMode);
     fn_SetPlayerState(actor, kRopeState);
-    fn_SwitchBehaviour(actor, Behaviour(kRopeKey));
+    fn_SwitchBehaviour(actor, PolecatchBehaviour(kRopeKey));
     return true;
 }
 
@@ -180,8 +179,8 @@ bool CatchRope(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, OBJ_
 bool CatchPole(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, std::int32_t slot, std::int32_t hit,
                OBJ_GameObject* object, std::int32_t flags, const MATH_Vector& direction)
 {
-    const MATH_Vector position = PositionOf(player);
-    AI_Col_OrientQueryHit(slot, hit, kUp);
+    const MATH_Vector position = PolecatchPositionOf(player);
+    AI_Col_OrientQueryHit(slot, hit, MATH_ZAxis);
     MATH_Vector bottom{};
     MATH_Vector top{};
     MATH_Vector closest{};
@@ -193,14 +192,15 @@ bool CatchPole(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, std:
     float along = COL_Length(COL_Sub(bottom, closest));
     MATH_Vector toward = COL_Sub(closest, position);
     toward.z = 0.0f;
-    toward = COL_LengthSq(toward) > 0.0f ? Unit(toward) : direction;
-    const bool nearTop =
-        along > length - 2.0f && AI_Col_FindConnectedQueryHit(slot, hit, kLineHit, kPoleElements, 0) == -1;
-    const bool nearBottom = along <= 0.5f && AI_Col_FindConnectedQueryHit(slot, hit, kLineHit, kPoleElements, 1) == -1;
+    toward = COL_LengthSq(toward) > 0.0f ? PolecatchUnit(toward) : direction;
+    const bool nearTop = along > length - 2.0f &&
+                         AI_Col_FindConnectedQueryHit(slot, hit, kPolecatchLineHit, kPoleElements, 0) == -1;
+    const bool nearBottom =
+        along <= 0.5f && AI_Col_FindConnectedQueryHit(slot, hit, kPolecatchLineHit, kPoleElements, 1) == -1;
     const bool pole = (flags & kPoleFlag) != 0;
     float time = 0.1f;
     std::int32_t action = 0;
-    if (Get(instance, mi_State) != kFallMode)
+    if (Get(instance, mi_State) != kPolecatchFallMode)
     {
         if (COL_Dot(toward, direction) < 0.707107f)
         {
@@ -229,11 +229,11 @@ bool CatchPole(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, std:
     fn_SetState(actor, kHoldMode);
     fn_SetPlayerState(actor, pole ? 1091 : 1092);
     AI_Obj_AttachToFather(player, object);
-    MATH_Vector reach = Unit(COL_Sub(closest, position));
+    MATH_Vector reach = PolecatchUnit(COL_Sub(closest, position));
     MATH_Vector sight{};
     fn_vSnapDirToAxes(actor, &sight, RefOf(object), &reach);
     Set(instance, mv_StrandAxis, sight);
-    MATH_Vector target = COL_Add(bottom, COL_Mul(Unit(COL_Sub(top, bottom)), along));
+    MATH_Vector target = COL_Add(bottom, COL_Mul(PolecatchUnit(COL_Sub(top, bottom)), along));
     Set(instance, mi_StrandMode, 0);
     if (pole)
     {
@@ -250,7 +250,8 @@ bool CatchPole(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, std:
     fn_PlayFigureIdle(actor, 2, 0, 2.0f);
     fn_PlayFigureAction(actor, 0, 0.5f);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, target, sight, kUp, time, action, 0, Behaviour(kPoleKey), kNoAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, target, sight, MATH_ZAxis, time, action, 0,
+                                      PolecatchBehaviour(kPoleKey), kNoAction);
     fn_StartOrientStep(actor, 1, 0);
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
     AI_Dyn_SetFlags(player, 0, 0x40000000);
@@ -268,12 +269,13 @@ void fn_TryCatchPoleOrRope(ObjRef actor, std::int32_t* out, std::int32_t slot, c
     {
         return;
     }
-    const std::int32_t read = SlotToRead(player, slot);
+    const std::int32_t read = PolecatchSlotToRead(player, slot);
     if (read == -1 || AI_Col_GetQueryHitCount(read) <= 0)
     {
         return;
     }
-    const std::int32_t hit = AI_Col_FindNearestQueryHit(read, PositionOf(player), kLineHit, kPoleOrRope);
+    const std::int32_t hit =
+        AI_Col_FindNearestQueryHit(read, PolecatchPositionOf(player), kPolecatchLineHit, kPoleOrRope);
     if (hit == -1)
     {
         return;

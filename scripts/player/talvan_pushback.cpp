@@ -30,32 +30,32 @@ namespace scripts::Talvan
 {
 namespace
 {
-inline constexpr auto mv_LandingSight = VarOf<MATH_Vector>(kVars, "mv_LandingSight");
+inline constexpr auto kPushbackLandingSight = VarOf<MATH_Vector>(kVars, "mv_LandingSight");
 
-constexpr std::int32_t kFlight = 2901;
+constexpr std::int32_t kPushbackFlight = 2901;
 constexpr std::int32_t kRebound = 2903;
 constexpr std::int32_t kFlightTimer = 13;
-constexpr std::int32_t kWallReport = 128;
-constexpr std::int32_t kGroundReport = 64;
+constexpr std::int32_t kPushbackWallReport = 128;
+constexpr std::int32_t kPushbackGroundReport = 64;
 constexpr std::int32_t kHeldMaterial = 32;
-constexpr float kFacingWall = 0.707107f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr float kPushbackFacingWall = 0.707107f;
 
-enum Key
+enum PushbackKey
 {
-    kEnterHook,
-    kLeaveHook,
-    kKeyCount
+    kPushbackEnterHook,
+    kPushbackLeaveHook,
+    kPushbackKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kPushbackKeyCount>& PushbackKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Function, kPushBackEnterKey}, {type::Function, kPushBackLeaveKey}});
+    static KeyCache<kPushbackKeyCount> cache(
+        {{type::Function, kPushBackEnterKey}, {type::Function, kPushBackLeaveKey}});
     cache.Refresh();
     return cache;
 }
 
-int Fall(ObjRef actor, AI_Instance* instance, std::int32_t action)
+int PushbackFall(ObjRef actor, AI_Instance* instance, std::int32_t action)
 {
     fn_LeaveGroundDefault(actor, action, 0, 0, kNoAction, 0, 0, 1);
     Set(instance, mv_TurnTarget, MATH_Vector{});
@@ -68,7 +68,7 @@ bool Rebound(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     MATH_Vector sight{};
     AI_Obj_GetSight(player, &sight);
     MATH_Vector normal{};
-    if (!AI_Col_GetReportNormalDir(player, kWallReport, &sight, kFacingWall, &normal))
+    if (!AI_Col_GetReportNormalDir(player, kPushbackWallReport, &sight, kPushbackFacingWall, &normal))
     {
         return false;
     }
@@ -77,7 +77,7 @@ bool Rebound(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     AI_Vec_Normalize(&normal, &flat);
     const MATH_Vector facing = COL_Mul(flat, -1.0f);
     SetAt(instance, mav_BlendToSight, 0, facing);
-    AI_Obj_SetSightAndUp(player, facing, kUp);
+    AI_Obj_SetSightAndUp(player, facing, MATH_ZAxis);
     fn_Hurt_Simple(actor, 10.0f, kNoAction, kNoAction);
     fn_AnnounceLandingZoneHere(actor);
     const std::int32_t entry = Get(instance, mi_CurrentAction);
@@ -86,7 +86,7 @@ bool Rebound(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     return true;
 }
 
-int Flight(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
+int PushbackFlight(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
 {
     std::int32_t found = 0;
     fn_TryWallActionAlongSpeed(actor, &found);
@@ -94,11 +94,11 @@ int Flight(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     {
         return StopTrack();
     }
-    if (AI_Act_GetActionItem(player) < 2 && AI_Col_HasReport(player, kWallReport))
+    if (AI_Act_GetActionItem(player) < 2 && AI_Col_HasReport(player, kPushbackWallReport))
     {
         OBJ_GameObject* preset = ObjectOf(Get(instance, mo_PresetTarget));
-        if ((AI_Col_GetReportMaterialFlags(player, kWallReport) & kHeldMaterial) && preset &&
-            AI_Col_GetReportOtherObject(player, kWallReport) == preset)
+        if ((AI_Col_GetReportMaterialFlags(player, kPushbackWallReport) & kHeldMaterial) && preset &&
+            AI_Col_GetReportOtherObject(player, kPushbackWallReport) == preset)
         {
             return StopTrack();
         }
@@ -111,9 +111,9 @@ int Flight(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     if (AI_Time_GetTimerLeft(kFlightTimer) <= 0.0f)
     {
         Set(instance, mo_PresetTarget, kNoObject);
-        if (AI_Col_HasReport(player, kGroundReport) && (action == 485 || action == 488))
+        if (AI_Col_HasReport(player, kPushbackGroundReport) && (action == 485 || action == 488))
         {
-            fn_AttachToCarrier(actor, RefOf(AI_Col_GetReportOtherObject(player, kGroundReport)));
+            fn_AttachToCarrier(actor, RefOf(AI_Col_GetReportOtherObject(player, kPushbackGroundReport)));
             float height = 0.0f;
             fn_fGetFallHeight(actor, &height);
             fn_Land(actor, 1, height);
@@ -129,7 +129,7 @@ int Flight(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
         fn_SetAction(actor, action + 1);
         return kGoOn;
     }
-    return Fall(actor, instance, 433);
+    return PushbackFall(actor, instance, 433);
 }
 
 int Rebounding(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
@@ -140,12 +140,12 @@ int Rebounding(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     const MATH_Vector toward = GetAt(instance, mav_BlendToSight, 0);
     MATH_Vector turned{};
     AI_Vec_Slerp(&sight, &toward, std::clamp(10.0f * AI_Time_GetFrameTime(), 0.0f, 1.0f), &turned);
-    AI_Obj_SetSightAndUp(player, turned, kUp);
+    AI_Obj_SetSightAndUp(player, turned, MATH_ZAxis);
     if (!AI_Act_IsActionEnded(player))
     {
         return kGoOn;
     }
-    return Fall(actor, instance, Get(instance, mi_CurrentAction) == 490 ? 492 : 493);
+    return PushbackFall(actor, instance, Get(instance, mi_CurrentAction) == 490 ? 492 : 493);
 }
 } // namespace
 
@@ -161,7 +161,8 @@ int bhv_PushBack_OnEnter()
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
     MATH_Vector sight{};
     AI_Obj_GetSight(procedure.object(), &sight);
-    Set(instance, mv_LandingSight, Get(instance, mi_CurrentAction) == 487 ? COL_Mul(sight, -1.0f) : sight);
+    Set(instance, kPushbackLandingSight,
+        Get(instance, mi_CurrentAction) == 487 ? COL_Mul(sight, -1.0f) : sight);
     AI_Time_StartRealTimer(kFlightTimer, 0.5f);
     return kGoOn;
 }
@@ -177,12 +178,12 @@ int bhv_PushBack()
         return kGoOn;
     }
     Set(instance, mi_CommAction, 2);
-    const KeyCache<kKeyCount>& keys = Keys();
-    ListenToTrackChange(player, keys.Function(kEnterHook), keys.Function(kLeaveHook));
+    const KeyCache<kPushbackKeyCount>& keys = PushbackKeys();
+    ListenToTrackChange(player, keys.Function(kPushbackEnterHook), keys.Function(kPushbackLeaveHook));
     switch (Get(instance, mi_SubState))
     {
-    case kFlight:
-        return Flight(actor, instance, player);
+    case kPushbackFlight:
+        return PushbackFlight(actor, instance, player);
     case kRebound:
         return Rebounding(actor, instance, player);
     default:

@@ -36,32 +36,32 @@ namespace
 {
 constexpr std::int32_t kSideLeft = 2;
 constexpr std::int32_t kSideRight = 3;
-constexpr std::int32_t kForward = 4;
-constexpr std::int32_t kBackward = 5;
+constexpr std::int32_t kPushpullForward = 4;
+constexpr std::int32_t kPushpullBackward = 5;
 constexpr std::int32_t kAtRest = 6;
 constexpr std::int32_t kCaseActions[] = {297, 298, 294, 295, 293}; // cases 2 to 6
 constexpr float kForwardLimit = 0.69812f;
 constexpr float kBackwardLimit = 2.44342f;
 constexpr float kSideFrom = 0.87265f;
 constexpr float kSideTo = 2.26889f;
-constexpr float kDeadZone = 0.25f;
+constexpr float kPushpullDeadZone = 0.25f;
 constexpr std::int32_t kHoldButton = 5;
-constexpr std::int32_t kWallReport = 0x80;
+constexpr std::int32_t kPushpullWallReport = 0x80;
 constexpr std::int32_t kMovableKind = 1;
 constexpr std::int32_t kWalledKind = 9;
 constexpr std::int32_t kLooseKind = 14;
 
-enum Key
+enum PushpullKey
 {
-    kEnterHook,
-    kLeaveHook,
-    kInterface,
-    kKeyCount
+    kPushpullEnterHook,
+    kPushpullLeaveHook,
+    kPushpullInterface,
+    kPushpullKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kPushpullKeyCount>& PushpullKeys()
 {
-    static KeyCache<kKeyCount> cache(
+    static KeyCache<kPushpullKeyCount> cache(
         {{type::Function, 0x3D000B0E}, {type::Function, 0x3D000B0F}, {type::Object, 0x320031FA}});
     cache.Refresh();
     return cache;
@@ -100,12 +100,12 @@ std::int32_t StickCase(const Push& p, MATH_Vector* direction)
     if (a < kForwardLimit)
     {
         *direction = sight;
-        return kForward;
+        return kPushpullForward;
     }
     if (a > kBackwardLimit)
     {
         *direction = COL_Mul(sight, -1.0f);
-        return kBackward;
+        return kPushpullBackward;
     }
     if (a >= kSideFrom && a <= kSideTo)
     {
@@ -120,7 +120,7 @@ std::int32_t ChooseCase(const Push& p, MATH_Vector* direction)
 {
     std::int32_t posing = 0;
     fn_IsMainWeaponPosing(p.actor, &posing);
-    if (posing || !(Get(p.instance, mf_StickStrength) > kDeadZone))
+    if (posing || !(Get(p.instance, mf_StickStrength) > kPushpullDeadZone))
     {
         return kAtRest;
     }
@@ -136,7 +136,7 @@ std::int32_t ChooseCase(const Push& p, MATH_Vector* direction)
         return kAtRest;
     }
     const MATH_Vector room = COL_Add(p.position, COL_Add(COL_Mul(*direction, 0.1f), {0.0f, 0.0f, 0.7f}));
-    if (chosen != kForward && Crowded(p.player, room, 0.48f))
+    if (chosen != kPushpullForward && Crowded(p.player, room, 0.48f))
     {
         return kAtRest;
     }
@@ -176,7 +176,7 @@ bool MustLeave(const Push& p)
     fn_bCheckGroundLost(p.actor, &lost, 1);
     std::int32_t held = 0;
     fn_IsButtonDown(p.actor, &held, Get(p.instance, mi_PadIndex), kHoldButton);
-    return lost || !held || (p.kind == kWalledKind && AI_Col_HasReport(p.player, kWallReport));
+    return lost || !held || (p.kind == kWalledKind && AI_Col_HasReport(p.player, kPushpullWallReport));
 }
 
 // The walk and side layers' weights and the animation's frequency.
@@ -201,8 +201,8 @@ void Blend(const Push& p, std::int32_t chosen, float dt)
     else
     {
         const float ratio = Get(p.instance, mf_StickRatioSmooth);
-        const float target =
-            AI_Math_Clamp((ratio - kDeadZone) / (1.0f - kDeadZone), 0.0f, 1.0f - Get(p.instance, mf_PushBlendCap));
+        const float target = AI_Math_Clamp((ratio - kPushpullDeadZone) / (1.0f - kPushpullDeadZone), 0.0f,
+                                           1.0f - Get(p.instance, mf_PushBlendCap));
         walk = AI_Math_Lerp(walk, target, 0.7f * dt);
         sideBlend = 0.0f;
     }
@@ -241,8 +241,8 @@ int bhv_PushPull()
     {
         return kGoOn;
     }
-    const KeyCache<kKeyCount>& keys = Keys();
-    ListenToTrackChange(player, keys.Function(kEnterHook), keys.Function(kLeaveHook));
+    const KeyCache<kPushpullKeyCount>& keys = PushpullKeys();
+    ListenToTrackChange(player, keys.Function(kPushpullEnterHook), keys.Function(kPushpullLeaveHook));
     Set(instance, mi_CommPosition, 12);
     Set(instance, mi_WallRunPhase, 1);
     MATH_Vector position{};
@@ -266,10 +266,10 @@ int bhv_PushPull()
     {
         const float effort = Get(instance, mf_PushEffort);
         const auto strength = static_cast<std::int32_t>(effort * 85.0f);
-        FX_Manager::fn_Rumble_Add(keys[kInterface], 1, 0.1f, strength, strength);
+        FX_Manager::fn_Rumble_Add(keys[kPushpullInterface], 1, 0.1f, strength, strength);
         Set(instance, mf_PushEffort, std::max(effort - 0.05f * dt, 0.0f));
     }
-    if (!(Get(instance, mf_StickRatioSmooth) > kDeadZone) || !AI_Ani_HasLayer(player, 1))
+    if (!(Get(instance, mf_StickRatioSmooth) > kPushpullDeadZone) || !AI_Ani_HasLayer(player, 1))
     {
         Set(instance, mf_SideBlend, 0.0f);
         return kGoOn;

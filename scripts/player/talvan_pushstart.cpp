@@ -34,35 +34,34 @@ constexpr auto mf_PushPullDistance = VarOf<float>(kVars, "mf_PushPullDistance");
 constexpr auto mi_PushBlockEnd = VarOf<std::int32_t>(kVars, "mi_PushBlockEnd");
 constexpr auto mi_PushBlockMode = VarOf<std::int32_t>(kVars, "mi_PushBlockMode");
 constexpr auto mv_PushStartPos = VarOf<MATH_Vector>(kVars, "mv_PushStartPos");
-constexpr auto mi_PushPullMove = VarOf<std::int32_t>(kVars, "mi_PushPullMove");
+constexpr auto kPushstartPushPullMove = VarOf<std::int32_t>(kVars, "mi_PushPullMove");
 constexpr auto mf_PushPullRate = VarOf<float>(kVars, "mf_PushPullRate");
 
 constexpr std::int32_t kBlock = 1;
-constexpr std::int32_t kHandle = 2;
-constexpr std::int32_t kLever = 3;
+constexpr std::int32_t kPushstartHandle = 2;
+constexpr std::int32_t kPushstartLever = 3;
 constexpr std::int32_t kWalledBlock = 9;
 constexpr std::int32_t kLooseBlock = 14;
-constexpr std::int32_t kPushPullState = 25;
+constexpr std::int32_t kPushstartPushPullState = 25;
 constexpr std::int32_t kBlockStep = 2501;
 constexpr std::int32_t kLeverStep = 2503;
 constexpr std::int32_t kHold = 293;
-constexpr float kReach = 0.6f;
+constexpr float kPushstartReach = 0.6f;
 constexpr float kNearEnough = 0.75f;
 constexpr float kApproachTime = 0.25f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr std::uint32_t kRotatingLeverKey = 0xBB00001A;
 constexpr std::uint32_t kTurnLeverKey = 0x3E000114;
 constexpr std::int32_t kSolidObjects = static_cast<std::int32_t>(0xFFFF0000u);
 constexpr std::int32_t kNearCapacity = 8;
 
-enum Key
+enum PushstartKey
 {
     kPushPull,
     kRotatingLever,
     kTurnLever,
 };
 
-KeyCache<3>& Keys()
+KeyCache<3>& PushstartKeys()
 {
     static KeyCache<3> cache({{type::Function, kPushPullKey},
                               {type::Function, kRotatingLeverKey},
@@ -76,17 +75,18 @@ float Distance(const MATH_Vector& a, const MATH_Vector& b)
     return std::sqrt(MATH_Vec3DistanceSq(&a, &b));
 }
 
-void Approach(ObjRef actor, const MATH_Vector& point, const MATH_Vector& facing, AI_Function* next)
+void PushstartApproach(ObjRef actor, const MATH_Vector& point, const MATH_Vector& facing, AI_Function* next)
 {
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, point, facing, kUp, kApproachTime, kHold, 0, next, kNoAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, point, facing, MATH_ZAxis, kApproachTime, kHold, 0, next,
+                                      kNoAction);
     fn_StartOrientStep(actor, 1, 1);
 }
 
 // A block: only the plain kind is taken hold of; the others are forgotten but the approach is still tried.
 bool StartBlock(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, ObjRef block, std::int32_t type)
 {
-    fn_SetState(actor, kPushPullState);
+    fn_SetState(actor, kPushstartPushPullState);
     if (type == kBlock)
     {
         float end = 0.0f;
@@ -102,10 +102,10 @@ bool StartBlock(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, Obj
         Diag_Hook("Unknown Pushpull type.");
         Set(instance, mo_HangObject, kNoObject);
     }
-    const MATH_Vector position = PositionOf(RefOf(player));
+    const MATH_Vector position = scripts::PositionOf(RefOf(player));
     Set(instance, mv_PushStartPos, position);
     Set(instance, mf_WallRunSpeedBlend, 0.0f);
-    Set(instance, mi_PushPullMove, -1);
+    Set(instance, kPushstartPushPullMove, -1);
     Set(instance, mf_PushPullRate, 1.0f);
     MATH_Vector point{};
     MATH_Vector normal{};
@@ -117,7 +117,7 @@ bool StartBlock(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, Obj
     {
         return false;
     }
-    Approach(actor, point, normal, Keys().Function(kPushPull));
+    PushstartApproach(actor, point, normal, PushstartKeys().Function(kPushPull));
     return true;
 }
 
@@ -125,7 +125,7 @@ bool StartBlock(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, Obj
 bool StartLever(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, ObjRef lever, std::int32_t type)
 {
     float distance = 0.0f;
-    if (type == kHandle)
+    if (type == kPushstartHandle)
     {
         IO_RotatingLever::fn_GetGrabDistance(lever, &distance);
     }
@@ -140,8 +140,9 @@ bool StartLever(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, Obj
     MATH_Vector sight{};
     AI_Obj_GetPosition(ObjectOf(lever), &at);
     AI_Obj_GetSight(ObjectOf(lever), &sight);
-    const MATH_Vector position = PositionOf(RefOf(player));
-    MATH_Vector point = COL_Add(COL_Add(at, COL_Mul(sight, distance)), {kReach * normal.x, kReach * normal.y, 0.0f});
+    const MATH_Vector position = scripts::PositionOf(RefOf(player));
+    MATH_Vector point = COL_Add(COL_Add(at, COL_Mul(sight, distance)),
+                                {kPushstartReach * normal.x, kPushstartReach * normal.y, 0.0f});
     point.z = position.z;
     const MATH_Vector facing = COL_Mul(normal, -1.0f);
     std::int32_t room = 0;
@@ -151,7 +152,7 @@ bool StartLever(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, Obj
         return false;
     }
     std::int32_t accepted = 0;
-    if (type == kHandle)
+    if (type == kPushstartHandle)
     {
         IO_RotatingLever::fn_Activate(lever, &accepted);
     }
@@ -163,9 +164,10 @@ bool StartLever(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, Obj
     {
         return false;
     }
-    fn_SetState(actor, kPushPullState);
+    fn_SetState(actor, kPushstartPushPullState);
     fn_SetPlayerState(actor, kLeverStep);
-    Approach(actor, point, facing, Keys().Function(type == kHandle ? kRotatingLever : kTurnLever));
+    PushstartApproach(actor, point, facing,
+                      PushstartKeys().Function(type == kPushstartHandle ? kRotatingLever : kTurnLever));
     return true;
 }
 } // namespace
@@ -221,7 +223,7 @@ void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     }
     const ObjRef manager = IO_Manager::Object();
     ObjRef object = kNoObject;
-    IO_Manager::fn_FindInteractionIO(manager, &object, actor, direction, kReach);
+    IO_Manager::fn_FindInteractionIO(manager, &object, actor, direction, kPushstartReach);
     Set(instance, mo_HangObject, object);
     if (object == kNoObject)
     {
@@ -235,7 +237,7 @@ void fn_TryStartPushPull(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     {
         started = StartBlock(actor, instance, player, object, type);
     }
-    else if (type == kHandle || type == kLever)
+    else if (type == kPushstartHandle || type == kPushstartLever)
     {
         started = StartLever(actor, instance, player, object, type);
     }

@@ -18,7 +18,7 @@ namespace
 constexpr std::uint32_t kLinkedFigureKey = 0x330005EC;
 constexpr std::uint32_t kLinkedPartnerKey = 0x130033FD;
 
-bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> values)
+bool QueriesIsOneOf(std::int32_t value, std::initializer_list<std::int32_t> values)
 {
     for (std::int32_t v : values)
     {
@@ -89,7 +89,8 @@ void fnb_IsAliveInFreeMode(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
-    if (IsOneOf(Get(instance, mi_State), {state::Air, state::Dead}) || Get(instance, mi_CurrentAction) == 44)
+    if (QueriesIsOneOf(Get(instance, mi_State), {state::Air, state::Dead}) ||
+        Get(instance, mi_CurrentAction) == 44)
     {
         *out = 0;
         return;
@@ -105,10 +106,11 @@ void fnb_IsFree(ObjRef actor, std::int32_t* out)
     fn_IsInputAllowed(actor, &input);
     const std::int32_t action = AI_Act_GetAction(frame.object());
     *out = input != 0 &&
-           !IsOneOf(action, {408, 409, Get(instance, mi_LoopActionC), Get(instance, mi_LoopActionB),
-                             Get(instance, mi_LoopActionA)}) &&
-           !IsOneOf(Get(instance, mi_State), {state::Air, state::Walling, state::Landing, 19, state::Dead}) &&
-           !IsOneOf(Get(instance, mi_SubState), {1034, 1074, 1118});
+           !QueriesIsOneOf(action, {408, 409, Get(instance, mi_LoopActionC), Get(instance, mi_LoopActionB),
+                                    Get(instance, mi_LoopActionA)}) &&
+           !QueriesIsOneOf(Get(instance, mi_State),
+                           {state::Air, state::Walling, state::Landing, 19, state::Dead}) &&
+           !QueriesIsOneOf(Get(instance, mi_SubState), {1034, 1074, 1118});
 }
 
 void fnv_GetChannel1Pos(ObjRef actor, MATH_Vector* out)

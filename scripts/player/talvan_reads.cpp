@@ -20,7 +20,7 @@ template <class T> T Read(ObjRef player, Var<T> var)
 // The interactive objects that call up the interface when the player stands at them.
 constexpr std::int32_t kInterfaceIOType = 12;
 // The action of a drop off a hold, in which no checkpoint is taken.
-constexpr std::int32_t kDropAction = 44;
+constexpr std::int32_t kReadsDropAction = 44;
 } // namespace
 
 void fni_GetPlayerInt1056(ObjRef player, std::int32_t* out)
@@ -80,7 +80,7 @@ void fn_CanTakeCheckpoint(ObjRef player, std::int32_t* out)
     AI_Instance* instance = frame.instance();
     const std::int32_t state = Get(instance, mi_State);
     *out = instance && state != state::Air && state != state::Dead &&
-                   Get(instance, mi_CurrentAction) != kDropAction && Get(instance, mi_Life) > 0
+                   Get(instance, mi_CurrentAction) != kReadsDropAction && Get(instance, mi_Life) > 0
                ? 1
                : 0;
 }

@@ -18,6 +18,7 @@
 #include "scripts/player/talvan_deathvalue.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_targettests.h"
+#include "scripts/player/talvan_timevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -27,8 +28,6 @@ namespace
 {
 constexpr auto mb_HierarchyCheckOn = VarOf<std::int32_t>(kVars, "mb_HierarchyCheckOn");
 constexpr auto mi_HierarchyCheckCount = VarOf<std::int32_t>(kVars, "mi_HierarchyCheckCount");
-constexpr auto mf_ChargeStartTime = VarOf<float>(kVars, "mf_ChargeStartTime");
-constexpr auto mf_ChargeStepTime = VarOf<float>(kVars, "mf_ChargeStepTime");
 constexpr auto kSecondWeaponValue = CrossOf<std::int32_t>(kWrites, "GameStateWeaponTemplate");
 constexpr auto kSavedMode = CrossOf<std::int32_t>(kWrites, "GameStateCopiedValue");
 
@@ -36,14 +35,14 @@ constexpr std::int32_t kNoRecord = -1;
 constexpr std::uint32_t kStickingFlag = 0x40000000;
 constexpr std::int32_t kHierarchyReportPeriod = 10;
 
-enum Key
+enum RecordKey
 {
     kGameState,
-    kGlobal,
+    kRecordGlobal,
     kRewindManager,
 };
 
-KeyCache<3>& Keys()
+KeyCache<3>& RecordKeys()
 {
     static KeyCache<3> cache({{type::Object, kGameStateKey},
                               {type::Object, Global::kObjectKey},
@@ -72,7 +71,7 @@ void fn_SavePlayerRecord(ObjRef actor)
     {
         AI_InstRec_AttachExtended(key);
     }
-    AI_Instance* gameState = GameStateOf(Keys()[kGameState]);
+    AI_Instance* gameState = GameStateOf(RecordKeys()[kGameState]);
     std::int32_t secondValue = -1;
     fn_GetSecondWeaponValueE(actor, &secondValue);
     Set(gameState, kSecondWeaponValue, secondValue);
@@ -110,7 +109,7 @@ void fn_UpdateRewindRecording(ObjRef actor)
         return;
     }
     std::int32_t allowed = 0;
-    Global::fnb_IsPlayableWorld(Keys()[kGlobal], &allowed);
+    Global::fnb_IsPlayableWorld(RecordKeys()[kRecordGlobal], &allowed);
     if (allowed && Get(instance, mb_RewindEnded))
     {
         if (!AI_Vcr_IsRecording())
@@ -127,7 +126,7 @@ void fn_UpdateRewindRecording(ObjRef actor)
 void fn_RequestRewindBudget(ObjRef actor, float seconds)
 {
     Procedure frame(actor, kModel);
-    VCR_Manager::fn_RaiseRewindHold(Keys()[kRewindManager], seconds);
+    VCR_Manager::fn_RaiseRewindHold(RecordKeys()[kRewindManager], seconds);
 }
 
 void fn_ReportDeathValue(ObjRef actor, std::int32_t value)

@@ -10,7 +10,7 @@ namespace
 {
 constexpr std::int32_t kRoomSearchTimer = 39;
 constexpr std::int32_t kGatherFirst = -2;
-constexpr std::int32_t kQuerySlot = 0;
+constexpr std::int32_t kRoomsearchQuerySlot = 0;
 constexpr MATH_Vector kGatherCentre{0.0f, 0.0f, 0.8f};
 constexpr float kNearRadius = 0.75f;
 constexpr float kFarRadius = 2.0f;
@@ -28,8 +28,8 @@ void fnb_TryRoomSearch(ObjRef player, std::int32_t* out, std::int32_t mode, cons
     }
     if (mode == kGatherFirst)
     {
-        AI_Col_QuerySphereLocal(frame.object(), kQuerySlot, kGatherCentre, radius);
-        mode = kQuerySlot;
+        AI_Col_QuerySphereLocal(frame.object(), kRoomsearchQuerySlot, kGatherCentre, radius);
+        mode = kRoomsearchQuerySlot;
     }
     std::int32_t caught = 0;
     fn_TryCatchColumn(player, &caught, mode, point);

@@ -17,22 +17,22 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mi_PushPullMove = VarOf<std::int32_t>(kVars, "mi_PushPullMove");
-constexpr auto mf_PushPullDistance = VarOf<float>(kVars, "mf_PushPullDistance");
+constexpr auto kRotatingleverPushPullMove = VarOf<std::int32_t>(kVars, "mi_PushPullMove");
+constexpr auto kRotatingleverPushPullDistance = VarOf<float>(kVars, "mf_PushPullDistance");
 constexpr auto kLeverType = CrossOf<std::int32_t>(kWrites, "LeverType");
 
 constexpr std::int32_t kIdle = 293;
 constexpr std::int32_t kHeavyLever = 1;
 constexpr float kArmReach = 0.6f;
 
-struct Move
+struct RotatingleverMove
 {
     std::int32_t code = 0;
     std::int32_t action = kIdle;
     std::int32_t sign = 0;
 };
 
-Move MoveOfStick(ObjRef actor)
+RotatingleverMove MoveOfStick(ObjRef actor)
 {
     std::int32_t forward = 0;
     fn_IsStickQuadrant(actor, &forward, 1);
@@ -42,7 +42,7 @@ Move MoveOfStick(ObjRef actor)
     }
     std::int32_t backward = 0;
     fn_IsStickQuadrant(actor, &backward, 2);
-    return backward ? Move{5, 295, -1} : Move{};
+    return backward ? RotatingleverMove{5, 295, -1} : RotatingleverMove{};
 }
 } // namespace
 
@@ -73,7 +73,7 @@ int bhv_RotatingLever()
         return kGoOn;
     }
     const ObjRef lever = Get(instance, mo_HangObject);
-    Move move = MoveOfStick(actor);
+    RotatingleverMove move = MoveOfStick(actor);
     if (move.code != 0)
     {
         const MATH_Vector sight = SightOf(player);
@@ -99,12 +99,12 @@ int bhv_RotatingLever()
     {
         fn_SetAction(actor, kIdle);
     }
-    IO_RotatingLever::fn_PlaceActor(lever, actor, Get(instance, mf_PushPullDistance), kArmReach);
+    IO_RotatingLever::fn_PlaceActor(lever, actor, Get(instance, kRotatingleverPushPullDistance), kArmReach);
     fn_SetSpeed(actor, {});
     // The heavy kind's own turning behaviour is not one the game registers: the move is kept for it.
     if (move.code != 0 && Get(InstanceOf(lever), kLeverType) == kHeavyLever)
     {
-        Set(instance, mi_PushPullMove, move.code);
+        Set(instance, kRotatingleverPushPullMove, move.code);
     }
     return kGoOn;
 }

@@ -37,39 +37,39 @@ constexpr std::int32_t kWearingHit = 1;
 constexpr std::int32_t kLifeGiving = 3;
 constexpr std::int32_t kLifeTaking = 4;
 constexpr std::int32_t kLifeStep = 5;
-constexpr std::int32_t kFullThrow = 317;
+constexpr std::int32_t kSecondweaponFullThrow = 317;
 constexpr std::int32_t kPlainThrow = 316;
 constexpr std::int32_t kThrowGlowTimer = 11;
 constexpr float kThrowGlowTime = 2.0f;
 constexpr std::int32_t kCameraThrowRequest = 33;
 constexpr std::int32_t kGiveWeapon = 38;
 constexpr std::int32_t kUnarmedKind = 4;
-constexpr std::int32_t kLastRayHit = 0xFFFF;
+constexpr std::int32_t kSecondweaponLastRayHit = 0xFFFF;
 constexpr std::int32_t kImpactMaterial = 53;
-constexpr std::int32_t kNoMaterial = -1;
+constexpr std::int32_t kSecondweaponNoMaterial = -1;
 
-enum Key
+enum SecondweaponKey
 {
-    kFeedback,
-    kCamera,
-    kGlobal,
-    kImpact,
+    kSecondweaponFeedback,
+    kSecondweaponCamera,
+    kSecondweaponGlobal,
+    kSecondweaponImpact,
     kSlot2Weapon,
-    kKeyCount
+    kSecondweaponKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kSecondweaponKeyCount>& SecondweaponKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, 0x320031FA},
-                                      {type::Object, Camera::kObjectKey},
-                                      {type::Object, Global::kObjectKey},
-                                      {type::Object, 0x2E004EFD},
-                                      {type::Object, 0x33000A12}});
+    static KeyCache<kSecondweaponKeyCount> cache({{type::Object, 0x320031FA},
+                                                  {type::Object, Camera::kObjectKey},
+                                                  {type::Object, Global::kObjectKey},
+                                                  {type::Object, 0x2E004EFD},
+                                                  {type::Object, 0x33000A12}});
     cache.Refresh();
     return cache;
 }
 
-MATH_Vector At(OBJ_GameObject* object)
+MATH_Vector SecondweaponAt(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
@@ -84,7 +84,7 @@ MATH_Vector Towards(const MATH_Vector& from, const MATH_Vector& to)
     return out;
 }
 
-bool IsZero(const MATH_Vector& v)
+bool SecondweaponIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -148,7 +148,7 @@ void fn_ThrowSecondWeapon(ObjRef actor, std::int32_t* out)
         ClearThrowAim(instance);
         return;
     }
-    const MATH_Vector from = At(ObjectOf(weapon));
+    const MATH_Vector from = SecondweaponAt(ObjectOf(weapon));
     MATH_Vector direction{};
     AI_Obj_GetSight(frame.object(), &direction);
     std::int32_t aimed = 0;
@@ -158,13 +158,13 @@ void fn_ThrowSecondWeapon(ObjRef actor, std::int32_t* out)
         Combat_Manager::fnv_GetActorAimPoint(CombatManager(), &aim, target);
         direction = Towards(from, aim);
     }
-    else if (const MATH_Vector aim = Get(instance, mv_ThrowAimPoint); !IsZero(aim))
+    else if (const MATH_Vector aim = Get(instance, mv_ThrowAimPoint); !SecondweaponIsZero(aim))
     {
         direction = Towards(from, aim);
         aimed = 1;
     }
     const bool full = Get(instance, mf_ThrowPower) == Get(instance, mf_ThrowPowerFull);
-    const ObjRef feedback = Keys()[kFeedback];
+    const ObjRef feedback = SecondweaponKeys()[kSecondweaponFeedback];
     const float strength = full ? 180.0f : 130.0f;
     FX_Manager::fn_Rumble_Add(feedback, 1, 0.05f, strength, strength);
     FX_Manager::fn_Rumble_Add(feedback, 0, 0.05f, 0.0f, 0.0f);
@@ -173,7 +173,7 @@ void fn_ThrowSecondWeapon(ObjRef actor, std::int32_t* out)
         fn_StartRealTimer(actor, kThrowGlowTimer, kThrowGlowTime);
         fn_Weapon_ActiveGlowOnTrail(actor, 1, 2, 1);
     }
-    const std::int32_t code = full ? kFullThrow : kPlainThrow;
+    const std::int32_t code = full ? kSecondweaponFullThrow : kPlainThrow;
     std::int32_t answer = 0;
     Combat_Manager::fni_ActorCommInteract(&answer, actor, CombatManager(), code);
     fn_SetSecondWeapon(actor, kNoObject, 0);
@@ -185,7 +185,7 @@ void fn_ThrowSecondWeapon(ObjRef actor, std::int32_t* out)
     request.object = weapon;
     request.i1 = aimed;
     AI_Message reply{};
-    Camera::fnm_ProcessRequest(Keys()[kCamera], &reply, &request);
+    Camera::fnm_ProcessRequest(SecondweaponKeys()[kSecondweaponCamera], &reply, &request);
     *out = 1;
 }
 
@@ -228,7 +228,7 @@ void fn_WeaponHitParticles(ObjRef actor, std::int32_t slot)
     }
     OBJ_GameObject* weapon = slot == 0   ? ObjectOf(Get(instance, mo_MainWeapon))
                              : slot == 1 ? ObjectOf(Get(instance, mo_SecondWeapon))
-                             : slot == 2 ? Keys().Object(kSlot2Weapon)
+                             : slot == 2 ? SecondweaponKeys().Object(kSlot2Weapon)
                                          : nullptr;
     if (!weapon || !player)
     {
@@ -236,22 +236,25 @@ void fn_WeaponHitParticles(ObjRef actor, std::int32_t slot)
     }
     MATH_Vector z{};
     AI_Obj_GetWorldAxisZ(weapon, &z);
-    if (!FilteredRay(player, COL_Add(At(weapon), COL_Mul(z, 0.5f)), {0.0f, 0.0f, -0.5f}))
+    if (!FilteredRay(player, COL_Add(SecondweaponAt(weapon), COL_Mul(z, 0.5f)), {0.0f, 0.0f, -0.5f}))
     {
         return;
     }
     MATH_Vector point{};
     AI_Col_GetLastHitPoint(player, &point);
-    if (AI_Col_GetReportMaterialIndex(player, kLastRayHit) == kImpactMaterial)
+    if (AI_Col_GetReportMaterialIndex(player, kSecondweaponLastRayHit) == kImpactMaterial)
     {
-        AI_PartGen_AddEntry(Keys().Object(kImpact), COL_Add(point, {0.0f, 0.0f, 0.25f}), {}, {}, {}, nullptr);
+        AI_PartGen_AddEntry(SecondweaponKeys().Object(kSecondweaponImpact),
+                            COL_Add(point, {0.0f, 0.0f, 0.25f}), {}, {}, {}, nullptr);
         return;
     }
-    if (const std::int32_t material = AI_Col_GetReportMaterialByte(player, kLastRayHit); material != kNoMaterial)
+    if (const std::int32_t material = AI_Col_GetReportMaterialByte(player, kSecondweaponLastRayHit);
+        material != kSecondweaponNoMaterial)
     {
         MATH_Vector sight{};
         AI_Obj_GetSight(player, &sight);
-        Global::fn_GenerateEnvironmentParticles(Keys()[kGlobal], 1, material, point, COL_Mul(sight, -1.0f));
+        Global::fn_GenerateEnvironmentParticles(SecondweaponKeys()[kSecondweaponGlobal], 1, material, point,
+                                                COL_Mul(sight, -1.0f));
     }
 }
 

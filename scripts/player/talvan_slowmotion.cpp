@@ -23,7 +23,7 @@ namespace
 {
 constexpr std::uint32_t kStartSound = 0xF040000C;
 constexpr std::uint32_t kEndSound = 0xF040000E;
-constexpr std::int32_t kSoundGroup = 2;
+constexpr std::int32_t kSlowmotionSoundGroup = 2;
 constexpr std::int32_t kEnded = 0x00100191;
 constexpr std::int32_t kEndedToCamera = 1001;
 constexpr std::int32_t kSlowMotionPower = 1;
@@ -52,7 +52,7 @@ void fn_StartSlowMotion(ObjRef actor, std::int32_t mode)
     EndPowerEffect(frame.object(), instance, mi_SlowMotionEffect, true);
     Set(instance, mi_SlowMotionEffect, NewPowerEffect(frame.object(), 1, kSlowMotionPower));
     fn_Weapon_ActiveGlowOnTrail(actor, 1, 3, 2);
-    AI_Snd_PlayEvent(frame.object(), kSoundGroup, kStartSound);
+    AI_Snd_PlayEvent(frame.object(), kSlowmotionSoundGroup, kStartSound);
     Diag_Hook(" Time StartOfSlowMotion ");
 }
 
@@ -133,7 +133,7 @@ void fn_StopSlowMotion(ObjRef actor, std::int32_t skipVolumeFade, std::int32_t d
 void fn_EndSlowMotion(ObjRef actor)
 {
     Procedure frame(actor, kModel);
-    AI_Snd_PlayEvent(frame.object(), kSoundGroup, kEndSound);
+    AI_Snd_PlayEvent(frame.object(), kSlowmotionSoundGroup, kEndSound);
     fn_StopSlowMotion(actor, 0, 0);
 }
 

@@ -30,14 +30,14 @@ constexpr auto mi_HangAction151 = VarOf<std::int32_t>(kVars, "mi_HangAction151")
 constexpr auto mi_HangAction153 = VarOf<std::int32_t>(kVars, "mi_HangAction153");
 constexpr auto mi_HangAction154 = VarOf<std::int32_t>(kVars, "mi_HangAction154");
 constexpr auto mf_ApproachStartTime = VarOf<float>(kVars, "mf_ApproachStartTime");
-constexpr auto mo_PrevFather = VarOf<std::uint32_t>(kVars, "mo_PrevFather");
+constexpr auto kStancesPrevFather = VarOf<std::uint32_t>(kVars, "mo_PrevFather");
 
-constexpr std::int32_t kWaitItem = 1;
-constexpr std::int32_t kFloorReport = 0x40;
-constexpr std::int32_t kWallReport = 0x80;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kStancesWaitItem = 1;
+constexpr std::int32_t kStancesFloorReport = 0x40;
+constexpr std::int32_t kStancesWallReport = 0x80;
+const MATH_Vector kStancesUp{0.0f, 0.0f, 1.0f};
 
-KeyCache<2>& Keys()
+KeyCache<2>& StancesKeys()
 {
     static KeyCache<2> cache({{type::Function, kHangKey}, {type::Function, kBeamWalkKey}});
     cache.Refresh();
@@ -53,14 +53,14 @@ struct Phase
     OBJ_GameObject* player;
 };
 
-bool Pressed(const Phase& p, std::int32_t button, float window)
+bool StancesPressed(const Phase& p, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(p.actor, &out, Get(p.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
-bool Quadrant(const Phase& p, std::int32_t quadrant)
+bool StancesQuadrant(const Phase& p, std::int32_t quadrant)
 {
     std::int32_t out = 0;
     fn_IsStickQuadrant(p.actor, &out, quadrant);
@@ -76,16 +76,16 @@ bool Entered(const Phase& p, std::int32_t quadrant)
 
 bool Busy(const Phase& p)
 {
-    return !AI_Act_IsActionEnded(p.player) && AI_Act_TestItemFlags(p.player, kWaitItem);
+    return !AI_Act_IsActionEnded(p.player) && AI_Act_TestItemFlags(p.player, kStancesWaitItem);
 }
 
-bool AttackAsked(const Phase& p)
+bool StancesAttackAsked(const Phase& p)
 {
-    return Get(p.instance, mb_AttackRequested) || Pressed(p, 2, 0.2f);
+    return Get(p.instance, mb_AttackRequested) || StancesPressed(p, 2, 0.2f);
 }
 
 // The attack of the stance, its action played from its start again (the action word's top bit).
-void Attack(const Phase& p, std::int32_t action)
+void StancesAttack(const Phase& p, std::int32_t action)
 {
     Set(p.instance, mb_AttackRequested, 0);
     fn_ClearWeaponHitList(p.actor);
@@ -96,11 +96,11 @@ int BackToHang(const Phase& p)
 {
     Set(p.instance, mb_AttackRequested, 0);
     fn_SetActionWithParams(p.actor, Get(p.instance, mi_HangAction136), Get(p.instance, mi_HangAction154), 16, 4);
-    fn_SwitchCurrentTrack(p.actor, Keys().Function(0));
+    fn_SwitchCurrentTrack(p.actor, StancesKeys().Function(0));
     return kGoOn;
 }
 
-float Now(ObjRef actor)
+float StancesNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
@@ -115,7 +115,7 @@ int bhv_HangAttackStance()
     {
         return kGoOn;
     }
-    if (Quadrant(p, 0) || Entered(p, 3) || Entered(p, 4))
+    if (StancesQuadrant(p, 0) || Entered(p, 3) || Entered(p, 4))
     {
         Set(p.instance, mb_StandInterrupt, 1);
     }
@@ -124,17 +124,18 @@ int bhv_HangAttackStance()
                                        AI_Ani_GetFrame(p.player, 0) > 8.0f);
     if (choosing)
     {
-        if (AttackAsked(p))
+        if (StancesAttackAsked(p))
         {
-            Attack(p, Get(p.instance, mi_HangAction153));
+            StancesAttack(p, Get(p.instance, mi_HangAction153));
             return kGoOn;
         }
-        if (Pressed(p, 1, 0.2f))
+        if (StancesPressed(p, 1, 0.2f))
         {
             Set(p.instance, mb_LeaveRequested, 1);
             return BackToHang(p);
         }
-        if ((Get(p.instance, mb_StandInterrupt) && (Quadrant(p, 3) || Quadrant(p, 4))) || Pressed(p, 0, 0.2f))
+        if ((Get(p.instance, mb_StandInterrupt) && (StancesQuadrant(p, 3) || StancesQuadrant(p, 4))) ||
+            StancesPressed(p, 0, 0.2f))
         {
             return BackToHang(p);
         }
@@ -145,11 +146,13 @@ int bhv_HangAttackStance()
     }
     std::int32_t timed = 0;
     fn_IsRealTimeElapsed(p.actor, &timed, Get(p.instance, mf_HangStanceTime), 0.5f);
-    const bool grounded = timed && AI_Col_HasReport(p.player, kFloorReport) && Get(p.instance, mi_CurrentAction) != 398;
+    const bool grounded =
+        timed && AI_Col_HasReport(p.player, kStancesFloorReport) && Get(p.instance, mi_CurrentAction) != 398;
     std::int32_t carried = 0;
     fnb_IsOnCarrier(p.actor, &carried);
-    const bool pushed = AI_Col_HasReport(p.player, kWallReport) && carried &&
-                        AI_Col_GetReportOtherObject(p.player, kWallReport) != AI_Obj_GetFather(p.player);
+    const bool pushed =
+        AI_Col_HasReport(p.player, kStancesWallReport) && carried &&
+        AI_Col_GetReportOtherObject(p.player, kStancesWallReport) != AI_Obj_GetFather(p.player);
     if (grounded || pushed)
     {
         fn_LetGoOfHang(p.actor, kNoAction);
@@ -173,10 +176,13 @@ int bhv_State15AttackStance()
     {
         return StopTrack();
     }
-    if (AttackAsked(p))
+    if (StancesAttackAsked(p))
     {
-        const std::int32_t action = Quadrant(p, 2) ? 363 : Quadrant(p, 3) ? 364 : Quadrant(p, 4) ? 365 : 362;
-        Attack(p, action);
+        const std::int32_t action = StancesQuadrant(p, 2)   ? 363
+                                    : StancesQuadrant(p, 3) ? 364
+                                    : StancesQuadrant(p, 4) ? 365
+                                                            : 362;
+        StancesAttack(p, action);
         fn_PlayFigureAction(p.actor, 1, 0.5f);
         return kGoOn;
     }
@@ -185,7 +191,7 @@ int bhv_State15AttackStance()
         Set(p.instance, mb_AttackRequested, 0);
         fn_SetAction(p.actor, 361);
         fn_SetPlayerState(p.actor, 1501);
-        fn_SwitchCurrentTrack(p.actor, Keys().Function(1));
+        fn_SwitchCurrentTrack(p.actor, StancesKeys().Function(1));
         return kGoOn;
     }
     return StopTrack();
@@ -208,7 +214,7 @@ int bhv_TurnAndDrop()
     AI_Vec_Slerp(&from, &to, t, &sight);
     sight.z = 0.0f;
     AI_Vec_Normalize(&sight, &sight);
-    AI_Obj_SetSightAndUp(p.player, sight, kUp);
+    AI_Obj_SetSightAndUp(p.player, sight, kStancesUp);
     AI_Obj_SetPosition(p.player, COL_Sub(Get(p.instance, mv_BlendFromPos), COL_Mul(sight, 0.7f)));
     std::int32_t passed = 0;
     fn_IsRealTimeElapsed(p.actor, &passed, Get(p.instance, mf_TurnStartTime), duration);
@@ -216,7 +222,7 @@ int bhv_TurnAndDrop()
     {
         return StopTrack();
     }
-    Set(p.instance, mo_PrevFather, RefOf(AI_Obj_GetFather(p.player)));
+    Set(p.instance, kStancesPrevFather, RefOf(AI_Obj_GetFather(p.player)));
     fn_StartRealTimer(p.actor, 0, 0.4f);
     AI_Obj_DetachFromFather(p.player);
     fn_SetGrabPoint(p.actor, {});
@@ -234,7 +240,7 @@ int bhv_ClimbApproach()
     const MATH_Vector way = Get(p.instance, mv_TurnTarget);
     MATH_Vector normal{};
     bool stop = false;
-    if (AI_Col_GetReportNormalDir(p.player, kWallReport, &way, 0.766044f, &normal))
+    if (AI_Col_GetReportNormalDir(p.player, kStancesWallReport, &way, 0.766044f, &normal))
     {
         MATH_Vector sight{};
         AI_Obj_GetSight(p.player, &sight);

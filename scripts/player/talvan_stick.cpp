@@ -1,5 +1,6 @@
 // The movement stick in the world: turned by the camera proxy and levelled by the camera's pitch.
 #include "scripts/player/talvan_stick.h"
+#include "scripts/player/talvan_entryvars.h"
 
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
@@ -18,15 +19,13 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr float kDeadZone = 0.25f;
+constexpr float kStickStickDeadZone = 0.25f;
 // Real time after an input reset before a camera change may hold the stick's world direction.
 constexpr float kHoldDelay = 0.5f;
 inline constexpr auto mv_StickWorldDir = VarOf<MATH_Vector>(kVars, "mv_StickWorldDir");
 inline constexpr auto mb_StickDirHeld = VarOf<std::int32_t>(kVars, "mb_StickDirHeld");
 inline constexpr auto mf_StickAngleHeld = VarOf<float>(kVars, "mf_StickAngleHeld");
 inline constexpr auto mv_StickHeldVector = VarOf<MATH_Vector>(kVars, "mv_StickHeldVector");
-inline constexpr auto mf_MoveAmount = VarOf<float>(kVars, "mf_MoveAmount");
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 OBJ_GameObject* CameraProxy(ObjRef actor)
 {
@@ -44,7 +43,7 @@ MATH_Vector LevelledWorldStick(OBJ_GameObject* camera, const MATH_Vector& stick)
     MATH_Vector z{};
     AI_Obj_GetWorldAxisX(camera, &x);
     AI_Obj_GetWorldAxisZ(camera, &z);
-    const float pitch = AI_Vec_SignedAngle(&z, &kUp, &x);
+    const float pitch = AI_Vec_SignedAngle(&z, &MATH_ZAxis, &x);
     MATH_Vector levelled{};
     AI_Vec_RotateAroundAxis(&w, &x, pitch, &levelled);
     return levelled;
@@ -82,7 +81,7 @@ void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode)
         Set(instance, mv_CameraAxisX, x);
         Set(instance, mv_CameraSight, sight);
     };
-    if (strength < kDeadZone)
+    if (strength < kStickStickDeadZone)
     {
         keepCamera();
         Set(instance, mb_StickDirHeld, 0);
@@ -124,7 +123,7 @@ void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode)
     Set(instance, mb_StickDirHeld, 0);
     keepCamera();
     const MATH_Vector facing = FlatSight(frame.object());
-    const float angle = AI_Vec_SignedAngle(&world, &facing, &kUp);
+    const float angle = AI_Vec_SignedAngle(&world, &facing, &MATH_ZAxis);
     Set(instance, mf_StickAngleHeld, angle);
     *out = angle;
 }
@@ -135,7 +134,7 @@ void fn_GetStickMoveRequest(ObjRef actor, AI_Message* out)
     AI_Instance* instance = frame.instance();
     AI_Msg_Reset(out);
     MATH_Vector v{};
-    if (Get(instance, mf_StickStrength) > kDeadZone)
+    if (Get(instance, mf_StickStrength) > kStickStickDeadZone)
     {
         v = Get(instance, mb_StickDirHeld) != 0 ? Get(instance, mv_StickWorldDir)
                                                  : LevelledWorldStick(CameraProxy(actor), Get(instance, mv_Stick));
@@ -166,7 +165,7 @@ void fn_SetMoveFromStick(ObjRef actor, float angle, float factor)
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
     const float amount = Get(instance, mf_StickAmountCopy);
-    if (!(amount > kDeadZone))
+    if (!(amount > kStickStickDeadZone))
     {
         Set(instance, mv_TurnTarget, MATH_Vector{});
         Set(instance, mf_MoveAmount, 0.0f);
@@ -174,7 +173,7 @@ void fn_SetMoveFromStick(ObjRef actor, float angle, float factor)
     }
     MATH_Vector sight{};
     AI_Obj_GetSight(frame.object(), &sight);
-    MATH_Vector up = kUp;
+    MATH_Vector up = MATH_ZAxis;
     MATH_Vector turned{};
     AI_Vec_RotateAroundAxis(&sight, &up, -(angle * factor), &turned);
     if (turned.x == 0.0f && turned.y == 0.0f && turned.z == 0.0f)

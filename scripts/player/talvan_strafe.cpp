@@ -21,9 +21,8 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr float kQuarter = 1.570796f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-constexpr std::int32_t kLastRayHit = 0xFFFF;
+constexpr float kStrafeQuarter = 1.570796f;
+constexpr std::int32_t kStrafeLastRayHit = 0xFFFF;
 constexpr std::int32_t kNotAWall = 0x200 | 0x20;
 constexpr std::int32_t kAgainstLayer = 1;
 constexpr std::int32_t kNegativeLayer = 2;
@@ -43,20 +42,20 @@ void fn_UpdateFightStrafeBlend(ObjRef actor, const MATH_Vector& move)
     Set(instance, mv_FightMove, smoothed);
     MATH_Vector sight{};
     AI_Obj_GetSight(player, &sight);
-    const float a = AI_Vec_SignedAngle(&smoothed, &sight, &kUp);
+    const float a = AI_Vec_SignedAngle(&smoothed, &sight, &MATH_ZAxis);
     const float m = std::min(COL_Length(smoothed), 1.0f);
     const float turn = std::fabs(a);
     const std::int32_t side = a >= 0.0f ? kPositiveLayer : kNegativeLayer;
     std::int32_t first = -1;
     float firstWeight = 0.0f;
     std::int32_t second = side;
-    float secondWeight = m * turn / kQuarter;
-    if (turn > kQuarter)
+    float secondWeight = m * turn / kStrafeQuarter;
+    if (turn > kStrafeQuarter)
     {
         first = side;
-        firstWeight = m * (1.0f - (turn - kQuarter) / kQuarter);
+        firstWeight = m * (1.0f - (turn - kStrafeQuarter) / kStrafeQuarter);
         second = kAgainstLayer;
-        secondWeight = m * (turn - kQuarter) / kQuarter;
+        secondWeight = m * (turn - kStrafeQuarter) / kStrafeQuarter;
     }
     // The speed blend may fall below 0 for slow moves, as the wall run's reads it.
     const float f = (m - 0.25f) / 0.75f;
@@ -80,7 +79,7 @@ void fn_ProbeWallAlongDir(ObjRef actor, std::int32_t* out, const MATH_Vector& di
     AI_Obj_GetPosition(player, &start);
     start.z += 0.5f;
     const bool hit = player && FilteredRay(player, start, direction) != nullptr;
-    *out = !hit || (AI_Col_GetReportMaterialFlags(player, kLastRayHit) & kNotAWall) != 0 ? -1 : 0xFFFF;
+    *out = !hit || (AI_Col_GetReportMaterialFlags(player, kStrafeLastRayHit) & kNotAWall) != 0 ? -1 : 0xFFFF;
 }
 
 } // namespace scripts::Talvan

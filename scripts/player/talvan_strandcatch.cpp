@@ -25,16 +25,16 @@ namespace scripts::Talvan
 namespace
 {
 
-constexpr std::int32_t kSlot = 0;
+constexpr std::int32_t kStrandcatchSlot = 0;
 constexpr std::int32_t kSegmentFlag = 0x1000000;
-constexpr std::int32_t kCatchAction = 897;
+constexpr std::int32_t kStrandcatchCatchAction = 897;
 constexpr std::int32_t kStrandState = 9;
 constexpr std::int32_t kOnStrand = 1096;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::uint32_t kStrandcatchFallingFlag = 0x40000000;
 constexpr MATH_Vector kHand{0.0f, 0.0f, 1.419f};
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kStrandcatchUp{0.0f, 0.0f, 1.0f};
 
-KeyCache<2>& Keys()
+KeyCache<2>& StrandcatchKeys()
 {
     static KeyCache<2> cache({{type::Function, 0x1E000128}, {type::Function, 0x1E000078}});
     cache.Refresh();
@@ -44,12 +44,12 @@ KeyCache<2>& Keys()
 // The first hit of the slot that is a strand segment; null for none.
 OBJ_GameObject* FirstSegment()
 {
-    const std::int32_t count = AI_Col_GetQueryHitCount(kSlot);
+    const std::int32_t count = AI_Col_GetQueryHitCount(kStrandcatchSlot);
     for (std::int32_t hit = 0; hit < count; ++hit)
     {
-        if (AI_Col_GetQueryHitInfo(kSlot, hit) & kSegmentFlag)
+        if (AI_Col_GetQueryHitInfo(kStrandcatchSlot, hit) & kSegmentFlag)
         {
-            return AI_Col_GetQueryHitObject(kSlot, hit);
+            return AI_Col_GetQueryHitObject(kStrandcatchSlot, hit);
         }
     }
     return nullptr;
@@ -68,7 +68,7 @@ void fn_CatchStrand(ObjRef actor, std::int32_t* out)
     }
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    AI_Col_QuerySphere(player, kSlot, COL_Add(position, {0.0f, 0.0f, 3.0f}), 1.0f);
+    AI_Col_QuerySphere(player, kStrandcatchSlot, COL_Add(position, {0.0f, 0.0f, 3.0f}), 1.0f);
     OBJ_GameObject* segment = FirstSegment();
     OBJ_GameObject* top = segment ? AI_Mdf_FindRopeHolder(segment) : nullptr;
     if (!segment)
@@ -78,7 +78,7 @@ void fn_CatchStrand(ObjRef actor, std::int32_t* out)
     Set(instance, mo_StrandSegment, RefOf(segment));
     Set(instance, mo_HangObject, RefOf(top));
     const float length = AI_Mdf_GetStrandLength(segment);
-    fn_SetAction(actor, kCatchAction);
+    fn_SetAction(actor, kStrandcatchCatchAction);
     MATH_Vector at{};
     MATH_Vector sight{};
     MATH_Vector axis{};
@@ -93,10 +93,10 @@ void fn_CatchStrand(ObjRef actor, std::int32_t* out)
     Set(instance, mv_StrandAxis, axis);
     Set(instance, mf_StrandClimbSpeed, 0.0f);
     Set(instance, mb_StrandCaught, 1);
-    AI_Dyn_SetFlags(player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(player, 0, kStrandcatchFallingFlag);
     fn_SetState(actor, kStrandState);
     fn_SetPlayerState(actor, kOnStrand);
-    fn_SwitchBehaviour(actor, Keys().Function(0));
+    fn_SwitchBehaviour(actor, StrandcatchKeys().Function(0));
     *out = 1;
 }
 
@@ -136,12 +136,12 @@ int bhv_StrandCatch()
     {
         MATH_Vector sight{};
         AI_Obj_GetSight(top, &sight);
-        AI_Obj_SetSightAndUp(player, COL_Mul(sight, -1.0f), kUp);
+        AI_Obj_SetSightAndUp(player, COL_Mul(sight, -1.0f), kStrandcatchUp);
         fn_SetAction(actor, 908);
         Set(instance, mi_StrandSwingLevel, 0);
         Set(instance, mv_StrandHangPos, at);
         Set(instance, mf_StrandClimbSpeed, 0.0f);
-        fn_SwitchBehaviour(actor, Keys().Function(1));
+        fn_SwitchBehaviour(actor, StrandcatchKeys().Function(1));
     }
     return kGoOn;
 }

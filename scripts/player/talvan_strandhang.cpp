@@ -29,27 +29,27 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mv_WallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
+constexpr auto kStrandhangWallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
 constexpr auto mb_ColumnHoldFlag = VarOf<std::int32_t>(kVars, "mb_ColumnHoldFlag");
 constexpr auto mb_ClearOnJumpOff = VarOf<std::int32_t>(kVars, "mb_ClearOnJumpOff");
-constexpr auto mi_ColumnSoundId = VarOf<std::int32_t>(kVars, "mi_ColumnSoundId");
+constexpr auto kStrandhangColumnSoundId = VarOf<std::int32_t>(kVars, "mi_ColumnSoundId");
 
-constexpr float kHandHeight = 1.419f;
-constexpr float kEndMargin = 1.001f;
+constexpr float kStrandhangHandHeight = 1.419f;
+constexpr float kStrandhangEndMargin = 1.001f;
 constexpr float kSwingRoom = 2.0f;
-constexpr std::int32_t kHangIdle = 908;
-constexpr std::int32_t kClimbAction = 913;
+constexpr std::int32_t kStrandhangHangIdle = 908;
+constexpr std::int32_t kStrandhangClimbAction = 913;
 constexpr std::int32_t kSettleItem = 2;
-constexpr std::int32_t kNoSound = -2;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kStrandhangNoSound = -2;
+const MATH_Vector kStrandhangUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum StrandhangKey
 {
     kHang,
     kSwing,
 };
 
-KeyCache<2>& Keys()
+KeyCache<2>& StrandhangKeys()
 {
     static KeyCache<2> cache({{type::Function, 0x1E000078}, {type::Function, 0x1E00000E}});
     cache.Refresh();
@@ -65,21 +65,21 @@ struct Strand : StrandFrame
         length = AI_Mdf_GetStrandLength(segment);
     }
     // The free length of strand below the hand.
-    float Below() const { return length - (anchor.z - (position.z + kHandHeight)); }
+    float Below() const { return length - (anchor.z - (position.z + kStrandhangHandHeight)); }
 
     MATH_Vector position{};
     MATH_Vector anchor{};
     float length = 0.0f;
 };
 
-bool WorldQuadrant(const Strand& s, std::int32_t quadrant)
+bool StrandhangWorldQuadrant(const Strand& s, std::int32_t quadrant)
 {
     std::int32_t out = 0;
     fn_IsStickWorldQuadrant(s.actor, &out, quadrant);
     return out != 0;
 }
 
-bool PressedWithin(const Strand& s, std::int32_t button, float window)
+bool StrandhangPressedWithin(const Strand& s, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(s.actor, &out, Get(s.instance, mi_PadIndex), button, window);
@@ -88,7 +88,7 @@ bool PressedWithin(const Strand& s, std::int32_t button, float window)
 
 void Rest(const Strand& s)
 {
-    fn_SetAction(s.actor, kHangIdle);
+    fn_SetAction(s.actor, kStrandhangHangIdle);
     Set(s.instance, mf_StrandClimbSpeed, 0.0f);
 }
 
@@ -99,19 +99,19 @@ void ClimbOrSlide(const Strand& s, float dt)
     std::int32_t held = 0;
     fn_IsButtonDown(s.actor, &held, Get(s.instance, mi_PadIndex), 5);
     const float speed = Get(s.instance, mf_StrandClimbSpeed);
-    if (WorldQuadrant(s, 2) || (below >= kSwingRoom && held))
+    if (StrandhangWorldQuadrant(s, 2) || (below >= kSwingRoom && held))
     {
-        if (below > kEndMargin)
+        if (below > kStrandhangEndMargin)
         {
             fn_SetActionWithParams(s.actor, 910, 909, 16, 15);
             Set(s.instance, mf_StrandClimbSpeed, std::max(speed - 35.0f * dt, -7.0f));
         }
     }
-    else if (WorldQuadrant(s, 1))
+    else if (StrandhangWorldQuadrant(s, 1))
     {
-        if (s.length - kEndMargin > below)
+        if (s.length - kStrandhangEndMargin > below)
         {
-            fn_SetActionWithParams(s.actor, kClimbAction, 912, 16, 6);
+            fn_SetActionWithParams(s.actor, kStrandhangClimbAction, 912, 16, 6);
             Set(s.instance, mf_StrandClimbSpeed, std::clamp(speed + 10.0f * dt, 0.0f, 0.9f));
         }
     }
@@ -120,27 +120,28 @@ void ClimbOrSlide(const Strand& s, float dt)
         Rest(s);
     }
     const float now = Get(s.instance, mf_StrandClimbSpeed);
-    if ((now > 0.0f && s.length - kEndMargin <= below) || (now < 0.0f && below <= kEndMargin))
+    if ((now > 0.0f && s.length - kStrandhangEndMargin <= below) ||
+        (now < 0.0f && below <= kStrandhangEndMargin))
     {
         Rest(s);
     }
 }
 
-void JumpOff(const Strand& s)
+void StrandhangJumpOff(const Strand& s)
 {
-    const std::int32_t sound = Get(s.instance, mi_ColumnSoundId);
-    if (sound != kNoSound)
+    const std::int32_t sound = Get(s.instance, kStrandhangColumnSoundId);
+    if (sound != kStrandhangNoSound)
     {
         SNDG_FadeOutSound(sound, 0.0f);
     }
-    Set(s.instance, mi_ColumnSoundId, kNoSound);
+    Set(s.instance, kStrandhangColumnSoundId, kStrandhangNoSound);
     AI_Mdf_FatherStrandReset(s.segment);
     Set(s.instance, mb_ColumnHoldFlag, 0);
     Set(s.instance, mb_ClearOnJumpOff, 0);
-    fn_EnterFallWithAction(s.actor, Get(s.instance, mi_CurrentAction) == kClimbAction ? 917 : 916);
+    fn_EnterFallWithAction(s.actor, Get(s.instance, mi_CurrentAction) == kStrandhangClimbAction ? 917 : 916);
     MATH_Vector position{};
     AI_Obj_GetPosition(s.player, &position);
-    Set(s.instance, mv_WallingEntryPos, position);
+    Set(s.instance, kStrandhangWallingEntryPos, position);
     Set(s.instance, mf_WallingEntryZ, position.z);
     Set(s.instance, mb_WallingWallFound, 0);
     SetupZde(s.actor, 0);
@@ -152,7 +153,7 @@ void StartSwing(const Strand& s, float limit, float quarterPeriod)
     AI_Mdf_StartRopeSwing(s.segment, AI_RoundToInt(Get(s.instance, mf_SwingRatio)), 0.0f, 0.0f, quarterPeriod);
     Set(s.instance, mb_AnimSignal272, 0);
     Set(s.instance, mb_AnimSignal271, 0);
-    fn_SwitchBehaviour(s.actor, Keys().Function(kSwing));
+    fn_SwitchBehaviour(s.actor, StrandhangKeys().Function(kSwing));
 }
 } // namespace
 
@@ -168,13 +169,13 @@ int bhv_StrandHang()
     Set(s.instance, mi_CommPosition, 0);
     Set(s.instance, mi_CommPositionParam, 0);
     const float dt = AI_Time_GetFrameTime();
-    const MATH_Vector hand = COL_Add(s.position, {0.0f, 0.0f, kHandHeight});
+    const MATH_Vector hand = COL_Add(s.position, {0.0f, 0.0f, kStrandhangHandHeight});
     if (AI_Act_TestItemFlags(s.player, kSettleItem))
     {
         const MATH_Vector target = COL_Add(Get(s.instance, mv_StrandHangPos), {0.0f, 0.0f, -1.0f});
         MATH_Vector moved{};
         AI_Vec_Lerp(&s.position, &target, std::clamp(10.0f * dt, 0.0f, 1.0f), &moved);
-        moved.z = std::max(moved.z, s.anchor.z - (s.length + kHandHeight));
+        moved.z = std::max(moved.z, s.anchor.z - (s.length + kStrandhangHandHeight));
         AI_Obj_SetPosition(s.player, moved);
         return kGoOn;
     }
@@ -188,12 +189,12 @@ int bhv_StrandHang()
     AI_Obj_GetWorldAxisX(s.top, &axis);
     AI_Mdf_FatherStrandProject(s.segment, hand, COL_Mul(axis, -1.0f));
 
-    if (PressedWithin(s, 0, 0.15f))
+    if (StrandhangPressedWithin(s, 0, 0.15f))
     {
-        JumpOff(s);
+        StrandhangJumpOff(s);
         return kGoOn;
     }
-    if (PressedWithin(s, 1, 0.15f))
+    if (StrandhangPressedWithin(s, 1, 0.15f))
     {
         AI_Mdf_FatherStrandReset(s.segment);
         fn_ReleaseFromColumn(s.actor, kNoAction);
@@ -233,24 +234,24 @@ int bhv_StrandAirCatch()
     MATH_Vector at{};
     AI_Vec_Lerp(&from, &to, progress, &at);
     AI_Obj_SetPosition(s.player, at);
-    AI_Mdf_SetRopeGrabDistance(s.segment, std::fabs(s.anchor.z - (at.z + kHandHeight)));
-    AI_Obj_SetUpAndSight(s.player, Get(s.instance, mv_StrandAxis), kUp);
+    AI_Mdf_SetRopeGrabDistance(s.segment, std::fabs(s.anchor.z - (at.z + kStrandhangHandHeight)));
+    AI_Obj_SetUpAndSight(s.player, Get(s.instance, mv_StrandAxis), kStrandhangUp);
     if (progress < 1.0f)
     {
         return StopTrack();
     }
     MATH_Vector sight{};
     AI_Obj_GetSight(s.top, &sight);
-    AI_Obj_SetSightAndUp(s.player, COL_Mul(sight, -1.0f), kUp);
+    AI_Obj_SetSightAndUp(s.player, COL_Mul(sight, -1.0f), kStrandhangUp);
     const std::int32_t caught = Get(s.instance, mi_CurrentAction);
     if (caught == 893 || caught == 894)
     {
-        fn_SetActionWithParams(s.actor, kHangIdle, caught == 893 ? 895 : 896, 16, 0);
+        fn_SetActionWithParams(s.actor, kStrandhangHangIdle, caught == 893 ? 895 : 896, 16, 0);
         Set(s.instance, mi_StrandSwingLevel, 0);
         Set(s.instance, mv_StrandHangPos, at);
         Set(s.instance, mf_StrandClimbSpeed, 0.0f);
         Set(s.instance, mb_StrandCaught, 1);
-        fn_SwitchBehaviour(s.actor, Keys().Function(kHang));
+        fn_SwitchBehaviour(s.actor, StrandhangKeys().Function(kHang));
         return kGoOn;
     }
     const bool forward = caught == 891;

@@ -30,7 +30,7 @@ constexpr MATH_Vector kBodyBelowHand{0.0f, 0.0f, 1.419f};
 constexpr float kStillSwing = 0.05f;
 constexpr float kCatchReach = 0.2f;
 
-KeyCache<2>& Keys()
+KeyCache<2>& StrandrideKeys()
 {
     static KeyCache<2> cache({{type::Function, 0x1E000078}, {type::Function, 0x1E00012F}});
     cache.Refresh();
@@ -94,7 +94,7 @@ int bhv_StrandRide()
     Set(r.instance, mv_StrandCatchTo,
         MATH_Vector{at.x + kCatchReach * sight.x, at.y + kCatchReach * sight.y, hang.z + kCatchReach * sight.z});
     fn_SetAction(r.actor, Get(r.instance, mi_CurrentAction) == 921 ? 922 : 925);
-    fn_SwitchBehaviour(r.actor, Keys().Function(1));
+    fn_SwitchBehaviour(r.actor, StrandrideKeys().Function(1));
     return kGoOn;
 }
 
@@ -118,7 +118,7 @@ int bhv_StrandSettle()
     if (progress == 1.0f && AI_Act_IsActionEnded(r.player))
     {
         fn_SetAction(r.actor, 908);
-        fn_SwitchBehaviour(r.actor, Keys().Function(0));
+        fn_SwitchBehaviour(r.actor, StrandrideKeys().Function(0));
     }
     fn_UpdateStrandGrabPoint(r.actor);
     return kGoOn;

@@ -20,9 +20,11 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_timevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_wallvars.h"
 
@@ -33,32 +35,27 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mb_StrandActive = VarOf<std::int32_t>(kVars, "mb_StrandActive");
-constexpr auto mv_WallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
-constexpr auto mi_StrandBand = VarOf<std::int32_t>(kVars, "mi_StrandBand");
+constexpr auto kStrandslideWallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
 constexpr auto mi_SlideSoundId = VarOf<std::int32_t>(kVars, "mi_SlideSoundId");
-constexpr auto mv_StrandEntry = VarOf<MATH_Vector>(kVars, "mv_StrandEntry");
-constexpr auto mv_EntryStartPos = VarOf<MATH_Vector>(kVars, "mv_EntryStartPos");
-constexpr auto mv_EntryStartSight = VarOf<MATH_Vector>(kVars, "mv_EntryStartSight");
-constexpr auto mv_EntryEndSight = VarOf<MATH_Vector>(kVars, "mv_EntryEndSight");
-constexpr auto mb_ClearOnJumpOff = VarOf<std::int32_t>(kVars, "mb_ClearOnJumpOff");
+constexpr auto kStrandslideEntryStartSight = VarOf<MATH_Vector>(kVars, "mv_EntryStartSight");
+constexpr auto kStrandslideClearOnJumpOff = VarOf<std::int32_t>(kVars, "mb_ClearOnJumpOff");
 
 constexpr std::int32_t kAttaching = 2701;
 constexpr std::int32_t kSliding = 2702;
-constexpr std::int32_t kNoSound = -2;
+constexpr std::int32_t kStrandslideNoSound = -2;
 constexpr std::int32_t kLastBand = 3;
 constexpr std::int32_t kEndSlide = 876;
 constexpr std::int32_t kIntoEndA = 886; // from entry 872
 constexpr std::int32_t kIntoEndB = 887; // from entry 873
-constexpr std::int32_t kJumpOff = 889;
+constexpr std::int32_t kStrandslideJumpOff = 889;
 constexpr float kGrabHeight = 0.861f;
-constexpr float kHang = 1.945f;
+constexpr float kStrandslideHang = 1.945f;
 constexpr float kHangRise = 1.084f;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
-constexpr std::uint32_t kSlideSound = 0xF0150001;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::uint32_t kStrandslideFallingFlag = 0x40000000;
+constexpr std::uint32_t kStrandslideSlideSound = 0xF0150001;
+const MATH_Vector kStrandslideUp{0.0f, 0.0f, 1.0f};
 
-KeyCache<3>& Keys()
+KeyCache<3>& StrandslideKeys()
 {
     static KeyCache<3> cache({{type::Function, 0x3D000B1C},
                               {type::Function, 0x3D000B1D},
@@ -67,9 +64,10 @@ KeyCache<3>& Keys()
     return cache;
 }
 
-struct Slide
+struct StrandslideSlide
 {
-    Slide() : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
+    StrandslideSlide()
+        : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
     {
         strand = ObjectOf(Get(instance, mo_HangObject));
     }
@@ -87,46 +85,46 @@ MATH_Vector HalfSightOf(OBJ_GameObject* object)
     return COL_Mul(sight, 0.5f);
 }
 
-float FrameRatio(OBJ_GameObject* player)
+float StrandslideFrameRatio(OBJ_GameObject* player)
 {
     const std::int32_t count = AI_Ani_GetFrameCount(player, 0);
     return count > 0 ? AI_Ani_GetFrame(player, 0) / static_cast<float>(count) : 0.0f;
 }
 
-void EndSound(const Slide& s)
+void EndSound(const StrandslideSlide& s)
 {
     const std::int32_t sound = Get(s.instance, mi_SlideSoundId);
-    if (sound != kNoSound)
+    if (sound != kStrandslideNoSound)
     {
         SNDG_FadeOutSound(sound, 0.0f);
     }
-    Set(s.instance, mi_SlideSoundId, kNoSound);
+    Set(s.instance, mi_SlideSoundId, kStrandslideNoSound);
 }
 
-bool InTransition(std::int32_t action)
+bool StrandslideInTransition(std::int32_t action)
 {
     return action == kIntoEndA || action == kIntoEndB;
 }
 
-void Attach(const Slide& s)
+void Attach(const StrandslideSlide& s)
 {
     const MATH_Vector offset{0.0f, 0.0f, kGrabHeight};
     MATH_Vector point{};
     AI_Mdf_Type18ComputePoint(s.strand, COL_Add(Get(s.instance, mv_EntryStartPos), offset),
                               Get(s.instance, mv_StrandEntry), &point);
     const MATH_Vector target = COL_Sub(COL_Add(point, HalfSightOf(s.strand)), offset);
-    const float f = FrameRatio(s.player);
+    const float f = StrandslideFrameRatio(s.player);
     if (f != 0.0f)
     {
         const MATH_Vector start = Get(s.instance, mv_EntryStartPos);
-        const MATH_Vector startSight = Get(s.instance, mv_EntryStartSight);
+        const MATH_Vector startSight = Get(s.instance, kStrandslideEntryStartSight);
         const MATH_Vector endSight = Get(s.instance, mv_EntryEndSight);
         MATH_Vector position{};
         MATH_Vector sight{};
         AI_Vec_Lerp(&start, &target, f, &position);
         AI_Vec_Lerp(&startSight, &endSight, f, &sight);
         AI_Obj_SetPosition(s.player, position);
-        AI_Obj_SetSightAndUp(s.player, sight, kUp);
+        AI_Obj_SetSightAndUp(s.player, sight, kStrandslideUp);
     }
     if (!(f > 0.999999f))
     {
@@ -155,14 +153,14 @@ void Attach(const Slide& s)
     AI_Mdf_StartStrandDescent(s.strand);
     AI_Mdf_SetStrandDescentSpeed(s.strand, std::max(std::fabs(entry.z), 1.0f));
     fn_SetPlayerState(s.actor, kSliding);
-    if (Get(s.instance, mi_SlideSoundId) == kNoSound)
+    if (Get(s.instance, mi_SlideSoundId) == kStrandslideNoSound)
     {
-        Set(s.instance, mi_SlideSoundId, AI_Snd_PlayEventTracked(s.player, 2, kSlideSound));
+        Set(s.instance, mi_SlideSoundId, AI_Snd_PlayEventTracked(s.player, 2, kStrandslideSlideSound));
     }
 }
 
 // The band's slide action when the band changes: each band's follows the one before it, else the plain set.
-void FollowBand(const Slide& s, std::int32_t band)
+void FollowBand(const StrandslideSlide& s, std::int32_t band)
 {
     if (band == Get(s.instance, mi_StrandBand))
     {
@@ -184,29 +182,29 @@ void FollowBand(const Slide& s, std::int32_t band)
     Set(s.instance, mi_StrandBand, band);
 }
 
-void JumpOff(const Slide& s)
+void StrandslideJumpOff(const StrandslideSlide& s)
 {
     EndSound(s);
     AI_Mdf_StopStrandDescent(s.strand);
-    AI_Dyn_SetFlags(s.player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(s.player, 0, kStrandslideFallingFlag);
     MATH_Vector position{};
     MATH_Vector sight{};
     AI_Obj_GetPosition(s.player, &position);
     AI_Obj_GetSight(s.player, &sight);
     AI_Obj_SetPosition(s.player, COL_Sub(position, COL_Mul(sight, 0.01f)));
     AI_Vec_NormalizeXY(&sight);
-    AI_Obj_SetSightAndUp(s.player, sight, kUp);
-    Set(s.instance, mb_ClearOnJumpOff, 0);
-    fn_EnterFallWithAction(s.actor, kJumpOff);
+    AI_Obj_SetSightAndUp(s.player, sight, kStrandslideUp);
+    Set(s.instance, kStrandslideClearOnJumpOff, 0);
+    fn_EnterFallWithAction(s.actor, kStrandslideJumpOff);
     AI_Obj_GetPosition(s.player, &position);
-    Set(s.instance, mv_WallingEntryPos, position);
+    Set(s.instance, kStrandslideWallingEntryPos, position);
     Set(s.instance, mf_WallingEntryZ, position.z);
     Set(s.instance, mb_WallingWallFound, 0);
     AI_Col_ChangeZoneMaskA(s.player, 19, 0);
     fn_MoveBodyZones(s.actor, {}, 0.15f);
 }
 
-void RunOut(const Slide& s)
+void StrandslideRunOut(const StrandslideSlide& s)
 {
     EndSound(s);
     const float speed = AI_Mdf_GetStrandDescentSpeed(s.strand);
@@ -216,7 +214,7 @@ void RunOut(const Slide& s)
     fn_SetSpeed(s.actor, {0.0f, 0.0f, -speed});
 }
 
-void Ride(const Slide& s)
+void StrandslideRide(const StrandslideSlide& s)
 {
     const std::int32_t band = AI_Mdf_GetStrandDescentPhase(s.strand);
     FollowBand(s, band);
@@ -225,42 +223,42 @@ void Ride(const Slide& s)
     AI_Mdf_GetStrandDescentPoint(s.strand, &point);
     point = COL_Add(point, HalfSightOf(s.strand));
     const std::int32_t action = Get(s.instance, mi_CurrentAction);
-    if (InTransition(action))
+    if (StrandslideInTransition(action))
     {
-        point.z -= kHang - (1.0f - FrameRatio(s.player)) * kHangRise;
+        point.z -= kStrandslideHang - (1.0f - StrandslideFrameRatio(s.player)) * kHangRise;
     }
     else
     {
-        point.z -= band != 0 ? kHang : kHang - (1.0f - fraction) * kHangRise;
+        point.z -= band != 0 ? kStrandslideHang : kStrandslideHang - (1.0f - fraction) * kHangRise;
     }
     AI_Obj_SetPosition(s.player, point);
-    FX_Manager::fn_Rumble_Add(Keys()[2], 1, 0.1f, 140.0f, 100.0f);
+    FX_Manager::fn_Rumble_Add(StrandslideKeys()[2], 1, 0.1f, 140.0f, 100.0f);
     if (band != kLastBand)
     {
         AI_Ani_SetFrame(s.player, 0, static_cast<float>(AI_Ani_GetFrameCount(s.player, 0)) * fraction, 0);
     }
     if (!AI_Mdf_IsStrandDescentActive(s.strand))
     {
-        RunOut(s);
+        StrandslideRunOut(s);
         return;
     }
     std::int32_t pressed = 0;
     fn_WasButtonPressedWithin(s.actor, &pressed, Get(s.instance, mi_PadIndex), 0, 0.2f);
-    if (pressed && band > 0 && !InTransition(action))
+    if (pressed && band > 0 && !StrandslideInTransition(action))
     {
-        JumpOff(s);
+        StrandslideJumpOff(s);
     }
 }
 } // namespace
 
 int bhv_StrandSlide()
 {
-    Slide s;
+    StrandslideSlide s;
     if (!s.instance)
     {
         return kGoOn;
     }
-    ListenToTrackChange(s.player, Keys().Function(0), Keys().Function(1));
+    ListenToTrackChange(s.player, StrandslideKeys().Function(0), StrandslideKeys().Function(1));
     Set(s.instance, mi_CommAction, 4);
     Set(s.instance, mi_CommActionParam, 8);
     Set(s.instance, mi_CommPosition, 0);
@@ -273,21 +271,21 @@ int bhv_StrandSlide()
     }
     else if (step == kSliding)
     {
-        Ride(s);
+        StrandslideRide(s);
     }
     return kGoOn;
 }
 
 int bhv_StrandSlide_OnEnter()
 {
-    Slide s;
+    StrandslideSlide s;
     Set(s.instance, mb_StrandActive, 0);
     return kGoOn;
 }
 
 int bhv_StrandSlide_OnLeave()
 {
-    Slide s;
+    StrandslideSlide s;
     Set(s.instance, mb_StrandActive, 0);
     if (s.player)
     {

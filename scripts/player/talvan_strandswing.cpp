@@ -28,30 +28,30 @@ namespace scripts::Talvan
 namespace
 {
 constexpr auto mf_WallingContactTime = VarOf<float>(kVars, "mf_WallingContactTime");
-constexpr auto mv_WallingContactDir = VarOf<MATH_Vector>(kVars, "mv_WallingContactDir");
+constexpr auto kStrandswingWallingContactDir = VarOf<MATH_Vector>(kVars, "mv_WallingContactDir");
 constexpr auto mv_WallingVelocity = VarOf<MATH_Vector>(kVars, "mv_WallingVelocity");
 
 constexpr float kGripEnd = 5.0f;
 constexpr float kGripSlideSpeed = 6.0f;
 constexpr float kStopRate = 0.75f;
 constexpr float kJumpWindow = 0.5f;
-constexpr std::uint32_t kFallingFlag = 0x40000000u;
-constexpr std::int32_t kWallReport = 128;
-constexpr std::int32_t kFloorReport = 64;
+constexpr std::uint32_t kStrandswingFallingFlag = 0x40000000u;
+constexpr std::int32_t kStrandswingWallReport = 128;
+constexpr std::int32_t kStrandswingFloorReport = 64;
 constexpr std::int32_t kWallingState = 5;
 constexpr std::int32_t kWallingFromFlight = 1056;
 constexpr float kWallSlant = 0.707107f;
 constexpr float kWallRunSpeed = 6.0f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kStrandswingUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum StrandswingKey
 {
     kRide,
-    kFlight,
-    kWalling,
+    kStrandswingFlight,
+    kStrandswingWalling,
 };
 
-KeyCache<3>& Keys()
+KeyCache<3>& StrandswingKeys()
 {
     static KeyCache<3> cache(
         {{type::Function, 0x1E00012B}, {type::Function, 0x1E00007C}, {type::Function, kWallingKey}});
@@ -69,7 +69,7 @@ struct TurnRow
 };
 constexpr TurnRow kTurnRows[] = {{0.4f, {898, 899}, {900, 902}}, {0.46f, {900, 902}, {901, 903}}};
 
-void Turn(const StrandFrame& r, std::int32_t level)
+void StrandswingTurn(const StrandFrame& r, std::int32_t level)
 {
     if (level < 0 || level > 1)
     {
@@ -112,36 +112,36 @@ void Middle(const StrandFrame& r, std::int32_t level)
     }
 }
 
-bool Held(const StrandFrame& r, std::int32_t button)
+bool StrandswingHeld(const StrandFrame& r, std::int32_t button)
 {
     std::int32_t down = 0;
     fn_IsButtonDown(r.actor, &down, Get(r.instance, mi_PadIndex), button);
     return down != 0;
 }
 
-bool PressedWithin(const StrandFrame& r, std::int32_t button, float window)
+bool StrandswingPressedWithin(const StrandFrame& r, std::int32_t button, float window)
 {
     std::int32_t pressed = 0;
     fn_WasButtonPressedWithin(r.actor, &pressed, Get(r.instance, mi_PadIndex), button, window);
     return pressed != 0;
 }
 
-void JumpOff(const StrandFrame& r, bool positive)
+void StrandswingJumpOff(const StrandFrame& r, bool positive)
 {
     AI_Mdf_FatherStrandReset(r.segment);
     Set(r.instance, mb_AnimSignal271, 0);
     Set(r.instance, mb_AnimSignal272, 0);
     Set(r.instance, mo_StrandSegment, kNoObject);
-    AI_Dyn_SetFlags(r.player, kFallingFlag, 0);
+    AI_Dyn_SetFlags(r.player, kStrandswingFallingFlag, 0);
     MATH_Vector sight{};
     AI_Obj_GetSight(r.player, &sight);
     AI_Dyn_SetAuxVector2(r.player, &sight);
     AI_Dyn_SetAuxValue2(r.player, 1.0f);
     MATH_Vector x{};
     AI_Obj_GetWorldAxisX(r.player, &x);
-    AI_Obj_SetUpAndSight(r.player, positive ? x : COL_Mul(x, -1.0f), kUp);
+    AI_Obj_SetUpAndSight(r.player, positive ? x : COL_Mul(x, -1.0f), kStrandswingUp);
     fn_SetAction(r.actor, positive ? 906 : 907);
-    fn_SwitchBehaviour(r.actor, Keys().Function(kFlight));
+    fn_SwitchBehaviour(r.actor, StrandswingKeys().Function(kStrandswingFlight));
 }
 } // namespace
 
@@ -159,7 +159,7 @@ int bhv_StrandSwing()
     const std::int32_t level = Get(r.instance, mi_StrandSwingLevel);
     if (AI_Mdf_GetRopeSwingCrossing(r.segment) != 0)
     {
-        Turn(r, level);
+        StrandswingTurn(r, level);
     }
     const float dt = AI_Time_GetFrameTime();
     float grip = AI_Mdf_GetRopeGrabDistance(r.segment);
@@ -180,16 +180,16 @@ int bhv_StrandSwing()
     }
     Set(r.instance, mf_SwingRatio, ratio);
 
-    if (Get(r.instance, mb_AnimSignal272) == 1 && !Held(r, 5))
+    if (Get(r.instance, mb_AnimSignal272) == 1 && !StrandswingHeld(r, 5))
     {
         AI_Mdf_HangRope(r.segment, kStopRate);
         fn_SetAction(r.actor, positive ? 920 : 923);
-        fn_SwitchBehaviour(r.actor, Keys().Function(kRide));
+        fn_SwitchBehaviour(r.actor, StrandswingKeys().Function(kRide));
         return kGoOn;
     }
-    if (Get(r.instance, mb_AnimSignal271) == 1 && PressedWithin(r, 0, kJumpWindow))
+    if (Get(r.instance, mb_AnimSignal271) == 1 && StrandswingPressedWithin(r, 0, kJumpWindow))
     {
-        JumpOff(r, positive);
+        StrandswingJumpOff(r, positive);
         return kGoOn;
     }
     fn_UpdateStrandGrabPoint(r.actor);
@@ -208,10 +208,10 @@ int bhv_StrandJumpFlight()
     {
         return kGoOn;
     }
-    if (!AI_Col_HasReport(player, kWallReport))
+    if (!AI_Col_HasReport(player, kStrandswingWallReport))
     {
         // A floor under the flight ends it as any fall ends.
-        if (AI_Col_HasReport(player, kFloorReport))
+        if (AI_Col_HasReport(player, kStrandswingFloorReport))
         {
             float height = 0.0f;
             fn_fGetFallHeight(actor, &height);
@@ -219,17 +219,17 @@ int bhv_StrandJumpFlight()
         }
         return kGoOn;
     }
-    Set(instance, mi_ProbeMaterial, AI_Col_GetReportMaterialByte(player, kWallReport));
-    fn_AttachToCarrier(actor, RefOf(AI_Col_GetReportOtherObject(player, kWallReport)));
+    Set(instance, mi_ProbeMaterial, AI_Col_GetReportMaterialByte(player, kStrandswingWallReport));
+    fn_AttachToCarrier(actor, RefOf(AI_Col_GetReportOtherObject(player, kStrandswingWallReport)));
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     Set(instance, mf_WallingContactTime, now);
     MATH_Vector n{};
-    AI_Col_SumReportNormals(player, kWallReport, &n);
+    AI_Col_SumReportNormals(player, kStrandswingWallReport, &n);
     AI_Vec_NormalizeXY(&n);
     Set(instance, mv_WallingKnockDir, n);
-    Set(instance, mv_WallingContactDir, MATH_Vector{});
-    AI_Dyn_SetFlags(player, kFallingFlag, 0);
+    Set(instance, kStrandswingWallingContactDir, MATH_Vector{});
+    AI_Dyn_SetFlags(player, kStrandswingFallingFlag, 0);
     const MATH_Vector against = COL_Mul(n, -1.0f);
     AI_Dyn_SetAuxVector2(player, &against);
     AI_Dyn_SetAuxValue2(player, 0.3f);
@@ -237,7 +237,7 @@ int bhv_StrandJumpFlight()
     MATH_Vector sight{};
     AI_Obj_GetSight(player, &sight);
     const MATH_Vector along = COL_Sub(sight, COL_Mul(n, COL_Dot(sight, n)));
-    MATH_Vector up = kUp;
+    MATH_Vector up = kStrandswingUp;
     const float a = AI_Vec_SignedAngle(&sight, &along, &up);
     MATH_Vector turned{};
     AI_Vec_RotateAroundAxis(&sight, &up, a, &turned);
@@ -246,7 +246,7 @@ int bhv_StrandJumpFlight()
     Set(instance, mv_WallingVelocity, COL_Mul(slanted, kWallRunSpeed));
     Set(instance, mi_State, kWallingState);
     Set(instance, mi_SubState, kWallingFromFlight);
-    fn_SwitchBehaviour(actor, Keys().Function(kWalling));
+    fn_SwitchBehaviour(actor, StrandswingKeys().Function(kStrandswingWalling));
     return kGoOn;
 }
 

@@ -15,8 +15,8 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kLastRayHit = 0xFFFF;
-constexpr std::int32_t kSplashMaterial = 53;
+constexpr std::int32_t kSurroundingsLastRayHit = 0xFFFF;
+constexpr std::int32_t kSurroundingsSplashMaterial = 53;
 constexpr float kFootProbePeriod = 3.0f;
 constexpr float kGroundProbePeriod = 3.5f;
 
@@ -38,7 +38,7 @@ void ProbeMaterial(ObjRef actor, const MATH_Vector& start, const MATH_Vector& ra
         }
     }
     const bool hit = FilteredRay(frame.object(), start, ray) != nullptr;
-    Set(instance, material, hit ? AI_Col_GetReportMaterialByte(frame.object(), kLastRayHit) : -1);
+    Set(instance, material, hit ? AI_Col_GetReportMaterialByte(frame.object(), kSurroundingsLastRayHit) : -1);
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     Set(instance, stamp, now);
@@ -64,7 +64,7 @@ void fnb_IsSplashGroundBelow(ObjRef actor, std::int32_t* out)
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
     *out = FilteredRay(player, COL_Add(position, {0.0f, 0.0f, 1.0f}), {0.0f, 0.0f, -3.0f}) &&
-           AI_Col_GetReportMaterialIndex(player, kLastRayHit) == kSplashMaterial;
+           AI_Col_GetReportMaterialIndex(player, kSurroundingsLastRayHit) == kSurroundingsSplashMaterial;
 }
 
 void fn_ProbeFootMaterial(ObjRef actor, const MATH_Vector& point, std::int32_t force)

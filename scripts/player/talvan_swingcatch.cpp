@@ -26,20 +26,19 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::uint32_t kStrandSlideKey = 0x14000023;
-constexpr std::int32_t kSlot = 0;
-constexpr std::int32_t kLineHit = 1;
+constexpr std::int32_t kSwingcatchSlot = 0;
+constexpr std::int32_t kSwingcatchLineHit = 1;
 constexpr std::int32_t kSwingColumnFlag = 0x800000;
-constexpr std::int32_t kWallRunState = 1056;
-constexpr std::int32_t kFallState = 1042;
+constexpr std::int32_t kSwingcatchWallRunState = 1056;
+constexpr std::int32_t kSwingcatchFallState = 1042;
 constexpr std::int32_t kSwingMode = 27;
 constexpr std::int32_t kSwingState = 2701;
-constexpr std::int32_t kFlipAction = 232;
+constexpr std::int32_t kSwingcatchFlipAction = 232;
 constexpr float kMinimumSpeed = 2.5f;
-constexpr float kQuarter = 0.785398f;
-constexpr float kThreeQuarters = 2.356194f;
+constexpr float kSwingcatchQuarter = 0.785398f;
+constexpr float kSwingcatchThreeQuarters = 2.356194f;
 constexpr MATH_Vector kHandOffset{0.0f, 0.0f, 0.861f};
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-constexpr MATH_Vector kDown{0.0f, 0.0f, -1.0f};
+constexpr MATH_Vector kSwingcatchDown{0.0f, 0.0f, -1.0f};
 
 AI_Function* StrandSlide()
 {
@@ -49,7 +48,7 @@ AI_Function* StrandSlide()
 }
 
 // The catch as the approach sets it.
-struct Approach
+struct SwingcatchApproach
 {
     std::int32_t action;
     std::int32_t side; // the strand's descent kind
@@ -72,7 +71,8 @@ MATH_Vector CatchSpeed(MATH_Vector speed, const MATH_Vector& sight)
     return speed;
 }
 
-bool FromWallRun(OBJ_GameObject* player, OBJ_GameObject* column, const MATH_Vector& sight, Approach& a)
+bool FromWallRun(OBJ_GameObject* player, OBJ_GameObject* column, const MATH_Vector& sight,
+                 SwingcatchApproach& a)
 {
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(player, &speed);
@@ -92,24 +92,24 @@ bool FromWallRun(OBJ_GameObject* player, OBJ_GameObject* column, const MATH_Vect
     return true;
 }
 
-bool FromFall(OBJ_GameObject* player, AI_Instance* instance, OBJ_GameObject* column, const MATH_Vector& position,
-              const MATH_Vector& sight, Approach& a)
+bool FromFall(OBJ_GameObject* player, AI_Instance* instance, OBJ_GameObject* column,
+              const MATH_Vector& position, const MATH_Vector& sight, SwingcatchApproach& a)
 {
     MATH_Vector columnPosition{};
     MATH_Vector columnSight{};
     AI_Obj_GetPosition(column, &columnPosition);
     AI_Obj_GetSight(column, &columnSight);
-    MATH_Vector z = kUp;
+    MATH_Vector z = MATH_ZAxis;
     const float angle = AI_Vec_SignedAngle(&columnSight, &sight, &z);
     MATH_Vector x{};
     AI_Obj_GetWorldAxisX(column, &x);
-    if (std::fabs(angle) < kQuarter)
+    if (std::fabs(angle) < kSwingcatchQuarter)
     {
         return false;
     }
-    if (std::fabs(angle) > kThreeQuarters)
+    if (std::fabs(angle) > kSwingcatchThreeQuarters)
     {
-        a.action = Get(instance, mi_CurrentAction) == kFlipAction ? 872 : 873;
+        a.action = Get(instance, mi_CurrentAction) == kSwingcatchFlipAction ? 872 : 873;
         a.side = 0;
         Set(instance, mi_StrandBand, 3);
         a.axis = COL_Mul(columnSight, -1.0f);
@@ -133,8 +133,9 @@ bool FromFall(OBJ_GameObject* player, AI_Instance* instance, OBJ_GameObject* col
         MATH_Vector unitToward{};
         AI_Vec_Normalize(&toward, &unitToward);
         const float length = COL_Length(speed);
-        const float tilt = std::max(AI_Vec_Angle(&kDown, &speed), kQuarter);
-        speed = COL_Mul(AI_Col_RotateAboutAxis(kDown, COL_Cross(kDown, unitToward), tilt), length);
+        const float tilt = std::max(AI_Vec_Angle(&kSwingcatchDown, &speed), kSwingcatchQuarter);
+        speed = COL_Mul(AI_Col_RotateAboutAxis(kSwingcatchDown, COL_Cross(kSwingcatchDown, unitToward), tilt),
+                        length);
     }
     a.speed = CatchSpeed(speed, sight);
     return true;
@@ -152,7 +153,7 @@ void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out)
         return;
     }
     const std::int32_t state = Get(instance, mi_SubState);
-    if (state != kWallRunState && state != kFallState)
+    if (state != kSwingcatchWallRunState && state != kSwingcatchFallState)
     {
         return;
     }
@@ -160,13 +161,14 @@ void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out)
     MATH_Vector sight{};
     AI_Obj_GetPosition(player, &position);
     AI_Obj_GetSight(player, &sight);
-    AI_Col_QuerySphere(player, kSlot, position, state == kWallRunState ? 2.0f : 1.5f);
-    const std::int32_t hit = AI_Col_FindNearestQueryHit(kSlot, position, kLineHit, kSwingColumnFlag);
+    AI_Col_QuerySphere(player, kSwingcatchSlot, position, state == kSwingcatchWallRunState ? 2.0f : 1.5f);
+    const std::int32_t hit =
+        AI_Col_FindNearestQueryHit(kSwingcatchSlot, position, kSwingcatchLineHit, kSwingColumnFlag);
     if (hit == -1)
     {
         return;
     }
-    OBJ_GameObject* column = AI_Col_GetQueryHitObject(kSlot, hit);
+    OBJ_GameObject* column = AI_Col_GetQueryHitObject(kSwingcatchSlot, hit);
     if (!column || Get(instance, mo_ContactObject) == RefOf(column))
     {
         return;
@@ -180,14 +182,14 @@ void fn_TryCatchSwingColumn(ObjRef actor, std::int32_t* out)
         return; // behind it: its sight is its negated Y axis
     }
     MATH_Vector ends[2]{};
-    AI_Col_GetQueryHitPoint(kSlot, hit, 0, &ends[0]);
-    AI_Col_GetQueryHitPoint(kSlot, hit, 1, &ends[1]);
+    AI_Col_GetQueryHitPoint(kSwingcatchSlot, hit, 0, &ends[0]);
+    AI_Col_GetQueryHitPoint(kSwingcatchSlot, hit, 1, &ends[1]);
     if (!(std::max(ends[0].z, ends[1].z) > position.z + 1.5f) || !(std::min(ends[0].z, ends[1].z) < position.z))
     {
         return;
     }
-    Approach a{};
-    const bool wallRun = state == kWallRunState;
+    SwingcatchApproach a{};
+    const bool wallRun = state == kSwingcatchWallRunState;
     if (wallRun ? !FromWallRun(player, column, sight, a) : !FromFall(player, instance, column, position, sight, a))
     {
         return;

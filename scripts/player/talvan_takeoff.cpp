@@ -24,9 +24,9 @@ namespace
 constexpr float kRepeatWindow = 2.0f;
 constexpr std::int32_t kMaxRepeat = 4;
 constexpr float kLedgeStepTime = 0.1f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kTakeoffUp{0.0f, 0.0f, 1.0f};
 
-bool IsZero(const MATH_Vector& v)
+bool TakeoffIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -50,14 +50,14 @@ int bhv_JumpTakeOff()
         return kGoOn;
     }
     const MATH_Vector target = Get(instance, mv_TurnTarget);
-    if (!IsZero(target))
+    if (!TakeoffIsZero(target))
     {
         float t = 0.0f;
         fn_GetRealTimeRatio(actor, &t, Get(instance, mf_TurnStartTime), GetAt(instance, maf_JumpParams, 0));
         const MATH_Vector from = Get(instance, mv_TurnStart);
         MATH_Vector sight{};
         AI_Vec_Slerp(&from, &target, t, &sight);
-        AI_Obj_SetSightAndUp(player, sight, kUp);
+        AI_Obj_SetSightAndUp(player, sight, kTakeoffUp);
     }
     // The take-off waits for the action's transition to end.
     if (AI_Act_IsInTransition(player))
@@ -100,8 +100,8 @@ int bhv_JumpTakeOff()
     const MATH_Vector normal = Get(instance, mv_LedgeNormal);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
     fn_TransitionToBhv_OrientToObject(actor, 0, MATH_Vector{kNullPoint, kNullPoint, kNullPoint},
-                                      MATH_Vector{-normal.x, -normal.y, -normal.z}, kUp, kLedgeStepTime, kNoAction,
-                                      0, AirBehaviour(), kNoAction);
+                                      MATH_Vector{-normal.x, -normal.y, -normal.z}, kTakeoffUp,
+                                      kLedgeStepTime, kNoAction, 0, AirBehaviour(), kNoAction);
     fn_StartOrientStep(actor, 0, 0);
     return StopTrack();
 }

@@ -26,19 +26,18 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr float kQuarter = 1.570796f;
+constexpr float kTargetjumpQuarter = 1.570796f;
 constexpr float kEighth = 0.785398f;
 constexpr float kTwelfth = 0.523599f;
 constexpr float kScanAngle = 0.52359f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kWallTimer = 20;
 constexpr std::int32_t kSlipperyMaterial = 46;
 constexpr std::int32_t kTakeOffAction = 39;
 constexpr std::int32_t kSpecialMove = 11;
 constexpr std::int32_t kStop = 0;
-constexpr std::int32_t kWalk = 1;
+constexpr std::int32_t kTargetjumpWalk = 1;
 
-bool IsZero(const MATH_Vector& v)
+bool TargetjumpIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -52,7 +51,7 @@ MATH_Vector FlatToward(OBJ_GameObject* player, const MATH_Vector& point)
     return length > 0.0f ? COL_Mul(d, 1.0f / length) : d;
 }
 
-bool Pressed(ObjRef actor, AI_Instance* instance, std::int32_t button)
+bool TargetjumpPressed(ObjRef actor, AI_Instance* instance, std::int32_t button)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(actor, &out, Get(instance, mi_PadIndex), button, 0.2f);
@@ -70,13 +69,13 @@ void fn_JumpToAutoTarget(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     Set(instance, mi_TargetJumpValue, 0);
     MATH_Vector found{};
     fn_vScanForNearbyAutoOrientObject(actor, &found, direction, 1.3f, 7.0f, kScanAngle, 0x1800200);
-    if (IsZero(found))
+    if (TargetjumpIsZero(found))
     {
         fn_vScanForNearbyAutoOrientObject(actor, &found, direction, 2.0f, 8.0f, kScanAngle, 0x1800000);
     }
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    if (IsZero(found))
+    if (TargetjumpIsZero(found))
     {
         fn_FindJumpTargetAlong(actor, direction);
     }
@@ -129,7 +128,8 @@ void fn_TrySpecialMoveOnTarget(ObjRef actor, std::int32_t* out)
     OBJ_GameObject* player = frame.object();
     *out = 0;
     const std::int32_t step = Get(instance, mi_SubState);
-    if ((step != 1124 && step != 1126) || !(Pressed(actor, instance, 2) || Pressed(actor, instance, 3)))
+    if ((step != 1124 && step != 1126) ||
+        !(TargetjumpPressed(actor, instance, 2) || TargetjumpPressed(actor, instance, 3)))
     {
         return;
     }
@@ -186,7 +186,7 @@ void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, f
         return;
     }
     fn_ArmClimbOntoTimer(actor, 1);
-    if (IsZero(move) || strength < 0.25f)
+    if (TargetjumpIsZero(move) || strength < 0.25f)
     {
         return;
     }
@@ -200,9 +200,9 @@ void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, f
     }
     normal = COL_Mul(normal, 1.0f / flat);
     const MATH_Vector away = COL_Mul(normal, -1.0f);
-    const float a = AI_Vec_SignedAngle(&move, &away, &kUp);
+    const float a = AI_Vec_SignedAngle(&move, &away, &MATH_ZAxis);
     // Along the wall: the normal a quarter turn toward the side the move leans to.
-    const float turn = a > 0.0f ? -kQuarter : a < 0.0f ? kQuarter : 0.0f;
+    const float turn = a > 0.0f ? -kTargetjumpQuarter : a < 0.0f ? kTargetjumpQuarter : 0.0f;
     const MATH_Vector along{normal.x * std::cos(turn) - normal.y * std::sin(turn),
                             normal.x * std::sin(turn) + normal.y * std::cos(turn), 0.0f};
     std::int32_t wallAlong = -1;
@@ -210,7 +210,7 @@ void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, f
     const float angle = std::fabs(a);
     MATH_Vector v = *direction;
     float s = strength;
-    if (AI_Col_GetReportMaterialIndex(player, report) == kSlipperyMaterial && angle < kQuarter)
+    if (AI_Col_GetReportMaterialIndex(player, report) == kSlipperyMaterial && angle < kTargetjumpQuarter)
     {
         out->i1 = kStop;
     }
@@ -224,7 +224,7 @@ void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, f
         }
         else if (left < 0.25f)
         {
-            out->i1 = allowed < 2 ? kStop : kWalk;
+            out->i1 = allowed < 2 ? kStop : kTargetjumpWalk;
             if (allowed >= 2)
             {
                 s = GetAt(instance, maf_StickLevels, 1);
@@ -237,11 +237,11 @@ void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, f
         if (allowed >= 1)
         {
             const float walk = GetAt(instance, maf_StickLevels, 1);
-            out->i1 = kWalk;
+            out->i1 = kTargetjumpWalk;
             s = (kEighth - angle) / kEighth * (GetAt(instance, maf_StickLevels, 2) - walk) + walk;
         }
     }
-    else if (angle <= kQuarter)
+    else if (angle <= kTargetjumpQuarter)
     {
         v = along;
     }

@@ -1,5 +1,6 @@
 // The player's fight target: the searches that pick it and the lock that keeps or drops it.
 #include "scripts/player/talvan_targets.h"
+#include "scripts/player/talvan_entryvars.h"
 
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
@@ -27,7 +28,7 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kEnemies = 1;
+constexpr std::int32_t kTargetsEnemies = 1;
 constexpr std::int32_t kStillTarget = 0x1000202;
 constexpr std::int32_t kTargetQueries[] = {0x1000202, 0x1000002, 0x1000004, 0x1000008};
 constexpr std::int32_t kAnyTarget = 0x40000001;
@@ -35,45 +36,42 @@ constexpr std::int32_t kGrabQuery = 0x1000200;
 constexpr std::int32_t kCloseQuery = 0x1000040;
 constexpr std::int32_t kSearchQuery = 0x1000000;
 constexpr float kCrowReach = 2.0f;
-constexpr float kReach = 6.0f;
+constexpr float kTargetsReach = 6.0f;
 constexpr float kClose = 3.0f;
 constexpr std::int32_t kSeeThroughMaterial = 54;
-constexpr std::int32_t kLastRayHit = 0xFFFF;
+constexpr std::int32_t kTargetsLastRayHit = 0xFFFF;
 constexpr std::int32_t kNearGround = 0x100000 + 14;
 constexpr std::int32_t kCarriable = 10;
 constexpr std::int32_t kType19 = 19;
-inline constexpr auto mb_InFight = VarOf<std::int32_t>(kVars, "mb_InFight");
-inline constexpr auto mo_CarryObject = VarOf<std::uint32_t>(kVars, "mo_CarryObject");
-inline constexpr auto mf_CarryObjectTime = VarOf<float>(kVars, "mf_CarryObjectTime");
+inline constexpr auto kTargetsCarryObjectTime = VarOf<float>(kVars, "mf_CarryObjectTime");
 inline constexpr auto mb_NoCarrySearch = VarOf<std::int32_t>(kVars, "mb_NoCarrySearch");
 
-enum Key
+enum TargetsKey
 {
-    kActorManager,
+    kTargetsActorManager,
     kCrowModel,
     kGrabbableModel,
-    kIOManager,
-    kKeyCount
+    kTargetsIOManager,
+    kTargetsKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kTargetsKeyCount>& TargetsKeys()
 {
-    static KeyCache<kKeyCount> cache(
-        {{type::Object, Actor_Manager::kObjectKey},
-                                      {type::Model, 0x2600007A},
-                                      {type::Model, 0x0800146E},
-                                      {type::Object, IO_Manager::kObjectKey}});
+    static KeyCache<kTargetsKeyCount> cache({{type::Object, Actor_Manager::kObjectKey},
+                                             {type::Model, 0x2600007A},
+                                             {type::Model, 0x0800146E},
+                                             {type::Object, IO_Manager::kObjectKey}});
     cache.Refresh();
     return cache;
 }
 
-bool IsModel(ObjRef object, Key model)
+bool IsModel(ObjRef object, TargetsKey model)
 {
-    const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
+    const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(TargetsKeys()[model]);
     return m && AI_Inst_IsModel(ObjectOf(object), m);
 }
 
-float Distance(OBJ_GameObject* a, OBJ_GameObject* b)
+float TargetsDistance(OBJ_GameObject* a, OBJ_GameObject* b)
 {
     MATH_Vector p{};
     MATH_Vector q{};
@@ -93,15 +91,15 @@ bool Answers(ObjRef actor, ObjRef receiver, std::int32_t request)
 bool Usable(ObjRef actor, ObjRef found)
 {
     return found != kNoObject &&
-           !(IsModel(found, kCrowModel) && Distance(ObjectOf(actor), ObjectOf(found)) > kCrowReach);
+           !(IsModel(found, kCrowModel) && TargetsDistance(ObjectOf(actor), ObjectOf(found)) > kCrowReach);
 }
 
-void Search(ObjRef* out, ObjRef centre, ObjRef excluded, const MATH_Vector& direction, float cone,
-            float distance, std::int32_t word, std::int32_t noDirection)
+void TargetsSearch(ObjRef* out, ObjRef centre, ObjRef excluded, const MATH_Vector& direction, float cone,
+                   float distance, std::int32_t word, std::int32_t noDirection)
 {
     *out = kNoObject;
     // A level without the actor manager has no actors to find.
-    const ObjRef manager = Keys()[kActorManager];
+    const ObjRef manager = TargetsKeys()[kTargetsActorManager];
     if (manager == kNoObject)
     {
         return;
@@ -109,11 +107,11 @@ void Search(ObjRef* out, ObjRef centre, ObjRef excluded, const MATH_Vector& dire
     AI_Message query{};
     AI_Msg_Reset(&query);
     query.id = word;
-    Actor_Manager::fn_QueryAroundActor(manager, out, kEnemies, centre, excluded, direction, cone, distance, query,
-                                       0, noDirection);
+    Actor_Manager::fn_QueryAroundActor(manager, out, kTargetsEnemies, centre, excluded, direction, cone,
+                                       distance, query, 0, noDirection);
 }
 
-MATH_Vector Sight(OBJ_GameObject* player)
+MATH_Vector TargetsSight(OBJ_GameObject* player)
 {
     MATH_Vector s{};
     AI_Obj_GetSight(player, &s);
@@ -141,7 +139,7 @@ void fn_ClearTarget(ObjRef actor)
 
 void fn_GetTargetReachOf(ObjRef object, float* out, ObjRef target)
 {
-    *out = target != kNoObject && IsModel(target, kCrowModel) ? kCrowReach : kReach;
+    *out = target != kNoObject && IsModel(target, kCrowModel) ? kCrowReach : kTargetsReach;
 }
 
 void fn_GetTargetReach(ObjRef actor, float* out)
@@ -164,7 +162,7 @@ void fn_FindGrabbableTarget(ObjRef actor, ObjRef* out, float reach)
     for (const std::int32_t word : kTargetQueries)
     {
         ObjRef found = kNoObject;
-        Search(&found, self, kNoObject, {}, 0.0f, reach, word, 1);
+        TargetsSearch(&found, self, kNoObject, {}, 0.0f, reach, word, 1);
         if (Usable(actor, found))
         {
             *out = found;
@@ -172,14 +170,14 @@ void fn_FindGrabbableTarget(ObjRef actor, ObjRef* out, float reach)
         }
     }
     ObjRef found = kNoObject;
-    Search(&found, self, kNoObject, {}, 0.0f, reach, kAnyTarget, 1);
+    TargetsSearch(&found, self, kNoObject, {}, 0.0f, reach, kAnyTarget, 1);
     *out = Usable(actor, found) ? found : kNoObject;
 }
 
 void fn_UpdateTarget(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
-    float reach = kReach;
+    float reach = kTargetsReach;
     fn_GetTargetReach(actor, &reach);
     ObjRef found = kNoObject;
     fn_FindGrabbableTarget(actor, &found, reach);
@@ -197,22 +195,22 @@ void fn_FindActorAround(ObjRef actor, ObjRef* out, std::int32_t type, ObjRef cen
     AI_Message query{};
     AI_Msg_Reset(&query);
     query.id = kSearchQuery + flags;
-    Actor_Manager::fn_QueryAroundActor(Keys()[kActorManager], out, type, centre, excluded, direction, cone,
-                                       distance, query, 0, 0);
+    Actor_Manager::fn_QueryAroundActor(TargetsKeys()[kTargetsActorManager], out, type, centre, excluded,
+                                       direction, cone, distance, query, 0, 0);
 }
 
 void fn_FindActorAroundAt(ObjRef actor, ObjRef* out, const MATH_Vector& direction, float cone, float distance,
                           std::int32_t word)
 {
     Procedure frame(actor, kModel);
-    Search(out, frame.self(), kNoObject, direction, cone, distance, word, 0);
+    TargetsSearch(out, frame.self(), kNoObject, direction, cone, distance, word, 0);
 }
 
 void fn_PickTargetAhead(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
     ObjRef found = kNoObject;
-    fn_FindActorAroundAt(actor, &found, Sight(frame.object()), 6.283185f, 4.0f, kAnyTarget);
+    fn_FindActorAroundAt(actor, &found, TargetsSight(frame.object()), 6.283185f, 4.0f, kAnyTarget);
     *out = found != kNoObject;
 }
 
@@ -220,7 +218,7 @@ void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float a
 {
     Procedure frame(actor, kModel);
     ObjRef found = kNoObject;
-    fn_FindActorAroundAt(actor, &found, Sight(frame.object()), angle, range, kAnyTarget);
+    fn_FindActorAroundAt(actor, &found, TargetsSight(frame.object()), angle, range, kAnyTarget);
     const AI_Model* wanted = ADDR32_ToPtrAs<AI_Model>(ResolveChecked({type::Model, model}));
     *out = wanted && AI_Inst_IsModel(ObjectOf(found), wanted) ? found : kNoObject;
 }
@@ -239,7 +237,8 @@ void fn_ChooseTarget(ObjRef actor, std::int32_t* out, ObjRef given, std::int32_t
     ObjRef chosen = given;
     if (chosen == kNoObject)
     {
-        fn_FindActorAround(actor, &chosen, kEnemies, frame.self(), current, direction, cone, distance, flags);
+        fn_FindActorAround(actor, &chosen, kTargetsEnemies, frame.self(), current, direction, cone, distance,
+                           flags);
     }
     Set(instance, mo_Target, chosen);
     *out = chosen != kNoObject;
@@ -272,8 +271,8 @@ void fn_FindTargetBelow(ObjRef actor, std::int32_t* out, const MATH_Vector& poin
     AI_Msg_Reset(&query);
     query.id = kNearGround;
     ObjRef found = kNoObject;
-    Actor_Manager::fn_QueryAroundPosition(Keys()[kActorManager], &found, kEnemies, frame.self(), ground, kNoObject,
-                                          {}, 0.0f, distance, query, 0, 1);
+    Actor_Manager::fn_QueryAroundPosition(TargetsKeys()[kTargetsActorManager], &found, kTargetsEnemies,
+                                          frame.self(), ground, kNoObject, {}, 0.0f, distance, query, 0, 1);
     Set(frame.instance(), mo_Target, found);
     fn_HasTarget(actor, out);
 }
@@ -302,8 +301,8 @@ void fn_FindCarryObject(ObjRef actor, std::int32_t* out)
     MATH_Vector at{};
     AI_Obj_GetPosition(frame.object(), &at);
     ObjRef found = kNoObject;
-    IO_Manager::fn_FindNearestIO(Keys()[kIOManager], &found, 0x26, kCarriable, at, Sight(frame.object()), 3.0f,
-                                 0.0f, -0.3f, 0.7f);
+    IO_Manager::fn_FindNearestIO(TargetsKeys()[kTargetsIOManager], &found, 0x26, kCarriable, at,
+                                 TargetsSight(frame.object()), 3.0f, 0.0f, -0.3f, 0.7f);
     if (found == kNoObject)
     {
         return;
@@ -311,7 +310,7 @@ void fn_FindCarryObject(ObjRef actor, std::int32_t* out)
     Set(instance, mo_CarryObject, found);
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
-    Set(instance, mf_CarryObjectTime, now);
+    Set(instance, kTargetsCarryObjectTime, now);
     *out = 1;
 }
 
@@ -324,16 +323,17 @@ void fn_FindCarryObjectAhead(ObjRef actor, ObjRef* out, const MATH_Vector& point
     {
         return;
     }
-    IO_Manager::fn_FindNearestIO(Keys()[kIOManager], out, 0x4E, kCarriable, point, direction, distance, minDot,
-                                 -0.3f, 0.7f);
+    IO_Manager::fn_FindNearestIO(TargetsKeys()[kTargetsIOManager], out, 0x4E, kCarriable, point, direction,
+                                 distance, minDot, -0.3f, 0.7f);
 }
 
 void fn_FindIOType19(ObjRef actor, ObjRef* out, const MATH_Vector& point, float distance)
 {
     Procedure frame(actor, kModel);
     *out = kNoObject;
-    IO_Manager::fn_FindNearestIO(Keys()[kIOManager], out, IO_Manager::kFindType | IO_Manager::kFindDistance, kType19,
-                                 point, {}, distance, 0.0f, 0.0f, 0.0f);
+    IO_Manager::fn_FindNearestIO(TargetsKeys()[kTargetsIOManager], out,
+                                 IO_Manager::kFindType | IO_Manager::kFindDistance, kType19, point, {},
+                                 distance, 0.0f, 0.0f, 0.0f);
 }
 
 void fn_SendActorComm(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t request)
@@ -351,9 +351,10 @@ void fn_SendActorComm(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int
 void fn_SelectTarget(ObjRef actor, std::int32_t* found, ObjRef candidate, std::int32_t force, std::int32_t cone)
 {
     Procedure frame(actor, kModel);
-    float reach = kReach;
+    float reach = kTargetsReach;
     fn_GetTargetReach(actor, &reach);
-    fn_ChooseTarget(actor, found, candidate, force, static_cast<float>(cone), reach, 14, Sight(frame.object()));
+    fn_ChooseTarget(actor, found, candidate, force, static_cast<float>(cone), reach, 14,
+                    TargetsSight(frame.object()));
 }
 
 void fn_FindCloseTarget(ObjRef actor, std::int32_t* ok, std::int32_t needTarget)
@@ -374,11 +375,12 @@ void fn_FindCloseTarget(ObjRef actor, std::int32_t* ok, std::int32_t needTarget)
     }
     const ObjRef target = Get(instance, mo_Target);
     const bool close = ObjectOf(target) && Answers(actor, target, kCloseQuery) &&
-                       Distance(player, ObjectOf(target)) <= kClose;
+                       TargetsDistance(player, ObjectOf(target)) <= kClose;
     if (!close)
     {
         ObjRef found = kNoObject;
-        fn_FindActorAround(actor, &found, kEnemies, frame.self(), kNoObject, Sight(player), 1.047198f, kClose, 64);
+        fn_FindActorAround(actor, &found, kTargetsEnemies, frame.self(), kNoObject, TargetsSight(player),
+                           1.047198f, kClose, 64);
         if (found != kNoObject)
         {
             std::int32_t chosen = 0;
@@ -386,7 +388,7 @@ void fn_FindCloseTarget(ObjRef actor, std::int32_t* ok, std::int32_t needTarget)
         }
     }
     OBJ_GameObject* now = ObjectOf(Get(instance, mo_Target));
-    *ok = now && Distance(player, now) <= kClose;
+    *ok = now && TargetsDistance(player, now) <= kClose;
 }
 
 void fn_UpdateTargetLock(ObjRef actor, std::int32_t* hasTarget)
@@ -402,9 +404,9 @@ void fn_UpdateTargetLock(ObjRef actor, std::int32_t* hasTarget)
     const ObjRef before = Get(instance, mo_Target);
     if (ObjectOf(before))
     {
-        float reach = kReach;
+        float reach = kTargetsReach;
         fn_GetTargetReach(actor, &reach);
-        if (!Answers(actor, before, kStillTarget) || Distance(player, ObjectOf(before)) > reach)
+        if (!Answers(actor, before, kStillTarget) || TargetsDistance(player, ObjectOf(before)) > reach)
         {
             fn_ClearTarget(actor);
         }
@@ -422,7 +424,8 @@ void fn_UpdateTargetLock(ObjRef actor, std::int32_t* hasTarget)
         if (hit && hit != player)
         {
             fn_ClearTarget(actor);
-            if (AI_Col_GetReportMaterialIndex(player, kLastRayHit) == kSeeThroughMaterial && Answers(actor, wall, kStillTarget))
+            if (AI_Col_GetReportMaterialIndex(player, kTargetsLastRayHit) == kSeeThroughMaterial &&
+                Answers(actor, wall, kStillTarget))
             {
                 std::int32_t chosen = 0;
                 fn_SelectTarget(actor, &chosen, wall, 1, 0);

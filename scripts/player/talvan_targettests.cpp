@@ -27,41 +27,40 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kSheatheTimer = 3;
-constexpr float kNoTimer = -10.0f;
+constexpr float kTargettestsNoTimer = -10.0f;
 constexpr float kRestingCone = 0.523599f;
 constexpr float kWideCone = 1.047198f;
 constexpr float kCrowCone = 1.570796f;
 constexpr float kDrawSettle = 0.2f;
-constexpr std::int32_t kEnemies = 1;
+constexpr std::int32_t kTargettestsEnemies = 1;
 constexpr std::uint32_t kForcedLocations[] = {0x04000162, 0x04000F64, 0x4D07964A, 0x4D07964B};
 constexpr auto mi_SavedWord = VarOf<std::int32_t>(kVars, "mi_SavedWord");
 
-enum Key
+enum TargettestsKey
 {
-    kActorManager,
+    kTargettestsActorManager,
     kEnemy269,
     kCrow,
-    kKeyCount
+    kTargettestsKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kTargettestsKeyCount>& TargettestsKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, Actor_Manager::kObjectKey},
-                                      {type::Model, 0x3B00C0A7},
-                                      {type::Model, 0x2600007A}});
+    static KeyCache<kTargettestsKeyCount> cache(
+        {{type::Object, Actor_Manager::kObjectKey}, {type::Model, 0x3B00C0A7}, {type::Model, 0x2600007A}});
     cache.Refresh();
     return cache;
 }
 
-bool IsModel(ObjRef actor, Key model)
+bool TargettestsIsModel(ObjRef actor, TargettestsKey model)
 {
     OBJ_GameObject* object = ObjectOf(actor);
-    const AI_Model* wanted = ADDR32_ToPtrAs<AI_Model>(Keys()[model]);
+    const AI_Model* wanted = ADDR32_ToPtrAs<AI_Model>(TargettestsKeys()[model]);
     return object && wanted && AI_Inst_IsModel(object, wanted);
 }
 
 // The forced answer of every test: the model's own flag, or the location.
-bool Forced(ObjRef actor)
+bool TargettestsForced(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     std::int32_t forced = 0;
@@ -72,7 +71,7 @@ bool Forced(ObjRef actor)
 // A target within the reach, searched with the actor manager's cone widened and put back after.
 ObjRef WideSearch(ObjRef actor, float reach)
 {
-    const ObjRef manager = Keys()[kActorManager];
+    const ObjRef manager = TargettestsKeys()[kTargettestsActorManager];
     levels::fn_SetAngleLimit(manager, kWideCone);
     ObjRef found = kNoObject;
     fn_FindGrabbableTarget(actor, &found, reach);
@@ -88,8 +87,9 @@ ObjRef QueryAround(ObjRef actor, std::int32_t id, std::int32_t word)
     query.id = id;
     query.i1 = word;
     ObjRef found = kNoObject;
-    Actor_Manager::fn_QueryAroundActor(Keys()[kActorManager], &found, kEnemies, frame.self(), kNoObject, {}, 0.0f,
-                                       9.0f, query, 1, 1);
+    Actor_Manager::fn_QueryAroundActor(TargettestsKeys()[kTargettestsActorManager], &found,
+                                       kTargettestsEnemies, frame.self(), kNoObject, {}, 0.0f, 9.0f, query, 1,
+                                       1);
     return found;
 }
 
@@ -103,7 +103,7 @@ bool JustDrawn(ObjRef actor)
     return drawn > 0.0f && !elapsed;
 }
 
-float Distance(ObjRef actor, ObjRef target)
+float TargettestsDistance(ObjRef actor, ObjRef target)
 {
     MATH_Vector a{};
     MATH_Vector b{};
@@ -124,7 +124,7 @@ void fn_IsFightForced(ObjRef actor, std::int32_t* out)
 
 void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag, float reach)
 {
-    if (Forced(actor))
+    if (TargettestsForced(actor))
     {
         *out = 1;
         return;
@@ -135,15 +135,15 @@ void fn_IsTargetAvailable(ObjRef actor, std::int32_t* out, std::int32_t drawFlag
 void fn_IsTargetNear(ObjRef actor, std::int32_t* out)
 {
     *out = 1;
-    if (Forced(actor) || IsModel(QueryAround(actor, 0x10000004, 5), kEnemy269))
+    if (TargettestsForced(actor) || TargettestsIsModel(QueryAround(actor, 0x10000004, 5), kEnemy269))
     {
         return;
     }
-    const ObjRef manager = Keys()[kActorManager];
+    const ObjRef manager = TargettestsKeys()[kTargettestsActorManager];
     levels::fn_SetAngleLimit(manager, kCrowCone);
     const ObjRef crow = QueryAround(actor, 0x10000002, 4);
     levels::fn_SetAngleLimit(manager, kRestingCone);
-    if (IsModel(crow, kCrow))
+    if (TargettestsIsModel(crow, kCrow))
     {
         return;
     }
@@ -155,7 +155,7 @@ void fn_IsTargetNear(ObjRef actor, std::int32_t* out)
 void fn_ShouldSheatheWeapon(ObjRef actor, std::int32_t* out, std::int32_t nearMode)
 {
     *out = 0;
-    if (Forced(actor))
+    if (TargettestsForced(actor))
     {
         return;
     }
@@ -173,7 +173,7 @@ void fn_ShouldSheatheWeapon(ObjRef actor, std::int32_t* out, std::int32_t nearMo
     else
     {
         const ObjRef target = WideSearch(actor, 30.0f);
-        if (target != kNoObject && !(Distance(actor, target) > 18.0f))
+        if (target != kNoObject && !(TargettestsDistance(actor, target) > 18.0f))
         {
             fn_StopSheatheTimer(actor);
             return;
@@ -182,7 +182,7 @@ void fn_ShouldSheatheWeapon(ObjRef actor, std::int32_t* out, std::int32_t nearMo
     }
     float left = 0.0f;
     fn_GetTimerLeft(actor, &left, kSheatheTimer);
-    if (left == kNoTimer || left > delay)
+    if (left == kTargettestsNoTimer || left > delay)
     {
         fn_StartRealTimer(actor, kSheatheTimer, delay);
         fn_GetTimerLeft(actor, &left, kSheatheTimer);

@@ -25,7 +25,7 @@ namespace
 {
 constexpr std::int32_t kTimeButton = 4;
 constexpr std::int32_t kGuardButton = 5;
-constexpr float kHold = 0.3f;
+constexpr float kTimeinputHold = 0.3f;
 constexpr float kLeastRewind = 0.01f;
 constexpr float kGravity = -25.0f;
 constexpr float kSlowGravityFactor = 6.0f;
@@ -155,7 +155,7 @@ void fn_HandleTimeInput(ObjRef actor)
         return;
     }
     if (pad.Down(kTimeButton) &&
-        RealTimeElapsed(actor, GetAt(instance, maf_ButtonPressTime, kTimeButton), kHold))
+        RealTimeElapsed(actor, GetAt(instance, maf_ButtonPressTime, kTimeButton), kTimeinputHold))
     {
         if (TimePowerOn(actor))
         {
@@ -169,7 +169,7 @@ void fn_HandleTimeInput(ObjRef actor)
     {
         return;
     }
-    if (pad.JustReleased(kTimeButton) && pad.PressedWithin(kTimeButton, kHold))
+    if (pad.JustReleased(kTimeButton) && pad.PressedWithin(kTimeButton, kTimeinputHold))
     {
         Tap(actor, instance);
     }
@@ -232,7 +232,7 @@ void fn_HandleTimePowerInput(ObjRef actor)
     }
     std::int32_t grade = 0;
     fn_GetShockWaveLevel(actor, &grade);
-    if (pressed > 0.0f && grade != 0 && RealTimeElapsed(actor, pressed, kHold))
+    if (pressed > 0.0f && grade != 0 && RealTimeElapsed(actor, pressed, kTimeinputHold))
     {
         Set(instance, mb_Button4Used, 1);
         Set(instance, mf_TimePowerPressTime, 0.0f);

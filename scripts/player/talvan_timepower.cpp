@@ -27,35 +27,36 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::uint32_t kStartSound = 0xF0400003;
+constexpr std::uint32_t kTimepowerStartSound = 0xF0400003;
 constexpr std::uint32_t kStopSound = 0xF0400005;
-constexpr std::int32_t kSoundGroup = 2;
+constexpr std::int32_t kTimepowerSoundGroup = 2;
 constexpr std::int32_t kTimePowerPower = 2;
-constexpr std::int32_t kSlowMotionPower = 1;
-constexpr std::int32_t kRefused = 5;
+constexpr std::int32_t kTimepowerSlowMotionPower = 1;
+constexpr std::int32_t kTimepowerRefused = 5;
 constexpr std::int32_t kTimePowerDisplay = 3;
 constexpr std::int32_t kStep = 1050;
-constexpr std::int32_t kStartAction = 649;
+constexpr std::int32_t kTimepowerStartAction = 649;
 constexpr std::int32_t kRecoverAction = 650;
 constexpr std::int32_t kSlowingItem = 0x4000;
 constexpr std::int32_t kPostPass = 4;
 constexpr std::int32_t kGeneratorOff = 0x40000;
 constexpr std::uint32_t kTimePowerKey = 0x33000F7E;
 constexpr std::uint32_t kAshwaveKey = 0x3D000440;
-constexpr std::uint32_t kGeneratorKey = 0x2E005825;
+constexpr std::uint32_t kTimepowerGeneratorKey = 0x2E005825;
 
-enum Key
+enum TimepowerKey
 {
     kTimePowerBehaviour,
     kAshwaveBehaviour,
-    kGenerator,
-    kKeyCount
+    kTimepowerGenerator,
+    kTimepowerKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kTimepowerKeyCount>& TimepowerKeys()
 {
-    static KeyCache<kKeyCount> cache(
-        {{type::Function, kTimePowerKey}, {type::Function, kAshwaveKey}, {type::Object, kGeneratorKey}});
+    static KeyCache<kTimepowerKeyCount> cache({{type::Function, kTimePowerKey},
+                                               {type::Function, kAshwaveKey},
+                                               {type::Object, kTimepowerGeneratorKey}});
     cache.Refresh();
     return cache;
 }
@@ -68,7 +69,7 @@ void SetSpecialMode(std::int32_t on)
 // Both powers stopped for an event or a hurt, the powers' particles first switched off.
 void StopBoth(ObjRef actor, bool deleteEffects)
 {
-    AI_PartGen_ChangeFlags(ObjectOf(Keys()[kGenerator]), kGeneratorOff, 0);
+    AI_PartGen_ChangeFlags(ObjectOf(TimepowerKeys()[kTimepowerGenerator]), kGeneratorOff, 0);
     if (SlowMotionOn(actor))
     {
         fn_StopSlowMotion(actor, 0, deleteEffects ? 1 : 0);
@@ -93,7 +94,7 @@ void fn_StartTimePower(ObjRef actor)
         fn_StopSlowMotion(actor, 0, 1);
     }
     ShowTimeDisplay(kTimePowerDisplay);
-    AI_Snd_PlayEvent(frame.object(), kSoundGroup, kStartSound);
+    AI_Snd_PlayEvent(frame.object(), kTimepowerSoundGroup, kTimepowerStartSound);
     SetSpecialMode(1);
     Set(instance, mi_State, state::TimePower);
     fn_SetPlayerState(actor, kStep);
@@ -102,8 +103,8 @@ void fn_StartTimePower(ObjRef actor)
     Set(instance, mi_TimePowerEffect, NewPowerEffect(frame.object(), 1, kTimePowerPower));
     fn_Weapon_ActiveGlowOnTrail(actor, 1, 3, 2);
     GFX_SetPostEffect(kPostPass, 1, 0, 0.0f);
-    fn_SetAction(actor, kStartAction);
-    fn_SwitchBehaviour(actor, Keys().Function(kTimePowerBehaviour));
+    fn_SetAction(actor, kTimepowerStartAction);
+    fn_SwitchBehaviour(actor, TimepowerKeys().Function(kTimePowerBehaviour));
 }
 
 void fn_UpdateTimePower(ObjRef actor)
@@ -160,7 +161,7 @@ void fn_StopTimePower(ObjRef actor, std::int32_t deleteEffect)
     AI_Time_SetTimeScale(1.0f);
     fn_Weapon_ActiveGlowOnTrail(actor, 0, 3, 2);
     GFX_SetPostEffect(kPostPass, 0, 0, 0.0f);
-    AI_Snd_PlayEvent(frame.object(), kSoundGroup, kStopSound);
+    AI_Snd_PlayEvent(frame.object(), kTimepowerSoundGroup, kStopSound);
 }
 
 void fn_EndTimePower(ObjRef actor, std::int32_t recover)
@@ -181,7 +182,7 @@ void fn_EndTimePower(ObjRef actor, std::int32_t recover)
 void fn_StartAshwave(ObjRef actor)
 {
     fn_StopTimePower(actor, 0);
-    fn_SwitchBehaviour(actor, Keys().Function(kAshwaveBehaviour));
+    fn_SwitchBehaviour(actor, TimepowerKeys().Function(kAshwaveBehaviour));
 }
 
 void fn_ResetTimeEffects(ObjRef actor)
@@ -213,13 +214,13 @@ void fn_StopTimeEffectsForHurt(ObjRef actor)
 void fn_ShowSlowMotionRefused(ObjRef actor)
 {
     Procedure frame(actor, kModel);
-    NewPowerEffect(frame.object(), kRefused, kSlowMotionPower);
+    NewPowerEffect(frame.object(), kTimepowerRefused, kTimepowerSlowMotionPower);
 }
 
 void fn_ShowTimePowerRefused(ObjRef actor)
 {
     Procedure frame(actor, kModel);
-    NewPowerEffect(frame.object(), kRefused, kTimePowerPower);
+    NewPowerEffect(frame.object(), kTimepowerRefused, kTimePowerPower);
 }
 
 } // namespace scripts::Talvan

@@ -28,29 +28,29 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mf_TimePowerStartTime = VarOf<float>(kVars, "mf_TimePowerStartTime");
-constexpr auto mb_TimePowerOn = VarOf<std::int32_t>(kVars, "mb_TimePowerOn");
-constexpr auto mi_PushPullMove = VarOf<std::int32_t>(kVars, "mi_PushPullMove");
-constexpr auto mf_PushPullDistance = VarOf<float>(kVars, "mf_PushPullDistance");
+constexpr auto kTimepowerstartTimePowerStartTime = VarOf<float>(kVars, "mf_TimePowerStartTime");
+constexpr auto kTimepowerstartTimePowerOn = VarOf<std::int32_t>(kVars, "mb_TimePowerOn");
+constexpr auto kTimepowerstartPushPullMove = VarOf<std::int32_t>(kVars, "mi_PushPullMove");
+constexpr auto kTimepowerstartPushPullDistance = VarOf<float>(kVars, "mf_PushPullDistance");
 
 constexpr std::int32_t kCallAction = 649;
-constexpr std::int32_t kFightAction = 522;
+constexpr std::int32_t kTimepowerstartFightAction = 522;
 constexpr std::int32_t kTimeScaleMessage = 0x100000 + 400;
 constexpr std::int32_t kCameraTimeScale = 1000;
 constexpr std::int32_t kPull = 5;
 constexpr float kLeverReach = 0.6f;
 
-enum Key
+enum TimepowerstartKey
 {
-    kEnterHook,
-    kLeaveHook,
+    kTimepowerstartEnterHook,
+    kTimepowerstartLeaveHook,
     kEffect,
-    kManager,
-    kCamera,
-    kLever,
+    kTimepowerstartManager,
+    kTimepowerstartCamera,
+    kTimepowerstartLever,
 };
 
-KeyCache<6>& Keys()
+KeyCache<6>& TimepowerstartKeys()
 {
     static KeyCache<6> cache({{type::Function, 0x3D000820},
                               {type::Function, 0x3D000821},
@@ -62,9 +62,12 @@ KeyCache<6>& Keys()
     return cache;
 }
 
-struct Run
+struct TimepowerstartRun
 {
-    Run() : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object()) {}
+    TimepowerstartRun()
+        : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
+    {
+    }
     ObjRef actor;
     Procedure frame;
     AI_Instance* instance;
@@ -74,42 +77,42 @@ struct Run
 
 int bhv_TimePowerStart()
 {
-    const Run r;
+    const TimepowerstartRun r;
     if (!r.instance)
     {
         return kGoOn;
     }
-    if (AI_Function* enter = Keys().Function(kEnterHook))
+    if (AI_Function* enter = TimepowerstartKeys().Function(kTimepowerstartEnterHook))
     {
         AI_Flow_SetEventListener(r.player, r.player, 10, enter);
     }
-    if (AI_Function* leave = Keys().Function(kLeaveHook))
+    if (AI_Function* leave = TimepowerstartKeys().Function(kTimepowerstartLeaveHook))
     {
         AI_Flow_SetEventListener(r.player, r.player, 11, leave);
     }
-    Set(r.instance, mf_TimePowerStartTime, 0.0f);
+    Set(r.instance, kTimepowerstartTimePowerStartTime, 0.0f);
     if ((AI_Act_GetAction(r.player) & 0xFFFF) != kCallAction || !AI_Act_IsActionEnded(r.player))
     {
         return kGoOn;
     }
     std::int32_t allowed = 0;
-    Combat_Manager::fni_MainActorSpecialMode_Get(Keys()[kManager], &allowed);
+    Combat_Manager::fni_MainActorSpecialMode_Get(TimepowerstartKeys()[kTimepowerstartManager], &allowed);
     if (allowed)
     {
         float now = 0.0f;
         fn_GetRealTime(r.actor, &now);
-        Set(r.instance, mb_TimePowerOn, 1);
+        Set(r.instance, kTimepowerstartTimePowerOn, 1);
         Set(r.instance, mf_TimePowerTimeScale, 1.0f);
         Set(r.instance, mf_TimePowerElapsed, 0.0f);
-        Set(r.instance, mf_TimePowerStartTime, now);
+        Set(r.instance, kTimepowerstartTimePowerStartTime, now);
     }
-    fn_EnterFightByAction(r.actor, kFightAction);
+    fn_EnterFightByAction(r.actor, kTimepowerstartFightAction);
     return kGoOn;
 }
 
 int bhv_TimePowerStart_OnEnter()
 {
-    const Run r;
+    const TimepowerstartRun r;
     if (!r.instance)
     {
         return kGoOn;
@@ -118,7 +121,7 @@ int bhv_TimePowerStart_OnEnter()
     Set(r.instance, mf_TimePowerTimeScale, 0.1f);
     MATH_Vector at{};
     AI_Obj_GetPosition(r.player, &at);
-    if (OBJ_GameObject* effect = AI_Obj_Duplicate(Keys().Object(kEffect), at, r.player))
+    if (OBJ_GameObject* effect = AI_Obj_Duplicate(TimepowerstartKeys().Object(kEffect), at, r.player))
     {
         AI_Obj_SetWorldToMain(effect);
         fn_SetContactObject(RefOf(effect), kNoObject);
@@ -132,12 +135,12 @@ int bhv_TimePowerStart_OnEnter()
     message.id = kTimeScaleMessage;
     message.f1 = 0.2f;
     message.f2 = 5.0f;
-    if (const ObjRef manager = Keys()[kManager])
+    if (const ObjRef manager = TimepowerstartKeys()[kTimepowerstartManager])
     {
         Combat_Manager::fnm_ActorComm(&answer, manager, &message);
     }
     message.id = kCameraTimeScale;
-    if (OBJ_GameObject* camera = Keys().Object(kCamera))
+    if (OBJ_GameObject* camera = TimepowerstartKeys().Object(kTimepowerstartCamera))
     {
         answer = {};
         Camera::fnm_ProcessRequest(RefOf(camera), &answer, &message);
@@ -147,7 +150,7 @@ int bhv_TimePowerStart_OnEnter()
 
 int bhv_LeverPush()
 {
-    const Run r;
+    const TimepowerstartRun r;
     if (!r.instance)
     {
         return kGoOn;
@@ -156,20 +159,22 @@ int bhv_LeverPush()
     Set(r.instance, mi_CommPositionParam, 2);
     const ObjRef lever = Get(r.instance, mo_HangObject);
     float step = 0.0f;
-    RotatingLeverEx::fn_GetTurnSpeed(lever, &step, r.actor, kLeverReach, Get(r.instance, mi_PushPullMove) == kPull ? -1 : 1);
+    RotatingLeverEx::fn_GetTurnSpeed(lever, &step, r.actor, kLeverReach,
+                                     Get(r.instance, kTimepowerstartPushPullMove) == kPull ? -1 : 1);
     if (step != 0.0f)
     {
         float turned = 0.0f;
         RotatingLeverEx::fn_Rotate(lever, &turned, step, 1);
     }
-    IO_RotatingLever::fn_PlaceActor(lever, r.actor, Get(r.instance, mf_PushPullDistance), kLeverReach);
+    IO_RotatingLever::fn_PlaceActor(lever, r.actor, Get(r.instance, kTimepowerstartPushPullDistance),
+                                    kLeverReach);
     fn_SetSpeed(r.actor, {});
     std::int32_t locked = 0;
     RotatingLeverEx::fn_IsAtStop(lever, &locked);
     if (locked)
     {
-        Set(r.instance, mi_PushPullMove, -1);
-        fn_SwitchCurrentTrack(r.actor, Keys().Function(kLever));
+        Set(r.instance, kTimepowerstartPushPullMove, -1);
+        fn_SwitchCurrentTrack(r.actor, TimepowerstartKeys().Function(kTimepowerstartLever));
     }
     return kGoOn;
 }

@@ -29,7 +29,7 @@ constexpr float kLeastScale = 0.01f;
 constexpr std::int32_t kRamping = 0x00100190;
 constexpr std::int32_t kRampToCamera = 1000;
 
-KeyCache<2>& Keys()
+KeyCache<2>& TimesharedKeys()
 {
     static KeyCache<2> cache(
         {{type::Object, GameInterfaceManager::kObjectKey}, {type::Object, Camera::kObjectKey}});
@@ -40,7 +40,7 @@ KeyCache<2>& Keys()
 
 ObjRef InterfaceObject()
 {
-    return Keys()[0];
+    return TimesharedKeys()[0];
 }
 
 bool TimePowerOn(ObjRef actor)
@@ -78,7 +78,7 @@ void TellTimeScale(ObjRef actor, std::int32_t managerId, std::int32_t cameraId, 
     Combat_Manager::fnm_ActorComm(&answer, CombatManager(), &message);
     message.id = cameraId;
     answer = {};
-    Camera::fnm_ProcessRequest(Keys()[1], &answer, &message);
+    Camera::fnm_ProcessRequest(TimesharedKeys()[1], &answer, &message);
 }
 
 std::int32_t NewPowerEffect(OBJ_GameObject* player, std::int32_t phase, std::int32_t power)

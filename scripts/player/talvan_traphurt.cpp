@@ -33,29 +33,28 @@ namespace scripts::Talvan
 {
 namespace
 {
-inline constexpr auto mi_DeathAction1 = VarOf<std::int32_t>(kVars, "mi_DeathAction1");
-inline constexpr auto mi_DeathAction2 = VarOf<std::int32_t>(kVars, "mi_DeathAction2");
-inline constexpr auto mf_DeathParam = VarOf<float>(kVars, "mf_DeathParam");
-inline constexpr auto mb_WallRunJumpUp = VarOf<std::int32_t>(kVars, "mb_WallRunJumpUp");
-inline constexpr auto mb_HurtInHang = VarOf<std::int32_t>(kVars, "mb_HurtInHang");
+inline constexpr auto kTraphurtDeathAction1 = VarOf<std::int32_t>(kVars, "mi_DeathAction1");
+inline constexpr auto kTraphurtDeathAction2 = VarOf<std::int32_t>(kVars, "mi_DeathAction2");
+inline constexpr auto kTraphurtDeathParam = VarOf<float>(kVars, "mf_DeathParam");
+inline constexpr auto kTraphurtWallRunJumpUp = VarOf<std::int32_t>(kVars, "mb_WallRunJumpUp");
+inline constexpr auto kTraphurtHurtInHang = VarOf<std::int32_t>(kVars, "mb_HurtInHang");
 inline constexpr auto mb_TrapSequenceDone = VarOf<std::int32_t>(kVars, "mb_TrapSequenceDone");
 inline constexpr auto mb_TakeOffFlagB = VarOf<std::int32_t>(kVars, "mb_TakeOffFlagB");
 
 constexpr float kSpecialDamage = 2000.0f;
 constexpr std::int32_t kDeathSequenceType = 12;
 constexpr std::int32_t kKeepsMaskBType = 10;
-constexpr std::int32_t kColumnState = 9;
-constexpr std::int32_t kWallHangState = 8;
+constexpr std::int32_t kTraphurtColumnState = 9;
+constexpr std::int32_t kTraphurtWallHangState = 8;
 constexpr std::int32_t kFallStep = 2101;
 constexpr std::int32_t kTrapDeathCause = 4;
 constexpr std::int32_t kKnockOffTimer = 39;
 constexpr std::int32_t kHeldFollowUp = 443;
 constexpr float kLeastDeflection = 0.785398f;
 constexpr float kMostDeflection = 2.356194f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 // What a trap type sets before the common reaction; -1 leaves the death cause or actions as they are.
-struct Reaction
+struct TraphurtReaction
 {
     std::int32_t cause = -1;
     std::int32_t death1 = 431;
@@ -81,12 +80,12 @@ struct Trap
     bool thrown;
 };
 
-bool IsZero(const MATH_Vector& v)
+bool TraphurtIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
-MATH_Vector FlatUnit(MATH_Vector v)
+MATH_Vector TraphurtFlatUnit(MATH_Vector v)
 {
     v.z = 0.0f;
     MATH_Vector unit{};
@@ -118,8 +117,8 @@ bool Gate(const Trap& t, float damage)
 
 void DeathSequence(const Trap& t)
 {
-    Set(t.instance, mb_WallRunJumpUp, 0);
-    Set(t.instance, mb_HurtInHang, 0);
+    Set(t.instance, kTraphurtWallRunJumpUp, 0);
+    Set(t.instance, kTraphurtHurtInHang, 0);
     Set(t.instance, mb_TrapSequenceDone, 1);
     if (Get(t.instance, mb_TakeOffFlagB) == 0)
     {
@@ -129,21 +128,21 @@ void DeathSequence(const Trap& t)
     float now = 0.0f;
     fn_GetRealTime(t.actor, &now);
     Set(t.instance, mf_DeathTime, now);
-    Set(t.instance, mf_DeathParam, 10.0f * AI_Vcr_GetRewindFraction());
+    Set(t.instance, kTraphurtDeathParam, 10.0f * AI_Vcr_GetRewindFraction());
     fn_ForbidRewindRecording(t.actor, 0);
     if (Get(t.instance, mi_State) != state::Dead)
     {
         fn_StartDeath(t.actor, 44, kNoAction, 0, 0, 0.3f, 1);
         fn_SetPlayerState(t.actor, kFallStep);
         Set(t.instance, mi_DeathCause, kTrapDeathCause);
-        Set(t.instance, mi_DeathAction1, 49);
-        Set(t.instance, mi_DeathAction2, 50);
+        Set(t.instance, kTraphurtDeathAction1, 49);
+        Set(t.instance, kTraphurtDeathAction2, 50);
     }
 }
 
 // Held by the object: put on its plane (the line through the player along its sight), half its sight
 // further, 1.0 below it, facing the way of its sight the player already faces, and attached to it.
-void HeldBy(const Trap& t, Reaction* r)
+void HeldBy(const Trap& t, TraphurtReaction* r)
 {
     OBJ_GameObject* holder = ObjectOf(t.message.object);
     if (!holder)
@@ -151,7 +150,7 @@ void HeldBy(const Trap& t, Reaction* r)
         return;
     }
     const MATH_Vector sight = SightOf(holder);
-    if (IsZero(sight))
+    if (TraphurtIsZero(sight))
     {
         return;
     }
@@ -167,21 +166,21 @@ void HeldBy(const Trap& t, Reaction* r)
 }
 
 // Turned away from the blow by at least 45 and at most 135 degrees, on the side the player stands.
-void Deflected(const Trap& t, Reaction* r)
+void Deflected(const Trap& t, TraphurtReaction* r)
 {
-    const MATH_Vector d = FlatUnit(COL_Sub(PositionOf(t.player), t.message.vec1));
+    const MATH_Vector d = TraphurtFlatUnit(COL_Sub(PositionOf(t.player), t.message.vec1));
     MATH_Vector blow = t.message.vec2;
     if (t.type == 11)
     {
         blow = d;
     }
-    const float a = AI_Vec_SignedAngle(&blow, &d, &kUp);
+    const float a = AI_Vec_SignedAngle(&blow, &d, &MATH_ZAxis);
     const float clamped = std::clamp(std::fabs(a), kLeastDeflection, kMostDeflection);
-    MATH_Vector axis = kUp;
+    MATH_Vector axis = MATH_ZAxis;
     MATH_Vector turned{};
     AI_Vec_RotateAroundAxis(&blow, &axis, a < 0.0f ? -clamped : clamped, &turned);
     const std::int32_t state = Get(t.instance, mi_State);
-    if (!t.thrown && (state == state::Hanging || state == kWallHangState))
+    if (!t.thrown && (state == state::Hanging || state == kTraphurtWallHangState))
     {
         return;
     }
@@ -190,7 +189,7 @@ void Deflected(const Trap& t, Reaction* r)
 }
 
 // The row of the trap type; false when the type gives no reaction at all.
-bool ReactionOf(const Trap& t, Reaction* r)
+bool ReactionOf(const Trap& t, TraphurtReaction* r)
 {
     const AI_Message& m = t.message;
     switch (t.type)
@@ -204,15 +203,15 @@ bool ReactionOf(const Trap& t, Reaction* r)
         }
         r->followUp = m.f1 == kSpecialDamage ? 443 : t.spikeLine ? 414 : 412;
         r->action = t.spikeLine ? 413 : 411;
-        Set(t.instance, mb_WallRunJumpUp, 0);
-        Set(t.instance, mb_HurtInHang, 0);
+        Set(t.instance, kTraphurtWallRunJumpUp, 0);
+        Set(t.instance, kTraphurtHurtInHang, 0);
         SetAt(t.instance, mav_BlendToPos, 0, m.f1 == kSpecialDamage ? m.vec1 : t.position);
         return true;
     case 3:
         *r = {.cause = 3, .followUp = 422, .action = 419, .facing = true};
         r->face = m.i2 == 3   ? COL_Mul(m.vec2, -1.0f)
                   : m.i2 == 1 ? m.vec2
-                              : FlatUnit(COL_Sub(m.vec1, PositionOf(t.player)));
+                              : TraphurtFlatUnit(COL_Sub(m.vec1, PositionOf(t.player)));
         return true;
     case 4:
         *r = {.cause = 3, .followUp = 422, .action = 419, .facing = true, .face = m.vec2};
@@ -254,21 +253,21 @@ bool ReactionOf(const Trap& t, Reaction* r)
     }
 }
 
-void React(const Trap& t, Reaction r, MATH_Vector push)
+void TraphurtReact(const Trap& t, TraphurtReaction r, MATH_Vector push)
 {
     fn_SetWeaponActivation(t.actor, -1, 0, 1);
     fn_SetObjectTrailActivation(t.actor, -1, 0);
-    if (!IsZero(r.place))
+    if (!TraphurtIsZero(r.place))
     {
         AI_Obj_SetPosition(t.player, r.place);
     }
-    if (IsZero(push) && r.facing)
+    if (TraphurtIsZero(push) && r.facing)
     {
-        AI_Obj_SetUpAndSight(t.player, r.face, kUp);
+        AI_Obj_SetUpAndSight(t.player, r.face, MATH_ZAxis);
     }
     if (r.action == 419)
     {
-        if (IsZero(push))
+        if (TraphurtIsZero(push))
         {
             r.action = t.alternative ? 420 : 419;
         }
@@ -283,7 +282,7 @@ void React(const Trap& t, Reaction r, MATH_Vector push)
             r.action = 420;
         }
     }
-    if (Get(t.instance, mi_State) == kColumnState)
+    if (Get(t.instance, mi_State) == kTraphurtColumnState)
     {
         AI_Time_StartRealTimer(kKnockOffTimer, 0.4f);
         fn_SetSpeed(t.actor, COL_Mul(r.facing ? r.face : MATH_Vector{}, -3.0f));
@@ -340,7 +339,7 @@ void fnb_ProcessTrapMessages(ObjRef actor, std::int32_t* handled, const AI_Messa
         *handled = 1;
         return;
     }
-    Reaction r{};
+    TraphurtReaction r{};
     if (!ReactionOf(t, &r))
     {
         return;
@@ -351,10 +350,10 @@ void fnb_ProcessTrapMessages(ObjRef actor, std::int32_t* handled, const AI_Messa
     }
     if (r.death1 >= 0)
     {
-        Set(instance, mi_DeathAction1, r.death1);
-        Set(instance, mi_DeathAction2, r.death2);
+        Set(instance, kTraphurtDeathAction1, r.death1);
+        Set(instance, kTraphurtDeathAction2, r.death2);
     }
-    React(t, r, t.push);
+    TraphurtReact(t, r, t.push);
     *handled = 1;
 }
 

@@ -17,22 +17,22 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mi_PushPullMove = VarOf<std::int32_t>(kVars, "mi_PushPullMove");
-constexpr auto mf_PushPullDistance = VarOf<float>(kVars, "mf_PushPullDistance");
+constexpr auto kTurnleverPushPullMove = VarOf<std::int32_t>(kVars, "mi_PushPullMove");
+constexpr auto kTurnleverPushPullDistance = VarOf<float>(kVars, "mf_PushPullDistance");
 
-constexpr std::int32_t kHold = 293;
+constexpr std::int32_t kTurnleverHold = 293;
 constexpr float kTurnSpeed = 0.6f;
-constexpr float kLeverReach = 0.6f;
+constexpr float kTurnleverLeverReach = 0.6f;
 constexpr std::uint32_t kLeverPushKey = 0x3E000113;
 
-struct Turn
+struct TurnleverTurn
 {
     std::int32_t quadrant;
     float along; // the sight's sign
     std::int32_t move;
     std::int32_t action;
 };
-constexpr Turn kTurns[] = {{1, 1.0f, 4, 294}, {2, -1.0f, 5, 295}};
+constexpr TurnleverTurn kTurns[] = {{1, 1.0f, 4, 294}, {2, -1.0f, 5, 295}};
 
 AI_Function* LeverPush()
 {
@@ -56,7 +56,7 @@ int bhv_TurnLever()
     fn_IsMainWeaponPosing(actor, &posing);
     if (posing)
     {
-        fn_SetAction(actor, kHold);
+        fn_SetAction(actor, kTurnleverHold);
         return StopTrack();
     }
     if (!Get(instance, mb_Button5Held))
@@ -65,8 +65,8 @@ int bhv_TurnLever()
         return kGoOn;
     }
     const ObjRef lever = Get(instance, mo_HangObject);
-    const Turn* turn = nullptr;
-    for (const Turn& t : kTurns)
+    const TurnleverTurn* turn = nullptr;
+    for (const TurnleverTurn& t : kTurns)
     {
         std::int32_t in = 0;
         fn_IsStickQuadrant(actor, &in, t.quadrant);
@@ -103,15 +103,16 @@ int bhv_TurnLever()
     }
     if (!turn)
     {
-        fn_SetAction(actor, kHold);
+        fn_SetAction(actor, kTurnleverHold);
     }
-    IO_RotatingLever::fn_PlaceActor(lever, actor, Get(instance, mf_PushPullDistance), kLeverReach);
+    IO_RotatingLever::fn_PlaceActor(lever, actor, Get(instance, kTurnleverPushPullDistance),
+                                    kTurnleverLeverReach);
     fn_SetSpeed(actor, {});
     std::int32_t quarter = 0;
     RotatingLeverEx::fn_IsAtStop(lever, &quarter);
     if (turned && quarter == 1)
     {
-        Set(instance, mi_PushPullMove, turn->move);
+        Set(instance, kTurnleverPushPullMove, turn->move);
         fn_SwitchCurrentTrack(actor, LeverPush());
         return StopTrack();
     }

@@ -17,7 +17,7 @@ namespace
 {
 constexpr std::int32_t kTopLevel = 9;
 constexpr std::int32_t kSlotEvent = 4;
-constexpr float kLeastRewind = 0.01f;
+constexpr float kUpgradesLeastRewind = 0.01f;
 
 // The label of the level reached (1 to 9).
 constexpr const char* kLabels[] = {
@@ -97,7 +97,7 @@ void fn_QueryRewind(ObjRef actor, AI_Message* answer)
     *answer = {};
     std::int32_t has = 0;
     fn_HasRewind(actor, &has);
-    if (!has || AI_Vcr_IsRewinding() || AI_Vcr_GetRewindFraction() < kLeastRewind)
+    if (!has || AI_Vcr_IsRewinding() || AI_Vcr_GetRewindFraction() < kUpgradesLeastRewind)
     {
         return;
     }

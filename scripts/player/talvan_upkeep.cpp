@@ -28,15 +28,15 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kGroundReport = 0x40;
-constexpr std::int32_t kWallReport = 0x80;
+constexpr std::int32_t kUpkeepGroundReport = 0x40;
+constexpr std::int32_t kUpkeepWallReport = 0x80;
 constexpr std::int32_t kTrapReport = 0x100000;
-constexpr std::int32_t kWaterMaterial = 53;
+constexpr std::int32_t kUpkeepWaterMaterial = 53;
 constexpr std::int32_t kTrapMaterial = 15;
 constexpr std::uint32_t kTrapModelKey = 0x080013DC;
 constexpr float kStillBox = 0.01f;
 constexpr std::int32_t kGlowTimer = 11;
-constexpr float kTimerNotRunning = -10.0f;
+constexpr float kUpkeepTimerNotRunning = -10.0f;
 constexpr std::int32_t kTouchItemBit = 2048;
 constexpr std::int32_t kTouchReportMask = 192;
 constexpr std::uint32_t kTrapHitFlag = 0x800000;
@@ -44,21 +44,22 @@ constexpr std::int32_t kTrapMessageId = 1;
 constexpr std::int32_t kTrapMessageParameter = 26855;
 constexpr float kTrapForce = 20.0f;
 
-enum Key : std::size_t
+enum UpkeepKey : std::size_t
 {
-    kGlobal,
+    kUpkeepGlobal,
     kTrapModel,
-    kKeyCount
+    kUpkeepKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kUpkeepKeyCount>& UpkeepKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, Global::kObjectKey}, {type::Model, kTrapModelKey}});
+    static KeyCache<kUpkeepKeyCount> cache(
+        {{type::Object, Global::kObjectKey}, {type::Model, kTrapModelKey}});
     cache.Refresh();
     return cache;
 }
 
-MATH_Vector Position(OBJ_GameObject* object)
+MATH_Vector UpkeepPosition(OBJ_GameObject* object)
 {
     MATH_Vector p{};
     AI_Obj_GetPosition(object, &p);
@@ -75,8 +76,8 @@ bool FindTrap(OBJ_GameObject* player, const AI_Model* trapModel, MATH_Vector* po
     if (trap && trapModel && AI_Inst_IsModel(trap, trapModel))
     {
         AI_Col_GetReportPoint(player, kTrapReport, point);
-        const MATH_Vector from = Position(player);
-        const MATH_Vector to = Position(trap);
+        const MATH_Vector from = UpkeepPosition(player);
+        const MATH_Vector to = UpkeepPosition(trap);
         MATH_Vector axis{};
         AI_Obj_GetAxisX(trap, &axis);
         MATH_Vector d{to.x - from.x, to.y - from.y, 0.0f};
@@ -92,11 +93,11 @@ bool FindTrap(OBJ_GameObject* player, const AI_Model* trapModel, MATH_Vector* po
         *push = {axis.x * sign, axis.y * sign, axis.z * sign};
         found = true;
     }
-    if (AI_Col_HasReport(player, kWallReport) &&
-        AI_Col_GetReportMaterialIndex(player, kWallReport) == kTrapMaterial)
+    if (AI_Col_HasReport(player, kUpkeepWallReport) &&
+        AI_Col_GetReportMaterialIndex(player, kUpkeepWallReport) == kTrapMaterial)
     {
-        AI_Col_GetReportPoint(player, kWallReport, point);
-        AI_Col_GetReportNormal(player, kWallReport, push);
+        AI_Col_GetReportPoint(player, kUpkeepWallReport, point);
+        AI_Col_GetReportNormal(player, kUpkeepWallReport, push);
         found = true;
     }
     return found;
@@ -133,12 +134,12 @@ int bhv_Upkeep()
     {
         return kGoOn;
     }
-    const KeyCache<kKeyCount>& keys = Keys();
+    const KeyCache<kUpkeepKeyCount>& keys = UpkeepKeys();
     fn_ReadInput(actor);
     fn_UpdateBehaviourLock(actor);
     fn_UpdateRewindRecording(actor);
     std::int32_t held = 0;
-    Global::fnb_GetFlag(keys[kGlobal], &held);
+    Global::fnb_GetFlag(keys[kUpkeepGlobal], &held);
     if (held == 0)
     {
         fn_ReadCheatInput(actor);
@@ -149,13 +150,13 @@ int bhv_Upkeep()
     }
 
     Set(instance, mb_MoveSetSpecial, 0);
-    if (AI_Col_HasReport(player, kGroundReport) &&
-        AI_Col_GetReportMaterialIndex(player, kGroundReport) == kWaterMaterial)
+    if (AI_Col_HasReport(player, kUpkeepGroundReport) &&
+        AI_Col_GetReportMaterialIndex(player, kUpkeepGroundReport) == kUpkeepWaterMaterial)
     {
         Set(instance, mb_MoveSetSpecial, 1);
         Set(instance, mf_EventStampTime, AI_Time_GetRealTime());
     }
-    const MATH_Vector position = Position(player);
+    const MATH_Vector position = UpkeepPosition(player);
     const MATH_Vector last = Get(instance, mv_LastPos);
     Set(instance, mi_StillFrames,
         AI_Vec_IsInBox(&position, &last, kStillBox) ? WrappingSum(Get(instance, mi_StillFrames), 1) : 0);
@@ -177,7 +178,7 @@ int bhv_Upkeep()
     }
 
     const float glowLeft = AI_Time_GetTimerLeft(kGlowTimer);
-    if (glowLeft != kTimerNotRunning && glowLeft <= 0.0f)
+    if (glowLeft != kUpkeepTimerNotRunning && glowLeft <= 0.0f)
     {
         fn_Weapon_ActiveGlowOnTrail(actor, 0, 2, 1);
         AI_Time_StopTimer(kGlowTimer);

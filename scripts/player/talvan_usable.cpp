@@ -13,7 +13,7 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kPickupType = 12;
-constexpr float kReach = 3.0f;
+constexpr float kUsableReach = 3.0f;
 } // namespace
 
 void fnb_IsUsableObjectAhead(ObjRef actor, std::int32_t* out)
@@ -31,7 +31,8 @@ void fnb_IsUsableObjectAhead(ObjRef actor, std::int32_t* out)
     ObjRef found = kNoObject;
     IO_Manager::fn_FindNearestIO(IO_Manager::Object(), &found,
                                  IO_Manager::kFindType | IO_Manager::kFindDistance | IO_Manager::kFindHeight,
-                                 kPickupType, position, sight, kReach, 0.0f, position.z - 0.5f, position.z + 2.0f);
+                                 kPickupType, position, sight, kUsableReach, 0.0f, position.z - 0.5f,
+                                 position.z + 2.0f);
     float mode = 0.0f;
     if (found != kNoObject)
     {

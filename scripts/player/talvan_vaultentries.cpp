@@ -35,45 +35,44 @@ constexpr std::uint32_t kEnemyVaultKey = 0x33000166;
 constexpr std::uint32_t kBruteModelKey = 0x1A003A9E;
 constexpr std::int32_t kCanBeVaulted = 0x01000010;
 constexpr float kVaultReach = 3.0f;
-constexpr std::int32_t kVaultState = 16;
+constexpr std::int32_t kVaultentriesVaultState = 16;
 constexpr std::int32_t kVaultLeaving = 1604;
 constexpr std::int32_t kLandingState = 18;
 constexpr std::int32_t kLandingZdeMode = 5;
-constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
-constexpr auto mi_TimedIndex = VarOf<std::int32_t>(kVars, "mi_TimedIndex");
-constexpr auto mai_GrabFinishActions = Array2Of<std::int32_t>(kVars, "mai_GrabFinishActions");
-constexpr auto mai_HighVaultActions = Array2Of<std::int32_t>(kVars, "mai_HighVaultActions");
-constexpr auto mf_VaultDistanceFactor = VarOf<float>(kVars, "mf_VaultDistanceFactor");
-constexpr auto mb_GrabDropRequest = VarOf<std::int32_t>(kVars, "mb_GrabDropRequest");
+constexpr auto kVaultentriesGrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
+constexpr auto kVaultentriesTimedIndex = VarOf<std::int32_t>(kVars, "mi_TimedIndex");
+constexpr auto kVaultentriesGrabFinishActions = Array2Of<std::int32_t>(kVars, "mai_GrabFinishActions");
+constexpr auto kVaultentriesHighVaultActions = Array2Of<std::int32_t>(kVars, "mai_HighVaultActions");
+constexpr auto kVaultentriesVaultDistanceFactor = VarOf<float>(kVars, "mf_VaultDistanceFactor");
+constexpr auto kVaultentriesGrabDropRequest = VarOf<std::int32_t>(kVars, "mb_GrabDropRequest");
 constexpr std::int32_t kVaultRequest = 0x100033;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::uint32_t kVaultentriesFallingFlag = 0x40000000;
 constexpr std::int32_t kVaultRunUp = 1601;
 
-
-enum Key
+enum VaultentriesKey
 {
     kVault,
-    kLanding,
+    kVaultentriesLanding,
     kBrute,
     kHighVault,
-    kFreeZones,
-    kKeyCount
+    kVaultentriesFreeZones,
+    kVaultentriesKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kVaultentriesKeyCount>& VaultentriesKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Function, kEnemyVaultKey},
-                                      {type::Function, kLandingKey},
-                                      {type::Model, kBruteModelKey},
-                                      {type::Function, 0x3D000A44},
-                                      {type::Object, Enemies_FightManager::kObjectKey}});
+    static KeyCache<kVaultentriesKeyCount> cache({{type::Function, kEnemyVaultKey},
+                                                  {type::Function, kLandingKey},
+                                                  {type::Model, kBruteModelKey},
+                                                  {type::Function, 0x3D000A44},
+                                                  {type::Object, Enemies_FightManager::kObjectKey}});
     cache.Refresh();
     return cache;
 }
 
 bool IsBrute(OBJ_GameObject* object)
 {
-    const std::uint32_t brute = Keys()[kBrute];
+    const std::uint32_t brute = VaultentriesKeys()[kBrute];
     return brute && AI_Inst_IsModel(object, ADDR32_ToPtrAs<AI_Model>(brute));
 }
 
@@ -162,7 +161,8 @@ void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
     if (high)
     {
         const float distance = COL_Length(COL_Sub(at, position));
-        Set(instance, mf_VaultDistanceFactor, std::clamp((distance - 1.25f) / 3.5f * 1.1f, 0.0f, 1.0f));
+        Set(instance, kVaultentriesVaultDistanceFactor,
+            std::clamp((distance - 1.25f) / 3.5f * 1.1f, 0.0f, 1.0f));
         std::int32_t safe = 0;
         fn_bIsGroundNear(actor, &safe, distance + 1.25f, unit, 0.3f);
         if (!safe)
@@ -175,10 +175,10 @@ void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
         fn_SayGenericLine(actor, 1);
     }
     const std::int32_t index = quarter - 1;
-    Set(instance, mi_GrabQuarter, index);
+    Set(instance, kVaultentriesGrabQuarter, index);
     fn_SetObjectTrailActivation(actor, -1, 0);
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
-    AI_Dyn_SetFlags(player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(player, 0, kVaultentriesFallingFlag);
     if (IsBrute(enemy))
     {
         fn_StartBruteClimb(actor);
@@ -187,22 +187,23 @@ void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
     }
     if (high)
     {
-        fn_SetAction(actor, GetAt(instance, mai_HighVaultActions, {index, 0}));
+        fn_SetAction(actor, GetAt(instance, kVaultentriesHighVaultActions, {index, 0}));
     }
     else
     {
-        fn_SetAction(actor, GetAt(instance, mai_GrabFinishActions, {index, 0}));
+        fn_SetAction(actor, GetAt(instance, kVaultentriesGrabFinishActions, {index, 0}));
         const MATH_Vector landing = COL_Add(position, way);
         AI_Dyn_JumpTo(player, &landing, 0.6f);
     }
     fn_ClearFollowUpInput(actor);
     Set(instance, mv_WallingEntryPos, position);
-    Set(instance, mb_GrabDropRequest, 0);
-    Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZones], actor, target, 2, 8, position, 1.5f,
-                                             COL_Mul(unit, (length + 2.0f) * 0.75f), 0.0f, 4.0f, 0.0f);
-    fn_SetState(actor, kVaultState);
+    Set(instance, kVaultentriesGrabDropRequest, 0);
+    Enemies_FightManager::fn_FreeZone_Insert(VaultentriesKeys()[kVaultentriesFreeZones], actor, target, 2, 8,
+                                             position, 1.5f, COL_Mul(unit, (length + 2.0f) * 0.75f), 0.0f,
+                                             4.0f, 0.0f);
+    fn_SetState(actor, kVaultentriesVaultState);
     fn_SetPlayerState(actor, kVaultRunUp);
-    fn_SwitchBehaviour(actor, Keys().Function(high ? kHighVault : kVault));
+    fn_SwitchBehaviour(actor, VaultentriesKeys().Function(high ? kHighVault : kVault));
     *started = 1;
 }
 
@@ -213,29 +214,29 @@ void fn_EnterEnemyVaultStep(ObjRef actor, std::int32_t action, std::int32_t quar
     MATH_Vector position{};
     AI_Obj_GetPosition(frame.object(), &position);
     Set(instance, mv_WallingEntryPos, position);
-    Set(instance, mi_GrabQuarter, quarter);
+    Set(instance, kVaultentriesGrabQuarter, quarter);
     fn_SetObjectTrailActivation(actor, -1, 0);
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
     fn_ClearFollowUpInput(actor);
-    fn_SetState(actor, kVaultState);
+    fn_SetState(actor, kVaultentriesVaultState);
     fn_SetPlayerState(actor, kVaultLeaving);
     fn_SetAction(actor, action);
-    fn_SwitchBehaviour(actor, Keys().Function(kVault));
+    fn_SwitchBehaviour(actor, VaultentriesKeys().Function(kVault));
 }
 
 void fn_EnterLandingStep1804(ObjRef actor)
 {
     Procedure frame(actor, kModel);
-    Set(frame.instance(), mi_TimedIndex, -1);
+    Set(frame.instance(), kVaultentriesTimedIndex, -1);
     EnterLanding(actor, 1804);
     SetupZde(actor, kLandingZdeMode);
-    fn_SwitchBehaviour(actor, Keys().Function(kLanding));
+    fn_SwitchBehaviour(actor, VaultentriesKeys().Function(kVaultentriesLanding));
 }
 
 void fn_EnterLandingStep1803(ObjRef actor)
 {
     EnterLanding(actor, 1803);
-    fn_SwitchBehaviour(actor, Keys().Function(kLanding));
+    fn_SwitchBehaviour(actor, VaultentriesKeys().Function(kVaultentriesLanding));
 }
 
 } // namespace scripts::Talvan

@@ -26,9 +26,8 @@ constexpr std::int32_t kHangMoveMode = 8;
 constexpr std::int32_t kHangEntryState = 1073;
 constexpr float kReserveBelow = 3.1f;
 constexpr float kLateStart = -0.5f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
-AI_Function* Hang()
+AI_Function* WallactionHang()
 {
     static KeyCache<1> cache({{type::Function, kHangKey}});
     cache.Refresh();
@@ -66,13 +65,13 @@ void fn_StartWallAction(ObjRef actor, float height, std::int32_t flags, const MA
     AI_Col_ChangeZoneMaskB(player, 0x20, 0);
     if (Get(instance, mi_State) != kHangMoveMode)
     {
-        AI_Obj_SetSightAndUp(player, COL_Mul(direction, -1.0f), kUp);
+        AI_Obj_SetSightAndUp(player, COL_Mul(direction, -1.0f), MATH_ZAxis);
     }
     fn_SetHangTypeFromFlags(actor, flags);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, target, COL_Mul(normal, -1.0f), kUp,
-                                      AI_Act_GetActionDuration(player, startAction), startAction, 0, Hang(),
-                                      endAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, target, COL_Mul(normal, -1.0f), MATH_ZAxis,
+                                      AI_Act_GetActionDuration(player, startAction), startAction, 0,
+                                      WallactionHang(), endAction);
     fn_StartOrientStep(actor, 1, 1);
     fn_MoveBodyZones(actor, {0.0f, 0.3f, 0.0f}, 0.5f);
     fn_StartZonePulse(actor, 0, 0.75f, 0.1f, 0.4f, 0.1f);

@@ -15,6 +15,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_grabattack.h"
 #include "scripts/player/talvan_rays.h"
@@ -27,11 +28,10 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
-constexpr auto mv_WallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
-constexpr auto mb_GrabDropRequest = VarOf<std::int32_t>(kVars, "mb_GrabDropRequest");
-constexpr auto mi_AttackSector = VarOf<std::int32_t>(kVars, "mi_AttackSector");
-constexpr auto mai_WallAttackActions = Array2Of<std::int32_t>(kVars, "mai_WallAttackActions");
+constexpr auto kWallattackGrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
+constexpr auto kWallattackWallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
+constexpr auto kWallattackGrabDropRequest = VarOf<std::int32_t>(kVars, "mb_GrabDropRequest");
+constexpr auto kWallattackWallAttackActions = Array2Of<std::int32_t>(kVars, "mai_WallAttackActions");
 
 constexpr std::int32_t kWallAttackTimer = 5;
 constexpr std::int32_t kRays = 10;
@@ -39,21 +39,21 @@ constexpr std::int32_t kInnerRays = 5;
 constexpr float kRayStep = 0.1047198f;
 constexpr float kRayLength = 2.0f;
 constexpr float kRayHeight = 0.9f;
-constexpr std::int32_t kLastRayHit = 0xFFFF;
+constexpr std::int32_t kWallattackLastRayHit = 0xFFFF;
 constexpr std::int32_t kHoldSurface = 0x2;
 constexpr std::int32_t kRefusedSurfaces = 0x4220;
 constexpr float kUpright = 0.866025f;
 constexpr float kFacing = 0.707107f;
-constexpr float kSideOffset = 0.5f;
+constexpr float kWallattackSideOffset = 0.5f;
 constexpr std::int32_t kLeapKind = 1;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::uint32_t kWallattackFallingFlag = 0x40000000;
 constexpr std::int32_t kWallZone = 8;
 constexpr std::int32_t kWallAttackStep = 2201;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kWallattackUp{0.0f, 0.0f, 1.0f};
 
 MATH_Vector Turned(const MATH_Vector& v, float angle)
 {
-    MATH_Vector up = kUp;
+    MATH_Vector up = kWallattackUp;
     MATH_Vector out{};
     AI_Vec_RotateAroundAxis(&v, &up, angle, &out);
     return out;
@@ -100,7 +100,7 @@ bool FindWall(ObjRef actor, OBJ_GameObject* player, float angle, Wall* wall)
             reference = direction;
         }
         OBJ_GameObject* hit = PlainRay(player, start, COL_Mul(direction, kRayLength));
-        const std::int32_t surface = AI_Col_GetReportMaterialFlags(player, kLastRayHit);
+        const std::int32_t surface = AI_Col_GetReportMaterialFlags(player, kWallattackLastRayHit);
         const bool holdSurface = (surface & kHoldSurface) != 0;
         if ((!holdSurface && i >= kInnerRays) || !hit || (surface & kRefusedSurfaces))
         {
@@ -118,7 +118,7 @@ bool FindWall(ObjRef actor, OBJ_GameObject* player, float angle, Wall* wall)
         AI_Col_GetLastHitPoint(player, &point);
         MATH_Vector offset = COL_Sub(point, start);
         offset.z = 0.0f;
-        if (!Clear(actor, start, offset, RefOf(hit), holdSurface ? 0.0f : kSideOffset))
+        if (!Clear(actor, start, offset, RefOf(hit), holdSurface ? 0.0f : kWallattackSideOffset))
         {
             continue;
         }
@@ -128,7 +128,7 @@ bool FindWall(ObjRef actor, OBJ_GameObject* player, float angle, Wall* wall)
     return false;
 }
 
-MATH_Vector Scaled(const MATH_Vector& v, float length)
+MATH_Vector WallattackScaled(const MATH_Vector& v, float length)
 {
     MATH_Vector unit{};
     AI_Vec_Normalize(&v, &unit);
@@ -157,7 +157,7 @@ void fn_IsLineClearToObject(ObjRef actor, std::int32_t* clear, const MATH_Vector
         *clear = 1;
         return;
     }
-    const MATH_Vector side = Scaled({offset.y, -offset.x, 0.0f}, sideOffset);
+    const MATH_Vector side = WallattackScaled({offset.y, -offset.x, 0.0f}, sideOffset);
     *clear = free(COL_Add(start, side)) && free(COL_Sub(start, side)) ? 1 : 0;
 }
 
@@ -207,16 +207,16 @@ void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, fl
         jump = COL_Mul(jump, -1.0f);
         side = 1;
     }
-    Set(instance, mi_GrabQuarter, side);
-    AI_Obj_SetSightAndUp(player, jump, kUp);
-    AI_Dyn_SetFlags(player, 0, kFallingFlag);
+    Set(instance, kWallattackGrabQuarter, side);
+    AI_Obj_SetSightAndUp(player, jump, kWallattackUp);
+    AI_Dyn_SetFlags(player, 0, kWallattackFallingFlag);
 
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    const MATH_Vector target = COL_Add(position, Scaled(wall.offset, wall.length + 0.5f));
+    const MATH_Vector target = COL_Add(position, WallattackScaled(wall.offset, wall.length + 0.5f));
     AI_Dyn_JumpTo(player, &target, 0.6f);
-    Set(instance, mv_WallingEntryPos, position);
-    Set(instance, mb_GrabDropRequest, 0);
+    Set(instance, kWallattackWallingEntryPos, position);
+    Set(instance, kWallattackGrabDropRequest, 0);
     Set(instance, mi_AttackSector, 0);
     if (grab)
     {
@@ -226,10 +226,11 @@ void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, fl
     {
         static KeyCache<1> zones({{type::Object, Enemies_FightManager::kObjectKey}});
         zones.Refresh();
-        const MATH_Vector along = Scaled(wall.offset, (wall.length + 2.0f) * 0.75f);
+        const MATH_Vector along = WallattackScaled(wall.offset, (wall.length + 2.0f) * 0.75f);
         Enemies_FightManager::fn_FreeZone_Insert(zones[0], actor, kNoObject, 2, kWallZone, position, 1.5f,
                                                  along, 0, 4.0f, 0.0f);
-        fn_EnterAttackState(actor, kind, kWallAttackStep, GetAt(instance, mai_WallAttackActions, {side, 0}));
+        fn_EnterAttackState(actor, kind, kWallAttackStep,
+                            GetAt(instance, kWallattackWallAttackActions, {side, 0}));
     }
     *started = 1;
 }

@@ -35,21 +35,21 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kContact = 1051;
-constexpr std::int32_t kRunUp = 1052;
+constexpr std::int32_t kWallingRunUp = 1052;
 constexpr std::int32_t kRunEnd = 1054;
 constexpr std::int32_t kRunAlong = 1056;
-constexpr std::int32_t kHanging = 1073;
-constexpr std::int32_t kDropping = 1071;
-constexpr std::int32_t kWallReports = 0x80;
-constexpr std::int32_t kGroundReport = 0x40;
+constexpr std::int32_t kWallingHanging = 1073;
+constexpr std::int32_t kWallingDropping = 1071;
+constexpr std::int32_t kWallingWallReports = 0x80;
+constexpr std::int32_t kWallingGroundReport = 0x40;
 constexpr std::int32_t kSlipperyWall = 0x40000;
-constexpr std::int32_t kActorWall = 0x20;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
-constexpr std::int32_t kFallAction = 44;
+constexpr std::int32_t kWallingActorWall = 0x20;
+constexpr std::uint32_t kWallingFallingFlag = 0x40000000;
+constexpr std::int32_t kWallingFallAction = 44;
 constexpr std::int32_t kLastRay = 0xFFFF;
-constexpr float kFacingCosine = 0.866025f;
+constexpr float kWallingFacingCosine = 0.866025f;
 constexpr float kApproachAngle = 0.523599f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kWallingUp{0.0f, 0.0f, 1.0f};
 
 // The walling records under the names they carry here.
 constexpr auto mv_ContactNormal = mv_WallingDir;
@@ -65,15 +65,15 @@ constexpr auto mi_GroundMaterial = VarOf<std::int32_t>(kVars, "mi_ProbeMaterial"
 constexpr auto mi_WallRunJumpButton = VarOf<std::int32_t>(kVars, "mi_WallingAttackKind");
 constexpr auto mf_WallRunEndTime = VarOf<float>(kVars, "mf_WallingAttackTime");
 
-enum Key
+enum WallingKey
 {
-    kEnterHook,
-    kLeaveHook,
-    kHang,
-    kFreeZones,
+    kWallingEnterHook,
+    kWallingLeaveHook,
+    kWallingHang,
+    kWallingFreeZones,
 };
 
-KeyCache<4>& Keys()
+KeyCache<4>& WallingKeys()
 {
     static KeyCache<4> cache({{type::Function, 0x3D00003D},
                               {type::Function, 0x3D00003C},
@@ -83,7 +83,7 @@ KeyCache<4>& Keys()
     return cache;
 }
 
-struct Wall
+struct WallingWall
 {
     ObjRef actor;
     AI_Instance* instance;
@@ -93,35 +93,35 @@ struct Wall
     MATH_Vector sight;
 };
 
-float Now(ObjRef actor)
+float WallingNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     return now;
 }
 
-bool Elapsed(const Wall& w, float start, float duration)
+bool WallingElapsed(const WallingWall& w, float start, float duration)
 {
     std::int32_t out = 0;
     fn_IsRealTimeElapsed(w.actor, &out, start, duration);
     return out != 0;
 }
 
-bool JustPressed(const Wall& w, std::int32_t button)
+bool WallingJustPressed(const WallingWall& w, std::int32_t button)
 {
     std::int32_t out = 0;
     fn_IsButtonJustPressed(w.actor, &out, Get(w.instance, mi_PadIndex), button);
     return out != 0;
 }
 
-bool PressedWithin(const Wall& w, std::int32_t button, float window)
+bool WallingPressedWithin(const WallingWall& w, std::int32_t button, float window)
 {
     std::int32_t out = 0;
     fn_WasButtonPressedWithin(w.actor, &out, Get(w.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
-bool WeaponDrawn(const Wall& w)
+bool WallingWeaponDrawn(const WallingWall& w)
 {
     std::int32_t out = 0;
     fn_IsMainWeaponDrawnIdle(w.actor, &out);
@@ -129,7 +129,7 @@ bool WeaponDrawn(const Wall& w)
 }
 
 // Horizontal and unit; the zero vector for a vertical one.
-MATH_Vector Flat(MATH_Vector v)
+MATH_Vector WallingFlat(MATH_Vector v)
 {
     v.z = 0.0f;
     AI_Vec_Normalize(&v, &v);
@@ -146,18 +146,18 @@ float SignedAngleAbout(const MATH_Vector& from, const MATH_Vector& to, MATH_Vect
     return AI_Vec_SignedAngle(&from, &to, &axis);
 }
 
-MATH_Vector Turned(const MATH_Vector& v, MATH_Vector axis, float angle)
+MATH_Vector WallingTurned(const MATH_Vector& v, MATH_Vector axis, float angle)
 {
     MATH_Vector out{};
     AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
     return out;
 }
 
-void Face(const Wall& w, const MATH_Vector& sight)
+void WallingFace(const WallingWall& w, const MATH_Vector& sight)
 {
     if (COL_LengthSq(sight) > 0.0f)
     {
-        AI_Obj_SetSightAndUp(w.player, sight, kUp);
+        AI_Obj_SetSightAndUp(w.player, sight, kWallingUp);
     }
 }
 
@@ -167,35 +167,35 @@ bool InFamily(std::int32_t action, std::int32_t family)
     return action <= family && action >= family - 2;
 }
 
-std::int32_t RunAction(const Wall& w, std::int32_t action, std::int32_t noSet)
+std::int32_t RunAction(const WallingWall& w, std::int32_t action, std::int32_t noSet)
 {
     std::int32_t out = kNoAction;
     fn_GetWallingVariantAction(w.actor, &out, action, noSet);
     return out;
 }
 
-void SlowDown(const Wall& w)
+void SlowDown(const WallingWall& w)
 {
     fn_CancelRise(w.actor);
     fn_ClampSpeed(w.actor, 5.0f);
-    AI_Dyn_SetFlags(w.player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(w.player, 0, kWallingFallingFlag);
 }
 
-int Fall(const Wall& w, std::int32_t action, std::int32_t transition = kNoAction, std::int32_t bytesA = 0,
-         std::int32_t bytesB = 0, std::int32_t options = 0)
+int WallingFall(const WallingWall& w, std::int32_t action, std::int32_t transition = kNoAction,
+                std::int32_t bytesA = 0, std::int32_t bytesB = 0, std::int32_t options = 0)
 {
     fn_LeaveGroundDefault(w.actor, action, 0, 0, transition, bytesA, bytesB, options);
     return StopTrack();
 }
 
-int SlowFall(const Wall& w, std::int32_t transition = kNoAction, std::int32_t bytesA = 0, std::int32_t bytesB = 0,
-             std::int32_t options = 0)
+int SlowFall(const WallingWall& w, std::int32_t transition = kNoAction, std::int32_t bytesA = 0,
+             std::int32_t bytesB = 0, std::int32_t options = 0)
 {
     SlowDown(w);
-    return Fall(w, kFallAction, transition, bytesA, bytesB, options);
+    return WallingFall(w, kWallingFallAction, transition, bytesA, bytesB, options);
 }
 
-void RecordTakeOff(const Wall& w, std::int32_t flag)
+void RecordTakeOff(const WallingWall& w, std::int32_t flag)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(w.player, &position);
@@ -204,17 +204,17 @@ void RecordTakeOff(const Wall& w, std::int32_t flag)
     Set(w.instance, mb_TakeOffFlag, flag);
 }
 
-void JumpOff(const Wall& w, std::int32_t action, std::int32_t side)
+void WallingJumpOff(const WallingWall& w, std::int32_t action, std::int32_t side)
 {
-    AI_Dyn_SetFlags(w.player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(w.player, 0, kWallingFallingFlag);
     Set(w.instance, mb_JumpOffSide, side);
     fn_EnterFallWithAction(w.actor, action);
 }
 
 // A wall of an actor: the combat manager decides and the frame ends.
-bool ActorWall(const Wall& w)
+bool ActorWall(const WallingWall& w)
 {
-    if (!(AI_Col_GetReportMaterialFlags(w.player, kWallReports) & kActorWall))
+    if (!(AI_Col_GetReportMaterialFlags(w.player, kWallingWallReports) & kWallingActorWall))
     {
         return false;
     }
@@ -223,61 +223,62 @@ bool ActorWall(const Wall& w)
     return true;
 }
 
-MATH_Vector FindLedge(const Wall& w, const MATH_Vector& direction, float reach)
+MATH_Vector FindLedge(const WallingWall& w, const MATH_Vector& direction, float reach)
 {
     MATH_Vector ledge{};
     MATH_Vector along = direction;
-    fn_FindHangPoint(w.actor, &ledge, COL_Add(w.position, kUp), &along, reach);
+    fn_FindHangPoint(w.actor, &ledge, COL_Add(w.position, kWallingUp), &along, reach);
     return ledge;
 }
 
 // One orient step onto the ledge, hanging from it; the hang behaviour follows the step.
-void ClimbToLedge(const Wall& w, const MATH_Vector& ledge, const MATH_Vector& sight)
+void ClimbToLedge(const WallingWall& w, const MATH_Vector& ledge, const MATH_Vector& sight)
 {
     const std::int32_t hang = Get(w.instance, mi_HangAction);
     fn_SetNbBhv_OrientToObjectTransitions(w.actor, 1);
-    fn_TransitionToBhv_OrientToObject(w.actor, 0, COL_Sub(ledge, HandOffsetInWorld(w.player, w.instance)), sight,
-                                      kUp, 0.4f, hang, 0, Keys().Function(kHang), hang);
+    fn_TransitionToBhv_OrientToObject(w.actor, 0, COL_Sub(ledge, HandOffsetInWorld(w.player, w.instance)),
+                                      sight, kWallingUp, 0.4f, hang, 0, WallingKeys().Function(kWallingHang),
+                                      hang);
     fn_StartOrientStep(w.actor, 1, 0);
     fn_MoveBodyZones(w.actor, {0.0f, 0.3f, 0.0f}, 0.5f);
-    fn_EnterState7WithoutAction(w.actor, kHanging, 1);
+    fn_EnterState7WithoutAction(w.actor, kWallingHanging, 1);
 }
 
-int Contact(const Wall& w)
+int Contact(const WallingWall& w)
 {
-    if (!AI_Col_HasReport(w.player, kWallReports))
+    if (!AI_Col_HasReport(w.player, kWallingWallReports))
     {
         return SlowFall(w);
     }
     Set(w.instance, mf_WallContactHeight, w.position.z);
-    Set(w.instance, mi_GroundMaterial, AI_Col_GetReportMaterialByte(w.player, kWallReports));
+    Set(w.instance, mi_GroundMaterial, AI_Col_GetReportMaterialByte(w.player, kWallingWallReports));
     std::int32_t splash = 0;
     fnb_IsSplashGroundBelow(w.actor, &splash);
-    if ((AI_Col_GetReportMaterialFlags(w.player, kWallReports) & kSlipperyWall) || splash)
+    if ((AI_Col_GetReportMaterialFlags(w.player, kWallingWallReports) & kSlipperyWall) || splash)
     {
         SlowDown(w);
         MATH_Vector normal{};
-        AI_Col_GetReportNormal(w.player, kWallReports, &normal);
-        const float a = SignedAngleAbout(w.sight, COL_Mul(Flat(normal), -1.0f), kUp);
+        AI_Col_GetReportNormal(w.player, kWallingWallReports, &normal);
+        const float a = SignedAngleAbout(w.sight, COL_Mul(WallingFlat(normal), -1.0f), kWallingUp);
         const std::int32_t transition = a < -kApproachAngle ? 114 : a > kApproachAngle ? 115 : 73;
-        return Fall(w, kFallAction, transition, 16, 0);
+        return WallingFall(w, kWallingFallAction, transition, 16, 0);
     }
-    fn_AttachToCarrier(w.actor, RefOf(AI_Col_GetReportOtherObject(w.player, kWallReports)));
-    Set(w.instance, mf_WallContactTime, Now(w.actor));
+    fn_AttachToCarrier(w.actor, RefOf(AI_Col_GetReportOtherObject(w.player, kWallingWallReports)));
+    Set(w.instance, mf_WallContactTime, WallingNow(w.actor));
     const MATH_Vector contact = Get(w.instance, mv_ContactNormal);
     MATH_Vector n{};
     if (!Get(w.instance, mi_ContactTestInverted))
     {
-        AI_Col_SumReportNormals(w.player, kWallReports, &n);
+        AI_Col_SumReportNormals(w.player, kWallingWallReports, &n);
     }
-    else if (!AI_Col_GetReportNormalDir(w.player, kWallReports, &contact, 0.707107f, &n))
+    else if (!AI_Col_GetReportNormalDir(w.player, kWallingWallReports, &contact, 0.707107f, &n))
     {
         return SlowFall(w);
     }
-    n = Flat(n);
+    n = WallingFlat(n);
     Set(w.instance, mv_WallNormal, n);
     Set(w.instance, mv_WallRunLastNormal, MATH_Vector{});
-    AI_Dyn_SetFlags(w.player, kFallingFlag, 0);
+    AI_Dyn_SetFlags(w.player, kWallingFallingFlag, 0);
     const MATH_Vector against = COL_Mul(n, -1.0f);
     AI_Dyn_SetAuxVector2(w.player, &against);
     AI_Dyn_SetAuxValue2(w.player, 0.3f);
@@ -285,42 +286,42 @@ int Contact(const Wall& w)
     {
         return StopTrack();
     }
-    if (!(COL_Dot(COL_Mul(contact, -1.0f), n) > kFacingCosine))
+    if (!(COL_Dot(COL_Mul(contact, -1.0f), n) > kWallingFacingCosine))
     {
         // Glancing: the run along the wall.
         const float k = COL_Dot(contact, n);
         const MATH_Vector v = COL_Sub(w.sight, COL_Mul(n, k));
-        const float a = SignedAngleAbout(contact, v, kUp);
-        MATH_Vector dir = Turned(Turned(contact, kUp, a), n, -Sign(a) * 0.707107f);
+        const float a = SignedAngleAbout(contact, v, kWallingUp);
+        MATH_Vector dir = WallingTurned(WallingTurned(contact, kWallingUp, a), n, -Sign(a) * 0.707107f);
         Set(w.instance, mv_WallRunDir, COL_Mul(dir, 6.0f));
-        RunAction(w, SignedAngleAbout(n, COL_Mul(contact, -1.0f), kUp) > 0.0f ? 90 : 93, 0);
+        RunAction(w, SignedAngleAbout(n, COL_Mul(contact, -1.0f), kWallingUp) > 0.0f ? 90 : 93, 0);
         MATH_Vector along = COL_Sub(contact, COL_Mul(n, k));
         along.z = 0.0f;
         AI_Vec_SetLength(&along, 10.0f);
-        Enemies_FightManager::fn_FreeZone_Insert(Keys()[kFreeZones], RefOf(w.player), kNoObject, 2, 50, w.position,
-                                                 1.5f, along, 0, 2.0f, 0.0f);
+        Enemies_FightManager::fn_FreeZone_Insert(WallingKeys()[kWallingFreeZones], RefOf(w.player), kNoObject,
+                                                 2, 50, w.position, 1.5f, along, 0, 2.0f, 0.0f);
         Set(w.instance, mi_SubState, kRunAlong);
         return kGoOn;
     }
     if (w.action == 67)
     {
-        Face(w, against);
-        fn_EnterState7(w.actor, kDropping, 0, 68);
+        WallingFace(w, against);
+        fn_EnterState7(w.actor, kWallingDropping, 0, 68);
         return StopTrack();
     }
     const MATH_Vector ledge = FindLedge(w, against, 2.0f);
     if (IsNullPoint(ledge))
     {
-        Face(w, against);
+        WallingFace(w, against);
         fn_SetAction(w.actor, 62);
-        fn_SetPlayerState(w.actor, kRunUp);
+        fn_SetPlayerState(w.actor, kWallingRunUp);
         return kGoOn;
     }
     ClimbToLedge(w, ledge, against);
     return StopTrack();
 }
 
-int RunUp(const Wall& w)
+int WallingRunUp(const WallingWall& w)
 {
     const MATH_Vector last = Get(w.instance, mv_LastPos);
     const float damping =
@@ -363,13 +364,12 @@ int RunUp(const Wall& w)
             fn_StartWallingAttack(w.actor, &out);
         }
     }
-    const bool ahead =
-        FilteredRay(w.player, COL_Add(position, kUp), w.sight) != nullptr;
+    const bool ahead = FilteredRay(w.player, COL_Add(position, kWallingUp), w.sight) != nullptr;
     if (Get(w.instance, mi_WallRunJumpButton) == 0)
     {
-        const std::int32_t button = JustPressed(w, 2) ? 1 : JustPressed(w, 3) ? 2 : 0;
+        const std::int32_t button = WallingJustPressed(w, 2) ? 1 : WallingJustPressed(w, 3) ? 2 : 0;
         Set(w.instance, mi_WallRunJumpButton, button);
-        if (button && !WeaponDrawn(w))
+        if (button && !WallingWeaponDrawn(w))
         {
             fn_DrawMainWeaponBySide(w.actor, 1);
         }
@@ -378,16 +378,16 @@ int RunUp(const Wall& w)
     fn_WasButtonReleasedWithin(w.actor, &released, Get(w.instance, mi_PadIndex), 5, 0.3f);
     if (released && Get(w.instance, mi_WallRunJumpButton) == 0)
     {
-        return Fall(w, 74);
+        return WallingFall(w, 74);
     }
     if (!ahead || AI_Col_HasReport(w.player, 0x100000) ||
         (AI_Col_GetReportMaterialFlags(w.player, kLastRay) & 0x10000))
     {
-        return Fall(w, 74);
+        return WallingFall(w, 74);
     }
-    if (JustPressed(w, 0))
+    if (WallingJustPressed(w, 0))
     {
-        JumpOff(w, 75, 0);
+        WallingJumpOff(w, 75, 0);
         RecordTakeOff(w, 0);
         return StopTrack();
     }
@@ -398,22 +398,22 @@ int RunUp(const Wall& w)
     return kGoOn;
 }
 
-int RunEnd(const Wall& w)
+int RunEnd(const WallingWall& w)
 {
     if (AI_Act_TestItemFlags(w.player, 0x20))
     {
         fn_UpdateWallingAttackBlend(w.actor);
     }
     const float end = Get(w.instance, mf_WallRunEndTime);
-    if (end != 0.0f && Elapsed(w, end, 0.2f))
+    if (end != 0.0f && WallingElapsed(w, end, 0.2f))
     {
-        return Fall(w, kNoAction);
+        return WallingFall(w, kNoAction);
     }
     return kGoOn;
 }
 
 // The catches and attacks a run along the wall may turn into: true when one took over.
-bool TakenOver(const Wall& w)
+bool TakenOver(const WallingWall& w)
 {
     std::int32_t out = 0;
     fn_TryCatchSwingColumn(w.actor, &out);
@@ -428,7 +428,7 @@ bool TakenOver(const Wall& w)
         return true;
     }
     fn_UpdateWallingKind(w.actor, &out);
-    if (out && PressedWithin(w, 2, 0.2f))
+    if (out && WallingPressedWithin(w, 2, 0.2f))
     {
         fn_StartWallingSideAttack(w.actor, &out);
         if (out)
@@ -440,19 +440,19 @@ bool TakenOver(const Wall& w)
     return out != 0;
 }
 
-int RunAlong(const Wall& w)
+int RunAlong(const WallingWall& w)
 {
     Set(w.instance, mi_WallRunPhase, 2);
     if (TakenOver(w))
     {
         return StopTrack();
     }
-    if (!AI_Col_HasReport(w.player, kWallReports))
+    if (!AI_Col_HasReport(w.player, kWallingWallReports))
     {
         const MATH_Vector start = Get(w.instance, mv_WallRunStartSight);
         if (!AI_Vec_IsNull(&start))
         {
-            Face(w, start);
+            WallingFace(w, start);
         }
         return SlowFall(w, kNoAction, 0, 0, 1);
     }
@@ -461,15 +461,15 @@ int RunAlong(const Wall& w)
         return StopTrack();
     }
     MATH_Vector n{};
-    AI_Col_SumReportNormals(w.player, kWallReports, &n);
-    n = Flat(n);
+    AI_Col_SumReportNormals(w.player, kWallingWallReports, &n);
+    n = WallingFlat(n);
     MATH_Vector sight = w.sight;
     MATH_Vector lastNormal = Get(w.instance, mv_WallRunLastNormal);
     if (AI_Vec_IsNull(&lastNormal))
     {
-        const float s = Sign(SignedAngleAbout(n, COL_Mul(w.sight, -1.0f), kUp));
+        const float s = Sign(SignedAngleAbout(n, COL_Mul(w.sight, -1.0f), kWallingUp));
         sight = COL_Cross(n, {0.0f, 0.0f, s});
-        Face(w, sight);
+        WallingFace(w, sight);
         MATH_Vector x{};
         AI_Obj_GetWorldAxisX(w.player, &x);
         lastNormal = COL_Mul(x, s);
@@ -477,7 +477,7 @@ int RunAlong(const Wall& w)
         Set(w.instance, mv_WallNormal, lastNormal);
         Set(w.instance, mv_WallRunStartSight, sight);
     }
-    const std::int32_t material = AI_Col_GetReportMaterialFlags(w.player, kWallReports);
+    const std::int32_t material = AI_Col_GetReportMaterialFlags(w.player, kWallingWallReports);
     if (material & kSlipperyWall)
     {
         return SlowFall(w, 114, 16, 0, 1);
@@ -490,8 +490,8 @@ int RunAlong(const Wall& w)
     if (COL_Dot(sight, wallNormal) < -0.087156f)
     {
         const float quarter = AI_Act_TestItemFlags(w.player, 0x02) ? -1.570796f : 1.570796f;
-        Face(w, Turned(wallNormal, kUp, quarter));
-        AI_Dyn_SetFlags(w.player, 0, kFallingFlag);
+        WallingFace(w, WallingTurned(wallNormal, kWallingUp, quarter));
+        AI_Dyn_SetFlags(w.player, 0, kWallingFallingFlag);
         const MATH_Vector drive{1.0f, 1.0f, 0.0f};
         AI_Dyn_SetDrive(w.player, &drive);
         return SlowFall(w, kNoAction, 0, 0, 1);
@@ -505,28 +505,28 @@ int RunAlong(const Wall& w)
     const MATH_Vector against = COL_Mul(n, -1.0f);
     AI_Dyn_SetAuxVector2(w.player, &against);
     // Along the wall, the way the run goes.
-    const MATH_Vector c = COL_Cross(kUp, n);
+    const MATH_Vector c = COL_Cross(kWallingUp, n);
     const MATH_Vector runDir = Get(w.instance, mv_WallRunDir);
-    const MATH_Vector flatRun = Flat(runDir);
+    const MATH_Vector flatRun = WallingFlat(runDir);
     const float f = Sign(COL_Dot(flatRun, c));
     sight = COL_Mul(c, f);
-    Face(w, sight);
+    WallingFace(w, sight);
     const MATH_Vector axis{0.0f, 0.0f, f};
-    Set(w.instance, mv_WallRunDir, Turned(runDir, axis, SignedAngleAbout(flatRun, sight, axis)));
+    Set(w.instance, mv_WallRunDir, WallingTurned(runDir, axis, SignedAngleAbout(flatRun, sight, axis)));
     const MATH_Vector start = Get(w.instance, mv_WallRunStartSight);
     if (!AI_Vec_IsNull(&start) && SignedAngleAbout(sight, start, axis) > 1.047198f)
     {
-        AI_Dyn_SetFlags(w.player, 0, kFallingFlag);
+        AI_Dyn_SetFlags(w.player, 0, kWallingFallingFlag);
         MATH_Vector sum{};
-        AI_Col_SumReportNormals(w.player, kWallReports, &sum);
-        Face(w, COL_Mul(Flat(sum), -1.0f));
-        JumpOff(w, 234, 1);
+        AI_Col_SumReportNormals(w.player, kWallingWallReports, &sum);
+        WallingFace(w, COL_Mul(WallingFlat(sum), -1.0f));
+        WallingJumpOff(w, 234, 1);
         return StopTrack();
     }
     const bool ended = AI_Act_IsActionEnded(w.player) != 0;
     const bool along = InFamily(w.action, 90) || w.action == 906;
     const bool alongOther = InFamily(w.action, 93) || w.action == 907;
-    if (!Get(w.instance, mb_Button5Held) && Elapsed(w, Get(w.instance, mf_WallContactTime), 0.1f) &&
+    if (!Get(w.instance, mb_Button5Held) && WallingElapsed(w, Get(w.instance, mf_WallContactTime), 0.1f) &&
         (along || alongOther))
     {
         RunAction(w, along ? 96 : 99, 0);
@@ -537,25 +537,25 @@ int RunAlong(const Wall& w)
     }
     else if (ended && (InFamily(w.action, 96) || InFamily(w.action, 99)))
     {
-        AI_Dyn_SetFlags(w.player, 0, kFallingFlag);
+        AI_Dyn_SetFlags(w.player, 0, kWallingFallingFlag);
         const std::int32_t transition = RunAction(w, AI_Act_TestItemFlags(w.player, 0x02) ? 102 : 105, 1);
         return SlowFall(w, transition, 16, 4, 1);
     }
-    if (!AI_Col_HasReport(w.player, kGroundReport))
+    if (!AI_Col_HasReport(w.player, kWallingGroundReport))
     {
-        if (!JustPressed(w, 0) && !(PressedWithin(w, 3, 0.2f) && WeaponDrawn(w)))
+        if (!WallingJustPressed(w, 0) && !(WallingPressedWithin(w, 3, 0.2f) && WallingWeaponDrawn(w)))
         {
             return kGoOn;
         }
-        AI_Dyn_SetFlags(w.player, 0, kFallingFlag);
+        AI_Dyn_SetFlags(w.player, 0, kWallingFallingFlag);
         const bool jumped = AI_Act_TestItemFlags(w.player, 0x02) || AI_Act_TestItemFlags(w.player, 0x04);
         if (AI_Act_TestItemFlags(w.player, 0x02))
         {
-            JumpOff(w, 120, 1);
+            WallingJumpOff(w, 120, 1);
         }
         else if (AI_Act_TestItemFlags(w.player, 0x04))
         {
-            JumpOff(w, 121, 0);
+            WallingJumpOff(w, 121, 0);
         }
         RecordTakeOff(w, 1);
         return jumped ? StopTrack() : kGoOn;
@@ -576,15 +576,15 @@ int bhv_Walling()
 {
     const ObjRef actor = RefOf(AI_CurObject);
     Procedure procedure(actor, kModel);
-    Wall w{actor, procedure.instance(), procedure.object(), 0, {}, {}};
+    WallingWall w{actor, procedure.instance(), procedure.object(), 0, {}, {}};
     if (!w.instance)
     {
         return kGoOn;
     }
-    KeyCache<4>& keys = Keys();
-    ListenToTrackChange(w.player, keys.Function(kEnterHook), keys.Function(kLeaveHook));
+    KeyCache<4>& keys = WallingKeys();
+    ListenToTrackChange(w.player, keys.Function(kWallingEnterHook), keys.Function(kWallingLeaveHook));
     const std::int32_t step = Get(w.instance, mi_SubState);
-    const bool running = step == kRunUp || step == kRunAlong;
+    const bool running = step == kWallingRunUp || step == kRunAlong;
     Set(w.instance, mi_CommPosition, 4);
     Set(w.instance, mi_CommAction, running ? 4 : 0);
     Set(w.instance, mi_CameraMode, running ? 9 : 0);
@@ -595,8 +595,8 @@ int bhv_Walling()
     {
     case kContact:
         return Contact(w);
-    case kRunUp:
-        return RunUp(w);
+    case kWallingRunUp:
+        return WallingRunUp(w);
     case kRunEnd:
         return RunEnd(w);
     case kRunAlong:

@@ -27,8 +27,8 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::uint32_t kFallingFlag = 0x40000000;
-constexpr std::int32_t kWallAttackStep = 1054;
+constexpr std::uint32_t kWallingattacksFallingFlag = 0x40000000;
+constexpr std::int32_t kWallingattacksWallAttackStep = 1054;
 constexpr std::int32_t kNoWeaponAction = 63;
 constexpr std::int32_t kSideAttackKind = 68;
 constexpr std::int32_t kKindSwitchAttack = 67;
@@ -56,7 +56,7 @@ bool IsVariantOf(ObjRef actor, std::int32_t base)
     return out != 0;
 }
 
-float FrameRatio(OBJ_GameObject* player)
+float WallingattacksFrameRatio(OBJ_GameObject* player)
 {
     const std::int32_t count = AI_Ani_GetFrameCount(player, 0);
     return count > 0 ? AI_Ani_GetFrame(player, 0) / static_cast<float>(count) : 0.0f;
@@ -76,8 +76,8 @@ void fn_StartWallingAttack(ObjRef actor, std::int32_t* out)
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     Set(instance, mf_WallingAttackTime, now);
-    AI_Dyn_SetFlags(player, 0, kFallingFlag);
-    fn_SetPlayerState(actor, kWallAttackStep);
+    AI_Dyn_SetFlags(player, 0, kWallingattacksFallingFlag);
+    fn_SetPlayerState(actor, kWallingattacksWallAttackStep);
     *out = 1;
     const std::int32_t kind = Get(instance, mi_WallingAttackKind);
     if (!Yes(fn_IsMainWeaponDrawnIdle, actor) || (kind != 1 && kind != 2))
@@ -149,7 +149,8 @@ void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out)
         return;
     }
     const std::int32_t kind = Get(instance, mi_WallingKind);
-    if ((IsVariantOf(actor, 96) || IsVariantOf(actor, 99)) && FrameRatio(player) > 0.4f && kind == 2)
+    if ((IsVariantOf(actor, 96) || IsVariantOf(actor, 99)) && WallingattacksFrameRatio(player) > 0.4f &&
+        kind == 2)
     {
         return;
     }

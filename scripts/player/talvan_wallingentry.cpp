@@ -30,13 +30,13 @@ namespace scripts::Talvan
 namespace
 {
 constexpr float kLeastStick = 0.9f;
-constexpr std::int32_t kWallReports = 128;
+constexpr std::int32_t kWallingentryWallReports = 128;
 constexpr std::int32_t kNoWalling = 0x10000;
 constexpr std::int32_t kNoSideWalling = 0x20000;
-constexpr std::int32_t kLastRay = 0xFFFF;
+constexpr std::int32_t kWallingentryLastRay = 0xFFFF;
 constexpr float kLeastDistance = 0.173648f;
 constexpr float kLeastSteepness = 1.22171f;
-constexpr float kFrontCosine = 0.866025f;
+constexpr float kWallingentryFrontCosine = 0.866025f;
 constexpr float kWallGap = 0.49f;
 constexpr float kLeastLedgeHeight = 2.5f;
 constexpr float kEntrySpeed = 7.0f;
@@ -46,31 +46,30 @@ constexpr std::int32_t kLeftSideAction = 87;
 constexpr std::int32_t kRightSideAction = 84;
 constexpr std::int32_t kSettleAction = 32;
 constexpr std::int32_t kEntryStep = 1051;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-constexpr MATH_Vector kNone{kNullPoint, kNullPoint, kNullPoint};
+constexpr std::uint32_t kWallingentryFallingFlag = 0x40000000;
+constexpr MATH_Vector kWallingentryNone{kNullPoint, kNullPoint, kNullPoint};
 
 constexpr std::int32_t kHangSlot = 0;
 constexpr std::int32_t kHangHit = 1;
 constexpr std::int32_t kHangFlags = 0x4FF40F;
 constexpr std::int32_t kAnyFacing = 0x4C1400;
-constexpr float kEndMargin = 0.52f;
+constexpr float kWallingentryEndMargin = 0.52f;
 constexpr float kEdgeJoin = 0.2f;
 constexpr float kHangReach = 3.0f;
-constexpr std::int32_t kMostJoins = 10;
+constexpr std::int32_t kWallingentryMostJoins = 10;
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector WallingentryUnit(const MATH_Vector& v)
 {
     const float length = COL_Length(v);
     return length > 0.0f ? COL_Mul(v, 1.0f / length) : MATH_Vector{};
 }
 
-float Angle(const MATH_Vector& a, const MATH_Vector& b)
+float WallingentryAngle(const MATH_Vector& a, const MATH_Vector& b)
 {
-    return std::acos(std::clamp(COL_Dot(Unit(a), Unit(b)), -1.0f, 1.0f));
+    return std::acos(std::clamp(COL_Dot(WallingentryUnit(a), WallingentryUnit(b)), -1.0f, 1.0f));
 }
 
-MATH_Vector Position(OBJ_GameObject* object)
+MATH_Vector WallingentryPosition(OBJ_GameObject* object)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(object, &position);
@@ -117,11 +116,12 @@ bool TallWall(OBJ_GameObject* player, const MATH_Vector& hit, const MATH_Vector&
 // Hang edges that touch the end within the join distance: fewer than two means none goes on past it.
 bool EdgeGoesOn(OBJ_GameObject* player, const MATH_Vector& crossing, const MATH_Vector& end)
 {
-    AI_Col_QuerySphere(player, kHangSlot, crossing, kEndMargin);
-    std::int32_t indices[kMostJoins] = {};
-    MATH_Vector points[kMostJoins] = {};
-    const std::int32_t joined = AI_Col_RunQuery(kHangSlot, end, kEdgeJoin, kHangHit, kHangFlags, {indices, kMostJoins},
-                                                {points, kMostJoins}, kMostJoins);
+    AI_Col_QuerySphere(player, kHangSlot, crossing, kWallingentryEndMargin);
+    std::int32_t indices[kWallingentryMostJoins] = {};
+    MATH_Vector points[kWallingentryMostJoins] = {};
+    const std::int32_t joined =
+        AI_Col_RunQuery(kHangSlot, end, kEdgeJoin, kHangHit, kHangFlags, {indices, kWallingentryMostJoins},
+                        {points, kWallingentryMostJoins}, kWallingentryMostJoins);
     return joined >= 2;
 }
 } // namespace
@@ -131,8 +131,8 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
     AI_Instance* instance = frame.instance();
-    *out = kNone;
-    *direction = Unit(*direction);
+    *out = kWallingentryNone;
+    *direction = WallingentryUnit(*direction);
     const MATH_Vector d = *direction;
     if (!player || !instance)
     {
@@ -143,7 +143,7 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
     AI_Col_QueryOrientedVolume(player, kHangSlot, origin, d, extent);
     MATH_Vector sight{};
     AI_Obj_GetSight(player, &sight);
-    const MATH_Vector planeNormal = COL_Cross(d, kUp);
+    const MATH_Vector planeNormal = COL_Cross(d, MATH_ZAxis);
     // The end check refills the slot: a point it leaves too far sends the scan on over the first query again.
     for (std::int32_t hit = 0; hit < AI_Col_GetQueryHitCount(kHangSlot); ++hit)
     {
@@ -178,12 +178,12 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
             continue;
         }
         const MATH_Vector end = COL_Length(COL_Sub(a, x)) <= COL_Length(COL_Sub(b, x)) ? a : b;
-        if (COL_Length(COL_Sub(end, x)) < kEndMargin)
+        if (COL_Length(COL_Sub(end, x)) < kWallingentryEndMargin)
         {
             const bool goesOn = EdgeGoesOn(player, x, end);
             if (!goesOn)
             {
-                x = COL_Sub(end, COL_Mul(Unit(COL_Sub(end, x)), kEndMargin));
+                x = COL_Sub(end, COL_Mul(WallingentryUnit(COL_Sub(end, x)), kWallingentryEndMargin));
             }
             if (COL_Length(COL_Sub(x, start)) >= kHangReach)
             {
@@ -208,14 +208,14 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
     static KeyCache<1> keys({{type::Function, kWallingKey}});
     keys.Refresh();
     if (!player || !instance || !(Get(instance, mf_StickStrength) >= kLeastStick) ||
-        AI_Col_FindReportByMaterial(player, kWallReports, kNoWalling) != -1)
+        AI_Col_FindReportByMaterial(player, kWallingentryWallReports, kNoWalling) != -1)
     {
         return;
     }
-    const MATH_Vector d = Unit(direction);
+    const MATH_Vector d = WallingentryUnit(direction);
     Set(instance, mv_WallingDir, d);
-    const MATH_Vector p = Position(player);
-    if (!ProbeWall(player, COL_Add(p, kUp), d))
+    const MATH_Vector p = WallingentryPosition(player);
+    if (!ProbeWall(player, COL_Add(p, MATH_ZAxis), d))
     {
         return;
     }
@@ -227,9 +227,9 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
     {
         return;
     }
-    const std::int32_t material = AI_Col_GetReportMaterialFlags(player, kLastRay);
-    const MATH_Vector n = Unit({n0.x, n0.y, 0.0f});
-    if (Angle(n0, kUp) < kLeastSteepness || Angle(n, d) < kLeastSteepness)
+    const std::int32_t material = AI_Col_GetReportMaterialFlags(player, kWallingentryLastRay);
+    const MATH_Vector n = WallingentryUnit({n0.x, n0.y, 0.0f});
+    if (WallingentryAngle(n0, MATH_ZAxis) < kLeastSteepness || WallingentryAngle(n, d) < kLeastSteepness)
     {
         return;
     }
@@ -237,8 +237,8 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
     Set(instance, mv_WallingEntryPos, p);
     Set(instance, mf_WallingEntryZ, p.z);
     const MATH_Vector q = COL_Add(p, {0.0f, 0.0f, 0.5f});
-    Set(instance, mv_WallingPoint, kNone);
-    const bool front = COL_Dot(COL_Mul(d, -1.0f), n) > kFrontCosine;
+    Set(instance, mv_WallingPoint, kWallingentryNone);
+    const bool front = COL_Dot(COL_Mul(d, -1.0f), n) > kWallingentryFrontCosine;
     std::int32_t action = kFrontAction;
     MATH_Vector facing{};
     MATH_Vector target{};
@@ -261,7 +261,7 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
         Set(instance, mb_WallingFront, 0);
         const float turn = COL_Cross(n, COL_Mul(d, -1.0f)).z;
         action = (turn < 0.0f ? kLeftSideAction : kRightSideAction) - Get(instance, mi_WallingKind);
-        facing = Unit(COL_Sub(d, COL_Mul(n, COL_Dot(d, n))));
+        facing = WallingentryUnit(COL_Sub(d, COL_Mul(n, COL_Dot(d, n))));
         MATH_Vector onWall{};
         fn_vProjectOnPlaneAlongDir(actor, &onWall, q, hit, n, n);
         target = COL_Add(COL_Add(onWall, facing), COL_Mul(n, kWallGap));
@@ -301,16 +301,19 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
     {
         fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
         fn_SetNbBhv_OrientToObjectTransitions(actor, 2);
-        fn_TransitionToBhv_OrientToObject(actor, 0, kNone, kNone, kUp, 0.1f, kSettleAction, 1, walling, kNoAction);
-        fn_TransitionToBhv_OrientToObject(actor, 1, target, facing, kUp, time, action, 1, walling, kNoAction);
+        fn_TransitionToBhv_OrientToObject(actor, 0, kWallingentryNone, kWallingentryNone, MATH_ZAxis, 0.1f,
+                                          kSettleAction, 1, walling, kNoAction);
+        fn_TransitionToBhv_OrientToObject(actor, 1, target, facing, MATH_ZAxis, time, action, 1, walling,
+                                          kNoAction);
     }
     else
     {
         fn_SetFootPlacementMode(actor, 0, -1.0f, 0.0f);
         fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-        fn_TransitionToBhv_OrientToObject(actor, 0, target, facing, kUp, time, action, 1, walling, kNoAction);
+        fn_TransitionToBhv_OrientToObject(actor, 0, target, facing, MATH_ZAxis, time, action, 1, walling,
+                                          kNoAction);
     }
-    AI_Dyn_SetFlags(player, kFallingFlag, 0);
+    AI_Dyn_SetFlags(player, kWallingentryFallingFlag, 0);
     const MATH_Vector away = COL_Mul(n, -1.0f);
     AI_Dyn_SetAuxVector2(player, &away);
     AI_Dyn_SetAuxValue2(player, 0.1f);
@@ -318,7 +321,7 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
     fn_SetState(actor, state::Walling);
     fn_SetPlayerState(actor, kEntryStep);
     fn_PlayFigureAction(actor, 0, 2.0f);
-    Set(instance, mf_WallingStartZ, Position(player).z);
+    Set(instance, mf_WallingStartZ, WallingentryPosition(player).z);
     *started = 1;
 }
 

@@ -27,40 +27,40 @@ namespace scripts::Talvan
 {
 namespace
 {
-constexpr std::int32_t kWallActionTimer = 33;
+constexpr std::int32_t kWallprobeWallActionTimer = 33;
 constexpr std::int32_t kWallTopFlags = 0x43E00F;
-constexpr std::int32_t kLowFlags = 0x402403;
+constexpr std::int32_t kWallprobeLowFlags = 0x402403;
 constexpr std::int32_t kTallFlags = 0x38000;
 constexpr std::int32_t kMountFlags = 0x8040A;
-constexpr std::int32_t kBeamFlags = 0x80400;
+constexpr std::int32_t kWallprobeBeamFlags = 0x80400;
 constexpr std::int32_t kThinHangFlags = 0x0A;
-constexpr std::int32_t kHangMode = 8;
+constexpr std::int32_t kWallprobeHangMode = 8;
 constexpr std::int32_t kClimbMode = 10;
 constexpr std::int32_t kBeamMode = 15;
 constexpr std::int32_t kRunning = 2;
-constexpr float kSphere = 0.7f;
+constexpr float kWallprobeSphere = 0.7f;
 constexpr float kNearWall = 0.3f;
 constexpr float kTallWall = 8.75f;
 constexpr float kFallBelow = 3.1f;
 constexpr float kRightAngle = 1.570796f;
 constexpr float kMountAngle = 1.39624f;
 constexpr float kRayDown = 10.5f;
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kWallprobeUp{0.0f, 0.0f, 1.0f};
 
-enum Key
+enum WallprobeKey
 {
-    kBeamWalk,
-    kThinEdge,
+    kWallprobeBeamWalk,
+    kWallprobeThinEdge,
 };
 
-KeyCache<2>& Keys()
+KeyCache<2>& WallprobeKeys()
 {
     static KeyCache<2> cache({{type::Function, 0x057CCA46}, {type::Function, kWallRunKey}});
     cache.Refresh();
     return cache;
 }
 
-bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> values)
+bool WallprobeIsOneOf(std::int32_t value, std::initializer_list<std::int32_t> values)
 {
     for (const std::int32_t v : values)
     {
@@ -94,7 +94,7 @@ struct Choice
 
 Choice ClimbFamily(std::int32_t flags)
 {
-    const std::int32_t action = (flags & kTallFlags) ? 176 : (flags & kLowFlags) ? 145 : 175;
+    const std::int32_t action = (flags & kTallFlags) ? 176 : (flags & kWallprobeLowFlags) ? 145 : 175;
     return {action, 129, 1};
 }
 
@@ -104,7 +104,7 @@ Choice WallRunFamily(std::int32_t flags)
     {
         return {867, 865, 0};
     }
-    return (flags & kLowFlags) ? Choice{863, 864, 0} : Choice{866, 865, 0};
+    return (flags & kWallprobeLowFlags) ? Choice{863, 864, 0} : Choice{866, 865, 0};
 }
 
 // The ground height under the ray from the start, with the limit of steep hits.
@@ -154,7 +154,7 @@ float MeasureHeight(const Probe& p, const MATH_Vector& q, float* h0)
 bool Choose(const Probe& p, std::int32_t flags, float height, float h0, bool hangMove, std::int32_t now,
             Choice* choice)
 {
-    const std::int32_t kind = p.mode == kHangMode ? 218 : 128;
+    const std::int32_t kind = p.mode == kWallprobeHangMode ? 218 : 128;
     if (hangMove)
     {
         *choice = WallRunFamily(flags);
@@ -165,7 +165,7 @@ bool Choose(const Probe& p, std::int32_t flags, float height, float h0, bool han
         *choice = p.item == 2 ? ClimbFamily(flags) : WallRunFamily(flags);
         return !(height < h0);
     }
-    if (p.mode == kHangMode)
+    if (p.mode == kWallprobeHangMode)
     {
         fn_SetHangTypeFromFlags(p.actor, flags);
         *choice = {Get(p.instance, mi_HangAction), kind, 1};
@@ -197,7 +197,7 @@ bool Choose(const Probe& p, std::int32_t flags, float height, float h0, bool han
     }
     if (!now)
     {
-        AI_Time_StartRealTimer(kWallActionTimer, 0.1f);
+        AI_Time_StartRealTimer(kWallprobeWallActionTimer, 0.1f);
     }
     *choice = ClimbFamily(flags);
     return true;
@@ -221,14 +221,14 @@ std::int32_t WallAction(const Probe& p, std::int32_t force, std::int32_t now)
     AI_Col_GetQueryHitClosestTo(kProbeSlot, hit, p.position, &c);
     const float dist = COL_Length(COL_Sub(c, p.position));
     const std::int32_t flags = AI_Col_GetQueryHitInfo(kProbeSlot, hit);
-    float h0 = (flags & kLowFlags) ? 1.2f : 2.0f;
+    float h0 = (flags & kWallprobeLowFlags) ? 1.2f : 2.0f;
     float reach = 0.15f;
     bool hangMove = false;
     if ((p.action == 820 || p.action == 835) && p.item == 1)
     {
         reach = 0.3f;
     }
-    else if (IsOneOf(p.action, {795, 797, 799, 801, 803}))
+    else if (WallprobeIsOneOf(p.action, {795, 797, 799, 801, 803}))
     {
         reach = 0.5f;
     }
@@ -254,7 +254,7 @@ std::int32_t WallAction(const Probe& p, std::int32_t force, std::int32_t now)
     {
         q = c;
     }
-    if (p.mode != kHangMode && PlainRay(p.player, COL_Add(q, {0.0f, 0.0f, 0.5f}), n))
+    if (p.mode != kWallprobeHangMode && PlainRay(p.player, COL_Add(q, {0.0f, 0.0f, 0.5f}), n))
     {
         return 0;
     }
@@ -271,7 +271,7 @@ std::int32_t WallAction(const Probe& p, std::int32_t force, std::int32_t now)
     MATH_Vector target{};
     AI_Vec_ClosestPointOnSegmentMargin(&c, &a, &b, 0.5f, &target);
     target = COL_Add(target, COL_Mul(n, 0.5f));
-    if (AI_Time_GetTimerLeft(kWallActionTimer) != -10.0f)
+    if (AI_Time_GetTimerLeft(kWallprobeWallActionTimer) != -10.0f)
     {
         Set(p.instance, mi_DeferredWallFlags, flags);
         Set(p.instance, mf_DeferredWallHeight, height);
@@ -287,7 +287,7 @@ std::int32_t WallAction(const Probe& p, std::int32_t force, std::int32_t now)
     return 1;
 }
 
-float Now(ObjRef actor)
+float WallprobeNow(ObjRef actor)
 {
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
@@ -297,7 +297,7 @@ float Now(ObjRef actor)
 // A beam or a thin hang edge the player walks onto: one orient step onto it.
 std::int32_t EdgeAction(const Probe& p)
 {
-    if (p.mode == kHangMode || !(Get(p.instance, mf_StickStrength) >= 0.25f))
+    if (p.mode == kWallprobeHangMode || !(Get(p.instance, mf_StickStrength) >= 0.25f))
     {
         return 0;
     }
@@ -315,19 +315,20 @@ std::int32_t EdgeAction(const Probe& p)
     MATH_Vector e = COL_Sub(b, a);
     AI_Vec_Normalize(&e, &e);
     const std::int32_t flags = AI_Col_GetQueryHitInfo(kProbeSlot, hit);
-    if (!(flags & (kBeamFlags | kThinHangFlags)) || !(AI_Vec_Angle(&p.direction, &e) < kMountAngle))
+    if (!(flags & (kWallprobeBeamFlags | kThinHangFlags)) || !(AI_Vec_Angle(&p.direction, &e) < kMountAngle))
     {
         return 0;
     }
-    Set(p.instance, mf_LastActionTime, Now(p.actor));
-    if (flags & kBeamFlags)
+    Set(p.instance, mf_LastActionTime, WallprobeNow(p.actor));
+    if (flags & kWallprobeBeamFlags)
     {
         MATH_Vector target{};
         AI_Vec_ClosestPointOnSegmentMargin(&p.position, &a, &b, 0.75f, &target);
         Set(p.instance, mi_EdgeSideAction, 339);
         AI_Col_ChangeZoneMaskB(p.player, 0x20, 0);
         fn_SetNbBhv_OrientToObjectTransitions(p.actor, 1);
-        fn_TransitionToBhv_OrientToObject(p.actor, 0, target, e, kUp, 0.7f, 348, 0, Keys().Function(kBeamWalk), 339);
+        fn_TransitionToBhv_OrientToObject(p.actor, 0, target, e, kWallprobeUp, 0.7f, 348, 0,
+                                          WallprobeKeys().Function(kWallprobeBeamWalk), 339);
         fn_StartOrientStep(p.actor, 1, 1);
         fn_PlayFigureIdle(p.actor, 3, 1, 3.0f);
         fn_SetState(p.actor, kBeamMode);
@@ -336,17 +337,17 @@ std::int32_t EdgeAction(const Probe& p)
     }
     MATH_Vector normal{};
     AI_Col_GetQueryHitNormal(kProbeSlot, hit, &normal);
-    MATH_Vector up = kUp;
+    MATH_Vector up = kWallprobeUp;
     MATH_Vector side{};
     AI_Vec_RotateAroundAxis(&normal, &up, kRightAngle, &side);
     const bool right = COL_Dot(e, side) > 0.0f;
     Set(p.instance, mi_EdgeSideAction, right ? 215 : 214);
-    fn_SetState(p.actor, kHangMode);
+    fn_SetState(p.actor, kWallprobeHangMode);
     fn_SetPlayerState(p.actor, substate::WallRunStart);
     fn_SheatheMainWeaponBySide(p.actor, 0);
     fn_SetNbBhv_OrientToObjectTransitions(p.actor, 1);
-    fn_TransitionToBhv_OrientToObject(p.actor, 0, a, e, kUp, 0.6f, right ? 219 : 220, 0, Keys().Function(kThinEdge),
-                                      kNoAction);
+    fn_TransitionToBhv_OrientToObject(p.actor, 0, a, e, kWallprobeUp, 0.6f, right ? 219 : 220, 0,
+                                      WallprobeKeys().Function(kWallprobeThinEdge), kNoAction);
     fn_StartOrientStep(p.actor, 0, 0);
     fn_PlayFigureIdle(p.actor, 4, 1, 3.0f);
     return 1;
@@ -359,7 +360,7 @@ void fn_TryWallAction(ObjRef actor, std::int32_t* out, std::int32_t force, const
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
     OBJ_GameObject* player = frame.object();
-    Keys();
+    WallprobeKeys();
     *out = 0;
     if (!player || Get(instance, mi_Life) < 1)
     {
@@ -377,12 +378,12 @@ void fn_TryWallAction(ObjRef actor, std::int32_t* out, std::int32_t force, const
     }
     else
     {
-        AI_Time_StopTimer(kWallActionTimer);
+        AI_Time_StopTimer(kWallprobeWallActionTimer);
     }
     Probe p{actor, instance, player, {}, direction, Get(instance, mi_State), AI_Act_GetAction(player),
             AI_Act_GetActionItem(player)};
     AI_Obj_GetPosition(player, &p.position);
-    AI_Col_QuerySphereLocal(player, kProbeSlot, {0.0f, 0.0f, 0.0f}, kSphere);
+    AI_Col_QuerySphereLocal(player, kProbeSlot, {0.0f, 0.0f, 0.0f}, kWallprobeSphere);
     const std::int32_t wall = WallAction(p, force, now);
     *out = wall >= 0 ? wall : EdgeAction(p);
 }

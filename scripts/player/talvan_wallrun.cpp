@@ -39,14 +39,14 @@ namespace
 {
 constexpr auto mf_WallRunStickAngle = VarOf<float>(kVars, "mf_WallRunStickAngle");
 constexpr auto mf_WallRunStickWorldAngle = VarOf<float>(kVars, "mf_WallRunStickWorldAngle");
-constexpr auto mb_WallRunJumpUp = VarOf<std::int32_t>(kVars, "mb_WallRunJumpUp");
-constexpr auto mb_AnimEvent700 = VarOf<std::int32_t>(kVars, "mb_AnimEvent700");
-constexpr auto mb_CameraFlagA = VarOf<std::int32_t>(kVars, "mb_CameraFlagA");
-constexpr auto mb_ClearOnJumpOff = VarOf<std::int32_t>(kVars, "mb_ClearOnJumpOff");
-constexpr auto mv_WallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
+constexpr auto kWallrunWallRunJumpUp = VarOf<std::int32_t>(kVars, "mb_WallRunJumpUp");
+constexpr auto kWallrunAnimEvent700 = VarOf<std::int32_t>(kVars, "mb_AnimEvent700");
+constexpr auto kWallrunCameraFlagA = VarOf<std::int32_t>(kVars, "mb_CameraFlagA");
+constexpr auto kWallrunClearOnJumpOff = VarOf<std::int32_t>(kVars, "mb_ClearOnJumpOff");
+constexpr auto kWallrunWallingEntryPos = VarOf<MATH_Vector>(kVars, "mv_WallingEntryPos");
 
-constexpr float kPi = 3.141593f;
-constexpr float kTwoPi = 6.283185f;
+constexpr float kWallrunPi = 3.141593f;
+constexpr float kWallrunTwoPi = 6.283185f;
 constexpr float kLatchTolerance = 0.174533f;
 constexpr float kNothingLatched = -1000.0f;
 constexpr float kStickLive = 0.25f;
@@ -54,7 +54,7 @@ constexpr float kJumpBackAngle = 2.094396f;
 constexpr float kTurnAroundAngle = 2.356155f;
 constexpr float kAlongWall = 0.1f;
 constexpr float kAgainstWall = 3.0f;
-constexpr std::uint32_t kFallingFlag = 0x40000000;
+constexpr std::uint32_t kWallrunFallingFlag = 0x40000000;
 
 // Item flags of the wall-run actions.
 constexpr std::int32_t kUninterruptible = 1;
@@ -69,26 +69,26 @@ constexpr std::int32_t kWallEdges = 0x1000A;
 constexpr std::int32_t kJoiningEdges = 0x43E00F;
 constexpr std::int32_t kStopEdges = 0x426000;
 constexpr std::int32_t kOppositeWallEdges = 0x80400;
-constexpr std::int32_t kEdgeKind = 1;
-constexpr std::int32_t kSlot = 0;
+constexpr std::int32_t kWallrunEdgeKind = 1;
+constexpr std::int32_t kWallrunSlot = 0;
 constexpr std::int32_t kMostCrossings = 3;
 
 constexpr std::int32_t kCornerWide = 2;
 constexpr std::int32_t kCornerSteepOrSharp = 1;
-constexpr float kWideTurn = 0.785398f;
+constexpr float kWallrunWideTurn = 0.785398f;
 
-const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-const MATH_Vector kNone{kNullPoint, kNullPoint, kNullPoint};
+const MATH_Vector kWallrunUp{0.0f, 0.0f, 1.0f};
+const MATH_Vector kWallrunNone{kNullPoint, kNullPoint, kNullPoint};
 
-enum Key
+enum WallrunKey
 {
     kTouchDown,
-    kState15,
+    kWallrunState15,
     kWaitForWallRun,
-    kWallRun,
+    kWallrunWallRun,
 };
 
-KeyCache<4>& Keys()
+KeyCache<4>& WallrunKeys()
 {
     static KeyCache<4> cache({{type::Function, 0x330007EC},
                               {type::Function, kBeamWalkKey},
@@ -98,7 +98,7 @@ KeyCache<4>& Keys()
     return cache;
 }
 
-struct Run
+struct WallrunRun
 {
     ObjRef actor;
     AI_Instance* instance;
@@ -109,14 +109,14 @@ struct Run
     std::int32_t items;
 };
 
-bool Within(std::int32_t action, std::int32_t first, std::int32_t last)
+bool WallrunWithin(std::int32_t action, std::int32_t first, std::int32_t last)
 {
     return action >= first && action <= last;
 }
 
 bool TurnOrDirectionChange(std::int32_t action)
 {
-    return Within(action, 207, 212);
+    return WallrunWithin(action, 207, 212);
 }
 
 bool HoldsOn(std::int32_t action)
@@ -124,7 +124,7 @@ bool HoldsOn(std::int32_t action)
     return action == 219 || action == 220;
 }
 
-bool JustPressed(const Run& r, std::int32_t button)
+bool WallrunJustPressed(const WallrunRun& r, std::int32_t button)
 {
     std::int32_t out = 0;
     fn_IsButtonJustPressed(r.actor, &out, Get(r.instance, mi_PadIndex), button);
@@ -141,7 +141,7 @@ float WallSide(std::int32_t items)
 }
 
 // The stick's angles are latched while it is pushed, and latched again once it turns by 10 degrees.
-void LatchStick(const Run& r)
+void WallrunLatchStick(const WallrunRun& r)
 {
     const std::int32_t action = Get(r.instance, mi_CurrentAction);
     if (!(Get(r.instance, mf_StickStrength) > kStickLive) || HoldsOn(action))
@@ -160,16 +160,16 @@ void LatchStick(const Run& r)
     {
         latch();
     }
-    const float latched =
-        AI_Math_ModFloat(Get(r.instance, mf_WallRunStickWorldAngle) + kPi + kLatchTolerance, kTwoPi);
-    const float now = AI_Math_ModFloat(world + kPi + kLatchTolerance, kTwoPi);
+    const float latched = AI_Math_ModFloat(
+        Get(r.instance, mf_WallRunStickWorldAngle) + kWallrunPi + kLatchTolerance, kWallrunTwoPi);
+    const float now = AI_Math_ModFloat(world + kWallrunPi + kLatchTolerance, kWallrunTwoPi);
     if (!AI_Math_IsNear(latched, now, kLatchTolerance))
     {
         latch();
     }
 }
 
-bool TryHotSpot(const Run& r)
+bool TryHotSpot(const WallrunRun& r)
 {
     std::int32_t pressed = 0;
     fn_WasButtonPressedWithin(r.actor, &pressed, Get(r.instance, mi_PadIndex), 1, 0.1f);
@@ -189,45 +189,45 @@ bool TryHotSpot(const Run& r)
     return true;
 }
 
-void JumpBack(const Run& r)
+void WallrunJumpBack(const WallrunRun& r)
 {
-    AI_Dyn_SetFlags(r.player, 0, kFallingFlag);
+    AI_Dyn_SetFlags(r.player, 0, kWallrunFallingFlag);
     const MATH_Vector back = COL_Sub(r.position, COL_Mul(r.sight, 0.01f));
     AI_Obj_SetPosition(r.player, back);
     MATH_Vector flat{r.sight.x, r.sight.y, 0.0f};
     AI_Vec_Normalize(&flat, &flat);
-    AI_Obj_SetSightAndUp(r.player, flat, kUp);
-    Set(r.instance, mb_ClearOnJumpOff, 0);
+    AI_Obj_SetSightAndUp(r.player, flat, kWallrunUp);
+    Set(r.instance, kWallrunClearOnJumpOff, 0);
     fn_EnterFallWithAction(r.actor, 235);
     MATH_Vector now{};
     AI_Obj_GetPosition(r.player, &now);
-    Set(r.instance, mv_WallingEntryPos, now);
+    Set(r.instance, kWallrunWallingEntryPos, now);
     Set(r.instance, mf_WallingEntryZ, now.z);
     Set(r.instance, mb_WallingWallFound, 0);
 }
 
-void JumpUp(const Run& r)
+void JumpUp(const WallrunRun& r)
 {
-    Set(r.instance, mb_WallRunJumpUp, 1);
+    Set(r.instance, kWallrunWallRunJumpUp, 1);
     MATH_Vector ledge{};
     fn_FindHangTarget(r.actor, &ledge, -1.0f, 1.0f, 2.0f, 3.2f);
     if (IsNullPoint(ledge))
     {
-        Set(r.instance, mb_AnimEvent700, 0);
-        AI_Dyn_SetFlags(r.player, 0, kFallingFlag);
+        Set(r.instance, kWallrunAnimEvent700, 0);
+        AI_Dyn_SetFlags(r.player, 0, kWallrunFallingFlag);
         fn_SetAction(r.actor, 223);
         fn_PlayFigureAction(r.actor, 0, 0.5f);
-        fn_SwitchCurrentTrack(r.actor, Keys().Function(kTouchDown));
+        fn_SwitchCurrentTrack(r.actor, WallrunKeys().Function(kTouchDown));
         return;
     }
     Set(r.instance, mi_TargetJumpValue, 0);
-    Set(r.instance, mb_CameraFlagA, 1);
+    Set(r.instance, kWallrunCameraFlagA, 1);
     const std::int32_t kind = Get(r.instance, mi_LedgeKind);
     fn_SetupHangType(r.actor, kind);
     const bool low = kind == 1 || kind == 4;
     if (low)
     {
-        fn_ProbeGroundMaterial(r.actor, COL_Add(r.position, kUp), r.sight, 1);
+        fn_ProbeGroundMaterial(r.actor, COL_Add(r.position, kWallrunUp), r.sight, 1);
     }
     const MATH_Vector offset = Get(r.instance, mv_HangOffset);
     MATH_Vector target = COL_Sub(ledge, COL_Mul(Get(r.instance, mv_LedgeNormal), offset.y));
@@ -236,29 +236,30 @@ void JumpUp(const Run& r)
     fn_LeaveGroundNoAttack(r.actor, low ? 134 : 163, 1, 1, kNoAction, 0, 0, 0, 1);
 }
 
-bool TryTurnAround(const Run& r)
+bool TryTurnAround(const WallrunRun& r)
 {
     if (!(std::fabs(Get(r.instance, mf_WallRunStickAngle)) > kTurnAroundAngle))
     {
         return false;
     }
-    AI_Col_QuerySphereLocal(r.player, kSlot, {}, 0.3f);
-    const std::int32_t hit = AI_Col_FindNearestQueryHit(kSlot, r.position, kEdgeKind, kOppositeWallEdges);
+    AI_Col_QuerySphereLocal(r.player, kWallrunSlot, {}, 0.3f);
+    const std::int32_t hit =
+        AI_Col_FindNearestQueryHit(kWallrunSlot, r.position, kWallrunEdgeKind, kOppositeWallEdges);
     if (hit < 0)
     {
         return false;
     }
-    AI_Col_OrientQueryHit(kSlot, hit, COL_Mul(r.sight, -1.0f));
+    AI_Col_OrientQueryHit(kWallrunSlot, hit, COL_Mul(r.sight, -1.0f));
     MATH_Vector h{};
-    AI_Col_GetQueryHitPoint(kSlot, hit, 0, &h);
+    AI_Col_GetQueryHitPoint(kWallrunSlot, hit, 0, &h);
     if (!(COL_Length(COL_Sub(h, r.position)) < 0.3f))
     {
         return false;
     }
     fn_SetNbBhv_OrientToObjectTransitions(r.actor, 1);
-    fn_TransitionToBhv_OrientToObject(r.actor, 0, COL_Sub(h, COL_Mul(r.sight, 0.5f)), kNone, kUp,
-                                      AI_Act_GetActionDuration(r.player, 349), 349, 0,
-                                      Keys().Function(kState15), kNoAction);
+    fn_TransitionToBhv_OrientToObject(r.actor, 0, COL_Sub(h, COL_Mul(r.sight, 0.5f)), kWallrunNone,
+                                      kWallrunUp, AI_Act_GetActionDuration(r.player, 349), 349, 0,
+                                      WallrunKeys().Function(kWallrunState15), kNoAction);
     fn_StartOrientStep(r.actor, 0, 0);
     fn_PlayFigureIdle(r.actor, 3, 1, 1.0f);
     AI_Col_ChangeZoneMaskB(r.player, 0x20, 0);
@@ -267,7 +268,7 @@ bool TryTurnAround(const Run& r)
     return true;
 }
 
-void Attack(const Run& r)
+void WallrunAttack(const WallrunRun& r)
 {
     Set(r.instance, mi_WallSideFlags, r.items & (kWallOnPlusSide | kWallOnMinusSide));
     Set(r.instance, mb_StandInterrupt, 0);
@@ -276,11 +277,11 @@ void Attack(const Run& r)
     fn_SetAction(r.actor, (r.items & kWallOnPlusSide) ? 226 : 227);
     fn_PlayFigureIdle(r.actor, 6, 1, 3.0f);
     fn_SetPlayerState(r.actor, 1082);
-    fn_SwitchCurrentTrack(r.actor, Keys().Function(kWaitForWallRun));
+    fn_SwitchCurrentTrack(r.actor, WallrunKeys().Function(kWaitForWallRun));
 }
 
 // The hold, run or direction change the latched stick asks for, into mi_WallRunAction.
-void ChooseDirection(const Run& r)
+void ChooseDirection(const WallrunRun& r)
 {
     const float angle = Get(r.instance, mf_WallRunStickAngle);
     const std::int32_t running = Get(r.instance, mi_WallRunAction);
@@ -318,7 +319,7 @@ void ChooseDirection(const Run& r)
 }
 
 // A run action gives way to the hold of its direction, played at once.
-void PlayHold(const Run& r)
+void PlayHold(const WallrunRun& r)
 {
     const std::int32_t running = Get(r.instance, mi_WallRunAction);
     const std::int32_t held = running == 216 ? 214 : running == 217 ? 215 : running;
@@ -326,15 +327,15 @@ void PlayHold(const Run& r)
     fn_SetAction(r.actor, held);
 }
 
-int StopRun(const Run& r)
+int StopRun(const WallrunRun& r)
 {
     PlayHold(r);
     return StopTrack();
 }
 
-int JumpOffAtGap(const Run& r, float side)
+int JumpOffAtGap(const WallrunRun& r, float side)
 {
-    AI_Dyn_SetFlags(r.player, kFallingFlag, 0);
+    AI_Dyn_SetFlags(r.player, kWallrunFallingFlag, 0);
     const MATH_Vector down{0.0f, 0.0f, -1.0f};
     const MATH_Vector zero{};
     AI_Dyn_SetAuxVector2(r.player, &down);
@@ -350,10 +351,10 @@ int JumpOffAtGap(const Run& r, float side)
 
 // The corner where the wall turns: the turn actions for a wide one, a stop for a steep or sharp one. True
 // when the frame ends (through *result).
-bool Corner(const Run& r, std::int32_t hit, std::int32_t joining, float side, float left, int* result)
+bool Corner(const WallrunRun& r, std::int32_t hit, std::int32_t joining, float side, float left, int* result)
 {
     AI_Message corner{};
-    fn_GetCornerInfo(r.actor, &corner, kSlot, hit, joining);
+    fn_GetCornerInfo(r.actor, &corner, kWallrunSlot, hit, joining);
     const bool toward = corner.f1 * side > 0.0f;
     if (!(left < 0.5f) && toward)
     {
@@ -365,7 +366,7 @@ bool Corner(const Run& r, std::int32_t hit, std::int32_t joining, float side, fl
         Set(r.instance, mi_WallRunAction, turn);
         fn_SetAction(r.actor, turn);
         AI_Ani_ResetLayers(r.player);
-        AI_Ani_SetLayerWeight(r.player, 1, (corner.f2 - kWideTurn) / kWideTurn);
+        AI_Ani_SetLayerWeight(r.player, 1, (corner.f2 - kWallrunWideTurn) / kWallrunWideTurn);
         *result = StopTrack();
         return true;
     }
@@ -379,35 +380,37 @@ bool Corner(const Run& r, std::int32_t hit, std::int32_t joining, float side, fl
 
 // Keeps the player on the wall and watches it for its end, a gap and a corner. True when the frame ends
 // (through *result).
-bool CheckWall(const Run& r, int* result)
+bool CheckWall(const WallrunRun& r, int* result)
 {
     const float side = WallSide(r.items);
     if (side == 0.0f)
     {
         return false;
     }
-    AI_Col_QuerySphereLocal(r.player, kSlot, {}, 1.2f);
-    const std::int32_t hit = AI_Col_FindNearestQueryHit(kSlot, r.position, kEdgeKind, kWallEdges);
-    SNDG_SetObjectSoundFlags(r.player,
-                             hit < 0 ? 0u : static_cast<std::uint32_t>(AI_Col_GetQueryHitExtra(kSlot, hit)));
+    AI_Col_QuerySphereLocal(r.player, kWallrunSlot, {}, 1.2f);
+    const std::int32_t hit =
+        AI_Col_FindNearestQueryHit(kWallrunSlot, r.position, kWallrunEdgeKind, kWallEdges);
+    SNDG_SetObjectSoundFlags(
+        r.player, hit < 0 ? 0u : static_cast<std::uint32_t>(AI_Col_GetQueryHitExtra(kWallrunSlot, hit)));
     if (hit < 0)
     {
         return false;
     }
-    AI_Col_OrientQueryHit(kSlot, hit, COL_Mul(r.axisX, side));
-    const std::int32_t joining = AI_Col_FindConnectedQueryHit(kSlot, hit, kEdgeKind, kJoiningEdges, 0);
+    AI_Col_OrientQueryHit(kWallrunSlot, hit, COL_Mul(r.axisX, side));
+    const std::int32_t joining =
+        AI_Col_FindConnectedQueryHit(kWallrunSlot, hit, kWallrunEdgeKind, kJoiningEdges, 0);
     MATH_Vector e0{};
     MATH_Vector e1{};
     MATH_Vector c{};
-    AI_Col_GetQueryHitPoint(kSlot, hit, 0, &e0);
-    AI_Col_GetQueryHitPoint(kSlot, hit, 1, &e1);
+    AI_Col_GetQueryHitPoint(kWallrunSlot, hit, 0, &e0);
+    AI_Col_GetQueryHitPoint(kWallrunSlot, hit, 1, &e1);
     AI_Vec_ClosestPointOnSegment(&r.position, &e0, &e1, &c);
     const float left = COL_Length(COL_Sub(e1, c));
 
     std::int32_t indices[kMostCrossings] = {};
     MATH_Vector points[kMostCrossings] = {};
     const std::int32_t crossings =
-        AI_Col_RunQueryLocal(kSlot, {}, 0.4f, kEdgeKind, kWallEdges, {indices, kMostCrossings},
+        AI_Col_RunQueryLocal(kWallrunSlot, {}, 0.4f, kWallrunEdgeKind, kWallEdges, {indices, kMostCrossings},
                              {points, kMostCrossings}, kMostCrossings);
     if (crossings == 2)
     {
@@ -430,7 +433,7 @@ bool CheckWall(const Run& r, int* result)
         {
             MATH_Vector facing{};
             fn_vGetSideDirXY(r.actor, &facing, &a, &b);
-            AI_Obj_SetSightAndUp(r.player, facing, kUp);
+            AI_Obj_SetSightAndUp(r.player, facing, kWallrunUp);
         }
     }
 
@@ -443,7 +446,7 @@ bool CheckWall(const Run& r, int* result)
         }
         return false;
     }
-    const std::int32_t joiningInfo = AI_Col_GetQueryHitInfo(kSlot, joining);
+    const std::int32_t joiningInfo = AI_Col_GetQueryHitInfo(kWallrunSlot, joining);
     if ((joiningInfo & kStopEdges) && left < 1.0f)
     {
         *result = StopRun(r);
@@ -470,7 +473,7 @@ bool CheckWall(const Run& r, int* result)
     return Corner(r, hit, joining, side, left, result);
 }
 
-int UpdateRun(const Run& r)
+int UpdateRun(const WallrunRun& r)
 {
     const std::int32_t action = Get(r.instance, mi_WallRunAction);
     fn_SetAction(r.actor, action);
@@ -498,7 +501,7 @@ int bhv_WallRun()
     {
         return kGoOn;
     }
-    Run r{actor, instance, player, {}, {}, {}, AI_Act_GetItemFlags(player)};
+    WallrunRun r{actor, instance, player, {}, {}, {}, AI_Act_GetItemFlags(player)};
     AI_Obj_GetPosition(player, &r.position);
     AI_Obj_GetSight(player, &r.sight);
     AI_Obj_GetWorldAxisX(player, &r.axisX);
@@ -508,7 +511,7 @@ int bhv_WallRun()
     Set(instance, mi_CommPosition, 9);
     Set(instance, mi_CommPositionParam, 0);
     fn_ProbeFootMaterial(actor, COL_Add(COL_Add(r.position, {0.0f, 0.0f, 0.5f}), COL_Mul(r.sight, 0.25f)), 0);
-    LatchStick(r);
+    WallrunLatchStick(r);
 
     const std::int32_t action = Get(instance, mi_CurrentAction);
     const bool ended = AI_Act_IsActionEnded(player) != 0;
@@ -518,12 +521,12 @@ int bhv_WallRun()
         {
             return StopTrack();
         }
-        if (JustPressed(r, 0))
+        if (WallrunJustPressed(r, 0))
         {
             fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
             if (std::fabs(Get(instance, mf_StickAngle)) > kJumpBackAngle)
             {
-                JumpBack(r);
+                WallrunJumpBack(r);
             }
             else
             {
@@ -535,9 +538,9 @@ int bhv_WallRun()
         {
             return StopTrack();
         }
-        if (!(r.items & kNoAttackOrCorner) && JustPressed(r, 2))
+        if (!(r.items & kNoAttackOrCorner) && WallrunJustPressed(r, 2))
         {
-            Attack(r);
+            WallrunAttack(r);
             return StopTrack();
         }
         if (!TurnOrDirectionChange(action) || ended)
@@ -574,7 +577,7 @@ int bhv_WallRunTouchDown()
     }
     if (AI_Act_GetAction(player) == 223)
     {
-        fn_SetAction(actor, Get(instance, mb_AnimEvent700) ? 225 : 224);
+        fn_SetAction(actor, Get(instance, kWallrunAnimEvent700) ? 225 : 224);
         return kGoOn;
     }
     MATH_Vector position{};
@@ -582,12 +585,12 @@ int bhv_WallRunTouchDown()
     AI_Obj_GetPosition(player, &position);
     AI_Obj_GetSight(player, &sight);
     fn_SetFootPlacementMode(actor, 1, -1.0f, 0.0f);
-    AI_Dyn_SetFlags(player, kFallingFlag, 0);
+    AI_Dyn_SetFlags(player, kWallrunFallingFlag, 0);
     fn_SetAction(actor, 214);
     fn_PlayFigureIdle(actor, 4, 0, 3.0f);
     fn_ProbeFootMaterial(actor, COL_Add(COL_Add(position, {0.0f, 0.0f, 0.5f}), COL_Mul(sight, 0.2f)), 1);
     fn_LandingParticles(actor, position, 1.5f);
-    fn_SwitchCurrentTrack(actor, Keys().Function(kWallRun));
+    fn_SwitchCurrentTrack(actor, WallrunKeys().Function(kWallrunWallRun));
     return kGoOn;
 }
 

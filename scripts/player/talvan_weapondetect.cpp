@@ -46,21 +46,21 @@ namespace scripts::Talvan
 {
 namespace
 {
-enum Key : std::size_t
+enum WeapondetectKey : std::size_t
 {
     kSpecialModel, // objects of special hit rules: breakables the strong sword alone cuts
     kCinematic,
-    kFeedback,
-    kCombat,
-    kKeyCount
+    kWeapondetectFeedback,
+    kWeapondetectCombat,
+    kWeapondetectKeyCount
 };
 
-const KeyCache<kKeyCount>& Keys()
+const KeyCache<kWeapondetectKeyCount>& WeapondetectKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Model, 0x32002A41},
-                                      {type::Object, Global::kObjectKey},
-                                      {type::Object, FX_Manager::kObjectKey},
-                                      {type::Object, Combat_Manager::kObjectKey}});
+    static KeyCache<kWeapondetectKeyCount> cache({{type::Model, 0x32002A41},
+                                                  {type::Object, Global::kObjectKey},
+                                                  {type::Object, FX_Manager::kObjectKey},
+                                                  {type::Object, Combat_Manager::kObjectKey}});
     cache.Refresh();
     return cache;
 }
@@ -71,7 +71,7 @@ constexpr std::int32_t kBladeZone = 3;
 constexpr std::int32_t kHurtableZone = 2;
 constexpr std::int32_t kHurtableBits = 0x43;
 constexpr std::int32_t kTouchCapacity = 10;
-constexpr std::int32_t kSoundGroup = 2;
+constexpr std::int32_t kWeapondetectSoundGroup = 2;
 constexpr std::uint32_t kBladeOnWallSound = 0xF006007F;
 constexpr std::uint32_t kHitSound = 0xF0170040;
 constexpr std::int32_t kCanIDoQuery = 0x01000001;
@@ -89,7 +89,7 @@ struct Detect
 
 bool IsSpecial(OBJ_GameObject* object)
 {
-    const auto* model = ADDR32_ToPtrAs<AI_Model>(Keys()[kSpecialModel]);
+    const auto* model = ADDR32_ToPtrAs<AI_Model>(WeapondetectKeys()[kSpecialModel]);
     return object && model && AI_Inst_IsModel(object, model);
 }
 
@@ -182,11 +182,12 @@ bool WallRebound(const Detect& d, OBJ_GameObject* weapon, std::int32_t slot)
         return false;
     }
     fn_PlayWeaponRebound(d.actor, slot, 1);
-    AI_Snd_PlayEvent(d.player, kSoundGroup, kBladeOnWallSound);
+    AI_Snd_PlayEvent(d.player, kWeapondetectSoundGroup, kBladeOnWallSound);
     const std::int32_t material = AI_Col_GetReportMaterialByte(d.player, 0xFFFF);
     if (material != -1)
     {
-        Global::fn_GenerateEnvironmentParticles(Keys()[kCinematic], 1, material, point, COL_Mul(flat, -1.0f));
+        Global::fn_GenerateEnvironmentParticles(WeapondetectKeys()[kCinematic], 1, material, point,
+                                                COL_Mul(flat, -1.0f));
     }
     return true;
 }
@@ -230,9 +231,9 @@ std::int32_t Touched(const Detect& d, OBJ_GameObject* weapon, std::array<std::ui
     return common::Blade_Collect(weapon, met);
 }
 
-void Feedback(float strength)
+void WeapondetectFeedback(float strength)
 {
-    FX_Manager::fn_Rumble_Add(Keys()[kFeedback], 1, 0.1f, strength, strength);
+    FX_Manager::fn_Rumble_Add(WeapondetectKeys()[kWeapondetectFeedback], 1, 0.1f, strength, strength);
 }
 
 enum class After
@@ -256,8 +257,8 @@ After HurtObject(const Detect& d, OBJ_GameObject* object, std::int32_t slot, con
         std::int32_t heavy = 0;
         fn_IsHeavyHit(d.actor, &heavy);
         fn_CameraShakeFromHurt(d.actor, hurt, heavy);
-        Feedback(140.0f);
-        FX_Manager::fn_HitTint_Start(Keys()[kFeedback], 0.01f, 0);
+        WeapondetectFeedback(140.0f);
+        FX_Manager::fn_HitTint_Start(WeapondetectKeys()[kWeapondetectFeedback], 0.01f, 0);
     }
     std::int32_t special = 0;
     fn_IsSpecialAttackAction(d.actor, &special, Get(d.instance, mi_AttackAction));
@@ -277,7 +278,8 @@ After HurtObject(const Detect& d, OBJ_GameObject* object, std::int32_t slot, con
         Set(d.instance, mb_Action590Hit, 1);
     }
     std::int32_t answer = 0;
-    Combat_Manager::fni_ActorInteraction_Hurt(Keys()[kCombat], &answer, RefOf(object), hurt);
+    Combat_Manager::fni_ActorInteraction_Hurt(WeapondetectKeys()[kWeapondetectCombat], &answer, RefOf(object),
+                                              hurt);
     std::int32_t broken = 0;
     fn_WearSecondWeapon(d.actor, &broken, slot, special);
     if (answer == 1 && Get(d.instance, mi_State) == state::Walling && Get(d.instance, mi_WallingKind) == 2)
@@ -299,12 +301,12 @@ After HurtObject(const Detect& d, OBJ_GameObject* object, std::int32_t slot, con
     }
     else if (answer == 6)
     {
-        Feedback(190.0f);
+        WeapondetectFeedback(190.0f);
         fn_PlayReboundStagger(d.actor);
     }
     if (specialObject || answer != 3)
     {
-        AI_Snd_PlayEvent(d.player, kSoundGroup, specialObject ? kBladeOnWallSound : kHitSound);
+        AI_Snd_PlayEvent(d.player, kWeapondetectSoundGroup, specialObject ? kBladeOnWallSound : kHitSound);
     }
     if ((hurt.i2 & 0x3) == 0x3)
     {

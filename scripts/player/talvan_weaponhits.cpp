@@ -16,7 +16,7 @@ namespace scripts::Talvan
 namespace
 {
 // The zone-mask bit the collision engine deals hits through.
-constexpr std::int32_t kHitting = 0x8;
+constexpr std::int32_t kWeaponhitsHitting = 0x8;
 
 // The live entries, as far as the list holds them: a count from the data never reaches past it.
 std::int32_t LiveHits(const AI_Instance* instance)
@@ -69,13 +69,13 @@ void fn_SetWeaponActivation(ObjRef actor, std::int32_t index, std::int32_t activ
         SetAt(instance, mai_WeaponActive, i, active);
         if (active != 0)
         {
-            AI_Col_ChangeZoneMaskA(collider, kHitting, 0);
+            AI_Col_ChangeZoneMaskA(collider, kWeaponhitsHitting, 0);
             fn_RemoveWeaponHits(actor, i);
         }
         else if (clear != 0)
         {
             fn_RemoveWeaponHits(actor, i);
-            AI_Col_ChangeZoneMaskA(collider, 0, kHitting);
+            AI_Col_ChangeZoneMaskA(collider, 0, kWeaponhitsHitting);
         }
     }
 }
@@ -95,7 +95,7 @@ void fn_DeactivateIdleWeapons(ObjRef actor)
         if (collider && GetAt(instance, mai_WeaponActive, i) == 0)
         {
             fn_RemoveWeaponHits(actor, static_cast<std::int32_t>(i));
-            AI_Col_ChangeZoneMaskA(collider, 0, kHitting);
+            AI_Col_ChangeZoneMaskA(collider, 0, kWeaponhitsHitting);
         }
     }
 }

@@ -22,34 +22,34 @@ namespace
 {
 constexpr std::int32_t kSwordKind = 4;
 constexpr std::int32_t kSlot2Kind = 5;
-constexpr std::int32_t kSoundGroup = 2;
+constexpr std::int32_t kWeaponqueriesSoundGroup = 2;
 
-enum Key
+enum WeaponqueriesKey
 {
     kSlot2Object,
     kSwordA,
     kSwordB,
     kClassFive,
-    kGlobal,
-    kInterface,
-    kKeyCount
+    kWeaponqueriesGlobal,
+    kWeaponqueriesInterface,
+    kWeaponqueriesKeyCount
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kWeaponqueriesKeyCount>& WeaponqueriesKeys()
 {
-    static KeyCache<kKeyCount> cache({{type::Object, 0x33000A12},
-                                      {type::Object, 0x13013841},
-                                      {type::Object, 0x3300E62F},
-                                      {type::Object, 0x3300E634},
-                                      {type::Object, Global::kObjectKey},
-                                      {type::Object, 0x320031FA}});
+    static KeyCache<kWeaponqueriesKeyCount> cache({{type::Object, 0x33000A12},
+                                                   {type::Object, 0x13013841},
+                                                   {type::Object, 0x3300E62F},
+                                                   {type::Object, 0x3300E634},
+                                                   {type::Object, Global::kObjectKey},
+                                                   {type::Object, 0x320031FA}});
     cache.Refresh();
     return cache;
 }
 
 bool IsSword(OBJ_GameObject* weapon)
 {
-    const KeyCache<kKeyCount>& keys = Keys();
+    const KeyCache<kWeaponqueriesKeyCount>& keys = WeaponqueriesKeys();
     return weapon && (weapon == keys.Object(kSwordA) || weapon == keys.Object(kSwordB));
 }
 
@@ -82,7 +82,7 @@ void fn_GetWeaponObject(ObjRef actor, ObjRef* out, std::int32_t slot)
         *out = Get(instance, mo_SecondWeapon);
         break;
     case 2:
-        *out = Keys()[kSlot2Object];
+        *out = WeaponqueriesKeys()[kSlot2Object];
         break;
     default:
         *out = kNoObject;
@@ -170,7 +170,7 @@ void fn_GetWeaponClass(ObjRef actor, std::int32_t* out, std::int32_t slot)
     else if (slot == 0)
     {
         OBJ_GameObject* main = ObjectOf(Get(instance, mo_MainWeapon));
-        *out = main && main == Keys().Object(kClassFive) ? 5 : 0;
+        *out = main && main == WeaponqueriesKeys().Object(kClassFive) ? 5 : 0;
     }
 }
 
@@ -245,7 +245,7 @@ void fn_PlayWeaponImpactEffects(ObjRef actor, std::int32_t slot)
     {
         return;
     }
-    const KeyCache<kKeyCount>& keys = Keys();
+    const KeyCache<kWeaponqueriesKeyCount>& keys = WeaponqueriesKeys();
     OBJ_GameObject* weapon = nullptr;
     float lift = 0.0f;
     std::uint32_t sound = 0xF0170024;
@@ -271,19 +271,19 @@ void fn_PlayWeaponImpactEffects(ObjRef actor, std::int32_t slot)
     {
         return;
     }
-    AI_Snd_PlayEvent(player, kSoundGroup, sound);
+    AI_Snd_PlayEvent(player, kWeaponqueriesSoundGroup, sound);
     MATH_Vector at{};
     MATH_Vector up{};
     MATH_Vector sight{};
     AI_Obj_GetPosition(weapon, &at);
     AI_Obj_GetWorldAxisZ(weapon, &up);
     AI_Obj_GetSight(weapon, &sight);
-    Global::fn_GenerateEnvironmentParticles(keys[kGlobal], 1, 64, COL_Add(at, COL_Mul(up, lift)),
+    Global::fn_GenerateEnvironmentParticles(keys[kWeaponqueriesGlobal], 1, 64, COL_Add(at, COL_Mul(up, lift)),
                                             COL_Mul(sight, -1.0f));
     if (slot != 2)
     {
-        FX_Manager::fn_Rumble_Add(keys[kInterface], 1, 0.05f, 180, 180);
-        FX_Manager::fn_Rumble_Add(keys[kInterface], 0, 0.05f, 0, 0);
+        FX_Manager::fn_Rumble_Add(keys[kWeaponqueriesInterface], 1, 0.05f, 180, 180);
+        FX_Manager::fn_Rumble_Add(keys[kWeaponqueriesInterface], 0, 0.05f, 0, 0);
     }
 }
 

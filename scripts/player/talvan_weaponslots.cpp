@@ -29,7 +29,7 @@ constexpr std::int32_t kFoundFlagBase = 54;
 constexpr std::int32_t kHiddenItem = 0x2000;
 constexpr auto mai_WeaponSlotValue = RunOf<std::int32_t>(kVars, "mai_WeaponSlotValue");
 
-ObjRef GlobalObject()
+ObjRef WeaponslotsGlobalObject()
 {
     static KeyCache<1> cache({{type::Object, Global::kObjectKey}});
     cache.Refresh();
@@ -97,7 +97,7 @@ void fn_SetMainWeapon(ObjRef actor, ObjRef weapon)
     fn_GetWeaponSlotOfObject(actor, &slot, weapon);
     if (slot >= 0)
     {
-        Global::fn_RecordProfileFlag2(GlobalObject(), slot + kFoundFlagBase, 0);
+        Global::fn_RecordProfileFlag2(WeaponslotsGlobalObject(), slot + kFoundFlagBase, 0);
     }
     SetAt(instance, mao_WeaponColliders, 0, weapon);
     Set(instance, mo_MainWeapon, weapon);

@@ -30,9 +30,9 @@ constexpr std::int32_t kMainHandSocket = 51;
 constexpr std::int32_t kMainSheath = 60;
 constexpr std::uint32_t kSlot2ObjectKey = 0x33000A12;
 
-inline constexpr auto mo_Foot1Effector = VarOf<std::uint32_t>(kVars, "mo_Foot1Effector");
-inline constexpr auto mo_Foot2Effector = VarOf<std::uint32_t>(kVars, "mo_Foot2Effector");
-inline constexpr auto mv_FootProbeOffset = VarOf<MATH_Vector>(kVars, "mv_FootProbeOffset");
+inline constexpr auto kWeaponsocketsFoot1Effector = VarOf<std::uint32_t>(kVars, "mo_Foot1Effector");
+inline constexpr auto kWeaponsocketsFoot2Effector = VarOf<std::uint32_t>(kVars, "mo_Foot2Effector");
+inline constexpr auto kWeaponsocketsFootProbeOffset = VarOf<MATH_Vector>(kVars, "mv_FootProbeOffset");
 
 void PutOn(OBJ_GameObject* object, OBJ_GameObject* father, const MATH_Vector& at = {})
 {
@@ -209,9 +209,15 @@ void fn_AttachSlot2ObjectToBody(ObjRef actor, std::int32_t place)
     {
         return;
     }
-    const Var<std::uint32_t> fathers[] = {mo_Foot1Effector,   mo_Foot2Effector,   {},
-                                          mo_Channel11Object, mo_Channel12Object, mo_Hand1Effector,
-                                          mo_Hand2Effector,   mo_Channel13Object, mo_Channel14Object,
+    const Var<std::uint32_t> fathers[] = {kWeaponsocketsFoot1Effector,
+                                          kWeaponsocketsFoot2Effector,
+                                          {},
+                                          mo_Channel11Object,
+                                          mo_Channel12Object,
+                                          mo_Hand1Effector,
+                                          mo_Hand2Effector,
+                                          mo_Channel13Object,
+                                          mo_Channel14Object,
                                           mo_Channel1Object};
     OBJ_GameObject* father = nullptr;
     MATH_Vector at{};
@@ -221,7 +227,7 @@ void fn_AttachSlot2ObjectToBody(ObjRef actor, std::int32_t place)
     }
     if ((place == 1 || place == 2) && father)
     {
-        const MATH_Vector offset = Get(instance, mv_FootProbeOffset);
+        const MATH_Vector offset = Get(instance, kWeaponsocketsFootProbeOffset);
         AI_Obj_DirToWorld(father, &offset, &at);
     }
     PutOn(object, father, at);

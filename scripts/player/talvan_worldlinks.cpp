@@ -28,12 +28,12 @@ constexpr std::uint32_t kDetachedWorldKey = 0x0E00016C;
 constexpr std::uint32_t kResourceWorldKey = 0x04008EEF;
 constexpr std::uint32_t kResourceKeyA = 0x0F0464E6;
 constexpr std::uint32_t kResourceKeyB = 0x0F0464E3;
-constexpr std::uint32_t kGeneratorKey = 0x2E005825;
+constexpr std::uint32_t kWorldlinksGeneratorKey = 0x2E005825;
 constexpr std::int32_t kGeneratorIdleFlag = 0x40000;
-constexpr auto kWorldKey = CrossOf<std::int32_t>(kWrites, "GameStateWorldKey");
+constexpr auto kWorldlinksWorldKey = CrossOf<std::int32_t>(kWrites, "GameStateWorldKey");
 constexpr auto kStateBits = CrossOf<std::int32_t>(kWrites, "GameStateBits");
 
-AI_Instance* GameState()
+AI_Instance* GameStateInstance()
 {
     static KeyCache<1> cache({{type::Object, kGameStateKey}});
     cache.Refresh();
@@ -42,7 +42,7 @@ AI_Instance* GameState()
 
 std::uint32_t CurrentWorldKey()
 {
-    return static_cast<std::uint32_t>(Get(GameState(), kWorldKey));
+    return static_cast<std::uint32_t>(Get(GameStateInstance(), kWorldlinksWorldKey));
 }
 } // namespace
 
@@ -97,7 +97,7 @@ void fn_ReleaseFromContact(ObjRef actor)
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
     OBJ_GameObject* player = frame.object();
-    static KeyCache<1> cache({{type::Object, kGeneratorKey}});
+    static KeyCache<1> cache({{type::Object, kWorldlinksGeneratorKey}});
     cache.Refresh();
     AI_Obj_DetachFromFather(player);
     if (CurrentWorldKey() == kDetachedWorldKey)
@@ -167,7 +167,7 @@ void fn_SetGameStateBit(ObjRef actor, std::int32_t kind)
     {
         return;
     }
-    AI_Instance* gameState = GameState();
+    AI_Instance* gameState = GameStateInstance();
     Set(gameState, kStateBits, Get(gameState, kStateBits) | kBits[kind]);
 }
 

@@ -22,7 +22,7 @@ constexpr MATH_Vector kBodySizes[] = {{0.5f, 0.5f, 0.5f}, {0.3f, 0.3f, 0.3f}, {0
 constexpr std::int32_t kBigTimer = 27;
 constexpr std::int32_t kShrinkTimer = 28;
 
-MATH_Vector Plus(const MATH_Vector& a, const MATH_Vector& b)
+MATH_Vector ZonesPlus(const MATH_Vector& a, const MATH_Vector& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
@@ -112,8 +112,8 @@ void fn_MoveBodyZones(ObjRef actor, const MATH_Vector& reference, float duration
     Set(instance, mv_ZoneRef, reference);
     for (std::int32_t i = 0; i < 3; ++i)
     {
-        SetAt(instance, mav_ZoneCentersA, i, Plus(old, kBodyOffsets[i]));
-        SetAt(instance, mav_ZoneCentersB, i, Plus(reference, kBodyOffsets[i]));
+        SetAt(instance, mav_ZoneCentersA, i, ZonesPlus(old, kBodyOffsets[i]));
+        SetAt(instance, mav_ZoneCentersB, i, ZonesPlus(reference, kBodyOffsets[i]));
     }
     Set(instance, mf_ZoneMoveTime, duration);
 }

@@ -3,6 +3,7 @@
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/common/common_animfreq.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/kit/vars.h"
@@ -12,9 +13,6 @@ namespace scripts::Sivrena
 namespace
 {
 constexpr common::AnimFreqCopy kFrequency = common::AnimFreqCopyOf(kModelKey, kStatedRows);
-constexpr auto mi_Hits_Taken = VarOf<std::int32_t>(kStatedRows, "mi_Hits_Taken");
-constexpr auto mi_Hits_MarkA = VarOf<std::int32_t>(kStatedRows, "mi_Hits_MarkA");
-constexpr auto mi_Hits_MarkB = VarOf<std::int32_t>(kStatedRows, "mi_Hits_MarkB");
 } // namespace
 
 void fn_AnimFrequency_SetTarget(ObjRef actor, std::int32_t on, float factor)

@@ -4,11 +4,12 @@
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
-#include "scripts/enemies/boss_fights/sivrena_comm.h"
-#include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_reach.h"
+#include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/common/common_answers.h"
 #include "scripts/enemies/coordination/enemies_activevalue.h"
 #include "scripts/kit/keycache.h"
@@ -19,12 +20,7 @@ namespace scripts::Sivrena
 namespace
 {
 constexpr std::uint32_t kCinematicBehaviour = 0x13016E95;
-constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
-constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
-constexpr auto mi_Guard_Flags = VarOf<std::int32_t>(kStatedRows, "mi_Guard_Flags");
-constexpr auto mao_Attachment = RunOf<ObjRef>(kStatedRows, "mao_Attachment");
-const KeySpec kKeys[] = {{40, Global::kObjectKey}};
+const KeySpec kAnswersKeys[] = {{40, Global::kObjectKey}};
 
 bool Accepts(const AI_Instance* self, std::int32_t)
 {
@@ -46,13 +42,13 @@ constexpr common::AlertCopy kAlertB = {kModelKey, VarOf<std::int32_t>(kStatedRow
                                        VarOf<MATH_Vector>(kStatedRows, "mv_AlertB_Point"),
                                        VarOf<float>(kStatedRows, "mf_Contact_Cooldown"), 2.5f};
 constexpr common::SlideStopCopy kSlide = {kModelKey,
-                                      VarOf<std::int32_t>(kStatedRows, "mb_Slide_On"),
-                                      VarOf<std::int32_t>(kStatedRows, "mi_Slide_Type"),
-                                      VarOf<float>(kStatedRows, "mf_Slide_Strength"),
-                                      VarOf<MATH_Vector>(kStatedRows, "mv_Slide_Dir"),
-                                      VarOf<ObjRef>(kStatedRows, "mo_Slide_Toward"),
-                                      VarOf<float>(kStatedRows, "mf_Slide_Speed"),
-                                      VarOf<float>(kStatedRows, "mf_Slide_Limit")};
+                                          VarOf<std::int32_t>(kStatedRows, "mb_Slide_On"),
+                                          VarOf<std::int32_t>(kStatedRows, "mi_Slide_Type"),
+                                          VarOf<float>(kStatedRows, "mf_Slide_Strength"),
+                                          VarOf<MATH_Vector>(kStatedRows, "mv_Slide_Dir"),
+                                          VarOf<ObjRef>(kStatedRows, "mo_Slide_Toward"),
+                                          VarOf<float>(kStatedRows, "mf_Slide_Speed"),
+                                          VarOf<float>(kStatedRows, "mf_Slide_Limit")};
 constexpr common::GuardCopy kGuard = {kModelKey, VarOf<float>(kStatedRows, "mf_Guard_Timer"), mi_Guard_Flags,
                                       mo_Target, fnb_Guard_HasAll};
 constexpr common::BlockedCopy kBlocked = {kModelKey, VarOf<float>(kStatedRows, "mf_Nav_CheckDelay"),
@@ -75,7 +71,7 @@ void fni_CanPerformAttack(ObjRef actor, std::int32_t* out)
 {
     *out = 0;
     std::int32_t running = 0;
-    static KeyCache<1> cache(kKeys);
+    static KeyCache<1> cache(kAnswersKeys);
     cache.Refresh();
     Cinematic::fni_IsCinematicRunning(cache[0], &running);
     Procedure frame(actor, kModelKey);

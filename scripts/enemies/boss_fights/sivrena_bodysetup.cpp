@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/common/common_body.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/vars.h"
@@ -13,8 +14,6 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr auto mo_Head = VarOf<ObjRef>(kStatedRows, "mo_Head");
-constexpr auto mo_Head_Bone = VarOf<ObjRef>(kStatedRows, "mo_Head_Bone");
 constexpr float kHeadTilt = -0.314154f;
 
 consteval common::BodyCopy MakeCopy()

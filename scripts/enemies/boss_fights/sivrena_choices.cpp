@@ -19,7 +19,7 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr std::int32_t kBlocked = 0x20;
+constexpr std::int32_t kChoicesBlocked = 0x20;
 
 std::int32_t Sector(ObjRef actor, const MATH_Vector& a, const MATH_Vector& b)
 {
@@ -37,7 +37,8 @@ bool Evasive(std::int32_t action)
 bool WalledFromTarget(const AI_Instance* self)
 {
     const MATH_Vector at = Get(self, mv_Target_Position);
-    return (Get(self, mi_Nav_CellFront) & kBlocked) != 0 && (AI_Grid_GetCellAtPoint(&at) & kBlocked) != 0;
+    return (Get(self, mi_Nav_CellFront) & kChoicesBlocked) != 0 &&
+           (AI_Grid_GetCellAtPoint(&at) & kChoicesBlocked) != 0;
 }
 
 float DistanceSq(ObjRef actor, ObjRef other)

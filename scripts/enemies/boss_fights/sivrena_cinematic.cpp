@@ -6,8 +6,9 @@
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
-#include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
+#include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/common/common_cinematic.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/kit/diag.h"
@@ -20,23 +21,21 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr std::uint32_t kCinematicBehaviour = 0x13016E95;
+constexpr std::uint32_t kCinematicCinematicBehaviour = 0x13016E95;
 constexpr std::int32_t kForceRestart = static_cast<std::int32_t>(0x80000000u);
-constexpr auto mi_Cinematic_State = VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_State");
 constexpr auto mi_Cinematic_Immediate = VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Immediate");
 constexpr auto mi_Cinematic_KeepZoneBit2 = VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_KeepZoneBit2");
-constexpr auto mi_Cinematic_Action = VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Action");
 constexpr common::CinematicCopy kCinematic = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Cinematic_Link"),
                                               mi_Cinematic_Immediate, mi_Cinematic_Action,
                                               VarOf<ObjRef>(kStatedRows, "mo_Cinematic_ActionSource")};
 constexpr common::FloatKeys kFloats = {kModelKey, RunOf<std::int32_t>(kStatedRows, "mai_PlayerFloat_Key"),
                                        ArrayOf<float>(kStatedRows, "maf_PlayerFloat_Value")};
-const KeySpec kKeys[] = {{42, Enemies_CinematicLink::kModelKey}, {39, kCinematicBehaviour}};
+const KeySpec kCinematicKeys[] = {{42, Enemies_CinematicLink::kModelKey}, {39, kCinematicCinematicBehaviour}};
 } // namespace
 
 void fnm_Cinematic_Start(ObjRef actor, const AI_Message& message)
 {
-    static KeyCache<2> cache(kKeys);
+    static KeyCache<2> cache(kCinematicKeys);
     cache.Refresh();
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
@@ -85,7 +84,7 @@ void fn_Cinematic_End(ObjRef actor)
     }
     if (Get(self, mi_Cinematic_State) != 2)
     {
-        static KeyCache<2> cache(kKeys);
+        static KeyCache<2> cache(kCinematicKeys);
         cache.Refresh();
         fn_Behaviour_Switch(actor, cache.Function(1));
     }

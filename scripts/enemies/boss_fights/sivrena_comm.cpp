@@ -2,9 +2,10 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
-#include "scripts/enemies/boss_fights/sivrena_rows.h"
-#include "scripts/enemies/boss_fights/sivrena_interactions.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_interactions.h"
+#include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/kit/vars.h"
 
@@ -17,20 +18,11 @@ using common::CommAnswer;
 using common::CommAsked;
 using common::Within;
 
-constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
-constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr auto mo_Focus = VarOf<ObjRef>(kStatedRows, "mo_Focus");
-constexpr auto mo_Focus2 = VarOf<ObjRef>(kStatedRows, "mo_Focus2");
-constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
-constexpr auto mi_Hurt_Flag = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Flag");
-constexpr auto mi_Hurt_Kind = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Kind");
-constexpr auto mi_SlowMotion_Owner = VarOf<std::int32_t>(kStatedRows, "mi_SlowMotion_Owner");
-constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
-constexpr auto mi_Mode = VarOf<std::int32_t>(kStatedRows, "mi_Mode");
+constexpr auto kCommTarget = VarOf<ObjRef>(kStatedRows, "mo_Target");
+constexpr auto kCommHP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
+constexpr auto kCommState = VarOf<std::int32_t>(kStatedRows, "mi_State");
 constexpr auto mf_Death_Timer = VarOf<float>(kStatedRows, "mf_Death_Timer");
-constexpr auto mfn_Bhv_Idle = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Idle");
 constexpr auto mi_Word512 = VarOf<std::int32_t>(kStatedRows, "mi_Word512");
-constexpr auto mai_Duel_Done = RunOf<std::int32_t>(kStatedRows, "mai_Duel_Done");
 constexpr std::int32_t kStateDead = 1200;
 
 CommAnswer Mode(const CommAsked& a)
@@ -39,7 +31,7 @@ CommAnswer Mode(const CommAsked& a)
     switch (a.question)
     {
     case 1:
-        return !idle || ObjectOf(Get(a.self, mo_Target)) ? CommAnswer::Yes : CommAnswer::No;
+        return !idle || ObjectOf(Get(a.self, kCommTarget)) ? CommAnswer::Yes : CommAnswer::No;
     case 2:
         return idle ? CommAnswer::Yes : CommAnswer::No;
     default:
@@ -49,14 +41,14 @@ CommAnswer Mode(const CommAsked& a)
 
 CommAnswer Life(const CommAsked& a)
 {
-    const std::int32_t hp = Get(a.self, mi_HP);
+    const std::int32_t hp = Get(a.self, kCommHP);
     switch (a.question)
     {
     case 1:
         return hp != 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Kind) != 0) ? CommAnswer::Yes : CommAnswer::No;
     case 2:
         return hp <= 0 && (a.int1 != 1 ||
-                           (Get(a.self, mi_State) == kStateDead && Get(a.self, mf_Death_Timer) <= 0.0f))
+                           (Get(a.self, kCommState) == kStateDead && Get(a.self, mf_Death_Timer) <= 0.0f))
                    ? CommAnswer::Yes
                    : CommAnswer::No;
     default:
@@ -73,7 +65,8 @@ CommAnswer Position(const CommAsked& a)
     case 4:
         return CommAnswer::No;
     case 3:
-        return !Within(Get(a.self, mi_State), 350, 375) && Get(a.self, mi_Mode) == 1 && Get(a.self, mi_HP) > 0
+        return !Within(Get(a.self, kCommState), 350, 375) && Get(a.self, mi_Mode) == 1 &&
+                       Get(a.self, kCommHP) > 0
                    ? CommAnswer::Yes
                    : CommAnswer::No;
     default:
@@ -83,27 +76,27 @@ CommAnswer Position(const CommAsked& a)
 
 bool StateAllows(const CommAsked& a)
 {
-    const std::int32_t s = Get(a.self, mi_State);
+    const std::int32_t s = Get(a.self, kCommState);
     return s != kStateDead && !Within(s, 350, 375) && !Within(s, 1000, 1500);
 }
 bool Strikable(const CommAsked& a)
 {
     const std::int32_t action = AI_Act_GetAction(a.object);
-    return Get(a.self, mi_HP) != 0 && StateAllows(a) && action != 42 && action != 43;
+    return Get(a.self, kCommHP) != 0 && StateAllows(a) && action != 42 && action != 43;
 }
-bool Interruptible(const CommAsked& a)
+bool CommInterruptible(const CommAsked& a)
 {
     const std::int32_t action = AI_Act_GetAction(a.object);
     const bool running = Within(action, 126, 129) && AI_Act_IsActionEnded(a.object) == 0;
     return !running && action != 59;
 }
-bool Available(const CommAsked& a)
+bool CommAvailable(const CommAsked& a)
 {
-    const std::int32_t s = Get(a.self, mi_State);
+    const std::int32_t s = Get(a.self, kCommState);
     const std::int32_t action = AI_Act_GetAction(a.object);
-    return Get(a.self, mi_HP) != 0 && s != 0 && s != 162 && !Within(s, 350, 375) && !Within(s, 1000, 1500) &&
-           !Within(action, 40, 47) && !Within(action, 53, 55) && !Within(action, 58, 60) &&
-           Get(a.self, mi_Hurt_Flag) == 0 && Get(a.self, mi_SlowMotion_Owner) == 0;
+    return Get(a.self, kCommHP) != 0 && s != 0 && s != 162 && !Within(s, 350, 375) &&
+           !Within(s, 1000, 1500) && !Within(action, 40, 47) && !Within(action, 53, 55) &&
+           !Within(action, 58, 60) && Get(a.self, mi_Hurt_Flag) == 0 && Get(a.self, mi_SlowMotion_Owner) == 0;
 }
 bool Info800000(const CommAsked& a)
 {
@@ -122,7 +115,7 @@ bool SlotFree(const CommAsked& a)
 }
 bool Engaged(const CommAsked& a)
 {
-    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mo_Focus2) != kNoObject ||
+    return Get(a.self, kCommTarget) != kNoObject || Get(a.self, mo_Focus2) != kNoObject ||
            Get(a.self, mo_Focus) != kNoObject;
 }
 
@@ -133,9 +126,9 @@ constexpr common::StateCopy kState = {.model = kModelKey,
                                       .swappedGroupTexts = true,
                                       .reported = mo_Now_Me};
 constexpr CanDoRow kCanDo[] = {
-    {0x1, false, common::Never}, {0x80E, true, StateAllows},   {0x10, true, Strikable},
-    {0x20, true, Strikable},     {0x40, false, common::Never}, {0x80, true, Info800000},
-    {0x100, true, Available},    {0x200, true, Interruptible}, {0x400, true, nullptr},
+    {0x1, false, common::Never},  {0x80E, true, StateAllows},       {0x10, true, Strikable},
+    {0x20, true, Strikable},      {0x40, false, common::Never},     {0x80, true, Info800000},
+    {0x100, true, CommAvailable}, {0x200, true, CommInterruptible}, {0x400, true, nullptr},
 };
 constexpr CanDoRow kCanDoLast[] = {{0x4000, true, SlotFree}};
 constexpr common::QueriesCopy kQueries = {.model = kModelKey,
@@ -190,7 +183,7 @@ void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int3
 void fnb_IsAvailable(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModelKey);
-    *out = frame.instance() && Available({frame.self(), frame.object(), frame.instance(), 0, 0}) ? 1 : 0;
+    *out = frame.instance() && CommAvailable({frame.self(), frame.object(), frame.instance(), 0, 0}) ? 1 : 0;
 }
 
 } // namespace scripts::Sivrena

@@ -1,6 +1,7 @@
 #include "scripts/enemies/boss_fights/sivrena_held.h"
 
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/kit/vars.h"
@@ -9,24 +10,23 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr auto mo_Held = VarOf<ObjRef>(kStatedRows, "mo_Held");
-constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
+constexpr auto kHeldNowMe = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
 constexpr common::HeldCopy kHeld = {kModelKey,
                                     mo_Held,
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_Hand"),
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_SecondHolder"),
-                                    mo_Now_Me,
+                                    kHeldNowMe,
                                     fn_Weapon_Drop,
                                     false,
                                     true};
-constexpr common::AttachmentCopy kAttachments = {kModelKey,
-                                                 RunOf<ObjRef>(kStatedRows, "mao_Attachment"),
-                                                 RunOf<std::int32_t>(kStatedRows, "mai_FX_State"),
-                                                 RunOf<ObjRef>(kStatedRows, "mao_Attachment_Weapon"),
-                                                 RunOf<std::int32_t>(kStatedRows, "mai_Attachment_Mode"),
-                                                 mo_Now_Me,
-                                                 VarOf<std::int32_t>(kStatedRows, "mi_BossKind"),
-                                                 false};
+constexpr common::AttachmentCopy kHeldAttachments = {kModelKey,
+                                                     RunOf<ObjRef>(kStatedRows, "mao_Attachment"),
+                                                     RunOf<std::int32_t>(kStatedRows, "mai_FX_State"),
+                                                     RunOf<ObjRef>(kStatedRows, "mao_Attachment_Weapon"),
+                                                     RunOf<std::int32_t>(kStatedRows, "mai_Attachment_Mode"),
+                                                     kHeldNowMe,
+                                                     VarOf<std::int32_t>(kStatedRows, "mi_BossKind"),
+                                                     false};
 } // namespace
 
 void fn_Weapon_AttachToHand(ObjRef actor, ObjRef weapon)
@@ -59,12 +59,12 @@ void fn_Hold_Attach(ObjRef actor, std::int32_t doIt)
 
 void fn_Attachment_Create(ObjRef actor, std::int32_t slot, std::int32_t channel, ObjRef templateObject)
 {
-    common::Attachment_Create(kAttachments, actor, slot, channel, templateObject);
+    common::Attachment_Create(kHeldAttachments, actor, slot, channel, templateObject);
 }
 
 void fn_Attachment_Release(ObjRef actor, std::int32_t slot, std::int32_t destroy)
 {
-    common::Attachment_Release(kAttachments, actor, slot, destroy);
+    common::Attachment_Release(kHeldAttachments, actor, slot, destroy);
 }
 
 } // namespace scripts::Sivrena

@@ -13,6 +13,7 @@
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_small.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/common/common_hurtcopies.h"
 #include "scripts/kit/vars.h"
 
@@ -22,9 +23,6 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr auto mi_Alert2_State = VarOf<std::int32_t>(kStatedRows, "mi_Alert2_State");
-constexpr auto mf_Contact_Cooldown = VarOf<float>(kStatedRows, "mf_Contact_Cooldown");
-constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
 constexpr std::int32_t kBodyReports = 0x80;
 constexpr std::int32_t kMostBodies = 4;
 constexpr std::int32_t kSteppingBody = 0x2;

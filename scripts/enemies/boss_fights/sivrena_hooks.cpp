@@ -56,7 +56,7 @@ constexpr std::int32_t kMusicRow = 1;
 constexpr float kDeathDelay = 10.6f;
 constexpr float kGravityDown = -25.0f;
 
-bool Between(std::int32_t action, std::int32_t first, std::int32_t last)
+bool HooksBetween(std::int32_t action, std::int32_t first, std::int32_t last)
 {
     return action >= first && action <= last;
 }
@@ -413,7 +413,7 @@ void HurtEnter(const Hook& h, std::int32_t action, const MATH_Vector& gravity)
         fn_Weapon_AttachToHand(h.me, Get(self, mo_HurtObject));
         return;
     }
-    if (Between(action, 75, 78))
+    if (HooksBetween(action, 75, 78))
     {
         Set(self, mi_State, action <= 76 ? 502 : 501);
         if (action <= 76)
@@ -493,7 +493,7 @@ void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState
         AI_Col_ChangeZoneMaskA(h.object, 0x405, 0);
         IdleZone(h.object);
     }
-    else if (Between(action, 7, 16))
+    else if (HooksBetween(action, 7, 16))
     {
         Enemies_FightManager::fn_Timer_SetRandom(fight, kFightTimer, 10.0f, 25.0f);
     }
@@ -502,7 +502,7 @@ void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState
         Set(self, mf_MoveDelay, 1.5f);
         Enemies_FightManager::fn_Timer_SetRandom(fight, kFightTimer, 10.0f, 25.0f);
     }
-    else if (Between(action, 37, 66))
+    else if (HooksBetween(action, 37, 66))
     {
         fn_Fight_AttackDone(actor, 0);
         Set(self, mf_StepDelay, 0.1f);
@@ -541,7 +541,7 @@ void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState
             AI_Obj_SetUpdateDisabled(arena, 1);
         }
     }
-    else if (Between(action, 126, 129))
+    else if (HooksBetween(action, 126, 129))
     {
         AI_Col_ChangeGeometryFlags(h.object, 255, 0);
         AI_Col_ChangeZoneMaskB(h.object, 0, 32);
@@ -583,7 +583,7 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
         h.behaviour = idle;
         Set(self, mi_State, 62);
     }
-    else if (Between(action, 7, 16))
+    else if (HooksBetween(action, 7, 16))
     {
         h.behaviour = idle;
         Set(self, mi_State, 61);
@@ -591,7 +591,7 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
         Enemies_FightManager::fn_Timer_Disable(Keys()[kFightManager], kFightTimer);
         Set(self, mf_Timer412, AI_Rand_Float(10.0f, 20.0f));
     }
-    else if (Between(action, 19, 36))
+    else if (HooksBetween(action, 19, 36))
     {
         h.behaviour = fight;
         std::int32_t turning = 0;
@@ -599,7 +599,7 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
         Set(self, mi_State, turning != 0 ? 151 : action == 35 ? 152 : 160);
         fn_Dialog_Play(actor, 2);
     }
-    else if (Between(action, 126, 129))
+    else if (HooksBetween(action, 126, 129))
     {
         h.behaviour = fight;
         Set(self, mi_State, 162);
@@ -610,12 +610,12 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
         fn_SetSight(actor, Get(self, mo_Target), 1.0f, 0);
         fn_Dialog_Play(actor, 2);
     }
-    else if (Between(action, 37, 66))
+    else if (HooksBetween(action, 37, 66))
     {
         h.behaviour = fight;
         AttackEnter(h, action);
     }
-    else if (Between(action, 89, 94))
+    else if (HooksBetween(action, 89, 94))
     {
         h.behaviour = special;
         Set(self, mi_State, 450);
@@ -628,7 +628,7 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
             DuelEnd(h, action);
         }
     }
-    else if (Between(action, 118, 124))
+    else if (HooksBetween(action, 118, 124))
     {
         h.behaviour = fight;
         if (action == 119)
@@ -649,12 +649,12 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
             ArenaWave(h);
         }
     }
-    else if (Between(action, 68, 79))
+    else if (HooksBetween(action, 68, 79))
     {
         h.behaviour = special;
         HurtEnter(h, action, gravity);
     }
-    else if (Between(action, 81, 87))
+    else if (HooksBetween(action, 81, 87))
     {
         h.behaviour = fight;
         Set(self, mi_State, 460);

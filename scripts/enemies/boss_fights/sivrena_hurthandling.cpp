@@ -75,7 +75,7 @@ bool TimePowerOn()
     return on != 0;
 }
 
-bool Evasive(std::int32_t action)
+bool HurthandlingEvasive(std::int32_t action)
 {
     return action >= 126 && action <= 129;
 }
@@ -94,12 +94,12 @@ std::int32_t Chosen(ObjRef me, void (*choose)(ObjRef, std::int32_t*))
     return action;
 }
 
-void SetAction(ObjRef me, std::int32_t action)
+void HurthandlingSetAction(ObjRef me, std::int32_t action)
 {
     fn_Action_Change(me, action, -1, 1, 1);
 }
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector HurthandlingUnit(const MATH_Vector& v)
 {
     const float length = COL_Length(v);
     return length > 0.0f ? COL_Mul(v, 1.0f / length) : MATH_Vector{};
@@ -199,7 +199,7 @@ void fnm_Hurt(ObjRef actor, AI_Message* reply, const AI_Message& message)
         return done(0);
     }
     const std::int32_t state = Get(self, mi_State);
-    if ((state >= 1000 && state <= 1500) || Get(self, mi_HP) == 0 || Evasive(action))
+    if ((state >= 1000 && state <= 1500) || Get(self, mi_HP) == 0 || HurthandlingEvasive(action))
     {
         return done(0);
     }
@@ -249,7 +249,7 @@ void fnm_Hurt(ObjRef actor, AI_Message* reply, const AI_Message& message)
     fnb_Hurt_DodgeWanted(actor, &dodge, x, action, Get(self, mi_Hurt_Kind));
     if (dodge != 0)
     {
-        SetAction(actor, Chosen(actor, fni_Evade_Action));
+        HurthandlingSetAction(actor, Chosen(actor, fni_Evade_Action));
         return done(0);
     }
     if (Is(actor, fnb_Hurt_CounterDue))
@@ -258,7 +258,7 @@ void fnm_Hurt(ObjRef actor, AI_Message* reply, const AI_Message& message)
         {
             fn_SlowMotion_HitReaction(actor, 0.25f);
         }
-        SetAction(actor, Chosen(actor, fni_Dodge_Action));
+        HurthandlingSetAction(actor, Chosen(actor, fni_Dodge_Action));
         return done(5);
     }
     if (state == 162)
@@ -354,7 +354,8 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
             Set(self, mv_AttackerPosition, PositionOf(sender));
         }
     }
-    Set(self, mv_HurtDirection, Unit(COL_Sub(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))));
+    Set(self, mv_HurtDirection,
+        HurthandlingUnit(COL_Sub(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))));
     fnf_Hurt_CapDamage(actor, &damage, damage);
     if (RunsModel(Get(self, mo_Attacker), Horde::kPlayerStandInModelKey))
     {
@@ -444,7 +445,7 @@ void fni_Hurt_Execute(ObjRef actor, std::int32_t* out)
         if (IsTorveli(self))
         {
             fn_SlowMotion_HitReaction(actor, 0.25f);
-            SetAction(actor, 35);
+            HurthandlingSetAction(actor, 35);
         }
         else if (!IsSivrena(self))
         {
@@ -471,18 +472,18 @@ void fni_Hurt_Execute(ObjRef actor, std::int32_t* out)
                 fn_Relay_Send(actor);
             }
             fn_HP_Set(actor, Get(self, mi_HP_Previous));
-            SetAction(actor, 91);
+            HurthandlingSetAction(actor, 91);
             *out = 6;
             return;
         }
-        if (!Evasive(action))
+        if (!HurthandlingEvasive(action))
         {
-            SetAction(actor, Chosen(actor, fni_Evade_Action));
+            HurthandlingSetAction(actor, Chosen(actor, fni_Evade_Action));
         }
         fn_HP_Set(actor, Get(self, mi_HP_Previous));
         return;
     }
-    SetAction(actor, Reaction(actor, self, action, out));
+    HurthandlingSetAction(actor, Reaction(actor, self, action, out));
 }
 
 void fnb_Hurt_DuelAllowed(ObjRef actor, std::int32_t* out)
@@ -519,7 +520,7 @@ void fnb_Hurt_DodgeWanted(ObjRef actor, std::int32_t* out, float x, std::int32_t
     float distance = 0.0f;
     fnf_GetTargetDistanceSq(actor, &distance, target, 0);
     if (target == kNoObject || distance >= 9.0f || (state >= 350 && state <= 375) || kind != 4 ||
-        (!due && Get(self, mi_SlowMotion_Owner) == 0) || Evasive(action))
+        (!due && Get(self, mi_SlowMotion_Owner) == 0) || HurthandlingEvasive(action))
     {
         return;
     }

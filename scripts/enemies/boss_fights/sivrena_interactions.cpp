@@ -30,7 +30,7 @@ namespace scripts::Sivrena
 namespace
 {
 constexpr std::int32_t kInteractionBits = 0xFFFFF;
-constexpr float kGravityDown = -25.0f;
+constexpr float kInteractionsGravityDown = -25.0f;
 
 bool CanBeInterrupted(ObjRef actor)
 {
@@ -39,7 +39,7 @@ bool CanBeInterrupted(ObjRef actor)
     return yes != 0;
 }
 
-void SetAction(ObjRef actor, std::int32_t action)
+void InteractionsSetAction(ObjRef actor, std::int32_t action)
 {
     fn_Action_Change(actor, action, -1, 1, 1);
 }
@@ -51,9 +51,9 @@ void Accepted(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
     Set(self, mo_Attacker, Get(self, mo_SightObject));
     MATH_Vector gravity{};
     AI_Dyn_GetGravity(object, &gravity);
-    if (gravity.x != 0.0f || gravity.y != 0.0f || gravity.z != kGravityDown)
+    if (gravity.x != 0.0f || gravity.y != 0.0f || gravity.z != kInteractionsGravityDown)
     {
-        fn_Player_Float_Set(actor, 4, 0, gravity.z, kGravityDown, 0.25f);
+        fn_Player_Float_Set(actor, 4, 0, gravity.z, kInteractionsGravityDown, 0.25f);
     }
     fn_Fight_AttackDone(actor, 1);
     fn_Target_ResetSpeedSamples(actor, MATH_Vector{});
@@ -181,7 +181,7 @@ void fn_Interact_Dodge(ObjRef actor, std::int32_t* out, std::int32_t queryFlags)
     fn_Guard_Update(actor, 0x40000000);
     std::int32_t action = -1;
     fni_SideDodge_Action(actor, &action);
-    SetAction(actor, action);
+    InteractionsSetAction(actor, action);
     fn_Dialog_Play(actor, 3);
     *out = 1;
 }
@@ -192,7 +192,7 @@ void fn_Interact_SideAction(ObjRef actor, std::int32_t* out)
     fni_InteractiveObject_GetApproachAction(actor, &action);
     if (action != -1)
     {
-        SetAction(actor, action);
+        InteractionsSetAction(actor, action);
         fn_Dialog_Play(actor, 3);
     }
     *out = 1;
@@ -202,7 +202,7 @@ void fn_Interact_Knockback(ObjRef actor, std::int32_t* out)
 {
     std::int32_t action = -1;
     fni_Knockback_Action(actor, &action);
-    SetAction(actor, action);
+    InteractionsSetAction(actor, action);
     fn_Dialog_Play(actor, 3);
     *out = 1;
 }
@@ -230,12 +230,13 @@ void fn_Interact_PushBack(ObjRef actor, AI_Message* reply)
     {
         std::int32_t evade = -1;
         fni_Evade_Action(actor, &evade);
-        SetAction(actor, evade);
+        InteractionsSetAction(actor, evade);
     }
     else
     {
         fn_Dialog_SpeakerDone(actor);
-        SetAction(actor, COL_Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_OffsetToMe)) < 0.0f ? 41 : 40);
+        InteractionsSetAction(
+            actor, COL_Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_OffsetToMe)) < 0.0f ? 41 : 40);
     }
     *reply = answer;
 }

@@ -9,7 +9,7 @@ namespace scripts::Sivrena
 {
 namespace
 {
-consteval common::LookAtCopy MakeCopy()
+consteval common::LookAtCopy LookatMakeCopy()
 {
     common::LookAtCopy c;
     c.model = kModelKey;
@@ -24,7 +24,7 @@ consteval common::LookAtCopy MakeCopy()
     c.rawSetters = true;
     return c;
 }
-constexpr common::LookAtCopy kLookAt = MakeCopy();
+constexpr common::LookAtCopy kLookAt = LookatMakeCopy();
 } // namespace
 
 void fn_LookAt_Update(ObjRef actor, std::int32_t index, ObjRef channel, float yawMin, float yawMax,

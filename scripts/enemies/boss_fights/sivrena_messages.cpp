@@ -4,6 +4,7 @@
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/common/common_notices.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
@@ -13,10 +14,9 @@ namespace scripts::Sivrena
 namespace
 {
 constexpr common::HurtCopy kHurt = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Now_Me"), true};
-constexpr auto mf_Event_Delay = VarOf<float>(kStatedRows, "mf_Event_Delay");
 constexpr std::int32_t kAlertEvent = 2;
-constexpr std::int32_t kAlertB = 570;
-const KeySpec kKeys[] = {{40, Global::kObjectKey}};
+constexpr std::int32_t kMessagesAlertB = 570;
+const KeySpec kMessagesKeys[] = {{40, Global::kObjectKey}};
 } // namespace
 
 void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c,
@@ -31,14 +31,14 @@ void fn_Alert_SendB(ObjRef actor, ObjRef receiver, const MATH_Vector& point)
     Procedure frame(actor, kModelKey);
     AI_Message m{};
     m.vec1 = point;
-    m.i1 = kAlertB;
+    m.i1 = kMessagesAlertB;
     m.id = kAlertEvent;
     AI_Msg_Send(ObjectOf(receiver), &m);
 }
 
 void fnb_Event_IsFree(ObjRef actor, std::int32_t* out)
 {
-    static KeyCache<1> cache(kKeys);
+    static KeyCache<1> cache(kMessagesKeys);
     Procedure frame(actor, kModelKey);
     cache.Refresh();
     std::int32_t cinematic = 0;

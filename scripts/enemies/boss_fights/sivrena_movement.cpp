@@ -32,7 +32,7 @@ constexpr std::int32_t kCinematicTaken = 4;
 constexpr const char* kBelowHorizon =
     "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight";
 
-bool Between(std::int32_t v, std::int32_t low, std::int32_t high)
+bool MovementBetween(std::int32_t v, std::int32_t low, std::int32_t high)
 {
     return v >= low && v <= high;
 }
@@ -84,11 +84,11 @@ void TurnRates(ObjRef actor, const AI_Instance* self, std::int32_t action, float
     {
         mode = 0;
     }
-    else if (action == 20 || Between(action, 30, 32))
+    else if (action == 20 || MovementBetween(action, 30, 32))
     {
         mode = 4;
     }
-    else if (Between(action, 23, 26))
+    else if (MovementBetween(action, 23, 26))
     {
         *most = kTurnStepRate;
         *rise = kTurnStepRate;

@@ -11,7 +11,7 @@ namespace scripts::Sivrena
 {
 namespace
 {
-consteval common::NavCopy MakeCopy()
+consteval common::NavCopy NavigationMakeCopy()
 {
     common::NavCopy c = common::NavCopyOf(kModelKey, kStatedRows);
     c.occupyNeedsActive = true;
@@ -24,7 +24,7 @@ consteval common::NavCopy MakeCopy()
     c.reassertsTarget = true;
     return c;
 }
-constexpr common::NavCopy kNav = MakeCopy();
+constexpr common::NavCopy kNav = NavigationMakeCopy();
 } // namespace
 
 void fn_Navigation_UpdateState(ObjRef actor)

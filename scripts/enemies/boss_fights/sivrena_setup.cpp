@@ -15,6 +15,7 @@
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -26,20 +27,16 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
-constexpr auto mi_SlowMotion_Owner = VarOf<std::int32_t>(kStatedRows, "mi_SlowMotion_Owner");
-constexpr auto mi_Setup_Flags = VarOf<std::int32_t>(kStatedRows, "mi_Setup_Flags");
-constexpr auto mi_Fight = VarOf<std::int32_t>(kStatedRows, "mi_Fight");
-constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
-constexpr auto mf_Death_Timer = VarOf<float>(kStatedRows, "mf_Death_Timer");
-constexpr auto mo_Spawned = VarOf<ObjRef>(kStatedRows, "mo_Spawned");
-constexpr auto mfn_Bhv_Special = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Special");
-constexpr auto mao_Attachment = RunOf<ObjRef>(kStatedRows, "mao_Attachment");
+constexpr auto kSetupNowMe = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
+constexpr auto kSetupSlowMotionOwner = VarOf<std::int32_t>(kStatedRows, "mi_SlowMotion_Owner");
+constexpr auto kSetupState = VarOf<std::int32_t>(kStatedRows, "mi_State");
+constexpr auto kSetupDeathTimer = VarOf<float>(kStatedRows, "mf_Death_Timer");
+constexpr auto kSetupAttachment = RunOf<ObjRef>(kStatedRows, "mao_Attachment");
 
 constexpr std::int32_t kFlagTarget = 0x1;
 constexpr std::int32_t kFlagFight = 0x10;
 constexpr std::int32_t kFlagMainActor = 0x80;
-constexpr std::int32_t kStateDead = 1200;
+constexpr std::int32_t kSetupStateDead = 1200;
 constexpr float kDeathTime = 10.6f;
 constexpr std::int32_t kFightModifiers = 6;
 
@@ -55,7 +52,7 @@ void fn_SlowMotion_Validate(ObjRef actor)
 {
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
-    if (!self || Get(self, mi_SlowMotion_Owner) == 0)
+    if (!self || Get(self, kSetupSlowMotionOwner) == 0)
     {
         return;
     }
@@ -63,9 +60,9 @@ void fn_SlowMotion_Validate(ObjRef actor)
     ObjRef owner = kNoObject;
     Combat_Manager::fni_SlowMotion_IsActive(CombatManager(), &active);
     Combat_Manager::fno_SlowMotion_GetOwner(CombatManager(), &owner);
-    if (active == 0 || owner != Get(self, mo_Now_Me))
+    if (active == 0 || owner != Get(self, kSetupNowMe))
     {
-        Set(self, mi_SlowMotion_Owner, 0);
+        Set(self, kSetupSlowMotionOwner, 0);
     }
 }
 
@@ -131,9 +128,9 @@ void fn_Setup_Offline(ObjRef actor)
     fn_SetTarget(actor, kNoObject);
     fn_Grid_ReleaseCell(actor);
     fn_Weapon_Drop(actor);
-    for (std::uint32_t i = 0; i < mao_Attachment.count; ++i)
+    for (std::uint32_t i = 0; i < kSetupAttachment.count; ++i)
     {
-        if (GetAt(self, mao_Attachment, i) != kNoObject)
+        if (GetAt(self, kSetupAttachment, i) != kNoObject)
         {
             fn_Attachment_Release(actor, static_cast<std::int32_t>(i), 0);
         }
@@ -149,11 +146,11 @@ void fn_Setup_Offline(ObjRef actor)
         Enemies_FXCarrier::fn_Detach(spawned);
     }
     AI_Col_SetZoneCenter(object, 0, {0.0f, 0.0f, 0.5f});
-    if (Get(self, mi_State) != kStateDead)
+    if (Get(self, kSetupState) != kSetupStateDead)
     {
         Diag_Hook("Sivrena:: Setup Offline: State Set");
-        Set(self, mi_State, kStateDead);
-        Set(self, mf_Death_Timer, kDeathTime);
+        Set(self, kSetupState, kSetupStateDead);
+        Set(self, kSetupDeathTimer, kDeathTime);
     }
     AI_Flow_StopTrack(0);
     AI_Flow_StopTrack(1);

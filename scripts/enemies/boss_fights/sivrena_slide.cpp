@@ -4,8 +4,9 @@
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 
 #include "engine/collision/colvec.h"
-#include "scripts/enemies/boss_fights/sivrena_rows.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_rows.h"
+#include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/common/common_slide.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/vars.h"
@@ -14,9 +15,7 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr auto mo_SightObject = VarOf<ObjRef>(kStatedRows, "mo_SightObject");
-constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
-constexpr auto mv_Nav_Sight = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Sight");
+constexpr auto kSlideNavPosition = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
 constexpr auto mi_Reaction_State = VarOf<std::int32_t>(kStatedRows, "mi_Alert2_State");
 
 consteval common::SlideCopy MakeSlide()
@@ -28,7 +27,7 @@ consteval common::SlideCopy MakeSlide()
     c.targetDistanceSq = fnf_GetTargetDistanceSq;
     return c;
 }
-constexpr common::SlideCopy kSlide = MakeSlide();
+constexpr common::SlideCopy kSlideSlide = MakeSlide();
 constexpr common::PushCopy kPush = {kModelKey,
                                     VarOf<std::int32_t>(kStatedRows, "mb_Push_Active"),
                                     VarOf<float>(kStatedRows, "mf_Push_Time"),
@@ -40,13 +39,13 @@ constexpr common::PushCopy kPush = {kModelKey,
 void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir,
                            float strength, float speedA, float speedB, float limit)
 {
-    common::Slide_Set(kSlide, actor, on, type, dir, strength, speedA, speedB, limit);
+    common::Slide_Set(kSlideSlide, actor, on, type, dir, strength, speedA, speedB, limit);
 }
 
 void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t on, std::int32_t type, float strength, float speedA,
                              float speedB)
 {
-    common::Slide_Start(kSlide, actor, on, type, strength, speedA, speedB);
+    common::Slide_Start(kSlideSlide, actor, on, type, strength, speedA, speedB);
 }
 
 void fn_Push_Update(ObjRef actor)
@@ -63,7 +62,7 @@ void fni_InteractiveObject_GetApproachAction(ObjRef actor, std::int32_t* out)
     {
         Diag_Hook("AI Error: NO Interactive Object used");
     }
-    const MATH_Vector from = Get(self, mv_Nav_Position);
+    const MATH_Vector from = Get(self, kSlideNavPosition);
     const MATH_Vector at = PositionOf(object);
     MATH_Vector d{at.x - from.x, at.y - from.y, 0.0f};
     const float length = COL_Length(d);

@@ -20,10 +20,10 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr std::int32_t kNotEnterable = 0x20;
+constexpr std::int32_t kSlotNotEnterable = 0x20;
 constexpr std::int32_t kLeftStep = 30;
 constexpr std::int32_t kRightStep = 31;
-constexpr std::int32_t kIdle = 5;
+constexpr std::int32_t kSlotIdle = 5;
 constexpr std::int32_t kNoMove = -1;
 constexpr std::int32_t kAlertOn = 1;
 constexpr std::int32_t kAlertTaken = 2;
@@ -42,7 +42,7 @@ MATH_Vector UnitXY(MATH_Vector v)
     return length > 0.0f ? COL_Mul(v, 1.0f / length) : MATH_Vector{};
 }
 
-bool IsZero(const MATH_Vector& v)
+bool SlotIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -68,7 +68,7 @@ Approach Read(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int32_t
     const MATH_Vector here = Get(self, mv_Nav_Position);
     const MATH_Vector centre = Get(self, mv_LayoutSlotCentre);
     const MATH_Vector there = Get(self, mv_Target_Position);
-    if (!IsZero(Get(self, mv_Slot_Cross)))
+    if (!SlotIsZero(Get(self, mv_Slot_Cross)))
     {
         MATH_Vector d = UnitXY(COL_Sub(centre, here));
         MATH_Vector facing = sight;
@@ -113,16 +113,17 @@ bool InBand(const Approach& a, std::int32_t low, std::int32_t high)
     return yes != 0;
 }
 
-bool Blocked(const AI_Instance* self, Var<std::int32_t> cell)
+bool SlotBlocked(const AI_Instance* self, Var<std::int32_t> cell)
 {
-    return (Get(self, cell) & kNotEnterable) != 0;
+    return (Get(self, cell) & kSlotNotEnterable) != 0;
 }
 
 // The last step of a wanted move: no move with the three cells ahead and beside blocked, nor along a line
 // that the fight grid blocks before the target.
 std::int32_t LineCheck(const Approach& a, std::int32_t answer)
 {
-    if (Blocked(a.self, mi_Nav_CellFront) && Blocked(a.self, mi_Nav_CellLeft) && Blocked(a.self, mi_Nav_CellRight))
+    if (SlotBlocked(a.self, mi_Nav_CellFront) && SlotBlocked(a.self, mi_Nav_CellLeft) &&
+        SlotBlocked(a.self, mi_Nav_CellRight))
     {
         return 0;
     }
@@ -200,9 +201,9 @@ Allowed Moves(const Approach& a)
             m.walk = false;
         }
     }
-    m.right = m.right && !Blocked(a.self, mi_Nav_CellRight);
-    m.left = m.left && !Blocked(a.self, mi_Nav_CellLeft);
-    if (Blocked(a.self, mi_Nav_CellFront) && Get(a.self, mb_Walk_FrontAllowed) == 0)
+    m.right = m.right && !SlotBlocked(a.self, mi_Nav_CellRight);
+    m.left = m.left && !SlotBlocked(a.self, mi_Nav_CellLeft);
+    if (SlotBlocked(a.self, mi_Nav_CellFront) && Get(a.self, mb_Walk_FrontAllowed) == 0)
     {
         m.walk = false;
     }
@@ -213,7 +214,7 @@ Allowed Moves(const Approach& a)
     return m;
 }
 
-std::int32_t Sector(const Approach& a, Var<MATH_Vector> point)
+std::int32_t SlotSector(const Approach& a, Var<MATH_Vector> point)
 {
     std::int32_t sector = 0;
     Horde::fni_Direction_Classify(a.me, &sector, Get(a.self, mv_Nav_Sight),
@@ -242,7 +243,7 @@ std::int32_t AlertMove(const Approach& a, const Allowed& m, Var<std::int32_t> st
     if (choice == kNoMove || !m.Takes(choice))
     {
         Set(a.self, state, 0);
-        return kIdle;
+        return kSlotIdle;
     }
     Set(a.self, state, kAlertTaken);
     return choice;
@@ -250,7 +251,7 @@ std::int32_t AlertMove(const Approach& a, const Allowed& m, Var<std::int32_t> st
 
 std::int32_t AlertA(const Approach& a, const Allowed& m)
 {
-    switch (Sector(a, mv_AlertA_Point))
+    switch (SlotSector(a, mv_AlertA_Point))
     {
     case 1:
         return AlertMove(a, m, mi_Alert_State, m.walkAction);
@@ -266,7 +267,7 @@ std::int32_t AlertA(const Approach& a, const Allowed& m)
 std::int32_t AlertB(const Approach& a, const Allowed& m)
 {
     std::int32_t choice = kNoMove;
-    switch (Sector(a, mv_AlertB_Point))
+    switch (SlotSector(a, mv_AlertB_Point))
     {
     case 1:
         choice = m.left && m.right ? Half(kRightStep, kLeftStep) : m.right ? kRightStep : m.left ? kLeftStep : kNoMove;
@@ -317,7 +318,7 @@ std::int32_t ByRunningAction(const Approach& a, const Allowed& m)
         {
             return SideOf(a.u);
         }
-        return WithinReach(a, pending, 0) && StandsStill(a.self) ? kIdle : m.walkAction;
+        return WithinReach(a, pending, 0) && StandsStill(a.self) ? kSlotIdle : m.walkAction;
     }
     if (stepping)
     {
@@ -362,7 +363,7 @@ void fnb_Slot_MoveWanted(ObjRef actor, std::int32_t* out, std::int32_t current)
     }
     const Approach a = Read(actor, self, frame.object(), current);
     const MATH_Vector there = Get(self, mv_Target_Position);
-    if (Get(self, mi_LayoutSlot) == -1 || IsZero(Get(self, mv_LayoutSlotCentre)) ||
+    if (Get(self, mi_LayoutSlot) == -1 || SlotIsZero(Get(self, mv_LayoutSlotCentre)) ||
         std::fabs(Get(self, mv_Target_SmoothedOffsetToMe).z) > fnf_Height_ByGround(actor, 1.0f, 2.5f) ||
         RunsBehaviour(self, mfn_Bhv_Special) || AI_Grid_IsPointInside(&there) == 0 ||
         Get(self, mf_MoveDelay) != 0.0f || !InBand(a, 1, 22))
@@ -466,9 +467,9 @@ void fni_Slot_MoveAction(ObjRef actor, std::int32_t* out, std::int32_t current)
             }
         }
     }
-    if (choice == kIdle)
+    if (choice == kSlotIdle)
     {
-        *out = kIdle;
+        *out = kSlotIdle;
         return;
     }
     choice = FinalCheck(m, choice);

@@ -10,7 +10,7 @@ namespace scripts::Sivrena
 namespace
 {
 constexpr auto mf_SlowMo_Factor = VarOf<float>(kStatedRows, "mf_SlowMo_Factor");
-constexpr auto mi_SlowMotion_Owner = VarOf<std::int32_t>(kStatedRows, "mi_SlowMotion_Owner");
+constexpr auto kSlowmotionSlowMotionOwner = VarOf<std::int32_t>(kStatedRows, "mi_SlowMotion_Owner");
 constexpr std::int32_t kDuelState = 450;
 
 struct Family
@@ -35,7 +35,8 @@ struct Family
     // speed 0.3, 1 at 1.0.
     static float GlobalSpeed(const AI_Instance* self, const AI_Message& stored, float speed)
     {
-        return Get(self, mi_SlowMotion_Owner) != 0 ? (1.0f - (stored.f1 - 0.3f) / 0.7f) * 3.0f + 1.0f : speed;
+        return Get(self, kSlowmotionSlowMotionOwner) != 0 ? (1.0f - (stored.f1 - 0.3f) / 0.7f) * 3.0f + 1.0f
+                                                          : speed;
     }
     static void Apply(ObjRef, OBJ_GameObject* object, AI_Instance* self, float factor)
     {

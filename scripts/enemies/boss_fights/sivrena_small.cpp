@@ -17,7 +17,7 @@ namespace scripts::Sivrena
 namespace
 {
 // Whether the current action, passed in, lies in the range and has not ended.
-void Running(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t first, std::int32_t last)
+void SmallRunning(ObjRef actor, std::int32_t* out, std::int32_t action, std::int32_t first, std::int32_t last)
 {
     Procedure frame(actor, kModel);
     *out = frame.instance() && action >= first && action <= last && AI_Act_IsActionEnded(frame.object()) == 0 ? 1 : 0;
@@ -121,17 +121,17 @@ void fn_Spawned_Attach(ObjRef actor, ObjRef owner)
 
 void fnb_Action30_Running(ObjRef actor, std::int32_t* out, std::int32_t action)
 {
-    Running(actor, out, action, 30, 30);
+    SmallRunning(actor, out, action, 30, 30);
 }
 
 void fnb_Action31_Running(ObjRef actor, std::int32_t* out, std::int32_t action)
 {
-    Running(actor, out, action, 31, 31);
+    SmallRunning(actor, out, action, 31, 31);
 }
 
 void fnb_ActionWalk_Running(ObjRef actor, std::int32_t* out, std::int32_t action)
 {
-    Running(actor, out, action, action == 32 ? 32 : 20, action == 32 ? 32 : 20);
+    SmallRunning(actor, out, action, action == 32 ? 32 : 20, action == 32 ? 32 : 20);
 }
 
 void fnb_Action_IsMoving(ObjRef actor, std::int32_t* out, std::int32_t action)
@@ -149,12 +149,12 @@ void fnb_Action_IsMoving(ObjRef actor, std::int32_t* out, std::int32_t action)
 
 void fnb_Action_IsEvasive(ObjRef actor, std::int32_t* out, std::int32_t action)
 {
-    Running(actor, out, action, 126, 129);
+    SmallRunning(actor, out, action, 126, 129);
 }
 
 void fnb_Action_IsTurning(ObjRef actor, std::int32_t* out, std::int32_t action)
 {
-    Running(actor, out, action, 23, 26);
+    SmallRunning(actor, out, action, 23, 26);
 }
 
 void fnv_GetTargetSmoothedSpeed(ObjRef actor, MATH_Vector* out)

@@ -43,7 +43,7 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr std::int32_t kNotEnterable = 0x20;
+constexpr std::int32_t kUpdateNotEnterable = 0x20;
 constexpr std::int32_t kItemHolds = 128;
 constexpr std::int32_t kItemOrients = 1;
 constexpr std::uint32_t kDynamicsUpdated = 0x800000;
@@ -153,7 +153,7 @@ int bhv_Update()
     fn_Debug_Keys(me);
     fn_Grid_ReleaseCell(me);
     const MATH_Vector here = PositionOf(me);
-    if ((AI_Grid_GetCellAtPoint(&here) & kNotEnterable) == 0)
+    if ((AI_Grid_GetCellAtPoint(&here) & kUpdateNotEnterable) == 0)
     {
         Set(self, mv_LastFreeHome, Get(self, mv_Nav_Position));
     }

@@ -63,7 +63,7 @@ void AttackDirection(ObjRef actor, int k)
     Sivrena::fnv_Attack_Direction(actor, &out, Other(actor, k));
 }
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Sivrena::fn_Navigation_UpdateState", Plain<Sivrena::fn_Navigation_UpdateState>},
     {"Sivrena::fn_Grid_ReleaseCell", Plain<Sivrena::fn_Grid_ReleaseCell>},
     {"Sivrena::fn_Grid_OccupyCell", Plain<Sivrena::fn_Grid_OccupyCell>},
@@ -484,7 +484,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::boss_fights

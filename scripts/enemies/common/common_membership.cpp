@@ -21,12 +21,13 @@ constexpr std::int32_t kMembershipModeOnline = 4;
 constexpr std::int32_t kModeReleased = 5;
 constexpr float kCryRadius = 10.0f;
 constexpr auto kMembershipUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
-constexpr auto kMembershipUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
+constexpr auto kMembershipUseCombatManager =
+    VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
 constexpr auto kMembershipUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
 const KeySpec kMembershipKeys[] = {{40, Actor_Manager::kObjectKey},
-                         {40, Combat_Manager::kObjectKey},
-                         {40, Enemies_FightManager::kObjectKey},
-                         {40, kGameStateKey}};
+                                   {40, Combat_Manager::kObjectKey},
+                                   {40, Enemies_FightManager::kObjectKey},
+                                   {40, kGameStateKey}};
 
 ManagerSet Managers()
 {

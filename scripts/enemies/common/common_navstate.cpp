@@ -12,8 +12,6 @@ namespace scripts::common
 {
 namespace
 {
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-
 GridMark MarkOf(const NavCopy& copy, const AI_Instance* self)
 {
     return {Get(self, copy.cellHeld), Get(self, copy.heldValue), Get(self, copy.heldCell)};
@@ -119,7 +117,7 @@ void Nav_UpdateState(const NavCopy& copy, ObjRef actor)
     if (copy.samplesCells)
     {
         Grid_ReleaseCell(copy, actor);
-        const MATH_Vector side = COL_Cross(sight, kUp);
+        const MATH_Vector side = COL_Cross(sight, MATH_ZAxis);
         Set(self, copy.cell, NavstateCellAt(position));
         Set(self, copy.cellRight, NavstateCellAt(COL_Add(position, side)));
         Set(self, copy.cellLeft, NavstateCellAt(COL_Sub(position, side)));

@@ -32,7 +32,7 @@ ObjRef FightManager()
     return cache[0];
 }
 
-bool IsZero(const MATH_Vector& v)
+bool PathsearchIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -84,7 +84,7 @@ std::int32_t Search(const NavCopy& copy, ObjRef actor, AI_Instance* self, OBJ_Ga
     const MATH_Vector from = Get(self, copy.position);
     std::int32_t n = AI_Grid_TestSegment(object, found.points, PathBuffer::kRoom, &from, &destination, 0, 1,
                                          30, 30, 30, copy.search.searchFactor, Get(self, copy.searchObject));
-    if (n != -1 && IsZero(found.points[0]))
+    if (n != -1 && PathsearchIsZero(found.points[0]))
     {
         n = -1;
     }
@@ -108,7 +108,7 @@ void Nav_FindPath(const NavCopy& copy, ObjRef actor, const MATH_Vector& destinat
     }
     const ObjRef manager = FightManager();
     const PathSearchRules& rules = copy.search;
-    if (IsZero(destination))
+    if (PathsearchIsZero(destination))
     {
         Diag_Hook("Not a Valid Position to check");
     }
@@ -173,7 +173,7 @@ void Nav_FindPath(const NavCopy& copy, ObjRef actor, const MATH_Vector& destinat
             {
                 Nav_PathCleanUp(copy, actor, &n, n);
             }
-            if (IsZero(GetAt(self, copy.path, 0)))
+            if (PathsearchIsZero(GetAt(self, copy.path, 0)))
             {
                 Diag_Hook("AI Error: Bad Path");
             }

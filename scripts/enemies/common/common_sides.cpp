@@ -11,8 +11,6 @@ namespace scripts::common
 {
 namespace
 {
-constexpr MATH_Vector kSidesUp{0.0f, 0.0f, 1.0f};
-
 MATH_Vector SidesUnitXY(MATH_Vector v)
 {
     v.z = 0.0f;
@@ -37,7 +35,7 @@ std::int32_t fni_Direction_Sector(const MATH_Vector& position, const MATH_Vector
     const MATH_Vector o = SidesUnitXY(offset);
     const MATH_Vector s = SidesUnitXY(sight);
     const float c = DotXY(o, s);
-    const bool right = DotXY(o, COL_Cross(s, kSidesUp)) > 0.0f;
+    const bool right = DotXY(o, COL_Cross(s, MATH_ZAxis)) > 0.0f;
     if (c < -0.92388f)
     {
         return 11;
@@ -74,7 +72,7 @@ void GetHurtSide(const HurtSideCopy& copy, ObjRef actor, std::int32_t* out)
     const MATH_Vector o = SidesUnitXY(COL_Sub(Get(self, copy.targetPosition), Get(self, copy.position)));
     const MATH_Vector s = SidesUnitXY(Get(self, copy.sight));
     const float f = DotXY(o, s);
-    const float g = DotXY(o, COL_Cross(s, kSidesUp));
+    const float g = DotXY(o, COL_Cross(s, MATH_ZAxis));
     const std::int32_t where = f >= 0.707107f ? 0 : f <= -0.707107f ? 1 : g > 0.0f ? 2 : 3;
     const std::int32_t h = Get(self, copy.direction);
     *out = copy.answers[where][h == 1 ? 0 : h == 2 ? 1 : 2];

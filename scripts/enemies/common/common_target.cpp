@@ -98,7 +98,7 @@ void Clear(const NavCopy& copy, AI_Instance* self)
 
 // What the fight manager hears: the reported target released when the model wrote another, and the change
 // of target (the old released, the new registered with the actor among its attackers).
-void Report(const NavCopy& copy, AI_Instance* self, ObjRef manager, ObjRef target)
+void TargetReport(const NavCopy& copy, AI_Instance* self, ObjRef manager, ObjRef target)
 {
     const ObjRef me = Get(self, copy.me);
     const ObjRef current = Get(self, copy.target);
@@ -162,7 +162,7 @@ void SetTarget(const NavCopy& copy, ObjRef actor, ObjRef target)
     }
     if (!copy.reportsWithFightSwitch || Get(GameStateOf(cache[1]), kTargetUseFightManager) != 0)
     {
-        Report(copy, self, cache[0], target);
+        TargetReport(copy, self, cache[0], target);
     }
     Set(self, copy.target, target);
     Set(self, copy.targetReported, target);
@@ -183,7 +183,8 @@ void GetTargetDistanceSq(const NavCopy& copy, ObjRef actor, float* out, ObjRef t
     MATH_Vector position{};
     AI_Obj_GetPosition(object, &position);
     const MATH_Vector speed = SpeedOf(target);
-    const MATH_Vector heading = TargetUnitXY(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(position, me) : speed);
+    const MATH_Vector heading =
+        TargetUnitXY(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(position, me) : speed);
     if (COL_Dot(heading, Get(self, copy.targetSight)) <= kWalksToward)
     {
         const MATH_Vector d = COL_Sub(position, me);

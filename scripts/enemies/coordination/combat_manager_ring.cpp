@@ -38,7 +38,6 @@ constexpr float kFreeAfter = 10.0f;
 constexpr float kSpinSpeed = 0.03f;
 constexpr float kSpinPeriod = 5.0f;
 constexpr float kKindsAfter = 5.0f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 void MoveProbe(ObjRef probe, const MATH_Vector& at)
 {
@@ -109,7 +108,7 @@ void TestWithRays(const Slot& slot, OBJ_GameObject* target, ObjRef before)
     const bool wasBlocked = Designates(before, slot.me);
     if (slot.Ray(target, 0, slot.centre, slot.middle))
     {
-        const MATH_Vector wall = COL_Sub(GetAt(slot.self, mav_RayHitPoint, {slot.i, 0, slot.t}), kUp);
+        const MATH_Vector wall = COL_Sub(GetAt(slot.self, mav_RayHitPoint, {slot.i, 0, slot.t}), MATH_ZAxis);
         if (COL_Length(COL_Sub(slot.centre, wall)) < kWallNearest)
         {
             slot.Block();
@@ -194,7 +193,7 @@ void fn_MatrixLayout_Build(ObjRef manager, std::int32_t targetIndex, std::int32_
                         i,
                         targetIndex,
                         Get(self, mo_Me),
-                        COL_Add(at, kUp),
+                        COL_Add(at, MATH_ZAxis),
                         {ringRadius * std::cos(phi), ringRadius * std::sin(phi), 0.0f},
                         GetAt(self, mao_SlotProbe, {i, targetIndex})};
         const ObjRef before = GetAt(self, mao_SlotOccupant, {i, targetIndex});

@@ -37,7 +37,6 @@ constexpr std::int32_t kActionStrikeB = 16;
 constexpr float kMaxBank = 0.785398f;
 constexpr float kStrikeCooldown = 1.5f;
 constexpr float kStrikeRest = 2.5f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 bool FlightIsZero(const MATH_Vector& v)
 {
@@ -106,14 +105,14 @@ MATH_Vector Bank(const Flight& f, const MATH_Vector& axis, const MATH_Vector& fr
     float target = 0.0f;
     if (!level)
     {
-        target = std::clamp(AI_Vec_SignedAngle(&axis, &from, &kUp) * gain, -kMaxBank, kMaxBank);
+        target = std::clamp(AI_Vec_SignedAngle(&axis, &from, &MATH_ZAxis) * gain, -kMaxBank, kMaxBank);
     }
     const float k = std::clamp(rate, 0.0f, 1.0f);
     const float roll = (1.0f - k) * Get(f.self, mf_Roll) + k * target;
     Set(f.self, mf_Roll, roll);
     MATH_Vector turnAxis = axis;
     MATH_Vector up{};
-    AI_Vec_RotateAroundAxis(&kUp, &turnAxis, roll, &up);
+    AI_Vec_RotateAroundAxis(&MATH_ZAxis, &turnAxis, roll, &up);
     return up;
 }
 
@@ -324,7 +323,8 @@ int bhv_Approach()
     MATH_Vector centre{};
     fnv_GetSlotCentre(f.crow, &centre);
     const MATH_Vector target = Get(f.self, mv_TargetPosition);
-    Set(f.self, mv_SteerTarget, FlightIsZero(centre) ? COL_Add(target, MATH_Vector{2.0f, 2.0f, 4.0f}) : centre);
+    Set(f.self, mv_SteerTarget,
+        FlightIsZero(centre) ? COL_Add(target, MATH_Vector{2.0f, 2.0f, 4.0f}) : centre);
     const float distance = Distance(Get(f.self, mv_Position), target);
     if (distance <= 3.0f && AI_Act_IsActionEnded(f.object) != 0)
     {
@@ -419,7 +419,7 @@ int bhv_FlockFlight()
     MATH_Vector heading{};
     AI_Vec_Slerp(&sight, &d, f.t, &heading);
     heading.z = 0.0f;
-    AI_Obj_SetSightAndUp(f.object, heading, kUp);
+    AI_Obj_SetSightAndUp(f.object, heading, MATH_ZAxis);
     AI_Obj_SetSight(f.object, heading);
     AI_Obj_GetSight(f.object, &sight);
     const float speed = (3.0f + 0.5f * static_cast<float>(slot % 3)) * f.t;

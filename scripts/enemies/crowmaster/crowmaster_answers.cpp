@@ -10,6 +10,7 @@
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/crowmaster/crowmaster_standins.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 
@@ -20,10 +21,6 @@ namespace
 constexpr std::uint32_t kCinematicEntry = 0x1A00463A;
 constexpr std::int32_t kNotNow = 0x200;
 constexpr std::int32_t kTargetFilter = 0x480D;
-constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
-constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr auto mf_Attack_Readiness = VarOf<float>(kStatedRows, "mf_Attack_Readiness");
-constexpr auto mfn_Bhv_Approach = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Approach");
 const KeySpec kKeys[] = {{40, Enemies_FightManager::kObjectKey}};
 ObjRef FightManager()
 {

@@ -27,7 +27,7 @@ constexpr float kAlongside = 0.707107f;
 constexpr std::int32_t kPlayerGroup = 0x20000000;
 constexpr std::int32_t kAttackAnnounced = 8;
 constexpr std::int32_t kAnnounceGroup = 0x2000000;
-constexpr std::int32_t kTargetFilter = 0x480D;
+constexpr std::int32_t kChoicesTargetFilter = 0x480D;
 constexpr float kTargetStateTime = 3.0f;
 constexpr std::int32_t kStateEngaging = 5;
 
@@ -202,7 +202,7 @@ void fnb_Fight_EngageCurrent(ObjRef actor, std::int32_t* out)
 void fni_GetTargetFilter(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
-    *out = kTargetFilter;
+    *out = kChoicesTargetFilter;
 }
 
 } // namespace scripts::CrowMaster

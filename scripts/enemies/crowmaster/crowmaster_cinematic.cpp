@@ -7,6 +7,7 @@
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/crowmaster/crowmaster_standins.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
@@ -16,10 +17,8 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::uint32_t kCinematicEntry = 0x1A00463A;
-constexpr auto mi_Cinematic_State = VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_State");
-constexpr auto mi_Cinematic_EndAction = VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_EndAction");
-const KeySpec kKeys[] = {{39, kCinematicEntry}};
+constexpr std::uint32_t kCinematicCinematicEntry = 0x1A00463A;
+const KeySpec kCinematicKeys[] = {{39, kCinematicCinematicEntry}};
 constexpr common::CinematicCopy kCinematic = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_CinematicLink"),
                                               VarOf<std::int32_t>(kStatedRows, "mb_Cinematic_Linked"),
                                               VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Action"),
@@ -28,7 +27,7 @@ constexpr common::CinematicCopy kCinematic = {kModelKey, VarOf<ObjRef>(kStatedRo
 
 void fn_Cinematic_End(ObjRef actor)
 {
-    static KeyCache<1> cache(kKeys);
+    static KeyCache<1> cache(kCinematicKeys);
     cache.Refresh();
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();

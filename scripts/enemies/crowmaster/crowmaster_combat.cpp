@@ -32,7 +32,7 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::int32_t kStance = 14;
+constexpr std::int32_t kCombatStance = 14;
 constexpr std::int32_t kStunEnd = 15;
 constexpr std::int32_t kDashEnd = 21;
 constexpr std::int32_t kDash = 89;
@@ -41,7 +41,6 @@ constexpr std::int32_t kReappear = 55;
 constexpr std::int32_t kFightModeBits = 0x200000;
 constexpr std::int32_t kStateQuestion = 0x10000000;
 constexpr std::int32_t kFlockCall = 206;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 // What one frame of the fight reads once: the actor, its block, its action and how far its animation ran.
 struct Fight
@@ -84,7 +83,7 @@ struct Fight
     }
     void Stance(std::int32_t state) const
     {
-        Play(kStance);
+        Play(kCombatStance);
         To(state);
     }
 };
@@ -135,7 +134,7 @@ void NextMove(Fight& f, std::int32_t current)
         return;
     }
     f.Play(move);
-    if (move != kStance)
+    if (move != kCombatStance)
     {
         f.To(83);
     }
@@ -148,7 +147,7 @@ bool Decide(Fight& f)
     {
         if (f.ended)
         {
-            f.Play(kStance);
+            f.Play(kCombatStance);
             f.Read();
             ChooseCombo(f);
         }
@@ -239,7 +238,7 @@ std::int32_t ComboNext(std::int32_t combo, std::int32_t a)
 void EndCombo(Fight& f)
 {
     Set(f.self, mf_Attack_Delay, 2.0f);
-    f.Play(kStance);
+    f.Play(kCombatStance);
     fn_Fight_AttackDone(f.me, 1);
     f.To(51);
 }
@@ -300,7 +299,7 @@ void Combo(Fight& f)
             Diag_Hook("CrowMaster::bhv_Combat: the dash ends on its target");
             d = Get(f.self, mv_Nav_Sight);
         }
-        AI_Obj_SetUpAndSight(f.object, d, kUp);
+        AI_Obj_SetUpAndSight(f.object, d, MATH_ZAxis);
         const MATH_Vector still{};
         AI_Dyn_SetSpeed(f.object, &still);
         return;
@@ -354,7 +353,7 @@ void Moving(Fight& f)
         }
     }
     const std::int32_t move = MoveWanted(f, f.a);
-    if (move == -1 || move == kStance)
+    if (move == -1 || move == kCombatStance)
     {
         f.Stance(51);
         return;
@@ -432,7 +431,7 @@ void Vanish(Fight& f)
         AI_Obj_GetSight(point, &sight);
         AI_Obj_SetPosition(f.object, at);
         AI_Col_SetZoneMatrixPosition(f.object, at);
-        AI_Obj_SetUpAndSight(f.object, sight, kUp);
+        AI_Obj_SetUpAndSight(f.object, sight, MATH_ZAxis);
         fn_Navigation_UpdateState(f.me);
     }
     else
@@ -521,7 +520,7 @@ bool SecondGroup(Fight& f)
     case 86:
         if (f.ended)
         {
-            f.Play(kStance);
+            f.Play(kCombatStance);
             f.To(17);
             fn_Path_Clear(f.me);
             fn_SwitchBehaviour(f.me, FunctionIn(f.self, mfn_Bhv_Navigation));
@@ -563,9 +562,9 @@ bool FirstGroup(Fight& f)
         return Decide(f);
     case 52:
         FacePlayer(f.me, f.self);
-        if (f.a != kStance)
+        if (f.a != kCombatStance)
         {
-            f.Play(kStance);
+            f.Play(kCombatStance);
         }
         return true;
     case 57:
@@ -573,7 +572,7 @@ bool FirstGroup(Fight& f)
         {
             if (f.ended || !f.TargetSaysYes())
             {
-                f.Play(kStance);
+                f.Play(kCombatStance);
                 Set(f.self, mf_Attack_Delay, 2.0f);
                 Set(f.self, mf_Wait_Timer, AI_Rand_Float(4.0f, 9.0f));
                 f.To(51);
@@ -683,7 +682,7 @@ int bhv_Combat()
         {
             Diag_Hook("Enemies::CrowMaster enters combat from its spawner");
         }
-        f.Play(kStance);
+        f.Play(kCombatStance);
     }
     const bool withTarget = ObjectOf(f.Target()) != nullptr;
     if (withTarget)

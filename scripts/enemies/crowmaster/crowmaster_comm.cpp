@@ -5,6 +5,7 @@
 #include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::CrowMaster
@@ -16,17 +17,9 @@ using common::CommAnswer;
 using common::CommAsked;
 using common::Within;
 
-constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
-constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr auto mo_Player = VarOf<ObjRef>(kStatedRows, "mo_Player");
-constexpr auto mo_LastTarget = VarOf<ObjRef>(kStatedRows, "mo_LastTarget");
-constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
-constexpr auto mi_Hurt_Type = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Type");
-constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
-constexpr auto mi_ActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
-constexpr auto mi_Body_Particles = VarOf<std::int32_t>(kStatedRows, "mi_Body_Particles");
-constexpr auto mfn_Bhv_Approach = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Approach");
-constexpr auto mfn_Bhv_Navigation = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Navigation");
+constexpr auto kCommTarget = VarOf<ObjRef>(kStatedRows, "mo_Target");
+constexpr auto kCommState = VarOf<std::int32_t>(kStatedRows, "mi_State");
+constexpr auto kCommBhvApproach = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Approach");
 
 CommAnswer YesIf(bool yes)
 {
@@ -37,7 +30,7 @@ CommAnswer Mode(const CommAsked& a)
     switch (a.question)
     {
     case 1:
-        return YesIf(!common::RunsBehaviour(a.self, mfn_Bhv_Approach));
+        return YesIf(!common::RunsBehaviour(a.self, kCommBhvApproach));
     case 2:
         return YesIf(common::RunsBehaviour(a.self, mfn_Bhv_Navigation));
     default:
@@ -82,11 +75,11 @@ bool ParticlesOff(const CommAsked& a)
 }
 bool StateAllows(const CommAsked& a)
 {
-    return !Within(Get(a.self, mi_State), 84, 86);
+    return !Within(Get(a.self, kCommState), 84, 86);
 }
 bool TargetAndState(const CommAsked& a)
 {
-    return ObjectOf(Get(a.self, mo_Target)) && StateAllows(a);
+    return ObjectOf(Get(a.self, kCommTarget)) && StateAllows(a);
 }
 bool NotAction21(const CommAsked& a)
 {
@@ -98,7 +91,7 @@ bool Action14(const CommAsked& a)
 }
 bool Engaged(const CommAsked& a)
 {
-    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mo_LastTarget) != kNoObject ||
+    return Get(a.self, kCommTarget) != kNoObject || Get(a.self, mo_LastTarget) != kNoObject ||
            Get(a.self, mo_Player) != kNoObject;
 }
 

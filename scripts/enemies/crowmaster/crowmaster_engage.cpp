@@ -24,11 +24,11 @@ namespace scripts::CrowMaster
 namespace
 {
 constexpr std::int32_t kEngaging = 5;
-constexpr std::int32_t kNotNow = 512;
+constexpr std::int32_t kEngageNotNow = 512;
 constexpr float kTimerTime = 0.25f;
 constexpr float kFacing = 0.436332f;
 
-bool TimerRuns(std::int32_t index)
+bool EngageTimerRuns(std::int32_t index)
 {
     std::int32_t running = 0;
     Enemies_FightManager::fni_Timer_IsRunning(Keys()[kFightManager], &running, index);
@@ -38,7 +38,7 @@ bool TimerRuns(std::int32_t index)
 bool Flagged(ObjRef actor)
 {
     std::int32_t flagged = 0;
-    Enemies_FightManager::fni_Actor_TestFlags(Keys()[kFightManager], &flagged, actor, kNotNow);
+    Enemies_FightManager::fni_Actor_TestFlags(Keys()[kFightManager], &flagged, actor, kEngageNotNow);
     return flagged != 0;
 }
 
@@ -144,7 +144,7 @@ void fnv_CryForHelp_GetPosition(ObjRef actor, MATH_Vector* out)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     *out = {};
-    if (!self || TimerRuns(1) || Get(self, mi_State) != 1 ||
+    if (!self || EngageTimerRuns(1) || Get(self, mi_State) != 1 ||
         !AI_Flow_IsTrackFunction(2, FunctionIn(self, mfn_Bhv_Approach)))
     {
         return;
@@ -216,7 +216,7 @@ void fnb_CryForHelp_CanJoin(ObjRef actor, std::int32_t* out, ObjRef other, std::
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     *out = 0;
-    if (!self || TimerRuns(2) || !(Get(self, mf_Attack_Readiness) > 0.5f))
+    if (!self || EngageTimerRuns(2) || !(Get(self, mf_Attack_Readiness) > 0.5f))
     {
         return;
     }

@@ -9,12 +9,12 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
+constexpr auto kHeldNowMe = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
 constexpr common::HeldCopy kHeld = {kModelKey,
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_Held"),
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_Hand"),
                                     VarOf<ObjRef>(kStatedRows, "mo_Weapon_SecondHolder"),
-                                    mo_Now_Me,
+                                    kHeldNowMe,
                                     fn_HeldWeapon_Release,
                                     true,
                                     false};
@@ -23,7 +23,7 @@ constexpr common::AttachmentCopy kAttachments = {kModelKey,
                                                  RunOf<std::int32_t>(kStatedRows, "mai_Attachment_InUse"),
                                                  RunOf<ObjRef>(kStatedRows, "mao_Attachment_Weapon"),
                                                  {},
-                                                 mo_Now_Me,
+                                                 kHeldNowMe,
                                                  common::kNone<std::int32_t>,
                                                  true};
 constexpr common::RemainsCopy kRemains = {kModelKey,

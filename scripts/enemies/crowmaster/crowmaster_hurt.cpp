@@ -11,7 +11,7 @@ template <class T> consteval Var<T> V(const char* name)
 {
     return VarOf<T>(kStatedRows, name);
 }
-constexpr common::HurtSideCopy kSide = {
+constexpr common::HurtSideCopy kHurtSide = {
     .model = kModelKey,
     .position = V<MATH_Vector>("mv_Nav_Position"),
     .targetPosition = V<MATH_Vector>("mv_Target_Position"),
@@ -38,7 +38,7 @@ constexpr common::HurtClearCopy kClear = {
 
 void fni_GetHurtSide(ObjRef actor, std::int32_t* out)
 {
-    common::GetHurtSide(kSide, actor, out);
+    common::GetHurtSide(kHurtSide, actor, out);
 }
 
 void fn_Hurt_Clear(ObjRef actor)

@@ -44,8 +44,8 @@ constexpr std::int32_t kReplyNone = 0;
 constexpr std::int32_t kReplyTaken = 1;
 constexpr std::int32_t kReplyParried = 5;
 constexpr std::int32_t kReplyTakenThrow = 7;
-constexpr std::int32_t kHurtTypeSlowMotion = 2;
-constexpr std::int32_t kHurtTypeThrow = 6;
+constexpr std::int32_t kInboxHurtTypeSlowMotion = 2;
+constexpr std::int32_t kInboxHurtTypeThrow = 6;
 constexpr float kHurtSpacing = 0.2f;
 constexpr std::int32_t kNoCryFlag = 0x200;
 constexpr std::int32_t kSlotHidden = 3;
@@ -153,7 +153,7 @@ void CinematicMessage(ObjRef me, AI_Instance* self, const AI_Message& message)
     }
 }
 
-void GoOffline(ObjRef me, AI_Instance* self)
+void InboxGoOffline(ObjRef me, AI_Instance* self)
 {
     Diag_Hook("CrowMaster: offline");
     if (Get(self, mi_ActorMode) != kModeOffline)
@@ -188,7 +188,7 @@ void GoOnlineAgain(ObjRef me, AI_Instance* self)
 // main actor be cried for and keeps the combat manager's counter of the target.
 void NotEvaluated(ObjRef me, AI_Instance* self, ObjRef sender)
 {
-    if (Get(self, mi_Hurt_Type) == kHurtTypeSlowMotion)
+    if (Get(self, mi_Hurt_Type) == kInboxHurtTypeSlowMotion)
     {
         fn_SlowMotion_PresetEnter(me);
         return;
@@ -257,7 +257,7 @@ void fn_Msg_Hurt(ObjRef actor, std::int32_t* reply, const AI_Message* message)
     }
     fn_Hurt_React(actor);
     fn_Fight_AttackDone(actor, 1);
-    *reply = Get(self, mi_Hurt_Type) == kHurtTypeThrow ? kReplyTakenThrow : kReplyTaken;
+    *reply = Get(self, mi_Hurt_Type) == kInboxHurtTypeThrow ? kReplyTakenThrow : kReplyTaken;
     fn_Hurt_Clear(actor);
 }
 
@@ -321,7 +321,7 @@ int bhv_Messages()
                            const std::int32_t mode = Get(self, mi_ActorMode);
                            if ((mode == kModeSetUp || mode == kModeOnline) && Get(self, mi_HP) > 0)
                            {
-                               GoOffline(me, self);
+                               InboxGoOffline(me, self);
                            }
                            break;
                        }

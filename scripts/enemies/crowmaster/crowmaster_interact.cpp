@@ -26,8 +26,7 @@ namespace
 constexpr std::int32_t kInteractionMask = 0xFFFFF;
 constexpr std::int32_t kStateCombatIdle = 51;
 constexpr std::int32_t kStateHolding = 54;
-constexpr std::int32_t kStateRecoil = 65;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kInteractStateRecoil = 65;
 
 // The horizontal unit vector from the CrowMaster to its target.
 MATH_Vector ToTarget(ObjRef me, AI_Instance* self)
@@ -42,7 +41,7 @@ MATH_Vector ToTarget(ObjRef me, AI_Instance* self)
 void Face(OBJ_GameObject* object, const MATH_Vector& dir, bool away)
 {
     const MATH_Vector sight = away ? MATH_Vector{-dir.x, -dir.y, -dir.z} : dir;
-    AI_Obj_SetUpAndSight(object, sight, kUp);
+    AI_Obj_SetUpAndSight(object, sight, MATH_ZAxis);
 }
 
 // Interactions 14 to 44 from an actor the CrowMaster fights.
@@ -104,7 +103,7 @@ std::int32_t PushedBack(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     const bool facing = dir.x * sight.x + dir.y * sight.y >= 0.0f;
     Face(object, dir, !facing);
     fn_SetAction(me, facing ? 66 : 67, -1, 1, 1);
-    Set(self, mi_State, kStateRecoil);
+    Set(self, mi_State, kInteractStateRecoil);
     CombatOnTrack2(self);
     fn_WeaponSlot_Disable(me, -1);
     return 1;

@@ -12,20 +12,20 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
+constexpr auto kLinksNowMe = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
 constexpr auto mi_DialogId = VarOf<std::int32_t>(kStatedRows, "mi_DialogId");
 constexpr common::SpawnerLinkCopy kSpawner = {
-    .model = kModelKey, .spawner = VarOf<ObjRef>(kStatedRows, "mo_Spawner"), .child = mo_Now_Me};
+    .model = kModelKey, .spawner = VarOf<ObjRef>(kStatedRows, "mo_Spawner"), .child = kLinksNowMe};
 constexpr common::DeathCopy kDeath = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Dying"),
                                       fn_Dialog_RandomPlay, fn_Death_VisualStep};
 constexpr common::DialogCopy kDialog = {.model = kModelKey,
                                         .lastLine = mi_DialogId,
                                         .category = 5,
                                         .keepsEveryResult = true,
-                                        .speaker = mo_Now_Me,
+                                        .speaker = kLinksNowMe,
                                         .fightMode = VarOf<std::int32_t>(kStatedRows, "mi_Info_FightMode"),
                                         .speakingMode = 32};
-constexpr common::SpeechCopy kSpeech = {kModelKey, mi_DialogId, mo_Now_Me};
+constexpr common::SpeechCopy kSpeech = {kModelKey, mi_DialogId, kLinksNowMe};
 } // namespace
 
 void fn_Setup_Weapon(ObjRef actor, ObjRef weapon)

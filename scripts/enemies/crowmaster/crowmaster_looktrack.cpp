@@ -21,7 +21,6 @@ namespace scripts::CrowMaster
 namespace
 {
 constexpr std::int32_t kSmokeStopped = 0x10000;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 bool GuardBlockedByAction(std::int32_t action)
 {
@@ -55,7 +54,7 @@ void FollowBody(AI_Instance* self, OBJ_GameObject* object)
             AI_Obj_GetPosition(source, &at);
             AI_Obj_GetSight(source, &sight);
             AI_Obj_SetPosition(anchored, at);
-            AI_Obj_SetSightAndUp(anchored, sight, kUp);
+            AI_Obj_SetSightAndUp(anchored, sight, MATH_ZAxis);
         }
     }
     OBJ_GameObject* smoke = ObjectOf(Get(self, mo_FX_RobeSmoke));

@@ -38,13 +38,13 @@ namespace
 constexpr std::int32_t kAllBits = -1;
 constexpr std::int32_t kTeleportKind = 17;
 constexpr std::int32_t kWakeFlock = 110;
-constexpr std::int32_t kStateRemoval = 176;
-constexpr float kRemoveWait = 10.6f;
+constexpr std::int32_t kModesStateRemoval = 176;
+constexpr float kModesRemoveWait = 10.6f;
 constexpr std::int32_t kSlotCreated = 2;
 constexpr std::int32_t kWeaponChannel = 10;
 constexpr std::int64_t kSingleFightCloth = 4;
 constexpr float kFarAway = 1.0e16f;
-constexpr MATH_Vector kZoneCentre{0.0f, 0.0f, 1.35f};
+constexpr MATH_Vector kModesZoneCentre{0.0f, 0.0f, 1.35f};
 // A teleport point's level: the first int of its block, whatever its model.
 constexpr Var<std::int32_t> kPointLevel{0};
 
@@ -203,7 +203,7 @@ void fn_Setup_Online(ObjRef actor)
     AI_Dyn_SetGravity(me, &fall);
     AI_Col_ChangeZoneMaskA(me, 5, 2);
     AI_Col_ChangeGeometryFlags(me, kAllBits, 0);
-    AI_Col_SetZoneCenter(me, 1, kZoneCentre);
+    AI_Col_SetZoneCenter(me, 1, kModesZoneCentre);
     fn_CombatManager_Toggle(actor, 1);
     CopyNamed(me, self, mo_Clothing_Skirt, mo_Clothing_Skirt_Template,
               "Enemies::CrowMaster : Cloting (skirt) template not set",
@@ -269,11 +269,11 @@ void fn_Setup_Offline(ObjRef actor)
     AI_Col_ChangeGeometryFlags(me, 0, kAllBits);
     AI_Dyn_SetFlags(me, 0x20000000, 0);
     AI_Mdf_SetDisabled(me, 6, -1, 1);
-    if (Get(self, mi_State) != kStateRemoval)
+    if (Get(self, mi_State) != kModesStateRemoval)
     {
         Diag_Hook("CrowMaster:: Setup Offline: State Set");
-        Set(self, mi_State, kStateRemoval);
-        Set(self, mf_Remove_Timer, kRemoveWait);
+        Set(self, mi_State, kModesStateRemoval);
+        Set(self, mf_Remove_Timer, kModesRemoveWait);
     }
     for (int track : {0, 1, 3, 4})
     {

@@ -30,16 +30,15 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::int32_t kStateFalling = 175;
-constexpr std::int32_t kStateRemoval = 176;
-constexpr float kFallStarted = 0.00001f;
+constexpr std::int32_t kModewatchStateFalling = 175;
+constexpr std::int32_t kModewatchStateRemoval = 176;
+constexpr float kModewatchFallStarted = 0.00001f;
 constexpr float kStillAfter = 5.0f;
 constexpr float kTimerOAfterFall = 10.0f;
 constexpr std::int32_t kBodyShapes = 46;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr MATH_Vector kFightGravity{0.0f, 0.0f, -50.0f};
 
-void SetUpdate(ObjRef object, std::int32_t disabled)
+void ModewatchSetUpdate(ObjRef object, std::int32_t disabled)
 {
     if (OBJ_GameObject* o = ObjectOf(object))
     {
@@ -66,20 +65,20 @@ void Online(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
             AI_Obj_GetPosition(channel, &at);
             AI_Obj_GetSight(channel, &sight);
             AI_Obj_SetPosition(anchored, at);
-            AI_Obj_SetSightAndUp(anchored, sight, kUp);
+            AI_Obj_SetSightAndUp(anchored, sight, MATH_ZAxis);
         }
     }
     const ObjRef weapon = GetAt(self, mao_Attachment, 0);
     if (Get(self, mb_Teleporting) != 0)
     {
         fn_Shape_Mdf46_Toggle(me, Get(self, mo_Channel30), 0, 0);
-        SetUpdate(weapon, 1);
+        ModewatchSetUpdate(weapon, 1);
         fn_Cloth_Toggle(me, 1);
     }
     else
     {
         fn_Shape_Mdf46_Toggle(me, Get(self, mo_Channel30), 1, 1);
-        SetUpdate(weapon, 0);
+        ModewatchSetUpdate(weapon, 0);
     }
 }
 
@@ -95,7 +94,7 @@ void FallStill(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
                 fn_Body_SetParticles(me, Get(self, v), 1, 0);
             }
         }
-        Set(self, mf_FallTime, kFallStarted);
+        Set(self, mf_FallTime, kModewatchFallStarted);
     }
     if (Get(self, mf_FallTime) == 0.0f || AI_Act_IsActionEnded(object) == 0)
     {
@@ -110,7 +109,7 @@ void FallStill(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
         AI_Dyn_SetSpeed(object, &still);
         AI_Dyn_SetGravity(object, &still);
         AI_Col_ChangeGeometryFlags(object, 0, 255);
-        Set(self, mi_State, kStateRemoval);
+        Set(self, mi_State, kModewatchStateRemoval);
     }
 }
 
@@ -124,7 +123,7 @@ void RewindFinished(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     fn_SlowMotion_ResetTimeFactor(me);
     const std::int32_t state = Get(self, mi_State);
     const MATH_Vector still{};
-    if (state == kStateFalling || state == kStateRemoval)
+    if (state == kModewatchStateFalling || state == kModewatchStateRemoval)
     {
         AI_Dyn_SetGravity(object, &still);
         AI_Col_ChangeGeometryFlags(object, 0, 255);
@@ -194,7 +193,7 @@ int bhv_ModeWatch()
     {
         Enemies::fn_Vis_SetElementsEnabled(me, Get(self, mo_Bone_Pelvis), 1);
     }
-    if (Get(self, mi_State) == kStateFalling)
+    if (Get(self, mi_State) == kModewatchStateFalling)
     {
         FallStill(me, self, object);
     }

@@ -37,7 +37,7 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::int32_t kNoAction = -1;
+constexpr std::int32_t kMovesNoAction = -1;
 constexpr std::int32_t kOccupied = 32;
 constexpr std::int32_t kNotEnterable = 0x20;
 constexpr std::int32_t kDashAction = 89;
@@ -48,15 +48,14 @@ constexpr float kDashStep = 1.6f;
 constexpr float kDashLanding = 2.2f;
 constexpr float kCheckRadius = 0.8f;
 constexpr std::int32_t kCollected = static_cast<std::int32_t>(kCollectedCells);
-constexpr std::int32_t kStateQuestion = 0x10000000;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kMovesStateQuestion = 0x10000000;
 
 enum Move : std::int32_t
 {
     kStand = 14,
     kForward = 48,
-    kRight = 50,
-    kLeft = 51,
+    kMovesRight = 50,
+    kMovesLeft = 51,
     kStep = 95,
 };
 
@@ -87,7 +86,7 @@ bool IsDash(std::int32_t combo)
     return combo == 4 || combo == 8 || combo == 14;
 }
 
-MATH_Vector Flat(MATH_Vector v)
+MATH_Vector MovesFlat(MATH_Vector v)
 {
     v.z = 0.0f;
     return v;
@@ -115,13 +114,13 @@ bool IsZeroXY(const MATH_Vector& v)
 // The CrowMaster faces the point over X and Y and stands still; a point straight above keeps its sight.
 void FaceFlat(AI_Instance* self, OBJ_GameObject* object, const MATH_Vector& point, const char* report)
 {
-    MATH_Vector d = Flat(COL_Sub(point, Get(self, mv_Nav_Position)));
+    MATH_Vector d = MovesFlat(COL_Sub(point, Get(self, mv_Nav_Position)));
     if (IsZeroXY(d))
     {
         Diag_Hook(report);
         d = Get(self, mv_Nav_Sight);
     }
-    AI_Obj_SetUpAndSight(object, d, kUp);
+    AI_Obj_SetUpAndSight(object, d, MATH_ZAxis);
     const MATH_Vector still{};
     AI_Dyn_SetSpeed(object, &still);
 }
@@ -164,7 +163,7 @@ bool OtherActorAround(ObjRef me, AI_Instance* self, const MATH_Vector& point, co
 bool Asks(ObjRef me, ObjRef target)
 {
     std::int32_t yes = 0;
-    fnb_ActorComm_Ask(me, &yes, target, kStateQuestion, 1, 0);
+    fnb_ActorComm_Ask(me, &yes, target, kMovesStateQuestion, 1, 0);
     return yes != 0;
 }
 
@@ -253,17 +252,17 @@ std::int32_t LastResort(AI_Instance* self, const Allowed& ok, ObjRef me, ObjRef 
     const std::int32_t result = Get(self, mi_Layout_Result);
     if (result < -0.75f && ok.left)
     {
-        return kLeft;
+        return kMovesLeft;
     }
     if (result > 0.75f && ok.right)
     {
-        return kRight;
+        return kMovesRight;
     }
     if (!ok.forward)
     {
-        return kNoAction;
+        return kMovesNoAction;
     }
-    return InBand(me, target, 21, 80) ? kStep : kNoAction;
+    return InBand(me, target, 21, 80) ? kStep : kMovesNoAction;
 }
 } // namespace
 
@@ -272,8 +271,8 @@ void fni_SelectCombo(ObjRef actor, std::int32_t* out, std::int32_t category, flo
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     OBJ_GameObject* object = frame.object();
-    *out = kNoAction;
-    Set(self, mi_Combo, kNoAction);
+    *out = kMovesNoAction;
+    Set(self, mi_Combo, kMovesNoAction);
     const ObjRef target = Get(self, mo_Target);
     if (!self || !ObjectOf(target))
     {
@@ -287,7 +286,7 @@ void fni_SelectCombo(ObjRef actor, std::int32_t* out, std::int32_t category, flo
     }
     if (category != 1 && category != 2)
     {
-        *out = distance < kComboReach ? 20 : kNoAction;
+        *out = distance < kComboReach ? 20 : kMovesNoAction;
         return;
     }
     if (distance >= kComboReach)
@@ -301,7 +300,7 @@ void fni_SelectCombo(ObjRef actor, std::int32_t* out, std::int32_t category, flo
     {
         Diag_Hook("mi_Info_Life_Level has an invalid value");
     }
-    std::int32_t combo = kNoAction;
+    std::int32_t combo = kMovesNoAction;
     switch (level)
     {
     case 1:
@@ -327,7 +326,7 @@ void fni_SelectCombo(ObjRef actor, std::int32_t* out, std::int32_t category, flo
     MATH_Vector point = COL_Add(targetAt, Scaled(COL_Sub(here, targetAt), kDashLanding));
     point.z = 0.2f;
     Set(self, mv_Combo_Point, point);
-    Set(self, mv_Dash_Vector, Flat(COL_Sub(point, here)));
+    Set(self, mv_Dash_Vector, MovesFlat(COL_Sub(point, here)));
     Set(self, mf_Dash_Speed, 1.0f);
     Set(self, mv_Dash_Origin, here);
 }
@@ -370,7 +369,7 @@ void fni_ValidateCombo_D(ObjRef actor, std::int32_t* out, float distance, std::i
             return;
         }
     }
-    if (OtherActorAround(actor, self, targetAt, COL_Cross(kUp, d), half, targetCell, ownCell))
+    if (OtherActorAround(actor, self, targetAt, COL_Cross(MATH_ZAxis, d), half, targetCell, ownCell))
     {
         *out = 0;
         return;
@@ -481,7 +480,7 @@ void fni_SelectMove(ObjRef actor, std::int32_t* out, std::int32_t action)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     OBJ_GameObject* object = frame.object();
-    *out = kNoAction;
+    *out = kMovesNoAction;
     const ObjRef target = Get(self, mo_Target);
     OBJ_GameObject* targetObject = ObjectOf(target);
     if (!self || !targetObject)
@@ -525,7 +524,7 @@ void fni_SelectMove(ObjRef actor, std::int32_t* out, std::int32_t action)
     }
     if (!ok.left && ok.right && !ok.forward)
     {
-        *out = kRight;
+        *out = kMovesRight;
         return;
     }
     if (!ok.left && !ok.right && ok.forward)
@@ -535,7 +534,7 @@ void fni_SelectMove(ObjRef actor, std::int32_t* out, std::int32_t action)
     }
     if (ok.left && !ok.right && !ok.forward)
     {
-        *out = kLeft;
+        *out = kMovesLeft;
         return;
     }
     const MATH_Vector here = Get(self, mv_Nav_Position);
@@ -545,11 +544,15 @@ void fni_SelectMove(ObjRef actor, std::int32_t* out, std::int32_t action)
         fni_ClassifyDirection(actor, &c, Get(self, mv_Nav_Sight), COL_Sub(Get(self, point), here), 1);
         return c;
     };
-    const auto fromAlert = [&](std::int32_t move) { return move == kForward ? (ok.forward ? kStep : kNoAction) : move; };
+    const auto fromAlert = [&](std::int32_t move)
+    { return move == kForward ? (ok.forward ? kStep : kMovesNoAction) : move; };
     if (Get(self, mi_AlertA_State) == 1)
     {
         const std::int32_t c = classify(mv_AlertA_Point);
-        const std::int32_t move = c == 1 && ok.forward ? kForward : c == 3 && ok.right ? kRight : c == 4 && ok.left ? kLeft : 0;
+        const std::int32_t move = c == 1 && ok.forward ? kForward
+                                  : c == 3 && ok.right ? kMovesRight
+                                  : c == 4 && ok.left  ? kMovesLeft
+                                                       : 0;
         if (move == 0)
         {
             Set(self, mi_AlertA_State, 0);
@@ -574,15 +577,15 @@ void fni_SelectMove(ObjRef actor, std::int32_t* out, std::int32_t action)
         std::int32_t move = 0;
         if (c == 1 || c == 2)
         {
-            move = pick(ok.right, kRight, ok.left, kLeft);
+            move = pick(ok.right, kMovesRight, ok.left, kMovesLeft);
         }
         else if (c == 3)
         {
-            move = pick(ok.left, kLeft, ok.forward, kForward);
+            move = pick(ok.left, kMovesLeft, ok.forward, kForward);
         }
         else if (c == 4)
         {
-            move = pick(ok.right, kRight, ok.forward, kForward);
+            move = pick(ok.right, kMovesRight, ok.forward, kForward);
         }
         if (move == 0)
         {
@@ -635,7 +638,7 @@ void fni_SelectMove(ObjRef actor, std::int32_t* out, std::int32_t action)
             way = Way::Forward;
         }
     }
-    else if (action == kLeft || action == kRight)
+    else if (action == kMovesLeft || action == kMovesRight)
     {
         if (r <= 0.5f)
         {
@@ -646,7 +649,7 @@ void fni_SelectMove(ObjRef actor, std::int32_t* out, std::int32_t action)
             const MATH_Vector targetAt = PositionOf(target);
             const float uv = COL_Dot(Normalized(COL_Sub(Get(self, mv_LayoutSlotCentre), targetAt)),
                                      Normalized(COL_Sub(here, targetAt)));
-            const bool right = (action == kLeft ? uv >= 0.0f : uv < 0.0f) && z >= 0.0f;
+            const bool right = (action == kMovesLeft ? uv >= 0.0f : uv < 0.0f) && z >= 0.0f;
             way = right ? Way::Right : Way::Left;
         }
     }
@@ -657,10 +660,10 @@ void fni_SelectMove(ObjRef actor, std::int32_t* out, std::int32_t action)
     switch (way)
     {
     case Way::Left:
-        *out = ok.left ? kLeft : ok.forward ? kStep : LastResort(self, ok, actor, target, d2);
+        *out = ok.left ? kMovesLeft : ok.forward ? kStep : LastResort(self, ok, actor, target, d2);
         return;
     case Way::Right:
-        *out = ok.right ? kRight : ok.forward ? kStep : LastResort(self, ok, actor, target, d2);
+        *out = ok.right ? kMovesRight : ok.forward ? kStep : LastResort(self, ok, actor, target, d2);
         return;
     case Way::Forward:
         *out = ok.forward ? kStep : LastResort(self, ok, actor, target, d2);

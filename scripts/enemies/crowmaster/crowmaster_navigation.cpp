@@ -14,6 +14,7 @@
 #include "scripts/enemies/common/common_navigation.h"
 #include "scripts/enemies/crowmaster/crowmaster_answers.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
@@ -24,7 +25,7 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-consteval common::NavCopy MakeCopy()
+consteval common::NavCopy NavigationMakeCopy()
 {
     common::NavCopy c = common::NavCopyOf(kModelKey, kStatedRows);
     c.cell = VarOf<std::int32_t>(kStatedRows, "mi_GridCell");
@@ -36,17 +37,10 @@ consteval common::NavCopy MakeCopy()
     c.reportsNoHeading = true;
     return c;
 }
-constexpr common::NavCopy kNav = MakeCopy();
-constexpr auto mb_Sight_TurnActive = VarOf<std::int32_t>(kStatedRows, "mb_Sight_TurnActive");
-constexpr auto mf_Sight_TurnHold = VarOf<float>(kStatedRows, "mf_Sight_TurnHold");
-constexpr auto mf_Sight_TurnRate = VarOf<float>(kStatedRows, "mf_Sight_TurnRate");
-constexpr auto maf_Sight_TurnRateMax = ArrayOf<float>(kStatedRows, "maf_Sight_TurnRateMax");
-constexpr auto maf_Sight_TurnAccel = ArrayOf<float>(kStatedRows, "maf_Sight_TurnAccel");
-constexpr auto mv_Nav_Sight = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Sight");
+constexpr common::NavCopy kNav = NavigationMakeCopy();
 constexpr auto mv_Nav_WantedDir = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_WantedDir");
-constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-const KeySpec kKeys[] = {{40, Global::kObjectKey}};
+constexpr auto kNavigationTarget = VarOf<ObjRef>(kStatedRows, "mo_Target");
+const KeySpec kNavigationKeys[] = {{40, Global::kObjectKey}};
 
 // The turn mode of the action, the model's own action tests in order.
 std::int32_t TurnMode(ObjRef actor, std::int32_t action)
@@ -74,7 +68,7 @@ std::int32_t TurnMode(ObjRef actor, std::int32_t action)
 
 void fn_Sight_Update(ObjRef actor)
 {
-    static KeyCache<1> cache(kKeys);
+    static KeyCache<1> cache(kNavigationKeys);
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
     OBJ_GameObject* object = frame.object();
@@ -116,7 +110,7 @@ void fn_Sight_Update(ObjRef actor)
                 Diag_Hook("AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a "
                           "bad sight");
             }
-            AI_Obj_SetSightAndUp(object, d, kUp);
+            AI_Obj_SetSightAndUp(object, d, MATH_ZAxis);
             MATH_Vector world{};
             AI_Obj_DirToWorld(object, &local, &world);
             AI_Dyn_SetSpeed(object, &world);
@@ -126,7 +120,7 @@ void fn_Sight_Update(ObjRef actor)
         Set(self, mv_Nav_Sight, now);
     }
     fn_Navigation_UpdateState(actor);
-    const ObjRef target = Get(self, mo_Target);
+    const ObjRef target = Get(self, kNavigationTarget);
     if (target != kNoObject)
     {
         fn_SetTarget(actor, target);

@@ -24,8 +24,8 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::int32_t kOccupied = 32;
-constexpr std::int32_t kNotEnterable = 0x20;
+constexpr std::int32_t kPathOccupied = 32;
+constexpr std::int32_t kPathNotEnterable = 0x20;
 constexpr std::int32_t kNothingPending = 1;
 constexpr std::int32_t kBlocked = 2;
 constexpr std::int32_t kGoalMoved = 3;
@@ -36,7 +36,7 @@ constexpr float kSearchWait = 2.0f;
 constexpr float kRetryDelay = 1.5f;
 constexpr float kGoalMovedSq = 3.0f;
 constexpr std::int32_t kPoints = static_cast<std::int32_t>(kPathPoints);
-constexpr std::int32_t kCollected = static_cast<std::int32_t>(kCollectedCells);
+constexpr std::int32_t kPathCollected = static_cast<std::int32_t>(kCollectedCells);
 // One clean-up, its loop stopping before the point before the last, nothing written after the last.
 constexpr common::CleanUpRules kCleanUp = {.referenceSkipsRepeat = false, .keepsBeforeLast = false, .zeroesAfter = false};
 
@@ -53,7 +53,7 @@ private:
     ObjRef m_me;
 };
 
-bool IsZero(const MATH_Vector& v)
+bool PathIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -105,7 +105,7 @@ std::int32_t Search(ObjRef me, AI_Instance* self, const MATH_Vector& destination
     // The search's count is cut to the path's room; any negative count is no path.
     n = n < 0 ? -1 : std::min(n, kPoints);
     common::StorePath(self, mav_Path, found, n);
-    return n != -1 && IsZero(GetAt(self, mav_Path, 0)) ? -1 : n;
+    return n != -1 && PathIsZero(GetAt(self, mav_Path, 0)) ? -1 : n;
 }
 
 // The end of every search: a hold is reported and cleared; else a path into an occupied cell is dropped,
@@ -128,7 +128,7 @@ void EndSearch(ObjRef me, AI_Instance* self, OBJ_GameObject* object, const MATH_
     }
     fn_Grid_ReleaseCell(me);
     const MATH_Vector last = GetAt(self, mav_Path, 0);
-    if ((AI_Grid_GetCellAtPoint(&last) & kNotEnterable) != 0)
+    if ((AI_Grid_GetCellAtPoint(&last) & kPathNotEnterable) != 0)
     {
         // The mark stays off until the next frame's update puts it back.
         Diag_Hook("No Path Available to destination. GRID Pathfinding bug");
@@ -154,7 +154,7 @@ void fn_Path_Find(ObjRef actor, const MATH_Vector& destination)
     {
         return;
     }
-    if (IsZero(destination))
+    if (PathIsZero(destination))
     {
         Diag_Hook("Not a Valid Position to check");
     }
@@ -202,7 +202,7 @@ void fn_Path_Find(ObjRef actor, const MATH_Vector& destination)
         return;
     }
     fn_Path_CleanUp(actor, &n, n);
-    if (IsZero(GetAt(self, mav_Path, 0)))
+    if (PathIsZero(GetAt(self, mav_Path, 0)))
     {
         Diag_Hook("AI Error: Bad Path");
     }
@@ -447,14 +447,15 @@ void fnb_Grid_IsUncrowded(ObjRef actor, std::int32_t* out, const MATH_Vector& of
     std::int32_t cells[kCollectedCells] = {};
     const MATH_Vector here = Get(self, mv_Nav_Position);
     const std::int32_t n =
-        std::clamp(AI_Grid_CollectFromPoint(0.4f, &here, &offset, cells, kCollected, kCollected), 0, kCollected);
+        std::clamp(AI_Grid_CollectFromPoint(0.4f, &here, &offset, cells, kPathCollected, kPathCollected), 0,
+                   kPathCollected);
     for (std::int32_t i = 0; i < n; ++i)
     {
         SetAt(self, mai_Grid_Collected, i, cells[i]);
     }
     for (std::int32_t i = 0; i < n; ++i)
     {
-        if (cells[i] == kOccupied)
+        if (cells[i] == kPathOccupied)
         {
             Set(self, mb_Nav_BlockedAhead, 1);
             *out = 0;

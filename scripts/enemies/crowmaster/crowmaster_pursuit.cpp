@@ -35,13 +35,12 @@ namespace scripts::CrowMaster
 namespace
 {
 constexpr std::int32_t kWalk = 42;
-constexpr std::int32_t kStance = 14;
+constexpr std::int32_t kPursuitStance = 14;
 constexpr std::int32_t kWaiting = 3;
 constexpr std::int32_t kPursuitModeBits = 0x100000;
 constexpr float kCloseSq = 21.0f;
 constexpr float kTauntReachSq = 120.0f;
 constexpr float kFront = 0.707107f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 struct Pursuit
 {
@@ -207,7 +206,7 @@ bool ToPoint(Pursuit& p)
     if (index < 1 && dx * dx + dy * dy < 3.0f)
     {
         fn_Path_Clear(p.me);
-        p.PlayUnlessCurrent(kStance);
+        p.PlayUnlessCurrent(kPursuitStance);
         p.To(17);
         return true;
     }
@@ -347,7 +346,7 @@ void Far(Pursuit& p)
         return;
     }
     const std::int32_t action = p.Action();
-    if (action == kWaiting || action == kStance || action == 91)
+    if (action == kWaiting || action == kPursuitStance || action == 91)
     {
         fn_SetDestination(p.me, PositionOf(Get(p.self, mo_Player)));
         if (Get(p.self, mf_Attack_Delay) <= 0.0f && p.EnemyDistanceSq() <= kTauntReachSq)
@@ -361,7 +360,7 @@ void Far(Pursuit& p)
         if (p.Ended())
         {
             Set(p.self, mf_Attack_Delay, 4.0f);
-            p.Play(kStance);
+            p.Play(kPursuitStance);
         }
     }
     else if (action == 22 && p.Ended())
@@ -386,12 +385,12 @@ void Far(Pursuit& p)
         }
         AI_Msg_Send(receiver, &call);
         Set(p.self, mf_CallDelay, 12.0f);
-        p.Play(kStance);
+        p.Play(kPursuitStance);
     }
 }
 
 // The state's behaviour; false when the call ends.
-bool Run(Pursuit& p)
+bool PursuitRun(Pursuit& p)
 {
     switch (Get(p.self, mi_State))
     {
@@ -444,7 +443,7 @@ int bhv_Navigation()
     {
         p.To(10);
     }
-    else if (!Run(p))
+    else if (!PursuitRun(p))
     {
         return kGoOn;
     }
@@ -481,7 +480,7 @@ void fni_Action_ChooseApproach(ObjRef actor, std::int32_t* out, const MATH_Vecto
     s = Unit(s);
     const MATH_Vector u = Unit(d);
     const float c = COL_Dot(s, u);
-    const float side = COL_Dot(COL_Cross(s, kUp), u);
+    const float side = COL_Dot(COL_Cross(s, MATH_ZAxis), u);
     if (c < -kFront)
     {
         *out = 11;

@@ -31,17 +31,17 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::int32_t kNoAction = -1;
+constexpr std::int32_t kReactNoAction = -1;
 constexpr std::int32_t kStateHurt = 53;
-constexpr std::int32_t kStateRecoil = 65;
+constexpr std::int32_t kReactStateRecoil = 65;
 constexpr std::int32_t kStateStunned = 66;
 constexpr std::int32_t kStateLevelChange = 84;
-constexpr std::int32_t kStateDying = 170;
-constexpr std::int32_t kStateKilled = 171;
-constexpr std::int32_t kStateHolding = 174;
+constexpr std::int32_t kReactStateDying = 170;
+constexpr std::int32_t kReactStateKilled = 171;
+constexpr std::int32_t kReactStateHolding = 174;
 constexpr std::int32_t kHurtTypeHeavy = 4;
-constexpr std::int32_t kHurtTypeSlowMotion = 2;
-constexpr std::int32_t kHurtTypeThrow = 6;
+constexpr std::int32_t kReactHurtTypeSlowMotion = 2;
+constexpr std::int32_t kReactHurtTypeThrow = 6;
 constexpr std::int32_t kModeBitsCombat = 0x200000;
 constexpr std::int32_t kSeriesLength = 5;
 constexpr float kStunTime = 5.0f;
@@ -94,7 +94,7 @@ std::optional<std::int32_t> OutrightRule(ObjRef me, AI_Instance* self, const Hit
     {
         return 74;
     }
-    if (hit.type == kHurtTypeThrow)
+    if (hit.type == kReactHurtTypeThrow)
     {
         LetGoOfThrownObject(me, self);
         return 77;
@@ -143,18 +143,18 @@ std::optional<std::int32_t> KillRule(ObjRef me, AI_Instance* self, const Hit& hi
     }
     if ((hit.flags & 1) == 0 && TargetState(me, 0x800000) && hit.weaponId == 5)
     {
-        return kNoAction;
+        return kReactNoAction;
     }
     return std::nullopt;
 }
 
 void Kill(ObjRef me, AI_Instance* self, std::int32_t action)
 {
-    if (action != kNoAction)
+    if (action != kReactNoAction)
     {
         Act(me, action);
     }
-    Set(self, mi_State, kStateKilled);
+    Set(self, mi_State, kReactStateKilled);
     Set(self, mi_HP, 0);
     fn_SwitchBehaviour(me, FunctionIn(self, mfn_Bhv_Death));
 }
@@ -170,7 +170,7 @@ void StartLevelChange(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std:
     AI_Dyn_SetFlags(object, 4, 0);
     AI_Col_ChangeZoneMaskA(object, 0, 1);
     AI_Col_ChangeGeometryFlags(object, 0, -1);
-    if (hit.type == kHurtTypeThrow)
+    if (hit.type == kReactHurtTypeThrow)
     {
         LetGoOfThrownObject(me, self);
     }
@@ -190,7 +190,7 @@ void OrdinaryReaction(ObjRef me, AI_Instance* self, OBJ_GameObject* object, cons
     if (Get(self, mi_HP) <= 0)
     {
         Act(me, 73);
-        Set(self, mi_State, kStateDying);
+        Set(self, mi_State, kReactStateDying);
         fn_SwitchBehaviour(me, FunctionIn(self, mfn_Bhv_Death));
         return;
     }
@@ -204,7 +204,7 @@ void OrdinaryReaction(ObjRef me, AI_Instance* self, OBJ_GameObject* object, cons
     Set(self, mi_Info_Life_Level, tier);
     const std::int32_t state = Get(self, mi_State);
     const bool teleporting = InRange(state, 84, 86);
-    if (hit.type == kHurtTypeThrow)
+    if (hit.type == kReactHurtTypeThrow)
     {
         std::int32_t kind = 0;
         Enemies::fni_GetWordC(Get(self, mo_Hurt_Object), &kind);
@@ -217,7 +217,7 @@ void OrdinaryReaction(ObjRef me, AI_Instance* self, OBJ_GameObject* object, cons
             {
                 AI_Mdf_TriggerType47Entry(pelvis, 1);
             }
-            Set(self, mi_State, kStateHolding);
+            Set(self, mi_State, kReactStateHolding);
             CombatEntry(self);
         }
         else if (!takes)
@@ -254,7 +254,7 @@ void OrdinaryReaction(ObjRef me, AI_Instance* self, OBJ_GameObject* object, cons
     {
         return;
     }
-    if (state == kStateRecoil)
+    if (state == kReactStateRecoil)
     {
         Act(me, 88);
         Set(self, mf_Stun_Timer, kStunTime);
@@ -297,7 +297,7 @@ void fn_Hurt_React(ObjRef actor)
     {
         const bool heavy = hit.type == kHurtTypeHeavy && info != 0;
         const bool special = hit.type == 1 || hit.type == 7;
-        if (heavy || special || hit.type == kHurtTypeThrow)
+        if (heavy || special || hit.type == kReactHurtTypeThrow)
         {
             Act(actor, heavy ? 74 : (special ? 73 : 77));
             killedByB = true;
@@ -317,7 +317,7 @@ void fn_Hurt_React(ObjRef actor)
         {
             fn_SlowMotion_HitReaction(actor, 0.35f);
         }
-        else if (hit.type == kHurtTypeSlowMotion &&
+        else if (hit.type == kReactHurtTypeSlowMotion &&
                  Get(self, mf_Hurt_Damage) / static_cast<float>(Get(self, mi_HP_Max)) >= kHeavyShare)
         {
             Set(self, mi_HP, 0);
@@ -332,7 +332,7 @@ void fn_Hurt_React(ObjRef actor)
         const std::optional<std::int32_t> rule = KillRule(actor, self, hit);
         if (rule || killedByB)
         {
-            Kill(actor, self, rule.value_or(kNoAction));
+            Kill(actor, self, rule.value_or(kReactNoAction));
             return;
         }
     }

@@ -26,7 +26,7 @@ struct ModelSlot
     Var<ObjRef> variable;
 };
 
-bool Designates(ObjRef held, ObjRef object)
+bool ReferencesDesignates(ObjRef held, ObjRef object)
 {
     return held != kNoObject && AI_Ref_Resolve(held) == AI_Ref_Resolve(object);
 }
@@ -43,11 +43,11 @@ void fn_Reference_Remove(ObjRef actor, ObjRef object)
     const AI_Instance* leaving = InstanceOf(object);
     if (IsOfModelKey(leaving, Weapon::kModelKey))
     {
-        if (Designates(Get(self, mo_Weapon_Held), object))
+        if (ReferencesDesignates(Get(self, mo_Weapon_Held), object))
         {
             Set(self, mo_Weapon_Held, kNoObject);
         }
-        else if (Designates(GetAt(self, mao_Attachment, 0), object))
+        else if (ReferencesDesignates(GetAt(self, mao_Attachment, 0), object))
         {
             AI_Obj_DetachFromFather(ObjectOf(object));
             SetAt(self, mao_Attachment, 0, kNoObject);
@@ -75,7 +75,7 @@ void fn_Reference_Remove(ObjRef actor, ObjRef object)
           mo_FX_RobeSmoke, mo_FX_RobeSmokeTrail, mo_Teleport_Level1, mo_Teleport_Level2, mo_Teleport_Level3,
           mo_Teleport_Destination, mo_CinematicLink, mo_Cinematic_ActionSource, mo_Soul_Companion})
     {
-        if (Designates(Get(self, variable), object))
+        if (ReferencesDesignates(Get(self, variable), object))
         {
             Set(self, variable, kNoObject);
             return;

@@ -24,7 +24,7 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::int32_t kAllBits = -1;
+constexpr std::int32_t kSetupAllBits = -1;
 constexpr std::int32_t kActorMark = 32;
 constexpr std::int32_t kTouchable = 2;
 constexpr std::int32_t kSavedCellMark = 255;
@@ -118,8 +118,8 @@ void fn_Setup_Init(ObjRef actor)
     AI_Dyn_SetGravity(object, &still);
     AI_Dyn_SetSpeed(object, &still);
     AI_Col_ChangeZoneMaskB(object, 0x1C40, 0);
-    AI_Col_ChangeZoneMaskA(object, 0, kAllBits);
-    AI_Col_ChangeGeometryFlags(object, 0, kAllBits);
+    AI_Col_ChangeZoneMaskA(object, 0, kSetupAllBits);
+    AI_Col_ChangeGeometryFlags(object, 0, kSetupAllBits);
     const std::int32_t allied = Get(self, mi_AlliedType);
     if (allied == 1 || allied == 2)
     {

@@ -23,8 +23,8 @@ namespace
 constexpr std::int32_t kStartAction = 3;
 constexpr std::int32_t kStartFlagAlone = 13;
 constexpr std::int32_t kStartFlagWithPlayer = 1;
-constexpr std::int32_t kStateWaiting = 1;
-constexpr std::int32_t kStateEngaging = 5;
+constexpr std::int32_t kSharedStateWaiting = 1;
+constexpr std::int32_t kSharedStateEngaging = 5;
 // Played when the kill animation ends.
 constexpr std::uint32_t kDeathSoundKey = 0xF0170108;
 } // namespace
@@ -61,11 +61,11 @@ void StartFight(ObjRef me, AI_Instance* self, bool always)
     if (Get(self, mi_Info_FightMode) == kFightSingleLevel)
     {
         fn_SetTarget(me, RefOf(AI_Glob_GetObject(0)));
-        Set(self, mi_State, kStateEngaging);
+        Set(self, mi_State, kSharedStateEngaging);
     }
     else
     {
-        Set(self, mi_State, kStateWaiting);
+        Set(self, mi_State, kSharedStateWaiting);
     }
     AI_Function* approach = FunctionIn(self, mfn_Bhv_Approach);
     if (always || !AI_Flow_IsTrackFunction(2, approach))

@@ -3,12 +3,12 @@
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/common/common_slowmotion_family.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
+#include "scripts/enemies/crowmaster/crowmaster_vars.h"
 
 namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr auto mo_Soul = VarOf<ObjRef>(kStatedRows, "mo_Soul");
 constexpr auto mf_SlowMo_Factor = VarOf<float>(kStatedRows, "mf_SlowMo_Factor");
 
 struct Family

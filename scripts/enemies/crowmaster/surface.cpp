@@ -28,7 +28,7 @@ namespace
 {
 using namespace scripts::coordination::surface_rows;
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"CrowMaster::fn_Navigation_UpdateState", Plain<CrowMaster::fn_Navigation_UpdateState>},
     {"CrowMaster::fn_Grid_ReleaseCell", Plain<CrowMaster::fn_Grid_ReleaseCell>},
     {"CrowMaster::fn_Grid_OccupyCell", Plain<CrowMaster::fn_Grid_OccupyCell>},
@@ -344,7 +344,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::crowmaster

@@ -30,7 +30,7 @@ namespace
 constexpr float kQuarterTurn = 0.785398f;
 constexpr float kSideNear = 0.261799f;
 constexpr float kSideFar = 0.436332f;
-constexpr std::int32_t kCanIDo = 0x1000000;
+constexpr std::int32_t kCombatCanIDo = 0x1000000;
 
 // One frame of the track: the actor, its block, the action and its progress as the frame began.
 struct Fight
@@ -90,7 +90,7 @@ struct Fight
     bool TargetAnswersYes() const
     {
         std::int32_t out = 0;
-        fnb_ActorComm_Ask(me, &out, Target(), 14, kCanIDo, 0);
+        fnb_ActorComm_Ask(me, &out, Target(), 14, kCombatCanIDo, 0);
         return out != 0;
     }
     bool TargetHasAttackers() const

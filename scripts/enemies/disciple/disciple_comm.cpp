@@ -35,7 +35,7 @@ std::int32_t Info(ObjRef me, std::int32_t code)
     return out;
 }
 
-std::int32_t Reaction(ObjRef me, std::int32_t checkDodge, std::int32_t strict)
+std::int32_t CommReaction(ObjRef me, std::int32_t checkDodge, std::int32_t strict)
 {
     std::int32_t out = 0;
     fni_Hurt_ReactionState(me, &out, checkDodge, strict);
@@ -99,11 +99,11 @@ bool CanIDo(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, std::int
         bool (*passes)(ObjRef me, OBJ_GameObject* object);
     };
     constexpr Row kRows[] = {
-        {0x10, [](ObjRef m, OBJ_GameObject*) { return Reaction(m, 1, 1) != 0; }},
+        {0x10, [](ObjRef m, OBJ_GameObject*) { return CommReaction(m, 1, 1) != 0; }},
         {0x20, [](ObjRef m, OBJ_GameObject*) { return Info(m, 0x400) != 0; }},
         {0x40, [](ObjRef m, OBJ_GameObject*) { return Info(m, 0x1000) != 0; }},
         {0x80, [](ObjRef m, OBJ_GameObject*) { return Info(m, 0x800000) != 0; }},
-        {0x100, [](ObjRef m, OBJ_GameObject*) { return Reaction(m, 1, 0) != 0; }},
+        {0x100, [](ObjRef m, OBJ_GameObject*) { return CommReaction(m, 1, 0) != 0; }},
         {0x200,
          [](ObjRef m, OBJ_GameObject* o)
          {
@@ -128,7 +128,7 @@ bool CanIDo(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, std::int
     {
         std::int32_t airborne = 0;
         fnb_Airborne_Is(me, &airborne);
-        if (Reaction(me, 1, 1) != 0 && airborne == 0)
+        if (CommReaction(me, 1, 1) != 0 && airborne == 0)
         {
             *atOnce = true;
         }

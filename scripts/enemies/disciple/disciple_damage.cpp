@@ -37,7 +37,7 @@ ObjRef Manager()
     return Keys()[kCombatManager];
 }
 
-void Answer(std::int32_t* out, bool yes)
+void DamageAnswer(std::int32_t* out, bool yes)
 {
     *out = yes ? 1 : 0;
 }
@@ -323,12 +323,12 @@ void fnb_Action_InWindow(ObjRef me, std::int32_t* out, std::int32_t action, floa
     default:
         break;
     }
-    Answer(out, inside && (stillOnly == 0 || AI_Dyn_GetSpeedNorm(object) <= 0.1f));
+    DamageAnswer(out, inside && (stillOnly == 0 || AI_Dyn_GetSpeedNorm(object) <= 0.1f));
 }
 
 void fnb_Action_HasTimedWindow(ObjRef, std::int32_t* out, std::int32_t action)
 {
-    Answer(out, InRange(action, 97, 99));
+    DamageAnswer(out, InRange(action, 97, 99));
 }
 
 void fni_GetActorInfo(ObjRef me, std::int32_t* out, std::int32_t flags)
@@ -433,7 +433,7 @@ void fni_Hurt_ReactionState(ObjRef me, std::int32_t* out, std::int32_t checkDodg
     constexpr std::int32_t kNoReaction[] = {0, 133, 137, 152, 190, 201};
     const bool excluded = std::find(std::begin(kNoReaction), std::end(kNoReaction), state) != std::end(kNoReaction) ||
                           InRange(state, 164, 169);
-    Answer(out, Get(self, mi_HP) != 0 && !excluded);
+    DamageAnswer(out, Get(self, mi_HP) != 0 && !excluded);
 }
 
 } // namespace scripts::Disciple

@@ -24,8 +24,6 @@ namespace scripts::Disciple
 {
 namespace
 {
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-
 void Refresh(ObjRef me, const AI_Instance* self)
 {
     fn_Self_Update(me);
@@ -47,7 +45,7 @@ void fn_Sight_Set(ObjRef me, const MATH_Vector& direction, std::int32_t stop)
         return;
     }
     fn_Sight_SetWanted(me, direction, 0);
-    AI_Obj_SetSightAndUp(object, direction, kUp);
+    AI_Obj_SetSightAndUp(object, direction, MATH_ZAxis);
     if (stop != 0)
     {
         const MATH_Vector still{};

@@ -37,16 +37,16 @@ namespace
 {
 constexpr std::int32_t kMainActorQuery = 0x10012E;
 constexpr std::int32_t kMainActorAnswer = 301;
-constexpr std::int32_t kIdWord = 0xFFFFF;
+constexpr std::int32_t kHurtIdWord = 0xFFFFF;
 constexpr std::uint32_t kKillingDamageBits = 0x4e9ce540;
-constexpr std::int32_t kAction = 0x20000000;
+constexpr std::int32_t kHurtAction = 0x20000000;
 constexpr std::int32_t kTargetTaken = 512;
 constexpr std::int32_t kLandComm = 37;
 constexpr std::uint32_t kGrounded = 0x40000000;
 constexpr float kGuardWindow = 3.0f;
 constexpr float kLandGravity = -25.0f;
 
-ObjRef Manager()
+ObjRef HurtManager()
 {
     return Keys()[kCombatManager];
 }
@@ -61,10 +61,10 @@ bool Airborne(std::int32_t state)
     return InRange(state, 130, 159);
 }
 
-bool Asks(ObjRef me, ObjRef other, std::int32_t kind, std::int32_t parameter)
+bool HurtAsks(ObjRef me, ObjRef other, std::int32_t kind, std::int32_t parameter)
 {
     std::int32_t yes = 0;
-    fnb_ActorComm_Ask(me, &yes, other, kind, kAction, parameter);
+    fnb_ActorComm_Ask(me, &yes, other, kind, kHurtAction, parameter);
     return yes != 0;
 }
 
@@ -81,11 +81,11 @@ void ReadMainActorAttack(ObjRef me, AI_Instance* self)
     AI_Message request{};
     Morvek::fn_ActorComm_MakeMessage(me, &request, kMainActorQuery, 0, 0);
     AI_Message reply{};
-    Combat_Manager::fnm_ActorComm(&reply, Manager(), &request);
+    Combat_Manager::fnm_ActorComm(&reply, HurtManager(), &request);
     std::int32_t a = 0;
     std::int32_t b = 0;
     std::int32_t c = 1;
-    if ((reply.id & kIdWord) == kMainActorAnswer)
+    if ((reply.id & kHurtIdWord) == kMainActorAnswer)
     {
         b = AI_RoundToInt(reply.vec1.y);
         a = AI_RoundToInt(reply.vec1.x);
@@ -276,7 +276,7 @@ void Ordinary(ObjRef me, const Procedure& frame, const AI_Message& message, bool
 {
     AI_Instance* self = frame.instance();
     const ObjRef sender = Get(self, o_Hurt_Sender);
-    if (ActionInWindow(me, action, progress) && Asks(me, sender, 4, 0))
+    if (ActionInWindow(me, action, progress) && HurtAsks(me, sender, 4, 0))
     {
         *out = 0;
         return;
@@ -303,7 +303,7 @@ void Ordinary(ObjRef me, const Procedure& frame, const AI_Message& message, bool
     const ObjRef target = Get(self, o_Target);
     if (target != kNoObject)
     {
-        Combat_Manager::fn_Strategy_Attackers_SetAttackReady(Manager(), Get(self, o_Me), target, 0);
+        Combat_Manager::fn_Strategy_Attackers_SetAttackReady(HurtManager(), Get(self, o_Me), target, 0);
     }
     float damage = Get(self, f_Hurt_Damage);
     if (RunsBehaviour(self, af_Bhv_Idle))
@@ -464,7 +464,7 @@ void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message* message)
     const ObjRef target = Get(self, o_Target);
     if (target != kNoObject)
     {
-        Combat_Manager::fn_ActorCounter_Update(Manager(), target, 0);
+        Combat_Manager::fn_ActorCounter_Update(HurtManager(), target, 0);
     }
     fn_WeaponSlots_Stow(me, -1);
     fn_InfoFlags_Change(me, 0x100, 0);
@@ -473,7 +473,7 @@ void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message* message)
         Set(self, mi_GuardFlags, 0);
         Set(self, f_GuardTimer, kGuardWindow);
     }
-    else if (Asks(me, sender, 3, 3))
+    else if (HurtAsks(me, sender, 3, 3))
     {
         const std::int32_t guard = Get(self, mi_GuardFlags);
         Set(self, f_GuardTimer, kGuardWindow);
@@ -589,8 +589,8 @@ void fn_CryForHelp(ObjRef me, ObjRef attacker)
     Set(self, mi_LookAt_On, 1);
     Set(self, o_Opponent, attacker);
     Set(self, o_LookAt, attacker);
-    Combat_Manager::fni_CryForHelp_AddZone(Manager(), static_cast<std::int32_t>(Get(self, o_Me)), attacker,
-                                           Get(self, v_Position), 10.0f);
+    Combat_Manager::fni_CryForHelp_AddZone(HurtManager(), static_cast<std::int32_t>(Get(self, o_Me)),
+                                           attacker, Get(self, v_Position), 10.0f);
     fn_Airborne_Set(me, 0);
 }
 

@@ -27,7 +27,7 @@ namespace scripts::Disciple
 namespace
 {
 constexpr std::int32_t kNone = -1;
-constexpr std::int32_t kAction = 0x20000000;
+constexpr std::int32_t kHurtreactionAction = 0x20000000;
 constexpr std::int32_t kUntrailedWeapon = 5;
 
 // What the choice reads and what it decided so far.
@@ -59,7 +59,7 @@ struct Choice
     bool Asks(std::int32_t kindOfQuestion, std::int32_t parameter) const
     {
         std::int32_t yes = 0;
-        fnb_ActorComm_Ask(me, &yes, sender, kindOfQuestion, kAction, parameter);
+        fnb_ActorComm_Ask(me, &yes, sender, kindOfQuestion, kHurtreactionAction, parameter);
         return yes != 0;
     }
     bool Guard(std::int32_t mask) const
@@ -163,7 +163,7 @@ bool AtThreshold(Choice& c)
 }
 
 // The reaction chosen when nothing before decided.
-void Ordinary(Choice& c)
+void OrdinaryReaction(Choice& c)
 {
     if (c.HP() == 0)
     {
@@ -287,7 +287,7 @@ bool Decide(Choice& c)
     }
     if (c.chosen == kNone)
     {
-        Ordinary(c);
+        OrdinaryReaction(c);
     }
     return true;
 }

@@ -31,7 +31,7 @@ namespace scripts::Disciple
 {
 namespace
 {
-constexpr std::int32_t kGroundReport = 64;
+constexpr std::int32_t kImpactsGroundReport = 64;
 constexpr std::int32_t kWallReport = 128;
 constexpr std::int32_t kDeadlyMaterial = 53;
 constexpr float kImpactCross = 0.785398f;
@@ -269,12 +269,12 @@ void fn_Ground_PushOut(ObjRef me)
     Procedure frame(me, kModel);
     const AI_Instance* self = frame.instance();
     OBJ_GameObject* object = frame.object();
-    if (!self || AI_Col_HasReport(object, kGroundReport) == 0)
+    if (!self || AI_Col_HasReport(object, kImpactsGroundReport) == 0)
     {
         return;
     }
     MATH_Vector contact{};
-    AI_Col_GetReportPoint(object, kGroundReport, &contact);
+    AI_Col_GetReportPoint(object, kImpactsGroundReport, &contact);
     const MATH_Vector position = Get(self, v_Position);
     const MATH_Vector place = COL_Sub(COL_Mul(position, 2.0f), contact);
     if (AI_Vec_IsInBox(&place, &position, 0.25f) == 0 ||
@@ -315,7 +315,7 @@ void fni_Impact_Test(ObjRef me, std::int32_t* out, ObjRef ignore, std::int32_t d
     }
     MATH_Vector normal{};
     AI_Col_GetReportNormal(object, mask, &normal);
-    if (mask != kGroundReport && !(std::fabs(COL_Cross(Get(self, v_Sight), normal).z) < kImpactCross))
+    if (mask != kImpactsGroundReport && !(std::fabs(COL_Cross(Get(self, v_Sight), normal).z) < kImpactCross))
     {
         return;
     }
@@ -340,7 +340,8 @@ void fni_Impact_Ground(ObjRef me, std::int32_t* out)
     {
         return;
     }
-    fni_Impact_Test(me, out, Get(self, o_InteractPartner), Get(self, mi_ImpactDamage_Ground), kGroundReport, 1);
+    fni_Impact_Test(me, out, Get(self, o_InteractPartner), Get(self, mi_ImpactDamage_Ground),
+                    kImpactsGroundReport, 1);
     if (*out == 0)
     {
         return;
@@ -406,7 +407,7 @@ void fn_Airborne_CheckLanding(ObjRef me)
         fn_Die(me, -1, 0.0f);
         return;
     }
-    if (AI_Col_HasReport(object, kGroundReport) == 0)
+    if (AI_Col_HasReport(object, kImpactsGroundReport) == 0)
     {
         fn_Gravity_Set(me, 1, {0.0f, 0.0f, -25.0f});
         return;
@@ -425,7 +426,7 @@ void fn_Airborne_DriftToFreeCell(ObjRef me, float start, float fraction)
 {
     Procedure frame(me, kModel);
     const AI_Instance* self = frame.instance();
-    if (!self || AI_Col_HasReport(frame.object(), kGroundReport) == 0)
+    if (!self || AI_Col_HasReport(frame.object(), kImpactsGroundReport) == 0)
     {
         return;
     }

@@ -30,14 +30,14 @@ namespace
 constexpr std::int32_t kIdMask = 0xFFFFF;
 constexpr std::int32_t kBodyZoneBit = 32;
 
-bool Info(ObjRef me, std::int32_t code)
+bool InteractInfo(ObjRef me, std::int32_t code)
 {
     std::int32_t out = 0;
     fni_GetActorInfo(me, &out, code);
     return out != 0;
 }
 
-void Answer(AI_Message* out, std::int32_t yes, ObjRef sender = kNoObject)
+void InteractAnswer(AI_Message* out, std::int32_t yes, ObjRef sender = kNoObject)
 {
     AI_Msg_Reset(out);
     out->sender = sender;
@@ -59,7 +59,7 @@ std::int32_t HeldWeaponReaction(ObjRef me, AI_Instance* self, OBJ_GameObject* ob
         return -1;
     }
     const std::int32_t action = AI_Act_GetAction(object);
-    if (!Info(me, 0x8000))
+    if (!InteractInfo(me, 0x8000))
     {
         if (state == 133 || state == 136 || state == 137 || state == 150 || state == 151 || state == 152 ||
             state == 154)
@@ -144,8 +144,8 @@ bool HitWithDamage(ObjRef me, AI_Instance* self, AI_Message* out, const AI_Messa
     const ObjRef partner = Get(self, o_InteractPartner);
     fn_Place_FromObject(me, partner, 1.25f, COL_Sub(request.vec2, request.vec1), 0, 1);
     fn_Sight_SetToward(me, partner, 1.0f, 1);
-    const bool heavy = Info(me, 0x10000) || static_cast<float>(Get(self, mi_HP)) - request.f1 <=
-                                                 static_cast<float>(Get(self, mi_HP_Threshold));
+    const bool heavy = InteractInfo(me, 0x10000) || static_cast<float>(Get(self, mi_HP)) - request.f1 <=
+                                                        static_cast<float>(Get(self, mi_HP_Threshold));
     const bool facing = levels::AI_Vec_IsEqual(Get(self, v_Sight), Get(self, v_ToTargetUnit)) != 0;
     out->i1 = (heavy ? 2 : 0) + (facing ? 1 : 0);
     constexpr std::int32_t kByKind[] = {23, 24, 118, 119};
@@ -191,7 +191,7 @@ void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
     {
         fnb_Interact_Accept(me, &accepted, request);
     }
-    Answer(out, 0, own);
+    InteractAnswer(out, 0, own);
     if (!self || accepted == 0)
     {
         return;
@@ -253,12 +253,12 @@ void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
     }
     else if (id == 51)
     {
-        if (Info(me, 0x400))
+        if (InteractInfo(me, 0x400))
         {
             out->i1 = 0;
             out->id = 1;
         }
-        else if (Info(me, 0x800))
+        else if (InteractInfo(me, 0x800))
         {
             out->i1 = 1;
             out->id = 1;
@@ -266,7 +266,7 @@ void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
     }
     else if (id == 50)
     {
-        if (Info(me, 0x400))
+        if (InteractInfo(me, 0x400))
         {
             const ObjRef target = Get(self, o_Target);
             const bool keep = target != kNoObject && ObjectOf(Get(self, o_InteractPartner)) != ObjectOf(kMainActor);
@@ -286,7 +286,7 @@ void fnm_ActorComm_Interact(ObjRef me, AI_Message* out, AI_Message* request)
     }
     else if (id == 4 || id == 5)
     {
-        if (Info(me, 0x800000))
+        if (InteractInfo(me, 0x800000))
         {
             fnm_ActorComm_Interact_Dodge(me, out);
             enters = true;
@@ -331,7 +331,7 @@ void fnm_ActorComm_Interact_HoldSync(ObjRef me, AI_Message* out, AI_Message* req
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
     OBJ_GameObject* object = frame.object();
-    Answer(out, 1, Get(self, o_Me));
+    InteractAnswer(out, 1, Get(self, o_Me));
     fn_Position_Set(me, request->vec1, Get(self, v_Sight));
     if (Get(self, mi_State) == 138 || AI_Ani_HasSecondaryIndex(object) != 0)
     {
@@ -356,7 +356,7 @@ void fnm_ActorComm_Interact_Hit(ObjRef me, AI_Message* out, AI_Message* request)
 {
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
-    Answer(out, 1);
+    InteractAnswer(out, 1);
     if (request->id == 39)
     {
         fn_Position_Set(me, request->vec2, request->vec1);
@@ -388,11 +388,12 @@ void fnm_ActorComm_Interact_Reaction(ObjRef me, AI_Message* out, AI_Message* req
 {
     Procedure frame(me, kModel);
     const AI_Instance* self = frame.instance();
-    Answer(out, 0);
+    InteractAnswer(out, 0);
     const std::int32_t state = Get(self, mi_State);
     std::int32_t reaction = -1;
     fni_Interact_GetReaction(me, &reaction, request->id, 0);
-    if (state == 85 || state == 86 || state == 105 || state == 106 || !Info(me, 0x1000) || reaction == -1)
+    if (state == 85 || state == 86 || state == 105 || state == 106 || !InteractInfo(me, 0x1000) ||
+        reaction == -1)
     {
         return;
     }
@@ -406,7 +407,7 @@ void fnm_ActorComm_Interact_Grabbed(ObjRef me, AI_Message* out, AI_Message* requ
 {
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
-    Answer(out, 1, Get(self, o_Me));
+    InteractAnswer(out, 1, Get(self, o_Me));
     if (self)
     {
         Grabbed(me, self, frame.object(), out, *request);
@@ -434,7 +435,7 @@ void fn_Interact_TurnToPartner(ObjRef me, std::int32_t* out)
 void fnb_Interact_SideReaction(ObjRef me, std::int32_t* out)
 {
     *out = 0;
-    if (!Info(me, 0x400))
+    if (!InteractInfo(me, 0x400))
     {
         return;
     }
@@ -448,9 +449,9 @@ void fnb_Interact_SideReaction(ObjRef me, std::int32_t* out)
 void fnm_ActorComm_Interact_Dodge(ObjRef me, AI_Message* out)
 {
     Procedure frame(me, kModel);
-    Answer(out, 1);
+    InteractAnswer(out, 1);
     out->i1 = 1;
-    if (!Info(me, 0x800000) || InRange(Get(frame.instance(), mi_State), 59, 76))
+    if (!InteractInfo(me, 0x800000) || InRange(Get(frame.instance(), mi_State), 59, 76))
     {
         out->i1 = 0;
         return;
@@ -463,7 +464,7 @@ void fnm_ActorComm_Interact_Grab(ObjRef me, AI_Message* out, AI_Message* request
 {
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
-    Answer(out, 1);
+    InteractAnswer(out, 1);
     const std::int32_t id = request->id;
     if (id == 26)
     {
@@ -474,7 +475,7 @@ void fnm_ActorComm_Interact_Grab(ObjRef me, AI_Message* out, AI_Message* request
     if (id == 32 || id == 38)
     {
         const ObjRef weapon = GetAt(self, o_WeaponSlot, 0);
-        if (weapon == kNoObject || !Info(me, 0x8000))
+        if (weapon == kNoObject || !InteractInfo(me, 0x8000))
         {
             out->id = 0;
             return;
@@ -501,13 +502,13 @@ void fnm_ActorComm_Interact_Grab(ObjRef me, AI_Message* out, AI_Message* request
     {
         return;
     }
-    if (!Info(me, 0x1000))
+    if (!InteractInfo(me, 0x1000))
     {
         out->id = 0;
         return;
     }
     fn_Guard_Register(me, 0x100);
-    if (Info(me, 0x2000))
+    if (InteractInfo(me, 0x2000))
     {
         Diag_Hook("AI Error: Grab Block is not supported");
         out->id = 0;
@@ -527,7 +528,7 @@ void fnm_ActorComm_Interact_BehaviorRequest(ObjRef me, AI_Message* out, AI_Messa
 {
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
-    Answer(out, 0);
+    InteractAnswer(out, 0);
     if (request->i1 != 1)
     {
         Diag_Hook("DISCIPLE:: {fnm_ActorComm_Interact_BehaviorRequest: _m_Param.msg_int1} Unknown Interaction SubState",
@@ -563,14 +564,20 @@ void fni_Interact_GetReaction(ObjRef me, std::int32_t* out, std::int32_t id, std
     case 20: *out = 69; break;
     case 21: *out = 72; break;
     case 22: *out = 71; break;
-    case 23: *out = Info(me, 0x8000) ? 108 : 68; break;
+    case 23:
+        *out = InteractInfo(me, 0x8000) ? 108 : 68;
+        break;
     case 24: *out = 70; break;
     case 25: *out = 115; break;
     case 28: *out = 80; break;
     case 29: *out = 81; break;
-    case 30: *out = Info(me, 0x8000) ? 110 : 79; break;
+    case 30:
+        *out = InteractInfo(me, 0x8000) ? 110 : 79;
+        break;
     case 31: *out = 78; break;
-    case 32: *out = Info(me, 0x8000) ? (variant == 1 ? 90 : 115) : -1; break;
+    case 32:
+        *out = InteractInfo(me, 0x8000) ? (variant == 1 ? 90 : 115) : -1;
+        break;
     case 36: *out = 82; break;
     case 37: *out = HeldWeaponReaction(me, self, frame.object()); break;
     default: break;

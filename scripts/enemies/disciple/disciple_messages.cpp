@@ -37,7 +37,7 @@ constexpr std::int32_t kMsgOffline = 111;
 constexpr float kSlideCap = 20.0f;
 
 // A slot index from a message: 0 when it names none of 0 to 10.
-std::int32_t SlotOf(const AI_Message& m)
+std::int32_t MessagesSlotOf(const AI_Message& m)
 {
     return m.i2 >= 0 && m.i2 <= 10 ? m.i2 : 0;
 }
@@ -55,7 +55,7 @@ bool Dying(std::int32_t state)
     return state == 134 || InRange(state, 164, 169) || state == 179 || state == 180;
 }
 
-void Kill(ObjRef me, AI_Instance* self, const AI_Message& m, std::int32_t actionAtStart)
+void MessagesKill(ObjRef me, AI_Instance* self, const AI_Message& m, std::int32_t actionAtStart)
 {
     const std::int32_t state = Get(self, mi_State);
     if (m.i2 != 0)
@@ -137,21 +137,21 @@ void Weapons(ObjRef me, AI_Instance* self, const AI_Message& m)
         if (!offline)
         {
             fn_ZDE_History_Clear(me);
-            fni_WeaponSlots_Ready(me, SlotOf(m));
+            fni_WeaponSlots_Ready(me, MessagesSlotOf(m));
         }
         break;
     case 214:
         fn_ZDE_History_Clear(me);
-        fn_WeaponSlots_Stow(me, SlotOf(m));
+        fn_WeaponSlots_Stow(me, MessagesSlotOf(m));
         break;
     case 224:
         if (!offline)
         {
-            fn_WeaponSlot_SetVisual(me, SlotOf(m), 1);
+            fn_WeaponSlot_SetVisual(me, MessagesSlotOf(m), 1);
         }
         break;
     case 225:
-        fn_WeaponSlot_SetVisual(me, SlotOf(m), 2);
+        fn_WeaponSlot_SetVisual(me, MessagesSlotOf(m), 2);
         break;
     case 552:
         if (m.f1 == 0.0f)
@@ -209,7 +209,7 @@ void Body(ObjRef me, AI_Instance* self, const AI_Message& m, std::int32_t action
     switch (m.i1)
     {
     case 101:
-        Kill(me, self, m, actionAtStart);
+        MessagesKill(me, self, m, actionAtStart);
         break;
     case 160:
     case 161:

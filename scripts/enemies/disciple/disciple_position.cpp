@@ -30,7 +30,7 @@ namespace
 constexpr std::int32_t kContactReport = 128;
 constexpr std::int32_t kMostContacts = 4;
 constexpr std::int32_t kScanFlags = 0x30000;
-constexpr float kQuarterTurn = 1.570796f;
+constexpr float kPositionQuarterTurn = 1.570796f;
 
 std::int32_t DodgeSides(const AI_Instance* self, ObjRef target)
 {
@@ -164,7 +164,7 @@ void fnf_Angle_ToPoint(ObjRef, float* out, const MATH_Vector& from, const MATH_V
     MATH_Vector n{};
     AI_Vec_Normalize(&d, &n);
     const float z = COL_Cross(sight, n).z;
-    *out = COL_Dot(sight, n) >= 0.0f ? z : AI_Math_SignFloat(z) * kQuarterTurn + z;
+    *out = COL_Dot(sight, n) >= 0.0f ? z : AI_Math_SignFloat(z) * kPositionQuarterTurn + z;
 }
 
 void fnb_Guard_ActionAllows(ObjRef me, std::int32_t* out, std::int32_t action, float progress)

@@ -30,7 +30,7 @@ constexpr float kLeadSpeedSq = 0.225f;
 constexpr std::int32_t kOptionMainActor = 0x80;
 constexpr std::int32_t kOptionCryForHelp = 0x10;
 constexpr std::int32_t kMotionLinkAttack = 0x20;
-constexpr std::int32_t kScanFlags = 0x30000;
+constexpr std::int32_t kPursuitScanFlags = 0x30000;
 
 bool Within(ObjRef me, ObjRef object, std::int32_t low, std::int32_t high)
 {
@@ -39,7 +39,7 @@ bool Within(ObjRef me, ObjRef object, std::int32_t low, std::int32_t high)
     return out != 0;
 }
 
-bool CellFree(ObjRef me, const AI_Instance* self, Var<std::int32_t> cell)
+bool PursuitCellFree(ObjRef me, const AI_Instance* self, Var<std::int32_t> cell)
 {
     std::int32_t out = 0;
     fnb_Grid_IsCellFree(me, &out, Get(self, cell));
@@ -131,8 +131,8 @@ void fni_SideStep_Choose(ObjRef me, std::int32_t* out)
 {
     Procedure frame(me, kModel);
     const AI_Instance* self = frame.instance();
-    const bool right = CellFree(me, self, mi_Grid_CellRight);
-    *out = !right && CellFree(me, self, mi_Grid_CellLeft) ? 59 : 59 + AI_Rand_Int(0, 2);
+    const bool right = PursuitCellFree(me, self, mi_Grid_CellRight);
+    *out = !right && PursuitCellFree(me, self, mi_Grid_CellLeft) ? 59 : 59 + AI_Rand_Int(0, 2);
 }
 
 void fnb_FreeZone_SideTest(ObjRef me, std::int32_t* out)
@@ -141,7 +141,7 @@ void fnb_FreeZone_SideTest(ObjRef me, std::int32_t* out)
     const AI_Instance* self = frame.instance();
     *out = 0;
     if (!self || Get(self, mi_Disciple_Kind) != 2 ||
-        (!CellFree(me, self, mi_Grid_CellLeft) && !CellFree(me, self, mi_Grid_CellRight)))
+        (!PursuitCellFree(me, self, mi_Grid_CellLeft) && !PursuitCellFree(me, self, mi_Grid_CellRight)))
     {
         return;
     }
@@ -204,8 +204,8 @@ void fnb_Target_LineBlocked(ObjRef me, std::int32_t* out)
     MATH_Vector snapped{};
     AI_Grid_SnapToCell(&there, &snapped);
     MATH_Vector end{};
-    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &end, value + kScanFlags, Get(self, v_Position),
-                                      snapped);
+    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &end, value + kPursuitScanFlags,
+                                      Get(self, v_Position), snapped);
     end.z = snapped.z;
     *out = Same(end, snapped) ? 0 : 1;
 }
@@ -237,7 +237,8 @@ void fn_Watch_Start(ObjRef me)
     const MATH_Vector position = Get(self, v_Position);
     MATH_Vector from = position;
     MATH_Vector end{};
-    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &end, 18 + kScanFlags, position, PositionOf(watched));
+    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &end, 18 + kPursuitScanFlags, position,
+                                      PositionOf(watched));
     if (!IsZero(end))
     {
         Combat_Manager::fnv_ScanGrid_GetLastFree(Keys()[kCombatManager], &from);

@@ -32,17 +32,17 @@ namespace scripts::Disciple
 {
 namespace
 {
-constexpr std::int32_t kGroundReport = 64;
-constexpr std::int32_t kWallReport = 128;
+constexpr std::int32_t kReactionGroundReport = 64;
+constexpr std::int32_t kReactionWallReport = 128;
 constexpr std::int32_t kHeldCode = 36;
 constexpr std::int32_t kDeadBody = 100;
 constexpr std::int32_t kFallModeBits = 0x400000;
 constexpr std::int32_t kHeightKey = 3;
-constexpr std::int32_t kGravityKey = 4;
+constexpr std::int32_t kReactionGravityKey = 4;
 constexpr std::int32_t kLayer1Key = 1;
 constexpr std::int32_t kLayer2Key = 2;
 constexpr float kNearGround = 6.0f;
-const MATH_Vector kFalling{0.0f, 0.0f, -25.0f};
+const MATH_Vector kReactionFalling{0.0f, 0.0f, -25.0f};
 const MATH_Vector kDeadZoneCentre{0.0f, 0.0f, 1.35f};
 
 // One call of the track: the Disciple, its block, the action, its item and progress as the call began.
@@ -74,7 +74,7 @@ struct Reaction
         fn_Recover_MarkSteer(me);
         StartNext(fallback);
     }
-    bool OnGround() const { return AI_Col_HasReport(object, kGroundReport) != 0; }
+    bool OnGround() const { return AI_Col_HasReport(object, kReactionGroundReport) != 0; }
     bool HasFloat(std::int32_t key) const
     {
         std::int32_t has = 0;
@@ -118,7 +118,7 @@ struct Reaction
         AI_Dyn_GetGravity(object, &g);
         if (IsZero(g))
         {
-            fn_Gravity_Set(me, immediate, kFalling);
+            fn_Gravity_Set(me, immediate, kReactionFalling);
         }
     }
     void Zone(std::int32_t set, std::int32_t clear) const { fn_ZoneMaskA_Change(me, set, clear); }
@@ -261,7 +261,7 @@ void Lifted(const Reaction& f)
 {
     if (!f.LiftZ())
     {
-        if (f.HasFloat(kGravityKey))
+        if (f.HasFloat(kReactionGravityKey))
         {
             f.Zone(1025, 0);
         }
@@ -544,8 +544,8 @@ int ThrownAgainstWall(const Reaction& f)
             f.Zone(2, 0);
         }
         std::int32_t impact = 0;
-        fni_Impact_Test(f.me, &impact, Get(f.self, o_InteractPartner), Get(f.self, mi_ImpactDamage_Wall), kWallReport,
-                        0);
+        fni_Impact_Test(f.me, &impact, Get(f.self, o_InteractPartner), Get(f.self, mi_ImpactDamage_Wall),
+                        kReactionWallReport, 0);
         if (impact == 2)
         {
             fn_Die(f.me, 87, 0.0f);
@@ -602,7 +602,7 @@ int CutStates(const Reaction& f)
     return StopTrack();
 }
 
-void Dying(const Reaction& f)
+void ReactionDying(const Reaction& f)
 {
     OBJ_GameObject* body = LiveObjectOf(Get(f.self, o_BodyChannel));
     const bool faded = Get(f.self, mi_Dead) != 0 && !(body && AI_Mdf_IsType47EntryActive(body, kDeadBody) != 0);
@@ -736,7 +736,7 @@ int ByState(const Reaction& f)
         Settled(f);
         return kGoOn;
     case 179:
-        Dying(f);
+        ReactionDying(f);
         return kGoOn;
     case 180:
         LayersFollowFloats(f);

@@ -28,9 +28,9 @@ namespace
 constexpr float kFiveDegrees = 0.087266f;
 constexpr float kTwentyDegrees = 0.349066f;
 constexpr float kThirtyDegrees = 0.523599f;
-constexpr float kQuarterTurn = 0.785398f;
+constexpr float kStrafeQuarterTurn = 0.785398f;
 constexpr float kNearSq = 2.25f;
-constexpr std::int32_t kWallReport = 128;
+constexpr std::int32_t kStrafeWallReport = 128;
 
 // What both procedures read: the squared distance d to the target, the slot angle A (lowered near the
 // target) and its signed sine S, and the progress p of the current action a.
@@ -166,7 +166,7 @@ void fnb_Strafe_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t action, std:
         }
         else
         {
-            want = f.angle < kQuarterTurn ? 0 : -1;
+            want = f.angle < kStrafeQuarterTurn ? 0 : -1;
         }
     }
     else if (!strafeA && !strafeB && f.a == 53 && f.InReach(f.Combo(), 0) && f.p > 0.65f)
@@ -229,10 +229,10 @@ void fni_Strafe_GetBest(ObjRef me, std::int32_t* out)
         *out = matched;
     };
     Moves m;
-    if (AI_Col_HasReport(f.object, kWallReport) != 0)
+    if (AI_Col_HasReport(f.object, kStrafeWallReport) != 0)
     {
         MATH_Vector n{};
-        AI_Col_GetReportNormal(f.object, kWallReport, &n);
+        AI_Col_GetReportNormal(f.object, kStrafeWallReport, &n);
         const float c = COL_Cross(Get(self, v_Sight), COL_Mul(n, -1.0f)).z;
         (c < -kThirtyDegrees ? m.r : c > kThirtyDegrees ? m.l : m.f) = false;
     }

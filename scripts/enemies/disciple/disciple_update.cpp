@@ -38,13 +38,13 @@ namespace scripts::Disciple
 {
 namespace
 {
-constexpr std::int32_t kGroundContact = 0x40;
+constexpr std::int32_t kUpdateGroundContact = 0x40;
 constexpr std::int32_t kItemFlagSecondary = 0x80;
 constexpr std::int32_t kGuardBits = 0x20 | 0x40 | 0x80 | 0x100;
 constexpr std::int32_t kGuardSeen = static_cast<std::int32_t>(0x80000000u);
 constexpr std::int32_t kGuardOpen = 0x40000000;
 constexpr std::int32_t kGuardLanded = 0x800000;
-constexpr float kGuardWindow = 3.0f;
+constexpr float kUpdateGuardWindow = 3.0f;
 
 bool Attacking(std::int32_t action)
 {
@@ -90,17 +90,17 @@ void CountDownTimers(AI_Instance* self, float t)
 
 bool HasGroundReport(OBJ_GameObject* object)
 {
-    return object && AI_Col_HasReport(object, kGroundContact) != 0;
+    return object && AI_Col_HasReport(object, kUpdateGroundContact) != 0;
 }
 
-bool GravityIsZero(OBJ_GameObject* object)
+bool UpdateGravityIsZero(OBJ_GameObject* object)
 {
     MATH_Vector g{};
     AI_Dyn_GetGravity(object, &g);
     return IsZero(g);
 }
 
-bool Asks(ObjRef me, ObjRef other, std::int32_t kind, std::int32_t flags)
+bool UpdateAsks(ObjRef me, ObjRef other, std::int32_t kind, std::int32_t flags)
 {
     std::int32_t yes = 0;
     fnb_ActorComm_Ask(me, &yes, other, kind, flags, 0);
@@ -110,13 +110,13 @@ bool Asks(ObjRef me, ObjRef other, std::int32_t kind, std::int32_t flags)
 void SetGuardBit(AI_Instance* self, std::int32_t bit)
 {
     Set(self, mi_GuardFlags, (Get(self, mi_GuardFlags) & ~kGuardBits) | bit | kGuardSeen);
-    Set(self, f_GuardTimer, kGuardWindow);
+    Set(self, f_GuardTimer, kUpdateGuardWindow);
 }
 
 void ClearGuard(AI_Instance* self)
 {
     Set(self, mi_GuardFlags, 0);
-    Set(self, f_GuardTimer, kGuardWindow);
+    Set(self, f_GuardTimer, kUpdateGuardWindow);
 }
 } // namespace
 
@@ -183,7 +183,7 @@ int bhv_Update()
     {
         Set(self, f_AirTime, 0.0f);
     }
-    else if (!GravityIsZero(object))
+    else if (!UpdateGravityIsZero(object))
     {
         if (Get(self, f_AirTime) == 0.0f)
         {
@@ -357,24 +357,24 @@ void fn_GuardFlags_ReadOpponent(ObjRef me, ObjRef target)
         return;
     }
     constexpr std::int32_t kState = 0x20000000;
-    if (Asks(me, target, 1, kState))
+    if (UpdateAsks(me, target, 1, kState))
     {
         SetGuardBit(self, 0x100);
         return;
     }
-    if (Asks(me, target, 2, kState))
+    if (UpdateAsks(me, target, 2, kState))
     {
         std::int32_t open = 0;
         fnb_GuardFlags_HasAll(me, &open, kGuardOpen);
         if (open == 0)
         {
             Set(self, mi_GuardFlags, static_cast<std::int32_t>(0xC0000000u));
-            Set(self, f_GuardTimer, kGuardWindow);
+            Set(self, f_GuardTimer, kUpdateGuardWindow);
         }
         return;
     }
     const ObjRef combat = Keys()[kCombatManager];
-    if (Asks(me, combat, 0x2000000, 8))
+    if (UpdateAsks(me, combat, 0x2000000, 8))
     {
         SetGuardBit(self, 0x80);
         AI_Message request{};
@@ -389,12 +389,12 @@ void fn_GuardFlags_ReadOpponent(ObjRef me, ObjRef target)
         }
         return;
     }
-    if (Asks(me, target, 7, kState))
+    if (UpdateAsks(me, target, 7, kState))
     {
         SetGuardBit(self, 0x20);
         return;
     }
-    if (Asks(me, target, 10, kState))
+    if (UpdateAsks(me, target, 10, kState))
     {
         SetGuardBit(self, 0x40);
         return;

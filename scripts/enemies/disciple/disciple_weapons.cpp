@@ -28,7 +28,7 @@ constexpr std::int32_t kSlots = static_cast<std::int32_t>(kWeaponSlots);
 constexpr std::int32_t kAll = -1;
 constexpr std::int32_t kModeSwitch = 5;
 constexpr std::int32_t kReady = 1;
-constexpr std::int32_t kStowed = 2;
+constexpr std::int32_t kWeaponsStowed = 2;
 constexpr std::int32_t kShown = 1;
 constexpr std::int32_t kFading = 2;
 constexpr std::int32_t kWeaponZoneBit = 0x4;
@@ -103,7 +103,7 @@ void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot)
         {
             return;
         }
-        SetAt(self, mi_WeaponSlot_State, i, kStowed);
+        SetAt(self, mi_WeaponSlot_State, i, kWeaponsStowed);
         if (slot != kAll)
         {
             fn_WeaponSlots_Refresh(me, i, 0);

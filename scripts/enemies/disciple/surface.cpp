@@ -43,7 +43,7 @@ template <void (*F)(ObjRef, std::int32_t, std::int32_t, std::int32_t, std::int32
     F(actor, HostileInt(k), HostileInt(k + 1), HostileInt(k + 2), HostileInt(k + 3));
 }
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Disciple::fn_Grid_RestoreCell", Plain<fn_Grid_RestoreCell>},
     {"Disciple::fn_Grid_MarkCell", Plain<fn_Grid_MarkCell>},
     {"Disciple::fn_Grid_UpdateOccupation", Plain<fn_Grid_UpdateOccupation>},
@@ -525,7 +525,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::disciple

@@ -29,7 +29,7 @@ constexpr std::int32_t kPosition = 0x10000000;
 constexpr std::int32_t kAreYou = 0x2000000;
 constexpr std::int32_t kCanIDo = 0x1000000;
 constexpr std::int32_t kSpecialTimer = 13;
-constexpr std::int32_t kChargeTimer = 14;
+constexpr std::int32_t kAttacksChargeTimer = 14;
 constexpr std::int32_t kChargeRun = 76;
 constexpr std::int32_t kFallback = 79;
 constexpr std::int32_t kSpecial = 83;
@@ -210,7 +210,9 @@ void fni_Attack_IsAllowed(ObjRef actor, std::int32_t* out, std::int32_t action, 
     if (action == kChargeRun)
     {
         const ObjRef target = Get(self, mo_Target);
-        *out = FightTimerRuns(kChargeTimer) || Asks(actor, target, 1, kPosition) || distance < 9.0f ? 0 : 1;
+        *out = FightTimerRuns(kAttacksChargeTimer) || Asks(actor, target, 1, kPosition) || distance < 9.0f
+                   ? 0
+                   : 1;
     }
     else if (action == kFallback)
     {

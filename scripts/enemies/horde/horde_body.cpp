@@ -29,10 +29,10 @@ namespace scripts::Horde
 namespace
 {
 constexpr std::uint32_t kStickFlag = 0x40000000;
-constexpr std::int32_t kGravityKey = 4;
+constexpr std::int32_t kBodyGravityKey = 4;
 constexpr std::int32_t kPhysicsHoldsGravity = 1 << 8;
 constexpr std::int32_t kGroundContact = 64;
-constexpr std::int32_t kWallContact = 128;
+constexpr std::int32_t kBodyWallContact = 128;
 constexpr std::int32_t kEntries = static_cast<std::int32_t>(kFloatParameters);
 constexpr std::int32_t kSegments = static_cast<std::int32_t>(kFloatSegments);
 
@@ -135,7 +135,7 @@ void fn_Surface_SetGround(ObjRef actor, std::int32_t stick, std::int32_t zone1On
     Set(self, mi_Surface, 1);
     Set(self, mi_WallSide, 0);
     fn_Float_Stop(actor);
-    fn_Player_Float_Set(actor, kGravityKey, 0, 0.0f, -25.0f, 0.25f);
+    fn_Player_Float_Set(actor, kBodyGravityKey, 0, 0.0f, -25.0f, 0.25f);
     SetStick(object, stick != 0, MATH_Vector{0.0f, 0.0f, -1.0f});
     AI_Col_SetZoneCenter(object, 2, {0.0f, 0.0f, 0.75f});
     AI_Col_SetZoneSize(object, 2, {1.2f, 1.2f, 1.5f});
@@ -165,7 +165,7 @@ void fn_Surface_SetWall(ObjRef actor, std::int32_t stick, std::int32_t zone1On, 
     Talvan::fn_SetSpeed(actor, MATH_Vector{});
     fn_Float_Stop(actor);
     MATH_Vector normal{};
-    AI_Col_GetReportNormal(object, kWallContact, &normal);
+    AI_Col_GetReportNormal(object, kBodyWallContact, &normal);
     SetStick(object, stick != 0, MATH_Vector{-normal.x, -normal.y, -normal.z});
     AI_Col_SetZoneCenter(object, 1, {0.0f, 0.0f, 1.35f});
     if (zone1On != 0)
@@ -206,14 +206,14 @@ void fn_Gravity_Set(ObjRef actor, std::int32_t immediate, const MATH_Vector& gra
     }
     if (immediate != 0)
     {
-        if (EntryOf(self, kGravityKey) >= 0)
+        if (EntryOf(self, kBodyGravityKey) >= 0)
         {
-            fn_Player_Float_Remove(actor, kGravityKey);
+            fn_Player_Float_Remove(actor, kBodyGravityKey);
         }
         AI_Dyn_SetGravity(frame.object(), &gravity);
         return;
     }
-    fn_Player_Float_Set(actor, kGravityKey, 0, current.z, gravity.z, 0.25f);
+    fn_Player_Float_Set(actor, kBodyGravityKey, 0, current.z, gravity.z, 0.25f);
 }
 
 void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t segment, float start, float end,
@@ -281,7 +281,7 @@ void fn_Player_Float_Reset(ObjRef actor)
 void fn_Gravity_FromFloat(ObjRef actor)
 {
     Procedure frame(actor, kModel);
-    const std::int32_t entry = EntryOf(frame.instance(), kGravityKey);
+    const std::int32_t entry = EntryOf(frame.instance(), kBodyGravityKey);
     if (frame.instance() && entry >= 0)
     {
         const MATH_Vector gravity{0.0f, 0.0f, GetAt(frame.instance(), maf_PlayerFloat_Current, entry)};
@@ -331,7 +331,7 @@ void fn_Sequence_Step(ObjRef actor, std::int32_t state)
     }
     else if (open(1))
     {
-        if (AI_Col_HasReport(object, kWallContact) != 0)
+        if (AI_Col_HasReport(object, kBodyWallContact) != 0)
         {
             next = GetAt(self, mai_Seq_Param, SeqWindow(1, f, e));
         }

@@ -27,9 +27,8 @@ namespace scripts::Horde_Boss
 {
 namespace
 {
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr float kHalfPi = 1.570796f;
-constexpr std::int32_t kHeadChannel = 30;
+constexpr std::int32_t kBossCombatHeadChannel = 30;
 constexpr std::int32_t kHeadModifierType = 46;
 constexpr std::int32_t kAllKeys = -1;
 constexpr std::int32_t kTargetZone = 2;
@@ -46,7 +45,7 @@ constexpr std::int32_t kAnswerNoPart = 5;
 
 float SignedAngle(const MATH_Vector& from, const MATH_Vector& to)
 {
-    return AI_Vec_SignedAngle(&from, &to, &kUp);
+    return AI_Vec_SignedAngle(&from, &to, &MATH_ZAxis);
 }
 
 MATH_Vector Flat(MATH_Vector v)
@@ -613,7 +612,7 @@ void fn_Trail_StopAll(ObjRef boss)
 void fn_HeadModifiers(ObjRef boss, std::int32_t on)
 {
     Procedure frame(boss, kModel);
-    if (OBJ_GameObject* head = AI_Ani_GetChannelObject(frame.object(), kHeadChannel))
+    if (OBJ_GameObject* head = AI_Ani_GetChannelObject(frame.object(), kBossCombatHeadChannel))
     {
         AI_Mdf_SetDisabled(head, kHeadModifierType, kAllKeys, on == 0 ? 1 : 0);
     }

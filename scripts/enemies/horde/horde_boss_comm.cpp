@@ -19,7 +19,7 @@ namespace
 constexpr std::int32_t kInteractionBits = 0x00F00000;
 constexpr std::int32_t kQueryBits = 0x0F000000;
 constexpr std::int32_t kCanIDo = 0x01000000;
-constexpr std::int32_t kAreYou = 0x02000000;
+constexpr std::int32_t kBossCommAreYou = 0x02000000;
 constexpr std::uint32_t kStates = 0x10000000u;
 constexpr std::uint32_t kStateAction = 0x20000000u;
 constexpr std::uint32_t kStatePosition = 0x10000000u;
@@ -34,7 +34,7 @@ std::int32_t Query(const AI_Instance* self, std::int32_t id)
     {
         return code == 14 || (code == 512 && !Track2Runs(self, kGoToPostFunction)) ? 1 : 0;
     }
-    if ((id & kQueryBits) == kAreYou)
+    if ((id & kQueryBits) == kBossCommAreYou)
     {
         return code == 2 && Get(self, mf_Now) >= Get(self, mf_EngageTime) ? 1 : 0;
     }

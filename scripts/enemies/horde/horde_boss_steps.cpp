@@ -41,7 +41,7 @@ namespace scripts::Horde_Boss
 namespace
 {
 constexpr std::uint32_t kFeedbackKey = 0x320031FA;
-constexpr std::int32_t kActorType = 1;
+constexpr std::int32_t kBossStepsActorType = 1;
 constexpr int kBodySlot = 1;
 constexpr std::int32_t kCharges = 6;
 constexpr std::int32_t kAllZoneBits = -1;
@@ -195,7 +195,7 @@ void Managers_Join(const AI_Instance* self)
     const ObjRef body = Get(self, mo_Body);
     if (Uses(kUseActorManager))
     {
-        Actor_Manager::fn_AddActor(keys[kActorManager], kActorType, body);
+        Actor_Manager::fn_AddActor(keys[kActorManager], kBossStepsActorType, body);
     }
     if (Uses(kUseFightManager))
     {
@@ -205,7 +205,7 @@ void Managers_Join(const AI_Instance* self)
     if (Uses(kUseCombatManager))
     {
         std::int32_t joined = 0;
-        Combat_Manager::fn_Join(keys[kCombatManager], &joined, kActorType, body);
+        Combat_Manager::fn_Join(keys[kCombatManager], &joined, kBossStepsActorType, body);
     }
 }
 
@@ -215,7 +215,7 @@ void Managers_Leave(const AI_Instance* self)
     const ObjRef body = Get(self, mo_Body);
     if (Uses(kUseCombatManager))
     {
-        Combat_Manager::fn_Release(keys[kCombatManager], kActorType, body);
+        Combat_Manager::fn_Release(keys[kCombatManager], kBossStepsActorType, body);
     }
     if (Uses(kUseFightManager))
     {
@@ -224,7 +224,7 @@ void Managers_Leave(const AI_Instance* self)
     }
     if (Uses(kUseActorManager))
     {
-        Actor_Manager::fn_RemoveActor(keys[kActorManager], kActorType, body);
+        Actor_Manager::fn_RemoveActor(keys[kActorManager], kBossStepsActorType, body);
     }
 }
 

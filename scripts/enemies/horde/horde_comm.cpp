@@ -25,8 +25,8 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::uint32_t kCanIDo = 0x1000000;
-constexpr std::uint32_t kAreYou = 0x2000000;
+constexpr std::uint32_t kCommCanIDo = 0x1000000;
+constexpr std::uint32_t kCommAreYou = 0x2000000;
 constexpr std::uint32_t kStatePosition = 0x10000000;
 constexpr std::uint32_t kStateAction = 0x20000000;
 constexpr std::uint32_t kStateLife = 0x40000000;
@@ -270,7 +270,7 @@ void fnm_ActorComm_Queries(ObjRef actor, AI_Message* out, const AI_Message& mess
     AI_Msg_Reset(out);
     const auto word = static_cast<std::uint32_t>(message.id);
     const std::int32_t code = message.id & 0x7FFF;
-    if (word & kCanIDo)
+    if (word & kCommCanIDo)
     {
         bool handled = false;
         if (!CanIDo(actor, self, frame.object(), code, &handled))
@@ -292,7 +292,7 @@ void fnm_ActorComm_Queries(ObjRef actor, AI_Message* out, const AI_Message& mess
         }
         return;
     }
-    if (word & kAreYou)
+    if (word & kCommAreYou)
     {
         if (code & 0x1)
         {

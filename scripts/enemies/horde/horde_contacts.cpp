@@ -30,7 +30,6 @@ constexpr std::int32_t kFloorContact = 64;
 constexpr float kHeadOnCross = 0.785398f;
 constexpr std::int32_t kMiscActorFlags = 1 | 2;
 constexpr std::int32_t kLowHitPointsQuery = 0x8000;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 ObjRef FeedbackManager()
 {
@@ -110,7 +109,7 @@ void fn_Wall_Orient(ObjRef actor, std::int32_t mask, float angle, float factor)
     }
     MATH_Vector normal{};
     AI_Col_GetReportNormal(me, mask, &normal);
-    MATH_Vector axis = kUp;
+    MATH_Vector axis = MATH_ZAxis;
     MATH_Vector along{};
     AI_Vec_RotateAroundAxis(&normal, &axis, angle, &along);
     const MATH_Vector forward = Get(self, mv_Forward);

@@ -31,8 +31,8 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kGroundContact = 64;
-constexpr std::int32_t kWallContact = 128;
+constexpr std::int32_t kDownGroundContact = 64;
+constexpr std::int32_t kDownWallContact = 128;
 constexpr std::int32_t kStateOff = 1200;
 constexpr std::int32_t kStateDown = 1002;
 constexpr std::int32_t kFallDeath = 145;
@@ -62,7 +62,7 @@ void StartKeepingBehaviour(const DownFrame& f, std::int32_t action)
 }
 bool Grounded(const DownFrame& f)
 {
-    return AI_Col_HasReport(f.object, kGroundContact) != 0;
+    return AI_Col_HasReport(f.object, kDownGroundContact) != 0;
 }
 bool FellFar(const DownFrame& f)
 {
@@ -93,7 +93,8 @@ void LandingCheck(const DownFrame& f)
         AI_Col_ChangeZoneMaskA(f.object, 1027, 0);
     }
     std::int32_t crash = 0;
-    fni_Wall_CheckCrash(f.actor, &crash, Get(f.self, mo_Target), Get(f.self, mf_CrashDamage), kWallContact, 1);
+    fni_Wall_CheckCrash(f.actor, &crash, Get(f.self, mo_Target), Get(f.self, mf_CrashDamage),
+                        kDownWallContact, 1);
     if (crash == 2)
     {
         Diag_Hook("Horde:: thrown into a wall: death");

@@ -24,7 +24,7 @@ constexpr std::int32_t kBody = 5;
 constexpr std::int32_t kEverySlot = -1;
 constexpr std::int32_t kSlots = static_cast<std::int32_t>(kWeaponSlots);
 constexpr std::int32_t kBodyZoneBit = 4;
-constexpr std::int32_t kGravityKey = 4;
+constexpr std::int32_t kEventsGravityKey = 4;
 constexpr std::int32_t kOpen = 1;
 constexpr std::int32_t kClosed = 2;
 constexpr std::int32_t kTrailOn = 1;
@@ -280,7 +280,7 @@ void fn_HitPoints_Set(ObjRef actor, std::int32_t value)
 void fn_Float_Stop(ObjRef actor)
 {
     Procedure frame(actor, kModel);
-    fn_Player_Float_Remove(actor, kGravityKey);
+    fn_Player_Float_Remove(actor, kEventsGravityKey);
     const MATH_Vector zero{};
     AI_Dyn_SetGravity(frame.object(), &zero);
 }

@@ -34,11 +34,11 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kGroundContact = 64;
-constexpr std::int32_t kWallContact = 128;
-constexpr std::int32_t kAreYou = 0x2000000;
-constexpr std::int32_t kCanIDo = 0x1000000;
-constexpr std::int32_t kStatePosition = 0x10000000;
+constexpr std::int32_t kFightGroundContact = 64;
+constexpr std::int32_t kFightWallContact = 128;
+constexpr std::int32_t kFightAreYou = 0x2000000;
+constexpr std::int32_t kFightCanIDo = 0x1000000;
+constexpr std::int32_t kFightStatePosition = 0x10000000;
 constexpr float kQuarterTurn = 1.5707963f;
 
 // One frame of the behaviour: the actor, its block and object, the action that plays and its progress.
@@ -58,11 +58,11 @@ struct FightFrame
 
 // The three ways of changing action: the full start, a start that keeps the behaviour, a play that only
 // changes the animation.
-void Start(const FightFrame& f, std::int32_t action, std::int32_t transition = -1)
+void FightStart(const FightFrame& f, std::int32_t action, std::int32_t transition = -1)
 {
     fn_Action_Set(f.actor, action, transition, 1, 1);
 }
-void StartKeepingBehaviour(const FightFrame& f, std::int32_t action)
+void FightStartKeepingBehaviour(const FightFrame& f, std::int32_t action)
 {
     fn_Action_Set(f.actor, action, -1, 1, 0);
 }
@@ -71,7 +71,7 @@ void Play(const FightFrame& f, std::int32_t action)
     fn_Action_Set(f.actor, action, -1, 0, 0);
 }
 
-std::int32_t BestIdle(const FightFrame& f)
+std::int32_t FightBestIdle(const FightFrame& f)
 {
     std::int32_t idle = -1;
     Action_GetBest_Idle(f.actor, &idle);
@@ -130,7 +130,7 @@ bool TargetAhead(const FightFrame& f)
 {
     return TargetSide(f) == 1;
 }
-bool CellFree(const FightFrame& f, std::int32_t value)
+bool FightCellFree(const FightFrame& f, std::int32_t value)
 {
     std::int32_t free = 0;
     Disciple::fnb_Grid_IsCellFree(f.actor, &free, value);
@@ -142,7 +142,7 @@ MATH_Vector RayHit(const FightFrame& f, const MATH_Vector& start, const MATH_Vec
     fnv_Ray_GetHitPoint(f.actor, &hit, start, vector);
     return hit;
 }
-bool IsZero(const MATH_Vector& v)
+bool FightIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -153,13 +153,13 @@ bool Contact(const FightFrame& f, std::int32_t mask)
 MATH_Vector ContactNormal(const FightFrame& f)
 {
     MATH_Vector normal{};
-    AI_Col_GetReportNormal(f.object, kWallContact, &normal);
+    AI_Col_GetReportNormal(f.object, kFightWallContact, &normal);
     return normal;
 }
 void StopPathAndStart(const FightFrame& f, std::int32_t action)
 {
     fn_Path_Stop(f.actor);
-    Start(f, action);
+    FightStart(f, action);
 }
 
 // Facing the target with no move chosen: the granted turn first, a wall left when its time is up, then a
@@ -182,7 +182,7 @@ void State52(const FightFrame& f)
     {
         if (side == 1 || side == 2)
         {
-            Start(f, side == 1 ? 40 : 37);
+            FightStart(f, side == 1 ? 40 : 37);
         }
         return;
     }
@@ -191,12 +191,12 @@ void State52(const FightFrame& f)
         fn_LookAt_Set(f.actor, PositionOf(f.target));
         if (NeedTurn(f))
         {
-            Start(f, Turn(f));
+            FightStart(f, Turn(f));
             return;
         }
         if (DestinationFar(f))
         {
-            Start(f, MoveAction(f, f.d, 0.0f));
+            FightStart(f, MoveAction(f, f.d, 0.0f));
             return;
         }
     }
@@ -206,7 +206,7 @@ void State52(const FightFrame& f)
     }
     if (side == 1 || side == 2)
     {
-        fn_Wall_Orient(f.actor, kWallContact, side == 1 ? -kQuarterTurn : kQuarterTurn, 1.0f);
+        fn_Wall_Orient(f.actor, kFightWallContact, side == 1 ? -kQuarterTurn : kQuarterTurn, 1.0f);
     }
 }
 
@@ -219,20 +219,20 @@ void State53(const FightFrame& f)
     }
     if (NeedTurn(f))
     {
-        Start(f, Turn(f));
+        FightStart(f, Turn(f));
     }
     else if (DestinationFar(f))
     {
         fn_Dest_SetKind(f.actor, 2);
-        Start(f, MoveAction(f, f.d, 0.0f));
+        FightStart(f, MoveAction(f, f.d, 0.0f));
     }
     else if (WantReposition(f))
     {
-        Start(f, Reposition(f));
+        FightStart(f, Reposition(f));
     }
     else if (WantStrike(f))
     {
-        Start(f, 55);
+        FightStart(f, 55);
     }
 }
 
@@ -242,11 +242,11 @@ void State151(const FightFrame& f)
     {
         if (WantStrike(f))
         {
-            Start(f, 55);
+            FightStart(f, 55);
         }
         return;
     }
-    Start(f, f.action == 101 ? 25 : f.action == 102 ? 24 : BestIdle(f));
+    FightStart(f, f.action == 101 ? 25 : f.action == 102 ? 24 : FightBestIdle(f));
 }
 
 enum class Option
@@ -284,7 +284,7 @@ bool TryOption(const FightFrame& f, Option option)
             fnv_Destination_Get(f.actor, &point, 0);
             float side = 0.0f;
             fnf_Destination_GetTurnSide(f.actor, &side, point, Get(f.self, mv_Forward));
-            Start(f, MoveAction(f, f.d, side));
+            FightStart(f, MoveAction(f, f.d, side));
             return true;
         }
         return false;
@@ -345,7 +345,7 @@ void State160(const FightFrame& f)
                 return;
             }
         }
-        StopPathAndStart(f, BestIdle(f));
+        StopPathAndStart(f, FightBestIdle(f));
         return;
     }
     if (f.action == 114)
@@ -356,7 +356,7 @@ void State160(const FightFrame& f)
     }
     if (Get(f.self, mi_WallSide) != 0)
     {
-        if (Contact(f, kWallContact))
+        if (Contact(f, kFightWallContact))
         {
             const MATH_Vector inward = COL_Mul(ContactNormal(f), -1.0f);
             AI_Dyn_SetAuxVector2(f.object, &inward);
@@ -369,7 +369,7 @@ void State160(const FightFrame& f)
     }
     if (WantStrike(f))
     {
-        Start(f, 55);
+        FightStart(f, 55);
     }
 }
 
@@ -388,7 +388,7 @@ void State202(const FightFrame& f)
     if (f.ended)
     {
         fn_Attack_Release(f.actor, 0);
-        Start(f, f.action == 76 && f.d <= 4.0f ? 76 : BestIdle(f));
+        FightStart(f, f.action == 76 && f.d <= 4.0f ? 76 : FightBestIdle(f));
         return;
     }
     if (f.action == 76)
@@ -407,20 +407,20 @@ void State202(const FightFrame& f)
 void WallCrashTest(const FightFrame& f)
 {
     std::int32_t crashed = 0;
-    fni_Wall_CheckCrash(f.actor, &crashed, f.target, 0.0f, kWallContact, 1);
+    fni_Wall_CheckCrash(f.actor, &crashed, f.target, 0.0f, kFightWallContact, 1);
     if (crashed != 1)
     {
         return;
     }
     MATH_Vector sight{};
     AI_Obj_GetSight(f.object, &sight);
-    if (IsZero(RayHit(f, COL_Add(Get(f.self, mv_Position), {0.0f, 0.0f, 2.0f}), sight)))
+    if (FightIsZero(RayHit(f, COL_Add(Get(f.self, mv_Position), {0.0f, 0.0f, 2.0f}), sight)))
     {
         return;
     }
     std::int32_t side = 0;
     fni_Direction_Classify(f.actor, &side, ContactNormal(f), Get(f.self, mv_Forward), 1);
-    StartKeepingBehaviour(f, side == 4 ? 72 : 73);
+    FightStartKeepingBehaviour(f, side == 4 ? 72 : 73);
 }
 
 void JumpFlightEnd(const FightFrame& f)
@@ -432,13 +432,13 @@ void JumpFlightEnd(const FightFrame& f)
         AI_Grid_SnapToCell(&at, &cell);
         MATH_Vector reached{};
         Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &reached, 0x30012, Get(f.self, mv_Position), cell);
-        if (reached.x == cell.x && reached.y == cell.y && Contact(f, kGroundContact))
+        if (reached.x == cell.x && reached.y == cell.y && Contact(f, kFightGroundContact))
         {
-            StartKeepingBehaviour(f, 69);
+            FightStartKeepingBehaviour(f, 69);
             return;
         }
     }
-    Start(f, 71);
+    FightStart(f, 71);
 }
 
 void JumpLandingEnd(const FightFrame& f)
@@ -448,19 +448,19 @@ void JumpLandingEnd(const FightFrame& f)
         StopPathAndStart(f, Turn(f));
         return;
     }
-    if (AI_Rand_Int(0, 5) == 0 && f.h < 9.0f && Asks(f.actor, f.target, 9, kAreYou))
+    if (AI_Rand_Int(0, 5) == 0 && f.h < 9.0f && Asks(f.actor, f.target, 9, kFightAreYou))
     {
-        Start(f, 55);
+        FightStart(f, 55);
         return;
     }
     float reach = 0.0f;
     fnf_Attack_GetRange(f.actor, &reach, 79);
-    if (AI_Rand_Int(0, 4) == 0 && f.h < reach && Asks(f.actor, f.target, 1, kAreYou))
+    if (AI_Rand_Int(0, 4) == 0 && f.h < reach && Asks(f.actor, f.target, 1, kFightAreYou))
     {
-        Start(f, 79);
+        FightStart(f, 79);
         return;
     }
-    Start(f, BestIdle(f));
+    FightStart(f, FightBestIdle(f));
 }
 
 // Landing on a wall: oriented along it; at the end a wall beside the actor keeps it there briefly, none
@@ -468,12 +468,12 @@ void JumpLandingEnd(const FightFrame& f)
 void WallLanding(const FightFrame& f)
 {
     const bool mirrored = f.action == 73;
-    fn_Wall_Orient(f.actor, kWallContact, mirrored ? -kQuarterTurn : kQuarterTurn, f.r);
+    fn_Wall_Orient(f.actor, kFightWallContact, mirrored ? -kQuarterTurn : kQuarterTurn, f.r);
     if (!f.ended)
     {
         return;
     }
-    bool wall = Contact(f, kGroundContact);
+    bool wall = Contact(f, kFightGroundContact);
     if (!wall)
     {
         MATH_Vector axis{};
@@ -489,7 +489,7 @@ void WallLanding(const FightFrame& f)
         {
             MATH_Vector world{};
             AI_Obj_DirToWorld(f.object, &offset, &world);
-            if (!IsZero(RayHit(f, COL_Add(here, world), COL_Mul(axis, 0.2f))))
+            if (!FightIsZero(RayHit(f, COL_Add(here, world), COL_Mul(axis, 0.2f))))
             {
                 wall = true;
                 break;
@@ -497,7 +497,7 @@ void WallLanding(const FightFrame& f)
         }
     }
     Set(f.self, mf_Wall_Timer, wall ? 0.0001f : AI_Rand_Float(8.0f, 15.0f));
-    Start(f, BestIdle(f));
+    FightStart(f, FightBestIdle(f));
 }
 
 void State203(const FightFrame& f)
@@ -507,7 +507,7 @@ void State203(const FightFrame& f)
     case 69:
         if (f.ended)
         {
-            Start(f, 70);
+            FightStart(f, 70);
         }
         else if (f.r > 0.6f)
         {
@@ -529,7 +529,7 @@ void State203(const FightFrame& f)
         }
         return;
     case 71:
-        if (f.ended && Contact(f, kGroundContact))
+        if (f.ended && Contact(f, kFightGroundContact))
         {
             JumpLandingEnd(f);
         }
@@ -549,8 +549,9 @@ void State203(const FightFrame& f)
 
 void State205(const FightFrame& f)
 {
-    const bool managerBusy = Asks(f.actor, Keys()[kCombatManager], 8, kAreYou);
-    if (!managerBusy && !Asks(f.actor, f.target, 3, kStatePosition) && Asks(f.actor, f.target, 8192, kCanIDo))
+    const bool managerBusy = Asks(f.actor, Keys()[kCombatManager], 8, kFightAreYou);
+    if (!managerBusy && !Asks(f.actor, f.target, 3, kFightStatePosition) &&
+        Asks(f.actor, f.target, 8192, kFightCanIDo))
     {
         if (!f.ended)
         {
@@ -558,15 +559,15 @@ void State205(const FightFrame& f)
         }
         if (f.target != kNoObject && f.h > 2.0f)
         {
-            Start(f, 83, CellFree(f, Get(f.self, mi_Cell_SideB)) ? 110 : 111);
+            FightStart(f, 83, FightCellFree(f, Get(f.self, mi_Cell_SideB)) ? 110 : 111);
         }
         else
         {
-            Start(f, 83);
+            FightStart(f, 83);
         }
         return;
     }
-    Start(f, f.target != kNoObject && f.h < 9.0f ? 55 : BestIdle(f));
+    FightStart(f, f.target != kNoObject && f.h < 9.0f ? 55 : FightBestIdle(f));
 }
 
 // Within the distance of the destination on every axis.
@@ -582,7 +583,7 @@ void State452(const FightFrame& f, ObjRef approach)
     fn_LookAt_Set(f.actor, dest);
     if (Within(here, dest, 1.0f) || (!f.ended && Within(here, dest, 1.373584f)))
     {
-        Start(f, 26);
+        FightStart(f, 26);
         return;
     }
     if (NeedTurn(f))
@@ -638,11 +639,11 @@ void State451(const FightFrame& f, ObjRef approach)
         }
         else if (DistanceSqXY(here, there) < 49.0f)
         {
-            if (a < -0.261799f && CellFree(f, Get(f.self, mi_Cell_SideA)))
+            if (a < -0.261799f && FightCellFree(f, Get(f.self, mi_Cell_SideA)))
             {
                 action = 109;
             }
-            else if (a > 0.261799f && CellFree(f, Get(f.self, mi_Cell_SideB)))
+            else if (a > 0.261799f && FightCellFree(f, Get(f.self, mi_Cell_SideB)))
             {
                 action = 108;
             }
@@ -683,7 +684,7 @@ void Approach(const FightFrame& f, std::int32_t state)
     case 454:
         if (f.ended)
         {
-            Start(f, 26);
+            FightStart(f, 26);
         }
         return;
     default:
@@ -743,7 +744,7 @@ int bhv_Fight()
     case 204:
         if (f.ended)
         {
-            Start(f, 145);
+            FightStart(f, 145);
         }
         break;
     case 205:

@@ -27,7 +27,7 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kGroundContact = 64;
+constexpr std::int32_t kFreeGroundContact = 64;
 constexpr std::int32_t kBodyZone = 2;
 constexpr std::int32_t kMostContacts = 24;
 constexpr std::uint32_t kSpotModelKey = 0x32002A41;
@@ -49,14 +49,14 @@ bool Differs(const MATH_Vector& a, const MATH_Vector& b, float by)
 // Leaving a wall: the body is pushed half-way towards the ground it touches.
 void PushTowardsGround(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
 {
-    if (AI_Col_HasReport(object, kGroundContact) == 0)
+    if (AI_Col_HasReport(object, kFreeGroundContact) == 0)
     {
         return;
     }
     MATH_Vector centre{};
     AI_Col_GetZoneWorldCenter(object, 0, &centre);
     MATH_Vector contact{};
-    AI_Col_GetReportPoint(object, kGroundContact, &contact);
+    AI_Col_GetReportPoint(object, kFreeGroundContact, &contact);
     MATH_Vector d = COL_Mul(COL_Sub(COL_Sub(centre, {0.0f, 0.0f, 0.5f}), contact), 0.5f);
     if (std::fabs(d.z) > 0.1f)
     {

@@ -23,22 +23,22 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kSlots = static_cast<std::int32_t>(kWeaponSlots);
-constexpr std::int32_t kOpen = 1;
+constexpr std::int32_t kHitsSlots = static_cast<std::int32_t>(kWeaponSlots);
+constexpr std::int32_t kHitsOpen = 1;
 constexpr std::int32_t kMostMet = 25;
-constexpr std::int32_t kBodyZone = 2;
+constexpr std::int32_t kHitsBodyZone = 2;
 constexpr float kCone = 0.9396930f;
 constexpr std::int32_t kHalfPlaneBits = 0x30;
 constexpr std::int32_t kWordHurt = 0x14;
 constexpr std::int32_t kState = 0x20000000;
-constexpr std::int32_t kAreYou = 0x2000000;
+constexpr std::int32_t kHitsAreYou = 0x2000000;
 constexpr std::int32_t kMainActorQuery = 0x10012E;
 constexpr std::int32_t kMainActorAnswer = 301;
-constexpr std::int32_t kGroundContact = 64;
+constexpr std::int32_t kHitsGroundContact = 64;
 constexpr float kReactionTime = 3.0f;
 
 // The flags kept with bit 31 and bits 5 to 8 cleared, then the reaction added.
-std::int32_t Reaction(std::int32_t flags, std::uint32_t clear, std::uint32_t add, bool sum)
+std::int32_t HitReaction(std::int32_t flags, std::uint32_t clear, std::uint32_t add, bool sum)
 {
     const std::uint32_t kept = static_cast<std::uint32_t>(flags) & ~clear;
     return static_cast<std::int32_t>(sum ? kept + add : kept | add);
@@ -66,9 +66,9 @@ void fn_ZDE_Update(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    for (std::int32_t slot = 0; slot < kSlots; ++slot)
+    for (std::int32_t slot = 0; slot < kHitsSlots; ++slot)
     {
-        if (GetAt(self, mai_WeaponHit, slot) == kOpen)
+        if (GetAt(self, mai_WeaponHit, slot) == kHitsOpen)
         {
             std::int32_t met = 0;
             fni_ZDE_Check(actor, &met, GetAt(self, mao_Weapon, slot));
@@ -121,7 +121,7 @@ void fni_ZDE_Check(ObjRef actor, std::int32_t* out, ObjRef weapon)
         {
             continue;
         }
-        const std::int32_t kind = AI_Col_GetZoneUserByte(object, kBodyZone);
+        const std::int32_t kind = AI_Col_GetZoneUserByte(object, kHitsBodyZone);
         if (kind == 4 || kind == 8)
         {
             continue;
@@ -215,9 +215,9 @@ void fni_Weapon_GetDamage(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     std::int32_t d = 0;
-    for (std::int32_t slot = 0; slot < kSlots; ++slot)
+    for (std::int32_t slot = 0; slot < kHitsSlots; ++slot)
     {
-        if (GetAt(self, mai_WeaponHit, slot) == kOpen)
+        if (GetAt(self, mai_WeaponHit, slot) == kHitsOpen)
         {
             d = GetAt(self, mai_WeaponDamage, slot);
             break;
@@ -259,13 +259,13 @@ void fn_Reaction_Update(ObjRef actor, ObjRef target)
     };
     if (Asks(actor, target, 1, kState))
     {
-        react(Reaction(flags, kStateBits, 0x80000100u, true));
+        react(HitReaction(flags, kStateBits, 0x80000100u, true));
         return;
     }
     const ObjRef combat = Keys()[kCombatManager];
-    if (Asks(actor, combat, 8, kAreYou))
+    if (Asks(actor, combat, 8, kHitsAreYou))
     {
-        react(Reaction(flags, 0x160u, 0x80000080u, false));
+        react(HitReaction(flags, 0x160u, 0x80000080u, false));
         AI_Message request{};
         Morvek::fn_ActorComm_MakeMessage(actor, &request, kMainActorQuery, 0, 0);
         AI_Message reply{};
@@ -282,7 +282,7 @@ void fn_Reaction_Update(ObjRef actor, ObjRef target)
     {
         if (Asks(actor, target, code, kState))
         {
-            react(Reaction(flags, kStateBits, add, true));
+            react(HitReaction(flags, kStateBits, add, true));
             return;
         }
     }
@@ -302,7 +302,7 @@ void fn_Reaction_Expire(ObjRef actor)
     }
     const std::uint32_t flags = static_cast<std::uint32_t>(Get(self, mi_ReactionFlags));
     const ObjRef target = Get(self, mo_Target);
-    const bool airborne = AI_Col_HasReport(ObjectOf(target), kGroundContact) == 0;
+    const bool airborne = AI_Col_HasReport(ObjectOf(target), kHitsGroundContact) == 0;
     const bool keeps = Get(self, mf_Reaction_Timer) != 0.0f && target != kNoObject &&
                        (airborne || (flags & 0x40000000u) == 0 || (flags & 0x800000u) != 0);
     if (!keeps)

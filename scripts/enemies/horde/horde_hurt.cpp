@@ -40,16 +40,16 @@ namespace scripts::Horde
 namespace
 {
 constexpr std::int32_t kInteractMainActor = 0x10012E;
-constexpr std::int32_t kMainActorAnswer = 301;
+constexpr std::int32_t kHurtMainActorAnswer = 301;
 constexpr std::int32_t kSlowMotionAnswer = 400;
 constexpr std::int32_t kActionState = 0x20000000;
 constexpr std::int32_t kTargetTaken = 0x200;
 constexpr std::int32_t kHurtTaken = 0x100;
-constexpr std::int32_t kRayZoneBit = 0x20;
+constexpr std::int32_t kHurtRayZoneBit = 0x20;
 constexpr std::int32_t kLowHitPoints = 0x10000;
 constexpr std::int32_t kIdWord = 0xFFFFF;
 constexpr std::int32_t kSideMoves = 10;
-constexpr float kReactionTime = 3.0f;
+constexpr float kHurtReactionTime = 3.0f;
 
 ObjRef Manager()
 {
@@ -92,7 +92,7 @@ void ReadMainActorAnswer(AI_Instance* self)
     Morvek::fn_ActorComm_MakeMessage(kNoObject, &request, kInteractMainActor, 0, 0);
     AI_Message answer{};
     Combat_Manager::fnm_ActorComm(&answer, Manager(), &request);
-    if ((answer.id & kIdWord) == kMainActorAnswer)
+    if ((answer.id & kIdWord) == kHurtMainActorAnswer)
     {
         Set(self, mi_AggressorAnswerX, AI_RoundToInt(answer.vec1.x));
         Set(self, mi_AggressorAnswerY, AI_RoundToInt(answer.vec1.y));
@@ -483,9 +483,9 @@ void fn_Hurt_Receive(ObjRef actor, std::int32_t* out, const AI_Message& message)
     else
     {
         Set(self, mi_ReactionFlags, 0);
-        Set(self, mf_Reaction_Timer, kReactionTime);
+        Set(self, mf_Reaction_Timer, kHurtReactionTime);
     }
-    AI_Col_ChangeZoneMaskB(frame.object(), 0, kRayZoneBit);
+    AI_Col_ChangeZoneMaskB(frame.object(), 0, kHurtRayZoneBit);
     if (target != kNoObject)
     {
         Combat_Manager::fn_Strategy_Attackers_SetAttackReady(Manager(), Get(self, mo_Self), target, 0);
@@ -856,7 +856,7 @@ void fn_Reaction_Request(ObjRef actor, std::int32_t request)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    Set(self, mf_Reaction_Timer, kReactionTime);
+    Set(self, mf_Reaction_Timer, kHurtReactionTime);
     const auto f = static_cast<std::uint32_t>(Get(self, mi_ReactionFlags));
     const auto r = static_cast<std::uint32_t>(request);
     std::uint32_t next = 0;

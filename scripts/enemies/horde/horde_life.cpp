@@ -63,7 +63,7 @@ constexpr std::int32_t kExtendedBitCleared = 0x4000;
 constexpr std::int32_t kZoneMaskBCleared = 32;
 constexpr std::uint32_t kDynamicsFlagEachFrame = 0x800000;
 constexpr std::uint32_t kDynamicsFlagSecondFrame = 0x20000000;
-constexpr std::int32_t kGroundContact = 64;
+constexpr std::int32_t kLifeGroundContact = 64;
 constexpr std::int32_t kItemFlagSuspends = 128;
 constexpr std::int32_t kItemFlagTurn = 1;
 constexpr std::int32_t kPelvisEntryUpdate = 40;
@@ -365,7 +365,7 @@ int bhv_Update0()
     fn_SlowMotion_Update(actor);
     fn_WeaponTrail_Fade(actor);
     fn_Boost_Update(actor);
-    if (AI_Col_HasReport(object, kGroundContact) != 0)
+    if (AI_Col_HasReport(object, kLifeGroundContact) != 0)
     {
         Set(self, mv_Action_StartPos, PositionOf(actor));
     }

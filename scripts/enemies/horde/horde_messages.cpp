@@ -29,7 +29,7 @@ constexpr std::int32_t kMsgCinematic = 7;
 constexpr std::int32_t kMsgEffect = 8;
 constexpr std::int32_t kMsgWake = 110;
 constexpr std::int32_t kMsgSwitchOff = 111;
-constexpr std::int32_t kStateOff = 1200;
+constexpr std::int32_t kMessagesStateOff = 1200;
 constexpr std::int32_t kStateThrownDown = 753;
 constexpr std::int32_t kDeathAction = 145;
 constexpr std::int32_t kLastEventIndex = 10;
@@ -134,7 +134,7 @@ void EffectRequest(ObjRef actor, AI_Instance* self, const AI_Message& message)
         PelvisEntry(self, message.i2);
         return;
     }
-    if (message.i1 != 101 || state == kStateOff || removed)
+    if (message.i1 != 101 || state == kMessagesStateOff || removed)
     {
         return;
     }

@@ -41,12 +41,12 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kStateOff = 1200;
+constexpr std::int32_t kModesStateOff = 1200;
 constexpr float kDeathTime = 10.6f;
 constexpr std::int32_t kActorMark = 32;
 constexpr std::int32_t kAllBits = -1;
 constexpr std::int32_t kAllGeometry = 255;
-constexpr std::int32_t kSlots = static_cast<std::int32_t>(kWeaponSlots);
+constexpr std::int32_t kModesSlots = static_cast<std::int32_t>(kWeaponSlots);
 constexpr std::int32_t kFirstWeaponChannel = 10;
 constexpr std::int32_t kStillDynamics = 0x20000000;
 constexpr std::int32_t kTouchable = 2;
@@ -54,7 +54,7 @@ constexpr std::int32_t kWeaponZoneBit = 8;
 
 void WithWeapons(AI_Instance* self, ObjRef actor, std::int32_t destroy)
 {
-    for (std::int32_t slot = 0; slot < kSlots; ++slot)
+    for (std::int32_t slot = 0; slot < kModesSlots; ++slot)
     {
         if (GetAt(self, mao_Weapon, slot) != kNoObject)
         {
@@ -169,7 +169,7 @@ void fn_Mode_Online(ObjRef actor)
     fn_Managers_Join(actor, 1);
     Set(self, mf_Engage_Clock, Get(self, mf_Engage_Clock) + AI_Rand_Float(10.0f, 12.5f));
     Set(self, mf_Watch_Timer, Get(self, mf_Watch_Timer) + AI_Rand_Float(0.0f, 2.5f));
-    for (std::int32_t slot = 0; slot < kSlots; ++slot)
+    for (std::int32_t slot = 0; slot < kModesSlots; ++slot)
     {
         const ObjRef weaponTemplate = GetAt(self, mao_WeaponTemplate, slot);
         if (weaponTemplate != kNoObject && GetAt(self, mao_Weapon, slot) == kNoObject)
@@ -191,7 +191,7 @@ void fn_Weapon_Create(ObjRef actor, std::int32_t slot, std::int32_t channel, Obj
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     OBJ_GameObject* source = ObjectOf(weaponTemplate);
-    if (!self || !source || slot < 0 || slot >= kSlots || GetAt(self, mao_Weapon, slot) != kNoObject)
+    if (!self || !source || slot < 0 || slot >= kModesSlots || GetAt(self, mao_Weapon, slot) != kNoObject)
     {
         return;
     }
@@ -271,10 +271,10 @@ void fn_Mode_Offline(ObjRef actor)
     fn_FX_Reset(actor, 0);
     const MATH_Vector centre{0.0f, 0.0f, 0.5f};
     AI_Col_SetZoneCenter(object, 0, centre);
-    if (Get(self, mi_State) != kStateOff)
+    if (Get(self, mi_State) != kModesStateOff)
     {
         Diag_Hook("Horde:: Setup Offline: State Set");
-        Set(self, mi_State, kStateOff);
+        Set(self, mi_State, kModesStateOff);
         Set(self, mf_Death_Timer, kDeathTime);
     }
     for (int track : {0, 1, 3, 4})

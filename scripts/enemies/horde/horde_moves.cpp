@@ -32,12 +32,12 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kWallContact = 128;
-constexpr std::int32_t kPosition = 0x10000000;
-constexpr std::int32_t kChargeTimer = 14;
-constexpr std::int32_t kRayZoneBit = 32;
+constexpr std::int32_t kMovesWallContact = 128;
+constexpr std::int32_t kMovesPosition = 0x10000000;
+constexpr std::int32_t kMovesChargeTimer = 14;
+constexpr std::int32_t kMovesRayZoneBit = 32;
 
-bool IsZero(const MATH_Vector& v)
+bool MovesIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -66,7 +66,7 @@ bool Dodging(ObjRef actor, std::int32_t action)
     fni_Action_IsDodge(actor, &dodge, action);
     return dodge != 0;
 }
-bool Playing(OBJ_GameObject* object, std::int32_t action)
+bool MovesPlaying(OBJ_GameObject* object, std::int32_t action)
 {
     return AI_Act_GetAction(object) == action && AI_Act_IsActionEnded(object) == 0;
 }
@@ -85,7 +85,7 @@ bool InBand(ObjRef actor, ObjRef target, std::int32_t low, std::int32_t high)
     return in != 0;
 }
 
-bool Reaches(ObjRef actor, ObjRef target)
+bool MovesReaches(ObjRef actor, ObjRef target)
 {
     std::int32_t reach = 0;
     fni_Attack_CanReach(actor, &reach, target, 0, 0);
@@ -97,7 +97,7 @@ bool Reaches(ObjRef actor, ObjRef target)
 float TurnRecord(AI_Instance* self)
 {
     const MATH_Vector forward = Get(self, mv_Forward);
-    if (IsZero(Get(self, mv_Turn_Cross)))
+    if (MovesIsZero(Get(self, mv_Turn_Cross)))
     {
         return COL_Cross(forward, Get(self, mv_LookDir)).z;
     }
@@ -128,7 +128,7 @@ bool RepositionWish(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std
     const MATH_Vector at = Get(self, mv_TargetPos);
     const bool down = Get(self, mfn_Behaviour_Down) != 0 &&
                       ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)) == Get(self, mfn_Behaviour_Down);
-    if (Get(self, mi_Layout_Slot) == -1 || IsZero(Get(self, mv_Dest_Snapped)) ||
+    if (Get(self, mi_Layout_Slot) == -1 || MovesIsZero(Get(self, mv_Dest_Snapped)) ||
         std::fabs(Get(self, mv_FromTargetSmooth).z) > tolerance || down || AI_Grid_IsPointInside(&at) == 0 ||
         !InBand(actor, target, 1, wide != 0 ? 21 : 22))
     {
@@ -141,15 +141,15 @@ bool RepositionWish(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std
         return true;
     }
     const float r = Progress(object);
-    const bool step108 = Playing(object, 108);
-    const bool step109 = Playing(object, 109);
+    const bool step108 = MovesPlaying(object, 108);
+    const bool step109 = MovesPlaying(object, 109);
     bool no = false;
     if ((step108 || step109) && r > 0.5f)
     {
         no = m > 0.0f ? (step108 && e > 0.087266f) || (step109 && e < 0.785398f)
                       : (step109 && e < 0.087266f) || (step108 && e < 0.785398f);
     }
-    else if (!step108 && !step109 && IsMove(action) && r > 0.65f && Reaches(actor, target))
+    else if (!step108 && !step109 && IsMove(action) && r > 0.65f && MovesReaches(actor, target))
     {
         no = true;
     }
@@ -162,7 +162,7 @@ bool RepositionWish(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std
                 return true;
             }
         }
-        else if (!Reaches(actor, target) && (h > 2.25f || step108 || step109 || IsMove(action)))
+        else if (!MovesReaches(actor, target) && (h > 2.25f || step108 || step109 || IsMove(action)))
         {
             return true;
         }
@@ -240,10 +240,10 @@ bool Barred(const Ways& ways, std::int32_t choice)
 Ways OpenWays(AI_Instance* self, OBJ_GameObject* object, ObjRef actor, float h)
 {
     Ways ways;
-    if (AI_Col_HasReport(object, kWallContact) != 0)
+    if (AI_Col_HasReport(object, kMovesWallContact) != 0)
     {
         MATH_Vector normal{};
-        AI_Col_GetReportNormal(object, kWallContact, &normal);
+        AI_Col_GetReportNormal(object, kMovesWallContact, &normal);
         const float c = COL_Cross(Get(self, mv_Forward), COL_Mul(normal, -1.0f)).z;
         if (c < -0.523599f)
         {
@@ -271,7 +271,7 @@ Ways OpenWays(AI_Instance* self, OBJ_GameObject* object, ObjRef actor, float h)
     return ways;
 }
 
-std::int32_t BestIdle(ObjRef actor)
+std::int32_t MovesBestIdle(ObjRef actor)
 {
     std::int32_t idle = -1;
     Action_GetBest_Idle(actor, &idle);
@@ -288,7 +288,7 @@ std::int32_t AvoidStep(ObjRef actor, AI_Instance* self, const Ways& ways, std::i
     if (choice == kNoChoice || Barred(ways, choice))
     {
         Set(self, mi_Avoid_State, 0);
-        return BestIdle(actor);
+        return MovesBestIdle(actor);
     }
     Set(self, mi_Avoid_State, 2);
     return choice;
@@ -324,7 +324,7 @@ std::int32_t BumpStep(ObjRef actor, AI_Instance* self, const Ways& ways, std::in
     if (choice == kNoChoice)
     {
         Set(self, mi_Bump_State, 0);
-        return BestIdle(actor);
+        return MovesBestIdle(actor);
     }
     Set(self, mi_Bump_State, 2);
     return choice;
@@ -335,7 +335,7 @@ MATH_Vector Unit(const MATH_Vector& from, const MATH_Vector& to)
 {
     MATH_Vector out{};
     const MATH_Vector d = COL_Sub(to, from);
-    if (!IsZero(d))
+    if (!MovesIsZero(d))
     {
         AI_Vec_Normalize(&d, &out);
     }
@@ -366,8 +366,8 @@ struct ChoiceInput
 std::int32_t ByCurrentAction(const ChoiceInput& in)
 {
     const bool movePlays = IsMove(in.action) && AI_Act_IsActionEnded(in.object) == 0;
-    const bool step108 = Playing(in.object, 108);
-    const bool step109 = Playing(in.object, 109);
+    const bool step108 = MovesPlaying(in.object, 108);
+    const bool step109 = MovesPlaying(in.object, 109);
     if (movePlays)
     {
         if (in.r <= 0.65f)
@@ -386,11 +386,11 @@ std::int32_t ByCurrentAction(const ChoiceInput& in)
         {
             return in.m > 0.0f ? 108 : 109;
         }
-        if (!Reaches(in.actor, in.target))
+        if (!MovesReaches(in.actor, in.target))
         {
             return in.move;
         }
-        return NearZero(Get(in.self, mv_AttackOffset)) ? BestIdle(in.actor) : in.move;
+        return NearZero(Get(in.self, mv_AttackOffset)) ? MovesBestIdle(in.actor) : in.move;
     }
     if (step108 || step109)
     {
@@ -410,7 +410,7 @@ std::int32_t ByCurrentAction(const ChoiceInput& in)
         }
         return in.m >= 0.0f ? 108 : 109;
     }
-    if (in.ways.f && !Reaches(in.actor, in.target))
+    if (in.ways.f && !MovesReaches(in.actor, in.target))
     {
         return in.move;
     }
@@ -420,7 +420,7 @@ std::int32_t ByCurrentAction(const ChoiceInput& in)
 // The choice of the layout slot's side when nothing else chose.
 std::int32_t BySlot(const ChoiceInput& in)
 {
-    if (Get(in.self, mi_Layout_Slot) == 0 && in.ways.f && !Reaches(in.actor, in.target))
+    if (Get(in.self, mi_Layout_Slot) == 0 && in.ways.f && !MovesReaches(in.actor, in.target))
     {
         return in.move;
     }
@@ -443,7 +443,7 @@ std::int32_t Settle(const ChoiceInput& in, std::int32_t choice)
             choice = in.move;
         }
     }
-    return choice == kNoChoice || Barred(in.ways, choice) ? BestIdle(in.actor) : choice;
+    return choice == kNoChoice || Barred(in.ways, choice) ? MovesBestIdle(in.actor) : choice;
 }
 
 // The first choice: the only open way, an avoidance or bump side-step, a move towards an unreachable
@@ -484,7 +484,7 @@ std::int32_t FirstChoice(const ChoiceInput& in)
     fni_Behaviour_IsFight(in.actor, &fight);
     std::int32_t reach = 0;
     fni_Attack_CanReach(in.actor, &reach, in.target, 0, fight);
-    if (w.f && !Playing(in.object, 108) && !Playing(in.object, 109) && reach == 0)
+    if (w.f && !MovesPlaying(in.object, 108) && !MovesPlaying(in.object, 109) && reach == 0)
     {
         choice = in.move;
     }
@@ -557,7 +557,7 @@ void fnf_Destination_GetTurnSide(ObjRef actor, float* out, const MATH_Vector& po
 {
     Procedure frame(actor, kModel);
     *out = 0.0f;
-    if (IsZero(point))
+    if (MovesIsZero(point))
     {
         Diag_Hook("Horde:: Invalid Horde Destination occuring. Destination is NullVector");
         return;
@@ -600,7 +600,7 @@ void fni_Destination_IsFar(ObjRef actor, std::int32_t* out, std::int32_t, float,
     {
         MATH_Vector p{};
         fnv_Destination_Get(actor, &p, 1);
-        if (IsZero(p))
+        if (MovesIsZero(p))
         {
             return;
         }
@@ -613,7 +613,7 @@ void fni_Destination_IsFar(ObjRef actor, std::int32_t* out, std::int32_t, float,
         *out = 1;
         return;
     }
-    if (AI_Col_HasReport(object, kWallContact) == 0)
+    if (AI_Col_HasReport(object, kMovesWallContact) == 0)
     {
         return;
     }
@@ -628,7 +628,7 @@ void fni_Destination_IsFar(ObjRef actor, std::int32_t* out, std::int32_t, float,
         Diag_Hook("Horde:: wall probe hit", {hit.x, hit.y, hit.z});
         Set(self, mv_Wall_Probe, hit);
     }
-    if (IsZero(Get(self, mv_Wall_Probe)))
+    if (MovesIsZero(Get(self, mv_Wall_Probe)))
     {
         return;
     }
@@ -660,9 +660,8 @@ void fni_Move_GetAction(ObjRef actor, std::int32_t* out, float distance, float t
     if (Get(self, mb_Charger) != 0 && !CinematicRunning())
     {
         const bool boost = Get(self, mb_Boost) != 0;
-        if ((boost && distance >= 3.0f) ||
-            (!boost && distance > 9.0f && !FightTimerRuns(kChargeTimer) &&
-             !Asks(actor, Get(self, mo_Target), 1, kPosition)))
+        if ((boost && distance >= 3.0f) || (!boost && distance > 9.0f && !FightTimerRuns(kMovesChargeTimer) &&
+                                            !Asks(actor, Get(self, mo_Target), 1, kMovesPosition)))
         {
             *out = 114;
             return;
@@ -709,7 +708,7 @@ void fni_Action_NeedTurn(ObjRef actor, std::int32_t* out, std::int32_t action)
     if (target == kNoObject)
     {
         const bool approach = Get(self, mo_ApproachObject) != kNoObject;
-        if (!approach || IsZero(Get(self, mv_Approach_Dest)))
+        if (!approach || MovesIsZero(Get(self, mv_Approach_Dest)))
         {
             return;
         }
@@ -772,7 +771,7 @@ void fni_Wall_WantDrop(ObjRef actor, std::int32_t* out)
     {
         return;
     }
-    if (AI_Col_HasReport(frame.object(), kWallContact) == 0)
+    if (AI_Col_HasReport(frame.object(), kMovesWallContact) == 0)
     {
         *out = 1;
         return;
@@ -793,7 +792,7 @@ void fnv_Ray_GetHitPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& star
     *out = {};
     // The actor's own zones stay out of its ray.
     const std::int32_t mask = AI_Col_GetZoneMaskB(object);
-    AI_Col_ChangeZoneMaskB(object, 0, kRayZoneBit);
+    AI_Col_ChangeZoneMaskB(object, 0, kMovesRayZoneBit);
     OBJ_GameObject* hit = AI_Col_RayCast(object, start, vector, -1, 0, 0, 1);
     AI_Col_SetZoneMaskB(object, mask);
     if (hit)
@@ -811,12 +810,13 @@ void fni_Body_CheckBump(ObjRef actor, std::int32_t* out, std::int32_t stopAtFirs
     OBJ_GameObject* object = frame.object();
     *out = 0;
     if (!self || Get(self, mi_Bump_State) != 0 || Get(self, mf_Bump_Timer) != 0.0f ||
-        AI_Col_HasReport(object, kWallContact) == 0)
+        AI_Col_HasReport(object, kMovesWallContact) == 0)
     {
         return;
     }
     std::uint32_t found[kMostContacts] = {};
-    const std::int32_t count = AI_Col_CollectReportObjects(object, {found, kMostContacts}, kMostContacts, kWallContact);
+    const std::int32_t count =
+        AI_Col_CollectReportObjects(object, {found, kMostContacts}, kMostContacts, kMovesWallContact);
     for (std::int32_t i = 0; i < count && i < kMostContacts; ++i)
     {
         OBJ_GameObject* other = ObjectOf(found[i]);

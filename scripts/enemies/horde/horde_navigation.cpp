@@ -25,15 +25,15 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kActorMark = 32;
+constexpr std::int32_t kNavigationActorMark = 32;
 constexpr std::int32_t kWallCell = 2;
-constexpr std::int32_t kGroundContact = 64;
-constexpr std::int32_t kWallContact = 128;
+constexpr std::int32_t kNavigationGroundContact = 64;
+constexpr std::int32_t kNavigationWallContact = 128;
 constexpr float kPassedLimit = 0.785398f;
 constexpr float kMaxHeight = 15.0f;
 constexpr std::int32_t kPoints = static_cast<std::int32_t>(kPathPoints);
 
-bool IsZero(const MATH_Vector& v)
+bool NavigationIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -43,7 +43,7 @@ bool Same(const MATH_Vector& a, const MATH_Vector& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-bool CellFree(ObjRef actor, const MATH_Vector& p)
+bool NavigationCellFree(ObjRef actor, const MATH_Vector& p)
 {
     std::int32_t free = 0;
     Disciple::fnb_Grid_IsCellFree(actor, &free, AI_Grid_GetCellAtPoint(&p));
@@ -147,7 +147,7 @@ std::int32_t SearchPath(ObjRef actor, AI_Instance* self, const MATH_Vector& dest
     {
         SetAt(self, mav_Path, i, points[i]);
     }
-    if (n != -1 && IsZero(GetAt(self, mav_Path, 0)))
+    if (n != -1 && NavigationIsZero(GetAt(self, mav_Path, 0)))
     {
         n = -1;
     }
@@ -156,7 +156,7 @@ std::int32_t SearchPath(ObjRef actor, AI_Instance* self, const MATH_Vector& dest
         return -1;
     }
     fni_Path_CleanUp(actor, &n, n);
-    if (IsZero(GetAt(self, mav_Path, 0)))
+    if (NavigationIsZero(GetAt(self, mav_Path, 0)))
     {
         Diag_Hook("AI Error: Bad Path");
     }
@@ -194,7 +194,7 @@ void fn_Cell_Mark(ObjRef actor)
         AI_Grid_GetCount() > 0)
     {
         const MATH_Vector cell = Get(self, mv_Cell_Marked);
-        AI_Grid_SetCellAtPoint(&cell, kActorMark);
+        AI_Grid_SetCellAtPoint(&cell, kNavigationActorMark);
     }
 }
 
@@ -224,7 +224,7 @@ void fn_Cell_Update(ObjRef actor)
         Disciple::fnb_Grid_IsCellFree(actor, &free, value);
         if (free != 0)
         {
-            AI_Grid_SetCellAtPoint(&here, kActorMark);
+            AI_Grid_SetCellAtPoint(&here, kNavigationActorMark);
             Set(self, mi_Cell_Saved, value);
         }
         Set(self, mb_CellMarked, free != 0 ? 1 : 0);
@@ -250,21 +250,21 @@ void fn_GridSnap_Update(ObjRef actor)
     MATH_Vector found{};
     {
         CellGivenBack bracket(actor);
-        found = NearestFree(here, 0.45f, {kActorMark});
-        if (IsZero(found))
+        found = NearestFree(here, 0.45f, {kNavigationActorMark});
+        if (NavigationIsZero(found))
         {
-            found = NearestFree(here, 0.55f, {kActorMark});
+            found = NearestFree(here, 0.55f, {kNavigationActorMark});
         }
     }
-    if (IsZero(found))
+    if (NavigationIsZero(found))
     {
         found = lastFree;
     }
-    if (IsZero(found) || Same(found, here))
+    if (NavigationIsZero(found) || Same(found, here))
     {
         return;
     }
-    found.z = IsZero(lastFree) ? Get(self, mv_Position).z : lastFree.z;
+    found.z = NavigationIsZero(lastFree) ? Get(self, mv_Position).z : lastFree.z;
     AI_Obj_SetPosition(frame.object(), found);
     fn_Self_Refresh(actor);
 }
@@ -306,7 +306,8 @@ void fni_Path_CanRequest(ObjRef actor, std::int32_t* out)
     AI_Instance* self = frame.instance();
     std::int32_t idle = 0;
     Enemies_FightManager::fni_IsIdle(Keys()[kFightManager], &idle);
-    *out = idle != 0 && Get(self, mf_Path_Hold) == 0.0f && AI_Col_HasReport(frame.object(), kGroundContact) != 0 &&
+    *out = idle != 0 && Get(self, mf_Path_Hold) == 0.0f &&
+                   AI_Col_HasReport(frame.object(), kNavigationGroundContact) != 0 &&
                    Get(self, mi_SpawnMode) != 2
                ? 1
                : 0;
@@ -327,9 +328,9 @@ void fn_Path_CheckBlocked(ObjRef actor)
         Set(self, mi_DestKind, 2);
         return;
     }
-    if (AI_Col_HasReport(frame.object(), kWallContact) != 0)
+    if (AI_Col_HasReport(frame.object(), kNavigationWallContact) != 0)
     {
-        OBJ_GameObject* other = AI_Col_GetReportOtherObject(frame.object(), kWallContact);
+        OBJ_GameObject* other = AI_Col_GetReportOtherObject(frame.object(), kNavigationWallContact);
         if (other && (AI_Obj_GetMiscFlags(other) & 3) == 0)
         {
             Set(self, mi_DestKind, 2);
@@ -397,15 +398,15 @@ void fn_Navigation_Update(ObjRef actor)
             d = COL_Add(Get(self, mv_TargetPos), away);
         }
     }
-    if (flag4 && IsZero(d) && ObjectOf(Get(self, mo_FightTarget)))
+    if (flag4 && NavigationIsZero(d) && ObjectOf(Get(self, mo_FightTarget)))
     {
         d = PositionOf(Get(self, mo_FightTarget));
     }
-    if (flag8 && IsZero(d) && ObjectOf(Get(self, mo_SecondTarget)))
+    if (flag8 && NavigationIsZero(d) && ObjectOf(Get(self, mo_SecondTarget)))
     {
         d = PositionOf(Get(self, mo_SecondTarget));
     }
-    if (!IsZero(d))
+    if (!NavigationIsZero(d))
     {
         fn_Path_Request(actor, d);
         fn_Path_Hold(actor);
@@ -420,7 +421,7 @@ void fn_Path_Request(ObjRef actor, const MATH_Vector& destination)
     {
         return;
     }
-    if (IsZero(destination))
+    if (NavigationIsZero(destination))
     {
         Diag_Hook("Not a Valid Position to check");
     }
@@ -440,12 +441,12 @@ void fn_Path_Request(ObjRef actor, const MATH_Vector& destination)
         CellGivenBack bracket(actor);
         if (Get(self, mi_Cell_Here) == kWallCell)
         {
-            start = NearestFree(here, 2.0f, {kWallCell, kActorMark});
-            if (IsZero(start))
+            start = NearestFree(here, 2.0f, {kWallCell, kNavigationActorMark});
+            if (NavigationIsZero(start))
             {
-                start = NearestFree(here, 0.45f, {kWallCell, kActorMark});
+                start = NearestFree(here, 0.45f, {kWallCell, kNavigationActorMark});
             }
-            if (!IsZero(start))
+            if (!NavigationIsZero(start))
             {
                 start = SnappedCell(start);
                 startOnWallCell = true;
@@ -458,7 +459,7 @@ void fn_Path_Request(ObjRef actor, const MATH_Vector& destination)
     }
     const MATH_Vector end = SnappedCell(destination);
     AI_Grid_ClearCellTypes();
-    AI_Grid_AddCellType(kActorMark);
+    AI_Grid_AddCellType(kNavigationActorMark);
     if (!startOnWallCell)
     {
         AI_Grid_AddCellType(kWallCell);
@@ -507,7 +508,7 @@ void fn_Path_Request(ObjRef actor, const MATH_Vector& destination)
         Set(self, mi_PathStatus, 2);
         return;
     }
-    if (!CellFree(actor, GetAt(self, mav_Path, 0)))
+    if (!NavigationCellFree(actor, GetAt(self, mav_Path, 0)))
     {
         Diag_Hook("Horde:: No Path Available to destination. GRID Pathfinding bug");
         fn_Path_DebugDraw(actor);

@@ -36,16 +36,16 @@ constexpr std::int32_t kFightMode = 0x10;
 constexpr std::int32_t kTargetMainActor = 0x80;
 constexpr std::int32_t kFilterFlag = 0x10000;
 constexpr float kCryRadius = 10.0f;
-constexpr float kCone = 0.785398f;
+constexpr float kSetupCone = 0.785398f;
 constexpr float kCloseCone = 0.436332f;
 constexpr std::int32_t kEngageTimer = 0;
 constexpr std::int32_t kMarkedForNoAttack = 512;
-constexpr std::int32_t kStatePosition = 0x10000000;
-constexpr std::int32_t kStateAction = 0x20000000;
-constexpr std::int32_t kCanIDo = 0x1000000;
-constexpr std::int32_t kSpecialTimer = 13;
-constexpr std::int32_t kTauntTimer = 5;
-constexpr std::int32_t kGroundContact = 64;
+constexpr std::int32_t kSetupStatePosition = 0x10000000;
+constexpr std::int32_t kSetupStateAction = 0x20000000;
+constexpr std::int32_t kSetupCanIDo = 0x1000000;
+constexpr std::int32_t kSetupSpecialTimer = 13;
+constexpr std::int32_t kSetupTauntTimer = 5;
+constexpr std::int32_t kSetupGroundContact = 64;
 
 // An entry of the registry is empty when it holds nothing, or a global slot's reference to an empty slot.
 bool Empty(ObjRef entry)
@@ -56,11 +56,12 @@ bool Empty(ObjRef entry)
 void FindBest(AI_Instance* self, ObjRef* out, float firstCone, std::int32_t filter)
 {
     const MATH_Vector reference = COL_Mul(Get(self, mv_Forward), Get(self, mf_SearchScale));
-    Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], out, Get(self, mi_AlliedType), Get(self, mo_Self),
-                                      Get(self, mv_Position), reference, firstCone, kCone, 0.0f, 0.0f, filter);
+    Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], out, Get(self, mi_AlliedType),
+                                      Get(self, mo_Self), Get(self, mv_Position), reference, firstCone,
+                                      kSetupCone, 0.0f, 0.0f, filter);
 }
 
-bool InStates(std::int32_t state, std::initializer_list<std::pair<std::int32_t, std::int32_t>> ranges)
+bool SetupInStates(std::int32_t state, std::initializer_list<std::pair<std::int32_t, std::int32_t>> ranges)
 {
     for (const auto& [first, last] : ranges)
     {
@@ -102,11 +103,12 @@ void fni_ActorInfo_CanPerformAttack(ObjRef actor, std::int32_t* out)
         return;
     }
     if (ObjectOf(target) == AI_Glob_GetObject(0) &&
-        (Asks(actor, target, 8, kStateAction) || !Asks(actor, target, 14, kCanIDo)))
+        (Asks(actor, target, 8, kSetupStateAction) || !Asks(actor, target, 14, kSetupCanIDo)))
     {
         return;
     }
-    if (InStates(Get(self, mi_State), {{205, 205}, {60, 61}, {151, 151}, {160, 160}, {100, 119}, {300, 398}, {1000, 1499}}) ||
+    if (SetupInStates(Get(self, mi_State),
+                      {{205, 205}, {60, 61}, {151, 151}, {160, 160}, {100, 119}, {300, 398}, {1000, 1499}}) ||
         RunsBehaviour(self, mfn_Behaviour_Down))
     {
         return;
@@ -124,10 +126,10 @@ void fni_Attack_CanReach(ObjRef actor, std::int32_t* out, ObjRef target, std::in
     {
         return;
     }
-    if (Asks(actor, target, 1, kStatePosition))
+    if (Asks(actor, target, 1, kSetupStatePosition))
     {
-        const bool may = Asks(actor, target, 14, kCanIDo);
-        if (!may || (FightTimerRuns(kSpecialTimer) && Asks(actor, target, 8192, kCanIDo)))
+        const bool may = Asks(actor, target, 14, kSetupCanIDo);
+        if (!may || (FightTimerRuns(kSetupSpecialTimer) && Asks(actor, target, 8192, kSetupCanIDo)))
         {
             return;
         }
@@ -145,7 +147,7 @@ void fni_Attack_CanReach(ObjRef actor, std::int32_t* out, ObjRef target, std::in
     {
         if (Get(self, mi_SpawnMode) == 2)
         {
-            if (Asks(actor, Get(self, mo_LastAggressor), 4, kStateAction, 2))
+            if (Asks(actor, Get(self, mo_LastAggressor), 4, kSetupStateAction, 2))
             {
                 Diag_Hook("Horde:: Actor is walling. Duel is ON");
             }
@@ -172,8 +174,9 @@ void fni_Attack_CanReach(ObjRef actor, std::int32_t* out, ObjRef target, std::in
     if (surface != 2)
     {
         MATH_Vector normal{};
-        AI_Col_GetReportNormal(object, kGroundContact, &normal);
-        const bool sloped = AI_Col_HasReport(object, kGroundContact) != 0 && std::fabs(normal.z - 1.0f) >= 0.05f;
+        AI_Col_GetReportNormal(object, kSetupGroundContact, &normal);
+        const bool sloped =
+            AI_Col_HasReport(object, kSetupGroundContact) != 0 && std::fabs(normal.z - 1.0f) >= 0.05f;
         if (std::fabs(Get(self, mv_FromTargetSmooth).z) > (sloped ? 1.5f : 1.0f))
         {
             *out = 0;
@@ -260,7 +263,7 @@ void fni_Attack_Special(ObjRef actor, std::int32_t* out, std::int32_t testOnly)
     }
     const ObjRef target = Get(self, mo_Target);
     const bool far = target == kNoObject || DistanceSqXY(Get(self, mv_Position), PositionOf(target)) > 36.0f;
-    const bool ready = Get(self, mf_Taunt_Delay) == 0.0f && !FightTimerRuns(kTauntTimer);
+    const bool ready = Get(self, mf_Taunt_Delay) == 0.0f && !FightTimerRuns(kSetupTauntTimer);
     const std::int32_t state = Get(self, mi_State);
     if (state == 50)
     {
@@ -497,7 +500,7 @@ void fno_FindAttackTarget(ObjRef actor, ObjRef* out)
     std::int32_t filter = 0;
     fni_GetSearchFilter(actor, &filter);
     *out = kNoObject;
-    FindBest(frame.instance(), out, kCone, filter);
+    FindBest(frame.instance(), out, kSetupCone, filter);
 }
 
 void fn_Target_Choose(ObjRef actor)
@@ -515,7 +518,7 @@ void fn_Target_Choose(ObjRef actor)
     {
         std::int32_t filter = 0;
         fni_GetSearchFilter(actor, &filter);
-        FindBest(self, &target, kCone, filter);
+        FindBest(self, &target, kSetupCone, filter);
     }
     if (target == kNoObject || !ObjectOf(target))
     {

@@ -16,7 +16,7 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kEntries = static_cast<std::int32_t>(maf_SlowMotion_Factor.count);
+constexpr std::int32_t kSlowmotionEntries = static_cast<std::int32_t>(maf_SlowMotion_Factor.count);
 constexpr std::int32_t kResetPending = common::kSlowMotionIdle;
 constexpr std::int32_t kOwnerSpeedMessage = 400;
 
@@ -36,11 +36,11 @@ Questions Ask()
     return {owned != 0, special != 0};
 }
 
-common::SlowMotionStack Load(const AI_Instance* self)
+common::SlowMotionStack SlowmotionLoad(const AI_Instance* self)
 {
     common::SlowMotionStack stack;
     stack.count = Get(self, mi_SlowMotion_Count);
-    for (std::int32_t i = 0; i < kEntries; ++i)
+    for (std::int32_t i = 0; i < kSlowmotionEntries; ++i)
     {
         stack.remaining[i] = GetAt(self, maf_SlowMotion_Remaining, i);
         stack.duration[i] = GetAt(self, maf_SlowMotion_Duration, i);
@@ -49,10 +49,10 @@ common::SlowMotionStack Load(const AI_Instance* self)
     return stack;
 }
 
-void Store(AI_Instance* self, const common::SlowMotionStack& stack)
+void SlowmotionStore(AI_Instance* self, const common::SlowMotionStack& stack)
 {
     Set(self, mi_SlowMotion_Count, stack.count);
-    for (std::int32_t i = 0; i < kEntries; ++i)
+    for (std::int32_t i = 0; i < kSlowmotionEntries; ++i)
     {
         SetAt(self, maf_SlowMotion_Remaining, i, stack.remaining[i]);
         SetAt(self, maf_SlowMotion_Duration, i, stack.duration[i]);
@@ -76,9 +76,9 @@ void fn_SlowMotion_Push(ObjRef actor, float duration, float factor)
     {
         return;
     }
-    common::SlowMotionStack stack = Load(self);
+    common::SlowMotionStack stack = SlowmotionLoad(self);
     common::SlowMotion_Push(stack, duration, factor);
-    Store(self, stack);
+    SlowmotionStore(self, stack);
 }
 
 void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, float factor)
@@ -89,13 +89,13 @@ void fn_SlowMotion_SetEntry(ObjRef actor, std::int32_t index, float duration, fl
     {
         return;
     }
-    common::SlowMotionStack stack = Load(self);
+    common::SlowMotionStack stack = SlowmotionLoad(self);
     if (!common::SlowMotion_SetStage(stack, index, duration, factor))
     {
         Diag_Hook("Array Out of bound", {static_cast<float>(index)});
         return;
     }
-    Store(self, stack);
+    SlowmotionStore(self, stack);
 }
 
 void fn_SlowMotion_Clear(ObjRef actor)
@@ -133,9 +133,9 @@ void fn_SlowMotion_Sync(ObjRef actor, std::int32_t first, float speed)
     {
         return;
     }
-    common::SlowMotionStack stack = Load(self);
+    common::SlowMotionStack stack = SlowmotionLoad(self);
     common::SlowMotion_Rescale(stack, first, speed);
-    Store(self, stack);
+    SlowmotionStore(self, stack);
     Set(self, mf_SlowMotion_TimeFactor, speed);
 }
 
@@ -202,17 +202,17 @@ void fn_SlowMotion_Update(ObjRef actor)
             Apply(object, self, 1.0f);
             return;
         }
-        if (count > 1 && count <= kEntries && !q.special &&
+        if (count > 1 && count <= kSlowmotionEntries && !q.special &&
             GetAt(self, maf_SlowMotion_Remaining, count - 1) == common::kSlowMotionHoldSpecial)
         {
             fn_SlowMotion_End(actor);
         }
     }
-    common::SlowMotionStack stack = Load(self);
+    common::SlowMotionStack stack = SlowmotionLoad(self);
     float applied = Get(self, mf_SlowMotion_TimeFactor);
     float taken = 0.0f;
     const common::SlowMotionAfter after = common::SlowMotion_CountDown(stack, r, shared, q.special, &applied, &taken);
-    Store(self, stack);
+    SlowmotionStore(self, stack);
     Set(self, mf_SlowMotion_TimeFactor, applied);
     if (after == common::SlowMotionAfter::Suspend)
     {
@@ -223,8 +223,8 @@ void fn_SlowMotion_Update(ObjRef actor)
         fn_SlowMotion_End(actor);
     }
     bool invalid = false;
-    const float factor =
-        common::SlowMotion_TopFactor(Load(self), Get(self, mf_SlowMotion_TimeFactor), taken, &invalid);
+    const float factor = common::SlowMotion_TopFactor(SlowmotionLoad(self),
+                                                      Get(self, mf_SlowMotion_TimeFactor), taken, &invalid);
     if (invalid)
     {
         Diag_Hook("Horde:: INVALID SlowMotion Speed", {factor});

@@ -26,14 +26,14 @@ namespace
 {
 constexpr std::int32_t kAllResults = 63;
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector TargetUnit(const MATH_Vector& v)
 {
     MATH_Vector out{};
     AI_Vec_Normalize(&v, &out);
     return out;
 }
 
-bool IsZero(const MATH_Vector& v)
+bool TargetIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -118,13 +118,14 @@ void fn_Target_Set(ObjRef actor, ObjRef target)
         const MATH_Vector from = COL_Sub(here, at);
         Set(self, mv_ToTarget, to);
         Set(self, mv_TargetDirXY, UnitXY(to));
-        Set(self, mv_TargetDir, Unit(to));
+        Set(self, mv_TargetDir, TargetUnit(to));
         Set(self, mv_FromTarget, from);
         Set(self, mv_FromTargetDirXY, UnitXY(from));
-        Set(self, mv_FromTargetDir, Unit(from));
+        Set(self, mv_FromTargetDir, TargetUnit(from));
         const MATH_Vector smooth = Get(self, mv_FromTargetSmooth);
         Set(self, mv_FromTargetSmooth,
-            IsZero(smooth) ? from : COL_Add(smooth, COL_Mul(COL_Sub(from, smooth), AI_Time_GetFrameTime())));
+            TargetIsZero(smooth) ? from
+                                 : COL_Add(smooth, COL_Mul(COL_Sub(from, smooth), AI_Time_GetFrameTime())));
         if (previous == kNoObject)
         {
             MATH_Vector velocity{};

@@ -20,7 +20,7 @@ namespace scripts::Horde
 {
 namespace
 {
-constexpr std::int32_t kState = 0x20000000;
+constexpr std::int32_t kTurnState = 0x20000000;
 constexpr float kLOSCooldown = 1.5f;
 constexpr float kLOSValidity = 2.0f;
 
@@ -129,7 +129,7 @@ void fn_Turn_Update(ObjRef actor)
     if (Is(fni_Action_IsAttack, actor, action) || action == 76 || action == 114)
     {
         if (ObjectOf(target) && AI_Obj_GetDistanceSqXY(object, ObjectOf(target)) < 9.0f &&
-            Asks(actor, target, 7, kState))
+            Asks(actor, target, 7, kTurnState))
         {
             return;
         }

@@ -52,7 +52,6 @@ constexpr std::int32_t kNoLookControl = 0x200000;
 constexpr float kTrailFadeTime = 0.5f;
 constexpr std::int32_t kHeadChannel = 30;
 constexpr std::int32_t kHeadModifierType = 46;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 MATH_Vector SightOf(OBJ_GameObject* object)
 {
@@ -71,7 +70,7 @@ MATH_Vector Rotated(const MATH_Vector& v, MATH_Vector axis, float angle)
     return out;
 }
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector VisualsUnit(const MATH_Vector& v)
 {
     MATH_Vector out{};
     AI_Vec_Normalize(&v, &out);
@@ -87,7 +86,7 @@ MATH_Vector LimitedAim(OBJ_GameObject* object, OBJ_GameObject* head, OBJ_GameObj
     AI_Obj_GetPosition(head, &headPosition);
     MATH_Vector targetPosition{};
     AI_Obj_GetPosition(target, &targetPosition);
-    const MATH_Vector v = Unit(COL_Sub(targetPosition, headPosition));
+    const MATH_Vector v = VisualsUnit(COL_Sub(targetPosition, headPosition));
     MATH_Vector aim = v;
     const MATH_Vector sight = SightOf(object);
     MATH_Vector up{};
@@ -105,7 +104,7 @@ MATH_Vector LimitedAim(OBJ_GameObject* object, OBJ_GameObject* head, OBJ_GameObj
     AI_Obj_GetWorldAxisX(object, &side);
     const float pitch = AI_Vec_SignedAngle(&aim, &v, &side);
     const float applied = pitch < -pitchLower ? -pitchLower : pitch <= pitchUpper ? pitch : pitchUpper;
-    return Unit(Rotated(aim, side, applied));
+    return VisualsUnit(Rotated(aim, side, applied));
 }
 
 bool AimRefreshed(OBJ_GameObject* object, const AI_Instance* self, std::int32_t action)
@@ -249,7 +248,7 @@ void fn_Head_LookAt(ObjRef actor, std::int32_t slot, ObjRef head, float yawFrom,
     const MATH_Vector flat{applied.x, applied.y, 0.0f};
     if (AI_Vec_IsNull(&applied) == 0 && AI_Vec_IsNull(&flat) == 0)
     {
-        AI_Obj_SetUpAndSightRaw(headObject, flat, COL_Cross(flat, kUp));
+        AI_Obj_SetUpAndSightRaw(headObject, flat, COL_Cross(flat, MATH_ZAxis));
         AI_Obj_SetSightRaw(headObject, applied);
     }
 }

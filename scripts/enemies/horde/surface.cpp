@@ -44,7 +44,7 @@ AI_Function* Behaviour(int k)
     return k % 2 ? AI_Flow_GetTrackFunction(2) : nullptr;
 }
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Horde::fn_Behaviour_Switch", [](ObjRef a, int k) { fn_Behaviour_Switch(a, Behaviour(k)); }},
     {"Horde::fn_Behaviour_OnSwitch", [](ObjRef a, int k) { fn_Behaviour_OnSwitch(a, Behaviour(k)); }},
     {"Horde::fn_Managers_Join", AtIndex<fn_Managers_Join>},
@@ -453,7 +453,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::horde

@@ -4,9 +4,9 @@
 #include "platform/addr32.h"
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/pouncer/pouncer_arrival.h"
+#include "scripts/enemies/pouncer/pouncer_model.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
 #include "scripts/kit/keycache.h"
-#include "scripts/enemies/pouncer/pouncer_model.h"
 
 namespace scripts::Pouncer
 {

@@ -87,8 +87,9 @@ bool MayJumpOnBack(ObjRef me, AI_Instance* self)
     const float length = std::sqrt(COL_Dot(toTarget, toTarget));
     const MATH_Vector targetSight = Get(self, mv_TargetSight);
     return Get(self, mi_HasArmour) != 0 && Get(self, mf_Now) > Get(self, mf_StateTime) &&
-           Get(self, mf_TargetDistSq) < kLeaveDistanceSq && COL_Dot(targetSight, Get(self, mv_Sight)) > kBackJumpCosine &&
-           length > 0.0f && COL_Dot(COL_Mul(toTarget, 1.0f / length), targetSight) > kBackJumpCosine &&
+           Get(self, mf_TargetDistSq) < kLeaveDistanceSq &&
+           COL_Dot(targetSight, Get(self, mv_Sight)) > kBackJumpCosine && length > 0.0f &&
+           COL_Dot(COL_Mul(toTarget, 1.0f / length), targetSight) > kBackJumpCosine &&
            Asked(me, Get(self, mo_Target), kFightCommState, kFightAskMayBeJumped) != 0;
 }
 

@@ -45,9 +45,10 @@ enum RemovalKeyIndex
 
 KeyCache<kRemovalKeyCount>& RemovalKeys()
 {
-    static KeyCache<kRemovalKeyCount> keys(
-        {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
-         KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey}});
+    static KeyCache<kRemovalKeyCount> keys({KeySpec{type::Object, Combat_Manager::kObjectKey},
+                                            KeySpec{type::Object, Enemies_FightManager::kObjectKey},
+                                            KeySpec{type::Object, Actor_Manager::kObjectKey},
+                                            KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
     return keys;
 }
@@ -137,8 +138,8 @@ void fn_Managers_Leave(ObjRef pouncer)
         return;
     }
     fn_Fight_AttackDone(pouncer, 0);
-    const common::ManagerSet managers{RemovalKeys()[kActorManager], RemovalKeys()[kRemovalCombatManager], RemovalKeys()[kRemovalFightManager],
-                                      RemovalKeys()[kGameState]};
+    const common::ManagerSet managers{RemovalKeys()[kActorManager], RemovalKeys()[kRemovalCombatManager],
+                                      RemovalKeys()[kRemovalFightManager], RemovalKeys()[kGameState]};
     common::Managers_LeaveTarget(managers, frame.self(), Get(self, mi_AlliedType), Get(self, mo_Target));
 }
 

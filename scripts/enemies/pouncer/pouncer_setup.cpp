@@ -7,8 +7,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
-#include "scripts/kit/vars.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
+#include "scripts/kit/vars.h"
 
 namespace scripts::Pouncer
 {

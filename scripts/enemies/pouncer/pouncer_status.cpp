@@ -43,7 +43,7 @@ void Disable(ObjRef object, std::int32_t type, bool disabled)
     }
 }
 
-void Trigger(OBJ_GameObject* shape, std::int32_t entry)
+void StatusTrigger(OBJ_GameObject* shape, std::int32_t entry)
 {
     AI_Mdf_TriggerType47Entry(shape, entry);
 }
@@ -71,26 +71,26 @@ void ApplyPresence(OBJ_GameObject* actor, AI_Instance* self, std::int32_t flags)
 // One hit's look: a flinch, then the wounds by the quarter of life left (none at full life).
 void HurtVisuals(AI_Instance* self, OBJ_GameObject* shape)
 {
-    Trigger(shape, AI_Rand_Int(0, 2) == 0 ? 2 : 3);
+    StatusTrigger(shape, AI_Rand_Int(0, 2) == 0 ? 2 : 3);
     const std::int32_t hp = Get(self, mi_HP);
     const std::int32_t maxHP = Get(self, mi_MaxHP);
     if (hp == maxHP)
     {
-        Trigger(shape, kEntryFullLife);
+        StatusTrigger(shape, kEntryFullLife);
         return;
     }
     const std::int32_t quarters = AI_Math::IntOp(AI_Math::Op::Div, WrappingProduct(hp, 4), maxHP);
-    Trigger(shape, 41);
+    StatusTrigger(shape, 41);
     if (quarters < 3)
     {
-        Trigger(shape, AI_Rand_Int(0, 2) == 0 ? 4 : 5);
-        Trigger(shape, 42);
+        StatusTrigger(shape, AI_Rand_Int(0, 2) == 0 ? 4 : 5);
+        StatusTrigger(shape, 42);
     }
     if (quarters < 2)
     {
         for (const std::int32_t entry : {2, 43, 3, 44})
         {
-            Trigger(shape, entry);
+            StatusTrigger(shape, entry);
         }
     }
 }
@@ -103,7 +103,7 @@ void ApplyWeak(AI_Instance* self, OBJ_GameObject* shape, bool weak)
     }
     if (weak)
     {
-        Trigger(shape, kEntryWeak);
+        StatusTrigger(shape, kEntryWeak);
     }
     else
     {
@@ -215,7 +215,7 @@ void fn_Life_Toggle(ObjRef pouncer)
         Report(pouncer, "reactivation by spawner");
         if (OBJ_GameObject* shape = ObjectOf(Get(self, mo_Channel3)))
         {
-            Trigger(shape, kEntryFullLife);
+            StatusTrigger(shape, kEntryFullLife);
         }
         fn_RestoreHP(pouncer);
         SwitchTo(Behaviour::Lurk);

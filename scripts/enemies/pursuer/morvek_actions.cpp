@@ -12,7 +12,7 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mi_WaitFlags = VarOf<std::int32_t>(kStatedRows, "mi_WaitFlags");
+constexpr auto kActionsWaitFlags = VarOf<std::int32_t>(kStatedRows, "mi_WaitFlags");
 constexpr std::int32_t kWaitForActionEnd = 1;
 
 // Leaving one of the held actions 132 to 136 ends the wait for its end.
@@ -22,7 +22,8 @@ void OnLeave(ObjRef actor, std::int32_t old, std::int32_t, std::int32_t)
     if (old >= 132 && old <= 136)
     {
         Procedure frame(actor, kModelKey);
-        Set(frame.instance(), mi_WaitFlags, Get(frame.instance(), mi_WaitFlags) & ~kWaitForActionEnd);
+        Set(frame.instance(), kActionsWaitFlags,
+            Get(frame.instance(), kActionsWaitFlags) & ~kWaitForActionEnd);
     }
 }
 

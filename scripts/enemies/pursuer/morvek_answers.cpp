@@ -6,6 +6,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
+#include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/keycache.h"
@@ -16,20 +17,19 @@ namespace scripts::Morvek
 namespace
 {
 constexpr std::uint32_t kCinematicLinkBehaviour = 0x1A0060DF;
-constexpr std::int32_t kFinalBossMode = 2;
-constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
-constexpr auto mi_ActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
-const KeySpec kKeys[] = {{40, Combat_Manager::kObjectKey}};
+constexpr auto kAnswersHP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
+constexpr auto kAnswersActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
+const KeySpec kAnswersKeys[] = {{40, Combat_Manager::kObjectKey}};
 ObjRef CombatManager()
 {
-    static KeyCache<1> cache(kKeys);
+    static KeyCache<1> cache(kAnswersKeys);
     cache.Refresh();
     return cache[0];
 }
 
 bool Accepts(const AI_Instance* self, std::int32_t)
 {
-    return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Word136")) != 1 && Get(self, mi_HP) != 0;
+    return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Word136")) != 1 && Get(self, kAnswersHP) != 0;
 }
 constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Interact_Requester"),
                                             common::FunctionOfKey<kCinematicLinkBehaviour>, fni_GetActorInfo,
@@ -40,8 +40,8 @@ constexpr common::HitSlots kHits = {RunOf<std::int32_t>(kStatedRows, "mai_Hit_St
 
 std::int32_t Info(const AI_Instance* self, std::int32_t flag)
 {
-    const std::int32_t mode = Get(self, mi_ActorMode);
-    const std::int32_t hp = Get(self, mi_HP);
+    const std::int32_t mode = Get(self, kAnswersActorMode);
+    const std::int32_t hp = Get(self, kAnswersHP);
     if (flag & 0x1)
     {
         return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_ActorType"));

@@ -31,7 +31,6 @@ constexpr Var<std::int32_t> kExtended[] = {V<std::int32_t>("mb_TentOnBody_Extend
                                            V<std::int32_t>("mb_TentOnBody_Extended_04")};
 constexpr std::uint32_t kStillDynamics = 0x20000000;
 constexpr std::int32_t kHangingControl = 0x200000;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 void Place(OBJ_GameObject* object, const MATH_Vector& at)
 {
@@ -84,7 +83,7 @@ void BodyTentacles(AI_Instance* self)
         }
         else
         {
-            AI_Obj_SetSightAndUp(tentacle, direction, kUp);
+            AI_Obj_SetSightAndUp(tentacle, direction, MATH_ZAxis);
         }
     }
 }
@@ -122,7 +121,7 @@ void Billboard(const AI_Instance* self)
     {
         AI_Vec_NormalizeXY(&sight);
     }
-    AI_Obj_SetSightAndUp(billboard, sight, kUp);
+    AI_Obj_SetSightAndUp(billboard, sight, MATH_ZAxis);
     AI_Obj_SetPosition(billboard, me);
 }
 

@@ -12,10 +12,10 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mi_Info_ActorMode = VarOf<std::int32_t>(kStatedRows, "mi_Info_ActorMode");
+constexpr auto kBodyInfoActorMode = VarOf<std::int32_t>(kStatedRows, "mi_Info_ActorMode");
 constexpr auto mi_Attack_Last = VarOf<std::int32_t>(kStatedRows, "mi_Attack_Last");
-constexpr auto mi_WaitFlags = VarOf<std::int32_t>(kStatedRows, "mi_WaitFlags");
-constexpr auto mi_Hurt_Type = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Type");
+constexpr auto kBodyWaitFlags = VarOf<std::int32_t>(kStatedRows, "mi_WaitFlags");
+constexpr auto kBodyHurtType = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Type");
 constexpr auto mi_Hurt_Aux = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Aux");
 constexpr std::int32_t kFinalFight = 2;
 constexpr std::int32_t kAttackWait = 0x200;
@@ -57,20 +57,20 @@ void fn_Action_RememberAttack(ObjRef actor, std::int32_t action)
 {
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
-    const bool finalFight = Get(self, mi_Info_ActorMode) == kFinalFight;
+    const bool finalFight = Get(self, kBodyInfoActorMode) == kFinalFight;
     const std::int32_t first = finalFight ? 91 : 13;
     const std::int32_t last = finalFight ? 111 : 23;
     if (self && action >= first && action <= last)
     {
         Set(self, mi_Attack_Last, action);
-        Set(self, mi_WaitFlags, Get(self, mi_WaitFlags) & ~kAttackWait);
+        Set(self, kBodyWaitFlags, Get(self, kBodyWaitFlags) & ~kAttackWait);
     }
 }
 
 void fn_Hurt_ClearType(ObjRef actor)
 {
     Procedure frame(actor, kModelKey);
-    Set(frame.instance(), mi_Hurt_Type, 0);
+    Set(frame.instance(), kBodyHurtType, 0);
     Set(frame.instance(), mi_Hurt_Aux, 0);
 }
 

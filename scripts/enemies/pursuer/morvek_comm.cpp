@@ -14,15 +14,15 @@ using common::CanDoRow;
 using common::CommAnswer;
 using common::CommAsked;
 
-constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr auto mo_Nav_Target = VarOf<ObjRef>(kStatedRows, "mo_Nav_Target");
+constexpr auto kCommTarget = VarOf<ObjRef>(kStatedRows, "mo_Target");
+constexpr auto kCommNavTarget = VarOf<ObjRef>(kStatedRows, "mo_Nav_Target");
 constexpr auto mi_Word136 = VarOf<std::int32_t>(kStatedRows, "mi_Word136");
 constexpr auto mi_Word156 = VarOf<std::int32_t>(kStatedRows, "mi_Word156");
-constexpr auto mi_Hurt_Type = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Type");
-constexpr auto mi_HeadHP = VarOf<std::int32_t>(kStatedRows, "mi_HeadHP");
-constexpr auto mi_ActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
+constexpr auto kCommHurtType = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Type");
+constexpr auto kCommHeadHP = VarOf<std::int32_t>(kStatedRows, "mi_HeadHP");
+constexpr auto kCommActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
 constexpr auto mo_Bhv_FinalFight = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_FinalFight");
-constexpr auto mo_Bhv_Death = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_Death");
+constexpr auto kCommBhvDeath = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_Death");
 
 CommAnswer YesIf(bool yes)
 {
@@ -42,11 +42,11 @@ CommAnswer Mode(const CommAsked& a)
 }
 CommAnswer Life(const CommAsked& a)
 {
-    const std::int32_t hp = Get(a.self, mi_HeadHP);
+    const std::int32_t hp = Get(a.self, kCommHeadHP);
     switch (a.question)
     {
     case 1:
-        return YesIf(hp > 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Type) != 0));
+        return YesIf(hp > 0 && (a.int1 != 1 || Get(a.self, kCommHurtType) != 0));
     case 2:
         return YesIf(hp <= 0);
     default:
@@ -60,7 +60,7 @@ CommAnswer Position(const CommAsked& a)
     case 2:
         return CommAnswer::No;
     case 3:
-        return YesIf(Get(a.self, mi_ActorMode) == 1 && Get(a.self, mi_HeadHP) > 0);
+        return YesIf(Get(a.self, kCommActorMode) == 1 && Get(a.self, kCommHeadHP) > 0);
     default:
         return CommAnswer::NotDone;
     }
@@ -68,7 +68,7 @@ CommAnswer Position(const CommAsked& a)
 
 bool Finished(const CommAsked& a)
 {
-    return !common::RunsBehaviour(a.self, mo_Bhv_Death) && Get(a.self, mi_HeadHP) <= 0;
+    return !common::RunsBehaviour(a.self, kCommBhvDeath) && Get(a.self, kCommHeadHP) <= 0;
 }
 bool Free136(const CommAsked& a)
 {
@@ -76,8 +76,8 @@ bool Free136(const CommAsked& a)
 }
 bool Engaged(const CommAsked& a)
 {
-    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mi_Word156) != 0 ||
-           Get(a.self, mo_Nav_Target) != kNoObject;
+    return Get(a.self, kCommTarget) != kNoObject || Get(a.self, mi_Word156) != 0 ||
+           Get(a.self, kCommNavTarget) != kNoObject;
 }
 
 constexpr common::StateCopy kState = {.model = kModelKey, .mode = Mode, .life = Life, .group1 = Position};

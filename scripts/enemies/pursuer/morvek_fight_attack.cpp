@@ -18,7 +18,7 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mv_Target_Position = V<MATH_Vector>("mv_Target_Position");
+constexpr auto kFightAttackTargetPosition = V<MATH_Vector>("mv_Target_Position");
 constexpr auto mf_TargetDown_Time = V<float>("mf_TargetDown_Time");
 constexpr auto mf_GroundGrab_Time = V<float>("mf_GroundGrab_Time");
 constexpr auto mf_Attack_Cooldown = V<float>("mf_Attack_Cooldown");
@@ -29,9 +29,9 @@ constexpr auto mf_Spike_Interval = V<float>("mf_Spike_Interval");
 constexpr auto mi_Spike_Next = V<std::int32_t>("mi_Spike_Next");
 constexpr auto mi_LifeTier = V<std::int32_t>("mi_LifeTier");
 constexpr auto mv_Jump_Start = V<MATH_Vector>("mv_Jump_Start");
-constexpr auto mv_Jump_Target = V<MATH_Vector>("mv_Jump_Target");
+constexpr auto kFightAttackJumpTarget = V<MATH_Vector>("mv_Jump_Target");
 
-constexpr std::int32_t kIdle = 81;
+constexpr std::int32_t kFightAttackIdle = 81;
 constexpr std::int32_t kTurnFront = 120;
 constexpr std::int32_t kTurnBack = 121;
 constexpr std::int32_t kSpikeRise = 149;
@@ -60,7 +60,7 @@ void Decide(const FightTurn& t)
         return;
     }
     std::int32_t sector = 0;
-    fni_GetTargetSector(t.me, &sector, Get(self, mv_Target_Position));
+    fni_GetTargetSector(t.me, &sector, Get(self, kFightAttackTargetPosition));
     if (sector >= 3 && sector <= 6)
     {
         fn_Action_Change(t.me, kTurnFront, -1, 1, 1);
@@ -79,7 +79,7 @@ void Decide(const FightTurn& t)
     Set(self, mf_GroundGrab_Time, 0.0f);
     if (Get(self, mf_Attack_Cooldown) > 0.0f)
     {
-        PlayAction(t.me, t.object, kIdle);
+        PlayAction(t.me, t.object, kFightAttackIdle);
         return;
     }
     if (t.d2 <= kMeleeSq)
@@ -193,10 +193,10 @@ void LeapStart(const FightTurn& t)
     const ObjRef point = ChooseTeleport(t);
     const MATH_Vector to = point != kNoObject ? PositionOf(point) : from;
     Set(t.self, mv_Jump_Start, from);
-    Set(t.self, mv_Jump_Target, to);
+    Set(t.self, kFightAttackJumpTarget, to);
     if (to.x == from.x && to.y == from.y && to.z == from.z)
     {
-        fn_Action_Change(t.me, kIdle, -1, 1, 1);
+        fn_Action_Change(t.me, kFightAttackIdle, -1, 1, 1);
         Set(t.self, mi_State, 51);
         return;
     }
@@ -208,7 +208,7 @@ void LeapStart(const FightTurn& t)
 void FightAttack(const FightTurn& t)
 {
     AI_Instance* self = t.self;
-    fn_SetDestination(t.me, Get(self, mv_Target_Position));
+    fn_SetDestination(t.me, Get(self, kFightAttackTargetPosition));
     switch (Get(self, mi_State))
     {
     case 51:

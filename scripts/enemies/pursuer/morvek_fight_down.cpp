@@ -16,15 +16,15 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mi_CineLink_State = V<std::int32_t>("mi_CineLink_State");
+constexpr auto kFightDownCineLinkState = V<std::int32_t>("mi_CineLink_State");
 constexpr auto mf_Recover_Time = V<float>("mf_Recover_Time");
-constexpr auto mi_LifeTier = V<std::int32_t>("mi_LifeTier");
+constexpr auto kFightDownLifeTier = V<std::int32_t>("mi_LifeTier");
 constexpr auto mf_Stage2_Time = V<float>("mf_Stage2_Time");
 constexpr auto mi_Stage_Count = V<std::int32_t>("mi_Stage_Count");
 constexpr std::int32_t kLie = 82;
 constexpr std::int32_t kLying = 83;
 constexpr std::int32_t kGetUp = 127;
-constexpr std::int32_t kIdle = 81;
+constexpr std::int32_t kFightDownIdle = 81;
 constexpr std::int32_t kLinkLaidDown = 5;
 constexpr std::int32_t kHuntMusicRow = 7;
 constexpr float kRecoverTime = 15.0f;
@@ -40,9 +40,9 @@ void Lying(const FightTurn& t)
     }
     std::int32_t tier = 1;
     fni_Life_GetTier_Head(t.me, &tier);
-    if (Get(self, mf_Recover_Time) <= 0.0f || tier > Get(self, mi_LifeTier))
+    if (Get(self, mf_Recover_Time) <= 0.0f || tier > Get(self, kFightDownLifeTier))
     {
-        Set(self, mi_LifeTier, tier);
+        Set(self, kFightDownLifeTier, tier);
         Set(self, mf_Recover_Time, kRecoverTime);
         fn_Action_Change(t.me, kGetUp, -1, 1, 1);
         Set(self, mi_State, 54);
@@ -60,7 +60,7 @@ void GetUp(const FightTurn& t)
     AI_Col_SetZoneSize(t.object, 2, {0.8f, 0.6f, 3.0f});
     Set(self, mi_HP, Get(self, mi_HP_Base));
     Set(self, mi_HP_Level, 1);
-    fn_Action_Change(t.me, kIdle, -1, 1, 1);
+    fn_Action_Change(t.me, kFightDownIdle, -1, 1, 1);
     fn_BodyLight_Toggle(t.me, 1);
     Talvan::fn_SetSavedWord(Get(self, mo_Target), 0);
     Set(self, mf_Stage2_Time, kHuntTime);
@@ -78,7 +78,7 @@ void FightDown(const FightTurn& t)
     switch (Get(self, mi_State))
     {
     case 52:
-        if (Get(self, mi_CineLink_State) == kLinkLaidDown)
+        if (Get(self, kFightDownCineLinkState) == kLinkLaidDown)
         {
             fn_Action_Change(t.me, kLie, -1, 1, 1);
             Set(self, mf_Recover_Time, kRecoverTime);

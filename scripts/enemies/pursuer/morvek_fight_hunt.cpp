@@ -16,15 +16,15 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mv_Target_Position = V<MATH_Vector>("mv_Target_Position");
-constexpr auto mf_TargetDown_Time = V<float>("mf_TargetDown_Time");
-constexpr auto mf_GroundGrab_Time = V<float>("mf_GroundGrab_Time");
-constexpr auto mf_Attack_Cooldown = V<float>("mf_Attack_Cooldown");
-constexpr auto mf_Stage2_Time = V<float>("mf_Stage2_Time");
-constexpr auto mv_Jump_Start = V<MATH_Vector>("mv_Jump_Start");
-constexpr auto mv_Jump_Target = V<MATH_Vector>("mv_Jump_Target");
+constexpr auto kFightHuntTargetPosition = V<MATH_Vector>("mv_Target_Position");
+constexpr auto kFightHuntTargetDownTime = V<float>("mf_TargetDown_Time");
+constexpr auto kFightHuntGroundGrabTime = V<float>("mf_GroundGrab_Time");
+constexpr auto kFightHuntAttackCooldown = V<float>("mf_Attack_Cooldown");
+constexpr auto kFightHuntStage2Time = V<float>("mf_Stage2_Time");
+constexpr auto kFightHuntJumpStart = V<MATH_Vector>("mv_Jump_Start");
+constexpr auto kFightHuntJumpTarget = V<MATH_Vector>("mv_Jump_Target");
 constexpr float kNearSq = 25.0f;
-constexpr float kSweepSq = 64.0f;
+constexpr float kFightHuntSweepSq = 64.0f;
 
 bool IsZero(const MATH_Vector& v)
 {
@@ -38,7 +38,7 @@ void Sweep(const FightTurn& t)
     Set(t.self, mi_State, 90);
 }
 
-void Decide(const FightTurn& t)
+void FightHuntDecide(const FightTurn& t)
 {
     AI_Instance* self = t.self;
     const bool down = TargetIsDown(t);
@@ -47,25 +47,25 @@ void Decide(const FightTurn& t)
         GroundGrab(t);
         return;
     }
-    Set(self, mf_GroundGrab_Time, 0.0f);
+    Set(self, kFightHuntGroundGrabTime, 0.0f);
     if (down)
     {
         CountTargetDown(t);
         return;
     }
-    if (Get(self, mf_Stage2_Time) <= 0.0f)
+    if (Get(self, kFightHuntStage2Time) <= 0.0f)
     {
         Talvan::fn_SetSavedWord(Get(self, mo_Target), 1);
-        Set(self, mf_TargetDown_Time, 0.0f);
+        Set(self, kFightHuntTargetDownTime, 0.0f);
         Set(self, mi_FinalFight_Phase, 0);
         Set(self, mi_State, 80);
         return;
     }
-    if (t.d2 >= kSweepSq)
+    if (t.d2 >= kFightHuntSweepSq)
     {
         Set(self, mi_State, 86);
     }
-    else if (Get(self, mf_Attack_Cooldown) <= 0.0f)
+    else if (Get(self, kFightHuntAttackCooldown) <= 0.0f)
     {
         Sweep(t);
     }
@@ -96,21 +96,21 @@ void Leap(const FightTurn& t, void (*choose)(ObjRef, MATH_Vector*), float height
     {
         Diag_Hook("Morvek::bhv_FinalFight: the leap's target is where the Morvek stands");
     }
-    Set(self, mv_Jump_Start, from);
-    Set(self, mv_Jump_Target, to);
+    Set(self, kFightHuntJumpStart, from);
+    Set(self, kFightHuntJumpTarget, to);
     fn_SetDestination(t.me, to);
     LeapPrepare(t, COL_Length(COL_Sub(to, from)) * heightShare, true);
     Set(self, mi_State, 88);
 }
 
-void SweepEnd(const FightTurn& t)
+void FightHuntSweepEnd(const FightTurn& t)
 {
     AI_Instance* self = t.self;
     std::int32_t hit = 0;
     fnb_BodyTentacles_AnyHit(t.me, &hit);
     if (AI_Act_IsActionEnded(t.object) != 0)
     {
-        Set(self, mf_Attack_Cooldown, hit != 0 ? 2.0f : 0.3f);
+        Set(self, kFightHuntAttackCooldown, hit != 0 ? 2.0f : 0.3f);
         Set(self, mi_State, t.d2 <= kNearSq ? 87 : 86);
     }
     else if (t.ratio >= 0.75f && t.d2 <= kNearSq && hit == 0)
@@ -123,11 +123,11 @@ void SweepEnd(const FightTurn& t)
 void FightHunt(const FightTurn& t)
 {
     AI_Instance* self = t.self;
-    fn_SetDestination(t.me, Get(self, mv_Target_Position));
+    fn_SetDestination(t.me, Get(self, kFightHuntTargetPosition));
     switch (Get(self, mi_State))
     {
     case 85:
-        Decide(t);
+        FightHuntDecide(t);
         break;
     case 86:
         Leap(t, fnv_GetJumpTarget_Lead, 0.5f);
@@ -145,7 +145,7 @@ void FightHunt(const FightTurn& t)
         }
         break;
     case 90:
-        SweepEnd(t);
+        FightHuntSweepEnd(t);
         break;
     default:
         break;

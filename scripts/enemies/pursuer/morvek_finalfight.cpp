@@ -20,11 +20,11 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mv_Target_Position = V<MATH_Vector>("mv_Target_Position");
+constexpr auto kFinalfightTargetPosition = V<MATH_Vector>("mv_Target_Position");
 constexpr auto mv_Target_Sight = V<MATH_Vector>("mv_Target_Sight");
-constexpr auto mf_TargetDown_Time = V<float>("mf_TargetDown_Time");
-constexpr auto mf_GroundGrab_Time = V<float>("mf_GroundGrab_Time");
-constexpr auto mf_Attack_Cooldown = V<float>("mf_Attack_Cooldown");
+constexpr auto kFinalfightTargetDownTime = V<float>("mf_TargetDown_Time");
+constexpr auto kFinalfightGroundGrabTime = V<float>("mf_GroundGrab_Time");
+constexpr auto kFinalfightAttackCooldown = V<float>("mf_Attack_Cooldown");
 constexpr auto mf_Dialog_Cooldown = V<float>("mf_Dialog_Cooldown");
 constexpr std::int32_t kAttackPhase = 0;
 constexpr std::int32_t kDownPhase = 1;
@@ -57,21 +57,21 @@ bool TargetCanBeGrabbed(const FightTurn& t)
 
 void CountTargetDown(const FightTurn& t)
 {
-    const float down = Get(t.self, mf_TargetDown_Time) + t.dt;
-    Set(t.self, mf_TargetDown_Time, down);
+    const float down = Get(t.self, kFinalfightTargetDownTime) + t.dt;
+    Set(t.self, kFinalfightTargetDownTime, down);
     if (down > kDownBeforeKill)
     {
         Diag_Hook("Morvek::bhv_FinalFight: the target is down, the kill starts");
         Set(t.self, mi_FinalFight_Phase, kKillPhase);
         Set(t.self, mi_State, t.d2 < 25.0f ? 92 : 95);
     }
-    Set(t.self, mf_Attack_Cooldown, 4.0f);
+    Set(t.self, kFinalfightAttackCooldown, 4.0f);
 }
 
 void GroundGrab(const FightTurn& t)
 {
-    const float held = Get(t.self, mf_GroundGrab_Time) + t.dt;
-    Set(t.self, mf_GroundGrab_Time, held);
+    const float held = Get(t.self, kFinalfightGroundGrabTime) + t.dt;
+    Set(t.self, kFinalfightGroundGrabTime, held);
     if (held <= kGrabAfter)
     {
         return;
@@ -81,7 +81,8 @@ void GroundGrab(const FightTurn& t)
     if (OBJ_GameObject* ground = LiveObjectOf(tentacle))
     {
         const MATH_Vector sight = Get(t.self, mv_Target_Sight);
-        const MATH_Vector at = COL_Add(COL_Add(Get(t.self, mv_Target_Position), {0.0f, 0.0f, 0.6f}), COL_Mul(sight, 0.4f));
+        const MATH_Vector at = COL_Add(COL_Add(Get(t.self, kFinalfightTargetPosition), {0.0f, 0.0f, 0.6f}),
+                                       COL_Mul(sight, 0.4f));
         PlaceObject(ground, at);
         AI_Obj_SetUp(ground, COL_Mul(sight, -1.0f));
     }
@@ -95,7 +96,7 @@ void AfterHit(const FightTurn& t)
     }
     else
     {
-        Set(t.self, mf_Attack_Cooldown, 2.0f);
+        Set(t.self, kFinalfightAttackCooldown, 2.0f);
         Set(t.self, mi_State, kDecide);
     }
     if (Get(t.self, mf_Dialog_Cooldown) <= 0.0f)
@@ -123,7 +124,7 @@ int bhv_FinalFight()
     {
         fn_SetTarget(me, kMainActor);
     }
-    MATH_Vector to = COL_Sub(Get(self, mv_Target_Position), Get(self, mv_Nav_Position));
+    MATH_Vector to = COL_Sub(Get(self, kFinalfightTargetPosition), Get(self, mv_Nav_Position));
     to.z = 0.0f;
     const FightTurn t{me, object, self, COL_LengthSq(to), AI_Time_GetFrameTime(), ActionRatio(object)};
     switch (Get(self, mi_FinalFight_Phase))

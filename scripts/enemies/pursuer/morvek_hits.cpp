@@ -10,7 +10,7 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr common::HitListCopy kHits = {
+constexpr common::HitListCopy kHitsHits = {
     .model = kModelKey,
     .hits = RunOf<ObjRef>(kStatedRows, "mao_Hit_History"),
     .send = fn_Hit_Send,
@@ -19,7 +19,7 @@ constexpr common::HitListCopy kHits = {
 
 void fn_Hurt_History_Add(ObjRef actor, ObjRef victim)
 {
-    common::Hurt_History_Add(kHits, actor, victim);
+    common::Hurt_History_Add(kHitsHits, actor, victim);
 }
 
 } // namespace scripts::Morvek
@@ -28,7 +28,7 @@ namespace scripts::Morvek_Tentacule
 {
 namespace
 {
-constexpr common::HitListCopy kHits = {
+constexpr common::HitListCopy kHitsHits = {
     .model = kModelKey,
     .hits = RunOf<ObjRef>(kStatedRows, "mao_Hit_History"),
     .send = fn_Hit_Send,
@@ -37,7 +37,7 @@ constexpr common::HitListCopy kHits = {
 
 void fn_Hurt_History_Add(ObjRef actor, ObjRef victim)
 {
-    common::Hurt_History_Add(kHits, actor, victim);
+    common::Hurt_History_Add(kHitsHits, actor, victim);
 }
 
 } // namespace scripts::Morvek_Tentacule

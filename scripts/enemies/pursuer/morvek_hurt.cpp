@@ -38,12 +38,12 @@ constexpr auto mi_Hurt_Sub = V<std::int32_t>("mi_Hurt_Sub");
 constexpr auto mi_Hurt_WeaponId = V<std::int32_t>("mi_Hurt_WeaponId");
 constexpr auto mi_Hurt_Flags2 = V<std::int32_t>("mi_Hurt_Flags2");
 constexpr auto mi_Hurt_Flags3 = V<std::int32_t>("mi_Hurt_Flags3");
-constexpr auto mi_Hurt_Aux = V<std::int32_t>("mi_Hurt_Aux");
+constexpr auto kHurtHurtAux = V<std::int32_t>("mi_Hurt_Aux");
 constexpr auto mo_Hurt_Attacker = V<ObjRef>("mo_Hurt_Attacker");
 constexpr auto mo_Event_Death = V<ObjRef>("mo_Event_Death");
 constexpr auto mo_Event_Torveli_Attack = V<ObjRef>("mo_Event_Torveli_Attack");
-constexpr auto mi_CineLink_State = V<std::int32_t>("mi_CineLink_State");
-constexpr auto mf_Attack_Cooldown = V<float>("mf_Attack_Cooldown");
+constexpr auto kHurtCineLinkState = V<std::int32_t>("mi_CineLink_State");
+constexpr auto kHurtAttackCooldown = V<float>("mf_Attack_Cooldown");
 constexpr auto mf_Death_Time = V<float>("mf_Death_Time");
 constexpr float kHurtInterval = 0.2f;
 constexpr float kDamageCap = 1200.0f;
@@ -89,7 +89,7 @@ void PhaseZero(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
             Tell(torveli, me);
         }
         fn_BodyLight_Toggle(actor, 0);
-        Set(self, mi_CineLink_State, 0);
+        Set(self, kHurtCineLinkState, 0);
         Set(self, mi_FinalFight_Phase, 1);
         Set(self, mi_State, kStateDown);
         AI_Col_SetZoneCenter(object, 2, {0.0f, 0.0f, 1.2f});
@@ -244,7 +244,7 @@ void fnb_Hurt_CanReact(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     OBJ_GameObject* object = frame.object();
     const std::int32_t a = AI_Act_GetAction(object);
-    const bool cooling = Get(frame.instance(), mf_Attack_Cooldown) > 0.3f;
+    const bool cooling = Get(frame.instance(), kHurtAttackCooldown) > 0.3f;
     *out = (a >= 86 && a <= 89) || (a >= 119 && a <= 122) || (a >= 92 && a <= 97 && ActionRatio(object) > 0.7f) ||
                    ((a == 80 || (a >= 132 && a <= 136)) && cooling)
                ? 1

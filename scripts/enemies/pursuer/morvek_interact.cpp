@@ -15,11 +15,11 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mi_CineLink_Kind = V<std::int32_t>("mi_CineLink_Kind");
-constexpr auto mi_CineLink_State = V<std::int32_t>("mi_CineLink_State");
+constexpr auto kInteractCineLinkKind = V<std::int32_t>("mi_CineLink_Kind");
+constexpr auto kInteractCineLinkState = V<std::int32_t>("mi_CineLink_State");
 constexpr auto mo_Weapon_Holder = V<ObjRef>("mo_Weapon_Holder");
-constexpr auto mo_Hurt_Attacker = V<ObjRef>("mo_Hurt_Attacker");
-constexpr auto mi_Hurt_WeaponId = V<std::int32_t>("mi_Hurt_WeaponId");
+constexpr auto kInteractHurtAttacker = V<ObjRef>("mo_Hurt_Attacker");
+constexpr auto kInteractHurtWeaponId = V<std::int32_t>("mi_Hurt_WeaponId");
 constexpr std::int32_t kRequestBits = 0xFFFFF;
 } // namespace
 
@@ -51,8 +51,8 @@ void fnb_Fight_Decide(ObjRef actor, std::int32_t* out, std::int32_t testOnly)
     }
     std::int32_t cinematic = 0;
     Cinematic::fni_IsCinematicRunning(Keys()[kCinematic], &cinematic);
-    const std::int32_t kind = Get(self, mi_CineLink_Kind);
-    const std::int32_t state = Get(self, mi_CineLink_State);
+    const std::int32_t kind = Get(self, kInteractCineLinkKind);
+    const std::int32_t state = Get(self, kInteractCineLinkState);
     if (cinematic != 0 || (kind != 0 && state != 1 && state != 7))
     {
         return;
@@ -71,8 +71,8 @@ void fn_Weapon_Take(ObjRef actor)
     }
     const ObjRef manager = Keys()[kCombatManager];
     ObjRef weapon = kNoObject;
-    Combat_Manager::fno_ActorInteraction_TakeWeapon(manager, &weapon, Get(self, mo_Hurt_Attacker),
-                                                    Get(self, mi_Hurt_WeaponId));
+    Combat_Manager::fno_ActorInteraction_TakeWeapon(manager, &weapon, Get(self, kInteractHurtAttacker),
+                                                    Get(self, kInteractHurtWeaponId));
     if (weapon == kNoObject)
     {
         Combat_Manager::fno_ActorInteraction_TakeWeapon(manager, &weapon, kMainActor, 0);

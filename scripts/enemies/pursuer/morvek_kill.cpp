@@ -34,19 +34,19 @@ namespace
 {
 constexpr auto mi_KillCamera_Step = V<std::int32_t>("mi_KillCamera_Step");
 constexpr auto mb_Kill_RewindBlocked = V<std::int32_t>("mb_Kill_RewindBlocked");
-constexpr auto mf_Dialog_Cooldown = V<float>("mf_Dialog_Cooldown");
-constexpr auto mf_Sight_TurnHold = V<float>("mf_Sight_TurnHold");
-constexpr auto mf_Sight_TurnRate = V<float>("mf_Sight_TurnRate");
-constexpr auto mv_Nav_Sight = V<MATH_Vector>("mv_Nav_Sight");
+constexpr auto kKillDialogCooldown = V<float>("mf_Dialog_Cooldown");
+constexpr auto kKillSightTurnHold = V<float>("mf_Sight_TurnHold");
+constexpr auto kKillSightTurnRate = V<float>("mf_Sight_TurnRate");
+constexpr auto kKillNavSight = V<MATH_Vector>("mv_Nav_Sight");
 constexpr Var<std::int32_t> kBodyExtended[] = {
     V<std::int32_t>("mb_TentOnBody_Extended_01"), V<std::int32_t>("mb_TentOnBody_Extended_02"),
     V<std::int32_t>("mb_TentOnBody_Extended_03"), V<std::int32_t>("mb_TentOnBody_Extended_04")};
 constexpr Var<ObjRef> kBodyTentacles[] = {mo_TentaculeOnBody_Ref_01, mo_TentaculeOnBody_Ref_02,
                                           mo_TentaculeOnBody_Ref_03, mo_TentaculeOnBody_Ref_04};
 constexpr MATH_Vector kNudge{0.00001f, 0.0f, 0.0f};
-constexpr MATH_Vector kStill{};
+constexpr MATH_Vector kKillStill{};
 constexpr std::int32_t kKillRequest = 0x100000;
-constexpr std::int32_t kDone = 100;
+constexpr std::int32_t kKillDone = 100;
 constexpr float kRewindHold = 7.0f;
 
 enum class Anchor
@@ -103,10 +103,10 @@ void RequestInsert(ObjRef actor, const AI_Instance* self, OBJ_GameObject* object
 
 void Taunt(ObjRef actor, AI_Instance* self)
 {
-    if (Get(self, mf_Dialog_Cooldown) <= 5.0f)
+    if (Get(self, kKillDialogCooldown) <= 5.0f)
     {
         fn_Dialog_Taunt(actor, 0);
-        Set(self, mf_Dialog_Cooldown, 7.0f);
+        Set(self, kKillDialogCooldown, 7.0f);
     }
 }
 
@@ -122,10 +122,10 @@ void BlockRewind(AI_Instance* self)
 // the kill by mode and state.
 void Enter(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::int32_t state)
 {
-    Set(self, mf_Sight_TurnHold, 0.0f);
-    Set(self, mf_Sight_TurnRate, 0.0f);
-    AI_Dyn_SetGravity(object, &kStill);
-    AI_Dyn_SetSpeed(object, &kStill);
+    Set(self, kKillSightTurnHold, 0.0f);
+    Set(self, kKillSightTurnRate, 0.0f);
+    AI_Dyn_SetGravity(object, &kKillStill);
+    AI_Dyn_SetSpeed(object, &kKillStill);
     AI_Col_ChangeZoneMaskA(object, 0, -1);
     Set(self, mi_KillCamera_Step, 0);
     Set(self, mb_Kill_RewindBlocked, 0);
@@ -173,7 +173,7 @@ void TellPlayer(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::in
         {
             to = COL_Mul(to, 1.0f / length);
             AI_Obj_SetSightAndUp(object, to, {0.0f, 0.0f, 1.0f});
-            Set(self, mv_Nav_Sight, to);
+            Set(self, kKillNavSight, to);
         }
     }
     AI_Message request{};
@@ -181,7 +181,7 @@ void TellPlayer(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::in
     request.object = Get(self, mo_Target);
     request.id = kill | kKillRequest;
     request.vec1 = COL_Add(Get(self, mv_Nav_Position), kNudge);
-    request.vec2 = Get(self, mv_Nav_Sight);
+    request.vec2 = Get(self, kKillNavSight);
     AI_Message answer{};
     Combat_Manager::fnm_ActorComm(&answer, Get(self, mo_Target), &request);
 }
@@ -190,7 +190,7 @@ void Finish(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
 {
     RequestInsert(actor, self, object, 97);
     Set(self, mb_LookAt_Enabled, 0);
-    Set(self, mi_State, kDone);
+    Set(self, mi_State, kKillDone);
 }
 } // namespace
 
@@ -237,8 +237,8 @@ void fn_Kill_CarryPlayer(ObjRef actor)
         if (!parked)
         {
             AI_Mdf_SetDisabled(object, 41, -1, 1);
-            AI_Obj_SetPosition(player, kStill);
-            AI_Col_SetZoneMatrixPosition(player, kStill);
+            AI_Obj_SetPosition(player, kKillStill);
+            AI_Col_SetZoneMatrixPosition(player, kKillStill);
             AI_Vcr_MarkObject(player);
         }
         return;
@@ -323,7 +323,7 @@ void FightKill(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
             Set(self, mi_KillCamera_Step, 3);
         }
         break;
-    case kDone:
+    case kKillDone:
         Talvan::fn_SetSavedWord(Get(self, mo_Target), 0);
         break;
     default:

@@ -23,24 +23,23 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mv_Jump_Start = V<MATH_Vector>("mv_Jump_Start");
-constexpr auto mv_Jump_Target = V<MATH_Vector>("mv_Jump_Target");
+constexpr auto kLeapJumpStart = V<MATH_Vector>("mv_Jump_Start");
+constexpr auto kLeapJumpTarget = V<MATH_Vector>("mv_Jump_Target");
 constexpr auto mv_Jump_Control = V<MATH_Vector>("mv_Jump_Control");
 constexpr auto mf_Jump_Elapsed = V<float>("mf_Jump_Elapsed");
 constexpr auto mf_Jump_TotalTime = V<float>("mf_Jump_TotalTime");
 constexpr auto mf_Jump_SpeedIn = V<float>("mf_Jump_SpeedIn");
 constexpr auto mf_Jump_SpeedOut = V<float>("mf_Jump_SpeedOut");
 constexpr auto mav_Jump_Bezier = RunOf<MATH_Vector>(kVars, "mav_Jump_Bezier");
-constexpr auto mf_Jump_Progress = V<float>("mf_Jump_Progress");
+constexpr auto kLeapJumpProgress = V<float>("mf_Jump_Progress");
 constexpr auto mb_Jump_LightOn = V<std::int32_t>("mb_Jump_LightOn");
 constexpr std::int32_t kCrouch = 143;
 constexpr std::int32_t kFlight = 125;
 constexpr std::int32_t kLand = 126;
 constexpr std::int32_t kStandUp = 145;
-constexpr std::int32_t kIdle = 81;
+constexpr std::int32_t kLeapIdle = 81;
 constexpr std::int32_t kLeapEntry = 98;
 constexpr float kLeapSpeed = 18.0f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr MATH_Vector kFightGravity{0.0f, 0.0f, -50.0f};
 constexpr std::uint32_t kGroundFlags = 0x40000004;
 constexpr std::uint32_t kFlyFlags = 4;
@@ -50,9 +49,9 @@ void fn_Jump_Init(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    const MATH_Vector start = Get(self, mv_Jump_Start);
+    const MATH_Vector start = Get(self, kLeapJumpStart);
     SetAt(self, mav_Jump_Bezier, 0, COL_Sub(Get(self, mv_Jump_Control), start));
-    SetAt(self, mav_Jump_Bezier, 1, COL_Sub(Get(self, mv_Jump_Target), start));
+    SetAt(self, mav_Jump_Bezier, 1, COL_Sub(Get(self, kLeapJumpTarget), start));
     Set(self, mf_Jump_Elapsed, 0.0f);
 }
 
@@ -82,7 +81,7 @@ void fn_vJump_Update(ObjRef actor, MATH_Vector* out)
     if (Get(self, mf_Jump_TotalTime) == 0.0f)
     {
         Diag_Hook("JumpZone:: fn_vJump_Update: maf_Jump_TotalTime is equal to 0.0 seconds. Div by 0 will occur");
-        *out = Get(self, mv_Jump_Start);
+        *out = Get(self, kLeapJumpStart);
         return;
     }
     fn_Jump_AdvanceTime(actor);
@@ -94,8 +93,8 @@ void fn_vJump_Update(ObjRef actor, MATH_Vector* out)
 void LeapPrepare(const FightTurn& t, float height, bool turn)
 {
     AI_Instance* self = t.self;
-    const MATH_Vector from = Get(self, mv_Jump_Start);
-    const MATH_Vector to = Get(self, mv_Jump_Target);
+    const MATH_Vector from = Get(self, kLeapJumpStart);
+    const MATH_Vector to = Get(self, kLeapJumpTarget);
     MATH_Vector control = COL_Mul(COL_Add(from, to), 0.5f);
     control.z += height;
     Set(self, mv_Jump_Control, control);
@@ -107,7 +106,7 @@ void LeapPrepare(const FightTurn& t, float height, bool turn)
         flat.z = 0.0f;
         if (const float length = COL_Length(flat); length > 0.0f)
         {
-            AI_Obj_SetSightAndUp(t.object, COL_Mul(flat, 1.0f / length), kUp);
+            AI_Obj_SetSightAndUp(t.object, COL_Mul(flat, 1.0f / length), MATH_ZAxis);
         }
     }
     const MATH_Vector still{};
@@ -124,7 +123,7 @@ void LeapPrepare(const FightTurn& t, float height, bool turn)
 void LeapFlight(const FightTurn& t, std::int32_t landing)
 {
     AI_Instance* self = t.self;
-    fn_SetDestination(t.me, Get(self, mv_Jump_Target));
+    fn_SetDestination(t.me, Get(self, kLeapJumpTarget));
     if (Ended(t, kCrouch))
     {
         fn_Action_Change(t.me, kFlight, -1, 1, 1);
@@ -143,12 +142,12 @@ void LeapFlight(const FightTurn& t, std::int32_t landing)
     }
     float progress = 0.0f;
     fnf_Jump_GetProgress(t.me, &progress);
-    Set(self, mf_Jump_Progress, progress);
+    Set(self, kLeapJumpProgress, progress);
     if (progress < 1.0f)
     {
         MATH_Vector offset{};
         fn_vJump_Update(t.me, &offset);
-        AI_Obj_SetPosition(t.object, COL_Add(Get(self, mv_Jump_Start), offset));
+        AI_Obj_SetPosition(t.object, COL_Add(Get(self, kLeapJumpStart), offset));
         if (progress > 0.6f && Get(self, mb_Jump_LightOn) == 0)
         {
             fn_BodyLight_Toggle(t.me, 1);
@@ -174,11 +173,11 @@ bool LeapLanding(const FightTurn& t, bool halfway)
         return false;
     }
     Set(self, mb_Jump_LightOn, 0);
-    Set(self, mf_Jump_Progress, 0.0f);
+    Set(self, kLeapJumpProgress, 0.0f);
     AI_Dyn_SetGravity(t.object, &kFightGravity);
     AI_Dyn_SetFlags(t.object, kGroundFlags, 0);
     AI_Obj_SetTimeFactor(t.object, 1.0f);
-    fn_Action_Change(t.me, kIdle, -1, 1, 1);
+    fn_Action_Change(t.me, kLeapIdle, -1, 1, 1);
     return true;
 }
 

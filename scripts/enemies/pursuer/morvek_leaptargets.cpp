@@ -18,17 +18,16 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mv_Target_Position = V<MATH_Vector>("mv_Target_Position");
+constexpr auto kLeaptargetsTargetPosition = V<MATH_Vector>("mv_Target_Position");
 constexpr auto mv_Target_SmoothedSpeed = V<MATH_Vector>("mv_Target_SmoothedSpeed");
 constexpr auto mo_Teleport_Target = V<ObjRef>("mo_Teleport_Target");
-constexpr auto mi_Nav_PathIndex = V<std::int32_t>("mi_Nav_PathIndex");
+constexpr auto kLeaptargetsNavPathIndex = V<std::int32_t>("mi_Nav_PathIndex");
 constexpr auto mai_Grid_Cells = RunOf<std::int32_t>(kVars, "mai_Grid_Cells");
 constexpr std::int32_t kHeldByActor = 32;
 constexpr float kAwaySq = 4.0f;
 constexpr float kLeadNearSq = 64.0f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
-bool IsZero(const MATH_Vector& v)
+bool LeaptargetsIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -39,7 +38,7 @@ bool ActorNear(AI_Instance* self, const MATH_Vector& offset)
 {
     constexpr auto kRoom = static_cast<std::int32_t>(mai_Grid_Cells.count);
     std::int32_t cells[kRoom] = {};
-    const MATH_Vector from = Get(self, mv_Target_Position);
+    const MATH_Vector from = Get(self, kLeaptargetsTargetPosition);
     const std::int32_t n = AI_Grid_CollectFromPoint(0.9f, &from, &offset, cells, kRoom, kRoom);
     bool held = false;
     for (std::int32_t i = 0; i < n && i < kRoom; ++i)
@@ -59,10 +58,10 @@ bool Reachable(ObjRef actor, AI_Instance* self, const MATH_Vector& point)
     if (ok)
     {
         fn_Navigation_FindPath(actor, point);
-        ok = Get(self, mi_Nav_PathIndex) != -1;
+        ok = Get(self, kLeaptargetsNavPathIndex) != -1;
     }
     fn_Navigation_ResetPath(actor);
-    return ok && !ActorNear(self, COL_Sub(point, Get(self, mv_Target_Position)));
+    return ok && !ActorNear(self, COL_Sub(point, Get(self, kLeaptargetsTargetPosition)));
 }
 } // namespace
 
@@ -95,7 +94,7 @@ void fno_GetRandomTeleportPoint(ObjRef actor, ObjRef* out)
         return;
     }
     const MATH_Vector me = Get(self, mv_Nav_Position);
-    const MATH_Vector target = Get(self, mv_Target_Position);
+    const MATH_Vector target = Get(self, kLeaptargetsTargetPosition);
     const std::int32_t first = AI_Rand_Int(0, n);
     for (std::int32_t k = 0; k < n; ++k)
     {
@@ -139,7 +138,7 @@ void fnv_GetJumpTarget_Flank(ObjRef actor, MATH_Vector* out)
         return;
     }
     const MATH_Vector me = Get(self, mv_Nav_Position);
-    MATH_Vector h = COL_Sub(me, Get(self, mv_Target_Position));
+    MATH_Vector h = COL_Sub(me, Get(self, kLeaptargetsTargetPosition));
     h.z = 0.0f;
     const float length = COL_Length(h);
     if (!(length > 0.0f))
@@ -147,7 +146,7 @@ void fnv_GetJumpTarget_Flank(ObjRef actor, MATH_Vector* out)
         return;
     }
     h = COL_Mul(h, 1.0f / length);
-    const MATH_Vector s = COL_Cross(h, kUp);
+    const MATH_Vector s = COL_Cross(h, MATH_ZAxis);
     const MATH_Vector candidates[] = {COL_Add(me, COL_Mul(h, 8.0f)), COL_Add(me, COL_Mul(s, 8.0f)),
                                       COL_Sub(me, COL_Mul(s, 8.0f)), COL_Sub(me, COL_Mul(h, 13.0f))};
     fn_Grid_ReleaseCell(actor);
@@ -172,12 +171,12 @@ void fnv_GetJumpTarget_Lead(ObjRef actor, MATH_Vector* out)
         return;
     }
     const MATH_Vector me = Get(self, mv_Nav_Position);
-    const MATH_Vector target = Get(self, mv_Target_Position);
+    const MATH_Vector target = Get(self, kLeaptargetsTargetPosition);
     const bool hasTarget = Get(self, mo_Target) != kNoObject;
     const MATH_Vector speed = hasTarget ? Get(self, mv_Target_SmoothedSpeed) : MATH_Vector{};
     const float k = hasTarget ? 1.0f - COL_Length(speed) / 5.0f : 0.0f;
     fn_Grid_ReleaseCell(actor);
-    if (!IsZero(speed))
+    if (!LeaptargetsIsZero(speed))
     {
         // The path is planned to the point that is returned (the target a second ahead).
         const MATH_Vector ahead = COL_Add(target, speed);

@@ -18,7 +18,7 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mb_Melee_Hit = V<std::int32_t>("mb_Melee_Hit");
+constexpr auto kMeleeMeleeHit = V<std::int32_t>("mb_Melee_Hit");
 constexpr auto mi_Hurt_Param = V<std::int32_t>("mi_Hurt_Param");
 constexpr auto mv_Hit_Origin = V<MATH_Vector>("mv_Hit_Origin");
 constexpr auto mao_Hit_History = RunOf<ObjRef>(kVars, "mao_Hit_History");
@@ -72,7 +72,7 @@ void fn_HitObject_HitTest(ObjRef actor, std::int32_t* touched, ObjRef hitObject,
         {
             continue;
         }
-        Set(self, mb_Melee_Hit, 1);
+        Set(self, kMeleeMeleeHit, 1);
         const std::int32_t guard = AI_Col_GetZoneUserByte(object, 2);
         if (guard == 4 || guard == 8)
         {

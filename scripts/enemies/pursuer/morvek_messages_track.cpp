@@ -24,16 +24,16 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mb_Wall_Registered = V<std::int32_t>("mb_Wall_Registered");
-constexpr auto mf_Attack_Cooldown = V<float>("mf_Attack_Cooldown");
-constexpr auto mi_CineLink_Kind = V<std::int32_t>("mi_CineLink_Kind");
-constexpr auto mo_Bhv_FinalFight = V<std::uint32_t>("mo_Bhv_FinalFight");
+constexpr auto kMessagesTrackWallRegistered = V<std::int32_t>("mb_Wall_Registered");
+constexpr auto kMessagesTrackAttackCooldown = V<float>("mf_Attack_Cooldown");
+constexpr auto kMessagesTrackCineLinkKind = V<std::int32_t>("mi_CineLink_Kind");
+constexpr auto kMessagesTrackBhvFinalFight = V<std::uint32_t>("mo_Bhv_FinalFight");
 constexpr std::int32_t kJumpAction = 44;
 constexpr std::int32_t kWeaponTake = 161;
-constexpr std::int32_t kStateDown = 52;
+constexpr std::int32_t kMessagesTrackStateDown = 52;
 constexpr std::int32_t kStateFightStart = 51;
 constexpr std::int32_t kMusicStartRow = 5;
-constexpr MATH_Vector kFightGravity{0.0f, 0.0f, -50.0f};
+constexpr MATH_Vector kMessagesTrackFightGravity{0.0f, 0.0f, -50.0f};
 
 // A hit object's index of an event: outside -1 to 2 it is reported and taken as 0.
 std::int32_t HitIndex(std::int32_t v)
@@ -48,30 +48,30 @@ std::int32_t HitIndex(std::int32_t v)
 
 bool Dying(std::int32_t state)
 {
-    return state == kStateDown || (state >= 170 && state <= 174);
+    return state == kMessagesTrackStateDown || (state >= 170 && state <= 174);
 }
 
 // The fight (re)starts: the Morvek falls, shows itself, the camera and the music are told, and it decides.
 void FightRestart(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 {
-    AI_Dyn_SetGravity(object, &kFightGravity);
+    AI_Dyn_SetGravity(object, &kMessagesTrackFightGravity);
     fn_Visuals_Show(me, 1);
     fn_Camera_FightStart(me, Keys()[kCamera]);
     AI_Snd_MusicRequest(object, kMusicStartRow, GetAt(self, ma_Music_Events, 0));
-    Set(self, mf_Attack_Cooldown, 3.0f);
+    Set(self, kMessagesTrackAttackCooldown, 3.0f);
     Set(self, mi_State, kStateFightStart);
 }
 
 void EnterFight(ObjRef me, const AI_Instance* self)
 {
     Talvan::fn_SetSavedWord(Get(self, mo_Target), 1);
-    fn_Behaviour_Switch(me, Get(self, mo_Bhv_FinalFight));
+    fn_Behaviour_Switch(me, Get(self, kMessagesTrackBhvFinalFight));
 }
 
 void FightStart(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 {
     const std::int32_t state = Get(self, mi_State);
-    if (!InFinalBossMode(self) || RunsBehaviour(Get(self, mo_Bhv_FinalFight)) || Dying(state))
+    if (!InFinalBossMode(self) || RunsBehaviour(Get(self, kMessagesTrackBhvFinalFight)) || Dying(state))
     {
         return;
     }
@@ -88,7 +88,7 @@ void CinematicLink(ObjRef me, AI_Instance* self, OBJ_GameObject* object, const A
         Diag_Hook("Morvek::bhv_Messages: cinematic link message 2");
         break;
     case 3:
-        if (Get(self, mi_CineLink_Kind) != 2)
+        if (Get(self, kMessagesTrackCineLinkKind) != 2)
         {
             break;
         }
@@ -133,7 +133,7 @@ void Wall(ObjRef me, AI_Instance* self, std::int32_t v)
     if (v == 1 && manager != kNoObject)
     {
         Sector_Manager::fn_AddIO(sectors, me);
-        Set(self, mb_Wall_Registered, 1);
+        Set(self, kMessagesTrackWallRegistered, 1);
         ObjRef wall = kNoObject;
         MorvekManager::fno_GetNextNodeWithDestructibleWall(manager, &wall);
         if (wall == kNoObject)
@@ -145,7 +145,7 @@ void Wall(ObjRef me, AI_Instance* self, std::int32_t v)
     else if (v == 0)
     {
         Sector_Manager::fn_RemoveIO(sectors, me);
-        Set(self, mb_Wall_Registered, 0);
+        Set(self, kMessagesTrackWallRegistered, 0);
         Set(self, mo_Wall_Node, kNoObject);
     }
 }

@@ -40,7 +40,7 @@ namespace scripts::Morvek
 namespace
 {
 constexpr std::int32_t kAllBits = -1;
-constexpr std::int32_t kAllGeometry = 255;
+constexpr std::int32_t kModesAllGeometry = 255;
 constexpr std::int32_t kActorMark = 32;
 constexpr std::int32_t kTeleportType = 17;
 constexpr std::int32_t kDestroyed = 1000;
@@ -282,7 +282,7 @@ void fn_Setup_Offline(ObjRef actor)
     AI_Dyn_SetSpeed(object, &still);
     AI_Col_ChangeZoneMaskB(object, 7232, 0);
     AI_Col_ChangeZoneMaskA(object, 0, kAllBits);
-    AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry);
+    AI_Col_ChangeGeometryFlags(object, 0, kModesAllGeometry);
     const std::int32_t allied = Get(self, mi_AlliedType);
     if (allied == 1 || allied == 2)
     {
@@ -362,7 +362,7 @@ void fn_Setup_Online(ObjRef actor)
         }
     }
     AI_Col_ChangeZoneMaskA(object, 5, 2);
-    AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0);
+    AI_Col_ChangeGeometryFlags(object, kModesAllGeometry, 0);
     AI_Col_SetZoneCenter(object, 1, {0.0f, 0.0f, 1.35f});
     if (Get(self, mo_Template_ForeArm) == kNoObject)
     {
@@ -423,7 +423,7 @@ void fn_Remove_Finish(ObjRef actor)
     const MATH_Vector still{};
     AI_Dyn_SetGravity(object, &still);
     AI_Col_ChangeZoneMaskA(object, 0, kAllBits);
-    AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry);
+    AI_Col_ChangeGeometryFlags(object, 0, kModesAllGeometry);
     AI_Dyn_SetFlags(object, 0x20000000, 0);
     AI_Mdf_SetDisabled(object, 6, -1, 1);
     fn_Visuals_Show(actor, 0);

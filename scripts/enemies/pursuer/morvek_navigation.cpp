@@ -28,11 +28,11 @@ consteval common::NavCopy MakeCopy()
 }
 constexpr common::NavCopy kNav = MakeCopy();
 constexpr auto mi_Nav_State = VarOf<std::int32_t>(kStatedRows, "mi_Nav_State");
-constexpr auto mi_Nav_PathIndex = VarOf<std::int32_t>(kStatedRows, "mi_Nav_PathIndex");
+constexpr auto kNavigationNavPathIndex = VarOf<std::int32_t>(kStatedRows, "mi_Nav_PathIndex");
 constexpr auto mf_Nav_PathDelay = VarOf<float>(kStatedRows, "mf_Nav_PathDelay");
-constexpr auto mo_Nav_Target = VarOf<ObjRef>(kStatedRows, "mo_Nav_Target");
-constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
-constexpr auto mo_Bhv_AfterApproach = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_AfterApproach");
+constexpr auto kNavigationNavTarget = VarOf<ObjRef>(kStatedRows, "mo_Nav_Target");
+constexpr auto kNavigationState = VarOf<std::int32_t>(kStatedRows, "mi_State");
+constexpr auto kNavigationBhvAfterApproach = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_AfterApproach");
 constexpr auto mfn_Bhv_Fallback = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Fallback");
 } // namespace
 
@@ -44,7 +44,7 @@ void fn_Navigation_UpdateRequest(ObjRef actor)
     {
         return;
     }
-    const std::uint32_t navigation = Get(self, mo_Bhv_AfterApproach);
+    const std::uint32_t navigation = Get(self, kNavigationBhvAfterApproach);
     if (AI_Flow_IsTrackFunction(2, ADDR32_ToPtrAs<AI_Function>(navigation)) == 0 &&
         Get(self, mi_Nav_State) == 1)
     {
@@ -64,7 +64,7 @@ void fn_Navigation_UpdateRequest(ObjRef actor)
     case 3:
         break;
     case 4:
-        if (Get(self, mi_Nav_PathIndex) != -1)
+        if (Get(self, kNavigationNavPathIndex) != -1)
         {
             return;
         }
@@ -78,16 +78,16 @@ void fn_Navigation_UpdateRequest(ObjRef actor)
     {
         return;
     }
-    fn_Navigation_FindPath(actor, PositionOf(Get(self, mo_Nav_Target)));
-    if (Get(self, mi_Nav_PathIndex) == -1)
+    fn_Navigation_FindPath(actor, PositionOf(Get(self, kNavigationNavTarget)));
+    if (Get(self, kNavigationNavPathIndex) == -1)
     {
         fn_Action_Change(actor, 4, -1, 1, 1);
-        Set(self, mi_State, 2);
+        Set(self, kNavigationState, 2);
         fn_Behaviour_Switch(actor, Get(self, mfn_Bhv_Fallback));
         return;
     }
     Set(self, mi_Nav_State, 1);
-    Set(self, mi_State, 14);
+    Set(self, kNavigationState, 14);
     fn_Behaviour_Switch(actor, navigation);
 }
 

@@ -23,10 +23,10 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mb_Pursuit_InitPending = V<std::int32_t>("mb_Pursuit_InitPending");
+constexpr auto kPursuitPursuitInitPending = V<std::int32_t>("mb_Pursuit_InitPending");
 constexpr auto mb_Pursuit_Running = V<std::int32_t>("mb_Pursuit_Running");
-constexpr auto mf_Sight_TurnHold = V<float>("mf_Sight_TurnHold");
-constexpr auto mf_Sight_TurnRate = V<float>("mf_Sight_TurnRate");
+constexpr auto kPursuitSightTurnHold = V<float>("mf_Sight_TurnHold");
+constexpr auto kPursuitSightTurnRate = V<float>("mf_Sight_TurnRate");
 
 constexpr std::int32_t kStateStarted = 1;
 constexpr std::int32_t kStateTimedRun = 31;
@@ -36,7 +36,7 @@ constexpr std::int32_t kStateJumpFlight = 34;
 constexpr std::int32_t kStateEndReached = 45;
 constexpr std::int32_t kWalkLink = 1;
 constexpr std::int32_t kJumpLink = 2;
-constexpr std::int32_t kMusicStartRow = 5;
+constexpr std::int32_t kPursuitMusicStartRow = 5;
 constexpr MATH_Vector kPursuitGravity{0.0f, 0.0f, -50.0f};
 
 // The behaviour the level data gives the pursuit, switched to unless it runs already.
@@ -56,7 +56,7 @@ void Restart(AI_Instance* self)
     Set(self, mb_Pursuit_EndMusic, 1);
     Set(self, mf_Pursuit_Time, 0.0f);
     Set(self, mo_Wall_Node, kNoObject);
-    Set(self, mb_Pursuit_InitPending, 0);
+    Set(self, kPursuitPursuitInitPending, 0);
     Set(self, mb_Node_EventEnd, 0);
     Set(self, mf_Node_Time, 0.0f);
     Set(self, mi_State, kStateStarted);
@@ -86,7 +86,7 @@ void fn_MSG_InitPersuit(ObjRef actor)
     }
     if (RunsBehaviour(Keys()[kCinematicLinkFn]))
     {
-        Set(self, mb_Pursuit_InitPending, 1);
+        Set(self, kPursuitPursuitInitPending, 1);
         return;
     }
     if (BusyKilling(actor))
@@ -144,7 +144,7 @@ void fn_MSG_InitPersuit(ObjRef actor)
     AI_Obj_SetUpdateDisabled(object, 0);
     AI_Dyn_SetGravity(object, &kPursuitGravity);
     fn_Camera_PursuitStart(actor, Keys()[kCamera]);
-    MusicRequest(object, self, kMusicStartRow, Get(self, mb_FirstPursuit) != 0 ? 0 : 2);
+    MusicRequest(object, self, kPursuitMusicStartRow, Get(self, mb_FirstPursuit) != 0 ? 0 : 2);
     EnterPursuit(actor, self);
     Set(self, mb_Pursuit_Running, 1);
 }
@@ -153,7 +153,7 @@ void fn_Pursuit_NewNode(ObjRef actor, ObjRef node)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    if (!self || BusyKilling(actor) || Get(self, mb_Pursuit_InitPending) != 0)
+    if (!self || BusyKilling(actor) || Get(self, kPursuitPursuitInitPending) != 0)
     {
         return;
     }
@@ -272,8 +272,8 @@ void fn_Pursuit_End(ObjRef actor)
     {
         return;
     }
-    Set(self, mf_Sight_TurnHold, 0.0f);
-    Set(self, mf_Sight_TurnRate, 0.0f);
+    Set(self, kPursuitSightTurnHold, 0.0f);
+    Set(self, kPursuitSightTurnRate, 0.0f);
     const MATH_Vector still{};
     AI_Dyn_SetGravity(object, &still);
     AI_Dyn_SetSpeed(object, &still);

@@ -31,8 +31,8 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mb_Wall_Registered = V<std::int32_t>("mb_Wall_Registered");
-constexpr auto mf_Dialog_Cooldown = V<float>("mf_Dialog_Cooldown");
+constexpr auto kPursuitTrackWallRegistered = V<std::int32_t>("mb_Wall_Registered");
+constexpr auto kPursuitTrackDialogCooldown = V<float>("mf_Dialog_Cooldown");
 constexpr auto mf_PlayerVoice_Cooldown = V<float>("mf_PlayerVoice_Cooldown");
 constexpr auto mf_TentacleWarning_Cooldown = V<float>("mf_TentacleWarning_Cooldown");
 constexpr auto mb_Tentacule_Emerged = V<std::int32_t>("mb_Tentacule_Emerged");
@@ -40,17 +40,17 @@ constexpr auto mb_CloseKill_Disabled = V<std::int32_t>("mb_CloseKill_Disabled");
 constexpr auto mb_Pursuit_Hurry = V<std::int32_t>("mb_Pursuit_Hurry");
 constexpr auto mv_Jump_Vector = V<MATH_Vector>("mv_Jump_Vector");
 constexpr auto mv_Jump_Origin = V<MATH_Vector>("mv_Jump_Origin");
-constexpr auto mv_Jump_Target = V<MATH_Vector>("mv_Jump_Target");
+constexpr auto kPursuitTrackJumpTarget = V<MATH_Vector>("mv_Jump_Target");
 constexpr auto mo_JumpManager = V<ObjRef>("mo_JumpManager");
 constexpr auto mi_Jump_ZoneIndex = V<std::int32_t>("mi_Jump_ZoneIndex");
-constexpr auto mb_Jump_LightOn = V<std::int32_t>("mb_Jump_LightOn");
-constexpr auto mf_Jump_Progress = V<float>("mf_Jump_Progress");
-constexpr auto mv_Target_Position = V<MATH_Vector>("mv_Target_Position");
-constexpr auto mv_Target_SmoothedSpeed = V<MATH_Vector>("mv_Target_SmoothedSpeed");
-constexpr auto mv_Nav_Sight = V<MATH_Vector>("mv_Nav_Sight");
-constexpr auto mo_Bhv_FinalFight = V<std::uint32_t>("mo_Bhv_FinalFight");
+constexpr auto kPursuitTrackJumpLightOn = V<std::int32_t>("mb_Jump_LightOn");
+constexpr auto kPursuitTrackJumpProgress = V<float>("mf_Jump_Progress");
+constexpr auto kPursuitTrackTargetPosition = V<MATH_Vector>("mv_Target_Position");
+constexpr auto kPursuitTrackTargetSmoothedSpeed = V<MATH_Vector>("mv_Target_SmoothedSpeed");
+constexpr auto kPursuitTrackNavSight = V<MATH_Vector>("mv_Nav_Sight");
+constexpr auto kPursuitTrackBhvFinalFight = V<std::uint32_t>("mo_Bhv_FinalFight");
 
-constexpr std::int32_t kWaiting = 30;
+constexpr std::int32_t kPursuitTrackWaiting = 30;
 constexpr std::int32_t kTimedRun = 31;
 constexpr std::int32_t kWalk = 32;
 constexpr std::int32_t kJumpStart = 33;
@@ -61,14 +61,13 @@ constexpr std::int32_t kCloseKillNext = 37;
 constexpr std::int32_t kFarKill = 39;
 constexpr std::int32_t kEndReached = 45;
 constexpr std::int32_t kEndReaction = 46;
-constexpr std::int32_t kJumpLink = 2;
-constexpr std::int32_t kWalkLink = 1;
-constexpr std::int32_t kKillPhase = 3;
+constexpr std::int32_t kPursuitTrackJumpLink = 2;
+constexpr std::int32_t kPursuitTrackWalkLink = 1;
+constexpr std::int32_t kPursuitTrackKillPhase = 3;
 constexpr std::int32_t kPlaceType = 18;
 constexpr float kGrabSq = 16.0f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-constexpr MATH_Vector kNudge{0.00001f, 0.0f, 0.0f};
-constexpr MATH_Vector kPursuitGravity{0.0f, 0.0f, -50.0f};
+constexpr MATH_Vector kPursuitTrackNudge{0.00001f, 0.0f, 0.0f};
+constexpr MATH_Vector kPursuitTrackPursuitGravity{0.0f, 0.0f, -50.0f};
 
 // What every state reads: the actor, its block, the manager and the target's horizontal distance.
 struct Turn
@@ -107,13 +106,13 @@ MATH_Vector FlatUnit(const MATH_Vector& v)
     return n > 0.0f ? MATH_Vector{v.x / n, v.y / n, 0.0f} : MATH_Vector{};
 }
 
-bool Playing(OBJ_GameObject* object, std::int32_t first, std::int32_t last)
+bool PursuitTrackPlaying(OBJ_GameObject* object, std::int32_t first, std::int32_t last)
 {
     const std::int32_t action = AI_Act_GetAction(object);
     return action >= first && action <= last && AI_Act_IsActionEnded(object) == 0;
 }
 
-bool Ended(OBJ_GameObject* object, std::int32_t first, std::int32_t last)
+bool PursuitTrackEnded(OBJ_GameObject* object, std::int32_t first, std::int32_t last)
 {
     const std::int32_t action = AI_Act_GetAction(object);
     return action >= first && action <= last && AI_Act_IsActionEnded(object) != 0;
@@ -144,7 +143,7 @@ void TurnTowards(OBJ_GameObject* object, const MATH_Vector& point)
     const MATH_Vector to = FlatUnit(COL_Sub(point, PositionOf(RefOf(object))));
     if (to.x != 0.0f || to.y != 0.0f)
     {
-        AI_Obj_SetSightAndUp(object, to, kUp);
+        AI_Obj_SetSightAndUp(object, to, MATH_ZAxis);
     }
 }
 
@@ -168,8 +167,9 @@ void PlaceOnPath(const Turn& t, bool nearNode)
     const ObjRef next = Get(t.self, mo_Node_Next);
     if (nearNode && next != kNoObject && COL_LengthSq(COL_Sub(PositionOf(next), me)) < 25.0f)
     {
-        const ObjRef node = Get(t.self, mi_Link_Type) == kJumpLink ? Get(t.self, mo_Node_Current) : next;
-        from = COL_Add(PositionOf(node), kNudge);
+        const ObjRef node =
+            Get(t.self, mi_Link_Type) == kPursuitTrackJumpLink ? Get(t.self, mo_Node_Current) : next;
+        from = COL_Add(PositionOf(node), kPursuitTrackNudge);
         backSq = 25.0f;
     }
     MATH_Vector at{};
@@ -182,8 +182,8 @@ void PlaceOnPath(const Turn& t, bool nearNode)
 
 void HandToKill(const Turn& t)
 {
-    Set(t.self, mi_FinalFight_Phase, kKillPhase);
-    fn_Behaviour_Switch(t.me, Get(t.self, mo_Bhv_FinalFight));
+    Set(t.self, mi_FinalFight_Phase, kPursuitTrackKillPhase);
+    fn_Behaviour_Switch(t.me, Get(t.self, kPursuitTrackBhvFinalFight));
 }
 
 void TimedRun(const Turn& t)
@@ -192,7 +192,7 @@ void TimedRun(const Turn& t)
     const float time = Countdown(self, mf_Node_Time, t.dt);
     const float delay = Countdown(self, mf_Node_TentaculeDelay, t.dt);
     const bool eventEnd = Get(self, mb_Node_EventEnd) != 0;
-    const bool jump = Get(self, mi_Link_Type) == kJumpLink;
+    const bool jump = Get(self, mi_Link_Type) == kPursuitTrackJumpLink;
     if (!eventEnd)
     {
         float ahead = Ahead(t);
@@ -219,7 +219,7 @@ void TimedRun(const Turn& t)
     {
         const MATH_Vector node = PositionOf(next);
         fn_SetDestination(t.me, node);
-        if (!Playing(t.object, 38, 39))
+        if (!PursuitTrackPlaying(t.object, 38, 39))
         {
             MATH_Vector sight{};
             AI_Obj_GetSight(t.object, &sight);
@@ -259,7 +259,7 @@ void TimedRun(const Turn& t)
     {
         ObjRef place = kNoObject;
         IO_Manager::fn_FindNearestIO(Keys()[kLevelMarkers], &place, IO_Manager::kFindType, kPlaceType,
-                                     Get(self, mv_Target_Position), {}, 0.0f, 0.0f, 0.0f, 0.0f);
+                                     Get(self, kPursuitTrackTargetPosition), {}, 0.0f, 0.0f, 0.0f, 0.0f);
         fn_MSG_TentaculeActivation(t.me, place, 1);
         Set(self, mb_Tentacule_Emerged, 1);
     }
@@ -269,7 +269,7 @@ void TimedRun(const Turn& t)
 void Voices(const Turn& t)
 {
     AI_Instance* self = t.self;
-    if (Get(self, mf_Dialog_Cooldown) <= 0.0f)
+    if (Get(self, kPursuitTrackDialogCooldown) <= 0.0f)
     {
         fn_Dialog_Taunt(t.me, 0);
         Set(self, mf_PlayerVoice_Cooldown, std::max(Get(self, mf_PlayerVoice_Cooldown), 2.0f));
@@ -301,7 +301,7 @@ void Walk(const Turn& t)
     const MATH_Vector endAt = PositionOf(end);
     fn_SetDestination(t.me, endAt);
     const ObjRef wall = Get(self, mo_Wall_Node);
-    const bool wallNearer = Get(self, mb_Wall_Registered) != 0 && wall != kNoObject &&
+    const bool wallNearer = Get(self, kPursuitTrackWallRegistered) != 0 && wall != kNoObject &&
                             COL_LengthSq(Flat(COL_Sub(PositionOf(wall), PositionOf(t.me)))) <= t.d2;
     if (MayGrab(t) && !wallNearer)
     {
@@ -331,7 +331,7 @@ void Walk(const Turn& t)
     const float facing = -(passed.x * sight.x + passed.y * sight.y);
     if (facing >= 0.965926f && (ahead > 15.0f || Get(self, mb_Pursuit_Hurry) != 0))
     {
-        if (!Playing(t.object, 30, 34))
+        if (!PursuitTrackPlaying(t.object, 30, 34))
         {
             const float r = FlatLength(v);
             PlayAction(t.me, t.object, r >= 10.0f ? 33 : r >= 6.0f ? 32 : r >= 3.0f ? 31 : 25);
@@ -353,7 +353,7 @@ void JumpStart(const Turn& t)
     {
         Diag_Hook("Morvek::bhv_Pursuit: no landing node after the jump's node");
     }
-    Set(self, mv_Jump_Target, PositionOf(landing));
+    Set(self, kPursuitTrackJumpTarget, PositionOf(landing));
     TurnTowards(t.object, PositionOf(landing));
     const MATH_Vector at = Get(self, mv_Nav_Position);
     Set(self, mv_Jump_Vector, COL_Sub(PositionOf(Get(self, mo_Node_Current)), at));
@@ -407,17 +407,17 @@ void JumpFlight(const Turn& t)
     const std::int32_t zone = Get(self, mi_Jump_ZoneIndex);
     float progress = 0.0f;
     JumpZone::fnf_Jump_GetProgress(zones, &progress, zone);
-    Set(self, mf_Jump_Progress, progress);
+    Set(self, kPursuitTrackJumpProgress, progress);
     if (progress < 1.0f)
     {
         MATH_Vector offset{};
         JumpZone::fn_vJump_Update(zones, &offset, zone);
         const MATH_Vector along = COL_Mul(Get(self, mv_Jump_Vector), progress);
         AI_Obj_SetPosition(t.object, COL_Add(COL_Add(Get(self, mv_Jump_Origin), offset), along));
-        if (progress > 0.6f && Get(self, mb_Jump_LightOn) == 0)
+        if (progress > 0.6f && Get(self, kPursuitTrackJumpLightOn) == 0)
         {
             fn_BodyLight_Toggle(t.me, 1);
-            Set(self, mb_Jump_LightOn, 1);
+            Set(self, kPursuitTrackJumpLightOn, 1);
         }
         return;
     }
@@ -428,16 +428,16 @@ void JumpFlight(const Turn& t)
 void Landing(const Turn& t)
 {
     AI_Instance* self = t.self;
-    if (Ended(t.object, 45, 45))
+    if (PursuitTrackEnded(t.object, 45, 45))
     {
-        fn_Action_Change(t.me, Get(self, mi_Link_Type) == kWalkLink ? 60 : 59, -1, 1, 1);
+        fn_Action_Change(t.me, Get(self, mi_Link_Type) == kPursuitTrackWalkLink ? 60 : 59, -1, 1, 1);
         return;
     }
-    if (Ended(t.object, 59, 60))
+    if (PursuitTrackEnded(t.object, 59, 60))
     {
-        Set(self, mb_Jump_LightOn, 0);
-        Set(self, mf_Jump_Progress, 0.0f);
-        AI_Dyn_SetGravity(t.object, &kPursuitGravity);
+        Set(self, kPursuitTrackJumpLightOn, 0);
+        Set(self, kPursuitTrackJumpProgress, 0.0f);
+        AI_Dyn_SetGravity(t.object, &kPursuitTrackPursuitGravity);
         AI_Dyn_SetFlags(t.object, 0x40000004, 0);
         fn_MSG_NetworkNodeReached(t.me);
     }
@@ -485,7 +485,7 @@ void EndReaction(const Turn& t)
         return;
     }
     fn_Action_Change(t.me, 51, -1, 1, 1);
-    if (Get(self, mf_Dialog_Cooldown) <= 5.0f)
+    if (Get(self, kPursuitTrackDialogCooldown) <= 5.0f)
     {
         Talvan::fn_PlayRateLimitedSound(kMainActor, 2);
     }
@@ -512,7 +512,7 @@ void RunState(const Turn& t)
         Landing(t);
         break;
     case kCloseKill:
-        if (std::fabs(PositionOf(t.me).z - Get(t.self, mv_Target_Position).z) > 0.5f)
+        if (std::fabs(PositionOf(t.me).z - Get(t.self, kPursuitTrackTargetPosition).z) > 0.5f)
         {
             Set(t.self, mi_State, kFarKill);
             break;
@@ -574,9 +574,9 @@ int bhv_Pursuit()
         Set(self, mi_Node_EndReaction, 0);
     }
     const std::int32_t state = Get(self, mi_State);
-    if (state < kWaiting || state > kEndReaction)
+    if (state < kPursuitTrackWaiting || state > kEndReaction)
     {
-        Set(self, mi_State, kWaiting);
+        Set(self, mi_State, kPursuitTrackWaiting);
     }
     RunState(t);
     const std::int32_t now = Get(self, mi_State);
@@ -585,7 +585,7 @@ int bhv_Pursuit()
         const float lasted = Get(self, mf_Pursuit_Time) + t.dt;
         Set(self, mf_Pursuit_Time, lasted);
         if (Get(self, mf_PlayerVoice_Cooldown) <= 0.0f && lasted > 10.0f &&
-            COL_LengthSq(Get(self, mv_Target_SmoothedSpeed)) > 4.0f)
+            COL_LengthSq(Get(self, kPursuitTrackTargetSmoothedSpeed)) > 4.0f)
         {
             Talvan::fn_PlayRateLimitedSound(kMainActor, 4);
         }

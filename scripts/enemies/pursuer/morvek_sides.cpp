@@ -8,14 +8,14 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
-constexpr auto mv_Nav_Sight = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Sight");
+constexpr auto kSidesNavPosition = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
+constexpr auto kSidesNavSight = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Sight");
 constexpr float kAheadThreshold = 0.92388f;
 constexpr common::HurtSideCopy kSide = {
     .model = kModelKey,
-    .position = mv_Nav_Position,
+    .position = kSidesNavPosition,
     .targetPosition = VarOf<MATH_Vector>(kStatedRows, "mv_Target_Position"),
-    .sight = mv_Nav_Sight,
+    .sight = kSidesNavSight,
     .direction = VarOf<std::int32_t>(kStatedRows, "mi_Hurt_Direction"),
     .answers = {{2, 1, 1}, {1, 2, 2}, {2, 2, 2}, {1, 1, 1}},
 };
@@ -25,7 +25,7 @@ void fni_GetTargetSector(ObjRef actor, std::int32_t* out, const MATH_Vector& poi
 {
     Procedure frame(actor, kModelKey);
     const AI_Instance* self = frame.instance();
-    *out = self ? common::fni_Direction_Sector(Get(self, mv_Nav_Position), Get(self, mv_Nav_Sight), point,
+    *out = self ? common::fni_Direction_Sector(Get(self, kSidesNavPosition), Get(self, kSidesNavSight), point,
                                                kAheadThreshold)
                 : 0;
 }

@@ -46,7 +46,7 @@ struct Answer
     std::int32_t followUp;
 };
 // The camera object answers the state questions about the player.
-Answer Ask(ObjRef actor, ObjRef camera, std::int32_t question, std::int32_t parameter)
+Answer StuckAsk(ObjRef actor, ObjRef camera, std::int32_t question, std::int32_t parameter)
 {
     AI_Message request{};
     AI_Message answer{};
@@ -98,14 +98,15 @@ void fnb_Pursuit_PlayerStuck(ObjRef actor, std::int32_t* out)
         return;
     }
     const float threshold = Get(InstanceOf(kMainActor), kPlayerWord136) == 2 ? 2.0f : 1.3f;
-    const Answer held = Ask(actor, camera, 0x10000004, 3);
+    const Answer held = StuckAsk(actor, camera, 0x10000004, 3);
     const bool q1 = held.yes && held.followUp != kHangFollowUp;
-    const bool q2 = Ask(actor, camera, 0x20000009, 5).yes;
+    const bool q2 = StuckAsk(actor, camera, 0x20000009, 5).yes;
     Kind kind = Kind::Free;
     if (!q1 || q2)
     {
-        const bool q3 = Ask(actor, camera, 0x10000004, 2).yes || (held.yes && held.followUp == kHangFollowUp);
-        kind = q3 ? Kind::Hang : Ask(actor, camera, 0x10000004, 6).yes ? Kind::Climb : Kind::None;
+        const bool q3 =
+            StuckAsk(actor, camera, 0x10000004, 2).yes || (held.yes && held.followUp == kHangFollowUp);
+        kind = q3 ? Kind::Hang : StuckAsk(actor, camera, 0x10000004, 6).yes ? Kind::Climb : Kind::None;
     }
     const bool slowCounts = kind == Kind::None || kind == Kind::Free;
     const bool stateCounts = kind != Kind::None;

@@ -17,8 +17,8 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mv_Target_Position = V<MATH_Vector>("mv_Target_Position");
-constexpr auto mv_Target_Sight = V<MATH_Vector>("mv_Target_Sight");
+constexpr auto kTargetTargetPosition = V<MATH_Vector>("mv_Target_Position");
+constexpr auto kTargetTargetSight = V<MATH_Vector>("mv_Target_Sight");
 constexpr auto mv_Target_Offset = V<MATH_Vector>("mv_Target_Offset");
 constexpr auto mv_Target_DirXY = V<MATH_Vector>("mv_Target_DirXY");
 constexpr auto mv_Target_Dir = V<MATH_Vector>("mv_Target_Dir");
@@ -28,11 +28,11 @@ constexpr auto mv_Target_DirToMe = V<MATH_Vector>("mv_Target_DirToMe");
 constexpr auto mv_Target_SmoothedOffsetToMe = V<MATH_Vector>("mv_Target_SmoothedOffsetToMe");
 constexpr auto mfn_Bhv_Previous = V<std::uint32_t>("mfn_Bhv_Previous");
 constexpr Var<MATH_Vector> kTargetVectors[] = {
-    mv_Target_Position,   mv_Target_Sight,     mv_Target_Offset,  mv_Target_DirXY,
-    mv_Target_Dir,        mv_Target_OffsetToMe, mv_Target_DirToMeXY, mv_Target_DirToMe,
-    mv_Target_SmoothedOffsetToMe};
+    kTargetTargetPosition, kTargetTargetSight, mv_Target_Offset,
+    mv_Target_DirXY,       mv_Target_Dir,      mv_Target_OffsetToMe,
+    mv_Target_DirToMeXY,   mv_Target_DirToMe,  mv_Target_SmoothedOffsetToMe};
 
-MATH_Vector Unit(MATH_Vector v)
+MATH_Vector TargetUnit(MATH_Vector v)
 {
     MATH_Vector out{};
     AI_Vec_Normalize(&v, &out);
@@ -51,8 +51,8 @@ void Track(AI_Instance* self, OBJ_GameObject* target)
     const MATH_Vector position = PositionOf(RefOf(target));
     MATH_Vector sight{};
     AI_Obj_GetSight(target, &sight);
-    Set(self, mv_Target_Position, position);
-    Set(self, mv_Target_Sight, sight);
+    Set(self, kTargetTargetPosition, position);
+    Set(self, kTargetTargetSight, sight);
     const MATH_Vector me = Get(self, mv_Nav_Position);
     if (position.x == me.x && position.y == me.y && position.z == me.z)
     {
@@ -62,10 +62,10 @@ void Track(AI_Instance* self, OBJ_GameObject* target)
     const MATH_Vector toMe = COL_Sub(me, position);
     Set(self, mv_Target_Offset, offset);
     Set(self, mv_Target_DirXY, UnitXY(offset));
-    Set(self, mv_Target_Dir, Unit(offset));
+    Set(self, mv_Target_Dir, TargetUnit(offset));
     Set(self, mv_Target_OffsetToMe, toMe);
     Set(self, mv_Target_DirToMeXY, UnitXY(toMe));
-    Set(self, mv_Target_DirToMe, Unit(toMe));
+    Set(self, mv_Target_DirToMe, TargetUnit(toMe));
     const MATH_Vector smoothed = Get(self, mv_Target_SmoothedOffsetToMe);
     if (smoothed.x == 0.0f && smoothed.y == 0.0f && smoothed.z == 0.0f)
     {

@@ -13,7 +13,7 @@ namespace
 {
 constexpr auto mi_Taunt_Last = V<std::int32_t>("mi_Taunt_Last");
 constexpr auto mi_Taunt_Result = V<std::int32_t>("mi_Taunt_Result");
-constexpr auto mf_Dialog_Cooldown = V<float>("mf_Dialog_Cooldown");
+constexpr auto kTauntDialogCooldown = V<float>("mf_Dialog_Cooldown");
 constexpr auto mf_Taunt_Clock = V<float>("mf_Taunt_Clock");
 constexpr auto mf_Taunt_ClockPrev = V<float>("mf_Taunt_ClockPrev");
 constexpr std::int32_t kTauntLines = 8;
@@ -38,7 +38,7 @@ void fn_Dialog_Taunt(ObjRef actor, std::int32_t replay)
     DialogManager::fni_DialogGeneric_SpecificPlay(Keys()[kDialogManager], &result, kTauntDialog, replay, actor,
                                                   line);
     Set(self, mi_Taunt_Result, result);
-    Set(self, mf_Dialog_Cooldown, 7.0f);
+    Set(self, kTauntDialogCooldown, 7.0f);
     Set(self, mf_Taunt_Clock, 0.0f);
     Set(self, mf_Taunt_ClockPrev, 0.0f);
 }

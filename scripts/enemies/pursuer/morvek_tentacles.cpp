@@ -19,14 +19,13 @@ namespace scripts::Morvek
 namespace
 {
 constexpr auto mi_Tentacule_Turn = V<std::int32_t>("mi_Tentacule_Turn");
-constexpr auto mf_TentacleWarning_Cooldown = V<float>("mf_TentacleWarning_Cooldown");
-constexpr auto mv_Target_Position = V<MATH_Vector>("mv_Target_Position");
-constexpr auto mv_Target_Sight = V<MATH_Vector>("mv_Target_Sight");
-constexpr auto mv_Nav_Sight = V<MATH_Vector>("mv_Nav_Sight");
-constexpr Var<std::int32_t> kExtended[] = {V<std::int32_t>("mb_TentOnBody_Extended_01"),
-                                           V<std::int32_t>("mb_TentOnBody_Extended_02"),
-                                           V<std::int32_t>("mb_TentOnBody_Extended_03"),
-                                           V<std::int32_t>("mb_TentOnBody_Extended_04")};
+constexpr auto kTentaclesTentacleWarningCooldown = V<float>("mf_TentacleWarning_Cooldown");
+constexpr auto kTentaclesTargetPosition = V<MATH_Vector>("mv_Target_Position");
+constexpr auto kTentaclesTargetSight = V<MATH_Vector>("mv_Target_Sight");
+constexpr auto kTentaclesNavSight = V<MATH_Vector>("mv_Nav_Sight");
+constexpr Var<std::int32_t> kTentaclesExtended[] = {
+    V<std::int32_t>("mb_TentOnBody_Extended_01"), V<std::int32_t>("mb_TentOnBody_Extended_02"),
+    V<std::int32_t>("mb_TentOnBody_Extended_03"), V<std::int32_t>("mb_TentOnBody_Extended_04")};
 
 Var<ObjRef> Ground(std::int32_t k)
 {
@@ -65,7 +64,7 @@ constexpr BodyAttack kWarning = {
      "Morvek::fn_Warning_TentaculeActivation: mo_TentaculeOnBody_Ref_04 is invalid"},
     "fn_Warning_TentaculeActivation : Tentacule ref is invalid",
     WarningAttack};
-constexpr BodyAttack kCloseKill = {
+constexpr BodyAttack kTentaclesCloseKill = {
     {"Morvek::fn_CloseKill_TentaculeActivation: mo_TentaculeOnBody_Ref_01 is invalid",
      "Morvek::fn_CloseKill_TentaculeActivation: mo_TentaculeOnBody_Ref_02 is invalid",
      "Morvek::fn_CloseKill_TentaculeActivation: mo_TentaculeOnBody_Ref_03 is invalid",
@@ -90,7 +89,7 @@ void SendOut(ObjRef actor, const BodyAttack& attack)
         }
     }
     const std::int32_t k = NextPair(self);
-    Set(self, kExtended[k - 1], 1);
+    Set(self, kTentaclesExtended[k - 1], 1);
     fn_FX_BeamFlare_Start(actor);
     const ObjRef tentacle = Get(self, Body(k));
     if (tentacle == kNoObject)
@@ -99,7 +98,7 @@ void SendOut(ObjRef actor, const BodyAttack& attack)
         return;
     }
     attack.toggle(tentacle);
-    Set(self, mf_TentacleWarning_Cooldown, 0.75f);
+    Set(self, kTentaclesTentacleWarningCooldown, 0.75f);
 }
 
 // The tentacle's record of a hit in its current attack, read through its own description.
@@ -117,7 +116,7 @@ void fn_Warning_TentaculeActivation(ObjRef actor)
 
 void fn_CloseKill_TentaculeActivation(ObjRef actor)
 {
-    SendOut(actor, kCloseKill);
+    SendOut(actor, kTentaclesCloseKill);
 }
 
 void fn_MSG_TentaculeActivation(ObjRef actor, ObjRef place, std::int32_t attackType)
@@ -174,13 +173,13 @@ void fn_ToggleSpikeAttack(ObjRef actor, std::int32_t k)
         MATH_Vector speed{};
         AI_Dyn_GetSpeed(target, &speed);
         const float scale = 3.0f * std::sqrt(speed.x * speed.x + speed.y * speed.y + speed.z * speed.z) / 5.0f;
-        const MATH_Vector sight = Get(self, mv_Target_Sight);
+        const MATH_Vector sight = Get(self, kTentaclesTargetSight);
         lead = {sight.x * scale, sight.y * scale, sight.z * scale};
     }
     Morvek_Tentacule::fn_ToggleBossFightAttack(Get(self, Body(k)), 4);
     if (OBJ_GameObject* ground = ObjectOf(Get(self, Ground(k))))
     {
-        const MATH_Vector target = Get(self, mv_Target_Position);
+        const MATH_Vector target = Get(self, kTentaclesTargetPosition);
         PlaceObject(ground, {target.x + lead.x, target.y + lead.y, Get(self, mv_Nav_Position).z});
         Morvek_Tentacule::fn_ToggleBossFightAttack(RefOf(ground), 4);
     }
@@ -195,8 +194,8 @@ void fn_Tentacles_Sweep(ObjRef actor)
         return;
     }
     const MATH_Vector me = Get(self, mv_Nav_Position);
-    const MATH_Vector target = Get(self, mv_Target_Position);
-    const MATH_Vector sight = Get(self, mv_Nav_Sight);
+    const MATH_Vector target = Get(self, kTentaclesTargetPosition);
+    const MATH_Vector sight = Get(self, kTentaclesNavSight);
     // The side vector: the horizontal sight crossed with the up axis.
     const MATH_Vector side{sight.y, -sight.x, 0.0f};
     const float across = (target.x - me.x) * side.x + (target.y - me.y) * side.y;

@@ -14,7 +14,7 @@ namespace scripts::Morvek_Tentacule
 namespace
 {
 constexpr std::uint32_t kBehaviourKey = 0x1a0067c4;
-const KeySpec kKeys[] = {{39, kBehaviourKey}};
+const KeySpec kTentaculebodyKeys[] = {{39, kBehaviourKey}};
 
 struct Channel
 {
@@ -36,7 +36,7 @@ constexpr Channel kChannels[] = {
 
 void fn_Tentacule_CheckChannels(ObjRef actor)
 {
-    static KeyCache<1> cache(kKeys);
+    static KeyCache<1> cache(kTentaculebodyKeys);
     Procedure frame(actor);
     AI_Instance* self = frame.instance();
     if (!self)

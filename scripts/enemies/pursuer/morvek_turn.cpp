@@ -20,10 +20,10 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr auto mb_Sight_TurnActive = V<std::int32_t>("mb_Sight_TurnActive");
-constexpr auto mf_Sight_TurnHold = V<float>("mf_Sight_TurnHold");
-constexpr auto mf_Sight_TurnRate = V<float>("mf_Sight_TurnRate");
-constexpr auto mv_Nav_Sight = V<MATH_Vector>("mv_Nav_Sight");
+constexpr auto kTurnSightTurnActive = V<std::int32_t>("mb_Sight_TurnActive");
+constexpr auto kTurnSightTurnHold = V<float>("mf_Sight_TurnHold");
+constexpr auto kTurnSightTurnRate = V<float>("mf_Sight_TurnRate");
+constexpr auto kTurnNavSight = V<MATH_Vector>("mv_Nav_Sight");
 constexpr auto mv_Nav_WantedDir = V<MATH_Vector>("mv_Nav_WantedDir");
 constexpr auto mv_Nav_SmoothedSpeed = V<MATH_Vector>("mv_Nav_SmoothedSpeed");
 constexpr float kTurnDecay = 90.0f;
@@ -45,8 +45,8 @@ std::int32_t TurnMode(ObjRef actor, std::int32_t action)
 
 void Turn(AI_Instance* self, OBJ_GameObject* object, float dt)
 {
-    const float t = std::min(dt * Get(self, mf_Sight_TurnRate), 1.0f);
-    const MATH_Vector sight = Get(self, mv_Nav_Sight);
+    const float t = std::min(dt * Get(self, kTurnSightTurnRate), 1.0f);
+    const MATH_Vector sight = Get(self, kTurnNavSight);
     const MATH_Vector wanted = Get(self, mv_Nav_WantedDir);
     MATH_Vector d{};
     AI_Vec_Slerp(&sight, &wanted, t, &d);
@@ -67,7 +67,7 @@ void Turn(AI_Instance* self, OBJ_GameObject* object, float dt)
     }
     MATH_Vector now{};
     AI_Obj_GetSight(object, &now);
-    Set(self, mv_Nav_Sight, now);
+    Set(self, kTurnNavSight, now);
 }
 } // namespace
 
@@ -88,20 +88,20 @@ void fn_Sight_Update(ObjRef actor)
     }
     const float dt = AI_Time_GetFrameTime();
     bool turns = true;
-    if (Get(self, mb_Sight_TurnActive) != 0 || Get(self, mf_Sight_TurnHold) != 0.0f)
+    if (Get(self, kTurnSightTurnActive) != 0 || Get(self, kTurnSightTurnHold) != 0.0f)
     {
         const std::int32_t mode = TurnMode(actor, AI_Act_GetAction(object));
-        const float rate = Get(self, mf_Sight_TurnRate) + GetAt(self, maf_Sight_TurnAccel, mode) * dt;
-        Set(self, mf_Sight_TurnRate, std::min(rate, GetAt(self, maf_Sight_TurnRateMax, mode)));
+        const float rate = Get(self, kTurnSightTurnRate) + GetAt(self, maf_Sight_TurnAccel, mode) * dt;
+        Set(self, kTurnSightTurnRate, std::min(rate, GetAt(self, maf_Sight_TurnRateMax, mode)));
     }
     else
     {
-        const float rate = Get(self, mf_Sight_TurnRate);
+        const float rate = Get(self, kTurnSightTurnRate);
         turns = false;
         if (rate > 0.0f)
         {
             const float decayed = std::max(rate - kTurnDecay * dt, 0.0f);
-            Set(self, mf_Sight_TurnRate, decayed);
+            Set(self, kTurnSightTurnRate, decayed);
             turns = decayed > 0.0f;
         }
     }
@@ -119,19 +119,19 @@ void fn_Sight_Update(ObjRef actor)
 void fn_Sight_SetTurnActive(ObjRef actor, std::int32_t value)
 {
     Procedure frame(actor, kModel);
-    Set(frame.instance(), mb_Sight_TurnActive, value);
+    Set(frame.instance(), kTurnSightTurnActive, value);
 }
 
 void fn_Sight_SetTurnRate(ObjRef actor, float value)
 {
     Procedure frame(actor, kModel);
-    Set(frame.instance(), mf_Sight_TurnRate, value);
+    Set(frame.instance(), kTurnSightTurnRate, value);
 }
 
 void fn_Sight_SetTurnHold(ObjRef actor, float value)
 {
     Procedure frame(actor, kModel);
-    Set(frame.instance(), mf_Sight_TurnHold, value);
+    Set(frame.instance(), kTurnSightTurnHold, value);
 }
 
 void fnb_Action_InAttackRange(ObjRef actor, std::int32_t* out, std::int32_t action)

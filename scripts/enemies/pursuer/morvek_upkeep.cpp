@@ -30,11 +30,11 @@ constexpr Var<float> kCountdowns[] = {
     V<float>("mf_Attack_Cooldown")};
 // An AI array of the two glow slots: its dimension word is no countdown.
 constexpr auto maf_Attachment_FadeTime = ArrayOf<float>(kVars, "maf_Attachment_FadeTime");
-constexpr auto mf_Taunt_Clock = V<float>("mf_Taunt_Clock");
-constexpr auto mf_Taunt_ClockPrev = V<float>("mf_Taunt_ClockPrev");
-constexpr auto mi_Hurt_Param = V<std::int32_t>("mi_Hurt_Param");
-constexpr auto mv_Nav_Sight = V<MATH_Vector>("mv_Nav_Sight");
-constexpr auto mv_Target_Position = V<MATH_Vector>("mv_Target_Position");
+constexpr auto kUpkeepTauntClock = V<float>("mf_Taunt_Clock");
+constexpr auto kUpkeepTauntClockPrev = V<float>("mf_Taunt_ClockPrev");
+constexpr auto kUpkeepHurtParam = V<std::int32_t>("mi_Hurt_Param");
+constexpr auto kUpkeepNavSight = V<MATH_Vector>("mv_Nav_Sight");
+constexpr auto kUpkeepTargetPosition = V<MATH_Vector>("mv_Target_Position");
 constexpr auto kBreakableState = CrossOf<std::int32_t>(kReads, "BreakableState");
 constexpr std::int32_t kReportObjects = 10;
 constexpr std::uint32_t kUpdateDynamics = 0x800000;
@@ -70,8 +70,8 @@ void ContactHurt(ObjRef me, const AI_Instance* self, OBJ_GameObject* object)
         }
         if (hurt)
         {
-            fn_Msg_SendHurt(me, other, 5, 3, 5, 5, 2, Get(self, mi_Hurt_Param), kContactDamage,
-                            Get(self, mv_Nav_Sight), 0.0f);
+            fn_Msg_SendHurt(me, other, 5, 3, 5, 5, 2, Get(self, kUpkeepHurtParam), kContactDamage,
+                            Get(self, kUpkeepNavSight), 0.0f);
         }
     }
 }
@@ -95,8 +95,8 @@ int bhv_Upkeep()
     {
         SetAt(self, maf_Attachment_FadeTime, i, CountDown(GetAt(self, maf_Attachment_FadeTime, i), dt));
     }
-    Set(self, mf_Taunt_ClockPrev, Get(self, mf_Taunt_Clock));
-    Set(self, mf_Taunt_Clock, Get(self, mf_Taunt_Clock) + dt);
+    Set(self, kUpkeepTauntClockPrev, Get(self, kUpkeepTauntClock));
+    Set(self, kUpkeepTauntClock, Get(self, kUpkeepTauntClock) + dt);
     const bool finalBoss = InFinalBossMode(self);
     if (finalBoss && Get(self, mi_FinalFight_Phase) != 2)
     {
@@ -136,7 +136,7 @@ int bhv_Upkeep()
         fn_SetTarget(me, target);
         if (Get(self, mi_State) != 999)
         {
-            fn_SetDestination(me, Get(self, mv_Target_Position));
+            fn_SetDestination(me, Get(self, kUpkeepTargetPosition));
         }
         if (AI_Flow_EveryOtherFrame(object) != 0)
         {

@@ -29,7 +29,7 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr std::int32_t kGlowPass = 27;
+constexpr std::int32_t kVisualsGlowPass = 27;
 constexpr std::int32_t kBlurPass = 17;
 constexpr std::int32_t kBodyTypes[] = {45, 38};
 constexpr MATH_Vector kParking{20000.0f, 0.0f, 20000.0f};
@@ -68,7 +68,7 @@ void Show(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
     }
     if (InPursuitMode(self))
     {
-        GFX_SetPostEffect(kGlowPass, 1, 0, 1.0f);
+        GFX_SetPostEffect(kVisualsGlowPass, 1, 0, 1.0f);
         AI_Mdf_SetDisabled(object, 41, -1, 0);
     }
 }
@@ -103,7 +103,7 @@ void Hide(ObjRef actor, AI_Instance* self, OBJ_GameObject* object)
             AI_Obj_SetDeactivated(t, 1);
         }
     }
-    GFX_SetPostEffect(kGlowPass, 0, 0, 0.0f);
+    GFX_SetPostEffect(kVisualsGlowPass, 0, 0, 0.0f);
 }
 } // namespace
 
@@ -293,12 +293,12 @@ void fn_FX_RadialBlur_Stop(ObjRef actor)
 
 namespace
 {
-constexpr auto mb_Pursuit_Running = V<std::int32_t>("mb_Pursuit_Running");
-constexpr auto mv_Nav_Sight = V<MATH_Vector>("mv_Nav_Sight");
-constexpr auto mi_Taunt_Last = V<std::int32_t>("mi_Taunt_Last");
+constexpr auto kVisualsPursuitRunning = V<std::int32_t>("mb_Pursuit_Running");
+constexpr auto kVisualsNavSight = V<MATH_Vector>("mv_Nav_Sight");
+constexpr auto kVisualsTauntLast = V<std::int32_t>("mi_Taunt_Last");
 constexpr auto mb_Taunt_Replayed = V<std::int32_t>("mb_Taunt_Replayed");
-constexpr auto mf_Taunt_Clock = V<float>("mf_Taunt_Clock");
-constexpr auto mf_Taunt_ClockPrev = V<float>("mf_Taunt_ClockPrev");
+constexpr auto kVisualsTauntClock = V<float>("mf_Taunt_Clock");
+constexpr auto kVisualsTauntClockPrev = V<float>("mf_Taunt_ClockPrev");
 constexpr float kReplayAfter = 2.5f;
 
 bool Hidden(OBJ_GameObject* object)
@@ -310,7 +310,7 @@ bool Hidden(OBJ_GameObject* object)
 // Morvek hidden again would be parked another 20000 units away every frame.
 void FollowPursuit(ObjRef actor, const AI_Instance* self, OBJ_GameObject* object)
 {
-    const bool wanted = Get(self, mb_Pursuit_Running) != 0;
+    const bool wanted = Get(self, kVisualsPursuitRunning) != 0;
     if (wanted == Hidden(object))
     {
         fn_Visuals_Show(actor, wanted ? 1 : 0);
@@ -329,7 +329,7 @@ void FaceCamera(const AI_Instance* self)
     const MATH_Vector camera = PositionOf(Keys()[kCamera]);
     MATH_Vector d{camera.x - at.x, camera.y - at.y, 0.0f};
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
-    d = length > 0.0f ? MATH_Vector{d.x / length, d.y / length, 0.0f} : Get(self, mv_Nav_Sight);
+    d = length > 0.0f ? MATH_Vector{d.x / length, d.y / length, 0.0f} : Get(self, kVisualsNavSight);
     AI_Obj_SetUpAndSight(billboard, {0.0f, 0.0f, 1.0f}, d);
     AI_Obj_SetPosition(billboard, at);
 }
@@ -340,8 +340,9 @@ int bhv_Visuals()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
-    if (Get(self, mf_Taunt_Clock) >= kReplayAfter && Get(self, mf_Taunt_ClockPrev) < kReplayAfter &&
-        Get(self, mb_Taunt_Replayed) == 0 && !RunsBehaviour(Keys()[kIdleFn]) && Get(self, mi_Taunt_Last) != -1)
+    if (Get(self, kVisualsTauntClock) >= kReplayAfter && Get(self, kVisualsTauntClockPrev) < kReplayAfter &&
+        Get(self, mb_Taunt_Replayed) == 0 && !RunsBehaviour(Keys()[kIdleFn]) &&
+        Get(self, kVisualsTauntLast) != -1)
     {
         fn_Dialog_EndSpeech(me);
         fn_Dialog_Taunt(me, 1);

@@ -57,14 +57,14 @@ bool Matches(const AI_Message& message, std::int32_t word)
     return id == (word & 0xFFFF) && (parameter == 0 || message.i1 == parameter);
 }
 
-ObjRef Successor(ObjRef root, ObjRef node, std::int32_t link)
+ObjRef MorvekmanagerTracksSuccessor(ObjRef root, ObjRef node, std::int32_t link)
 {
     ObjRef next = kNoObject;
     NetManager::fno_GetNextNode(root, &next, node, link);
     return next;
 }
 
-std::int32_t LinkCount(ObjRef root, ObjRef node)
+std::int32_t MorvekmanagerTracksLinkCount(ObjRef root, ObjRef node)
 {
     std::int32_t count = 0;
     NetManager::fni_Network_GetLinkCount(root, &count, node);
@@ -72,7 +72,7 @@ std::int32_t LinkCount(ObjRef root, ObjRef node)
 }
 
 // The link a new search from the node chooses towards the target's present position; -1 for none.
-std::int32_t SearchFrom(ObjRef manager, AI_Instance* self, ObjRef node)
+std::int32_t MorvekmanagerTracksSearchFrom(ObjRef manager, AI_Instance* self, ObjRef node)
 {
     Set(self, mv_Search_Target, PositionOf(Get(self, mo_ACT_Morvek_Target)));
     Set(self, mi_Search_Count, 0);
@@ -86,8 +86,8 @@ void StartFromRoot(ObjRef manager, AI_Instance* self, ObjRef root)
     Set(self, mo_Network_Root, root);
     Set(self, mo_Network_CurrentNode, root);
     const std::int32_t link =
-        Get(self, mo_ACT_Morvek_Target) != kNoObject ? SearchFrom(manager, self, root) : 0;
-    Set(self, mo_Network_NextNode, link >= 0 ? Successor(root, root, link) : kNoObject);
+        Get(self, mo_ACT_Morvek_Target) != kNoObject ? MorvekmanagerTracksSearchFrom(manager, self, root) : 0;
+    Set(self, mo_Network_NextNode, link >= 0 ? MorvekmanagerTracksSuccessor(root, root, link) : kNoObject);
     const ObjRef actor = Get(self, mo_ACT_Morvek);
     OBJ_GameObject* morvek = ObjectOf(actor);
     AI_Act_SetActionWithParams(morvek, static_cast<std::int32_t>(0x80000004u), 4, 128, 0);
@@ -144,20 +144,20 @@ void Handle(ObjRef manager, AI_Instance* self, const AI_Message& message)
 void ChooseNext(ObjRef manager, AI_Instance* self, ObjRef node, bool jumped)
 {
     const ObjRef root = Get(self, mo_Network_Root);
-    std::int32_t link = SearchFrom(manager, self, node);
+    std::int32_t link = MorvekmanagerTracksSearchFrom(manager, self, node);
     if (link < 0)
     {
         link = Get(self, mi_Network_LastLink);
     }
     if (link >= 0)
     {
-        Set(self, mo_Network_NextNode, Successor(root, node, link));
+        Set(self, mo_Network_NextNode, MorvekmanagerTracksSuccessor(root, node, link));
     }
     else if (!jumped)
     {
         Set(self, mo_Network_NextNode, kNoObject);
     }
-    if (LinkCount(root, node) > 1)
+    if (MorvekmanagerTracksLinkCount(root, node) > 1)
     {
         Set(self, mi_Network_LastLink, -1);
     }
@@ -230,7 +230,7 @@ int bhv_TrackTarget()
     std::int32_t type = 0;
     fni_GetCurrentLinkType(manager, &type);
     const bool jump = type == kJumpLink;
-    const ObjRef goal = jump ? Successor(root, next, 0) : next;
+    const ObjRef goal = jump ? MorvekmanagerTracksSuccessor(root, next, 0) : next;
     if (COL_LengthSq(COL_Sub(PositionOf(actor), PositionOf(goal))) > kReachedDistance * kReachedDistance)
     {
         return kGoOn;
@@ -242,7 +242,7 @@ int bhv_TrackTarget()
     }
     else
     {
-        Set(self, mo_Network_NextNode, Successor(root, goal, 0));
+        Set(self, mo_Network_NextNode, MorvekmanagerTracksSuccessor(root, goal, 0));
     }
     Morvek::fn_Pursuit_NewNode(actor, goal);
     return kGoOn;
@@ -341,11 +341,11 @@ void fno_GetNodeAfterTargetNode(ObjRef manager, ObjRef* out, ObjRef node)
         Diag_Hook("fno_GetNodeAfterTargetNode: _o_TargetNode is invalid");
         return;
     }
-    if (LinkCount(root, node) > 1)
+    if (MorvekmanagerTracksLinkCount(root, node) > 1)
     {
         Diag_Hook("fno_GetNodeAfterTargetNode: This function does not support more than one transition link");
     }
-    *out = Successor(root, node, 0);
+    *out = MorvekmanagerTracksSuccessor(root, node, 0);
 }
 
 } // namespace scripts::MorvekManager

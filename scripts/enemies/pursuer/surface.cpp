@@ -26,7 +26,7 @@ namespace
 {
 using namespace scripts::coordination::surface_rows;
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Morvek::fn_Navigation_UpdateState", Plain<Morvek::fn_Navigation_UpdateState>},
     {"Morvek::fn_Grid_ReleaseCell", Plain<Morvek::fn_Grid_ReleaseCell>},
     {"Morvek::fn_Grid_OccupyCell", Plain<Morvek::fn_Grid_OccupyCell>},
@@ -293,7 +293,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::pursuer

@@ -5,6 +5,7 @@
 #include "scripts/enemies/coordination/enemies_activevalue.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Silhouette
@@ -12,10 +13,6 @@ namespace scripts::Silhouette
 namespace
 {
 constexpr std::uint32_t kAppearBehaviour = 0x68001721;
-constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr auto mi_HurtTestFlags = VarOf<std::int32_t>(kStatedRows, "mi_HurtTestFlags");
-constexpr auto mf_Timer12 = VarOf<float>(kStatedRows, "mf_Timer12");
-constexpr auto mao_Attachment = RunOf<ObjRef>(kStatedRows, "mao_Attachment");
 
 // Killed, it takes nothing; out of hit points only the requests 32, 37 and 38.
 bool Accepts(const AI_Instance* self, std::int32_t id)
@@ -35,13 +32,13 @@ constexpr common::AlertCopy kAlertB = {kModelKey, VarOf<std::int32_t>(kStatedRow
                                        VarOf<MATH_Vector>(kStatedRows, "mv_AlertB_Point"),
                                        VarOf<float>(kStatedRows, "mf_AlertB_Timer"), 4.0f};
 constexpr common::SlideStopCopy kSlide = {kModelKey,
-                                      VarOf<std::int32_t>(kStatedRows, "mb_Slide_On"),
-                                      VarOf<std::int32_t>(kStatedRows, "mi_Slide_Type"),
-                                      VarOf<float>(kStatedRows, "mf_Slide_Strength"),
-                                      VarOf<MATH_Vector>(kStatedRows, "mv_Slide_Dir"),
-                                      VarOf<ObjRef>(kStatedRows, "mo_Slide_Toward"),
-                                      VarOf<float>(kStatedRows, "mf_Slide_Speed"),
-                                      VarOf<float>(kStatedRows, "mf_Slide_Limit")};
+                                          VarOf<std::int32_t>(kStatedRows, "mb_Slide_On"),
+                                          VarOf<std::int32_t>(kStatedRows, "mi_Slide_Type"),
+                                          VarOf<float>(kStatedRows, "mf_Slide_Strength"),
+                                          VarOf<MATH_Vector>(kStatedRows, "mv_Slide_Dir"),
+                                          VarOf<ObjRef>(kStatedRows, "mo_Slide_Toward"),
+                                          VarOf<float>(kStatedRows, "mf_Slide_Speed"),
+                                          VarOf<float>(kStatedRows, "mf_Slide_Limit")};
 constexpr common::GuardCopy kGuard = {kModelKey, mf_Timer12, mi_HurtTestFlags, mo_Target, fnb_HurtFlags_Test};
 constexpr common::BlockedCopy kBlocked = {kModelKey, VarOf<float>(kStatedRows, "mf_Nav_CheckDelay"),
                                           VarOf<std::int32_t>(kStatedRows, "mi_Nav_PathIndex"),

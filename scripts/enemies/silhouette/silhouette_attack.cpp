@@ -40,7 +40,6 @@ constexpr std::int32_t kStateThrowBackTurned = 3400;
 constexpr std::int32_t kStateLeap = 15;
 constexpr std::int32_t kLinkOffGrid = 0x1;
 constexpr float kDegreesPerRadian = 57.295773f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 bool CanHit(ObjRef me)
 {
@@ -363,8 +362,8 @@ void fnv_ThrowAimDirection(ObjRef actor, MATH_Vector* out, const MATH_Vector& to
     }
     const float u = AI_Rand_Float(-b, b);
     const float w = AI_Rand_Float(-b, b);
-    const MATH_Vector side = common::Scaled(common::Cross(kUp, toTarget), 0.2f * u);
-    const MATH_Vector up = common::Scaled(kUp, 0.1f * w);
+    const MATH_Vector side = common::Scaled(common::Cross(MATH_ZAxis, toTarget), 0.2f * u);
+    const MATH_Vector up = common::Scaled(MATH_ZAxis, 0.1f * w);
     *out = common::Unit(common::Plus(common::Plus(toTarget, side), up));
 }
 

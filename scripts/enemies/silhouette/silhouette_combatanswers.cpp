@@ -23,7 +23,7 @@ namespace scripts::Silhouette
 {
 namespace
 {
-constexpr std::int32_t kLinkOffGrid = 0x1;
+constexpr std::int32_t kCombatanswersLinkOffGrid = 0x1;
 constexpr std::int32_t kFlagEngage = 0x1;
 constexpr std::int32_t kFlagAttackSelection = 0x10;
 constexpr std::int32_t kFlagMainActorOnly = 0x80;

@@ -7,6 +7,8 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
+#include "scripts/enemies/silhouette/silhouette_shared.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 
@@ -19,21 +21,9 @@ using common::CommAnswer;
 using common::CommAsked;
 using common::Within;
 
-constexpr auto mo_Engaged = VarOf<ObjRef>(kStatedRows, "mo_LOS_Object");
-constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
-constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
-constexpr auto mi_HurtKind = VarOf<std::int32_t>(kStatedRows, "mi_HurtKind");
-constexpr auto mi_LinkFlags = VarOf<std::int32_t>(kStatedRows, "mi_LinkFlags");
-constexpr auto mi_State = VarOf<std::int32_t>(kStatedRows, "mi_State");
-constexpr auto mi_ActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode");
-constexpr auto mf_DeathTimer = VarOf<float>(kStatedRows, "mf_DeathTimer");
-constexpr auto mf_LeapSpeed = VarOf<float>(kStatedRows, "mf_LeapSpeed");
-constexpr auto mfn_Bhv_Watch = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Watch");
-constexpr auto mfn_Bhv_Hold = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Hold");
-constexpr auto mfn_Bhv_Leap = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Leap");
+constexpr auto kCommEngaged = VarOf<ObjRef>(kStatedRows, "mo_LOS_Object");
+constexpr auto kCommTarget = VarOf<ObjRef>(kStatedRows, "mo_Target");
 constexpr std::int32_t kLinked = 0x1;
-constexpr std::int32_t kStateDead = 190;
 
 bool Linked(const AI_Instance* self)
 {
@@ -105,7 +95,7 @@ bool Busy(const AI_Instance* self, OBJ_GameObject* object, std::int32_t action)
     return Within(action, 35, 40) && common::RunsBehaviour(self, mfn_Bhv_Leap);
 }
 
-bool Available(const CommAsked& a, std::int32_t flag)
+bool CommAvailable(const CommAsked& a, std::int32_t flag)
 {
     if (flag != 0 && Busy(a.self, a.object, AI_Act_GetAction(a.object)))
     {
@@ -129,7 +119,7 @@ template <std::int32_t Flag> bool Info(const CommAsked& a)
 }
 template <std::int32_t Flag> bool IsAvailable(const CommAsked& a)
 {
-    return Available(a, Flag);
+    return CommAvailable(a, Flag);
 }
 bool NotBusy(const CommAsked& a)
 {
@@ -137,7 +127,7 @@ bool NotBusy(const CommAsked& a)
 }
 bool Engaged(const CommAsked& a)
 {
-    return Get(a.self, mo_Target) != kNoObject || Get(a.self, mo_Engaged) != kNoObject;
+    return Get(a.self, kCommTarget) != kNoObject || Get(a.self, kCommEngaged) != kNoObject;
 }
 
 constexpr common::StateCopy kState = {.model = kModelKey, .mode = Mode, .life = Life, .group1 = Position};
@@ -181,8 +171,9 @@ void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int3
 void fnb_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t flag)
 {
     Procedure frame(actor, kModelKey);
-    *out =
-        frame.instance() && Available({frame.self(), frame.object(), frame.instance(), 0, 0}, flag) ? 1 : 0;
+    *out = frame.instance() && CommAvailable({frame.self(), frame.object(), frame.instance(), 0, 0}, flag)
+               ? 1
+               : 0;
 }
 void fnb_IsBusy(ObjRef actor, std::int32_t* out, std::int32_t action)
 {

@@ -26,7 +26,7 @@ constexpr float kSearchStep = 0.01f;
 // Lengths 0.01 to 0.70: the search stops below 0.7073.
 constexpr std::int32_t kSearchSteps = 70;
 constexpr std::int32_t kAppearEntry = 4;
-constexpr std::int32_t kLinkOffGrid = 0x1;
+constexpr std::int32_t kGridLinkOffGrid = 0x1;
 
 bool Accepted(const MATH_Vector& point)
 {
@@ -93,7 +93,7 @@ void fn_Grid_KeepInside(ObjRef actor)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     if (!self || Get(self, mb_KeepOnGrid) == 0 || Get(self, mi_AppearPhase) == kAppearEntry ||
-        Get(self, mi_FrameCount) <= 1 || (Get(self, mi_LinkFlags) & kLinkOffGrid) != 0)
+        Get(self, mi_FrameCount) <= 1 || (Get(self, mi_LinkFlags) & kGridLinkOffGrid) != 0)
     {
         return;
     }
@@ -141,7 +141,7 @@ void fn_Grid_KeepInside(ObjRef actor)
 void fnb_IsGridKeepingOff(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
-    *out = (Get(frame.instance(), mi_LinkFlags) & kLinkOffGrid) != 0 ? 1 : 0;
+    *out = (Get(frame.instance(), mi_LinkFlags) & kGridLinkOffGrid) != 0 ? 1 : 0;
 }
 
 void fnf_PathPointDistanceSq(ObjRef actor, float* out, std::int32_t which)

@@ -8,6 +8,7 @@
 #include "scripts/enemies/silhouette/silhouette_actions.h"
 #include "scripts/enemies/silhouette/silhouette_impact.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
@@ -16,11 +17,9 @@ namespace scripts::Silhouette
 {
 namespace
 {
-constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
-constexpr auto mi_HPMax = VarOf<std::int32_t>(kStatedRows, "mi_HPMax");
-constexpr auto mi_HPFloor = VarOf<std::int32_t>(kStatedRows, "mi_HPFloor");
-constexpr auto mf_Timer12 = VarOf<float>(kStatedRows, "mf_Timer12");
-constexpr auto mi_HurtTestFlags = VarOf<std::int32_t>(kStatedRows, "mi_HurtTestFlags");
+constexpr auto kHitsHP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
+constexpr auto kHitsTimer12 = VarOf<float>(kStatedRows, "mf_Timer12");
+constexpr auto kHitsHurtTestFlags = VarOf<std::int32_t>(kStatedRows, "mi_HurtTestFlags");
 constexpr float kTakenHoldTime = 3.0f;
 constexpr std::int32_t kTakenHoldTests = static_cast<std::int32_t>(0xC0000000u);
 constexpr std::int32_t kTakenHoldAction = 41;
@@ -28,8 +27,8 @@ constexpr std::int32_t kTakenHoldAction = 41;
 void TakenHold(ObjRef actor)
 {
     Procedure frame(actor, kModelKey);
-    Set(frame.instance(), mf_Timer12, kTakenHoldTime);
-    Set(frame.instance(), mi_HurtTestFlags, kTakenHoldTests);
+    Set(frame.instance(), kHitsTimer12, kTakenHoldTime);
+    Set(frame.instance(), kHitsHurtTestFlags, kTakenHoldTests);
     fn_Action_Change(actor, kTakenHoldAction, -1, 1, 1);
 }
 
@@ -71,7 +70,7 @@ void fn_Hurt_CheckHP(ObjRef actor)
         // The data's values are scaled, never the live ones an earlier set-up scaled already.
         const std::int32_t most = AI_RoundToInt(static_cast<float>(GetInitial(self, mi_HPMax)) * *factor);
         Set(self, mi_HPMax, most);
-        Set(self, mi_HP, most);
+        Set(self, kHitsHP, most);
         Set(self, mi_HPFloor, AI_RoundToInt(static_cast<float>(GetInitial(self, mi_HPFloor)) * *factor));
     }
     if (Get(self, mi_HPMax) == 0)

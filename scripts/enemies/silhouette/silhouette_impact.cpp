@@ -15,6 +15,7 @@
 #include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 
@@ -24,14 +25,11 @@ namespace scripts::Silhouette
 {
 namespace
 {
-constexpr auto mo_Now_Me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
-constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
-constexpr auto mo_FX_Impact = VarOf<ObjRef>(kStatedRows, "mo_FX_Impact");
-constexpr auto mo_FX_BloodlessDouble = VarOf<ObjRef>(kStatedRows, "mo_FX_BloodlessDouble");
+constexpr auto kImpactNowMe = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
 constexpr auto mao_FX_ImpactSparks = RunOf<ObjRef>(kStatedRows, "mao_FX_ImpactSparks");
 constexpr std::int32_t kUnattachedKind = 5;
 constexpr std::int32_t kDoubleChannel = 100;
-const KeySpec kKeys[] = {{42, Weapon::kModelKey}};
+const KeySpec kImpactKeys[] = {{42, Weapon::kModelKey}};
 
 // The sparks' column of the table (2 rows by 3 columns, element (row, column) at row + 2 x column): kind 2,
 // kind 1, any other.
@@ -42,7 +40,7 @@ std::int32_t SparkColumn(std::int32_t kind)
 
 void ShowDouble(AI_Instance* self, OBJ_GameObject* actor, OBJ_GameObject* source, std::int32_t action)
 {
-    OBJ_GameObject* owner = LiveObjectOf(Get(self, mo_Now_Me));
+    OBJ_GameObject* owner = LiveObjectOf(Get(self, kImpactNowMe));
     OBJ_GameObject* body = LiveObjectOf(Get(self, mo_FX_BloodlessDouble));
     if (!body)
     {
@@ -52,7 +50,7 @@ void ShowDouble(AI_Instance* self, OBJ_GameObject* actor, OBJ_GameObject* source
             return;
         }
         Set(self, mo_FX_BloodlessDouble, RefOf(body));
-        Enemies::fn_SetHolder(RefOf(body), Get(self, mo_Now_Me));
+        Enemies::fn_SetHolder(RefOf(body), Get(self, kImpactNowMe));
         AI_Obj_SetWorldToMain(body);
     }
     AI_Obj_CopyPlacement(body, owner ? owner : actor);
@@ -91,7 +89,7 @@ void fn_FX_Blood_Toggle(ObjRef actor, std::int32_t action, std::int32_t show)
 
 void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
 {
-    static KeyCache<1> cache(kKeys);
+    static KeyCache<1> cache(kImpactKeys);
     cache.Refresh();
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
@@ -123,7 +121,7 @@ void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
         }
         if (kind != kUnattachedKind)
         {
-            Enemies_FXCarrier::fn_Attach(RefOf(marker), Get(self, mo_Now_Me), RefOf(struck), offset, 0.08f,
+            Enemies_FXCarrier::fn_Attach(RefOf(marker), Get(self, kImpactNowMe), RefOf(struck), offset, 0.08f,
                                          -1, 0);
         }
     }

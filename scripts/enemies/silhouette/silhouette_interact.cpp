@@ -24,7 +24,7 @@ using common::InRange;
 constexpr std::int32_t kInteractionMask = 0xFFFFF;
 constexpr float kLandingZoneLife = 2.0f;
 
-bool Info(ObjRef me, std::int32_t flag)
+bool InteractInfo(ObjRef me, std::int32_t flag)
 {
     std::int32_t yes = 0;
     fni_GetActorInfo(me, &yes, flag);
@@ -32,7 +32,7 @@ bool Info(ObjRef me, std::int32_t flag)
 }
 
 // What an accepted interaction clears.
-void Accepted(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
+void InteractAccepted(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 {
     std::int32_t zone = 0;
     fn_ZoneB32_Set(me, &zone, 0);
@@ -54,7 +54,7 @@ void Accepted(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message* reply,
                const AI_Message& request)
 {
-    if (!Info(me, 0x400))
+    if (!InteractInfo(me, 0x400))
     {
         return;
     }
@@ -75,7 +75,7 @@ void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message*
     Enemies_FightManager::fn_FreeZone_Insert(
         Keys()[kFightManager], Get(self, mo_Now_Me), g, Enemies_FightManager::kZoneSphere, 0,
         common::Plus(position, common::Scaled(away, 1.5f)), 2.0f, {}, 0.4f, kLandingZoneLife, 2.0f);
-    Accepted(me, self, object);
+    InteractAccepted(me, self, object);
 }
 } // namespace
 
@@ -138,12 +138,12 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, AI_Message* request
         break;
     case 4:
     case 5:
-        if (Info(actor, 0x800000))
+        if (InteractInfo(actor, 0x800000))
         {
             fnm_Interact_Accept(actor, &answer);
             if (answer.id != 0)
             {
-                Accepted(actor, self, object);
+                InteractAccepted(actor, self, object);
             }
         }
         break;
@@ -159,10 +159,10 @@ void fnm_ActorComm_Interact(ObjRef actor, AI_Message* reply, AI_Message* request
         break;
     case 51:
         answer.id = 1;
-        answer.i1 = Info(actor, 0x400) ? 0 : 1;
+        answer.i1 = InteractInfo(actor, 0x400) ? 0 : 1;
         break;
     case 56:
-        answer.id = Info(actor, 0x1000) ? 1 : 0;
+        answer.id = InteractInfo(actor, 0x1000) ? 1 : 0;
         break;
     case 57:
         fn_SetSight(actor, Get(self, mo_Held), 1.0f, 1);
@@ -178,7 +178,7 @@ void fni_Interact_ThrowDown(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     *out = 0;
-    if (!self || !Info(actor, 0x400))
+    if (!self || !InteractInfo(actor, 0x400))
     {
         return;
     }
@@ -253,14 +253,14 @@ void fni_Interact_ActionFor(ObjRef actor, std::int32_t* out, std::int32_t number
     case 22:
     case 28:
         Set(self, mb_LeapVariantA, 1);
-        Info(actor, 0x8000);
+        InteractInfo(actor, 0x8000);
         *out = 35;
         break;
     case 23:
-        *out = Info(actor, 0x8000) ? 2 : 38;
+        *out = InteractInfo(actor, 0x8000) ? 2 : 38;
         break;
     case 29:
-        Info(actor, 0x8000);
+        InteractInfo(actor, 0x8000);
         *out = 38;
         break;
     case 15:
@@ -269,7 +269,7 @@ void fni_Interact_ActionFor(ObjRef actor, std::int32_t* out, std::int32_t number
         *out = 38;
         break;
     case 32:
-        Info(actor, 0x8000);
+        InteractInfo(actor, 0x8000);
         break;
     case 37:
     {
@@ -278,7 +278,7 @@ void fni_Interact_ActionFor(ObjRef actor, std::int32_t* out, std::int32_t number
         {
             break;
         }
-        const bool atFloor = Info(actor, 0x8000);
+        const bool atFloor = InteractInfo(actor, 0x8000);
         const bool keeps = state == 133 || state == 136 || state == 137 || state == 150 || state == 151 ||
                            state == 152 || state == 154;
         const bool applies =

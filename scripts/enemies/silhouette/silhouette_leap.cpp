@@ -43,10 +43,10 @@ constexpr std::int32_t kActionFlight = 5;
 constexpr std::int32_t kActionLanding = 6;
 constexpr float kAlongNetwork = 6.0f;
 constexpr std::int32_t kHitListSize = 5;
-constexpr std::int32_t kTouchMost = 24;
+constexpr std::int32_t kLeapTouchMost = 24;
 constexpr std::int32_t kHurtDescription = 0x15EB14;
 constexpr std::int32_t kHurtOptions = 0x200000;
-constexpr float kBreaksAtOnce = 9999.0f;
+constexpr float kLeapBreaksAtOnce = 9999.0f;
 
 bool SharedFlagA(ObjRef me)
 {
@@ -298,9 +298,9 @@ void fn_Leap_HitActors(ObjRef actor)
     {
         return;
     }
-    std::uint32_t touched[kTouchMost] = {};
-    const std::int32_t count =
-        std::min(AI_Col_CollectObjectsInZone(object, {touched, kTouchMost}, 2, 2, -1, 0, 0), kTouchMost);
+    std::uint32_t touched[kLeapTouchMost] = {};
+    const std::int32_t count = std::min(
+        AI_Col_CollectObjectsInZone(object, {touched, kLeapTouchMost}, 2, 2, -1, 0, 0), kLeapTouchMost);
     for (std::int32_t i = 0; i < count; ++i)
     {
         OBJ_GameObject* o = ADDR32_ToPtrAs<OBJ_GameObject>(touched[i]);
@@ -332,7 +332,7 @@ void fn_Leap_Hurt(ObjRef actor, ObjRef victim)
     hurt.id = 1;
     hurt.i1 = kHurtDescription;
     hurt.i2 = kHurtOptions;
-    hurt.f1 = RunsModel(victim, kContainerModel) ? kBreaksAtOnce : Get(self, mf_LeapDamage);
+    hurt.f1 = RunsModel(victim, kContainerModel) ? kLeapBreaksAtOnce : Get(self, mf_LeapDamage);
     MATH_Vector sight{};
     AI_Obj_GetSight(frame.object(), &sight);
     hurt.vec2 = sight;

@@ -8,16 +8,16 @@
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Silhouette
 {
 namespace
 {
-constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
-constexpr auto mi_HPFloor = VarOf<std::int32_t>(kStatedRows, "mi_HPFloor");
-constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
-constexpr auto mv_Nav_Sight = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Sight");
+constexpr auto kLinksHP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
+constexpr auto kLinksHPFloor = VarOf<std::int32_t>(kStatedRows, "mi_HPFloor");
+constexpr auto kLinksNavPosition = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
 constexpr std::int32_t kBehind = 2;
 
 constexpr common::SpawnerLinkCopy kSpawner = {.model = kModelKey,
@@ -46,14 +46,14 @@ void fnf_Hurt_BackHitDamage(ObjRef actor, float* out, ObjRef attacker, float dam
     Procedure frame(actor, kModelKey);
     const AI_Instance* self = frame.instance();
     *out = damage;
-    const std::int32_t hp = Get(self, mi_HP);
-    const std::int32_t floor = Get(self, mi_HPFloor);
+    const std::int32_t hp = Get(self, kLinksHP);
+    const std::int32_t floor = Get(self, kLinksHPFloor);
     if (!self || attacker == kNoObject || !(static_cast<float>(hp) - damage > static_cast<float>(floor)))
     {
         return;
     }
     const MATH_Vector at = PositionOf(RefOf(LiveObjectOf(attacker)));
-    const MATH_Vector from = Get(self, mv_Nav_Position);
+    const MATH_Vector from = Get(self, kLinksNavPosition);
     std::int32_t side = 0;
     CrowMaster::fni_ClassifyDirection(actor, &side, Get(self, mv_Nav_Sight),
                                       {at.x - from.x, at.y - from.y, at.z - from.z}, 0);

@@ -9,14 +9,14 @@ namespace scripts::Silhouette
 {
 namespace
 {
-consteval common::LookAtCopy MakeCopy()
+consteval common::LookAtCopy LookatMakeCopy()
 {
     common::LookAtCopy c = common::LookAtCopyOf(kModelKey, kStatedRows, "mo_Channel30");
     c.quietFirst = 21;
     c.quietLast = 30;
     return c;
 }
-constexpr common::LookAtCopy kLookAt = MakeCopy();
+constexpr common::LookAtCopy kLookAt = LookatMakeCopy();
 } // namespace
 
 void fn_LookAt_Update(ObjRef actor)

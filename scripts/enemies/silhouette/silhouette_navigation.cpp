@@ -10,7 +10,7 @@ namespace scripts::Silhouette
 {
 namespace
 {
-consteval common::NavCopy MakeCopy()
+consteval common::NavCopy NavigationMakeCopy()
 {
     common::NavCopy c = common::NavCopyOf(kModelKey, kStatedRows);
     c.releaseNeedsActive = true;
@@ -23,7 +23,7 @@ consteval common::NavCopy MakeCopy()
     c.reassertsTarget = true;
     return c;
 }
-constexpr common::NavCopy kNav = MakeCopy();
+constexpr common::NavCopy kNav = NavigationMakeCopy();
 } // namespace
 
 void fn_Navigation_UpdateState(ObjRef actor)

@@ -21,8 +21,8 @@ namespace scripts::Silhouette
 {
 namespace
 {
-constexpr std::int32_t kDeathAction = 55;
-constexpr std::int32_t kShapeModifier = 46;
+constexpr std::int32_t kRewindDeathAction = 55;
+constexpr std::int32_t kRewindShapeModifier = 46;
 
 void ResetEntries(OBJ_GameObject* body, std::initializer_list<std::int32_t> entries)
 {
@@ -98,7 +98,8 @@ int bhv_RewindRestore()
     AI_Obj_SetTimeFactor(object, 1.0f);
     Set(self, mf_SlowMo_Factor, 1.0f);
     OBJ_GameObject* channel30 = ObjectOf(Get(self, mo_Channel30));
-    AI_Mdf_SetDisabled(channel30, kShapeModifier, -1, CurrentAction(object) == kDeathAction ? 1 : 0);
+    AI_Mdf_SetDisabled(channel30, kRewindShapeModifier, -1,
+                       CurrentAction(object) == kRewindDeathAction ? 1 : 0);
     if (Get(self, mb_Killed) != 0)
     {
         return kGoOn;

@@ -4,6 +4,7 @@
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
@@ -12,23 +13,16 @@ namespace scripts::Silhouette
 {
 namespace
 {
-constexpr auto mb_LOS_Request = VarOf<std::int32_t>(kStatedRows, "mb_LOS_Request");
-constexpr auto mb_LOS_Clear = VarOf<std::int32_t>(kStatedRows, "mb_LOS_Clear");
-constexpr auto mf_LOS_ClearTimer = VarOf<float>(kStatedRows, "mf_LOS_ClearTimer");
-constexpr auto mf_LOS_RetryDelay = VarOf<float>(kStatedRows, "mf_LOS_RetryDelay");
-constexpr auto mo_LOS_Object = VarOf<ObjRef>(kStatedRows, "mo_LOS_Object");
-constexpr auto mo_Target = VarOf<ObjRef>(kStatedRows, "mo_Target");
-constexpr auto mv_Target_Offset = VarOf<MATH_Vector>(kStatedRows, "mv_Target_Offset");
-constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
-constexpr auto mb_Debug = VarOf<std::int32_t>(kStatedRows, "mb_Debug");
+constexpr auto kSensingTarget = VarOf<ObjRef>(kStatedRows, "mo_Target");
+constexpr auto kSensingNavPosition = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
 constexpr float kClearFor = 2.0f;
 constexpr float kRetryAfter = 1.5f;
-const KeySpec kKeys[] = {{40, Combat_Manager::kObjectKey}};
+const KeySpec kSensingKeys[] = {{40, Combat_Manager::kObjectKey}};
 } // namespace
 
 void fn_Target_CheckLineOfSight(ObjRef actor)
 {
-    static KeyCache<1> cache(kKeys);
+    static KeyCache<1> cache(kSensingKeys);
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
     if (!self)
@@ -48,9 +42,9 @@ void fn_Target_CheckLineOfSight(ObjRef actor)
     {
         return;
     }
-    const common::SightRay ray =
-        common::SightRay_Cast(cache[0], frame.object(), Get(self, mv_Nav_Position), Get(self, mo_Target),
-                              Get(self, mv_Target_Offset), Get(self, mo_LOS_Object));
+    const common::SightRay ray = common::SightRay_Cast(
+        cache[0], frame.object(), Get(self, kSensingNavPosition), Get(self, kSensingTarget),
+        Get(self, mv_Target_Offset), Get(self, mo_LOS_Object));
     if (!ray.cast)
     {
         return;
@@ -89,7 +83,7 @@ void fnb_IsObstacleAhead(ObjRef actor, std::int32_t* out, std::int32_t shortReac
     {
         Diag_Hook("Obstacle ahead");
     }
-    *out = AI_Col_FindNearestQueryHit(1, Get(self, mv_Nav_Position), 1, 0x40000) != -1 ? 1 : 0;
+    *out = AI_Col_FindNearestQueryHit(1, Get(self, kSensingNavPosition), 1, 0x40000) != -1 ? 1 : 0;
 }
 
 } // namespace scripts::Silhouette

@@ -39,7 +39,7 @@ constexpr std::int32_t kInitStateByte = 48;
 constexpr std::uint32_t kInitDynamicsFlags = 0x40000004;
 constexpr std::uint32_t kStillDynamics = 0x20000000;
 constexpr std::int32_t kTouchable = 2;
-constexpr std::int32_t kShapeSlots = 5;
+constexpr std::int32_t kSetupShapeSlots = 5;
 constexpr std::int32_t kWeaponSlots = 3;
 
 // The turn actions by kind (row) and phase (column: start, loop, end, the fourth unused by the turn).
@@ -323,7 +323,7 @@ void fn_Shape_ChooseRandom(ObjRef actor)
         return;
     }
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < kShapeSlots; ++i)
+    for (std::int32_t i = 0; i < kSetupShapeSlots; ++i)
     {
         count += GetAt(self, mai_ShapeChannels, i) != 0 ? 1 : 0;
     }
@@ -332,7 +332,7 @@ void fn_Shape_ChooseRandom(ObjRef actor)
         return;
     }
     Set(self, mi_ShapeChoice, AI_Rand_Int(0, count));
-    for (std::int32_t i = 0; i < kShapeSlots; ++i)
+    for (std::int32_t i = 0; i < kSetupShapeSlots; ++i)
     {
         const std::int32_t id = GetAt(self, mai_ShapeChannels, i);
         if (id == 0)

@@ -21,7 +21,7 @@ consteval common::SlideCopy MakeSlide()
     c.targetDistanceSq = fnf_GetTargetDistanceSq;
     return c;
 }
-constexpr common::SlideCopy kSlide = MakeSlide();
+constexpr common::SlideCopy kSlideSlide = MakeSlide();
 constexpr common::FallCopy kFall = {kModelKey, fn_Appear_RestoreInitAction,
                                     VarOf<std::int32_t>(kStatedRows, "mi_AppearPhase"), -25.0f,
                                     fn_ZoneA_Change};
@@ -30,13 +30,13 @@ constexpr common::FallCopy kFall = {kModelKey, fn_Appear_RestoreInitAction,
 void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir,
                            float strength, float speedA, float speedB)
 {
-    common::Slide_Set(kSlide, actor, on, type, dir, strength, speedA, speedB, 20.0f);
+    common::Slide_Set(kSlideSlide, actor, on, type, dir, strength, speedA, speedB, 20.0f);
 }
 
 void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t on, std::int32_t type, float strength, float speedA,
                              float speedB)
 {
-    common::Slide_Start(kSlide, actor, on, type, strength, speedA, speedB);
+    common::Slide_Start(kSlideSlide, actor, on, type, strength, speedA, speedB);
 }
 
 void fn_Fall_Start(ObjRef actor, std::int32_t setMode)

@@ -22,7 +22,7 @@ constexpr std::int32_t kStateStart = 17;
 constexpr std::int32_t kStateFirst = 18;
 constexpr std::int32_t kStateLoop = 88;
 constexpr std::int32_t kStateEnd = 19;
-constexpr float kDegreesPerRadian = 57.295773f;
+constexpr float kTurninplaceDegreesPerRadian = 57.295773f;
 constexpr float kLead = 0.3f;
 
 // The action of the phase for the turn kind (1 to 3: the rows 0 to 2 of the table).
@@ -36,7 +36,7 @@ void PlanTurn(AI_Instance* self, ObjRef me)
     const MATH_Vector sight = Get(self, mv_Nav_Sight);
     const MATH_Vector direction = Get(self, mv_TurnDirection);
     const float cosine = std::clamp(common::Dot(common::Unit(sight), common::Unit(direction)), -1.0f, 1.0f);
-    const float degrees = std::acos(cosine) * kDegreesPerRadian;
+    const float degrees = std::acos(cosine) * kTurninplaceDegreesPerRadian;
     const bool negative = common::Cross(sight, direction).z < 0.0f;
     Set(self, mf_TurnAngleDeg, degrees);
     float amount = degrees / 90.0f;

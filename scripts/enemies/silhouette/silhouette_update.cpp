@@ -33,11 +33,11 @@ namespace
 using common::CountDown;
 using common::InRange;
 
-constexpr std::int32_t kGroundReport = 64;
+constexpr std::int32_t kUpdateGroundReport = 64;
 constexpr std::int32_t kItemTurns = 0x1;
 constexpr std::int32_t kItemHolds = 0x80;
 constexpr std::uint32_t kMoveDynamics = 0x800000;
-constexpr std::uint32_t kStillDynamics = 0x20000000;
+constexpr std::uint32_t kUpdateStillDynamics = 0x20000000;
 constexpr float kDissolveDistance = 100.0f;
 
 // Outside the kill and death states 160 to 180.
@@ -63,7 +63,7 @@ int bhv_Update()
     Keys();
     const float dt = AI_Time_GetFrameTime();
     const std::int32_t state = Get(self, mi_State);
-    if ((state == 179 || state == 180) && AI_Col_HasReport(object, kGroundReport) != 0)
+    if ((state == 179 || state == 180) && AI_Col_HasReport(object, kUpdateGroundReport) != 0)
     {
         std::int32_t ahead = 0;
         fnb_IsObstacleAhead(me, &ahead, 1);
@@ -165,7 +165,7 @@ int bhv_Movement()
     }
     else if (frames == 1)
     {
-        AI_Dyn_SetFlags(object, 0, kStillDynamics);
+        AI_Dyn_SetFlags(object, 0, kUpdateStillDynamics);
         Set(self, mi_FrameCount, 2);
     }
     Set(self, mi_Dying, 0);

@@ -23,28 +23,28 @@ namespace scripts::Silhouette
 {
 namespace
 {
-constexpr std::int32_t kStateFirst = 3;
-constexpr std::int32_t kStateDecide = 51;
+constexpr std::int32_t kWatchStateFirst = 3;
+constexpr std::int32_t kWatchStateDecide = 51;
 constexpr std::int32_t kStateAfterEntry = 320;
 constexpr std::int32_t kStateTaunt = 361;
 constexpr std::int32_t kStateTaunting = 362;
-constexpr std::int32_t kStateLeap = 15;
+constexpr std::int32_t kWatchStateLeap = 15;
 constexpr std::int32_t kStateToAttack = 7;
 constexpr std::int32_t kFirstTaunt = 42;
 constexpr std::int32_t kTaunts = 5;
-constexpr std::int32_t kFlagMainActorOnly = 0x80;
+constexpr std::int32_t kWatchFlagMainActorOnly = 0x80;
 constexpr float kQuarterTurn = 0.785398f;
 
-bool CanHit(ObjRef me)
+bool WatchCanHit(ObjRef me)
 {
     std::int32_t yes = 0;
     fnb_CanHitTarget(me, &yes);
     return yes != 0;
 }
 
-void ToLeap(ObjRef me, AI_Instance* self)
+void WatchToLeap(ObjRef me, AI_Instance* self)
 {
-    Set(self, mi_State, kStateLeap);
+    Set(self, mi_State, kWatchStateLeap);
     fn_Behaviour_Switch(me, FunctionIn(self, mfn_Bhv_Leap));
 }
 
@@ -64,19 +64,19 @@ void Decide(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     }
     else if (far && now - Get(self, mf_NextTauntTime) > Get(self, mf_TauntInterval))
     {
-        if (CanHit(me))
+        if (WatchCanHit(me))
         {
             fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Watch), kStateTaunt,
                                  common::Unit(Get(self, mv_Target_Offset)), Get(self, mo_Target));
         }
         else
         {
-            ToLeap(me, self);
+            WatchToLeap(me, self);
         }
     }
     else if (Get(self, mb_Attacking) == 1 && Get(self, mb_NoLocationPath) == 0)
     {
-        ToLeap(me, self);
+        WatchToLeap(me, self);
     }
     else if (ActionEnded(object))
     {
@@ -102,20 +102,20 @@ int bhv_Watch()
     }
     switch (Get(self, mi_State))
     {
-    case kStateFirst:
-        if (CanHit(me))
+    case kWatchStateFirst:
+        if (WatchCanHit(me))
         {
             Set(self, mb_AttackFlag, 1);
         }
-        Set(self, mi_State, kStateDecide);
+        Set(self, mi_State, kWatchStateDecide);
         break;
-    case kStateDecide:
+    case kWatchStateDecide:
         Decide(me, self, object);
         break;
     case kStateAfterEntry:
         if (ActionEnded(object))
         {
-            Set(self, mi_State, kStateDecide);
+            Set(self, mi_State, kWatchStateDecide);
         }
         break;
     case kStateTaunt:
@@ -129,16 +129,16 @@ int bhv_Watch()
             Set(self, mf_NextTauntTime, AI_Time_GetCurrent() + AI_Rand_Float(0.0f, interval) + interval);
             if (Get(self, mb_NoLocationPath) != 0)
             {
-                Set(self, mi_State, kStateDecide);
+                Set(self, mi_State, kWatchStateDecide);
             }
             else
             {
-                ToLeap(me, self);
+                WatchToLeap(me, self);
             }
         }
         break;
     default:
-        Set(self, mi_State, kStateDecide);
+        Set(self, mi_State, kWatchStateDecide);
         Play(me, kIdleAction);
         break;
     }
@@ -155,7 +155,7 @@ void fn_Target_Choose(ObjRef actor, std::int32_t silent)
     }
     const ObjRef me = Get(self, mo_Now_Me);
     ObjRef choice = kNoObject;
-    if ((Get(self, mi_ActorFlags) & kFlagMainActorOnly) != 0)
+    if ((Get(self, mi_ActorFlags) & kWatchFlagMainActorOnly) != 0)
     {
         choice = kMainActor;
     }

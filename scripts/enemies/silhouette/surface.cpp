@@ -25,7 +25,7 @@ namespace
 {
 using namespace scripts::coordination::surface_rows;
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Silhouette::fn_Navigation_UpdateState", Plain<Silhouette::fn_Navigation_UpdateState>},
     {"Silhouette::fn_Grid_ReleaseCell", Plain<Silhouette::fn_Grid_ReleaseCell>},
     {"Silhouette::fn_Grid_OccupyCell", Plain<Silhouette::fn_Grid_OccupyCell>},
@@ -295,7 +295,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::silhouette
