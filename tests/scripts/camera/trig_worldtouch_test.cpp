@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace trig_worldtouch_test
 {
 constexpr std::uint32_t kActorKey = 0x5C001014;
 constexpr std::uint32_t kTriggerKey = 0x5C001030;
@@ -55,4 +55,4 @@ TEST_F(TrigWorldTouchTest, TouchingTheTriggerRequestsItsWorldOnce)
     EXPECT_EQ(Get(ENG_UniverseInstance, Universe::kRequestedWorld), -1) << "asked again while he touches it";
     EXPECT_EQ(AI_InstanceOfObject(Placed(kTriggerKey))->tracks[2].function, nullptr) << "its watch stopped";
 }
-} // namespace
+} // namespace trig_worldtouch_test
