@@ -5,8 +5,9 @@
 # The list is made again when the program is newer than it.
 #
 # Set by the including file: TVM_BATCH_PROGRAM, TVM_BATCH_FILE (the generated list), TVM_BATCH_SIZE,
-# TVM_BATCH_ENVIRONMENT (the cases' environment), TVM_BATCH_TIMEOUT (seconds for one case) and
-# TVM_BATCH_ALONE (a pattern of suite names).
+# TVM_BATCH_ENVIRONMENT (the cases' environment), TVM_BATCH_TIMEOUT (seconds for one case),
+# TVM_BATCH_SHARD_TIMEOUT (seconds for one shard of a value-parameterized suite) and TVM_BATCH_ALONE (a
+# pattern of suite names).
 cmake_policy(VERSION 3.20)
 if(NOT EXISTS "${TVM_BATCH_PROGRAM}")
   get_filename_component(tvm_batch_name "${TVM_BATCH_PROGRAM}" NAME)
@@ -30,8 +31,8 @@ if(NOT EXISTS "${TVM_BATCH_FILE}" OR NOT "${TVM_BATCH_FILE}" IS_NEWER_THAN "${TV
   set(tvm_out "")
   set(tvm_suite "")
   set(tvm_cases "")
-  # Writes the batches of the suite read last.
-  macro(tvm_batch_flush)
+  # Writes the batches of the suite read last; a shard gets the shards' time.
+  macro(tvm_batch_flush shard)
     list(LENGTH tvm_cases tvm_count)
     if(tvm_count GREATER 0)
       math(EXPR tvm_batches "(${tvm_count} + ${TVM_BATCH_SIZE} - 1) / ${TVM_BATCH_SIZE}")
@@ -57,7 +58,11 @@ if(NOT EXISTS "${TVM_BATCH_FILE}" OR NOT "${TVM_BATCH_FILE}" IS_NEWER_THAN "${TV
           list(TRANSFORM tvm_batch PREPEND "${tvm_suite}.")
           list(JOIN tvm_batch ":" tvm_filter)
         endif()
-        math(EXPR tvm_timeout "${TVM_BATCH_TIMEOUT} * ${tvm_taken}")
+        if(${shard})
+          set(tvm_timeout ${TVM_BATCH_SHARD_TIMEOUT})
+        else()
+          math(EXPR tvm_timeout "${TVM_BATCH_TIMEOUT} * ${tvm_taken}")
+        endif()
         string(APPEND tvm_out
                "add_test([==[${tvm_name}]==] [==[${TVM_BATCH_PROGRAM}]==] [==[--gtest_filter=${tvm_filter}]==])\n"
                "set_tests_properties([==[${tvm_name}]==] PROPERTIES WORKING_DIRECTORY [==[${tvm_batch_dir}]==] "
@@ -74,24 +79,28 @@ if(NOT EXISTS "${TVM_BATCH_FILE}" OR NOT "${TVM_BATCH_FILE}" IS_NEWER_THAN "${TV
 
   foreach(tvm_line IN LISTS tvm_lines)
     if(tvm_line MATCHES "^([^ #][^ ]*)\\.")
-      tvm_batch_flush()
+      tvm_batch_flush(FALSE)
       set(tvm_suite "${CMAKE_MATCH_1}")
     elseif(tvm_line MATCHES "^  ([^ ]+)")
       set(tvm_case "${CMAKE_MATCH_1}")
       if(tvm_case MATCHES "^DISABLED_" OR tvm_suite MATCHES "(^|/)DISABLED_")
         continue()
       endif()
-      if(tvm_suite MATCHES "/" OR tvm_case MATCHES "/" OR tvm_suite MATCHES "${TVM_BATCH_ALONE}")
+      set(tvm_shard FALSE)
+      if(tvm_suite MATCHES "/" OR tvm_case MATCHES "/")
+        set(tvm_shard TRUE)
+      endif()
+      if(tvm_shard OR tvm_suite MATCHES "${TVM_BATCH_ALONE}")
         set(tvm_held "${tvm_cases}")
         set(tvm_cases "${tvm_case}")
-        tvm_batch_flush()
+        tvm_batch_flush(${tvm_shard})
         set(tvm_cases "${tvm_held}")
       else()
         list(APPEND tvm_cases "${tvm_case}")
       endif()
     endif()
   endforeach()
-  tvm_batch_flush()
+  tvm_batch_flush(FALSE)
   file(WRITE "${TVM_BATCH_FILE}" "${tvm_out}")
 endif()
 include("${TVM_BATCH_FILE}")

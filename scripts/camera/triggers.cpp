@@ -36,7 +36,7 @@ int Trig_WorldTouch::bhv_Watch()
     if (AI_Col_TestObjects(ObjectOf(kMainActor), AI_CurObject) != 0)
     {
         Set(camera::GameState(), Universe::kRequestedWorld, Get(AI_CurInstance, mi_World));
-        return StopTrack();
+        AI_Flow_StopCurrentTrack();
     }
     return kGoOn;
 }

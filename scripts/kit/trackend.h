@@ -8,7 +8,9 @@ namespace scripts
 
 inline constexpr int kGoOn = 1000;
 
-// The running track starts from its beginning at its next run.
+// The running track's turn ends here and it starts from its beginning at its next run, as every compiled
+// track does after 1000. A track stopped for good (its function cleared, nothing running on it until it is
+// switched again) is AI_Flow_StopCurrentTrack's or AI_Flow_StopTrack's, not this.
 int StopTrack();
 // Sleeps the running track for the seconds; its next run resumes at the point (0 to kMaxResumePoint).
 int Wait(int resumePoint, float seconds);

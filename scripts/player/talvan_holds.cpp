@@ -2,6 +2,7 @@
 // script and cinematic holds, the rewind's start and the two upkeeps of the body and its zones.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aitime.h"
@@ -33,7 +34,6 @@ namespace
 {
 constexpr std::int32_t kTimerCount = 40;
 constexpr std::int32_t kSheatheOnHold = 0x10;
-constexpr std::int32_t kStopOnHold = 0x02;
 constexpr std::int32_t kHoldAction = 1;
 constexpr std::uint32_t kPowerGeneratorKey = 0x2E005825;
 constexpr std::int32_t kGeneratorParked = 0x40000;
@@ -91,13 +91,12 @@ int bhv_ScriptHold()
         fn_StopLayerAction(r.actor, 0);
         fn_SnapSword(r.actor, 0, 3);
     }
-    if (flags & kStopOnHold)
-    {
-        return StopTrack();
-    }
     fn_SetAction(r.actor, kHoldAction);
     fn_SetSpeed(r.actor, MATH_Vector{});
-    return StopTrack();
+    // Held once: the track runs nothing more until the player's next behaviour is put on it. The stop that
+    // hold flag 0x02 asks for before the action is this same stop, the run going on after it.
+    AI_Flow_StopCurrentTrack();
+    return kGoOn;
 }
 
 int bhv_CinematicHold()

@@ -1,6 +1,7 @@
 // Each texture format's host bytes, uploaded and fetched on a real context, give Direct3D's colours: the
 // byte order, the channels a format lacks and the signed bump offsets.
 #include "platform/gl/gl_formats.h"
+#include "platform/gl/gl_program.h"
 #include "tests/platform_gl/gl_context.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -51,6 +52,9 @@ std::vector<BYTE> FetchTwoTexels(PLAT_GlOffscreen* context, const PLAT_GlTexture
     glGenVertexArrays(1, &vertexArray);
     GLuint texture = 0;
     glGenTextures(1, &texture);
+    // The context is shared by every test of the program: the state this draw relies on is set here, not
+    // taken from whatever the test before left (another texture unit, blending, a scissor).
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format.internalFormat), 2, 1, 0, format.format, format.type,
@@ -58,6 +62,7 @@ std::vector<BYTE> FetchTwoTexels(PLAT_GlOffscreen* context, const PLAT_GlTexture
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
     glViewport(0, 0, 2, 1);
+    PLAT_Gl_SetPassState();
     glUseProgram(program);
     glBindVertexArray(vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -9,36 +9,6 @@ RefVec RefFrom(const MATH_Vector& v)
     return {v.x, v.y, v.z};
 }
 
-RefVec RefAdd(const RefVec& a, const RefVec& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-RefVec RefSub(const RefVec& a, const RefVec& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-RefVec RefMul(const RefVec& a, double k)
-{
-    return {a.x * k, a.y * k, a.z * k};
-}
-
-double RefDot(const RefVec& a, const RefVec& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-RefVec RefCross(const RefVec& a, const RefVec& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double RefLength(const RefVec& a)
-{
-    return std::sqrt(RefDot(a, a));
-}
-
 namespace
 {
 double Axis(const RefVec& v, int i)

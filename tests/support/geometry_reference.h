@@ -6,18 +6,39 @@
 
 #include "engine/base/mathtypes.h"
 
+#include <cmath>
+
 struct RefVec
 {
     double x, y, z;
 };
 
 RefVec RefFrom(const MATH_Vector& v);
-RefVec RefAdd(const RefVec& a, const RefVec& b);
-RefVec RefSub(const RefVec& a, const RefVec& b);
-RefVec RefMul(const RefVec& a, double k);
-double RefDot(const RefVec& a, const RefVec& b);
-RefVec RefCross(const RefVec& a, const RefVec& b);
-double RefLength(const RefVec& a);
+// Inline, so that the swept-sphere reference, built optimised, samples without a call per step.
+inline RefVec RefAdd(const RefVec& a, const RefVec& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline RefVec RefSub(const RefVec& a, const RefVec& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline RefVec RefMul(const RefVec& a, double k)
+{
+    return {a.x * k, a.y * k, a.z * k};
+}
+inline double RefDot(const RefVec& a, const RefVec& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline RefVec RefCross(const RefVec& a, const RefVec& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double RefLength(const RefVec& a)
+{
+    return std::sqrt(RefDot(a, a));
+}
 
 struct RefAnswer
 {

@@ -4,45 +4,15 @@
 
 namespace
 {
-RefVec Sub(const RefVec& a, const RefVec& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-RefVec Add(const RefVec& a, const RefVec& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-RefVec Scale(const RefVec& a, double k)
-{
-    return {a.x * k, a.y * k, a.z * k};
-}
-
-double Dot(const RefVec& a, const RefVec& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-RefVec Cross(const RefVec& a, const RefVec& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double Length(const RefVec& a)
-{
-    return std::sqrt(Dot(a, a));
-}
-
 constexpr int kSteps = 20000;
 constexpr double kBisection = 1e-7;
 
 double DistanceAt(const RefVec& start, const RefVec& motion, double s, const RefVec& a, const RefVec& b,
                   const RefVec& c)
 {
-    const RefVec centre = Add(start, Scale(motion, s));
+    const RefVec centre = RefAdd(start, RefMul(motion, s));
     RefFeature feature;
-    return Length(Sub(centre, RefClosestPointOnTriangle(centre, a, b, c, &feature)));
+    return RefLength(RefSub(centre, RefClosestPointOnTriangle(centre, a, b, c, &feature)));
 }
 } // namespace
 
@@ -50,15 +20,15 @@ double DistanceAt(const RefVec& start, const RefVec& motion, double s, const Ref
 RefVec RefClosestPointOnTriangle(const RefVec& p, const RefVec& a, const RefVec& b, const RefVec& c,
                                  RefFeature* feature)
 {
-    const RefVec ab = Sub(b, a), ac = Sub(c, a), ap = Sub(p, a);
-    const double d1 = Dot(ab, ap), d2 = Dot(ac, ap);
+    const RefVec ab = RefSub(b, a), ac = RefSub(c, a), ap = RefSub(p, a);
+    const double d1 = RefDot(ab, ap), d2 = RefDot(ac, ap);
     if (d1 <= 0.0 && d2 <= 0.0)
     {
         *feature = RefFeature::Corner;
         return a;
     }
-    const RefVec bp = Sub(p, b);
-    const double d3 = Dot(ab, bp), d4 = Dot(ac, bp);
+    const RefVec bp = RefSub(p, b);
+    const double d3 = RefDot(ab, bp), d4 = RefDot(ac, bp);
     if (d3 >= 0.0 && d4 <= d3)
     {
         *feature = RefFeature::Corner;
@@ -68,10 +38,10 @@ RefVec RefClosestPointOnTriangle(const RefVec& p, const RefVec& a, const RefVec&
     if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0)
     {
         *feature = RefFeature::Edge;
-        return Add(a, Scale(ab, d1 / (d1 - d3)));
+        return RefAdd(a, RefMul(ab, d1 / (d1 - d3)));
     }
-    const RefVec cp = Sub(p, c);
-    const double d5 = Dot(ab, cp), d6 = Dot(ac, cp);
+    const RefVec cp = RefSub(p, c);
+    const double d5 = RefDot(ab, cp), d6 = RefDot(ac, cp);
     if (d6 >= 0.0 && d5 <= d6)
     {
         *feature = RefFeature::Corner;
@@ -81,26 +51,26 @@ RefVec RefClosestPointOnTriangle(const RefVec& p, const RefVec& a, const RefVec&
     if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0)
     {
         *feature = RefFeature::Edge;
-        return Add(a, Scale(ac, d2 / (d2 - d6)));
+        return RefAdd(a, RefMul(ac, d2 / (d2 - d6)));
     }
     const double va = d3 * d6 - d5 * d4;
     if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0)
     {
         *feature = RefFeature::Edge;
-        return Add(b, Scale(Sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
+        return RefAdd(b, RefMul(RefSub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
     }
     const double denominator = 1.0 / (va + vb + vc);
     *feature = RefFeature::Face;
-    return Add(a, Add(Scale(ab, vb * denominator), Scale(ac, vc * denominator)));
+    return RefAdd(a, RefAdd(RefMul(ab, vb * denominator), RefMul(ac, vc * denominator)));
 }
 
 SweepReference RefSweepSphereTriangle(const RefVec& start, const RefVec& end, double radius, const RefVec& a,
                                       const RefVec& b, const RefVec& c)
 {
     SweepReference result;
-    const RefVec normal = Cross(Sub(b, a), Sub(c, a));
-    const RefVec motion = Sub(end, start);
-    if (Length(normal) == 0.0 || !(Dot(normal, motion) < 0.0))
+    const RefVec normal = RefCross(RefSub(b, a), RefSub(c, a));
+    const RefVec motion = RefSub(end, start);
+    if (RefLength(normal) == 0.0 || !(RefDot(normal, motion) < 0.0))
     {
         return result;
     }
@@ -167,7 +137,7 @@ SweepReference RefSweepSphereTriangle(const RefVec& start, const RefVec& end, do
     }
     result.hit = true;
     result.fraction = high;
-    result.centre = Add(start, Scale(motion, high));
+    result.centre = RefAdd(start, RefMul(motion, high));
     result.point = RefClosestPointOnTriangle(result.centre, a, b, c, &result.feature);
     return result;
 }

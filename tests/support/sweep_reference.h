@@ -2,10 +2,7 @@
 // sharing nothing with the engine: the sweep is sampled finely, then the first touch is refined by bisection.
 #pragma once
 
-struct RefVec
-{
-    double x, y, z;
-};
+#include "tests/support/geometry_reference.h"
 
 enum class RefFeature
 {

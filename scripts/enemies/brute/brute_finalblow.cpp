@@ -6,7 +6,6 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
-#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/brute/brute_shared.h"
@@ -60,16 +59,12 @@ std::int32_t BlockedAt(AI_Instance* self, const MATH_Vector& from, const MATH_Ve
         const float along = 2.9f + 2.0f * static_cast<float>(step);
         const MATH_Vector point{from.x + direction.x * along, from.y + direction.y * along,
                                 from.z + direction.z * along};
-        std::int32_t cells[kGridCells] = {};
-        const std::int32_t n = AI_Grid_CollectFromPoint(kReach, &point, &direction, cells,
-                                                        static_cast<std::int32_t>(kGridCells), kGridCells);
-        bool blocked = false;
-        for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(kGridCells); ++i)
+        const GridBlock block = CollectBlock(kReach, point, direction);
+        for (std::int32_t i = 0; i < block.count; ++i)
         {
-            SetAt(self, mai_Grid_Query, i, cells[i]);
-            blocked |= (cells[i] & mask) != 0;
+            SetAt(self, mai_Grid_Query, i, block.cells[i]);
         }
-        if (blocked)
+        if (Blocked(block, mask))
         {
             return step;
         }

@@ -6,7 +6,6 @@
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
-#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/brute/brute_shared.h"
@@ -387,16 +386,13 @@ void fni_Grid_IsFree(ObjRef brute, std::int32_t* out, const MATH_Vector& along)
     AI_Instance* self = frame.instance();
     Set(self, mi_Nav_NeedPath, 0);
     fn_Grid_RestoreCell(brute);
-    std::int32_t cells[kGridCells] = {};
-    const MATH_Vector here = PositionOf(brute);
-    const std::int32_t n =
-        AI_Grid_CollectFromPoint(1.35f, &here, &along, cells, static_cast<std::int32_t>(kGridCells), kGridCells);
+    const GridBlock block = CollectBlock(1.35f, PositionOf(brute), along);
     *out = 1;
     const std::int32_t mask = Get(self, mi_Grid_BlockMask);
-    for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(kGridCells); ++i)
+    for (std::int32_t i = 0; i < block.count; ++i)
     {
-        SetAt(self, mai_Grid_Cells, i, cells[i]);
-        if ((cells[i] & mask) != 0)
+        SetAt(self, mai_Grid_Cells, i, block.cells[i]);
+        if ((block.cells[i] & mask) != 0)
         {
             *out = 0;
             Set(self, mi_Nav_NeedPath, 1);

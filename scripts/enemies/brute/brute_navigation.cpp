@@ -25,6 +25,9 @@ constexpr float kFarSq = 30.0f;
 constexpr float kFightSq = 80.0f;
 constexpr float kFrontCone = 0.707107f;
 constexpr float kBackLimit = -0.866025f;
+// The 5 x 5 block of cells round a probed point.
+constexpr float kBlockRadius = 1.9f;
+constexpr std::int32_t kBlockCells = 25;
 
 float Dot(const MATH_Vector& a, const MATH_Vector& b)
 {
@@ -351,22 +354,6 @@ bool ChooseWay(ObjRef me, AI_Instance* self)
     return false;
 }
 
-// Whether a cell of the 5 x 5 block round the point ahead carries a bit of the mask.
-bool BlockedAhead(const MATH_Vector& home, const MATH_Vector& d, std::int32_t mask)
-{
-    std::int32_t cells[kGridCells] = {};
-    const std::int32_t count =
-        AI_Grid_CollectFromPoint(1.9f, &home, &d, cells, static_cast<std::int32_t>(kGridCells), kGridCells);
-    for (std::int32_t i = 0; i < count && i < 25; ++i)
-    {
-        if ((cells[i] & mask) != 0)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A way whose push points back is passed on a side when the way turned aside by 45 degrees is clear (an
 // actor's cell in the way, not a wall across it): the wanted sight turns there. The side the push leans to
 // is tried first. False when both sides are blocked too.
@@ -377,7 +364,7 @@ bool PassAside(AI_Instance* self, const MATH_Vector& home, const MATH_Vector& d,
     for (const float side : {lean < 0.0f ? -1.0f : 1.0f, lean < 0.0f ? 1.0f : -1.0f})
     {
         const MATH_Vector turned{kHalf * (d.x - side * d.y), kHalf * (d.y + side * d.x), d.z};
-        if (!BlockedAhead(home, turned, Get(self, mi_Grid_BlockMask)))
+        if (!Blocked(CollectBlock(kBlockRadius, home, turned), Get(self, mi_Grid_BlockMask), kBlockCells))
         {
             Set(self, mv_Sight_Wanted, UnitXY(turned));
             return true;
@@ -403,18 +390,16 @@ void FindFreeDirection(ObjRef me, std::int32_t* out, const MATH_Vector& d, bool 
     const float length = std::sqrt(Dot(reachVector, reachVector)) + 1.0f;
     GridMarks_Off(me);
     const MATH_Vector home = Get(self, mv_Home);
-    std::int32_t cells[kGridCells] = {};
-    const std::int32_t count =
-        AI_Grid_CollectFromPoint(1.9f, &home, &d, cells, static_cast<std::int32_t>(kGridCells), kGridCells);
+    const GridBlock block = CollectBlock(kBlockRadius, home, d);
     MATH_Vector centre{};
     const MATH_Vector ahead{home.x + d.x, home.y + d.y, home.z + d.z};
     AI_Grid_SnapToCell(&ahead, &centre);
     const std::int32_t mask = Get(self, mi_Grid_BlockMask);
     MATH_Vector sum{};
-    for (std::int32_t i = 0; i < count && i < 25; ++i)
+    for (std::int32_t i = 0; i < block.count && i < kBlockCells; ++i)
     {
-        SetAt(self, mai_Grid_Cells, i, cells[i]);
-        if ((cells[i] & mask) == 0)
+        SetAt(self, mai_Grid_Cells, i, block.cells[i]);
+        if ((block.cells[i] & mask) == 0)
         {
             continue;
         }
@@ -594,15 +579,9 @@ void fni_Charge_CanStart(ObjRef brute, std::int32_t* out)
         {
             point = {point.x + sight.x * 2.0f, point.y + sight.y * 2.0f, point.z + sight.z * 2.0f};
         }
-        std::int32_t cells[kGridCells] = {};
-        const std::int32_t n = AI_Grid_CollectFromPoint(1.9f, &point, &sight, cells,
-                                                        static_cast<std::int32_t>(kGridCells), kGridCells);
-        for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(kGridCells); ++i)
+        if (Blocked(CollectBlock(kBlockRadius, point, sight), mask))
         {
-            if ((cells[i] & mask) != 0)
-            {
-                result = 0;
-            }
+            result = 0;
         }
     }
     GridMarks_On(brute);

@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigrid.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/fx_manager.h"
@@ -16,10 +17,11 @@
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/kit/diag.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_manager_model.h"
-#include "scripts/kit/diag.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scripts::Brute
@@ -177,6 +179,21 @@ void GridMarks_On(ObjRef me)
 {
     IO_Manager::fn_SetTypedIOGridCells(Keys()[kObjectRegistry], kBlockingType, 1);
     fn_Grid_MarkCell(me);
+}
+
+GridBlock CollectBlock(float radius, const MATH_Vector& base, const MATH_Vector& offset)
+{
+    GridBlock block;
+    constexpr auto kCapacity = static_cast<std::int32_t>(kGridCells);
+    block.count = std::clamp(
+        AI_Grid_CollectFromPoint(radius, &base, &offset, block.cells, kCapacity, kCapacity), 0, kCapacity);
+    return block;
+}
+
+bool Blocked(const GridBlock& block, std::int32_t mask, std::int32_t limit)
+{
+    return std::any_of(block.cells, block.cells + std::min(block.count, limit),
+                       [mask](std::int32_t cell) { return (cell & mask) != 0; });
 }
 
 } // namespace scripts::Brute

@@ -91,4 +91,15 @@ float DistanceSqTo(const AI_Instance* self, ObjRef object);
 void GridMarks_Off(ObjRef me);
 void GridMarks_On(ObjRef me);
 
+// The cell types of the grid block round the point the offset leads to from the base, the radius giving
+// its size, as the navigation grids hold them.
+struct GridBlock
+{
+    std::int32_t cells[kGridCells] = {};
+    std::int32_t count = 0;
+};
+GridBlock CollectBlock(float radius, const MATH_Vector& base, const MATH_Vector& offset);
+// Whether one of the block's first cells, up to the limit, carries a bit of the mask.
+bool Blocked(const GridBlock& block, std::int32_t mask, std::int32_t limit = kGridCells);
+
 } // namespace scripts::Brute

@@ -2,7 +2,6 @@
 // first, else the freest of front, left and right on the navigation grid.
 #include "scripts/enemies/brute/brute.h"
 
-#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/brute/brute_shared.h"
@@ -67,13 +66,11 @@ std::int32_t BlockedAt(AI_Instance* self, const MATH_Vector& from, const MATH_Ve
             point = {point.x + direction.x * 2.0f, point.y + direction.y * 2.0f,
                      point.z + direction.z * 2.0f};
         }
-        std::int32_t cells[kGridCells] = {};
-        const std::int32_t n = AI_Grid_CollectFromPoint(kReach, &point, &direction, cells,
-                                                        static_cast<std::int32_t>(kGridCells), kGridCells);
-        for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(kGridCells); ++i)
+        const GridBlock block = CollectBlock(kReach, point, direction);
+        for (std::int32_t i = 0; i < block.count; ++i)
         {
-            SetAt(self, mai_Grid_Cells, i, cells[i]);
-            if ((cells[i] & mask) != 0)
+            SetAt(self, mai_Grid_Cells, i, block.cells[i]);
+            if ((block.cells[i] & mask) != 0)
             {
                 return probe;
             }

@@ -16,14 +16,9 @@ MATH_Vector Unit(const MATH_Vector& v)
     return length > 0.0f ? MATH_Vector{v.x / length, v.y / length, v.z / length} : MATH_Vector{0, 0, 0};
 }
 
-RefVec Ref(const MATH_Vector& v)
-{
-    return {v.x, v.y, v.z};
-}
-
 double Distance(const RefVec& a, const MATH_Vector& b)
 {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    return RefLength(RefSub(a, RefFrom(b)));
 }
 
 struct SweepCase
@@ -45,8 +40,8 @@ void ExpectMatchesReference(const SweepCase& c)
     int kind = 0;
     const int hit = SWEEP_SphereTriangle(&c.start, &c.end, c.radius, &c.v0, &c.v1, &c.v2, &normal, &fraction,
                                          &point, &contactNormal, &kind);
-    const SweepReference ref =
-        RefSweepSphereTriangle(Ref(c.start), Ref(c.end), c.radius, Ref(c.v0), Ref(c.v1), Ref(c.v2));
+    const SweepReference ref = RefSweepSphereTriangle(RefFrom(c.start), RefFrom(c.end), c.radius,
+                                                      RefFrom(c.v0), RefFrom(c.v1), RefFrom(c.v2));
     ASSERT_EQ(hit != 0, ref.hit);
     if (!ref.hit)
     {
@@ -168,11 +163,11 @@ TEST(SweptSphereTriangle, MatchesTheReferenceOnRandomFrontFacingSweeps)
         {
             std::swap(c.start, c.end);
         }
-        const SweepReference ref =
-            RefSweepSphereTriangle(Ref(c.start), Ref(c.end), c.radius, Ref(c.v0), Ref(c.v1), Ref(c.v2));
+        const SweepReference ref = RefSweepSphereTriangle(RefFrom(c.start), RefFrom(c.end), c.radius,
+                                                          RefFrom(c.v0), RefFrom(c.v1), RefFrom(c.v2));
         RefFeature feature;
-        const RefVec nearest =
-            RefClosestPointOnTriangle(Ref(c.start), Ref(c.v0), Ref(c.v1), Ref(c.v2), &feature);
+        const RefVec nearest = RefClosestPointOnTriangle(RefFrom(c.start), RefFrom(c.v0), RefFrom(c.v1),
+                                                         RefFrom(c.v2), &feature);
         // Sweeps that start touching, or that only graze the radius, are left out.
         if (Distance(nearest, c.start) <= c.radius + 1e-3 || std::fabs(ref.minDistance - c.radius) < 1e-3)
         {

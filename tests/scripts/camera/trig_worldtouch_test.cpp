@@ -1,6 +1,7 @@
-// The touch trigger in a loaded scene: nothing while the main actor stays clear of it; each turn the main
-// actor touches it, it asks the universe for its world list.
+// The touch trigger in a loaded scene: nothing while the main actor stays clear of it; the turn the main
+// actor touches it, it asks the universe for its world list, and its watch stops there.
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/aiinstance.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -29,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(TrigWorldTouchTest, TouchingTheTriggerRequestsItsWorld)
+TEST_F(TrigWorldTouchTest, TouchingTheTriggerRequestsItsWorldOnce)
 {
     const MATH_Vector away{40.0f, 0.0f, 0.0f};
     LoadScene({{.key = kActorKey, .at = away},
@@ -50,7 +51,8 @@ TEST_F(TrigWorldTouchTest, TouchingTheTriggerRequestsItsWorld)
     EXPECT_EQ(Get(ENG_UniverseInstance, Universe::kRequestedWorld), kTouchedList);
 
     Set(ENG_UniverseInstance, Universe::kRequestedWorld, -1);
-    Frame();
-    EXPECT_EQ(Get(ENG_UniverseInstance, Universe::kRequestedWorld), kTouchedList) << "the watch starts again";
+    Frames(3);
+    EXPECT_EQ(Get(ENG_UniverseInstance, Universe::kRequestedWorld), -1) << "asked again while he touches it";
+    EXPECT_EQ(AI_InstanceOfObject(Placed(kTriggerKey))->tracks[2].function, nullptr) << "its watch stopped";
 }
 } // namespace trig_worldtouch_test

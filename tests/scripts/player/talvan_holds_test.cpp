@@ -1,10 +1,12 @@
 // The player's registration, script and cinematic holds and the rewind's start.
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aitime.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/coordination/freezones.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
@@ -60,18 +62,23 @@ protected:
     std::unique_ptr<TestActionKit> m_kit;
 };
 
-TEST_F(TalvanHoldsTest, TheScriptHoldStopsThePlayerUnlessItsFlagsStopTheTrackFirst)
+// The hold stops the player and then its own track (the script hold's, registry position 986), whatever
+// the flags.
+TEST_F(TalvanHoldsTest, TheScriptHoldStopsThePlayerAndThenItsTrack)
 {
+    KeyCache<1> keys({{type::Function, 0x33000FE7}});
+    keys.Refresh();
+    ASSERT_NE(keys.Function(0), nullptr);
+    const std::int32_t running = AI_RunningTrack;
     struct Case
     {
         const char* what;
         std::int32_t flags;
-        bool played;
     };
     const Case cases[] = {
-        {"no flags", 0, true},
-        {"the sheathe bit", 0x10, true},
-        {"the stop bit", 0x02, false},
+        {"no flags", 0},
+        {"the sheathe bit", 0x10},
+        {"the stop bit", 0x02},
     };
     for (const Case& c : cases)
     {
@@ -80,13 +87,17 @@ TEST_F(TalvanHoldsTest, TheScriptHoldStopsThePlayerUnlessItsFlagsStopTheTrackFir
         Talvan::fn_SetSpeed(m_ref, {1.0f, 0.0f, 0.0f});
         Set(m_instance, Talvan::mb_ScriptHold, 0);
         Set(m_instance, Talvan::mi_HoldFlags, c.flags);
-        Run(Talvan::bhv_ScriptHold);
+        m_instance->tracks[2].function = keys.Function(0);
+        AI_RunningTrack = 2;
+        EXPECT_EQ(Run(Talvan::bhv_ScriptHold), 1000);
         EXPECT_EQ(Get(m_instance, Talvan::mb_ScriptHold), 1);
-        EXPECT_EQ(AI_Act_GetAction(m_player), c.played ? 1 : 7);
+        EXPECT_EQ(AI_Act_GetAction(m_player), 1);
         MATH_Vector speed{};
         AI_Dyn_GetSpeed(m_player, &speed);
-        EXPECT_EQ(speed.x, c.played ? 0.0f : 1.0f);
+        EXPECT_EQ(speed.x, 0.0f);
+        EXPECT_EQ(m_instance->tracks[2].function, nullptr) << "held once, the track runs nothing more";
     }
+    AI_RunningTrack = running;
 }
 
 // Free zone 9 keeps the crowd off while the player plays nothing; zone 8 is kept always.

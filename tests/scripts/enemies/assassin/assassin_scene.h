@@ -18,6 +18,7 @@
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
+#include "tests/scripts/enemies/coordination/puppet_answers.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/script_test_models.h"
 
@@ -28,26 +29,14 @@
 namespace assassin_scene
 {
 using namespace combat_manager_fixture;
+using namespace puppet_answers;
 namespace A = scripts::Assassin;
 
 inline constexpr std::uint32_t kEdgeZoneKey = 0x3B00EEFB;
 inline constexpr std::uint32_t kWallZoneKey = 0x3B00E726;
 inline constexpr std::uint32_t kEdgeFlag = 0x80000;
-
-// The puppet's answer to the jump question: its id and its word at 44.
-inline std::int32_t g_jumpId = 0;
-inline std::int32_t g_jumpWord = 0;
-inline std::int32_t g_jumpAsked = 0;
-inline void PuppetAnswers(ObjRef, AI_Message* answer, AI_Message* request)
-{
-    if (request->id == 0x20000004)
-    {
-        ++g_jumpAsked;
-        answer->id = g_jumpId;
-        answer->i2 = g_jumpWord;
-    }
-}
-inline constexpr DispatchRow<CommFn> kPuppetCommRows[] = {{scene_models::kReceiver.key, PuppetAnswers}};
+// The question the Assassin asks the main actor before a jump at it.
+inline constexpr std::int32_t kJumpQuestion = 0x20000004;
 
 class AssassinScene : public CombatManagerTest
 {
@@ -59,9 +48,6 @@ protected:
         extraKeys.insert(extraKeys.end(), {kEdgeZoneKey, kWallZoneKey});
         puppetModel = &scene_models::kReceiver;
         CombatManagerTest::SetUp();
-        g_jumpId = 0;
-        g_jumpWord = 0;
-        g_jumpAsked = 0;
         WOR_CurrentWorld = World();
         puppet = Puppet();
         AI_Obj_SetPosition(puppet, {1.0f, 0.0f, 0.0f});
@@ -165,7 +151,7 @@ protected:
     OBJ_GameObject* wallZone = nullptr;
     ObjRef me = kNoObject;
     std::unique_ptr<TestActionKit> kit;
-    TestRows<DispatchTable<CommFn>> puppetAnswers{CommunicationTable(), kPuppetCommRows};
+    PuppetRows puppetAnswers{kNoInformation};
 };
 
 } // namespace assassin_scene

@@ -81,8 +81,8 @@ TEST_F(AssassinSceneTest, OnAFlatWallItLeapsAtTheRisingTargetStrikesAndDiesOfOne
     AI_Obj_SetSight(puppet, {0.0f, -1.0f, 0.0f});
     const MATH_Vector rising{0.0f, 0.0f, 2.0f};
     AI_Dyn_SetSpeed(puppet, &rising);
-    g_jumpId = 1;
-    g_jumpWord = 2;
+    g_puppet.answers[kJumpQuestion] = 1;
+    g_puppet.words[kJumpQuestion] = 2;
     Frames(3);
     EXPECT_EQ(AI_Act_GetAction(assassin), 21) << "it sees the target come at the end of its action";
     kit->EndAction();
@@ -91,7 +91,7 @@ TEST_F(AssassinSceneTest, OnAFlatWallItLeapsAtTheRisingTargetStrikesAndDiesOfOne
     kit->Play({{0x1, 0}}, 0);
     Frame();
     EXPECT_EQ(AI_Act_GetAction(assassin), 25);
-    EXPECT_GT(g_jumpAsked, 0);
+    EXPECT_GT(g_puppet.Asked(kJumpQuestion), 0);
 
     // The leap lands beside the target: the strike event hurts it with the weapon's damage.
     AI_Obj_SetPosition(assassin, {0.0f, 10.5f, 0.0f});

@@ -286,8 +286,8 @@ TEST_F(AssassinWallingTest, ItLeapsAtATargetRisingBeforeItsWall)
         AI_Obj_SetPosition(puppet, {0.0f, 3.0f, 0.0f});
         AI_Obj_SetSight(puppet, c.sight);
         AI_Dyn_SetSpeed(puppet, &c.speed);
-        g_jumpId = c.answerId;
-        g_jumpWord = c.answerWord;
+        g_puppet.answers[kJumpQuestion] = c.answerId;
+        g_puppet.words[kJumpQuestion] = c.answerWord;
         AI_Act_SetAction(assassin, 21);
         kit->Play({{c.item, 0}}, 0);
         RunTrack(A::bhv_WallWait);

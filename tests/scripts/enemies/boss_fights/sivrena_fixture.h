@@ -100,12 +100,8 @@ protected:
         puppetModel = &scene_models::kReceiver;
         g_mainActorYes.clear();
         CombatManagerTest::SetUp();
-        scripts::Talvan::RecordStandIns(true);
-        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
         Puppet()->identityFlags |= kIdentityFighter;
-        AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
-        StartWithProbes();
-        fightObject = StartFightManager();
+        fightObject = StartFightScene();
         actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent", 29), 1);
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent", 31), 1);
@@ -119,7 +115,6 @@ protected:
     {
         g_mainActorYes.clear();
         kits.clear();
-        scripts::Talvan::RecordStandIns(false);
         CombatManagerTest::TearDown();
     }
     // A boss of the kind and fight with the scene's instance values, not yet set up.

@@ -46,11 +46,7 @@ protected:
         extraModels.push_back(&BF::kModel);
         extraModels.push_back(&Enemies_Spawner::kModel);
         CombatManagerTest::SetUp();
-        scripts::Talvan::RecordStandIns(true);
-        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
-        AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
-        StartWithProbes();
-        fightObject = StartFightManager();
+        fightObject = StartFightScene();
         actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
         Set(universe, Universe::kDifficulty, 2);
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent"), 1);
@@ -76,7 +72,6 @@ protected:
         }
         channelObjects.reset();
         kit.reset();
-        scripts::Talvan::RecordStandIns(false);
         CombatManagerTest::TearDown();
     }
     // The skeleton's channel objects: plain objects on the ids given.

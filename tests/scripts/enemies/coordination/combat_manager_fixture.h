@@ -5,6 +5,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/collision/navtable.h"
 #include "engine/world/engglobals.h"
@@ -13,8 +14,9 @@
 #include "scripts/camera/global_vars.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
-#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/player/talvan_calllog.h"
 #include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -59,6 +61,7 @@ protected:
     }
     void TearDown() override
     {
+        scripts::Talvan::RecordStandIns(false);
         NAV_Active = {};
         WOR_CurrentWorld = nullptr;
         ENG_UniverseInstance = nullptr;
@@ -113,6 +116,16 @@ protected:
     {
         WOR_CurrentWorld = World();
         Start(1, RefOf(Plain()));
+    }
+    // Where the enemies' fights start: the player's stand-ins recorded (until the tear-down), the main actor
+    // still at the origin, the manager with its probes; returns the fight manager, started beside it.
+    OBJ_GameObject* StartFightScene()
+    {
+        scripts::Talvan::RecordStandIns(true);
+        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
+        AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
+        StartWithProbes();
+        return StartFightManager();
     }
     // A flat floor round the origin: a navigation grid of walkable cells from (-16, -16) to (16, 16), and
     // the ground found below every slot of target 0, whose rays keep the results given here (they are never

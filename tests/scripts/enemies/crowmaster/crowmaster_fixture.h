@@ -36,11 +36,7 @@ protected:
     {
         extraModels.push_back(&C::kModel);
         CombatManagerTest::SetUp();
-        scripts::Talvan::RecordStandIns(true);
-        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
-        AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
-        StartWithProbes();
-        fightObject = StartFightManager();
+        fightObject = StartFightScene();
         Floor();
         Set(universe, Universe::kDifficulty, 1);
         MakeCrowMaster();
@@ -63,7 +59,6 @@ protected:
     void TearDown() override
     {
         kit.reset();
-        scripts::Talvan::RecordStandIns(false);
         CombatManagerTest::TearDown();
     }
     static std::uint32_t FunctionWord(std::uint32_t key) { return AI_ResolveKey(type::Function, key); }

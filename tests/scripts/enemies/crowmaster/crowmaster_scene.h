@@ -11,6 +11,9 @@
 #include "engine/ai/aiload.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/material.h"
+#include "engine/display/visual.h"
 #include "scripts/enemies/brute/enemies_fxcarrier_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
@@ -19,18 +22,14 @@
 #include "scripts/enemies/crowmaster/crowmaster_model.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_teleportpoint_model.h"
+#include "tests/scripts/enemies/coordination/puppet_answers.h"
 #include "tests/support/channel_objects.h"
-#include "engine/display/material.h"
-#include "engine/display/gobjtypes.h"
-#include "engine/display/visual.h"
 #include "tests/support/collision_fixture.h"
-#include "tests/support/hand_materials.h"
 #include "tests/support/fighter_models.h"
+#include "tests/support/hand_materials.h"
 #include "tests/support/script_test_models.h"
 
-#include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,6 +37,7 @@
 namespace crowmaster_scene
 {
 using namespace crowmaster_fixture;
+using namespace puppet_answers;
 
 inline constexpr std::uint32_t kCameraKey = 0xCC000403;
 inline constexpr std::uint32_t kFighterBit = 32;
@@ -47,31 +47,6 @@ inline constexpr ModelDescription kSoul =
 inline constexpr ModelDescription kGrabbed =
     fighter_models::Bare("GrabbedStandIn", 0x130140A7, kOwnVariablesFirst + 0xC71);
 inline constexpr auto kPointLevel = scripts::VarOf<std::int32_t>(scripts::IO_TeleportPoint::kVars, "mi_Level");
-
-// The puppet's answers by request id and by information code (0 for any other).
-inline std::map<std::int32_t, std::int32_t> g_answers;
-inline std::map<std::int32_t, std::int32_t> g_info;
-// The camera's requests: the interaction (the id's low 20 bits) and the parameter.
-inline std::vector<std::pair<std::int32_t, std::int32_t>> g_cameraRequests;
-inline ObjRef g_camera = kNoObject;
-inline void Answers(ObjRef actor, AI_Message* answer, AI_Message* request)
-{
-    if (actor == g_camera)
-    {
-        g_cameraRequests.emplace_back(request->id & 0xFFFFF, request->i1);
-        answer->id = 0;
-        return;
-    }
-    const auto found = g_answers.find(request->id);
-    answer->id = found == g_answers.end() ? 0 : found->second;
-}
-inline void Info(ObjRef, std::int32_t code, std::int32_t* out)
-{
-    const auto found = g_info.find(code);
-    *out = found == g_info.end() ? 0 : found->second;
-}
-inline constexpr DispatchRow<CommFn> kCommRows[] = {{scene_models::kReceiver.key, Answers}};
-inline constexpr DispatchRow<InfoFn> kInfoRows[] = {{scene_models::kReceiver.key, Info}};
 
 class CrowMasterScene : public CrowMasterTest
 {
@@ -84,9 +59,6 @@ protected:
         extraKeys.insert(extraKeys.end(), {scripts::IO_Manager::kObjectKey, kCameraKey});
         puppetModel = &scene_models::kReceiver;
         CrowMasterTest::SetUp();
-        g_answers.clear();
-        g_info = {{kInfoAlliedType, 2}};
-        g_cameraRequests.clear();
         UseTestWorld();
         for (const std::uint32_t byte : {44u, 216u, 224u})
         {
@@ -94,7 +66,7 @@ protected:
         }
         Puppet()->identityFlags |= kFighterBit;
         OBJ_GameObject* camera = Actor(scene_models::kReceiver, false);
-        g_camera = RefOf(camera);
+        g_puppet.recorder = RefOf(camera);
         MapObject(kCameraKey, camera);
         io = Actor(scripts::IO_Manager::kModel, false);
         MapObject(scripts::IO_Manager::kObjectKey, io);
@@ -117,7 +89,6 @@ protected:
             soulKit.reset();
         }
         channels.reset();
-        g_camera = kNoObject;
         CrowMasterTest::TearDown();
     }
     // The CrowMaster's data: its skeleton's channels, its behaviours, the weapon and the copies' templates.
@@ -344,16 +315,13 @@ protected:
     // The interactions of the number the camera object was asked for.
     static std::int32_t CameraInteractions(std::int32_t number)
     {
-        return static_cast<std::int32_t>(
-            std::count_if(g_cameraRequests.begin(), g_cameraRequests.end(),
-                          [number](const std::pair<std::int32_t, std::int32_t>& r) { return r.first == number; }));
+        return static_cast<std::int32_t>(g_puppet.Recorded(number));
     }
 
     OBJ_GameObject* io = nullptr;
     std::unique_ptr<ChannelObjects> channels;
     std::unique_ptr<TestActionKit> soulKit;
-    TestRows<DispatchTable<CommFn>> answers{CommunicationTable(), kCommRows};
-    TestRows<DispatchTable<InfoFn>> info{InfoTable(), kInfoRows};
+    PuppetRows answers;
 };
 
 } // namespace crowmaster_scene

@@ -127,7 +127,7 @@ TEST_F(CrowMasterSceneTest, AHitIntoTheNextLifeLevelTeleportsTheCrowMasterToThat
     ASSERT_EQ(Get(Block(), C::mo_Teleport_Level2), RefOf(point));
     ASSERT_EQ(Get(Block(), C::mi_HP), 300);
     // The main actor's hits are not parried.
-    g_answers[0x20000000 | 3] = 1;
+    g_puppet.answers[0x20000000 | 3] = 1;
     Set(Block(), C::mf_HurtCheck_Time, AI_Time_GetCurrent() - 1.0f);
     Hurt(kMainActor, 4, 110.0f);
     Frame();
@@ -265,7 +265,7 @@ TEST_F(CrowMasterSceneTest, AHeavyBlowKillsAtOnceTheSoulLeavesAndTheCrowMasterIs
     // The shared value B set (the player's finishing mode) and the main actor answering its allied-type
     // question: the blow cannot be parried and kills.
     Combat_Manager::fn_MainActorSpecialMode_Set(manager, 1);
-    g_info[1] = 1;
+    g_puppet.info[kInfoType] = 1;
     const std::int32_t kills = Get(Self(), Combat_Manager::mi_Counter);
     AI_Act_SetAction(object, 14);
     kit->PlayTrack(100, 30.0f);
@@ -280,7 +280,7 @@ TEST_F(CrowMasterSceneTest, AHeavyBlowKillsAtOnceTheSoulLeavesAndTheCrowMasterIs
     Combat_Manager::fn_MainActorSpecialMode_Set(manager, 0);
     EXPECT_EQ(Get(Self(), Combat_Manager::mi_Counter), kills + 1);
     EXPECT_EQ(CameraInteractions(10), 2) << "the kill, then its camera code";
-    EXPECT_EQ(std::count(g_cameraRequests.begin(), g_cameraRequests.end(), std::make_pair(10, 14)), 1)
+    EXPECT_EQ(std::count(g_puppet.recorded.begin(), g_puppet.recorded.end(), std::make_pair(10, 14)), 1)
         << "the heavy blow's code";
     OBJ_GameObject* soul = ObjectOf(Get(Block(), C::mo_Soul));
     ASSERT_NE(soul, nullptr);
@@ -376,7 +376,7 @@ TEST_F(CrowMasterSceneTest, WhatItHoldsCanGoWhileItFightsAndDiesAndTheFramesGoOn
     EXPECT_EQ(GetAt(Block(), C::mao_Attachment, 0), kNoObject);
 
     // The level change with its point gone reports and stays put (the main actor's hits not parried).
-    g_answers[0x20000000 | 3] = 1;
+    g_puppet.answers[0x20000000 | 3] = 1;
     const MATH_Vector before = PositionOf(me);
     Set(Block(), C::mf_HurtCheck_Time, AI_Time_GetCurrent() - 1.0f);
     Hurt(kMainActor, 4, 110.0f);
@@ -389,7 +389,7 @@ TEST_F(CrowMasterSceneTest, WhatItHoldsCanGoWhileItFightsAndDiesAndTheFramesGoOn
     Frames(10);
 
     // Killed: the soul goes while the kill plays, then the target and the main actor are forgotten.
-    g_info[1] = 1;
+    g_puppet.info[kInfoType] = 1;
     Combat_Manager::fn_MainActorSpecialMode_Set(manager, 1);
     Set(Block(), C::mf_HurtCheck_Time, AI_Time_GetCurrent() - 1.0f);
     Hurt(kMainActor, 4, 20.0f, 3, 1);

@@ -40,11 +40,7 @@ protected:
         extraModels.push_back(&DialogManager::kModel);
         extraKeys.push_back(DialogManager::kObjectKey);
         CombatManagerTest::SetUp();
-        scripts::Talvan::RecordStandIns(true);
-        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
-        AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
-        StartWithProbes();
-        fightObject = StartFightManager();
+        fightObject = StartFightScene();
         actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
         Set(universe, Universe::kDifficulty, 1);
         UseDialogManager();
@@ -65,7 +61,6 @@ protected:
     {
         channelObjects.reset();
         kit.reset();
-        scripts::Talvan::RecordStandIns(false);
         CombatManagerTest::TearDown();
     }
     // The set-up as the engine raises it on a new Disciple.

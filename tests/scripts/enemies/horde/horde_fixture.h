@@ -29,11 +29,7 @@ protected:
     {
         extraModels.push_back(&H::kModel);
         CombatManagerTest::SetUp();
-        scripts::Talvan::RecordStandIns(true);
-        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
-        AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
-        StartWithProbes();
-        fightObject = StartFightManager();
+        fightObject = StartFightScene();
         actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
         // The normal difficulty keeps the data's hit points.
         Set(universe, Universe::kDifficulty, 1);
@@ -49,7 +45,6 @@ protected:
     void TearDown() override
     {
         kit.reset();
-        scripts::Talvan::RecordStandIns(false);
         CombatManagerTest::TearDown();
     }
     void Start()

@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         PouncerScene::SetUp();
-        g_answers[kSeen] = 0;
-        g_answers[kReachable] = 1;
+        g_puppet.answers[kSeen] = 0;
+        g_puppet.answers[kReachable] = 1;
     }
     // A Pouncer set up by a spawner with allied type 1 and a weapon, lurking.
     OBJ_GameObject* Lurker(const MATH_Vector& at = {5.5f, 5.5f, 0.0f})
@@ -158,8 +158,8 @@ TEST_F(PouncerArrivalTest, ALurkerStaysHiddenWhileAnyTestFails)
     };
     const Case cases[] = {
         {"the point above the target is on screen", [this](OBJ_GameObject*) { CameraSeesLookout(true); }},
-        {"the target says it is seen", [](OBJ_GameObject*) { g_answers[kSeen] = 1; }},
-        {"the target cannot be reached", [](OBJ_GameObject*) { g_answers[kReachable] = 0; }},
+        {"the target says it is seen", [](OBJ_GameObject*) { g_puppet.answers[kSeen] = 1; }},
+        {"the target cannot be reached", [](OBJ_GameObject*) { g_puppet.answers[kReachable] = 0; }},
         {"the target is outside the location's volume",
          [this](OBJ_GameObject* p) { Set(Block(p), P::mo_Location, RefOf(Plain())); }},
         {"every cell around the target is marked",
@@ -175,8 +175,8 @@ TEST_F(PouncerArrivalTest, ALurkerStaysHiddenWhileAnyTestFails)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        g_answers[kSeen] = 0;
-        g_answers[kReachable] = 1;
+        g_puppet.answers[kSeen] = 0;
+        g_puppet.answers[kReachable] = 1;
         CameraSeesLookout(false);
         OBJ_GameObject* pouncer = Lurker({7.5f + static_cast<float>(&c - cases), 7.5f, 0.0f});
         c.arrange(pouncer);
@@ -257,7 +257,7 @@ TEST_F(PouncerArrivalTest, TheFightDecidesByDistanceWeaknessAndTheGrantedAttack)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        g_answers[kStriking] = c.striking;
+        g_puppet.answers[kStriking] = c.striking;
         OBJ_GameObject* pouncer = MakePouncer({0.5f, -1.5f, 0.0f}, false);
         AI_Instance* self = Block(pouncer);
         RunBehaviour(pouncer, P::Behaviour::Fight);

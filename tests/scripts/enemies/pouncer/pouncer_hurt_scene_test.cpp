@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         PouncerScene::SetUp();
-        g_answers[0x10000000 | 4] = 0;
-        g_answers[0x10000000 | 3] = 1;
+        g_puppet.answers[0x10000000 | 4] = 0;
+        g_puppet.answers[0x10000000 | 3] = 1;
         Start();
     }
     void HurtFromPuppet(float damage, std::int32_t word, std::int32_t kill)

@@ -121,22 +121,22 @@ TEST_F(PouncerHurtTest, TheHurtChoosesItsReactionOrIgnoresTheHit)
         {"0x300 in the word knocks down", none, 10.0f, 0x300, false, 1, 90, 63, P::Behaviour::KnockDown},
         {"kind 1 kills", none, 1.0f, 1, false, 1, 0, 78, P::Behaviour::Death},
         {"a hit of the slayer model kills outright", none, 1.0f, 0, true, 1, 0, 78, P::Behaviour::Death},
-        {"the same allied type costs nothing", [](OBJ_GameObject*) { g_puppetAllied = 1; }, 50.0f, 0, false, 1,
-         100, 59, P::Behaviour::Reaction},
+        {"the same allied type costs nothing", [](OBJ_GameObject*) { g_puppet.info[kInfoAlliedType] = 1; },
+         50.0f, 0, false, 1, 100, 59, P::Behaviour::Reaction},
         {"clinging: damage taken, no reaction", [](OBJ_GameObject* p) { P::fn_SetMode(RefOf(p), 16); }, 10.0f,
          0, false, 0, 90, 16, P::Behaviour::Fight},
         {"thrown flight: damage taken, no reaction",
          [](OBJ_GameObject* p) { RunBehaviour(p, P::Behaviour::Fall); }, 10.0f, 0, false, 0, 90, -1,
          P::Behaviour::Fall},
-        {"leaping: ignored", [](OBJ_GameObject* p) { RunBehaviour(p, P::Behaviour::Leap); }, 10.0f, 0, false, 0,
-         100, -1, P::Behaviour::Leap},
+        {"leaping: ignored", [](OBJ_GameObject* p) { RunBehaviour(p, P::Behaviour::Leap); }, 10.0f, 0, false,
+         0, 100, -1, P::Behaviour::Leap},
         {"dead: ignored", [](OBJ_GameObject* p) { Set(Block(p), P::mi_HP, 0); }, 10.0f, 0, false, 0, 0, -1,
          P::Behaviour::Fight},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        g_puppetAllied = 2;
+        g_puppet.info[kInfoAlliedType] = 2;
         OBJ_GameObject* pouncer = Fighter();
         const std::int32_t before = Mode(pouncer);
         c.arrange(pouncer);

@@ -28,8 +28,8 @@ protected:
     {
         extraModels = {&kBreakable};
         PouncerScene::SetUp();
-        g_answers[kSeen] = 0;
-        g_answers[kReachable] = 1;
+        g_puppet.answers[kSeen] = 0;
+        g_puppet.answers[kReachable] = 1;
     }
     // A Pouncer set up by a spawner (allied type 1, a weapon), lurking, until it stands in the fight beside
     // the puppet.

@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         PouncerScene::SetUp();
-        g_answers[0x10000000 | 4] = 0;
-        g_answers[0x10000000 | 3] = 1;
+        g_puppet.answers[0x10000000 | 4] = 0;
+        g_puppet.answers[0x10000000 | 3] = 1;
     }
     // The object forgotten by the Pouncer, as the combat manager's removal tells it, then destroyed.
     void Remove(OBJ_GameObject* pouncer, ObjRef object)

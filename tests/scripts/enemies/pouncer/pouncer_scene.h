@@ -26,6 +26,7 @@
 #include "scripts/enemies/pouncer/pouncer_tracks.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 #include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
+#include "tests/scripts/enemies/coordination/puppet_answers.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/script_test_models.h"
 
@@ -35,25 +36,11 @@
 namespace pouncer_scene
 {
 using namespace combat_manager_fixture;
+using namespace puppet_answers;
 namespace P = scripts::Pouncer;
 
 inline constexpr std::uint32_t kCameraKey = 0xCC000403;
 inline constexpr std::uint32_t kFighterBit = 32;
-
-// The puppet's answers by request id (0 for any other) and its allied type.
-inline std::map<std::int32_t, std::int32_t> g_answers;
-inline std::int32_t g_puppetAllied = 2;
-inline void PuppetAnswers(ObjRef, AI_Message* answer, AI_Message* request)
-{
-    const auto found = g_answers.find(request->id);
-    answer->id = found == g_answers.end() ? 0 : found->second;
-}
-inline void PuppetInfo(ObjRef, std::int32_t, std::int32_t* out)
-{
-    *out = g_puppetAllied;
-}
-inline constexpr DispatchRow<CommFn> kPuppetCommRows[] = {{scene_models::kReceiver.key, PuppetAnswers}};
-inline constexpr DispatchRow<InfoFn> kPuppetInfoRows[] = {{scene_models::kReceiver.key, PuppetInfo, kInfoAlliedType}};
 
 // Objects of the two models a ram treats apart, keeping the messages they are sent.
 constexpr ModelDescription Kept(const char* name, std::uint32_t key, std::uint32_t variables)
@@ -79,8 +66,6 @@ protected:
         extraKeys.insert(extraKeys.end(), {kCameraKey});
         puppetModel = &scene_models::kReceiver;
         CombatManagerTest::SetUp();
-        g_answers.clear();
-        g_puppetAllied = 2;
         bloodWas = AI_Game_IsBloodOn();
         AI_Game_SetBloodOn(0);
         WOR_CurrentWorld = World();
@@ -183,8 +168,7 @@ protected:
     std::int32_t bloodWas = 0;
     std::map<OBJ_GameObject*, std::unique_ptr<TestActionKit>> kits;
     std::unique_ptr<DISP_DisplayContext> context;
-    TestRows<DispatchTable<CommFn>> puppetAnswers{CommunicationTable(), kPuppetCommRows};
-    TestRows<DispatchTable<InfoFn>> puppetInfo{InfoTable(), kPuppetInfoRows};
+    PuppetRows puppetAnswers{kInfoAlliedType};
 
 private:
     void MakeView()

@@ -41,11 +41,7 @@ protected:
         extraModels.push_back(&Enemies_Spawner::kModel);
         extraModels.push_back(&scripts::Weapon::kModel);
         CombatManagerTest::SetUp();
-        scripts::Talvan::RecordStandIns(true);
-        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
-        AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
-        StartWithProbes();
-        fightObject = StartFightManager();
+        fightObject = StartFightScene();
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent", 29), 1);
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent", 31), 1);
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady", 6), 1);
@@ -68,7 +64,6 @@ protected:
     {
         channelObjects.reset();
         kit.reset();
-        scripts::Talvan::RecordStandIns(false);
         CombatManagerTest::TearDown();
     }
     // The set-up and start as the engine raises them on a new Silhouette.
