@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-namespace
+namespace d3d9_frame_test
 {
 using D3DFrame = D3DDeviceTest;
 
@@ -384,4 +384,5 @@ TEST_F(D3DFrame, ValidateDeviceChecksTheStageProgramAgainstTheProfile)
         d3d->Release();
     }
 }
-} // namespace
+
+} // namespace d3d9_frame_test

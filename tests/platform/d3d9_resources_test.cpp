@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numeric>
 
-namespace
+namespace d3d9_resources_test
 {
 using D3DResources = D3DDeviceTest;
 
@@ -294,4 +294,5 @@ TEST_F(D3DResources, InjectedCreationFailuresHitTheKthCall)
     }
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
-} // namespace
+
+} // namespace d3d9_resources_test

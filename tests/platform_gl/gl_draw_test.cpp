@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace gl_draw_test
 {
 DWORD Bits(float value)
 {
@@ -422,10 +422,7 @@ TEST_F(GlDraw, TextureStageOperationsOverFactorAndDiffuse)
                     ("op " + std::to_string(cases[i].op)).c_str());
     }
 }
-} // namespace
 
-namespace
-{
 TEST_F(GlDraw, FixedProgramSixBlendsThroughTheTemporaryRegister)
 {
     Begin();
@@ -471,10 +468,7 @@ TEST_F(GlDraw, TextureRewrittenBetweenDrawsShowsEachContent)
     ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "first content");
     ExpectPixel(Pixel(frame, 12, 4), {0, 0, 255, 255}, "second content");
 }
-} // namespace
 
-namespace
-{
 TEST_F(GlDraw, DepthBiasPullsACoplanarSurfaceInFront)
 {
     Begin();
@@ -487,10 +481,7 @@ TEST_F(GlDraw, DepthBiasPullsACoplanarSurfaceInFront)
     ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "without bias");
     ExpectPixel(Pixel(frame, 12, 4), {0, 255, 0, 255}, "with bias");
 }
-} // namespace
 
-namespace
-{
 // A dynamic vertex buffer filled a quad at a time, as the renderer fills its own: each draw sees what the
 // locks before it wrote, whether one unlock or several came since the draw before, and a range written
 // again shows its new content.
@@ -533,4 +524,5 @@ TEST_F(GlDraw, ADynamicBufferFilledADrawAtATimeDrawsEachPart)
     ExpectPixel(Pixel(frame, 28, 4), {255, 255, 255, 255}, "the fourth, in the same draw");
     ExpectPixel(Pixel(frame, 36, 4), {255, 255, 0, 255}, "the first range written again");
 }
-} // namespace
+
+} // namespace gl_draw_test

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
+namespace gl_formats_test
 {
 constexpr int kTolerance = 2;
 
@@ -140,4 +140,5 @@ TEST(GlFormats, KindsOfTheRemainingFormats)
         }
     }
 }
-} // namespace
+
+} // namespace gl_formats_test
