@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace allocator_test
 {
 // An allocator that never has memory.
 class EmptyAllocator : public Allocator
@@ -36,7 +36,6 @@ public:
 };
 
 constexpr const char* kNoOwner = "Unable to find an allocator owner for allocation at address: 0x";
-} // namespace
 
 TEST(Allocator, RegistryHandsOutTheFourInstances)
 {
@@ -397,3 +396,5 @@ TEST(Allocator, ManyThreadsShareTheDefaultAllocator)
     EXPECT_EQ(bad.load(), 0);
     EXPECT_TRUE(MEM_GetBigAllocator()->Validate());
 }
+
+} // namespace allocator_test

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace asyncreader_test
 {
 constexpr std::uint32_t kEightMegabytes = 8 * 1024 * 1024;
 constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
@@ -104,7 +104,6 @@ protected:
 private:
     int m_otherFile = 0;
 };
-} // namespace
 
 TEST_F(ReaderTest, AStreamInsideOneBlockRequestsThatBlockOnly)
 {
@@ -588,3 +587,5 @@ TEST_F(ReaderTest, AHintQueuedBehindReadsGoesWithItsStream)
     EXPECT_EQ(stream->prefetchedTo, 40u);
     reader->DestroyStream(stream);
 }
+
+} // namespace asyncreader_test

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace avltree_test
 {
 struct TestNode
 {
@@ -76,7 +76,6 @@ bool ModelOrder(const TestNode* a, const TestNode* b)
 {
     return a->node.item != b->node.item ? a->node.item < b->node.item : a->serial > b->serial;
 }
-} // namespace
 
 TEST(AvlTree, RandomOperationsAgreeWithASortedModel)
 {
@@ -180,3 +179,5 @@ TEST(AvlTree, ErasingTheEndsMovesFirstAndLast)
     EXPECT_EQ(tree.count, 0u);
     EXPECT_EQ(tree.Root(), nullptr);
 }
+
+} // namespace avltree_test

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace clock_test
 {
 // A performance counter that advances by a fixed step per read, and a time-stamp counter that reads
 // start, then start + ticks.
@@ -30,7 +30,6 @@ private:
     std::uint64_t m_counter = 0;
     int m_stamps = 0;
 };
-} // namespace
 
 TEST(Clock, MeasuredRateIsRoundedToTheNearest100kHz)
 {
@@ -82,3 +81,5 @@ TEST(DebuggerStream, PassesTextOnWhenFullOrFlushed)
     stream->Flush();
     EXPECT_EQ(capture.DebugOutput(), "short" + big);
 }
+
+} // namespace clock_test

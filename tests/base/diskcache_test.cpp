@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace diskcache_test
 {
 std::string BlockText(const cvn::CacheBlock* block)
 {
@@ -27,7 +27,6 @@ protected:
     int fileA = 0;
     int fileB = 0;
 };
-} // namespace
 
 TEST_F(DiskCacheTest, BlocksAreAlignedAndDistinct)
 {
@@ -351,3 +350,5 @@ TEST_F(DeviceTest, WriteRequestsWriteTheirBlocks)
     in.read(written.data(), static_cast<std::streamsize>(written.size()));
     EXPECT_EQ(written, text);
 }
+
+} // namespace diskcache_test

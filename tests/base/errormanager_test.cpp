@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace errormanager_test
 {
 // Records what a category's reports write; optionally runs something while the report is open.
 class RecordingOutput : public cvn::OutputStream
@@ -66,7 +66,6 @@ std::string FatalText(const char* message)
     std::snprintf(text, sizeof text, kFatalText, message);
     return text;
 }
-} // namespace
 
 TEST(ErrorManager, FatalShowsItsTextAndAnswersYes)
 {
@@ -215,3 +214,5 @@ TEST(ErrorManager, FormatIsBoundedAndNullGivesEmptyText)
     EXPECT_STREQ(errors->Format(nullptr), "");
     LeaveCriticalSection(errors->Lock());
 }
+
+} // namespace errormanager_test

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace
+namespace exception_test
 {
 class CountedDevice : public cvn::RefCounted
 {
@@ -16,7 +16,6 @@ public:
 private:
     bool* m_destroyed;
 };
-} // namespace
 
 TEST(Exception, MessageIsCutAt4095Characters)
 {
@@ -85,3 +84,5 @@ TEST(Text, FormatAndCopyStayInsideTheirBuffers)
         EXPECT_STREQ(buffer, c.result);
     }
 }
+
+} // namespace exception_test

@@ -20,7 +20,7 @@
 #include <fstream>
 #include <string>
 
-namespace
+namespace filemanager_test
 {
 FileDevice* DeviceOf(FileManager& manager, const char* root)
 {
@@ -43,7 +43,6 @@ std::string ReadWhole(const std::filesystem::path& path)
 class FileManagerTest : public ::testing::Test, public FileManagerFixture
 {
 };
-} // namespace
 
 TEST_F(FileManagerTest, ResolvesPathsUnderTheMounts)
 {
@@ -442,3 +441,5 @@ TEST_F(FileManagerTest, RefreshingTheDrivesDropsAliasesOfMissingDrives)
     EXPECT_EQ(manager->FindMount("/c/", nullptr), FileManager::kDone);
     EXPECT_EQ(manager->FindMount("/cdroms/", nullptr), FileManager::kDone);
 }
+
+} // namespace filemanager_test

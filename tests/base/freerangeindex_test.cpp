@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace freerangeindex_test
 {
 using RangeMap = std::map<std::uintptr_t, std::uint32_t>; // start -> length in units
 
@@ -29,7 +29,6 @@ std::uintptr_t At(const char* base, std::size_t offset)
 {
     return reinterpret_cast<std::uintptr_t>(base + offset);
 }
-} // namespace
 
 TEST(FreeRangeIndex, TakeSplitsOrTakesTheWholeRange)
 {
@@ -209,3 +208,5 @@ TEST(FreeRangeIndex, RandomTakesAndReturnsAgreeWithAnIntervalModel)
         ASSERT_EQ(freeBytes + usedBytes, kBytes);
     }
 }
+
+} // namespace freerangeindex_test

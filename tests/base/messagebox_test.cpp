@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace messagebox_test
 {
 struct DefaultCase
 {
@@ -19,7 +19,6 @@ struct SystemCase
     int systemAnswer;
     int answer;
 };
-} // namespace
 
 TEST(MessageBox, DefaultAnswerOfEverySetAndDefaultButton)
 {
@@ -77,3 +76,5 @@ TEST(MessageBox, FlagsMapToTheSystemBoxAndItsAnswerBack)
         EXPECT_EQ(shown.back().text, "Text");
     }
 }
+
+} // namespace messagebox_test

@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace packedallocator_test
 {
 class PackedTest : public testing::Test
 {
@@ -66,7 +66,6 @@ void RandomUse(PackedAllocator& packed)
         ASSERT_TRUE(packed.Validate()) << "step " << step;
     }
 }
-} // namespace
 
 TEST_F(PackedTest, BlocksAndChunksFollowTheRequestSize)
 {
@@ -349,8 +348,6 @@ TEST_F(PackedTest, FreeingWhatIsNotALiveBlockIsFatal)
     packed.Free(keep);
 }
 
-namespace
-{
 // A keeping allocator whose frees all reach its runs: the holder (or the engine's own allocator) has this
 // process's thread cache of packed blocks.
 class PackedRunTest : public testing::Test
@@ -400,7 +397,6 @@ void Poke(std::uint32_t* word, std::uint32_t value)
     *Exposed(word, &poisoned) = value;
     Hidden(word, poisoned);
 }
-} // namespace
 
 TEST_F(PackedRunTest, CachedSizesComeFromRunsOfEqualBlocks)
 {
@@ -591,3 +587,5 @@ TEST_F(PackedRunTest, RandomUseKeepsContentsAndTheRunsConsistent)
     runs.FreeAll();
     EXPECT_EQ(own.PagesOwnedBy(&runs), 0u);
 }
+
+} // namespace packedallocator_test

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-namespace
+namespace pagedreadstream_test
 {
 // Pages of a fixed size over bytes in memory; counts the pages it maps and releases.
 class MemoryPages : public PageSource
@@ -79,7 +79,6 @@ std::string Counting(std::size_t size)
     }
     return bytes;
 }
-} // namespace
 
 TEST(PagedReadStream, ElementsStraddlingAPageEndComeFromBothPages)
 {
@@ -298,14 +297,11 @@ TEST(Archive, ArraysGoThroughTheSingleElementOperationsByDefault)
     EXPECT_EQ(archive.seen, (std::vector<void*>{data, data + 12, data + 24, data + 40, data + 48}));
 }
 
-namespace
-{
 class FilePages : public ::testing::Test
 {
 protected:
     TempDir dir;
 };
-} // namespace
 
 TEST_F(FilePages, ReadsAFileAcrossCacheBlocks)
 {
@@ -347,3 +343,5 @@ TEST_F(FilePages, OpeningAMissingFileThrows)
     std::uint32_t value;
     EXPECT_THROW(archive.UInt32(&value), cvn::FileException);
 }
+
+} // namespace pagedreadstream_test

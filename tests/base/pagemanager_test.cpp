@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace pagemanager_test
 {
 constexpr std::size_t kPage = 4096;
 // Owners are only recorded, never called.
@@ -59,7 +59,6 @@ std::string Permissions(const void* address)
     }
     return "";
 }
-} // namespace
 
 TEST_F(PageManagerTest, FirstRequestCommitsOneRegionThatServesTheNext)
 {
@@ -409,3 +408,5 @@ TEST(PageManager, RealBackendGivesLowZeroedWritablePagesAndTakesThemBack)
     pages.ReleasePages(kOwner, run, 3);
     EXPECT_EQ(Permissions(run).substr(0, 3), "---");
 }
+
+} // namespace pagemanager_test

@@ -9,7 +9,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 
-namespace
+namespace poisoning_test
 {
 void Touch(void* address)
 {
@@ -23,7 +23,6 @@ char* At(void* block, std::ptrdiff_t offset)
 {
     return static_cast<char*>(block) + offset;
 }
-} // namespace
 
 TEST(PoisoningDeathTest, PoolBlocksAreGuardedPastTheirSizeAndAfterFree)
 {
@@ -81,3 +80,5 @@ TEST_F(PoisoningCachedDeathTest, BlocksKeptInAThreadCacheStayGuarded)
 }
 
 #endif
+
+} // namespace poisoning_test

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace poolallocator_test
 {
 class PoolTest : public testing::Test
 {
@@ -26,7 +26,6 @@ std::string NoPageWarning(std::size_t size)
     std::snprintf(text, sizeof text, kNoPageWarning, size);
     return text;
 }
-} // namespace
 
 TEST_F(PoolTest, SizesMapToSixteenByteClasses)
 {
@@ -274,3 +273,5 @@ TEST_F(PoolTest, LiveDataHoldingTheUnkeyedTagIsFreed)
         EXPECT_EXIT(pool.Free(block), testing::ExitedWithCode(255), "Invalid or already freed block") << size;
     }
 }
+
+} // namespace poolallocator_test

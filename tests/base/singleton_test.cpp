@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace singleton_test
 {
 struct Counted
 {
@@ -32,7 +32,6 @@ Late* GetLate()
     return SingletonHolder<Late>::Get(
         "Late", [] { return new Late; }, [](Late* l) { delete l; });
 }
-} // namespace
 
 TEST(Singleton, EightThreadsRacingTheFirstGetterMakeOneInstance)
 {
@@ -92,3 +91,5 @@ TEST(Singleton, GetterAfterExitShowsTheBoxAndAnswersNull)
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 42);
 }
+
+} // namespace singleton_test

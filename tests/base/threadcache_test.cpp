@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace threadcache_test
 {
 class ThreadCacheTest : public CachedAllocatorsTest
 {
@@ -23,7 +23,6 @@ protected:
     void Free(void* block) { own.pages.FindOwner(block)->Free(block); }
     std::uint32_t State(const void* block) const { return own.pages.Entry(block)->State(); }
 };
-} // namespace
 
 TEST_F(ThreadCacheTest, AFreedBlockStaysWithItsThreadAndServesItsNextRequest)
 {
@@ -288,3 +287,5 @@ TEST_F(ThreadCacheTest, ManyShortLivedThreadsShareBlocksAndGiveEverythingBack)
     EXPECT_EQ(own.PagesOwnedBy(&pool), 0u);
     EXPECT_LE(own.PagesOwnedBy(&packed), PackedAllocator::kLargeChunkPages);
 }
+
+} // namespace threadcache_test

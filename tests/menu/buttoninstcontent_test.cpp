@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace buttoninstcontent_test
 {
 class ButtonInstContentTest : public MenuFixture
 {
@@ -309,4 +309,5 @@ TEST_F(MenuNestingTest, NestingTable)
         ExpectBalanced();
     }
 }
-} // namespace
+
+} // namespace buttoninstcontent_test

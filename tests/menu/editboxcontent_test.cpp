@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace editboxcontent_test
 {
 // A field area with a TEXT layer at {0, 200, 0, 20}, characters 10 wide, blank 10 wide.
 class EditBoxContentTest : public MenuFixture
@@ -182,4 +182,5 @@ TEST_F(EditBoxContentTest, DrawPlacesTheCursorAfterTheText)
     EXPECT_EQ(journal.images[0].box.left, 20);
     EXPECT_EQ(journal.images[0].box.top, 10);
 }
-} // namespace
+
+} // namespace editboxcontent_test

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace
+namespace framestate_test
 {
 MenuBlendRecord Record(int32_t curve, float elapsed, float duration, const FrameState& from,
                        const FrameState& to)
@@ -178,4 +178,5 @@ TEST(MenuDrawContextTest, MaskModes)
     EXPECT_EQ(context.MaskMode(), MENU_MASK_NONE);
     EXPECT_FLOAT_EQ(context.Depth(), 1.0f);
 }
-} // namespace
+
+} // namespace framestate_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace listcontent_test
 {
 // A list at (0, 0): header 100 x 10, items 100 x 20 each, footer 100 x 10.
 class ListContentTest : public MenuFixture
@@ -224,4 +224,5 @@ TEST_F(ListContentTest, ColumnsMatchItemLayersByExactName)
     EXPECT_EQ(drawn, expected);
     EXPECT_EQ(journal.texts[3].y, journal.texts[2].y - 20);
 }
-} // namespace
+
+} // namespace listcontent_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace menuarea_test
 {
 class MenuAreaTest : public MenuFixture
 {
@@ -258,4 +258,5 @@ TEST_F(MenuAreaTest, VisibilityAndHiddenLayers)
     EXPECT_EQ(area->FindLayer("SHOWN"), shown);
     EXPECT_EQ(area->FindLayer("none"), nullptr);
 }
-} // namespace
+
+} // namespace menuarea_test

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace
+namespace menucontrollayer_test
 {
 class MenuControlLayerTest : public MenuFixture
 {
@@ -245,4 +245,5 @@ TEST_F(MenuControlLayerTest, LongRadioChainUnchecksWithoutRecursion)
         checkedCount += r->checked ? 1 : 0;
     EXPECT_EQ(checkedCount, 1);
 }
-} // namespace
+
+} // namespace menucontrollayer_test

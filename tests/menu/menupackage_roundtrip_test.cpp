@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace menupackage_roundtrip_test
 {
 class PackageRoundTrip : public MenuFixture
 {
@@ -699,4 +699,5 @@ TEST_F(PackageRoundTrip, WrittenDocumentsReadBackAsTheSamePagesBuiltInCode)
         EXPECT_EQ("", LiveMenuTestObjects());
     }
 }
-} // namespace
+
+} // namespace menupackage_roundtrip_test

@@ -16,7 +16,7 @@
 
 #include <typeinfo>
 
-namespace
+namespace menupackage_test
 {
 class MenuPackageTest : public MenuFixture
 {
@@ -342,4 +342,5 @@ TEST(MenuFileTest, SizesAndShortReadsAreRefused)
     }
     MENU_SetFileSystem(nullptr);
 }
-} // namespace
+
+} // namespace menupackage_test

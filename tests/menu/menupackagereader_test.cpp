@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace
+namespace menupackagereader_test
 {
 std::string Tag(const std::string& name, const std::string& body)
 {
@@ -331,10 +331,7 @@ TEST_F(PackageReaderTest, InvalidDocumentsAreRejected)
     }
     EXPECT_TRUE(System().Packages().empty());
 }
-} // namespace
 
-namespace
-{
 // Documents written by the package writer read back into the same objects.
 TEST_F(PackageReaderTest, WriterDocumentsReadBack)
 {
@@ -425,10 +422,7 @@ TEST_F(PackageReaderTest, WriterVariantsThatBreakTheFormatLoadNothing)
     EXPECT_EQ(nullptr, LoadDocument("P.ZKM", tvm_tools::WriteMenuDocument("package P 5.0\narea PAGE Page 0\n")));
     EXPECT_NE(nullptr, LoadDocument("P.ZKM", tvm_tools::WriteMenuDocument(base)));
 }
-} // namespace
 
-namespace
-{
 TEST_F(PackageReaderTest, TheFuzzingSeedsAreValidPackages)
 {
     std::vector<std::string> seeds;
@@ -442,4 +436,5 @@ TEST_F(PackageReaderTest, TheFuzzingSeedsAreValidPackages)
     EXPECT_NE(nullptr, LoadDocument("Old.ZKM", seeds[1]));
     EXPECT_NE(nullptr, LoadDocument("Late.ZKM", seeds[2]));
 }
-} // namespace
+
+} // namespace menupackagereader_test

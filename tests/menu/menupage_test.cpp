@@ -12,7 +12,7 @@
 #include <map>
 #include <sstream>
 
-namespace
+namespace menupage_test
 {
 // Pages of the scenarios: "Page" holds buttons A, B, C at y 0, 30, 60 (100 x 20 each, chained down);
 // "Over", "Third" and "Fourth" hold D, E, F. Every page has a journalling listener named after it and every
@@ -405,4 +405,5 @@ TEST_F(MenuPageScenarioTest, UnloadingAPackageInUseLeavesNothingDangling)
     Stack().OnMouseMove({0, 300, 300});
     EXPECT_TRUE(journal.images.empty());
 }
-} // namespace
+
+} // namespace menupage_test

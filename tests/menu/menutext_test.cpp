@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace menutext_test
 {
 struct ExpandCase
 {
@@ -58,4 +58,5 @@ TEST(MenuVocabularyTest, LookupsIgnoreCase)
     EXPECT_EQ(MENU_GetEnumName(MENU_VOCAB_LAYER_KINDS, 11), "");
     EXPECT_EQ(MENU_GetEnumCount(MENU_VOCAB_EVENTS), 12);
 }
-} // namespace
+
+} // namespace menutext_test

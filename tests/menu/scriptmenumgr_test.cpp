@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace
+namespace scriptmenumgr_test
 {
 using ScriptMenuMgrTest = ScriptMenuTest;
 
@@ -236,4 +236,5 @@ TEST_F(ScriptMenuMgrTest, RemovingAnOwnerLeavesNoOtherElementHoldingItsElements)
         EXPECT_EQ(bPage->State(), ScriptMenuPage::kClosed);
     }
 }
-} // namespace
+
+} // namespace scriptmenumgr_test

@@ -28,7 +28,7 @@
 #include <variant>
 #include <vector>
 
-namespace
+namespace scriptmenunatives_test
 {
 float g_stickY = 0.0f;
 
@@ -515,4 +515,5 @@ TEST_F(ScriptMenuNatives, ASoundActionPlaysItsEventOnItsOwnerWhileSoundIsActive)
     SNDG_SoundOn = savedOn;
     SNDG_SilentMode = savedSilent;
 }
-} // namespace
+
+} // namespace scriptmenunatives_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace scriptmenupage_test
 {
 using ScriptMenuPageTest = ScriptMenuTest;
 
@@ -323,4 +323,5 @@ TEST_F(ScriptMenuListPageTest, RemovingTheCurrentStringMovesTheCurrentOneOn)
     EXPECT_EQ(page->GetCount(), 0);
     EXPECT_EQ(page->GetCurrentText(), nullptr);
 }
-} // namespace
+
+} // namespace scriptmenupage_test

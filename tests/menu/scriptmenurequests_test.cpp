@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace scriptmenurequests_test
 {
 class ScriptMenuRequestTest : public ScriptMenuTest
 {
@@ -231,4 +231,5 @@ TEST_F(ScriptMenuRequestTest, TheSlotsPanelTakesTheLinesSizeAndItsEffectsFadeWit
     EXPECT_EQ(GFX_FindEffectInList(panelList, panel)->flags & 1, 1);
     EXPECT_EQ(GFX_FindEffectInList(glowList, glow)->flags & 1, 1);
 }
-} // namespace
+
+} // namespace scriptmenurequests_test

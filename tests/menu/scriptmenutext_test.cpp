@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace scriptmenutext_test
 {
 using ScriptMenuItemTest = ScriptMenuTest;
 
@@ -190,4 +190,5 @@ TEST_F(ScriptMenuActionTest, AMessageActionOnAFullQueueOrAnOwnerWithoutOneDoesNo
     action->Execute(nullptr);
     m_a.extended.messageQueue = &m_a.queue;
 }
-} // namespace
+
+} // namespace scriptmenutext_test

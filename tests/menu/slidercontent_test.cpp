@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace
+namespace slidercontent_test
 {
 // A slider whose surface runs from 100 to 200 on its axis: header 90-100, footer 200-210, handle 10 long.
 class SliderContentTest : public MenuFixture
@@ -145,4 +145,5 @@ TEST_F(SliderContentTest, RangesAndGuards)
     slider->SetValueFromPoint(150, 5);
     EXPECT_EQ(slider->value, 0);
 }
-} // namespace
+
+} // namespace slidercontent_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace textcontent_test
 {
 class TextContentTest : public MenuFixture
 {
@@ -206,10 +206,7 @@ TEST_F(TextContentTest, ScaleForScalableFontsAndASizeOfZero)
     font->nativeHeight = 20;
     EXPECT_FLOAT_EQ(text.Scale(), 1.0f);
 }
-} // namespace
 
-namespace
-{
 class LineJournal : public MenuTextLineObserver
 {
 public:
@@ -240,4 +237,5 @@ TEST_F(TextContentTest, LineObserverAndEmptyLines)
     // Empty lines still advance the line position by LEADING.
     EXPECT_EQ(journal.texts[0].y - journal.texts[1].y, 30);
 }
-} // namespace
+
+} // namespace textcontent_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace xmldocument_expat_test
 {
 class Generator
 {
@@ -162,4 +162,5 @@ TEST(XmlDocumentDifferential, AgreesWithExpatOnWellFormedDocuments)
         EXPECT_EQ(WalkExpat(text), WalkReader(wrapper)) << text;
     }
 }
-} // namespace
+
+} // namespace xmldocument_expat_test

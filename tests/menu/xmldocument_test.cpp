@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace
+namespace xmldocument_test
 {
 // Rows of documents that do not parse, one per error text the parse can reach.
 struct ErrorRow
@@ -198,4 +198,5 @@ TEST(XmlDocumentTable, GrowsByHalfPastItsFirstSize)
         ++count;
     EXPECT_EQ(40, count);
 }
-} // namespace
+
+} // namespace xmldocument_test

@@ -6,14 +6,13 @@
 #include <elf.h>
 #include <fstream>
 
-namespace
+namespace addresses_test
 {
 int g_staticObject = 7;
 
 void StaticFunction() {}
 
 constexpr std::uintptr_t kFourGB = std::uintptr_t{1} << 32;
-} // namespace
 
 TEST(Addresses, ExecutableIsNotPositionIndependent)
 {
@@ -73,3 +72,5 @@ TEST(AddressesDeathTest, HelperPairRefusesWhatDoesNotFit)
     EXPECT_EXIT(ADDR32_FromPtr(reinterpret_cast<void*>(std::uintptr_t{0xFFFFFFFF})),
                 testing::ExitedWithCode(255), "does not fit in a 32-bit field");
 }
+
+} // namespace addresses_test

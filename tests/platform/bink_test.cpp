@@ -16,7 +16,7 @@
 #include "tests/support/sound_fixture.h"
 #include "tests/support/video_files.h"
 
-namespace
+namespace bink_test
 {
 struct OpenVideo
 {
@@ -87,7 +87,6 @@ std::vector<int> Count(int n)
     for (int i = 0; i < n; ++i)
         v.push_back(i);
     return v;
-}
 }
 
 TEST(BinkFile, MalformedFilesAreRefused)
@@ -421,8 +420,6 @@ TEST(Bink, PackedStreamPlays)
     EXPECT_EQ(PlayThrough(video.bink, 11), Count(11));
 }
 
-namespace
-{
 std::vector<std::uint32_t> Convert(const std::vector<std::uint8_t>& y, const std::vector<std::uint8_t>& cb,
                                    const std::vector<std::uint8_t>& cr, unsigned width)
 {
@@ -553,4 +550,5 @@ TEST(BinkPixels, EveryColourIsWithinOneOfTheStandardsFormula)
             }
         }
 }
-} // namespace
+
+} // namespace bink_test

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace clock_test
 {
 LONGLONG Counter()
 {
@@ -28,7 +28,6 @@ void ExpectLocalTime(const SYSTEMTIME& t, WORD year, WORD month, WORD dayOfWeek,
     EXPECT_EQ(t.wSecond, second);
     EXPECT_EQ(t.wMilliseconds, milliseconds);
 }
-} // namespace
 
 TEST(Clock, RealCountersRunInNanoseconds)
 {
@@ -188,3 +187,5 @@ TEST(Clock, LeavingTheFakeClockGoesBackToRealTime)
     }
     EXPECT_GT(Counter(), 0);
 }
+
+} // namespace clock_test

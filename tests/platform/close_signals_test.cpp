@@ -10,7 +10,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-namespace
+namespace close_signals_test
 {
 using Messages = std::vector<UINT>;
 
@@ -45,7 +45,6 @@ DWORD ReportSignalState(LPVOID parameter)
         sigismember(&mask, SIGINT) && sigismember(&mask, SIGTERM) && sigismember(&mask, SIGHUP);
     return (allBlocked ? 1 : 0) | (!(stack.ss_flags & SS_DISABLE) && stack.ss_size > 0 ? 2 : 0);
 }
-} // namespace
 
 TEST(CloseSignals, ARequestBecomesOneCloseToTheMainWindowOnceThereIsOne)
 {
@@ -119,3 +118,5 @@ TEST(CloseSignals, ThreadsTheLayerStartsKeepThemBlockedAndHaveASignalStack)
     pthread_sigmask(SIG_BLOCK, nullptr, &mask);
     EXPECT_FALSE(sigismember(&mask, SIGTERM));
 }
+
+} // namespace close_signals_test

@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace
+namespace crash_test
 {
 struct Seen
 {
@@ -250,7 +250,6 @@ LONG FaultingFilter(EXCEPTION_POINTERS* exception)
     WriteToNull();
     return EXCEPTION_EXECUTE_HANDLER;
 }
-} // namespace
 
 TEST(Crash, EachFaultReachesTheFilterWithItsCodeAndTheProcessEndsWithIt)
 {
@@ -370,3 +369,5 @@ TEST(Crash, OnlyOneThreadReportsAndAFaultInTheFilterEndsWithTheFirstCode)
     EXPECT_EQ(outcome.result.status, static_cast<int>(EXCEPTION_ILLEGAL_INSTRUCTION & 0xFF));
     EXPECT_EQ(outcome.seen.size(), 1u);
 }
+
+} // namespace crash_test

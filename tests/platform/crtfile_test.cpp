@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
+namespace crtfile_test
 {
 std::string ReadRest(CRT_FILE* stream)
 {
@@ -25,7 +25,6 @@ std::string ReadRest(CRT_FILE* stream)
     }
     return bytes;
 }
-} // namespace
 
 TEST(CrtFiles, TextModeReadsAsWindowsDoes)
 {
@@ -200,3 +199,5 @@ TEST(CrtFiles, AFullDiskSetsTheLastErrorOnWriteFlushAndClose)
     EXPECT_NE(crt_fclose(stream), 0);
     EXPECT_EQ(GetLastError(), ERROR_HANDLE_DISK_FULL);
 }
+
+} // namespace crtfile_test

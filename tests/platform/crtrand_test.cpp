@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace crtrand_test
 {
 std::vector<int> Draw(int count)
 {
@@ -19,7 +19,6 @@ std::vector<int> Draw(int count)
     }
     return values;
 }
-} // namespace
 
 TEST(CrtRand, SeedsGiveTheKnownSequences)
 {
@@ -78,3 +77,5 @@ TEST(CrtRand, EachThreadDrawsOnItsOwnState)
     EXPECT_EQ(drawn, expected);
     EXPECT_EQ(other, std::vector<int>(expected.begin(), expected.begin() + 2));
 }
+
+} // namespace crtrand_test

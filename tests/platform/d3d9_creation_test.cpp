@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-namespace
+namespace d3d9_creation_test
 {
 using D3DCreation = D3DDeviceTest;
 
@@ -287,4 +287,5 @@ TEST_F(D3DCreation, ConstantsRoundTrip)
     EXPECT_EQ(device_->SetPixelShaderConstantF(31, values.data(), 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 2u);
 }
-} // namespace
+
+} // namespace d3d9_creation_test

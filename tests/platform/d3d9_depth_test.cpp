@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace d3d9_depth_test
 {
 class HeadlessDepth : public D3DDeviceTest
 {
@@ -21,4 +21,5 @@ TEST_F(HeadlessDepth, TheReadIsUnavailable)
     EXPECT_TRUE(image.depths.empty());
     EXPECT_FALSE(PLAT_D3D_ReadDepth(nullptr, &image));
 }
-} // namespace
+
+} // namespace d3d9_depth_test

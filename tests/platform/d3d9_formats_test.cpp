@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
+namespace d3d9_formats_test
 {
 using D3DFormats = D3DDeviceTest;
 
@@ -153,4 +153,5 @@ TEST_F(D3DFormats, EveryFormatIsAcceptedDrawnAndJournaled)
     shader->Release();
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
-} // namespace
+
+} // namespace d3d9_formats_test

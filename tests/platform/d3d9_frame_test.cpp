@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace d3d9_frame_test
 {
 using D3DFrame = D3DDeviceTest;
 
@@ -397,4 +397,5 @@ TEST_F(D3DFrame, ValidateDeviceChecksTheStageProgramAgainstTheProfile)
         d3d->Release();
     }
 }
-} // namespace
+
+} // namespace d3d9_frame_test

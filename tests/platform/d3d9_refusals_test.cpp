@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace
+namespace d3d9_refusals_test
 {
 class D3DRefusals : public D3DDeviceTest
 {
@@ -198,4 +198,5 @@ TEST_F(D3DRefusals, TheSameCallsWithinRangeAreAccepted)
     EXPECT_EQ(PLAT_D3D_RefusalCount(), before);
     EXPECT_EQ(PLAT_D3D_CurrentFrame(device_).size(), 4u);
 }
-} // namespace
+
+} // namespace d3d9_refusals_test

@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-namespace
+namespace d3d9_resources_test
 {
 using D3DResources = D3DDeviceTest;
 
@@ -338,4 +338,5 @@ TEST_F(D3DResources, InjectedCreationFailuresHitTheKthCall)
     }
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
-} // namespace
+
+} // namespace d3d9_resources_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace d3dx_assemble_test
 {
 TEST(D3DXAssembler, EveryPixelShaderTextAssembles)
 {
@@ -136,4 +136,5 @@ TEST(D3DXAssembler, InjectedFailureAndFiles)
     EXPECT_EQ(D3DXAssembleShaderFromFile((path + ".missing").c_str(), nullptr, nullptr, 0, &shader, nullptr),
               D3DERR_NOTAVAILABLE);
 }
-} // namespace
+
+} // namespace d3dx_assemble_test

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace
+namespace d3dx_test
 {
 using D3DX = D3DDeviceTest;
 
@@ -233,4 +233,5 @@ TEST(DXErr, EveryCodeOfTheLayerHasItsName)
     EXPECT_EQ(E_FAIL, static_cast<HRESULT>(0x80004005u));
     EXPECT_STREQ(DXGetErrorString9A(0x12345678), "Unknown");
 }
-} // namespace
+
+} // namespace d3dx_test

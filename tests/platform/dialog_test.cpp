@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-namespace
+namespace dialog_test
 {
 // Sets an environment variable for the scope of a test.
 class EnvironmentValue
@@ -27,7 +27,6 @@ int Box(UINT type)
 {
     return MessageBoxA(nullptr, "text", "caption", type);
 }
-} // namespace
 
 TEST(Dialog, UnscriptedBoxesTakeTheDefaultButtonButNeverRetry)
 {
@@ -149,3 +148,5 @@ TEST(Dialog, DebugOutputIsCapturedOrWrittenToStderrOnRequest)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "lag line\n");
     unsetenv("TVM_DEBUG_OUTPUT");
 }
+
+} // namespace dialog_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace dinput_test
 {
 HWND const kWindow = reinterpret_cast<HWND>(1);
 
@@ -110,7 +110,6 @@ std::string Offsets(const std::vector<DIDEVICEOBJECTDATA>& events)
     }
     return text;
 }
-} // namespace
 
 TEST_F(DirectInputTest, BufferedEventsComeOutInArrivalOrderAndOverflowDropsTheNewest)
 {
@@ -510,3 +509,5 @@ TEST(InputKeys, KeysReachTheMainWindowAndTheAsynchronousState)
             EXPECT_EQ(seen, "v16 v65 v16 ^16 ^16 v18 ");
         });
 }
+
+} // namespace dinput_test

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace
+namespace draw_journal_test
 {
 struct ScreenVertex
 {
@@ -264,4 +264,5 @@ TEST(DrawJournalVertices, AWindowBoxTakesThePositionsThroughTheRenderersTransfor
     EXPECT_FALSE(PLAT_DrawJournal_WindowBox(PLAT_D3D_FvfElements(D3DFVF_XYZRHW), streams, {0}, viewport, box))
         << "pre-transformed";
 }
-} // namespace
+
+} // namespace draw_journal_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace dsound_buffer_test
 {
 constexpr DWORD kAll2D = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;
 constexpr DWORD k3D = DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY;
@@ -418,4 +418,5 @@ TEST_F(SoundBufferTest, ALoopingBufferWraps)
     EXPECT_EQ(left[1000], 0);
     EXPECT_EQ(left[1279], 279);
 }
-} // namespace
+
+} // namespace dsound_buffer_test

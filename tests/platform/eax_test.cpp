@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace eax_test
 {
 constexpr DWORD k3D = DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY;
 
@@ -315,4 +315,5 @@ TEST(SoundEaxReverbSwitch, ReverbOffKeepsThePropertiesButAddsNoTail)
     }
     object->Release();
 }
-} // namespace
+
+} // namespace eax_test

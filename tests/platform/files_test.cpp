@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
+namespace files_test
 {
 HANDLE Open(const std::string& path, DWORD access, DWORD disposition)
 {
@@ -45,7 +45,6 @@ bool Write(HANDLE file, const std::string& bytes)
     return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
            written == bytes.size();
 }
-} // namespace
 
 TEST(Files, DispositionsAreExact)
 {
@@ -683,3 +682,5 @@ TEST(Files, PipesAndSocketsAreNoFiles)
     }
     EXPECT_EQ(crt_fopen(path.c_str(), "rb"), nullptr);
 }
+
+} // namespace files_test

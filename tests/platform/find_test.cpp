@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
+namespace find_test
 {
 using Names = std::multiset<std::string>;
 
@@ -57,7 +57,6 @@ protected:
 
     TempDir m_dir;
 };
-} // namespace
 
 TEST_F(FindTest, WildcardsMatchWithoutRegardToCase)
 {
@@ -173,3 +172,5 @@ TEST(Find, LatinCapitalsMatchTheirSmallLetters)
     EXPECT_EQ(Search(folder + "école.*"), Names{"ÉCOLE.txt"});
     EXPECT_EQ(Search(folder + "ØYVIND\\X"), Names{"x"});
 }
+
+} // namespace find_test

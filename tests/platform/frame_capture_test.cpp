@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace frame_capture_test
 {
 TEST(FrameCaptureList, ValuesAndTheirFramesAndFolder)
 {
@@ -107,4 +107,5 @@ TEST_F(FrameCapture, RenderTargetDataCopiesADefaultPoolTargetOnly)
     copy->Release();
     back->Release();
 }
-} // namespace
+
+} // namespace frame_capture_test

@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
+namespace inifile_test
 {
 const char* const kHardwareIni = "; written by the launcher\r\n"
                                  "[VIDEO]\r\n"
@@ -49,7 +49,6 @@ std::string Get(const char* section, const char* key, const char* fallback, cons
     EXPECT_EQ(buffer[length], '\0');
     return buffer.substr(0, length);
 }
-} // namespace
 
 TEST(IniFiles, StringLookupsFollowTheWindowsRules)
 {
@@ -254,3 +253,5 @@ TEST(IniFiles, TextsWithLineBreaksAreRefused)
         EXPECT_EQ(dir.Read("KELM.INI"), original);
     }
 }
+
+} // namespace inifile_test

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <vector>
 
-namespace
+namespace message_test
 {
 using Messages = std::vector<UINT>;
 
@@ -58,7 +58,6 @@ DWORD LoopUntilExitMessage(LPVOID parameter)
     }
     return message.message == loop->exitMessage ? 0 : 1;
 }
-} // namespace
 
 TEST(Messages, PostedMessagesLeaveInOrderAndNoRemoveLeavesThemInPlace)
 {
@@ -313,3 +312,5 @@ TEST(Timers, ReplacedWindowTimersAndThreadTimers)
     EXPECT_EQ(SetTimer(reinterpret_cast<HWND>(&clock), 1, 10, nullptr), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
+
+} // namespace message_test

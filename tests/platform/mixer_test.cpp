@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace mixer_test
 {
 constexpr DWORD kAll2D = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;
 constexpr double kRate = 44100.0;
@@ -193,4 +193,5 @@ TEST_F(SoundMixTest, ThePrimaryFormatSetsTheOutput)
     EXPECT_EQ(write - play, 256u * 2);
     primary->Release();
 }
-} // namespace
+
+} // namespace mixer_test

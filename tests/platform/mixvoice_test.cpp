@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace mixvoice_test
 {
 struct StepCase
 {
@@ -62,4 +62,5 @@ TEST(Mixer, EveryStepReadsInsideTheDataAndWrapsOrEnds)
         }
     }
 }
-} // namespace
+
+} // namespace mixvoice_test

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-namespace
+namespace mmtimer_test
 {
 struct Chain
 {
@@ -127,4 +127,5 @@ TEST(WaveOutCaps, TheMapperAnswersEveryStandardFormat)
     EXPECT_EQ(waveOutGetDevCapsA(0, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
     EXPECT_EQ(waveOutGetDevCapsA(WAVE_MAPPER, &caps, sizeof caps - 1), MMSYSERR_INVALPARAM);
 }
-} // namespace
+
+} // namespace mmtimer_test

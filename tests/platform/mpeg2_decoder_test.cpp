@@ -9,7 +9,7 @@
 
 #include "tools/video/mpeg2writer.h"
 
-namespace
+namespace mpeg2_decoder_test
 {
 struct MemorySource
 {
@@ -72,7 +72,6 @@ std::vector<int> Sequence(int from, int to)
     for (int i = from; i < to; ++i)
         v.push_back(i);
     return v;
-}
 }
 
 TEST(Mpeg2Decoder, GivesEveryPictureInDisplayOrderThenEnds)
@@ -244,3 +243,5 @@ TEST(Mpeg2Decoder, ASequenceEndingBeforeItsFirstPictureGivesNoFreedFrame)
         EXPECT_EQ(widths, (std::vector<unsigned>{32, 32, 16, 16}));
     }
 }
+
+} // namespace mpeg2_decoder_test

@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
+namespace pathmodel_test
 {
 std::string Native(const std::string& windowsPath)
 {
@@ -42,7 +42,6 @@ int HeldWatches()
     }
     return watches;
 }
-} // namespace
 
 TEST(PathModel, ResolvesWindowsPathsAgainstMixedCaseNames)
 {
@@ -401,3 +400,5 @@ TEST(PathModel, KeptListingsSeeEveryChangeAcrossProcesses)
     dir.Write("Data/FOO.txt", "new folder");
     EXPECT_EQ(Native(wanted), (data / "FOO.txt").string());
 }
+
+} // namespace pathmodel_test

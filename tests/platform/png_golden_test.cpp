@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace png_golden_test
 {
 // 8 x 8: red across, green down, blue 200.
 PngImage Gradient()
@@ -93,4 +93,5 @@ TEST(PngGolden, PicturesRoundTripThroughPngAndDeviceBytes)
     EXPECT_FALSE(ReadPngImage(dir.Path() / "bad.png").has_value());
     EXPECT_FALSE(ReadPngImage(dir.Path() / "missing.png").has_value());
 }
-} // namespace
+
+} // namespace png_golden_test

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace process_test
 {
 std::string WindowsPath(const std::filesystem::path& path)
 {
@@ -29,7 +29,6 @@ ProgramRun RunProbe(const TempDir& folder, std::vector<std::string> arguments,
     return RunProgramInFolder(folder.Path(),
                               {TVM_PLATFORM_PROBE, std::move(arguments), std::move(environment)});
 }
-} // namespace
 
 TEST(Process, ExitProcessKeepsTheLowEightBits)
 {
@@ -211,3 +210,5 @@ TEST(Process, EnvironmentVariablesAsTheGameAsksForThem)
     EXPECT_EQ(GetEnvironmentVariableA("TVM_TEST_VARIABLE", buffer, sizeof buffer), 0u);
     EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
 }
+
+} // namespace process_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace registry_test
 {
 const char* const kProductKeys[] = {"SOFTWARE", "Corvane", "Talvan of Meravo Shadow Beneath", "1.00.999"};
 
@@ -72,7 +72,6 @@ LONG ReadProfilesPath(std::string* text, DWORD capacity = 1024, DWORD* size = nu
     }
     return result;
 }
-} // namespace
 
 TEST(Registry, ProfilesPathLookups)
 {
@@ -179,3 +178,5 @@ TEST(Registry, SizeQueriesPathsAndHandles)
     EXPECT_EQ(RegOpenKeyExA(key, "Sub", 0, KEY_READ, &child), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
 }
+
+} // namespace registry_test

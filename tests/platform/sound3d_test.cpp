@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace sound3d_test
 {
 constexpr DWORD k3D = DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY;
 constexpr float kLevel = 16000.0f;
@@ -243,4 +243,5 @@ TEST(Sound3DAlgorithm, HeadRelatedAlgorithmsAnswerNoVirtualisation)
     }
     object->Release();
 }
-} // namespace
+
+} // namespace sound3d_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sound_sink_test
 {
 TEST(SoundNullSink, TheDumpHoldsTheMixInTheRightFrames)
 {
@@ -71,4 +71,5 @@ TEST(SoundNullSink, AnUnknownSinkMeansNoDriverAndSaysWhy)
     EnvironmentScope known("TVM_AUDIO", "null");
     EXPECT_TRUE(PLAT_CheckAudioChoice(&problem));
 }
-} // namespace
+
+} // namespace sound_sink_test

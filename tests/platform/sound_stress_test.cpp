@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace sound_stress_test
 {
 struct TimerChain
 {
@@ -124,4 +124,5 @@ TEST(SoundStress, ManyThreadsAgainstTheRender)
     primary->Release();
     object->Release();
 }
-} // namespace
+
+} // namespace sound_stress_test

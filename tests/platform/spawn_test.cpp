@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
+namespace spawn_test
 {
 // The first child of this process, once there is one.
 pid_t WaitForChild()
@@ -30,7 +30,6 @@ pid_t WaitForChild()
     }
     return -1;
 }
-} // namespace
 
 TEST(RunProgram, GivesTheStatusAndRunsInTheFolderWithTheArguments)
 {
@@ -85,3 +84,5 @@ TEST(RunProgram, AWaitThatFailsIsAFailure)
         });
     EXPECT_TRUE(child.exited && child.status == 0);
 }
+
+} // namespace spawn_test

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-namespace
+namespace sync_named_test
 {
 // Each test has its own runtime folder, so names of tests that run in parallel never meet.
 class NamedObjects : public ::testing::Test
@@ -43,7 +43,6 @@ int WaitSignalled(const char* name, DWORD milliseconds)
     HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, name);
     return event && WaitForSingleObject(event, milliseconds) == WAIT_OBJECT_0 ? 0 : 1;
 }
-} // namespace
 
 TEST_F(NamedObjects, MutexHeldByAnotherProcessExistsUntilItEndsOrCrashes)
 {
@@ -296,3 +295,5 @@ TEST_F(NamedObjects, ChosenFolderMustNotBeWritableByOthers)
         CloseHandle(mutex);
     }
 }
+
+} // namespace sync_named_test

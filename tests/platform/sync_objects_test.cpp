@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sync_objects_test
 {
 struct NotWaitable final : KernelObject
 {
@@ -75,7 +75,6 @@ DWORD SetBoth(LPVOID parameter)
     SetEvent(pair->first);
     return 0;
 }
-} // namespace
 
 TEST(Event, ManualStaysSignalledAutoLetsOneWaitThrough)
 {
@@ -323,3 +322,5 @@ TEST(Wait, BadHandlesAndRequestsFail)
     CloseHandle(plain);
     CloseHandle(event);
 }
+
+} // namespace sync_objects_test

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace sync_thread_test
 {
 DWORD ReturnParameter(LPVOID parameter)
 {
@@ -111,7 +111,6 @@ DWORD RunOnThread(LPTHREAD_START_ROUTINE routine, LPVOID parameter)
     CloseHandle(thread);
     return code;
 }
-} // namespace
 
 TEST(CriticalSection, IsRecursiveAndHeldAgainstOtherThreads)
 {
@@ -341,3 +340,5 @@ TEST(Thread, AForkedChildStartsThreadsWhileTheParentHasAWaiter)
     CloseHandle(waiter);
     CloseHandle(event);
 }
+
+} // namespace sync_thread_test

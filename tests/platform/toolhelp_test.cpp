@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace toolhelp_test
 {
 std::vector<MODULEENTRY32> Modules()
 {
@@ -31,7 +31,6 @@ bool Contains(const MODULEENTRY32& module, const void* address)
     const auto base = reinterpret_cast<std::uintptr_t>(module.modBaseAddr);
     return value >= base && value < base + module.modBaseSize;
 }
-} // namespace
 
 TEST(Modules, TheSnapshotListsTheExecutableFirstThenTheLibraries)
 {
@@ -75,3 +74,5 @@ TEST(Modules, RefusedRequests)
     EXPECT_FALSE(Module32Next(snapshot, &entry));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
+
+} // namespace toolhelp_test

@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <csignal>
 
-namespace
+namespace vmem_test
 {
 sigjmp_buf g_faultJump;
 
@@ -31,7 +31,6 @@ bool ReadFaults(volatile char* p)
     sigaction(SIGSEGV, &previous, nullptr);
     return faulted;
 }
-} // namespace
 
 TEST(VirtualMemory, RegionsAreWholeGranulesAndDoNotOverlap)
 {
@@ -119,3 +118,5 @@ TEST(VirtualMemory, ArenaLimitRefusesWithNotEnoughMemory)
     EXPECT_NE(VirtualAlloc(nullptr, 2 * 65536, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
     PLAT_SetArenaLimit(0);
 }
+
+} // namespace vmem_test

@@ -4,13 +4,12 @@
 
 #include <string>
 
-namespace
+namespace widetext_test
 {
 int Sign(int value)
 {
     return (value > 0) - (value < 0);
 }
-} // namespace
 
 TEST(WideText, LengthAndBoundedCopy)
 {
@@ -71,3 +70,5 @@ TEST(WideText, Comparisons)
         EXPECT_EQ(Sign(PLAT_WideCompareNoCase(c.b, c.a)), -c.folded);
     }
 }
+
+} // namespace widetext_test

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace
+namespace window_test
 {
 using Messages = std::vector<UINT>;
 
@@ -34,7 +34,6 @@ DWORD RunOnThread(LPTHREAD_START_ROUTINE body, HWND window)
     CloseHandle(thread);
     return result;
 }
-} // namespace
 
 TEST(Window, ClientAreaIsWhatTheStyleFrameLeaves)
 {
@@ -323,3 +322,5 @@ TEST(Keyboard, AsyncKeyStateFollowsWhatTestsSet)
     PLAT_SetAsyncKeyState(VK_CONTROL, false);
     PLAT_SetAsyncKeyState('A', false);
 }
+
+} // namespace window_test

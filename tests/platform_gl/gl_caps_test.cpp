@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace
+namespace gl_caps_test
 {
 bool Has(const std::vector<D3DFORMAT>& formats, D3DFORMAT format)
 {
@@ -55,4 +55,5 @@ TEST(GlCaps, OpenGl33CoreRendersToFloatTargets)
     context->Release();
     EXPECT_TRUE(features.floatTargets);
 }
-} // namespace
+
+} // namespace gl_caps_test

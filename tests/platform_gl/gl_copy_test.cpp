@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace
+namespace gl_copy_test
 {
 TEST(GlCopy, EveryTexelArrivesAsItIs)
 {
@@ -42,4 +42,5 @@ TEST(GlCopy, EveryTexelArrivesAsItIs)
     offscreen->Release();
     EXPECT_EQ(copied, rgba);
 }
-} // namespace
+
+} // namespace gl_copy_test

@@ -2,7 +2,7 @@
 #include "platform/d3d9_depth.h"
 #include "tests/platform_gl/gl_scene.h"
 
-namespace
+namespace gl_depth_test
 {
 class GlDepth : public GlSceneTest
 {
@@ -33,4 +33,5 @@ TEST_F(GlDepth, AQuadOverHalfTheViewIsReadAtItsDepth)
     EXPECT_NEAR(At(image, 33, 5), 1.0f, kPrecision);
     Finish();
 }
-} // namespace
+
+} // namespace gl_depth_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace gl_draw_test
 {
 DWORD Bits(float value)
 {
@@ -422,10 +422,7 @@ TEST_F(GlDraw, TextureStageOperationsOverFactorAndDiffuse)
                     ("op " + std::to_string(cases[i].op)).c_str());
     }
 }
-} // namespace
 
-namespace
-{
 TEST_F(GlDraw, FixedProgramSixBlendsThroughTheTemporaryRegister)
 {
     Begin();
@@ -471,10 +468,7 @@ TEST_F(GlDraw, TextureRewrittenBetweenDrawsShowsEachContent)
     ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "first content");
     ExpectPixel(Pixel(frame, 12, 4), {0, 0, 255, 255}, "second content");
 }
-} // namespace
 
-namespace
-{
 TEST_F(GlDraw, DepthBiasPullsACoplanarSurfaceInFront)
 {
     Begin();
@@ -487,10 +481,7 @@ TEST_F(GlDraw, DepthBiasPullsACoplanarSurfaceInFront)
     ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "without bias");
     ExpectPixel(Pixel(frame, 12, 4), {0, 255, 0, 255}, "with bias");
 }
-} // namespace
 
-namespace
-{
 // A dynamic vertex buffer filled a quad at a time, as the renderer fills its own: each draw sees what the
 // locks before it wrote, whether one unlock or several came since the draw before, and a range written
 // again shows its new content.
@@ -540,4 +531,5 @@ TEST_F(GlDraw, ADynamicBufferFilledADrawAtATimeDrawsEachPart)
     ExpectPixel(Pixel(frame, 44, 4), {0, 255, 255, 255}, "after a discard");
     ExpectPixel(Pixel(frame, 52, 4), {255, 0, 255, 255}, "appended after the discard");
 }
-} // namespace
+
+} // namespace gl_draw_test

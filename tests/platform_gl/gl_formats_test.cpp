@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
+namespace gl_formats_test
 {
 constexpr int kTolerance = 2;
 
@@ -145,4 +145,5 @@ TEST(GlFormats, KindsOfTheRemainingFormats)
         }
     }
 }
-} // namespace
+
+} // namespace gl_formats_test

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-namespace
+namespace gl_pixel_shader_test
 {
 using Vec4 = std::array<float, 4>;
 
@@ -468,4 +468,5 @@ TEST_P(GlPixelShaderTexts, EveryTextDrawsWhatItsInstructionsWorkOut)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, GlPixelShaderTexts, ::testing::ValuesIn(kInputs),
                          [](const auto& info) { return std::string(info.param.name); });
-} // namespace
+
+} // namespace gl_pixel_shader_test

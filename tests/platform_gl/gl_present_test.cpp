@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-namespace
+namespace gl_present_test
 {
 constexpr int kTolerance = 2;
 
@@ -99,4 +99,5 @@ TEST_F(GlPresent, FromATextureTheFrameLooksAsFromRows)
         ExpectNear(PresentTexture(kFrame, ramp), Present(kFrame, ramp));
     }
 }
-} // namespace
+
+} // namespace gl_present_test

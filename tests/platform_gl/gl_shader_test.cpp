@@ -12,7 +12,7 @@
 
 #include <bit>
 
-namespace
+namespace gl_shader_test
 {
 const PLAT_GlProgramKey kKey{};
 
@@ -213,10 +213,7 @@ TEST_F(GlShaderDraw, PreTransformedVerticesPassTheVertexShaderBy)
         ExpectPixel(Pixel(frame, x, y), {0, 255, 0, 255}, "the whole target in the vertices' own colour");
     }
 }
-} // namespace
 
-namespace
-{
 TEST_F(GlShaderDraw, TexbemOffsetsBySignedBumpTexelsThroughTheStagesMatrix)
 {
     Begin();
@@ -236,4 +233,5 @@ TEST_F(GlShaderDraw, TexbemOffsetsBySignedBumpTexelsThroughTheStagesMatrix)
     ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "offset 0.25");
     ExpectPixel(Pixel(frame, 12, 4), {0, 255, 0, 255}, "offset 0.75");
 }
-} // namespace
+
+} // namespace gl_shader_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace gl_targets_test
 {
 class GlTargets : public GlSceneTest
 {
@@ -288,10 +288,7 @@ TEST_P(GlPresentation, TheBackBufferKeepsThePresentedFrameUnderTheNextDraws)
 INSTANTIATE_TEST_SUITE_P(BothWays, GlPresentation, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Offscreen" : "FromRows"; });
-} // namespace
 
-namespace
-{
 TEST_F(GlTargets, ResetKeepsDrawingIntoTheNewBackBuffer)
 {
     Begin();
@@ -342,10 +339,7 @@ TEST_F(GlTargets, AThreadThatOnlyReleasesResourcesLeavesTheContextToTheOneThatDr
     back->Release();
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
-} // namespace
 
-namespace
-{
 TEST_F(GlTargets, TwoDevicesDrawingInTurnKeepTheirOwnTargetsAndBuffers)
 {
     Begin();
@@ -375,10 +369,7 @@ TEST_F(GlTargets, TwoDevicesDrawingInTurnKeepTheirOwnTargetsAndBuffers)
     ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "first device, before");
     ExpectPixel(Pixel(frame, 12, 4), {255, 255, 0, 255}, "first device, after");
 }
-} // namespace
 
-namespace
-{
 // Under gl a copy of the same size is made between the rasterised copies, a scaled one between the host
 // copies: each destination pixel takes the source pixel under its centre either way.
 TEST_F(GlTargets, StretchRectSamplesThePixelCentresOfItsRectangles)
@@ -420,4 +411,5 @@ TEST_F(GlTargets, StretchRectSamplesThePixelCentresOfItsRectangles)
     sa->Release();
     sb->Release();
 }
-} // namespace
+
+} // namespace gl_targets_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace sdl_audio_test
 {
 std::vector<std::int16_t> RawSamples(const std::string& path)
 {
@@ -91,4 +91,5 @@ TEST(SdlAudioSink, WithoutADeviceTheDeviceHasNoDriver)
     EXPECT_EQ(DirectSoundCreate8(nullptr, &object, nullptr), DSERR_NODRIVER);
     EXPECT_EQ(object, nullptr);
 }
-} // namespace
+
+} // namespace sdl_audio_test

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace
+namespace sdl_events_test
 {
 struct Journal
 {
@@ -54,4 +54,5 @@ TEST(SdlEvents, EveryListenerGetsEveryEventInOrderAndMayLeaveDuringThePump)
     EXPECT_EQ(journal.calls, "");
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
-}  // namespace
+
+} // namespace sdl_events_test

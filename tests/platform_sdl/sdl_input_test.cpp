@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sdl_input_test
 {
 HWND const kWindow = reinterpret_cast<HWND>(1);
 
@@ -108,7 +108,6 @@ void PushButton(Uint8 button, bool down)
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     Push(event);
 }
-} // namespace
 
 TEST(SdlInput, GivesTheSameBuffersAndStatesAsTheSameScript)
 {
@@ -178,3 +177,5 @@ TEST(SdlInput, ScancodesMapToDirectInputCodes)
     EXPECT_EQ(PLAT_Sdl_DikOfScancode(SDL_SCANCODE_UP), DIK_UP);
     EXPECT_EQ(PLAT_Sdl_DikOfScancode(SDL_SCANCODE_F13), 0u);
 }
+
+} // namespace sdl_input_test

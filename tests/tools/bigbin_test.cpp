@@ -11,7 +11,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace bigbin_test
 {
 
 // Text-like bytes that LZO shrinks well.
@@ -130,7 +130,6 @@ ReadBin ReadCompressedBin(std::span<const uint8_t> archive, uint32_t position)
     return bin;
 }
 
-} // namespace
 
 TEST(BigBin, RawLzoAndTwoPassBlocksDecodeBackToTheStreamedFiles)
 {
@@ -280,3 +279,5 @@ TEST(BigBin, OversizedBlocksAreWrittenWhenAsked)
     ASSERT_EQ(layout.bins[0].blocks.size(), 1u);
     EXPECT_EQ(GetU32(layout.bytes, layout.Block(0, 0, BlockField::DecodedSize)), kMaxBlockSize + 112);
 }
+
+} // namespace bigbin_test

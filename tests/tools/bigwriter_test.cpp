@@ -11,7 +11,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace bigwriter_test
 {
 
 std::vector<uint8_t> Bytes(std::string_view text)
@@ -29,7 +29,6 @@ BigArchive TwoItemArchive()
     return archive;
 }
 
-} // namespace
 
 TEST(BigWriter, ReproducesTheHandWrittenTwoItemArchive)
 {
@@ -251,3 +250,5 @@ TEST(BigWriter, PatchesApplyInOrderAndStayInsideTheArchive)
     EXPECT_THROW(ApplyPatches(bytes, {{UINT64_MAX, {0}}}), std::out_of_range);
     EXPECT_THROW(GetU32(bytes, 5), std::out_of_range);
 }
+
+} // namespace bigwriter_test

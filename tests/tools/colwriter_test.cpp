@@ -5,7 +5,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace colwriter_test
 {
 // A box element naming table 0x00000042: kind 1, flags 0x2, material id 7, min (-1, -1, 0), max (1, 1, 2),
 // no line events.
@@ -25,7 +25,6 @@ const std::vector<uint8_t> kMaterialTable = {
     0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0x04, 0x01, 0x00, 0x00,
     0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,
 };
-} // namespace
 
 TEST(CollisionWriter, ReproducesTheHandWrittenBoxAndTable)
 {
@@ -48,3 +47,5 @@ TEST(CollisionWriter, ReproducesTheHandWrittenBoxAndTable)
     // A knob sets a field after layout.
     EXPECT_EQ(WriteElement(box, {}, {{"kind", 9}}).bytes[big.Offset("kind")], 9);
 }
+
+} // namespace colwriter_test

@@ -12,7 +12,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace demofont_test
 {
 struct Cell
 {
@@ -87,7 +87,6 @@ void ExpectAWellFormedFont(const DemoTexture& texture)
         if (!covered[i])
             ASSERT_EQ(texture.pixels[i] >> 24, 0u) << "ink outside the cells at texel " << i;
 }
-} // namespace
 
 TEST(DemoFont, TheLettersComeFromTheDebianFontWithItsAdvances)
 {
@@ -145,3 +144,5 @@ TEST(DemoFont, WithoutTheFontFileTheLettersAreBoxes)
         if (code != ' ' && code != 160)
             EXPECT_EQ(Ink(texture, cell), box) << code;
 }
+
+} // namespace demofont_test

@@ -6,7 +6,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace description_test
 {
 
 std::vector<uint8_t> Bytes(std::string_view text)
@@ -14,7 +14,6 @@ std::vector<uint8_t> Bytes(std::string_view text)
     return {text.begin(), text.end()};
 }
 
-} // namespace
 
 TEST(Description, EngineDescriptionWritesTheSameArchiveAsItsRecords)
 {
@@ -131,3 +130,5 @@ TEST(Description, NamedNamesMustFitTheIndex)
     EXPECT_THROW(ParseNamedDescription("name", dir.Path(), false), std::runtime_error);
     EXPECT_THROW(ParseNamedDescription("name a b", dir.Path(), false), std::runtime_error);
 }
+
+} // namespace description_test

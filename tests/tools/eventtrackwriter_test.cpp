@@ -7,7 +7,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace eventtrackwriter_test
 {
 // Two tracks: a headed track of two position keys with a target record, and a track without target
 // whose AI call is reached again by a goto.
@@ -62,7 +62,6 @@ const std::vector<std::uint8_t> kAnchor = {
     0x00, 0x00, 0x00,       // two frames of nothing
     0x00, 0x00, 0x00, 0x22, // goto tag 2
 };
-} // namespace
 
 TEST(EventTrackWriter, ReproducesTheAnchorByteForByte)
 {
@@ -132,3 +131,5 @@ TEST(EventTrackWriter, QuaternionPackingKeepsTheRotation)
     const EveQuat one = EveUnpackQuaternion(0);
     EXPECT_EQ(one.x + one.y + one.z + one.w, 4.0f);
 }
+
+} // namespace eventtrackwriter_test

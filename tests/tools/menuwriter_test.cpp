@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace
+namespace menuwriter_test
 {
 // A page with one button and the button's look, written by hand.
 const char* const kGoldenDescription = R"(# one button and its look
@@ -194,4 +194,5 @@ TEST(MenuWriter, MalformedLinesNameTheLine)
     EXPECT_THROW(tvm_tools::WriteMenuDocument("area PAGE A 10\n"), std::runtime_error);
     EXPECT_THROW(tvm_tools::WriteMenuDocument("package P 5.0\nnest x\n"), std::runtime_error);
 }
-} // namespace
+
+} // namespace menuwriter_test

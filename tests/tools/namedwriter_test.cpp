@@ -6,7 +6,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace namedwriter_test
 {
 
 NamedArchive TwoFileArchive(bool namesEndWithNul)
@@ -14,7 +14,6 @@ NamedArchive TwoFileArchive(bool namesEndWithNul)
     return {{{"a.txt", {'h', 'i'}}, {"Data/B.bin", {1, 2, 3}}}, namesEndWithNul};
 }
 
-} // namespace
 
 TEST(NamedWriter, ReproducesTheHandWrittenSingleFileArchive)
 {
@@ -153,3 +152,5 @@ TEST(NamedWriter, AccessorsNameTheFieldThatAPatchChanges)
         }
     }
 }
+
+} // namespace namedwriter_test

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace
+namespace sounddata_test
 {
 using namespace tvm_tools;
 
@@ -80,4 +80,5 @@ TEST(SoundDescriptor, WordsOutsideTheDescriptorAreRefused)
     EXPECT_EQ(silence[26], 0x01);
     EXPECT_EQ(silence[25], 0x80);
 }
-}
+
+} // namespace sounddata_test

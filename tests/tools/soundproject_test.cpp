@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-namespace
+namespace soundproject_test
 {
 // The bytes of the smallest project, written out by hand: a bank project without tables, its empty
 // table of contents (256 zero counts) as the whole data block.
@@ -61,4 +61,5 @@ TEST(SoundProjectWriter, TextsThatDoNotFitAreRefused)
     project.toc = {{std::string(41, 't'), false}};
     EXPECT_THROW(tvm_tools::WriteSoundProject(project), std::invalid_argument);
 }
-} // namespace
+
+} // namespace soundproject_test

@@ -10,7 +10,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace tvm_ai_test
 {
 const char* const kDescription = R"(# a universe in the streamed layout
 layout streamed
@@ -41,7 +41,6 @@ ProgramRun RunAi(const TempDir& dir, std::vector<std::string> arguments)
 {
     return RunProgramInFolder(dir.Path(), {.executable = TVM_AI_TOOL, .arguments = std::move(arguments)});
 }
-} // namespace
 
 TEST(TvmAi, WritesTheFilesAndTheArchiveFragment)
 {
@@ -86,3 +85,5 @@ TEST(TvmAi, KnobsAndErrors)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("line 2"), std::string::npos);
 }
+
+} // namespace tvm_ai_test

@@ -7,7 +7,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace tvm_archive_test
 {
 
 ProgramRun RunTool(const TempDir& dir, std::vector<std::string> arguments)
@@ -16,7 +16,6 @@ ProgramRun RunTool(const TempDir& dir, std::vector<std::string> arguments)
                               {.executable = TVM_ARCHIVE_TOOL, .arguments = std::move(arguments)});
 }
 
-} // namespace
 
 TEST(TvmArchive, WritesEachKindOfArchiveFromItsDescription)
 {
@@ -86,3 +85,5 @@ TEST(TvmArchive, RefusesBadCallsAndDescriptions)
     }
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "a.BF"));
 }
+
+} // namespace tvm_archive_test

@@ -17,7 +17,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace tvm_sound_test
 {
 
 ProgramRun RunSound(const TempDir& dir, std::vector<std::string> arguments)
@@ -82,7 +82,6 @@ resource 0x00010004 2 here -3 40=2
 extra 0 1
 )";
 
-} // namespace
 
 // The files, and the sound disk of the same files, hold what the writers make of the statements.
 TEST(TvmSound, WritesTheProjectBanksAndStreamsOfItsDescription)
@@ -443,3 +442,5 @@ TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
         EXPECT_NE(run.err.find("usage: tvm-sound"), std::string::npos);
     }
 }
+
+} // namespace tvm_sound_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace tvm_video_test
 {
 
 ProgramRun RunTool(const TempDir& dir, std::vector<std::string> arguments)
@@ -18,7 +18,6 @@ void WriteBytes(const TempDir& dir, const std::string& name, const std::vector<s
     dir.Write(name, std::string(bytes.begin(), bytes.end()));
 }
 
-} // namespace
 
 // Both commands write the bytes the writer makes from the same contents.
 TEST(TvmVideo, MakeAndPackWriteTheWritersFiles)
@@ -92,3 +91,5 @@ TEST(TvmVideo, RefusesBadCommandLinesWithTheirStatus)
         EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.bik"));
     }
 }
+
+} // namespace tvm_video_test

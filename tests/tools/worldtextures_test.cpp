@@ -10,7 +10,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace worldtextures_test
 {
 constexpr uint32_t kWorld = 0x0E000002;
 constexpr uint32_t kList = 0x0E000012;
@@ -29,7 +29,6 @@ std::vector<uint32_t> BinKeys(const BigArchive& archive)
     }
     return keys;
 }
-} // namespace
 
 TEST(WorldTextures, TheBinHoldsHeadersThenImagesInKeyOrderBeforeTheEndMarker)
 {
@@ -61,3 +60,5 @@ TEST(WorldTextures, ABinWithoutTexturesEndsWithTheMarkerAlone)
     archive.AddWorldBin(kWorld);
     EXPECT_EQ(BinKeys(archive.Build()), (std::vector<uint32_t>{kWorld, kStreamTexturesEnd}));
 }
+
+} // namespace worldtextures_test

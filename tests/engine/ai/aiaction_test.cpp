@@ -20,7 +20,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiaction_test
 {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr std::uint32_t kSlow = kListKeyBase;     // 60 frames
@@ -411,4 +411,5 @@ TEST_F(ActionNativeTest, ObjectsWithoutAKitReadTheNoneValues)
     OBJ_GameObject_Remove(noKit, 0);
     OBJ_GameObject_Remove(bare, 0);
 }
-} // namespace
+
+} // namespace aiaction_test

@@ -20,7 +20,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aianimation_test
 {
 constexpr std::uint32_t kSlow = kListKeyBase; // 60 frames
 
@@ -289,7 +289,6 @@ TEST_F(AnimationNativeTest, PerFrameCallsAllocateNothing)
     EXPECT_EQ(counting.Calls(), 0);
     EXPECT_GT(sink, 0.0f);
 }
-} // namespace
 
 // The flags word of the selected layer's current item, as native 13155 gives it: 0 without a playing
 // layer action or a layered controller.
@@ -344,3 +343,5 @@ TEST_F(AnimationNativeTest, ARestartedLayerActionStartsAgainWithTheBlendGiven)
     AI_Act_RestartLayerAction(plain, 0, 6);
     EXPECT_EQ(AI_Act_IsLayerActionEnded(plain), 1);
 }
+
+} // namespace aianimation_test

@@ -13,7 +13,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aibadfiles_test
 {
 AiVariablesFile Variables()
 {
@@ -347,4 +347,5 @@ TEST_F(BadFileTest, TablesPastTheirLimitsAreRefused)
     }
     EXPECT_TRUE(Logged("AI variables 48000002 refused: bad event count"));
 }
-} // namespace
+
+} // namespace aibadfiles_test

@@ -14,7 +14,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aibits_test
 {
 using Array = ScriptArray;
 using Words = std::vector<std::uint32_t>;
@@ -222,4 +222,5 @@ TEST_F(AiBitsNativeTest, TheGlobalSetIsForgottenWithItsInstance)
     EXPECT_EQ(Word(user, "r", 0), 0u);
     EXPECT_EQ(Word(user, "bits", 2), 0u);
 }
-} // namespace
+
+} // namespace aibits_test

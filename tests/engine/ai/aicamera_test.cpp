@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace aicamera_test
 {
 constexpr const char* kNoRoom = "[Warning] Assertion failed: '(uc_TmpNumberOfCobToBeParsed < CAM_COB_MAX) && "
                                 "(uc_NumberOfObjToBeParsed < CAM_OBJ_MAX)'\n";
@@ -327,4 +327,5 @@ TEST_F(AiCameraTest, TrackQueriesWithoutTracks)
     EXPECT_EQ(AI_Cam_GetTrackViewportValue(nullptr), -1.0f);
     OBJ_GameObject_Remove(object, 0);
 }
-} // namespace
+
+} // namespace aicamera_test

@@ -20,7 +20,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aichannelgroup_test
 {
 constexpr std::uint32_t kIdle = kListKeyBase;
 constexpr int kChannelId = 1; // position 0 of the map
@@ -109,7 +109,6 @@ protected:
     LST_TableRef* m_group = nullptr;
     std::vector<OBJ_GameObject*> m_objects;
 };
-} // namespace
 
 TEST_F(ChannelGroupTest, AChannelJoinsTheSourcesGroupAndShowsItsFirstMember)
 {
@@ -244,3 +243,5 @@ TEST_F(ChannelGroupTest, JoiningAndLeavingGiveEverythingBack)
         EXPECT_TRUE(balance.AtStart());
     }
 }
+
+} // namespace aichannelgroup_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace aicinema_test
 {
 std::vector<std::string> g_shell;
 
@@ -55,7 +55,6 @@ protected:
     }
     void Call(std::uint32_t id, std::initializer_list<std::int32_t> ints) { CallWithInts(id, ints); }
 };
-} // namespace
 
 TEST_F(CinemaNativesTest, TheFirstShowingOfAListedCinematicCannotBeSkipped)
 {
@@ -171,3 +170,5 @@ TEST_F(CinemaNativesTest, ZeroVectorReplacesTheTopValue)
     EXPECT_EQ(Top().type, AI_kTypeVector);
     EXPECT_EQ(static_cast<const float*>(Top().address)[0], 0.0f);
 }
+
+} // namespace aicinema_test

@@ -17,7 +17,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aicode_test
 {
 AiVariablesFile Vars()
 {
@@ -150,4 +150,4 @@ TEST_F(CodeTest, AnObjectConstantBeforeTheCallOperatorSetsTheTargetInOneStep)
     }
 }
 
-} // namespace
+} // namespace aicode_test

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace aicoledges_test
 {
 struct EdgeNatives : testing::Test
 {
@@ -34,7 +34,6 @@ bool Equal(const MATH_Vector& a, const MATH_Vector& b)
 {
     return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f;
 }
-} // namespace
 
 TEST_F(EdgeNatives, TheSphereIsStrictAndTheSlotKeepsTen)
 {
@@ -108,3 +107,5 @@ TEST_F(EdgeNatives, CrossingsStopAtTheCapacityAndTheArrays)
     EXPECT_EQ(AI_Col_RunQuery(0, {0, 0, 0}, 1.0f, 0, 0, ints, vectors, 1), 1);
     EXPECT_EQ(AI_Col_RunQuery(0, {0, 0, 0}, 1.0f, 0, 0, ints, {points + 1, 0}, 4), 0);
 }
+
+} // namespace aicoledges_test

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-namespace
+namespace aicolnear_test
 {
 constexpr std::int32_t kAll = -1;
 
@@ -47,7 +47,6 @@ struct NearNatives : testing::Test
 
     CollisionWorld scene;
 };
-} // namespace
 
 TEST_F(NearNatives, TheFirstCallEnrolsAndFillsTheList)
 {
@@ -137,3 +136,5 @@ TEST_F(NearNatives, TheSweepOriginRule)
     EXPECT_EQ(AI_Col_IsAtSweepOrigin(me), 0) << "a spinning body";
     EXPECT_EQ(AI_Col_IsAtSweepOrigin(scene.Add({}, Placement({0, 0, 0}))), 1) << "no zone set";
 }
+
+} // namespace aicolnear_test

@@ -10,7 +10,7 @@
 
 #include <limits>
 
-namespace
+namespace aicolour_test
 {
 class ColourNativeTest : public AiTest
 {
@@ -90,4 +90,5 @@ TEST_F(ColourNativeTest, AnObjectPrefixReachesTheNativeAfterAColourNative)
     OBJ_GameObject_Remove(running, 0);
     OBJ_GameObject_Remove(other, 0);
 }
-} // namespace
+
+} // namespace aicolour_test

@@ -21,7 +21,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace aicolrays_test
 {
 constexpr std::int32_t kAll = -1;
 // Material ids whose flags (id << 8) are 0x1000, 0x200000 and 0x100.
@@ -61,7 +61,6 @@ struct RayScene
     OBJ_GameObject* wall;
     OBJ_GameObject* caster;
 };
-} // namespace
 
 TEST(RayNatives, TheKindSelectsTheMaterialFilters)
 {
@@ -176,8 +175,6 @@ TEST(RayNatives, AFreeDirectionIsTakenAtOnce)
     EXPECT_EQ(flags, 0x1) << "nothing to search: both flags cleared";
 }
 
-namespace
-{
 // An animated object whose one box primitive blocks the visual casts of the free-direction search.
 OBJ_GameObject* AddBlocker(CollisionWorld& scene, const MATH_Vector& min, const MATH_Vector& max)
 {
@@ -187,7 +184,6 @@ OBJ_GameObject* AddBlocker(CollisionWorld& scene, const MATH_Vector& min, const 
     MEM_List_Insert(&scene.world->displayOrder, blocker);
     return blocker;
 }
-} // namespace
 
 TEST(RayNatives, TheFreeDirectionSearchFallsBackWhenTheWayFromTheObjectIsBlocked)
 {
@@ -279,3 +275,5 @@ TEST(CollisionNatives, AFrameOfQueriesAllocatesNothing)
     }
     EXPECT_EQ(counting.Calls(), 0);
 }
+
+} // namespace aicolrays_test

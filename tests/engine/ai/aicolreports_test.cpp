@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace
+namespace aicolreports_test
 {
 // A script array of n elements of the given number of words, with its dimension word in front.
 struct ScriptArray
@@ -71,7 +71,6 @@ constexpr std::int32_t Index(std::uint32_t i)
 {
     return static_cast<std::int32_t>(0x80000000u | i);
 }
-} // namespace
 
 TEST_F(ReportNatives, TheFilterTreatsOptInAndRequiredBitsApart)
 {
@@ -232,3 +231,5 @@ TEST_F(ReportNatives, FirstObjectsNeedIdentity0x100AndThePositiveSide)
     EXPECT_EQ(AI_Col_CollectReportFirstObjects(me, out.Objects(), &none, 0x3), 2);
     EXPECT_EQ(AI_Col_CollectReportFirstObjects(b, out.Objects(), &none, 0), 0) << "no identity 0x100";
 }
+
+} // namespace aicolreports_test

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace aicolvolume_test
 {
 enum class Shape
 {
@@ -66,7 +66,6 @@ MATH_Vector Get(void (*getter)(OBJ_GameObject*, MATH_Vector*), OBJ_GameObject* o
     return v;
 }
 
-} // namespace
 
 TEST(VolumeNatives, GettersByKind)
 {
@@ -216,3 +215,5 @@ TEST(SpeedSetters, TheStoredSpeedIsDividedByTheFactor)
     EXPECT_EQ(AI_Dyn_GetFlags(bare), 0u);
     OBJ_GameObject_Remove(bare, 0);
 }
+
+} // namespace aicolvolume_test

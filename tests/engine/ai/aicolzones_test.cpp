@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace aicolzones_test
 {
 struct ZoneNatives : testing::Test
 {
@@ -50,7 +50,6 @@ struct ZoneNatives : testing::Test
 
     CollisionWorld scene;
 };
-} // namespace
 
 TEST_F(ZoneNatives, AChangeClearsThenSetsAtTheFieldsWidth)
 {
@@ -169,3 +168,5 @@ TEST_F(ZoneNatives, TheSweepOriginMovesAndThePassParityResets)
     EXPECT_EQ(t[2], 3.0f);
     EXPECT_EQ(COL_PassParity, 0u);
 }
+
+} // namespace aicolzones_test

@@ -24,7 +24,7 @@
 #include <variant>
 #include <vector>
 
-namespace
+namespace aidirectnative_test
 {
 // The fixture's argument kinds (its own alias is not public).
 using Args = std::vector<std::variant<int, float, const char*, MATH_Vector, OBJ_GameObject*, AI_TextRef>>;
@@ -224,7 +224,6 @@ std::string F(float v)
     return Texts::Float(v);
 }
 const std::string kNone = Texts::None();
-} // namespace
 
 TEST_F(DirectAndNative, EdgeQueryHits)
 {
@@ -674,3 +673,5 @@ TEST_F(DirectAndNative, InputQueries)
     EXPECT_EQ(V(v), V({0.5f, -0.25f, 0})) << "z is always 0";
     EXPECT_EQ(AI_Inp_GetOptionWord(), 7);
 }
+
+} // namespace aidirectnative_test

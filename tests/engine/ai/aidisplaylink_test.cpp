@@ -18,7 +18,7 @@
 
 #include <vector>
 
-namespace
+namespace aidisplaylink_test
 {
 constexpr std::uint32_t kVisualObject = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
 constexpr std::uint32_t kAnimatedObject = OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED;
@@ -280,4 +280,5 @@ TEST_F(DisplayLinkTest, ASubMaterialOfTheOthersMaterial)
         TEST_FreeMaterial(&sub->header);
     }
 }
-} // namespace
+
+} // namespace aidisplaylink_test

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <string>
 
-namespace
+namespace aidynamics_test
 {
 const float kOpen = std::bit_cast<float>(0x7F7FFFF8u);
 
@@ -417,4 +417,5 @@ TEST_F(AiDynamicsTest, AnswersWithoutTheRecords)
     }
     OBJ_GameObject_Remove(plain, 0);
 }
-} // namespace
+
+} // namespace aidynamics_test

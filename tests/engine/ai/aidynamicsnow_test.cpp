@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace aidynamicsnow_test
 {
 constexpr std::uint32_t kUpdateDynamicsNow = 8178;
 constexpr std::uint32_t kAwake = 0x80000001u;
@@ -80,4 +80,5 @@ TEST_F(DynamicsNowTest, WithoutACurrentWorldNothingMoves)
     EXPECT_EQ(body->base->dynamics->momentum.z, -1.0f);
     EXPECT_EQ(body->matrices[0].m[3][2], 0.45f);
 }
-} // namespace
+
+} // namespace aidynamicsnow_test

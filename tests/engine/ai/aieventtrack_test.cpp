@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace aieventtrack_test
 {
 class EventTrackNativeTest : public AiTest
 {
@@ -194,4 +194,5 @@ TEST_F(EventTrackNativeTest, TrackNumbersOutsideTheSetAndObjectsWithoutOneChange
     }
     EXPECT_EQ(std::memcmp(before.data(), m_states, sizeof m_states), 0);
 }
-} // namespace
+
+} // namespace aieventtrack_test

@@ -16,7 +16,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aifields_test
 {
 class FieldTest : public AiTest
 {
@@ -107,4 +107,5 @@ TEST_F(FieldTest, TheCustomDataReaderAnswersOnlyAnObjectThatCarriesTheRecord)
         OBJ_GameObject_Remove(object, 0);
     }
 }
-} // namespace
+
+} // namespace aifields_test

@@ -17,7 +17,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiflow_test
 {
 std::vector<std::string> g_log;
 int g_code = AI_kCompiledResult;
@@ -403,4 +403,5 @@ TEST_F(FlowTest, ARemovedObjectLeavesListenerArraysAndSlot2)
         WOR_Table_Remove(&world->allObjects, observed);
     }
 }
-} // namespace
+
+} // namespace aiflow_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace aifuzzseeds_test
 {
 // The fuzz target's seeds, and damaged copies of them, run through load, link, reset and free; the seeds
 // themselves load.
@@ -29,4 +29,5 @@ TEST(AiFuzzSeeds, ReplayCleanly)
         }
     }
 }
-} // namespace
+
+} // namespace aifuzzseeds_test

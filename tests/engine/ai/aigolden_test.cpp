@@ -7,7 +7,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aigolden_test
 {
 class GoldenTest : public AiTest
 {
@@ -51,4 +51,5 @@ TEST_F(GoldenTest, ReadersReadTheHandWrittenFullLayout)
     EXPECT_EQ(f->nodes[1].field, 2203);
     AI_FreeFunction(f);
 }
-} // namespace
+
+} // namespace aigolden_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace aigrid_test
 {
 class AiGridTest : public AiTest
 {
@@ -291,4 +291,5 @@ TEST_F(AiGridTest, TheSightTestFindsNothing)
     EXPECT_EQ(TopInt(), 0);
     OBJ_GameObject_Remove(object, 0);
 }
-} // namespace
+
+} // namespace aigrid_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace aigui_test
 {
 std::vector<std::string> g_calls;
 
@@ -114,4 +114,5 @@ TEST_F(GuiNatives, TheFlagWordMirrorCopiesTheFourWordsWithoutSaving)
     }
     EXPECT_EQ(g_profileSaves, 0);
 }
-} // namespace
+
+} // namespace aigui_test

@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-namespace
+namespace aiik_test
 {
 class IkTest : public AiTest
 {
@@ -184,4 +184,5 @@ TEST_F(IkTest, FatherThroughTheHierarchyData)
     EXPECT_EQ(AI_Ik_GetFather(NewObject(0)), nullptr);
     EXPECT_EQ(AI_Ik_GetFather(nullptr), nullptr);
 }
-} // namespace
+
+} // namespace aiik_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace aiinput_test
 {
 std::uint32_t g_current = 0;
 std::uint32_t g_block[5] = {};
@@ -48,7 +48,6 @@ protected:
         return CallWithInts(id, arguments);
     }
 };
-} // namespace
 
 TEST_F(InputNativesTest, ButtonTestsAnswerByNative)
 {
@@ -119,3 +118,5 @@ TEST_F(InputNativesTest, WithoutAShellEverythingIsIdle)
     Call(7005, {0});
     EXPECT_EQ(static_cast<const float*>(Top().address)[0], 0.0f);
 }
+
+} // namespace aiinput_test

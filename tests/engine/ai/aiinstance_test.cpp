@@ -19,7 +19,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiinstance_test
 {
 constexpr std::uint32_t kInstanceA = 0x49000001;
 constexpr std::uint32_t kInstanceB = 0x49000002;
@@ -503,4 +503,4 @@ TEST_F(InstanceTest, ReferenceVariablesNamingNothingHoldZero)
     }
 }
 
-} // namespace
+} // namespace aiinstance_test

@@ -13,7 +13,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiinstrec_test
 {
 class RecordTest : public AiRunTest
 {
@@ -249,4 +249,5 @@ TEST_F(RecordTest, RecordNatives)
     }
     EXPECT_EQ(AI_Gui_GetTitleTextIndex(), 1);
 }
-} // namespace
+
+} // namespace aiinstrec_test

@@ -14,7 +14,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiinterp_test
 {
 AiVariablesFile Vars()
 {
@@ -399,4 +399,5 @@ TEST_F(InterpTest, EventValuePushesThePlayingEventsWord)
     EXPECT_EQ(Var("r"), 77);
     MEM_Free(word);
 }
-} // namespace
+
+} // namespace aiinterp_test

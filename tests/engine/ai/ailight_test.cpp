@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace
+namespace ailight_test
 {
 class LightNativeTest : public AiTest
 {
@@ -154,4 +154,5 @@ TEST_F(LightNativeTest, TheDisplayOptionReportsTheBitAndSwitchesItOnlyForZeroAnd
     }
     DISP_CurrentContext = saved;
 }
-} // namespace
+
+} // namespace ailight_test

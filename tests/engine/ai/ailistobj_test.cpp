@@ -10,7 +10,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace ailistobj_test
 {
 class AiListObjTest : public AiTest
 {
@@ -195,4 +195,5 @@ TEST_F(AiListObjTest, FiltersKeepPassingEntriesInFront)
     EXPECT_EQ(TopInt(), 1);
     EXPECT_EQ(word("seconds", 1), b);
 }
-} // namespace
+
+} // namespace ailistobj_test

@@ -16,7 +16,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiload_test
 {
 constexpr std::uint32_t kInstance = 0x46000001;
 constexpr std::uint32_t kModel = 0x46000002;
@@ -349,4 +349,5 @@ TEST_F(AiLoadTest, FreeingReportsItsStepsToTheYieldPoint)
     EXPECT_NE(std::find(names.begin(), names.end(), "AI_FreeModel1"), names.end());
     EXPECT_EQ(names.back(), "AI_FreeInstance2");
 }
-} // namespace
+
+} // namespace aiload_test

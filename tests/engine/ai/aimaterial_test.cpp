@@ -17,7 +17,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aimaterial_test
 {
 class MaterialNativeTest : public AiTest
 {
@@ -183,10 +183,7 @@ TEST_F(MaterialNativeTest, ShareThenMakeUnique)
     OBJ_GameObject_Remove(me, 0);
     OBJ_GameObject_Remove(other, 0);
 }
-} // namespace
 
-namespace
-{
 TEST_F(MaterialNativeTest, SubMaterialSelectorOfAGeometry)
 {
     DISP_Geometry* geometry = DISP_Geometry_Create(3, 0, 1, 0);
@@ -235,4 +232,5 @@ TEST_F(MaterialNativeTest, SubMaterialSelectorOfAGeometry)
     DISP_Geometry_FreeContents(geometry);
     DISP_FreeGraphicObject(&geometry->header);
 }
-} // namespace
+
+} // namespace aimaterial_test

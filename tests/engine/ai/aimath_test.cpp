@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace aimath_test
 {
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
@@ -273,4 +273,5 @@ TEST_F(AiMathTest, HandlersConvertAndOrderTheirArguments)
     AI_Stack_PushInt(32767);
     EXPECT_EQ(CallInt(6046), 19169);
 }
-} // namespace
+
+} // namespace aimath_test

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace aimdfrope_test
 {
 constexpr int kSegments = RopeRig::kSegments;
 constexpr float kLength = RopeRig::kLength;
@@ -224,4 +224,5 @@ TEST_F(MdfRope, SwingRatioBySignRuleAndZeroDivisors)
     }
     EXPECT_EQ(AI_Mdf_GetRopeSwingRatio(m_owner), 0.0f) << "the owner reaches no rope without the fallback";
 }
-} // namespace
+
+} // namespace aimdfrope_test

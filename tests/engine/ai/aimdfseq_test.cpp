@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace aimdfseq_test
 {
 using Block = tvm_tools::EffectSeqBlock;
 
@@ -164,4 +164,5 @@ TEST_F(MdfSeq, ChannelFormsReachTheOwnersChannelObject)
     animation->currentMap = savedMap;
     WOR_Table_Free(&channels.objects);
 }
-} // namespace
+
+} // namespace aimdfseq_test

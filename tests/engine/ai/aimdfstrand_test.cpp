@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace aimdfstrand_test
 {
 class MdfStrand : public ModifierFixture
 {
@@ -61,4 +61,5 @@ TEST_F(MdfStrand, TheTargetAndTheRestartReachEveryStrand)
     AI_Mdf_ResetStrands(nullptr);
     AI_Mdf_SetType18Target(nullptr, nullptr);
 }
-} // namespace
+
+} // namespace aimdfstrand_test

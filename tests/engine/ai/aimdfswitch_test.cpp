@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace aimdfswitch_test
 {
 class MdfSwitch : public ModifierFixture
 {
@@ -882,4 +882,5 @@ TEST_F(MdfRecordNatives, LinkItemsAndReferencesThroughTheirNatives)
     CallOn(m_other, 15746, {2});
     EXPECT_EQ(link.count, 0u);
 }
-} // namespace
+
+} // namespace aimdfswitch_test

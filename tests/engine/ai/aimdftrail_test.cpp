@@ -18,7 +18,7 @@
 
 #include <vector>
 
-namespace
+namespace aimdftrail_test
 {
 class MdfTrailNatives : public ModifierFixture
 {
@@ -247,4 +247,5 @@ TEST_F(MdfSpriteNatives, FloatsAndValuesBySelector)
     EXPECT_EQ(d->countB, 40000);
     EXPECT_EQ(d->key, 1);
 }
-} // namespace
+
+} // namespace aimdftrail_test

@@ -17,7 +17,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aimessages_test
 {
 std::vector<std::string> g_log;
 
@@ -289,4 +289,5 @@ TEST_F(MessageTest, ARemovedObjectLeavesTheDelayedListAndThePartner)
     AI_Msg_DeliverDelayed();
     EXPECT_EQ(AI_Msg_GetCount(keep), 0u);
 }
-} // namespace
+
+} // namespace aimessages_test

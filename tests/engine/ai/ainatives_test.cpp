@@ -15,7 +15,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace ainatives_test
 {
 enum class Kind
 {
@@ -1082,4 +1082,5 @@ TEST_F(NativeTableTest, TheEntryOfTheEmptyKeyAnswersZero)
     EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script(), 0);
     EXPECT_EQ(AI_GetRegistryCount(), count);
 }
-} // namespace
+
+} // namespace ainatives_test

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-namespace
+namespace ainet_test
 {
 using Link = NetLink;
 using Entry = NetEntry;
@@ -219,4 +219,5 @@ TEST_F(AiNetTest, CollectionVisitsACycleOnceAndStopsAtItsEnd)
     EXPECT_EQ(AI_Net_CollectLinked(&network, nullptr, out, out + 6), out);
     EXPECT_EQ(AI_Net_CollectLinked(&network, c, nullptr, nullptr), nullptr);
 }
-} // namespace
+
+} // namespace ainet_test

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace
+namespace aiobjflags_test
 {
 class ObjFlagTest : public AiTest
 {
@@ -176,10 +176,7 @@ TEST_F(ObjFlagTest, IdentityFlagsKeepTheirRefusalsAndTheirBalance)
     EXPECT_EQ(animated->identityFlags & OBJ_ID_VISUAL, 0u) << "a visual beside an animation is refused";
     EXPECT_EQ(AI_Obj_TestIdentityFlags(animated, OBJ_ID_ANIMATED), 1);
 }
-} // namespace
 
-namespace
-{
 // Bit 0x02 of the first collision element's flags byte, as 2 or 0; 0 without the identity flag, the
 // record, the set or an element.
 TEST_F(ObjFlagTest, GeometryBitOfTheFirstCollisionElement)
@@ -205,4 +202,5 @@ TEST_F(ObjFlagTest, GeometryBitOfTheFirstCollisionElement)
     object->identityFlags &= ~OBJ_ID_COLLISION_MAP;
     object->extended->collision = nullptr;
 }
-} // namespace
+
+} // namespace aiobjflags_test

@@ -22,7 +22,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiobjhierarchy_test
 {
 MATH_Matrix Turned(float angle, const MATH_Vector& t)
 {
@@ -301,4 +301,5 @@ TEST_F(HierarchyTest, ChildrenOfAModel)
         child->extended->ai = nullptr;
     }
 }
-} // namespace
+
+} // namespace aiobjhierarchy_test

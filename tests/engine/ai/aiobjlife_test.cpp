@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace aiobjlife_test
 {
 constexpr std::uint32_t kUpdateOff = 0x200000;
 constexpr std::uint32_t kDeactivated = 0x400000;
@@ -395,4 +395,5 @@ TEST_F(ObjLifeTest, KeysTimeFactorAndWorlds)
     EXPECT_EQ(AI_Obj_GetTimeFactor(object), 0.5f);
     EXPECT_EQ(AI_Obj_IsInCurrentWorld(nullptr), 0);
 }
-} // namespace
+
+} // namespace aiobjlife_test

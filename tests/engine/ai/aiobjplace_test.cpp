@@ -22,7 +22,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiobjplace_test
 {
 constexpr float kHalfPi = 1.5707964f;
 
@@ -487,10 +487,7 @@ TEST_F(ObjNativeTest, LocalPlacementNeedsAFather)
     ExpectVector(RowOf(*OBJ_GetReferenceMatrix(child), 3), 1, 2, 3);
     ExpectVector(RowOf(child->base->hierarchy->local, 1), 0, 1, 0); // minus the sight
 }
-} // namespace
 
-namespace
-{
 TEST_F(ObjNativeTest, TheExtraSightIsTheReferenceMatrixsNegatedYRow)
 {
     OBJ_GameObject* with = New(OBJ_ID_INITIAL_MATRIX | OBJ_ID_REFERENCE_MATRIX);
@@ -516,4 +513,5 @@ TEST_F(ObjNativeTest, TheExtraSightIsTheReferenceMatrixsNegatedYRow)
         EXPECT_EQ(out.z, c.expected.z);
     }
 }
-} // namespace
+
+} // namespace aiobjplace_test

@@ -19,7 +19,7 @@
 using tvm_tools::AiAssembler;
 using tvm_tools::AiVariablesFile;
 
-namespace
+namespace aioperators_test
 {
 AiVariablesFile Vars()
 {
@@ -530,4 +530,5 @@ TEST_F(OperatorTest, AssignmentsWiderThanTheirLeftAreRefused)
         }
     }
 }
-} // namespace
+
+} // namespace aioperators_test

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-namespace
+namespace aipartgen_test
 {
 constexpr MATH_Vector kAt = {1.0f, 2.0f, 3.0f};
 constexpr MATH_Vector kX = {1.0f, 0.0f, 0.0f};
@@ -259,4 +259,5 @@ TEST_F(PartGenNativeTest, FieldsTakeTheValuesBitsForThreeSelectors)
     AI_PartGen_SetField(&object, 0, 0xFFFFFFFF);
     DISP_FreeGraphicObject(light);
 }
-} // namespace
+
+} // namespace aipartgen_test

@@ -18,7 +18,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace airesolve_test
 {
 class ResolveTest : public AiTest
 {
@@ -283,4 +283,5 @@ TEST_F(ResolveTest, TypedAccessorsReadTheLiveBlock)
     EXPECT_EQ(AI_Ref_Resolve(2), AI_GlobalObjects[1]);
     AI_GlobalObjects[1] = nullptr;
 }
-} // namespace
+
+} // namespace airesolve_test

@@ -20,7 +20,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace airun_test
 {
 std::vector<std::string> g_log;
 std::vector<int> g_codes; // codes the next runs return, first first; 1000 once used up
@@ -405,4 +405,5 @@ TEST_F(WorldPassTest, WorldEventsRunOnlyWhileTheLoopRuns)
     ENG_LoopRunning = 0;
     EXPECT_EQ(g_log, std::vector<std::string>{"event"});
 }
-} // namespace
+
+} // namespace airun_test

@@ -20,7 +20,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aisave_test
 {
 // The shell's side: saved games in memory, a failure switch, the profile and the status words.
 struct FakeShell
@@ -332,4 +332,5 @@ TEST_F(SaveTest, BadSavesLoadEmptyTablesAndTouchNothingOutside)
     EXPECT_EQ(AI_Save_GetStatus(AI_kLoadStatus), 2u);
     EXPECT_EQ(AI_Save_ReadWord(8), 0x1234u);
 }
-} // namespace
+
+} // namespace aisave_test

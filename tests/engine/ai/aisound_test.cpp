@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace aisound_test
 {
 std::vector<std::int32_t> g_voiceSounds;
 
@@ -77,7 +77,6 @@ protected:
         voices.writePosition = i;
     }
 };
-} // namespace
 
 TEST_F(SoundNativesTest, WithoutActiveSoundPlayingGivesMinusOneAndGettersNothing)
 {
@@ -235,3 +234,5 @@ TEST_F(SoundNativesTest, TheListenerFollowsOnlyWhileSoundIsActive)
     AI_Snd_SetListenerActor(nullptr, 0.0f, 0.0f);
     AI_Snd_SetListenerActorSwitch(0);
 }
+
+} // namespace aisound_test

@@ -30,7 +30,7 @@
 using tvm_tools::AiAssembler;
 using tvm_tools::AiVariablesFile;
 
-namespace
+namespace aistackcache_test
 {
 AiVariablesFile Vars()
 {
@@ -498,10 +498,7 @@ TEST_F(StackCacheTest, ALoopKeepsItsValuesAcrossJumps)
     EXPECT_EQ(i, 50);
     EXPECT_FLOAT_EQ(f, 1.5f + 49 * 50 / 2);
 }
-} // namespace
 
-namespace
-{
 TEST_F(StackCacheTest, ABodyThatTakesItsCallersEntriesGivesThemBackAsTheyWere)
 {
     // The caller leaves 5, the variable i (7) and 6 on the stack and calls; the body adds 6 and i into
@@ -534,10 +531,7 @@ TEST_F(StackCacheTest, ABodyThatTakesItsCallersEntriesGivesThemBackAsTheyWere)
         }
     }
 }
-} // namespace
 
-namespace
-{
 // A native's result, and the entries below it, go back to the held entries when an operator takes them
 // next; entries that the held entries do not keep, or that belong to the caller of a body, stay on the
 // value stack. Native 8101 gives the target's position (the zero vector here), 7114 the game time.
@@ -569,10 +563,7 @@ TEST_F(StackCacheTest, AnOperatorAfterANativeLeavesWhatTheNodeByNodeRunLeaves)
         ExpectSame(a.Finish(), c.what);
     }
 }
-} // namespace
 
-namespace
-{
 // x = o.Native() (and x = Native()) runs as one step of the pre-decoded form; whatever the native does
 // with the stack, the target and the run, the statement leaves what its nodes leave one by one. Native
 // 8101 gives the target's position, 7114 the game time (a number), 8179 takes an object and leaves the
@@ -741,10 +732,7 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
         ExpectSame(a.Finish(), "pushes " + std::to_string(pushes));
     }
 }
-} // namespace
 
-namespace
-{
 // v = o.GetPosition() with each kind of value in front of operator 2054, in every way of running. A value
 // that is not an object reference ends the run (code 1) with one diagnostic line before the native could
 // read wherever its word points, and v keeps its value; null, the none word and an object word that names
@@ -802,4 +790,5 @@ TEST_F(StackCacheTest, AMemberAccessFollowsOnlyAnObjectReference)
         ExpectSame(nodes, c.what);
     }
 }
-} // namespace
+
+} // namespace aistackcache_test

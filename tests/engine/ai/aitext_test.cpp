@@ -18,7 +18,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aitext_test
 {
 constexpr std::uint32_t kBlockKey = 0x3F000010;
 constexpr std::uint32_t kBadBlockKey = 0x3F000011;
@@ -257,4 +257,5 @@ TEST_F(TextTest, SendToTextObjectDoesNothingWhenTheObjectIsNotLoaded)
     Run(Function(AiAssembler().Int(5).Native(13653).Finish()), instance);
     EXPECT_EQ(AI_StackCount, 0u);
 }
-} // namespace
+
+} // namespace aitext_test

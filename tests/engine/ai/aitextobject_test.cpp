@@ -23,7 +23,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aitextobject_test
 {
 // A loaded text block whose first text is the target of a letter copy. Static, so the loader's 32-bit
 // address map can hold it.
@@ -181,4 +181,5 @@ TEST_F(TextNativeTest, GettersAllocateNothing)
     EXPECT_EQ(counting.Calls(), 0);
     EXPECT_GT(sink, 0);
 }
-} // namespace
+
+} // namespace aitextobject_test

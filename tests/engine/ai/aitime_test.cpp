@@ -15,7 +15,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aitime_test
 {
 class TimeTest : public AiTest
 {
@@ -240,4 +240,5 @@ TEST_F(TimeTest, ResetPlayTimeEndsEveryPause)
     EXPECT_EQ(TIM_GetPlayTimeSeconds(), 0u);
     EXPECT_EQ(AI_Time_GetCurrent(), 5.0f);
 }
-} // namespace
+
+} // namespace aitime_test

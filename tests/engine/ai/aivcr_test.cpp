@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace aivcr_test
 {
 class VcrNativeTest : public AiTest
 {
@@ -164,4 +164,5 @@ TEST(VcrNativeWithoutRecorder, EveryCallIsHarmless)
     EXPECT_EQ(AI_Vcr_IsRewinding(), 0);
     EXPECT_EQ(AI_Vcr_GetRewindFraction(), 0.0f);
 }
-} // namespace
+
+} // namespace aivcr_test

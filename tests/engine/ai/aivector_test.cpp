@@ -15,7 +15,7 @@
 #include <numbers>
 #include <string>
 
-namespace
+namespace aivector_test
 {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kRoot2 = 0.70710677f;
@@ -441,4 +441,5 @@ TEST_F(AiVectorTest, CornerCurveWithoutACornerGivesThePivot)
     CallNative(6114);
     ExpectNear(TopVector(), pivot, 0.0f);
 }
-} // namespace
+
+} // namespace aivector_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace aivideooverlay_test
 {
 class VideoOverlayTest : public testing::Test
 {
@@ -74,4 +74,4 @@ TEST_F(VideoOverlayTest, FullTablesRefuseAndTheModeFollowsTheValue)
     }
 }
 
-} // namespace
+} // namespace aivideooverlay_test

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-namespace
+namespace aiview_test
 {
 int g_updates = 0;
 void CountUpdate(WOR_View*)
@@ -214,4 +214,5 @@ TEST_F(ViewNativeTest, AnObjectIsVisibleInFrontOfTheViewsCameraOnly)
     EXPECT_EQ(AI_View_IsObjectVisible(nullptr, 0), 0);
     OBJ_GameObject_Remove(object, 0);
 }
-} // namespace
+
+} // namespace aiview_test

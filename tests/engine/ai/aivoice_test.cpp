@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace aivoice_test
 {
 class VoiceNativesTest : public AiTest
 {
@@ -288,4 +288,5 @@ TEST_F(VoiceNativesTest, TalkForAnObjectNeedsAReadyMessageHoldingTheIndex)
     EXPECT_EQ(Voices().writePosition, 1);
     EXPECT_EQ(Voices().lines[0].object, speaker);
 }
-} // namespace
+
+} // namespace aivoice_test

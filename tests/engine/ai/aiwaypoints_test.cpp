@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace aiwaypoints_test
 {
 class AiWaypointsTest : public AiTest
 {
@@ -348,4 +348,5 @@ TEST_F(AiWaypointsTest, NearestExceptClampsItsCount)
         EXPECT_EQ(ADDR32_ToPtrAs<OBJ_GameObject>(result), expected) << count;
     }
 }
-} // namespace
+
+} // namespace aiwaypoints_test

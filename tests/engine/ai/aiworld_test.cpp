@@ -25,7 +25,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiworld_test
 {
 class WorldNativesTest : public AiRunTest
 {
@@ -91,7 +91,6 @@ protected:
     // Objects outside every world.
     std::vector<OBJ_GameObject*> m_placed;
 };
-} // namespace
 
 TEST_F(WorldNativesTest, IndicesOutsideTheLoadedWorldsHaveNoEffect)
 {
@@ -433,3 +432,5 @@ TEST_F(WorldNativesTest, TheListKeyTableIndexStaysWithinTheTable)
     EXPECT_EQ(Call(8032, {0x0F000009}), -1);
     WOR_FreeWorldTables();
 }
+
+} // namespace aiworld_test

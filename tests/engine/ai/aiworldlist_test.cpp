@@ -31,7 +31,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aiworldlist_test
 {
 std::vector<std::string> g_log;
 
@@ -86,7 +86,6 @@ protected:
         Run(function, Instance(AiVariablesFile{}, {function}));
     }
 };
-} // namespace
 
 TEST_F(WorldListNativeTest, LoadsTheListAndPushesZero)
 {
@@ -160,15 +159,12 @@ TEST_F(WorldListNativeTest, AFloatKeyIsRoundedToTheNearestTiesToEven)
     }
 }
 
-namespace
-{
 // Native 8007 with the object key, then the key of list A for native 8006.
 std::function<void(AiAssembler&)> PendingThenListA(std::uint32_t objectKey)
 {
     return [=](AiAssembler& a)
     { a.Int(static_cast<std::int32_t>(objectKey)).Native(8007).Int(static_cast<std::int32_t>(wlfix::kListA)); };
 }
-} // namespace
 
 TEST_F(WorldListNativeTest, ThePendingObjectGoesToTheListsMainWorldAndTheKeyIsCleared)
 {
@@ -261,3 +257,5 @@ TEST_F(WorldListNativeTest, AnObjectMovesIntoALoadedWorldByKey)
     EXPECT_EQ(object->world, nullptr);
     object->world = w2;
 }
+
+} // namespace aiworldlist_test

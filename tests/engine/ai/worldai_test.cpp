@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace worldai_test
 {
 int g_trackRuns = 0;
 std::vector<std::string> g_events;
@@ -50,7 +50,6 @@ protected:
         AiRunTest::TearDown();
     }
 };
-} // namespace
 
 TEST_F(WorldAi, TheUpdatePassRunsTheWorldsAiAndOnceMoreTheHierarchyWhenEvent2Ran)
 {
@@ -87,8 +86,6 @@ TEST_F(WorldAi, TheUpdatePassRunsTheWorldsAiAndOnceMoreTheHierarchyWhenEvent2Ran
     }
 }
 
-namespace
-{
 WOR_World* g_world = nullptr;
 OBJ_GameObject* g_doomed = nullptr;
 std::vector<OBJ_GameObject*>* g_fixtureObjects = nullptr;
@@ -123,7 +120,6 @@ int Event4()
     g_events.push_back("4 " + g_names[AI_CurObject]);
     return AI_kCompiledResult;
 }
-} // namespace
 
 TEST_F(WorldAi, InitEventsWalkTablesThatTheEventsChange)
 {
@@ -157,3 +153,5 @@ TEST_F(WorldAi, InitEventsWalkTablesThatTheEventsChange)
     g_world = nullptr;
     g_fixtureObjects = nullptr;
 }
+
+} // namespace worldai_test

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace crc32_test
 {
 // Bit by bit, straight from the polynomial: no table shared with the code under test.
 std::uint32_t BitwiseCrc(const std::uint8_t* p, std::size_t n)
@@ -33,7 +33,6 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed)
     }
     return v;
 }
-} // namespace
 
 TEST(Crc32, KnownVectorsAreTheComplementOfTheUsualCrc)
 {
@@ -98,3 +97,5 @@ TEST(Crc32, ARebuiltTableIsTheSame)
     const std::vector<std::uint8_t> data = RandomBytes(1000, 9);
     EXPECT_EQ(t.Update(data.data(), data.size()), g_Crc32Table.Update(data.data(), data.size()));
 }
+
+} // namespace crc32_test

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace
+namespace d3dxmatrix_test
 {
 void ExpectMatrixNear(const D3DXMATRIX& actual, const D3DXMATRIX& expected, float tolerance = 1e-5f)
 {
@@ -95,4 +95,5 @@ TEST(D3DXMatrix, LookAtLeftHanded)
     D3DXMatrixLookAtLH(&view, &side, &at, &up);
     ExpectMatrixNear(view, {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 3, 1}}});
 }
-} // namespace
+
+} // namespace d3dxmatrix_test

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace
+namespace engclock_test
 {
 // What the display and the AI clock tell the engine clock, as the tests set it.
 struct Above
@@ -77,7 +77,6 @@ protected:
 
     FakeClockScope m_fake;
 };
-} // namespace
 
 TEST_F(EngineClock, MillisecondGridRoundsAndOnlyAddsTheRemainderBack)
 {
@@ -285,3 +284,5 @@ TEST_F(EngineClock, SteppedTicksMoveEveryStopwatchOnlyByTheirSteps)
     m_fake.Advance(700);
     EXPECT_EQ(stepped.GetElapsedTicks(), 700u);
 }
+
+} // namespace engclock_test

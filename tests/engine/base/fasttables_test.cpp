@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-namespace
+namespace fasttables_test
 {
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -30,7 +30,6 @@ class FastTables : public ::testing::Test
 protected:
     static void SetUpTestSuite() { MATH_Init(); }
 };
-} // namespace
 
 TEST_F(FastTables, ExactValues)
 {
@@ -188,3 +187,5 @@ TEST(MathInit, NoiseTableInvariants)
             << i;
     }
 }
+
+} // namespace fasttables_test

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <random>
 
-namespace
+namespace geometry_test
 {
 void ExpectNear(const MATH_Vector& a, const MATH_Vector& b, float tolerance)
 {
@@ -21,7 +21,6 @@ double Residual(float a, float b, float c, double x)
 {
     return ((x + a) * x + b) * x + c;
 }
-} // namespace
 
 TEST(SolveCubic, KnownRootsOneTwoThree)
 {
@@ -191,3 +190,5 @@ TEST(VecAngle, SignedByTheReference)
     EXPECT_NEAR(AI_Vec_SignedSine(&x, &y, nullptr), 1.0f, 1e-6f);
     EXPECT_NEAR(AI_Vec_SignedSine(&x, &y, &down), -1.0f, 1e-6f);
 }
+
+} // namespace geometry_test

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numbers>
 
-namespace
+namespace matrix_test
 {
 MATH_Matrix Rigid(float scale = 0.0f)
 {
@@ -20,7 +20,6 @@ MATH_Vector Row(const MATH_Matrix& m, int i)
 {
     return {m.m[i][0], m.m[i][1], m.m[i][2]};
 }
-} // namespace
 
 TEST(MatrixRecord, SixtyEightBytesAreReadFieldByField)
 {
@@ -501,3 +500,5 @@ TEST(MatrixTransform, ScaleAppliesAlongTheLocalAxesBeforeTheRotation)
     MATH_TransformPoint(&p, &m, &p); // in place
     EXPECT_NEAR(p.y, 2.0f, 1e-6f);
 }
+
+} // namespace matrix_test

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace memarray_test
 {
 // Distinct, aligned fake object addresses (never dereferenced).
 void* Obj(std::uintptr_t i)
@@ -45,7 +45,6 @@ protected:
     void SetUp() override { MEM_InitArrayRegister(); }
     void TearDown() override { MEM_FreeArrayRegister(); }
 };
-} // namespace
 
 TEST_F(MemArray, InitAllocatesAtLeastTwoZeroedEntries)
 {
@@ -323,3 +322,5 @@ TEST_F(MemArray, RandomOperationsMatchAVectorModel)
     }
     MEM_PairArray_Free(&a);
 }
+
+} // namespace memarray_test

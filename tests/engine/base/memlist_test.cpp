@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace
+namespace memlist_test
 {
 struct Item
 {
@@ -26,7 +26,6 @@ std::vector<int> Ids(const MEM_List& list)
     }
     return ids;
 }
-} // namespace
 
 TEST(MemList, WithoutACompareInsertionAppends)
 {
@@ -91,3 +90,5 @@ TEST(MemList, RemoveKeepsHeadTailAndCount)
     EXPECT_EQ(list.head, list.tail);
     MEM_List_Clear(&list);
 }
+
+} // namespace memlist_test

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace
+namespace orient_test
 {
 MATH_Vector Row(const MATH_Matrix& m, int i)
 {
@@ -32,7 +32,6 @@ bool SameBits(const MATH_Vector& a, const MATH_Vector& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
-} // namespace
 
 TEST(Orientation, SetSightKeepsTheSightExactly)
 {
@@ -176,3 +175,5 @@ TEST(Orientation, KeepXLeavesTheFlags)
     EXPECT_EQ(m.m[0][0], 1.0f);
     EXPECT_EQ(m.flags, 0x22u);
 }
+
+} // namespace orient_test

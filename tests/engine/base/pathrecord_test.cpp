@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace
+namespace pathrecord_test
 {
 int g_destroyed = 0;
 
@@ -15,7 +15,6 @@ struct CountedDevice : Win32DiskDevice
 {
     ~CountedDevice() override { ++g_destroyed; }
 };
-} // namespace
 
 TEST(PathRecord, DeviceReferencesAreCountedAndTheLastReleaseDestroys)
 {
@@ -43,3 +42,5 @@ TEST(PathRecord, DeviceReferencesAreCountedAndTheLastReleaseDestroys)
     EXPECT_EQ(g_destroyed, 1);
     EXPECT_EQ(FM_PathRecord_GetDevice(&record), nullptr);
 }
+
+} // namespace pathrecord_test

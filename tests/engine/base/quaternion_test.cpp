@@ -10,7 +10,7 @@
 #include <cstring>
 #include <numbers>
 
-namespace
+namespace quaternion_test
 {
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -20,7 +20,6 @@ void ExpectNear(const MATH_Vector& a, const MATH_Vector& b, float tolerance)
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
-} // namespace
 
 TEST(Quaternion, AddAndScale)
 {
@@ -160,3 +159,5 @@ TEST(Vec3Slerp, OppositeVectorsTurnAboutTheGivenOrFallbackAxis)
     MATH_Vec3Slerp(&x, &nx, 0.5f, &out, nullptr);
     ExpectNear(out, {0.0f, 1.0f, 0.0f}, 1e-6f);
 }
+
+} // namespace quaternion_test

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace
+namespace rotation_test
 {
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -32,7 +32,6 @@ void Expect3x3Near(const MATH_Matrix& a, const MATH_Matrix& b, float tolerance)
         }
     }
 }
-} // namespace
 
 TEST(RotationBuilders, AxisRotationsTurnCounterClockwiseAndClearOnRequest)
 {
@@ -171,3 +170,5 @@ TEST(RotationsInPlace, EachEqualsTheProductWithItsBuilder)
         EXPECT_EQ(turned.flags, m.flags | MATH_MF_ROTATION);
     }
 }
+
+} // namespace rotation_test

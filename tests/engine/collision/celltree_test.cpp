@@ -18,7 +18,7 @@
 #include <random>
 #include <set>
 
-namespace
+namespace celltree_test
 {
 struct MeshCase
 {
@@ -65,7 +65,6 @@ MATH_Vector Direction(std::mt19937& random, int kind)
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     return length > 0 ? MATH_Vector{d.x / length, d.y / length, d.z / length} : MATH_Vector{0, 0, -1};
 }
-} // namespace
 
 // Over meshes of few and many cells, flat and bumpy, segments of every length and direction (along an axis,
 // with a component too small to invert, of length 0 or beyond the mesh) and cubes of every size mark
@@ -203,3 +202,5 @@ TEST(CellTree, RangeBoxRefusesOnlyRangesApartOnSomeAxis)
         EXPECT_EQ(COL_RangeBox(c.box).Meets(face->range), c.meets);
     }
 }
+
+} // namespace celltree_test

@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-namespace
+namespace colcells_test
 {
 COL_Mesh* MeshOf(COL_Element* element)
 {
@@ -66,7 +66,6 @@ void CheckCells(const COL_Element* element)
     // A face in no cell is a hole in the floor.
     EXPECT_EQ(seen.size(), faces);
 }
-} // namespace
 
 TEST(MeshCells, GeneratedMeshesKeepEveryFace)
 {
@@ -142,8 +141,6 @@ TEST(MeshCells, SmallOrFlatMeshesGetNone)
     COL_FreeElement(tiny);
 }
 
-namespace
-{
 // One root cell over the mesh's faces, as the builder starts.
 void RootCell(COL_Mesh* mesh, const MATH_Vector& min, const MATH_Vector& max)
 {
@@ -164,7 +161,6 @@ void RootCell(COL_Mesh* mesh, const MATH_Vector& min, const MATH_Vector& max)
     }
     mesh->cells = list;
 }
-} // namespace
 
 TEST(MeshCells, SplitGivesSubCellsInPlaceAndATrailingEmptyCell)
 {
@@ -243,3 +239,5 @@ TEST(MeshCells, ClippingNeverGrowsACell)
     EXPECT_EQ(cell.max.z, 5);
     COL_FreeElement(element);
 }
+
+} // namespace colcells_test

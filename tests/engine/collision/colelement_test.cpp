@@ -97,7 +97,7 @@ TEST(RunTimeElements, SpheresWithAndWithoutATemplate)
     EXPECT_TRUE(balance.AtStart());
 }
 
-namespace
+namespace colelement_test
 {
 // Two elements: the unit square (two faces sharing the edge 0-2, material 3) and a face without area
 // (material 7).
@@ -122,7 +122,6 @@ DISP_Geometry* SquareAndSliver()
     geometry->header.referenceCount = 1;
     return geometry;
 }
-} // namespace
 
 TEST(RunTimeElements, MeshFromTheDisplayGeometry)
 {
@@ -225,3 +224,5 @@ TEST(RunTimeElements, AnEmptySetCollidesAsItsGeometry)
             << start.x;
     }
 }
+
+} // namespace colelement_test

@@ -13,7 +13,7 @@
 #include <bit>
 #include <vector>
 
-namespace
+namespace colpass_test
 {
 struct PassScene : testing::Test
 {
@@ -58,7 +58,6 @@ void SetSphere(OBJ_GameObject* object, const MATH_Vector& centre, float radius)
     object->volume->min = centre;
     object->volume->max = {radius, 0, std::bit_cast<float>(0xFFFFFFFFu)};
 }
-} // namespace
 
 TEST_F(PassScene, AnObjectThatDoesNotCollideActivelyIsOnlyHit)
 {
@@ -215,3 +214,5 @@ TEST_F(PassScene, ObjectTestsAndBoxContainment)
     EXPECT_EQ(COL_BoundingBoxContains(sphere, box, nullptr), -1) << "the first is not a box";
     EXPECT_EQ(COL_TestObjects(box, box, 0, 0, 1), 1) << "an object against itself uses its volume";
 }
+
+} // namespace colpass_test

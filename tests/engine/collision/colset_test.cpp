@@ -16,7 +16,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace colset_test
 {
 // The loader's byte-swap flag for the item's byte order, put back afterwards.
 class ByteOrderScope
@@ -68,7 +68,6 @@ ElementDesc MeshElement(bool adjacency, bool cells)
     desc.mesh.cells = {{{0, 0, 0}, {1, 1, 1}, {{0, {0, 1}}, {1, {0}}}}};
     return desc;
 }
-} // namespace
 
 TEST(CollisionReaders, ElementRoundTrips)
 {
@@ -484,3 +483,5 @@ TEST(CollisionReaders, TheBoxFixtureWithItsTable)
     EXPECT_EQ(read->records[1].gameMaterial, 5);
     COL_FreeMaterialTable(read);
 }
+
+} // namespace colset_test

@@ -26,7 +26,7 @@
 #include <limits>
 #include <random>
 
-namespace
+namespace dynamics_test
 {
 struct DynamicsScene : testing::Test
 {
@@ -71,7 +71,6 @@ struct DynamicsScene : testing::Test
 };
 
 constexpr std::uint32_t Awake = 0x80000000;
-} // namespace
 
 TEST_F(DynamicsScene, FlagChangesMakeAndFreeSubRecords)
 {
@@ -519,3 +518,5 @@ TEST_F(DynamicsScene, AnAttachedDisplacementIsTakenIntoTheFathersSpace)
     child->base->hierarchy = saved;
     child->identityFlags &= ~OBJ_ID_ATTACHED;
 }
+
+} // namespace dynamics_test

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace elementtests_test
 {
 struct ElementScene : testing::Test
 {
@@ -45,7 +45,6 @@ struct ElementScene : testing::Test
 
     CollisionWorld scene;
 };
-} // namespace
 
 TEST_F(ElementScene, ZoneAndElementCompatibilityBits)
 {
@@ -172,3 +171,5 @@ TEST_F(ElementScene, ABoxPathStartingInsideGivesARejectedReport)
     EXPECT_EQ(Report(0).correction.y, 0.0f);
     EXPECT_EQ(Report(0).correction.z, 0.0f);
 }
+
+} // namespace elementtests_test

@@ -12,7 +12,7 @@
 #include <bit>
 #include <cmath>
 
-namespace
+namespace frustum_test
 {
 // A camera at the origin looking along +y (row 2 of the view), with side planes at 45 degrees (or
 // parallel to the axis for the orthographic one) in camera space (x right, y up, z forward).
@@ -40,7 +40,6 @@ DISP_Camera MakeCamera(bool perspective)
     camera.worldToView.m[3][0] = camera.worldToView.m[3][1] = camera.worldToView.m[3][2] = 0;
     return camera;
 }
-} // namespace
 
 TEST(Frustum, BoxesAgainstPerspectiveAndOrthographicPlanes)
 {
@@ -151,3 +150,5 @@ TEST(Frustum, BoxInCameraAgainstItsCorners)
         EXPECT_EQ(COL_Frustum_TestBoxInCamera(&a, &b, &m, &camera), culled ? 1 : 0) << at.x << "," << at.y << "," << at.z;
     }
 }
+
+} // namespace frustum_test

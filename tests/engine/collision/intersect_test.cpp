@@ -12,7 +12,7 @@
 #include <cmath>
 #include <random>
 
-namespace
+namespace intersect_test
 {
 constexpr float kSentinel = 12345.0f;
 const MATH_Vector kSentinelPoint{kSentinel, kSentinel, kSentinel};
@@ -30,7 +30,6 @@ void ExpectNear(const MATH_Vector& a, const MATH_Vector& b, float tolerance = 1e
 }
 
 const COL_AxisBox kUnitBox{{-1, -1, -1}, {1, 1, 1}};
-} // namespace
 
 TEST(RayHitsBox, BoundaryTable)
 {
@@ -441,8 +440,6 @@ TEST(RayHitsCylinder, EntryRootAndBase)
 }
 
 // The differential runs: random cases of a level's sizes against the reference.
-namespace
-{
 class Random
 {
 public:
@@ -468,7 +465,6 @@ private:
 
 constexpr int kRuns = 100000;
 constexpr double kBoundary = 1e-4;
-} // namespace
 
 TEST(IntersectDifferential, RayHitsTriangle)
 {
@@ -699,3 +695,5 @@ TEST(IntersectDifferential, SegmentSphereAndClosestPoints)
         EXPECT_NEAR(closest.z, reference.z, 1e-3);
     }
 }
+
+} // namespace intersect_test

@@ -22,7 +22,7 @@
 #include <functional>
 #include <limits>
 
-namespace
+namespace itemquery_test
 {
 void ExpectNear(const MATH_Vector& a, const MATH_Vector& b, float tolerance = 1e-5f)
 {
@@ -41,7 +41,6 @@ struct ItemScene : testing::Test
 
     CollisionWorld scene;
 };
-} // namespace
 
 TEST_F(ItemScene, TwelveItemsInRangeGiveTenEntries)
 {
@@ -359,8 +358,6 @@ TEST_F(ItemScene, AtRestByPositionAndSpin)
     EXPECT_TRUE(COL_IsAtRest(scene.Add({}, Placement({0, 0, 0}))));
 }
 
-namespace
-{
 // A unit box body resting on a floor at z = 0 with its centre at (0, 0, 0.5), optionally carrying line
 // items of its own; the floor carries a framed item along the body's edge at x = 0.5.
 struct TipScene
@@ -405,7 +402,6 @@ struct TipScene
     OBJ_GameObject* body = nullptr;
     DYN_DynamicsData* record = nullptr;
 };
-} // namespace
 
 TEST(TipBody, TipsOverTheItemAlongTheSupportingEdge)
 {
@@ -491,3 +487,5 @@ TEST(TipBody, AFactorOf0AndAnInertiaNoBoxHasAreRefused)
         ExpectNear(tip.record->rotation->angular2, {0, 0, 0});
     }
 }
+
+} // namespace itemquery_test

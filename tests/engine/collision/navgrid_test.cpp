@@ -12,7 +12,7 @@
 #include <limits>
 #include <random>
 
-namespace
+namespace navgrid_test
 {
 // A grid of 2 x 2 blocks of 4 cells at origin (10, 20), the window one block at grid block (1, 1).
 GridPtr SmallGrid()
@@ -58,7 +58,6 @@ struct CellFilterTest : testing::Test
 };
 using NavFilter = CellFilterTest;
 using NavCells = CellFilterTest;
-} // namespace
 
 TEST(NavConversion, PointsToGridAndWindowCells)
 {
@@ -356,3 +355,5 @@ TEST(NavCodec, DamagedRecordsDecodeSafely)
     EXPECT_NE(PLAT_CapturedDebugOutput().find("Grid block 0 refused"), std::string::npos);
     PLAT_CaptureDebugOutput(false);
 }
+
+} // namespace navgrid_test

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <random>
 
-namespace
+namespace navpath_test
 {
 constexpr float kFar = 1000.0f;
 
@@ -84,7 +84,6 @@ GridPtr PlacedGrid(const std::vector<std::string>& rows, float originX, float or
     desc.height = height;
     return ReadGrid(desc);
 }
-} // namespace
 
 TEST(NavPath, SameCellGivesTheCentreAtTheGridsHeight)
 {
@@ -340,3 +339,5 @@ TEST(NavPath, HeapAndLinearScanChooseAlike)
     }
     EXPECT_GT(compared, 300);
 }
+
+} // namespace navpath_test

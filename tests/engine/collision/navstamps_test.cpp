@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace
+namespace navstamps_test
 {
 std::vector<std::pair<float, float>> XY(const MATH_Vector* points, int count)
 {
@@ -24,7 +24,6 @@ GridPtr OpenGrid(int size)
 }
 
 using XYList = std::vector<std::pair<float, float>>;
-} // namespace
 
 TEST(NavFootprint, BoxEdgeAndBlock)
 {
@@ -222,3 +221,5 @@ TEST(NavQuery, Circles)
         }
     }
 }
+
+} // namespace navstamps_test

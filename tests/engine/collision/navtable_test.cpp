@@ -19,7 +19,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace navtable_test
 {
 constexpr std::uint32_t kList = 0x0E000020;
 constexpr std::uint32_t kGridA = 0x0E000021;
@@ -92,7 +92,6 @@ protected:
         return static_cast<NAV_GridList*>(out);
     }
 };
-} // namespace
 
 // The header and offset table in both forms and both byte orders, and the block data in both orders,
 // read back into the same grid.
@@ -508,3 +507,5 @@ TEST_F(NavGridLoad, ListsSharingAGridFreeItOnce)
     }
     EXPECT_TRUE(balance.AtStart());
 }
+
+} // namespace navtable_test

@@ -23,7 +23,7 @@
 #include <limits>
 #include <random>
 
-namespace
+namespace raycast_test
 {
 constexpr std::uint32_t kAll = 0xFFFFFFFF;
 
@@ -50,7 +50,6 @@ COL_Element* RandomMesh(std::mt19937& random, int n)
     return MakeMeshElement(vertices, {std::vector<FixtureFace>(faces.begin(), faces.begin() + static_cast<long>(half)),
                                       std::vector<FixtureFace>(faces.begin() + static_cast<long>(half), faces.end())});
 }
-} // namespace
 
 TEST(RayCastDifferential, NearestFrontFaceOverWholeMeshes)
 {
@@ -457,8 +456,6 @@ TEST(RayCast, NonFiniteInputsAllocationsAndRemoval)
     EXPECT_EQ(scene.world->rayHit.passThroughCount, 0);
 }
 
-namespace
-{
 // The square x, y in [-1, 1] at z = 0, facing up.
 std::vector<MATH_Vector> Square()
 {
@@ -470,7 +467,6 @@ OBJ_GameObject* CastVisuals(WOR_World* world, const MATH_Vector& start, const MA
 {
     return COL_RayCastVisuals(world, caster, &start, &direction, distance, 0, kAll, 0, occlusion, skipPassThrough);
 }
-} // namespace
 
 TEST(RayCastVisuals, DisplayGeometryAndAnimatedPrimitives)
 {
@@ -554,3 +550,5 @@ TEST(RayCastVisuals, DisplayGeometryAndAnimatedPrimitives)
     OBJ_GameObject_Remove(puppet, 0);
     EXPECT_EQ(scene.world->rayHit.object, nullptr);
 }
+
+} // namespace raycast_test

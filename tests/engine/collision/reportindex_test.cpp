@@ -20,7 +20,7 @@
 #include <cstring>
 #include <map>
 
-namespace
+namespace reportindex_test
 {
 struct Frames
 {
@@ -70,7 +70,6 @@ bool SameReport(const Frames& a, const COL_Report& x, const Frames& b, const COL
            std::memcmp(&x.point, &y.point, sizeof(MATH_Vector) * 3) == 0 && x.material == y.material &&
            x.flags == y.flags && x.element == y.element && x.face == y.face && x.userValue == y.userValue;
 }
-} // namespace
 
 TEST(ReportIndex, IndexAndCellTreeGiveTheArraysOfThePlainScans)
 {
@@ -111,3 +110,5 @@ TEST(ReportIndex, IndexAndCellTreeGiveTheArraysOfThePlainScans)
     }
     TIM_Clock.frameTime = savedFrameTime;
 }
+
+} // namespace reportindex_test

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace
+namespace reportqueries_test
 {
 struct QueryScene : testing::Test
 {
@@ -43,7 +43,6 @@ constexpr std::int32_t Index(std::uint32_t i)
 {
     return static_cast<std::int32_t>(0x80000000u | i);
 }
-} // namespace
 
 TEST_F(QueryScene, SingleReportQueries)
 {
@@ -164,3 +163,5 @@ TEST_F(QueryScene, Collectors)
     EXPECT_EQ(COL_AverageReportPoint(a, w, 64, &average), 1);
     EXPECT_FLOAT_EQ(average.x, 1.0f);
 }
+
+} // namespace reportqueries_test

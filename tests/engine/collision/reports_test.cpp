@@ -17,7 +17,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace reports_test
 {
 struct ReportScene : testing::Test
 {
@@ -63,7 +63,6 @@ struct ReportScene : testing::Test
 
 constexpr std::uint32_t GroundOverlap = COL_RF_GROUND | COL_RF_OVERLAP;
 constexpr std::uint32_t WallOverlap = COL_RF_WALL | COL_RF_OVERLAP;
-} // namespace
 
 TEST_F(ReportScene, TheThousandAndFirstContactIsDroppedAndCounted)
 {
@@ -358,3 +357,5 @@ TEST_F(ReportScene, AWorldWithoutReportsDropsTheContact)
     EXPECT_EQ(scene.world->reportCount, 0u);
     EXPECT_EQ(COL_Context.droppedContacts, 1u);
 }
+
+} // namespace reports_test

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
+namespace ripple_test
 {
 constexpr std::uint32_t kSide = 16;
 
@@ -65,7 +65,6 @@ protected:
     OBJ_GameObject m_object{};
     ImageRequestContext m_display;
 };
-} // namespace
 
 TEST_F(RippleTest, StampsAPyramidAtTheMeanPosition)
 {
@@ -226,3 +225,5 @@ TEST(RippleTextures, TypeSixRecordsMarkTheirTextures)
     EXPECT_EQ(std::vector<std::uint8_t>(usage, usage + 10), (std::vector<std::uint8_t>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0}));
     MDF_RenderRecords = nullptr;
 }
+
+} // namespace ripple_test

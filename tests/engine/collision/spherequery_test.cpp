@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace spherequery_test
 {
 constexpr std::uint32_t kAll = 0xFFFFFFFF;
 
@@ -75,7 +75,6 @@ struct WalkScene : testing::Test
 
     CollisionWorld scene;
 };
-} // namespace
 
 TEST(SphereQuery, CountsTouchesAndWritesUpToTheCapacity)
 {
@@ -175,3 +174,5 @@ TEST_F(WalkScene, AHorizontalFaceHasNoCrossingAndTakesTheEdgeMiddle)
     EXPECT_EQ(out.z, 0.0f);
     EXPECT_GT(out.x * out.x + out.y * out.y, 0.0f);
 }
+
+} // namespace spherequery_test

@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-namespace
+namespace spheretriangle_test
 {
 constexpr MATH_Vector kA{0, 0, 0}, kB{4, 0, 0}, kC{0, 4, 0}, kUp{0, 0, 1};
-}
 
 TEST(SphereHitsTriangle, TheNearestPointOfTheSphereMeetsTheFace)
 {
@@ -87,3 +86,5 @@ TEST(SphereHitsTriangleEdge, TheCentreEntersTheEdgesCylinderWithinTheEdge)
     MATH_Vector point{};
     EXPECT_EQ(COL_SphereHitsTriangleEdge(&start, &motion, 0.5f, &kA, &kA, &fraction, &point), 0);
 }
+
+} // namespace spheretriangle_test

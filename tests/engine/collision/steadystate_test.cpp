@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-namespace
+namespace steadystate_test
 {
 void PhysicsFrame(WOR_World* world)
 {
@@ -23,7 +23,6 @@ void PhysicsFrame(WOR_World* world)
     COL_WorldPass(world);
     DYN_ResolveReports(world, 0);
 }
-} // namespace
 
 TEST(SteadyState, ThePhysicsFrameAllocatesNothing)
 {
@@ -63,3 +62,5 @@ TEST(SteadyState, ThePhysicsFrameAllocatesNothing)
         EXPECT_GT(z, 0.0f) << "bodies stay above the floor";
     }
 }
+
+} // namespace steadystate_test

@@ -21,13 +21,12 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace volume_test
 {
 OBJ_GameObject* MeshObject(CollisionWorld& scene, const std::vector<MATH_Vector>& vertices)
 {
     return scene.Add({MakeMeshElement(vertices, {{{0, 1, 2}}})}, Placement({5, 0, 0}), 0);
 }
-} // namespace
 
 TEST(BoundingVolumes, ConversionsBetweenKinds)
 {
@@ -124,8 +123,6 @@ TEST(BoundingVolumes, CentreOfEachKind)
     EXPECT_NEAR(centre.y, 3.0f, 1e-5);
 }
 
-namespace
-{
 constexpr float kSphereWord = std::bit_cast<float>(0xFFFFFFFFu);
 
 // A tetrahedron-like set of vertices spanning x in [-1, 3], y in [0, 2], z in [-2, 1].
@@ -145,7 +142,6 @@ DISP_DetailSelector* Selector(DISP_DetailSelector* storage, DISP_GraphicObject* 
     storage->children[0] = first;
     return storage;
 }
-} // namespace
 
 // Each source of a volume, with the volume it gives (volume empty beforehand, recomputed with only-if-empty
 // 0).
@@ -279,3 +275,5 @@ TEST(BoundingVolumes, ExtendedBoxFromTheGeometryAndItsMesh)
     COL_ComputeBoundingVolume(object, 0, COL_VOLUME_KIND_SPHERE);
     EXPECT_EQ(COL_GetVolumeKind(&v), COL_VOLUME_KIND_SPHERE) << "converted";
 }
+
+} // namespace volume_test

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace
+namespace zoneoptions_test
 {
 class ZoneOptions : public ::testing::Test
 {
@@ -36,7 +36,6 @@ void Set(int id, bool on, const std::vector<float>& values)
         DISP_SetRenderOptionParam(id, static_cast<int>(n), values[n]);
     }
 }
-} // namespace
 
 TEST_F(ZoneOptions, Option21)
 {
@@ -145,3 +144,5 @@ TEST_F(ZoneOptions, LockedOptionsAreNeverTouched)
     }
     MDF_LockRenderOptionBlend(-1, 0);
 }
+
+} // namespace zoneoptions_test

@@ -13,7 +13,7 @@
 
 #include <bit>
 
-namespace
+namespace zonequeries_test
 {
 struct ZoneScene : testing::Test
 {
@@ -44,7 +44,6 @@ struct ZoneScene : testing::Test
 
     CollisionWorld scene;
 };
-} // namespace
 
 TEST_F(ZoneScene, ComparisonsAreStrict)
 {
@@ -201,3 +200,5 @@ TEST_F(ZoneScene, QuadsAndSweptSegments)
     EXPECT_EQ(
         COL_CollectObjectsOnSweptSegment(scene.world, mover, &top, &bottom, 0, 0, 0xFFFFFFFF, 0, out, 0), 0u);
 }
+
+} // namespace zonequeries_test

@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-namespace
+namespace zones_test
 {
 template <typename T>
 T* Zeroed(std::size_t count = 1)
@@ -53,7 +53,6 @@ OBJ_GameObject* ZonedObject(CollisionWorld& scene)
     set->slots[1] = &set->own[0];
     return object;
 }
-} // namespace
 
 TEST(ZoneAccessors, SizeAndCentreOfOwnAndDefinitionZones)
 {
@@ -93,3 +92,5 @@ TEST(ZoneAccessors, SizeAndCentreOfOwnAndDefinitionZones)
     EXPECT_FLOAT_EQ(COL_GetZoneSize(plain, 0), 0.0f);
     COL_SetZoneSize(plain, 0, &size);
 }
+
+} // namespace zones_test

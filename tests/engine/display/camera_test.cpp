@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace camera_test
 {
 struct ProjectionRow
 {
@@ -238,7 +238,6 @@ TEST(MatrixStack, AClearedStackRefusesPushAndReset)
     EXPECT_EQ(stack.slots[0].m[3][0], 0.0f);
     DISP_MatrixStack_Reset(nullptr, &step);
 }
-} // namespace
 
 // The default camera stands at (0, -20, 2) looking along +y. Objects on its forward axis and beside it,
 // with a box or a sphere volume, or none.
@@ -288,3 +287,5 @@ TEST(CameraBoxDistances, EntryDepthAndFarSide)
         EXPECT_NEAR(DISP_Camera_BoxFarDistance(&camera, &object), row.far, 1e-3f);
     }
 }
+
+} // namespace camera_test

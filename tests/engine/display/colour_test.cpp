@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace colour_test
 {
 std::uint32_t Grey(std::uint32_t v)
 {
@@ -90,4 +90,5 @@ TEST(Colour, HSLRoundTripIsTheIdentity)
     DISP_RGBToHSL(0, 0, 255, &h, &l, &s);
     EXPECT_FLOAT_EQ(h, 240.0f / 360.0f);
 }
-} // namespace
+
+} // namespace colour_test

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace
+namespace descriptorattachment_test
 {
 DISP_DescriptorAttachment* NewAttachment(std::uint8_t useCount, void* buffer, std::uint8_t flags)
 {
@@ -69,4 +69,5 @@ TEST(DescriptorAttachment, OneMissingFromTheArrayIsFreedAndTheArrayStaysAsItWas)
     EXPECT_TRUE(balance.AtStart());
     DISP_DescriptorAttachments = nullptr;
 }
-} // namespace
+
+} // namespace descriptorattachment_test

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-namespace
+namespace display_test
 {
 using Journal = std::vector<std::string>;
 
@@ -243,4 +243,5 @@ TEST(DisplayModule, StartUpSetsTheScreenCameraAndTheTextureTablesAndCloseFreesTh
     EXPECT_EQ(TEX_FindTexture(0x1234), nullptr);
     EXPECT_EQ(TEX_AddTexture(0x1234, false), -1) << "no table after close";
 }
-} // namespace
+
+} // namespace display_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace dyntexture_test
 {
 class DynTextureTest : public ::testing::Test
 {
@@ -265,4 +265,5 @@ TEST_F(DynTextureTest, CloseFreesEverything)
     EXPECT_EQ(TEX_DynamicTextureCount(), 0);
     EXPECT_EQ(TEX_FindDynamicTexture(1), nullptr);
 }
-} // namespace
+
+} // namespace dyntexture_test

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace
+namespace font_test
 {
 using namespace tvm_tools;
 
@@ -208,10 +208,7 @@ TEST_F(FontTest, ASeventeenthAliasIsDropped)
     TEX_ApplyFontAliases();
     EXPECT_EQ(font->aliasKey, 0x8002u) << "a later pair for the same base wins";
 }
-} // namespace
 
-namespace
-{
 struct FreedObjectRow
 {
     const char* name;
@@ -261,4 +258,5 @@ TEST_F(FontTest, AnObjectsRecordGoesWithTheObject)
         EXPECT_EQ(TEX_FontCount(), 1);
     }
 }
-} // namespace
+
+} // namespace font_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace geometry_test
 {
 
 TEST(GeometryFlags, NormalisationOneRowPerRule)
@@ -52,7 +52,6 @@ TEST(GeometryFaces, IndicesClampedToTheirArrays)
     EXPECT_EQ(face.coordinates[0], 9);
 }
 
-} // namespace
 
 // The construction helpers write inside the arrays only.
 TEST(GeometryConstruction, HelpersWriteWithinTheCounts)
@@ -87,3 +86,5 @@ TEST(GeometryConstruction, HelpersWriteWithinTheCounts)
     DISP_Geometry_FreeContents(geometry);
     DISP_FreeGraphicObject(&geometry->header);
 }
+
+} // namespace geometry_test

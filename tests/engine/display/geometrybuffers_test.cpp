@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace geometrybuffers_test
 {
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
@@ -527,4 +527,5 @@ TEST_F(GeometryBuffersTest, ASplitThatCannotBeMadeLeavesTheMeshToTheProcessor)
     }
     g_PCBufferRegistry.Flush(false);
 }
-} // namespace
+
+} // namespace geometrybuffers_test

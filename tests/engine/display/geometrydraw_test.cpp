@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace geometrydraw_test
 {
 constexpr std::uint32_t kWaterSwitch = 7;
 
@@ -513,4 +513,5 @@ TEST_F(SkinTest, BoneMatricesOfChannelRecordSkeletons)
     EXPECT_FLOAT_EQ(out[6].m[3][0], 0.0f);
     EXPECT_FLOAT_EQ(out[6].m[0][0], 1.0f);
 }
-} // namespace
+
+} // namespace geometrydraw_test

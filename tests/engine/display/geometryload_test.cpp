@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace geometryload_test
 {
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
@@ -265,4 +265,5 @@ TEST_F(GeometryLoadTest, CutOrLyingBlocksAreRefusedWithoutLeaks)
     }
     EXPECT_TRUE(balance.AtStart());
 }
-} // namespace
+
+} // namespace geometryload_test

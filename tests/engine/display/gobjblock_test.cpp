@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace gobjblock_test
 {
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
@@ -165,10 +165,7 @@ TEST(GobjWriters, SmallTypeBodiesAndTheVisualBufferBlock)
               (Bytes8{0, 0, 0, 1, 0, 0, 0, 10, 1, 0, 0, 0, 2, 0, 0, 0, 9, 9}));
 }
 
-} // namespace
 
-namespace
-{
 std::vector<std::string> g_log;
 
 class LoggedBlockTest : public GobjBlockTest
@@ -319,4 +316,4 @@ TEST_F(LoggedBlockTest, DamagedSkinBlocksGiveNoSkin)
     }
 }
 
-} // namespace
+} // namespace gobjblock_test

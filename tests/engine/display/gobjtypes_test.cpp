@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace gobjtypes_test
 {
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
@@ -326,4 +326,5 @@ TEST_F(GobjTypesTest, TwoTextureObjectFixedWordsAndTextures)
     DISP_ReleasePlaceholderShapes();
     DISP_SetEffectHooks({});
 }
-} // namespace
+
+} // namespace gobjtypes_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace laterdraw_test
 {
 std::uint32_t TextureCount(std::int32_t index)
 {
@@ -265,4 +265,5 @@ TEST_F(LaterDrawTest, AFullListTakesNoMoreObjectsAndSaysSoOnce)
     DISP_TextureUser_Release(drawn.visual.textureUser);
     FreeGeometry(geometry);
 }
-} // namespace
+
+} // namespace laterdraw_test

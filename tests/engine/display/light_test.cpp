@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace light_test
 {
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
@@ -239,4 +239,5 @@ TEST_F(LightTest, ObjectLightQueriesAndLists)
     DISP_LightList_Free(&list);
     EXPECT_EQ(list.items, nullptr);
 }
-} // namespace
+
+} // namespace light_test

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
+namespace lighting_test
 {
 using LightingTest = GeometryDrawTest;
 
@@ -338,10 +338,7 @@ TEST_F(LightingTest, OwnerRecordFadesLightsInAndOut)
     DISP_Light_FreeOwnerRecord(record);
     EXPECT_EQ(LOA_HandlesInUse(), handles - 2);
 }
-} // namespace
 
-namespace
-{
 // A record taken once keeps the lights of its first refresh until its owner moves more than 10 units.
 TEST_F(LightingTest, ASnapshotKeepsItsLightsUntilTheOwnerMovesAway)
 {
@@ -421,4 +418,5 @@ TEST_F(LightingTest, ColourAtAPoint)
         EXPECT_EQ(DISP_Light_ColourAtPoint(&origin, 0, row.allowDirectional, row.mask), row.expected);
     }
 }
-} // namespace
+
+} // namespace lighting_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace matcoordmodes_test
 {
 class CoordinateModeTest : public ::testing::Test
 {
@@ -157,4 +157,5 @@ TEST_F(CoordinateModeTest, GeneratorsAndTheTransformStayInsideTheWorkArray)
     MAT_TransformCoordinates(m_context.get(), transform, 3);
     EXPECT_EQ(Pairs(3), (std::vector<float>{1.5f, -0.25f, 2.5f, -1.0f, 0.5f, 2.0f}));
 }
-} // namespace
+
+} // namespace matcoordmodes_test

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
+namespace material_test
 {
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
@@ -614,4 +614,5 @@ TEST_F(MaterialTest, CollectedTextures)
         TEST_FreeMaterial(m);
     }
 }
-} // namespace
+
+} // namespace material_test

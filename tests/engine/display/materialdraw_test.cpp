@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace materialdraw_test
 {
 class MaterialDrawTest : public ::testing::Test
 {
@@ -350,10 +350,7 @@ TEST_F(MaterialDrawTest, RotationPackingRoundTrips)
         EXPECT_EQ(u & ~0x10001u, 0xFFFFFFFFu & ~0x10001u);
     }
 }
-} // namespace
 
-namespace
-{
 // The mode table serves descriptor textures and mode 10 only: an ordinary texture keeps the element's
 // own coordinates whatever its mode; mode 10 leaves the coordinates to the renderer's chrome.
 TEST_F(MaterialDrawTest, OnlyModeTenAndDescriptorsUseTheCoordinateModeTable)
@@ -376,4 +373,5 @@ TEST_F(MaterialDrawTest, OnlyModeTenAndDescriptorsUseTheCoordinateModeTable)
         TEST_FreeMaterial(&material->header);
     }
 }
-} // namespace
+
+} // namespace materialdraw_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace materialsprites_test
 {
 struct SpriteDraw
 {
@@ -152,4 +152,5 @@ TEST_F(MaterialSpritesTest, LevelsListsAndRefusals)
     TEST_FreeMaterial(&other->header);
     TEST_FreeMaterial(&material->header);
 }
-} // namespace
+
+} // namespace materialsprites_test

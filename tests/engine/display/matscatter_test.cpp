@@ -21,7 +21,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace matscatter_test
 {
 // Static storage: the descriptor's address goes into the texture's two 16-bit words.
 TEX_Descriptor g_descriptor;
@@ -288,10 +288,7 @@ TEST_F(ScatterTest, TheMaterialDrawingRunsThePassForADescriptorLevel)
     EXPECT_EQ(g_requests.front(), MAT_REQUEST_SCATTER_BEGIN);
     TEST_FreeMaterial(&material->header);
 }
-} // namespace
 
-namespace
-{
 // Between the band and the far distance the quads fade: with C = 1 and the cell size 1/16, fade distance
 // 2 puts the band at 3.125 and the far distance at 20, so at depth 10 w = 1 - (10 - 3.125) / 16.875.
 TEST_F(ScatterTest, QuadsFadeBetweenTheBandAndTheFarDistance)
@@ -330,10 +327,7 @@ TEST_F(ScatterTest, QuadsFadeBetweenTheBandAndTheFarDistance)
         }
     }
 }
-} // namespace
 
-namespace
-{
 TEST(ScatterHelpersTest, AverageFaceNormalsCountEveryFaceAlike)
 {
     // Vertex 0 is shared by a large face in the z = 0 plane and a small one in the x = 0 plane; vertex 5
@@ -397,4 +391,5 @@ TEST(ScatterHelpersTest, ProjectCameraPointsReturnsThePlaceAfterTheLast)
         EXPECT_EQ(out[2].x, 7.0f) << "nothing past the n outputs";
     }
 }
-} // namespace
+
+} // namespace matscatter_test

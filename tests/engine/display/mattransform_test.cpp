@@ -4,7 +4,7 @@
 
 #include <bit>
 
-namespace
+namespace mattransform_test
 {
 TEST(MatTransform, NeutralWordsAndDecoding)
 {
@@ -46,4 +46,5 @@ TEST(MatTransform, RotationRoundTripsForEverySixteenth)
     EXPECT_EQ(u, 1u);
     EXPECT_EQ(v, 0u);
 }
-} // namespace
+
+} // namespace mattransform_test

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace
+namespace partforce_test
 {
 DISP_PartForceRecord PointForce(float cx, float cy, float strength, float phaseFactor)
 {
@@ -277,4 +277,5 @@ TEST_F(PartForceTest, Damping)
     DISP_PartForce_Damp(&still, &m_generator, 2.0f);
     EXPECT_EQ(still.phase, 0.00005f);
 }
-} // namespace
+
+} // namespace partforce_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace partgen_test
 {
 using namespace tvm_tools;
 
@@ -326,4 +326,5 @@ TEST_F(PartGenLoadTest, ReleaseIgnoresOtherTypesAndFreesAtTheLastHolder)
     EXPECT_EQ(g->header.referenceCount, 1);
     DISP_ReleaseGraphicObject(&g->header);
 }
-} // namespace
+
+} // namespace partgen_test

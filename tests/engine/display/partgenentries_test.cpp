@@ -16,7 +16,7 @@
 
 #include <vector>
 
-namespace
+namespace partgenentries_test
 {
 using PartGenEntriesTest = ParticleObjectTest;
 
@@ -325,4 +325,5 @@ TEST_F(ParticlePoolTest, AFullWordEndsRunsOnBothSides)
     EXPECT_EQ(SlotOf(DISP_ParticlePool_Alloc(2 * 32)), 64);
     EXPECT_EQ(DISP_ParticlePool_Alloc(1), nullptr) << "exhausted";
 }
-} // namespace
+
+} // namespace partgenentries_test

@@ -37,7 +37,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace partgenrender_test
 {
 // One drawing of the shared geometry, as the geometry type was asked for it.
 struct QuadDraw
@@ -803,4 +803,5 @@ TEST(PartGenAmbientTest, LightsAddByKindAndDistance)
     }
     EXPECT_EQ(DISP_PartGen_AmbientFromLights(nullptr, 0, &object), 0xFF000000u);
 }
-} // namespace
+
+} // namespace partgenrender_test

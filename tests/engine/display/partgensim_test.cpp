@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace partgensim_test
 {
 class PartGenSimTest : public ParticleObjectTest
 {
@@ -651,4 +651,5 @@ TEST_F(PartGenSimTest, ThePlainStepMovesParticlesAsTheGeneralOneDoes)
         EXPECT_TRUE(plain == general) << row.name;
     }
 }
-} // namespace
+
+} // namespace partgensim_test

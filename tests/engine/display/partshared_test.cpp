@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace partshared_test
 {
 TEST(PartSharedTest, PrepareDrawsAlwaysAndStandsInOnlyInPlaceholderMode)
 {
@@ -101,4 +101,5 @@ TEST(PartSharedTest, TruncationSaturates)
     EXPECT_EQ(MATH_SaturateTo<std::uint64_t>(1e19), 10000000000000000000u);
     EXPECT_EQ(MATH_SaturateTo<std::uint64_t>(2e19), UINT64_MAX);
 }
-} // namespace
+
+} // namespace partshared_test

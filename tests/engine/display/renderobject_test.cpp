@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace renderobject_test
 {
 using Journal = std::vector<std::string>;
 
@@ -393,4 +393,5 @@ TEST_F(RenderObjectTest, ElementSetLendsItsElementsAndTheTypeIndexToItsGeometry)
     geometry->header.referenceCount = 1;
     DISP_ReleaseGraphicObject(&geometry->header);
 }
-} // namespace
+
+} // namespace renderobject_test

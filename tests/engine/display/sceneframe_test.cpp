@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sceneframe_test
 {
 using Lines = std::vector<std::string>;
 
@@ -294,4 +294,5 @@ TEST_F(SceneFrameTest, AScriptedFrameGivesTheExpectedJournalAndASecondFrameTheSa
     };
     EXPECT_EQ(joined(Frame()), joined(first)) << "a second identical frame";
 }
-} // namespace
+
+} // namespace sceneframe_test

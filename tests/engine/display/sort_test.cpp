@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sort_test
 {
 // Which objects the geometry type drew during a flush, in order, with the flags it saw.
 struct Drawn
@@ -194,7 +194,6 @@ TEST_F(SortTest, ExplicitDepthAndAiEvent)
     EXPECT_EQ(g_drawn[0].object, &atZero.object) << "depth 0 has key 0";
     EXPECT_EQ(TakeDisplayOutput(), std::vector<std::string>{"AI event 0"});
 }
-} // namespace
 
 // A reset between a deferral and its flush forgets the deferral; the next deferrals reuse its node.
 TEST_F(SortTest, ResetForgetsDeferralsThatWereNotFlushed)
@@ -233,3 +232,5 @@ TEST_F(SortTest, ResetForgetsDeferralsThatWereNotFlushed)
         }
     }
 }
+
+} // namespace sort_test

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace texanimation_test
 {
 class TexAnimationTest : public ::testing::Test
 {
@@ -114,4 +114,5 @@ TEST_F(TexAnimationTest, TheArrayGrowsBySixteen)
     EXPECT_EQ(TEX_AnimationCount(), 40);
     EXPECT_EQ(TEX_FindAnimation(139)->frames[0].index, 1);
 }
-} // namespace
+
+} // namespace texanimation_test

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace texblock_test
 {
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
@@ -529,10 +529,7 @@ TEST_F(TexBlockTest, ABlockShorterThanAHeaderFails)
     EXPECT_EQ(g_output.size(), 1u);
     EXPECT_EQ(TEX_ReadBlock(0x99999999, &m_info), 0);
 }
-} // namespace
 
-namespace
-{
 // Streamed files under their keys in one bin; the first word of each file is its "texture" word.
 class SkipStreamedTest : public LoaderTest
 {
@@ -605,10 +602,7 @@ TEST_F(SkipStreamedTest, ReadsNothingOutsideSpeedMode)
     LOA_BeginSpeedMode(kBinKey);
     EXPECT_EQ(Next(), std::string("\x01\x02\x03\x04"));
 }
-} // namespace
 
-namespace
-{
 class TexPaletteTest : public LoaderTest
 {
 protected:
@@ -678,7 +672,6 @@ TEST_F(TexPaletteTest, AnUnknownSizeHasNoColoursAndAMissingBlockFails)
     m_palette.key = 0x99999999;
     EXPECT_FALSE(TEX_LoadPalette(&m_palette, true));
 }
-} // namespace
 
 TEST(TexPaletteDataSize, FromTheFlags)
 {
@@ -690,3 +683,5 @@ TEST(TexPaletteDataSize, FromTheFlags)
         EXPECT_EQ(TEX_PaletteDataSize(&palette), size) << flags;
     }
 }
+
+} // namespace texblock_test

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace texpass_test
 {
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
@@ -430,4 +430,5 @@ TEST_F(TexturePassTest, TheWorldMapMarksWhatItsObjectsUse)
     EXPECT_EQ(std::count(map, map + 700, 0), 700);
     MEM_Free(map);
 }
-} // namespace
+
+} // namespace texpass_test

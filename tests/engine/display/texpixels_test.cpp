@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace texpixels_test
 {
 // An image record that owns a copy of the pixels in the engine allocator.
 struct Image
@@ -441,4 +441,5 @@ TEST(TexPixels, DeriveFormatTable)
     TEX_DeriveFormat(&other);
     EXPECT_EQ(other.depth, 9);
 }
-} // namespace
+
+} // namespace texpixels_test

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace textrender_test
 {
 // What the geometry type was asked to draw.
 struct GeometryDraw
@@ -488,4 +488,5 @@ TEST_F(TextRenderTest, EffectSlotsKeysAndParameters)
     Frame();
     EXPECT_EQ(rig.text->effectCount, 0);
 }
-} // namespace
+
+} // namespace textrender_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace texture_test
 {
 using Lines = std::vector<std::string>;
 
@@ -410,4 +410,5 @@ TEST_F(TextureDescriptorTest, EmptyAndShortBlocksGiveTheDefaults)
     texture->kindFlags = TEX_KIND_DESCRIPTOR;
     EXPECT_EQ(TEX_DescriptorOf(texture), d);
 }
-} // namespace
+
+} // namespace texture_test

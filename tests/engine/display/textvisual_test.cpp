@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace textvisual_test
 {
 using namespace tvm_tools;
 
@@ -600,4 +600,5 @@ TEST_F(TextBlockTest, TheBlockGivesTheLetterCapacity)
         EXPECT_EQ(LoadBody(DISP_TYPE_TEXT, cut, 0), nullptr) << size;
     }
 }
-} // namespace
+
+} // namespace textvisual_test

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
+namespace texvideo_test
 {
 using namespace tvm_tools;
 
@@ -307,4 +307,5 @@ TEST_F(TexVideoTest, TheReadCallbackServesChunksOfTheStreamAndRewinds)
     EXPECT_EQ(TEX_VideoRead(chunk), 2048u);
     EXPECT_EQ(chunk[1], 7);
 }
-} // namespace
+
+} // namespace texvideo_test

@@ -20,7 +20,7 @@
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
 
-namespace
+namespace visual_test
 {
 std::uint32_t* NewColours(std::initializer_list<std::uint32_t> colours)
 {
@@ -307,4 +307,5 @@ TEST_F(VisualTest, ACutStreamedBlockFailsTheVisualAndAPlainCheckingPassReadsNoth
     EXPECT_TRUE(DISP_LoadVisualVertexBuffer(nullptr, &cursor, 0x2A000001));
     EXPECT_EQ(cursor.at, nothing.data());
 }
-} // namespace
+
+} // namespace visual_test

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace axisglowtracer_test
 {
 class AxisGlowAndTracer : public ::testing::Test
 {
@@ -174,4 +174,5 @@ TEST_F(AxisGlowAndTracer, TheTracersVectorNumberCoversTheColourAndTheStoredPoint
     EXPECT_EQ(tracer->lastViewPoint.y, 3.0f);
     EXPECT_EQ(tracer->lastViewPoint.z, 0.0f);
 }
-} // namespace
+
+} // namespace axisglowtracer_test

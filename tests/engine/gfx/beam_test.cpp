@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace beam_test
 {
 class Beams : public ::testing::Test
 {
@@ -113,4 +113,5 @@ TEST_F(Beams, TheFacingSideFallsBackToTheUpAxis)
     const MATH_Vector point = GFX_FacingSide({1, 1, 1}, {1, 1, 1}, 2.0f, {0, 0, 1});
     ExpectPoint(point, 0, 0, 2.0f);
 }
-} // namespace
+
+} // namespace beam_test

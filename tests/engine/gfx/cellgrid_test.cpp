@@ -9,7 +9,7 @@
 
 #include <limits>
 
-namespace
+namespace cellgrid_test
 {
 class CellGrid : public ::testing::Test
 {
@@ -135,4 +135,5 @@ TEST_F(CellGrid, CountsSetFromScriptsAreClampedAtTheRender)
     EXPECT_EQ(GFX_RenderCellGrid(nullptr, grid), 1);
     EXPECT_TRUE(fx.geometryDraws().empty());
 }
-} // namespace
+
+} // namespace cellgrid_test

@@ -24,7 +24,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace compound_test
 {
 constexpr std::int32_t kId = 20;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -693,4 +693,5 @@ TEST_F(ObjectComponents, AForgottenObjectDrawsNothingAndKeepsItsSlot)
     ASSERT_NE(GFX_GetComponent(kId, 4), nullptr);
     EXPECT_GT(GFX_GetComponent(kId, 4)->flash, 0) << "it still flashes";
 }
-} // namespace
+
+} // namespace compound_test

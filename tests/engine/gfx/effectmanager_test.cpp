@@ -23,7 +23,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace effectmanager_test
 {
 // A spare row for the recording kinds: kind 1 has no behaviour of its own yet.
 constexpr int kRecording = 1;
@@ -511,10 +511,7 @@ TEST_F(EffectManager, RefreshingMinimapsAsksForThePaletteAgain)
     TEX_AttachWorld(fx.display.get(), nullptr);
     DISP_SetEffectHooks(saved);
 }
-} // namespace
 
-namespace
-{
 // An untextured one-level material with vertex colours and alpha blending, held by the test so that the
 // effects' references never free it; FreeHeldMaterial gives it back.
 MAT_Material* NewHeldBlendedMaterial(MAT_Level* level)
@@ -620,4 +617,5 @@ TEST_F(EffectManager, EffectsOfOnePassReachTheDriverInTheirOwnColours)
     }
     FreeHeldMaterial(material);
 }
-} // namespace
+
+} // namespace effectmanager_test

@@ -22,7 +22,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace effectnatives_test
 {
 class EffectNatives : public AiTest
 {
@@ -413,7 +413,6 @@ TEST_F(EffectNatives, WritesByIdFollowTheCurrentWorld)
     WOR_World_Destroy(other);
     EXPECT_TRUE(m_fx->ListsConsistent());
 }
-} // namespace
 
 TEST_F(EffectNatives, ComponentsThroughTheNatives)
 {
@@ -465,3 +464,5 @@ TEST_F(EffectNatives, ComponentsThroughTheNatives)
     }
     GFX_DestroyAllEffects(m_fx->fixed(), 0);
 }
+
+} // namespace effectnatives_test

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace effectparams_test
 {
 constexpr std::uint8_t kPattern = 0xA5;
 
@@ -206,4 +206,5 @@ TEST_F(EffectParams, KindOneQueryAnswersZero)
         EXPECT_EQ(GFX_Kind1Query(number, 1, 2, 3), 0);
     }
 }
-} // namespace
+
+} // namespace effectparams_test

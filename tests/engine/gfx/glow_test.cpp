@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace glow_test
 {
 float HalfWidth(const GeometryDraw& draw)
 {
@@ -317,4 +317,5 @@ TEST_F(Glow, TheEndOfFrameStepRecordsTheTestResult)
     GFX_EndFrameEffects(fx.automatic());
     EXPECT_TRUE(glow->glowFlags & GFX_GLOW_HIDDEN_AT_END);
 }
-} // namespace
+
+} // namespace glow_test

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace
+namespace lightburst_test
 {
 class LightBurst : public ::testing::Test
 {
@@ -210,4 +210,5 @@ TEST_F(LightBurst, AJitterPastAFullTurnKeepsTheFractionWithinItsDirections)
         EXPECT_TRUE(std::isfinite(ray.cosine) && std::isfinite(ray.sine)) << i;
     }
 }
-} // namespace
+
+} // namespace lightburst_test

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace
+namespace lightning_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -211,4 +211,5 @@ TEST_F(Bolts, BoltsOutOfViewAreNotDrawn)
         EXPECT_EQ(Frame().size(), row.drawn ? 1u : 0u) << row.start.x << " " << row.end.z;
     }
 }
-} // namespace
+
+} // namespace lightning_test

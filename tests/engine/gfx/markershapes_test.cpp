@@ -15,7 +15,7 @@
 #include <map>
 #include <utility>
 
-namespace
+namespace markershapes_test
 {
 class MarkerShapes : public ::testing::Test
 {
@@ -289,4 +289,5 @@ TEST(ShapeMesh, AppendsPastTheTableAreRefusedWhole)
     EXPECT_FALSE(GFX_ShapeMesh_AddStroke(&empty, 0.1f, 0.1f, 0.1f, 0.1f, 0.01f, 0.01f)) << "zero length";
     EXPECT_EQ(empty.vertexCount, 0);
 }
-} // namespace
+
+} // namespace markershapes_test

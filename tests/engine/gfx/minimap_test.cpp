@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace minimap_test
 {
 constexpr std::int32_t kId = 12;
 
@@ -427,4 +427,5 @@ TEST_F(MinimapDraw, FreeRestoresTheCapturedColours)
     EXPECT_EQ(Colour(3), 0xFF000003u);
     EXPECT_EQ(Colour(25), 0xFF000001u) << "only the first 24 colours come back";
 }
-} // namespace
+
+} // namespace minimap_test

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-namespace
+namespace objectredraw_test
 {
 class ObjectRedraw : public ::testing::Test
 {
@@ -106,4 +106,5 @@ TEST_F(ObjectRedraw, AForgottenOwnerIsNotDrawn)
     EXPECT_EQ(static_cast<GFX_ObjectRedraw*>(node->data)->owner, nullptr);
     EXPECT_TRUE(Pass().empty());
 }
-} // namespace
+
+} // namespace objectredraw_test

@@ -15,7 +15,7 @@
 #include <bit>
 #include <cmath>
 
-namespace
+namespace particleemitter_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -490,4 +490,5 @@ TEST_F(ParticleEmitters, AnExplosionWhoseOwnerIsRemovedPlaysToItsEnd)
     EXPECT_GT(frames, 60);
     EXPECT_EQ(EffectsFixture::LiveBlocks(), baseline);
 }
-} // namespace
+
+} // namespace particleemitter_test

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace
+namespace puffs_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -243,4 +243,5 @@ TEST_F(Puffs, AnOwnerlessStreamStopsAndEnds)
     Frame();
     EXPECT_EQ(fx.automatic()->head, nullptr);
 }
-} // namespace
+
+} // namespace puffs_test

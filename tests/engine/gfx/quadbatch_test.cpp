@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace quadbatch_test
 {
 // The face vertices a batch of `items` items of a shape must draw.
 std::vector<std::uint16_t> Pattern(const GFX_ItemShape& shape, int items)
@@ -100,4 +100,5 @@ TEST_F(QuadBatches, EveryDrawHasItsOwnFacesWhateverCameBefore)
         EXPECT_EQ(taken[0].colours, std::vector<std::uint32_t>(row.second.corners * row.secondItems, 0xFF00FF00));
     }
 }
-} // namespace
+
+} // namespace quadbatch_test

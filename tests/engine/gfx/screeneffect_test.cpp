@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace
+namespace screeneffect_test
 {
 constexpr float kFrame = 0.05f;
 
@@ -239,4 +239,5 @@ TEST_F(ScreenEffect, ZonesLeaveAHeldOptionAlone)
     COL_BlendZoneOption21(&zone, 1.0f);
     EXPECT_EQ(P(21, 3), 7.0f);
 }
-} // namespace
+
+} // namespace screeneffect_test

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-namespace
+namespace screenfades_test
 {
 std::string Rect(std::uint32_t colour, int mode)
 {
@@ -287,4 +287,5 @@ TEST_F(ScreenFades, TheIrisCoversTheViewOnlyWhenClosed)
     GFX_Iris over{0, 0, 1, 1, 1, 3.5f};
     EXPECT_EQ(GFX_RenderIris(nullptr, &over), 0);
 }
-} // namespace
+
+} // namespace screenfades_test

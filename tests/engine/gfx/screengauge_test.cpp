@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace screengauge_test
 {
 constexpr std::int32_t kId = 40;
 // An eligible level: blend bits 0x4000 with the mark 0x400.
@@ -309,4 +309,5 @@ TEST_F(ScreenGauge, NothingIsDrawnWithoutAnOwnersMaterial)
     Render();
     EXPECT_TRUE(recorder.draws().empty());
 }
-} // namespace
+
+} // namespace screengauge_test

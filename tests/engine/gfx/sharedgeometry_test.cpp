@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace sharedgeometry_test
 {
 class SharedGeometry : public ::testing::Test
 {
@@ -77,4 +77,5 @@ TEST_F(SharedGeometry, OversizedReservationsAreRefused)
     }
     EXPECT_TRUE(GFX_ReserveSharedGeometry(15000, 4, 64, 2, false));
 }
-} // namespace
+
+} // namespace sharedgeometry_test

@@ -15,7 +15,7 @@
 #include <bit>
 #include <cmath>
 
-namespace
+namespace sparks_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -329,4 +329,5 @@ TEST_F(SparkFountains, TheOwnerDecidesTheDrawAndLongFramesStayBounded)
         EXPECT_TRUE(Finite(Data(id)->sparks[n].position));
     }
 }
-} // namespace
+
+} // namespace sparks_test

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace
+namespace streaks_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -150,4 +150,5 @@ TEST_F(Streaks, SixThousandStreaksDrawInTwoChunks)
     EXPECT_EQ(drawn[1].positions.size(), 3000u);
     EXPECT_EQ(drawn[1].faceVertices[3], 3);
 }
-} // namespace
+
+} // namespace streaks_test

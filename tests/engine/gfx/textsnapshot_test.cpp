@@ -19,7 +19,7 @@
 
 #include <optional>
 
-namespace
+namespace textsnapshot_test
 {
 class TextSnapshot : public ::testing::Test
 {
@@ -148,4 +148,5 @@ TEST_F(TextSnapshot, AForgottenOwnerKeepsTheSnapshotAndTakesNoNewOne)
     EXPECT_EQ(GFX_RenderTextSnapshot(nullptr, snapshot), 1);
     EXPECT_EQ(fx.geometryDraws().size(), 1u);
 }
-} // namespace
+
+} // namespace textsnapshot_test

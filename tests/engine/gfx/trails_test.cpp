@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace trails_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -215,4 +215,5 @@ TEST_F(Trails, SteppingBackFromRowZeroWraps)
     GFX_RibbonTrail_AddRow(trail);
     EXPECT_EQ(trail->currentRow, 7) << "0 stepped back is the last row";
 }
-} // namespace
+
+} // namespace trails_test

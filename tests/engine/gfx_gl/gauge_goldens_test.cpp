@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace gauge_goldens_test
 {
 constexpr std::int32_t kId = 20;
 // One colour a sub-material, as the texture's bytes give it.
@@ -159,7 +159,6 @@ TEST_F(GaugeGoldens, TheImageQuadTurnedAQuarterTurn)
     Add(GFX_QuadClass::Image, 0x10, 0.125f, 0.125f, static_cast<float>(kImage), kNone);
     EXPECT_TRUE(MatchesGolden(Frame(), "gauges/image-quarter-turn.png"));
 }
-} // namespace
 
 TEST_F(GaugeGoldens, TheScreenGaugesPanelLevelGaugeTubeAndFrame)
 {
@@ -196,3 +195,5 @@ TEST_F(GaugeGoldens, TheScreenGaugesPanelLevelGaugeTubeAndFrame)
     owner->base->visual->material = nullptr;
     OBJ_GameObject_Remove(owner, 0);
 }
+
+} // namespace gauge_goldens_test

@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-namespace
+namespace glow_goldens_test
 {
 // An object showing a box of one flat colour (untextured, colour source 2) centred on its place.
 struct ColouredBox
@@ -210,4 +210,5 @@ TEST_F(GlowGoldens, AnAxisGlowSeenAcrossItsAxis)
     EXPECT_TRUE(MatchesGolden(FrameUntil(2), "effects/axis_glow_across.png"));
     GFX_RemoveEffectById(list(), id);
 }
-} // namespace
+
+} // namespace glow_goldens_test

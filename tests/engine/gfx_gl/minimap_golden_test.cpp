@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace minimap_golden_test
 {
 constexpr std::int32_t kId = 22;
 // Texture indices: the backing, the map, the two icons.
@@ -180,4 +180,5 @@ TEST_F(MinimapGolden, TheFixedModePanelWithTwoTrackedObjects)
     Frame();
     EXPECT_TRUE(MatchesGolden(Frame(), "gauges/minimap-fixed.png"));
 }
-} // namespace
+
+} // namespace minimap_golden_test

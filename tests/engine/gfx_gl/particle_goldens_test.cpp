@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace particle_goldens_test
 {
 class ParticleGoldens : public EffectScene
 {
@@ -145,4 +145,5 @@ TEST_F(ParticleGoldens, PuffsWithTheirColourLerp)
     }
     EXPECT_TRUE(MatchesGolden(Frame(), "effects/puffs_lerp.png"));
 }
-} // namespace
+
+} // namespace particle_goldens_test

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-namespace
+namespace screen_effects_golden_test
 {
 constexpr std::int32_t kBlack = static_cast<std::int32_t>(0xFF000000u);
 constexpr std::int32_t kDark = static_cast<std::int32_t>(0xFF404040u);
@@ -123,4 +123,5 @@ TEST_F(ScreenEffectsGolden, TheWindowMaskWithItsCornerMarks)
     Float(14011, 2);
     EXPECT_TRUE(MatchesGolden(Frame(), "effects/window-mask.png"));
 }
-} // namespace
+
+} // namespace screen_effects_golden_test

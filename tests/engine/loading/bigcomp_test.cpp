@@ -11,7 +11,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace bigcomp_test
 {
 // A block as the archive stores it: {decoded size, stored word}, then the stored bytes.
 std::vector<std::uint8_t> Block(std::uint32_t decodedSize, std::uint32_t storedWord,
@@ -63,7 +63,6 @@ std::vector<std::uint8_t> Join(std::initializer_list<std::vector<std::uint8_t>> 
     }
     return all;
 }
-} // namespace
 
 TEST(BigComp, BlocksOfEachKindDecodeToTheirBytes)
 {
@@ -244,3 +243,5 @@ TEST(BigComp, BufferRefusesWhatCouldOverflowIt)
     const std::vector<std::uint8_t> garbage = Noise(500, 3);
     EXPECT_EQ(BIGcomp_DecompressBuffer(garbage.data(), 500, &decoded, &decodedSize), 0);
 }
+
+} // namespace bigcomp_test

@@ -18,7 +18,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace bigfile_test
 {
 std::string Text(const std::uint8_t* bytes, std::uint32_t size)
 {
@@ -29,7 +29,6 @@ std::vector<std::uint8_t> LanguageBytes(const std::vector<std::uint32_t>& keys)
 {
     return LanguageTable(keys).bytes;
 }
-} // namespace
 
 TEST_F(LoaderTest, ReadsTheHandWrittenTwoItemArchive)
 {
@@ -237,3 +236,5 @@ TEST_F(LoaderTest, ReadsAndLookupsOnAnotherThreadSurviveOpenAndClose)
     reader.join();
     EXPECT_EQ(BIG_GetFilePos(0x01000010), 116u);
 }
+
+} // namespace bigfile_test

@@ -11,7 +11,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace bigread_test
 {
 std::string Text(const void* bytes, std::uint32_t size)
 {
@@ -45,7 +45,6 @@ protected:
 
     std::uint32_t Position(std::size_t item) const { return m_layout.itemPositions[item]; }
 };
-} // namespace
 
 TEST_F(ReadTest, ItemBytesComeNulTerminated)
 {
@@ -152,3 +151,5 @@ TEST_F(ReadTest, TheReadBufferGoesOnlyOnceTheQuitFlagIsSet)
     EXPECT_TRUE(balance.AtStart());
     LOA_SetEngineHooks(saved);
 }
+
+} // namespace bigread_test

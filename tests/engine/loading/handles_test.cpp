@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace handles_test
 {
 void* s_loaded = nullptr;
 
@@ -17,7 +17,6 @@ void* LoadFixed(std::uint32_t)
 {
     return s_loaded;
 }
-} // namespace
 
 TEST(Handles, KeyHandlesAreSharedAndCounted)
 {
@@ -118,3 +117,5 @@ TEST_F(LoaderTest, ClearedHandleAddressIsFilledAgainByTheNextResolve)
     LOA_ForgetAddress(s_loaded);
     MEM_Free(s_loaded);
 }
+
+} // namespace handles_test

@@ -48,7 +48,7 @@ TEST(LoaderMaps, AddressesRoundTripAndForgettingLoadsAgain)
     EXPECT_EQ(LOA_GetLoadedAddress(0x3412), LOA_kNone);
 }
 
-namespace
+namespace loadermaps_test
 {
 void* KindA(std::uint32_t)
 {
@@ -59,7 +59,6 @@ void* KindB(std::uint32_t)
 {
     return nullptr;
 }
-} // namespace
 
 TEST(LoaderMaps, ALookupOfAKindAnswersOnlyItemsOfThatKind)
 {
@@ -92,3 +91,5 @@ TEST(LoaderMapsDeathTest, RecordingAnAddressAbove4GbEndsTheProcess)
     ASSERT_GE(reinterpret_cast<std::uintptr_t>(outside.get()), std::uintptr_t{0xFFFFFFFF});
     EXPECT_DEATH(LOA_AddLoadedAddress(0x40, outside.get(), nullptr), "does not fit in a 32-bit field");
 }
+
+} // namespace loadermaps_test

@@ -20,7 +20,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace loadrequest_test
 {
 struct Call
 {
@@ -86,7 +86,6 @@ protected:
 
     std::uint32_t Position(std::size_t item) const { return m_layout.itemPositions[item]; }
 };
-} // namespace
 
 TEST_F(ResolveTest, OnePositionIsLoadedOnceForEveryRequestAndKeyThatNamesIt)
 {
@@ -342,3 +341,5 @@ TEST_F(ResolveTest, CallbackResultOutsideEngineMemoryEndsTheProcess)
         0x01000001, nullptr, [](std::uint32_t) -> void* { return new int(0); }, 0);
     EXPECT_DEATH(LOA_Resolve(), "does not fit in a 32-bit field");
 }
+
+} // namespace loadrequest_test

@@ -27,7 +27,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace malformed_test
 {
 constexpr unsigned kTimeoutSeconds = 30;
 constexpr std::uint32_t kBin = 0xFD000001;
@@ -260,7 +260,6 @@ std::vector<Case> Cases()
 class MalformedArchive : public ::testing::TestWithParam<std::size_t>
 {
 };
-} // namespace
 
 TEST_P(MalformedArchive, EndsInACleanFailure)
 {
@@ -337,3 +336,5 @@ TEST(FuzzSeeds, AProcessRemovesItsScratchFoldersAtItsEnd)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }
+
+} // namespace malformed_test

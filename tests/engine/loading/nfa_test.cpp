@@ -12,7 +12,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace nfa_test
 {
 std::vector<uint8_t> Bytes(const std::string& text)
 {
@@ -73,7 +73,6 @@ protected:
 
     TempDir dir;
 };
-} // namespace
 
 TEST_F(NamedFileArchive, ReadsBothForms)
 {
@@ -223,3 +222,5 @@ TEST_F(NamedFileArchive, MissingFilesSetCode300)
     NFA_File_Delete(file);
     NFA_Close(archive);
 }
+
+} // namespace nfa_test

@@ -11,7 +11,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace readers_test
 {
 using Out = std::vector<std::uint8_t>;
 
@@ -246,7 +246,6 @@ protected:
         ASSERT_TRUE(LOA_IsSpeedMode());
     }
 };
-} // namespace
 
 TEST_F(ReadersTest, EachReaderInEachModeWithAndWithoutTheStreamedAbsentFlag)
 {
@@ -370,3 +369,5 @@ TEST_F(ReadersTest, ByteOrderFlagReversesEachField)
     EXPECT_EQ(cursor.at - pattern.data(), 4);
     LOA_ByteSwap = 0;
 }
+
+} // namespace readers_test

@@ -23,7 +23,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace snddisk_test
 {
 constexpr std::uint32_t kBlock = 262144;
 
@@ -118,7 +118,6 @@ protected:
 private:
     char m_previous[FileManager::kPathSize] = {};
 };
-} // namespace
 
 TEST_F(SoundDisk, OpensThroughLowerCasedNamesAndReadsItsFiles)
 {
@@ -388,3 +387,5 @@ TEST_F(SoundDisk, AbortGivesUpTheWindow)
     EXPECT_EQ(cvn::AsyncReader::Get()->GetAvailableBudget(), 4194304);
     Close(file);
 }
+
+} // namespace snddisk_test

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace sortedpairs_test
 {
 using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
@@ -18,7 +18,6 @@ std::vector<Pair> Pairs(const LOA_SortedPairs& pairs)
     }
     return out;
 }
-} // namespace
 
 TEST(SortedPairs, KeepsUnsignedOrderAndReplacesTheValueOfAKnownKey)
 {
@@ -111,3 +110,5 @@ TEST(SortedPairs, AnArrayMadeWithoutCapacityStillGrows)
     }
     LOA_FreeSortedPairs(&pairs);
 }
+
+} // namespace sortedpairs_test

@@ -15,7 +15,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace speedmode_test
 {
 constexpr std::uint32_t kBin = 0xFD000001;
 
@@ -57,7 +57,6 @@ BigBin SmallBin(std::vector<BlockMode> modes = {BlockMode::Lzo})
     bin.modes = std::move(modes);
     return bin;
 }
-} // namespace
 
 TEST_F(SpeedModeTest, MultiMegabyteBinOfMixedBlocksReadsBackByteForByte)
 {
@@ -404,3 +403,5 @@ TEST_F(SpeedModeTest, ClosingTheArchiveEndsSpeedModeForTheThreadThatHeldIt)
     streamer.join();
     EXPECT_EQ(thirdRead, Bytes("first file"));
 }
+
+} // namespace speedmode_test

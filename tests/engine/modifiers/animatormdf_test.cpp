@@ -9,7 +9,7 @@
 
 using namespace mdftest;
 
-namespace
+namespace animatormdf_test
 {
 class Animator : public ModifierRig
 {
@@ -30,7 +30,6 @@ protected:
 };
 
 constexpr std::uint32_t kRotationZ = MDF_ANIMATOR_ROTATION | 0x8;
-} // namespace
 
 TEST(AnimatorChannels, BitMap)
 {
@@ -236,3 +235,5 @@ TEST_F(Animator, ATemplateCopyOwnsItsBlocks)
     EXPECT_NE(Data(copy)->blocks[2], Data(source)->blocks[2]);
     EXPECT_FLOAT_EQ(static_cast<MDF_NoiseBlock*>(Data(copy)->blocks[2])->maximum, 1.5f);
 }
+
+} // namespace animatormdf_test

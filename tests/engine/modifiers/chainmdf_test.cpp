@@ -11,7 +11,7 @@
 
 using namespace mdftest;
 
-namespace
+namespace chainmdf_test
 {
 class Chain : public ModifierRig
 {
@@ -64,7 +64,6 @@ protected:
     LST_ObjectTable m_table{};
     LST_TableRef m_group{};
 };
-} // namespace
 
 TEST_F(Chain, StreamCounts)
 {
@@ -179,3 +178,5 @@ TEST_F(Chain, AZeroRestLengthSkipsItsLink)
     }
     EXPECT_GT(m_links[1]->matrices[0].m[3][2], 0.0f);
 }
+
+} // namespace chainmdf_test

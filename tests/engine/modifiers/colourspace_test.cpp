@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace
+namespace colourspace_test
 {
 constexpr std::int32_t kOne = 32768;
 
@@ -45,4 +45,5 @@ TEST(ColourSpace, HslToRgbTable)
         EXPECT_EQ(Rgb(row.h, row.s, row.l), row.rgb) << row.name;
     }
 }
-} // namespace
+
+} // namespace colourspace_test

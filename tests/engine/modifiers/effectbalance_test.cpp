@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace effectbalance_test
 {
 using EffectBalance = ModifierFixture;
 
@@ -126,4 +126,5 @@ TEST_F(EffectBalance, EveryTruncationIsRefused)
     MDF_DestroyChain(m_object->extended->modifiers);
     m_object->extended->modifiers = nullptr;
 }
-} // namespace
+
+} // namespace effectbalance_test

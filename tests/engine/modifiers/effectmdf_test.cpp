@@ -37,7 +37,7 @@
 #include <optional>
 #include <vector>
 
-namespace
+namespace effectmdf_test
 {
 using Block = tvm_tools::EffectBlock;
 
@@ -632,10 +632,7 @@ TEST_F(EffectModifier, BurntColourKeepsTheLightness)
     EXPECT_GT(orange & 0xFF, (orange >> 8) & 0xFF);
     EXPECT_GT((orange >> 8) & 0xFF, (orange >> 16) & 0xFF);
 }
-} // namespace
 
-namespace
-{
 // An animated object (no visual) whose animation holds the per-frame light record.
 struct Skeleton
 {
@@ -794,4 +791,5 @@ TEST_F(SceneLighting, ASelectorsChildAtTheIndexIsColoured)
         }
     }
 }
-} // namespace
+
+} // namespace effectmdf_test

@@ -19,7 +19,7 @@
 #include <memory>
 #include <utility>
 
-namespace
+namespace effectseq_test
 {
 using Block = tvm_tools::EffectSeqBlock;
 
@@ -341,4 +341,5 @@ TEST_F(EffectSequences, NativesAddressTheLastOfTheType)
     EXPECT_NE(first, second);
     EXPECT_EQ(MDF_EffectSeq_Last(m_object), second);
 }
-} // namespace
+
+} // namespace effectseq_test

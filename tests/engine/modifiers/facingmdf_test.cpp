@@ -11,7 +11,7 @@
 
 using namespace mdftest;
 
-namespace
+namespace facingmdf_test
 {
 constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
 
@@ -55,7 +55,6 @@ protected:
         return w;
     }
 };
-} // namespace
 
 TEST_F(Facing, CameraPlaceBlockSizes)
 {
@@ -285,3 +284,5 @@ TEST_F(Facing, OverlayScaleByTheBoundingFloats)
         EXPECT_NEAR(scale.z, -corner.y / c.divideZ, 1e-4f);
     }
 }
+
+} // namespace facingmdf_test

@@ -29,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace floatmdf_test
 {
 using Words = std::vector<std::uint32_t>;
 
@@ -538,4 +538,5 @@ TEST_F(FloatingPushes, ARandomStirrerPushesOnlyWhenItStirs)
     EXPECT_EQ(f[5], 3.0f);
     EXPECT_EQ(f[6], D(m)->sampleStrengths[0]);
 }
-} // namespace
+
+} // namespace floatmdf_test

@@ -17,7 +17,7 @@
 #include <bit>
 #include <memory>
 
-namespace
+namespace halomdf_test
 {
 using tvm_tools::HaloBlock;
 
@@ -275,4 +275,5 @@ TEST_F(Halos, AFullMatrixStackSkipsTheDraw)
     EXPECT_TRUE(g_draws.empty());
     EXPECT_EQ(m_context->stack.depth, depth);
 }
-} // namespace
+
+} // namespace halomdf_test

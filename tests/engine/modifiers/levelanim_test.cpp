@@ -9,7 +9,7 @@
 
 using namespace mdftest;
 
-namespace
+namespace levelanim_test
 {
 enum
 {
@@ -69,7 +69,6 @@ tvm_tools::LevelAnimBlock Kind(std::uint32_t kind, std::initializer_list<float> 
     std::copy(values.begin(), values.end(), b.values);
     return b;
 }
-} // namespace
 
 TEST_F(LevelAnim, StreamFormsByKind)
 {
@@ -240,3 +239,5 @@ TEST_F(LevelAnim, TheNextObjectDrawnSeesNoOffsetsAndNoTransparency)
         EXPECT_EQ(m_context->levelTransparencies[level], 0xFFFF);
     }
 }
+
+} // namespace levelanim_test

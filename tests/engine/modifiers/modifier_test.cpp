@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace modifier_test
 {
 using Words = std::vector<std::uint32_t>;
 
@@ -156,7 +156,6 @@ protected:
     AllocBalance m_balance;
     OBJ_GameObject* m_object = nullptr;
 };
-} // namespace
 
 TEST_F(ModifierList, LoadTable)
 {
@@ -738,3 +737,5 @@ TEST_F(ModifierList, TheRegisteredTypesAreTheTypeTable)
         }
     }
 }
+
+} // namespace modifier_test

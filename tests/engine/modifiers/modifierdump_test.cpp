@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace modifierdump_test
 {
 class ModifierDumpFields : public ModifierFixture
 {
@@ -108,4 +108,5 @@ TEST_F(ModifierDumpFields, EachTypeShowsItsState)
         m_object->extended->modifiers = nullptr;
     }
 }
-} // namespace
+
+} // namespace modifierdump_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace modifierfuzz_test
 {
 constexpr int kSeedCount = 41;
 
@@ -42,4 +42,5 @@ TEST(ModifierListFuzzFates, SeedsMeetEveryFate)
     }
     EXPECT_EQ(fates, (std::set{FUZZ_Outcome::Refused, FUZZ_Outcome::Ran}));
 }
-} // namespace
+
+} // namespace modifierfuzz_test

@@ -21,7 +21,7 @@
 using namespace mdftest;
 using namespace tvm_tools;
 
-namespace
+namespace motionblocks_test
 {
 struct Written
 {
@@ -151,7 +151,6 @@ std::vector<Written> Blocks()
 class MotionBlocks : public ModifierRig
 {
 };
-} // namespace
 
 TEST_F(MotionBlocks, EveryWriterIsReadWholeInBothByteOrders)
 {
@@ -184,3 +183,5 @@ TEST_F(MotionBlocks, EveryWriterIsReadWholeInBothByteOrders)
         EXPECT_EQ(m, nullptr);
     }
 }
+
+} // namespace motionblocks_test

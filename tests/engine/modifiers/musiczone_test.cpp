@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace musiczone_test
 {
 using Words = std::vector<std::uint32_t>;
 
@@ -130,7 +130,6 @@ protected:
     OBJ_GameObject* m_actor = nullptr;
     MDF_Modifier* m_zone = nullptr;
 };
-} // namespace
 
 TEST_F(MusicZone, AVersionTwoBlockIsEightBytesAndNeverFires)
 {
@@ -256,3 +255,5 @@ TEST_F(MusicZone, TheMusicManagerAnswersTheDemoZonesRows)
     }
     MUS_SetManager(nullptr);
 }
+
+} // namespace musiczone_test

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace
+namespace noise_test
 {
 // The game's C-library generator and the reference initialisation of the noise tables, written here
 // independently of the engine.
@@ -112,7 +112,6 @@ class Noise : public ::testing::Test
 protected:
     static void SetUpTestSuite() { MATH_Init(); }
 };
-} // namespace
 
 TEST_F(Noise, TheTablesMatchTheReferenceInitialisation)
 {
@@ -304,3 +303,5 @@ TEST(BoxTests, BoundsAreInclusiveAndTheMatrixFormsAgree)
     EXPECT_EQ(COL_PointInBoxTransformed(&lo, &hi, &origin, &m), 0);
     EXPECT_EQ(COL_PointInBoxTransformed(&lo, &hi, &origin, &MATH_IdentityMatrix), 1);
 }
+
+} // namespace noise_test

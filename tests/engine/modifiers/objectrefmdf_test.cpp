@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace objectrefmdf_test
 {
 // The target goes only into the record of an object-reference modifier: the type id's low 24 bits name
 // the type, its high bits are flags; another type's record has another layout and is never written.
@@ -38,4 +38,5 @@ TEST(ObjectReferenceModifier, TheTargetGoesOnlyIntoATypeElevenRecord)
     }
     MDF_SetModifierTarget(nullptr, object);
 }
-} // namespace
+
+} // namespace objectrefmdf_test

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-namespace
+namespace particlemdf_test
 {
 using tvm_tools::BurstBlock;
 using tvm_tools::EmitterBlock;
@@ -240,4 +240,5 @@ TEST_F(Bursts, FullEntryListAnswersMinusOne)
     EXPECT_GT(m_target->Instance()->entryCount, m_base);
     EXPECT_EQ(static_cast<const MDF_BurstData*>(m->data)->entryKey, -1);
 }
-} // namespace
+
+} // namespace particlemdf_test

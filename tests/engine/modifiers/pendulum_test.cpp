@@ -12,7 +12,7 @@
 
 using namespace mdftest;
 
-namespace
+namespace pendulum_test
 {
 class Pendulum : public ModifierRig
 {
@@ -52,7 +52,6 @@ Words Block(std::uint32_t version, std::uint32_t planes, std::uint32_t statedPla
     }
     return w;
 }
-} // namespace
 
 TEST_F(Pendulum, StreamForms)
 {
@@ -255,3 +254,5 @@ TEST(PendulumPlanes, ClassificationTable)
     EXPECT_FLOAT_EQ(s, 1.0f);
     EXPECT_EQ(MDF_PendulumPlane_Classify(&square, &n, &s), 0);
 }
+
+} // namespace pendulum_test

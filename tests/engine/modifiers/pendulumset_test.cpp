@@ -12,7 +12,7 @@
 
 using namespace mdftest;
 
-namespace
+namespace pendulumset_test
 {
 class PendulumSet : public ModifierRig
 {
@@ -77,7 +77,6 @@ Words Block(std::uint32_t version, std::uint32_t instances, std::uint32_t stated
     }
     return w;
 }
-} // namespace
 
 TEST_F(PendulumSet, StreamForms)
 {
@@ -219,3 +218,5 @@ TEST_F(PendulumSet, HardPushesPlayOncePerPusherAndTheOwnerMatrixComesBack)
     EXPECT_EQ(std::memcmp(&before, &owner->matrices[0], sizeof before), 0);
     owner->extended->collision->pairs->count = 0;
 }
+
+} // namespace pendulumset_test

@@ -16,7 +16,7 @@
 
 #include <bit>
 
-namespace
+namespace renderrecord_test
 {
 constexpr std::uint32_t kKey = 0x0C000010;
 
@@ -73,7 +73,6 @@ protected:
 
     static constexpr std::uint32_t kVisualOwner = OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
 };
-} // namespace
 
 TEST_F(RenderRecord, DefaultsAndTheStreamBlock)
 {
@@ -256,3 +255,5 @@ TEST_F(RenderRecord, FrameStartClearsTheCount)
     MDF_RenderRecord_FrameStart(&context);
     EXPECT_EQ(context.renderRecordCount, 0u);
 }
+
+} // namespace renderrecord_test

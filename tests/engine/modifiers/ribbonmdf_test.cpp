@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace
+namespace ribbonmdf_test
 {
 using tvm_tools::RibbonBlock;
 
@@ -289,4 +289,5 @@ TEST_F(Ribbons, FoundByTheirKey)
     EXPECT_EQ(MDF_FindModifier(m_object, MDF_TYPE_RIBBON, 0, 8), nullptr);
     EXPECT_EQ(MDF_FindModifier(m_object, MDF_TYPE_RIBBON, 1, 1), second);
 }
-} // namespace
+
+} // namespace ribbonmdf_test

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace rope_test
 {
 using Words = std::vector<std::uint32_t>;
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -129,7 +129,6 @@ float Distance(const MATH_Vector& a, const MATH_Vector& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
-} // namespace
 
 TEST_F(Rope, VersionGates)
 {
@@ -603,3 +602,5 @@ TEST_F(Rope, AHundredFramesOfAGrabbedRopeAllocateNothing)
         EXPECT_TRUE(std::isfinite(At(s).x) && std::isfinite(At(s).z)) << s;
     }
 }
+
+} // namespace rope_test

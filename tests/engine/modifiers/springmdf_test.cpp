@@ -11,7 +11,7 @@
 
 using namespace mdftest;
 
-namespace
+namespace springmdf_test
 {
 class Spring : public ModifierRig
 {
@@ -32,7 +32,6 @@ protected:
 };
 
 using LagAxis = Spring;
-} // namespace
 
 TEST_F(Spring, StreamVersions)
 {
@@ -189,3 +188,5 @@ TEST_F(LagAxis, InertUntilReinitialisedThenByItsRates)
         EXPECT_TRUE(Finite(object->base->hierarchy->local));
     }
 }
+
+} // namespace springmdf_test

@@ -22,7 +22,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace spritefield_test
 {
 using tvm_tools::SpriteFieldBlock;
 
@@ -513,4 +513,5 @@ TEST_F(SpriteFields, NoiseStaysFinite)
     }
     ExpectWithinArrays(d);
 }
-} // namespace
+
+} // namespace spritefield_test

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace strand_test
 {
 using Words = std::vector<std::uint32_t>;
 
@@ -92,7 +92,6 @@ Block Chain()
     block.links = {{0, 1, 1.0f}, {1, 2, 1.0f}};
     return block;
 }
-} // namespace
 
 TEST_F(Strand, DefaultsAndAVersionZeroBlock)
 {
@@ -447,8 +446,6 @@ TEST_F(Strand, AHundredStepsAllocateNothing)
     EXPECT_EQ(counting.Calls(), 0);
 }
 
-namespace
-{
 // Four pairs of track points in a column at z = 0, -1, -2, -3 (x = 0, y = 0.5); the top pair is fixed.
 class Descent : public Strand
 {
@@ -481,7 +478,6 @@ protected:
         MDF_Strand_StartDescent(Data());
     }
 };
-} // namespace
 
 TEST_F(Descent, TheResetSortsTheTrackAndFixesTheTopPair)
 {
@@ -717,3 +713,5 @@ TEST_F(Strand, GroupObjectsDriveThePointsAndMissingOnesAreFixed)
         OBJ_GameObject_Remove(object, 0);
     }
 }
+
+} // namespace strand_test

@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-namespace
+namespace strandcollide_test
 {
 // One free point with its own position and no motion, in a strand whose owner sits at the origin.
 struct OnePoint
@@ -35,7 +35,6 @@ struct OnePoint
     MDF_StrandPoint point{};
     MDF_StrandData strand{};
 };
-} // namespace
 
 TEST(StrandCollide, BoxFacesAreStrictAndTiesLeaveThroughLowerX)
 {
@@ -185,3 +184,5 @@ TEST(StrandCollide, NearbyBoxesPushAndCylindersEndTheTestOfATrackedStrand)
     OBJ_GameObject_Remove(other, 0);
     OBJ_GameObject_Remove(owner, 0);
 }
+
+} // namespace strandcollide_test

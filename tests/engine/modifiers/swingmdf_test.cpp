@@ -12,7 +12,7 @@
 
 using namespace mdftest;
 
-namespace
+namespace swingmdf_test
 {
 using Swing = ModifierRig;
 
@@ -30,7 +30,6 @@ bool Same(const MATH_Matrix& a, const MATH_Matrix& b)
     }
     return true;
 }
-} // namespace
 
 TEST_F(Swing, StreamForms)
 {
@@ -190,3 +189,5 @@ TEST_F(Swing, NoiseScaleHoldsWhileDrawnAndGivesTheScaleBack)
         }
     }
 }
+
+} // namespace swingmdf_test

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace
+namespace trailmdf_test
 {
 using tvm_tools::TrailBlock;
 
@@ -422,4 +422,5 @@ TEST_F(Trails, ABoneIndexPastTheTableUsesTheDefaultMatrix)
     EXPECT_EQ(s.a.y, 4.0f);
     EXPECT_EQ(s.b.z, 2.0f);
 }
-} // namespace
+
+} // namespace trailmdf_test

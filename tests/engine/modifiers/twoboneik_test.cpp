@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace twoboneik_test
 {
 struct Reach
 {
@@ -44,7 +44,6 @@ float Distance(const MATH_Vector& a, const MATH_Vector& b)
     MATH_Vec3Sub(&d, &a, &b);
     return MATH_Vec3Length(&d);
 }
-} // namespace
 
 TEST_P(SolveTwoBones, TheMiddleKeepsBothLengthsWithinReach)
 {
@@ -127,3 +126,5 @@ TEST(TwoBoneSolve, RandomReachableChainsKeepTheirLengths)
         ASSERT_NEAR(Distance(p1, Translation(end)), b, 2e-3f * (a + b)) << i;
     }
 }
+
+} // namespace twoboneik_test

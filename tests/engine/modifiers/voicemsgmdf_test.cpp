@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace voicemsgmdf_test
 {
 class VoiceMessageModifier : public ModifierFixture
 {
@@ -179,4 +179,5 @@ TEST_F(VoiceMessageModifier, CountsAndCutsTheBlockCannotHoldRefuseTheList)
     }
     EXPECT_EQ(manager->messageCount, 0);
 }
-} // namespace
+
+} // namespace voicemsgmdf_test

@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace watermdf_test
 {
 class Water : public ::testing::Test
 {
@@ -662,4 +662,5 @@ TEST_F(Water, LoadBuildCopyAndDestroyBalanceTheAllocator)
     MDF_Water_Draw(surface.object);
     MDF_DestroyModifier(copy);
 }
-} // namespace
+
+} // namespace watermdf_test

@@ -8,7 +8,7 @@
 
 using namespace mdftest;
 
-namespace
+namespace wavemdf_test
 {
 class Wave : public ModifierRig
 {
@@ -74,7 +74,6 @@ Words Block(std::uint32_t version, std::uint32_t element)
     w.push_back(element);
     return w;
 }
-} // namespace
 
 TEST_F(Wave, StreamForms)
 {
@@ -284,3 +283,5 @@ TEST_F(Wave, AGeometryLargerThanTheWorkAreaIsDrawnUnwaved)
     EXPECT_EQ(m_context->currentRenderFlags & MDF_WAVE_VERTICES_COPIED, 0u);
     EXPECT_EQ(Drawn(), nullptr);
 }
+
+} // namespace wavemdf_test

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace zonemdf_test
 {
 using tvm_tools::GateBlock;
 using tvm_tools::ProximityBlock;
@@ -445,4 +445,5 @@ TEST_F(Proximity, FrozenBlendsRunWithWeightZeroAndCopiesJoinTheList)
     EXPECT_FLOAT_EQ(DISP_GetRenderOptionParam(8, 0), 1.0f);
     MDF_DestroyModifier(copy);
 }
-} // namespace
+
+} // namespace zonemdf_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace musicmanager_test
 {
 // The manager over the glue's recording: plays answer handles and are recorded as
 // "PlayEventOnPart part object channel event forced fade"; a sound plays until it is stopped.
@@ -245,4 +245,5 @@ TEST_F(MusicManagerTest, AReplacedCueFadesOutAndItsFadeCountsAsAMusicSound)
     }
     EXPECT_EQ(manager_->Channel(0).fadeOutTimer, 0.0f);
 }
-} // namespace
+
+} // namespace musicmanager_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace soundcallbacks_test
 {
 class SoundCallbacks : public testing::Test
 {
@@ -211,4 +211,5 @@ TEST_F(SoundCallbacks, PartPoints)
     EXPECT_EQ(Character().parts.alive(Value(object), 1), 1);
     SNDG_FreeObjectSoundSlots(slots);
 }
-} // namespace
+
+} // namespace soundcallbacks_test

@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace soundglue_endtoend_test
 {
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 constexpr std::uint32_t kFrames = 4410; // 0.1 s: whole periods of every tone below
@@ -566,4 +566,5 @@ TEST_F(SoundGlueEndToEnd, TheGameAndTheVideoThreadMeetWithoutHarm)
     EXPECT_EQ(SND_fn_eGetBankSetLoadStatusSnd(SND_FindBankSet(kWorldSet)), 3);
     ASSERT_NE(SNDG_PlayEventById(objects[0], 1, kSpoken, 0), -1);
 }
-} // namespace
+
+} // namespace soundglue_endtoend_test

@@ -23,7 +23,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace soundglue_test
 {
 // The library's type indices: 0 its own, then music, voice, the fourth type and character in the order the
 // start registers them.
@@ -240,10 +240,7 @@ TEST_F(SoundGlueTest, AnEndedTimeScaleBlendHoldsItsTarget)
     SNDG_EndSoundTimeScaleBlend();
     EXPECT_FLOAT_EQ(SNDG_GetSoundTimeScale(), 1.0f) << "no frame needed";
 }
-} // namespace
 
-namespace
-{
 struct Levels
 {
     double left = 0.0;
@@ -290,4 +287,5 @@ TEST_F(SoundGlueTest, ASourceCrossingTheListenerMovesFromOneEarToTheOther)
     EXPECT_NE(before > 1.0, after > 1.0) << before << " then " << after;
     EXPECT_GT(std::max(before, after) / std::min(before, after), 2.0) << before << " then " << after;
 }
-} // namespace
+
+} // namespace soundglue_test

@@ -6,7 +6,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace action_test
 {
 // Three actions: two items with a table written out of order, an empty action, and a one-item action
 // sharing the first list; slot 2 is empty.
@@ -39,7 +39,6 @@ void FreeKit(ACT_ActionKit* kit)
     ACT_FreeActionKit(&kit, 0);
     EXPECT_EQ(kit, nullptr);
 }
-} // namespace
 
 TEST_F(ActionTest, BothFormsReadTheSameKit)
 {
@@ -114,8 +113,6 @@ TEST_F(ActionTest, EmptyBlocksGiveEmptyRecords)
     }
 }
 
-namespace
-{
 enum class Kind
 {
     Kit,
@@ -200,7 +197,6 @@ void FreeLoaded(Kind kind, void* loaded)
         ACT_ReleaseSharedBlock(&map);
     }
 }
-} // namespace
 
 TEST_F(ActionTest, BadBlocksFailCleanly)
 {
@@ -316,8 +312,6 @@ TEST_F(ActionTest, ChannelMapCountsAndPositions)
     }
 }
 
-namespace
-{
 struct Counts
 {
     std::vector<int> actions;
@@ -338,7 +332,6 @@ Counts CountsOf(const ACT_ActionKit* kit, EVE_TrackList* const* lists, const ANI
     counts.map = map->useCount;
     return counts;
 }
-} // namespace
 
 TEST_F(ActionTest, SaveReplaceRestoreKeepsEveryUseCount)
 {
@@ -381,3 +374,5 @@ TEST_F(ActionTest, SaveReplaceRestoreKeepsEveryUseCount)
         EXPECT_TRUE(balance.AtStart());
     }
 }
+
+} // namespace action_test

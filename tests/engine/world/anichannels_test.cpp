@@ -32,7 +32,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace anichannels_test
 {
 constexpr std::uint32_t kIdle = kListKeyBase;
 
@@ -61,7 +61,6 @@ protected:
     }
     ACT_ActionKit* m_kit = nullptr;
 };
-} // namespace
 
 TEST_F(ChannelShareTest, SharingAndUnsharingRestoreListsAndFathers)
 {
@@ -136,8 +135,6 @@ TEST_F(ChannelShareTest, FreeingASharedListWaitsForItsLastUse)
     }
 }
 
-namespace
-{
 // An animated actor whose channel 0 is a group member: the group's members carry the visuals it can show.
 class ChannelVisualTest : public ChannelShareTest
 {
@@ -188,7 +185,6 @@ protected:
     LST_TableRef* m_group = nullptr;
     std::vector<OBJ_GameObject*> m_members;
 };
-} // namespace
 
 TEST_F(ChannelVisualTest, ModelIndicesPickAGroupMembersVisual)
 {
@@ -468,8 +464,6 @@ TEST_F(ChannelShareTest, ASkinnedSkeletonTakesTheLightRecordOfTheObjectWhoseChan
     DISP_DestroyDisplayContext(context);
 }
 
-namespace
-{
 // An actor whose channel 1 is the neck (map id 0) and channel 2 the head (map id 1).
 class LookAtTest : public AnimTest
 {
@@ -522,7 +516,6 @@ struct LookType
     float headYaw;
     float pitchOffset;
 };
-} // namespace
 
 TEST_F(LookAtTest, RandomTargetsStayWithinEachTypesLimits)
 {
@@ -596,8 +589,6 @@ TEST_F(LookAtTest, WithoutPermissionTheHeadReturnsForSixFrames)
     EXPECT_EQ(yaws[8], yaws[5]) << "after six frames nothing moves";
 }
 
-namespace
-{
 // A skeleton record of its own for an actor of the fixture: its use is the actor's.
 LST_TableRef* GiveSkeleton(OBJ_GameObject* actor)
 {
@@ -606,7 +597,6 @@ LST_TableRef* GiveSkeleton(OBJ_GameObject* actor)
     actor->base->animation->skeleton = skeleton;
     return skeleton;
 }
-} // namespace
 
 // A form change: the object takes the other's skeleton and bones, keeps its own aside, and gets them back
 // when it asks for its own; asking again for what it has changes nothing.
@@ -671,3 +661,5 @@ TEST_F(ChannelShareTest, ASharedAnimationSetRestartsTheActionAndIsGivenBack)
     EXPECT_EQ(Record(a)->action, m_kit->actions[0]);
     Frame(a, 1.0f / 60.0f);
 }
+
+} // namespace anichannels_test

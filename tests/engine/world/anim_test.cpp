@@ -20,7 +20,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace anim_test
 {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr std::uint32_t kSlow = kListKeyBase;     // 1 s, +1 unit/s
@@ -51,7 +51,6 @@ KitDesc BlendKit(std::uint8_t blend, std::uint8_t flags = 0)
     back.transitions = {{0, 0, flags, blend}};
     return KitOf({Action({idle, ItemOf(kFast)}), Action({back})}, Lists());
 }
-} // namespace
 
 TEST_F(AnimTest, ItemEndsCarryTheirLeftoverIntoTheNextItem)
 {
@@ -241,8 +240,6 @@ TEST_F(AnimTest, SpeedFromMotionIsCapped)
     ANI_FreePlayer(player, false);
 }
 
-namespace
-{
 enum class Stall
 {
     ZeroLengthItem,
@@ -255,7 +252,6 @@ enum class Stall
 class StepEnds : public AnimTest, public ::testing::WithParamInterface<Stall>
 {
 };
-} // namespace
 
 // Each case runs as a process of its own under CTest's timeout: a step that never ends fails it.
 TEST_P(StepEnds, EveryFrameReturns)
@@ -313,8 +309,6 @@ INSTANTIATE_TEST_SUITE_P(Stalls, StepEnds,
                          ::testing::Values(Stall::ZeroLengthItem, Stall::ZeroLengthItemsOnly,
                                            Stall::EmptyList, Stall::ItemSpeedZero, Stall::LayerSpeedZero));
 
-namespace
-{
 // 0: slow then fast, with a cut to 1 under target 2 and fraction transitions under 3 and 4; 1: one slow
 // item that ends (loop 255); 2: fast; 3: empty; 4: slow, loop item 7.
 KitDesc DecisionKit()
@@ -332,7 +326,6 @@ float Elapsed(OBJ_GameObject* actor)
     EVE_GetTrackTimes(&AnimTest::First(actor)->controller.layers[0].set, 0, &elapsed, nullptr);
     return elapsed;
 }
-} // namespace
 
 TEST_F(AnimTest, ActionChangeDecisions)
 {
@@ -454,8 +447,6 @@ TEST_F(AnimTest, SteadyFramesAllocateNothing)
     EXPECT_EQ(counting.Calls(), 1);
 }
 
-namespace
-{
 constexpr std::uint32_t kLong = kListKeyBase + 8;  // 3 s
 constexpr std::uint32_t kBones = kListKeyBase + 9; // bones 3, 40 and 70
 
@@ -492,7 +483,6 @@ void SlotFrame(ANI_LayeredController* controller, OBJ_GameObject* actor)
     ANI_UpdateLayerFades(controller, kDt);
     ANI_RunLayerSlots(controller, actor, AnimTest::Record(actor), kDt);
 }
-} // namespace
 
 TEST_F(AnimTest, LayerWeightsOverTime)
 {
@@ -750,8 +740,6 @@ TEST_F(AnimTest, HungObjectsArePosedAfterTheirOwner)
     hung->base->hierarchy->father = nullptr;
 }
 
-namespace
-{
 struct LayerMix
 {
     float slow;
@@ -763,7 +751,6 @@ struct LayerMix
 class EightLayers : public AnimTest, public ::testing::WithParamInterface<LayerMix>
 {
 };
-} // namespace
 
 // Layer 0 moves the root at 1 unit/s, layer 1 at 2 units/s, both over one second: the root moves by the
 // displacements mixed by weight, across the item's loop as well.
@@ -793,8 +780,6 @@ INSTANTIATE_TEST_SUITE_P(AnimTest, EightLayers,
                                            LayerMix{0.0f, 1.0f, 30, 1.0f}, LayerMix{0.25f, 0.75f, 30, 0.875f},
                                            LayerMix{0.5f, 0.5f, 90, 2.25f}));
 
-namespace
-{
 MATH_Vector WorldAt(const OBJ_GameObject* object)
 {
     return {object->matrices->m[3][0], object->matrices->m[3][1], object->matrices->m[3][2]};
@@ -806,7 +791,6 @@ float Distance(const MATH_Vector& a, const MATH_Vector& b)
     MATH_Vec3Sub(&d, &a, &b);
     return MATH_Vec3Length(&d);
 }
-} // namespace
 
 // A chain-end key hangs bone 2 under the actor where the key puts it, and bends bones 0 and 1 so that the
 // chain keeps its unit segments; the next plain key hangs it back under bone 1.
@@ -851,8 +835,6 @@ TEST_F(AnimTest, ChainEndKeysBendTheTwoBonesAboveThem)
     EXPECT_EQ(tip->base->hierarchy->father, middle);
 }
 
-namespace
-{
 // A second of the root still and bone 1 held at (x, 0, 1).
 EveListDesc BoneHeldAt(float x)
 {
@@ -869,7 +851,6 @@ float BoneX(OBJ_GameObject* actor)
 {
     return ANI_GetChannel(AnimTest::Record(actor)->channelList, 1)->base->hierarchy->local.m[3][0];
 }
-} // namespace
 
 TEST_F(AnimTest, InterruptingBlendApproachesByTheShareOfTheTimeLeft)
 {
@@ -907,8 +888,6 @@ TEST_F(AnimTest, InterruptingBlendApproachesByTheShareOfTheTimeLeft)
     EXPECT_NEAR(BoneX(actor), kTarget, 1e-5f);
 }
 
-namespace
-{
 constexpr std::uint32_t kHeldAtThree = kListKeyBase + 10;
 
 struct CutRow
@@ -924,7 +903,6 @@ struct CutRow
 class AnimCuts : public AnimTest, public testing::WithParamInterface<CutRow>
 {
 };
-} // namespace
 
 // Changes without a blend: a transition whose blend byte is 0, a target missing from the item's table, an
 // item without a table, and such a change while a blend is in progress, which ends it. The new action's
@@ -973,3 +951,5 @@ INSTANTIATE_TEST_SUITE_P(Changes, AnimCuts,
                                          CutRow{"DuringABlend", 3, 1, true, 2, -1.0f}),
                          [](const testing::TestParamInfo<CutRow>& info)
                          { return std::string(info.param.name); });
+
+} // namespace anim_test

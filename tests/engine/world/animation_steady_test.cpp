@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace animation_steady_test
 {
 // The benchmark's scene looping, or with half the objects changing action with a blend every 2 s.
 class AnimationSceneTest : public testing::TestWithParam<bool>
 {
 };
-} // namespace
 
 // Once every player and transition player exists, 1000 frames call neither the engine allocator nor the
 // C or C++ heap.
@@ -46,3 +45,5 @@ TEST_P(AnimationSceneTest, SteadyFramesAllocateNothing)
 INSTANTIATE_TEST_SUITE_P(Scenes, AnimationSceneTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info)
                          { return info.param ? "HalfChangingAction" : "Looping"; });
+
+} // namespace animation_steady_test

@@ -22,7 +22,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace animworld_test
 {
 constexpr std::uint32_t kWorld = 0x0E000001;
 constexpr std::uint32_t kObjects = 0x0E000010;
@@ -144,7 +144,6 @@ struct CloseCase
     BeforeClose before;
     bool closesAsCurrentWorld; // otherwise no world is current at the close
 };
-} // namespace
 
 TEST_F(AnimWorldTest, SetUpCopiesTheSkeletonAndStartsActionZero)
 {
@@ -459,3 +458,5 @@ TEST_F(AnimWorldTest, ClosingTheWorldFreesEachOfItsObjectsOnce)
         }
     }
 }
+
+} // namespace animworld_test

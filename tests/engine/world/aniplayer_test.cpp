@@ -12,7 +12,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace aniplayer_test
 {
 class LayerTest : public TrackTest
 {
@@ -59,7 +59,6 @@ protected:
 
     std::vector<ANI_LayerController> m_controllers;
 };
-} // namespace
 
 TEST_F(LayerTest, WeightsAndDominance)
 {
@@ -287,3 +286,5 @@ TEST_F(LayerTest, PlayerTimeMovesLayerZeroAndTheOthersByItsPhase)
         EXPECT_EQ(controller.layers[2].flags & ANI_LF_BRING_IN_PHASE, 0);
     }
 }
+
+} // namespace aniplayer_test

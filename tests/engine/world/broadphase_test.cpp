@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace broadphase_test
 {
 constexpr float kTie = 0.001f;
 
@@ -77,7 +77,6 @@ std::set<const OBJ_GameObject*> PairsOf(const OBJ_GameObject* o)
     EXPECT_EQ(pairs.size(), list->count) << "a pair is listed twice";
     return pairs;
 }
-} // namespace
 
 TEST(BroadPhase, PairListsEqualTheBruteForceOverlapsAfterEveryUpdate)
 {
@@ -387,3 +386,5 @@ TEST(BroadPhase, AddFromTableTakesTheCollisionObjectsWithoutIndex)
         OBJ_GameObject_Remove(o, 0);
     }
 }
+
+} // namespace broadphase_test

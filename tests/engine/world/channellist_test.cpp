@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
+namespace channellist_test
 {
 // Objects 0 and 1 are plain, object 2 is a channel: a list's release frees the channels it holds up to the
 // first live object that is not one.
@@ -51,7 +51,6 @@ std::vector<int> EntriesOf(const ANI_ChannelList* list, OBJ_GameObject* const* o
     }
     return entries;
 }
-} // namespace
 
 // A freed object leaves every list still holding it, however often and however late it went in, and no
 // list that was released before: the sanitizers see a released list read, a stale entry shows its object.
@@ -157,3 +156,5 @@ TEST(ChannelListTest, AFreedObjectLeavesTheListsThatStillHoldIt)
         EXPECT_TRUE(balance.AtStart());
     }
 }
+
+} // namespace channellist_test

@@ -31,7 +31,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace demoactor_test
 {
 struct ActorLine
 {
@@ -81,7 +81,6 @@ std::vector<ActorLine> ReadActor(const std::filesystem::path& path, const std::s
 class DemoActorTest : public DemoTest
 {
 };
-} // namespace
 
 TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
 {
@@ -236,3 +235,5 @@ TEST_F(DemoActorTest, EachDemoEnemyShowsAFigureInAColourOfItsFamily)
     EXPECT_GT(families[0].top, families[1].top) << "the Brute stands above the Disciple";
     EXPECT_GT(families[1].top, families[2].top) << "the Disciple above the Horde";
 }
+
+} // namespace demoactor_test

@@ -15,7 +15,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace demoprobes_test
 {
 constexpr std::uint32_t kCrate = 0x0E000204; // the room's crate
 constexpr std::uint32_t kBall = 0x0E000205;  // the room's ball
@@ -23,7 +23,6 @@ constexpr std::uint32_t kOnGround = 0x400000;
 
 using DemoProbesTest = DemoTest;
 using DemoBodiesTest = DemoTest;
-} // namespace
 
 TEST_F(DemoProbesTest, TheProbeStandsOnTheWallsFace)
 {
@@ -80,3 +79,5 @@ TEST_F(DemoBodiesTest, TheCrateFallsOntoTheFloorAndTheBallSlidesToTheWestWall)
     }
     EXPECT_NEAR(ball->matrices[0].m[3][2], 0.5f, 0.01f);
 }
+
+} // namespace demoprobes_test

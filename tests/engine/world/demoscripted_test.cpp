@@ -19,7 +19,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace demoscripted_test
 {
 class DemoScriptedTest : public DemoTest
 {
@@ -31,7 +31,6 @@ protected:
         return value;
     }
 };
-} // namespace
 
 TEST_F(DemoScriptedTest, ItsInstanceIsInitialisedOnceAndRunsInEveryFrame)
 {
@@ -49,3 +48,5 @@ TEST_F(DemoScriptedTest, ItsInstanceIsInitialisedOnceAndRunsInEveryFrame)
     EXPECT_EQ(Variable(instance, "inits"), 1);
     EXPECT_EQ(Variable(instance, "frames"), kFrames);
 }
+
+} // namespace demoscripted_test

@@ -29,12 +29,11 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace demotracks_test
 {
 class DemoTracksTest : public DemoTest
 {
 };
-} // namespace
 
 TEST_F(DemoTracksTest, ThePropCirclesAndTheDumpFollowsIt)
 {
@@ -45,3 +44,5 @@ TEST_F(DemoTracksTest, ThePropCirclesAndTheDumpFollowsIt)
     EXPECT_GE(lines.back().milliseconds, 5000);
     CheckPropDump(lines);
 }
+
+} // namespace demotracks_test

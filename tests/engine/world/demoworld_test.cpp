@@ -57,7 +57,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace demoworld_test
 {
 std::set<std::uint32_t> g_loadedPalettes; // keys
 
@@ -102,7 +102,6 @@ protected:
         LoadTest::TearDown();
     }
 };
-} // namespace
 
 TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
 {
@@ -625,3 +624,5 @@ TEST_F(DemoWorldTest, TheCrateFallsAndTheBallSlidesToTheWestWall)
     }
     WOR_World_Destroy(scene);
 }
+
+} // namespace demoworld_test

@@ -15,7 +15,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace eventtrackload_test
 {
 EveQuat Normalised(float x, float y, float z, float w)
 {
@@ -216,7 +216,6 @@ bool LayoutFits(const KeyForm& form, std::uint16_t layout)
     // form; every form here keeps one format.
     return !((layout & kEveCompact) && std::string(form.name) == "warped positions");
 }
-} // namespace
 
 TEST_F(TrackTest, EveryKeyFormEveryLayoutBothForms)
 {
@@ -352,8 +351,6 @@ TEST_F(TrackTest, ReferencesAndAICallsAreResolvedOnce)
     }
 }
 
-namespace
-{
 EveListDesc GoodList()
 {
     EveListDesc desc;
@@ -380,7 +377,6 @@ EveListDesc GoodList()
     desc.tracks = {track, compact, refs};
     return desc;
 }
-} // namespace
 
 TEST_F(TrackTest, BadListsFailCleanly)
 {
@@ -573,3 +569,5 @@ TEST_F(TrackTest, ReleaseFreesAtZeroAndForgetsTheAddress)
     EXPECT_EQ(again->trackCount, 3);
     Release(again);
 }
+
+} // namespace eventtrackload_test

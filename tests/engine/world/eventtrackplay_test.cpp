@@ -18,7 +18,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace eventtrackplay_test
 {
 constexpr std::uint16_t kTagA = 0x2000;
 constexpr std::uint16_t kTagB = 0x4000;
@@ -31,7 +31,6 @@ EveEventDesc Plain(std::uint16_t duration, std::uint16_t flags = 0)
     return event;
 }
 
-} // namespace
 
 TEST_F(PlayTest, CursorForwardsAndBackwards)
 {
@@ -376,3 +375,5 @@ TEST_F(PlayTest, RingAppendAndDurationWrap)
     EXPECT_EQ(EVE_GetEvent(&track, &state, 0)->duration, 3);
     EXPECT_EQ(EVE_GetEvent(&track, &state, 2)->duration, 5);
 }
+
+} // namespace eventtrackplay_test

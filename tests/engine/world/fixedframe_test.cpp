@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace
+namespace fixedframe_test
 {
 // Seeds as the sound start would, applies the aid, and exits with 0 when the next draw is the expected one.
 [[noreturn]] void SeedAndExit(const char* aid, int expectedDraw)
@@ -38,4 +38,5 @@ TEST(FixedFrameDeathTest, TheAidReplacesTheClockSeedWithOneAndLeavesItAloneWhenO
     EXPECT_EXIT(SeedAndExit("0", afterClock), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(SeedAndExit(nullptr, afterClock), testing::ExitedWithCode(0), "");
 }
-} // namespace
+
+} // namespace fixedframe_test

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace forcefield_test
 {
 OBJ_GameObject* At(const MATH_Vector& position, float radius = 0.5f)
 {
@@ -99,7 +99,6 @@ protected:
     std::vector<ForceSource*> m_sources;
     std::vector<OBJ_GameObject*> m_objects;
 };
-} // namespace
 
 TEST_F(ForceFields, WeightFollowsTheSquaredDistanceBetweenTheRadii)
 {
@@ -270,8 +269,6 @@ TEST_F(ForceFields, ASingleSourceReceiverTakesOnlyASourceAModifierOwns)
     owning->data = nullptr;
 }
 
-namespace
-{
 std::vector<std::uint8_t> SourceBlock(std::uint32_t version, std::size_t words)
 {
     std::vector<std::uint8_t> bytes(words * 4);
@@ -292,7 +289,6 @@ std::vector<std::uint8_t> SourceBlock(std::uint32_t version, std::size_t words)
     }
     return bytes;
 }
-} // namespace
 
 TEST_F(ForceFields, LoadReadsEachVersionsFieldsAndKeepsAnAbsentFixedFlag)
 {
@@ -433,3 +429,5 @@ TEST(ForceSourceZone, PassesInsideTheBoxOnlyWhenNothingLiesBelow)
         OBJ_GameObject_Remove(owner, 0);
     }
 }
+
+} // namespace forcefield_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace frame_test
 {
 
 struct Configuration
@@ -100,7 +100,6 @@ const Calls kEnd = {"VCR_RecordStep",          "sound and screen items",
 const Calls kVideoEnd = {"VCR_RecordStep", "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd",
                          "close message box", "OBJ_FlushDeferredVisuals"};
 
-} // namespace
 
 TEST_F(Frame, RunsItsStepsInOrderForEachConfiguration)
 {
@@ -315,3 +314,5 @@ TEST(EngineUpdate, ThePlayBackStepsTheRecorderOnceAFrame)
     MEM_PairArray_Free(&ENG_LoadedWorlds);
     WOR_CurrentWorld = nullptr;
 }
+
+} // namespace frame_test

@@ -25,7 +25,7 @@
 #include <bit>
 #include <cstring>
 
-namespace
+namespace gameobject_test
 {
 bool IsIdentity(const MATH_Matrix& m)
 {
@@ -48,7 +48,6 @@ constexpr std::uint32_t kCreationSets[] = {
     0x2000 | 0x8000 | 0x40 | 0x2000000 | 0x20000000,
     0x1000 | 0x400000 | 0x200000,
 };
-} // namespace
 
 TEST(GameObject, RecordIsSixtyFourBytes)
 {
@@ -143,8 +142,6 @@ TEST(GameObject, InconsistentSetsGetTheirContainersAndOneSlotPart)
     }
 }
 
-namespace
-{
 // A source with every part a duplicate copies.
 OBJ_GameObject* FullSource()
 {
@@ -174,7 +171,6 @@ OBJ_GameObject* FullSource()
     MATH_SetTranslation(source->matrices, &t);
     return source;
 }
-} // namespace
 
 TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
 {
@@ -533,8 +529,6 @@ TEST_F(DeferredVisuals, ARemovalDuringARemovalQueues)
     EXPECT_TRUE(Balanced(balance));
 }
 
-namespace
-{
 // A group over the members, each attached to it.
 LST_TableRef* MakeGroup(std::initializer_list<OBJ_GameObject*> members)
 {
@@ -548,7 +542,6 @@ LST_TableRef* MakeGroup(std::initializer_list<OBJ_GameObject*> members)
     }
     return group;
 }
-} // namespace
 
 TEST(Groups, TheLastChannelRemovesTheChannelMembersUpToTheFirstOther)
 {
@@ -638,3 +631,5 @@ TEST(Groups, AMemberRemovedWhileItsGroupStaysInUseLeavesEveryTableThatListsIt)
     OBJ_GameObject_Remove(b, 0);
     EXPECT_TRUE(balance.AtStart());
 }
+
+} // namespace gameobject_test

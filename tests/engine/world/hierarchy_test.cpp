@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace hierarchy_test
 {
 MATH_Matrix Placement(float angle, MATH_Vector translation)
 {
@@ -72,7 +72,6 @@ struct Chain
     OBJ_GameObject* a;
     OBJ_GameObject* b;
 };
-} // namespace
 
 TEST(Hierarchy, ProductOrderUpTheChain)
 {
@@ -240,3 +239,5 @@ TEST(Hierarchy, ChannelRootAndAccessors)
         OBJ_GameObject_Remove(o, 0);
     }
 }
+
+} // namespace hierarchy_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace objcontrolflags_test
 {
 constexpr std::uint32_t kDeactivated = 0x400000;
 constexpr std::uint32_t kUpdateOff = 0x200000;
@@ -40,7 +40,6 @@ bool Active(WOR_World* world, OBJ_GameObject* object)
 {
     return WOR_Table_Contains(&world->active, object) && (object->secondFlags & OBJ_SF_ACTIVE);
 }
-} // namespace
 
 TEST(ControlFlags, TablesFollowTheFlags)
 {
@@ -158,3 +157,5 @@ TEST(ControlFlags, AnObjectOfAnotherWorldIsFiledInItsOwnWorld)
     WOR_World_Destroy(other);
     WOR_CurrentWorld = current.world;
 }
+
+} // namespace objcontrolflags_test

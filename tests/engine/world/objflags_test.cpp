@@ -20,13 +20,12 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace objflags_test
 {
 bool IsIdentity(const MATH_Matrix& m)
 {
     return std::memcmp(m.m, MATH_IdentityMatrix.m, sizeof m.m) == 0;
 }
-} // namespace
 
 TEST(IdentityFlagChange, TransitionTable)
 {
@@ -353,3 +352,5 @@ TEST(ModifierEntries, SetEntryCountKeepsZeroesFreesAndCaps)
     EXPECT_EQ(data.count, 0u);
     EXPECT_TRUE(balance.AtStart());
 }
+
+} // namespace objflags_test

@@ -13,7 +13,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace objlists_test
 {
 constexpr std::uint32_t kList = 0x04000001;
 constexpr std::uint32_t kA = 0x04000101;
@@ -56,7 +56,6 @@ protected:
         LoadTest::TearDown();
     }
 };
-} // namespace
 
 TEST_F(ListTest, KeyListsInBothFormsIgnoreATrailingPartialEntry)
 {
@@ -218,3 +217,5 @@ TEST_F(ListTest, TableReferenceLoadsItsTable)
     OBJ_GameObject_Remove(record->table->objects[0], 0);
     LST_FreeWithTable(record);
 }
+
+} // namespace objlists_test

@@ -17,7 +17,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace objload_test
 {
 constexpr std::uint32_t kObject = 0x01000001;
 constexpr std::uint32_t kFather = 0x01000002;
@@ -277,7 +277,6 @@ GaoDesc AnchorDesc()
     d.extended.flags = 0x000B;
     return d;
 }
-} // namespace
 
 TEST_F(ObjLoadTest, AnchorBlockIsWrittenByteForByteAndLoadsInBothForms)
 {
@@ -737,3 +736,5 @@ TEST_F(ObjLoadTest, AListNamingAnUnregisteredTypeRefusesTheObject)
         EXPECT_TRUE(balance.AtStart());
     }
 }
+
+} // namespace objload_test

@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-namespace
+namespace objparts_test
 {
 OBJ_GameObject* MeshObject(const std::vector<MATH_Vector>& vertices, const std::vector<FixtureFace>& faces)
 {
@@ -26,7 +26,6 @@ COL_Mesh* MeshOf(OBJ_GameObject* object)
 {
     return static_cast<COL_Mesh*>(object->extended->collision->map->elements[0]->shape);
 }
-} // namespace
 
 TEST(CollisionSets, PrepareCountsUsesBuildsAdjacencyAndCells)
 {
@@ -81,8 +80,6 @@ TEST(CollisionSets, AnEmptySetGetsAnElementAndHoldsEightAtMost)
     EXPECT_TRUE(balance.AtStart());
 }
 
-namespace
-{
 // A definition of n sphere zones.
 COL_ZoneDefinition* MakeDefinition(std::uint8_t zones)
 {
@@ -117,7 +114,6 @@ OBJ_GameObject* ZoneObject(COL_ZoneDefinition* definition, std::uint8_t slots, s
     }
     return object;
 }
-} // namespace
 
 TEST(ZoneSets, PrepareResolvesSlotsOrDropsTheZoneBits)
 {
@@ -326,3 +322,5 @@ TEST(Dynamics, InitAndTheSubRecordsOfEachFlag)
     MEM_Free(index);
     EXPECT_TRUE(balance.AtStart());
 }
+
+} // namespace objparts_test

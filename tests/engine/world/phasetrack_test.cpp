@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace
+namespace phasetrack_test
 {
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -18,7 +18,6 @@ PhaseTrack Swinging(float amplitude, float period)
     track.period = period;
     return track;
 }
-} // namespace
 
 TEST(PhaseTrack, ResetStartAndSetup)
 {
@@ -139,3 +138,5 @@ TEST(PhaseTrack, NonPositiveStepsFollowTheClock)
     EXPECT_NEAR(track.phase, 3.0f * kPi / 4.0f, 1e-5f);
     TIM_Clock.gameTimeSeconds = 0.0f;
 }
+
+} // namespace phasetrack_test

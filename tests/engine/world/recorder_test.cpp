@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace recorder_test
 {
 constexpr std::int64_t kStep = 17000;
 constexpr std::uint16_t kPlaced = 0x0100 | 0x0200;
@@ -39,7 +39,6 @@ std::vector<int> Durations(VCR_Entry* entry, std::uint32_t aspect)
     }
     return out;
 }
-} // namespace
 
 TEST_F(RecorderTest, EntriesAreMadeOnlyForObjectsThatAskAndWhereRecordingIsAllowed)
 {
@@ -339,3 +338,5 @@ TEST_F(RecorderTest, RestartEmptiesTheTracksAndWritesTheFirstRecordsAgain)
     VCR_ClearEntries(&m_recorder);
     OBJ_GameObject_Remove(object, 0);
 }
+
+} // namespace recorder_test

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <functional>
 
-namespace
+namespace recorderforget_test
 {
 constexpr std::int64_t kStep = 17000;
 constexpr std::uint16_t kPlaced = 0x0100 | 0x0200;
@@ -51,7 +51,6 @@ protected:
         return reached;
     }
 };
-} // namespace
 
 TEST_F(RecorderForgetTest, ARewindNeverGivesBackAFatherThatWasRemoved)
 {
@@ -162,3 +161,5 @@ TEST_F(RecorderForgetTest, ARewindPutsBackNoRemovedObjectAndOnlyCodeOfTheModel)
     actor->extended->ai = nullptr;
     OBJ_GameObject_Remove(actor, 0);
 }
+
+} // namespace recorderforget_test

@@ -20,7 +20,7 @@
 #include <map>
 #include <vector>
 
-namespace
+namespace recorderreplay_test
 {
 constexpr std::int64_t kStep = 17000;
 constexpr std::uint16_t kPlaced = 0x0100 | 0x0200;
@@ -280,7 +280,6 @@ protected:
     std::int32_t m_live = 0;
     std::vector<OBJ_GameObject*> m_copies;
 };
-} // namespace
 
 TEST_F(RecordThenReplay, RewindShowsTheRecordedPastAndRecordingGoesOnFromIt)
 {
@@ -295,3 +294,5 @@ TEST_F(RecordThenReplay, RewindShowsTheRecordedPastAndRecordingGoesOnFromIt)
     const Run second = Scenario();
     EXPECT_EQ(first.sequence, second.sequence);
 }
+
+} // namespace recorderreplay_test

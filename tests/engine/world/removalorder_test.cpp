@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace removalorder_test
 {
 // What the streaming yield points saw, in order.
 struct YieldJournal
@@ -65,7 +65,6 @@ protected:
 
     YieldJournal journal;
 };
-} // namespace
 
 TEST_F(YieldPoints, RemovalPassesItsStepsInOrder)
 {
@@ -172,3 +171,5 @@ TEST(ObjectPasses, InitAfterLoadAttachesTheTracksAndWorldChangeMovesGeneratedObj
     WOR_World_Destroy(second);
     EXPECT_TRUE(balance.AtStart());
 }
+
+} // namespace removalorder_test

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
+namespace ripplefield_test
 {
 struct Field
 {
@@ -33,7 +33,6 @@ protected:
 
     ImageRequestContext m_display;
 };
-} // namespace
 
 TEST_F(RippleFieldTest, AWaveSpreadsAndShades)
 {
@@ -182,3 +181,5 @@ TEST_F(RippleFieldTest, NoContextNoRequest)
     EXPECT_EQ(f.At(2, 2), -1); // (4 x 499) >> 1 = 998, less 1000: -2, less (-2 >> 8 = -1)
     EXPECT_TRUE(Handed().empty());
 }
+
+} // namespace ripplefield_test

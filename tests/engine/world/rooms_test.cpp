@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace rooms_test
 {
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 constexpr std::uint32_t kKeyA = 0x3A000001;
@@ -147,7 +147,6 @@ protected:
     OBJ_GameObject *m_inA = nullptr, *m_inB = nullptr, *m_besideB = nullptr, *m_farInB = nullptr;
     OBJ_GameObject *m_roomA = nullptr, *m_roomB = nullptr, *m_portal = nullptr;
 };
-} // namespace
 
 TEST_F(Rooms, AddingListsTheStaticObjectsAndLinksThePortal)
 {
@@ -398,3 +397,5 @@ TEST_F(Rooms, CapacitiesAreRefusedAndLoggedOncePerKind)
     };
     EXPECT_EQ(m_lines, expected);
 }
+
+} // namespace rooms_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace screentexts_test
 {
 std::vector<std::string> g_drawn;
 
@@ -53,7 +53,6 @@ protected:
     ScreenTextTable table;
     ScreenTextGroup group;
 };
-} // namespace
 
 TEST_F(ScreenTexts, TheTableHoldsTwentyTextsAndDrawsThemScaled)
 {
@@ -160,3 +159,5 @@ TEST_F(ScreenTexts, VideoGroupsFollowTheVideosFrames)
     EXPECT_EQ(Alpha(entry), 127u); // 1.5 s of video of the 3 s fade
     ENG_SetShellHooks(ENG_ShellHooks{});
 }
+
+} // namespace screentexts_test

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace
+namespace scriptmenutransitions_test
 {
 // A fade target that keeps what the two setters receive.
 class ScriptMenuNode final : public ScriptMenuTarget
@@ -90,7 +90,6 @@ ScriptMenuAlphaFade& InTable(int kind, std::uint8_t startAlpha, std::uint8_t end
     ScriptMenu_Transitions().push_back(fade);
     return *fade;
 }
-} // namespace
 
 TEST_F(ScriptMenus, AFadeHoldsItsStartThroughTheDelayAndJustShortOfItsEndUntilTheEnd)
 {
@@ -307,3 +306,5 @@ TEST_F(ScriptMenus, ButtonConditionsFollowThePressAndReleaseEdges)
     EXPECT_EQ(pressed.SecondTest(), 0);
     EXPECT_EQ(released.SecondTest(), 1);
 }
+
+} // namespace scriptmenutransitions_test

@@ -9,7 +9,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace segmentshape_test
 {
 std::uint32_t Read(SegmentShape& shape, const std::vector<std::uint8_t>& bytes)
 {
@@ -37,7 +37,6 @@ class OtherShape : public SegmentShape
 public:
     int ShapeType() const override { return 2; }
 };
-} // namespace
 
 TEST(SegmentShape, TouchesWithinTwoOnEveryAxis)
 {
@@ -169,3 +168,5 @@ TEST(SegmentShape, IntersectionForms)
     quad.origin = {6, 0, 0};
     EXPECT_FALSE(shape.IntersectsQuad(quad));
 }
+
+} // namespace segmentshape_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace shellhooks_test
 {
 // What the recording shell hooks saw and answer.
 struct ShellRecord
@@ -35,7 +35,6 @@ void InstallRecordingShell()
     hooks.errorCode = [] { return Shell().errorCode; };
     ENG_SetShellHooks(hooks);
 }
-} // namespace
 
 TEST(ShellHooks, TheStartLanguageFollowsTheLocalSettings)
 {
@@ -82,3 +81,5 @@ TEST(ShellHooks, WithoutAShellTheEngineStillClosesSafely)
     EXPECT_LT(at("AI_CloseGlobals"), at("DISP_CloseModule"));
     EXPECT_EQ(journal.back(), "recorder");
 }
+
+} // namespace shellhooks_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace soundlistener_test
 {
 OBJ_GameObject* At(float x, float y, float z, std::uint32_t identity = 0)
 {
@@ -22,7 +22,6 @@ struct Listener
     ~Listener() { SNDG_FreeListener(); }
     SoundListener* listener;
 };
-} // namespace
 
 // Near 1, far 4 around an actor at the origin: inside the ring the position stays, nearer it is pushed out
 // to the near radius, farther pulled in to the far one; without the switch nothing is clamped.
@@ -109,3 +108,5 @@ TEST(SoundListener, OrientationAndRemovedRoles)
     l.listener->GetUp(&up);
     EXPECT_EQ(up.y, 1.0f);
 }
+
+} // namespace soundlistener_test

@@ -8,7 +8,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace stepactionframes_test
 {
 constexpr std::uint32_t kSecond = kListKeyBase;    // 1 s
 constexpr std::uint32_t kEmpty = kListKeyBase + 1; // no length
@@ -33,7 +33,6 @@ KitDesc Walk(std::uint8_t loop)
 class StepActionFrames : public AnimTest
 {
 };
-} // namespace
 
 // The item reached and its plays left, across repeats, the loop item, and an action that ends (a loop item
 // of 255 stops one play short, on its last item).
@@ -105,3 +104,5 @@ TEST_F(StepActionFrames, ActionRecordsPutTheActionBackAndWalkOnFromIt)
     EXPECT_EQ(Record(actor)->actionId, 1);
     RemoveActors();
 }
+
+} // namespace stepactionframes_test

@@ -21,7 +21,7 @@
 
 using namespace wlfix;
 
-namespace
+namespace streaming_test
 {
 using Keys = std::vector<std::uint32_t>;
 
@@ -72,7 +72,6 @@ protected:
     }
     FakeClockScope m_clock;
 };
-} // namespace
 
 TEST_F(StreamingTest, AThreadedLoadYieldingEverywhereGivesTheSynchronousResult)
 {
@@ -238,3 +237,5 @@ TEST_F(StreamingTest, TheFrameCompactsOnlyAtTheCompactionTimeWithTheLoaderIdle)
     }
     ASSERT_TRUE(RunFrames());
 }
+
+} // namespace streaming_test

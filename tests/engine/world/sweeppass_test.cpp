@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace sweeppass_test
 {
 constexpr float kSpeed = 120.0f;
 constexpr float kStep = 1.0f / 60.0f;
@@ -54,7 +54,6 @@ protected:
     CollisionWorld m_world;
     OBJ_GameObject* m_projectile = nullptr;
 };
-} // namespace
 
 TEST_F(SweepPass, AThinWallStopsAFastProjectileAtTheContactWithOneReport)
 {
@@ -141,10 +140,7 @@ TEST_F(SweepPass, GroupsOfSomeKindsAreSkipped)
     }
 }
 
-namespace
-{
 std::vector<std::pair<std::uint32_t, std::uint32_t>>* g_tested = nullptr;
-}
 
 TEST_F(SweepPass, APartitionedMeshIsTestedOnlyInTheCellsTheSweepOverlaps)
 {
@@ -212,3 +208,5 @@ TEST_F(SweepPass, IndicesOutsideTheMeshAreNeverFollowed)
     EXPECT_EQ(m_world.world->reportCount, 0u);
     EXPECT_FLOAT_EQ(X(), 0.0f);
 }
+
+} // namespace sweeppass_test

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-namespace
+namespace sweptspheres_test
 {
 MATH_Vector Unit(const MATH_Vector& v)
 {
@@ -73,7 +73,6 @@ void ExpectMatchesReference(const SweepCase& c)
 constexpr MATH_Vector kA{0, 0, 0}, kB{4, 0, 0}, kC{0, 4, 0};
 constexpr float kR = 0.5f;
 constexpr float kFar = 10000.0f;
-} // namespace
 
 TEST(SweptSphereTriangle, MatchesTheReferenceOnTheTableOfCases)
 {
@@ -224,3 +223,5 @@ TEST(SweptSegmentTriangle, HitsTheFrontInsideTheTriangle)
     float t = -1, u = -1, v = -1;
     EXPECT_EQ(SWEEP_SegmentTriangle(&start, &down, &line[0], &line[1], &line[2], &normal, &t, &u, &v), 0);
 }
+
+} // namespace sweptspheres_test

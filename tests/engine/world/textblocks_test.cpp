@@ -9,7 +9,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace textblocks_test
 {
 constexpr std::uint32_t kWorldList = 0x3E120345;
 constexpr std::uint32_t kShared = 0x3E000100;
@@ -87,7 +87,6 @@ protected:
         LoadTest::TearDown();
     }
 };
-} // namespace
 
 TEST(TextBinKey, LanguagesAndListKeyBits)
 {
@@ -206,3 +205,5 @@ TEST_F(TextTest, SharedBlockIsFreedWithItsLastReference)
     TXT_FreeTextLists(1);
     EXPECT_TRUE(balance.AtStart());
 }
+
+} // namespace textblocks_test

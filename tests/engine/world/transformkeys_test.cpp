@@ -14,7 +14,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace transformkeys_test
 {
 float Angle(const MATH_Quaternion& a, const MATH_Quaternion& b)
 {
@@ -34,7 +34,6 @@ MATH_Vector Translation(const OBJ_GameObject* object)
 {
     return {object->matrices[0].m[3][0], object->matrices[0].m[3][1], object->matrices[0].m[3][2]};
 }
-} // namespace
 
 TEST(TransformKeys, PackingKeepsEveryUnitRotation)
 {
@@ -298,3 +297,5 @@ TEST_F(PlayTest, WarpTables)
     Step(owner, 0.1f);
     EXPECT_NEAR(Translation(owner).x, 1.8f, 1e-5f);
 }
+
+} // namespace transformkeys_test

@@ -17,7 +17,7 @@
 
 using namespace wlfix;
 
-namespace
+namespace transitionzones_test
 {
 void Place(OBJ_GameObject* object, float x, float y, float z)
 {
@@ -72,7 +72,6 @@ protected:
     CurrentWorld m_world;
     std::vector<OBJ_GameObject*> m_objects;
 };
-} // namespace
 
 TEST_F(ZoneTest, AZoneIsMadeOncePerObjectWithItsBoxWidenedAndItsListenersCopied)
 {
@@ -277,3 +276,5 @@ TEST_F(StreamedZoneTest, ModeZeroAsksForNothingButTheActorFollowsTheCrossing)
     // The target world is not loaded: the actor stays where it was.
     EXPECT_EQ(m_actor->world, m_w1);
 }
+
+} // namespace transitionzones_test

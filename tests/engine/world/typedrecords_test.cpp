@@ -23,7 +23,7 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace typedrecords_test
 {
 // One recording track of the subtype for the object, its first event's record, and the context set to
 // play it at a time within an event of the duration (milliseconds of the recorder).
@@ -85,7 +85,6 @@ OBJ_GameObject* NewObject(std::uint32_t identity = 0)
     object->secondFlags |= OBJ_SF_PRESENT;
     return object;
 }
-} // namespace
 
 TEST(TypedRecords, SizesAndInitialValues)
 {
@@ -483,12 +482,9 @@ TEST(TypedRecords, PoseEntriesComeBackAndMoveTowardsTheNextRecord)
     OBJ_GameObject_Remove(held, 0);
 }
 
-namespace
-{
 class LayerActionRecords : public AnimTest
 {
 };
-} // namespace
 
 // Layer actions: after both slots changed, the record starts the captured action again in slot 0 and
 // stops the slot it found idle.
@@ -526,3 +522,5 @@ TEST_F(LayerActionRecords, TheSlotsActionsComeBackAndAnIdleSlotStops)
     }
     RemoveActors();
 }
+
+} // namespace typedrecords_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace voicemessages_test
 {
 class VoiceMessages : public testing::Test
 {
@@ -27,7 +27,6 @@ protected:
 
     VoiceMessageManager manager;
 };
-} // namespace
 
 TEST_F(VoiceMessages, BanksLoadAndUnloadOneMessageAtATime)
 {
@@ -102,3 +101,5 @@ TEST_F(VoiceMessages, AFullRingRefusesAndRemovalForgetsTheObject)
     EXPECT_EQ(manager.messageCount, 0);
     EXPECT_EQ(manager.lines[0].object, nullptr);
 }
+
+} // namespace voicemessages_test

@@ -86,7 +86,7 @@ TEST(World, ViewFollowsItsCameraThroughTheHierarchy)
     OBJ_GameObject_Remove(father, 0);
 }
 
-namespace
+namespace world_test
 {
 // An object with a visual of the type; a type-1 visual gets a material.
 OBJ_GameObject* Drawn(int type, std::uint32_t materialFlags = 0, std::uint8_t layer = 0,
@@ -100,7 +100,6 @@ OBJ_GameObject* Drawn(int type, std::uint32_t materialFlags = 0, std::uint8_t la
     object->base->visual->flags = visualFlags;
     return object;
 }
-} // namespace
 
 TEST(World, DisplayOrderComparator)
 {
@@ -241,3 +240,5 @@ TEST(World, SuperWorldIsFullAndNamed)
     WOR_World_Destroy(world);
     EXPECT_TRUE(balance.AtStart());
 }
+
+} // namespace world_test

@@ -25,7 +25,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace worlddescription_test
 {
 // Every world statement of the archive tool.
 constexpr const char* kDescription = R"(
@@ -81,7 +81,6 @@ protected:
         LoadTest::TearDown();
     }
 };
-} // namespace
 
 TEST_F(DescriptionTest, EveryWorldStatementIsReadBackByTheLoaders)
 {
@@ -182,3 +181,5 @@ TEST(WorldStatements, MalformedStatementsNameTheirLine)
         EXPECT_THROW(ParseBigDescription(text, "."), std::runtime_error) << text;
     }
 }
+
+} // namespace worlddescription_test

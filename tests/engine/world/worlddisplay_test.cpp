@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace worlddisplay_test
 {
 
 std::vector<std::string>* g_log = nullptr;
@@ -154,7 +154,6 @@ const Calls kSteps = {"DISP_FogTable_Clear",         "ROOM_Cull",
                       "RND_PostProcessPasses",       "RND_SceneEnd"};
 const Calls kViewEnd = {"DISP_FlushTextLayer", "RND_EndView"};
 
-} // namespace
 
 TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
 {
@@ -561,8 +560,6 @@ TEST_F(WorldDisplay, TheGlowPassLogsItsSurplusOnceAFrame)
     }
 }
 
-namespace
-{
 std::vector<MATH_Matrix> g_cameras;
 
 // The driver hears of each camera the view pass draws with: the view's, the screen-space pass's identity
@@ -603,4 +600,5 @@ TEST_F(WorldDisplay, TheDriverIsToldTheViewsCameraAndTheScreenPasssIdentityCamer
     }
     GFX_DestroyAllEffects(&m_world->effectLists[GFX_LIST_FIXED], 0);
 }
-} // namespace
+
+} // namespace worlddisplay_test

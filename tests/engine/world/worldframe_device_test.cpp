@@ -27,7 +27,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace worldframe_device_test
 {
 class WorldFrameOnDevice : public RendererTest
 {
@@ -58,7 +58,6 @@ protected:
     WOR_World* m_world = m_current.world;
 };
 
-} // namespace
 
 TEST_F(WorldFrameOnDevice, ThePostProcessingChainRunsUnderTheEffectsSwitch)
 {
@@ -185,8 +184,6 @@ TEST_F(WorldFrameOnDevice, AWaterSurfaceIsQueuedByTheObjectDrawAndDrawnByTheWate
     PC_Settings().features = savedFeatures;
 }
 
-namespace
-{
 // The positions a draw read, in draw order, from the vertex buffer its journal record names.
 std::vector<MATH_Vector> DrawnPositions(const PLAT_D3DDrawRecord& draw)
 {
@@ -234,7 +231,6 @@ MATH_Vector Waved(MATH_Vector q, int axis, bool sum, float amplitude, float freq
                                        std::sin(static_cast<double>(c[w]) * frequency)));
     return q;
 }
-} // namespace
 
 // The waving flag as the device sees it: a geometry drawn with a vertex wave hands the device the displaced
 // copy of its vertices (the displacement of the stored ones, for every axis and the sum mode), and its stored
@@ -315,3 +311,5 @@ TEST_F(WorldFrameOnDevice, AWavedGeometryReachesTheDeviceDisplacedAndStaysStored
     }
     TIM_Clock.frameTime = savedFrameTime;
 }
+
+} // namespace worldframe_device_test

@@ -7,7 +7,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace worldinfo_test
 {
 class WorldInfoTest : public LoadTest
 {
@@ -29,7 +29,6 @@ protected:
 };
 
 const std::vector<ListKeyEntry> kLists = {{0x0F000001, "first"}, {0x0F000002, "second"}, {0x0F000003, "third"}};
-} // namespace
 
 TEST_F(WorldInfoTest, WorldTableLookups)
 {
@@ -152,3 +151,5 @@ TEST(WorldSettings, VariantsAndSmallSettings)
     EXPECT_EQ(WOR_GetProgressStage(), 5);
     EXPECT_EQ(ENG_IsBloodOn(), 1);
 }
+
+} // namespace worldinfo_test

@@ -19,7 +19,7 @@
 
 using namespace wlfix;
 
-namespace
+namespace worldlist_test
 {
 using Keys = std::vector<std::uint32_t>;
 
@@ -35,7 +35,6 @@ Keys ListKeys(std::uint32_t list, std::uint32_t* main)
     *main = WOR_ReadWorldList(list, &set, 1);
     return Keys(set.begin(), set.end());
 }
-} // namespace
 
 TEST(PlanList, WalksTheNewKeysAgainstTheLoadedWorlds)
 {
@@ -272,3 +271,5 @@ TEST_P(SynchronousListTest, ANewSceneDropsTheDeferredObjectsOfTheOldOne)
 INSTANTIATE_TEST_SUITE_P(LoaderOrNot, SynchronousListTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "WithLoader" : "WithoutLoader"; });
+
+} // namespace worldlist_test

@@ -30,7 +30,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace worldload_test
 {
 constexpr std::uint32_t kWorld = 0x0E000001;
 constexpr std::uint32_t kOtherWorld = 0x0E010002;
@@ -239,7 +239,6 @@ float Distance(float a, float b)
 {
     return std::fabs(a - b);
 }
-} // namespace
 
 TEST_F(WorldLoadTest, BothFormsGiveEqualWorlds)
 {
@@ -633,3 +632,5 @@ TEST_F(WorldLoadTest, ParticleCachesStartAgainEmpty)
         DISP_ReleaseGraphicObject(visual->graphicObject);
     }
 }
+
+} // namespace worldload_test

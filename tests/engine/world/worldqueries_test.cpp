@@ -14,7 +14,7 @@
 
 #include <vector>
 
-namespace
+namespace worldqueries_test
 {
 // The engine's loaded-worlds array for the test, freed after it.
 struct LoadedWorlds
@@ -40,7 +40,6 @@ LST_KeyList* KeyList(std::vector<std::uint32_t> keys)
     std::copy(keys.begin(), keys.end(), list->keys);
     return list;
 }
-} // namespace
 
 TEST(LoadedWorlds, FindsActiveWorldsAndIndexesAndForgetsDestroyedOnes)
 {
@@ -114,3 +113,5 @@ TEST(ContactKeyList, FoundOncePerGameTimeThroughTheMainActorsContact)
     WOR_World_Destroy(touched);
     TIM_Clock.gameTime = 0;
 }
+
+} // namespace worldqueries_test

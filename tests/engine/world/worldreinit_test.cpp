@@ -16,7 +16,7 @@
 
 #include <bit>
 
-namespace
+namespace worldreinit_test
 {
 constexpr std::uint32_t kLoaded = OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA;
 constexpr std::uint32_t kSpawned = kLoaded | OBJ_ID_GENERATED;
@@ -63,7 +63,6 @@ struct InputHookScope
     ~InputHookScope() { ENG_SetShellHooks(saved); }
     ENG_ShellHooks saved;
 };
-} // namespace
 
 TEST(WorldReinit, RemovesSpawnedObjectsEvenWhenOneRemovalTakesOthersAlong)
 {
@@ -254,3 +253,5 @@ TEST(ObjectReset, HierarchyWithoutASavedFatherIsDropped)
     EXPECT_FALSE(WOR_Table_Contains(&world->attachedUnderChannel, dropped));
     EXPECT_TRUE(WOR_Table_Contains(&world->attached, kept));
 }
+
+} // namespace worldreinit_test

@@ -20,7 +20,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace worldtables_test
 {
 struct Membership
 {
@@ -44,7 +44,6 @@ std::uint32_t CachedFlags(WOR_ObjectTable* table, const OBJ_GameObject* object)
     MEM_Pair* entry = MEM_PairArray_Find(table, object);
     return entry ? entry->value : 0xDEADBEEF;
 }
-} // namespace
 
 TEST(WorldTables, ActivationEntersExactlyTheTablesOfTheFlags)
 {
@@ -372,3 +371,5 @@ TEST(WorldTables, ARemovedObjectLeavesTheHoldersOfItsRecord)
     AI_InstRec_Reset(true);
     OBJ_GameObject_Remove(object, 0);
 }
+
+} // namespace worldtables_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace worldupdate_test
 {
 
 const Calls kFrame = {"EVE_UpdateWorldTracks",   "ANI_StepWorld",      "AI_RunWorldAI",
@@ -26,7 +26,6 @@ const Calls kPlayBack = {"VCR_RewindStep", "WOR_FilterTable", "WOR_RebuildAttach
 const Calls kTail = {"MDF_ApplyUpdatePass", "ANI_PoseWorld", "OBJ_UpdateChannelAttachedPass"};
 
 int g_viewUpdates = 0;
-} // namespace
 
 TEST(WorldUpdatePass, RunsItsStepsInOrderAndConsumesItsFlagsOnce)
 {
@@ -101,8 +100,6 @@ TEST(WorldUpdatePass, RunsItsStepsInOrderAndConsumesItsFlagsOnce)
     }
 }
 
-namespace
-{
 Calls* g_operations = nullptr;
 
 MDF_TypeEntry FrameType()
@@ -119,7 +116,6 @@ MDF_TypeEntry FrameType()
     { g_operations->push_back("unapply " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
     return type;
 }
-} // namespace
 
 // An object with frame-bracket and update-pass modifiers is filed in the update-pass table only, so only
 // its update-pass modifiers run; disabled modifiers never run.
@@ -240,3 +236,5 @@ TEST(WorldUpdatePass, HierarchyMatricesFollowTheirMovedRoots)
         EXPECT_EQ(grandchild->matrices[0].m[3][2], static_cast<float>(frame));
     }
 }
+
+} // namespace worldupdate_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sndbanksets_test
 {
 using SndBankSetTest = SndBankFixture;
 
@@ -231,4 +231,5 @@ TEST_F(SndBankSetTest, ALanguageChangeReloadsTheLocalisedBanks)
     EXPECT_EQ(SND_FindBankSet("voices")->state, SND_kBankSetLoaded);
     EXPECT_FALSE(SND_fn_bIsBankLoadBusySnd());
 }
-} // namespace
+
+} // namespace sndbanksets_test

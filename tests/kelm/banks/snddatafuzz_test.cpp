@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace
+namespace snddatafuzz_test
 {
 class SndDataFuzzSeeds : public SndProjectFixture
 {
@@ -53,4 +53,5 @@ TEST_F(SndDataFuzzSeeds, EveryMapsSeedAndItsCutsLoadOrFailCleanly)
     // The change to submap -2 reports that no such submap exists.
     Replay(FUZZ_SoundMapsSeeds(), &FUZZ_SoundMaps, 2, 1);
 }
-} // namespace
+
+} // namespace snddatafuzz_test

@@ -29,7 +29,7 @@
 #include <cstring>
 #include <functional>
 
-namespace
+namespace sndsoundtool_test
 {
 constexpr const char* kDescription = R"(project gamesnd
 loadtype BANK
@@ -490,10 +490,7 @@ extra 6 0 0 0 0 7 0 0 0 0
     Capture(300, &left);
     EXPECT_EQ(SND_PlayHandlesInUse(), 0);
 }
-} // namespace
 
-namespace
-{
 // Zero runs longer than a millisecond in [from, to): the silent gaps a stalled part leaves.
 std::vector<std::pair<std::size_t, std::size_t>> SilentRuns(const std::vector<float>& samples,
                                                             std::size_t from, std::size_t to)
@@ -563,10 +560,7 @@ extra 0 0 0 0 0 1 0 0 0 0
     ExpectNoReports();
     EXPECT_EQ(SND_PlayHandlesInUse(), 0);
 }
-} // namespace
 
-namespace
-{
 // Five one-shot tones of 100 ms and three looping ones at half their level (so that together they stay
 // below full scale); the containers over them; a theme with a repeated section and an extra part; a looping
 // theme with an extra part and a theme of two parts to follow it. The tones are whole multiples of 100 Hz, so
@@ -880,4 +874,5 @@ TEST_F(SoundToolRoundTrip, AMultiLayerIsHeardWithEachLayerAtItsConditionAndCurve
     ExpectNoReports();
     EXPECT_EQ(SND_PlayHandlesInUse(), 0);
 }
-} // namespace
+
+} // namespace sndsoundtool_test

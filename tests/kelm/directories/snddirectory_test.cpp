@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace
+namespace snddirectory_test
 {
 using SndDirectoryTest = SndDirectoryFixture;
 
@@ -124,4 +124,5 @@ TEST_F(SndDirectoryTest, TheSoftDirectoryIsKeptAsGiven)
     SND_fn_vSetSoftDirectory("C:\\Game\\Sound");
     EXPECT_STREQ(SND_fn_szGetSoftDirectory(), "C:\\Game\\Sound");
 }
-} // namespace
+
+} // namespace snddirectory_test

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace sndfilename_test
 {
 class SndFileNameTest : public SndDirectoryFixture
 {
@@ -180,4 +180,5 @@ TEST_F(SndFileNameTest, DataIsLoadedWholeOrNotAtAll)
     char buffer[4];
     EXPECT_FALSE(SND_fn_bLoadDataInMem(buffer, 1, "data.bin", 0));
 }
-} // namespace
+
+} // namespace sndfilename_test

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-namespace
+namespace sndsharedstate_test
 {
 using SndSharedStateTest = SndProjectFixture;
 
@@ -48,4 +48,5 @@ TEST_F(SndSharedStateTest, TheTickReadsWhileTheMainThreadReplacesTheProject)
     tick.join();
     EXPECT_EQ(SND_fn_lFindInSndToc("demo.sb0"), SND_kSndTocUnusable);
 }
-} // namespace
+
+} // namespace sndsharedstate_test

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace sndtoc_test
 {
 using SndTocTest = SndDirectoryFixture;
 
@@ -120,4 +120,5 @@ TEST_F(SndTocTest, AStoredTableThatRunsPastItsBytesIsRefused)
     EXPECT_TRUE(SND_LoadSndToc(longer.data(), longer.size()));
     EXPECT_EQ(SND_fn_lFindInSndToc("voice.sb0"), SND_kSndTocLocalised);
 }
-} // namespace
+
+} // namespace sndtoc_test

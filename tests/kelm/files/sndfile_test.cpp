@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace
+namespace sndfile_test
 {
 // Reads the whole file from where it stands.
 std::string ReadAll(SndFileHandle* handle, std::uint32_t count)
@@ -168,4 +168,5 @@ TEST_F(SndFileTest, AnEntryShorterThanItsIndexSaysReturnsWhatArrived)
     EXPECT_TRUE(bytes == Pattern(1, 300000));
     SND_fn_vCloseFileSnd(handle);
 }
-}
+
+} // namespace sndfile_test

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace
+namespace sndstreamasync_test
 {
 using SndStreamAsyncTest = SndFilesTest;
 
@@ -189,4 +189,5 @@ TEST_F(SndStreamAsyncTest, ARangeLongerThanTheDataEndsShort)
         SND_fn_vDestroyStreamAsyncSnd(handle);
     }
 }
-}
+
+} // namespace sndstreamasync_test

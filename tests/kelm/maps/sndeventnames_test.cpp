@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace sndeventnames_test
 {
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr const char* kNotFound = "ERROR: Cannot find the following event in the *.et? table!";
@@ -160,4 +160,5 @@ TEST_F(SndEventNamesTest, AMissingTableIsReported)
     EXPECT_EQ(SND_fn_bLoadMapEventNames("town"), 0);
     EXPECT_EQ(LastReport(), "Event table file name is invalid ! Cannot find the following file : gamesnd.ET0");
 }
-} // namespace
+
+} // namespace sndeventnames_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sndmaps_test
 {
 using tvm_tools::SoundMap;
 
@@ -300,4 +300,5 @@ TEST_F(SndMapsTest, AHandWrittenMapsFileMatchesTheWriterAndLoads)
     EXPECT_EQ(SND_GetMapSlot(true).halves[0].mapId, 5);
     EXPECT_EQ(SND_GetMapSlot(true).halves[0].fixLoaded, 1);
 }
-} // namespace
+
+} // namespace sndmaps_test

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace sndoptions_test
 {
 class SndOptionsTest : public testing::Test
 {
@@ -96,4 +96,5 @@ TEST_F(SndOptionsTest, AFolderTooLongForThePathKeepsTheDefaults)
     EXPECT_FALSE(SND_fn_bGetOptions("Options", "SUPERVISATER_ON_OFF", buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "None");
 }
-}
+
+} // namespace sndoptions_test

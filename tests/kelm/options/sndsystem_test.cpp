@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace sndsystem_test
 {
 TEST(SndSystem, VersionTexts)
 {
@@ -84,4 +84,5 @@ TEST(SndSystem, AssertText)
     _snd_assert_message("p != 0", "voice.cpp", 77, "ignored");
     EXPECT_STREQ(SND_LastAssertText(), "Sound Error : \"p != 0\"\nFile : voice.cpp\nLine : 77");
 }
-}
+
+} // namespace sndsystem_test

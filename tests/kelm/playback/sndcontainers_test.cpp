@@ -13,7 +13,7 @@
 #include <cmath>
 #include <set>
 
-namespace
+namespace sndcontainers_test
 {
 // A switch whose value matches nothing: its play succeeds and it ends at its first poll, which makes it the
 // element of choice for watching a container step.
@@ -291,4 +291,5 @@ TEST_F(SoundContainerTest, ALayerWhoseConditionFailsPlaysSilent)
     ml.multiLayer.layerCount = 17;
     EXPECT_EQ(SND_fn_vPlaySnd(&ml, -1, &par, 10, 0, &values), SND_C_INVALID_PLAY_HANDLE);
 }
-} // namespace
+
+} // namespace sndcontainers_test

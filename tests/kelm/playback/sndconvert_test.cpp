@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace sndconvert_test
 {
 constexpr SndReal Real(double value)
 {
@@ -185,4 +185,5 @@ TEST_F(SndConvertTest, DirectionsAreFractionsOfATurn)
         EXPECT_NEAR(SND_DirectionFraction(c.offset, front, top), c.fraction, 0.0001);
     }
 }
-}
+
+} // namespace sndconvert_test

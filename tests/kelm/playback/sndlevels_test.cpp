@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace
+namespace sndlevels_test
 {
 SndReal Fix(double value)
 {
@@ -76,10 +76,7 @@ TEST(SndLevels, FadePositionIsClampedAndUnknownCurvesAreSilent)
     EXPECT_EQ(SND_fn_rFadeCurveSnd(0x8000, 1), SND_FadeCurveEntry(1, 64));
     EXPECT_EQ(SND_fn_rFadeCurveSnd(0x8000, 12), SND_C_SILENCE_DB);
 }
-}
 
-namespace
-{
 TEST(SndLevels, CrossFade)
 {
     const SndReal silence = SND_C_SILENCE_DB;
@@ -91,4 +88,5 @@ TEST(SndLevels, CrossFade)
     EXPECT_NEAR(SND_RealToDouble(SND_fn_rCrossFadeSnd(0x8000, 0, silence, 0)), -6.0, 0.2);
     EXPECT_NEAR(SND_RealToDouble(SND_fn_rCrossFadeSnd(0x8000, 0, 0, silence)), -6.0, 0.2);
 }
-}
+
+} // namespace sndlevels_test

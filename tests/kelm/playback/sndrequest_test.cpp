@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sndrequest_test
 {
 // The sound a request plays, as the voice callbacks see it through the user word.
 struct Sound
@@ -274,4 +274,5 @@ TEST_F(SndRequestListTest, PauseKeepsAWaitingRequestFromStarting)
     list.Pause(waiting);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"end top", "start loop", "pause loop"}));
 }
-}
+
+} // namespace sndrequest_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace sndsynth_test
 {
 constexpr std::uint32_t kRate = 22050;
 constexpr std::int32_t kImpactTexture = 4;
@@ -313,4 +313,5 @@ TEST_F(SynthRequestTest, AnImpactRingsInTheMixAndPausesWithItsRequest)
     const std::vector<float> resumed = AudioChannel(Capture(400), 2, 0);
     EXPECT_GT(AudioRms(resumed, 0, resumed.size()), 10.0);
 }
-} // namespace
+
+} // namespace sndsynth_test

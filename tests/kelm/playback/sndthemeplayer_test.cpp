@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
+namespace sndthemeplayer_test
 {
 // Silences of 1, 2, 3, ... seconds: their durations tell them apart.
 struct Parts
@@ -166,4 +166,5 @@ TEST_F(ThemePlaybackTest, ALoopingThemeAlternatesItsParts)
     EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
     EXPECT_EQ(SND_ThemePlayerCount(), 0);
 }
-} // namespace
+
+} // namespace sndthemeplayer_test

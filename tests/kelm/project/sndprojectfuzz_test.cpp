@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace
+namespace sndprojectfuzz_test
 {
 using SndProjectFuzzSeeds = SndProjectFixture;
 
@@ -29,4 +29,5 @@ TEST_F(SndProjectFuzzSeeds, EverySeedAndItsCutsLoadOrFailCleanly)
     FUZZ_SoundProject(seeds[1].data(), seeds[1].size());
     ASSERT_EQ(SND_fn_bLoadProjectSnd("gamesnd"), 1);
 }
-} // namespace
+
+} // namespace sndprojectfuzz_test

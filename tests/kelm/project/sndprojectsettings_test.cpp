@@ -6,7 +6,7 @@
 
 #include <bit>
 
-namespace
+namespace sndprojectsettings_test
 {
 class SndProjectSettingsTest : public testing::Test
 {
@@ -69,4 +69,5 @@ TEST_F(SndProjectSettingsTest, DefaultPairsAndEventNamesAreStoredEvenWhenNotRead
     EXPECT_EQ(SND_GetProjectDefaultWord(7), 0);
     EXPECT_EQ(SND_fn_bGetEventNamesInBinary(), 1);
 }
-} // namespace
+
+} // namespace sndprojectsettings_test

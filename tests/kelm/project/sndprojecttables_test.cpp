@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace
+namespace sndprojecttables_test
 {
 class SndProjectTablesTest : public testing::Test
 {
@@ -84,4 +84,5 @@ TEST_F(SndProjectTablesTest, NamesAndGroupsAnswerTheirFixedValues)
     EXPECT_EQ(SND_fn_lGetSoundTextureCount(), 0);
     EXPECT_EQ(SND_fn_bIsScriptModeUsed(), 0);
 }
-} // namespace
+
+} // namespace sndprojecttables_test

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-namespace
+namespace snddescriptor_test
 {
 // A stored descriptor with the given words (byte offset -> value), every other word 0.
 std::vector<std::uint8_t> Stored(const std::map<std::size_t, std::uint32_t>& words)
@@ -71,4 +71,5 @@ TEST(SndDescriptor, SubBlockKinds)
         }
     }
 }
-}
+
+} // namespace snddescriptor_test

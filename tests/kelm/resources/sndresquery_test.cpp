@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace sndresquery_test
 {
 SndResDescriptor Descriptor(std::int32_t type, const std::vector<std::pair<std::size_t, std::uint32_t>>& words)
 {
@@ -48,4 +48,5 @@ TEST(SndResourceQueries, OneVoiceForSamplesMultiTracksAndSynths)
     }
     EXPECT_EQ(SND_fn_lGetVoiceCostSnd(nullptr), 0);
 }
-}
+
+} // namespace sndresquery_test

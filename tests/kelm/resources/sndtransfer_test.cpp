@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace sndtransfer_test
 {
 TEST(SndTransfer, EveryKindCopiesInItsFirstRun)
 {
@@ -71,4 +71,5 @@ TEST(SndSubBlocks, KindsAndIds)
     }
     EXPECT_EQ(SND_ErrorReport(0).text, "ERROR: Invalid SubBlock Id.");
 }
-}
+
+} // namespace sndtransfer_test

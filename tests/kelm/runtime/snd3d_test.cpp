@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace
+namespace snd3d_test
 {
 SndReal Fix(double value)
 {
@@ -215,4 +215,5 @@ TEST_F(Snd3dTest, Vectors)
     EXPECT_EQ(cross.y, Fix(-9.0));
     EXPECT_EQ(cross.z, Fix(10.0));
 }
-}
+
+} // namespace snd3d_test

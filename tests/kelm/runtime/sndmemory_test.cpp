@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace
+namespace sndmemory_test
 {
 bool AlignedTo(const void* p, std::uintptr_t alignment)
 {
@@ -70,4 +70,5 @@ TEST(SndMemory, PlainBlocksComeFromTheEngineAllocator)
     std::memset(block, 1, 4096);
     SND_fn_vFreeSnd(block);
 }
-}
+
+} // namespace sndmemory_test

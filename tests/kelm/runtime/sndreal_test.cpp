@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace sndreal_test
 {
 SndReal R(std::uint32_t bits)
 {
@@ -62,4 +62,5 @@ TEST(SndReal, TwinPacksBothWays)
     SND_fn_vSndRealTwinToSndReal(R(0x0180FF80), nullptr, &second);
     EXPECT_EQ(second, R(0xFFFF8000));
 }
-}
+
+} // namespace sndreal_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace sndtimer_test
 {
 TEST(SndTimer, PausedTimeIsNotCounted)
 {
@@ -44,4 +44,5 @@ TEST(SndTimer, NoTimerIsIgnored)
         SND_fn_vDestroyTimer(none);
     }
 }
-}
+
+} // namespace sndtimer_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sndeventplay_test
 {
 using SndEventPlayTest = Snd3DFixture;
 using Words = std::vector<std::pair<std::size_t, std::uint32_t>>;
@@ -363,4 +363,5 @@ TEST_F(SndEventPlayTest, EventInfoAnswersForEveryKind)
     EXPECT_EQ(none.kindCode, 1);
     EXPECT_EQ(none.playMode, 0);
 }
-} // namespace
+
+} // namespace sndeventplay_test

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace
+namespace sndobjecttype_test
 {
 class SndObjectTypeTest : public SoundLibraryFixture
 {
@@ -219,4 +219,5 @@ TEST_F(SndObjectTypeTest, LevelsOfTypesObjectsAndVolumeObjects)
     SND_fn_vSetObjectVolume3D(5, 99, -6.0f);
     EXPECT_EQ(SND_fn_fGetObjectVolume3D(5, 99), 0.0f);
 }
-} // namespace
+
+} // namespace sndobjecttype_test

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-namespace
+namespace sndsound3d_output_test
 {
 using SndSound3DOutputTest = Snd3DFixture;
 
@@ -189,4 +189,5 @@ TEST_F(SndSound3DOutputTest, AStartFadeRisesOnlyForAnEventThatFollowsItsObject)
     const Levels still = Measure(Hear(1200, step));
     EXPECT_LT(still.left, late.left * 0.01) << "without updates the fade stays at its first level";
 }
-} // namespace
+
+} // namespace sndsound3d_output_test

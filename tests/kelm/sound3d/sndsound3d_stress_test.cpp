@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace sndsound3d_stress_test
 {
 using SndSound3DStressTest = Snd3DFixture;
 
@@ -85,4 +85,5 @@ TEST_F(SndSound3DStressTest, PlaysStopsUnloadsAndAVideoThreadMeetWithoutHarm)
     SND_fn_vStopAll3D(0.0f, 0);
     EXPECT_EQ(SND_InstanceCount(), 0);
 }
-} // namespace
+
+} // namespace sndsound3d_stress_test

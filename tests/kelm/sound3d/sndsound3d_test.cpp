@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace sndsound3d_test
 {
 using Snd3DTest = Snd3DFixture;
 
@@ -314,4 +314,5 @@ TEST_F(Snd3DTest, AVolumeChangeFadesTheTypeLevelFromItsCurrentValue)
     PlayOn(3, kObjectNow);
     EXPECT_EQ(SND_fn_fGetObjectVolume3D(3, 0), -10.0f);
 }
-} // namespace
+
+} // namespace sndsound3d_test

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace
+namespace sndstring_test
 {
 TEST(SndString, CompareWithoutCase)
 {
@@ -58,4 +58,5 @@ TEST(SndString, BoundedCopyAndAppend)
     EXPECT_STREQ(fits, "abcd");
     EXPECT_EQ(SND_ErrorReportCount(), 2u);
 }
-}
+
+} // namespace sndstring_test

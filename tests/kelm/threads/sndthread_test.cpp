@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-namespace
+namespace sndthread_test
 {
 class SndThreadTest : public testing::Test
 {
@@ -124,4 +124,5 @@ TEST_F(SndThreadTest, ShutdownWaitsForATickInFlight)
     EXPECT_TRUE(left.load());
     tick.join();
 }
-}
+
+} // namespace sndthread_test

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace
+namespace demomenus_test
 {
 class DemoMenus : public GameMenuTest
 {
@@ -56,7 +56,6 @@ TEST_F(DemoMenus, TheMessageBoxPageIsLaidOutAroundItsText)
             EXPECT_EQ(1, layer->hidden);
     }
 }
-} // namespace
 
 // The demo data writes the menu images under the game's table keys: the font first, then every image the
 // packages name, each texture under its entry's key.
@@ -82,3 +81,5 @@ TEST(DemoMenuImages, TheDemoTexturesAreTheTablesEntries)
             << named;
     }
 }
+
+} // namespace demomenus_test

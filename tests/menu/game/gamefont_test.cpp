@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace gamefont_test
 {
 struct Quad
 {
@@ -362,4 +362,5 @@ TEST_F(GameDrawing, ScreenTextsUseTheDefaultFontScaledBySize)
     EXPECT_EQ(1u, g_quads.size());
     MENU_SetDefaultGameFont(nullptr);
 }
-} // namespace
+
+} // namespace gamefont_test

@@ -25,7 +25,7 @@
 #include <new>
 #include <string>
 
-namespace
+namespace gamemenusystem_test
 {
 class GameMenuSystemTest : public ::testing::Test
 {
@@ -220,4 +220,5 @@ TEST(GameMenuSystemConstruction, AnAllocationThatThrowsAtAnyStepLeavesNothingBeh
     // provider, the font manager and the file system are each at least one allocation.
     EXPECT_GE(failures, 10);
 }
-} // namespace
+
+} // namespace gamemenusystem_test

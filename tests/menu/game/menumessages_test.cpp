@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-namespace
+namespace menumessages_test
 {
 struct Bank
 {
@@ -342,4 +342,5 @@ TEST_F(MenuMessages, SettingMessagesAndSpecialAnswers)
     EXPECT_EQ(0, APP_MessageBoxCount);
     EXPECT_EQ(MENU_REQUEST_NONE, APP_MenuTransition.pendingKind);
 }
-} // namespace
+
+} // namespace menumessages_test

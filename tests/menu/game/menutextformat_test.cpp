@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace menutextformat_test
 {
 TEST(MenuTextFormat, DataTextsAreFilledWithoutEverReachingPrintf)
 {
@@ -43,4 +43,5 @@ TEST(MenuTextFormat, DataTextsAreFilledWithoutEverReachingPrintf)
     EXPECT_EQ("abc", MENU_FormatText("abcdef", {}, 4));
     EXPECT_EQ("", MENU_FormatText(nullptr, {}, 4));
 }
-} // namespace
+
+} // namespace menutextformat_test

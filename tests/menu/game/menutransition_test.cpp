@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace menutransition_test
 {
 // In a folder of its own, where a test may start the sound library over a sound disk.
 class MenuTransitionTest : public SndFilesTest
@@ -183,4 +183,5 @@ TEST_F(MenuTransitionTest, MusicWaitsForABankSetLoadAndStartsAfterIt)
     EXPECT_FALSE(APP_MenuTransition.musicStartPending);
     SND_fn_vDesInitSound3D();
 }
-} // namespace
+
+} // namespace menutransition_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace messageboxes_test
 {
 class MessageBoxes : public GameMenuTest
 {
@@ -216,4 +216,5 @@ TEST_F(MessageBoxLayout, ARectangleThatIsNotAnImageIsLeftAlone)
     APP_LayoutMessageBox(Page(), true);
     EXPECT_EQ(nullptr, dynamic_cast<GameImageContent*>(&Layer("BlackRectangle").Content()));
 }
-} // namespace
+
+} // namespace messageboxes_test

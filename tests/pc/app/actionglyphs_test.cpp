@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace
+namespace actionglyphs_test
 {
 class ActionGlyphsTest : public InputShellTest
 {
@@ -33,7 +33,6 @@ protected:
         m_settings.Set("KeysLong", "IOD_0_79", "Num 1");
     }
 };
-} // namespace
 
 TEST_F(ActionGlyphsTest, GlyphSet)
 {
@@ -126,3 +125,5 @@ TEST_F(ActionGlyphsTest, TheDemoDataNamesTheMouseAndPadControlsAndTheActions)
     EXPECT_STREQ(demo.Get("Actions", "Action_45"), "Walk");
     EXPECT_STREQ(demo.Get("Actions", "Action_47"), "Action 47");
 }
+
+} // namespace actionglyphs_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace cinemashell_test
 {
 class CinemaShellTest : public ::testing::Test
 {
@@ -47,7 +47,6 @@ protected:
         return numbers;
     }
 };
-} // namespace
 
 TEST_F(CinemaShellTest, NavigationMapVideosQueueOnlyWhileTheMapIsOpen)
 {
@@ -117,3 +116,5 @@ TEST_F(CinemaShellTest, VideosAndMessagesReachTheShell)
     EXPECT_EQ(AI_Cine_RequestLoadMessage(), 0);
     APP_MenuTransition = {};
 }
+
+} // namespace cinemashell_test

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace
+namespace controlspage_test
 {
 class ControlsPageTest : public MenuPagesTest
 {
@@ -183,4 +183,5 @@ TEST_F(ControlsPageTest, TheDefaultsComeBackOnlyWithYesAndAreSavedAtOnce)
                  EXPECT_EQ("P_Options ", Stack());
              });
 }
-} // namespace
+
+} // namespace controlspage_test

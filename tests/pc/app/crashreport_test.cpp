@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace crashreport_test
 {
 void Collect(void* context, const char* bytes, std::size_t length)
 {
@@ -52,7 +52,6 @@ std::vector<std::string> Section(const std::string& report, const std::string& h
     }
     return lines;
 }
-} // namespace
 
 TEST(CrashReport, Header)
 {
@@ -186,3 +185,5 @@ TEST(CrashReport, StackWalkOnlyWhenAvailable)
     report = Report(facts);
     EXPECT_EQ(report.substr(report.size() - 20), "\r\n-- STACK WALK --\r\n");
 }
+
+} // namespace crashreport_test

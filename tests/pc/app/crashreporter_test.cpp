@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace crashreporter_test
 {
 volatile std::uintptr_t g_badAddress = 0;
 // Always true; the compiler cannot know, so the recursion below compiles as written.
@@ -86,7 +86,6 @@ std::size_t Count(const std::string& text, const std::string& part)
     }
     return count;
 }
-} // namespace
 
 TEST(CrashReporter, FaultsWriteTheirReportAndEndWithTheCode)
 {
@@ -135,3 +134,5 @@ TEST(CrashReporter, InstallDeletesAnOlderReport)
     EXPECT_TRUE(result.exited && result.status == 0);
     EXPECT_FALSE(std::filesystem::exists(report));
 }
+
+} // namespace crashreporter_test

@@ -15,14 +15,13 @@
 
 #include <string>
 
-namespace
+namespace dataarchives_test
 {
 void WriteDataArchive(const TempDir& folder, const tvm_tools::NamedArchive& archive)
 {
     tvm_tools::SaveFile(folder.Path() / "TVMData.BF",
                         tvm_tools::LayOutNamed(archive, tvm_tools::NamedForm::SingleFile).indexFile);
 }
-} // namespace
 
 TEST(DataArchives, EachMissingSoundFileClearsTheArchiveOnlyFlag)
 {
@@ -126,3 +125,5 @@ TEST(DataArchives, EngineArchiveReads)
                                           });
     EXPECT_TRUE(child.exited && child.status == 0);
 }
+
+} // namespace dataarchives_test

@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace
+namespace engine_test
 {
 // Runs the body in a child whose current folder is a fresh one, on the fake clock.
 void InChild(const std::function<void()>& body)
@@ -56,7 +56,6 @@ void StopEngine()
     DestroyWindow(APP_Shell().window);
     delete APP_Shell().settings;
 }
-} // namespace
 
 // Closing what was never opened writes nothing, sets no error, and leaves an engine that starts and closes
 // as usual.
@@ -187,3 +186,5 @@ TEST(Engine, CloseEndsTheLog)
     EXPECT_NE(log.find("before\n"), std::string::npos);
     EXPECT_EQ(log.find("after"), std::string::npos);
 }
+
+} // namespace engine_test

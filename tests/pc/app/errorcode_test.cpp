@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace errorcode_test
 {
 struct ErrorFileCase
 {
@@ -23,7 +23,6 @@ struct ErrorFileCase
 
 const std::string k300("\x2C\x01\x00\x00", 4);
 const std::string k1000("\xE8\x03\x00\x00", 4);
-} // namespace
 
 TEST(ErrorCode, FileHoldsTheLastNonZeroCodeInFull)
 {
@@ -123,3 +122,5 @@ TEST(ErrorCode, AKillBeforeTheRenameKeepsThePreviousCode)
     EXPECT_EQ(killed.status, 99);
     EXPECT_EQ(folder.Read("TVMError.DAT"), k1000);
 }
+
+} // namespace errorcode_test

@@ -2,7 +2,7 @@
 #include "pc/app/video.h"
 #include "tests/pc/app/menupages_fixture.h"
 
-namespace
+namespace extraspages_test
 {
 class ExtrasPagesTest : public MenuPagesTest
 {
@@ -147,4 +147,5 @@ TEST_F(ExtrasPagesTest, CombosAreLeafedInPlaceAndStartAgainAtTheFirst)
             EXPECT_EQ(0, APP_GetErrorCode());
         });
 }
-} // namespace
+
+} // namespace extraspages_test

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace
+namespace folders_test
 {
 const char* const kKey =
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Talvan of Meravo Shadow Beneath\\1.00.999]\n";
@@ -22,7 +22,6 @@ struct ProfileCase
     std::optional<std::string> registry; // the file's text; none: no file
     bool expectValue;                    // the value's folder, else the current folder
 };
-} // namespace
 
 TEST(ShellFolders, CurrentDirHasNoTrailingSeparatorAndTheRootIsTheDrive)
 {
@@ -85,3 +84,5 @@ TEST(ShellFolders, ProfileBaseFolderFallsBackToTheCurrentFolder)
         EXPECT_TRUE(child.exited && child.status == 0);
     }
 }
+
+} // namespace folders_test

@@ -6,7 +6,7 @@
 #include "pc/app/video.h"
 #include "tests/pc/app/menupages_fixture.h"
 
-namespace
+namespace gallerypages_test
 {
 class GalleryPagesTest : public MenuPagesTest
 {
@@ -202,4 +202,5 @@ TEST_F(GalleryPagesTest, WeaponGroupsLeafAndDownOnTheLastRowMovesTheFocusWithThe
             EXPECT_EQ(-1, Picture(14));
         });
 }
-} // namespace
+
+} // namespace gallerypages_test

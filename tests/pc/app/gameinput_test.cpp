@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace
+namespace gameinput_test
 {
 class GameInputTest : public InputShellTest
 {
@@ -35,7 +35,6 @@ protected:
         return text;
     }
 };
-} // namespace
 
 TEST_F(GameInputTest, FlagsFrameByFrame)
 {
@@ -150,3 +149,5 @@ TEST_F(GameInputTest, TheMaskExchangeRefusesButtonsFromTheNextFrameAndSticksAtOn
     EXPECT_EQ(APP_GetInputEnableMask(), 0xFFFFFFFFu);
     AI_SetShellHooks({});
 }
+
+} // namespace gameinput_test

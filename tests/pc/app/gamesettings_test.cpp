@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace gamesettings_test
 {
 using Calls = std::vector<std::string>;
 
@@ -63,7 +63,6 @@ protected:
 
     std::unique_ptr<GameSettingsMgr> settings;
 };
-} // namespace
 
 TEST_F(GameSettingsTest, VolumesAreClampedAndHandedOverInDecibels)
 {
@@ -369,3 +368,5 @@ TEST(GameSettingsChunks, DamagedOrOtherVersions)
         });
     EXPECT_TRUE(child.exited && child.status == 0);
 }
+
+} // namespace gamesettings_test

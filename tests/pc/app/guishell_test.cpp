@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace guishell_test
 {
 class GuiShellTest : public ::testing::Test
 {
@@ -33,7 +33,6 @@ protected:
         ENG_SetShellHooks({});
     }
 };
-} // namespace
 
 TEST_F(GuiShellTest, PackedSettingsAndTheFlagMirrorUseTheCurrentSettings)
 {
@@ -77,3 +76,5 @@ TEST_F(GuiShellTest, TheMenuOpenQueryFollowsTheMenuStack)
     }
     MENU_ReleaseSystem();
 }
+
+} // namespace guishell_test

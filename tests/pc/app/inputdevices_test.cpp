@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace inputdevices_test
 {
 // What reached the page's button since the last call, as text: "v27" key-down 27, "^'5'" key-up of
 // character '5', "m(x,y)" a move, "d1(x,y)" button-down, "u1(x,y)" button-up, "2x1(x,y)" double click.
@@ -61,7 +61,6 @@ protected:
     float Key(unsigned int code) const { return g_InputManager.GetKeyboard()->GetValue(code); }
     float Pad(unsigned int code) const { return g_InputManager.GetGamepad(0)->GetValue(code); }
 };
-} // namespace
 
 TEST_F(InputDevicesTest, KeyboardStatesAndMenuKeys)
 {
@@ -362,3 +361,5 @@ TEST_F(InputDevicesTest, TheMouseIsTheProgramsCurrentMouseUntilItGoes)
     g_InputManager.Release();
     EXPECT_EQ(PCDeviceMouse::GetCurrent(), nullptr);
 }
+
+} // namespace inputdevices_test

@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-namespace
+namespace inputmanager_test
 {
 constexpr BYTE K = 0; // keyboard
 constexpr BYTE M = 1; // mouse
@@ -114,7 +114,6 @@ void Load(const std::string& bytes)
 class InputManagerTest : public InputShellTest
 {
 };
-} // namespace
 
 TEST_F(InputManagerTest, DefaultBindingsFollowTheMouseThePadsAndTheRegion)
 {
@@ -464,3 +463,5 @@ TEST_F(InputManagerTest, GamepadRecordsAreReadAsBinary)
                     });
     EXPECT_TRUE(child.exited && child.status == 0);
 }
+
+} // namespace inputmanager_test

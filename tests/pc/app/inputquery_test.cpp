@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace
+namespace inputquery_test
 {
 class InputQueryTest : public InputShellTest
 {
@@ -54,7 +54,6 @@ protected:
         return trace;
     }
 };
-} // namespace
 
 TEST_F(InputQueryTest, ButtonsFrameByFrame)
 {
@@ -112,3 +111,5 @@ TEST_F(InputQueryTest, OptionWordsAndTheActiveDevice)
     EXPECT_EQ(AI_Inp_EqualsSelected(0x100), 1);
     EXPECT_EQ(AI_Inp_EqualsSelected(1), 0);
 }
+
+} // namespace inputquery_test

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace loadingvideoplayer_test
 {
 // A loader in the middle of a list: idle only after the main thread has given it a number of turns. It
 // journals what the player asks, with the video of that moment and whether it still plays; a wait that
@@ -259,4 +259,4 @@ TEST_F(LoadingPlayerTest, TheMainThreadPausesTheClockAndSoundsAndHoldsScriptRequ
     SNDG_SoundOn = 0;
 }
 
-} // namespace
+} // namespace loadingvideoplayer_test

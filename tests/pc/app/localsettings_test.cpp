@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace localsettings_test
 {
 struct LookupExpectation
 {
@@ -27,7 +27,6 @@ struct ParserCase
     std::vector<LookupExpectation> expected;
 };
 
-} // namespace
 
 TEST(PCLocalSettings, ParserRules)
 {
@@ -209,3 +208,5 @@ TEST(TextLanguage, Editions)
     EXPECT_STREQ(TXT_GetLanguageName(), "ENGLISH");
     TXT_SetLanguage(0);
 }
+
+} // namespace localsettings_test

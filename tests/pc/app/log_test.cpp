@@ -15,7 +15,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace
+namespace log_test
 {
 const std::string kStars(73, '*');
 
@@ -23,7 +23,6 @@ std::string Banner(const std::string& ascTime)
 {
     return kStars + "\nEngine v1-38  Start - " + ascTime + "\n";
 }
-} // namespace
 
 TEST(Log, AscTimePadsTheDayWithABlank)
 {
@@ -125,8 +124,6 @@ TEST(Log, DebugOutputNeverReachesTheLog)
     EXPECT_EQ(folder.Read("TVM.LOG").find("InputManagerPC"), std::string::npos);
 }
 
-namespace
-{
 // Runs the body in a child in the folder with its stderr going to "stderr.txt" there.
 std::string StderrOfChild(const TempDir& folder, const std::function<void()>& body)
 {
@@ -142,7 +139,6 @@ std::string StderrOfChild(const TempDir& folder, const std::function<void()>& bo
     EXPECT_TRUE(child.exited && child.status == 0);
     return folder.Read("stderr.txt");
 }
-} // namespace
 
 TEST(Log, ALinkPlantedUnderTheLogsNameIsNeverWrittenThrough)
 {
@@ -187,3 +183,5 @@ TEST(Log, ALogThatCannotBeWrittenIsSaidOnceOnStderr)
     EXPECT_NE(errors.find("TVM.LOG could not be written (error 39)"), std::string::npos) << errors;
     EXPECT_LE(folder.Read("TVM.LOG").size(), 200u);
 }
+
+} // namespace log_test

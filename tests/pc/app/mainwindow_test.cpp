@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace
+namespace mainwindow_test
 {
 class InGameMenu : public ZelMenu_Manager
 {
@@ -36,7 +36,6 @@ void WithMainWindow(bool fullScreen, const std::function<void(HWND)>& body)
         });
     EXPECT_TRUE(child.exited && child.status == 0);
 }
-} // namespace
 
 TEST(MainWindow, StyleAndClientAreaFollowTheDisplayMode)
 {
@@ -134,3 +133,5 @@ TEST(MainWindow, SizeCursorPaintAndDestroy)
                        EXPECT_EQ(ENG_DisplayContext, nullptr);
                    });
 }
+
+} // namespace mainwindow_test

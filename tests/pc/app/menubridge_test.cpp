@@ -5,12 +5,11 @@
 #include <functional>
 #include <vector>
 
-namespace
+namespace menubridge_test
 {
 class MenuBridgeTest : public SettingsShellTest
 {
 };
-} // namespace
 
 TEST_F(MenuBridgeTest, EachRequestIsOneMessageToTheInterfaceObject)
 {
@@ -114,3 +113,5 @@ TEST_F(MenuBridgeTest, MenuSounds)
         EXPECT_EQ(MENU_PlaySound(type), 0);
     }
 }
+
+} // namespace menubridge_test

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-namespace
+namespace menulocaltexts_test
 {
 // Local settings that note each section and key asked for.
 class AskedLocalSettings : public PCLocalSettings
@@ -70,4 +70,5 @@ TEST_F(MenuLocalTextsTest, TheDemoDataHoldsEveryTextThePagesAndBoxesAskFor)
                 EXPECT_EQ(1u, recording.asked.count({box, "Text"})) << box;
         });
 }
-} // namespace
+
+} // namespace menulocaltexts_test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace menumanager_test
 {
 class MenuManagerTest : public ::testing::Test
 {
@@ -204,4 +204,5 @@ TEST_F(MenuManagerTest, HandlersLiveExactlyAsLongAsThePageListsHoldingThem)
     EXPECT_EQ(0, g_liveHandlers);
     g_ZelMenuManager = nullptr;
 }
-} // namespace
+
+} // namespace menumanager_test

@@ -5,7 +5,7 @@
 #include "tests/pc/app/menupages_fixture.h"
 #include "tests/support/sound_library_running.h"
 
-namespace
+namespace menupages_test
 {
 TEST_F(MenuPagesTest, EveryPageOfThePackagesGetsItsRegisteredHandlers)
 {
@@ -535,10 +535,7 @@ TEST_F(MenuPagesTest, TheDifficultyPageStartsAGameOrGoesBackWithoutOne)
                  EXPECT_EQ(nullptr, manager->packages[1]);
              });
 }
-} // namespace
 
-namespace
-{
 class LevelListTest : public MenuPagesTest
 {
 protected:
@@ -629,10 +626,7 @@ TEST_F(LevelListTest, AGapEndsTheListAndAnEntryPastItStartsNothing)
             EXPECT_EQ(std::vector<std::int32_t>{4}, LevelRequests());
         });
 }
-} // namespace
 
-namespace
-{
 class OptionPagesTest : public MenuPagesTest
 {
 protected:
@@ -726,7 +720,6 @@ TEST_F(OptionPagesTest, TheGameOptionsHideTheirFourDebugEntries)
             EXPECT_NE(1, APP_GetSettingsManager()->GetHintFrequency());
         });
 }
-} // namespace
 
 TEST_F(MenuPagesTest, SaveAndLoadOutcomesShowABoxAndReportItsAnswerOnce)
 {
@@ -758,8 +751,6 @@ TEST_F(MenuPagesTest, SaveAndLoadOutcomesShowABoxAndReportItsAnswerOnce)
         });
 }
 
-namespace
-{
 class SavePagesTest : public MenuPagesTest
 {
 protected:
@@ -884,10 +875,7 @@ TEST_F(SavePagesTest, BackLeavesTheSavePointAndReleasesTheList)
                  EXPECT_EQ(1000, requests[0].second);
              });
 }
-} // namespace
 
-namespace
-{
 class LoadPageTest : public SavePagesTest
 {
 protected:
@@ -1068,4 +1056,5 @@ TEST_F(LoadPageTest, DeletingTheLastSaveClosesThePageAndDisablesLoadGame)
                  EXPECT_EQ("NewGame", TopPage()->FocusedLayer()->name);
              });
 }
-} // namespace
+
+} // namespace menupages_test

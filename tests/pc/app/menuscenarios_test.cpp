@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-namespace
+namespace menuscenarios_test
 {
 using Requested = std::vector<std::pair<std::int32_t, std::int32_t>>;
 const std::string kAnnFile = "TVMSBProfiles/Ann/Profile.DAT";
@@ -694,4 +694,5 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
     for (const Scenario& scenario : scenarios)
         Play(scenario);
 }
-} // namespace
+
+} // namespace menuscenarios_test

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace navmap_test
 {
 // Keeps the map's engine time, the recorder and the hold in a known state; closes the map at the end.
 class NavMapScope
@@ -80,7 +80,6 @@ class NavMapTest : public GameMenuTest
 protected:
     NavMapScope map_;
 };
-} // namespace
 
 TEST_F(NavMapTest, OpeningOverAMenuPageNeedsTheInGameMenusHold)
 {
@@ -203,8 +202,6 @@ TEST_F(NavMapTest, InputActionsEightAndOneCloseTheMapOnceTheGuardHasPassed)
     ENG_SetShellHooks({});
 }
 
-namespace
-{
 // Map videos on the headless device, the map texts in their bank, and a main actor in a world.
 class NavMapVideoTest : public VideoShellTest
 {
@@ -284,7 +281,6 @@ protected:
     OBJ_GameObject actor_{};
     OBJ_GameObject* savedActor_ = nullptr;
 };
-} // namespace
 
 TEST_F(NavMapVideoTest, TheFirstVideoMovesOnToTheSecondWhichHoldsWithTheLabels)
 {
@@ -381,3 +377,5 @@ TEST_F(NavMapVideoTest, AWorldWithoutARowHasAnEmptyLabelAndNoMarker)
     EXPECT_FALSE(APP_NavMapLabelsShown());
     EXPECT_EQ(APP_NavMapVideos()[0].number, -1);
 }
+
+} // namespace navmap_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace profiles_test
 {
 const std::string kRoot = "TVMSBProfiles";
 
@@ -42,7 +42,6 @@ bool FileListed(const TempDir& folder, const std::string& relative)
 {
     return std::filesystem::exists(folder.Path() / relative);
 }
-} // namespace
 
 TEST(ProfileStorage, ParsingProfileFiles)
 {
@@ -442,3 +441,5 @@ TEST(ProfileFrontEnd, SelectionCreationAndDeletion)
                  EXPECT_EQ(PROF_GetCurrentProfile(), PROF_FindProfile(u"Ann"));
              });
 }
+
+} // namespace profiles_test

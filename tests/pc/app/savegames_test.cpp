@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace savegames_test
 {
 const std::string kFolder = "TVMSBProfiles/Ann/";
 
@@ -114,7 +114,6 @@ std::vector<std::int32_t> ListedPlaces()
     }
     return places;
 }
-} // namespace
 
 TEST(SavedGames, SaveListAndLoadRoundTrip)
 {
@@ -464,3 +463,5 @@ TEST(SavedGames, TheAIsSaveHooksReachTheSavedGamesAndTheStatusWords)
           });
     EXPECT_EQ(saves.Names(), (std::vector<std::string>{"Profile.DAT", "Save0.SAV"}));
 }
+
+} // namespace savegames_test

@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-namespace
+namespace singleappmutex_test
 {
 // Another process that holds the name through SingleAppMutex until it ends.
 class HeldByOther : public OtherProcess
@@ -18,7 +18,6 @@ class HeldByOther : public OtherProcess
 public:
     explicit HeldByOther(const char* name) : OtherProcess([name] { new SingleAppMutex(name); }) {}
 };
-} // namespace
 
 TEST(SingleAppMutex, TheSecondHolderSeesTheNameExisted)
 {
@@ -89,3 +88,5 @@ TEST(SingleAppMutex, ACreationFailureIsLoggedWithTheRuntimeFolderAndItsFault)
     const std::string log = folder.Read("TVM.LOG");
     EXPECT_TRUE(log.ends_with("\n\n" + line + line)) << log;
 }
+
+} // namespace singleappmutex_test

@@ -39,7 +39,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace video_test
 {
 class VideoTest : public VideoShellTest
 {
@@ -75,7 +75,6 @@ bool Near(std::uint32_t pixel, const mpeg2w::Rgb& c)
     return (pixel >> 24) == 0xFF && std::abs(int((pixel >> 16) & 0xFF) - c.r) <= 4 &&
            std::abs(int((pixel >> 8) & 0xFF) - c.g) <= 4 && std::abs(int(pixel & 0xFF) - c.b) <= 4;
 }
-} // namespace
 
 // A device that takes textures larger than the layer's largest power of two.
 class VideoWideDeviceTest : public VideoTest
@@ -582,8 +581,6 @@ TEST_F(VideoTest, LoadingScreenPlaysOpeningLoopAndClosing)
     PLAT_BinkJournal(false);
 }
 
-namespace
-{
 // The skip rules and the stop point read the game's buttons: keys and mouse buttons scripted through the
 // input manager, one input update before each playback update.
 class VideoInputTest : public VideoTest
@@ -628,7 +625,6 @@ protected:
         return frames;
     }
 };
-} // namespace
 
 // A 3-second video at 25 frames a second runs 75 frames when nothing skips it.
 TEST_F(VideoInputTest, SkipRules)
@@ -859,3 +855,5 @@ TEST_F(VideoTest, SubtitlesFollowTheirBank)
     }
     VIDEO_StopSubtitles();
 }
+
+} // namespace video_test

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace
+namespace videopages_test
 {
 class VideoPagesTest : public MenuPagesTest
 {
@@ -185,4 +185,5 @@ TEST_F(VideoPagesTest, TheAdvancedPageNeverOffersTheThreeUnsupportedEffects)
                  EXPECT_FALSE(dynamic_cast<MenuToggleLayer&>(*MENU_FindWidget("PinchOn")).checked);
              });
 }
-} // namespace
+
+} // namespace videopages_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace videoreset_test
 {
 class VideoResetTest : public RendererTest
 {
@@ -109,4 +109,5 @@ TEST_F(VideoResetTest, ALostDeviceIsResetByTheVideosDrawWhichClearsAndPresentsFi
         VIDEO_Update();
     }
 }
-} // namespace
+
+} // namespace videoreset_test

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace videosettings_test
 {
 using Modes = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
@@ -81,7 +81,6 @@ void LoadVideo(GameSettingsMgr& settings, const std::string& bytes)
     settings.LoadVideoData(&buffer);
     MemoryReadBuffer_Release(&buffer);
 }
-} // namespace
 
 TEST(HardwareIni, ModesFormatsAndCapabilities)
 {
@@ -411,8 +410,6 @@ TEST(VideoSettings, TheDefaultProfileIs202Bytes)
     EXPECT_EQ(folder.Read("TVMSBProfiles/DefaultProfile.DAT"), expected);
 }
 
-namespace
-{
 TEST(VideoSettings, ApplyingBeforeTheDeviceExistsChangesNothing)
 {
     WithIni(kModes.c_str(),
@@ -429,7 +426,6 @@ TEST(VideoSettings, ApplyingBeforeTheDeviceExistsChangesNothing)
                 EXPECT_TRUE(settings.GetVideoSettings() == before);
             });
 }
-} // namespace
 
 TEST(VideoSettings, TheRatingPresetReachesTheDeviceAsARecord)
 {
@@ -449,8 +445,6 @@ TEST(VideoSettings, TheRatingPresetReachesTheDeviceAsARecord)
             });
 }
 
-namespace
-{
 class VideoSettingsDevice : public D3DDeviceTest
 {
 };
@@ -477,4 +471,5 @@ TEST_F(VideoSettingsDevice, TheShadowTargetsFollowAShadowLevelChange)
     g_PCRender.device = nullptr;
     PC_Settings() = PCRenderSettings{};
 }
-} // namespace
+
+} // namespace videosettings_test

@@ -9,7 +9,7 @@
 
 // The game's own events are built by static initialisation in this program too; the tests use names of
 // their own.
-namespace
+namespace watchdogevents_test
 {
 // The state of a named event as another process sees it: 1 signalled, 0 not, -1 nobody holds it.
 int StateOf(const char* name)
@@ -23,7 +23,6 @@ int StateOf(const char* name)
     CloseHandle(event);
     return state;
 }
-} // namespace
 
 TEST(WatchdogEvents, NewEventsStartWithTheMainEventSetAndThePauseClear)
 {
@@ -78,3 +77,5 @@ TEST(WatchdogEvents, ALongNameIsCutForThePauseEvent)
     EXPECT_EQ(StateOf(pauseName.c_str()), 1);
     EXPECT_EQ(StateOf(name.c_str()), 1);
 }
+
+} // namespace watchdogevents_test

@@ -20,7 +20,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
+namespace adverse_runs_test
 {
 const std::string kVersionLine = "Version: 1.00.999 demo\n";
 // A first run in a fresh folder.
@@ -85,7 +85,6 @@ private:
     bool m_mounted = false;
     std::string m_reason;
 };
-} // namespace
 
 TEST(AdverseRuns, ASecondStartInTheSameFolderLeavesTheRunningGamesFilesAlone)
 {
@@ -225,8 +224,6 @@ TEST(AdverseRuns, ACrashMarkerThatCannotBeRemovedIsReported)
     EXPECT_TRUE(game.Exists("TalvanSM"));
 }
 
-namespace
-{
 // A folder whose absolute path passes the 4095 bytes the system names: built, entered and removed
 // through relative steps, since no absolute path reaches it.
 class DeepFolder
@@ -302,7 +299,6 @@ private:
     TempDir m_root;
     int m_home = -1;
 };
-} // namespace
 
 TEST(AdverseRuns, AFolderPathLongerThanTheSystemNamesIsSaidSo)
 {
@@ -316,3 +312,5 @@ TEST(AdverseRuns, AFolderPathLongerThanTheSystemNamesIsSaidSo)
     EXPECT_NE(gameErr.find("its path is longer than the system allows"), std::string::npos) << gameErr;
     EXPECT_FALSE(std::filesystem::exists("TVM.LOG"));
 }
+
+} // namespace adverse_runs_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace close_runs_test
 {
 // Whether the process has a handler for the signal (its "SigCgt" mask in /proc).
 bool CatchesSignal(pid_t process, int signal)
@@ -48,7 +48,6 @@ void ExpectGroupSignalsEndTheGameNormally(int signal)
         EXPECT_TRUE(game.PauseIsSet());
     }
 }
-} // namespace
 
 TEST(AdverseRuns, OneSigtermToTheProcessGroupIsOneRequest)
 {
@@ -114,3 +113,5 @@ TEST(AdverseRuns, ALostDisplayClosesTheGlGameNormally)
         EXPECT_TRUE(game.PauseIsSet());
     }
 }
+
+} // namespace close_runs_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace game_runs_test
 {
 const std::string kVersionLine = "Version: 1.00.999 demo\n";
 const char* const kCrashAsanOptions = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
@@ -36,7 +36,6 @@ pid_t GameOf(RunningProgram& launcher)
 {
     return ChildOf(launcher.Pid());
 }
-} // namespace
 
 TEST(GameRuns, WatchdogBeatsWhileTheGameRunsAndPausesAtTheEnd)
 {
@@ -281,3 +280,5 @@ TEST(GameRuns, WithoutADeviceTheGameStopsAtItsWindowWithError1002)
                   "[D3DError] PCRender::Create() - Call to IDirect3D9::CreateDevice() failed [D3DERR_NOTAVAILABLE]\n");
     EXPECT_FALSE(game.Exists("Crash.log"));
 }
+
+} // namespace game_runs_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace gl_captures_test
 {
 // The screen effects (the FX Director): the black start (frame 1, before any page shows); the mask open
 // with its corner marks and the warp held (frame 200, in the warp's 2 s to 4 s); the iris half closed
@@ -33,7 +33,6 @@ constexpr unsigned kInterface[] = {200, 270, 330};
 // frame 300 the lamp is near x = -4, away from the glow, which shows.
 constexpr unsigned kGlowsAndOverlays[] = {255, 300};
 constexpr unsigned kLastFrame = 450;
-} // namespace
 
 // The frames are regenerated with TVM_UPDATE_GOLDENS=1 (README) when the demo's scene changes.
 TEST(GlCaptures, EachTimelinesFramesOverTheWorldMatchTheirPictures)
@@ -46,3 +45,5 @@ TEST(GlCaptures, EachTimelinesFramesOverTheWorldMatchTheirPictures)
     };
     CheckGlCaptures(timelines, kLastFrame);
 }
+
+} // namespace gl_captures_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace input_runs_test
 {
 struct InputRun
 {
@@ -44,7 +44,6 @@ InputRun RunGame(GameFolder& game, const std::vector<std::pair<std::string, std:
     result.run = program.Finish();
     return result;
 }
-} // namespace
 
 TEST(GameInput, DeviceFailuresStopStartUpWithError1000)
 {
@@ -140,3 +139,5 @@ TEST(GameInput, AScriptedRunEndsCleanly)
     EXPECT_EQ(result.run.status, 0) << result.run.err;
     EXPECT_FALSE(game.ErrorFileCode().has_value());
 }
+
+} // namespace input_runs_test

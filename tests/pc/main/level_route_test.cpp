@@ -36,7 +36,7 @@
 
 using namespace tvm_tools;
 
-namespace
+namespace level_route_test
 {
 // The player's actions at the lever: holding its handle, pushing it; his reaction to a hurt.
 constexpr int kLeverHold = 293;
@@ -152,7 +152,6 @@ LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vecto
     result.draws = ReadDrawJournal(journal);
     return result;
 }
-} // namespace
 
 // One step of the route: the gate the script waits for and when the run has come to it.
 struct Step
@@ -453,3 +452,5 @@ TEST(LevelRoute, TheFirstTenSecondsUnderTheGlBackend)
         }
     }
 }
+
+} // namespace level_route_test

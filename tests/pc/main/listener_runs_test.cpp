@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace listener_runs_test
 {
 constexpr std::size_t kRate = 44100;
 // 10-ms windows: a burst (a quarter second of noise) is a run of loud windows.
@@ -83,7 +83,6 @@ std::string KeyText(std::uint32_t key)
     std::snprintf(text, sizeof text, "%08x", key);
     return text;
 }
-} // namespace
 
 TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
 {
@@ -173,3 +172,5 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
     EXPECT_GE(facingAway, 1);
     EXPECT_GE(facingBack, 2);
 }
+
+} // namespace listener_runs_test

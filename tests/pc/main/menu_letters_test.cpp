@@ -19,7 +19,7 @@
 #include <optional>
 #include <thread>
 
-namespace
+namespace menu_letters_test
 {
 // The page has faded in long before; the name was typed from the fifth frame the page's caption showed in
 // (the main menu opens the page once its title scene has faded in). In small letters: a typed capital holds
@@ -165,7 +165,6 @@ std::string Read(const PngImage& frame, const std::vector<DrawnGlyph>& glyphs,
     }
     return text;
 }
-} // namespace
 
 TEST(MenuLetters, TheProfilePagesCaptionAndTypedNameReadAsTheirLetters)
 {
@@ -215,3 +214,5 @@ TEST(MenuLetters, TheProfilePagesCaptionAndTypedNameReadAsTheirLetters)
     ASSERT_EQ(name.size(), 4u);
     EXPECT_EQ(Read(*frame, name, font), "nora");
 }
+
+} // namespace menu_letters_test

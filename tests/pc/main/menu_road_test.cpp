@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace menu_road_test
 {
 std::string KeyText(std::uint32_t key)
 {
@@ -82,7 +82,6 @@ bool ProfileMade(const GameFolder& game, const std::string& name)
     return false;
 }
 
-} // namespace
 
 // The first run of a new player: the start list's black screen, then the title world, whose main menu opens
 // the profile page; the name and RETURN make the profile and bring the main menu up, RETURN takes "New
@@ -131,3 +130,5 @@ TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
         EXPECT_EQ(frames.page.count(frame), 0u) << "a page open in the level at frame " << frame;
     }
 }
+
+} // namespace menu_road_test

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace menu_runs_test
 {
 const char* const kPackage = "Menu/TVM5MainMenu.ZKM";
 
@@ -51,7 +51,6 @@ void ExpectEachRefused(const std::vector<Damage>& rows)
         ExpectPackageRefused(game);
     }
 }
-} // namespace
 
 TEST(MenuRuns, AMainMenuPackageThatIsNotADocumentEndsTheGameWithError302)
 {
@@ -88,8 +87,6 @@ TEST(MenuRuns, MENUS43_AMissingCommonOrInGamePackageEndsTheGameWithError302)
     }
 }
 
-namespace
-{
 // A box of the 640 x 480 page and where the journal shows it: 800 x 600 pixels, corners half a pixel up
 // and left (the renderer's pixel-centre rule).
 struct PageBox
@@ -170,7 +167,6 @@ bool WaitForFrame(RunningProgram& game, const std::filesystem::path& journal, un
     }
     return false;
 }
-} // namespace
 
 TEST(MenuRuns, TheProfilePageTakesTypedTextAndDownMovesItsHighlight)
 {
@@ -258,3 +254,5 @@ TEST(MenuRuns, TheProfilePageTakesTypedTextAndDownMovesItsHighlight)
             log.erase(at, std::string(firstRun).size());
     EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
 }
+
+} // namespace menu_runs_test

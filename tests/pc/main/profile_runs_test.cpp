@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace profile_runs_test
 {
 const std::string kVersionLine = "Version: 1.00.999 demo\n";
 const std::string kDefaultProfile = "TVMSBProfiles/DefaultProfile.DAT";
@@ -61,7 +61,6 @@ int RunOnce(const GameFolder& game, const std::vector<std::string>& arguments = 
     EXPECT_TRUE(run.exited) << run.err;
     return run.status;
 }
-} // namespace
 
 TEST(ProfileRuns, TheFirstRunWritesTheDefaultProfileAndTheNextLoadsIt)
 {
@@ -240,3 +239,5 @@ TEST(ProfileRuns, TheSafeModeProfileIsOnlyRead)
         }
     }
 }
+
+} // namespace profile_runs_test

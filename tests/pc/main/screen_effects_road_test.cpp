@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace screen_effects_road_test
 {
 constexpr unsigned kLastFrame = 530;
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -103,7 +103,6 @@ When During(double t, double from, double to)
     }
     return t < from - kSlack || t > to + kSlack ? When::Outside : When::Edge;
 }
-} // namespace
 
 TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
 {
@@ -152,8 +151,6 @@ TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
     }
 }
 
-namespace
-{
 // Two seconds of the post-processing chain.
 constexpr unsigned kChainLastFrame = 120;
 
@@ -229,7 +226,6 @@ int Occurrences(const std::vector<ChainPass>& run, const std::vector<ChainPass>&
     }
     return found;
 }
-} // namespace
 
 // The renderer's option set is made with the brightness (at 0.5, which draws nothing), the colour diffusion
 // (which no switch turns off) and the soft glow on. The demo's camera stands in the tint zone, whose blend
@@ -269,3 +265,5 @@ TEST(ScreenEffectsRoad, ThePostProcessingChainRunsInEveryFrame)
         EXPECT_EQ(Occurrences({diffusion.front()}, passes), 1);
     }
 }
+
+} // namespace screen_effects_road_test

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace sound_runs_test
 {
 constexpr std::size_t kRate = 44100;
 // The frames of one analysis window: 100 ms, a whole number of periods of both parts' tones.
@@ -243,4 +243,5 @@ TEST(SoundRuns, WithoutTheSoundDiskTheGameRunsSilent)
     EXPECT_GE(wav.samples.size(), 2 * 4 * kRate);
     EXPECT_EQ(FirstSound(wav), wav.samples.size() / 2) << "a silent dump";
 }
-} // namespace
+
+} // namespace sound_runs_test

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace
+namespace start_refusal_runs_test
 {
 std::size_t Count(const std::string& text, const std::string& part)
 {
@@ -65,7 +65,6 @@ void ExpectACleanNextStart(const GameFolder& game)
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     EXPECT_TRUE(run.dialogs.empty());
 }
-} // namespace
 
 // An interrupted copy: the universe the first frame loads is not all there. Start-up stops with "an archive
 // cannot be read", and the log says so. Cut at 5 % and half of the archive, and inside the universe's file.
@@ -205,3 +204,5 @@ TEST(AdverseRuns, ASoundOutputThatCannotOpenSaysWhy)
                             [](const PLAT_DialogRecord& box)
                             { return box.caption == "Cannot initialize Sound Driver"; }));
 }
+
+} // namespace start_refusal_runs_test

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace
+namespace startup_test
 {
 const char* const kAlreadyRunning = "The game is already running";
 const char* const kNoLauncher = "You must start the game with TalvanOfMeravo.exe";
@@ -124,7 +124,6 @@ void Check(const StartCase& row)
     EXPECT_FALSE(NamedMutexHeld("TVM_Game"));
     EXPECT_FALSE(NamedMutexHeld("TVM5Launcher"));
 }
-} // namespace
 
 TEST(GameStartUp, NormalRunsEndWithStatusZero)
 {
@@ -339,3 +338,5 @@ TEST(GameStartUp, LauncherAndCrashMarkerChecks)
         Check(row);
     }
 }
+
+} // namespace startup_test

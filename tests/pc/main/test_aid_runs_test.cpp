@@ -11,7 +11,7 @@
 #include <csignal>
 #include <thread>
 
-namespace
+namespace test_aid_runs_test
 {
 constexpr unsigned kFrames = 40;
 
@@ -76,4 +76,5 @@ TEST(TestAidRuns, JournalFixedFramesAndCapturesOfOneRun)
         EXPECT_NEAR(double(lines[i].milliseconds), double(expected), 1.0) << "frame " << lines[i].frame;
     }
 }
-} // namespace
+
+} // namespace test_aid_runs_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace pcbuffers_test
 {
 std::vector<std::string> g_log;
 std::uint32_t g_errorCode = 0;
@@ -392,4 +392,5 @@ TEST(PCFormatName, NamesEveryFormatOfTheEnumerationAndNothingElse)
         EXPECT_STREQ(PCFormatName(static_cast<D3DFORMAT>(value)), name);
     }
 }
-} // namespace
+
+} // namespace pcbuffers_test

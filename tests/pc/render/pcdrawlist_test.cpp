@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace pcdrawlist_test
 {
 constexpr std::uint32_t kStride = PC_FORMAT9_STRIDE;
 
@@ -59,7 +59,6 @@ protected:
 
     PCDrawList& list_ = g_PCAlphaMaskList;
 };
-} // namespace
 
 TEST_F(DrawListTest, TheListDoublesWhenFullAndKeepsItsEntries)
 {
@@ -160,8 +159,6 @@ TEST_F(DrawListTest, AnEmptyListOnlyClearsTheAlpha)
     EXPECT_EQ(g_RenderState.allowAlphaWrites, 0);
 }
 
-namespace
-{
 // Every part of the states a replayed draw sees, by name: the device's states and constants, the cache's
 // fields and the registers, palette and light blocks it points at, and the render state's fields.
 using DrawStates = std::map<std::string, std::vector<std::uint32_t>>;
@@ -356,7 +353,6 @@ void SetBones(std::uint32_t count)
         g_RenderStateCache.SetBoneMatrix(i, &bone);
     }
 }
-} // namespace
 
 // Each replayed entry must see exactly the states a whole copy of both states gives, whatever form the
 // list keeps them in: the states are recorded in both lists at once, each list is replayed, and every draw's
@@ -512,3 +508,5 @@ TEST_F(DrawListTest, ASteadyFrameOfVariedDrawsAllocatesNothing)
         }
     }
 }
+
+} // namespace pcdrawlist_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace pcdriver_test
 {
 std::vector<std::string> g_debug;
 
@@ -131,4 +131,5 @@ TEST(PCDriver, InstallingWritesEverySlotAndReturns1)
     EXPECT_EQ(g_RenderStateCache.constants[4][3], 9.0f);
     DISP_DestroyDisplayContext(context);
 }
-} // namespace
+
+} // namespace pcdriver_test

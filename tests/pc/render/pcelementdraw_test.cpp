@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace pcelementdraw_test
 {
 class PCElementDrawTest : public RendererTest
 {
@@ -251,4 +251,5 @@ TEST_F(PCElementDrawTest, IndexListsDrawTheSmallerStreamAndSplitChildrenWithThei
     big->Release();
     small->Release();
 }
-} // namespace
+
+} // namespace pcelementdraw_test

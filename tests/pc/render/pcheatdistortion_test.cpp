@@ -10,7 +10,7 @@
 #include <bit>
 #include <cstring>
 
-namespace
+namespace pcheatdistortion_test
 {
 struct GridVertex
 {
@@ -51,7 +51,6 @@ protected:
 
     PCHeatDistortion& heat_ = g_PCHeatDistortion;
 };
-} // namespace
 
 TEST(HeatGrid, TwoTrianglesPerCellRowByRow)
 {
@@ -164,3 +163,5 @@ TEST_F(HeatDistortionTest, AResetRebuildsTheBuffersAndKeepsThePhase)
     heat_.Render();
     EXPECT_EQ(PLAT_D3D_CurrentFrame(device_).size(), 1u);
 }
+
+} // namespace pcheatdistortion_test

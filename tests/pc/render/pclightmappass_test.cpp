@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace
+namespace pclightmappass_test
 {
 class PCLightmapPassTest : public RendererTest
 {
@@ -125,4 +125,5 @@ TEST_F(PCLightmapPassTest, LeavesTheStageAsTheObjectDrawsExpectIt)
     }
     EXPECT_NE(g_RenderState.dirty & RS_STREAMS, 0u);
 }
-} // namespace
+
+} // namespace pclightmappass_test

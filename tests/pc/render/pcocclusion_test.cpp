@@ -13,7 +13,7 @@
 #include <bit>
 #include <vector>
 
-namespace
+namespace pcocclusion_test
 {
 struct HaloDraw
 {
@@ -106,7 +106,6 @@ protected:
     MDF_HaloData a_ = Halo(8.0f, 4.0f);
     MDF_HaloData b_ = Halo(6.0f, 2.0f);
 };
-} // namespace
 
 TEST_F(OcclusionTest, AMeasurementDrawsTheSpriteTwiceAtTheQuerySize)
 {
@@ -188,3 +187,5 @@ TEST_F(OcclusionTest, AResetRestartsEveryHaloAtZero)
     EXPECT_EQ(Frame({&a_}), (std::vector<float>{0.0f}));
     EXPECT_EQ(Frame({&a_}), (std::vector<float>{1.0f}));
 }
+
+} // namespace pcocclusion_test

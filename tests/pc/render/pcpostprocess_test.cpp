@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace pcpostprocess_test
 {
 class PostProcessTest : public RendererTest
 {
@@ -62,7 +62,6 @@ std::vector<int> OptionsOn()
     }
     return on;
 }
-} // namespace
 
 TEST_F(PostProcessTest, CreationSwitchesOnBrightnessDiffusionAndGlowOnly)
 {
@@ -492,3 +491,5 @@ TEST_F(PostProcessTest, AvailabilityFollowsTheFixedShaders)
         EXPECT_EQ(manager_.effects[3], nullptr);
     }
 }
+
+} // namespace pcpostprocess_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace pcrender_test
 {
 using PCRenderTest = RendererTest;
 
@@ -113,10 +113,7 @@ TEST_F(PCRenderTest, NoDeviceIsACleanStopWithError1002)
         Detach();
     }
 }
-} // namespace
 
-namespace
-{
 TEST_F(PCRenderTest, ALostDeviceIsDrawnOnThenResetWithEverythingReleasedAndRestored)
 {
     ASSERT_EQ(Attach(), 0);
@@ -198,10 +195,7 @@ TEST_F(PCRenderTest, OnlyThePresentOptionChangedInAWindowCausesNoReset)
     EXPECT_EQ(g_PCRender.presentation.BackBufferWidth, 80u);
     EXPECT_EQ(g_PCRender.mainViewport.Width, 80u);
 }
-} // namespace
 
-namespace
-{
 class PCRenderCameraTest : public RendererTest
 {
 protected:
@@ -279,4 +273,5 @@ TEST_F(PCRenderCameraTest, TheGammaRampOfNeutralSettings)
     device_->GetGammaRamp(0, &ramp);
     EXPECT_EQ(std::memcmp(&ramp, &before, sizeof ramp), 0) << "no call without FullscreenGamma";
 }
-} // namespace
+
+} // namespace pcrender_test

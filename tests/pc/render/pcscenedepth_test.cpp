@@ -7,7 +7,7 @@
 
 #include <cfloat>
 
-namespace
+namespace pcscenedepth_test
 {
 class SceneDepth : public RendererTest
 {
@@ -67,4 +67,5 @@ TEST_F(SceneDepth, WindowDepthsBecomeViewDepthsThroughTheProjection)
     }
     g_RenderStateCache.projection = saved;
 }
-} // namespace
+
+} // namespace pcscenedepth_test

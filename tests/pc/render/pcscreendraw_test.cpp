@@ -13,7 +13,7 @@
 #include <numbers>
 #include <vector>
 
-namespace
+namespace pcscreendraw_test
 {
 struct Vertex
 {
@@ -143,4 +143,5 @@ TEST_F(PCScreenDrawTest, FillScreenClearsOrDrawsAQuad)
     EXPECT_EQ(PLAT_D3D_CurrentFrame(device_).size(), 1u);
     EXPECT_EQ(g_RenderState.allowAlphaWrites, 0);
 }
-} // namespace
+
+} // namespace pcscreendraw_test

@@ -23,7 +23,7 @@
 #include <cstring>
 #include <deque>
 
-namespace
+namespace pcshadowmanager_test
 {
 using TestObject = ShadowTestObject;
 
@@ -108,7 +108,6 @@ MATH_Vector Translation(const MATH_Matrix& m)
 {
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
-} // namespace
 
 TEST_F(ShadowManagerTest, ShouldCastFollowsItsSixRules)
 {
@@ -717,3 +716,5 @@ TEST_F(ShadowManagerTest, ARemovedObjectIsForgottenAsOwnerAndAsDrawnObject)
     MATH_Vector focus;
     EXPECT_FALSE(manager_.FindFocus(context_->camera, &focus)) << "no removed object is read";
 }
+
+} // namespace pcshadowmanager_test

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace pcspritedraw_test
 {
 struct SpriteVertex
 {
@@ -69,7 +69,6 @@ protected:
 // Sizes whose low 16 bits are zero, so that the vertex index leaves them exact.
 constexpr float kHalf = 0.5f;
 constexpr float kTwo = 2.0f;
-} // namespace
 
 TEST_F(SpriteDrawTest, SpritesFaceTheCameraWithTheirSizeAndWidth)
 {
@@ -161,3 +160,5 @@ TEST_F(SpriteDrawTest, RibbonStripsJoinTwoRowsAndLeaveOutRowsPastTheVertices)
     DISP_Geometry_FreeContents(geometry);
     DISP_FreeGraphicObject(&geometry->header);
 }
+
+} // namespace pcspritedraw_test

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace pctangentframes_test
 {
 struct Corner
 {
@@ -113,7 +113,6 @@ void ExpectVector(const MATH_Vector& v, float x, float y, float z, const char* w
     EXPECT_NEAR(v.y, y, 1e-5f) << what;
     EXPECT_NEAR(v.z, z, 1e-5f) << what;
 }
-} // namespace
 
 TEST_F(TangentFrameTest, FacesThatAgreeAddNoVertexAndLeaveTheGeometry)
 {
@@ -259,8 +258,6 @@ TEST_F(TangentFrameTest, AGeometryWithoutRoomForTheSplitsIsDrawnPlainlyAndKeepsI
     EXPECT_EQ(draws[0].streams[0].stride, 36u) << "the ordinary element vertices";
 }
 
-namespace
-{
 // An element drawn by the per-pixel passes: set 1 with `lights` lights, a level followed by an optional level
 // whose parameter asks for diffuse and/or specular light.
 class PerPixelLitTest : public TangentFrameTest
@@ -311,7 +308,6 @@ protected:
     MAT_Level level_{};
     MAT_Level optional_{};
 };
-} // namespace
 
 TEST_F(PerPixelLitTest, ThreeLightsWithDiffuseAndSpecularTakeFourPassesAndTheBase)
 {
@@ -423,3 +419,5 @@ TEST_F(PerPixelLitTest, TheCallLeavesKeyLightsFogAndStagesAsItFoundThem)
         EXPECT_EQ(bound, nullptr) << stage;
     }
 }
+
+} // namespace pctangentframes_test

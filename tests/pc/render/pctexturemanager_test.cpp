@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace pctexturemanager_test
 {
 class PCTextureManagerTest : public RendererTest
 {
@@ -366,4 +366,5 @@ TEST_F(PCTextureManagerTest, PowerRampsHoldTheirCurves)
     }
     EXPECT_EQ(g_PCTextureManager.Noise().texture, nullptr) << "no heat shimmering in the settings";
 }
-} // namespace
+
+} // namespace pctexturemanager_test

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace pcwaterpass_test
 {
 struct WaterVertex
 {
@@ -48,7 +48,6 @@ protected:
 
     PCWaterPass& water_ = g_PCWaterPass;
 };
-} // namespace
 
 TEST_F(WaterPassTest, TheListHoldsTenSurfacesForOneFrame)
 {
@@ -175,3 +174,5 @@ TEST_F(WaterPassTest, AwakePatchesDrawStripsAndAsleepOnesAQuad)
     EXPECT_EQ(quad.type, D3DPT_TRIANGLESTRIP);
     EXPECT_EQ(quad.primitiveCount, 2u);
 }
+
+} // namespace pcwaterpass_test

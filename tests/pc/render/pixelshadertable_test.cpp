@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace pixelshadertable_test
 {
 class PixelShaderTableTest : public RendererTest
 {
@@ -208,10 +208,7 @@ TEST_F(PixelShaderTableTest, FixedProgramsProgramTheirStages)
     g_PixelShaderTable.Select(-1);
     EXPECT_EQ(Stage(0, D3DTSS_COLOROP), D3DTOP_MULTIPLYADD);
 }
-} // namespace
 
-namespace
-{
 // Validation applies every id in turn; the draws that follow, before any special pass, must not run with the
 // last one validated (id 40 reads a texture and takes its alpha from c7).
 TEST_F(PixelShaderTableTest, ValidationEndsOnTheDefaultPixelStage)
@@ -232,4 +229,5 @@ TEST_F(PixelShaderTableTest, ValidationEndsOnTheDefaultPixelStage)
         Detach();
     }
 }
-} // namespace
+
+} // namespace pixelshadertable_test

@@ -6,7 +6,7 @@
 #include "pc/render/renderstatecache.h"
 #include "tests/pc/render/renderer_fixture.h"
 
-namespace
+namespace renderstate_test
 {
 constexpr DWORD kSentinel = 0x5A5A;
 
@@ -311,4 +311,5 @@ TEST_F(RenderStateTest, TheSecondTextureChoosesItsFixedShader)
         EXPECT_EQ(g_RenderStateCache.key.word0 & VSK_CHROME1, 0u);
     }
 }
-} // namespace
+
+} // namespace renderstate_test

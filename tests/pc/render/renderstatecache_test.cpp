@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace renderstatecache_test
 {
 constexpr float kSentinel = -12345.0f;
 
@@ -425,4 +425,5 @@ TEST(RenderStateCacheMask, DirtyBitsFromAKey)
         EXPECT_EQ(RenderStateCache::DirtyMaskFromKey(row.word0), row.mask) << row.word0;
     }
 }
-} // namespace
+
+} // namespace renderstatecache_test

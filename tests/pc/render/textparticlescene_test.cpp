@@ -48,7 +48,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace textparticlescene_test
 {
 constexpr unsigned kFrames = 60;
 constexpr std::uint32_t kFontKey = 0x7000;
@@ -404,4 +404,5 @@ TEST_F(TextParticleScene, TheSameSeedDrawsTheSameFramesAndAnotherSeedOthers)
     }
     EXPECT_GT(differing, 0u);
 }
-} // namespace
+
+} // namespace textparticlescene_test

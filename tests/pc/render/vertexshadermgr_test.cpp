@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace vertexshadermgr_test
 {
 std::string Text(std::uint32_t word0, std::uint32_t word1 = 0)
 {
@@ -219,4 +219,5 @@ TEST(ShaderTextBuffer, GrowsAndKeepsItsText)
     EXPECT_EQ(text.Length(), 5003u);
     EXPECT_EQ(std::string(text.Text()).substr(0, 4), "abcx");
 }
-} // namespace
+
+} // namespace vertexshadermgr_test

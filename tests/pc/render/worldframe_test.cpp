@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace worldframe_test
 {
 // What a frame's draws did, without the addresses a reset renews.
 std::string Signature(const std::vector<PLAT_D3DDrawRecord>& frame)
@@ -140,7 +140,6 @@ protected:
     // One flat patch at height 0.5; asleep, it is drawn as one quad from its second frame on.
     std::unique_ptr<TestWaterSurface> water_;
 };
-} // namespace
 
 TEST_F(WorldFrameTest, FramesAfterAResetEqualTheFramesBeforeIt)
 {
@@ -170,8 +169,6 @@ TEST_F(WorldFrameTest, FramesAfterAResetEqualTheFramesBeforeIt)
     EXPECT_EQ(DISP_GetRenderOptionParam(17, 9), 128.0f);
 }
 
-namespace
-{
 // What an object drawn after a pass meets on the device: the draw's record (shaders, vertex layout, streams,
 // textures, watched states), the first two stages' operations, the transforms, and where it lands (render
 // target, depth surface, viewport). The index buffer is
@@ -238,7 +235,6 @@ std::string ObjectDrawState(IDirect3DDevice9* device, const PLAT_D3DDrawRecord& 
     }
     return out.str();
 }
-} // namespace
 
 TEST_F(WorldFrameTest, EachPassLeavesTheNextObjectDrawAsAFrameWithoutIt)
 {
@@ -334,3 +330,5 @@ TEST_F(WorldFrameTest, EachPassLeavesTheNextObjectDrawAsAFrameWithoutIt)
     halo_.material = nullptr;
     context_->work = nullptr;
 }
+
+} // namespace worldframe_test

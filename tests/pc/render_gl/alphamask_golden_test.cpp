@@ -10,7 +10,7 @@
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
 
 
-namespace
+namespace alphamask_golden_test
 {
 constexpr int kSize = 64;
 constexpr D3DCOLOR kScene = 0xFF336699;
@@ -82,4 +82,5 @@ TEST_F(AlphaMaskOnGl, TheReplayMarksTheTrianglesInTheAlphaAndLeavesTheColour)
     }
     EXPECT_GT(covered, 200);
 }
-} // namespace
+
+} // namespace alphamask_golden_test

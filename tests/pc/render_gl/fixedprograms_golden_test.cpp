@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace fixedprograms_golden_test
 {
 using Colour = std::array<float, 4>; // red, green, blue, alpha in 0..1
 
@@ -339,4 +339,5 @@ TEST_P(FixedProgramsOnGl, EachProgramDrawsWhatItsStagesWorkOut)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FixedProgramsOnGl, ::testing::ValuesIn(kInputs),
                          [](const auto& info) { return std::string(info.param.name); });
-} // namespace
+
+} // namespace fixedprograms_golden_test

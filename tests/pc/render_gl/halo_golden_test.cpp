@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace halo_golden_test
 {
 constexpr int kSize = 64;
 
@@ -117,4 +117,5 @@ TEST_F(HaloOcclusionOnGl, AfterADeviceResetTheHalosAreMeasuredAgainAndDrawTheSam
     }
     EXPECT_LE(worst, kGoldenTolerance);
 }
-} // namespace
+
+} // namespace halo_golden_test

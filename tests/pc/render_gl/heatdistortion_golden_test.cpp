@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
+namespace heatdistortion_golden_test
 {
 constexpr int kSize = 64;
 constexpr D3DCOLOR kDark = 0xFF102030;
@@ -80,4 +80,5 @@ TEST_F(HeatDistortionOnGl, TheStripesMoveInsideTheGridAndStayOutsideIt)
     // The offsets reach about a pixel where the grid is strongest: the stripes' edges there change colour.
     EXPECT_GT(moved, 20);
 }
-} // namespace
+
+} // namespace heatdistortion_golden_test

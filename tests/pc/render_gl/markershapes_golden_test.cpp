@@ -15,7 +15,7 @@
 
 #include <optional>
 
-namespace
+namespace markershapes_golden_test
 {
 class MarkerShapesGolden : public CapturedFrameTest
 {
@@ -60,4 +60,5 @@ TEST_F(MarkerShapesGolden, TextAndParticleObjectsShowShape13InPlaceholderMode)
     DISP_ReleasePlaceholderShapes();
     EndFrame();
 }
-} // namespace
+
+} // namespace markershapes_golden_test

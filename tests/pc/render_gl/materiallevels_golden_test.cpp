@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace materiallevels_golden_test
 {
 constexpr std::int32_t kChecker = 1;
 constexpr std::int32_t kPlain = 2;
@@ -257,4 +257,5 @@ TEST_F(MaterialLevelsGolden, TheSecondTextureShowsWhereTheFirstIsOpaque)
                  });
     EXPECT_TRUE(MatchesGolden(*frame, "render/two-texture-level.png"));
 }
-} // namespace
+
+} // namespace materiallevels_golden_test

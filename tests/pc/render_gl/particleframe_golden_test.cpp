@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace particleframe_golden_test
 {
 constexpr std::int32_t kAtlas = 1;
 constexpr int kColumns = 4;
@@ -146,4 +146,5 @@ TEST_F(ParticleFrameGolden, TheParticleShowsItsFrameOfTheGrid)
     EXPECT_GT(covered, 16) << "the quad is drawn";
     EXPECT_TRUE(MatchesGolden(*frame, "render/particle-frame-5.png"));
 }
-} // namespace
+
+} // namespace particleframe_golden_test

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace perpixellit_golden_test
 {
 constexpr int kSize = 64;
 constexpr std::int32_t kNormalMap = 1;
@@ -289,4 +289,5 @@ TEST_F(PerPixelLitOnGl, MaterialDrawLightsOnlyTheFlaggedObjectPerPixel)
     EXPECT_EQ(frame.At(48, 32)[0], 0xFF);
     EXPECT_TRUE(MatchesGolden(frame, "render/per-pixel-through-material.png"));
 }
-} // namespace
+
+} // namespace perpixellit_golden_test

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace posteffects_golden_test
 {
 using Rgb = std::array<float, 3>; // 0..1
 
@@ -395,4 +395,5 @@ TEST_F(PostEffectsOnGl, AFrameAfterADeviceResetEqualsTheFrameBeforeIt)
     }
     EXPECT_GT(changed, 0);
 }
-} // namespace
+
+} // namespace posteffects_golden_test

@@ -20,7 +20,7 @@
 #include <array>
 #include <optional>
 
-namespace
+namespace recolour_golden_test
 {
 constexpr std::uint32_t kRecolour = 0xFF0000FFu; // 0xAABBGGRR: red
 constexpr float kTilt = 0.4f;
@@ -84,4 +84,5 @@ TEST_F(RecolourGolden, TheCopyShowsItsNewColourWordAndTheCubeItsOwn)
     DISP_ReleaseGraphicObject(geometry);
     EndFrame();
 }
-} // namespace
+
+} // namespace recolour_golden_test

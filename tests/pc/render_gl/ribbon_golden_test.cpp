@@ -16,7 +16,7 @@
 #include <optional>
 #include <utility>
 
-namespace
+namespace ribbon_golden_test
 {
 constexpr int kSize = 64;
 constexpr int kPoints = 8;
@@ -142,4 +142,5 @@ TEST_F(RibbonOnGl, TheStripFollowsTheKeysAndTheTipsEndWhereTheirLengthsPutThem)
     }
     EXPECT_TRUE(MatchesGolden(*frame, "render/ribbon-eight-points.png"));
 }
-} // namespace
+
+} // namespace ribbon_golden_test

@@ -8,7 +8,7 @@
 
 #include <cfloat>
 
-namespace
+namespace scenedepth_gl_test
 {
 struct ScreenVertex
 {
@@ -88,4 +88,5 @@ TEST_F(SceneDepthGl, AQuadOverHalfTheViewAnswersItsViewDepthAndTheFarDepthBeside
     g_RenderStateCache.projection = saved;
     Detach();
 }
-} // namespace
+
+} // namespace scenedepth_gl_test

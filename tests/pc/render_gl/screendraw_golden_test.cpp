@@ -10,7 +10,7 @@
 #include <numbers>
 #include <string>
 
-namespace
+namespace screendraw_golden_test
 {
 constexpr int kSize = 64;
 
@@ -95,4 +95,5 @@ TEST_F(ScreenDrawOnGl, AQuadTurnedAnEighthCoversTheDiamondAroundItsCentre)
     // About 2 x reach^2 = 1024 pixels.
     EXPECT_GT(covered, 900);
 }
-} // namespace
+
+} // namespace screendraw_golden_test

@@ -23,7 +23,7 @@
 #include <array>
 #include <deque>
 
-namespace
+namespace shadowscene_test
 {
 constexpr float kWallDepth = 10.0f;
 constexpr float kCasterDepth = 5.0f;
@@ -132,7 +132,6 @@ protected:
     // Every corner samples the ramp texture's white corner.
     const float wallCoordinates_[8] = {0.998f, 0.998f, 0.998f, 0.998f, 0.998f, 0.998f, 0.998f, 0.998f};
 };
-} // namespace
 
 TEST_F(ShadowSceneOnGl, ACasterDarkensTheWallToTheShadowBrightness)
 {
@@ -171,3 +170,5 @@ TEST_F(ShadowSceneOnGl, ACasterDarkensTheWallToTheShadowBrightness)
         }
     }
 }
+
+} // namespace shadowscene_test

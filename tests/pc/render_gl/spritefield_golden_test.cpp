@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace
+namespace spritefield_golden_test
 {
 constexpr int kSize = 64;
 constexpr float kDepth = 2.0f;
@@ -218,4 +218,5 @@ TEST_F(SpriteFieldOnGl, TwelveCardsStandAtTheirPlacesAndAnEdgeOnCardFadesAway)
     EXPECT_GT(drawn, 10);
     EXPECT_TRUE(MatchesGolden(*frame, "render/sprite-field-grid-3x4.png"));
 }
-} // namespace
+
+} // namespace spritefield_golden_test

@@ -35,7 +35,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace textglyphs_golden_test
 {
 constexpr std::int32_t kFontTexture = 1;
 constexpr std::uint32_t kFontKey = 0x7000;
@@ -280,4 +280,5 @@ TEST_F(TextGlyphsGolden, EachLetterShowsItsGlyphRectangleOnItsQuad)
     EXPECT_GT(judged[1], 16);
     EXPECT_TRUE(MatchesGolden(*frame, "render/text-glyphs.png"));
 }
-} // namespace
+
+} // namespace textglyphs_golden_test

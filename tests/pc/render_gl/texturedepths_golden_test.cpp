@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-namespace
+namespace texturedepths_golden_test
 {
 constexpr int kSize = 64;
 constexpr std::uint32_t kKey = 0x24000300;
@@ -169,4 +169,5 @@ TEST_F(TextureDepthsOnGl, EveryDepthShowsTheColoursOfItsSourceImage)
         }
     }
 }
-} // namespace
+
+} // namespace texturedepths_golden_test

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-namespace
+namespace trailglow_golden_test
 {
 constexpr int kSize = 64;
 constexpr float kDepth = 2.0f;
@@ -183,4 +183,5 @@ TEST_F(TrailGlowOnGl, TheCompositeLightensExactlyThePixelsOfTheTrailsMask)
     ASSERT_TRUE(frame.has_value());
     EXPECT_TRUE(MatchesGolden(*frame, "render/trail-glow-quarter-turn.png"));
 }
-} // namespace
+
+} // namespace trailglow_golden_test

@@ -21,7 +21,7 @@
 #include <numbers>
 #include <string>
 
-namespace
+namespace vertexstage_golden_test
 {
 constexpr int kSize = 64;
 // Engine colour: red in the low byte.
@@ -314,4 +314,5 @@ INSTANTIATE_TEST_SUITE_P(Types, VertexLightsOnGl, ::testing::ValuesIn(kLights),
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
-} // namespace
+
+} // namespace vertexstage_golden_test

@@ -25,7 +25,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
+namespace waterpass_golden_test
 {
 constexpr int kSize = 64;
 const D3DCOLOR kQuarters[4] = {0xFFC86432, 0xFF1EDCA0, 0xFF8040FA, 0xFF0A0A0A};
@@ -195,4 +195,5 @@ TEST_F(WaterPassOnGl, AFrameAfterADeviceResetEqualsTheFrameBeforeIt)
     const BYTE* middle = &after[(std::size_t(kSize / 4 + 4) * kSize + kSize / 4 + 4) * 4];
     EXPECT_NEAR(middle[2], WaterChannel(kQuarters[0], 2), kGoldenTolerance) << "the surface drew";
 }
-} // namespace
+
+} // namespace waterpass_golden_test

@@ -42,7 +42,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace worldframe_gl_test
 {
 constexpr int kSize = 64;
 // Frames for the afterimage's blend of the last frame and the halos' measurements to settle.
@@ -264,7 +264,6 @@ protected:
     MATH_Matrix waterAt_ = MATH_IdentityMatrix;
     MATH_Matrix maskAt_ = MATH_IdentityMatrix;
 };
-} // namespace
 
 TEST_F(WorldFrameOnGl, TheFramesAfterADeviceResetAreTheFramesBeforeIt)
 {
@@ -389,3 +388,5 @@ TEST_F(WorldFrameOnGl, EachPassShowsInTheFrame)
         EXPECT_GE(changed, 8) << "pixels the pass changes";
     }
 }
+
+} // namespace worldframe_gl_test

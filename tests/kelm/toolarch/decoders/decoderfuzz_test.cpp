@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace decoderfuzz_test
 {
 // Every decoder's seeds, whole, cut at many bytes and with bytes flipped, through the fuzzing target.
 TEST(SoundDecoderFuzzSeeds, EverySeedItsCutsAndItsDamageDecodeCleanly)
@@ -64,4 +64,5 @@ TEST(SoundMultiTrackFuzzSeeds, EverySeedItsCutsAndItsDamageReadCleanly)
         }
     }
 }
-} // namespace
+
+} // namespace decoderfuzz_test

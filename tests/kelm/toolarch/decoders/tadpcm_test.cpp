@@ -10,7 +10,7 @@
 #include <memory>
 #include <random>
 
-namespace
+namespace tadpcm_test
 {
 std::vector<std::int16_t> Tone(std::uint32_t channels, std::uint32_t frames)
 {
@@ -187,4 +187,5 @@ TEST(TAdpcm, DamagedHeadersAreRefusedAndCutFilesEnd)
         EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), good.decoded.begin()));
     }
 }
-} // namespace
+
+} // namespace tadpcm_test

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace
+namespace timaadpcm_test
 {
 std::vector<std::int16_t> Tone(std::uint32_t channels, std::uint32_t frames, double frequency = 440.0)
 {
@@ -196,4 +196,5 @@ TEST(TImaAdpcm, DamagedFilesEndWithoutWritingPastTheRequest)
         EXPECT_LE(decoded.size(), good.decoded.size());
     }
 }
-} // namespace
+
+} // namespace timaadpcm_test

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
+namespace toggvorbis_test
 {
 std::vector<std::int16_t> Tone(std::uint32_t channels, std::uint32_t rate, std::uint32_t frames, double frequency)
 {
@@ -287,4 +287,5 @@ TEST(TOggVorbis, DamagedAudioPagesAreReportedAndDecodingGoesOn)
     }
     EXPECT_TRUE(reported);
 }
-} // namespace
+
+} // namespace toggvorbis_test

@@ -8,7 +8,7 @@
 #include <memory>
 #include <numeric>
 
-namespace
+namespace tpcmdecoder_test
 {
 TEST(Create_TDecoder, UnknownTypesAreReported)
 {
@@ -52,4 +52,5 @@ TEST(TPcmDecoder, FramesInAnyRequestSizesAreTheBytes)
         EXPECT_EQ(feed.GetPosByte(), static_cast<std::int32_t>(1102 * 2 * channels));
     }
 }
-} // namespace
+
+} // namespace tpcmdecoder_test

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace snddeferred_test
 {
 struct Recorder
 {
@@ -103,4 +103,5 @@ TEST(SndDeferredQueue, QueuePurgeAndStepMeetOnThreeThreads)
     EXPECT_GE(ran.load(), kCalls * 3 / 4);
     EXPECT_LE(ran.load(), kCalls);
 }
-}
+
+} // namespace snddeferred_test

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
+namespace sndmanager_test
 {
 constexpr double kFullLevel = 0.5 * 32767.0; // the written tones' amplitude
 
@@ -631,4 +631,5 @@ TEST(SndManagerRules, MultiTrackKindAndHardwareByItsTracks)
     tracks[1].channels = 2;
     EXPECT_FALSE(CSndManager::IsHardware3D(&resource, par));
 }
-} // namespace
+
+} // namespace sndmanager_test

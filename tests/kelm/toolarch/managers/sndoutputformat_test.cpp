@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace sndoutputformat_test
 {
 TEST(SndOutputFormat, TheRateComesFromTheOptionsWithinItsRange)
 {
@@ -37,4 +37,5 @@ TEST(SndOutputFormat, TheRateComesFromTheOptionsWithinItsRange)
         ASSERT_EQ(SND_ErrorReportCount(), c.reported ? 1u : 0u);
     }
 }
-}
+
+} // namespace sndoutputformat_test

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace sndstress_test
 {
 // The game thread plays, updates, pauses, resumes and stops about 200 sounds a second at 60 frames a
 // second on the real clock, arbitrating every frame, while the mixing tick runs and a hardware stream tool
@@ -172,4 +172,5 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
     SndStopLayers();
     PLAT_SoundResetControls();
 }
-} // namespace
+
+} // namespace sndstress_test

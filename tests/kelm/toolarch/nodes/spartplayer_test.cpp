@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace spartplayer_test
 {
 constexpr std::uint32_t kRate = 44100;
 constexpr std::uint32_t kBlock = 441;
@@ -176,4 +176,5 @@ TEST(SPartPlayer, PausedAndEndedPlayersReadNothing)
     EXPECT_EQ(produced, 0u);
     EXPECT_EQ(input.reads, 0);
 }
-}
+
+} // namespace spartplayer_test

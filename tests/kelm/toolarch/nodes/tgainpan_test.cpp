@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace
+namespace tgainpan_test
 {
 constexpr std::uint32_t kRate = 44100;
 
@@ -237,4 +237,5 @@ TEST(TSilence, ATwoSecondSilenceInQuarterSecondBlocks)
     const std::uint32_t empty[3] = {0, 0, 0};
     EXPECT_EQ(SND_CreateSilence(&node, {1, 16, 2, kRate}, empty, kRate), -1);
 }
-} // namespace
+
+} // namespace tgainpan_test

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace
+namespace tmixer_test
 {
 constexpr std::uint32_t kRate = 44100;
 
@@ -172,4 +172,5 @@ TEST(TMixer, InputStatusesFoldIntoTheAnswer)
         EXPECT_EQ(produced, 40u);
     }
 }
-}
+
+} // namespace tmixer_test

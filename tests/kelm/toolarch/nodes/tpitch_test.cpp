@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-namespace
+namespace tpitch_test
 {
 std::unique_ptr<TPitchLinear> MakePitch(std::uint32_t channels, std::uint32_t rate)
 {
@@ -293,4 +293,5 @@ TEST(TPitchLinear, TheLastFramesOfASoundAreConverted)
     EXPECT_EQ(out.produced, 18u); // positions 0 to 8.5: every one between two delivered frames
     EXPECT_EQ(out.samples[17], 850);
 }
-}
+
+} // namespace tpitch_test

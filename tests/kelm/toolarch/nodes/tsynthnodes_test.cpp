@@ -14,7 +14,7 @@
 #include <limits>
 #include <memory>
 
-namespace
+namespace tsynthnodes_test
 {
 constexpr SndFormat kMono{1, 16, 1, 44100};
 
@@ -229,4 +229,5 @@ TEST(SynthNodes, ABurstVoiceSoundsUntilBothExcitationsDie)
     }
     EXPECT_TRUE(voice->IsFinished());
 }
-} // namespace
+
+} // namespace tsynthnodes_test

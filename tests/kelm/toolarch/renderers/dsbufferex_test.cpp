@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace dsbufferex_test
 {
 TEST(SndCheckDS, SuccessCodesPassAndFailuresAreReportedWithTheCall)
 {
@@ -125,4 +125,5 @@ TEST_F(DSBufferExTest, AWriteToALostBufferFails)
     ASSERT_EQ(SND_ErrorReportCount(), 1u);
     EXPECT_EQ(SND_ErrorReport(0).text.rfind("Direct Sound : Buffer lost and must be restored\non calling\n", 0), 0u);
 }
-}
+
+} // namespace dsbufferex_test

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace
+namespace hwsamplejob_test
 {
 class HwSampleTest : public VoiceFixture
 {
@@ -184,4 +184,5 @@ TEST(SndBufferCache, TakesPairsUpToHalfAndEvictsTheOldest)
     SND_DestroyHwSample(third);
     SND_DestroyBufferCache(cache);
 }
-} // namespace
+
+} // namespace hwsamplejob_test

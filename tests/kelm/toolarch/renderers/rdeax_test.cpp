@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace rdeax_test
 {
 EAXLISTENERPROPERTIES Room(float decay, LONG room, float reflectionsDelay)
 {
@@ -207,4 +207,5 @@ TEST_F(SndEaxEnvironmentTest, ANewPathGlidesOverAQuarterSecond)
     EXPECT_EQ(state.occlusion.lOcclusion, -4000);
     EXPECT_FALSE(state.gliding);
 }
-} // namespace
+
+} // namespace rdeax_test

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace
+namespace rdeaxlistener_test
 {
 class RendererEaxTest : public SoundLibraryFixture
 {
@@ -96,4 +96,5 @@ TEST_F(RendererEaxTest, WithoutTheEaxRuntimeEaxStaysOff)
     EAXLISTENERPROPERTIES properties{};
     EXPECT_FALSE(PLAT_SoundGetEaxListener(RDSound3D::GetDSObject(), &properties));
 }
-} // namespace
+
+} // namespace rdeaxlistener_test

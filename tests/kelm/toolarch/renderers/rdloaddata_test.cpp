@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <string>
 
-namespace
+namespace rdloaddata_test
 {
 using RendererLoadData = SndProjectFixture;
 
@@ -76,4 +76,5 @@ TEST_F(RendererLoadData, ASampleInAFileOfItsOwnIsReadIntoMemoryBeforeItPlays)
         EXPECT_EQ(loaded.ownsData, 0);
     }
 }
-} // namespace
+
+} // namespace rdloaddata_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace rdsound3d_test
 {
 constexpr SndFormat kStereo{1, 16, 2, 44100};
 
@@ -490,4 +490,5 @@ TEST_F(RendererTest, AHardwareStreamToolStartsRunsAndDrains)
     }
     EXPECT_EQ(count(), 0);
 }
-}
+
+} // namespace rdsound3d_test

@@ -7,7 +7,7 @@
 #include "tests/kelm/toolarch/nodes/fake_source.h"
 #include "tests/kelm/toolarch/renderers/voice_fixture.h"
 
-namespace
+namespace rdvoice_test
 {
 TEST(SndPanToDirectSound, ThePanLawInHundredthsOfADecibel)
 {
@@ -375,4 +375,5 @@ TEST_F(VoiceTest, AStreamToolIsPreparedOnceThenUpdatedAsAVoice)
     }
     SND_DestroyHWStreamTool(tool);
 }
-} // namespace
+
+} // namespace rdvoice_test

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-namespace
+namespace smemory_test
 {
 struct Memory
 {
@@ -121,4 +121,5 @@ TEST(SMemory, ASourceTakesNoInputAndGivesNoFrames)
     EXPECT_EQ(m.Read(5, produced), SND_kReadPaused);
     EXPECT_EQ(produced, 0u);
 }
-} // namespace
+
+} // namespace smemory_test

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace sstream_test
 {
 class SStreamTest : public SndFilesTest
 {
@@ -183,4 +183,5 @@ TEST_F(SStreamTest, OverASlowDeviceEveryReadAnswersAtOnce)
     ReadAll(*stream, 4096, taken);
     EXPECT_TRUE(taken == Theme().substr(0, 20000));
 }
-} // namespace
+
+} // namespace sstream_test

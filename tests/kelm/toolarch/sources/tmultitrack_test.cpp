@@ -11,7 +11,7 @@
 #include <numeric>
 #include <string>
 
-namespace
+namespace tmultitrack_test
 {
 using tvm_tools::EncodeSoundMultiTrack;
 using tvm_tools::SoundMultiTrackSettings;
@@ -406,4 +406,5 @@ TEST(TMultiTrack, DamagedFiles)
         }
     }
 }
-} // namespace
+
+} // namespace tmultitrack_test

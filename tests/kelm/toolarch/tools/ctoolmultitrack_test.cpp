@@ -18,7 +18,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
+namespace ctoolmultitrack_test
 {
 constexpr std::int32_t kChannel = 12;
 
@@ -287,4 +287,5 @@ TEST_F(CToolMultiTrackTest, PitchIsClampedAndGainsFollowThePan)
     mono->GetGains(left, right);
     EXPECT_EQ(left, right);
 }
-} // namespace
+
+} // namespace ctoolmultitrack_test

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
+namespace ctoolsynth_test
 {
 constexpr std::uint32_t kRate = 22050;
 constexpr SndFormat kToolFormat{1, 16, 1, kRate};
@@ -390,4 +390,5 @@ TEST_F(GrainPlayerTest, TheLevelSetsPitchAndVolumeAgainstTheMaximum)
         EXPECT_EQ(produced, 441u);
     }
 }
-} // namespace
+
+} // namespace ctoolsynth_test

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
+namespace sndthemetool_test
 {
 constexpr std::uint32_t kRate = 22050;
 constexpr double kLevel = 0.5 * 32767.0;
@@ -168,4 +168,5 @@ TEST_F(ThemeToolTest, AFadeStopsTheThemeAndCallsItsDoneFunction)
     EXPECT_EQ(theme.current, nullptr);
     EXPECT_EQ(theme.currentPart, nullptr);
 }
-} // namespace
+
+} // namespace sndthemetool_test
