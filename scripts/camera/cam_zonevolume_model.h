@@ -33,9 +33,9 @@ inline constexpr ModelDescription kModel = {
     .data = {.events = {0, 0, 0, 0, kStartKey, 0, kEndKey}},
 };
 
-inline constexpr auto mb_Registered = VarOf<std::int32_t>(kVars, "mb_Registered");
-inline constexpr auto mv_BoxMin = VarOf<MATH_Vector>(kVars, "mv_BoxMin");
-inline constexpr auto mv_BoxMax = VarOf<MATH_Vector>(kVars, "mv_BoxMax");
+inline constexpr auto mb_Registered = VarOf<std::int32_t>(kVars, "mb_Registered", 0);
+inline constexpr auto mv_BoxMin = VarOf<MATH_Vector>(kVars, "mv_BoxMin", 1);
+inline constexpr auto mv_BoxMax = VarOf<MATH_Vector>(kVars, "mv_BoxMax", 2);
 
 int bhv_Start();
 int bhv_End();

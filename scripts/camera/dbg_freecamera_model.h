@@ -34,11 +34,11 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {0, 0, kStartKey}},
 };
 
-inline constexpr auto mf_MoveSpeed = VarOf<float>(kVars, "mf_MoveSpeed");
-inline constexpr auto mi_Pad = VarOf<std::int32_t>(kVars, "mi_Pad");
-inline constexpr auto mf_TurnSpeed = VarOf<float>(kVars, "mf_TurnSpeed");
-inline constexpr auto mf_Focal = VarOf<float>(kVars, "mf_Focal");
-inline constexpr auto mi_Viewport = VarOf<std::int32_t>(kVars, "mi_Viewport");
+inline constexpr auto mf_MoveSpeed = VarOf<float>(kVars, "mf_MoveSpeed", 0);
+inline constexpr auto mi_Pad = VarOf<std::int32_t>(kVars, "mi_Pad", 1);
+inline constexpr auto mf_TurnSpeed = VarOf<float>(kVars, "mf_TurnSpeed", 2);
+inline constexpr auto mf_Focal = VarOf<float>(kVars, "mf_Focal", 3);
+inline constexpr auto mi_Viewport = VarOf<std::int32_t>(kVars, "mi_Viewport", 4);
 
 int bhv_Start();
 int bhv_Fly();

@@ -36,10 +36,10 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, 0, kInitKey}},
 };
 
-inline constexpr auto mb_Armed = VarOf<std::int32_t>(kVars, "mb_Armed");
-inline constexpr auto mi_World = VarOf<std::int32_t>(kVars, "mi_World");
-inline constexpr auto mi_Entry = VarOf<std::int32_t>(kVars, "mi_Entry");
-inline constexpr auto mf_FadeTime = VarOf<float>(kVars, "mf_FadeTime");
+inline constexpr auto mb_Armed = VarOf<std::int32_t>(kVars, "mb_Armed", 0);
+inline constexpr auto mi_World = VarOf<std::int32_t>(kVars, "mi_World", 1);
+inline constexpr auto mi_Entry = VarOf<std::int32_t>(kVars, "mi_Entry", 2);
+inline constexpr auto mf_FadeTime = VarOf<float>(kVars, "mf_FadeTime", 3);
 
 int bhv_Init();
 int bhv_Messages();

@@ -44,14 +44,14 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, kStartKey, 0, kEndKey, 0, kSaveKey}},
 };
 
-inline constexpr auto mb_On = VarOf<std::int32_t>(kVars, "mb_On");
-inline constexpr auto mb_WasOn = VarOf<std::int32_t>(kVars, "mb_WasOn");
-inline constexpr auto mo_Other = VarOf<std::uint32_t>(kVars, "mo_Other");
-inline constexpr auto mo_Target = VarOf<std::uint32_t>(kVars, "mo_Target");
-inline constexpr auto mi_IOValue = VarOf<std::int32_t>(kVars, "mi_IOValue");
-inline constexpr auto mai_Values = ArrayOf<std::int32_t>(kVars, "mai_Values");
-inline constexpr auto mi_RecordKey = VarOf<std::int32_t>(kVars, "mi_RecordKey");
-inline constexpr auto mi_Value = VarOf<std::int32_t>(kVars, "mi_Value");
+inline constexpr auto mb_On = VarOf<std::int32_t>(kVars, "mb_On", 0);
+inline constexpr auto mb_WasOn = VarOf<std::int32_t>(kVars, "mb_WasOn", 1);
+inline constexpr auto mo_Other = VarOf<std::uint32_t>(kVars, "mo_Other", 2);
+inline constexpr auto mo_Target = VarOf<std::uint32_t>(kVars, "mo_Target", 3);
+inline constexpr auto mi_IOValue = VarOf<std::int32_t>(kVars, "mi_IOValue", 4);
+inline constexpr auto mai_Values = ArrayOf<std::int32_t>(kVars, "mai_Values", 5);
+inline constexpr auto mi_RecordKey = VarOf<std::int32_t>(kVars, "mi_RecordKey", 6);
+inline constexpr auto mi_Value = VarOf<std::int32_t>(kVars, "mi_Value", 7);
 
 int bhv_Start();
 int bhv_Messages();

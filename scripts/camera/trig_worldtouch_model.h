@@ -29,7 +29,7 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {0, 0, kWatchKey}},
 };
 
-inline constexpr auto mi_World = VarOf<std::int32_t>(kVars, "mi_World");
+inline constexpr auto mi_World = VarOf<std::int32_t>(kVars, "mi_World", 1);
 
 int bhv_Watch();
 

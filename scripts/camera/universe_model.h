@@ -112,25 +112,25 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kMainKey}},
 };
 
-inline constexpr auto kCamManagerPresent = VarOf<std::int32_t>(kVars, "Univ_CamManagerPresent");
-inline constexpr auto kEntryWorld = VarOf<std::int32_t>(kVars, "Univ_EntryWorld");
-inline constexpr auto kCheckpointWorld = VarOf<std::int32_t>(kVars, "Univ_CheckpointWorld");
-inline constexpr auto kChangeMapWorld = VarOf<std::int32_t>(kVars, "Univ_ChangeMapWorld");
-inline constexpr auto kLoadedWorld = VarOf<std::int32_t>(kVars, "Univ_LoadedWorld");
-inline constexpr auto kNavMapBits = VarOf<std::int32_t>(kVars, "Univ_NavMapBits");
-inline constexpr auto kAshWraightActive = VarOf<std::int32_t>(kVars, "Univ_AshWraightActive");
-inline constexpr auto kGlobalPresent = VarOf<std::int32_t>(kVars, "Univ_GlobalPresent");
-inline constexpr auto kVcrManagerPresent = VarOf<std::int32_t>(kVars, "Univ_VcrManagerPresent");
-inline constexpr auto kTitleAreaWord = VarOf<std::int32_t>(kVars, "Univ_TitleAreaWord");
-inline constexpr auto kOption2005 = VarOf<std::int32_t>(kVars, "Univ_Option2005");
-inline constexpr auto kLoadDone = VarOf<std::int32_t>(kVars, "Univ_LoadDone");
-inline constexpr auto kPlatformFlag = VarOf<std::int32_t>(kVars, "Univ_PlatformFlag");
-inline constexpr auto kRequestedWorld = VarOf<std::int32_t>(kVars, "Univ_RequestedWorld");
-inline constexpr auto kLoadDelay = VarOf<std::int32_t>(kVars, "Univ_LoadDelay");
-inline constexpr auto kLoadCinematic = VarOf<std::int32_t>(kVars, "Univ_LoadCinematic");
-inline constexpr auto kReinitRequest = VarOf<std::int32_t>(kVars, "Univ_ReinitRequest");
-inline constexpr auto kDifficulty = VarOf<std::int32_t>(kVars, "Univ_Difficulty");
+inline constexpr auto kCamManagerPresent = VarOf<std::int32_t>(kVars, "Univ_CamManagerPresent", 33);
+inline constexpr auto kEntryWorld = VarOf<std::int32_t>(kVars, "Univ_EntryWorld", 0);
+inline constexpr auto kCheckpointWorld = VarOf<std::int32_t>(kVars, "Univ_CheckpointWorld", 5);
+inline constexpr auto kChangeMapWorld = VarOf<std::int32_t>(kVars, "Univ_ChangeMapWorld", 27);
+inline constexpr auto kLoadedWorld = VarOf<std::int32_t>(kVars, "Univ_LoadedWorld", 30);
+inline constexpr auto kNavMapBits = VarOf<std::int32_t>(kVars, "Univ_NavMapBits", 32);
+inline constexpr auto kAshWraightActive = VarOf<std::int32_t>(kVars, "Univ_AshWraightActive", 36);
+inline constexpr auto kGlobalPresent = VarOf<std::int32_t>(kVars, "Univ_GlobalPresent", 37);
+inline constexpr auto kVcrManagerPresent = VarOf<std::int32_t>(kVars, "Univ_VcrManagerPresent", 34);
+inline constexpr auto kTitleAreaWord = VarOf<std::int32_t>(kVars, "Univ_TitleAreaWord", 40);
+inline constexpr auto kOption2005 = VarOf<std::int32_t>(kVars, "Univ_Option2005", 42);
+inline constexpr auto kLoadDone = VarOf<std::int32_t>(kVars, "Univ_LoadDone", 45);
+inline constexpr auto kPlatformFlag = VarOf<std::int32_t>(kVars, "Univ_PlatformFlag", 49);
+inline constexpr auto kRequestedWorld = VarOf<std::int32_t>(kVars, "Univ_RequestedWorld", 51);
+inline constexpr auto kLoadDelay = VarOf<std::int32_t>(kVars, "Univ_LoadDelay", 54);
+inline constexpr auto kLoadCinematic = VarOf<std::int32_t>(kVars, "Univ_LoadCinematic", 55);
+inline constexpr auto kReinitRequest = VarOf<std::int32_t>(kVars, "Univ_ReinitRequest", 56);
+inline constexpr auto kDifficulty = VarOf<std::int32_t>(kVars, "Univ_Difficulty", 26);
 // Whether the on-screen event messages are shown.
-inline constexpr auto kEventMessagesOn = VarOf<std::int32_t>(kVars, "mi_EventMessagesOn");
+inline constexpr auto kEventMessagesOn = VarOf<std::int32_t>(kVars, "mi_EventMessagesOn", 2);
 
 } // namespace scripts::Universe

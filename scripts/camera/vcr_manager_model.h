@@ -50,15 +50,15 @@ inline constexpr ModelDescription kModel = {
     .data = {.events = {0, 0, 0, 0, kStartKey, 0, kClearPresentKey}},
 };
 
-inline constexpr auto mi_LastEndValue = VarOf<std::int32_t>(kVars, "mi_LastEndValue");
-inline constexpr auto mf_Rate = VarOf<float>(kVars, "mf_Rate");
-inline constexpr auto mb_Ended = VarOf<std::int32_t>(kVars, "mb_Ended");
-inline constexpr auto mi_EffectId = VarOf<std::int32_t>(kVars, "mi_EffectId");
-inline constexpr auto mf_StartTime = VarOf<float>(kVars, "mf_StartTime");
-inline constexpr auto mb_HoldButton = VarOf<std::int32_t>(kVars, "mb_HoldButton");
-inline constexpr auto mf_BlockTime = VarOf<float>(kVars, "mf_BlockTime");
-inline constexpr auto mb_ResetRecorder = VarOf<std::int32_t>(kVars, "mb_ResetRecorder");
-inline constexpr auto mi_EndValue = VarOf<std::int32_t>(kVars, "mi_EndValue");
-inline constexpr auto mf_Duration = VarOf<float>(kVars, "mf_Duration");
+inline constexpr auto mi_LastEndValue = VarOf<std::int32_t>(kVars, "mi_LastEndValue", 0);
+inline constexpr auto mf_Rate = VarOf<float>(kVars, "mf_Rate", 1);
+inline constexpr auto mb_Ended = VarOf<std::int32_t>(kVars, "mb_Ended", 2);
+inline constexpr auto mi_EffectId = VarOf<std::int32_t>(kVars, "mi_EffectId", 3);
+inline constexpr auto mf_StartTime = VarOf<float>(kVars, "mf_StartTime", 4);
+inline constexpr auto mb_HoldButton = VarOf<std::int32_t>(kVars, "mb_HoldButton", 5);
+inline constexpr auto mf_BlockTime = VarOf<float>(kVars, "mf_BlockTime", 6);
+inline constexpr auto mb_ResetRecorder = VarOf<std::int32_t>(kVars, "mb_ResetRecorder", 7);
+inline constexpr auto mi_EndValue = VarOf<std::int32_t>(kVars, "mi_EndValue", 8);
+inline constexpr auto mf_Duration = VarOf<float>(kVars, "mf_Duration", 9);
 
 } // namespace scripts::VCR_Manager

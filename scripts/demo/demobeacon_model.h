@@ -42,6 +42,6 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kFrameKey}},
 };
 
-inline constexpr auto slots = VarOf<std::int32_t>(kVars, "slots");
+inline constexpr auto slots = VarOf<std::int32_t>(kVars, "slots", 0);
 
 } // namespace scripts::DemoBeacon

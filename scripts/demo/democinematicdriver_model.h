@@ -42,7 +42,7 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kFrameKey}, .events = {}},
 };
 
-inline constexpr auto played = VarOf<std::int32_t>(kVars, "played");
-inline constexpr auto shakesSent = VarOf<std::int32_t>(kVars, "shakesSent");
+inline constexpr auto played = VarOf<std::int32_t>(kVars, "played", 0);
+inline constexpr auto shakesSent = VarOf<std::int32_t>(kVars, "shakesSent", 1);
 
 } // namespace scripts::DemoCinematicDriver

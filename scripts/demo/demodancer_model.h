@@ -33,6 +33,6 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kFrameKey}},
 };
 
-inline constexpr auto stage = VarOf<std::int32_t>(kVars, "stage");
+inline constexpr auto stage = VarOf<std::int32_t>(kVars, "stage", 0);
 
 } // namespace scripts::DemoDancer

@@ -43,9 +43,9 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kTimelineKey}},
 };
 
-inline constexpr auto stage = VarOf<std::int32_t>(kVars, "stage");
-inline constexpr auto copy = VarOf<std::uint32_t>(kVars, "copy");
-inline constexpr auto father = VarOf<std::uint32_t>(kVars, "father");
+inline constexpr auto stage = VarOf<std::int32_t>(kVars, "stage", 0);
+inline constexpr auto copy = VarOf<std::uint32_t>(kVars, "copy", 1);
+inline constexpr auto father = VarOf<std::uint32_t>(kVars, "father", 2);
 
 enum class StepOp : std::uint8_t
 {

@@ -45,6 +45,6 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kFrameKey}},
 };
 
-inline constexpr auto added = VarOf<std::int32_t>(kVars, "added");
+inline constexpr auto added = VarOf<std::int32_t>(kVars, "added", 0);
 
 } // namespace scripts::DemoFountain

@@ -43,8 +43,8 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kExplodeKey}},
 };
 
-inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
-inline constexpr auto next = VarOf<std::int32_t>(kVars, "next");
+inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames", 0);
+inline constexpr auto next = VarOf<std::int32_t>(kVars, "next", 1);
 
 inline constexpr std::int32_t kPeriodFrames = 180;
 inline constexpr float kExplosionSize = 1.0f;
@@ -55,12 +55,12 @@ inline constexpr float kExplosionSeconds = 1.0f;
 inline constexpr float kCubeAt[3] = {-3.0f, -9.0f, 0.5f};
 inline constexpr float kCubeTop[3] = {kCubeAt[0], kCubeAt[1], kCubeAt[2] + 0.5f};
 
-inline constexpr auto puffs = VarOf<std::int32_t>(kVars, "puffs");
-inline constexpr auto streaks = VarOf<std::int32_t>(kVars, "streaks");
-inline constexpr auto beam = VarOf<std::int32_t>(kVars, "beam");
-inline constexpr auto glow = VarOf<std::int32_t>(kVars, "glow");
-inline constexpr auto redraw = VarOf<std::int32_t>(kVars, "redraw");
-inline constexpr auto burst = VarOf<std::int32_t>(kVars, "burst");
+inline constexpr auto puffs = VarOf<std::int32_t>(kVars, "puffs", 2);
+inline constexpr auto streaks = VarOf<std::int32_t>(kVars, "streaks", 3);
+inline constexpr auto beam = VarOf<std::int32_t>(kVars, "beam", 4);
+inline constexpr auto glow = VarOf<std::int32_t>(kVars, "glow", 5);
+inline constexpr auto redraw = VarOf<std::int32_t>(kVars, "redraw", 6);
+inline constexpr auto burst = VarOf<std::int32_t>(kVars, "burst", 7);
 
 inline constexpr std::int32_t kRigStart = 10;
 inline constexpr std::int32_t kPuffPeriod = 12;   // 0.2 s

@@ -32,7 +32,7 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kTimelineKey}},
 };
 
-inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
+inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames", 0);
 
 // One step of the timeline, run in the frame it names. Fade: colour and (fade-in, hold, fade-out). Create:
 // the effect variable takes the id of a new effect of kind `number`. SetInt and SetFloat: parameter

@@ -41,13 +41,13 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kFrameKey}},
 };
 
-inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
-inline constexpr auto fountain = VarOf<std::int32_t>(kVars, "fountain");
-inline constexpr auto ribbon = VarOf<std::int32_t>(kVars, "ribbon");
-inline constexpr auto exhaust = VarOf<std::int32_t>(kVars, "exhaust");
-inline constexpr auto bolt = VarOf<std::int32_t>(kVars, "bolt");
-inline constexpr auto axis = VarOf<std::int32_t>(kVars, "axis");
-inline constexpr auto tracer = VarOf<std::int32_t>(kVars, "tracer");
+inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames", 0);
+inline constexpr auto fountain = VarOf<std::int32_t>(kVars, "fountain", 1);
+inline constexpr auto ribbon = VarOf<std::int32_t>(kVars, "ribbon", 2);
+inline constexpr auto exhaust = VarOf<std::int32_t>(kVars, "exhaust", 3);
+inline constexpr auto bolt = VarOf<std::int32_t>(kVars, "bolt", 4);
+inline constexpr auto axis = VarOf<std::int32_t>(kVars, "axis", 5);
+inline constexpr auto tracer = VarOf<std::int32_t>(kVars, "tracer", 6);
 
 inline constexpr std::int32_t kRigStart = DemoFxCube::kRigStart;
 inline constexpr std::int32_t kSparks = 128;

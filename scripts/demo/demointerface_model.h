@@ -40,9 +40,9 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kTrackKey}},
 };
 
-inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
-inline constexpr auto level = VarOf<float>(kVars, "level");
-inline constexpr auto cycle = VarOf<std::int32_t>(kVars, "cycle");
+inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames", 0);
+inline constexpr auto level = VarOf<float>(kVars, "level", 1);
+inline constexpr auto cycle = VarOf<std::int32_t>(kVars, "cycle", 2);
 
 // The atlas's sub-materials.
 enum Atlas : std::int32_t

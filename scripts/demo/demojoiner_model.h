@@ -34,6 +34,6 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kFrameKey}, .events = {}},
 };
 
-inline constexpr auto joined = VarOf<std::int32_t>(kVars, "joined");
+inline constexpr auto joined = VarOf<std::int32_t>(kVars, "joined", 0);
 
 } // namespace scripts::DemoJoiner

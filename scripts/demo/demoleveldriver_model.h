@@ -51,8 +51,8 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kLeverKey, kPickupKey}, .events = {}},
 };
 
-inline constexpr auto leverStep = VarOf<std::int32_t>(kVars, "leverStep");
-inline constexpr auto grabbedAt = VarOf<float>(kVars, "grabbedAt");
-inline constexpr auto pickupStep = VarOf<std::int32_t>(kVars, "pickupStep");
+inline constexpr auto leverStep = VarOf<std::int32_t>(kVars, "leverStep", 0);
+inline constexpr auto grabbedAt = VarOf<float>(kVars, "grabbedAt", 1);
+inline constexpr auto pickupStep = VarOf<std::int32_t>(kVars, "pickupStep", 2);
 
 } // namespace scripts::DemoLevelDriver

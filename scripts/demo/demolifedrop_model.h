@@ -33,6 +33,6 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kFrameKey}, .events = {}},
 };
 
-inline constexpr auto dropped = VarOf<std::int32_t>(kVars, "dropped");
+inline constexpr auto dropped = VarOf<std::int32_t>(kVars, "dropped", 0);
 
 } // namespace scripts::DemoLifeDrop

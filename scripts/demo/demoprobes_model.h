@@ -54,6 +54,6 @@ inline constexpr ModelDescription kTrigger = {
     .data = {.tracks = {kTriggerFrameKey}},
 };
 
-inline constexpr auto seen = VarOf<std::int32_t>(kTriggerVars, "seen");
+inline constexpr auto seen = VarOf<std::int32_t>(kTriggerVars, "seen", 0);
 
 } // namespace scripts::DemoProbes

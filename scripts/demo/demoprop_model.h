@@ -33,7 +33,7 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kCountFrameKey}, .events = {0, 0, 0, 0, kCountInitKey, 0, 0}},
 };
 
-inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
-inline constexpr auto inits = VarOf<std::int32_t>(kVars, "inits");
+inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames", 0);
+inline constexpr auto inits = VarOf<std::int32_t>(kVars, "inits", 1);
 
 } // namespace scripts::DemoProp

@@ -31,6 +31,6 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kFrameKey}, .events = {}},
 };
 
-inline constexpr auto handed = VarOf<std::int32_t>(kVars, "handed");
+inline constexpr auto handed = VarOf<std::int32_t>(kVars, "handed", 0);
 
 } // namespace scripts::DemoSectorStarter

@@ -39,6 +39,6 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kHurtKey}},
 };
 
-inline constexpr auto hitAt = VarOf<float>(kVars, "hitAt");
+inline constexpr auto hitAt = VarOf<float>(kVars, "hitAt", 0);
 
 } // namespace scripts::DemoSpikes

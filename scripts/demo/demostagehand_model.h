@@ -52,7 +52,7 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kTimelineKey}},
 };
 
-inline constexpr auto stage = VarOf<std::int32_t>(kVars, "stage");
+inline constexpr auto stage = VarOf<std::int32_t>(kVars, "stage", 0);
 
 enum class StepOp : std::uint8_t
 {

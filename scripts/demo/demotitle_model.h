@@ -36,9 +36,9 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kFrameKey}},
 };
 
-inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
-inline constexpr auto grid = VarOf<std::int32_t>(kVars, "grid");
-inline constexpr auto snapshot = VarOf<std::int32_t>(kVars, "snapshot");
+inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames", 0);
+inline constexpr auto grid = VarOf<std::int32_t>(kVars, "grid", 1);
+inline constexpr auto snapshot = VarOf<std::int32_t>(kVars, "snapshot", 2);
 
 inline constexpr std::int32_t kString = 0;
 inline constexpr char kTitle[] = "Talvan of Meravo";

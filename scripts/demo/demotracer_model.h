@@ -37,6 +37,6 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kCountKey, kTraceKey}},
 };
 
-inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
+inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames", 0);
 
 } // namespace scripts::DemoTracer

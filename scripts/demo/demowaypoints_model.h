@@ -71,14 +71,14 @@ inline constexpr ModelDescription kCamProbe = {
     .data = {.tracks = {kCamProbeFrameKey}},
 };
 
-inline constexpr auto path = ArrayOf<std::uint32_t>(kWalkerVars, "path");
-inline constexpr auto count = VarOf<std::int32_t>(kWalkerVars, "count");
-inline constexpr auto t = VarOf<float>(kWalkerVars, "t");
-inline constexpr auto walkerStarted = VarOf<std::int32_t>(kWalkerVars, "started");
-inline constexpr auto probeStarted = VarOf<std::int32_t>(kCamProbeVars, "started");
-inline constexpr auto neighbours = VarOf<std::int32_t>(kCamProbeVars, "neighbours");
-inline constexpr auto status = VarOf<std::int32_t>(kCamProbeVars, "status");
-inline constexpr auto touched = VarOf<std::int32_t>(kCamProbeVars, "touched");
+inline constexpr auto path = ArrayOf<std::uint32_t>(kWalkerVars, "path", 0);
+inline constexpr auto count = VarOf<std::int32_t>(kWalkerVars, "count", 1);
+inline constexpr auto t = VarOf<float>(kWalkerVars, "t", 2);
+inline constexpr auto walkerStarted = VarOf<std::int32_t>(kWalkerVars, "started", 3);
+inline constexpr auto probeStarted = VarOf<std::int32_t>(kCamProbeVars, "started", 0);
+inline constexpr auto neighbours = VarOf<std::int32_t>(kCamProbeVars, "neighbours", 1);
+inline constexpr auto status = VarOf<std::int32_t>(kCamProbeVars, "status", 2);
+inline constexpr auto touched = VarOf<std::int32_t>(kCamProbeVars, "touched", 3);
 
 // What the two print through the world trace, and under which world index.
 inline constexpr int kWalkerWorldIndex = 47;

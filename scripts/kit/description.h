@@ -229,15 +229,18 @@ template <class T, std::size_t N> struct ArrayN
 template <class T> using Array2 = ArrayN<T, 2>;
 template <class T> using Array3 = ArrayN<T, 3>;
 
-// Every including file makes its handles by name: the comparison is written out here and stops at the
-// first character that differs, since a call per row, or measuring each row's whole name first, costs
-// more than the search.
-consteval const VarRow& FindVar(std::span<const VarRow> vars, std::string_view name)
+// Every including file makes its handles by name, so a handle also names its row's index: the search starts
+// there and goes round the table once, and a row inserted before it later costs a step, not a wrong handle.
+// The comparison is written out and stops at the first character that differs, since a call per row, or
+// measuring each row's whole name first, costs more than the search.
+consteval const VarRow& FindVar(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
     const char* const asked = name.data();
     const std::size_t size = name.size();
-    for (const VarRow& v : vars)
+    const std::size_t rows = vars.size();
+    for (std::size_t k = 0; k < rows; ++k)
     {
+        const VarRow& v = vars[(row + k) % rows];
         std::size_t i = 0;
         while (i < size && v.name[i] == asked[i])
         {
@@ -251,9 +254,10 @@ consteval const VarRow& FindVar(std::span<const VarRow> vars, std::string_view n
     throw "the description has no variable of that name";
 }
 
-template <class T> consteval Var<T> VarOf(std::span<const VarRow> vars, std::string_view name)
+template <class T>
+consteval Var<T> VarOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
-    const VarRow& v = FindVar(vars, name);
+    const VarRow& v = FindVar(vars, name, row);
     if (v.storage != Storage::Scalar || sizeof(T) != TypeSize(v.type))
     {
         throw "the variable is not a scalar of that size";
@@ -261,9 +265,10 @@ template <class T> consteval Var<T> VarOf(std::span<const VarRow> vars, std::str
     return {v.offset};
 }
 
-template <class T> consteval Run<T> RunOf(std::span<const VarRow> vars, std::string_view name)
+template <class T>
+consteval Run<T> RunOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
-    const VarRow& v = FindVar(vars, name);
+    const VarRow& v = FindVar(vars, name, row);
     if (v.storage != Storage::PlainRun || sizeof(T) != TypeSize(v.type))
     {
         throw "the variable is not a run of that element size";
@@ -271,9 +276,10 @@ template <class T> consteval Run<T> RunOf(std::span<const VarRow> vars, std::str
     return {v.offset, v.count};
 }
 
-template <class T> consteval Array<T> ArrayOf(std::span<const VarRow> vars, std::string_view name)
+template <class T>
+consteval Array<T> ArrayOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
-    const VarRow& v = FindVar(vars, name);
+    const VarRow& v = FindVar(vars, name, row);
     if (v.storage != Storage::AiArray || Dimensions(v) != 1 || sizeof(T) != TypeSize(v.type))
     {
         throw "the variable is not a one-dimensional AI array of that element size";
@@ -281,9 +287,10 @@ template <class T> consteval Array<T> ArrayOf(std::span<const VarRow> vars, std:
     return {v.offset, v.count};
 }
 
-template <class T, std::size_t N> consteval ArrayN<T, N> ArrayNOf(std::span<const VarRow> vars, std::string_view name)
+template <class T, std::size_t N>
+consteval ArrayN<T, N> ArrayNOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
-    const VarRow& v = FindVar(vars, name);
+    const VarRow& v = FindVar(vars, name, row);
     if (Dimensions(v) != N || sizeof(T) != TypeSize(v.type))
     {
         throw "the variable is not an AI array of those dimensions and that element size";
@@ -295,13 +302,15 @@ template <class T, std::size_t N> consteval ArrayN<T, N> ArrayNOf(std::span<cons
     }
     return array;
 }
-template <class T> consteval Array2<T> Array2Of(std::span<const VarRow> vars, std::string_view name)
+template <class T>
+consteval Array2<T> Array2Of(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
-    return ArrayNOf<T, 2>(vars, name);
+    return ArrayNOf<T, 2>(vars, name, row);
 }
-template <class T> consteval Array3<T> Array3Of(std::span<const VarRow> vars, std::string_view name)
+template <class T>
+consteval Array3<T> Array3Of(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
-    return ArrayNOf<T, 3>(vars, name);
+    return ArrayNOf<T, 3>(vars, name, row);
 }
 
 // The handle of a cross-model row, named in the writer's description.

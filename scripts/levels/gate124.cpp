@@ -253,7 +253,7 @@ constexpr std::int32_t kOnceTurnA = 2;
 constexpr std::int32_t kOnceTurnB = 4;
 constexpr float kHalfTurn = 3.141592f;
 constexpr float kThreeQuarters = 4.712388f;
-constexpr auto kOnceFlags = VarOf<std::int32_t>(Universe::kVars, "mi_OnceFlags");
+constexpr auto kGate124OnceFlags = VarOf<std::int32_t>(Universe::kVars, "mi_OnceFlags");
 
 void Switch(ObjRef target, bool on)
 {
@@ -285,11 +285,11 @@ void LeverRule(const Member& member, const AI_Instance* self, ObjRef gate, ObjRe
     {
         for (auto [k, bit] : {std::pair{7u, kOnceTurnA}, std::pair{9u, kOnceTurnB}})
         {
-            const std::int32_t once = Get(universe, kOnceFlags);
+            const std::int32_t once = Get(universe, kGate124OnceFlags);
             if (window(k) && !(once & bit))
             {
                 RotatingLeverEx::fn_SetAngle(registered, kThreeQuarters);
-                Set(universe, kOnceFlags, once | bit);
+                Set(universe, kGate124OnceFlags, once | bit);
                 changed = true;
                 break;
             }

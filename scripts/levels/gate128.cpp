@@ -27,8 +27,8 @@ constexpr std::int32_t kBySecondRange = 21513;
 constexpr std::int32_t kStagedEvent = 21514;
 constexpr std::int32_t kEventCount = 21515;
 constexpr std::int32_t kEventClose = 251;
-constexpr std::int32_t kUpgradeReport = 42599;
-constexpr std::int32_t kUpgradeBit = 256;
+constexpr std::int32_t kGate128UpgradeReport = 42599;
+constexpr std::int32_t kGate128UpgradeBit = 256;
 constexpr float kQuarterTurn = 1.570796f;
 
 void Send(ObjRef gate, ObjRef target, std::int32_t id, bool event)
@@ -220,9 +220,9 @@ bool Gate132Apply(const Member& member, std::uint32_t gate, std::int32_t id, std
 
 void Gate132Message(const Member&, std::uint32_t gate, const AI_Message& message)
 {
-    if (message.id == objects::kMsgEvent && message.i1 == objects::kEventReport && message.i2 == kUpgradeReport)
+    if (message.id == objects::kMsgEvent && message.i1 == objects::kEventReport && message.i2 == kGate128UpgradeReport)
     {
-        fn_Gate_GiveLifeUpgrade(gate, kUpgradeBit);
+        fn_Gate_GiveLifeUpgrade(gate, kGate128UpgradeBit);
     }
 }
 

@@ -96,20 +96,20 @@ namespace scripts::gates
 {
 namespace
 {
-constexpr std::int32_t kAlwaysOff = 4002;
+constexpr std::int32_t kGate136AlwaysOff = 4002;
 constexpr std::int32_t kHeldOff = 4012;
 constexpr std::int32_t kHeldObject = 4022;
-constexpr std::int32_t kFirstOffAfter = 4015;
-constexpr std::int32_t kLastOffAfter = 4020;
+constexpr std::int32_t kGate136FirstOffAfter = 4015;
+constexpr std::int32_t kGate136LastOffAfter = 4020;
 constexpr std::int32_t kSavedSector = 4021;
-constexpr std::int32_t kRelayReport = 4508;
+constexpr std::int32_t kGate136RelayReport = 4508;
 constexpr std::int32_t kTravelReport = 1;
 } // namespace
 
 bool Gate136Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target)
 {
-    const bool offAfter = id == kHeldOff || (id >= kFirstOffAfter && id <= kLastOffAfter);
-    if (id != kAlwaysOff && id != kSavedSector && !offAfter)
+    const bool offAfter = id == kHeldOff || (id >= kGate136FirstOffAfter && id <= kGate136LastOffAfter);
+    if (id != kGate136AlwaysOff && id != kSavedSector && !offAfter)
     {
         return false;
     }
@@ -118,7 +118,7 @@ bool Gate136Apply(const Member& member, std::uint32_t gate, std::int32_t id, std
     const std::int32_t j = id - member.base;
     const std::int32_t until = GetAt(self, member.layout.until, j);
     const bool inside = InWindow(frame.self(), GetAt(self, member.layout.from, j), until);
-    if (id == kAlwaysOff)
+    if (id == kGate136AlwaysOff)
     {
         levels::fn_Sector_SwitchOff(target);
     }
@@ -169,7 +169,7 @@ void Gate136Message(const Member&, std::uint32_t gate, const AI_Message& message
     case kHeldObject:
         Gate136::fn_Gate_GiveHolderWeapon(gate);
         break;
-    case kRelayReport:
+    case kGate136RelayReport:
         Gate136::SwitchOnGlobalOne(3);
         Global::fn_EnterArea(keys[0], 3);
         break;

@@ -187,7 +187,7 @@ int MapList(const Member& member, ObjRef gate)
     return 0;
 }
 
-void Switch(ObjRef target, bool on)
+void Gate62Switch(ObjRef target, bool on)
 {
     if (on)
     {
@@ -219,15 +219,15 @@ bool Gate62Apply(const Member& member, std::uint32_t gate, std::int32_t id, std:
     };
     if (id == 71000 || id == 71002)
     {
-        Switch(target, cur < Index(self, mk_U) && before());
+        Gate62Switch(target, cur < Index(self, mk_U) && before());
     }
     else if (id == 71001)
     {
-        Switch(target, !(cur >= Index(self, mk_V) || before() || five()));
+        Gate62Switch(target, !(cur >= Index(self, mk_V) || before() || five()));
     }
     else if (id == 71003)
     {
-        Switch(target, cur < Index(self, mk_X) && !before() && five());
+        Gate62Switch(target, cur < Index(self, mk_X) && !before() && five());
     }
     else if (id >= kFirstState && id <= kLastState)
     {

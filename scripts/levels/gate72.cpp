@@ -24,8 +24,8 @@ constexpr std::int32_t kCodeB = 5;
 
 constexpr auto mk_Y1 = VarOf<std::int32_t>(kGate77Vars, "mk_Y1");
 constexpr auto mk_Y0 = VarOf<std::int32_t>(kGate77Vars, "mk_Y0");
-constexpr auto mk_WA = VarOf<std::int32_t>(kGate77Vars, "mk_WA");
-constexpr auto mk_WB = VarOf<std::int32_t>(kGate77Vars, "mk_WB");
+constexpr auto kGate77WA = VarOf<std::int32_t>(kGate77Vars, "mk_WA");
+constexpr auto kGate77WB = VarOf<std::int32_t>(kGate77Vars, "mk_WB");
 
 bool Listed(std::span<const std::uint32_t> maps, std::int32_t map)
 {
@@ -90,7 +90,7 @@ bool Gate77Apply(const Member& member, std::uint32_t gate, std::int32_t id, std:
         objects::SendEvent(frame.self(), target, objects::kEventSelect, a ? kCodeA : kCodeB);
         return true;
     }
-    const std::int32_t w = Get(self, a ? mk_WA : mk_WB);
+    const std::int32_t w = Get(self, a ? kGate77WA : kGate77WB);
     if (w == objects::kNone)
     {
         return true;

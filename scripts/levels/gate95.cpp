@@ -16,17 +16,17 @@ namespace scripts::gates
 {
 namespace
 {
-constexpr std::int32_t kAlwaysOff = 4502;
+constexpr std::int32_t kGate95AlwaysOff = 4502;
 constexpr std::int32_t kByFirstRange = 4021;
-constexpr std::int32_t kRelayReport = 4508;
-constexpr std::int32_t kUpgradeReport = 4599;
-constexpr std::int32_t kUpgradeBit = 1;
+constexpr std::int32_t kGate95RelayReport = 4508;
+constexpr std::int32_t kGate95UpgradeReport = 4599;
+constexpr std::int32_t kGate95UpgradeBit = 1;
 constexpr std::int32_t kRelayValue = 3;
-constexpr std::int32_t kRelayStage = 3;
+constexpr std::int32_t kGate95RelayStage = 3;
 constexpr std::int32_t kWindowOrEnd = 7005;
 constexpr std::int32_t kUntilEnd = 7006;
 constexpr std::int32_t kByCount = 7007;
-constexpr std::int32_t kCounted = 7008;
+constexpr std::int32_t kGate95Counted = 7008;
 constexpr std::int32_t kLateWorld = 0x3300c41d;
 
 // Whether the rule of 7007 switches its target off.
@@ -35,7 +35,7 @@ bool CountRuleOff(const Member& member, const AI_Instance* self, ObjRef gate)
     const Layout& at = member.layout;
     if (InWindow(gate, GetAt(self, at.rFrom, 0), GetAt(self, at.rUntil, 0)))
     {
-        return CountIsSpent(kCounted);
+        return CountIsSpent(kGate95Counted);
     }
     if (!Reached(gate, GetAt(self, at.rFrom, 1)))
     {
@@ -47,7 +47,7 @@ bool CountRuleOff(const Member& member, const AI_Instance* self, ObjRef gate)
 
 bool Gate95Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target)
 {
-    if (id == kAlwaysOff)
+    if (id == kGate95AlwaysOff)
     {
         levels::fn_Sector_SwitchOff(target);
         return true;
@@ -77,23 +77,23 @@ void Gate95Message(const Member&, std::uint32_t gate, const AI_Message& message)
     {
         return;
     }
-    if (message.i2 == kUpgradeReport)
+    if (message.i2 == kGate95UpgradeReport)
     {
-        fn_Gate_GiveLifeUpgrade(gate, kUpgradeBit);
+        fn_Gate_GiveLifeUpgrade(gate, kGate95UpgradeBit);
     }
-    else if (message.i2 == kRelayReport)
+    else if (message.i2 == kGate95RelayReport)
     {
         if (OBJ_GameObject* second = ObjectOf(IoUnder(2)))
         {
             AI_Msg_SendFull(second, objects::kMsgSwitchOn, ObjectOf(gate), nullptr, {}, {}, 0, 0, 0, kRelayValue);
         }
-        Global::fn_EnterArea(keys[0], kRelayStage);
+        Global::fn_EnterArea(keys[0], kGate95RelayStage);
     }
 }
 
 bool Gate100Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target)
 {
-    if (id < kWindowOrEnd || id > kCounted)
+    if (id < kWindowOrEnd || id > kGate95Counted)
     {
         return false;
     }

@@ -103,7 +103,7 @@ template <std::size_t N> consteval Layout LayoutOf(const VarRow (&vars)[N], Var<
             RunOf<std::int32_t>(vars, "mak_RFrom"), RunOf<std::int32_t>(vars, "mak_RUntil"), w};
 }
 inline constexpr Layout kPlainLayout = LayoutOf(kPlainVars, {});
-inline constexpr Layout kGlobalLayout = LayoutOf(kGlobalVars, VarOf<std::int32_t>(kGlobalVars, "mk_W"));
+inline constexpr Layout kGlobalLayout = LayoutOf(kGlobalVars, VarOf<std::int32_t>(kGlobalVars, "mk_W", 1));
 
 // The universe's current map, which the gates with global ids test.
 inline constexpr CrossRow kReads[] = {
@@ -446,8 +446,8 @@ inline constexpr ModelDescription kGate90Model = detail::Gate("Gate90", 0x793, k
 inline constexpr IdRun kGate81Plain[] = {{11500, 11500}, {11502, 11505}, {11508, 11508}};
 inline constexpr IdRun kGate86Plain[] = {{12500, 12504}};
 inline constexpr IdRun kGate90Plain[] = {{20500, 20500}, {20502, 20503}};
-inline constexpr auto kGate90WarnedFirst = VarOf<std::int32_t>(kGate90Vars, "mi_WarnedFirst");
-inline constexpr auto kGate90WarnedSecond = VarOf<std::int32_t>(kGate90Vars, "mi_WarnedSecond");
+inline constexpr auto kGate90WarnedFirst = VarOf<std::int32_t>(kGate90Vars, "mi_WarnedFirst", 0);
+inline constexpr auto kGate90WarnedSecond = VarOf<std::int32_t>(kGate90Vars, "mi_WarnedSecond", 1);
 
 // With main ids only ever switched off, each in windows of its own and in two shared windows, W1 and W2.
 inline constexpr VarRow kGate105Vars[] = {
@@ -496,8 +496,8 @@ inline constexpr ModelDescription kGate114Model =
 inline constexpr IdRun kGate114Plain[] = {{10500, 10502}, {10504, 10505}};
 inline constexpr std::uint32_t kGate114MapsA[] = {0x08137dbf, 0x081394ba, 0x110058ef, 0x110058f3};
 inline constexpr std::uint32_t kGate114MapsB[] = {0x08137dc1, 0x081394bc, 0x110058f1, 0x110058f5};
-inline constexpr auto kGate114WorldA = VarOf<std::int32_t>(kGate114Vars, "mk_GlobalWorldA");
-inline constexpr auto kGate114WorldB = VarOf<std::int32_t>(kGate114Vars, "mk_GlobalWorldB");
+inline constexpr auto kGate114WorldA = VarOf<std::int32_t>(kGate114Vars, "mk_GlobalWorldA", 5);
+inline constexpr auto kGate114WorldB = VarOf<std::int32_t>(kGate114Vars, "mk_GlobalWorldB", 10);
 // The switch's report that it was let go.
 inline constexpr std::int32_t kGate114SwitchReleased = 726;
 
@@ -659,19 +659,58 @@ void Gate36Message(const Member& member, std::uint32_t gate, const AI_Message& m
 void Gate109Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 void Gate109Activated(const Member& member, std::uint32_t gate);
 
-inline constexpr Layout kGate22Layout = {RunOf<std::int32_t>(kGate22Vars, "mak_From"),
-                                         RunOf<std::int32_t>(kGate22Vars, "mak_Until"), {}, {}, {}};
+inline constexpr Layout kGate22Layout = {RunOf<std::int32_t>(kGate22Vars, "mak_From", 5),
+                                         RunOf<std::int32_t>(kGate22Vars, "mak_Until", 6),
+                                         {},
+                                         {},
+                                         {}};
 inline constexpr Member kGate22 = {&kGate22Model, kGate22Layout, 0x3300e06f, 0x3300e078, 22,
                                    1000, 9, 0, 0, {}, 0, 0, {}, Gate22Apply, Gate22Message, Gate22Activated};
-inline constexpr Member kGate36 = {&kGate36Model, detail::LayoutOf(kGate36Vars, VarOf<std::int32_t>(kGate36Vars, "mk_W")),
-                                   0x3300cb5b, 0, 36, 23500, 3, 1, 3, kGate36Maps, 0, 0, kGate36Plain, nullptr,
+inline constexpr Member kGate36 = {&kGate36Model,
+                                   detail::LayoutOf(kGate36Vars, VarOf<std::int32_t>(kGate36Vars, "mk_W", 1)),
+                                   0x3300cb5b,
+                                   0,
+                                   36,
+                                   23500,
+                                   3,
+                                   1,
+                                   3,
+                                   kGate36Maps,
+                                   0,
+                                   0,
+                                   kGate36Plain,
+                                   nullptr,
                                    Gate36Message};
-inline constexpr Member kGate109 = {&kGate109Model, detail::LayoutOf(kGate109Vars, VarOf<std::int32_t>(kGate109Vars, "mk_W")),
-                                    0x3300c947, 0x68004dc7, 109, 41500, 4, 2, 6, kGate32Maps, 0, 0, kGate109Plain, nullptr,
-                                    Gate109Message, Gate109Activated};
+inline constexpr Member kGate109 = {
+    &kGate109Model,
+    detail::LayoutOf(kGate109Vars, VarOf<std::int32_t>(kGate109Vars, "mk_W", 1)),
+    0x3300c947,
+    0x68004dc7,
+    109,
+    41500,
+    4,
+    2,
+    6,
+    kGate32Maps,
+    0,
+    0,
+    kGate109Plain,
+    nullptr,
+    Gate109Message,
+    Gate109Activated};
 
-inline constexpr Member kGate45 = {&kGate45Model, detail::LayoutOf(kGate45Vars, VarOf<std::int32_t>(kGate45Vars, "mk_W")),
-                                   0x3300cb46, 0, 45, 23000, 6, 1, 3, kGate36Maps, 0, 0};
+inline constexpr Member kGate45 = {&kGate45Model,
+                                   detail::LayoutOf(kGate45Vars, VarOf<std::int32_t>(kGate45Vars, "mk_W", 1)),
+                                   0x3300cb46,
+                                   0,
+                                   45,
+                                   23000,
+                                   6,
+                                   1,
+                                   3,
+                                   kGate36Maps,
+                                   0,
+                                   0};
 inline constexpr Member kGate54 = {&kGate54Model, detail::LayoutOf(kGate54Vars, {}), 0x3300c9d6, 0, 54, 12000, 3, 1, 0,
                                    {}, 0, 0};
 inline constexpr Member kGate58 = {&kGate58Model, detail::LayoutOf(kGate58Vars, {}), 0x3300c9c2, 0, 58, 11000, 2, 1, 0,
@@ -679,17 +718,42 @@ inline constexpr Member kGate58 = {&kGate58Model, detail::LayoutOf(kGate58Vars, 
 inline constexpr Member kGate68 = {&kGate68Model, detail::kPlainLayout, 0x3300c991, 0, 68, 7500, 1, 1, 0, {}, 0, 0,
                                    {}, nullptr, Gate68Message};
 
-inline constexpr Member kGate49 = {&kGate49Model, detail::LayoutOf(kGate49Vars, VarOf<std::int32_t>(kGate49Vars, "mk_W")),
-                                   0x3300ca0f, 0x68004dbd, 49, 6500, 28, 5, 7, kGate49Maps, 0, 0, kGate49Plain,
-                                   Gate49Apply, Gate49Message, nullptr, 0.1f};
+inline constexpr Member kGate49 = {&kGate49Model,
+                                   detail::LayoutOf(kGate49Vars, VarOf<std::int32_t>(kGate49Vars, "mk_W", 1)),
+                                   0x3300ca0f,
+                                   0x68004dbd,
+                                   49,
+                                   6500,
+                                   28,
+                                   5,
+                                   7,
+                                   kGate49Maps,
+                                   0,
+                                   0,
+                                   kGate49Plain,
+                                   Gate49Apply,
+                                   Gate49Message,
+                                   nullptr,
+                                   0.1f};
 
 // Its own rules take every id it owns, the global ids of both map lists included (the first list makes the
 // refresh ask for them).
 inline constexpr Member kGate62 = {&kGate62Model, {}, 0x3300c9a9, 0x68004dcb, 62, 71000, 8, 3, 0, kGate62MapsA, 0, 0,
                                    {}, Gate62Apply, Gate62Message};
 
-inline constexpr Member kGate72 = {&kGate72Model, detail::LayoutOf(kGate72Vars, VarOf<std::int32_t>(kGate72Vars, "mk_W")),
-                                   0x3300c97c, 0x68004dc3, 72, 21000, 5, 1, 2, kGate72Maps, 0, 0, kGate72Plain,
+inline constexpr Member kGate72 = {&kGate72Model,
+                                   detail::LayoutOf(kGate72Vars, VarOf<std::int32_t>(kGate72Vars, "mk_W", 1)),
+                                   0x3300c97c,
+                                   0x68004dc3,
+                                   72,
+                                   21000,
+                                   5,
+                                   1,
+                                   2,
+                                   kGate72Maps,
+                                   0,
+                                   0,
+                                   kGate72Plain,
                                    Gate72Apply};
 // Its own rule takes the global ids before the frame's (the code of its first list makes the refresh ask for
 // them).
@@ -706,17 +770,57 @@ inline constexpr Member kGate86 = {&kGate86Model, detail::LayoutOf(kGate86Vars, 
 inline constexpr Member kGate90 = {&kGate90Model, detail::LayoutOf(kGate90Vars, {}), 0x3300c8de, 0x68004dc1, 90, 20500,
                                    19, 4, 0, {}, 20500, 13, kGate90Plain, Gate90Apply, nullptr, Gate90Activated};
 
-inline constexpr Member kGate95 = {&kGate95Model, detail::LayoutOf(kGate95Vars, VarOf<std::int32_t>(kGate95Vars, "mk_W")),
-                                   0x3300c8b5, 0x68004dbb, 95, 4500, 9, 4, 0, kGate95Maps, 0, 0, kGate95Plain,
-                                   Gate95Apply, Gate95Message, nullptr, 0.0f, 4021};
-inline constexpr Member kGate100 = {&kGate100Model, detail::LayoutOf(kGate100Vars, VarOf<std::int32_t>(kGate100Vars, "mk_W")),
-                                    0x3300c898, 0x68004dbf, 100, 7000, 9, 2, 1, kGate100Maps, 0, 0, kGate100Plain,
-                                    Gate100Apply};
+inline constexpr Member kGate95 = {&kGate95Model,
+                                   detail::LayoutOf(kGate95Vars, VarOf<std::int32_t>(kGate95Vars, "mk_W", 1)),
+                                   0x3300c8b5,
+                                   0x68004dbb,
+                                   95,
+                                   4500,
+                                   9,
+                                   4,
+                                   0,
+                                   kGate95Maps,
+                                   0,
+                                   0,
+                                   kGate95Plain,
+                                   Gate95Apply,
+                                   Gate95Message,
+                                   nullptr,
+                                   0.0f,
+                                   4021};
+inline constexpr Member kGate100 = {
+    &kGate100Model,
+    detail::LayoutOf(kGate100Vars, VarOf<std::int32_t>(kGate100Vars, "mk_W", 1)),
+    0x3300c898,
+    0x68004dbf,
+    100,
+    7000,
+    9,
+    2,
+    1,
+    kGate100Maps,
+    0,
+    0,
+    kGate100Plain,
+    Gate100Apply};
 
 // A refresh whose +44 is 8500 also enters game stage 8; its global ids share the maps of the gate at 100.
-inline constexpr Member kGate105 = {&kGate105Model, detail::LayoutOf(kGate105Vars, VarOf<std::int32_t>(kGate105Vars, "mk_W")),
-                                    0x3300c87d, 0, 105, 8500, 13, 2, 1, kGate100Maps, 8500, 8, kGate105Plain,
-                                    Gate105Apply, Gate105Message};
+inline constexpr Member kGate105 = {
+    &kGate105Model,
+    detail::LayoutOf(kGate105Vars, VarOf<std::int32_t>(kGate105Vars, "mk_W", 2)),
+    0x3300c87d,
+    0,
+    105,
+    8500,
+    13,
+    2,
+    1,
+    kGate100Maps,
+    8500,
+    8,
+    kGate105Plain,
+    Gate105Apply,
+    Gate105Message};
 
 // Its own rule takes the global ids before the frame's (its first list makes the refresh ask for them); a refresh
 // whose +44 is 10500 also enters game stage 15.
@@ -732,15 +836,41 @@ inline constexpr Member kGate119 = {&kGate119Model, detail::LayoutOf(kGate119Var
 inline constexpr Member kGate124 = {&kGate124Model, detail::LayoutOf(kGate124Vars, {}), 0x3300bc34, 0, 124, 5500, 56,
                                     10, 0, {}, 0, 0, kGate124Plain, Gate124Apply, Gate124Message};
 
-inline constexpr Member kGate128 = {&kGate128Model, detail::LayoutOf(kGate128Vars, VarOf<std::int32_t>(kGate128Vars, "mk_W")),
-                                    0x3300b67c, 0, 128, 21500, 16, 2, 2, kGate128Maps, 0, 0, kGate128Plain,
-                                    Gate128Apply, Gate128Message};
+inline constexpr Member kGate128 = {
+    &kGate128Model,
+    detail::LayoutOf(kGate128Vars, VarOf<std::int32_t>(kGate128Vars, "mk_W", 1)),
+    0x3300b67c,
+    0,
+    128,
+    21500,
+    16,
+    2,
+    2,
+    kGate128Maps,
+    0,
+    0,
+    kGate128Plain,
+    Gate128Apply,
+    Gate128Message};
 inline constexpr Member kGate132 = {&kGate132Model, detail::LayoutOf(kGate132Vars, {}), 0x3300c8fc, 0, 132, 42500, 19,
                                     2, 0, {}, 0, 0, kGate132Plain, Gate132Apply, Gate132Message};
 // A refresh whose +44 is 4000 also enters game stage 2; its global ids share the maps of the gate at 95.
-inline constexpr Member kGate136 = {&kGate136Model, detail::LayoutOf(kGate136Vars, VarOf<std::int32_t>(kGate136Vars, "mk_W")),
-                                    0x3300c449, 0, 136, 4000, 22, 3, 0, kGate95Maps, 4000, 2, kGate136Plain,
-                                    Gate136Apply, Gate136Message};
+inline constexpr Member kGate136 = {
+    &kGate136Model,
+    detail::LayoutOf(kGate136Vars, VarOf<std::int32_t>(kGate136Vars, "mk_W", 1)),
+    0x3300c449,
+    0,
+    136,
+    4000,
+    22,
+    3,
+    0,
+    kGate95Maps,
+    4000,
+    2,
+    kGate136Plain,
+    Gate136Apply,
+    Gate136Message};
 inline constexpr Member kGate140 = {&kGate140Model, detail::LayoutOf(kGate140Vars, {}), 0x3300cae9, 0x68004dcd, 140,
                                     61500, 6, 1, 0, {}, 0, 0, kGate140Plain, Gate140Apply, Gate140Message,
                                     Gate140Activated};

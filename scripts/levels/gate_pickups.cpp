@@ -6,6 +6,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/levels/gate.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_weapons.h"
@@ -17,13 +18,6 @@ namespace
 constexpr std::int32_t kLifeUpgradeMessage = 7;
 constexpr std::int32_t kEventElements = 288;
 constexpr std::int32_t kElementsChannel = 22;
-
-KeyCache<2>& Keys()
-{
-    static KeyCache keys({KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Global::kObjectKey}});
-    keys.Refresh();
-    return keys;
-}
 
 // The event message shown when the universe says so.
 void ShowEventMessage(KeyCache<2>& keys, std::int32_t number)

@@ -9,11 +9,11 @@ namespace scripts::gates
 {
 namespace
 {
-constexpr std::int32_t kWeaponReport = 41503;
-constexpr std::int32_t kWeaponSlot = 6;
+constexpr std::int32_t kGateReportsWeaponReport = 41503;
+constexpr std::int32_t kGateReportsWeaponSlot = 6;
 constexpr std::int32_t kWeaponMessage = 259;
-constexpr std::int32_t kUpgradeReport = 41599;
-constexpr std::int32_t kUpgradeBit = 128;
+constexpr std::int32_t kGateReportsUpgradeReport = 41599;
+constexpr std::int32_t kGateReportsUpgradeBit = 128;
 constexpr std::int32_t kSmallUpgradeReport = 7599;
 constexpr std::int32_t kSmallUpgradeBit = 4;
 
@@ -25,13 +25,13 @@ bool IsReport(const AI_Message& message, std::int32_t id)
 
 void Gate109Message(const Member&, std::uint32_t gate, const AI_Message& message)
 {
-    if (IsReport(message, kWeaponReport))
+    if (IsReport(message, kGateReportsWeaponReport))
     {
-        fn_Gate_GiveWeapon(gate, kWeaponSlot, kWeaponMessage);
+        fn_Gate_GiveWeapon(gate, kGateReportsWeaponSlot, kWeaponMessage);
     }
-    else if (IsReport(message, kUpgradeReport))
+    else if (IsReport(message, kGateReportsUpgradeReport))
     {
-        fn_Gate_GiveLifeUpgrade(gate, kUpgradeBit);
+        fn_Gate_GiveLifeUpgrade(gate, kGateReportsUpgradeBit);
     }
 }
 

@@ -43,7 +43,7 @@ template <const gates::Member& M> void MapListed(ObjRef actor, int)
     gates::fn_Gate_IsCurrentMapListed(M, actor, &out);
 }
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"gates::fn_Gate_Refresh (Gate12)", Refresh<gates::kGate12>},
     {"gates::fn_Gate_Apply (Gate12)", Apply<gates::kGate12>},
     {"gates::fn_Gate_ActivateTarget (Gate12)", Activate<gates::kGate12>},
@@ -175,7 +175,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::levels

@@ -180,7 +180,7 @@ struct Step
     bool timed = false; // the step's end is timed from when it was done
 };
 
-constexpr Step kFirstLesson[] = {
+constexpr Step kFirstLessonSteps[] = {
     {7, 0, RunOf<std::int32_t>(kVars, "mt_Hint0"), When(Done::CommValue, {1})},
     {6, 1, RunOf<std::int32_t>(kVars, "mt_Hint1"), When(Done::Hold)},
     {5, 2, RunOf<std::int32_t>(kVars, "mt_Hint2"), When(Done::CommValue, {3})},
@@ -190,7 +190,7 @@ constexpr Step kFirstLesson[] = {
     {1, 6, RunOf<std::int32_t>(kVars, "mt_Hint6"), When(Done::CommValue, {59}), true},
 };
 
-constexpr Step kSecondLesson[] = {
+constexpr Step kSecondLessonSteps[] = {
     {6, 7, RunOf<std::int32_t>(kVars, "mt_Hint7"), When(Done::CommValue, {7})},
     {5, 8, RunOf<std::int32_t>(kVars, "mt_Hint8"), When(Done::CommValue, {8})},
     {4, 9, RunOf<std::int32_t>(kVars, "mt_Hint9"), When(Done::CommValue, {17})},
@@ -461,7 +461,7 @@ int bhv_FirstLesson()
     }
     else if (steps > 0 && PlayerFlag(manager))
     {
-        RunStep(manager, self, universe, kHintSteps_A, kFirstLesson);
+        RunStep(manager, self, universe, kHintSteps_A, kFirstLessonSteps);
     }
     if (Get(universe, kHintSteps_A) == 0 && AI_Time_GetCurrent() - Get(self, mf_StepTime) >= 1.0f)
     {
@@ -492,7 +492,7 @@ int bhv_SecondLesson()
     finished();
     if (Get(universe, kHintSteps_B) > 0 && PlayerFlag(manager) && Get(self, mi_PlayerHasItem))
     {
-        RunStep(manager, self, universe, kHintSteps_B, kSecondLesson);
+        RunStep(manager, self, universe, kHintSteps_B, kSecondLessonSteps);
     }
     finished();
     return kGoOn;

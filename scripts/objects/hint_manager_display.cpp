@@ -36,7 +36,7 @@ constexpr std::int32_t kFadeTrack = 4;
 // What the lines hold while nothing shows: the set-up's and the fade out's text constants.
 constexpr const char* kIdleText = "";
 
-enum Slot : std::size_t
+enum DisplaySlot : std::size_t
 {
     kInterface,
     kUniverse,
@@ -50,7 +50,7 @@ enum Slot : std::size_t
     kFadeOut,
 };
 
-KeyCache<10>& Keys()
+KeyCache<10>& DisplayKeys()
 {
     static KeyCache keys({KeySpec{type::Object, GameInterfaceManager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
                           KeySpec{type::Function, kFirstLessonKey}, KeySpec{type::Function, kSecondLessonKey},
@@ -70,7 +70,7 @@ void SetStrings(OBJ_GameObject* manager, const char* text)
 bool CaptionRunning()
 {
     std::int32_t state = 0;
-    Caption_Display::fn_Caption_GetState(Keys()[kCaption], &state);
+    Caption_Display::fn_Caption_GetState(DisplayKeys()[kCaption], &state);
     return state != 0;
 }
 
@@ -99,7 +99,7 @@ float FadeStep()
 std::int32_t StepFade(OBJ_GameObject* manager, AI_Instance* self, float target)
 {
     float fade = 0.0f;
-    GameInterfaceManager::fn_StepTowards(Keys()[kInterface], &fade, Get(self, mf_Fade), target, FadeStep());
+    GameInterfaceManager::fn_StepTowards(DisplayKeys()[kInterface], &fade, Get(self, mf_Fade), target, FadeStep());
     Set(self, mf_Fade, fade);
     const std::int32_t alpha = std::clamp(AI_RoundToInt(fade * 255.0f), 0, 255);
     Set(self, mi_TextAlpha, alpha);
@@ -109,13 +109,13 @@ std::int32_t StepFade(OBJ_GameObject* manager, AI_Instance* self, float target)
 
 void StartFade(std::size_t slot)
 {
-    AI_Flow_SwitchTrack(kFadeTrack, Keys().Function(slot));
+    AI_Flow_SwitchTrack(kFadeTrack, DisplayKeys().Function(slot));
 }
 
 // Runs the chooser; false when its result ends the track's run.
 bool RunChooser(std::size_t slot, int* result)
 {
-    *result = AI_Flow_CallFunction(Keys().Function(slot));
+    *result = AI_Flow_CallFunction(DisplayKeys().Function(slot));
     return *result == kGoOn;
 }
 } // namespace
@@ -137,7 +137,7 @@ int bhv_DisplaySetup()
     Set(self, mi_Frame576, -1);
     Set(self, mi_PrevCachedFlag, -1);
     Set(self, mi_CachedFlag, -1);
-    AI_Flow_SwitchCurrentTrack(Keys().Function(kMain));
+    AI_Flow_SwitchCurrentTrack(DisplayKeys().Function(kMain));
     return kGoOn;
 }
 
@@ -145,9 +145,9 @@ int bhv_Main()
 {
     OBJ_GameObject* manager = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
-    const AI_Instance* universe = GameStateOf(Keys()[kUniverse]);
+    const AI_Instance* universe = GameStateOf(DisplayKeys()[kUniverse]);
     std::int32_t may = 0;
-    GameInterfaceManager::fni_MayShowHints(Keys()[kInterface], &may);
+    GameInterfaceManager::fni_MayShowHints(DisplayKeys()[kInterface], &may);
     int result = kGoOn;
     if (may && Get(universe, kHintsOn) && Get(universe, kHintsAllowed))
     {

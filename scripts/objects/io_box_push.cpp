@@ -39,7 +39,7 @@ constexpr std::int32_t kGroundReport = 64;
 constexpr std::int32_t kTouchReport = 128;
 constexpr std::int32_t kSmallActorGround = 512;
 constexpr std::int32_t kSoftGround = 0x10;
-constexpr std::int32_t kHidden = 0x40000;
+constexpr std::int32_t kBoxPushHidden = 0x40000;
 constexpr std::int32_t kShapeZone = 2;
 constexpr float kSmallActor = 1.0f;
 constexpr std::int32_t kShoveAside = 20;
@@ -255,13 +255,13 @@ void fn_UpdateDust(ObjRef box)
     {
         if (OBJ_GameObject* emitter = ObjectOf(own))
         {
-            AI_PartGen_ChangeFlags(emitter, 0, kHidden);
+            AI_PartGen_ChangeFlags(emitter, 0, kBoxPushHidden);
             AI_Obj_SetPosition(emitter, {trailing.x, trailing.y, trailing.z + 0.5f});
         }
         return;
     }
     OBJ_GameObject* dust = SharedDust();
-    AI_PartGen_ChangeFlags(dust, 0, kHidden);
+    AI_PartGen_ChangeFlags(dust, 0, kBoxPushHidden);
     AI_Obj_SetPosition(dust, {trailing.x, trailing.y, trailing.z + 0.1f});
     AI_PartGen_SetParam(dust, 1, 0.4f * across);
     AI_PartGen_SetParam(dust, 2, 0.1f);

@@ -36,10 +36,10 @@ namespace
 {
 constexpr std::uint32_t kEmitterTemplateKey = 0x2E005B8B;
 constexpr std::uint32_t kImpactTemplateKey = 0x33000D47;
-constexpr std::int32_t kGroundReport = 64;
-constexpr std::int32_t kSoftGround = 0x10;
+constexpr std::int32_t kBoxTracksGroundReport = 64;
+constexpr std::int32_t kBoxTracksSoftGround = 0x10;
 constexpr std::int32_t kActorMisc = 2;
-constexpr std::int32_t kHidden = 0x40000;
+constexpr std::int32_t kBoxTracksHidden = 0x40000;
 constexpr std::int32_t kLeaveKeepListening = 2;
 constexpr std::int32_t kHandlesMessages = 0x8000;
 constexpr float kDustSpread = 1.2f;
@@ -72,7 +72,7 @@ void SetUpEmitter(AI_Instance* self, OBJ_GameObject* box)
         return;
     }
     AI_Obj_SetWorldToMain(emitter);
-    AI_PartGen_ChangeFlags(emitter, kHidden, 0);
+    AI_PartGen_ChangeFlags(emitter, kBoxTracksHidden, 0);
 }
 
 // The landing's dust: one impact object on soft ground, else four bursts around the bottom point.
@@ -82,7 +82,7 @@ void LandingDust(OBJ_GameObject* box)
         {KeySpec{type::Object, kImpactTemplateKey}, KeySpec{type::Object, Global::kObjectKey}});
     keys.Refresh();
     const MATH_Vector bottom = BottomPoint(box);
-    if (AI_Col_GetReportMaterialFlags(box, kGroundReport) & kSoftGround)
+    if (AI_Col_GetReportMaterialFlags(box, kBoxTracksGroundReport) & kBoxTracksSoftGround)
     {
         OBJ_GameObject* impact =
             AI_Obj_Duplicate(keys.Object(0), {bottom.x, bottom.y, bottom.z + kImpactLift}, box);
@@ -295,7 +295,7 @@ int bhv_Fall()
     }
     Release(box);
     AI_Dyn_LevelBodyVector(box);
-    if (!AI_Col_HasReport(box, kGroundReport))
+    if (!AI_Col_HasReport(box, kBoxTracksGroundReport))
     {
         return kGoOn;
     }
@@ -330,7 +330,7 @@ int bhv_Tip()
     const bool canTip = Get(self, mb_CanTip) != 0;
     if (state == kTipping)
     {
-        if (!AI_Col_HasReport(box, kGroundReport))
+        if (!AI_Col_HasReport(box, kBoxTracksGroundReport))
         {
             AI_Dyn_SetSubRecordValue(box, 0.0f);
             Set(self, mi_MotionState, static_cast<std::int32_t>(kFalling));
@@ -347,7 +347,7 @@ int bhv_Tip()
     }
     if (state == kFalling)
     {
-        OBJ_GameObject* ground = AI_Col_GetReportOtherObject(box, kGroundReport);
+        OBJ_GameObject* ground = AI_Col_GetReportOtherObject(box, kBoxTracksGroundReport);
         if (!ground)
         {
             return kGoOn;

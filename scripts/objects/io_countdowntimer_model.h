@@ -46,12 +46,12 @@ inline constexpr ModelDescription kModel = {
     .writes = kWrites,
 };
 
-inline constexpr auto mf_TimeLeft = VarOf<float>(kVars, "mf_TimeLeft");
-inline constexpr auto mi_Halted = VarOf<std::int32_t>(kVars, "mi_Halted");
-inline constexpr auto mf_LastTick = VarOf<float>(kVars, "mf_LastTick");
-inline constexpr auto mi_ShowOnInterface = VarOf<std::int32_t>(kVars, "mi_ShowOnInterface");
-inline constexpr auto mo_Controller = VarOf<std::uint32_t>(kVars, "mo_Controller");
-inline constexpr auto mi_InterfaceShown = VarOf<std::int32_t>(kVars, "mi_InterfaceShown");
+inline constexpr auto mf_TimeLeft = VarOf<float>(kVars, "mf_TimeLeft", 0);
+inline constexpr auto mi_Halted = VarOf<std::int32_t>(kVars, "mi_Halted", 1);
+inline constexpr auto mf_LastTick = VarOf<float>(kVars, "mf_LastTick", 2);
+inline constexpr auto mi_ShowOnInterface = VarOf<std::int32_t>(kVars, "mi_ShowOnInterface", 3);
+inline constexpr auto mo_Controller = VarOf<std::uint32_t>(kVars, "mo_Controller", 4);
+inline constexpr auto mi_InterfaceShown = VarOf<std::int32_t>(kVars, "mi_InterfaceShown", 5);
 inline constexpr auto kInterfaceTimerVisible = CrossOf<std::int32_t>(kWrites, "TimerVisible");
 
 } // namespace scripts::IO_CountdownTimer

@@ -9,15 +9,15 @@
 namespace scripts::IO_Manager
 {
 
-inline constexpr auto mi_IO_Id = RunOf<std::int32_t>(kVars, "mi_IO_Id");
-inline constexpr auto mo_IO = RunOf<std::uint32_t>(kVars, "mo_IO");
-inline constexpr auto mi_TypedIO_Type = RunOf<std::int32_t>(kVars, "mi_TypedIO_Type");
-inline constexpr auto mv_Interact_GrabPoint = VarOf<MATH_Vector>(kVars, "mv_Interact_GrabPoint");
-inline constexpr auto mf_Interact_Width = VarOf<float>(kVars, "mf_Interact_Width");
-inline constexpr auto mv_Interact_Normal = VarOf<MATH_Vector>(kVars, "mv_Interact_Normal");
-inline constexpr auto mi_TypedIO_Count = VarOf<std::int32_t>(kVars, "mi_TypedIO_Count");
-inline constexpr auto mo_TypedIO = RunOf<std::uint32_t>(kVars, "mo_TypedIO");
-inline constexpr auto mo_GP = RunOf<std::uint32_t>(kVars, "mo_GP");
+inline constexpr auto mi_IO_Id = RunOf<std::int32_t>(kVars, "mi_IO_Id", 0);
+inline constexpr auto mo_IO = RunOf<std::uint32_t>(kVars, "mo_IO", 1);
+inline constexpr auto mi_TypedIO_Type = RunOf<std::int32_t>(kVars, "mi_TypedIO_Type", 2);
+inline constexpr auto mv_Interact_GrabPoint = VarOf<MATH_Vector>(kVars, "mv_Interact_GrabPoint", 3);
+inline constexpr auto mf_Interact_Width = VarOf<float>(kVars, "mf_Interact_Width", 4);
+inline constexpr auto mv_Interact_Normal = VarOf<MATH_Vector>(kVars, "mv_Interact_Normal", 5);
+inline constexpr auto mi_TypedIO_Count = VarOf<std::int32_t>(kVars, "mi_TypedIO_Count", 6);
+inline constexpr auto mo_TypedIO = RunOf<std::uint32_t>(kVars, "mo_TypedIO", 7);
+inline constexpr auto mo_GP = RunOf<std::uint32_t>(kVars, "mo_GP", 8);
 inline constexpr auto kUniverseReady = CrossOf<std::int32_t>(kWrites, "IOManagerReady");
 inline constexpr auto kContentKind = CrossOf<std::int32_t>(kWrites, "ContentKind");
 

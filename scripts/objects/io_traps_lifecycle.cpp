@@ -26,8 +26,8 @@ namespace scripts::IO_Traps
 {
 namespace
 {
-constexpr std::int32_t kModifierType = 15;
-constexpr std::int32_t kHidden = 0x40000;
+constexpr std::int32_t kTrapsLifecycleModifierType = 15;
+constexpr std::int32_t kTrapsLifecycleHidden = 0x40000;
 constexpr std::uint32_t kOneTenth = 0x3DCCCCCD;
 constexpr std::uint32_t kOneFifth = 0x3E4CCCCD;
 
@@ -84,7 +84,7 @@ int bhv_Init()
     }
     if (SlidesWithModifiers(kind))
     {
-        AI_Mdf_SetDisabled(trap, kModifierType, -1, 1);
+        AI_Mdf_SetDisabled(trap, kTrapsLifecycleModifierType, -1, 1);
         Set(self, mb_ModifierOff, 1);
         Set(self, mb_ModifierOffApplied, 1);
     }
@@ -240,7 +240,7 @@ int bhv_Sync()
             AI_Obj_SetPosition(object, at);
             if (changed)
             {
-                AI_PartGen_ChangeFlags(object, hidden ? kHidden : 0, hidden ? 0 : kHidden);
+                AI_PartGen_ChangeFlags(object, hidden ? kTrapsLifecycleHidden : 0, hidden ? 0 : kTrapsLifecycleHidden);
             }
         }
     };
@@ -254,7 +254,7 @@ int bhv_Sync()
     }
     if (changed)
     {
-        AI_Mdf_SetDisabled(trap, kModifierType, -1, hidden ? 1 : 0);
+        AI_Mdf_SetDisabled(trap, kTrapsLifecycleModifierType, -1, hidden ? 1 : 0);
         Set(self, mb_ModifierOffApplied, Get(self, mb_ModifierOff));
     }
     if (Get(self, mb_ArmRequest) != Get(self, mb_Armed))

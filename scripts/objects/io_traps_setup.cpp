@@ -22,7 +22,7 @@ namespace scripts::IO_Traps
 {
 namespace
 {
-constexpr std::int32_t kHidden = 0x40000;
+constexpr std::int32_t kTrapsSetupHidden = 0x40000;
 constexpr std::int32_t kHurtingZones = 0x8;
 constexpr std::int32_t kSetUpFrames = 2;
 constexpr std::int32_t kNoTemplate = -1;
@@ -119,7 +119,7 @@ void CarryHidden(OBJ_GameObject* trap, AI_Instance* self, Var<std::uint32_t> slo
     AI_Obj_SetWorldToMain(held);
     AI_Obj_AttachToFather(held, trap);
     AI_Obj_SetLocalPlacement(held, {0, 0, 0}, axes.x, axes.sight, axes.up);
-    AI_PartGen_ChangeFlags(held, kHidden, 0);
+    AI_PartGen_ChangeFlags(held, kTrapsSetupHidden, 0);
 }
 
 void Weapon(ObjRef trap, AI_Instance* self, std::uint32_t part, std::int32_t channel, std::int32_t which)

@@ -30,13 +30,13 @@ constexpr std::int32_t kQueueEntries = 15;
 constexpr std::int32_t kTriggerQuery = 0x20000009;
 constexpr std::int32_t kTriggerParameter = 2;
 constexpr float kNearSquared = 9.0f;
-constexpr std::uint32_t kFound = 16;
+constexpr std::uint32_t kTrapsSpikelineFound = 16;
 
 // Whether anything of the triggering kind touches the object's zone 2.
 bool Touched(OBJ_GameObject* object)
 {
-    std::uint32_t found[kFound] = {};
-    return object && AI_Col_CollectObjectsInZone(object, {found, kFound}, 2, 2, 3, 0, 1) > 0;
+    std::uint32_t found[kTrapsSpikelineFound] = {};
+    return object && AI_Col_CollectObjectsInZone(object, {found, kTrapsSpikelineFound}, 2, 2, 3, 0, 1) > 0;
 }
 
 // Outside the proximity gate's 3 units from the main actor (always inside without the gate).

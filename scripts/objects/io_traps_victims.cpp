@@ -12,7 +12,7 @@ namespace scripts::IO_Traps
 {
 namespace
 {
-constexpr std::int32_t kHurtingZones = 0x8;
+constexpr std::int32_t kTrapsVictimsHurtingZones = 0x8;
 constexpr std::int32_t kFloorKind = 1;
 constexpr std::int32_t kSpikeLineKind = 14;
 
@@ -25,8 +25,8 @@ void SetArmed(ObjRef trap, bool armed)
     {
         return;
     }
-    const std::int32_t set = armed ? kHurtingZones : 0;
-    const std::int32_t clear = armed ? 0 : kHurtingZones;
+    const std::int32_t set = armed ? kTrapsVictimsHurtingZones : 0;
+    const std::int32_t clear = armed ? 0 : kTrapsVictimsHurtingZones;
     AI_Col_ChangeZoneMaskA(frame.object(), set, clear);
     for (std::uint32_t i = 0; i < mao_Parts.count; ++i)
     {

@@ -23,14 +23,14 @@ namespace scripts::IO_Traps
 {
 namespace
 {
-constexpr std::int32_t kModifierType = 15;
-constexpr std::int32_t kHidden = 0x40000;
+constexpr std::int32_t kTrapsWarmupModifierType = 15;
+constexpr std::int32_t kTrapsWarmupHidden = 0x40000;
 constexpr std::int32_t kEffectOn = 64;
-constexpr std::int32_t kRestart = static_cast<std::int32_t>(0x80000000u);
+constexpr std::int32_t kTrapsWarmupRestart = static_cast<std::int32_t>(0x80000000u);
 constexpr std::int32_t kWarmUpActionId = 2;
 constexpr std::int32_t kRetractActionId = 7;
 constexpr std::int32_t kIdleFrames = 8;
-constexpr Var<std::uint32_t> kEffects[] = {mo_Effect1, mo_Effect2, mo_Effect3};
+constexpr Var<std::uint32_t> kTrapsWarmupEffects[] = {mo_Effect1, mo_Effect2, mo_Effect3};
 
 // The effects of a sliding trap that follow its phases: all three for kind 5, the first for kind 9.
 int Effects(std::int32_t kind)
@@ -42,7 +42,7 @@ void ChangeEffects(const AI_Instance* self, std::int32_t kind, std::int32_t set,
 {
     for (int i = 0; i < Effects(kind); ++i)
     {
-        if (OBJ_GameObject* effect = ObjectOf(Get(self, kEffects[i])))
+        if (OBJ_GameObject* effect = ObjectOf(Get(self, kTrapsWarmupEffects[i])))
         {
             AI_PartGen_ChangeFlags(effect, set, clear);
         }
@@ -201,12 +201,12 @@ void AtRest(ObjRef trap, OBJ_GameObject* object, AI_Instance* self, std::int32_t
         {
             if (OBJ_GameObject* emitter = ObjectOf(GetAt(self, mao_Emitters, i)))
             {
-                AI_PartGen_ChangeFlags(emitter, kHidden, 0);
+                AI_PartGen_ChangeFlags(emitter, kTrapsWarmupHidden, 0);
             }
         }
         if (Effects(kind) > 0)
         {
-            ChangeEffects(self, kind, kHidden, kEffectOn);
+            ChangeEffects(self, kind, kTrapsWarmupHidden, kEffectOn);
             fn_ReturnToRest(trap);
         }
         Set(self, mb_StopRequested, 0);
@@ -273,7 +273,7 @@ int bhv_WarmUp()
         }
         if (Get(self, mb_WarmUpAction))
         {
-            AI_Act_SetAction(object, kRestart | kWarmUpActionId);
+            AI_Act_SetAction(object, kTrapsWarmupRestart | kWarmUpActionId);
             Set(self, mi_Mode, kWarmUpAction);
         }
         else
@@ -307,7 +307,7 @@ int bhv_WarmUp()
             {
                 fn_BladeWall_ChooseSide(trap);
             }
-            ChangeEffects(self, kind, kEffectOn, kHidden);
+            ChangeEffects(self, kind, kEffectOn, kTrapsWarmupHidden);
             fn_SetMode(trap, kStarting);
         }
     }
@@ -348,7 +348,7 @@ int bhv_Retract()
         }
         if (Get(self, mb_RetractAction))
         {
-            AI_Act_SetAction(object, kRestart | kRetractActionId);
+            AI_Act_SetAction(object, kTrapsWarmupRestart | kRetractActionId);
             Set(self, mi_Mode, kRetractAction);
         }
         else
@@ -393,7 +393,7 @@ void fn_Stop_Ram(ObjRef trap)
     {
         return;
     }
-    AI_Mdf_SetDisabled(frame.object(), kModifierType, -1, 1);
+    AI_Mdf_SetDisabled(frame.object(), kTrapsWarmupModifierType, -1, 1);
     Set(self, mb_ModifierOff, 1);
     Set(self, mb_ModifierOffApplied, 1);
 }

@@ -21,8 +21,8 @@ namespace
 {
 constexpr float kQuarterSpeed = 0.5f;
 constexpr float kFreeSpeed = 0.75f;
-constexpr std::int32_t kFollowAngle = 3;
-constexpr std::int32_t kFollowRatio = 1;
+constexpr std::int32_t kTurnFollowAngle = 3;
+constexpr std::int32_t kTurnFollowRatio = 1;
 const MATH_Vector kUp{0, 0, 1};
 
 bool HasLimits(const Layout& l, const AI_Instance* self)
@@ -127,7 +127,7 @@ void TurnSlaves(const Layout& l, const AI_Instance* self, ObjRef lever, AI_Messa
         AI_Msg_Reset(message);
         message->sender = lever;
         message->id = kMsgFollow;
-        message->i1 = free ? kFollowAngle : kFollowRatio;
+        message->i1 = free ? kTurnFollowAngle : kTurnFollowRatio;
         message->i2 = Get(self, l.ioId);
         // A lever without a range has no fraction to give: its slaves go to the start of theirs.
         message->f1 = free ? Get(self, l.slaveFactor) * Get(self, l.delta)
@@ -146,7 +146,7 @@ void ReportTurn(const Layout& l, const AI_Instance* self, AI_Message* message)
         return;
     }
     message->id = kMsgFollow;
-    message->i1 = kFollowAngle;
+    message->i1 = kTurnFollowAngle;
     message->i2 = id;
     message->f1 = Get(self, l.angle);
     IO_Manager::fn_SendToGPs(IO_Manager::Object(), *message);

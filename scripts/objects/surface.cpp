@@ -44,7 +44,7 @@ namespace scripts::objects
 {
 namespace
 {
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"IO_ActionGroup::fn_SendMessage",
      [](ObjRef actor, int k) { IO_ActionGroup::fn_SendMessage(actor, actor, HostileInt(k), HostileInt(k + 1), 0.0f); }},
     {"IO_ActionGroup::fn_SetUp", [](ObjRef actor, int k) { IO_ActionGroup::fn_SetUp(actor, HostileInt(k)); }},
@@ -862,7 +862,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::objects

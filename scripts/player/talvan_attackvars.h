@@ -6,20 +6,20 @@
 
 namespace scripts::Talvan
 {
-inline constexpr auto mi_AttackAction = VarOf<std::int32_t>(kVars, "mi_AttackAction");
-inline constexpr auto mi_AttackKind = VarOf<std::int32_t>(kVars, "mi_AttackKind");
-inline constexpr auto mf_AttackBaseDamage = VarOf<float>(kVars, "mf_AttackBaseDamage");
-inline constexpr auto mi_AttackWeaponSlot = VarOf<std::int32_t>(kVars, "mi_AttackWeaponSlot");
-inline constexpr auto mi_ComboCountA = VarOf<std::int32_t>(kVars, "mi_ComboCountA");
-inline constexpr auto mi_ComboCountB = VarOf<std::int32_t>(kVars, "mi_ComboCountB");
-inline constexpr auto mi_AttackSector = VarOf<std::int32_t>(kVars, "mi_AttackSector");
-inline constexpr auto mi_AttackFlagD = VarOf<std::int32_t>(kVars, "mi_AttackFlagD");
-inline constexpr auto mo_AttackTarget = VarOf<std::uint32_t>(kVars, "mo_AttackTarget");
-inline constexpr auto mo_PresetTarget = VarOf<std::uint32_t>(kVars, "mo_PresetTarget");
-inline constexpr auto mi_HurtInterruptedAction = VarOf<std::int32_t>(kVars, "mi_HurtInterruptedAction");
-inline constexpr auto mi_AttackQueueIndex = VarOf<std::int32_t>(kVars, "mi_AttackQueueIndex");
-inline constexpr auto mai_FollowUpInput = RunOf<std::int32_t>(kVars, "mai_FollowUpInput");
-inline constexpr auto mai_GrabInput = RunOf<std::int32_t>(kVars, "mai_GrabInput");
+inline constexpr auto mi_AttackAction = VarOf<std::int32_t>(kVars, "mi_AttackAction", 264);
+inline constexpr auto mi_AttackKind = VarOf<std::int32_t>(kVars, "mi_AttackKind", 263);
+inline constexpr auto mf_AttackBaseDamage = VarOf<float>(kVars, "mf_AttackBaseDamage", 402);
+inline constexpr auto mi_AttackWeaponSlot = VarOf<std::int32_t>(kVars, "mi_AttackWeaponSlot", 147);
+inline constexpr auto mi_ComboCountA = VarOf<std::int32_t>(kVars, "mi_ComboCountA", 200);
+inline constexpr auto mi_ComboCountB = VarOf<std::int32_t>(kVars, "mi_ComboCountB", 178);
+inline constexpr auto mi_AttackSector = VarOf<std::int32_t>(kVars, "mi_AttackSector", 72);
+inline constexpr auto mi_AttackFlagD = VarOf<std::int32_t>(kVars, "mi_AttackFlagD", 267);
+inline constexpr auto mo_AttackTarget = VarOf<std::uint32_t>(kVars, "mo_AttackTarget", 180);
+inline constexpr auto mo_PresetTarget = VarOf<std::uint32_t>(kVars, "mo_PresetTarget", 181);
+inline constexpr auto mi_HurtInterruptedAction = VarOf<std::int32_t>(kVars, "mi_HurtInterruptedAction", 218);
+inline constexpr auto mi_AttackQueueIndex = VarOf<std::int32_t>(kVars, "mi_AttackQueueIndex", 161);
+inline constexpr auto mai_FollowUpInput = RunOf<std::int32_t>(kVars, "mai_FollowUpInput", 15);
+inline constexpr auto mai_GrabInput = RunOf<std::int32_t>(kVars, "mai_GrabInput", 69);
 // No attack announced.
 inline constexpr std::int32_t kNoAttack = -2;
 } // namespace scripts::Talvan

@@ -12,12 +12,12 @@ namespace scripts::Talvan
 {
 
 // The brute's channel objects the rider is blended between, the current move's actions and the sway.
-inline constexpr auto mo_PlaceFrom = VarOf<std::uint32_t>(kVars, "mo_PlaceFrom");
-inline constexpr auto mo_PlaceTo = VarOf<std::uint32_t>(kVars, "mo_PlaceTo");
-inline constexpr auto mi_RideActionStart = VarOf<std::int32_t>(kVars, "mi_RideActionStart");
-inline constexpr auto mi_RideActionLoop = VarOf<std::int32_t>(kVars, "mi_RideActionLoop");
-inline constexpr auto mi_RideActionEnd = VarOf<std::int32_t>(kVars, "mi_RideActionEnd");
-inline constexpr auto mv_RideVector = VarOf<MATH_Vector>(kVars, "mv_RideVector");
+inline constexpr auto mo_PlaceFrom = VarOf<std::uint32_t>(kVars, "mo_PlaceFrom", 25);
+inline constexpr auto mo_PlaceTo = VarOf<std::uint32_t>(kVars, "mo_PlaceTo", 52);
+inline constexpr auto mi_RideActionStart = VarOf<std::int32_t>(kVars, "mi_RideActionStart", 107);
+inline constexpr auto mi_RideActionLoop = VarOf<std::int32_t>(kVars, "mi_RideActionLoop", 123);
+inline constexpr auto mi_RideActionEnd = VarOf<std::int32_t>(kVars, "mi_RideActionEnd", 146);
+inline constexpr auto mv_RideVector = VarOf<MATH_Vector>(kVars, "mv_RideVector", 241);
 
 // The climb onto the brute (mo_Target): from behind its body, on the side its foot and body agree on, the
 // ride starts (state 28, 2801) with the action set of the approach; otherwise only the air flag is set.

@@ -15,10 +15,10 @@ namespace scripts::Talvan
 
 // The enemy held, and the throw running: its interaction code (0 once its turn is over), the angle to turn
 // and the angle turned so far.
-inline constexpr auto mo_GrabTarget = VarOf<std::uint32_t>(kVars, "mo_GrabTarget");
-inline constexpr auto mi_ProjectionCode = VarOf<std::int32_t>(kVars, "mi_ProjectionCode");
-inline constexpr auto mf_ProjectionAngle = VarOf<float>(kVars, "mf_ProjectionAngle");
-inline constexpr auto mf_ProjectionTurned = VarOf<float>(kVars, "mf_ProjectionTurned");
+inline constexpr auto mo_GrabTarget = VarOf<std::uint32_t>(kVars, "mo_GrabTarget", 125);
+inline constexpr auto mi_ProjectionCode = VarOf<std::int32_t>(kVars, "mi_ProjectionCode", 122);
+inline constexpr auto mf_ProjectionAngle = VarOf<float>(kVars, "mf_ProjectionAngle", 575);
+inline constexpr auto mf_ProjectionTurned = VarOf<float>(kVars, "mf_ProjectionTurned", 576);
 
 // Into the human shield: the camera told 5, the enemy told 26, sub-state 2612 with action 830.
 void fn_Grab_EnterShield(ObjRef actor);

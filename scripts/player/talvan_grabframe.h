@@ -14,25 +14,25 @@
 namespace scripts::Talvan
 {
 
-inline constexpr auto mi_GrabStartSide = VarOf<std::int32_t>(kVars, "mi_GrabStartSide");
-inline constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter");
-inline constexpr auto mai_GrabActions = Array2Of<std::int32_t>(kVars, "mai_GrabActions");
-inline constexpr auto mai_GrabDropActions = RunOf<std::int32_t>(kVars, "mai_GrabDropActions");
-inline constexpr auto mai_GrabFinishActions = Array2Of<std::int32_t>(kVars, "mai_GrabFinishActions");
-inline constexpr auto mb_GrabOutOfPlace = VarOf<std::int32_t>(kVars, "mb_GrabOutOfPlace");
-inline constexpr auto mb_GrabAbort = VarOf<std::int32_t>(kVars, "mb_GrabAbort");
-inline constexpr auto mb_GrabButtonReleased = VarOf<std::int32_t>(kVars, "mb_GrabButtonReleased");
-inline constexpr auto mf_GrabReleaseTime = VarOf<float>(kVars, "mf_GrabReleaseTime");
-inline constexpr auto mf_GrabStruggle = VarOf<float>(kVars, "mf_GrabStruggle");
-inline constexpr auto mf_GrabStruggleMax = VarOf<float>(kVars, "mf_GrabStruggleMax");
-inline constexpr auto mf_GrabStruggleGain = VarOf<float>(kVars, "mf_GrabStruggleGain");
-inline constexpr auto mf_GrabStruggleDecay = VarOf<float>(kVars, "mf_GrabStruggleDecay");
-inline constexpr auto mi_GrabPressCount = VarOf<std::int32_t>(kVars, "mi_GrabPressCount");
-inline constexpr auto mf_GrabPressPeriod = VarOf<float>(kVars, "mf_GrabPressPeriod");
-inline constexpr auto mi_GrabStruggleAnim = VarOf<std::int32_t>(kVars, "mi_GrabStruggleAnim");
-inline constexpr auto mf_ShieldStruggleTime = VarOf<float>(kVars, "mf_ShieldStruggleTime");
-inline constexpr auto mf_ShieldAnimRateMax = VarOf<float>(kVars, "mf_ShieldAnimRateMax");
-inline constexpr auto mb_GrabDropRequest = VarOf<std::int32_t>(kVars, "mb_GrabDropRequest");
+inline constexpr auto mi_GrabStartSide = VarOf<std::int32_t>(kVars, "mi_GrabStartSide", 176);
+inline constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(kVars, "mi_GrabQuarter", 71);
+inline constexpr auto mai_GrabActions = Array2Of<std::int32_t>(kVars, "mai_GrabActions", 478);
+inline constexpr auto mai_GrabDropActions = RunOf<std::int32_t>(kVars, "mai_GrabDropActions", 413);
+inline constexpr auto mai_GrabFinishActions = Array2Of<std::int32_t>(kVars, "mai_GrabFinishActions", 438);
+inline constexpr auto mb_GrabOutOfPlace = VarOf<std::int32_t>(kVars, "mb_GrabOutOfPlace", 106);
+inline constexpr auto mb_GrabAbort = VarOf<std::int32_t>(kVars, "mb_GrabAbort", 479);
+inline constexpr auto mb_GrabButtonReleased = VarOf<std::int32_t>(kVars, "mb_GrabButtonReleased", 262);
+inline constexpr auto mf_GrabReleaseTime = VarOf<float>(kVars, "mf_GrabReleaseTime", 3);
+inline constexpr auto mf_GrabStruggle = VarOf<float>(kVars, "mf_GrabStruggle", 24);
+inline constexpr auto mf_GrabStruggleMax = VarOf<float>(kVars, "mf_GrabStruggleMax", 197);
+inline constexpr auto mf_GrabStruggleGain = VarOf<float>(kVars, "mf_GrabStruggleGain", 375);
+inline constexpr auto mf_GrabStruggleDecay = VarOf<float>(kVars, "mf_GrabStruggleDecay", 517);
+inline constexpr auto mi_GrabPressCount = VarOf<std::int32_t>(kVars, "mi_GrabPressCount", 67);
+inline constexpr auto mf_GrabPressPeriod = VarOf<float>(kVars, "mf_GrabPressPeriod", 530);
+inline constexpr auto mi_GrabStruggleAnim = VarOf<std::int32_t>(kVars, "mi_GrabStruggleAnim", 105);
+inline constexpr auto mf_ShieldStruggleTime = VarOf<float>(kVars, "mf_ShieldStruggleTime", 404);
+inline constexpr auto mf_ShieldAnimRateMax = VarOf<float>(kVars, "mf_ShieldAnimRateMax", 359);
+inline constexpr auto mb_GrabDropRequest = VarOf<std::int32_t>(kVars, "mb_GrabDropRequest", 139);
 
 // The grab's sub-states.
 enum GrabStep : std::int32_t

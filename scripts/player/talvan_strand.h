@@ -6,24 +6,24 @@
 #include "engine/ai/aiinstance.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
 
 namespace scripts::Talvan
 {
 
-inline constexpr auto mv_StrandCatchFrom = VarOf<MATH_Vector>(kVars, "mv_StrandCatchFrom");
-inline constexpr auto mv_StrandCatchTo = VarOf<MATH_Vector>(kVars, "mv_StrandCatchTo");
-inline constexpr auto mf_StrandCatchProgress = VarOf<float>(kVars, "mf_StrandCatchProgress");
-inline constexpr auto mf_StrandClimbSpeed = VarOf<float>(kVars, "mf_StrandClimbSpeed");
-inline constexpr auto mv_StrandHangPos = VarOf<MATH_Vector>(kVars, "mv_StrandHangPos");
-inline constexpr auto mv_StrandAxis = VarOf<MATH_Vector>(kVars, "mv_StrandAxis");
+inline constexpr auto mv_StrandCatchFrom = VarOf<MATH_Vector>(kVars, "mv_StrandCatchFrom", 88);
+inline constexpr auto mv_StrandCatchTo = VarOf<MATH_Vector>(kVars, "mv_StrandCatchTo", 311);
+inline constexpr auto mf_StrandCatchProgress = VarOf<float>(kVars, "mf_StrandCatchProgress", 273);
+inline constexpr auto mf_StrandClimbSpeed = VarOf<float>(kVars, "mf_StrandClimbSpeed", 108);
+inline constexpr auto mv_StrandHangPos = VarOf<MATH_Vector>(kVars, "mv_StrandHangPos", 109);
+inline constexpr auto mv_StrandAxis = VarOf<MATH_Vector>(kVars, "mv_StrandAxis", 10);
 // The swing: the ratio of the previous frame (its sign is the side), and the swing animation's signals
 // offering the jump off (271) and the stop (272), alive for one frame of the swing.
-inline constexpr auto mf_SwingRatio = VarOf<float>(kVars, "mf_SwingRatio");
-inline constexpr auto mb_AnimSignal271 = VarOf<std::int32_t>(kVars, "mb_AnimSignal271");
-inline constexpr auto mb_AnimSignal272 = VarOf<std::int32_t>(kVars, "mb_AnimSignal272");
-
+inline constexpr auto mf_SwingRatio = VarOf<float>(kVars, "mf_SwingRatio", 8);
+inline constexpr auto mb_AnimSignal271 = VarOf<std::int32_t>(kVars, "mb_AnimSignal271", 149);
+inline constexpr auto mb_AnimSignal272 = VarOf<std::int32_t>(kVars, "mb_AnimSignal272", 110);
 
 struct StrandFrame
 {

@@ -2,6 +2,7 @@
 
 #include "platform/addr32.h"
 #include "scripts/enemies/assassin/assassin_death.h"
+#include "scripts/enemies/assassin/assassin_model.h"
 #include "scripts/enemies/assassin/assassin_rows.h"
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/kit/keycache.h"
@@ -10,8 +11,6 @@ namespace scripts::Assassin
 {
 namespace
 {
-constexpr std::uint32_t kWallStartKey = 0x3B00E15D;
-
 constexpr common::ResumeCopy kResume = {
     .model = kModelKey,
     .linkSource = VarOf<ObjRef>(kStatedRows, "mo_LinkSource"),

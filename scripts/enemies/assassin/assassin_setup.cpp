@@ -21,7 +21,7 @@ namespace
 constexpr std::int32_t kHandChannel = 17;
 constexpr std::int32_t kMaskStrike = 8;
 constexpr std::int32_t kHeldModifiers = 9;
-constexpr std::int32_t kAll = -1;
+constexpr std::int32_t kSetupAll = -1;
 constexpr std::int32_t kLifeValue = 10;
 constexpr std::int32_t kActorType = 128;
 
@@ -69,7 +69,7 @@ void fn_Setup_Weapon(ObjRef actor, ObjRef weaponTemplate)
                                  MATH_Vector{0.0f, 0.0f, 1.0f});
     }
     AI_Col_ChangeZoneMaskA(weapon, 0, kMaskStrike);
-    AI_Mdf_SetDisabled(weapon, kHeldModifiers, kAll, 1);
+    AI_Mdf_SetDisabled(weapon, kHeldModifiers, kSetupAll, 1);
     Weapon::fn_Grip_Set(RefOf(weapon), actor);
     AI_Obj_SetUpdateDisabled(weapon, (Get(self, mi_Flags) & kFlagHidden) ? 1 : 0);
 }

@@ -39,10 +39,10 @@ namespace scripts::Assassin
 {
 namespace
 {
-constexpr std::int32_t kAll = -1;
+constexpr std::int32_t kTracksAll = -1;
 constexpr std::int32_t kMaskFight = 4;
 constexpr std::int32_t kMaskCarried = 32;
-constexpr std::int32_t kHeldModifiers = 9;
+constexpr std::int32_t kTracksHeldModifiers = 9;
 constexpr std::int32_t kShapeModifiers = 23;
 constexpr std::int32_t kBodyModifiers = 24;
 constexpr std::int32_t kArmourModifiers = 46;
@@ -83,7 +83,7 @@ void Disable(ObjRef object, std::int32_t type, bool disabled)
 {
     if (OBJ_GameObject* o = ObjectOf(object))
     {
-        AI_Mdf_SetDisabled(o, type, kAll, disabled ? 1 : 0);
+        AI_Mdf_SetDisabled(o, type, kTracksAll, disabled ? 1 : 0);
     }
 }
 
@@ -206,12 +206,12 @@ int bhv_Remove()
     if (OBJ_GameObject* shape = ObjectOf(Get(self, mo_Channel3)))
     {
         AI_Mdf_ResetType47(shape, kEntryWeak);
-        AI_Mdf_SetDisabled(shape, kShapeModifiers, kAll, 1);
+        AI_Mdf_SetDisabled(shape, kShapeModifiers, kTracksAll, 1);
         AI_Mdf_TriggerType47Entry(shape, kEntryDeath);
     }
     Disable(Get(self, mo_Channel30), kArmourModifiers, true);
-    AI_Mdf_SetDisabled(actor, kBodyModifiers, kAll, 1);
-    AI_Mdf_SetDisabled(actor, kSixModifiers, kAll, 1);
+    AI_Mdf_SetDisabled(actor, kBodyModifiers, kTracksAll, 1);
+    AI_Mdf_SetDisabled(actor, kSixModifiers, kTracksAll, 1);
     if (OBJ_GameObject* zone = LiveObjectOf(Get(self, mo_WallZone)))
     {
         Set(self, mo_WallZone, kNoObject);
@@ -234,8 +234,8 @@ void fn_Flags_Apply(ObjRef actor)
     if (changed & kFlagHidden)
     {
         const bool hidden = (flags & kFlagHidden) != 0;
-        AI_Col_ChangeZoneMaskA(object, hidden ? 0 : kMaskFight, hidden ? kAll : 0);
-        AI_Col_ChangeGeometryFlags(object, hidden ? 0 : kAll, hidden ? kAll : 0);
+        AI_Col_ChangeZoneMaskA(object, hidden ? 0 : kMaskFight, hidden ? kTracksAll : 0);
+        AI_Col_ChangeGeometryFlags(object, hidden ? 0 : kTracksAll, hidden ? kTracksAll : 0);
         AI_Obj_SetUpdateDisabled(object, hidden ? 1 : 0);
         if (OBJ_GameObject* weapon = ObjectOf(Get(self, mo_Weapon)))
         {
@@ -244,11 +244,11 @@ void fn_Flags_Apply(ObjRef actor)
     }
     if (changed & kFlagWeaponStrikes)
     {
-        Disable(Get(self, mo_Weapon), kHeldModifiers, !(flags & kFlagWeaponStrikes));
+        Disable(Get(self, mo_Weapon), kTracksHeldModifiers, !(flags & kFlagWeaponStrikes));
     }
     if (changed & kFlagChannel43Strikes)
     {
-        Disable(Get(self, mo_Channel43), kHeldModifiers, !(flags & kFlagChannel43Strikes));
+        Disable(Get(self, mo_Channel43), kTracksHeldModifiers, !(flags & kFlagChannel43Strikes));
     }
     if (changed & kFlagInFight)
     {
@@ -344,7 +344,7 @@ void fn_Weapon_Destroy(ObjRef actor, std::int32_t forget)
     Weapon::fn_Grip_Clear(weapon, forget);
     AI_Obj_SetWorldToMain(held);
     AI_Obj_DetachFromFather(held);
-    AI_Mdf_SetDisabled(held, kHeldModifiers, kAll, 1);
+    AI_Mdf_SetDisabled(held, kTracksHeldModifiers, kTracksAll, 1);
     Set(self, mo_Weapon, kNoObject);
     AI_Obj_Destroy(held);
 }

@@ -36,16 +36,16 @@ constexpr float kBelowWait = 2.0f;
 constexpr std::int32_t kJumpQuestion = 0x20000004;
 constexpr std::int32_t kJumpAllowed = 2;
 
-enum KeyIndex
+enum WallKeyIndex
 {
     kEdgeZone,
     kWallZone,
-    kKeyCount,
+    kWallKeyCount,
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kWallKeyCount>& WallKeys()
 {
-    static KeyCache<kKeyCount> keys({KeySpec{type::Object, kEdgeZoneKey}, KeySpec{type::Object, kWallZoneKey}});
+    static KeyCache<kWallKeyCount> keys({KeySpec{type::Object, kEdgeZoneKey}, KeySpec{type::Object, kWallZoneKey}});
     keys.Refresh();
     return keys;
 }
@@ -73,7 +73,7 @@ void MakeZone(OBJ_GameObject* actor, AI_Instance* self, std::size_t which, const
         Set(self, mo_WallZone, kNoObject);
         AI_Obj_Destroy(old);
     }
-    OBJ_GameObject* from = Keys().Object(which);
+    OBJ_GameObject* from = WallKeys().Object(which);
     OBJ_GameObject* zone = from ? AI_Obj_Duplicate(from, at, actor) : nullptr;
     if (!zone)
     {

@@ -20,7 +20,7 @@ namespace
 {
 using namespace scripts::coordination::surface_rows;
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Assassin::fnm_ActorComm",
      [](ObjRef a, int k)
      {
@@ -109,7 +109,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::assassin

@@ -45,7 +45,7 @@ constexpr common::AlertCopy kAlertA = {kModelKey, VarOf<std::int32_t>(kStatedRow
 constexpr common::AlertCopy kAlertB = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Alert2_State"),
                                        VarOf<MATH_Vector>(kStatedRows, "mv_AlertB_Point"),
                                        VarOf<float>(kStatedRows, "mf_Contact_Cooldown"), 2.5f};
-constexpr common::SlideCopy kSlide = {kModelKey,
+constexpr common::SlideStopCopy kSlide = {kModelKey,
                                       VarOf<std::int32_t>(kStatedRows, "mb_Slide_On"),
                                       VarOf<std::int32_t>(kStatedRows, "mi_Slide_Type"),
                                       VarOf<float>(kStatedRows, "mf_Slide_Strength"),

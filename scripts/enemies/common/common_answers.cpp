@@ -161,7 +161,7 @@ void Alert_Set(const AlertCopy& copy, ObjRef actor, const MATH_Vector& point)
     }
 }
 
-void Reaction_Slide_Stop(const SlideCopy& copy, ObjRef actor)
+void Reaction_Slide_Stop(const SlideStopCopy& copy, ObjRef actor)
 {
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();

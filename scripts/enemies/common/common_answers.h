@@ -105,7 +105,7 @@ struct AlertCopy
 void Alert_Set(const AlertCopy& copy, ObjRef actor, const MATH_Vector& point);
 
 // The slide reaction's variables, all set to 0 when it ends.
-struct SlideCopy
+struct SlideStopCopy
 {
     ModelKey model{0};
     Var<std::int32_t> on = kNone<std::int32_t>;
@@ -116,7 +116,7 @@ struct SlideCopy
     Var<float> speed = kNone<float>;
     Var<float> limit = kNone<float>;
 };
-void Reaction_Slide_Stop(const SlideCopy& copy, ObjRef actor);
+void Reaction_Slide_Stop(const SlideStopCopy& copy, ObjRef actor);
 
 // The victims of the running attack, all forgotten.
 void Attack_ClearHits(ModelKey model, Run<ObjRef> hits, ObjRef actor);

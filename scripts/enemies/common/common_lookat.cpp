@@ -18,7 +18,7 @@ namespace
 constexpr std::int32_t kNoLookControl = 0x200000;
 constexpr std::int32_t kLookItem = 0x40;
 constexpr float kFarthestSq = 625.0f;
-const KeySpec kKeys[] = {{40, Global::kObjectKey}};
+const KeySpec kLookatKeys[] = {{40, Global::kObjectKey}};
 
 // The copy's single variable, or the element of the index in its array; false when the index lies outside.
 template <class T>
@@ -46,7 +46,7 @@ MATH_Vector Forward(OBJ_GameObject* channel)
 void LookAt_Update(const LookAtCopy& c, ObjRef actor, std::int32_t index, ObjRef channelRef,
                    const LookAtLimits& limits)
 {
-    static KeyCache<1> cache(kKeys);
+    static KeyCache<1> cache(kLookatKeys);
     Procedure frame(actor, c.model);
     AI_Instance* self = frame.instance();
     OBJ_GameObject* object = frame.object();

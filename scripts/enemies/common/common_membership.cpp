@@ -17,20 +17,20 @@ namespace scripts::common
 namespace
 {
 constexpr std::int32_t kModeOffline = 2;
-constexpr std::int32_t kModeOnline = 4;
+constexpr std::int32_t kMembershipModeOnline = 4;
 constexpr std::int32_t kModeReleased = 5;
 constexpr float kCryRadius = 10.0f;
-constexpr auto kUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
-constexpr auto kUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
-constexpr auto kUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
-const KeySpec kKeys[] = {{40, Actor_Manager::kObjectKey},
+constexpr auto kMembershipUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
+constexpr auto kMembershipUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
+constexpr auto kMembershipUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
+const KeySpec kMembershipKeys[] = {{40, Actor_Manager::kObjectKey},
                          {40, Combat_Manager::kObjectKey},
                          {40, Enemies_FightManager::kObjectKey},
                          {40, kGameStateKey}};
 
 ManagerSet Managers()
 {
-    static KeyCache<4> cache(kKeys);
+    static KeyCache<4> cache(kMembershipKeys);
     cache.Refresh();
     return {cache[0], cache[1], cache[2], cache[3]};
 }
@@ -53,7 +53,7 @@ void CombatManager_Toggle(const MembershipCopy& copy, ObjRef actor, std::int32_t
     const std::int32_t allied = Get(self, copy.alliedType);
     if (join != 0)
     {
-        if (mode != kModeOnline)
+        if (mode != kMembershipModeOnline)
         {
             Managers_Join(Managers(), Me(copy, frame), allied, allied);
         }
@@ -77,16 +77,16 @@ void CombatManager_JoinWithTarget(const MembershipCopy& copy, ObjRef actor)
     const AI_Instance* state = GameStateOf(managers.gameState);
     const ObjRef me = Me(copy, frame);
     const std::int32_t allied = Get(self, copy.alliedType);
-    if (Get(state, kUseActorManager) != 0)
+    if (Get(state, kMembershipUseActorManager) != 0)
     {
         Actor_Manager::fn_AddActor(managers.actorManager, allied, me);
     }
-    if (Get(state, kUseFightManager) != 0)
+    if (Get(state, kMembershipUseFightManager) != 0)
     {
         Enemies_FightManager::fn_RegisterActor(managers.fightManager, me);
         Enemies_FightManager::fn_Actor_SetTarget(managers.fightManager, Get(self, copy.target), me);
     }
-    if (Get(state, kUseCombatManager) != 0)
+    if (Get(state, kMembershipUseCombatManager) != 0)
     {
         std::int32_t joined = 0;
         Combat_Manager::fn_Join(managers.combatManager, &joined, allied, me);

@@ -24,7 +24,7 @@ bool Active(const NavCopy& copy, const AI_Instance* self)
     return Get(self, copy.gridActive) != 0;
 }
 
-std::int32_t CellAt(const MATH_Vector& point)
+std::int32_t NavstateCellAt(const MATH_Vector& point)
 {
     return AI_Grid_GetCellAtPoint(&point);
 }
@@ -120,14 +120,14 @@ void Nav_UpdateState(const NavCopy& copy, ObjRef actor)
     {
         Grid_ReleaseCell(copy, actor);
         const MATH_Vector side = COL_Cross(sight, kUp);
-        Set(self, copy.cell, CellAt(position));
-        Set(self, copy.cellRight, CellAt(COL_Add(position, side)));
-        Set(self, copy.cellLeft, CellAt(COL_Sub(position, side)));
+        Set(self, copy.cell, NavstateCellAt(position));
+        Set(self, copy.cellRight, NavstateCellAt(COL_Add(position, side)));
+        Set(self, copy.cellLeft, NavstateCellAt(COL_Sub(position, side)));
         // The front and back cells read the position again, as the model's data expects.
         MATH_Vector now{};
         AI_Obj_GetPosition(object, &now);
-        Set(self, copy.cellFront, CellAt(COL_Add(now, sight)));
-        Set(self, copy.cellBack, CellAt(COL_Sub(now, sight)));
+        Set(self, copy.cellFront, NavstateCellAt(COL_Add(now, sight)));
+        Set(self, copy.cellBack, NavstateCellAt(COL_Sub(now, sight)));
         if (Get(self, copy.debug) != 0)
         {
             Diag_Hook("Navigation: position", {position.x, position.y, position.z});

@@ -21,7 +21,7 @@ constexpr std::int32_t kShakeMessage = 8;
 constexpr std::int32_t kShakePreset = 11;
 const KeySpec kCameraKey[] = {{40, Camera::kObjectKey}};
 const KeySpec kNoticeKeys[] = {{40, Camera::kObjectKey}, {40, FX_Manager::kObjectKey}};
-const KeySpec kDialogKey[] = {{40, DialogManager::kObjectKey}};
+const KeySpec kNoticesDialogKey[] = {{40, DialogManager::kObjectKey}};
 } // namespace
 
 std::int32_t HurtWord(const HurtFields& h)
@@ -106,7 +106,7 @@ void Soul_NotifyNearCamera(const SoulNoticeCopy& copy, ObjRef actor, std::int32_
 
 void Dialog_RandomPlay(const DialogCopy& copy, ObjRef actor, std::int32_t index)
 {
-    static KeyCache<1> cache(kDialogKey);
+    static KeyCache<1> cache(kNoticesDialogKey);
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
     if (!self)

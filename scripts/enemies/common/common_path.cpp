@@ -10,7 +10,7 @@ namespace scripts::common
 {
 namespace
 {
-bool Same(const MATH_Vector& a, const MATH_Vector& b)
+bool PathSame(const MATH_Vector& a, const MATH_Vector& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -46,7 +46,7 @@ std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count, c
         return 0;
     }
     MATH_Vector reference{};
-    if (rules.referenceSkipsRepeat && Same(path[1], path[0]))
+    if (rules.referenceSkipsRepeat && PathSame(path[1], path[0]))
     {
         if (count == 2)
         {
@@ -63,7 +63,7 @@ std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count, c
     const std::int32_t end = rules.keepsBeforeLast ? count : count - 1;
     for (std::int32_t i = 2; i < end; ++i)
     {
-        if (Same(path[i], path[i - 1]))
+        if (PathSame(path[i], path[i - 1]))
         {
             continue;
         }

@@ -19,9 +19,9 @@ namespace scripts::common
 namespace
 {
 constexpr float kMostRise = 15.0f;
-constexpr float kCornerLimit = 0.785398f;
+constexpr float kPathsearchCornerLimit = 0.785398f;
 constexpr float kMovedSq = 3.0f;
-constexpr std::int32_t kActorMark = 0x20;
+constexpr std::int32_t kPathsearchActorMark = 0x20;
 
 const KeySpec kFightManagerKey[] = {{40, Enemies_FightManager::kObjectKey}};
 
@@ -37,7 +37,7 @@ bool IsZero(const MATH_Vector& v)
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
-bool Same(const MATH_Vector& a, const MATH_Vector& b)
+bool PathsearchSame(const MATH_Vector& a, const MATH_Vector& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -49,7 +49,7 @@ MATH_Vector Snap(const MATH_Vector& p)
     return out;
 }
 
-std::int32_t CellAt(const MATH_Vector& p)
+std::int32_t PathsearchCellAt(const MATH_Vector& p)
 {
     return AI_Grid_GetCellAtPoint(&p);
 }
@@ -74,7 +74,7 @@ std::int32_t Search(const NavCopy& copy, ObjRef actor, AI_Instance* self, OBJ_Ga
     if (copy.search.setsCellTypes)
     {
         AI_Grid_ClearCellTypes();
-        AI_Grid_AddCellType(kActorMark);
+        AI_Grid_AddCellType(kPathsearchActorMark);
     }
     Set(self, copy.pathDelay, copy.search.pathDelay);
     Set(self, copy.checkDelay, copy.search.checkDelay);
@@ -145,7 +145,7 @@ void Nav_FindPath(const NavCopy& copy, ObjRef actor, const MATH_Vector& destinat
     }
     const MATH_Vector position = Get(self, copy.position);
     const MATH_Vector end = Snap(destination);
-    if (Same(Snap(position), end))
+    if (PathsearchSame(Snap(position), end))
     {
         return;
     }
@@ -207,7 +207,7 @@ void Nav_FindPath(const NavCopy& copy, ObjRef actor, const MATH_Vector& destinat
     if (!rules.pursuit)
     {
         std::int32_t passed = 0;
-        Nav_IsCornerPassed(copy, actor, &passed, kCornerLimit);
+        Nav_IsCornerPassed(copy, actor, &passed, kPathsearchCornerLimit);
         if (passed != 0)
         {
             Set(self, copy.pathIndex, Get(self, copy.pathIndex) - 1);
@@ -220,7 +220,7 @@ void Nav_FindPath(const NavCopy& copy, ObjRef actor, const MATH_Vector& destinat
     }
     Grid_ReleaseCell(copy, actor);
     const MATH_Vector first = GetAt(self, copy.path, 0);
-    if ((CellAt(first) & kActorMark) != 0)
+    if ((PathsearchCellAt(first) & kPathsearchActorMark) != 0)
     {
         Diag_Hook("No Path Available to destination. GRID Pathfinding bug");
         Nav_PathDebugDisplay(copy, actor);
@@ -228,7 +228,7 @@ void Nav_FindPath(const NavCopy& copy, ObjRef actor, const MATH_Vector& destinat
         Grid_OccupyCell(copy, actor);
         return;
     }
-    const bool sameCell = Same(first, end);
+    const bool sameCell = PathsearchSame(first, end);
     if (!rules.pursuit)
     {
         Set(self, copy.navState, sameCell ? 1 : 4);
@@ -238,7 +238,7 @@ void Nav_FindPath(const NavCopy& copy, ObjRef actor, const MATH_Vector& destinat
     {
         Set(self, copy.navState, 4);
     }
-    Set(self, copy.pathCell, CellAt(GetAt(self, copy.path, index)));
+    Set(self, copy.pathCell, PathsearchCellAt(GetAt(self, copy.path, index)));
     Grid_OccupyCell(copy, actor);
 }
 

@@ -11,9 +11,9 @@ namespace scripts::common
 {
 namespace
 {
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr MATH_Vector kSidesUp{0.0f, 0.0f, 1.0f};
 
-MATH_Vector UnitXY(MATH_Vector v)
+MATH_Vector SidesUnitXY(MATH_Vector v)
 {
     v.z = 0.0f;
     if (v.x != 0.0f || v.y != 0.0f)
@@ -34,10 +34,10 @@ std::int32_t fni_Direction_Sector(const MATH_Vector& position, const MATH_Vector
 {
     const MATH_Vector offset{point.x - position.x, point.y - position.y, 0.0f};
     const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);
-    const MATH_Vector o = UnitXY(offset);
-    const MATH_Vector s = UnitXY(sight);
+    const MATH_Vector o = SidesUnitXY(offset);
+    const MATH_Vector s = SidesUnitXY(sight);
     const float c = DotXY(o, s);
-    const bool right = DotXY(o, COL_Cross(s, kUp)) > 0.0f;
+    const bool right = DotXY(o, COL_Cross(s, kSidesUp)) > 0.0f;
     if (c < -0.92388f)
     {
         return 11;
@@ -71,10 +71,10 @@ void GetHurtSide(const HurtSideCopy& copy, ObjRef actor, std::int32_t* out)
     {
         return;
     }
-    const MATH_Vector o = UnitXY(COL_Sub(Get(self, copy.targetPosition), Get(self, copy.position)));
-    const MATH_Vector s = UnitXY(Get(self, copy.sight));
+    const MATH_Vector o = SidesUnitXY(COL_Sub(Get(self, copy.targetPosition), Get(self, copy.position)));
+    const MATH_Vector s = SidesUnitXY(Get(self, copy.sight));
     const float f = DotXY(o, s);
-    const float g = DotXY(o, COL_Cross(s, kUp));
+    const float g = DotXY(o, COL_Cross(s, kSidesUp));
     const std::int32_t where = f >= 0.707107f ? 0 : f <= -0.707107f ? 1 : g > 0.0f ? 2 : 3;
     const std::int32_t h = Get(self, copy.direction);
     *out = copy.answers[where][h == 1 ? 0 : h == 2 ? 1 : 2];

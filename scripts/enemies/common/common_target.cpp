@@ -17,10 +17,10 @@ namespace
 {
 constexpr float kWalksToward = 0.436332f;
 constexpr float kMovingSq = 0.225f;
-constexpr auto kUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
-const KeySpec kKeys[] = {{40, Enemies_FightManager::kObjectKey}, {40, kGameStateKey}};
+constexpr auto kTargetUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
+const KeySpec kTargetKeys[] = {{40, Enemies_FightManager::kObjectKey}, {40, kGameStateKey}};
 
-MATH_Vector Unit(const MATH_Vector& v)
+MATH_Vector TargetUnit(const MATH_Vector& v)
 {
     if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f)
     {
@@ -31,7 +31,7 @@ MATH_Vector Unit(const MATH_Vector& v)
     return out;
 }
 
-MATH_Vector UnitXY(MATH_Vector v)
+MATH_Vector TargetUnitXY(MATH_Vector v)
 {
     v.z = 0.0f;
     if (v.x != 0.0f || v.y != 0.0f)
@@ -62,12 +62,12 @@ void Refresh(const NavCopy& copy, AI_Instance* self, OBJ_GameObject* target)
     const MATH_Vector me = Get(self, copy.position);
     const MATH_Vector offset = COL_Sub(position, me);
     Set(self, copy.targetOffset, offset);
-    Set(self, copy.targetDirXY, UnitXY(offset));
-    Set(self, copy.targetDir, Unit(offset));
+    Set(self, copy.targetDirXY, TargetUnitXY(offset));
+    Set(self, copy.targetDir, TargetUnit(offset));
     const MATH_Vector back = COL_Sub(me, position);
     Set(self, copy.offsetToMe, back);
-    Set(self, copy.dirToMeXY, UnitXY(back));
-    Set(self, copy.dirToMe, Unit(back));
+    Set(self, copy.dirToMeXY, TargetUnitXY(back));
+    Set(self, copy.dirToMe, TargetUnit(back));
     const MATH_Vector smoothed = Get(self, copy.smoothedOffsetToMe);
     if (smoothed.x == 0.0f && smoothed.y == 0.0f && smoothed.z == 0.0f)
     {
@@ -133,7 +133,7 @@ void Report(const NavCopy& copy, AI_Instance* self, ObjRef manager, ObjRef targe
 
 void SetTarget(const NavCopy& copy, ObjRef actor, ObjRef target)
 {
-    static KeyCache<2> cache(kKeys);
+    static KeyCache<2> cache(kTargetKeys);
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
     if (!self)
@@ -160,7 +160,7 @@ void SetTarget(const NavCopy& copy, ObjRef actor, ObjRef target)
             Target_ResetSpeedSamples(copy, actor, MATH_Vector{});
         }
     }
-    if (!copy.reportsWithFightSwitch || Get(GameStateOf(cache[1]), kUseFightManager) != 0)
+    if (!copy.reportsWithFightSwitch || Get(GameStateOf(cache[1]), kTargetUseFightManager) != 0)
     {
         Report(copy, self, cache[0], target);
     }
@@ -183,7 +183,7 @@ void GetTargetDistanceSq(const NavCopy& copy, ObjRef actor, float* out, ObjRef t
     MATH_Vector position{};
     AI_Obj_GetPosition(object, &position);
     const MATH_Vector speed = SpeedOf(target);
-    const MATH_Vector heading = UnitXY(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(position, me) : speed);
+    const MATH_Vector heading = TargetUnitXY(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(position, me) : speed);
     if (COL_Dot(heading, Get(self, copy.targetSight)) <= kWalksToward)
     {
         const MATH_Vector d = COL_Sub(position, me);

@@ -15,7 +15,7 @@ namespace scripts::common
 namespace
 {
 constexpr float kDecay = 90.0f;
-constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+constexpr MATH_Vector kTurnUp{0.0f, 0.0f, 1.0f};
 } // namespace
 
 float fnf_Turn_PathFactor(float distanceSq)
@@ -42,16 +42,16 @@ float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns,
 bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MATH_Vector& sight, float* step,
                      const char* negativeZ)
 {
-    const float side = AI_Vec_SignedAngle(&wanted, &sight, &kUp);
+    const float side = AI_Vec_SignedAngle(&wanted, &sight, &kTurnUp);
     if (side == 0.0f)
     {
         *step = 0.0f;
         return false;
     }
-    MATH_Vector axis = kUp;
+    MATH_Vector axis = kTurnUp;
     MATH_Vector facing{};
     AI_Vec_RotateAroundAxis(&sight, &axis, side < 0.0f ? *step : -*step, &facing);
-    if (AI_Math_SignFloat(AI_Vec_SignedAngle(&wanted, &facing, &kUp)) != AI_Math_SignFloat(side))
+    if (AI_Math_SignFloat(AI_Vec_SignedAngle(&wanted, &facing, &kTurnUp)) != AI_Math_SignFloat(side))
     {
         facing = wanted;
     }
@@ -64,7 +64,7 @@ bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MA
     {
         Diag_Hook(negativeZ);
     }
-    AI_Obj_SetSightAndUp(object, facing, kUp);
+    AI_Obj_SetSightAndUp(object, facing, kTurnUp);
     MATH_Vector world{};
     AI_Obj_DirToWorld(object, &local, &world);
     AI_Dyn_SetSpeed(object, &world);
@@ -112,7 +112,7 @@ bool fnb_Turn_Instant(OBJ_GameObject* object, const InstantTurn& turn, const MAT
         }
         return false;
     }
-    AI_Obj_SetSightAndUp(object, d, kUp);
+    AI_Obj_SetSightAndUp(object, d, kTurnUp);
     AI_Obj_DirToWorld(object, &local, velocity);
     return true;
 }

@@ -10,7 +10,7 @@ namespace scripts::Combat_Manager
 {
 namespace
 {
-constexpr std::int32_t kIdentityFighter = 32;
+constexpr std::int32_t kManagerQueriesIdentityFighter = 32;
 constexpr std::int32_t kControlActive = 0x40000;
 
 float AsValue(ObjRef reference)
@@ -118,7 +118,7 @@ void fni_ActorInfo_IsOtherAlliedType(ObjRef manager, std::int32_t* out, std::int
     Procedure frame(manager);
     *out = 0;
     OBJ_GameObject* who = ObjectOf(actor);
-    if (!who || !AI_Obj_TestIdentityFlags(who, kIdentityFighter))
+    if (!who || !AI_Obj_TestIdentityFlags(who, kManagerQueriesIdentityFighter))
     {
         return;
     }

@@ -23,7 +23,7 @@ namespace scripts::Combat_Manager
 namespace
 {
 constexpr float kTwoPi = 6.283185f;
-constexpr std::int32_t kControlActive = 0x40000;
+constexpr std::int32_t kManagerRingControlActive = 0x40000;
 constexpr std::int32_t kOwnRaysMask = 0x20;
 constexpr std::int32_t kCellBlockedBits = 0x18;
 constexpr std::int32_t kCellClosed = 16;
@@ -303,7 +303,7 @@ void fn_Target_UpdateCell(ObjRef manager, std::int32_t targetIndex)
     AI_Instance* self = frame.instance();
     const ObjRef targetRef = GetAt(self, mao_Targets, targetIndex);
     OBJ_GameObject* target = ObjectOf(targetRef);
-    if (!target || !(AI_Obj_GetControlFlags(target) & kControlActive))
+    if (!target || !(AI_Obj_GetControlFlags(target) & kManagerRingControlActive))
     {
         return;
     }

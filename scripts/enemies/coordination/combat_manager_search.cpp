@@ -21,7 +21,7 @@ namespace scripts::Combat_Manager
 {
 namespace
 {
-constexpr float kTwoPi = 6.283185f;
+constexpr float kManagerSearchTwoPi = 6.283185f;
 constexpr float kHoldLapse = 5.0f;
 constexpr float kMoveBonus = 2.0f;
 constexpr std::int32_t kWantCorners = 0x1 | 0x2;
@@ -178,17 +178,17 @@ void fn_MatrixLayout_FindSlot(ObjRef manager, ObjRef target, ObjRef searcher, st
         AI_Vec_NormalizeXY(&u);
     }
     const std::int32_t n = RingSize(self, t);
-    const float step = kTwoPi / static_cast<float>(n);
+    const float step = kManagerSearchTwoPi / static_cast<float>(n);
     const MATH_Vector east{1.0f, 0.0f, 0.0f};
     float alpha = AI_Vec_Angle(&u, &east);
     if (u.x * east.y - u.y * east.x > 0.0f)
     {
-        alpha = kTwoPi - alpha;
+        alpha = kManagerSearchTwoPi - alpha;
     }
     alpha -= GetAt(self, maf_LayoutAngle, t);
     if (alpha < 0.0f)
     {
-        alpha += kTwoPi;
+        alpha += kManagerSearchTwoPi;
     }
     const float f = AI_Math_ModFloat(alpha, step);
     // A searcher standing on the target has no direction: its sector wraps into the ring like any other.

@@ -20,7 +20,7 @@ namespace scripts::Combat_Manager
 {
 namespace
 {
-constexpr std::int32_t kControlActive = 0x40000;
+constexpr std::int32_t kManagerTargetControlActive = 0x40000;
 constexpr float kNoBest = 99999.0f;
 constexpr float kSecondObjectRest = 30.0f;
 
@@ -53,7 +53,7 @@ bool Between(float value, float low, float high)
 bool PassesTables(const AI_Instance* self, ObjRef manager, std::int32_t i, OBJ_GameObject* candidate,
                   std::int32_t alliedType, std::int32_t filters)
 {
-    if (!(AI_Obj_GetControlFlags(candidate) & kControlActive))
+    if (!(AI_Obj_GetControlFlags(candidate) & kManagerTargetControlActive))
     {
         return false;
     }

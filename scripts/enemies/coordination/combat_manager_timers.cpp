@@ -18,7 +18,7 @@ namespace
 {
 constexpr float kCountdownRuns = 5.0f;
 constexpr float kReadyLifetime = 1.0f;
-constexpr std::int32_t kControlActive = 0x40000;
+constexpr std::int32_t kManagerTimersControlActive = 0x40000;
 
 // A ready declaration lapses one second after it was made, while its attacker is active.
 void LapseReadyDeclarations(AI_Instance* self, std::int32_t i)
@@ -26,7 +26,7 @@ void LapseReadyDeclarations(AI_Instance* self, std::int32_t i)
     for (std::int32_t j = 0; j < kSlots32; ++j)
     {
         OBJ_GameObject* occupant = ObjectOf(GetAt(self, mao_SlotOccupant, {j, i}));
-        if (!occupant || (AI_Obj_GetControlFlags(occupant) & kControlActive) == 0 ||
+        if (!occupant || (AI_Obj_GetControlFlags(occupant) & kManagerTimersControlActive) == 0 ||
             GetAt(self, mai_SlotAttackReady, {j, i}) == 0)
         {
             continue;

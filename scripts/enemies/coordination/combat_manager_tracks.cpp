@@ -28,8 +28,8 @@ constexpr std::int32_t kMsgStartMain = 110;
 constexpr std::int32_t kMsgStop = 111;
 constexpr int kMainTrack = 2;
 constexpr int kStateByte = 32;
-constexpr std::int32_t kControlActive = 0x40000;
-constexpr float kTwoPi = 6.283185f;
+constexpr std::int32_t kManagerTracksControlActive = 0x40000;
+constexpr float kManagerTracksTwoPi = 6.283185f;
 constexpr float kCounterLifetime = 5.0f;
 constexpr float kAttackerHold = 5.0f;
 constexpr float kBlockHold = 1.0f;
@@ -106,8 +106,8 @@ void UpdateMainActorRing(ObjRef manager, AI_Instance* self, std::int32_t m)
 void AdvanceLayoutAngle(AI_Instance* self, std::int32_t i)
 {
     const float angle =
-        GetAt(self, maf_LayoutSpin, i) * kTwoPi * AI_Time_GetFrameTime() + GetAt(self, maf_LayoutAngle, i);
-    SetAt(self, maf_LayoutAngle, i, AI_Math_ModFloat(angle, kTwoPi));
+        GetAt(self, maf_LayoutSpin, i) * kManagerTracksTwoPi * AI_Time_GetFrameTime() + GetAt(self, maf_LayoutAngle, i);
+    SetAt(self, maf_LayoutAngle, i, AI_Math_ModFloat(angle, kManagerTracksTwoPi));
 }
 
 int bhv_StartUp()
@@ -244,7 +244,7 @@ int bhv_Main()
     fn_Strategy_SetActorsGridStatus(manager, kGridListEnemies, 0);
     fn_Strategy_SetActorsGridStatus(manager, kGridListAllies, 0);
     OBJ_GameObject* mainActor = AI_Glob_GetObject(0);
-    if (m != -1 && mainActor && (AI_Obj_GetControlFlags(mainActor) & kControlActive) != 0)
+    if (m != -1 && mainActor && (AI_Obj_GetControlFlags(mainActor) & kManagerTracksControlActive) != 0)
     {
         UpdateMainActorRing(manager, self, m);
     }

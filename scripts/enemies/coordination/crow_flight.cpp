@@ -39,7 +39,7 @@ constexpr float kStrikeCooldown = 1.5f;
 constexpr float kStrikeRest = 2.5f;
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
-bool IsZero(const MATH_Vector& v)
+bool FlightIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -121,7 +121,7 @@ MATH_Vector BankOnVelocity(const Flight& f, float gain, float rate, bool eitherN
 {
     const MATH_Vector velocity = Get(f.self, mv_Velocity);
     const MATH_Vector previous = Get(f.self, mv_PreviousVelocity);
-    const bool level = IsZero(previous) || (eitherNullLevels && IsZero(velocity));
+    const bool level = FlightIsZero(previous) || (eitherNullLevels && FlightIsZero(velocity));
     return Bank(f, velocity, previous, gain, rate, level);
 }
 
@@ -191,7 +191,7 @@ void FreeFlight(const Flight& f)
     MATH_Vector steering{};
     CrowManager::fnv_GetFlockSteering(manager, &steering, f.crow, Get(f.self, mi_SubState) == 205 ? 1 : 0);
     // A null steering leaves the crow where it is and as it is this frame.
-    if (IsZero(steering))
+    if (FlightIsZero(steering))
     {
         Diag_Hook("Crow::bhv_Fly : no flock steering");
         return;
@@ -266,7 +266,7 @@ void Striking(const Flight& f)
         Set(f.self, mi_StrikeLanded, 0);
         AI_Act_SetAction(f.object, kActionHover);
     }
-    if (IsZero(Get(f.self, mv_Velocity)))
+    if (FlightIsZero(Get(f.self, mv_Velocity)))
     {
         fn_GoToSlot(f.crow);
         return;
@@ -274,7 +274,7 @@ void Striking(const Flight& f)
     const MATH_Vector up = BankOnVelocity(f, 30.0f, f.t, true);
     const MATH_Vector look =
         Normalised(LookTowards(f, Flat(COL_Sub(Get(f.self, mv_SteerTarget), Get(f.self, mv_Position))), 5.0f * f.t));
-    if (!IsZero(look) && !IsZero(up))
+    if (!FlightIsZero(look) && !FlightIsZero(up))
     {
         Orient(f, look, up);
     }
@@ -324,7 +324,7 @@ int bhv_Approach()
     MATH_Vector centre{};
     fnv_GetSlotCentre(f.crow, &centre);
     const MATH_Vector target = Get(f.self, mv_TargetPosition);
-    Set(f.self, mv_SteerTarget, IsZero(centre) ? COL_Add(target, MATH_Vector{2.0f, 2.0f, 4.0f}) : centre);
+    Set(f.self, mv_SteerTarget, FlightIsZero(centre) ? COL_Add(target, MATH_Vector{2.0f, 2.0f, 4.0f}) : centre);
     const float distance = Distance(Get(f.self, mv_Position), target);
     if (distance <= 3.0f && AI_Act_IsActionEnded(f.object) != 0)
     {
@@ -372,7 +372,7 @@ int bhv_Fly()
 {
     const Flight f = Current();
     CheckActive(f.crow);
-    if (IsZero(Get(f.self, mv_SteerTarget)) && Get(f.self, mi_SubState) != 305)
+    if (FlightIsZero(Get(f.self, mv_SteerTarget)) && Get(f.self, mi_SubState) != 305)
     {
         Diag_Hook("Crow::bhv_Fly : no steer target", {static_cast<float>(f.crow)});
         const float s = static_cast<float>(Get(f.self, mi_Slot));

@@ -29,10 +29,10 @@ constexpr std::int32_t kFlying = 2;
 constexpr std::int32_t kAttacking = 3;
 constexpr std::int32_t kActionIdle = 2;
 constexpr std::int32_t kActionPeck = 4;
-constexpr std::int32_t kActionFly = 7;
+constexpr std::int32_t kOrdersActionFly = 7;
 constexpr std::int32_t kActionRecover = 23;
 constexpr std::int32_t kStrikeZoneBit = 0x20;
-constexpr float kStrikeCooldown = 1.5f;
+constexpr float kOrdersStrikeCooldown = 1.5f;
 constexpr float kRandomRadiusSpread = 0.785398f;
 
 void RunOnBehaviourTrack(KeyIndex behaviour)
@@ -197,7 +197,7 @@ void fn_TakeOff(ObjRef crow)
     {
         return;
     }
-    AI_Act_SetAction(frame.object(), kActionFly);
+    AI_Act_SetAction(frame.object(), kOrdersActionFly);
     RunOnBehaviourTrack(kFlyFn);
 }
 
@@ -222,7 +222,7 @@ void fn_Attack(ObjRef crow)
         return;
     }
     Set(self, mi_Attacker, 1);
-    Set(self, mf_StrikeCooldown, kStrikeCooldown);
+    Set(self, mf_StrikeCooldown, kOrdersStrikeCooldown);
     AI_Col_ChangeZoneMaskB(frame.object(), 0, kStrikeZoneBit);
     Set(self, mi_Mode, kAttacking);
     Set(self, mi_SubState, 301);
@@ -293,7 +293,7 @@ int bhv_HitRecover()
     {
         return kGoOn;
     }
-    Set(AI_CurInstance, mf_StrikeCooldown, kStrikeCooldown);
+    Set(AI_CurInstance, mf_StrikeCooldown, kOrdersStrikeCooldown);
     AI_Act_SetAction(AI_CurObject, kActionRecover);
     RunOnBehaviourTrack(kStrikeFlightFn);
     return kGoOn;

@@ -24,8 +24,8 @@ namespace scripts::CrowManager
 {
 namespace
 {
-constexpr std::int32_t kEngagedWord = 0x10000000;
-constexpr std::int32_t kNoKey = -1;
+constexpr std::int32_t kOrdersEngagedWord = 0x10000000;
+constexpr std::int32_t kOrdersNoKey = -1;
 constexpr float kEscapeReached = 2.0f;
 
 bool RunsModel(ObjRef object, std::size_t modelSlot)
@@ -39,7 +39,7 @@ bool IsCrow(ObjRef object)
     return IsOfModel(InstanceOf(object), Crow::kModel);
 }
 
-void ClearPathNodes(AI_Instance* self)
+void OrdersClearPathNodes(AI_Instance* self)
 {
     Set(self, mo_PathNode, kNoObject);
     Set(self, mo_PathFirstNode, kNoObject);
@@ -88,7 +88,7 @@ void FromCrowMasterOrCrow(ObjRef manager, AI_Instance* self, const AI_Message& m
     const bool pathFree = Get(self, mi_PathRunning) == 0;
     if (m.i1 == 10 && pathFree)
     {
-        ClearPathNodes(self);
+        OrdersClearPathNodes(self);
         if (m.object == kNoObject)
         {
             Diag_Hook("CrowManager:: message 2/10 without a node");
@@ -192,7 +192,7 @@ void Handle(ObjRef manager, AI_Instance* self, const AI_Message& m)
             std::int32_t result = kGoOn;
             fn_FreeCrows_DestroyAll(manager, &result);
         }
-        ClearPathNodes(self);
+        OrdersClearPathNodes(self);
         break;
     case 123:
         Diag_Hook("CrowManager:: message 123");
@@ -416,7 +416,7 @@ void fn_LoadState(ObjRef manager)
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
     const std::int32_t key = Get(self, mi_SaveKey);
-    if (!self || key == kNoKey || !AI_InstRec_Find(key))
+    if (!self || key == kOrdersNoKey || !AI_InstRec_Find(key))
     {
         return;
     }
@@ -424,7 +424,7 @@ void fn_LoadState(ObjRef manager)
     Set(self, mi_ChildCount, AI_InstRec_GetWord(1));
     Set(self, mi_SpawnMode, AI_InstRec_GetWord(2));
     Set(self, mi_LaunchPattern, AI_InstRec_GetWord(3));
-    if ((AI_InstRec_GetWord(4) & kEngagedWord) == 0)
+    if ((AI_InstRec_GetWord(4) & kOrdersEngagedWord) == 0)
     {
         fn_End(manager, 0.1f);
         return;

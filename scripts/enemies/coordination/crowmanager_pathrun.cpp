@@ -20,7 +20,7 @@ namespace scripts::CrowManager
 namespace
 {
 constexpr float kAtNode = 2.0f;
-constexpr float kEscapeReached = 2.0f;
+constexpr float kPathrunEscapeReached = 2.0f;
 constexpr float kRunEndDelay = 2.6f;
 
 void Notify(ObjRef listener, ObjRef fightActor, std::int32_t id, float delay)
@@ -140,7 +140,7 @@ void EscapeRun(ObjRef manager, AI_Instance* self)
     std::int32_t onScreen = 0;
     camera::fnb_IsPointOnScreen(Keys()[kCamera], &onScreen, centre, 0.05f, 0.03f);
     const bool sameCamera = CameraState() == Get(self, mi_EscapeCameraState);
-    const bool far = COL_Length(COL_Sub(centre, Get(self, mv_EscapeTarget))) > kEscapeReached;
+    const bool far = COL_Length(COL_Sub(centre, Get(self, mv_EscapeTarget))) > kPathrunEscapeReached;
     if (sameCamera && onScreen != 0 && far)
     {
         return;

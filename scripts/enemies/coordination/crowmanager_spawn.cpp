@@ -32,7 +32,7 @@ enum class Facing
     Random,
 };
 
-bool IsZero(const MATH_Vector& v)
+bool SpawnIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -47,7 +47,7 @@ void Spawn(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& 
     {
         Diag_Hook("Invalid Template used");
     }
-    if (IsZero(position))
+    if (SpawnIsZero(position))
     {
         Diag_Hook("Invalid Location used");
     }

@@ -42,11 +42,11 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {0, 0, kUploadKey}},
 };
 
-inline constexpr auto mi_DialogSetId = VarOf<std::int32_t>(kVars, "mi_DialogSetId");
-inline constexpr auto mi_DialogSetBank = VarOf<std::int32_t>(kVars, "mi_DialogSetBank");
-inline constexpr auto mas_DialogSet = Array3Of<std::uint32_t>(kVars, "mas_DialogSet");
-inline constexpr auto mi_UploadActor = VarOf<std::int32_t>(kVars, "mi_UploadActor");
-inline constexpr auto mi_UploadVariant = VarOf<std::int32_t>(kVars, "mi_UploadVariant");
-inline constexpr auto mi_UploadType = VarOf<std::int32_t>(kVars, "mi_UploadType");
+inline constexpr auto mi_DialogSetId = VarOf<std::int32_t>(kVars, "mi_DialogSetId", 0);
+inline constexpr auto mi_DialogSetBank = VarOf<std::int32_t>(kVars, "mi_DialogSetBank", 1);
+inline constexpr auto mas_DialogSet = Array3Of<std::uint32_t>(kVars, "mas_DialogSet", 2);
+inline constexpr auto mi_UploadActor = VarOf<std::int32_t>(kVars, "mi_UploadActor", 3);
+inline constexpr auto mi_UploadVariant = VarOf<std::int32_t>(kVars, "mi_UploadVariant", 4);
+inline constexpr auto mi_UploadType = VarOf<std::int32_t>(kVars, "mi_UploadType", 5);
 
 } // namespace scripts::DialogSet

@@ -57,23 +57,23 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, 0, kInitKey, 0, kRewindKey, kSaveStateKey}},
 };
 
-inline constexpr auto mb_RumblePending = VarOf<std::int32_t>(kVars, "mb_RumblePending");
-inline constexpr auto mf_StartTime = VarOf<float>(kVars, "mf_StartTime");
-inline constexpr auto mai_Fired = ArrayOf<std::int32_t>(kVars, "mai_Fired");
-inline constexpr auto mao_Generators = ArrayOf<std::uint32_t>(kVars, "mao_Generators");
-inline constexpr auto maf_Delays = ArrayOf<float>(kVars, "maf_Delays");
-inline constexpr auto mf_ShakePosAmplitude = VarOf<float>(kVars, "mf_ShakePosAmplitude");
-inline constexpr auto mf_ShakeRotAmplitude = VarOf<float>(kVars, "mf_ShakeRotAmplitude");
-inline constexpr auto mb_SelfGenerator = VarOf<std::int32_t>(kVars, "mb_SelfGenerator");
-inline constexpr auto mi_RecordKey = VarOf<std::int32_t>(kVars, "mi_RecordKey");
-inline constexpr auto mf_ShakeFadeIn = VarOf<float>(kVars, "mf_ShakeFadeIn");
-inline constexpr auto mi_GeneratorCount = VarOf<std::int32_t>(kVars, "mi_GeneratorCount");
-inline constexpr auto mi_Remaining = VarOf<std::int32_t>(kVars, "mi_Remaining");
-inline constexpr auto mb_Started = VarOf<std::int32_t>(kVars, "mb_Started");
-inline constexpr auto mb_Repeatable = VarOf<std::int32_t>(kVars, "mb_Repeatable");
-inline constexpr auto mf_ShakeDuration = VarOf<float>(kVars, "mf_ShakeDuration");
-inline constexpr auto mb_ShakePending = VarOf<std::int32_t>(kVars, "mb_ShakePending");
-inline constexpr auto mf_ShakeFadeOut = VarOf<float>(kVars, "mf_ShakeFadeOut");
-inline constexpr auto mi_RumbleStrength = VarOf<std::int32_t>(kVars, "mi_RumbleStrength");
+inline constexpr auto mb_RumblePending = VarOf<std::int32_t>(kVars, "mb_RumblePending", 0);
+inline constexpr auto mf_StartTime = VarOf<float>(kVars, "mf_StartTime", 1);
+inline constexpr auto mai_Fired = ArrayOf<std::int32_t>(kVars, "mai_Fired", 2);
+inline constexpr auto mao_Generators = ArrayOf<std::uint32_t>(kVars, "mao_Generators", 3);
+inline constexpr auto maf_Delays = ArrayOf<float>(kVars, "maf_Delays", 4);
+inline constexpr auto mf_ShakePosAmplitude = VarOf<float>(kVars, "mf_ShakePosAmplitude", 5);
+inline constexpr auto mf_ShakeRotAmplitude = VarOf<float>(kVars, "mf_ShakeRotAmplitude", 6);
+inline constexpr auto mb_SelfGenerator = VarOf<std::int32_t>(kVars, "mb_SelfGenerator", 7);
+inline constexpr auto mi_RecordKey = VarOf<std::int32_t>(kVars, "mi_RecordKey", 8);
+inline constexpr auto mf_ShakeFadeIn = VarOf<float>(kVars, "mf_ShakeFadeIn", 9);
+inline constexpr auto mi_GeneratorCount = VarOf<std::int32_t>(kVars, "mi_GeneratorCount", 10);
+inline constexpr auto mi_Remaining = VarOf<std::int32_t>(kVars, "mi_Remaining", 11);
+inline constexpr auto mb_Started = VarOf<std::int32_t>(kVars, "mb_Started", 12);
+inline constexpr auto mb_Repeatable = VarOf<std::int32_t>(kVars, "mb_Repeatable", 13);
+inline constexpr auto mf_ShakeDuration = VarOf<float>(kVars, "mf_ShakeDuration", 14);
+inline constexpr auto mb_ShakePending = VarOf<std::int32_t>(kVars, "mb_ShakePending", 15);
+inline constexpr auto mf_ShakeFadeOut = VarOf<float>(kVars, "mf_ShakeFadeOut", 16);
+inline constexpr auto mi_RumbleStrength = VarOf<std::int32_t>(kVars, "mi_RumbleStrength", 17);
 
 } // namespace scripts::Effect_ParticleSequence

@@ -50,17 +50,17 @@ inline constexpr ModelDescription kModel = {
              .events = {0, 0, 0, 0, 0, kInitKey, 0, kSaveStateAgainKey, kSaveStateKey}},
 };
 
-inline constexpr auto mf_IntervalMin = VarOf<float>(kVars, "mf_IntervalMin");
-inline constexpr auto mi_Count = VarOf<std::int32_t>(kVars, "mi_Count");
-inline constexpr auto mf_IntervalMax = VarOf<float>(kVars, "mf_IntervalMax");
-inline constexpr auto mf_ShakeFadeOut = VarOf<float>(kVars, "mf_ShakeFadeOut");
-inline constexpr auto mf_LastTime = VarOf<float>(kVars, "mf_LastTime");
-inline constexpr auto mf_ShakeAmplitude = VarOf<float>(kVars, "mf_ShakeAmplitude");
-inline constexpr auto mi_RecordKey = VarOf<std::int32_t>(kVars, "mi_RecordKey");
-inline constexpr auto mf_RumbleStrength = VarOf<float>(kVars, "mf_RumbleStrength");
-inline constexpr auto mf_RumbleKind = VarOf<float>(kVars, "mf_RumbleKind");
-inline constexpr auto mf_ShakeDuration = VarOf<float>(kVars, "mf_ShakeDuration");
-inline constexpr auto mf_Interval = VarOf<float>(kVars, "mf_Interval");
-inline constexpr auto mf_RumbleDuration = VarOf<float>(kVars, "mf_RumbleDuration");
+inline constexpr auto mf_IntervalMin = VarOf<float>(kVars, "mf_IntervalMin", 0);
+inline constexpr auto mi_Count = VarOf<std::int32_t>(kVars, "mi_Count", 1);
+inline constexpr auto mf_IntervalMax = VarOf<float>(kVars, "mf_IntervalMax", 2);
+inline constexpr auto mf_ShakeFadeOut = VarOf<float>(kVars, "mf_ShakeFadeOut", 3);
+inline constexpr auto mf_LastTime = VarOf<float>(kVars, "mf_LastTime", 4);
+inline constexpr auto mf_ShakeAmplitude = VarOf<float>(kVars, "mf_ShakeAmplitude", 5);
+inline constexpr auto mi_RecordKey = VarOf<std::int32_t>(kVars, "mi_RecordKey", 6);
+inline constexpr auto mf_RumbleStrength = VarOf<float>(kVars, "mf_RumbleStrength", 7);
+inline constexpr auto mf_RumbleKind = VarOf<float>(kVars, "mf_RumbleKind", 8);
+inline constexpr auto mf_ShakeDuration = VarOf<float>(kVars, "mf_ShakeDuration", 9);
+inline constexpr auto mf_Interval = VarOf<float>(kVars, "mf_Interval", 10);
+inline constexpr auto mf_RumbleDuration = VarOf<float>(kVars, "mf_RumbleDuration", 11);
 
 } // namespace scripts::Effect_RepeatShake

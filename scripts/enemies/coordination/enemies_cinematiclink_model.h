@@ -38,9 +38,9 @@ inline constexpr ModelDescription kModel = {
     .data = {.events = {0, 0, 0, 0, 0, kSetupKey, 0}},
 };
 
-inline constexpr auto mi_LinkState = VarOf<std::int32_t>(kVars, "mi_LinkState");
-inline constexpr auto mao_LinkActors = ArrayOf<std::uint32_t>(kVars, "mao_LinkActors");
-inline constexpr auto mai_LinkHoldAction = ArrayOf<std::int32_t>(kVars, "mai_LinkHoldAction");
-inline constexpr auto mai_LinkReleaseAction = ArrayOf<std::int32_t>(kVars, "mai_LinkReleaseAction");
+inline constexpr auto mi_LinkState = VarOf<std::int32_t>(kVars, "mi_LinkState", 0);
+inline constexpr auto mao_LinkActors = ArrayOf<std::uint32_t>(kVars, "mao_LinkActors", 1);
+inline constexpr auto mai_LinkHoldAction = ArrayOf<std::int32_t>(kVars, "mai_LinkHoldAction", 2);
+inline constexpr auto mai_LinkReleaseAction = ArrayOf<std::int32_t>(kVars, "mai_LinkReleaseAction", 3);
 
 } // namespace scripts::Enemies_CinematicLink

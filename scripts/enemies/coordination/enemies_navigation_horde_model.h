@@ -34,8 +34,8 @@ inline constexpr ModelDescription kModel = {
     .data = {.events = {0, 0, 0, 0, kParkKey, 0, 0}},
 };
 
-inline constexpr auto mi_EntryKind = VarOf<std::int32_t>(kVars, "mi_EntryKind");
-inline constexpr auto mi_SpawnType = VarOf<std::int32_t>(kVars, "mi_SpawnType");
-inline constexpr auto mo_JumpZoneManager = VarOf<std::uint32_t>(kVars, "mo_JumpZoneManager");
+inline constexpr auto mi_EntryKind = VarOf<std::int32_t>(kVars, "mi_EntryKind", 0);
+inline constexpr auto mi_SpawnType = VarOf<std::int32_t>(kVars, "mi_SpawnType", 1);
+inline constexpr auto mo_JumpZoneManager = VarOf<std::uint32_t>(kVars, "mo_JumpZoneManager", 2);
 
 } // namespace scripts::Enemies_Navigation_Horde

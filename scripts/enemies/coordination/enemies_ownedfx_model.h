@@ -37,7 +37,7 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, 0, kEnableReceiveKey, kReleaseKey}},
 };
 
-inline constexpr auto mf_StopTime = VarOf<float>(kVars, "mf_StopTime");
-inline constexpr auto mo_Owner = VarOf<std::uint32_t>(kVars, "mo_Owner");
+inline constexpr auto mf_StopTime = VarOf<float>(kVars, "mf_StopTime", 0);
+inline constexpr auto mo_Owner = VarOf<std::uint32_t>(kVars, "mo_Owner", 1);
 
 } // namespace scripts::Enemies_OwnedFX

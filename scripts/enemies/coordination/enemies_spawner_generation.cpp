@@ -25,7 +25,7 @@ namespace scripts::Enemies_Spawner
 {
 namespace
 {
-constexpr std::int32_t kMsgArm = 110;
+constexpr std::int32_t kSpawnerGenerationMsgArm = 110;
 constexpr std::uint32_t kSpawnedDynamics = 0x20000000;
 
 bool RunsCinematic(ObjRef object)
@@ -266,7 +266,7 @@ void fno_SpawnActor(ObjRef spawner, ObjRef* out, ObjRef actorTemplate, ObjRef we
         if (hitPoints > 0)
         {
             actor = ObjectOf(reference);
-            AI_Msg_SendId(actor, kMsgArm, 0);
+            AI_Msg_SendId(actor, kSpawnerGenerationMsgArm, 0);
             fn_Child_RemoveReference(spawner, reference);
             break;
         }

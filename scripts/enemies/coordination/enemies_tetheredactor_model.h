@@ -63,22 +63,22 @@ inline constexpr ModelDescription kModel = {
     .data = {.events = {0, 0, 0, 0, kStartKey, kFirstStartKey, kReleaseKey, 0, kSaveKey}},
 };
 
-inline constexpr auto mi_HitsLeft = VarOf<std::int32_t>(kVars, "mi_HitsLeft");
-inline constexpr auto mf_IdleTimer = VarOf<float>(kVars, "mf_IdleTimer");
-inline constexpr auto mf_FinalHitWindow = VarOf<float>(kVars, "mf_FinalHitWindow");
-inline constexpr auto maf_NotifyDelay = RunOf<float>(kVars, "maf_NotifyDelay");
-inline constexpr auto mf_IdlePeriod = VarOf<float>(kVars, "mf_IdlePeriod");
-inline constexpr auto mao_Tethers = RunOf<std::uint32_t>(kVars, "mao_Tethers");
-inline constexpr auto mo_Head = VarOf<std::uint32_t>(kVars, "mo_Head");
-inline constexpr auto mao_NotifyTarget = RunOf<std::uint32_t>(kVars, "mao_NotifyTarget");
-inline constexpr auto mi_RecordKey = VarOf<std::int32_t>(kVars, "mi_RecordKey");
-inline constexpr auto mi_Active = VarOf<std::int32_t>(kVars, "mi_Active");
-inline constexpr auto mi_Finished = VarOf<std::int32_t>(kVars, "mi_Finished");
-inline constexpr auto mi_HitCount = VarOf<std::int32_t>(kVars, "mi_HitCount");
-inline constexpr auto mai_NotifyCode = RunOf<std::int32_t>(kVars, "mai_NotifyCode");
-inline constexpr auto mo_BodyChannel29 = VarOf<std::uint32_t>(kVars, "mo_BodyChannel29");
-inline constexpr auto mo_HeadChannel29 = VarOf<std::uint32_t>(kVars, "mo_HeadChannel29");
-inline constexpr auto mo_BodyChannel30 = VarOf<std::uint32_t>(kVars, "mo_BodyChannel30");
-inline constexpr auto mo_HeadChannel30 = VarOf<std::uint32_t>(kVars, "mo_HeadChannel30");
+inline constexpr auto mi_HitsLeft = VarOf<std::int32_t>(kVars, "mi_HitsLeft", 0);
+inline constexpr auto mf_IdleTimer = VarOf<float>(kVars, "mf_IdleTimer", 1);
+inline constexpr auto mf_FinalHitWindow = VarOf<float>(kVars, "mf_FinalHitWindow", 2);
+inline constexpr auto maf_NotifyDelay = RunOf<float>(kVars, "maf_NotifyDelay", 3);
+inline constexpr auto mf_IdlePeriod = VarOf<float>(kVars, "mf_IdlePeriod", 4);
+inline constexpr auto mao_Tethers = RunOf<std::uint32_t>(kVars, "mao_Tethers", 5);
+inline constexpr auto mo_Head = VarOf<std::uint32_t>(kVars, "mo_Head", 6);
+inline constexpr auto mao_NotifyTarget = RunOf<std::uint32_t>(kVars, "mao_NotifyTarget", 7);
+inline constexpr auto mi_RecordKey = VarOf<std::int32_t>(kVars, "mi_RecordKey", 8);
+inline constexpr auto mi_Active = VarOf<std::int32_t>(kVars, "mi_Active", 9);
+inline constexpr auto mi_Finished = VarOf<std::int32_t>(kVars, "mi_Finished", 10);
+inline constexpr auto mi_HitCount = VarOf<std::int32_t>(kVars, "mi_HitCount", 11);
+inline constexpr auto mai_NotifyCode = RunOf<std::int32_t>(kVars, "mai_NotifyCode", 12);
+inline constexpr auto mo_BodyChannel29 = VarOf<std::uint32_t>(kVars, "mo_BodyChannel29", 13);
+inline constexpr auto mo_HeadChannel29 = VarOf<std::uint32_t>(kVars, "mo_HeadChannel29", 14);
+inline constexpr auto mo_BodyChannel30 = VarOf<std::uint32_t>(kVars, "mo_BodyChannel30", 15);
+inline constexpr auto mo_HeadChannel30 = VarOf<std::uint32_t>(kVars, "mo_HeadChannel30", 16);
 
 } // namespace scripts::Enemies_TetheredActor

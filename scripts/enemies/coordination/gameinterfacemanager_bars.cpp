@@ -21,8 +21,8 @@ namespace scripts::GameInterfaceManager
 {
 namespace
 {
-constexpr std::int32_t kWeaponFrame = 41;
-constexpr std::int32_t kWeaponIcon = 42;
+constexpr std::int32_t kBarsWeaponFrame = 41;
+constexpr std::int32_t kBarsWeaponIcon = 42;
 
 struct WeaponIcon
 {
@@ -84,12 +84,12 @@ void fn_Weapon_Show(ObjRef manager, ObjRef weapon)
         return;
     }
     const Parts parts = PartsOf(frame.object(), self);
-    parts.ChangeFlags(kWeaponFrame, kShown, kPlayOut);
-    parts.SetBytes(kWeaponFrame, 40);
+    parts.ChangeFlags(kBarsWeaponFrame, kShown, kPlayOut);
+    parts.SetBytes(kBarsWeaponFrame, 40);
     const WeaponIcon& icon = IconOf(weapon);
-    parts.SetRect(kWeaponIcon, icon.x, icon.y, icon.width, icon.height, icon.frame, icon.frame);
-    parts.SetBytes(kWeaponIcon, icon.byte);
-    parts.ChangeFlags(kWeaponIcon, kShown, kPlayOut);
+    parts.SetRect(kBarsWeaponIcon, icon.x, icon.y, icon.width, icon.height, icon.frame, icon.frame);
+    parts.SetBytes(kBarsWeaponIcon, icon.byte);
+    parts.ChangeFlags(kBarsWeaponIcon, kShown, kPlayOut);
     Set(self, mo_Weapon, weapon);
     fn_Weapon_UpdateDurability(manager);
 }
@@ -119,8 +119,8 @@ void fn_Weapon_UpdateDurability(ObjRef manager)
         fill = range > 0.0f && left < range ? left / range : 1.0f;
     }
     const Parts parts = PartsOf(frame.object(), self);
-    parts.SetValue(kWeaponIcon, 1.0f - fill);
-    parts.SetValue(kWeaponFrame, 1.0f - fill);
+    parts.SetValue(kBarsWeaponIcon, 1.0f - fill);
+    parts.SetValue(kBarsWeaponFrame, 1.0f - fill);
 }
 
 void fn_Weapon_Hide(ObjRef manager)
@@ -132,8 +132,8 @@ void fn_Weapon_Hide(ObjRef manager)
         return;
     }
     const Parts parts = PartsOf(frame.object(), self);
-    parts.Hide(kWeaponFrame);
-    parts.Hide(kWeaponIcon);
+    parts.Hide(kBarsWeaponFrame);
+    parts.Hide(kBarsWeaponIcon);
     Set(self, mo_Weapon, kNoObject);
 }
 

@@ -16,7 +16,7 @@ namespace scripts::GameInterfaceManager
 {
 namespace
 {
-constexpr std::int32_t kIndicator = 7;
+constexpr std::int32_t kIconsIndicator = 7;
 constexpr std::int32_t kFirstIcon = 8;
 constexpr std::int32_t kFirstGained = 14;
 constexpr std::int32_t kGainedEffects = 5;
@@ -189,8 +189,8 @@ void fn_PowerIcons_Restart(ObjRef manager)
 {
     Procedure frame(manager, kModel);
     const Parts parts = PartsOf(frame.object(), frame.instance());
-    parts.SetBytes(kIndicator, 3);
-    parts.Restart(kIndicator);
+    parts.SetBytes(kIconsIndicator, 3);
+    parts.Restart(kIconsIndicator);
     for (std::int32_t i = 0; i < kIconTypes; ++i)
     {
         parts.Restart(kFirstIcon + i);
@@ -210,15 +210,15 @@ void fn_OnUpgradeEvent(ObjRef manager, std::int32_t code)
     {
     case 3:
     case 9:
-        parts.SetBytes(kIndicator, 3);
+        parts.SetBytes(kIconsIndicator, 3);
         StartUpgrade(self, 1, 1.0f);
         break;
     case 10:
-        parts.SetBytes(kIndicator, 3);
+        parts.SetBytes(kIconsIndicator, 3);
         StartUpgrade(self, 2, 0.5f);
         break;
     case 11:
-        parts.SetBytes(kIndicator, 3);
+        parts.SetBytes(kIconsIndicator, 3);
         if (Get(self, mi_UpgradePending) == 0)
         {
             StartUpgrade(self, 0, 0.2f);

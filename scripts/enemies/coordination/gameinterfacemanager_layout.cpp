@@ -85,10 +85,10 @@ constexpr IconPlace kIconPlaces[kIconTypes] = {
     {0.07f, 0.0245f}, {0.114f, 0.056f}, {0.114f, 0.119f}, {0.07f, 0.1505f}, {0.026f, 0.119f}, {0.026f, 0.056f},
 };
 
-constexpr std::int32_t kFirstIcon = 8;
+constexpr std::int32_t kLayoutFirstIcon = 8;
 constexpr std::int32_t kLifeBackground = 1;
 constexpr float kBossBarStart = 0.134375f;
-constexpr float kBossBarFull = 0.7f;
+constexpr float kLayoutBossBarFull = 0.7f;
 } // namespace
 
 IconPlace IconPlaceOf(std::int32_t iconType)
@@ -110,7 +110,7 @@ void MakeComponents(OBJ_GameObject* me, AI_Instance* self, bool modeThree)
                              row.height, FrameByte(row.frame1), FrameByte(row.frame2));
         if (row.kind == Kind::Icon)
         {
-            fn_SetIconRect(RefOf(me), row.index, row.index - kFirstIcon, row.frame1, row.frame2);
+            fn_SetIconRect(RefOf(me), row.index, row.index - kLayoutFirstIcon, row.frame1, row.frame2);
         }
         if (row.bytes[0] != 0.0f)
         {
@@ -122,8 +122,8 @@ void MakeComponents(OBJ_GameObject* me, AI_Instance* self, bool modeThree)
         }
     }
     Set(self, mf_BossBarStart, kBossBarStart);
-    Set(self, mf_BossBarDrawn, kBossBarFull);
-    Set(self, mf_BossBarTarget, kBossBarFull);
+    Set(self, mf_BossBarDrawn, kLayoutBossBarFull);
+    Set(self, mf_BossBarTarget, kLayoutBossBarFull);
     Set(self, mf_BossBarTime, AI_Time_GetCurrent());
 }
 

@@ -119,15 +119,15 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kMessagesKey, 0, kWaitKey}, .events = {0, 0, 0, 0, 0, kEnableReceiveKey}},
 };
 
-inline constexpr auto mi_WorldIndex = VarOf<std::int32_t>(kVars, "mi_WorldIndex");
-inline constexpr auto mi_Armed = VarOf<std::int32_t>(kVars, "mi_Armed");
-inline constexpr auto mi_Result = VarOf<std::int32_t>(kVars, "mi_Result");
-inline constexpr auto mi_Result2 = VarOf<std::int32_t>(kVars, "mi_Result2");
-inline constexpr auto mi_Result3 = VarOf<std::int32_t>(kVars, "mi_Result3");
-inline constexpr auto mfn_OnEnter = VarOf<std::uint32_t>(kVars, "mfn_OnEnter");
-inline constexpr auto mi_HelpData = RunOf<std::int32_t>(kVars, "mi_HelpData");
-inline constexpr auto mt_SecondText = RunOf<std::int32_t>(kVars, "mt_SecondText");
-inline constexpr auto mi_RequireInside = VarOf<std::int32_t>(kVars, "mi_RequireInside");
-inline constexpr auto mf_StartTime = VarOf<float>(kVars, "mf_StartTime");
+inline constexpr auto mi_WorldIndex = VarOf<std::int32_t>(kVars, "mi_WorldIndex", 0);
+inline constexpr auto mi_Armed = VarOf<std::int32_t>(kVars, "mi_Armed", 1);
+inline constexpr auto mi_Result = VarOf<std::int32_t>(kVars, "mi_Result", 2);
+inline constexpr auto mi_Result2 = VarOf<std::int32_t>(kVars, "mi_Result2", 3);
+inline constexpr auto mi_Result3 = VarOf<std::int32_t>(kVars, "mi_Result3", 4);
+inline constexpr auto mfn_OnEnter = VarOf<std::uint32_t>(kVars, "mfn_OnEnter", 5);
+inline constexpr auto mi_HelpData = RunOf<std::int32_t>(kVars, "mi_HelpData", 6);
+inline constexpr auto mt_SecondText = RunOf<std::int32_t>(kVars, "mt_SecondText", 7);
+inline constexpr auto mi_RequireInside = VarOf<std::int32_t>(kVars, "mi_RequireInside", 8);
+inline constexpr auto mf_StartTime = VarOf<float>(kVars, "mf_StartTime", 9);
 
 } // namespace scripts::HelpZone

@@ -13,8 +13,8 @@
 namespace scripts::JumpZone
 {
 
-inline constexpr auto mav_Jump_Offsets = Array2Of<MATH_Vector>(kVars, "mav_Jump_Offsets");
-inline constexpr auto mav_Jump_Start = ArrayOf<MATH_Vector>(kVars, "mav_Jump_Start");
+inline constexpr auto mav_Jump_Offsets = Array2Of<MATH_Vector>(kVars, "mav_Jump_Offsets", 1);
+inline constexpr auto mav_Jump_Start = ArrayOf<MATH_Vector>(kVars, "mav_Jump_Start", 5);
 
 // The entries of a zone's points and of its ends.
 inline constexpr std::int32_t kTakeOff = 0;

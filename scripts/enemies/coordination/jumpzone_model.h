@@ -75,18 +75,18 @@ inline constexpr ModelDescription kModel = {
     .data = {.events = {0, 0, 0, 0, 0, kInitKey, 0}},
 };
 
-inline constexpr auto mi_TrackedEnd = VarOf<std::int32_t>(kVars, "mi_TrackedEnd");
-inline constexpr auto maf_Jump_Elapsed = ArrayOf<float>(kVars, "maf_Jump_Elapsed");
-inline constexpr auto mi_TrackedZone = VarOf<std::int32_t>(kVars, "mi_TrackedZone");
-inline constexpr auto maf_Zone_Spare = ArrayOf<float>(kVars, "maf_Zone_Spare");
-inline constexpr auto maf_Track_Time = Array2Of<float>(kVars, "maf_Track_Time");
-inline constexpr auto mai_Jump_Reserved = ArrayOf<std::int32_t>(kVars, "mai_Jump_Reserved");
-inline constexpr auto mao_Zone_Points = Array2Of<std::uint32_t>(kVars, "mao_Zone_Points");
-inline constexpr auto maf_Zone_Params = Array2Of<float>(kVars, "maf_Zone_Params");
-inline constexpr auto mi_Debug_Zone = VarOf<std::int32_t>(kVars, "mi_Debug_Zone");
-inline constexpr auto maf_Jump_FallSlope = ArrayOf<float>(kVars, "maf_Jump_FallSlope");
-inline constexpr auto mi_Tracking = VarOf<std::int32_t>(kVars, "mi_Tracking");
-inline constexpr auto maf_Jump_TotalTime = ArrayOf<float>(kVars, "maf_Jump_TotalTime");
-inline constexpr auto maf_Jump_RiseSlope = ArrayOf<float>(kVars, "maf_Jump_RiseSlope");
+inline constexpr auto mi_TrackedEnd = VarOf<std::int32_t>(kVars, "mi_TrackedEnd", 0);
+inline constexpr auto maf_Jump_Elapsed = ArrayOf<float>(kVars, "maf_Jump_Elapsed", 2);
+inline constexpr auto mi_TrackedZone = VarOf<std::int32_t>(kVars, "mi_TrackedZone", 3);
+inline constexpr auto maf_Zone_Spare = ArrayOf<float>(kVars, "maf_Zone_Spare", 4);
+inline constexpr auto maf_Track_Time = Array2Of<float>(kVars, "maf_Track_Time", 6);
+inline constexpr auto mai_Jump_Reserved = ArrayOf<std::int32_t>(kVars, "mai_Jump_Reserved", 7);
+inline constexpr auto mao_Zone_Points = Array2Of<std::uint32_t>(kVars, "mao_Zone_Points", 9);
+inline constexpr auto maf_Zone_Params = Array2Of<float>(kVars, "maf_Zone_Params", 10);
+inline constexpr auto mi_Debug_Zone = VarOf<std::int32_t>(kVars, "mi_Debug_Zone", 11);
+inline constexpr auto maf_Jump_FallSlope = ArrayOf<float>(kVars, "maf_Jump_FallSlope", 12);
+inline constexpr auto mi_Tracking = VarOf<std::int32_t>(kVars, "mi_Tracking", 13);
+inline constexpr auto maf_Jump_TotalTime = ArrayOf<float>(kVars, "maf_Jump_TotalTime", 15);
+inline constexpr auto maf_Jump_RiseSlope = ArrayOf<float>(kVars, "maf_Jump_RiseSlope", 16);
 
 } // namespace scripts::JumpZone

@@ -45,7 +45,7 @@ inline constexpr ModelDescription kModel = {
     .data = {.events = {0, 0, 0, 0, kParkKey, kInitKey, 0}},
 };
 
-inline constexpr auto mn_Network = VarOf<NetworkHandle>(kVars, "mn_Network");
-inline constexpr auto mi_NetMode = VarOf<std::int32_t>(kVars, "mi_NetMode");
+inline constexpr auto mn_Network = VarOf<NetworkHandle>(kVars, "mn_Network", 0);
+inline constexpr auto mi_NetMode = VarOf<std::int32_t>(kVars, "mi_NetMode", 1);
 
 } // namespace scripts::NetManager

@@ -53,16 +53,16 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, 0, kInitKey}},
 };
 
-inline constexpr auto maf_DistSq = RunOf<float>(kVars, "maf_DistSq");
-inline constexpr auto mai_ActorSpot = Array2Of<std::int32_t>(kVars, "mai_ActorSpot");
-inline constexpr auto mai_SpotCount = RunOf<std::int32_t>(kVars, "mai_SpotCount");
-inline constexpr auto mi_GroupCount = VarOf<std::int32_t>(kVars, "mi_GroupCount");
-inline constexpr auto mb_Started = VarOf<std::int32_t>(kVars, "mb_Started");
-inline constexpr auto mai_ActorCount = RunOf<std::int32_t>(kVars, "mai_ActorCount");
-inline constexpr auto mai_SpotActor = Array2Of<std::int32_t>(kVars, "mai_SpotActor");
-inline constexpr auto mb_Deactivate = VarOf<std::int32_t>(kVars, "mb_Deactivate");
-inline constexpr auto mao_Actors = Array2Of<std::uint32_t>(kVars, "mao_Actors");
-inline constexpr auto mao_Spots = Array2Of<std::uint32_t>(kVars, "mao_Spots");
-inline constexpr auto mb_StartActive = VarOf<std::int32_t>(kVars, "mb_StartActive");
+inline constexpr auto maf_DistSq = RunOf<float>(kVars, "maf_DistSq", 0);
+inline constexpr auto mai_ActorSpot = Array2Of<std::int32_t>(kVars, "mai_ActorSpot", 1);
+inline constexpr auto mai_SpotCount = RunOf<std::int32_t>(kVars, "mai_SpotCount", 2);
+inline constexpr auto mi_GroupCount = VarOf<std::int32_t>(kVars, "mi_GroupCount", 3);
+inline constexpr auto mb_Started = VarOf<std::int32_t>(kVars, "mb_Started", 4);
+inline constexpr auto mai_ActorCount = RunOf<std::int32_t>(kVars, "mai_ActorCount", 5);
+inline constexpr auto mai_SpotActor = Array2Of<std::int32_t>(kVars, "mai_SpotActor", 6);
+inline constexpr auto mb_Deactivate = VarOf<std::int32_t>(kVars, "mb_Deactivate", 7);
+inline constexpr auto mao_Actors = Array2Of<std::uint32_t>(kVars, "mao_Actors", 8);
+inline constexpr auto mao_Spots = Array2Of<std::uint32_t>(kVars, "mao_Spots", 9);
+inline constexpr auto mb_StartActive = VarOf<std::int32_t>(kVars, "mb_StartActive", 10);
 
 } // namespace scripts::Object_ViewSpotPool

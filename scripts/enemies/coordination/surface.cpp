@@ -72,7 +72,7 @@ template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, i
     F(actor, &out, actor);
 }
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Enemies::fn_SetOwner", FightActorRow<Enemies::fn_SetOwner>},
     {"coordination::fn_SetDisplayMode",
      [](ObjRef actor, int k) { coordination::fn_SetDisplayMode(actor, HostileInt(k)); }},
@@ -479,7 +479,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::coordination

@@ -49,7 +49,7 @@ template <void (*F)(ObjRef, const AI_Message&)> void Told(ObjRef actor, int k)
     F(actor, message);
 }
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kCrowRows[] = {
     {"Crow::fn_SetManager", WithObject<Crow::fn_SetManager>},
     {"Crow::fn_SetMaster", WithObject<Crow::fn_SetMaster>},
     {"Crow::fn_SetLeader", AtIndex<Crow::fn_SetLeader>},
@@ -156,7 +156,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface CrowSurfaceTable()
 {
-    return kRows;
+    return kCrowRows;
 }
 
 } // namespace scripts::coordination

@@ -11,7 +11,7 @@ namespace
 {
 using namespace surface_rows;
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kInterfaceRows[] = {
     {"GameInterfaceManager::fn_OnUpgradeEvent", AtIndex<GameInterfaceManager::fn_OnUpgradeEvent>},
     {"GameInterfaceManager::fn_SetExternalValue", AtIndex<GameInterfaceManager::fn_SetExternalValue>},
     {"GameInterfaceManager::fn_BossBar_Update", AtIndex<GameInterfaceManager::fn_BossBar_Update>},
@@ -39,7 +39,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface InterfaceSurfaceTable()
 {
-    return kRows;
+    return kInterfaceRows;
 }
 
 } // namespace scripts::coordination

@@ -23,7 +23,7 @@ namespace L = Enemies_CinematicLink;
 namespace J = JumpZone;
 namespace D = DialogManager;
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kLevelobjectsRows[] = {
     {"Enemies_Spawner::fn_Generation_Start", Plain<S::fn_Generation_Start>},
     {"Enemies_Spawner::fn_Generation_Stop", Plain<S::fn_Generation_Stop>},
     {"Enemies_Spawner::MemSave", Plain<S::MemSave>},
@@ -207,7 +207,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface LevelObjectsSurfaceTable()
 {
-    return kRows;
+    return kLevelobjectsRows;
 }
 
 } // namespace scripts::coordination

@@ -11,7 +11,7 @@ namespace
 {
 using namespace surface_rows;
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kWeaponRows[] = {
     {"Weapon::fn_Holder_Set", WithObject<Weapon::fn_Holder_Set>},
     {"Weapon::fn_Holder_Clear", Plain<Weapon::fn_Holder_Clear>},
     {"Weapon::fn_Holder_Release", Plain<Weapon::fn_Holder_Release>},
@@ -85,7 +85,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface WeaponSurfaceTable()
 {
-    return kRows;
+    return kWeaponRows;
 }
 
 } // namespace scripts::coordination

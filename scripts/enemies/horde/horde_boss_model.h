@@ -3,6 +3,7 @@
 // offsets given; the tuning table keeps its row fastest (row + 7 x phase).
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/description.h"
 
@@ -121,57 +122,57 @@ inline constexpr ModelDescription kModel = {
              .events = {0, 0, 0, 0, kStartKey, kSetupKey, kReleaseKey, 0, 0, kDormantMessagesKey}},
 };
 
-inline constexpr auto mf_LeanTarget = VarOf<float>(kVars, "mf_LeanTarget");
-inline constexpr auto mi_ChargesLeft = VarOf<std::int32_t>(kVars, "mi_ChargesLeft");
-inline constexpr auto mv_SweepStart = VarOf<MATH_Vector>(kVars, "mv_SweepStart");
-inline constexpr auto mi_Phase = VarOf<std::int32_t>(kVars, "mi_Phase");
-inline constexpr auto mf_NextAttack12 = VarOf<float>(kVars, "mf_NextAttack12");
-inline constexpr auto mv_SweepEnd = VarOf<MATH_Vector>(kVars, "mv_SweepEnd");
-inline constexpr auto mf_OutOfReach = VarOf<float>(kVars, "mf_OutOfReach");
-inline constexpr auto mf_HitPoints = VarOf<float>(kVars, "mf_HitPoints");
-inline constexpr auto mf_CloseTime = VarOf<float>(kVars, "mf_CloseTime");
-inline constexpr auto mf_NextAttack11 = VarOf<float>(kVars, "mf_NextAttack11");
-inline constexpr auto mf_AnimSpeed = VarOf<float>(kVars, "mf_AnimSpeed");
-inline constexpr auto mf_ChargeSpeed = VarOf<float>(kVars, "mf_ChargeSpeed");
-inline constexpr auto mf_TurnTime = VarOf<float>(kVars, "mf_TurnTime");
-inline constexpr auto mf_EngageTime = VarOf<float>(kVars, "mf_EngageTime");
-inline constexpr auto mi_PhaseChange = VarOf<std::int32_t>(kVars, "mi_PhaseChange");
-inline constexpr auto mv_Destination = VarOf<MATH_Vector>(kVars, "mv_Destination");
-inline constexpr auto mi_PostFlags = VarOf<std::int32_t>(kVars, "mi_PostFlags");
-inline constexpr auto mf_NextAction14 = VarOf<float>(kVars, "mf_NextAction14");
-inline constexpr auto mf_Lean = VarOf<float>(kVars, "mf_Lean");
-inline constexpr auto mo_SegmentEnd = VarOf<std::uint32_t>(kVars, "mo_SegmentEnd");
-inline constexpr auto mi_HitLanded = VarOf<std::int32_t>(kVars, "mi_HitLanded");
-inline constexpr auto mai_SweepChannelA = RunOf<std::int32_t>(kVars, "mai_SweepChannelA");
-inline constexpr auto mai_PartEffect = RunOf<std::int32_t>(kVars, "mai_PartEffect");
-inline constexpr auto mf_TargetDistSq = VarOf<float>(kVars, "mf_TargetDistSq");
-inline constexpr auto mv_Sight = VarOf<MATH_Vector>(kVars, "mv_Sight");
-inline constexpr auto mi_ItemFlags = VarOf<std::int32_t>(kVars, "mi_ItemFlags");
-inline constexpr auto mo_SegmentStart = VarOf<std::uint32_t>(kVars, "mo_SegmentStart");
-inline constexpr auto mi_HitPointsMax = VarOf<std::int32_t>(kVars, "mi_HitPointsMax");
-inline constexpr auto mi_Leaning = VarOf<std::int32_t>(kVars, "mi_Leaning");
-inline constexpr auto mo_DeathListener = VarOf<std::uint32_t>(kVars, "mo_DeathListener");
-inline constexpr auto mo_Body = VarOf<std::uint32_t>(kVars, "mo_Body");
-inline constexpr auto mi_AlliedType = VarOf<std::int32_t>(kVars, "mi_AlliedType");
-inline constexpr auto mo_Target = VarOf<std::uint32_t>(kVars, "mo_Target");
-inline constexpr auto mo_Head = VarOf<std::uint32_t>(kVars, "mo_Head");
-inline constexpr auto mv_Post = VarOf<MATH_Vector>(kVars, "mv_Post");
-inline constexpr auto mai_TrailChannelA = RunOf<std::int32_t>(kVars, "mai_TrailChannelA");
-inline constexpr auto mv_AxisX = VarOf<MATH_Vector>(kVars, "mv_AxisX");
-inline constexpr auto mai_TrailChannelB = RunOf<std::int32_t>(kVars, "mai_TrailChannelB");
-inline constexpr auto mv_TargetPos = VarOf<MATH_Vector>(kVars, "mv_TargetPos");
-inline constexpr auto mo_DropTemplate = VarOf<std::uint32_t>(kVars, "mo_DropTemplate");
-inline constexpr auto mf_TargetAhead = VarOf<float>(kVars, "mf_TargetAhead");
-inline constexpr auto maf_Tuning = RunOf<float>(kVars, "maf_Tuning");
-inline constexpr auto mf_Now = VarOf<float>(kVars, "mf_Now");
-inline constexpr auto mo_EffectBone = VarOf<std::uint32_t>(kVars, "mo_EffectBone");
-inline constexpr auto mai_WeaponDamage = RunOf<std::int32_t>(kVars, "mai_WeaponDamage");
-inline constexpr auto mao_Part = RunOf<std::uint32_t>(kVars, "mao_Part");
-inline constexpr auto mv_LastGoodPos = VarOf<MATH_Vector>(kVars, "mv_LastGoodPos");
-inline constexpr auto mv_Position = VarOf<MATH_Vector>(kVars, "mv_Position");
-inline constexpr auto mf_FrameTime = VarOf<float>(kVars, "mf_FrameTime");
-inline constexpr auto mi_SweepWeapon = VarOf<std::int32_t>(kVars, "mi_SweepWeapon");
-inline constexpr auto mai_SweepChannelB = RunOf<std::int32_t>(kVars, "mai_SweepChannelB");
+inline constexpr auto mf_LeanTarget = VarOf<float>(kVars, "mf_LeanTarget", 0);
+inline constexpr auto mi_ChargesLeft = VarOf<std::int32_t>(kVars, "mi_ChargesLeft", 1);
+inline constexpr auto mv_SweepStart = VarOf<MATH_Vector>(kVars, "mv_SweepStart", 2);
+inline constexpr auto mi_Phase = VarOf<std::int32_t>(kVars, "mi_Phase", 3);
+inline constexpr auto mf_NextAttack12 = VarOf<float>(kVars, "mf_NextAttack12", 4);
+inline constexpr auto mv_SweepEnd = VarOf<MATH_Vector>(kVars, "mv_SweepEnd", 5);
+inline constexpr auto mf_OutOfReach = VarOf<float>(kVars, "mf_OutOfReach", 6);
+inline constexpr auto mf_HitPoints = VarOf<float>(kVars, "mf_HitPoints", 7);
+inline constexpr auto mf_CloseTime = VarOf<float>(kVars, "mf_CloseTime", 8);
+inline constexpr auto mf_NextAttack11 = VarOf<float>(kVars, "mf_NextAttack11", 9);
+inline constexpr auto mf_AnimSpeed = VarOf<float>(kVars, "mf_AnimSpeed", 10);
+inline constexpr auto mf_ChargeSpeed = VarOf<float>(kVars, "mf_ChargeSpeed", 11);
+inline constexpr auto mf_TurnTime = VarOf<float>(kVars, "mf_TurnTime", 12);
+inline constexpr auto mf_EngageTime = VarOf<float>(kVars, "mf_EngageTime", 13);
+inline constexpr auto mi_PhaseChange = VarOf<std::int32_t>(kVars, "mi_PhaseChange", 14);
+inline constexpr auto mv_Destination = VarOf<MATH_Vector>(kVars, "mv_Destination", 15);
+inline constexpr auto mi_PostFlags = VarOf<std::int32_t>(kVars, "mi_PostFlags", 16);
+inline constexpr auto mf_NextAction14 = VarOf<float>(kVars, "mf_NextAction14", 17);
+inline constexpr auto mf_Lean = VarOf<float>(kVars, "mf_Lean", 18);
+inline constexpr auto mo_SegmentEnd = VarOf<std::uint32_t>(kVars, "mo_SegmentEnd", 19);
+inline constexpr auto mi_HitLanded = VarOf<std::int32_t>(kVars, "mi_HitLanded", 20);
+inline constexpr auto mai_SweepChannelA = RunOf<std::int32_t>(kVars, "mai_SweepChannelA", 21);
+inline constexpr auto mai_PartEffect = RunOf<std::int32_t>(kVars, "mai_PartEffect", 22);
+inline constexpr auto mf_TargetDistSq = VarOf<float>(kVars, "mf_TargetDistSq", 23);
+inline constexpr auto mv_Sight = VarOf<MATH_Vector>(kVars, "mv_Sight", 24);
+inline constexpr auto mi_ItemFlags = VarOf<std::int32_t>(kVars, "mi_ItemFlags", 25);
+inline constexpr auto mo_SegmentStart = VarOf<std::uint32_t>(kVars, "mo_SegmentStart", 26);
+inline constexpr auto mi_HitPointsMax = VarOf<std::int32_t>(kVars, "mi_HitPointsMax", 27);
+inline constexpr auto mi_Leaning = VarOf<std::int32_t>(kVars, "mi_Leaning", 28);
+inline constexpr auto mo_DeathListener = VarOf<std::uint32_t>(kVars, "mo_DeathListener", 29);
+inline constexpr auto mo_Body = VarOf<std::uint32_t>(kVars, "mo_Body", 30);
+inline constexpr auto mi_AlliedType = VarOf<std::int32_t>(kVars, "mi_AlliedType", 31);
+inline constexpr auto mo_Target = VarOf<std::uint32_t>(kVars, "mo_Target", 32);
+inline constexpr auto mo_Head = VarOf<std::uint32_t>(kVars, "mo_Head", 33);
+inline constexpr auto mv_Post = VarOf<MATH_Vector>(kVars, "mv_Post", 34);
+inline constexpr auto mai_TrailChannelA = RunOf<std::int32_t>(kVars, "mai_TrailChannelA", 35);
+inline constexpr auto mv_AxisX = VarOf<MATH_Vector>(kVars, "mv_AxisX", 36);
+inline constexpr auto mai_TrailChannelB = RunOf<std::int32_t>(kVars, "mai_TrailChannelB", 37);
+inline constexpr auto mv_TargetPos = VarOf<MATH_Vector>(kVars, "mv_TargetPos", 38);
+inline constexpr auto mo_DropTemplate = VarOf<std::uint32_t>(kVars, "mo_DropTemplate", 39);
+inline constexpr auto mf_TargetAhead = VarOf<float>(kVars, "mf_TargetAhead", 40);
+inline constexpr auto maf_Tuning = RunOf<float>(kVars, "maf_Tuning", 41);
+inline constexpr auto mf_Now = VarOf<float>(kVars, "mf_Now", 42);
+inline constexpr auto mo_EffectBone = VarOf<std::uint32_t>(kVars, "mo_EffectBone", 43);
+inline constexpr auto mai_WeaponDamage = RunOf<std::int32_t>(kVars, "mai_WeaponDamage", 44);
+inline constexpr auto mao_Part = RunOf<std::uint32_t>(kVars, "mao_Part", 45);
+inline constexpr auto mv_LastGoodPos = VarOf<MATH_Vector>(kVars, "mv_LastGoodPos", 46);
+inline constexpr auto mv_Position = VarOf<MATH_Vector>(kVars, "mv_Position", 47);
+inline constexpr auto mf_FrameTime = VarOf<float>(kVars, "mf_FrameTime", 48);
+inline constexpr auto mi_SweepWeapon = VarOf<std::int32_t>(kVars, "mi_SweepWeapon", 49);
+inline constexpr auto mai_SweepChannelB = RunOf<std::int32_t>(kVars, "mai_SweepChannelB", 50);
 
 } // namespace scripts::Horde_Boss
 
@@ -194,6 +195,6 @@ inline constexpr ModelDescription kModel = {
     .data = {},
 };
 
-inline constexpr auto mo_Boss = VarOf<std::uint32_t>(kVars, "mo_Boss");
+inline constexpr auto mo_Boss = VarOf<std::uint32_t>(kVars, "mo_Boss", 0);
 
 } // namespace scripts::HordeOwner

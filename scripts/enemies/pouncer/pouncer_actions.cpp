@@ -6,12 +6,12 @@
 #include "scripts/enemies/pouncer/pouncer_arrival.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
 #include "scripts/kit/keycache.h"
+#include "scripts/enemies/pouncer/pouncer_model.h"
 
 namespace scripts::Pouncer
 {
 namespace
 {
-constexpr std::uint32_t kFightKey = 0x3B00EF36;
 constexpr std::int32_t kFightAction = 7;
 
 void Arrive(ObjRef actor)

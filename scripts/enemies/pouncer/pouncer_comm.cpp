@@ -5,17 +5,12 @@
 #include "platform/addr32.h"
 #include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
+#include "scripts/enemies/pouncer/pouncer_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Pouncer
 {
-namespace
-{
-constexpr std::uint32_t kKnockDownKey = 0x3B00FEA4;
-constexpr auto mi_HP = VarOf<std::int32_t>(kStatedRows, "mi_HP");
-} // namespace
-
 void fnm_ActorComm_State(ObjRef pouncer, AI_Message* answer, const AI_Message& request)
 {
     static KeyCache keys({KeySpec{type::Function, kKnockDownKey}});

@@ -29,7 +29,7 @@ namespace scripts::Pouncer
 {
 namespace
 {
-constexpr std::int32_t kModeLeave = 5;
+constexpr std::int32_t kFightModeLeave = 5;
 constexpr std::int32_t kModeTimedAttack = 6;
 constexpr std::int32_t kModeWait = 7;
 constexpr std::int32_t kModeTurn = 8;
@@ -38,8 +38,8 @@ constexpr std::int32_t kModeStepBack = 10;
 constexpr std::int32_t kModeSideRight = 11;
 constexpr std::int32_t kModeSideLeft = 12;
 constexpr std::int32_t kModeCloseVariant = 13;
-constexpr std::int32_t kModeClose = 14;
-constexpr std::int32_t kModeBackJump = 15;
+constexpr std::int32_t kFightModeClose = 14;
+constexpr std::int32_t kFightModeBackJump = 15;
 constexpr std::int32_t kModeCloseFacing = 18;
 constexpr std::int32_t kModeDodgeRight = 19;
 constexpr std::int32_t kModeDodgeLeft = 20;
@@ -47,12 +47,12 @@ constexpr std::int32_t kModeDodgeBack = 21;
 constexpr std::int32_t kModeLeapOver = 22;
 constexpr std::int32_t kModeLeapOverLanding = 23;
 
-constexpr std::int32_t kCommQuery = 0x10000000;
-constexpr std::int32_t kCommState = 0x1000000;
-constexpr std::int32_t kCommMayAct = 0x2000000;
+constexpr std::int32_t kFightCommQuery = 0x10000000;
+constexpr std::int32_t kFightCommState = 0x1000000;
+constexpr std::int32_t kFightCommMayAct = 0x2000000;
 constexpr std::int32_t kAskStriking = 1;
-constexpr std::int32_t kAskSeen = 4;
-constexpr std::int32_t kAskMayBeJumped = 64;
+constexpr std::int32_t kFightAskSeen = 4;
+constexpr std::int32_t kFightAskMayBeJumped = 64;
 constexpr std::int32_t kAskMayDodge = 8;
 constexpr std::int32_t kMaskFight = 4;
 
@@ -89,7 +89,7 @@ bool MayJumpOnBack(ObjRef me, AI_Instance* self)
     return Get(self, mi_HasArmour) != 0 && Get(self, mf_Now) > Get(self, mf_StateTime) &&
            Get(self, mf_TargetDistSq) < kLeaveDistanceSq && COL_Dot(targetSight, Get(self, mv_Sight)) > kBackJumpCosine &&
            length > 0.0f && COL_Dot(COL_Mul(toTarget, 1.0f / length), targetSight) > kBackJumpCosine &&
-           Asked(me, Get(self, mo_Target), kCommState, kAskMayBeJumped) != 0;
+           Asked(me, Get(self, mo_Target), kFightCommState, kFightAskMayBeJumped) != 0;
 }
 
 // The decision of an ended action; false when the actor leaves.
@@ -112,7 +112,7 @@ bool Decide(ObjRef me, AI_Instance* self)
     const float distanceSq = Get(self, mf_TargetDistSq);
     if (!(sense & (kSenseSlowMotion | kSenseHoldOff)) &&
         (distanceSq > kLeaveDistanceSq || std::fabs(here.z - Get(self, mv_TargetPos).z) > kLeaveHeight ||
-         Asked(me, target, kCommQuery, kAskSeen, 5) != 0))
+         Asked(me, target, kFightCommQuery, kFightAskSeen, 5) != 0))
     {
         return false;
     }
@@ -122,11 +122,11 @@ bool Decide(ObjRef me, AI_Instance* self)
     }
     else if (MayJumpOnBack(me, self))
     {
-        fn_SetMode(me, kModeBackJump);
+        fn_SetMode(me, kFightModeBackJump);
         SwitchTo(Behaviour::Reaction);
     }
     else if (!(Get(self, mi_Flags) & kFlagWeak) && Get(self, mf_Now) > Get(self, mf_AttackTime) &&
-             Asked(me, target, kCommQuery, kAskStriking) != 0)
+             Asked(me, target, kFightCommQuery, kAskStriking) != 0)
     {
         Set(self, mf_AttackTime, DueTime(me, 15.0f));
         fn_Dialog_RandomPlay(me, 0);
@@ -134,8 +134,8 @@ bool Decide(ObjRef me, AI_Instance* self)
     }
     else if (((Get(self, mi_Flags) & kFlagAttackGranted) || attackers == 0) && distanceSq < kCloseDistanceSq)
     {
-        std::int32_t mode = kModeClose;
-        if (Asked(me, target, kCommQuery, kAskStriking) != 0)
+        std::int32_t mode = kFightModeClose;
+        if (Asked(me, target, kFightCommQuery, kAskStriking) != 0)
         {
             mode = kModeCloseFacing;
         }
@@ -156,7 +156,7 @@ bool Decide(ObjRef me, AI_Instance* self)
 void Leave(ObjRef me, AI_Instance* self)
 {
     Set(self, mi_Flags, Get(self, mi_Flags) & ~(kFlagOnCell | kFlagInFight));
-    fn_SetMode(me, kModeLeave);
+    fn_SetMode(me, kFightModeLeave);
     SwitchTo(Behaviour::Leap);
 }
 
@@ -323,7 +323,7 @@ void fni_CheckDodge(ObjRef pouncer, std::int32_t* out, std::int32_t timedAllowed
     }
     if (AI_Rand_Float(0.0f, 1.0f) < chance &&
         COL_Dot(TargetSpeed(self), COL_Sub(Get(self, mv_Pos), Get(self, mv_TargetPos))) > 0.9f &&
-        Asked(pouncer, CoordinatorOf(Coordinator::CombatManager), kCommMayAct, kAskMayDodge) != 0)
+        Asked(pouncer, CoordinatorOf(Coordinator::CombatManager), kFightCommMayAct, kAskMayDodge) != 0)
     {
         fni_TryDodge(pouncer, out);
     }

@@ -34,9 +34,9 @@ constexpr std::uint32_t kKillerModel = 0x08000399;
 constexpr float kKillDamage = 9999999.0f;
 constexpr float kHurtPhase = 1.5707960f;
 constexpr float kTurnShare = 0.3f;
-constexpr std::uint32_t kDynFallHit = 0x40000;
-constexpr std::int32_t kModeLeapOver = 22;
-constexpr std::int32_t kModeClinging = 16;
+constexpr std::uint32_t kHurtDynFallHit = 0x40000;
+constexpr std::int32_t kHurtModeLeapOver = 22;
+constexpr std::int32_t kHurtModeClinging = 16;
 constexpr std::int32_t kModeOnBackThrow = 32;
 constexpr std::int32_t kModeInteraction30 = 56;
 constexpr std::int32_t kModeKnockedDown = 63;
@@ -44,8 +44,8 @@ constexpr std::int32_t kModeHitLying = 65;
 constexpr std::int32_t kModeSpecialHurt = 67;
 constexpr std::int32_t kCameraKilled = 76;
 constexpr std::int32_t kEntryKilled = 100;
-constexpr std::int32_t kArmourModifiers = 46;
-constexpr std::int32_t kAllModifiers = -1;
+constexpr std::int32_t kHurtArmourModifiers = 46;
+constexpr std::int32_t kHurtAllModifiers = -1;
 constexpr std::int32_t kModeBitsHurt = 0x400000;
 
 bool Dying(std::int32_t mode)
@@ -70,7 +70,7 @@ std::int32_t ReactionByType(std::int32_t type)
 
 std::int32_t DeathMode(std::int32_t mode, std::int32_t kind, std::int32_t type)
 {
-    if (mode == kModeLeapOver)
+    if (mode == kHurtModeLeapOver)
     {
         return 78;
     }
@@ -174,7 +174,7 @@ void fnm_Hurt(ObjRef pouncer, std::int32_t* answer, const AI_Message& message)
     {
         Set(self, mv_GroundPoint, Get(self, mv_Pos));
     }
-    const bool fallHit = (static_cast<std::uint32_t>(AI_Dyn_SetFlags(actor, 0, 0)) & kDynFallHit) != 0;
+    const bool fallHit = (static_cast<std::uint32_t>(AI_Dyn_SetFlags(actor, 0, 0)) & kHurtDynFallHit) != 0;
     Set(self, mi_Sense, (Get(self, mi_Sense) & ~(kSenseFallHit | kSenseHoldOff)) | (fallHit ? kSenseFallHit : 0));
     std::int32_t word = message.i1;
     const std::int32_t type = (word >> 11) & 7;
@@ -200,7 +200,7 @@ void fnm_Hurt(ObjRef pouncer, std::int32_t* answer, const AI_Message& message)
         }
     }
     const std::int32_t mode = Get(self, mi_Mode);
-    if (RunsBehaviour(Behaviour::Fall) || mode == kModeClinging)
+    if (RunsBehaviour(Behaviour::Fall) || mode == kHurtModeClinging)
     {
         return;
     }
@@ -324,7 +324,7 @@ void fn_Kill(ObjRef pouncer)
         {
             if (OBJ_GameObject* pieces = ObjectOf(armour))
             {
-                AI_Mdf_SetDisabled(pieces, kArmourModifiers, kAllModifiers, 0);
+                AI_Mdf_SetDisabled(pieces, kHurtArmourModifiers, kHurtAllModifiers, 0);
             }
         }
     }

@@ -18,7 +18,7 @@ namespace
 {
 constexpr std::uint32_t kInteractionMask = 0xFFFFF;
 constexpr std::int32_t kKeepMode = -1;
-constexpr float kHoldOffSeconds = 2.5f;
+constexpr float kInteractHoldOffSeconds = 2.5f;
 
 // What a row leaves to the shared ending: nothing, or the held objects' strikes off, the mode (unless
 // kept) and the behaviour that follows it.
@@ -122,7 +122,7 @@ Outcome Interact(ObjRef me, OBJ_GameObject* actor, AI_Instance* self, std::int32
             return Refused();
         }
         Set(self, mi_Sense, Get(self, mi_Sense) | kSenseHoldOff);
-        Set(self, mf_HoldOffTime, Get(self, mf_Now) + kHoldOffSeconds);
+        Set(self, mf_HoldOffTime, Get(self, mf_Now) + kInteractHoldOffSeconds);
         return Done();
     }
     case 15:

@@ -13,7 +13,7 @@ namespace
 {
 constexpr auto kUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
 
-KeyCache<4>& Keys()
+KeyCache<4>& CoordinatorKeys()
 {
     static KeyCache<4> keys({KeySpec{type::Object, Combat_Manager::kObjectKey},
                              KeySpec{type::Object, Enemies_FightManager::kObjectKey},
@@ -25,12 +25,12 @@ KeyCache<4>& Keys()
 
 ObjRef CoordinatorOf(Coordinator which)
 {
-    return Keys()[static_cast<std::size_t>(which)];
+    return CoordinatorKeys()[static_cast<std::size_t>(which)];
 }
 
 bool FightManagerInUse()
 {
-    return Get(GameStateOf(Keys()[3]), kUseFightManager) != 0;
+    return Get(GameStateOf(CoordinatorKeys()[3]), kUseFightManager) != 0;
 }
 
 } // namespace scripts::Pouncer

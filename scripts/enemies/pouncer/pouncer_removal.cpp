@@ -28,24 +28,24 @@ namespace scripts::Pouncer
 namespace
 {
 constexpr std::int32_t kCameraArrivalGone = 76;
-constexpr std::int32_t kHeldModifiers = 9;
-constexpr std::int32_t kShapeModifiers = 23;
-constexpr std::int32_t kArmourModifiers = 46;
+constexpr std::int32_t kRemovalHeldModifiers = 9;
+constexpr std::int32_t kRemovalShapeModifiers = 23;
+constexpr std::int32_t kRemovalArmourModifiers = 46;
 constexpr std::int32_t kBodySequenceEntry = 50;
 constexpr std::int32_t kAllEntries = -1;
 
-enum KeyIndex
+enum RemovalKeyIndex
 {
-    kCombatManager,
-    kFightManager,
+    kRemovalCombatManager,
+    kRemovalFightManager,
     kActorManager,
     kGameState,
-    kKeyCount,
+    kRemovalKeyCount,
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kRemovalKeyCount>& RemovalKeys()
 {
-    static KeyCache<kKeyCount> keys(
+    static KeyCache<kRemovalKeyCount> keys(
         {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
          KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
@@ -54,7 +54,7 @@ KeyCache<kKeyCount>& Keys()
 
 void Unhold(OBJ_GameObject* held)
 {
-    AI_Mdf_SetDisabled(held, kHeldModifiers, kAllEntries, 1);
+    AI_Mdf_SetDisabled(held, kRemovalHeldModifiers, kAllEntries, 1);
     AI_Obj_DetachFromFather(held);
 }
 } // namespace
@@ -77,11 +77,11 @@ int bhv_Remove()
     if (OBJ_GameObject* body = ObjectOf(Get(self, mo_Channel3)))
     {
         AI_Mdf_ResetType47(body, kBodySequenceEntry);
-        AI_Mdf_SetDisabled(body, kShapeModifiers, kAllEntries, 1);
+        AI_Mdf_SetDisabled(body, kRemovalShapeModifiers, kAllEntries, 1);
     }
     if (Get(self, mi_HasArmour) != 0)
     {
-        AI_Mdf_SetDisabled(ObjectOf(Get(self, mo_Channel30)), kArmourModifiers, kAllEntries, 1);
+        AI_Mdf_SetDisabled(ObjectOf(Get(self, mo_Channel30)), kRemovalArmourModifiers, kAllEntries, 1);
     }
     AI_Mdf_SetDisabled(actor, 1, kAllEntries, 1);
     AI_Mdf_SetDisabled(actor, 0, kAllEntries, 1);
@@ -121,7 +121,7 @@ void fn_Shield_Destroy(ObjRef pouncer)
     {
         return;
     }
-    AI_Mdf_SetDisabled(held, kHeldModifiers, kAllEntries, 1);
+    AI_Mdf_SetDisabled(held, kRemovalHeldModifiers, kAllEntries, 1);
     Weapon::fn_Grip_Clear(shield, 1);
     AI_Obj_DetachFromFather(held);
     Set(self, mo_Shield, kNoObject);
@@ -137,8 +137,8 @@ void fn_Managers_Leave(ObjRef pouncer)
         return;
     }
     fn_Fight_AttackDone(pouncer, 0);
-    const common::ManagerSet managers{Keys()[kActorManager], Keys()[kCombatManager], Keys()[kFightManager],
-                                      Keys()[kGameState]};
+    const common::ManagerSet managers{RemovalKeys()[kActorManager], RemovalKeys()[kRemovalCombatManager], RemovalKeys()[kRemovalFightManager],
+                                      RemovalKeys()[kGameState]};
     common::Managers_LeaveTarget(managers, frame.self(), Get(self, mi_AlliedType), Get(self, mo_Target));
 }
 

@@ -8,16 +8,12 @@
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/pouncer/pouncer_rows.h"
 #include "scripts/kit/vars.h"
+#include "scripts/enemies/pouncer/pouncer_vars.h"
 
 namespace scripts::Pouncer
 {
 namespace
 {
-constexpr auto mi_Flags = VarOf<std::int32_t>(kStatedRows, "mi_Flags");
-constexpr auto mo_ShieldTemplate = VarOf<ObjRef>(kStatedRows, "mo_ShieldTemplate");
-constexpr auto mo_Shield = VarOf<ObjRef>(kStatedRows, "mo_Shield");
-constexpr auto mo_Weapon = VarOf<ObjRef>(kStatedRows, "mo_Weapon");
-constexpr auto mo_Spawner = VarOf<ObjRef>(kStatedRows, "mo_Spawner");
 constexpr std::int32_t kAttackBit = 0x10000;
 constexpr std::int32_t kWeaponChannel = 17;
 constexpr std::int32_t kZoneBit = 8;

@@ -27,19 +27,19 @@ namespace scripts::Pouncer
 {
 namespace
 {
-constexpr std::int32_t kAll = -1;
-constexpr std::int32_t kHeldModifiers = 9;
+constexpr std::int32_t kStatusAll = -1;
+constexpr std::int32_t kStatusHeldModifiers = 9;
 constexpr std::int32_t kWeakOption = 3;
-constexpr std::int32_t kArmourModifiers = 46;
+constexpr std::int32_t kStatusArmourModifiers = 46;
 constexpr std::int32_t kEntryFullLife = 40;
 constexpr std::int32_t kEntryWeak = 50;
-constexpr std::int32_t kEntryKilled = 100;
+constexpr std::int32_t kStatusEntryKilled = 100;
 
 void Disable(ObjRef object, std::int32_t type, bool disabled)
 {
     if (OBJ_GameObject* o = ObjectOf(object))
     {
-        AI_Mdf_SetDisabled(o, type, kAll, disabled ? 1 : 0);
+        AI_Mdf_SetDisabled(o, type, kStatusAll, disabled ? 1 : 0);
     }
 }
 
@@ -51,14 +51,14 @@ void Trigger(OBJ_GameObject* shape, std::int32_t entry)
 void ApplyPresence(OBJ_GameObject* actor, AI_Instance* self, std::int32_t flags)
 {
     const bool gone = (flags & (kFlagHidden | kFlagKilled)) != 0;
-    AI_Col_ChangeZoneMaskA(actor, gone ? 0 : kAll, gone ? kAll : 0);
-    AI_Col_ChangeGeometryFlags(actor, gone ? 0 : kAll, gone ? kAll : 0);
-    AI_Mdf_SetDisabled(actor, 1, kAll, gone ? 1 : 0);
-    AI_Mdf_SetDisabled(actor, 0, kAll, gone ? 1 : 0);
+    AI_Col_ChangeZoneMaskA(actor, gone ? 0 : kStatusAll, gone ? kStatusAll : 0);
+    AI_Col_ChangeGeometryFlags(actor, gone ? 0 : kStatusAll, gone ? kStatusAll : 0);
+    AI_Mdf_SetDisabled(actor, 1, kStatusAll, gone ? 1 : 0);
+    AI_Mdf_SetDisabled(actor, 0, kStatusAll, gone ? 1 : 0);
     if (Get(self, mi_HasArmour) != 0)
     {
-        Disable(Get(self, mo_Channel30), kArmourModifiers, gone);
-        Disable(Get(self, mo_BodyChannel30), kArmourModifiers, gone);
+        Disable(Get(self, mo_Channel30), kStatusArmourModifiers, gone);
+        Disable(Get(self, mo_BodyChannel30), kStatusArmourModifiers, gone);
     }
     const bool hidden = (flags & kFlagHidden) != 0;
     AI_Obj_SetUpdateDisabled(actor, hidden ? 1 : 0);
@@ -108,7 +108,7 @@ void ApplyWeak(AI_Instance* self, OBJ_GameObject* shape, bool weak)
     else
     {
         AI_Mdf_ResetType47(shape, kEntryWeak);
-        AI_Mdf_ResetType47(shape, kEntryKilled);
+        AI_Mdf_ResetType47(shape, kStatusEntryKilled);
     }
 }
 
@@ -137,7 +137,7 @@ void fn_Flags_Apply(ObjRef pouncer)
     {
         if (Get(self, mi_HasArmour) != 0)
         {
-            Disable(Get(self, mo_BodyChannel30), kArmourModifiers, true);
+            Disable(Get(self, mo_BodyChannel30), kStatusArmourModifiers, true);
         }
         fn_Doubles_Destroy(pouncer);
         fn_Pieces_Show(pouncer, 0);
@@ -150,11 +150,11 @@ void fn_Flags_Apply(ObjRef pouncer)
     }
     if (changed & kFlagWeaponStrikes)
     {
-        Disable(Get(self, mo_Weapon), kHeldModifiers, !(flags & kFlagWeaponStrikes));
+        Disable(Get(self, mo_Weapon), kStatusHeldModifiers, !(flags & kFlagWeaponStrikes));
     }
     if (changed & kFlagShieldStrikes)
     {
-        Disable(Get(self, mo_Shield), kHeldModifiers, !(flags & kFlagShieldStrikes));
+        Disable(Get(self, mo_Shield), kStatusHeldModifiers, !(flags & kFlagShieldStrikes));
     }
     if ((changed & kFlagWeak) && shape)
     {

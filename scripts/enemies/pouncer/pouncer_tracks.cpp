@@ -30,8 +30,8 @@ constexpr std::int32_t kSetUpStateByte = 48;
 constexpr std::uint32_t kSetUpDynamicsFlags = 0x40000004;
 constexpr std::int32_t kWaitForMessage = 0x4000;
 constexpr float kSecondSpeedLimit = 20.0f;
-constexpr std::int32_t kBodyChannel = 3;
-constexpr std::int32_t kArmourChannel = 30;
+constexpr std::int32_t kTracksBodyChannel = 3;
+constexpr std::int32_t kTracksArmourChannel = 30;
 
 constexpr std::int32_t kMessageHurt = 1;
 constexpr std::int32_t kMessageEvent = 2;
@@ -39,15 +39,15 @@ constexpr std::int32_t kMessageLife = 7;
 constexpr std::int32_t kMessageOnline = 110;
 constexpr std::int32_t kMessageOffline = 111;
 
-enum KeyIndex
+enum TracksKeyIndex
 {
-    kGlobal,
-    kKeyCount,
+    kTracksGlobal,
+    kTracksKeyCount,
 };
 
-KeyCache<kKeyCount>& Keys()
+KeyCache<kTracksKeyCount>& TracksKeys()
 {
-    static KeyCache<kKeyCount> keys({KeySpec{type::Object, Global::kObjectKey}});
+    static KeyCache<kTracksKeyCount> keys({KeySpec{type::Object, Global::kObjectKey}});
     keys.Refresh();
     return keys;
 }
@@ -111,9 +111,9 @@ int bhv_Setup()
     AI_Dyn_SetAuxVector2(object, &down);
     AI_Obj_ChangeExtendedBits(object, 0, kWaitForMessage);
     AI_Dyn_SetSecondLimit(object, kSecondSpeedLimit);
-    OBJ_GameObject* body = AI_Ani_GetChannelObject(object, kBodyChannel);
+    OBJ_GameObject* body = AI_Ani_GetChannelObject(object, kTracksBodyChannel);
     Set(self, mo_Channel3, RefOf(body));
-    Set(self, mo_Channel30, RefOf(AI_Ani_GetChannelObject(object, kArmourChannel)));
+    Set(self, mo_Channel30, RefOf(AI_Ani_GetChannelObject(object, kTracksArmourChannel)));
     fn_SetMode(me, 0);
     MATH_Vector here{};
     AI_Obj_GetPosition(object, &here);
@@ -123,7 +123,7 @@ int bhv_Setup()
         AI_Vis_MakeUnique(body);
     }
     std::int32_t level = 1;
-    Global::fni_GetDifficulty(Keys()[kGlobal], &level);
+    Global::fni_GetDifficulty(TracksKeys()[kTracksGlobal], &level);
     if (const auto factor = common::DifficultyFactor(level))
     {
         Set(self, mi_MaxHP, Scaled(Get(self, mi_MaxHP), *factor));

@@ -26,7 +26,7 @@ namespace
 {
 using namespace scripts::coordination::surface_rows;
 
-constexpr SurfaceRow kRows[] = {
+constexpr SurfaceRow kSurfaceRows[] = {
     {"Pouncer::fn_Camera_Notify",
      [](ObjRef a, int k) { Pouncer::fn_Camera_Notify(a, HostileInt(k), HostileInt(k + 1)); }},
     {"Pouncer::fn_Dialog_RandomPlay", AtIndex<Pouncer::fn_Dialog_RandomPlay>},
@@ -116,7 +116,7 @@ constexpr SurfaceRow kRows[] = {
 
 Surface SurfaceTable()
 {
-    return kRows;
+    return kSurfaceRows;
 }
 
 } // namespace scripts::pouncer

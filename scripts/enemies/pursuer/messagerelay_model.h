@@ -27,6 +27,6 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kRelayKey}, .events = {}},
 };
 
-inline constexpr auto mo_Relay_Target = VarOf<std::uint32_t>(kVars, "mo_Relay_Target");
+inline constexpr auto mo_Relay_Target = VarOf<std::uint32_t>(kVars, "mo_Relay_Target", 0);
 
 } // namespace scripts::MessageRelay

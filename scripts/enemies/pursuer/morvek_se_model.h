@@ -43,9 +43,9 @@ inline constexpr ModelDescription kModel = {
     .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, kSetupKey, kEnableReceiveKey, kReleaseKey}},
 };
 
-inline constexpr auto o_Facing = VarOf<std::uint32_t>(kVars, "o_Facing");
+inline constexpr auto o_Facing = VarOf<std::uint32_t>(kVars, "o_Facing", 0);
 inline constexpr Var<std::uint32_t> kEffects[] = {
-    VarOf<std::uint32_t>(kVars, "o_Effect1"), VarOf<std::uint32_t>(kVars, "o_Effect2"),
-    VarOf<std::uint32_t>(kVars, "o_Effect3"), VarOf<std::uint32_t>(kVars, "o_Effect4")};
+    VarOf<std::uint32_t>(kVars, "o_Effect1", 1), VarOf<std::uint32_t>(kVars, "o_Effect2", 2),
+    VarOf<std::uint32_t>(kVars, "o_Effect3", 3), VarOf<std::uint32_t>(kVars, "o_Effect4", 4)};
 
 } // namespace scripts::Morvek_SE

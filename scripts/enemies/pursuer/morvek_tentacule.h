@@ -11,26 +11,28 @@
 namespace scripts::Morvek_Tentacule
 {
 
-inline constexpr auto mi_ActorMode = VarOf<std::int32_t>(kVars, "mi_ActorMode");
-inline constexpr auto mb_Active = VarOf<std::int32_t>(kVars, "mb_Active");
-inline constexpr auto mb_Hit = VarOf<std::int32_t>(kVars, "mb_Hit");
-inline constexpr auto mi_AttackType = VarOf<std::int32_t>(kVars, "mi_AttackType");
-inline constexpr auto mai_Segment_State = RunOf<std::int32_t>(kVars, "mai_Segment_State");
-inline constexpr auto mi_Attack_State = VarOf<std::int32_t>(kVars, "mi_Attack_State");
-inline constexpr auto mi_ActorModeCopy = VarOf<std::int32_t>(kVars, "mi_ActorModeCopy");
-inline constexpr auto mao_Hit_History = RunOf<std::uint32_t>(kVars, "mao_Hit_History");
-inline constexpr auto mi_Hurt_Param = VarOf<std::int32_t>(kVars, "mi_Hurt_Param");
-inline constexpr auto mo_Bone_Root = VarOf<std::uint32_t>(kVars, "mo_Bone_Root");
-inline constexpr auto mao_Segments = RunOf<std::uint32_t>(kVars, "mao_Segments");
-inline constexpr auto mi_TentaculeID = VarOf<std::int32_t>(kVars, "mi_TentaculeID");
-inline constexpr auto mo_Owner = VarOf<std::uint32_t>(kVars, "mo_Owner");
+inline constexpr auto mi_ActorMode = VarOf<std::int32_t>(kVars, "mi_ActorMode", 0);
+inline constexpr auto mb_Active = VarOf<std::int32_t>(kVars, "mb_Active", 10);
+inline constexpr auto mb_Hit = VarOf<std::int32_t>(kVars, "mb_Hit", 11);
+inline constexpr auto mi_AttackType = VarOf<std::int32_t>(kVars, "mi_AttackType", 12);
+inline constexpr auto mai_Segment_State = RunOf<std::int32_t>(kVars, "mai_Segment_State", 1);
+inline constexpr auto mi_Attack_State = VarOf<std::int32_t>(kVars, "mi_Attack_State", 13);
+inline constexpr auto mi_ActorModeCopy = VarOf<std::int32_t>(kVars, "mi_ActorModeCopy", 2);
+inline constexpr auto mao_Hit_History = RunOf<std::uint32_t>(kVars, "mao_Hit_History", 3);
+inline constexpr auto mi_Hurt_Param = VarOf<std::int32_t>(kVars, "mi_Hurt_Param", 16);
+inline constexpr auto mo_Bone_Root = VarOf<std::uint32_t>(kVars, "mo_Bone_Root", 5);
+inline constexpr auto mao_Segments = RunOf<std::uint32_t>(kVars, "mao_Segments", 6);
+inline constexpr auto mi_TentaculeID = VarOf<std::int32_t>(kVars, "mi_TentaculeID", 19);
+inline constexpr auto mo_Owner = VarOf<std::uint32_t>(kVars, "mo_Owner", 24);
 // The segment boxes 1 to 4 and their templates.
 inline constexpr Var<std::uint32_t> kSegments[] = {
-    VarOf<std::uint32_t>(kVars, "mo_Segment_1"), VarOf<std::uint32_t>(kVars, "mo_Segment_2"),
-    VarOf<std::uint32_t>(kVars, "mo_Segment_3"), VarOf<std::uint32_t>(kVars, "mo_Segment_4")};
+    VarOf<std::uint32_t>(kVars, "mo_Segment_1", 18), VarOf<std::uint32_t>(kVars, "mo_Segment_2", 15),
+    VarOf<std::uint32_t>(kVars, "mo_Segment_3", 17), VarOf<std::uint32_t>(kVars, "mo_Segment_4", 14)};
 inline constexpr Var<std::uint32_t> kSegmentTemplates[] = {
-    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_1"), VarOf<std::uint32_t>(kVars, "mo_Template_Segment_2"),
-    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_3"), VarOf<std::uint32_t>(kVars, "mo_Template_Segment_4")};
+    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_1", 21),
+    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_2", 22),
+    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_3", 20),
+    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_4", 23)};
 
 int bhv_Init();
 int bhv_Offline();

@@ -104,17 +104,17 @@ inline constexpr auto mf_Pursuit_Time = V<float>("mf_Pursuit_Time");
 inline constexpr auto mo_Wall_Node = V<ObjRef>("mo_Wall_Node");
 inline constexpr auto mo_Bhv_Pursuit = V<std::uint32_t>("mo_Bhv_Pursuit");
 
-inline constexpr auto mai_Hit_State = RunOf<std::int32_t>(kVars, "mai_Hit_State");
-inline constexpr auto mao_Hit_Object = RunOf<ObjRef>(kVars, "mao_Hit_Object");
+inline constexpr auto mai_Hit_State = RunOf<std::int32_t>(kVars, "mai_Hit_State", 22);
+inline constexpr auto mao_Hit_Object = RunOf<ObjRef>(kVars, "mao_Hit_Object", 58);
 // The glow slots: the objects on channels 11 and 12 and their glow states.
-inline constexpr auto mao_Attachment = RunOf<ObjRef>(kVars, "mao_Attachment");
-inline constexpr auto mai_Attachment_Mode = RunOf<std::int32_t>(kVars, "mai_Attachment_Mode");
-inline constexpr auto mao_Teleport_Level2 = RunOf<ObjRef>(kVars, "mao_Teleport_Level2");
-inline constexpr auto mao_Teleport_Level3 = RunOf<ObjRef>(kVars, "mao_Teleport_Level3");
-inline constexpr auto mai_Event_Ids = RunOf<std::int32_t>(kVars, "mai_Event_Ids");
-inline constexpr auto maf_Sight_TurnRateMax = ArrayOf<float>(kVars, "maf_Sight_TurnRateMax");
-inline constexpr auto maf_Sight_TurnAccel = ArrayOf<float>(kVars, "maf_Sight_TurnAccel");
-inline constexpr auto ma_Music_Events = ArrayOf<std::uint32_t>(kVars, "ma_Music_Events");
+inline constexpr auto mao_Attachment = RunOf<ObjRef>(kVars, "mao_Attachment", 43);
+inline constexpr auto mai_Attachment_Mode = RunOf<std::int32_t>(kVars, "mai_Attachment_Mode", 9);
+inline constexpr auto mao_Teleport_Level2 = RunOf<ObjRef>(kVars, "mao_Teleport_Level2", 207);
+inline constexpr auto mao_Teleport_Level3 = RunOf<ObjRef>(kVars, "mao_Teleport_Level3", 214);
+inline constexpr auto mai_Event_Ids = RunOf<std::int32_t>(kVars, "mai_Event_Ids", 240);
+inline constexpr auto maf_Sight_TurnRateMax = ArrayOf<float>(kVars, "maf_Sight_TurnRateMax", 181);
+inline constexpr auto maf_Sight_TurnAccel = ArrayOf<float>(kVars, "maf_Sight_TurnAccel", 185);
+inline constexpr auto ma_Music_Events = ArrayOf<std::uint32_t>(kVars, "ma_Music_Events", 186);
 
 // The eight tentacles by ID: 1 to 4 rise from the ground, 5 to 8 grow on the body.
 inline constexpr Var<ObjRef> kTentacles[] = {mo_Tentacule_Ref_01,       mo_Tentacule_Ref_02,

@@ -12,22 +12,21 @@
 namespace scripts::MorvekManager
 {
 
-inline constexpr auto mo_ACT_Morvek_Target = VarOf<std::uint32_t>(kVars, "mo_ACT_Morvek_Target");
-inline constexpr auto mo_ACT_Morvek = VarOf<std::uint32_t>(kVars, "mo_ACT_Morvek");
-inline constexpr auto mo_Network_Root = VarOf<std::uint32_t>(kVars, "mo_Network_Root");
-inline constexpr auto mi_Network_LastLink = VarOf<std::int32_t>(kVars, "mi_Network_LastLink");
-inline constexpr auto mv_Search_Target = VarOf<MATH_Vector>(kVars, "mv_Search_Target");
-inline constexpr auto mo_Network_JumpManager = VarOf<std::uint32_t>(kVars, "mo_Network_JumpManager");
-inline constexpr auto mo_Network_NextNode = VarOf<std::uint32_t>(kVars, "mo_Network_NextNode");
-inline constexpr auto mi_Manager_Flags = VarOf<std::int32_t>(kVars, "mi_Manager_Flags");
-inline constexpr auto mi_Search_Count = VarOf<std::int32_t>(kVars, "mi_Search_Count");
-inline constexpr auto mo_Network_CurrentNode = VarOf<std::uint32_t>(kVars, "mo_Network_CurrentNode");
-inline constexpr auto mi_Msg_Activate = VarOf<std::int32_t>(kVars, "mi_Msg_Activate");
-inline constexpr auto mb_Debug = VarOf<std::int32_t>(kVars, "mb_Debug");
-inline constexpr auto mi_Msg_DeActivate = VarOf<std::int32_t>(kVars, "mi_Msg_DeActivate");
-inline constexpr auto mb_AutoActivate = VarOf<std::int32_t>(kVars, "mb_AutoActivate");
-inline constexpr auto mi_Key = VarOf<std::int32_t>(kVars, "mi_Key");
-
+inline constexpr auto mo_ACT_Morvek_Target = VarOf<std::uint32_t>(kVars, "mo_ACT_Morvek_Target", 0);
+inline constexpr auto mo_ACT_Morvek = VarOf<std::uint32_t>(kVars, "mo_ACT_Morvek", 1);
+inline constexpr auto mo_Network_Root = VarOf<std::uint32_t>(kVars, "mo_Network_Root", 2);
+inline constexpr auto mi_Network_LastLink = VarOf<std::int32_t>(kVars, "mi_Network_LastLink", 3);
+inline constexpr auto mv_Search_Target = VarOf<MATH_Vector>(kVars, "mv_Search_Target", 4);
+inline constexpr auto mo_Network_JumpManager = VarOf<std::uint32_t>(kVars, "mo_Network_JumpManager", 5);
+inline constexpr auto mo_Network_NextNode = VarOf<std::uint32_t>(kVars, "mo_Network_NextNode", 6);
+inline constexpr auto mi_Manager_Flags = VarOf<std::int32_t>(kVars, "mi_Manager_Flags", 7);
+inline constexpr auto mi_Search_Count = VarOf<std::int32_t>(kVars, "mi_Search_Count", 8);
+inline constexpr auto mo_Network_CurrentNode = VarOf<std::uint32_t>(kVars, "mo_Network_CurrentNode", 9);
+inline constexpr auto mi_Msg_Activate = VarOf<std::int32_t>(kVars, "mi_Msg_Activate", 10);
+inline constexpr auto mb_Debug = VarOf<std::int32_t>(kVars, "mb_Debug", 11);
+inline constexpr auto mi_Msg_DeActivate = VarOf<std::int32_t>(kVars, "mi_Msg_DeActivate", 12);
+inline constexpr auto mb_AutoActivate = VarOf<std::int32_t>(kVars, "mb_AutoActivate", 13);
+inline constexpr auto mi_Key = VarOf<std::int32_t>(kVars, "mi_Key", 14);
 
 int bhv_Init();
 int bhv_Messages();

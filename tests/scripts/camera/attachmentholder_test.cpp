@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace attachmentholder_test
 {
 constexpr auto kAxisX = ArrayOf<MATH_Vector>(AttachmentHolder::kVars, "mav_HeldAxisX");
 constexpr auto kAxisY = ArrayOf<MATH_Vector>(AttachmentHolder::kVars, "mav_HeldAxisY");
@@ -117,4 +117,4 @@ TEST_F(AttachmentHolderTest, ShowingCoversItsObjectsAndItsRemovalDestroysTheOwne
     AI_Obj_ClearDestroyedList();
 }
 
-} // namespace
+} // namespace attachmentholder_test

@@ -18,10 +18,10 @@
 #include <gtest/gtest.h>
 
 using namespace scripts;
-namespace T = scripts::Cam_InsertTrigger;
 
-namespace
+namespace cam_inserttrigger_test
 {
+namespace T = scripts::Cam_InsertTrigger;
 constexpr std::uint32_t kTriggerKey = 0x5C0012A2;
 constexpr std::uint32_t kCinematicKey = 0x5C0012A3;
 constexpr std::uint32_t kCinematicTriggerKey = 0x5C0012A4;
@@ -238,4 +238,4 @@ TEST_F(InsertTriggerTest, TheUsesLeftSurviveAReload)
     EXPECT_EQ(Get(self, T::mi_UsesLeft), 0);
 }
 
-} // namespace
+} // namespace cam_inserttrigger_test

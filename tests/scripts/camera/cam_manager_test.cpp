@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace cam_manager_test
 {
 class CamManagerTest : public ScriptTest
 {
@@ -210,4 +210,4 @@ TEST_F(CamManagerTest, TheRequestedModeIsToldToTheCameraAndPutsItsFunctionOnTrac
     }
 }
 
-} // namespace
+} // namespace cam_manager_test

@@ -11,7 +11,7 @@
 
 using namespace scripts;
 
-namespace
+namespace cam_manager_zoneviews_test
 {
 class ZoneViewsTest : public ScriptTest
 {
@@ -84,4 +84,4 @@ TEST_F(ZoneViewsTest, AnObjectGivenAnotherInstanceIsResolvedAgain)
     EXPECT_EQ(At(0, RefOf(zoneA)).block.live, original->live) << "and again once the copy is freed";
 }
 
-} // namespace
+} // namespace cam_manager_zoneviews_test

@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace cam_videotrigger_test
 {
 std::vector<std::pair<int, int>> g_played;
 constexpr auto kTargets = ArrayOf<ObjRef>(Cam_VideoTrigger::kVars, "mao_Targets");
@@ -171,4 +171,4 @@ TEST_F(VideoTriggerTest, AForward110SwitchesAnInsertTriggerOnDirectly)
     EXPECT_EQ(AI_Msg_GetCount(insert), 0) << "no message queued";
 }
 
-} // namespace
+} // namespace cam_videotrigger_test

@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace cam_zone_freecam_test
 {
 class CamZoneFreeCamTest : public CameraScene
 {
@@ -153,4 +153,4 @@ TEST_F(CamZoneFreeCamTest, TheLookOffsetBlendsFromNearRaisedToFar)
     }
 }
 
-} // namespace
+} // namespace cam_zone_freecam_test

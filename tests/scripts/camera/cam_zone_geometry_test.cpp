@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace cam_zone_geometry_test
 {
 class CamZoneGeometryTest : public CameraScene
 {
@@ -128,4 +128,4 @@ TEST_F(CamZoneGeometryTest, AWaypointZoneLooksOneUnitAboveItsSightRule)
     ExpectNear(out, {5, 2.5f, 3});
 }
 
-} // namespace
+} // namespace cam_zone_geometry_test

@@ -9,7 +9,7 @@
 
 using namespace scripts;
 
-namespace
+namespace cam_zone_test
 {
 class CamZoneTest : public CameraScene
 {
@@ -92,4 +92,4 @@ TEST_F(CamZoneTest, TheEndOfACinematicDropsTheOlderMessages)
     EXPECT_EQ(AI_Msg_GetCount(zoneA), 0u);
 }
 
-} // namespace
+} // namespace cam_zone_test

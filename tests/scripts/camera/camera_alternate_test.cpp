@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_alternate_test
 {
 constexpr std::uint32_t kAltKeys[] = {0x5C001040, 0x5C001041, 0x5C001042};
 constexpr std::uint32_t kAltPriorities[] = {1, 2, 2};
@@ -201,4 +201,4 @@ TEST_F(CameraAlternateTest, ButtonSixTakesTheCameraToTheChosenAlternate)
     EXPECT_NE(Get(cam, Camera::mi_SubMode), Camera::kSubAlternate) << "ten seconds without input";
 }
 
-} // namespace
+} // namespace camera_alternate_test

@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_attackshake_test
 {
 class CameraAttackShakeTest : public CameraScene
 {
@@ -146,4 +146,4 @@ TEST_F(CameraAttackShakeTest, TheDrivenClockRunsFromItsLastValue)
     EXPECT_NEAR(Get(cam, Camera::mf_PlayTime), -4.0f, 1e-3f) << "never restarted from a negative value";
 }
 
-} // namespace
+} // namespace camera_attackshake_test

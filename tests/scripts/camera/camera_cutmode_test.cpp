@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_cutmode_test
 {
 class CameraSpecialCutTest : public CameraScene
 {
@@ -148,4 +148,4 @@ TEST_F(CameraSpecialCutTest, TheHoldTimeFollowsTheKindAndTheEventAnswered)
         EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Fight_HoldTime), c.hold);
     }
 }
-} // namespace
+} // namespace camera_cutmode_test

@@ -31,7 +31,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_fightevents_test
 {
 constexpr std::uint32_t kFoeKey = 0x5C001030;
 constexpr auto kInsertFrequency = VarOf<std::int32_t>(Universe::kVars, "Univ_CameraInsertFrequency");
@@ -329,4 +329,4 @@ TEST_F(CameraFightEventsTest, AGeneratedFoeDestroyedAsFocusAndEventObjectIsForgo
     Frames(30);
     EXPECT_EQ(Event(78, gone), Camera::kUnhandledAnswer) << "the end event of a reaction whose object left";
 }
-} // namespace
+} // namespace camera_fightevents_test

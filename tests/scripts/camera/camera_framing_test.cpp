@@ -28,7 +28,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_framing_test
 {
 constexpr ModelDescription kCrowStandIn =
     fighter_models::Bare("CrowStandIn", Crow::kModelKey, kOwnVariablesFirst + 0xE7);
@@ -161,4 +161,4 @@ TEST_F(CameraFramingTest, TheAimPointLeansTowardTheFoesAtALimitedRate)
         << "from the target, by at most the blend x the frame time";
 }
 
-} // namespace
+} // namespace camera_framing_test

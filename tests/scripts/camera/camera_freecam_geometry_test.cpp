@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_freecam_geometry_test
 {
 constexpr std::uint32_t kFighterKey = 0x5C001030;
 // The states the main actor answers yes to: {query id, sub-state}; and every question asked, in order.
@@ -230,4 +230,4 @@ TEST_F(CameraFreeCamGeometryTest, AFreeFirstSpotIsTakenAtOnce)
     EXPECT_EQ(Diagnosed("Camera : Initial Position Collision : Need to find a better position"), 0);
 }
 
-} // namespace
+} // namespace camera_freecam_geometry_test

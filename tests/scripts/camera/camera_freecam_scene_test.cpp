@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_freecam_scene_test
 {
 class CameraFreeCamSceneTest : public FreeCameraScene
 {
@@ -152,4 +152,4 @@ TEST_F(CameraFreeCamSceneTest, AWalkingMainActorIsFollowedWithALag)
     EXPECT_NEAR(Get(cam, Camera::mf_FreeCam_LagBlend), 1.0f, 1e-5f);
 }
 
-} // namespace
+} // namespace camera_freecam_scene_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_helpers_test
 {
 std::vector<AI_Message> g_asked;
 std::int32_t g_answer = 0;
@@ -179,4 +179,4 @@ TEST_F(CameraListHelpersTest, AStoredRecordIsFoundUnderTheObjectsRecordKey)
     }
 }
 
-} // namespace
+} // namespace camera_helpers_test

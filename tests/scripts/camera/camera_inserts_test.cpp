@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_inserts_test
 {
 // An attacker of the model whose blows the camera cuts to.
 inline constexpr VarRow kAttackerVars[] = {{"unused", type::Int, 0}};
@@ -220,4 +220,4 @@ TEST_F(CameraInsertsTest, TheFadeToBlackHoldsBlackHalfASecond)
     EXPECT_FLOAT_EQ(GFX_GetEffectFloatParam(list, kFadeId, 25002), 0.0f);
 }
 
-} // namespace
+} // namespace camera_inserts_test

@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_looks_test
 {
 constexpr auto kInverseRotation = VarOf<std::int32_t>(Universe::kVars, "Univ_Inverse_Rotation");
 constexpr auto kInverseFreeLook = VarOf<std::int32_t>(Universe::kVars, "Univ_Inverse_FreeLook");
@@ -349,4 +349,4 @@ TEST_F(CameraLooksTest, TheDebugCameraJumpsBesideTheTargetOnButtonOne)
     EXPECT_EQ(Get(cam, Camera::mi_SubMode), 3);
 }
 
-} // namespace
+} // namespace camera_looks_test

@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_manual_test
 {
 constexpr std::int32_t kNoRequest = -7;
 
@@ -372,4 +372,4 @@ TEST_F(CameraManualTest, GlobalSlot1CountsOnlyWithItsModel)
     AI_Glob_ClearObject(1);
 }
 
-} // namespace
+} // namespace camera_manual_test

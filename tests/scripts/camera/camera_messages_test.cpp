@@ -22,7 +22,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_messages_test
 {
 class CameraMessagesTest : public CameraScene
 {
@@ -268,4 +268,4 @@ TEST_F(CameraMessagesTest, TwoMessagesOfOneFrameGoNewestFirst)
     EXPECT_TRUE(Track2Runs(Camera::kModeZoneKey));
 }
 
-} // namespace
+} // namespace camera_messages_test

@@ -22,7 +22,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_model_test
 {
 const AI_ScriptRow* PlacedRow(const std::vector<AI_ScriptRow>& rows, std::uint32_t key)
 {
@@ -137,4 +137,4 @@ TEST_F(CameraModelTest, TheEndOfTheFrameClearsTheOneFrameFlags)
     }
 }
 
-} // namespace
+} // namespace camera_model_test

@@ -13,7 +13,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_options_test
 {
 class CameraOptionsTest : public ScriptTest
 {
@@ -67,4 +67,4 @@ TEST_F(CameraOptionsTest, EachOptionReadsItsUniverseWord)
     }
 }
 
-} // namespace
+} // namespace camera_options_test

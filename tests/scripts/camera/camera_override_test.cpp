@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_override_test
 {
 // A carrier that keeps the five values in an order of its own, after a word of something else.
 constexpr VarRow kCarrierVars[] = {
@@ -112,4 +112,4 @@ TEST_F(CameraOverrideTest, AnObjectOfNoListedModelImposesNothing)
     }
     EXPECT_EQ(Get(self, Var<std::int32_t>{0}), 1) << "nothing written into another model's block";
 }
-} // namespace
+} // namespace camera_override_test

@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_place_cutshots_test
 {
 constexpr std::uint32_t kFoeKey = 0x5C001030;
 
@@ -146,4 +146,4 @@ TEST_F(CameraPlaceSpecialTest, EverySpotOfTheGenericFanLooksAtOnePoint)
         EXPECT_LE(out, 3.6f);
     }
 }
-} // namespace
+} // namespace camera_place_cutshots_test

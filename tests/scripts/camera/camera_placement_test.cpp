@@ -24,7 +24,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_placement_test
 {
 constexpr float kFrame = 0.1f;
 
@@ -288,4 +288,4 @@ TEST_F(CameraPlacementTest, TheMoveQuestionsOfOtherModels)
     EXPECT_EQ(out, 1);
 }
 
-} // namespace
+} // namespace camera_placement_test

@@ -24,7 +24,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_requests_test
 {
 constexpr std::uint32_t kFarKey = 0x5C001031;
 
@@ -363,4 +363,4 @@ TEST_F(CameraRequestsTest, EndingAFightPlacementEndsItsReactionOnceAndGivesTheSl
     EXPECT_FLOAT_EQ(Get(cam, Camera::mf_SlowMo_TimeScale), -1.0f);
 }
 
-} // namespace
+} // namespace camera_requests_test

@@ -47,7 +47,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_scene_test
 {
 class CameraSceneTest : public CameraScene
 {
@@ -309,9 +309,9 @@ TEST_F(CameraSceneTest, AZoneSwitchedOffAndOnBetweenTurnsIsPassedOverAndThenTake
     EXPECT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneB));
 }
 
-} // namespace
+} // namespace camera_scene_test
 
-namespace
+namespace camera_scene_test
 {
 TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
 {
@@ -362,9 +362,9 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
     Talvan::RecordStandIns(false);
 }
 
-} // namespace
+} // namespace camera_scene_test
 
-namespace
+namespace camera_scene_test
 {
 // Waypoint data on zones A and B: the camera 6 behind and 3 above the target, its height taken from the
 // zone's reference along the reference's z and kept in a box whose floor is 1, looking at the target.
@@ -522,9 +522,9 @@ TEST_F(CameraZoneModeTest, TheFreeLookStaysWithinItsLimitsAndSpringsBack)
         << "the pitch offset is rewritten where it stops";
 }
 
-} // namespace
+} // namespace camera_scene_test
 
-namespace
+namespace camera_scene_test
 {
 // Transitions started as the camera's requests start them, from the zone mode in zone A, with an insert's
 // cinematic standing beside the camera and the insert trigger waiting for its entry transition (state 4).
@@ -686,9 +686,9 @@ TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
     }
 }
 
-} // namespace
+} // namespace camera_scene_test
 
-namespace
+namespace camera_scene_test
 {
 // With the rewind manager beside the camera, whose block the idle look raises.
 class CameraClockTest : public CameraZoneModeTest
@@ -829,4 +829,4 @@ TEST_F(CameraClockTest, TheMainActorIsFramedOnlyInsideTheMargins)
     }
 }
 
-} // namespace
+} // namespace camera_scene_test

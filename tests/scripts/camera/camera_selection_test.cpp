@@ -11,7 +11,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_selection_test
 {
 class CameraSelectionTest : public CameraScene
 {
@@ -119,4 +119,4 @@ TEST_F(CameraSelectionTest, ASwitchTimeOfZeroDisablesTheHold)
     }
 }
 
-} // namespace
+} // namespace camera_selection_test

@@ -22,7 +22,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_shake_test
 {
 constexpr std::uint32_t kCinematicKey = 0x5C001030;
 
@@ -243,4 +243,4 @@ TEST_F(CameraShakeTest, TheCameraPlaysItsSoundsOnlyWithASourceAndAKnownType)
     EXPECT_EQ(Diagnosed("Camera::fn_Sound_Play : No Sound Source Object"), 2);
 }
 
-} // namespace
+} // namespace camera_shake_test

@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_sightescape_test
 {
 class CameraSightEscapeTest : public FreeCameraScene
 {
@@ -185,4 +185,4 @@ TEST_F(CameraSightEscapeTest, TheEscapeProbeTakesTheFirstUsableOfTheMirroredPair
     EXPECT_EQ(Find(4), -1) << "type 4 returns the last resort only as type 2 or 3 would";
 }
 
-} // namespace
+} // namespace camera_sightescape_test

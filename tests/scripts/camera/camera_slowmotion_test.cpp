@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_slowmotion_test
 {
 // A camera block that reaches the slow-motion switch (byte 112) and time scale (byte 264).
 constexpr VarRow kCameraVars[] = {
@@ -167,4 +167,4 @@ TEST_F(CameraSlowMotionTest, TheRampBringsTheScaleBackToOneWithoutEverLoweringIt
     AI_Time_SetTimeScale(1.0f);
 }
 
-} // namespace
+} // namespace camera_slowmotion_test

@@ -9,7 +9,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_startup_test
 {
 class CameraStartupTest : public CameraScene
 {
@@ -78,4 +78,4 @@ TEST_F(CameraStartupTest, AResetDropsTheTimersThatStartNowOrLater)
     }
 }
 
-} // namespace
+} // namespace camera_startup_test

@@ -13,7 +13,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_sticks_test
 {
 class CameraSticksTest : public ScriptTest
 {
@@ -135,4 +135,4 @@ TEST_F(CameraSticksTest, TheMovementStickAndTheRawTestsUseTheirThresholds)
     }
 }
 
-} // namespace
+} // namespace camera_sticks_test

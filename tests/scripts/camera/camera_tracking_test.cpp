@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_tracking_test
 {
 // The states the main actor answers yes to: {query id, sub-state}; sub-state 0 answers any.
 std::set<std::pair<std::int32_t, std::int32_t>> g_states;
@@ -172,4 +172,4 @@ TEST_F(CameraTrackingTest, TheCombatStateChangesGoToTheFightEventsLeftFirst)
     EXPECT_EQ(Get(self, Camera::mb_FramingActive), 0);
 }
 
-} // namespace
+} // namespace camera_tracking_test

@@ -24,7 +24,7 @@
 
 using namespace scripts;
 
-namespace
+namespace camera_volumes_test
 {
 constexpr auto kVolumes = ArrayOf<ObjRef>(CAM_Manager::kVars, "mao_ZoneVolumes");
 
@@ -186,4 +186,4 @@ TEST_F(SavedVolumeTest, TheOffMessageTakesTheRecordAwayAndAnOffRemovalTakesItToo
     EXPECT_EQ(WOR_FindItem(other), nullptr);
 }
 
-} // namespace
+} // namespace camera_volumes_test

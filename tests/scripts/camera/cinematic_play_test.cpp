@@ -29,10 +29,10 @@
 #include <algorithm>
 
 using namespace scripts;
-namespace C = scripts::Cinematic;
 
-namespace
+namespace cinematic_play_test
 {
+namespace C = scripts::Cinematic;
 constexpr std::uint32_t kCinematicKey = 0x5C0013A0;
 constexpr std::uint32_t kActorKeys[2] = {0x5C0013A1, 0x5C0013A2};
 constexpr std::uint32_t kEndKeys[2] = {0x5C0013A3, 0x5C0013A4};
@@ -454,4 +454,4 @@ TEST_F(CinematicPlayTest, AReArmedCinematicPlaysAgain)
     EXPECT_EQ(Broadcasts(actors[0], 2).size(), 2u);
 }
 
-} // namespace
+} // namespace cinematic_play_test

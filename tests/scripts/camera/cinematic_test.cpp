@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace cinematic_test
 {
 const auto mao_Actors = ArrayOf<ObjRef>(Cinematic::kVars, "mao_Actors");
 const auto mab_ActorSet = ArrayOf<std::int32_t>(Cinematic::kVars, "mab_ActorSet");
@@ -114,4 +114,4 @@ TEST_F(CinematicTest, ASlotsPlaceIsWhereItsMarkerStands)
     EXPECT_EQ(at.x, 0.0f) << "no marker: the origin";
 }
 
-} // namespace
+} // namespace cinematic_test

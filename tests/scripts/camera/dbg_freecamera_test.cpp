@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace dbg_freecamera_test
 {
 constexpr float kStep = 0.5f;
 
@@ -109,4 +109,4 @@ TEST_F(FreeCameraTest, TheRollButtonsTurnItAndButtonSevenHoldsThemBack)
     EXPECT_FALSE(turned((1u << 4) | (1u << 5))) << "both cancel out";
 }
 
-} // namespace
+} // namespace dbg_freecamera_test

@@ -30,7 +30,7 @@
 
 using namespace scripts;
 
-namespace
+namespace fx_manager_test
 {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr std::uint32_t kCopyAKey = 0x2e004efc;
@@ -476,4 +476,4 @@ TEST_F(ShockwaveTest, AShockwaveOfNoDurationTakesItsEndScale)
     EXPECT_FLOAT_EQ(wave->matrices->m[0][3], 5.0f);
 }
 
-} // namespace
+} // namespace fx_manager_test

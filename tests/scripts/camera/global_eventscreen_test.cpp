@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace global_eventscreen_test
 {
 constexpr std::uint32_t kFirstBank = 0xAC0093A6;
 constexpr std::uint32_t kDeathBank = 0x0B00411F;
@@ -145,4 +145,4 @@ TEST_F(EventScreenTest, ADeathScreenHasOneEmphasisedLineAndNoBodyMeansNoBodyLine
     EXPECT_EQ(effect, -1) << "an unknown kind";
 }
 
-} // namespace
+} // namespace global_eventscreen_test

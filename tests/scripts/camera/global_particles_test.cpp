@@ -16,7 +16,7 @@
 
 using namespace scripts;
 
-namespace
+namespace global_particles_test
 {
 constexpr std::uint32_t kSecondHitKey = 0x2E005836;
 
@@ -148,4 +148,4 @@ TEST_F(GlobalParticlesTest, AnEntryLiesAtThePointFacingTheSurface)
     EXPECT_FLOAT_EQ(m.m[2][2], 1.0f);
 }
 
-} // namespace
+} // namespace global_particles_test

@@ -48,7 +48,7 @@
 
 using namespace scripts;
 
-namespace
+namespace global_test
 {
 constexpr std::int32_t kRecordKey = 0x5C001300;
 constexpr std::int32_t kListA = 0x0F000031;
@@ -859,4 +859,4 @@ TEST_F(GlobalTest, TheFlagAgesAndTheCinematicCountAnswers)
     EXPECT_EQ(flag, 0);
 }
 
-} // namespace
+} // namespace global_test

@@ -16,10 +16,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::camera;
 
-namespace
+namespace gridprobe_test
 {
+using namespace scripts::camera;
 // A family that keeps the five variables after a word of its own.
 constexpr VarRow kProberVars[] = {
     {"mi_Own", type::Int, 0},
@@ -222,4 +222,4 @@ TEST_F(GridProbeTest, AFamilyWithoutARowKeepsNothing)
     EXPECT_TRUE(m_diagnostics.empty()) << "no accessor touched a foreign block";
 }
 
-} // namespace
+} // namespace gridprobe_test

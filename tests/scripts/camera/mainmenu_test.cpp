@@ -39,7 +39,7 @@
 
 using namespace scripts;
 
-namespace
+namespace mainmenu_test
 {
 constexpr std::int32_t kBlack = 1023;
 constexpr std::int64_t kSecond = 1000000;
@@ -391,4 +391,4 @@ TEST_F(MainMenuTest, HidingTheActorBlacksTheScreenAndShowingBringsItBack)
     EXPECT_FALSE(actor->secondFlags & OBJ_SF_REMOVED);
 }
 
-} // namespace
+} // namespace mainmenu_test

@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace menuingame_options_test
 {
 int g_language = 0;
 std::uint32_t g_profileWord = 0;
@@ -224,4 +224,4 @@ TEST(MenuInGameLayout, TheOffsetsOtherModelsRead)
     EXPECT_EQ(at("mai_NavMapPeriod"), 500u);
 }
 
-} // namespace
+} // namespace menuingame_options_test

@@ -37,7 +37,7 @@
 
 using namespace scripts;
 
-namespace
+namespace menuingame_test
 {
 constexpr std::uint32_t kPauseButton = 1u << 9;
 constexpr std::uint32_t kMapButton = 1u << 8;
@@ -572,4 +572,4 @@ TEST_F(MenuInGameTest, TheTablesComeBackFromTheSavedBitsAndSectorZeroKeepsTheMap
     EXPECT_FALSE(shell().mapOpen());
 }
 
-} // namespace
+} // namespace menuingame_test

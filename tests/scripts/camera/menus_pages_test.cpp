@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace menus_pages_test
 {
 constexpr std::uint32_t kOwnerKey = 0x0B0044F7;
 int g_pressed = -1;
@@ -177,4 +177,4 @@ TEST_F(MenusPagesTest, RemovingTheOwnersElementsTakesEveryPageAway)
     Frame();
 }
 
-} // namespace
+} // namespace menus_pages_test

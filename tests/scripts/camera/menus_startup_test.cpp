@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace menus_startup_test
 {
 std::uint32_t g_status[6] = {};
 
@@ -107,4 +107,4 @@ TEST_F(MenusStartupTest, TheStorageWaitsAndAFailedProfileCheckGoesBackToTheWait)
     EXPECT_TRUE(Runs(menus, Menus::kStartupVideosKey)) << "operation 5 at 0 goes straight to the videos";
 }
 
-} // namespace
+} // namespace menus_startup_test

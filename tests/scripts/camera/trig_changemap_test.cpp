@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace trig_changemap_test
 {
 constexpr std::uint32_t kActorKey = 0x5C001014;
 constexpr std::uint32_t kTriggerKey = 0x5C001031;
@@ -54,4 +54,4 @@ TEST_F(TrigChangeMapTest, TheArmedTriggerAsksForItsMapChangeOnceThePlayerStandsI
     Frames(3);
     EXPECT_EQ(Get(ENG_UniverseInstance, Universe::kChangeMapWorld), -1) << "asked again while he stays in it";
 }
-} // namespace
+} // namespace trig_changemap_test

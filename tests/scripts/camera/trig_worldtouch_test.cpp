@@ -13,7 +13,7 @@
 
 using namespace scripts;
 
-namespace
+namespace trig_worldtouch_test
 {
 constexpr std::uint32_t kActorKey = 0x5C001014;
 constexpr std::uint32_t kTriggerKey = 0x5C001030;
@@ -53,4 +53,4 @@ TEST_F(TrigWorldTouchTest, TouchingTheTriggerRequestsItsWorld)
     Frame();
     EXPECT_EQ(Get(ENG_UniverseInstance, Universe::kRequestedWorld), kTouchedList) << "the watch starts again";
 }
-} // namespace
+} // namespace trig_worldtouch_test

@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace universe_test
 {
 constexpr std::int32_t kOtherList = 0x0F000041;
 
@@ -184,4 +184,4 @@ TEST_F(UniverseTest, TheMapChangeTriggerTakesItsMessages)
     EXPECT_FLOAT_EQ(Get(AI_InstanceOfObject(global), Global::mf_MapChangeFade), 0.75f);
 }
 
-} // namespace
+} // namespace universe_test

@@ -24,7 +24,7 @@
 
 using namespace scripts;
 
-namespace
+namespace vcr_manager_test
 {
 constexpr std::int32_t kPhase = 26100;
 constexpr std::int32_t kStyle = 26101;
@@ -252,4 +252,4 @@ TEST_F(VcrManagerTest, AHoldBlocksRewindingWhileItRunsDown)
     EXPECT_EQ(recorder.recorder().budget, 1000) << "the block is over";
 }
 
-} // namespace
+} // namespace vcr_manager_test

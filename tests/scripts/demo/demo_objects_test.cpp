@@ -78,7 +78,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace demo_objects_test
 {
 constexpr std::uint32_t kUpdateOff = 0x200000;
 constexpr std::uint32_t kRemoved = 0x400000;
@@ -674,4 +674,4 @@ TEST_F(DemoManagersTest, TheCameraStandsWhereZoneAPutsItAndLooksAtTheActor)
     EXPECT_EQ(AI_View_GetCameraObject(0), object);
 }
 
-} // namespace
+} // namespace demo_objects_test

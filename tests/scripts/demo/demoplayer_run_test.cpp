@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace
+namespace demoplayer_run_test
 {
 // Pad 0 of this frame and the last: the button word and the move stick.
 std::uint32_t g_buttons = 0;
@@ -158,4 +158,4 @@ TEST_F(DemoPlayerRunTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
     EXPECT_NE(lines.back().action, tvm_tools::kDemoLowHangAction);
 }
 
-} // namespace
+} // namespace demoplayer_run_test

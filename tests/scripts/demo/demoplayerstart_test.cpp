@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace demoplayerstart_test
 {
 class DemoPlayerStartTest : public TalvanTest
 {
@@ -72,4 +72,4 @@ TEST_F(DemoPlayerStartTest, TheInputGoesOnOnceThePlayersStartUpHasRun)
     }
 }
 
-} // namespace
+} // namespace demoplayerstart_test

@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace demospikes_test
 {
 constexpr float kStep = 0.25f;
 
@@ -59,4 +59,4 @@ TEST_F(DemoSpikesTest, TheActorWithinReachIsHitOnceASecondAwayFromTheTile)
     EXPECT_EQ(hits[1].frame - hits[0].frame, 4) << "a second of frames";
 }
 
-} // namespace
+} // namespace demospikes_test

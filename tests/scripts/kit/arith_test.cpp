@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace arith_test
 {
 
 TEST(KitArith, ATurnComesIntoItsIntervalInOneStep)
@@ -60,4 +60,4 @@ TEST(KitArith, APositiveTurnKeepsAFullTurnInTheClosedInterval)
     }
 }
 
-} // namespace
+} // namespace arith_test

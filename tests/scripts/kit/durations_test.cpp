@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace tvm_tools;
-
-namespace
+namespace durations_test
 {
+using namespace tvm_tools;
 constexpr std::uint32_t kList = kListKeyBase; // 60 frames
 
 // An item of the list at the speed (1 plays it as it is) and the repeat count.
@@ -39,4 +38,4 @@ TEST_F(DurationTest, AnActionsDurationIsItsFramesInSeconds)
     EXPECT_EQ(scripts::ActionDurationSeconds(nullptr, 0), 0.0f);
 }
 
-} // namespace
+} // namespace durations_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace harness_test
 {
 struct InputSeen
 {
@@ -161,9 +161,9 @@ TEST_F(HarnessTest, ADriverMovesAndSendsOnItsScheduleAndKeepsItsNodes)
     EXPECT_EQ(Received()[1].message.f1, 1.5f);
 }
 
-} // namespace
+} // namespace harness_test
 
-namespace
+namespace harness_test
 {
 constexpr std::uint32_t kPlayerKey = 0x5C00E021;
 constexpr std::uint32_t kListenerKey = 0x5C00E022;
@@ -233,4 +233,4 @@ TEST_F(HarnessTest, ACompiledPlayerReadsPadZerosArraysInALoadedScene)
     }
 }
 
-} // namespace
+} // namespace harness_test

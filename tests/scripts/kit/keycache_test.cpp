@@ -6,7 +6,7 @@
 
 using namespace scripts;
 
-namespace
+namespace keycache_test
 {
 constexpr std::uint32_t kListedObject = 0x5C00F001;
 constexpr std::uint32_t kListedNotLoaded = 0x5C00F002;
@@ -92,4 +92,4 @@ TEST_F(KeyCacheTest, InstancesOfOneFunctionShareOneFillPerGeneration)
     EXPECT_EQ(g_seen, 10);
 }
 
-} // namespace
+} // namespace keycache_test

@@ -6,7 +6,7 @@
 
 using namespace scripts;
 
-namespace
+namespace messages_test
 {
 int g_taken = 0;
 
@@ -51,4 +51,4 @@ TEST_F(KitMessageTest, AMessageLoopStopsAtItsCapWithOneDiagnostic)
     EXPECT_EQ(m_diagnostics.size(), 2u) << "one diagnostic per capped run";
 }
 
-} // namespace
+} // namespace messages_test

@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace references_test
 {
 class ReferenceTest : public ScriptTest
 {
@@ -166,4 +166,4 @@ TEST_F(ReferenceTest, AProcedureRestoresTheFourContextValuesOnEveryWayOut)
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"leaving early"});
 }
 
-} // namespace
+} // namespace references_test

@@ -9,7 +9,7 @@
 
 using namespace scripts;
 
-namespace
+namespace registration_test
 {
 int One()
 {
@@ -93,4 +93,4 @@ TEST_F(RegistrationTest, OneFunctionUnderTwoKeysServesTwoModels)
     EXPECT_EQ(g_runs, 2);
 }
 
-} // namespace
+} // namespace registration_test

@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace trackend_test
 {
 int g_frame = 0;
 // (track function's stretch or resume point, frame) in the order they ran.
@@ -180,4 +180,4 @@ TEST_F(KitTrackTest, ARewoundWaitResumesAtTheRecordedPoint)
     EXPECT_EQ(g_runs, expected);
 }
 
-} // namespace
+} // namespace trackend_test

@@ -16,7 +16,7 @@
 
 using namespace scripts;
 
-namespace
+namespace vars_test
 {
 constexpr VarRow kVars[] = {
     {"mi_First", type::Int, 0},
@@ -376,4 +376,4 @@ TEST(OwnValues, AVectorIsGivenEveryWord)
     EXPECT_THROW(tvm_tools::AiOwnVariablesFromDescription(kTyped, {{"mi_Int", 0, words}}), std::invalid_argument);
 }
 
-} // namespace
+} // namespace vars_test

@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace caption_display_test
 {
 // The bank of caption code 1: a line at 0 for 1 s, one at 1.5 s that fades out at once, then the end.
 constexpr std::uint32_t kBankKey = 0x2f00a53d;
@@ -115,4 +115,4 @@ TEST_F(CaptionTest, TheCodeTableGivesEachCodesTextKey)
     }
 }
 
-} // namespace
+} // namespace caption_display_test

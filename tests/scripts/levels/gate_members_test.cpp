@@ -39,7 +39,7 @@
 
 using namespace scripts;
 
-namespace
+namespace gate_members_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 // The test list; its last two worlds are the one the weapon gate jumps to and the late world of a switch-off.
@@ -1869,4 +1869,4 @@ TEST_F(GateMemberTest, TheOnceTurnAndTheIndexFlagOutlastTheGatesInstance)
     EXPECT_FLOAT_EQ(var<float>(again, "mf_Angle"), threeQuarters) << "the turn came back from the record";
 }
 
-} // namespace
+} // namespace gate_members_test

@@ -16,7 +16,7 @@
 
 using namespace scripts;
 
-namespace
+namespace gate_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 // The test world list: five lists, their keys the world keys the gates compare.
@@ -268,4 +268,4 @@ TEST_F(GateTest, OtherMessagesAreDropped)
     EXPECT_EQ(AI_Msg_GetCount(gate), 0u);
 }
 
-} // namespace
+} // namespace gate_test

@@ -36,7 +36,7 @@
 
 using namespace scripts;
 
-namespace
+namespace level_scene_test
 {
 constexpr float kFrame = 0.05f;
 constexpr std::int32_t kOn = 0x40000;
@@ -361,4 +361,4 @@ TEST_F(LevelSceneTest, ACheckpointTellsEveryObjectToSaveItsState)
     AI_Glob_SetObject(nullptr, 0);
 }
 
-} // namespace
+} // namespace level_scene_test

@@ -31,7 +31,7 @@
 
 using namespace scripts;
 
-namespace
+namespace levels_procedures_test
 {
 // A model under the key whose targets the camera takes over in mode 2.
 inline constexpr VarRow kCloseTargetVars[] = {{"unused", type::Int, 0}};
@@ -294,4 +294,4 @@ TEST_F(LevelProceduresTest, AnAttackIsSetUpFromTheBitFieldsOfTheDisciplesActionW
     }
 }
 
-} // namespace
+} // namespace levels_procedures_test

@@ -9,7 +9,7 @@
 
 using namespace scripts;
 
-namespace
+namespace life_upgrade_display_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -103,4 +103,4 @@ TEST_F(LifeUpgradeDisplayTest, ItWaitsForThePlayersReadyFlag)
     EXPECT_TRUE(display->secondFlags & OBJ_SF_REMOVED) << "it runs again until the player is ready";
 }
 
-} // namespace
+} // namespace life_upgrade_display_test

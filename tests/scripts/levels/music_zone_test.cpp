@@ -11,7 +11,7 @@
 
 using namespace scripts;
 
-namespace
+namespace music_zone_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::uint32_t kEvent = 0x1F00ABCD;
@@ -132,4 +132,4 @@ TEST_F(MusicZoneTest, TheSavedValueComesBackUnderTheOwnerKey)
     EXPECT_TRUE(m_diagnostics.empty()) << "no owner, nothing said";
 }
 
-} // namespace
+} // namespace music_zone_test

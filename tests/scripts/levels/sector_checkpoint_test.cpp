@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace sector_checkpoint_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x0F000003, 0x0F000004, 0x0F000005};
@@ -274,4 +274,4 @@ TEST_F(CheckpointTest, TheRestoreTakesTheFirstMapSkipsTheMenusFadeAndPlacesNoMis
     EXPECT_FLOAT_EQ(var<float>(rewind, "mf_BlockTime"), 3.0f) << "the rest of the restore runs";
 }
 
-} // namespace
+} // namespace sector_checkpoint_test

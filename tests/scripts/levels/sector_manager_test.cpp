@@ -6,7 +6,7 @@
 
 using namespace scripts;
 
-namespace
+namespace sector_manager_test
 {
 class SectorManagerTest : public LevelTest
 {
@@ -113,4 +113,4 @@ TEST_F(SectorManagerTest, AGateSlotNamingAnEmptyGlobalSlotIsFree)
     EXPECT_EQ(GetAt(self, Sector_Manager::mao_Gates, 5), kNoObject);
 }
 
-} // namespace
+} // namespace sector_manager_test

@@ -13,7 +13,7 @@
 
 using namespace scripts;
 
-namespace
+namespace sector_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::int32_t kOn = 0x40000;
@@ -440,4 +440,4 @@ TEST_F(SectorTest, RemovalSavesAndLeavesBothManagers)
     EXPECT_EQ(AI_InstRec_Find(0x5C00E211), 1);
 }
 
-} // namespace
+} // namespace sector_test

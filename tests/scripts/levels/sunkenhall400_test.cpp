@@ -9,7 +9,7 @@
 
 using namespace scripts;
 
-namespace
+namespace sunkenhall400_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::int32_t kOwner = 0x5C00E781;
@@ -210,4 +210,4 @@ TEST_F(ContactPuzzleTest, TheControllersRefuseAnIndexOutsideTheContacts)
     }
 }
 
-} // namespace
+} // namespace sunkenhall400_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace effectprocedures_test
 {
 // The glow's holder: a block with the glow's words at the offsets the procedure uses.
 constexpr VarRow kGlowVars[] = {
@@ -112,4 +112,4 @@ TEST_F(EffectProceduresTest, TheHealthGlowFollowsTheRatioAndPulsesByTheDrop)
     }
 }
 
-} // namespace
+} // namespace effectprocedures_test

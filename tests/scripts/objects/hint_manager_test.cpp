@@ -40,7 +40,7 @@
 
 using namespace scripts;
 
-namespace
+namespace hint_manager_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 // The hints' texts: entry n is "Hint n" for n 0 to 7.
@@ -937,4 +937,4 @@ TEST_F(HintZoneTest, AnArmedZoneStartsItsHelpOnEntryAndTheTimedMemberStopsAfterI
     EXPECT_EQ(track2(), Function(KeyOf(470)));
 }
 
-} // namespace
+} // namespace hint_manager_test

@@ -16,7 +16,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_actiongroup_test
 {
 constexpr float kStep = 0.125f;
 const auto kMembers = RunOf<std::uint32_t>(IO_ActionGroup::kVars, "mao_Member");
@@ -190,4 +190,4 @@ TEST_F(ActionGroupTest, AGroupSavedDoneOrRunningComesBackDoneWithItsSilentEndPas
     }
 }
 
-} // namespace
+} // namespace io_actiongroup_test

@@ -25,7 +25,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_alignpuzzle_test
 {
 constexpr float kStep = 1.0f / 30.0f;
 constexpr float kTurn = 6.283185f;
@@ -277,4 +277,4 @@ TEST_F(AlignPuzzleTest, ReportsFromStrangersDisabledOrKindlessElementsAreDropped
     EXPECT_EQ(m_diagnostics.size(), 2u);
 }
 
-} // namespace
+} // namespace io_alignpuzzle_test

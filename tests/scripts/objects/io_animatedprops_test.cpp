@@ -22,7 +22,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_animatedprops_test
 {
 constexpr float kStep = 0.25f;
 constexpr std::int32_t kOwner = 0x5C00E7C5;
@@ -161,4 +161,4 @@ TEST_F(AnimatedPropsTest, TheAmbientPropActsAfterItsWaitAtTheUnseenRateAndMovesA
     }
 }
 
-} // namespace
+} // namespace io_animatedprops_test

@@ -38,10 +38,10 @@
 #include <string>
 
 using namespace scripts;
-using namespace scripts::IO_Box;
 
-namespace
+namespace io_box_test
 {
+using namespace scripts::IO_Box;
 constexpr float kStep = 0.05f;
 constexpr std::int32_t kActive = 0x40000;
 constexpr std::uint32_t kSharedDustKey = 0x870053F4;
@@ -880,4 +880,4 @@ TEST_F(BoxTest, ThePositionIsSavedInTheBoxsRecordOrItsStorageObjectsAndComesBack
     EXPECT_EQ(saved, 0);
 }
 
-} // namespace
+} // namespace io_box_test

@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_breakable_test
 {
 constexpr float kStep = 0.125f;
 constexpr std::int32_t kTypeBreakable = 19;
@@ -188,4 +188,4 @@ TEST_F(BreakableTest, ALoadedHealthRunsTheEarlierWavesAsItFalls)
     EXPECT_EQ(Stage(breakable), 12) << "110 breaks it as a hit";
 }
 
-} // namespace
+} // namespace io_breakable_test

@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_breakablecontainer_test
 {
 constexpr float kStep = 0.125f;
 
@@ -182,4 +182,4 @@ TEST_F(ContainerTest, ABreakRumblesOnlyWithTheMainActorNearerThanThree)
     }
 }
 
-} // namespace
+} // namespace io_breakablecontainer_test

@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_contactreaction_test
 {
 constexpr float kStep = 1.0f / 30.0f;
 constexpr std::int32_t kOffPair = 2 | (207 << 16);
@@ -175,4 +175,4 @@ TEST_F(ContactReactionTest, ItsOnAndReadyStatesComeBackAfterAReload)
     EXPECT_TRUE(Watching(reloaded));
 }
 
-} // namespace
+} // namespace io_contactreaction_test

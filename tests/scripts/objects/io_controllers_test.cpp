@@ -27,7 +27,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_controllers_test
 {
 constexpr float kStep = 0.1f;
 const auto kSwitched = RunOf<ObjRef>(IO_ObjectSwitch::kVars, "mao_Switched");
@@ -228,4 +228,4 @@ TEST_F(ControllersTest, ATypedTentacleTriggerRemovedMidRunLeavesTheTypedList)
     Frames(3, kStep);
 }
 
-} // namespace
+} // namespace io_controllers_test

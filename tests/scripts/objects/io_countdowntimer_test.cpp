@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_countdowntimer_test
 {
 constexpr float kFrame = 0.25f;
 
@@ -315,9 +315,9 @@ TEST_F(CountdownTest, TheStopFunctionEndsTheCountdown)
     }
 }
 
-} // namespace
+} // namespace io_countdowntimer_test
 
-namespace
+namespace io_countdowntimer_test
 {
 constexpr std::uint32_t kTimerKey = 0x5C00E003;
 constexpr std::uint32_t kDriverKey = 0x5C00E004;
@@ -356,4 +356,4 @@ TEST_F(CountdownDriverTest, AnInterpretedControllerStartsPausesAndRestartsIt)
     EXPECT_EQ(timeUp->object, RefOf(controller));
 }
 
-} // namespace
+} // namespace io_countdowntimer_test

@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_counterbalance_test
 {
 constexpr float kStep = 1.0f / 16.0f;
 constexpr std::int32_t kMsgToReceiver = 333;
@@ -174,4 +174,4 @@ TEST_F(CounterBalanceTest, AnEndSoundIndexOutsideThePairIsReportedWithTheRightSi
     }
 }
 
-} // namespace
+} // namespace io_counterbalance_test

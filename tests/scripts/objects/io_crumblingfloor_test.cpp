@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_crumblingfloor_test
 {
 constexpr float kStep = 1.0f / 30.0f;
 constexpr float kTileHeight = 2.0f;
@@ -260,4 +260,4 @@ TEST_F(CrumblingFloorTest, AFloorRemovedWhileItsTilesFallLeavesThemWhereTheyWere
     EXPECT_EQ(PositionOf(RefOf(tile)).z, z);
 }
 
-} // namespace
+} // namespace io_crumblingfloor_test

@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_damageline_test
 {
 constexpr float kStep = 0.125f;
 const auto kTemplates = RunOf<std::uint32_t>(IO_DamageLine::kVars, "mao_Templates");
@@ -118,4 +118,4 @@ TEST_F(DamageLineTest, OneTemplateSpacesItsPointsByNothingAndTheCountsAreBounded
     EXPECT_EQ(var<std::int32_t>(Line(40), "mi_TemplateCount"), 10);
 }
 
-} // namespace
+} // namespace io_damageline_test

@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_damagezone_test
 {
 constexpr float kStep = 0.25f;
 
@@ -97,4 +97,4 @@ TEST_F(DamageZoneTest, ItsMessagesStartStopAndDestroyIt)
     EXPECT_TRUE(AI_Obj_WasDestroyed(zone));
 }
 
-} // namespace
+} // namespace io_damagezone_test

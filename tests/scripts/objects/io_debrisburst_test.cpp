@@ -22,7 +22,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_debrisburst_test
 {
 constexpr float kStep = 0.125f;
 const auto kPieces = RunOf<ObjRef>(IO_DebrisBurst::kVars, "mao_Pieces");
@@ -194,4 +194,4 @@ TEST_F(DebrisBurstTest, ARemovalMidFlightDestroysThePiecesAndTooManyAreCutToFift
     EXPECT_EQ(Piece(burst, 0), nullptr);
 }
 
-} // namespace
+} // namespace io_debrisburst_test

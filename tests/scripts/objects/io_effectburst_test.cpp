@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_effectburst_test
 {
 constexpr float kStep = 0.25f;
 constexpr std::int32_t kOwner = 0x5C00E7B3;
@@ -235,4 +235,4 @@ TEST_F(EffectBurstTest, AsARewindFinishesTheMainFunctionRunsOnceAtOnce)
     }
 }
 
-} // namespace
+} // namespace io_effectburst_test

@@ -22,7 +22,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_enemybreakable_test
 {
 constexpr float kStep = 0.1f;
 constexpr std::int32_t kBreakId = 321;
@@ -172,4 +172,4 @@ TEST_F(EnemyBreakableTest, ABrokenObstacleStaysOutOfTheWayAfterAReloadWithoutTel
     EXPECT_EQ(m_diagnostics[0], "The owner key is not set for this object");
 }
 
-} // namespace
+} // namespace io_enemybreakable_test

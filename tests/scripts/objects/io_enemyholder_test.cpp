@@ -27,7 +27,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_enemyholder_test
 {
 constexpr float kStep = 1.0f / 30.0f;
 
@@ -184,4 +184,4 @@ TEST_F(EnemyHolderTest, RemovedMidOpeningItDestroysItsCopyAndTheWeaponModelCanFo
     EXPECT_EQ(var<ObjRef>(holder, "mo_WeaponCopy"), kNoObject);
 }
 
-} // namespace
+} // namespace io_enemyholder_test

@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_faders_test
 {
 constexpr float kStep = 0.125f;
 constexpr std::int32_t kEmit = 0x40;
@@ -187,4 +187,4 @@ TEST_F(FadersTest, TheTwinFaderStartsDelayedSystemsOnlyWhileFadingInAndItsShutdo
     EXPECT_TRUE(Hidden(fader2)) << "both sides off at once";
 }
 
-} // namespace
+} // namespace io_faders_test

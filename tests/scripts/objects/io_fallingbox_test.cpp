@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_fallingbox_test
 {
 constexpr float kStep = 1.0f / 30.0f;
 constexpr std::int32_t kStartId = 301;
@@ -192,4 +192,4 @@ TEST_F(FallingBoxTest, TheRewindReconciliationUndoesALandingOrAFall)
     EXPECT_EQ(var<std::int32_t>(box, "mi_Started"), 0);
 }
 
-} // namespace
+} // namespace io_fallingbox_test

@@ -26,10 +26,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::IO_FloorSwitch;
 
-namespace
+namespace io_floorswitch_test
 {
+using namespace scripts::IO_FloorSwitch;
 constexpr float kStep = 0.1f;
 
 class FloorSwitchTest : public IoManagerTest
@@ -386,4 +386,4 @@ TEST_F(FloorSwitchTest, WhatStandsInThePlatesZonePressesItAndLeavingFreesIt)
     }
 }
 
-} // namespace
+} // namespace io_floorswitch_test

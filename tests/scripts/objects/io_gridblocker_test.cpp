@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_gridblocker_test
 {
 constexpr float kStep = 0.25f;
 constexpr std::int32_t kUnset = 999999;
@@ -139,4 +139,4 @@ TEST_F(GridBlockerTest, WithoutAGridOrWithAnotherKindTheCellsStayAsTheyAre)
     EXPECT_EQ(CellAtOrigin(), free) << "without touching the grid";
 }
 
-} // namespace
+} // namespace io_gridblocker_test

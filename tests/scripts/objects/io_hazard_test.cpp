@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_hazard_test
 {
 constexpr float kStep = 1.0f / 30.0f;
 
@@ -174,4 +174,4 @@ TEST_F(HazardTest, ItsOnStateComesBackAfterAReload)
     EXPECT_NE(AI_InstanceOfObject(reloaded)->tracks[2].function, nullptr) << "hurting again";
 }
 
-} // namespace
+} // namespace io_hazard_test

@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_homingpickup_test
 {
 constexpr float kStep = 0.125f;
 constexpr std::uint32_t kGenerated = 0x20000;
@@ -151,4 +151,4 @@ TEST_F(HomingTest, ACancelledOrVisuallessPickupIsNeverCollectedAndASecondActivat
     EXPECT_LT(var<float>(twice, "mf_DelayLeft"), delay) << "a second activation does not start it again";
 }
 
-} // namespace
+} // namespace io_homingpickup_test

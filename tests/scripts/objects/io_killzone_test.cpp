@@ -25,7 +25,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_killzone_test
 {
 constexpr float kStep = 1.0f / 30.0f;
 
@@ -148,4 +148,4 @@ TEST_F(KillZoneTest, ItKillsTheMarkedActorsInsideAndFollowsThePlayerInAndOut)
     EXPECT_EQ(effects, 5u) << "entered again once the watch looked";
 }
 
-} // namespace
+} // namespace io_killzone_test

@@ -16,7 +16,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_leverlock_test
 {
 constexpr float kStep = 0.125f;
 constexpr std::int32_t kActive = 0x40000;
@@ -179,4 +179,4 @@ TEST_F(LeverLockTest, TheSecondLockReportsSixAndTellsTheHookOfACheckpoint)
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"IO_LeverLock2"});
 }
 
-} // namespace
+} // namespace io_leverlock_test

@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_manager_interaction_test
 {
 constexpr std::uint32_t kFaceInfo = 0x100;
 constexpr std::uint32_t kLeverInfo = 0x80;
@@ -135,4 +135,4 @@ TEST_F(InteractionSearchTest, ALeverOfAnotherModelKeepsThePreviousGrabPointAndTh
     EXPECT_EQ(Width(), 0.0f);
 }
 
-} // namespace
+} // namespace io_manager_interaction_test

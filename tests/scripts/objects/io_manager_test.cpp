@@ -23,10 +23,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::IO_Manager;
 
-namespace
+namespace io_manager_test
 {
+using namespace scripts::IO_Manager;
 constexpr std::int32_t kOn = 0x40000;
 
 class IOManagerTest : public ScriptTest
@@ -478,4 +478,4 @@ TEST_F(IOManagerTest, WithoutAManagerEveryCallAnswersNothing)
     EXPECT_EQ(out, kNoObject);
 }
 
-} // namespace
+} // namespace io_manager_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_markers_test
 {
 class MarkerTest : public ScriptTest
 {
@@ -158,4 +158,4 @@ TEST_F(MarkerTest, TheSecondIntOfAnyBlockIsSet)
     EXPECT_EQ(Get(AI_InstanceOfObject(manager), Var<std::int32_t>{4}), 4) << "the manager's first IO id";
 }
 
-} // namespace
+} // namespace io_markers_test

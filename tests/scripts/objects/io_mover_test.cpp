@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_mover_test
 {
 constexpr float kStep = 0.125f;
 const auto kParts = RunOf<std::uint32_t>(IO_Mover::kVars, "mao_Parts");
@@ -137,4 +137,4 @@ TEST_F(MoverTest, AStepJumpsItsPartsAndASavedMoverComesBackWhereItWas)
     EXPECT_FLOAT_EQ(Height(), 2.0f) << "its part jumped to where it was";
 }
 
-} // namespace
+} // namespace io_mover_test

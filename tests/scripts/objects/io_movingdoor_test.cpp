@@ -18,10 +18,10 @@
 #include <functional>
 
 using namespace scripts;
-using namespace scripts::IO_MovingDoor;
 
-namespace
+namespace io_movingdoor_test
 {
+using namespace scripts::IO_MovingDoor;
 constexpr float kStep = 0.1f;
 
 class MovingDoorTest : public ScriptTest
@@ -239,4 +239,4 @@ TEST_F(MovingDoorTest, WithoutARecordTheDoorAsksItsGateAndRegistersUnderItsId)
     EXPECT_EQ(found, kNoObject);
 }
 
-} // namespace
+} // namespace io_movingdoor_test

@@ -25,7 +25,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_pickup_test
 {
 constexpr float kStep = 0.125f;
 constexpr std::int32_t kTypePickup = 12;
@@ -257,4 +257,4 @@ TEST_F(PickupTest, APickupRemovedWhileCollectingLeavesNothingBehind)
     EXPECT_EQ(Typed(), 0);
 }
 
-} // namespace
+} // namespace io_pickup_test

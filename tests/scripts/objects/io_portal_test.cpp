@@ -28,7 +28,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_portal_test
 {
 constexpr float kStep = 0.125f;
 constexpr std::int32_t kId = 41;
@@ -295,4 +295,4 @@ TEST_F(PortalTest, ASlotWithAWorldThatIsNotLoadedLeavesTheActorInItsWorld)
     EXPECT_EQ(m_diagnostics, upgradeOnly) << "the world that is not loaded is no fault";
 }
 
-} // namespace
+} // namespace io_portal_test

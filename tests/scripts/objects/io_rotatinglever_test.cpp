@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_rotatinglever_test
 {
 
 class SimpleLeverTest : public ScriptTest
@@ -284,9 +284,9 @@ TEST_F(PlainLeverTest, TheWholeFlagsWordAndTheAngleComeBack)
     EXPECT_NEAR(sight.x, std::sin(-0.7f), 1e-4f) << "oriented from the restored angle";
 }
 
-} // namespace
+} // namespace io_rotatinglever_test
 
-namespace
+namespace io_rotatinglever_test
 {
 constexpr std::uint32_t kLeverKey = 0x5C00E3D3;
 constexpr std::uint32_t kDoorKey = 0x5C00E3D4;
@@ -397,4 +397,4 @@ TEST_F(PlainLeverSceneTest, ALeverTurnedToItsLimitOpensTheDoorAndReportsEverySte
     EXPECT_FLOAT_EQ(PositionOf(RefOf(door)).x, closed + 3.0f) << "the door stands open";
 }
 
-} // namespace
+} // namespace io_rotatinglever_test

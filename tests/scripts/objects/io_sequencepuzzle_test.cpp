@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_sequencepuzzle_test
 {
 constexpr float kStep = 1.0f / 30.0f;
 constexpr std::int32_t kId = 4410;
@@ -240,4 +240,4 @@ TEST_F(SequencePuzzleTest, TheRandomOrderIsAShuffleOfTheSameFour)
     EXPECT_EQ(seen, (std::array<int, 4>{1, 1, 1, 1}));
 }
 
-} // namespace
+} // namespace io_sequencepuzzle_test

@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_shuttle_test
 {
 constexpr float kStep = 1.0f / 32.0f;
 constexpr std::int32_t kStopMessage = (objects::kEventOff << 16) | objects::kMsgEvent;
@@ -266,4 +266,4 @@ TEST_F(ShuttleTest, AnUnknownModeReportsEachFrameAndDoesNotMove)
     EXPECT_EQ(X(shuttle), 0.0f);
 }
 
-} // namespace
+} // namespace io_shuttle_test

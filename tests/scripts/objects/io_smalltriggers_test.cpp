@@ -28,7 +28,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_smalltriggers_test
 {
 constexpr float kStep = 1.0f / 60.0f;
 const auto kStages = RunOf<ObjRef>(IO_StageSwitcher::kVars, "mao_Stages");
@@ -169,4 +169,4 @@ TEST_F(SmallTriggersTest, TheActionCopierTakesOverActionsAndGoesBackAfterARewind
     EXPECT_EQ(var<std::int32_t>(copier, "mi_AtInitAction"), 1);
 }
 
-} // namespace
+} // namespace io_smalltriggers_test

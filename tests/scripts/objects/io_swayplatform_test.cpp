@@ -16,7 +16,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_swayplatform_test
 {
 constexpr float kStep = 1.0f / 30.0f;
 constexpr float kDegree = 0.017453f;
@@ -163,4 +163,4 @@ TEST_F(SwayTest, ATiltReachesTheAngleOfItsQuarterAndAReversedOneTheOppositeQuart
     }
 }
 
-} // namespace
+} // namespace io_swayplatform_test

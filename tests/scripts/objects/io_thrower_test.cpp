@@ -32,7 +32,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_thrower_test
 {
 constexpr float kStep = 1.0f / 20.0f;
 const auto kMounts = RunOf<ObjRef>(IO_Thrower::kVars, "mao_Mounts");
@@ -412,4 +412,4 @@ TEST_F(ThrowAndFallScene, TheThrowLandsOnTheStepAndTheBoxOnTheFloorInOneRun)
     EXPECT_EQ(Landings(), 1) << "no landing told again";
 }
 
-} // namespace
+} // namespace io_thrower_test

@@ -29,7 +29,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_timeattack_test
 {
 constexpr float kStep = 0.1f;
 const auto kMembers = Array2Of<ObjRef>(IO_TimeAttack::kVars, "maao_Members");
@@ -265,4 +265,4 @@ TEST_F(TimeAttackTest, CheckpointsAddTheirTimeRecordTheirSegmentsAndANinthIsRefu
               std::vector<std::string>{"Too many check point triggers of time increases for TimeAttack Mode."});
 }
 
-} // namespace
+} // namespace io_timeattack_test

@@ -24,7 +24,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_trapezetrigger_test
 {
 constexpr float kStep = 0.25f;
 
@@ -252,4 +252,4 @@ TEST_F(TrapezeTest, ItsSavedStateAndPositionComeBackAndWithoutARecordItAsks)
     EXPECT_TRUE(Reported("The owner key is not set for this object [IO_TrapezeTrigger]"));
 }
 
-} // namespace
+} // namespace io_trapezetrigger_test

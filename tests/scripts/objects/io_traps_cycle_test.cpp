@@ -37,10 +37,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::IO_Traps;
 
-namespace
+namespace io_traps_cycle_test
 {
+using namespace scripts::IO_Traps;
 constexpr float kFrame = 0.125f;
 constexpr std::uint8_t kTriggering = 3; // the state bits the trap's zone collections ask for
 
@@ -525,4 +525,4 @@ TEST_F(TrapCycleTest, AGeneratedVictimRemovedWhileItsSlotIsFilledIsNeverReachedA
     EXPECT_EQ(GetAt(self, mao_Victims, 1), kNoObject) << "the slot expires";
 }
 
-} // namespace
+} // namespace io_traps_cycle_test

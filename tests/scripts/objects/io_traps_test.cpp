@@ -27,7 +27,7 @@
 
 using namespace scripts;
 
-namespace
+namespace io_traps_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -763,4 +763,4 @@ TEST_F(TrapTest, AnArmedFloorTrapBlocksTheCellsRoundItAndADisarmedOneFreesThem)
     }
 }
 
-} // namespace
+} // namespace io_traps_test

@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace lever_test
 {
 constexpr float kStep = 0.1f;
 
@@ -154,4 +154,4 @@ TEST_F(LeverCoreTest, OneUseGivesEachModelItsOwnValuesCodesAndReports)
     }
 }
 
-} // namespace
+} // namespace lever_test

@@ -30,11 +30,11 @@
 #include <vector>
 
 using namespace scripts;
+
+namespace plate_door_trap_test
+{
 namespace fs = scripts::IO_FloorSwitch;
 namespace tr = scripts::IO_Traps;
-
-namespace
-{
 constexpr float kStep = 0.1f;
 // The state bits the plate and the trap look for on what stands on them.
 constexpr std::uint8_t kStanding = 0x83;
@@ -176,4 +176,4 @@ TEST_F(PlateDoorTrapTest, ThePlateOpensItsDoorAndTheTrapBesideItHurtsAndBlocksWh
     EXPECT_EQ(Get(plateSelf, fs::mi_PlateState), fs::kUp) << "the plate did not feel the trap's actor";
 }
 
-} // namespace
+} // namespace plate_door_trap_test

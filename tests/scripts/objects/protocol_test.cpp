@@ -4,7 +4,7 @@
 
 using scripts::objects::MatchesPair;
 
-namespace
+namespace protocol_test
 {
 
 TEST(MessagePairs, AnIdAloneMatchesAnyParameterAndTheUnsetValueMatchesNothing)
@@ -35,4 +35,4 @@ TEST(MessagePairs, AnIdAloneMatchesAnyParameterAndTheUnsetValueMatchesNothing)
     }
 }
 
-} // namespace
+} // namespace protocol_test

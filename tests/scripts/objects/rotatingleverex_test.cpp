@@ -24,10 +24,10 @@
 #include <string>
 
 using namespace scripts;
-using namespace scripts::RotatingLeverEx;
 
-namespace
+namespace rotatingleverex_test
 {
+using namespace scripts::RotatingLeverEx;
 constexpr float kStep = 0.1f;
 constexpr float kRadian = 0.017453f;
 
@@ -481,9 +481,9 @@ TEST_F(LeverTest, ARefreshOpensItsDoorAtOnceAndATurnOpensItThroughItsRequest)
     EXPECT_FLOAT_EQ(PositionOf(RefOf(door2)).z, 3.0f) << "the turned lever opened the door";
 }
 
-} // namespace
+} // namespace rotatingleverex_test
 
-namespace
+namespace rotatingleverex_test
 {
 constexpr std::uint32_t kLeverKey = 0x5C00E3C1;
 constexpr std::uint32_t kGateDoorKey = 0x5C00E3C2;
@@ -554,4 +554,4 @@ TEST_F(LeverSceneTest, ALeverTurnedInALoadedLevelOpensTheDoorItsStepTableNames)
     EXPECT_NEAR(var<float>(lever, "mf_Angle"), 0.75f, 1e-5f);
     EXPECT_FLOAT_EQ(PositionOf(RefOf(door)).x, closed + 3.0f) << "the door stands open";
 }
-} // namespace
+} // namespace rotatingleverex_test

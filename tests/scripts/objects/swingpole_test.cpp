@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace swingpole_test
 {
 constexpr float kStep = 0.05f;
 constexpr float kFiveDegrees = 0.087266f;
@@ -106,4 +106,4 @@ TEST_F(SwingPoleTest, AReleasedPoleSettlesUprightAndStopsItsTrack)
     EXPECT_TRUE(AI_Obj_TestExtendedBits(pole, AI_kWaitForMessage)) << "asleep again once settled";
 }
 
-} // namespace
+} // namespace swingpole_test

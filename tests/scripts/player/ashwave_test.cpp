@@ -29,7 +29,7 @@
 
 using namespace scripts;
 
-namespace
+namespace ashwave_test
 {
 constexpr std::uint32_t kMainAltKey = 0x3D000437;
 constexpr std::uint32_t kMainKey = 0x3D000438;
@@ -486,4 +486,4 @@ TEST_F(AshwaveTest, TheCleanUpDestroysTheShellCopiesKeepsTheRingTemplateOrWithou
     AI_Obj_ClearDestroyedList();
 }
 
-} // namespace
+} // namespace ashwave_test

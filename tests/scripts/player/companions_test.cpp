@@ -33,7 +33,7 @@
 
 using namespace scripts;
 
-namespace
+namespace companions_test
 {
 constexpr std::int32_t kOutOfUpdate = 0x200000;
 
@@ -251,4 +251,4 @@ TEST_F(CompanionsTest, TheAttachmentModelKeepsEachObjectOnItsChannelWithItsAxes)
     EXPECT_NEAR(x.y, 1.0f, 1e-5f);
 }
 
-} // namespace
+} // namespace companions_test

@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace levelscript_test
 {
 class LevelScriptTest : public ScriptTest
 {
@@ -60,4 +60,4 @@ TEST_F(LevelScriptTest, ASectorIsSwitchedDirectlyAndAnyOtherObjectGetsTheMessage
     EXPECT_TRUE(m_diagnostics.empty());
 }
 
-} // namespace
+} // namespace levelscript_test

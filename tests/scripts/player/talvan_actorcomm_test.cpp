@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_actorcomm_test
 {
 class TalvanActorCommTest : public TalvanAnimatedTest
 {
@@ -216,4 +216,4 @@ TEST_F(TalvanActorCommTest, AHeldEnemyIsAskedToLetGoAndARefusalIsReported)
     EXPECT_TRUE(m_diagnostics.empty()) << "nothing held";
 }
 
-} // namespace
+} // namespace talvan_actorcomm_test

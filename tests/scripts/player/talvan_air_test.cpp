@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_air_test
 {
 constexpr float kFrame = 0.125f; // exact in binary, as the clock and the windows' sums are
 
@@ -232,4 +232,4 @@ TEST_F(TalvanAirTest, TheWallJumpWindowAcceptsAPressUpToATenthOfASecondEarly)
     }
 }
 
-} // namespace
+} // namespace talvan_air_test

@@ -32,7 +32,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_aircontacts_test
 {
 AI_Message g_reply{};
 std::vector<std::int32_t> g_asked;
@@ -436,4 +436,4 @@ TEST_F(TalvanAirContactsTest, TheTwoLandingEntriesDifferInTheBufferAndTheZoneMod
     }
 }
 
-} // namespace
+} // namespace talvan_aircontacts_test

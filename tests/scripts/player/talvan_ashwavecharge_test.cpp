@@ -28,7 +28,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_ashwavecharge_test
 {
 constexpr std::uint32_t kTemplateKey = 0x057CCBB3;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -250,4 +250,4 @@ TEST_F(TalvanAshwaveChargeTest, LeavingSubState1000SwitchesTheWeaponsOffOnlyInTh
     }
 }
 
-} // namespace
+} // namespace talvan_ashwavecharge_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_attackhurt_test
 {
 constexpr std::int32_t kGuardTimer = 9;
 
@@ -171,4 +171,4 @@ TEST_F(TalvanAttackHurtTest, ABlowWithoutASenderChangesNothing)
     EXPECT_EQ(Get(m_instance, Talvan::mi_Life), 100);
 }
 
-} // namespace
+} // namespace talvan_attackhurt_test

@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_attacks_test
 {
 constexpr std::uint32_t kSwordKey = 0x13013841;
 constexpr std::uint32_t kClassFiveKey = 0x3300E634;
@@ -163,4 +163,4 @@ TEST_F(TalvanAttackCodesTest, TheAttackCodeCarriesTheStyleBitsAndTheWeaponKind)
     EXPECT_EQ(Code(1, 0x100), 1 + 6 * 65536) << "the second weapon's own kind";
 }
 
-} // namespace
+} // namespace talvan_attacks_test

@@ -33,7 +33,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_attackstart_test
 {
 struct Heard
 {
@@ -383,4 +383,4 @@ TEST_F(TalvanAttackStartTest, TheClearsFreeEverySlot)
     }
 }
 
-} // namespace
+} // namespace talvan_attackstart_test

@@ -29,7 +29,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_attacktriggers_test
 {
 constexpr std::int32_t kFindQuery = 0x1000000;
 
@@ -401,4 +401,4 @@ TEST_F(TalvanAttackTriggersTest, TheOrientedLeapAtATargetTurnsOntoItWithoutLeapi
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 4) << "the fall";
 }
 
-} // namespace
+} // namespace talvan_attacktriggers_test

@@ -10,7 +10,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_autoorient_test
 {
 constexpr MATH_Vector kAhead{0.0f, 1.0f, 0.0f};
 constexpr float kThirtyDegrees = 0.52359f;
@@ -87,4 +87,4 @@ TEST_F(TalvanAutoOrientTest, AScanDirectionThatIsNotUnitIsReportedAndStillScans)
     EXPECT_NEAR(out.y, 1.0f, 1e-5f);
 }
 
-} // namespace
+} // namespace talvan_autoorient_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_beamhurt_test
 {
 class TalvanBeamHurtTest : public TalvanProbeTest
 {
@@ -91,4 +91,4 @@ TEST_F(TalvanBeamHurtTest, WithoutLifeLeftHeFallsOffSideways)
     EXPECT_NEAR(std::fabs(Sight().y), 1.0f, 1e-5f) << "turned a quarter";
 }
 
-} // namespace
+} // namespace talvan_beamhurt_test

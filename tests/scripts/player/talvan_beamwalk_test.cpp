@@ -29,7 +29,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_beamwalk_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 constexpr std::uint32_t kBeam = 0x400;
@@ -404,4 +404,4 @@ TEST_F(TalvanBeamTest, TheWalkFromTheGroundMountsTheBeamWalksItAndSwaysOffToHang
     EXPECT_EQ(g_leaves, 1);
 }
 
-} // namespace
+} // namespace talvan_beamwalk_test

@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_behaviourhooks_test
 {
 constexpr std::uint32_t kWallingLikeKey = kOwnKeyFirst + 0x280;
 constexpr std::uint32_t kStrandCatchKey = 0x1E000128;
@@ -214,4 +214,4 @@ TEST_F(TalvanBehaviourHooksTest, LeavingTheTimePowersStartBeforeItBeganEndsIt)
     }
 }
 
-} // namespace
+} // namespace talvan_behaviourhooks_test

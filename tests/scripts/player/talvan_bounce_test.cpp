@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_bounce_test
 {
 constexpr MATH_Vector kTowardPlayer{0.0f, -1.0f, 0.0f};
 constexpr std::uint32_t kPlainWall = 0x4; // an edge no hand takes
@@ -209,4 +209,4 @@ TEST_F(TalvanBounceKitTest, TheNextItemsBitChoosesTheStandingBounceUnlessRunning
     }
 }
 
-} // namespace
+} // namespace talvan_bounce_test

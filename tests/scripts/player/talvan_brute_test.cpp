@@ -31,7 +31,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_brute_test
 {
 constexpr std::uint32_t kRideKey = 0x1E00016C;
 // The Brute's places the climb reads: the approach points (50 body, 51 foot) and the climb-on points.
@@ -232,4 +232,4 @@ TEST_F(TalvanRideSwayTest, WithoutTheFirstLeanLayerNothingChanges)
     EXPECT_FLOAT_EQ(SwayLength(), 0.5f);
 }
 
-} // namespace
+} // namespace talvan_brute_test

@@ -18,7 +18,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_bruteride_test
 {
 constexpr std::int32_t kInteraction = 0x100000;
 
@@ -154,4 +154,4 @@ TEST_F(TalvanBruteRideTest, TheBackAttackFinishesByTheBrutesAnswer)
     EXPECT_EQ(Get(m_instance, Talvan::mo_Target), kNoObject);
 }
 
-} // namespace
+} // namespace talvan_bruteride_test

@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_carried_test
 {
 class TalvanCarriedTest : public TalvanTest
 {
@@ -125,4 +125,4 @@ TEST_F(TalvanCarriedTest, GivingUpAPushWithoutAnObjectOnlyResetsItsMove)
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), Talvan::state::Ground);
 }
 
-} // namespace
+} // namespace talvan_carried_test

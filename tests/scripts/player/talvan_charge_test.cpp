@@ -20,7 +20,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_charge_test
 {
 constexpr std::int32_t kMainReleased = 0x00100138;
 constexpr std::int32_t kSecondReleased = 0x00100139;
@@ -400,4 +400,4 @@ TEST_F(TalvanLockStruggleTest, ATargetThatStopsAnsweringBreaksItOffInThatFrame)
     EXPECT_EQ(WeaponState(), 1009);
 }
 
-} // namespace
+} // namespace talvan_charge_test

@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_cheats_test
 {
 constexpr auto mai_CheatProgress = RunOf<std::int32_t>(Talvan::kVars, "mai_CheatProgress");
 constexpr std::uint32_t kModifier = 1u << 11;
@@ -123,4 +123,4 @@ TEST_F(TalvanCheatTest, SequencesAreReadWithTheModifierAndBreakOrRestartAsEntere
     }
 }
 
-} // namespace
+} // namespace talvan_cheats_test

@@ -30,7 +30,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_cinematic_test
 {
 constexpr std::uint32_t kHoldKey = 0x1E000140;
 constexpr std::int32_t kInHand = 2;
@@ -280,4 +280,4 @@ TEST_F(TalvanCinematicTest, TheSetUpPutsAListedPlayerOnHisMark)
     EXPECT_NEAR(Sight().x, 1.0f, 1e-5f);
 }
 
-} // namespace
+} // namespace talvan_cinematic_test

@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_climbonto_test
 {
 constexpr std::int32_t kMask = 0x40103;
 
@@ -83,4 +83,4 @@ TEST_F(TalvanClimbOntoTest, NoClimbNearAnEdgesEndOrOutsideTheWindow)
     EXPECT_EQ(Try(), 1) << "armed again after its stop";
 }
 
-} // namespace
+} // namespace talvan_climbonto_test

@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_columncatch_test
 {
 constexpr std::uint32_t kColumnClimbKey = 0x057CC848;
 constexpr std::int32_t kColumnFlag = 0x10;
@@ -213,4 +213,4 @@ TEST_F(TalvanColumnCatchTest, TheRoomSearchCatchesAColumnBeforeLookingForAPole)
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1093);
 }
 
-} // namespace
+} // namespace talvan_columncatch_test

@@ -25,7 +25,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_columnclimb_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 constexpr std::uint8_t kHandA = 0x40;
@@ -179,4 +179,4 @@ TEST_F(TalvanColumnTest, OverTheTopThePlayerWalksOnOnceTheActionEnds)
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1031);
 }
 
-} // namespace
+} // namespace talvan_columnclimb_test

@@ -22,7 +22,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_columnhang_test
 {
 class TalvanColumnHangTest : public TalvanFightTest
 {
@@ -165,4 +165,4 @@ TEST_F(TalvanColumnHangTest, TheSideJumpNeedsRoomAboveAFullStickAndOneSide)
     }
 }
 
-} // namespace
+} // namespace talvan_columnhang_test

@@ -19,7 +19,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_combo_test
 {
 constexpr auto mai_WeaponSlotValue = RunOf<std::int32_t>(Talvan::kVars, "mai_WeaponSlotValue");
 
@@ -188,4 +188,4 @@ TEST_F(TalvanComboTest, LeavingTheFightRemovesItsListenersAndResetsTheCombo)
     EXPECT_GE(m_instance->listenerCount, 2u);
 }
 
-} // namespace
+} // namespace talvan_combo_test

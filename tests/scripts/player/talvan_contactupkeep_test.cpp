@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_contactupkeep_test
 {
 constexpr std::uint32_t kUpkeepKey = 0x3D00092B;
 const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
@@ -150,4 +150,4 @@ TEST_F(TalvanContactUpkeepTest, APushedBlockIsCarriedOffTheFaceAndOnlyAPushBlock
     EXPECT_EQ(AI_Obj_GetFather(block), m_player) << "the block follows him";
 }
 
-} // namespace
+} // namespace talvan_contactupkeep_test

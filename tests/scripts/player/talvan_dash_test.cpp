@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_dash_test
 {
 // The floor's material flags lie in the player's zone mask B, which the spot's check ray passes through;
 // the walls' do not.
@@ -119,4 +119,4 @@ TEST_F(TalvanDashTest, NoTargetNoDash)
     EXPECT_TRUE(Near(DashFrom({0.0f, -2.0f, 0.0f}, 0), {0.0f, -2.0f, 0.0f}));
 }
 
-} // namespace
+} // namespace talvan_dash_test

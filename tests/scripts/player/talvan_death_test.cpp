@@ -28,7 +28,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_death_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 constexpr std::int64_t kFullBudget = 7000000;
@@ -207,4 +207,4 @@ TEST_F(TalvanDeathTest, TheRewindButtonWithinItsWindowTriesTheRewindUntilTheFade
     EXPECT_EQ(Get(m_instance, Talvan::mi_AshSlots), 1) << "no rewind tried after the fade";
 }
 
-} // namespace
+} // namespace talvan_death_test

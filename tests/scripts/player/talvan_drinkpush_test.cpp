@@ -16,7 +16,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_drinkpush_test
 {
 constexpr std::uint32_t kCameraKey = 0xCC000403;
 constexpr std::uint32_t kLoopedActionsKey = 0x057CCC10;
@@ -179,4 +179,4 @@ TEST_F(TalvanDrinkPushTest, SomethingJustAheadTurnsTheDrinkerAround)
     EXPECT_NEAR(StepSight().y, -1.0f, 1e-5f);
 }
 
-} // namespace
+} // namespace talvan_drinkpush_test

@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_edgecatch_test
 {
 class TalvanEdgeCatchTest : public TalvanProbeTest
 {
@@ -114,4 +114,4 @@ TEST_F(TalvanEdgeCatchTest, NothingWhileTheCatchTimerRunsOrWithoutLife)
     EXPECT_EQ(StartAction(), -2);
 }
 
-} // namespace
+} // namespace talvan_edgecatch_test

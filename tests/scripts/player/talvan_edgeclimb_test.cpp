@@ -22,7 +22,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_edgeclimb_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 
@@ -166,4 +166,4 @@ TEST_F(TalvanEdgeClimbTest, TheStickAcrossReturnsToHangingAndAlongTheEdgeChecksT
     }
 }
 
-} // namespace
+} // namespace talvan_edgeclimb_test

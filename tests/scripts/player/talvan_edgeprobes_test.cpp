@@ -13,7 +13,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_edgeprobes_test
 {
 constexpr MATH_Vector kTowardPlayer{0.0f, -1.0f, 0.0f};
 
@@ -185,4 +185,4 @@ TEST_F(TalvanEdgeProbeTest, TheTransferPointLiesOnTheFirstEdgeWhereTheSecondBegi
     }
 }
 
-} // namespace
+} // namespace talvan_edgeprobes_test

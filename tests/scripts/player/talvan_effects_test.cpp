@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_effects_test
 {
 // A movable object's block with its three sounds.
 constexpr VarRow kMovableVars[] = {
@@ -127,4 +127,4 @@ TEST_F(TalvanEffectsTest, TheContactSoundsComeFromTheObjectsBlock)
     }
 }
 
-} // namespace
+} // namespace talvan_effects_test

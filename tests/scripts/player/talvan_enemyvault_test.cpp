@@ -18,7 +18,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_enemyvault_test
 {
 constexpr auto mai_GrabFinishActions = Array2Of<std::int32_t>(Talvan::kVars, "mai_GrabFinishActions");
 
@@ -128,4 +128,4 @@ TEST_F(TalvanEnemyVaultTest, AFollowUpOutsideTheWindowIsIgnoredUnlessTheActionIs
     EXPECT_EQ(AI_Act_GetAction(m_player) & 0xFFFF, 590) << "the finishing jump of button 2";
 }
 
-} // namespace
+} // namespace talvan_enemyvault_test

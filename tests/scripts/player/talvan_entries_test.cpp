@@ -32,7 +32,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_entries_test
 {
 constexpr std::uint32_t kFightKey = 0x057CCB4D;
 constexpr std::uint32_t kPreviousKey = 0x33000FE7;
@@ -519,4 +519,4 @@ TEST_F(TalvanEntriesTest, AWeaponReboundPlaysItsActionOnlyInTheFightAndTheStagge
     EXPECT_EQ(Action(), 500);
 }
 
-} // namespace
+} // namespace talvan_entries_test

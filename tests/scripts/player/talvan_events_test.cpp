@@ -32,7 +32,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_events_test
 {
 constexpr std::int32_t kEventId = 2;
 
@@ -356,4 +356,4 @@ TEST_F(TalvanEventsTest, TheGrabAttackHitEventStrikesTheHeldEnemyThroughTheMessa
     EXPECT_GE(TakeRumbleRequests(), 1);
 }
 
-} // namespace
+} // namespace talvan_events_test

@@ -28,7 +28,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_fallstart_test
 {
 constexpr auto mi_PushOffMode = VarOf<std::int32_t>(Talvan::kVars, "mi_PushOffMode");
 constexpr auto mi_MoveState = VarOf<std::int32_t>(Talvan::kVars, "mi_MoveState");
@@ -244,4 +244,4 @@ TEST_F(TalvanFallStartTest, TheReducedPushOffTheCheckAndTheMoveStateChangeTheEnd
     EXPECT_EQ(FallAction(), -1000);
 }
 
-} // namespace
+} // namespace talvan_fallstart_test

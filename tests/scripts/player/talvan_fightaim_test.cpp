@@ -27,7 +27,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_fightaim_test
 {
 constexpr float kQuarter = 1.570796f;
 constexpr std::int32_t kWallTimer = 20;
@@ -289,4 +289,4 @@ TEST_F(TalvanFightAimTest, AWeakPushIsNeverChangedButStartsTheWallTimerAndNoWall
     EXPECT_EQ(AI_Time_GetTimerLeft(kWallTimer), -10.0f) << "stopped without a wall";
 }
 
-} // namespace
+} // namespace talvan_fightaim_test

@@ -26,7 +26,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_fightmoves_test
 {
 constexpr std::int32_t kAgreeRequest = 0x10000001;
 
@@ -488,4 +488,4 @@ TEST_F(TalvanFightCarryTest, WithoutAnOpponentTheStrikeTakesTheCarriableObjectAh
     EXPECT_EQ(aloneAction, 768);
 }
 
-} // namespace
+} // namespace talvan_fightmoves_test

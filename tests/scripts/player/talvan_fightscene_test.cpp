@@ -48,7 +48,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_fightscene_test
 {
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr std::uint32_t kFightKey = 0x057CCB4D;
@@ -473,4 +473,4 @@ TEST_F(TalvanFightScene, AtHalfItsMaximumLifeInWholeNumbersThePlayerRemarks)
     }
 }
 
-} // namespace
+} // namespace talvan_fightscene_test

@@ -22,7 +22,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_fightstep_test
 {
 constexpr std::int32_t kAgreeRequest = 0x10000001;
 constexpr std::int32_t kFrozenItem = 8;
@@ -231,4 +231,4 @@ TEST_F(TalvanFightStepTest, ATargetLostBetweenQueuedAttacksEmptiesTheQueueAndSta
     EXPECT_EQ(AI_Act_GetAction(m_player), before);
 }
 
-} // namespace
+} // namespace talvan_fightstep_test

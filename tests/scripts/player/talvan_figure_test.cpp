@@ -30,7 +30,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_figure_test
 {
 constexpr std::uint32_t kFigureKey = 0x330005EC;
 constexpr std::uint32_t kPartnerKey = 0x130033FD;
@@ -486,4 +486,4 @@ TEST_F(TalvanRestTest, AfterAQuietTimeThePlayerRestsByItsLifeAndShape)
     EXPECT_EQ(Get(m_instance, Talvan::mf_ArmedMoveStart), now);
 }
 
-} // namespace
+} // namespace talvan_figure_test

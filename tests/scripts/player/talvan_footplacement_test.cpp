@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_footplacement_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::uint32_t kNoAlignMaterial = 0x4000; // flags id << 8: bit 22
@@ -221,4 +221,4 @@ TEST_F(TalvanFootPlacementTest, ModeOneWaitsForItsDelayAndModeZeroBlendsBackToTh
     EXPECT_EQ(At(m_feet[0]).z, settled) << "nothing more once the blend reached 1";
 }
 
-} // namespace
+} // namespace talvan_footplacement_test

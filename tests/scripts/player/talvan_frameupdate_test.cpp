@@ -38,7 +38,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_frameupdate_test
 {
 constexpr float kFrame = 0.125f; // exact in binary, as the clock's sums are
 constexpr auto kCheatProgress = RunOf<std::int32_t>(Talvan::kVars, "mai_CheatProgress");
@@ -502,4 +502,4 @@ TEST_F(TalvanFrameTest, TheHurtReactionPlaysThroughThenGoesOnFootOrFalls)
     }
 }
 
-} // namespace
+} // namespace talvan_frameupdate_test

@@ -10,7 +10,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_freedirection_test
 {
 using TalvanFreeDirectionTest = TalvanProbeTest;
 
@@ -63,4 +63,4 @@ TEST_F(TalvanFreeDirectionTest, TheDirectionAskedOrTheOppositeOrNone)
     }
 }
 
-} // namespace
+} // namespace talvan_freedirection_test

@@ -16,7 +16,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_freefly_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 
@@ -125,4 +125,4 @@ TEST_F(TalvanFreeFlyTest, Buttons12And14LandHimUnlessTheExitIsSkippedThisFrame)
     }
 }
 
-} // namespace
+} // namespace talvan_freefly_test

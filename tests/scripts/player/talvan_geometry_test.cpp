@@ -11,7 +11,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_geometry_test
 {
 constexpr MATH_Vector kNull{100000.0f, 100000.0f, 100000.0f};
 
@@ -193,4 +193,4 @@ TEST_F(TalvanGeometryTest, TheTurnActionFollowsThePelvisObject)
     }
 }
 
-} // namespace
+} // namespace talvan_geometry_test

@@ -22,7 +22,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_grab_test
 {
 constexpr std::int32_t kInteraction = 0x100000;
 const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
@@ -242,4 +242,4 @@ TEST_F(TalvanGrabTest, AHeldEnemyRemovedMidShieldOrMidStruggleLeavesNothingToTel
     }
 }
 
-} // namespace
+} // namespace talvan_grab_test

@@ -18,10 +18,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace talvan_fight;
 
-namespace
+namespace talvan_grabattack_test
 {
+using namespace talvan_fight;
 constexpr auto mai_GrabAttackActions = RunOf<std::int32_t>(Talvan::kVars, "mai_GrabAttackActions");
 constexpr auto mai_GrabAttackActionsAlt = RunOf<std::int32_t>(Talvan::kVars, "mai_GrabAttackActionsAlt");
 
@@ -155,4 +155,4 @@ TEST_F(TalvanGrabAttackTest, TheFinishingAttackAndTheFightFollowTheGrabsSituatio
     }
 }
 
-} // namespace
+} // namespace talvan_grabattack_test

@@ -16,10 +16,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace talvan_fight;
 
-namespace
+namespace talvan_grabentry_test
 {
+using namespace talvan_fight;
 constexpr auto mai_GrabActions = Array2Of<std::int32_t>(Talvan::kVars, "mai_GrabActions");
 
 class TalvanGrabEntryTest : public TalvanFightTest
@@ -217,4 +217,4 @@ TEST_F(TalvanGrabEntryTest, TheHeightCheckComparesWithThePlayerOrWithTheGroundBe
     EXPECT_EQ(result.i1, 1) << "no ground (nor ray object) below";
 }
 
-} // namespace
+} // namespace talvan_grabentry_test

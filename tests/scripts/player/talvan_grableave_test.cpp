@@ -15,10 +15,10 @@
 #include <algorithm>
 
 using namespace scripts;
-using namespace talvan_fight;
 
-namespace
+namespace talvan_grableave_test
 {
+using namespace talvan_fight;
 constexpr std::uint32_t kFallingFlag = 0x40000000;
 constexpr std::int32_t kRelease = 0x100000 | 37;
 constexpr auto mb_MessagesOff = VarOf<std::int32_t>(Talvan::kVars, "mb_MessagesOff");
@@ -93,4 +93,4 @@ TEST_F(TalvanGrabLeaveTest, TheHeldEnemyIsLetGoOnceAndTheGrabsZoneGoes)
     EXPECT_TRUE(IdsHeardBy(enemy).empty()) << "nothing held, nothing sent";
 }
 
-} // namespace
+} // namespace talvan_grableave_test

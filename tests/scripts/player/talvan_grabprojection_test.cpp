@@ -21,7 +21,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_grabprojection_test
 {
 constexpr float kPi = 3.14159265f;
 const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
@@ -182,4 +182,4 @@ TEST_F(TalvanGrabProjectionTest, WithoutAHeldEnemyTheTurnEndsAtOnce)
     EXPECT_FLOAT_EQ(Position().x, before.x);
 }
 
-} // namespace
+} // namespace talvan_grabprojection_test

@@ -35,7 +35,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_groundmove_test
 {
 constexpr float kFrame = 1.0f / 32.0f; // exact in binary
 
@@ -389,9 +389,9 @@ TEST_F(TalvanColumnWalkTest, AColumnWalkedIntoIsCaughtClimbedStepByStepAndClimbe
     EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject);
 }
 
-} // namespace
+} // namespace talvan_groundmove_test
 
-namespace
+namespace talvan_groundmove_test
 {
 // The hang's enter and leave hooks, recorded.
 int g_hangEnters = 0;
@@ -492,4 +492,4 @@ TEST_F(TalvanListenerWalkTest, EachHookRunsOncePerEntryAndLeaveAndNoneIsLeftBehi
     EXPECT_EQ(g_hangLeaves, 1);
     EXPECT_EQ(HookListeners(), 0) << "no listener left behind";
 }
-} // namespace
+} // namespace talvan_groundmove_test

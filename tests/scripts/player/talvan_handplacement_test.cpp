@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_handplacement_test
 {
 constexpr float kFrame = 0.25f;
 
@@ -136,4 +136,4 @@ TEST_F(TalvanHandPlacementTest, TheHangPointsFlagsGiveTheHangType)
     EXPECT_EQ(reported, std::vector<std::string>{"Invalid hang type"});
 }
 
-} // namespace
+} // namespace talvan_handplacement_test

@@ -25,7 +25,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_hang_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 constexpr std::uint32_t kEnterKey = 0x3D000824;
@@ -238,4 +238,4 @@ TEST_F(TalvanHangTest, TheHooksListenOnceHoweverOftenTheyAreRegistered)
     EXPECT_EQ(m_instance->listenerCount, listeners);
 }
 
-} // namespace
+} // namespace talvan_hang_test

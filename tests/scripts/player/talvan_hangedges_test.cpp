@@ -28,7 +28,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_hangedges_test
 {
 constexpr MATH_Vector kTowardPlayer{0.0f, -1.0f, 0.0f};
 
@@ -314,4 +314,4 @@ TEST_F(TalvanHangEdgesTest, TheProbesFindTheBodysRoomAroundThePoint)
     }
 }
 
-} // namespace
+} // namespace talvan_hangedges_test

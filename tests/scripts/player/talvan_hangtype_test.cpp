@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_hangtype_test
 {
 class TalvanHangTypeTest : public TalvanTest
 {
@@ -87,4 +87,4 @@ TEST_F(TalvanHangTypeTest, EachTypeSetsItsFamilysActionsAndOnlyASingleBitItsOffs
     }
 }
 
-} // namespace
+} // namespace talvan_hangtype_test

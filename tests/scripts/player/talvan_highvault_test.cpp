@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_highvault_test
 {
 constexpr std::int32_t kSecondVaultAction = 609;
 
@@ -75,4 +75,4 @@ TEST_F(TalvanHighVaultTest, TheSecondActionFollowsTheFirstAndItsSecondItemTakesO
     EXPECT_EQ(AI_Act_GetAction(m_player), kSecondVaultAction) << "no new action: the one playing goes on";
 }
 
-} // namespace
+} // namespace talvan_highvault_test

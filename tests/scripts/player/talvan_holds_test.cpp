@@ -22,7 +22,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_holds_test
 {
 int Before()
 {
@@ -140,4 +140,4 @@ TEST_F(TalvanHoldsTest, TheRegistrationStopsEveryTimerAndClearsTheStartUpMark)
     EXPECT_EQ(Get(m_instance, Talvan::mb_InitDone), 0);
 }
 
-} // namespace
+} // namespace talvan_holds_test

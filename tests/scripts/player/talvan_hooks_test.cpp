@@ -11,7 +11,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_hooks_test
 {
 // The hang behaviour's keys: the behaviour and its two hooks.
 constexpr std::uint32_t kBehaviourKey = 0xBB000019;
@@ -105,4 +105,4 @@ TEST_F(TalvanHooksTest, TheEnterHookRunsOnceAndTheLeaveHookOnceThenBothAreGone)
     EXPECT_EQ(g_enters, 1);
 }
 
-} // namespace
+} // namespace talvan_hooks_test

@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_hotspot_test
 {
 constexpr std::uint32_t kThinHangEdge = 0x0A;
 constexpr MATH_Vector kFacingPlayer{0.0f, -1.0f, 0.0f};
@@ -222,4 +222,4 @@ TEST_F(TalvanHotSpotTest, PushingStartsTheLoopOnceAndTheStopSoundEndsIt)
     EXPECT_EQ(Get(m_instance, Talvan::mi_ContactLoopSound), 5) << "no stop sound";
 }
 
-} // namespace
+} // namespace talvan_hotspot_test

@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_hurt_test
 {
 TEST_F(TalvanHurtTest, AHurtThatLeavesNoLifeDiesAndOneThatLeavesSomeReacts)
 {
@@ -228,4 +228,4 @@ TEST_F(TalvanKnockBackFlightTest, WithoutGroundAtTheLandingPointThePlayerFalls)
     EXPECT_NE(m_instance->tracks[2].function, m_flight);
 }
 
-} // namespace
+} // namespace talvan_hurt_test

@@ -29,7 +29,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_hurtmessages_test
 {
 constexpr std::int32_t kInputGateTimer = 37;
 constexpr std::int32_t kRepeatedHitTimer = 21;
@@ -317,4 +317,4 @@ TEST_F(TalvanHurtMessagesTest, AQueuedDeathTrapStartsTheDeathSequenceOnceAndNoth
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 21);
 }
 
-} // namespace
+} // namespace talvan_hurtmessages_test

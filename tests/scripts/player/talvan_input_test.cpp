@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_input_test
 {
 constexpr std::uint32_t Bit(int button)
 {
@@ -551,4 +551,4 @@ TEST_F(TalvanInputTest, TheResetTakesTheCameraReferenceAxes)
     ExpectVectorEq(var<MATH_Vector>(m_player, "mv_CameraSight"), MATH_Vector{});
 }
 
-} // namespace
+} // namespace talvan_input_test

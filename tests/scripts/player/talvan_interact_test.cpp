@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_interact_test
 {
 class TalvanInteractTest : public TalvanHurtTest
 {
@@ -240,4 +240,4 @@ TEST_F(TalvanInteractTest, ADeadPlayerRefusesEverythingAndAnUnknownCodeIsReporte
     EXPECT_TRUE(Reported("AI Error: Interaction not supported or Deprecated"));
 }
 
-} // namespace
+} // namespace talvan_interact_test

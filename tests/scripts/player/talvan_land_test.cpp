@@ -32,7 +32,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_land_test
 {
 constexpr float kFrame = 0.125f;
 
@@ -386,4 +386,4 @@ TEST_F(TalvanLandTest, APushBackReboundsFromAWallItFacesAndLandsOnceItsHalfSecon
     EXPECT_EQ(Action(), 486);
 }
 
-} // namespace
+} // namespace talvan_land_test

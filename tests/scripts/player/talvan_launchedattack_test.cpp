@@ -29,7 +29,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_launchedattack_test
 {
 constexpr auto mai_WallAttackActions = Array2Of<std::int32_t>(Talvan::kVars, "mai_WallAttackActions");
 constexpr auto mi_GrabQuarter = VarOf<std::int32_t>(Talvan::kVars, "mi_GrabQuarter");
@@ -344,4 +344,4 @@ TEST_F(TalvanLoopedActionsTest, AnActionOutsideTheSetLeavesAndOnlyTheCameraHears
     EXPECT_EQ(AI_Msg_GetCount(m_block), 0u);
 }
 
-} // namespace
+} // namespace talvan_launchedattack_test

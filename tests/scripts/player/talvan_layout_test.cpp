@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_layout_test
 {
 const VarRow* Row(const char* name)
 {
@@ -170,4 +170,4 @@ TEST(TalvanLayout, EveryListedSlotHasOneRow)
     EXPECT_EQ(aliases, 12u);
 }
 
-} // namespace
+} // namespace talvan_layout_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_leaveground_test
 {
 constexpr std::uint32_t kAirFlag = 0x40000000;
 
@@ -124,4 +124,4 @@ TEST_F(TalvanLeaveGroundTest, TheStraightFallEntryPlaysItsActionInStepTenFortyTh
     EXPECT_EQ(Get(m_instance, Talvan::mi_CameraMode), 1) << "the camera told by message";
 }
 
-} // namespace
+} // namespace talvan_leaveground_test

@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_life_test
 {
 constexpr std::int32_t kRewardMode = 1;
 
@@ -342,4 +342,4 @@ TEST_F(TalvanLifeTest, TheChargeStepRatioPassesOneAndIsZeroWithoutACharge)
         << "wrapping";
 }
 
-} // namespace
+} // namespace talvan_life_test

@@ -19,7 +19,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_lifepoints_test
 {
 constexpr std::int32_t kProtectionTimer = 7;
 constexpr Var<std::int32_t> kRegenerationFlag{160};
@@ -218,4 +218,4 @@ TEST_F(TalvanLifePointsTest, TheLifeAnswerSaysAliveProtectedOrDead)
     }
 }
 
-} // namespace
+} // namespace talvan_lifepoints_test

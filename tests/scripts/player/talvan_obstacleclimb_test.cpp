@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_obstacleclimb_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 constexpr std::uint32_t kFallingFlag = 0x40000000;
@@ -147,4 +147,4 @@ TEST_F(TalvanObstacleClimbTest, TheEndOfAClimbRunsTheWallOrGoesBackToMovement)
     EXPECT_FLOAT_EQ(var<float>(m_player, "mf_ArmedMoveDelay"), 4.0f);
 }
 
-} // namespace
+} // namespace talvan_obstacleclimb_test

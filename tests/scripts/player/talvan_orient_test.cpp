@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_orient_test
 {
 constexpr MATH_Vector kNullPoint{100000.0f, 100000.0f, 100000.0f};
 
@@ -135,4 +135,4 @@ TEST_F(TalvanOrientTest, MotionStepsFollowTheProgress)
     EXPECT_NEAR(Sight().x, -1.0f, 1e-4f);
 }
 
-} // namespace
+} // namespace talvan_orient_test

@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_orientbehaviour_test
 {
 constexpr MATH_Vector kNull{100000.0f, 100000.0f, 100000.0f};
 constexpr float kFrame = 0.125f; // exact in binary, as are the clock and the durations
@@ -294,4 +294,4 @@ TEST_F(TalvanOrientWallRunTest, WhileWallRunningASlipperyOrUnfacedWallEndsTheSte
     }
 }
 
-} // namespace
+} // namespace talvan_orientbehaviour_test

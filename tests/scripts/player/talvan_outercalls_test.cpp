@@ -10,7 +10,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_outercalls_test
 {
 
 TEST_F(TalvanTest, AnEndedInteractionLeavesOnlyAPushPullOrTurn)
@@ -50,4 +50,4 @@ TEST_F(TalvanTest, TheWorldAlternativeIsKeptAndAnotherObjectKeepsNothing)
     EXPECT_EQ(Get(m_instance, Talvan::mi_WorldAlternative), 2);
 }
 
-} // namespace
+} // namespace talvan_outercalls_test

@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_pickup_test
 {
 constexpr std::int32_t kWeaponType = 16;
 
@@ -155,4 +155,4 @@ TEST_F(TalvanPickUpTest, WithNoEnemyAroundTheThrowWindsUpAtFullPowerOrCharging)
     }
 }
 
-} // namespace
+} // namespace talvan_pickup_test

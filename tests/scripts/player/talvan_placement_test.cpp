@@ -24,7 +24,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_placement_test
 {
 class TalvanPlacementTest : public TalvanProbeTest
 {
@@ -137,4 +137,4 @@ TEST_F(TalvanPlacementTest, LettingGoOfAHeldObjectTurnsToThePelvisAndReleasesOnl
     EXPECT_NE(AI_InstanceOfObject(pole)->tracks[2].function, nullptr) << "the pole settles";
 }
 
-} // namespace
+} // namespace talvan_placement_test

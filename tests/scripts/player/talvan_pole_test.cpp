@@ -34,7 +34,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_pole_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 constexpr std::uint32_t kPole = 0x20;
@@ -262,4 +262,4 @@ TEST_P(TalvanPoleLandingTest, FeetOnTheFloorLandOffThePoleFastAboveEightMetresAS
 INSTANTIATE_TEST_SUITE_P(DownwardSpeeds, TalvanPoleLandingTest,
                          testing::Values(Landing{3.0f, 280}, Landing{8.0f, 280}, Landing{9.0f, 281}));
 
-} // namespace
+} // namespace talvan_pole_test

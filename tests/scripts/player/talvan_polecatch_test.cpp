@@ -26,7 +26,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_polecatch_test
 {
 constexpr std::uint32_t kPoleKey = 0xBB000024;
 constexpr std::uint32_t kRopeKey = 0x1E00000F;
@@ -281,4 +281,4 @@ TEST_F(TalvanPoleCatchTest, TheRoomSearchCatchesAPoleWhenThereIsNoColumn)
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1091);
 }
 
-} // namespace
+} // namespace talvan_polecatch_test

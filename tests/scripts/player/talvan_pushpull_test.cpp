@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_pushpull_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 constexpr std::uint32_t kHold = 1u << 5;
@@ -190,4 +190,4 @@ TEST_F(TalvanDriveObjectTest, StepsAreAppliedUntilNoStepOrTheObjectHasFinished)
     }
 }
 
-} // namespace
+} // namespace talvan_pushpull_test

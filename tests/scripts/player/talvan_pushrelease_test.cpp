@@ -11,7 +11,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_pushrelease_test
 {
 using TalvanPushReleaseTest = TalvanTest;
 
@@ -52,4 +52,4 @@ TEST_F(TalvanPushReleaseTest, AHandleOrLeverIsForgottenWhereverItHangs)
     }
 }
 
-} // namespace
+} // namespace talvan_pushrelease_test

@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_pushstart_test
 {
 constexpr std::uint32_t kFace = 0x100;
 constexpr std::uint32_t kLeverEdge = 0x80;
@@ -199,4 +199,4 @@ TEST_F(TalvanPushStartTest, RoomIsRefusedByAnythingButTheIgnoredObject)
     Talvan::fn_HasRoomToPush(m_ref, &out, point, kAhead, RefOf(crate));
     EXPECT_EQ(out, 0) << "the left ray hits something else";
 }
-} // namespace
+} // namespace talvan_pushstart_test

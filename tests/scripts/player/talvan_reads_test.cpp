@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_reads_test
 {
 
 TEST_F(TalvanTest, TheReferencePositionIsTheChannelOneObjectsWhenThePlayerHasOne)
@@ -74,4 +74,4 @@ TEST_F(TalvanTest, ACheckpointIsTakenAliveOnTheGroundAndTheReadyFlagIsTheStartUp
     EXPECT_EQ(able, 0) << "not the player";
 }
 
-} // namespace
+} // namespace talvan_reads_test

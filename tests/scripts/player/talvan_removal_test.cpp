@@ -38,7 +38,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_removal_test
 {
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr std::int32_t kColumnFlag = 0x10;
@@ -326,4 +326,4 @@ TEST_F(TalvanFoeRemovalTest, AGeneratedEnemyRemovedWhileItIsEveryTargetLeavesNon
     }
 }
 
-} // namespace
+} // namespace talvan_removal_test

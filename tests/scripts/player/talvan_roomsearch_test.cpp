@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_roomsearch_test
 {
 class RoomSearchTest : public TalvanProbeTest
 {
@@ -73,4 +73,4 @@ TEST_F(RoomSearchTest, TheSearchReachesAsFarAsItsRadiusUnlessTimer39Runs)
     }
 }
 
-} // namespace
+} // namespace talvan_roomsearch_test

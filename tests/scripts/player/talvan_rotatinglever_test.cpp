@@ -20,7 +20,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_rotatinglever_test
 {
 const MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
@@ -102,4 +102,4 @@ TEST_F(TalvanRotatingLeverTest, LettingGoOfButtonFiveEndsThePushAndPullAtOnce)
     EXPECT_NE(Action(), 294);
 }
 
-} // namespace
+} // namespace talvan_rotatinglever_test

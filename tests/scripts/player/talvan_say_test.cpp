@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_say_test
 {
 constexpr std::int32_t kUnsaid = 5;
 
@@ -87,4 +87,4 @@ TEST_F(TalvanSayTest, ALineNeedsAnotherAttackerAndTheKindZeroLineAFreePlayerAndN
     EXPECT_TRUE(Says(3));
 }
 
-} // namespace
+} // namespace talvan_say_test

@@ -16,7 +16,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_scenes_test
 {
 constexpr std::uint32_t kPlayerObjectKey = 0x5C00E041;
 
@@ -159,4 +159,4 @@ TEST_F(TalvanSharedScene, TheLockKeepsTrackTwoWhileTrackZeroMovesOnAndStepThousa
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_WeaponState"), 1050);
 }
 
-} // namespace
+} // namespace talvan_scenes_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_secondweapon_test
 {
 class TalvanSecondWeaponTest : public TalvanProbeTest
 {
@@ -128,4 +128,4 @@ TEST_F(TalvanSecondWeaponTest, AWeaponTipOverTheGroundRaisesItsParticlesAndOverE
     EXPECT_NEAR(entries[0].at.z, 0.0f, 1e-4f);
 }
 
-} // namespace
+} // namespace talvan_secondweapon_test

@@ -22,7 +22,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_shape_test
 {
 constexpr std::int32_t kDrainTimer = 15;
 constexpr std::int32_t kPowerTimer = 16;
@@ -155,4 +155,4 @@ TEST_F(TalvanShapeTest, TheLocalSetUpRebuildsTheTablesAndOnlyInFullTheBody)
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{}) << "every table written within its dimensions";
 }
 
-} // namespace
+} // namespace talvan_shape_test

@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_shared_test
 {
 class TalvanSharedTest : public TalvanTest
 {
@@ -267,4 +267,4 @@ TEST_F(TalvanSharedTest, TheLockHoldsTrackTwoAgainstOrdinarySwitches)
     EXPECT_EQ(instance->tracks[2].function, g_other) << "the behaviour's own switch now goes through";
 }
 
-} // namespace
+} // namespace talvan_shared_test

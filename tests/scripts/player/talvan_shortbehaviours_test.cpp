@@ -27,7 +27,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_shortbehaviours_test
 {
 class TalvanShortBehavioursTest : public TalvanFightTest
 {
@@ -274,4 +274,4 @@ TEST_F(TalvanShortBehavioursTest, TheTimePowerSlowsTheWorldSpeedsThePlayerAndTel
     EXPECT_EQ(told->message.sender, m_ref);
 }
 
-} // namespace
+} // namespace talvan_shortbehaviours_test

@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_sidelanding_test
 {
 class TalvanSideLandingTest : public TalvanTrack2Test
 {
@@ -95,4 +95,4 @@ TEST_F(TalvanSideLandingTest, TheGroundBesideAndBehindIsTheLandingPointUnlessAWa
     }
 }
 
-} // namespace
+} // namespace talvan_sidelanding_test

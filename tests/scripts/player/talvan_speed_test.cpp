@@ -13,7 +13,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_speed_test
 {
 // An enemy of the model the player is pushed away from, and a model it is not.
 constexpr ModelDescription kPusher = OneWordModel("Pusher", 0x0A000691, kOwnVariablesFirst + 0x70);
@@ -106,4 +106,4 @@ TEST_F(TalvanSpeedTest, OnlyAnEnemyOfThePushingModelPushesThePlayerAwayFromItsLi
     EXPECT_NEAR(Speed().z, 0.0f, 1e-5f);
 }
 
-} // namespace
+} // namespace talvan_speed_test

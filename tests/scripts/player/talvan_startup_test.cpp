@@ -29,7 +29,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_startup_test
 {
 constexpr std::int32_t kRecordKey = 7;
 // The collected weapon of slot 2, which the record names as the main weapon.
@@ -205,4 +205,4 @@ TEST_F(TalvanStartUpTest, WithoutARecordTheStatsComeFromTheDifficultyAndTheGameS
     }
 }
 
-} // namespace
+} // namespace talvan_startup_test

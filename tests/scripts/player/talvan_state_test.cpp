@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_state_test
 {
 class TalvanStateTest : public TalvanTest
 {
@@ -392,4 +392,4 @@ TEST_F(TalvanStateTest, TheInputGateAnswersNothingWhileTheLockTimerRuns)
     EXPECT_EQ(answers(), std::vector<std::int32_t>(8, 0));
 }
 
-} // namespace
+} // namespace talvan_state_test

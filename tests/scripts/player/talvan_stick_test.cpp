@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_stick_test
 {
 class TalvanStickTest : public TalvanTest
 {
@@ -134,4 +134,4 @@ TEST_F(TalvanStickTest, UsingAllButtonsSetsEveryLatchAndEndsTheHold)
     EXPECT_EQ(Get(m_instance, Talvan::mb_Button5Held), 0);
 }
 
-} // namespace
+} // namespace talvan_stick_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_strandflight_test
 {
 constexpr std::uint32_t kFlightKey = 0x1E00007C;
 
@@ -80,4 +80,4 @@ TEST_F(TalvanStrandFlightTest, AFloorAloneEndsTheFlightInALanding)
     EXPECT_NE(Get(m_instance, Talvan::mi_State), 5);
 }
 
-} // namespace
+} // namespace talvan_strandflight_test

@@ -27,7 +27,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_strands_test
 {
 class TalvanStrandTest : public TalvanFightTest
 {
@@ -485,4 +485,4 @@ TEST_F(TalvanStrandSwingTest, TheStopNeedsButtonFiveUpAndWinsOverTheJumpOff)
     }
 }
 
-} // namespace
+} // namespace talvan_strands_test

@@ -10,7 +10,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_surroundings_test
 {
 constexpr MATH_Vector kNull{100000.0f, 100000.0f, 100000.0f};
 constexpr std::uint32_t kSplash = 53;
@@ -199,4 +199,4 @@ TEST_F(TalvanJumpTargetTest, TheAlongFormSearchesTheGivenDirection)
     EXPECT_NEAR(Target().y, 0.0f, 1e-4f);
 }
 
-} // namespace
+} // namespace talvan_surroundings_test

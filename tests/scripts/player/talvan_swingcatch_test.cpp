@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_swingcatch_test
 {
 constexpr std::uint32_t kStrandSlideKey = 0x14000023;
 constexpr std::int32_t kSwingColumnFlag = 0x800000;
@@ -182,4 +182,4 @@ TEST_F(TalvanSwingCatchTest, AColumnOutOfTheCatchIsIgnored)
     }
 }
 
-} // namespace
+} // namespace talvan_swingcatch_test

@@ -9,7 +9,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_tables_test
 {
 using TalvanTablesTest = TalvanTest;
 
@@ -82,4 +82,4 @@ TEST_F(TalvanTablesTest, TwoDimensionalTablesHaveTheirRowsAndColumnsInTheirHeade
     EXPECT_EQ(m_diagnostics.size(), 1u);
 }
 
-} // namespace
+} // namespace talvan_tables_test

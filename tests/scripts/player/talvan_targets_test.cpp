@@ -20,7 +20,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_targets_test
 {
 class TalvanTargetsTest : public TalvanTest
 {
@@ -243,4 +243,4 @@ TEST_F(TalvanTargetLockTest, BehindAnAnsweringSeeThroughPaneThePaneBecomesTheTar
     }
 }
 
-} // namespace
+} // namespace talvan_targets_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_targettests_test
 {
 constexpr std::int32_t kSheatheTimer = 3;
 constexpr float kStep = 0.1f;
@@ -282,4 +282,4 @@ TEST_F(TalvanTargetTestsTest, TheSavedWordIsWrittenIntoTheObjectsBlockWithTheCon
     EXPECT_EQ(AI_CurInstance, m_instance);
 }
 
-} // namespace
+} // namespace talvan_targettests_test

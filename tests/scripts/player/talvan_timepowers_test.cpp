@@ -35,7 +35,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_timepowers_test
 {
 constexpr std::uint32_t Bit(int button)
 {
@@ -553,4 +553,4 @@ TEST_F(TalvanTimePowersTest, TheBlurFadesInHalfASecondOfThePlayersFrameTime)
     EXPECT_EQ(Get(m_instance, Talvan::mf_BlurIntensity), 0.0f) << "never below 0";
 }
 
-} // namespace
+} // namespace talvan_timepowers_test

@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_touched_test
 {
 constexpr ModelDescription kKickable = OneWordModel("Kickable", 0xB6002471, kOwnVariablesFirst + 0x76);
 constexpr ModelDescription kListener = OneWordModel("HitListener", 0x0800146E, kOwnVariablesFirst + 0x77);
@@ -182,4 +182,4 @@ TEST_F(TalvanTouchedTest, TheFreeZoneIsClearedAndMovedOnlyWhileSet)
     EXPECT_TRUE(LiveFreeZones(m_freeZones).empty());
 }
 
-} // namespace
+} // namespace talvan_touched_test

@@ -8,13 +8,13 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 
-namespace
+namespace talvan_track2
 {
 int Idle()
 {
     return 1000;
 }
-} // namespace
+} // namespace talvan_track2
 
 void TalvanTrack2Test::TearDown()
 {
@@ -34,7 +34,7 @@ AI_Function* TalvanTrack2Test::Install(std::uint32_t key)
     AI_Function* function = FunctionOf(key);
     for (const int track : {0, 3})
     {
-        m_instance->tracks[track].function = Compiled(Idle);
+        m_instance->tracks[track].function = Compiled(talvan_track2::Idle);
         m_instance->tracks[track].cursor = AI_Flow_StartCursor(m_instance->tracks[track].function);
     }
     m_instance->tracks[2] = {};

@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_traphurt_test
 {
 constexpr MATH_Vector kSide{1.0f, 0.0f, 0.0f};
 
@@ -270,4 +270,4 @@ TEST_F(TalvanTrapHurtTest, OnAColumnThePlayerIsKnockedOffAgainstTheFacingAndWith
     EXPECT_EQ(at.z, 6.0f);
 }
 
-} // namespace
+} // namespace talvan_traphurt_test

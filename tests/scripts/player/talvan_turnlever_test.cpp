@@ -17,7 +17,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_turnlever_test
 {
 constexpr std::uint32_t kTurnLeverKey = 0x3E000114;
 
@@ -88,4 +88,4 @@ TEST_F(TalvanTurnLeverTest, TheStickTurnsAFreeLeverAndButtonFiveLetGoEndsItWithT
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 3) << "back to movement";
 }
 
-} // namespace
+} // namespace talvan_turnlever_test

@@ -18,7 +18,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_usable_test
 {
 constexpr std::int32_t kPickupType = 12;
 constexpr std::int32_t kOn = 0x40000; // the main activation switch
@@ -78,4 +78,4 @@ TEST_F(TalvanUsableTest, ARewardPickupInReachOrSplashGroundIsUsable)
     EXPECT_EQ(Usable(), 0) << "the nearest pickup is collectible, not a reward";
 }
 
-} // namespace
+} // namespace talvan_usable_test

@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_wallaction_test
 {
 class TalvanWallActionTest : public TalvanTest
 {
@@ -127,4 +127,4 @@ TEST_F(TalvanWallActionTest, OnlyOnTopAWallActionPutsWeaponsAway)
     }
 }
 
-} // namespace
+} // namespace talvan_wallaction_test

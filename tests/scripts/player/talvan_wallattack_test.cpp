@@ -16,7 +16,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_wallattack_test
 {
 class TalvanWallAttackTest : public TalvanFightTest
 {
@@ -109,4 +109,4 @@ TEST_F(TalvanWallAttackTest, TheClearWayFailsWhenASideRayMeetsAThirdObject)
     EXPECT_EQ(clear, 0);
 }
 
-} // namespace
+} // namespace talvan_wallattack_test

@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_walling_test
 {
 constexpr MATH_Vector kTowardPlayer{0.0f, -1.0f, 0.0f};
 constexpr auto mv_ContactNormal = Talvan::mv_WallingDir;
@@ -205,4 +205,4 @@ TEST_F(TalvanWallingTest, TheRunUpRisesLessTheHigherTheContactLies)
     }
 }
 
-} // namespace
+} // namespace talvan_walling_test

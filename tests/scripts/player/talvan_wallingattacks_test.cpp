@@ -15,7 +15,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_wallingattacks_test
 {
 constexpr std::int32_t kFallingFlag = 0x40000000;
 constexpr std::int32_t kDrawnIdle = 2;
@@ -105,4 +105,4 @@ TEST_F(TalvanWallingAttacksTest, TheSideAttackTakesTheItemsSideTheWeaponAndTheWa
     }
 }
 
-} // namespace
+} // namespace talvan_wallingattacks_test

@@ -26,7 +26,7 @@ using namespace scripts;
 using Talvan::IsNullPoint;
 using Talvan::kNoAction;
 
-namespace
+namespace talvan_wallingentry_test
 {
 constexpr std::uint32_t kHandEdge = 0x402403;
 constexpr MATH_Vector kTowardPlayer{0.0f, -1.0f, 0.0f};
@@ -283,4 +283,4 @@ TEST_F(TalvanWallingEntryTest, TheHangPointSearchTakesTheCrossingAndPullsItBackF
     EXPECT_TRUE(IsNullPoint(Search({0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f}))) << "no hang edge";
 }
 
-} // namespace
+} // namespace talvan_wallingentry_test

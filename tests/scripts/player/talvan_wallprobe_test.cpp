@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_wallprobe_test
 {
 constexpr MATH_Vector kAhead{0.0f, 1.0f, 0.0f};
 constexpr float kDegree = 0.0174533f;
@@ -225,4 +225,4 @@ TEST_F(TalvanWallProbeTest, GroundIsNearBelowThreePointOne)
     }
 }
 
-} // namespace
+} // namespace talvan_wallprobe_test

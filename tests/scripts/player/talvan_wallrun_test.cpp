@@ -23,7 +23,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_wallrun_test
 {
 constexpr float kFrame = 1.0f / 32.0f;
 constexpr std::uint32_t kWallLine = 0x8;
@@ -321,4 +321,4 @@ TEST_F(TalvanWallRunTest, AWideCornerPlaysItsTurn)
     }
 }
 
-} // namespace
+} // namespace talvan_wallrun_test

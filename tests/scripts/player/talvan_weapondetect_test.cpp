@@ -23,7 +23,7 @@
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
 
-namespace
+namespace talvan_weapondetect_test
 {
 constexpr std::int32_t kHitting = 0x8;
 constexpr std::int32_t kHurtable = 0x1; // one of the user bits of zone 2 that let a weapon hurt
@@ -184,4 +184,4 @@ TEST_F(TalvanWeaponDetectTest, AFightingBladeReboundsOffAWallAheadUntilItHasHitS
     }
 }
 
-} // namespace
+} // namespace talvan_weapondetect_test

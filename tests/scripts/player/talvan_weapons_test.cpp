@@ -33,7 +33,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_weapons_test
 {
 class TalvanWeaponsTest : public TalvanProbeTest
 {
@@ -225,9 +225,9 @@ TEST_F(TalvanWeaponsTest, SeveralReasonsHoldTheGlowTogether)
     }
 }
 
-} // namespace
+} // namespace talvan_weapons_test
 
-namespace
+namespace talvan_weapons_test
 {
 class TalvanWeaponPosesTest : public TalvanProbeTest
 {
@@ -427,9 +427,9 @@ TEST_F(TalvanWeaponSocketsTest, TheSlot2ObjectGoesToItsBodyPlaceAndTheResnapKeep
     EXPECT_EQ(AI_Obj_GetFatherOrNull(m_second), nullptr);
 }
 
-} // namespace
+} // namespace talvan_weapons_test
 
-namespace
+namespace talvan_weapons_test
 {
 constexpr std::uint32_t kSwordKey = 0x13013841;
 constexpr std::uint32_t kClassFiveKey = 0x3300E634;
@@ -608,9 +608,9 @@ TEST_F(TalvanWeaponQueriesTest, ImpactEffectsPlayAtTheWeaponButNeverForASword)
     EXPECT_TRUE(Talvan::StandInLog().empty()) << "no second weapon";
 }
 
-} // namespace
+} // namespace talvan_weapons_test
 
-namespace
+namespace talvan_weapons_test
 {
 class TalvanWeaponSlotsTest : public TalvanProbeTest
 {
@@ -725,4 +725,4 @@ TEST_F(TalvanWeaponSlotsTest, AHeldSecondWeaponThatIsDestroyedIsLetGoFirst)
     WOR_CurrentWorld = previous;
 }
 
-} // namespace
+} // namespace talvan_weapons_test

@@ -14,7 +14,7 @@
 
 using namespace scripts;
 
-namespace
+namespace talvan_zones_test
 {
 class TalvanZonesTest : public TalvanTest
 {
@@ -167,4 +167,4 @@ TEST_F(TalvanZonesTest, NoTouchingEnemyPushesNothing)
     EXPECT_EQ(out, 0);
 }
 
-} // namespace
+} // namespace talvan_zones_test

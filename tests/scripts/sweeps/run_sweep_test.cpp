@@ -8,7 +8,7 @@
 
 using namespace scripts;
 
-namespace
+namespace run_sweep_test
 {
 class RunSweep : public RunSweepScene
 {
@@ -30,4 +30,4 @@ TEST_F(RunSweep, EveryRegisteredFunctionRunsOnInitialAndHostileFillings)
     }
 }
 
-} // namespace
+} // namespace run_sweep_test

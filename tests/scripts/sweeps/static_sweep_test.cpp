@@ -21,7 +21,7 @@
 
 using namespace scripts;
 
-namespace
+namespace static_sweep_test
 {
 // The model that registers the key; null when none, and a failure when two do.
 const ModelDescription* OwnerOf(std::uint32_t key)
@@ -269,4 +269,4 @@ TEST_F(LoadSweep, EachDescriptionLoadsAsItIsDescribed)
     }
 }
 
-} // namespace
+} // namespace static_sweep_test

@@ -15,7 +15,7 @@
 
 using namespace scripts;
 
-namespace
+namespace surface_sweep_test
 {
 constexpr int kShards = 8;
 
@@ -103,4 +103,4 @@ TEST_P(SurfaceSweep, EveryProcedureOnEveryHostileFillingRestoresTheCallersContex
 
 INSTANTIATE_TEST_SUITE_P(Shards, SurfaceSweep, testing::Range(0, kShards));
 
-} // namespace
+} // namespace surface_sweep_test

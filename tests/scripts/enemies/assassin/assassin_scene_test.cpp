@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace
+namespace assassin_scene_test
 {
 using namespace assassin_scene;
 
@@ -264,4 +264,4 @@ TEST_F(AssassinSceneTest, TheCombatManagersDispatchersReachTheAssassinsOwnProced
     EXPECT_EQ(Life(), 0) << "dying";
 }
 
-} // namespace
+} // namespace assassin_scene_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace assassin_test
 {
 using namespace assassin_scene;
 
@@ -211,4 +211,4 @@ TEST_F(AssassinTest, ItsQuestionsAndInformationAnswerByTheirBits)
     EXPECT_EQ(Get(Block(), A::mo_Target), RefOf(puppet)) << "only what designates the object";
 }
 
-} // namespace
+} // namespace assassin_test

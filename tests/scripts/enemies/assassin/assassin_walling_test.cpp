@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace
+namespace assassin_walling_test
 {
 using namespace assassin_scene;
 
@@ -422,4 +422,4 @@ TEST_F(AssassinWallingTest, ItsAttackToggleHoldsNoGrant)
     EXPECT_TRUE(m_diagnostics.empty()) << "no grant to give back";
 }
 
-} // namespace
+} // namespace assassin_walling_test

@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_actions_test
 {
+using namespace sivrena_fixture;
 
 class SivrenaActionsTest : public SivrenaTest
 {
@@ -220,4 +219,4 @@ TEST_F(SivrenaActionsTest, AFifthTornadoIsReportedAndARemovedOneLeavesNoGap)
     EXPECT_EQ(Get(b, S::mi_Tornado_Count), 3) << "the unrecorded fifth";
 }
 
-} // namespace
+} // namespace sivrena_actions_test

@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_answers_test
 {
+using namespace sivrena_fixture;
 
 class SivrenaAnswersTest : public SivrenaTest
 {
@@ -109,4 +108,4 @@ TEST_F(SivrenaAnswersTest, TheCombatManagerTakesOnlyTheFirstTwoWeaponsAndGivesTh
     EXPECT_EQ(Get(b, S::mo_HeightReference), RefOf(location)) << "no location changes nothing";
 }
 
-} // namespace
+} // namespace sivrena_answers_test

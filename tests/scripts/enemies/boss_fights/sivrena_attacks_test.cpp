@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_attacks_test
 {
+using namespace sivrena_fixture;
 
 class SivrenaAttacksTest : public SivrenaTest
 {
@@ -185,4 +184,4 @@ TEST_F(SivrenaAttacksTest, TheCombatManagerLearnsTheBossKindAndHealthAndGrantsIt
     EXPECT_EQ(Get(AI_InstanceOfObject(boss), S::mi_Attack_Requested), 1);
 }
 
-} // namespace
+} // namespace sivrena_attacks_test

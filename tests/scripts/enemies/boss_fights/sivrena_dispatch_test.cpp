@@ -14,10 +14,9 @@
 #include <cstring>
 #include <functional>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_dispatch_test
 {
+using namespace sivrena_fixture;
 
 // The manager's answer for the boss is the boss's own.
 template <class Out>
@@ -164,4 +163,4 @@ TEST_F(SivrenaTest, EachDispatcherOfTheCombatManagerReachesTheBoss)
     }
 }
 
-} // namespace
+} // namespace sivrena_dispatch_test

@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_fight_test
 {
+using namespace sivrena_fixture;
 
 class SivrenaFightTest : public SivrenaTest
 {
@@ -251,9 +250,9 @@ TEST_F(SivrenaFightTest, TenSecondsAfterItsDeathTheBossIsDestroyed)
     Frame();
 }
 
-} // namespace
+} // namespace sivrena_fight_test
 
-namespace
+namespace sivrena_fight_test
 {
 
 TEST_F(SivrenaFightTest, TheActionTestsAnswerOnlyWhileTheirActionRuns)
@@ -283,4 +282,4 @@ TEST_F(SivrenaFightTest, TheActionTestsAnswerOnlyWhileTheirActionRuns)
     }
 }
 
-} // namespace
+} // namespace sivrena_fight_test

@@ -107,9 +107,9 @@ protected:
         StartWithProbes();
         fightObject = StartFightManager();
         actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
-        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent"), 1);
-        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent"), 1);
-        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), 1);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent", 29), 1);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent", 31), 1);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady", 6), 1);
         Set(universe, Universe::kDifficulty, 1);
         Floor();
         relay = QuietActor(IO_Manager::kModel);
@@ -230,7 +230,7 @@ protected:
     }
     bool RegisteredByTheFightManager(ObjRef boss)
     {
-        const auto actors = scripts::ArrayOf<ObjRef>(Enemies_FightManager::kVars, "mao_Actors");
+        const auto actors = scripts::ArrayOf<ObjRef>(Enemies_FightManager::kVars, "mao_Actors", 24);
         for (std::int64_t i = 0; i < actors.count; ++i)
         {
             if (GetAt(AI_InstanceOfObject(fightObject), actors, i) == boss)

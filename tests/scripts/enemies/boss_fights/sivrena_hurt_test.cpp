@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_hurt_test
 {
+using namespace sivrena_fixture;
 
 class SivrenaHurtTest : public SivrenaTest
 {
@@ -156,4 +155,4 @@ TEST_F(SivrenaHurtTest, TheGuardFollowsItsRulesFirstMatchFirst)
     }
 }
 
-} // namespace
+} // namespace sivrena_hurt_test

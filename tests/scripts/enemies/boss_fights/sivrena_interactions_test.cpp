@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_interactions_test
 {
+using namespace sivrena_fixture;
 
 TEST_F(SivrenaTest, EachInteractionGetsItsAnswer)
 {
@@ -92,4 +91,4 @@ TEST_F(SivrenaTest, AClosedGateAnswersNoToEveryInteraction)
     }
 }
 
-} // namespace
+} // namespace sivrena_interactions_test

@@ -14,10 +14,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_life_test
 {
+using namespace sivrena_fixture;
 
 TEST_F(SivrenaTest, TheFirstSetUpTakesModeOneItsTracksItsCellAndItsHealthByDifficulty)
 {
@@ -380,4 +379,4 @@ TEST_F(SivrenaTest, TheReleaseDestroysWhatTheBossMadeWithTheTornadoCountBounded)
     Frame();
 }
 
-} // namespace
+} // namespace sivrena_life_test

@@ -19,10 +19,9 @@
 
 #include <cmath>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_movement_test
 {
+using namespace sivrena_fixture;
 
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
@@ -329,4 +328,4 @@ TEST_F(SivrenaSweepTest, AnActorTwoWeaponsCrossIsHitOnceAndABreakableTakesTheBre
     EXPECT_EQ(found, 0) << "a blade that meets nothing";
 }
 
-} // namespace
+} // namespace sivrena_movement_test

@@ -14,10 +14,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_scene_test
 {
+using namespace sivrena_fixture;
 
 constexpr int kActionFrames = 30;
 
@@ -465,4 +464,4 @@ TEST_F(SivrenaArenaScene, TheHeldWeaponTheHeadAndTheArenaRemovedMidFightLeaveThe
     Steps(60);
 }
 
-} // namespace
+} // namespace sivrena_scene_test

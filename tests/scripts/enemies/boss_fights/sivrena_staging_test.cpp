@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_staging_test
 {
+using namespace sivrena_fixture;
 
 class SivrenaStagingTest : public SivrenaTest
 {
@@ -106,4 +105,4 @@ TEST_F(SivrenaStagingTest, TheHandOverEndsOnlineInTheIdleAction)
     EXPECT_EQ(AI_Act_GetAction(boss), 5);
 }
 
-} // namespace
+} // namespace sivrena_staging_test

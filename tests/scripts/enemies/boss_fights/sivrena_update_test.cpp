@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace sivrena_fixture;
-
-namespace
+namespace sivrena_update_test
 {
+using namespace sivrena_fixture;
 
 AI_Function g_otherBehaviour{};
 
@@ -179,4 +178,4 @@ TEST_F(SivrenaUpdateTest, TheSlideStopsAQuarterPastAUnitShortOfTheTarget)
     EXPECT_EQ(Get(b, S::mf_Slide_Speed), 0.0f);
 }
 
-} // namespace
+} // namespace sivrena_update_test

@@ -23,10 +23,9 @@
 
 #include <memory>
 
-using namespace navigation_fixture;
-
-namespace
+namespace actionmodes_test
 {
+using namespace navigation_fixture;
 namespace S = scripts::Sivrena;
 namespace H = scripts::Silhouette;
 namespace C = scripts::CrowMaster;
@@ -476,4 +475,4 @@ TEST_F(ActionModesTest, TheLoneEnemiesGoBackToTheirMainBehaviourThroughTheirOwnS
     EXPECT_EQ(Get(b, flags), 0x81);
 }
 
-} // namespace
+} // namespace actionmodes_test

@@ -18,10 +18,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace actorcomm_answers_test
 {
+using namespace navigation_fixture;
 constexpr const char* kStateCheck = "State Check";
 constexpr const char* kLifeCheck = "State_Life Check";
 constexpr const char* kModeNotDone = "{fnm_ActorComm_State} [C_ActorComm_State_Mode_Id] NOT Done";
@@ -356,4 +355,4 @@ TEST_F(ActorCommAnswersTest, TheSilhouetteIsBusyWithAFastLeapOutsideTheSlowMotio
     b->tracks[2].function = nullptr;
 }
 
-} // namespace
+} // namespace actorcomm_answers_test

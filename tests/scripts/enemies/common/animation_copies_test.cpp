@@ -17,10 +17,9 @@
 
 #include <memory>
 
-using namespace navigation_fixture;
-
-namespace
+namespace animation_copies_test
 {
+using namespace navigation_fixture;
 namespace Sil = scripts::Silhouette;
 
 struct FrequencyCopy
@@ -220,4 +219,4 @@ TEST_F(AnimSyncTest, ARunningSynchronisationRefusesASecondAndAClosedFlagHoldsThe
     EXPECT_EQ(Countdown(), 0) << "the hand-over waits for an animated partner";
 }
 
-} // namespace
+} // namespace animation_copies_test

@@ -14,10 +14,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace answers_test
 {
+using namespace navigation_fixture;
 namespace CM = scripts::CrowMaster;
 namespace MV = scripts::Morvek;
 namespace SH = scripts::Silhouette;
@@ -494,4 +493,4 @@ TEST_F(AnswersTest, AWallAheadAsksForANewPathOnlyWithoutADelayAndOnAPath)
     }
 }
 
-} // namespace
+} // namespace answers_test

@@ -21,10 +21,9 @@
 #include <algorithm>
 #include <memory>
 
-using namespace navigation_fixture;
-
-namespace
+namespace body_copies_test
 {
+using namespace navigation_fixture;
 constexpr std::int32_t kUpdateDisabled = 0x200000;
 
 class BodyCopiesTest : public NavigationTest
@@ -254,4 +253,4 @@ TEST_F(BodyCopiesTest, TheTentacleKeepsItsChannelsAndReportsEachMissingOne)
                                         "Enemies::Morvek : C_Tentacule_Channel_Tip not set"}));
 }
 
-} // namespace
+} // namespace body_copies_test

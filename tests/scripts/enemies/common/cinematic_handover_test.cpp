@@ -21,10 +21,9 @@
 
 #include <memory>
 
-using namespace navigation_fixture;
-
-namespace
+namespace cinematic_handover_test
 {
+using namespace navigation_fixture;
 namespace SV = scripts::Sivrena;
 namespace L = scripts::Enemies_CinematicLink;
 
@@ -263,4 +262,4 @@ TEST_F(CinematicHandoverTest, TheOtherCopiesTestTheirLinkOnTheirOwnRows)
     }
 }
 
-} // namespace
+} // namespace cinematic_handover_test

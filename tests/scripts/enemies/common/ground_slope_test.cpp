@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace ground_slope_test
 {
+using namespace navigation_fixture;
 
 class GroundSlopeTest : public NavigationTest
 {
@@ -70,4 +69,4 @@ TEST_F(GroundSlopeTest, EachCopyCallsASlopeBySteepnessAndItsOwnTolerance)
     }
 }
 
-} // namespace
+} // namespace ground_slope_test

@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace held_objects_test
 {
+using namespace navigation_fixture;
 namespace SV = scripts::Sivrena;
 namespace W = scripts::Weapon;
 
@@ -144,4 +143,4 @@ TEST_F(HeldObjectsTest, TheRemainsTemplateIsSpentByTheFirstCallWithOrWithoutGrou
     }
 }
 
-} // namespace
+} // namespace held_objects_test

@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace hit_visuals_test
 {
+using namespace navigation_fixture;
 
 struct Copy
 {
@@ -150,4 +149,4 @@ TEST_F(HitVisualsTest, TheBloodlessDoubleAppearsOnlyWithBloodOffAndTheImpactMark
     EXPECT_EQ(Get(block, markerVar), marker);
 }
 
-} // namespace
+} // namespace hit_visuals_test

@@ -22,10 +22,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace hits_test
 {
+using namespace navigation_fixture;
 namespace S = scripts::Sivrena;
 namespace H = scripts::Silhouette;
 
@@ -377,4 +376,4 @@ TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpact
     }
 }
 
-} // namespace
+} // namespace hits_test

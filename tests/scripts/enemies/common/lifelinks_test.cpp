@@ -19,10 +19,9 @@
 #include <algorithm>
 #include <string>
 
-using namespace navigation_fixture;
-
-namespace
+namespace lifelinks_test
 {
+using namespace navigation_fixture;
 namespace S = scripts::Enemies_Spawner;
 
 class LifeLinksTest : public NavigationTest
@@ -381,4 +380,4 @@ TEST_F(LifeLinksTest, TheSmallBookkeepingOfHitsAndAttacks)
     EXPECT_EQ(Get(vb, StatedVar<std::int32_t>(stated_models::kSivrena, "mi_Hits_MarkB")), 7);
 }
 
-} // namespace
+} // namespace lifelinks_test

@@ -14,10 +14,9 @@
 #include <cmath>
 #include <memory>
 
-using namespace navigation_fixture;
-
-namespace
+namespace lookat_copies_test
 {
+using namespace navigation_fixture;
 
 constexpr float kDegree = 3.14159265f / 180.0f;
 
@@ -183,4 +182,4 @@ TEST_F(LookAtCopiesTest, AtWeightZeroTheChannelKeepsItsDirectionAndAnActionChang
     }
 }
 
-} // namespace
+} // namespace lookat_copies_test

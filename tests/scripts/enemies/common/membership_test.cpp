@@ -30,10 +30,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace membership_test
 {
+using namespace navigation_fixture;
 namespace S = scripts::Sivrena;
 
 class MembershipTest : public NavigationTest
@@ -269,9 +268,9 @@ TEST_F(MembershipTest, ACryForHelpEngagesTheTargetAndOpensAZoneRoundTheActor)
     }
 }
 
-} // namespace
+} // namespace membership_test
 
-namespace
+namespace membership_test
 {
 
 TEST_F(MembershipTest, TheCombatManagerLiftsAndPutsBackTheJoinedActorsCells)
@@ -328,9 +327,9 @@ TEST_F(MembershipTest, TheCombatManagerLiftsAndPutsBackTheJoinedActorsCells)
     EXPECT_TRUE(m_diagnostics.empty());
 }
 
-} // namespace
+} // namespace membership_test
 
-namespace
+namespace membership_test
 {
 
 TEST_F(MembershipTest, TheCombatManagersVectorQueriesReachEachCopysBodyPart)
@@ -373,9 +372,9 @@ TEST_F(MembershipTest, TheCombatManagersVectorQueriesReachEachCopysBodyPart)
     }
 }
 
-} // namespace
+} // namespace membership_test
 
-namespace
+namespace membership_test
 {
 
 TEST_F(MembershipTest, TwoSilhouettesAskingForTheLineOfSightInOneFrameCastOneRay)
@@ -410,9 +409,9 @@ TEST_F(MembershipTest, TwoSilhouettesAskingForTheLineOfSightInOneFrameCastOneRay
     EXPECT_EQ(Get(a, timer), 2.0f);
 }
 
-} // namespace
+} // namespace membership_test
 
-namespace
+namespace membership_test
 {
 
 TEST_F(MembershipTest, TheBossFlagSetUpEngagesTheMainActorOrStopsWithoutATarget)
@@ -542,9 +541,9 @@ TEST_F(MembershipTest, ThePouncerGivesBackItsTurnByItsFlagBit)
     EXPECT_EQ(granted, 0);
 }
 
-} // namespace
+} // namespace membership_test
 
-namespace
+namespace membership_test
 {
 
 TEST_F(MembershipTest, ABossAndASilhouetteJoinAsTheyGoOnlineAndTheBossAsksTheSilhouetteAsItself)
@@ -651,9 +650,9 @@ TEST_F(MembershipTest, AJoinedActorAndATargetRemovedMidFightLeaveNothingBehind)
     EXPECT_FALSE(NamedBy(silhouette).combat);
 }
 
-} // namespace
+} // namespace membership_test
 
-namespace
+namespace membership_test
 {
 
 // The fight behaviour the Pouncer goes back to, loaded under its key.
@@ -745,4 +744,4 @@ TEST_F(PouncerSceneTest, APouncerJoinsAnswersAsksGivesBackItsTurnAndFightsOn)
     EXPECT_TRUE(NamedBy(pouncer).combat) << "it fights on";
 }
 
-} // namespace
+} // namespace membership_test

@@ -68,9 +68,9 @@ protected:
         AI_Obj_SetPosition(Puppet(), {0.5f, 0.5f, 0.0f});
         WOR_CurrentWorld = World();
         fightObject = StartFightManager();
-        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent"), 1);
-        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent"), 1);
-        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), 1);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent", 29), 1);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent", 31), 1);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady", 6), 1);
         Floor();
     }
     void TearDown() override
@@ -125,7 +125,7 @@ protected:
     std::int32_t RowsTargeting(ObjRef target)
     {
         AI_Instance* fm = AI_InstanceOfObject(fightObject);
-        const auto rows = scripts::ArrayOf<ObjRef>(Enemies_FightManager::kVars, "mao_ActorTarget");
+        const auto rows = scripts::ArrayOf<ObjRef>(Enemies_FightManager::kVars, "mao_ActorTarget", 2);
         std::int32_t n = 0;
         for (std::int64_t i = 0; i < rows.count; ++i)
         {
@@ -136,7 +136,7 @@ protected:
     void ClearRowsTargeting(ObjRef target)
     {
         AI_Instance* fm = AI_InstanceOfObject(fightObject);
-        const auto rows = scripts::ArrayOf<ObjRef>(Enemies_FightManager::kVars, "mao_ActorTarget");
+        const auto rows = scripts::ArrayOf<ObjRef>(Enemies_FightManager::kVars, "mao_ActorTarget", 2);
         for (std::int64_t i = 0; i < rows.count; ++i)
         {
             if (GetAt(fm, rows, i) == target)

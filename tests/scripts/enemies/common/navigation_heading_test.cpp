@@ -12,10 +12,9 @@
 
 #include <cmath>
 
-using namespace navigation_fixture;
-
-namespace
+namespace navigation_heading_test
 {
+using namespace navigation_fixture;
 namespace S = scripts::Sivrena;
 namespace H = scripts::Silhouette;
 namespace C = scripts::CrowMaster;
@@ -279,4 +278,4 @@ TEST_F(NavigationHeadingTest, AFirstTargetFillsTheSpeedSamplesAndAWalkTowardTheA
     EXPECT_EQ(d, 0.0f);
 }
 
-} // namespace
+} // namespace navigation_heading_test

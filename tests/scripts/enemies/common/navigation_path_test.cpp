@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace navigation_path_test
 {
+using namespace navigation_fixture;
 namespace S = scripts::Sivrena;
 namespace H = scripts::Silhouette;
 namespace M = scripts::Morvek;
@@ -424,4 +423,4 @@ TEST_F(NavigationPathTest, ThePursuitRequestPlansWhenTheFightIsIdleAndSwitchesOn
     }
 }
 
-} // namespace
+} // namespace navigation_path_test

@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace navigation_state_test
 {
+using namespace navigation_fixture;
 namespace S = scripts::Sivrena;
 namespace H = scripts::Silhouette;
 namespace C = scripts::CrowMaster;
@@ -252,4 +251,4 @@ TEST_F(NavigationStateTest, AnActorOfAnotherModelIsLeftAlone)
     EXPECT_EQ(Get(b, StatedVar<MATH_Vector>(stated_models::kSilhouette, "mv_Nav_Position")).x, 0.0f);
 }
 
-} // namespace
+} // namespace navigation_state_test

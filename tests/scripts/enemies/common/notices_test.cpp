@@ -14,10 +14,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace notices_test
 {
+using namespace navigation_fixture;
 namespace S = scripts::Sivrena;
 
 class NoticesTest : public NavigationTest
@@ -204,4 +203,4 @@ TEST_F(NoticesTest, TheBossAlertsAReceiverAndWaitsForItsEventDelayAndCinematics)
     SetCinematicRunning(false);
 }
 
-} // namespace
+} // namespace notices_test

@@ -12,10 +12,9 @@
 #include <cmath>
 #include <limits>
 
-using namespace navigation_fixture;
-
-namespace
+namespace playerfloat_copies_test
 {
+using namespace navigation_fixture;
 
 struct FloatCopy
 {
@@ -170,4 +169,4 @@ TEST_F(PlayerFloatCopiesTest, ASixthStepAndAFifthKeyAreRefusedWithTheirTexts)
     }
 }
 
-} // namespace
+} // namespace playerfloat_copies_test

@@ -12,10 +12,9 @@
 
 #include <cmath>
 
-using namespace navigation_fixture;
-
-namespace
+namespace sides_test
 {
+using namespace navigation_fixture;
 
 TEST(DirectionSectorTest, EachSectorRoundAnActorFacingEast)
 {
@@ -181,4 +180,4 @@ TEST_F(SidesTest, TheHurtClearResetsTheDescriptionOnlyWithTheFlag)
     }
 }
 
-} // namespace
+} // namespace sides_test

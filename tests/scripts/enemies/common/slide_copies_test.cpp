@@ -19,10 +19,9 @@
 
 #include <algorithm>
 
-using namespace navigation_fixture;
-
-namespace
+namespace slide_copies_test
 {
+using namespace navigation_fixture;
 namespace Siv = scripts::Sivrena;
 namespace Sil = scripts::Silhouette;
 
@@ -299,4 +298,4 @@ TEST_F(SlideCopiesTest, SmallTimingAndSideAnswers)
     }
 }
 
-} // namespace
+} // namespace slide_copies_test

@@ -12,10 +12,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace slowmotion_copies_test
 {
+using namespace navigation_fixture;
 namespace CM = scripts::CrowMaster;
 namespace SH = scripts::Silhouette;
 namespace SV = scripts::Sivrena;
@@ -227,4 +226,4 @@ TEST_F(SlowMotionCopiesTest, ResettingTheTimeFactorOnlyOutsideEverySlowMotionOfA
     EXPECT_FLOAT_EQ(AI_Obj_GetTimeFactor(object), 1.0f);
 }
 
-} // namespace
+} // namespace slowmotion_copies_test

@@ -16,10 +16,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::Combat_Manager;
 
-namespace
+namespace actorcomm_test
 {
+using namespace scripts::Combat_Manager;
 constexpr std::uint32_t kCameraKey = 0xCC000403;
 
 class ActorCommTest : public ScriptTest
@@ -162,4 +162,4 @@ TEST_F(ActorCommTest, ThePouncerAnswersByCategory)
     }
 }
 
-} // namespace
+} // namespace actorcomm_test

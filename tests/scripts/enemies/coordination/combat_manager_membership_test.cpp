@@ -19,10 +19,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::Combat_Manager;
 
-namespace
+namespace combat_manager_membership_test
 {
+using namespace scripts::Combat_Manager;
 
 class CombatManagerMembershipTest : public ScriptTest
 {
@@ -367,4 +367,4 @@ TEST_F(CombatManagerMembershipTest, TheCommunicationStorageKeepsFourWholeMessage
     EXPECT_EQ(m_diagnostics, std::vector<std::string>(4, "Communication_Storage is Out of Bound"));
 }
 
-} // namespace
+} // namespace combat_manager_membership_test

@@ -22,10 +22,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::Combat_Manager;
 
-namespace
+namespace combat_manager_queries_test
 {
+using namespace scripts::Combat_Manager;
 // The test fighter's answers: its type, life, maximum life and allied type.
 void TestInfo(ObjRef, std::int32_t selector, std::int32_t* out)
 {
@@ -442,4 +442,4 @@ TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
     }
 }
 
-} // namespace
+} // namespace combat_manager_queries_test

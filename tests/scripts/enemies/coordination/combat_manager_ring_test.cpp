@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 using namespace scripts;
-using namespace scripts::Combat_Manager;
 using combat_manager_fixture::CombatManagerTest;
 
-namespace
+namespace combat_manager_ring_test
 {
+using namespace scripts::Combat_Manager;
 constexpr float kHalfPi = 1.5707963f;
 constexpr MATH_Vector kCentre{0.0f, 0.0f, 1.0f};
 
@@ -273,4 +273,4 @@ TEST_F(CombatManagerRingTest, SpeedsAreSmoothedOverTheLastFiveSamples)
     ExpectNear(GetAt(Self(), mav_TargetMeanSpeed, 0), {}, "main actor");
 }
 
-} // namespace
+} // namespace combat_manager_ring_test

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-using namespace combat_manager_fixture;
-
-namespace
+namespace combat_manager_scan_test
 {
+using namespace combat_manager_fixture;
 
 class ScanTest : public CombatManagerTest
 {
@@ -110,4 +109,4 @@ TEST_F(ScanTest, FarPointsWalkNoFurtherThanTheGrid)
     EXPECT_FLOAT_EQ(answer.y, 1.5f);
 }
 
-} // namespace
+} // namespace combat_manager_scan_test

@@ -9,11 +9,11 @@
 #include <bit>
 
 using namespace scripts;
-using namespace scripts::Combat_Manager;
 using combat_manager_fixture::CombatManagerTest;
 
-namespace
+namespace combat_manager_search_test
 {
+using namespace scripts::Combat_Manager;
 constexpr std::int32_t kAllResults = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20;
 
 class CombatManagerSearchTest : public CombatManagerTest
@@ -253,4 +253,4 @@ TEST_F(CombatManagerSearchTest, TheRandomFlagDrawsAFreeSlot)
     }
 }
 
-} // namespace
+} // namespace combat_manager_search_test

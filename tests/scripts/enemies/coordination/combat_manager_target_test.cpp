@@ -10,12 +10,12 @@
 #include <utility>
 
 using namespace scripts;
-using namespace scripts::Combat_Manager;
 using combat_manager_fixture::CombatManagerTest;
 using combat_manager_fixture::kControlActive;
 
-namespace
+namespace combat_manager_target_test
 {
+using namespace scripts::Combat_Manager;
 constexpr std::int32_t kIdentityFighter = 32;
 
 std::map<ObjRef, std::int32_t> g_life;
@@ -199,4 +199,4 @@ TEST_F(CombatManagerTargetTest, TheGridStatusReachesEachListsModels)
     EXPECT_EQ(g_marks, (std::vector<std::pair<ObjRef, std::int32_t>>{{fighter, 0}, {fighter, 1}}));
 }
 
-} // namespace
+} // namespace combat_manager_target_test

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 using namespace scripts;
-using namespace scripts::Combat_Manager;
 using combat_manager_fixture::CombatManagerTest;
 
-namespace
+namespace combat_manager_teardown_test
 {
+using namespace scripts::Combat_Manager;
 
 // A rewind recorder in the given state for the test's length.
 class RecorderScope
@@ -142,4 +142,4 @@ TEST_F(CombatManagerTest, TheRewindRestoreClearsEverySlotsAttackDataAndForcesThe
     EXPECT_EQ(ObjectOf(GetAt(Self(), mao_SlotProbe, {0, 0})), probeBefore);
 }
 
-} // namespace
+} // namespace combat_manager_teardown_test

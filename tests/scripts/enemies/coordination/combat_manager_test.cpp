@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 using namespace scripts;
-using namespace scripts::Combat_Manager;
 using combat_manager_fixture::CombatManagerTest;
 using combat_manager_fixture::kControlActive;
 
-namespace
+namespace combat_manager_test
 {
+using namespace scripts::Combat_Manager;
 
 TEST_F(CombatManagerTest, StartUpClearsTheTablesRaisesThePresentFlagAndNumbersTheRays)
 {
@@ -449,4 +449,4 @@ TEST_F(CombatManagerTest, TheSlowMotionHasOneOwnerAndTheMainActorTakesItFromTheS
     EXPECT_EQ(mode, 1);
 }
 
-} // namespace
+} // namespace combat_manager_test

@@ -18,12 +18,12 @@
 using namespace scripts;
 using combat_manager_fixture::CombatManagerTest;
 using combat_manager_fixture::kControlActive;
+
+namespace combat_scene_test
+{
 namespace CM = scripts::Combat_Manager;
 namespace FM = scripts::Enemies_FightManager;
 namespace AM = scripts::Actor_Manager;
-
-namespace
-{
 constexpr std::int32_t kTestKind = 0x40;
 
 void Yes(ObjRef, std::int32_t* out)
@@ -278,4 +278,4 @@ TEST_F(CombatSceneTest, AFighterThatLeftCanBeDestroyedWhileTheManagersRun)
     EXPECT_FALSE(RowsNaming(Self(), CM::kModel, fighters[1]).empty()) << "the other fighter fights on";
 }
 
-} // namespace
+} // namespace combat_scene_test

@@ -18,10 +18,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::Combat_Manager;
 
-namespace
+namespace communication_scene_test
 {
+using namespace scripts::Combat_Manager;
 constexpr std::uint32_t kCameraKey = 0xCC000403;
 // Objects of the projectile's model take part in no conversation and are never reported.
 constexpr ModelDescription kProjectile =
@@ -200,4 +200,4 @@ TEST_F(CommunicationScene, AnInteractionGivesTheAnswersId)
     EXPECT_EQ(code, 0) << "nobody answered";
 }
 
-} // namespace
+} // namespace communication_scene_test

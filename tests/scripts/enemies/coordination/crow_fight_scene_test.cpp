@@ -26,11 +26,10 @@
 #include <utility>
 #include <vector>
 
-using namespace combat_manager_fixture;
-namespace CM = scripts::CrowManager;
-
-namespace
+namespace crow_fight_scene_test
 {
+namespace CM = scripts::CrowManager;
+using namespace combat_manager_fixture;
 
 // The main actor's answers, which the player's model would give: it may be attacked (the flock asks before
 // its turn is granted) and is in none of the actions the flock waits out.
@@ -247,4 +246,4 @@ TEST_F(CrowFightScene, TheFlockFliesItsPathToTheMainActorAttacksAndDiesUnderItsH
     EXPECT_EQ(Get(Flock(), CM::mi_Flags) & (CM::kIdle | CM::kFinished), CM::kIdle | CM::kFinished);
 }
 
-} // namespace
+} // namespace crow_fight_scene_test

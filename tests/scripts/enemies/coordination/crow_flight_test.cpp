@@ -16,10 +16,10 @@
 #include <cmath>
 
 using namespace scripts;
-using namespace scripts::Crow;
 
-namespace
+namespace crow_flight_test
 {
+using namespace scripts::Crow;
 
 class CrowFlightTest : public ScriptTest
 {
@@ -263,9 +263,9 @@ TEST_F(FlockSteeringTest, AFlockOfOneSteersAlongItsLeadersSightAndAnEmptyListGiv
     EXPECT_NEAR(COL_Length(v), 1.0f, 1e-5f);
 }
 
-} // namespace
+} // namespace crow_flight_test
 
-namespace
+namespace crow_flight_test
 {
 
 TEST_F(CrowFlightTest, AStrikesHurtPacksItsCodesAndArrivesAfterItsDelay)
@@ -291,4 +291,4 @@ TEST_F(CrowFlightTest, AStrikesHurtPacksItsCodesAndArrivesAfterItsDelay)
     EXPECT_EQ(Received().back().message.i2, static_cast<std::int32_t>(7u << 21));
 }
 
-} // namespace
+} // namespace crow_flight_test

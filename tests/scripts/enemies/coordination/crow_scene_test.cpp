@@ -10,10 +10,9 @@
 
 #include <algorithm>
 
-using namespace crow_fixture;
-
-namespace
+namespace crow_scene_test
 {
+using namespace crow_fixture;
 
 class CrowScene : public CrowFlockTest
 {
@@ -50,4 +49,4 @@ TEST_F(CrowScene, AnEscapeWithCrowsAliveFliesThemThroughTheCameraAndEndsAtTheirP
     }
 }
 
-} // namespace
+} // namespace crow_scene_test

@@ -14,10 +14,10 @@
 #include <algorithm>
 
 using namespace scripts;
-using namespace scripts::Crow;
 
-namespace
+namespace crow_test
 {
+using namespace scripts::Crow;
 
 class CrowTest : public ScriptTest
 {
@@ -155,9 +155,9 @@ TEST_F(CrowTest, AReferenceRemovedForgetsTheManagerOrTheTarget)
     EXPECT_EQ(Get(Self(), mo_Target), kNoObject);
 }
 
-} // namespace
+} // namespace crow_test
 
-namespace
+namespace crow_test
 {
 
 TEST_F(CrowTest, AHitFromTheTargetKillsUnlessItIsTheFirstOfLevelFour)
@@ -234,9 +234,9 @@ TEST_F(CrowTest, AHitIsRefusedFromAnotherSenderWhileInactiveOrOnAFreeRun)
     }
 }
 
-} // namespace
+} // namespace crow_test
 
-namespace
+namespace crow_test
 {
 
 TEST_F(CrowTest, CinematicSettingsFlagsSetTheOffsetAndTheHold)
@@ -382,4 +382,4 @@ TEST_F(CrowTest, TheRewindTakesARequestedActiveCrowBackIntoItsFlock)
     EXPECT_EQ(Get(flock, CrowManager::mi_ChildCount), 1);
 }
 
-} // namespace
+} // namespace crow_test

@@ -24,11 +24,11 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::CrowManager;
 using crow_fixture::CrowFlockTest;
 
-namespace
+namespace crowmanager_flock_test
 {
+using namespace scripts::CrowManager;
 
 bool IsLive(OBJ_GameObject* object)
 {
@@ -207,9 +207,9 @@ TEST_F(CrowFlockTest, TheLoadTakesTheWordsBackAndSpawnsAgainOrEnds)
     }
 }
 
-} // namespace
+} // namespace crowmanager_flock_test
 
-namespace
+namespace crowmanager_flock_test
 {
 
 // An engaged flock ordered by its master to run free with two crows, made at (0, 5, 1) and (1, 5, 1).
@@ -312,4 +312,4 @@ TEST_F(CrowFreeRunTest, AFreeRunAlongNodesTellsItsListenerAndEndsAtTheLastNode)
     MEM_Free(network);
 }
 
-} // namespace
+} // namespace crowmanager_flock_test

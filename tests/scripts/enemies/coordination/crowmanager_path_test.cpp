@@ -16,10 +16,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::CrowManager;
 
-namespace
+namespace crowmanager_path_test
 {
+using namespace scripts::CrowManager;
 
 class CrowPathTest : public ScriptTest
 {
@@ -182,4 +182,4 @@ TEST_F(CrowPathTest, ASearchAcrossTheFloorGivesTheCrowItsFirstPoint)
     EXPECT_NEAR(end.y, goal.y, 1.0f);
 }
 
-} // namespace
+} // namespace crowmanager_path_test

@@ -20,10 +20,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::CrowManager;
 
-namespace
+namespace crowmanager_test
 {
+using namespace scripts::CrowManager;
 
 // A manager whose flock holds the given number of crows (entry 0 the leader), each crow knowing it.
 class CrowManagerTest : public ScriptTest
@@ -366,9 +366,9 @@ TEST_F(CrowManagerTest, OnlyTheFirstArrivalOfAFreeRunEndsIt)
     EXPECT_EQ(Received()[0].message.sender, manager);
 }
 
-} // namespace
+} // namespace crowmanager_test
 
-namespace
+namespace crowmanager_test
 {
 
 TEST_F(CrowManagerTest, TheAttackSendsTheLeaderToStrikeAndTheOthersIntoTheFlockOnce)
@@ -396,4 +396,4 @@ TEST_F(CrowManagerTest, TheAttackSendsTheLeaderToStrikeAndTheOthersIntoTheFlockO
     EXPECT_EQ(Get(AI_InstanceOfObject(crows[1]), Crow::mi_Mode), 5);
 }
 
-} // namespace
+} // namespace crowmanager_test

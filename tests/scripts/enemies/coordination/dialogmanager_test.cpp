@@ -20,11 +20,11 @@
 #include <string>
 
 using namespace scripts;
+
+namespace dialogmanager_test
+{
 namespace D = scripts::DialogManager;
 namespace DS = scripts::DialogSet;
-
-namespace
-{
 constexpr std::uint32_t kSoundA = 0x2F000101;
 constexpr std::uint32_t kSoundB = 0x2F000102;
 constexpr std::uint32_t kSoundC = 0x2F000103;
@@ -334,4 +334,4 @@ TEST_F(DialogTest, TheFrameCountsTheCooldownsDownAndSendsThePeriodicRequest)
     EXPECT_EQ(Get(universe, D::kUniverseReady), 0);
 }
 
-} // namespace
+} // namespace dialogmanager_test

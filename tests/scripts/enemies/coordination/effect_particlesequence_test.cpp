@@ -20,10 +20,10 @@
 #include <vector>
 
 using namespace scripts;
-namespace P = scripts::Effect_ParticleSequence;
 
-namespace
+namespace effect_particlesequence_test
 {
+namespace P = scripts::Effect_ParticleSequence;
 constexpr float kStep = 0.1f;
 constexpr std::int32_t kRecordKey = 0x5C00E7A1;
 
@@ -203,4 +203,4 @@ TEST_F(ParticleSequenceTest, TheRewindChangesNoVariable)
     EXPECT_EQ(std::memcmp(before.data(), self->live, before.size()), 0);
 }
 
-} // namespace
+} // namespace effect_particlesequence_test

@@ -15,10 +15,10 @@
 #include <vector>
 
 using namespace scripts;
-namespace R = scripts::Effect_RepeatShake;
 
-namespace
+namespace effect_repeatshake_test
 {
+namespace R = scripts::Effect_RepeatShake;
 constexpr float kStep = 0.1f;
 constexpr std::int32_t kRecordKey = 0x5C00E7A0;
 
@@ -135,4 +135,4 @@ TEST_F(RepeatShakeTest, ARepeatSavedWhileRunningStartsAgainAfterAReloadAndAStopp
     EXPECT_EQ(Plays(), 0u);
 }
 
-} // namespace
+} // namespace effect_repeatshake_test

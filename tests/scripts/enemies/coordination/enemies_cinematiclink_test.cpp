@@ -11,10 +11,10 @@
 #include <string>
 
 using namespace scripts;
-namespace L = scripts::Enemies_CinematicLink;
 
-namespace
+namespace enemies_cinematiclink_test
 {
+namespace L = scripts::Enemies_CinematicLink;
 constexpr const char* kBadEnd = "AI Error: Enemies Cinematic Link has a BAD setup (End)";
 constexpr const char* kBadPlay = "AI Error: Enemies Cinematic Link has a BAD setup (Play)";
 
@@ -125,4 +125,4 @@ TEST_F(CinematicLinkTest, AnActorWithoutTheAnimationFlagIsReportedAtTheSetUp)
     EXPECT_TRUE(m_diagnostics.empty());
 }
 
-} // namespace
+} // namespace enemies_cinematiclink_test

@@ -16,10 +16,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::Enemies_FightManager;
 
-namespace
+namespace enemies_fightmanager_test
 {
+using namespace scripts::Enemies_FightManager;
 constexpr std::int32_t kTestKind = 0x40;
 
 void Yes(ObjRef, std::int32_t* out)
@@ -502,9 +502,9 @@ TEST_F(FightManagerTest, ThePeriodicResetReachesSlotsZeroToThreeOnly)
     EXPECT_NEAR(Get(Self(), mf_RequestResetTimer), 20.0f, 1e-4f);
 }
 
-} // namespace
+} // namespace enemies_fightmanager_test
 
-namespace
+namespace enemies_fightmanager_test
 {
 void KindThree(ObjRef, ObjRef, std::int32_t) {}
 constexpr FamilyRow kKindThreeRows[] = {{3, KindThree}};
@@ -535,4 +535,4 @@ TEST(FamilyDispatch, ARowServesItsExactKind)
         EXPECT_EQ(row ? row->attack : nullptr, c.served);
     }
 }
-} // namespace
+} // namespace enemies_fightmanager_test

@@ -17,10 +17,10 @@
 #include <vector>
 
 using namespace scripts;
-namespace O = scripts::Enemies_OwnedFX;
 
-namespace
+namespace enemies_ownedfx_test
 {
+namespace O = scripts::Enemies_OwnedFX;
 constexpr float kStep = 0.1f;
 constexpr std::uint32_t kGenerated = 0x20000;
 
@@ -134,4 +134,4 @@ TEST_F(OwnedFxTest, TheOwnerIsReleasedOnlyByTheObjectItDesignates)
     }
 }
 
-} // namespace
+} // namespace enemies_ownedfx_test

@@ -13,10 +13,9 @@
 #include <algorithm>
 #include <climits>
 
-using namespace spawner_fixture;
-
-namespace
+namespace enemies_spawner_test
 {
+using namespace spawner_fixture;
 class SpawnerModel : public SpawnerTest
 {
 protected:
@@ -463,4 +462,4 @@ TEST_F(SpawnerModel, TheGenerationMakesNothingForANullLocationAndGoesOn)
     EXPECT_TRUE(Reported("Enemies_Spawner::bhv_Generate: the location is null"));
 }
 
-} // namespace
+} // namespace enemies_spawner_test

@@ -13,10 +13,9 @@
 
 #include <algorithm>
 
-using namespace combat_manager_fixture;
-
-namespace
+namespace enemies_spawnermanager_test
 {
+using namespace combat_manager_fixture;
 namespace M = scripts::Enemies_SpawnerManager;
 namespace S = scripts::Enemies_Spawner;
 
@@ -191,4 +190,4 @@ TEST_F(SpawnerManagerTest, TheSelectionNeverLooksPastADeactivatedSpawner)
     EXPECT_EQ(Get(m, M::mi_ActorInCurrent), 0);
 }
 
-} // namespace
+} // namespace enemies_spawnermanager_test

@@ -12,7 +12,7 @@
 
 using namespace scripts;
 
-namespace
+namespace enemies_test
 {
 class SetHolderTest : public ScriptTest
 {
@@ -66,9 +66,9 @@ TEST_F(SetHolderTest, TheWordLandsInTheFirstVariableOfAnyBlockThatHoldsOne)
     }
 }
 
-} // namespace
+} // namespace enemies_test
 
-namespace
+namespace enemies_test
 {
 using EnemyProceduresTest = ScriptTest;
 
@@ -111,4 +111,4 @@ TEST_F(EnemyProceduresTest, TheFlagWordIsTheSecondWordOfTheBlock)
     EXPECT_EQ(word, 1);
     Enemies::fn_Flag_Set(kNoObject, 1);
 }
-} // namespace
+} // namespace enemies_test

@@ -22,10 +22,10 @@
 #include <tuple>
 
 using namespace scripts;
-namespace T = scripts::Enemies_TetheredActor;
 
-namespace
+namespace enemies_tetheredactor_test
 {
+namespace T = scripts::Enemies_TetheredActor;
 constexpr float kStep = 0.1f;
 constexpr std::int32_t kRecordKey = 0x5C00E7A2;
 
@@ -275,4 +275,4 @@ TEST_F(TetheredActorTest, TheIdleVariesWhenItsTimerRunsOutAndAnEndedActionGoesBa
     EXPECT_EQ(AI_Act_GetAction(actor), T::kIdle);
 }
 
-} // namespace
+} // namespace enemies_tetheredactor_test

@@ -17,10 +17,10 @@
 #include <string>
 
 using namespace scripts;
-using namespace scripts::Enemies_FightManager;
 
-namespace
+namespace freezones_test
 {
+using namespace scripts::Enemies_FightManager;
 class FreeZonesTest : public ScriptTest
 {
 protected:
@@ -238,4 +238,4 @@ TEST_F(FreeZonesTest, ClearingOneIndexStillEmptiesTheList)
     EXPECT_EQ(Find(4), 0) << "a new zone takes the first entry";
 }
 
-} // namespace
+} // namespace freezones_test

@@ -13,10 +13,10 @@
 #include <algorithm>
 
 using namespace scripts;
-using namespace scripts::GameInterfaceManager;
 
-namespace
+namespace gameinterfacemanager_activation_test
 {
+using namespace scripts::GameInterfaceManager;
 
 // The interface with its activation counter, its track 2 showing which of its functions runs; every
 // case deactivates or activates it before its set-up's first turn.
@@ -130,4 +130,4 @@ TEST_F(InterfaceActivationTest, AnExtraActivationIsReportedAndRefreshesTheInterf
     EXPECT_EQ(Count(), 1) << "the next deactivation counts from 0";
 }
 
-} // namespace
+} // namespace gameinterfacemanager_activation_test

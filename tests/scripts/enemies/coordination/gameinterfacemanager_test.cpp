@@ -26,10 +26,10 @@
 #include <cmath>
 
 using namespace scripts;
-namespace G = scripts::GameInterfaceManager;
 
-namespace
+namespace gameinterfacemanager_test
 {
+namespace G = scripts::GameInterfaceManager;
 constexpr float kFrame = 1.0f / 60.0f;
 
 void BossInfo(ObjRef, std::int32_t selector, std::int32_t* out);
@@ -525,4 +525,4 @@ TEST_F(InterfaceTest, ABossInTheSecondSlotShowsItsBarWhoseTrailShakesAfterALoss)
     EXPECT_EQ(Quad(27)->flags & 1u, 0u);
 }
 
-} // namespace
+} // namespace gameinterfacemanager_test

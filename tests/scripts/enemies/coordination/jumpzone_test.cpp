@@ -16,10 +16,10 @@
 #include <vector>
 
 using namespace scripts;
-namespace J = scripts::JumpZone;
 
-namespace
+namespace jumpzone_test
 {
+namespace J = scripts::JumpZone;
 struct CurveCase
 {
     float t;
@@ -236,4 +236,4 @@ TEST_F(JumpZoneTest, AZeroDurationHoldsTheJumperAtTheTakeOffAndIndicesOutsideThe
     }
 }
 
-} // namespace
+} // namespace jumpzone_test

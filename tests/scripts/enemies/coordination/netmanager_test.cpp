@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 using namespace scripts;
-using namespace scripts::NetManager;
 
-namespace
+namespace netmanager_test
 {
+using namespace scripts::NetManager;
 
 // A network rooted at A: A links to B, C and D (C and D both 3 from the origin), B back to A; E belongs
 // to no network. The holder's object refers to the network.
@@ -166,4 +166,4 @@ TEST_F(NetManagerTest, AnUnusableHolderRefusesTheQueries)
                                         "fno_GetPreviousNode:: AI Error: Invalid Navigation query"}));
 }
 
-} // namespace
+} // namespace netmanager_test

@@ -17,10 +17,10 @@
 #include <vector>
 
 using namespace scripts;
-namespace V = scripts::Object_ViewSpotPool;
 
-namespace
+namespace object_viewspotpool_test
 {
+namespace V = scripts::Object_ViewSpotPool;
 constexpr float kStep = 0.1f;
 
 class ViewSpotPoolTest : public ScriptTest
@@ -192,4 +192,4 @@ TEST_F(ViewSpotPoolTest, AGroupWithoutItsFirstActorEndsTheGroupsAndAStoppedPoolS
     EXPECT_EQ(var<std::int32_t>(pool, "mb_Started"), 1);
 }
 
-} // namespace
+} // namespace object_viewspotpool_test

@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace spawner_fixture;
-
-namespace
+namespace spawner_scene_test
 {
+using namespace spawner_fixture;
 class SpawnerScene : public SpawnerTest
 {
 protected:
@@ -320,4 +319,4 @@ TEST_F(SpawnerScene, ChildrenAndTheSpawnerDestroyedMidRunLeaveNothingBehind)
     Frames(3);
 }
 
-} // namespace
+} // namespace spawner_scene_test

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 using namespace scripts;
-using namespace scripts::Weapon;
 using weapon_fixture::WeaponTest;
 
-namespace
+namespace weapon_fall_test
 {
+using namespace scripts::Weapon;
 constexpr std::uint32_t kMayFloat = 0x2000000;
 
 class WeaponFallTest : public WeaponTest
@@ -78,4 +78,4 @@ TEST_F(WeaponFallTest, AWeaponThatMayNotFloatStopsTheBehaviourAndParks)
     EXPECT_NE(AI_Obj_TestExtendedBits(weapon, kParkedFlag), 0);
 }
 
-} // namespace
+} // namespace weapon_fall_test

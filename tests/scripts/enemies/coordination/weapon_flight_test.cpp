@@ -14,11 +14,11 @@
 #include <memory>
 
 using namespace scripts;
-using namespace scripts::Weapon;
 using weapon_fixture::WeaponTest;
 
-namespace
+namespace weapon_flight_test
 {
+using namespace scripts::Weapon;
 
 // A weapon held (main) by a thrower at the origin, thrown along +y at speed 10; obstacles stand in a
 // collision world of their own.
@@ -205,4 +205,4 @@ TEST_F(WeaponFlightTest, TheThrowOpensAFreeZoneAheadOfTheWeapon)
     EXPECT_FLOAT_EQ(zone.leaveTime, 1.0f);
 }
 
-} // namespace
+} // namespace weapon_flight_test

@@ -10,11 +10,11 @@
 #include <memory>
 
 using namespace scripts;
-using namespace scripts::Weapon;
 using weapon_fixture::WeaponTest;
 
-namespace
+namespace weapon_ground_test
 {
+using namespace scripts::Weapon;
 
 // A weapon gripped by a holder lets go of it two units above a floor whose top is at z = 0.
 class WeaponGroundTest : public WeaponTest
@@ -105,4 +105,4 @@ TEST_F(WeaponGroundTest, AboveNoFloorTheWeaponStaysWhereItIs)
     EXPECT_EQ(Get(Of(weapon), mi_State), kOnGround);
 }
 
-} // namespace
+} // namespace weapon_ground_test

@@ -11,14 +11,14 @@
 #include <map>
 
 using namespace scripts;
-using namespace scripts::Weapon;
 using weapon_fixture::HolderCall;
 using weapon_fixture::HolderCalls;
 using weapon_fixture::RecorderScope;
 using weapon_fixture::WeaponTest;
 
-namespace
+namespace weapon_rewind_test
 {
+using namespace scripts::Weapon;
 constexpr int kRewindFinishing = 5;
 // The glow state of a Silhouette's weapon slot.
 constexpr auto kSilhouetteGlow = RunOf<std::int32_t>(Silhouette::kVars, "mai_Attachment_Mode");
@@ -214,4 +214,4 @@ TEST_F(WeaponRewindTest, TheRegistrationFollowsTheRestoredFlagOnlyAtTheRewindsEn
     EXPECT_EQ(TypedCount(), 1);
 }
 
-} // namespace
+} // namespace weapon_rewind_test

@@ -11,15 +11,15 @@
 #include <climits>
 
 using namespace scripts;
-using namespace scripts::Weapon;
 using weapon_fixture::HolderCall;
 using weapon_fixture::HolderCalls;
 using weapon_fixture::Hurts;
 using weapon_fixture::RecorderScope;
 using weapon_fixture::WeaponTest;
 
-namespace
+namespace weapon_test
 {
+using namespace scripts::Weapon;
 
 TEST_F(WeaponTest, TheStartFillsTheDurabilityAndRegistersALoneWeapon)
 {
@@ -249,9 +249,9 @@ TEST_F(WeaponTest, TheMainActorTakingTheWeaponRecordsItsCinematicId)
     }
 }
 
-} // namespace
+} // namespace weapon_test
 
-namespace
+namespace weapon_test
 {
 
 // A held weapon removed and destroyed while the frames run (the removal raises event 6): its holder is
@@ -269,4 +269,4 @@ TEST_F(WeaponTest, AHeldWeaponDestroyedMidRunIsForgottenByItsHolder)
     EXPECT_EQ(HolderCalls(), (std::vector<HolderCall>{{"forget", holder, w}}));
 }
 
-} // namespace
+} // namespace weapon_test

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_answers_test
 {
+using namespace crowmaster_fixture;
 
 class CrowMasterAnswersTest : public CrowMasterTest
 {
@@ -136,4 +135,4 @@ TEST_F(CrowMasterAnswersTest, TheCombatManagersDispatchersReachItsAnswers)
     EXPECT_EQ(Get(Block(), C::mo_FX_RobeSmoke), kNoObject) << "a plain object leaves the variable naming it";
 }
 
-} // namespace
+} // namespace crowmaster_answers_test

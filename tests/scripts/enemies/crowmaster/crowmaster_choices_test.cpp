@@ -9,10 +9,9 @@
 
 #include <utility>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_choices_test
 {
+using namespace crowmaster_fixture;
 
 class CrowMasterChoicesTest : public CrowMasterTest
 {
@@ -131,4 +130,4 @@ TEST_F(CrowMasterChoicesTest, TheGuardPlaysOnlyOnlineAndTheTrack4UpdateKeepsTheR
     EXPECT_NE(PositionOf(RefOf(trail)).x, PositionOf(me).x) << "a stopped trail stays";
 }
 
-} // namespace
+} // namespace crowmaster_choices_test

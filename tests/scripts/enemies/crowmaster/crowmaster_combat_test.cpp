@@ -12,10 +12,9 @@
 #include <cmath>
 #include <vector>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_combat_test
 {
+using namespace crowmaster_fixture;
 
 class CrowMasterCombatTest : public CrowMasterTest
 {
@@ -297,4 +296,4 @@ TEST_F(CrowMasterCombatTest, TheMoveOutcomesFollowTheAllowedWaysAndTheAlerts)
     }
 }
 
-} // namespace
+} // namespace crowmaster_combat_test

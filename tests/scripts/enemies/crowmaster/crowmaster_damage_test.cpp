@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_damage_test
 {
+using namespace crowmaster_fixture;
 
 class CrowMasterDamageTest : public CrowMasterTest
 {
@@ -131,4 +130,4 @@ TEST_F(CrowMasterDamageTest, ItCanParryUnlessGrabbedThrownOrBusy)
     }
 }
 
-} // namespace
+} // namespace crowmaster_damage_test

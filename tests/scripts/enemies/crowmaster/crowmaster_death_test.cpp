@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_scene;
-
-namespace
+namespace crowmaster_death_test
 {
+using namespace crowmaster_scene;
 
 TEST_F(CrowMasterScene, EachKillActionHidesItsHalvesOfBothPelvisesAndGivesTheSoulItsHalf)
 {
@@ -66,4 +65,4 @@ TEST_F(CrowMasterScene, EachKillActionHidesItsHalvesOfBothPelvisesAndGivesTheSou
     }
 }
 
-} // namespace
+} // namespace crowmaster_death_test

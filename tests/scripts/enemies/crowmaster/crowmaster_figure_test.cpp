@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_figure_test
 {
+using namespace crowmaster_fixture;
 
 constexpr std::uint32_t kUpdateOff = 0x200000;
 constexpr std::int32_t kSmokeHidden = 0x50000;
@@ -113,4 +112,4 @@ TEST_F(CrowMasterFigureTest, TheClothFollowsTheSkirtWhichHangsOnTheRobeAndIsLetG
     EXPECT_EQ(AI_Obj_GetFatherOrNull(skirt), nullptr);
 }
 
-} // namespace
+} // namespace crowmaster_figure_test

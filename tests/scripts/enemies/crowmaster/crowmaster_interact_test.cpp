@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_interact_test
 {
+using namespace crowmaster_fixture;
 
 class CrowMasterInteractTest : public CrowMasterTest
 {
@@ -132,4 +131,4 @@ TEST_F(CrowMasterInteractTest, InAWorldNotPlayedTheRemovalWaitEndsAtOnce)
     EXPECT_TRUE(Reported("CrowMaster: removed"));
 }
 
-} // namespace
+} // namespace crowmaster_interact_test

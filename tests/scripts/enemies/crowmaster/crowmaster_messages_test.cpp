@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_messages_test
 {
+using namespace crowmaster_fixture;
 
 class CrowMasterMessagesTest : public CrowMasterTest
 {
@@ -150,9 +149,9 @@ TEST_F(CrowMasterMessagesTest, ACinematicsAnnouncementHidesTheCrowMasterAndALink
     EXPECT_EQ(Get(Block(), C::mi_Cinematic_State), 2) << "linked: the entry starts at once";
 }
 
-} // namespace
+} // namespace crowmaster_messages_test
 
-namespace
+namespace crowmaster_messages_test
 {
 
 // The entry a cinematic announced, step by step: the delay, the entry action, the landing, the spawner's
@@ -201,4 +200,4 @@ TEST_F(CrowMasterEntryTest, AnEntryNoCinematicAnnouncedLandsAndWaitsForTheApproa
     EXPECT_EQ(Track2(), Behaviour(C::mfn_Bhv_Approach));
 }
 
-} // namespace
+} // namespace crowmaster_messages_test

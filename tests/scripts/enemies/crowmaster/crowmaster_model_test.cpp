@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_model_test
 {
+using namespace crowmaster_fixture;
 
 TEST_F(CrowMasterTest, TheSetUpFillsItsTablesSetsItsHealthByFightAndEntersModeOne)
 {
@@ -229,4 +228,4 @@ TEST_F(CrowMasterTest, TheAccessorsReadAndSetTheirVariables)
     EXPECT_FLOAT_EQ(out.y, 2.0f);
 }
 
-} // namespace
+} // namespace crowmaster_model_test

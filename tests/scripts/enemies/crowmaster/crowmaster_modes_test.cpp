@@ -12,10 +12,9 @@
 
 #include <algorithm>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_modes_test
 {
+using namespace crowmaster_fixture;
 
 constexpr auto kLevel = scripts::VarOf<std::int32_t>(scripts::IO_TeleportPoint::kVars, "mi_Level");
 
@@ -209,4 +208,4 @@ TEST_F(CrowMasterModesTest, TheModeWatchTakesARequestedOnlineModeAndSetsAChanged
     EXPECT_EQ(FlockWakes(), 1) << "online already: nothing is taken again";
 }
 
-} // namespace
+} // namespace crowmaster_modes_test

@@ -11,10 +11,9 @@
 
 #include <cmath>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_pursuit_test
 {
+using namespace crowmaster_fixture;
 
 class CrowMasterPursuitTest : public CrowMasterTest
 {
@@ -179,4 +178,4 @@ TEST_F(CrowMasterPursuitTest, TheEngagementDecisionFindsNothingWithoutATarget)
     EXPECT_EQ(out, 0) << "no decision while a cinematic runs";
 }
 
-} // namespace
+} // namespace crowmaster_pursuit_test

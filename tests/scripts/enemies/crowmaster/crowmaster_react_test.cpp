@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_react_test
 {
+using namespace crowmaster_fixture;
 
 class CrowMasterReactTest : public CrowMasterTest
 {
@@ -123,4 +122,4 @@ TEST_F(CrowMasterReactTest, ARecoilingCrowMasterIsStunnedAndAThrownObjectItCanno
     EXPECT_EQ(Get(Block(), C::mo_Weapon_Held), kNoObject) << "let go at once";
 }
 
-} // namespace
+} // namespace crowmaster_react_test

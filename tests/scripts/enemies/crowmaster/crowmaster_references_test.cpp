@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_references_test
 {
+using namespace crowmaster_fixture;
 
 class CrowMasterReferencesTest : public CrowMasterTest
 {
@@ -93,4 +92,4 @@ TEST_F(CrowMasterReferencesTest, TheObjectsItsDataAndMessagesGaveItAreForgottenT
     }
 }
 
-} // namespace
+} // namespace crowmaster_references_test

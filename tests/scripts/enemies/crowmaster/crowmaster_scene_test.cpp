@@ -12,10 +12,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace crowmaster_scene;
-
-namespace
+namespace crowmaster_scene_test
 {
+using namespace crowmaster_scene;
 
 constexpr std::uint32_t kUpdateOff = 0x200000;
 
@@ -416,4 +415,4 @@ TEST_F(CrowMasterSceneTest, WhatItHoldsCanGoWhileItFightsAndDiesAndTheFramesGoOn
     Frames(5, 0.1f);
 }
 
-} // namespace
+} // namespace crowmaster_scene_test

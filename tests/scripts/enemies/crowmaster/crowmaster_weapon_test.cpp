@@ -13,10 +13,9 @@
 
 #include <vector>
 
-using namespace crowmaster_fixture;
-
-namespace
+namespace crowmaster_weapon_test
 {
+using namespace crowmaster_fixture;
 
 constexpr std::uint32_t kUpdateOff = 0x200000;
 
@@ -182,4 +181,4 @@ TEST_F(CrowMasterWeaponTest, ASwingOfActionTwentyHitsHardOnlyFromAQuarterOn)
     }
 }
 
-} // namespace
+} // namespace crowmaster_weapon_test

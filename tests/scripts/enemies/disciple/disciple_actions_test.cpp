@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_actions_test
 {
+using namespace disciple_fixture;
 
 class DiscipleActionsTest : public DiscipleTest
 {
@@ -223,4 +222,4 @@ TEST_F(DiscipleActionsTest, TheHandAndTheWeaponSlotsTakeAndDropTheirObjects)
     EXPECT_EQ(taken, kNoObject);
 }
 
-} // namespace
+} // namespace disciple_actions_test

@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_activation_test
 {
+using namespace disciple_fixture;
 
 constexpr std::int32_t kAll = 1 | 2 | 4 | 8;
 
@@ -143,4 +142,4 @@ TEST_F(DiscipleActivationTest, ARemovedActiveDiscipleLeavesTheManagersRunningWit
     EXPECT_EQ(Membership(), 0) << "no manager takes it back";
 }
 
-} // namespace
+} // namespace disciple_activation_test

@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_answers_test
 {
+using namespace disciple_fixture;
 
 class DiscipleAnswersTest : public DiscipleTest
 {
@@ -164,4 +163,4 @@ TEST_F(DiscipleAnswersTest, WeaponsByIdTheHeadAndTheAttackValue)
     }
 }
 
-} // namespace
+} // namespace disciple_answers_test

@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_attackrequests_test
 {
+using namespace disciple_fixture;
 
 // The main actor is a fighter of allied type 2.
 void MainActorInfo(scripts::ObjRef, std::int32_t, std::int32_t* out)
@@ -152,4 +151,4 @@ TEST_F(DiscipleAttackRequestsTest, AFreeZoneOneUnitOffInHeightIsIgnored)
     }
 }
 
-} // namespace
+} // namespace disciple_attackrequests_test

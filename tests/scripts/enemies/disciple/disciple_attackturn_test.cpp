@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_attackturn_test
 {
+using namespace disciple_fixture;
 
 class DiscipleAttackTurnTest : public DiscipleTest
 {
@@ -232,4 +231,4 @@ TEST_F(DiscipleAttackTurnTest, TheAnnouncementAsksForALineOnlyWhenOthersAttackTh
     EXPECT_TRUE(DialogAsked(3));
 }
 
-} // namespace
+} // namespace disciple_attackturn_test

@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_bhvpursuit_test
 {
+using namespace disciple_fixture;
 
 class DiscipleBhvPursuitTest : public DiscipleTest
 {
@@ -132,4 +131,4 @@ TEST_F(DiscipleBhvPursuitTest, ARunningApproachIsKeptWhileThePathIsValidAndResta
     EXPECT_EQ(Action(), approach) << "restarted once it has ended";
 }
 
-} // namespace
+} // namespace disciple_bhvpursuit_test

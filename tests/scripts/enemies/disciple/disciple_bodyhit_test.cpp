@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_bodyhit_test
 {
+using namespace disciple_fixture;
 
 class DiscipleBodyHitTest : public DiscipleTest
 {
@@ -221,4 +220,4 @@ TEST_F(DiscipleBodyHitTest, TheImpactsForceGivesItsExtraBursts)
     }
 }
 
-} // namespace
+} // namespace disciple_bodyhit_test

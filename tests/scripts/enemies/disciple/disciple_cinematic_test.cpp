@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_cinematic_test
 {
+using namespace disciple_fixture;
 
 class DiscipleCinematicTest : public DiscipleTest
 {
@@ -96,4 +95,4 @@ TEST_F(DiscipleCinematicTest, ANegativeEndActionToMergeIsReportedAndCopiesNothin
     EXPECT_TRUE(Reported("Action To merge is Invalid"));
 }
 
-} // namespace
+} // namespace disciple_cinematic_test

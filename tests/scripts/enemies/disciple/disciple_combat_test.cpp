@@ -14,10 +14,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_combat_test
 {
+using namespace disciple_fixture;
 
 // The main actor's answers: yes to the questions the row lists (kind | flags), no to the others.
 std::vector<std::int32_t> g_yes;
@@ -352,9 +351,9 @@ TEST_F(DiscipleCombatScene, ADiscipleRemovedWhileItFightsLeavesNothingBehind)
     Enemies_FightManager::fn_UnregisterActor(RefOf(fightObject), disciple);
 }
 
-} // namespace
+} // namespace disciple_combat_test
 
-namespace
+namespace disciple_combat_test
 {
 
 TEST_F(DiscipleCombatScene, TheBestStrafeTakesTheOnlyFreeSideAndMatchesTheStance)
@@ -437,4 +436,4 @@ TEST_F(DiscipleCombatScene, PastHalfWayTheStrafesAreJudgedByTheSideOfTheSlotAsTh
     }
 }
 
-} // namespace
+} // namespace disciple_combat_test

@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_comm_test
 {
+using namespace disciple_fixture;
 
 // An actor under the Assassin's key whose first word is its life, a float.
 inline constexpr scripts::VarRow kAssassinVars[] = {
@@ -144,4 +143,4 @@ TEST_F(DiscipleCommScene, TheAssassinAnswersByItsLifeAndRefusesInteractions)
     EXPECT_TRUE(Reported("Communication {fnm_ActorComm}  - NOT Supported"));
 }
 
-} // namespace
+} // namespace disciple_comm_test

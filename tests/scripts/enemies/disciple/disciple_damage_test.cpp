@@ -8,10 +8,9 @@
 
 #include <cmath>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_damage_test
 {
+using namespace disciple_fixture;
 
 class DiscipleDamageTest : public DiscipleTest
 {
@@ -180,4 +179,4 @@ TEST_F(DiscipleDamageTest, TheInformationQueryAnswersByTheFirstFlagPresent)
     EXPECT_EQ(Info(0x800), 1) << "strict lets action 25 through";
 }
 
-} // namespace
+} // namespace disciple_damage_test

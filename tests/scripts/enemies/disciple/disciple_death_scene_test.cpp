@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_death_scene_test
 {
+using namespace disciple_fixture;
 
 class DiscipleDeathScene : public DiscipleTest
 {
@@ -95,4 +94,4 @@ TEST_F(DiscipleDeathScene, WithBloodOffTheCutLeavesNoSecondBodyAndStillEndsInThe
     EXPECT_EQ(Action(), 100);
 }
 
-} // namespace
+} // namespace disciple_death_scene_test

@@ -24,10 +24,9 @@
 #include <set>
 #include <string>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_fight_scene_test
 {
+using namespace disciple_fixture;
 constexpr std::int32_t kCanIDo = 0x1000000;
 constexpr int kActionFrames = 30;
 // The main actor's yes: the Disciple may attack him (kind 14) and he may be attacked (0xE); no to the
@@ -255,4 +254,4 @@ TEST_F(DiscipleFightScene, TheSpawnedDisciplePursuesTakesItsSlotAttacksAndHurtsT
     EXPECT_TRUE(givenBack) << "the turn given back";
 }
 
-} // namespace
+} // namespace disciple_fight_scene_test

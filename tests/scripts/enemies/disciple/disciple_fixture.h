@@ -106,9 +106,9 @@ protected:
     void UseManagers(std::int32_t on)
     {
         using scripts::VarOf;
-        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent"), on);
-        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent"), on);
-        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), on);
+        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent", 29), on);
+        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent", 31), on);
+        Set(universe, VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady", 6), on);
     }
     // Which managers name the Disciple: 1 the actor manager's active list 1, 2 the combat manager's
     // enemies, 4 its actor array, 8 the fight manager.

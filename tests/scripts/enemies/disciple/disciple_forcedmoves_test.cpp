@@ -12,10 +12,9 @@
 
 #include <cmath>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_forcedmoves_test
 {
+using namespace disciple_fixture;
 
 class DiscipleForcedMovesTest : public DiscipleTest
 {
@@ -202,4 +201,4 @@ TEST_F(DiscipleForcedMovesTest, AKindTwoDiscipleIsPushedFromAKindFourZoneButNotI
     EXPECT_FLOAT_EQ(Get(b, D::f_PushRequest_Time), 2.0f);
 }
 
-} // namespace
+} // namespace disciple_forcedmoves_test

@@ -13,10 +13,9 @@
 
 #include <cmath>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_headlook_test
 {
+using namespace disciple_fixture;
 
 class DiscipleHeadLookTest : public DiscipleTest
 {
@@ -196,4 +195,4 @@ TEST_F(DiscipleRewindTest, OnlyTheRewindsEndSetsTheModeTheTimeFactorAndTheFloats
     EXPECT_EQ(AI_Obj_GetTimeFactor(discipleObject), 0.5f) << "its own slow motion holds it";
 }
 
-} // namespace
+} // namespace disciple_headlook_test

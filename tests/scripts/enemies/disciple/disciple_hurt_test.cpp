@@ -12,10 +12,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_hurt_test
 {
+using namespace disciple_fixture;
 
 // The identity bit of an actor with an AI that the combat manager's queries look for.
 constexpr std::uint32_t kFighter = 32;
@@ -195,4 +194,4 @@ TEST_F(DiscipleHurtScene, TheGuardMemoryFollowsItsTable)
     }
 }
 
-} // namespace
+} // namespace disciple_hurt_test

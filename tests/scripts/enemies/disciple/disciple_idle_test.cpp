@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_idle_test
 {
+using namespace disciple_fixture;
 
 class DiscipleIdleTest : public DiscipleTest
 {
@@ -172,4 +171,4 @@ TEST_F(DiscipleIdleTest, LandingEndsTheAirbornePhaseAndTheLandingActionFollowsTh
     }
 }
 
-} // namespace
+} // namespace disciple_idle_test

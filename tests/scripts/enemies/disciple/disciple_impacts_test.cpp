@@ -13,10 +13,9 @@
 
 #include <cmath>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_impacts_test
 {
+using namespace disciple_fixture;
 
 class DiscipleImpactsTest : public DiscipleTest
 {
@@ -250,4 +249,4 @@ TEST_F(DiscipleImpactsTest, TheDriftIsNotClampedAndTheLandingSearchNeedsTwoPoint
     EXPECT_EQ(stored.x + stored.y + stored.z, 0.0f) << "answer 2 stores no point";
 }
 
-} // namespace
+} // namespace disciple_impacts_test

@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_interact_test
 {
+using namespace disciple_fixture;
 
 class DiscipleInteractTest : public DiscipleTest
 {
@@ -175,4 +174,4 @@ TEST_F(DiscipleInteractTest, AHoldSyncWhileHeldPlacesTheDiscipleAndAnswersNo)
     EXPECT_EQ(at.x, 1.0f) << "at the request's first vector";
 }
 
-} // namespace
+} // namespace disciple_interact_test

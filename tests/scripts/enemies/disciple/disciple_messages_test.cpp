@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_messages_test
 {
+using namespace disciple_fixture;
 
 class DiscipleMessagesTest : public DiscipleTest
 {
@@ -284,4 +283,4 @@ TEST_F(DiscipleMessagesTest, TheCinematicSetUpTurnsAndStartsAtOnceAndKeepsOnlyAL
     EXPECT_EQ(set, 0);
 }
 
-} // namespace
+} // namespace disciple_messages_test

@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_model_test
 {
+using namespace disciple_fixture;
 
 class DiscipleModelTest : public DiscipleTest
 {
@@ -207,4 +206,4 @@ TEST_F(DiscipleModelTest, TheRemovalStopsAtTheFirstDestructionThatIsRefused)
     EXPECT_TRUE(AI_Obj_WasDestroyed(impact));
 }
 
-} // namespace
+} // namespace disciple_model_test

@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_motion_test
 {
+using namespace disciple_fixture;
 
 class DiscipleMotionTest : public DiscipleTest
 {
@@ -163,4 +162,4 @@ TEST_F(DiscipleMotionTest, ADiscipleAHundredUnitsFromItsLocationDiesButOneWithou
     EXPECT_EQ(AI_Act_GetAction(discipleObject), 15);
 }
 
-} // namespace
+} // namespace disciple_motion_test

@@ -12,10 +12,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_network_test
 {
+using namespace disciple_fixture;
 
 // A at the origin links to B (flags 0x21, user byte 3). B links back to A first, then to C (0x02, byte
 // -1). C links to D first, then to B. D links to C (cost 6) and to B (cost 3). The holder's first link
@@ -198,4 +197,4 @@ TEST_F(DiscipleNetworkTest, FramesOfItsTracksWalkTheNetworkNodeByNodeAndEachLink
     EXPECT_FLOAT_EQ(Cost(b, a), 6.0f) << "the last link taken";
 }
 
-} // namespace
+} // namespace disciple_network_test

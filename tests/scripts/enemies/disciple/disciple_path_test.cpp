@@ -13,10 +13,9 @@
 #include <tuple>
 #include <vector>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_path_test
 {
+using namespace disciple_fixture;
 
 class DisciplePathTest : public DiscipleTest
 {
@@ -258,4 +257,4 @@ TEST_F(DisciplePathTest, AnotherActorsMarkIsLeftAloneAndAWallUnderfootOpensTheWa
     EXPECT_GE(Get(b, D::mi_Path_Index), 0) << "standing on a wall cell the search crosses walls";
 }
 
-} // namespace
+} // namespace disciple_path_test

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_playerfloat_test
 {
+using namespace disciple_fixture;
 
 class DisciplePlayerFloatTest : public DiscipleTest
 {
@@ -203,4 +202,4 @@ TEST_F(DisciplePlayerFloatTest, TheGravityRampsThroughKeyFourOrIsSetAtOnce)
     EXPECT_FLOAT_EQ(Gravity().z, 0.0f);
 }
 
-} // namespace
+} // namespace disciple_playerfloat_test

@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_position_test
 {
+using namespace disciple_fixture;
 
 class DisciplePositionTest : public DiscipleTest
 {
@@ -186,9 +185,9 @@ TEST_F(DisciplePositionTest, TheHistoryFillersSetEverySampleAndTheMean)
     EXPECT_FLOAT_EQ(Get(Block(), D::v_Lead).y, 3.0f);
 }
 
-} // namespace
+} // namespace disciple_position_test
 
-namespace
+namespace disciple_position_test
 {
 
 TEST_F(DisciplePositionTest, ABumpedActorThatMayBePushedMakesTheDiscipleStepAsideOrAsksItToMove)
@@ -240,4 +239,4 @@ TEST_F(DisciplePositionTest, ABumpedActorThatMayBePushedMakesTheDiscipleStepAsid
     EXPECT_FLOAT_EQ(away.message.f1, 2.0f);
 }
 
-} // namespace
+} // namespace disciple_position_test

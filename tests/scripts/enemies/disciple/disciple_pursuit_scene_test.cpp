@@ -12,10 +12,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_pursuit_scene_test
 {
+using namespace disciple_fixture;
 
 class DisciplePursuitScene : public DiscipleTest
 {
@@ -154,4 +153,4 @@ INSTANTIATE_TEST_SUITE_P(DiscipleOnGround, DisciplePursuitHeight,
                          [](const ::testing::TestParamInfo<HeightCase>& info)
                          { return std::to_string(info.index); });
 
-} // namespace
+} // namespace disciple_pursuit_scene_test

@@ -10,10 +10,9 @@
 
 #include <set>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_pursuit_test
 {
+using namespace disciple_fixture;
 
 class DisciplePursuitTest : public DiscipleTest
 {
@@ -172,4 +171,4 @@ TEST_F(DisciplePursuitTest, TheTargetFilterAndTheMainActorOption)
     EXPECT_EQ(Get(Block(), D::o_Opponent), kMainActor);
 }
 
-} // namespace
+} // namespace disciple_pursuit_test

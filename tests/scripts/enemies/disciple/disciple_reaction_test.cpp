@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_reaction_test
 {
+using namespace disciple_fixture;
 
 class DiscipleReactionTest : public DiscipleTest
 {
@@ -254,4 +253,4 @@ TEST_F(DiscipleReactionTest, TheFadeRemovesTheDiscipleWhenItsTimeIsOverOrAtOnceO
     EXPECT_GT(Get(Block(), D::f_OfflineTimer), 0.0f);
 }
 
-} // namespace
+} // namespace disciple_reaction_test

@@ -21,10 +21,9 @@
 #include <cstring>
 #include <vector>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_references_scene_test
 {
+using namespace disciple_fixture;
 constexpr int kRewinding = 3;
 constexpr int kRewindFinishing = 5;
 
@@ -157,4 +156,4 @@ TEST_F(DiscipleReferencesScene, ARewindAcrossTheDeathEndsWithTheDiscipleOnlineAt
     EXPECT_NE(Get(b, D::mi_State), 190);
 }
 
-} // namespace
+} // namespace disciple_references_scene_test

@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_rival_scene_test
 {
+using namespace disciple_fixture;
 
 class DiscipleRivalScene : public DiscipleTest
 {
@@ -61,4 +60,4 @@ TEST_F(DiscipleRivalScene, ADiscipleWhoseTargetIsDestroyedForgetsItAndRunsOn)
     EXPECT_FALSE(Empty(2));
 }
 
-} // namespace
+} // namespace disciple_rival_scene_test

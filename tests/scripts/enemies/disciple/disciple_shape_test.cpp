@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_shape_test
 {
+using namespace disciple_fixture;
 
 class DiscipleShapeTest : public DiscipleTest
 {
@@ -140,4 +139,4 @@ TEST_F(DiscipleShapeTest, TheGorePieceIsMadeOnceAndBloodOffForbidsItAndTheCut)
     EXPECT_FLOAT_EQ(PositionOf(piece).x, 5.0f) << "re-placed on the Disciple";
 }
 
-} // namespace
+} // namespace disciple_shape_test

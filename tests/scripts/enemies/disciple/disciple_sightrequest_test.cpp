@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_sightrequest_test
 {
+using namespace disciple_fixture;
 
 class DiscipleSightRequestTest : public DiscipleTest
 {
@@ -52,9 +51,9 @@ TEST_F(DiscipleSightRequestTest, TheCooldownAndAnotherBehaviourCloseTheGate)
     EXPECT_FALSE(Allowed());
 }
 
-} // namespace
+} // namespace disciple_sightrequest_test
 
-namespace
+namespace disciple_sightrequest_test
 {
 
 TEST_F(DiscipleSightRequestTest, APendingRequestCastsOneRayPerSharedCountdownAndAWallHidesTheTarget)
@@ -98,4 +97,4 @@ TEST_F(DiscipleSightRequestTest, APendingRequestCastsOneRayPerSharedCountdownAnd
     }
 }
 
-} // namespace
+} // namespace disciple_sightrequest_test

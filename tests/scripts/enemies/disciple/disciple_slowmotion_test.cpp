@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_slowmotion_test
 {
+using namespace disciple_fixture;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -121,4 +120,4 @@ TEST_F(DiscipleSlowMotionTest, TheGuardStagesFollowStageZeroAndAStagePastSixWrit
     EXPECT_EQ(Count(), 4);
 }
 
-} // namespace
+} // namespace disciple_slowmotion_test

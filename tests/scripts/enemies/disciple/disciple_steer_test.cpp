@@ -13,10 +13,9 @@
 
 #include <cmath>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_steer_test
 {
+using namespace disciple_fixture;
 
 constexpr MATH_Vector kEast{1.0f, 0.0f, 0.0f};
 
@@ -229,4 +228,4 @@ TEST_F(DiscipleSteerTest, ASlideHoldsTheSightExceptInAnAttack)
     EXPECT_GT(Sight().y, 0.0f);
 }
 
-} // namespace
+} // namespace disciple_steer_test

@@ -12,10 +12,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_thrown_scene_test
 {
+using namespace disciple_fixture;
 
 class DiscipleThrownScene : public DiscipleTest
 {
@@ -113,4 +112,4 @@ TEST_F(DiscipleThrownScene, ADeadlyWallKillsTheThrownDisciple)
     EXPECT_EQ(Action(), 100) << "the dead body";
 }
 
-} // namespace
+} // namespace disciple_thrown_scene_test

@@ -13,10 +13,9 @@
 #include <cmath>
 #include <tuple>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_tracking_test
 {
+using namespace disciple_fixture;
 
 class DiscipleTrackingTest : public DiscipleTest
 {
@@ -221,4 +220,4 @@ TEST_F(DiscipleTrackingTest, TheCinematicPairIsSetOnlyWithTheFlagAndAnObject)
     EXPECT_EQ(out, 0) << "an actor without AI";
 }
 
-} // namespace
+} // namespace disciple_tracking_test

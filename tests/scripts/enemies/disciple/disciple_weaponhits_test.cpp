@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_weaponhits_test
 {
+using namespace disciple_fixture;
 
 class DiscipleWeaponHitsTest : public DiscipleTest
 {
@@ -69,4 +68,4 @@ TEST_F(DiscipleWeaponHitsTest, AReadySlotWithoutItsWeaponIsReportedAndSkipped)
     EXPECT_EQ(tested, 0) << "a blade that meets nothing";
 }
 
-} // namespace
+} // namespace disciple_weaponhits_test

@@ -16,10 +16,9 @@
 #include <set>
 #include <vector>
 
-using namespace disciple_fixture;
-
-namespace
+namespace disciple_weapons_test
 {
+using namespace disciple_fixture;
 
 class DiscipleWeaponsTest : public DiscipleTest
 {
@@ -234,4 +233,4 @@ TEST_F(DiscipleWeaponsTest, OnlyAKindFourPicksAMirroredChannelAndAMissingOneIsRe
     EXPECT_FALSE(hidden(12)) << "the chosen entry is kept";
 }
 
-} // namespace
+} // namespace disciple_weapons_test

@@ -11,10 +11,9 @@
 
 #include <algorithm>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_approach_test
 {
+using namespace horde_fixture;
 constexpr std::int32_t kWall = 128;
 
 class HordeApproachTest : public EngagedHordeTest
@@ -137,4 +136,4 @@ TEST_F(HordeApproachTest, TheWatchEndsOnceThePathReachedTheObjectWithinReachOfHe
     }
 }
 
-} // namespace
+} // namespace horde_approach_test

@@ -10,10 +10,9 @@
 
 #include <vector>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_attacks_test
 {
+using namespace horde_fixture;
 
 class HordeAttackTest : public HordeTest
 {
@@ -154,4 +153,4 @@ TEST_F(HordeAttackTest, TheFightManagerAsksThroughTheHordeRows)
     EXPECT_EQ(out, 0) << "the action timer runs";
 }
 
-} // namespace
+} // namespace horde_attacks_test

@@ -13,10 +13,9 @@
 #include <algorithm>
 #include <vector>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_body_test
 {
+using namespace horde_fixture;
 
 class HordeBodyTest : public HordeTest
 {
@@ -248,4 +247,4 @@ TEST_F(HordeBodyTest, APathRequestOverTheFloorWalksTowardTheDestination)
     EXPECT_EQ(Get(b, H::mf_Path_Hold), 0.0f);
 }
 
-} // namespace
+} // namespace horde_body_test

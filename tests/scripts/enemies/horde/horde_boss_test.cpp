@@ -34,11 +34,10 @@
 #include <memory>
 #include <vector>
 
-using namespace combat_manager_fixture;
-namespace B = scripts::Horde_Boss;
-
-namespace
+namespace horde_boss_test
 {
+namespace B = scripts::Horde_Boss;
+using namespace combat_manager_fixture;
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 constexpr std::uint32_t kFeedbackKey = 0x320031FA;
 
@@ -655,4 +654,4 @@ TEST_F(HordeBossTest, TheSteerStepsTheLeanTowardItsGoalAndTakesThePointToTheBoss
     }
 }
 
-} // namespace
+} // namespace horde_boss_test

@@ -10,10 +10,9 @@
 
 #include <algorithm>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_comm_test
 {
+using namespace horde_fixture;
 
 class HordeCommTest : public EngagedHordeTest
 {
@@ -175,4 +174,4 @@ TEST_F(HordeCommTest, StatesAnswerTheLifeAndTheMode)
     EXPECT_EQ(Answer(0x40000002, 0), 1);
 }
 
-} // namespace
+} // namespace horde_comm_test

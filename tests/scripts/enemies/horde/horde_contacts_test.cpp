@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_contacts_test
 {
+using namespace horde_fixture;
 constexpr std::int32_t kWall = 128;
 constexpr std::int32_t kFloor = 64;
 
@@ -106,4 +105,4 @@ TEST_F(HordeContactsTest, TheLookDirectionKeepsANearOneOnlyWhenAsked)
     EXPECT_EQ(Get(b, H::mi_TurnAllowed), 1);
 }
 
-} // namespace
+} // namespace horde_contacts_test

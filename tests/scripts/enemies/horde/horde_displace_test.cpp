@@ -15,10 +15,9 @@
 
 #include <algorithm>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_displace_test
 {
+using namespace horde_fixture;
 
 class HordeDisplaceTest : public EngagedHordeTest
 {
@@ -141,8 +140,6 @@ TEST_F(HordeDisplaceTest, TheTimedPushRampsItsSpeedAndOnlyClearsItsFlagAtTheEnd)
     EXPECT_FLOAT_EQ(shortest, 9999.0f);
 }
 
-} // namespace
-
 // Inside a zone of ids 1 to 20 the actor glides toward the border in nine tenths of the zone's leave time.
 // A glide whose time passes below 0 in a frame does not move, so the last step is left to the next glide,
 // and by the end of the leave time the actor stands at the border, outside the zone.
@@ -204,3 +201,5 @@ TEST_F(HordeDisplaceTest, OnlyALiveActorOffTheWallLeavesAZoneOfIdsOneToTwenty)
         EXPECT_NEAR(Position().x, c.x, 1e-4f) << c.what;
     }
 }
+
+} // namespace horde_displace_test

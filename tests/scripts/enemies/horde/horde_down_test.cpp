@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_down_test
 {
+using namespace horde_fixture;
 
 class HordeDownTest : public EngagedHordeTest
 {
@@ -82,4 +81,4 @@ TEST_F(HordeDownTest, TheDeadActorIsDestroyedWhenItsTimeIsOver)
     EXPECT_TRUE(AI_Obj_WasDestroyed(hordeObject));
 }
 
-} // namespace
+} // namespace horde_down_test

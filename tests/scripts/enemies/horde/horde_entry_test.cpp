@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_entry_test
 {
+using namespace horde_fixture;
 namespace L = scripts::Enemies_CinematicLink;
 namespace S = scripts::Enemies_Spawner;
 
@@ -136,4 +135,4 @@ TEST_F(HordeEntryTest, ALinkStillPlayingIsEndedButOneEndedAndNotReleasedHoldsThe
     }
 }
 
-} // namespace
+} // namespace horde_entry_test

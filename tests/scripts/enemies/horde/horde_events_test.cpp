@@ -9,10 +9,9 @@
 
 #include <array>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_events_test
 {
+using namespace horde_fixture;
 
 class HordeEventsTest : public EngagedHordeTest
 {
@@ -134,4 +133,4 @@ TEST_F(HordeEventsTest, BumpAndAvoidPointsWaitWhileTheirStepIsUnderWay)
     EXPECT_FLOAT_EQ(Get(b, H::mf_Bump_Timer), 2.5f);
 }
 
-} // namespace
+} // namespace horde_events_test

@@ -12,10 +12,9 @@
 
 #include <algorithm>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_fight_test
 {
+using namespace horde_fixture;
 
 class HordeFightTest : public EngagedHordeTest
 {
@@ -256,4 +255,4 @@ TEST_F(HordeFightTest, ABumpSideStepsToEitherOpenSideAndMarksTheStepUnderWay)
     EXPECT_EQ(out, 108);
 }
 
-} // namespace
+} // namespace horde_fight_test

@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_free_test
 {
+using namespace horde_fixture;
 
 namespace P = scripts::Enemies_Navigation_Horde;
 
@@ -114,4 +113,4 @@ TEST_F(HordeFreeTest, TheSpawnPointsEntryKindGivesTheEntryActionAndAnotherModelN
     EXPECT_EQ(action, -1);
 }
 
-} // namespace
+} // namespace horde_free_test

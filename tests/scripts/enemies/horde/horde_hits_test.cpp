@@ -22,10 +22,9 @@
 #include <type_traits>
 #include <vector>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_hits_test
 {
+using namespace horde_fixture;
 
 // A fighter of the main actor's side, as the combat manager's information row tells it.
 void OnThePlayersSide(ObjRef, std::int32_t, std::int32_t* out)
@@ -403,4 +402,4 @@ TEST_F(HordeStrikeScene, TheWeaponMadeFromItsTemplateHurtsTheMainActorOncePerWin
     }
 }
 
-} // namespace
+} // namespace horde_hits_test

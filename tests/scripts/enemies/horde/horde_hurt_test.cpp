@@ -10,10 +10,9 @@
 
 #include <algorithm>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_hurt_test
 {
+using namespace horde_fixture;
 
 class HordeHurtTest : public HordeTest
 {
@@ -211,4 +210,4 @@ TEST_F(HordeHurtTest, TheReactionWordFollowsItsRequests)
     }
 }
 
-} // namespace
+} // namespace horde_hurt_test

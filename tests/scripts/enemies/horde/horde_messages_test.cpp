@@ -12,10 +12,9 @@
 
 #include <algorithm>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_messages_test
 {
+using namespace horde_fixture;
 
 class HordeMessagesTest : public EngagedHordeTest
 {
@@ -183,4 +182,4 @@ TEST_F(HordeMessagesTest, TheSwitchOffLeavesADeathSpawnAndTheWakeNeedsHitPoints)
     EXPECT_EQ(Get(b, H::mi_Mode), 4) << "other ids change nothing";
 }
 
-} // namespace
+} // namespace horde_messages_test

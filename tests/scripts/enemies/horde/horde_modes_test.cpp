@@ -9,10 +9,9 @@
 
 #include <algorithm>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_modes_test
 {
+using namespace horde_fixture;
 
 TEST_F(HordeTest, TheDifficultyScalesTheHitPointsRoundingHalvesToEven)
 {
@@ -75,4 +74,4 @@ TEST_F(HordeTest, AWeaponTemplateWithoutItsChannelMakesNoWeapon)
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Shape Channel is not set"), 1);
 }
 
-} // namespace
+} // namespace horde_modes_test

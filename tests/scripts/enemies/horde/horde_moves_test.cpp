@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_moves_test
 {
+using namespace horde_fixture;
 
 class HordeMoveTest : public HordeTest
 {
@@ -174,4 +173,4 @@ TEST_F(HordeMoveTest, ABumpedActorIsToldWhereTheBumpCameFrom)
     EXPECT_EQ(bumped, 0);
 }
 
-} // namespace
+} // namespace horde_moves_test

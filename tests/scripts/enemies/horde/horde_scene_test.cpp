@@ -17,10 +17,9 @@
 #include <algorithm>
 #include <vector>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_scene_test
 {
+using namespace horde_fixture;
 namespace S = scripts::Enemies_Spawner;
 
 class HordeScene : public HordeTest
@@ -240,4 +239,4 @@ TEST_F(HordeScene, ASpawnerDestroyedWithTheCombatManagerSwitchOffIsDroppedByItsC
     child = kNoObject;
 }
 
-} // namespace
+} // namespace horde_scene_test

@@ -11,10 +11,9 @@
 #include <algorithm>
 #include <string>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_setup_test
 {
+using namespace horde_fixture;
 namespace P = scripts::Enemies_Navigation_Horde;
 
 class HordeSetupTest : public HordeTest
@@ -138,4 +137,4 @@ TEST_F(HordeSetupTest, AHordeSpawnPointHandsOverItsSpawnTypeAndJumpZoneObjectAnd
     EXPECT_NE(AI_Obj_TestExtendedBits(point, 0x4000), 0) << "its start parks the object";
 }
 
-} // namespace
+} // namespace horde_setup_test

@@ -12,10 +12,9 @@
 
 #include <algorithm>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_slowmotion_test
 {
+using namespace horde_fixture;
 
 class HordeSlowMotionTest : public EngagedHordeTest
 {
@@ -114,4 +113,4 @@ TEST_F(HordeSlowMotionTest, SwitchedOffMidEntryTheActorRunsAtNormalSpeedAgain)
     EXPECT_EQ(Count(), 0);
 }
 
-} // namespace
+} // namespace horde_slowmotion_test

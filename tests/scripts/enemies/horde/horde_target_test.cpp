@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_target_test
 {
+using namespace horde_fixture;
 
 class HordeTargetTest : public EngagedHordeTest
 {
@@ -76,4 +75,4 @@ TEST_F(HordeTargetTest, TheWayAheadIsBlockedOnlyWhenItsThreeCellsAre)
     EXPECT_EQ(behind, 0) << "no other side";
 }
 
-} // namespace
+} // namespace horde_target_test

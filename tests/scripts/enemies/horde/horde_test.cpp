@@ -17,10 +17,9 @@
 #include <algorithm>
 #include <vector>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_test
 {
+using namespace horde_fixture;
 
 TEST_F(HordeTest, TheSetUpFillsTheBlockAndTheStartPutsTheFreeBehaviour)
 {
@@ -290,4 +289,4 @@ TEST_F(HordeTest, ATransitionOfTwentyOrLessIsReportedAndUsed)
     EXPECT_EQ(AI_Act_GetAction(hordeObject), 30) << "-1 plays nothing";
 }
 
-} // namespace
+} // namespace horde_test

@@ -15,10 +15,9 @@
 
 #include <cmath>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_turn_test
 {
+using namespace horde_fixture;
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 
 MATH_Vector Heading(float angle)
@@ -189,4 +188,4 @@ TEST_F(HordeTurnTest, TheInstantTurnFacesTheObjectLinesUpOrBlendsAndTurnsTheAtta
     }
 }
 
-} // namespace
+} // namespace horde_turn_test

@@ -11,10 +11,9 @@
 
 #include <algorithm>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_visuals_test
 {
+using namespace horde_fixture;
 
 class HordeVisualsTest : public EngagedHordeTest
 {
@@ -129,4 +128,4 @@ TEST_F(HordeVisualsTest, ASetUpWithoutAPelvisIsReported)
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"AI Error: Actor has NO pelvis defined"});
 }
 
-} // namespace
+} // namespace horde_visuals_test

@@ -14,10 +14,9 @@
 #include <array>
 #include <vector>
 
-using namespace horde_fixture;
-
-namespace
+namespace horde_waves_test
 {
+using namespace horde_fixture;
 namespace S = scripts::Enemies_Spawner;
 namespace M = scripts::Enemies_SpawnerManager;
 
@@ -199,4 +198,4 @@ TEST_F(HordeWaves, TheManagerRequestsWavesOfTwoUntilFourKillsStopTheGroup)
     EXPECT_EQ(AI_InstRec_GetValue(), M::kSavedRunning | M::kSavedKillLimit);
 }
 
-} // namespace
+} // namespace horde_waves_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace pouncer_answers_test
 {
 using namespace scripts;
 namespace P = scripts::Pouncer;
@@ -159,4 +159,4 @@ TEST_F(PouncerAnswersTest, TheQueriesAnswerFromTheItemFlagsAndTheStatus)
     }
 }
 
-} // namespace
+} // namespace pouncer_answers_test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace pouncer_arrival_test
 {
 using namespace pouncer_scene;
 
@@ -297,4 +297,4 @@ TEST_F(PouncerArrivalTest, ALeapOverTheTargetLandsInTheFrameItEnds)
     EXPECT_EQ(Flags(pouncer) & 0x81, 0x1);
 }
 
-} // namespace
+} // namespace pouncer_arrival_test

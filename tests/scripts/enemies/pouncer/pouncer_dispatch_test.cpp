@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace
+namespace pouncer_dispatch_test
 {
 using namespace pouncer_scene;
 
@@ -113,4 +113,4 @@ TEST_F(PouncerDispatchTest, TheCombatManagersDispatchersReachThePouncersOwnProce
     }
 }
 
-} // namespace
+} // namespace pouncer_dispatch_test

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace
+namespace pouncer_hurt_scene_test
 {
 using namespace pouncer_scene;
 
@@ -138,4 +138,4 @@ TEST_F(PouncerHurtScene, KilledWhileClingingItDiesWhenTheClingEnds)
     EXPECT_EQ(Flags(pouncer) & 0x4001, 0x1) << "off the target's back";
 }
 
-} // namespace
+} // namespace pouncer_hurt_scene_test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace pouncer_hurt_test
 {
 using namespace pouncer_scene;
 
@@ -286,4 +286,4 @@ TEST_F(PouncerHurtTest, TheAnimationEventsSwitchTheStrikesAndAreAlwaysAnswered)
     }
 }
 
-} // namespace
+} // namespace pouncer_hurt_test

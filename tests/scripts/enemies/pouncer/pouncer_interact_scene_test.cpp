@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace
+namespace pouncer_interact_scene_test
 {
 using namespace pouncer_scene;
 
@@ -203,4 +203,4 @@ TEST_F(PouncerInteractScene, TheFinishingMoveKillsAWeakenedPouncerAndHandsOverIt
     Frames(5);
 }
 
-} // namespace
+} // namespace pouncer_interact_scene_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace pouncer_interact_test
 {
 using namespace pouncer_scene;
 
@@ -172,4 +172,4 @@ TEST_F(PouncerInteractTest, TheHeldHitReportsHowFarLifeLiesInTheWeakBand)
     }
 }
 
-} // namespace
+} // namespace pouncer_interact_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace pouncer_removal_scene_test
 {
 using namespace pouncer_scene;
 
@@ -103,4 +103,4 @@ TEST_F(PouncerRemovalScene, WhatItHoldsGoesWhileItFightsAndDiesAndTheFramesGoOn)
     Frames(10);
 }
 
-} // namespace
+} // namespace pouncer_removal_scene_test

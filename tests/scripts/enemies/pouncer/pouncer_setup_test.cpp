@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace combat_manager_fixture;
-
-namespace
+namespace pouncer_setup_test
 {
+using namespace combat_manager_fixture;
 constexpr auto kFlags = scripts::VarOf<std::int32_t>(scripts::Pouncer::kStatedRows, "mi_Flags");
 constexpr auto kWeapon = scripts::VarOf<scripts::ObjRef>(scripts::Pouncer::kStatedRows, "mo_Weapon");
 constexpr auto kSpawner = scripts::VarOf<scripts::ObjRef>(scripts::Pouncer::kStatedRows, "mo_Spawner");
@@ -71,4 +70,4 @@ TEST_F(PouncerSetupTest, TheAttackOrderSwitchesOneBitOfTheFlags)
     EXPECT_EQ(Get(AI_InstanceOfObject(pouncer), kFlags), 0x5);
 }
 
-} // namespace
+} // namespace pouncer_setup_test

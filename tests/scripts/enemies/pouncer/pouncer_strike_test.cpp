@@ -14,7 +14,7 @@
 
 #include <map>
 
-namespace
+namespace pouncer_strike_test
 {
 using namespace pouncer_scene;
 
@@ -164,4 +164,4 @@ TEST_F(PouncerStrikeTest, AFastPouncerRamsWhatItTouchesButNeverItsTarget)
     EXPECT_EQ(hurts.count(puppet), 0u) << "never the target";
 }
 
-} // namespace
+} // namespace pouncer_strike_test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace pouncer_tracks_test
 {
 using namespace combat_manager_fixture;
 namespace P = scripts::Pouncer;
@@ -309,4 +309,4 @@ TEST_F(PouncerTimeFactorTest, ARestoreLiftsTheGridMarksAndIsSeenForOneFrame)
     EXPECT_EQ(AI_Grid_GetCellAtPoint(&cell), 32) << "marked again by the frame";
 }
 
-} // namespace
+} // namespace pouncer_tracks_test

@@ -9,7 +9,7 @@
 
 using namespace scripts;
 
-namespace
+namespace messagerelay_test
 {
 class RelayTest : public ScriptTest
 {
@@ -75,9 +75,9 @@ TEST_F(RelayTest, AnIdleRelayKeepsItsBacklogUntilItHasATarget)
     EXPECT_EQ(AI_Msg_GetCount(relay), 0u);
 }
 
-} // namespace
+} // namespace messagerelay_test
 
-namespace
+namespace messagerelay_test
 {
 constexpr std::uint32_t kTargetKey = 0x5C00E001;
 
@@ -116,9 +116,9 @@ TEST_F(RelaySceneTest, ARelayPlacedByTheLevelNamesItsTargetByKey)
     EXPECT_EQ(Horde::DispatchLog()[0].message.id, 2);
 }
 
-} // namespace
+} // namespace messagerelay_test
 
-namespace
+namespace messagerelay_test
 {
 constexpr std::uint32_t kRelayKey = 0x5C00E002;
 constexpr std::uint32_t kDriverKey = 0x5C00E004;
@@ -194,9 +194,9 @@ TEST_F(RelayDriverTest, ATargetHeldAsTheMainActorWaitsForSlotZero)
     EXPECT_NE(main, nullptr);
 }
 
-} // namespace
+} // namespace messagerelay_test
 
-namespace
+namespace messagerelay_test
 {
 class RelayRemovalTest : public RelayDriverTest
 {
@@ -225,4 +225,4 @@ TEST_F(RelayRemovalTest, AMainActorFreedMidRunLeavesTheRelayKeepingItsQueue)
     AI_Glob_ClearObject(0);
 }
 
-} // namespace
+} // namespace messagerelay_test

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <optional>
 
-namespace
+namespace morvek_finalfight_test
 {
 using namespace morvek_fixture;
 namespace T = scripts::Morvek_Tentacule;
@@ -639,4 +639,4 @@ TEST_F(MorvekFightTest, TheApproachPlansAPathWhenTheFightManagerLetsItThenTakesT
     EXPECT_TRUE(Reported("Morvek::bhv_Approach"));
 }
 
-} // namespace
+} // namespace morvek_finalfight_test

@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace navigation_fixture;
-
-namespace
+namespace morvek_footstep_test
 {
+using namespace navigation_fixture;
 
 class MorvekFootstepTest : public NavigationTest
 {
@@ -87,4 +86,4 @@ TEST_F(MorvekFootstepTest, AStepWithoutItsBoneSendsTheShakesAndNoDust)
     EXPECT_TRUE(m_diagnostics.empty()) << "kind 0 without its generator: nothing more";
 }
 
-} // namespace
+} // namespace morvek_footstep_test

@@ -17,10 +17,10 @@
 #include <vector>
 
 using namespace scripts;
-namespace M = scripts::Morvek;
 
-namespace
+namespace morvek_hurt_scene_test
 {
+namespace M = scripts::Morvek;
 using namespace morvek_level;
 
 constexpr std::uint32_t kMainActorKey = 0x5C00E939;
@@ -147,4 +147,4 @@ TEST_F(MorvekHurtScene, TheMainActorsHurtsTakeTheHitPointsThenTheHeadsToTheDeath
     EXPECT_EQ(Get(m, M::mi_State), 173) << "the dead take no more hurts";
 }
 
-} // namespace
+} // namespace morvek_hurt_scene_test

@@ -45,12 +45,12 @@
 #include <vector>
 
 using namespace scripts;
+
+namespace morvek_pursuit_scene_test
+{
 namespace M = scripts::Morvek;
 namespace T = scripts::Morvek_Tentacule;
 namespace MM = scripts::MorvekManager;
-
-namespace
-{
 using namespace morvek_level;
 
 constexpr std::uint32_t kNodeFirstKey = 0x5C00E930; // A to F
@@ -321,4 +321,4 @@ TEST_F(MorvekPursuitScene, AMainActorWhoStopsOnAWalkLinkIsCaughtAndKilledWithThe
     EXPECT_EQ(CameraRequests(), (std::vector<std::int32_t>{100, 91, 92, 97})) << "the start, then the inserts";
 }
 
-} // namespace
+} // namespace morvek_pursuit_scene_test

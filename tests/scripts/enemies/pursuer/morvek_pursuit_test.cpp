@@ -32,7 +32,7 @@
 #include <map>
 #include <utility>
 
-namespace
+namespace morvek_pursuit_test
 {
 using namespace morvek_fixture;
 namespace MM = scripts::MorvekManager;
@@ -519,4 +519,4 @@ TEST_F(MorvekPursuitTest, TheMessageTrackTakesTheLinksStartAndRefusesAStopWithou
     EXPECT_EQ(AI_Act_GetAction(morvekObject), 13) << "a started link stops with its action while its time runs";
 }
 
-} // namespace
+} // namespace morvek_pursuit_test

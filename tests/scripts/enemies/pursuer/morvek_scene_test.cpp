@@ -22,12 +22,12 @@
 #include <vector>
 
 using namespace scripts;
+
+namespace morvek_scene_test
+{
 namespace M = scripts::Morvek;
 namespace T = scripts::Morvek_Tentacule;
 namespace MM = scripts::MorvekManager;
-
-namespace
-{
 using namespace morvek_level;
 
 class MorvekSceneTest : public MorvekLevelTest
@@ -109,4 +109,4 @@ TEST_F(MorvekSceneTest, ThePursuerLoadedWithItsLevelWaitsHiddenWithItsTentaclesA
     }
 }
 
-} // namespace
+} // namespace morvek_scene_test

@@ -19,10 +19,10 @@
 #include <vector>
 
 using namespace scripts;
-using namespace scripts::Morvek_SE;
 
-namespace
+namespace morvek_se_test
 {
+using namespace scripts::Morvek_SE;
 class MorvekSETest : public ScriptTest
 {
 protected:
@@ -210,4 +210,4 @@ TEST_F(MorvekSEScene, ItWaitsHiddenShowsItsEffectsOnItsMessageFacesTheCameraAndF
     }
 }
 
-} // namespace
+} // namespace morvek_se_test

@@ -20,10 +20,10 @@
 #include <string>
 
 using namespace scripts;
-using namespace scripts::Morvek_Tentacule;
 
-namespace
+namespace morvek_tentacule_test
 {
+using namespace scripts::Morvek_Tentacule;
 class TentaculeTest : public ScriptTest
 {
 protected:
@@ -185,4 +185,4 @@ TEST_F(TentaculeTest, TheDamageByKindAndTheHeavyActions)
     EXPECT_EQ(heavy, 0);
 }
 
-} // namespace
+} // namespace morvek_tentacule_test

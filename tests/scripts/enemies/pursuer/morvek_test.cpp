@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace morvek_fixture;
-
-namespace
+namespace morvek_test
 {
+using namespace morvek_fixture;
 
 TEST_F(MorvekTest, TheInitSetsTheMorvekOfflineWithItsLifeScaledByDifficulty)
 {
@@ -604,4 +603,4 @@ TEST_F(MorvekTest, TheAnimationEventsSwitchTheHitObjectsTheLookAtAndStartTheFina
     EXPECT_EQ(Get(m, M::V<float>("mf_Attack_Cooldown")), 3.0f);
 }
 
-} // namespace
+} // namespace morvek_test

@@ -24,10 +24,10 @@
 #include <string>
 
 using namespace scripts;
-using namespace scripts::MorvekManager;
 
-namespace
+namespace morvekmanager_test
 {
+using namespace scripts::MorvekManager;
 struct Link
 {
     int from;
@@ -364,4 +364,4 @@ TEST_F(MorvekManagerTest, ALinkAsTheLevelLoadsItWithItsValueAlsoInitialIsOfItsKi
     }
 }
 
-} // namespace
+} // namespace morvekmanager_test

@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace silhouette_fixture;
-
-namespace
+namespace silhouette_answers_test
 {
+using namespace silhouette_fixture;
 
 class SilhouetteAnswersTest : public SilhouetteTest
 {
@@ -186,4 +185,4 @@ TEST_F(SilhouetteAnswersTest, SlowMotionStepsPastTheSixthAreNotStored)
     EXPECT_EQ(Get(s, S::mi_SlowMo_StepCount), 0);
 }
 
-} // namespace
+} // namespace silhouette_answers_test

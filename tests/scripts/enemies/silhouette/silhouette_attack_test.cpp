@@ -8,10 +8,9 @@
 #include <cmath>
 #include <set>
 
-using namespace silhouette_fixture;
-
-namespace
+namespace silhouette_attack_test
 {
+using namespace silhouette_fixture;
 
 class SilhouetteAttackTest : public SilhouetteTest
 {
@@ -158,4 +157,4 @@ TEST_F(SilhouetteAttackTest, AnAttackWithoutTheFlagIsReportedAndNotPlayed)
     EXPECT_EQ(Action(), 51);
 }
 
-} // namespace
+} // namespace silhouette_attack_test

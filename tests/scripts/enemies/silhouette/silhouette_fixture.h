@@ -46,9 +46,9 @@ protected:
         AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
         StartWithProbes();
         fightObject = StartFightManager();
-        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent"), 1);
-        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent"), 1);
-        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady"), 1);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent", 29), 1);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent", 31), 1);
+        Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady", 6), 1);
         // Difficulty 1 keeps the hit points the data gives.
         Set(universe, Universe::kDifficulty, 1);
         Floor();

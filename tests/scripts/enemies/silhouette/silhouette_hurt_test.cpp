@@ -15,10 +15,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace silhouette_fixture;
-
-namespace
+namespace silhouette_hurt_test
 {
+using namespace silhouette_fixture;
 
 constexpr auto kDying = scripts::VarOf<std::int32_t>(S::kStatedRows, "mi_Dying");
 
@@ -251,9 +250,9 @@ TEST_F(SilhouetteHurtTest, AnImmediateAppearanceSwitchesAtOnce)
     EXPECT_TRUE(Runs(2, S::bhv_Appear));
 }
 
-} // namespace
+} // namespace silhouette_hurt_test
 
-namespace
+namespace silhouette_hurt_test
 {
 
 // Without a set-up message the appearance follows the cinematic: once it is over, phase 5 goes straight to
@@ -355,4 +354,4 @@ TEST_F(SilhouetteHeldDeathTest, TheFloatTableWeighsTheTwoLayersWhileTheActionHol
     EXPECT_EQ(Action(), 55);
 }
 
-} // namespace
+} // namespace silhouette_hurt_test

@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace silhouette_fixture;
-
-namespace
+namespace silhouette_interact_test
 {
+using namespace silhouette_fixture;
 
 class SilhouetteInteractTest : public SilhouetteTest
 {
@@ -110,4 +109,4 @@ TEST_F(SilhouetteInteractTest, ThrownDownOnTheSideItFaces)
     EXPECT_EQ(zone, 0) << "the landing point's zone";
 }
 
-} // namespace
+} // namespace silhouette_interact_test

@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace silhouette_fixture;
-
-namespace
+namespace silhouette_leap_test
 {
+using namespace silhouette_fixture;
 
 class SilhouetteLeapTest : public SilhouetteTest
 {
@@ -92,4 +91,4 @@ TEST_F(SilhouetteLeapTest, EachActorIsHurtOnceAndAFullListTakesNoMore)
     }
 }
 
-} // namespace
+} // namespace silhouette_leap_test

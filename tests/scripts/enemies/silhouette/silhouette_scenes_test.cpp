@@ -29,10 +29,9 @@
 
 #include <algorithm>
 
-using namespace silhouette_fixture;
-
-namespace
+namespace silhouette_scenes_test
 {
+using namespace silhouette_fixture;
 
 TEST_F(SilhouetteTest, ASceneFromTheSetUpToTheDestructionWithObjectsRemovedMidRun)
 {
@@ -459,4 +458,4 @@ TEST_F(SilhouetteFightTest, AtItsLocationTheNextLeapFollowsTheNetwork)
     }
 }
 
-} // namespace
+} // namespace silhouette_scenes_test

@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace silhouette_fixture;
-
-namespace
+namespace silhouette_setup_test
 {
+using namespace silhouette_fixture;
 
 TEST_F(SilhouetteTest, TheStartRunsItsTracksOnItsChannelsAndWatchesTheMainActor)
 {
@@ -186,4 +185,4 @@ TEST_F(SilhouetteTest, ARewindEndingInTheFightRejoinsTheManagersAndTheSpawner)
     EXPECT_TRUE(InCombat());
 }
 
-} // namespace
+} // namespace silhouette_setup_test

@@ -7,10 +7,9 @@
 
 #include <cmath>
 
-using namespace silhouette_fixture;
-
-namespace
+namespace silhouette_turn_test
 {
+using namespace silhouette_fixture;
 
 MATH_Vector AtDegrees(float degrees)
 {
@@ -180,4 +179,4 @@ TEST_F(SilhouetteTurnTest, ADrivenTurnEndsOnTheWantedSightAndItsRateStaysAtMostP
     EXPECT_NEAR(sight.y, 1.0f, 1e-4f);
 }
 
-} // namespace
+} // namespace silhouette_turn_test

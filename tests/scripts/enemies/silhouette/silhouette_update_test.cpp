@@ -10,10 +10,9 @@
 
 #include <cmath>
 
-using namespace silhouette_fixture;
-
-namespace
+namespace silhouette_update_test
 {
+using namespace silhouette_fixture;
 
 class SilhouetteUpdateTest : public SilhouetteTest
 {
@@ -136,4 +135,4 @@ TEST_F(SilhouetteUpdateTest, TheMovementTrackClearsTheFramesHurt)
     EXPECT_EQ(Get(s, S::mv_AttackerPosition).z, 0.0f);
 }
 
-} // namespace
+} // namespace silhouette_update_test
