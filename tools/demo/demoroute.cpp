@@ -29,8 +29,8 @@
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demogameinterface.h"
 #include "tools/demo/demohorde.h"
-#include "tools/demo/demomenus.h"
 #include "tools/demo/demomanagers.h"
+#include "tools/demo/demomenus.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demoplayer.h"
 #include "tools/demo/demovisual.h"
@@ -331,7 +331,8 @@ std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
     constexpr uint32_t kPickupInstance = 0x0E004C01, kSectorInstance = 0x0E004C03, kLook = 0x0E004C08;
     constexpr uint32_t kReward = 1, kGiveReward = 20;
     constexpr int32_t kSectorId = 41074;
-    archive.Add(kLook, WriteDemoCubeMaterial(Form::Direct, 0xFFF0E0D0u), WriteDemoCubeMaterial(Form::Streamed, 0xFFF0E0D0u));
+    constexpr uint32_t kColour = 0xFFF0E0D0u;
+    archive.Add(kLook, WriteDemoCubeMaterial(Form::Direct, kColour), WriteDemoCubeMaterial(Form::Streamed, kColour));
     AddDemoModelInstanceObject(archive, kDemoRouteSavePickup,
                                DemoCubeBlock("SavePickup", kMessageQueue, kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f},
                                              graphicKey, kLook),
