@@ -296,3 +296,31 @@ TEST_F(WorldListNativeTest, ACopyListedByAMergedWorldComesBackWhenTheSuperWorldI
     copy->identityFlags &= ~OBJ_ID_GENERATED;
     copy->world = home;
 }
+
+// Only what the deactivation took out comes back from a merged world's table: a copy that no deactivation
+// touched and that is not running stays as it is.
+TEST_F(WorldListNativeTest, ACopyListedByAMergedWorldThatNoDeactivationTookOutStaysAsItIs)
+{
+    WOR_LoadWorldList(nullptr, wlfix::kListA, 0);
+    WOR_World* w2 = WOR_FindLoadedWorld(wlfix::kW2);
+    ASSERT_NE(w2, nullptr);
+    auto* copy = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)));
+    auto* placer = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW2)));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(placer, nullptr);
+    WOR_World* const home = copy->world;
+    copy->identityFlags |= OBJ_ID_GENERATED;
+    copy->world = g_SuperWorld;
+    placer->world = w2;
+    OBJ_SetWorldFromObject(copy, placer);
+    WOR_DeactivateObject(copy, g_SuperWorld);
+    ASSERT_EQ(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+    AI_Wor_ActivateObjects(WOR_IndexOfLoadedWorld(g_SuperWorld), 0xFFFFFFFFu);
+    EXPECT_EQ(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+    EXPECT_FALSE(WOR_Table_Contains(&g_SuperWorld->active, copy));
+    WOR_Table_Remove(&w2->allObjects, copy);
+    WOR_Table_Push(&g_SuperWorld->allObjects, copy);
+    copy->identityFlags &= ~OBJ_ID_GENERATED;
+    copy->world = home;
+    WOR_ActivateObject(copy, g_SuperWorld);
+}
