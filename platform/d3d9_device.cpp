@@ -5,7 +5,6 @@
 #include "platform/draw_journal.h"
 #include "platform/frame_capture.h"
 #include "platform/native_window.h"
-#include "platform/present_tick.h"
 #include "platform/shadertokens.h"
 
 #include <algorithm>
@@ -345,7 +344,7 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
     // The wait is outside the lock: another thread may draw meanwhile.
     if (interval != D3DPRESENT_INTERVAL_IMMEDIATE)
     {
-        PLAT_WaitForPresentTick();
+        pace_.Wait();
     }
     return D3D_OK;
 }

@@ -5,6 +5,7 @@
 #include "platform/d3d9_control.h"
 #include "platform/d3d9_resources.h"
 #include "platform/draw_journal.h"
+#include "platform/present_pace.h"
 
 #include <map>
 #include <set>
@@ -220,4 +221,5 @@ private:
     std::vector<PLAT_D3DDrawRecord> currentFrame_;
     std::vector<PLAT_D3DDrawRecord> lastFrame_;
     unsigned presents_ = 0;
+    PLAT_PresentPace pace_;
 };

@@ -291,6 +291,18 @@ HRESULT HeadlessBufferMemory::Lock(UINT offset, UINT size, void** data, DWORD fl
     const UINT end = whole ? length : offset + span;
     lockedOffset_ = locks_ == 0 ? first : std::min(lockedOffset_, first);
     lockedEnd_ = locks_ == 0 ? end : std::max(lockedEnd_, end);
+    const Promise promise = whole                          ? Promise::Discard
+                            : (flags & D3DLOCK_NOOVERWRITE) ? Promise::NoOverwrite
+                                                            : Promise::None;
+    // Nested locks: a discard gives everything up; otherwise the promise holds only when each lock made it.
+    if (locks_ == 0 || promise == Promise::Discard || lockedPromise_ == Promise::Discard)
+    {
+        lockedPromise_ = locks_ == 0 ? promise : Promise::Discard;
+    }
+    else
+    {
+        lockedPromise_ = std::min(promise, lockedPromise_);
+    }
     ++locks_;
     *data = bytes_.data() + offset;
     return D3D_OK;
@@ -306,6 +318,7 @@ HRESULT HeadlessBufferMemory::Unlock()
     ++version_;
     changedOffset_ = lockedOffset_;
     changedEnd_ = lockedEnd_;
+    changedPromise_ = lockedPromise_;
     return D3D_OK;
 }
 

@@ -163,6 +163,16 @@ public:
     // only these.
     UINT ChangedOffset() const { return changedOffset_; }
     UINT ChangedLength() const { return changedEnd_ - changedOffset_; }
+    // What the last unlock's locks said of the bytes outside their span, which draws made before may still
+    // read: a discard gave the whole buffer up, a no-overwrite lock (each of them, when nested) promised
+    // to leave those bytes alone, any other lock promised nothing.
+    enum class Promise
+    {
+        None,
+        NoOverwrite,
+        Discard,
+    };
+    Promise ChangedPromise() const { return changedPromise_; }
 
 private:
     std::vector<BYTE> bytes_;
@@ -172,6 +182,8 @@ private:
     UINT lockedEnd_ = 0;
     UINT changedOffset_ = 0;
     UINT changedEnd_ = 0;
+    Promise lockedPromise_ = Promise::None;
+    Promise changedPromise_ = Promise::None;
     DWORD usage_;
     std::string lockCall_;
     std::string unlockCall_;

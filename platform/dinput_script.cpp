@@ -26,6 +26,8 @@ struct Step
     std::function<void()> action;
     // Not empty: no action, the steps after it wait until this file exists.
     std::string gate;
+    // Waits, with the steps after it, while a key message posted to the main window is still in its queue.
+    bool afterKeyMessages = false;
 };
 
 ULONGLONG Now()
@@ -55,7 +57,7 @@ public:
             const ULONGLONG now = Now();
             const ULONGLONG elapsed = now > m_origin ? (now - m_origin) / 1000000 : 0;
             const Step& step = m_steps[m_next];
-            if (step.time > elapsed)
+            if (step.time > elapsed || (step.afterKeyMessages && PLAT_KeyMessageWaiting(PLAT_MainWindow())))
             {
                 return;
             }
@@ -336,10 +338,11 @@ private:
             m_time += kFrameMilliseconds;
             At(m_time, [dik] { PLAT_Input_Key(dik, false); });
             m_time += kFrameMilliseconds;
-            // A window reads Shift when it handles the key's release, a frame later: Shift goes up after that.
+            // A window reads Shift when it handles the key's release, a frame later: Shift goes up after that,
+            // and never before the window has taken the release (a slow frame may be due for both at once).
             if (capital)
             {
-                At(m_time, [] { PLAT_Input_Key(DIK_LSHIFT, false); });
+                steps.push_back(Step{m_time, [] { PLAT_Input_Key(DIK_LSHIFT, false); }, {}, true});
                 m_time += kFrameMilliseconds;
             }
         }

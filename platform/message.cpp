@@ -263,6 +263,18 @@ void PostQuitMessage(int exitCode)
     queue.changed.notify_all();
 }
 
+bool PLAT_KeyMessageWaiting(HWND window)
+{
+    WindowSystem& system = PLAT_WindowSystem();
+    std::lock_guard guard(system.lock);
+    const Window* found = window ? PLAT_FindWindow(system, window) : nullptr;
+    const auto queue = found ? system.queues.find(found->threadId) : system.queues.end();
+    return queue != system.queues.end() &&
+           std::any_of(queue->second->posted.begin(), queue->second->posted.end(),
+                       [window](const MSG& message)
+                       { return message.hwnd == window && (message.message == WM_KEYDOWN || message.message == WM_KEYUP); });
+}
+
 UINT RegisterWindowMessageA(LPCSTR name)
 {
     if (!name || name[0] == '\0')

@@ -59,6 +59,8 @@ void PostQuitMessage(int exitCode);
 // The same number for the same name (letter case aside) for the life of the process, from 0xC000 up;
 // 0 with ERROR_INVALID_PARAMETER for an empty name.
 UINT RegisterWindowMessageA(LPCSTR name);
+// True while a WM_KEYDOWN or WM_KEYUP posted to the window waits in its thread's queue (false for no window).
+bool PLAT_KeyMessageWaiting(HWND window);
 
 // With a window: timer (window, id), replaced when it exists, result = id. Without one: a thread timer
 // with a new id, which is the result. The timer is first due a period after this call; a due timer gives

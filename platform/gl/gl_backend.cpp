@@ -59,9 +59,10 @@ bool ShowsAWindow()
 
 bool Available(std::string* problem)
 {
-    // The devices draw through EGL on the presenting thread; the window's context must be an EGL one too,
-    // since a thread cannot hold a GLX and an EGL context in turn.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // The window shows frames through its own surface: SDL would otherwise draw that surface with an
+    // OpenGL renderer of its own (GLX on X11), and a thread cannot hold a GLX and the devices' EGL context
+    // in turn.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     g_videoStarts = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     std::string noWindow = g_videoStarts ? "" : SDL_GetError();
     if (g_videoStarts && !ShowsAWindow())
@@ -85,8 +86,14 @@ bool Available(std::string* problem)
 
 void Activate()
 {
-    // Devices draw through OpenGL in either case; a window only changes where presented frames go.
+    // Devices draw through OpenGL in either case; a window only changes where presented frames go. The
+    // adapter reports what the drawing context can do.
     PLAT_D3D_SetRasteriserFactory(PLAT_Gl_MakeRasteriser);
+    PLAT_GlContextFeatures features{};
+    if (PLAT_Gl_DrawingFeatures(&features))
+    {
+        PLAT_D3D_SetProfile(PLAT_Gl_AdjustProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::Default), features));
+    }
     if (g_videoStarts)
     {
         PLAT_SetNativeWindowHooks(
@@ -95,12 +102,6 @@ void Activate()
     }
     // Nothing shows the frames: the devices' rasterisers present them without reading them back.
     PLAT_Gl_SetOffscreenPresentation(true);
-    Offscreen& offscreen = TheOffscreen();
-    std::lock_guard<std::mutex> hold(offscreen.lock);
-    offscreen.context->Bind(1, 1);
-    PLAT_D3D_SetProfile(
-        PLAT_Gl_AdjustProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::Default), PLAT_Gl_QueryFeatures()));
-    offscreen.context->Release();
     PLAT_SetNativeWindowHooks({NoShow, NoDestroy, NoPump, PresentOffscreen});
 }
 

@@ -482,15 +482,36 @@ GLuint GlRasteriser::Buffer(GLenum target, const HeadlessResource* owner, const 
     {
         glBindBuffer(target, buffer.name);
         // A copy one unlock behind takes only what that unlock changed: a dynamic buffer filled a draw at
-        // a time would otherwise be sent whole for every draw.
-        if (!made && buffer.version + 1 == memory.Version())
+        // a time would otherwise be sent whole for every draw. Writing into storage that queued draws read
+        // makes the driver wait until they are drawn, which a dynamic buffer's locks would do a hundred
+        // times a frame: what a no-overwrite lock changed is written beside what they read, without
+        // waiting; a discard, or a copy further behind, gets new storage and leaves the old to them.
+        const HeadlessBufferMemory::Promise promise = memory.ChangedPromise();
+        const bool next = !made && buffer.version + 1 == memory.Version();
+        if (next && promise == HeadlessBufferMemory::Promise::NoOverwrite)
+        {
+            void* bytes = glMapBufferRange(target, memory.ChangedOffset(), memory.ChangedLength(),
+                                           GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                                               GL_MAP_INVALIDATE_RANGE_BIT);
+            if (bytes)
+            {
+                std::memcpy(bytes, memory.Bytes() + memory.ChangedOffset(), memory.ChangedLength());
+            }
+            if (!bytes || !glUnmapBuffer(target))
+            {
+                glBufferSubData(target, memory.ChangedOffset(), memory.ChangedLength(),
+                                memory.Bytes() + memory.ChangedOffset());
+            }
+        }
+        else if (next && promise == HeadlessBufferMemory::Promise::None)
         {
             glBufferSubData(target, memory.ChangedOffset(), memory.ChangedLength(),
                             memory.Bytes() + memory.ChangedOffset());
         }
         else
         {
-            glBufferData(target, memory.Length(), memory.Bytes(), GL_DYNAMIC_DRAW);
+            glBufferData(target, memory.Length(), nullptr, GL_DYNAMIC_DRAW);
+            glBufferSubData(target, 0, memory.Length(), memory.Bytes());
         }
         buffer.version = memory.Version();
         if (target == GL_ELEMENT_ARRAY_BUFFER)
@@ -816,6 +837,18 @@ void GlRasteriser::EndFrame()
 void PLAT_Gl_SetOffscreenPresentation(bool offscreen)
 {
     g_offscreenPresentation = offscreen;
+}
+
+bool PLAT_Gl_DrawingFeatures(PLAT_GlContextFeatures* features)
+{
+    PLAT_GlOffscreen* context = DrawContext();
+    if (!context || !context->MakeCurrent())
+    {
+        return false;
+    }
+    *features = PLAT_Gl_QueryFeatures();
+    context->Release();
+    return true;
 }
 
 std::unique_ptr<PLAT_D3DRasteriser> PLAT_Gl_MakeRasteriser()

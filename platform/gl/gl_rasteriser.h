@@ -4,8 +4,13 @@
 
 #include "platform/d3d9_rasteriser.h"
 
+#include "platform/gl/gl_caps.h"
+
 // Null when no OpenGL context can be made here.
 std::unique_ptr<PLAT_D3DRasteriser> PLAT_Gl_MakeRasteriser();
+// What the rasterisers' context can do; false when it cannot be made here. Needs no other thread to hold
+// the context.
+bool PLAT_Gl_DrawingFeatures(PLAT_GlContextFeatures* features);
 
 // Without a window to show frames in, each rasteriser made afterwards presents by copying its copy of the
 // back buffer into its copy of the front surface: the frames are never read back.

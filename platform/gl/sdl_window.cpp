@@ -1,7 +1,5 @@
 #include "platform/gl/sdl_window.h"
 
-#include "platform/gl/gl_caps.h"
-#include "platform/gl/gl_present.h"
 #include "platform/gl/x_display_loss.h"
 #include "platform/message.h"
 #include "platform/sdl/sdl_events.h"
@@ -10,7 +8,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -22,8 +19,7 @@ struct SdlWindowState
     HWND owner = nullptr;
     std::thread::id ownerThread;
     SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::unique_ptr<PLAT_GlPresentPass> pass;
+    SDL_Surface* frame = nullptr; // the last frame through the ramp, at the frame's size
 };
 
 SdlWindowState& State()
@@ -65,26 +61,79 @@ void OnEvent(const SDL_Event& event, void* user)
     }
 }
 
-// Draws a frame into the window and shows it. The context is current only while drawing, so whichever
-// thread presents next can take it. The caller holds the state's lock.
-void DrawFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma)
+// Each channel's 8-bit value through its ramp, rounded to 8 bits; a ramp of all zeros (never set) is the
+// identity.
+struct RampTables
 {
-    // A swap into a lost display could wait for ever.
+    BYTE red[256];
+    BYTE green[256];
+    BYTE blue[256];
+};
+
+RampTables Tables(const D3DGAMMARAMP& gamma)
+{
+    bool set = false;
+    for (int i = 0; i < 256; ++i)
+    {
+        set = set || gamma.red[i] || gamma.green[i] || gamma.blue[i];
+    }
+    auto level = [set](int i, WORD value) { return BYTE(set ? (unsigned(value) * 255 + 32767) / 65535 : i); };
+    RampTables tables;
+    for (int i = 0; i < 256; ++i)
+    {
+        tables.red[i] = level(i, gamma.red[i]);
+        tables.green[i] = level(i, gamma.green[i]);
+        tables.blue[i] = level(i, gamma.blue[i]);
+    }
+    return tables;
+}
+
+// Shows a frame in the window: the frame's pixels through the gamma ramp go into the window's own surface,
+// scaled to the window's size where it differs. The frames are drawn elsewhere (by the devices' OpenGL
+// context): a second context for the window would only upload each frame again and draw it once more.
+// The caller holds the state's lock.
+void ShowFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma)
+{
+    // An update of a lost display could wait for ever.
     if (PLAT_DisplayLost())
     {
         return;
     }
-    SDL_GL_MakeCurrent(state.window, state.context);
-    if (!state.pass)
+    if (!state.frame || UINT(state.frame->w) != width || UINT(state.frame->h) != height)
     {
-        state.pass = std::make_unique<PLAT_GlPresentPass>();
+        SDL_FreeSurface(state.frame);
+        state.frame = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
     }
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(state.window, &drawableWidth, &drawableHeight);
-    state.pass->Draw(pixels, width, height, gamma, drawableWidth, drawableHeight);
-    SDL_GL_SwapWindow(state.window);
-    SDL_GL_MakeCurrent(state.window, nullptr);
+    SDL_Surface* window = SDL_GetWindowSurface(state.window);
+    if (!state.frame || !window)
+    {
+        return;
+    }
+    // The device's colours are B, G, R, A in memory, as ARGB8888 is on a little-endian machine; alpha shows
+    // as opaque.
+    const RampTables tables = Tables(gamma);
+    for (UINT y = 0; y < height; ++y)
+    {
+        const BYTE* from = pixels + std::size_t(y) * width * 4;
+        BYTE* to = static_cast<BYTE*>(state.frame->pixels) + std::size_t(y) * std::size_t(state.frame->pitch);
+        for (UINT x = 0; x < width; ++x, from += 4, to += 4)
+        {
+            to[0] = tables.blue[from[0]];
+            to[1] = tables.green[from[1]];
+            to[2] = tables.red[from[2]];
+            to[3] = 0xFF;
+        }
+    }
+    SDL_SetSurfaceBlendMode(state.frame, SDL_BLENDMODE_NONE);
+    if (window->w == state.frame->w && window->h == state.frame->h)
+    {
+        SDL_BlitSurface(state.frame, nullptr, window, nullptr);
+    }
+    else
+    {
+        SDL_BlitScaled(state.frame, nullptr, window, nullptr);
+    }
+    SDL_UpdateWindowSurface(state.window);
 }
 } // namespace
 
@@ -96,11 +145,7 @@ void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup)
     {
         return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (popup ? SDL_WINDOW_BORDERLESS : 0);
+    const Uint32 flags = SDL_WINDOW_SHOWN | (popup ? SDL_WINDOW_BORDERLESS : 0);
     const int x = popup ? 0 : SDL_WINDOWPOS_CENTERED;
     const int y = popup ? 0 : SDL_WINDOWPOS_CENTERED;
     state.window =
@@ -109,18 +154,6 @@ void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup)
     {
         return;
     }
-    state.context = SDL_GL_CreateContext(state.window);
-    if (!state.context)
-    {
-        SDL_DestroyWindow(state.window);
-        state.window = nullptr;
-        return;
-    }
-    // Presentation waits for its own tick of the layer's clock; the swap must not wait again.
-    SDL_GL_SetSwapInterval(0);
-    // The adapter reports what this context can do.
-    PLAT_D3D_SetProfile(
-        PLAT_Gl_AdjustProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::Default), PLAT_Gl_QueryFeatures()));
     PLAT_WatchDisplayLoss(state.window);
     state.owner = window;
     state.ownerThread = std::this_thread::get_id();
@@ -128,7 +161,7 @@ void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup)
     // Keys, mouse and pads come from this window from now on instead of the scripted source.
     PLAT_Sdl_StartInput();
     const BYTE black[4] = {0, 0, 0, 0xFF};
-    DrawFrame(state, black, 1, 1, D3DGAMMARAMP{});
+    ShowFrame(state, black, 1, 1, D3DGAMMARAMP{});
 }
 
 void PLAT_SdlWindow_Destroy(HWND window)
@@ -141,21 +174,14 @@ void PLAT_SdlWindow_Destroy(HWND window)
     }
     PLAT_Sdl_StopInput();
     PLAT_Sdl_RemoveEventListener(OnEvent, &state);
-    if (PLAT_DisplayLost())
+    // The frame's surface is the process's own memory; nothing can be released on a lost display, so the
+    // window is dropped there.
+    SDL_FreeSurface(state.frame);
+    state.frame = nullptr;
+    if (!PLAT_DisplayLost())
     {
-        // Nothing can be released on a lost display: the context and the window are dropped, and the pass's
-        // GL calls go nowhere without a current context.
-        state.pass.reset();
-    }
-    else
-    {
-        SDL_GL_MakeCurrent(state.window, state.context);
-        state.pass.reset();
-        SDL_GL_MakeCurrent(state.window, nullptr);
-        SDL_GL_DeleteContext(state.context);
         SDL_DestroyWindow(state.window);
     }
-    state.context = nullptr;
     state.window = nullptr;
     state.owner = nullptr;
 }
@@ -181,6 +207,6 @@ void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT he
     std::lock_guard<std::mutex> hold(state.lock);
     if (state.window && state.owner == window)
     {
-        DrawFrame(state, pixels, width, height, gamma);
+        ShowFrame(state, pixels, width, height, gamma);
     }
 }

@@ -1,6 +1,6 @@
-// The gl backend's window: one SDL2 window with an OpenGL 3.3 core context for the main window. Its events
-// become the main window's messages (closing it: WM_CLOSE; focus: WM_ACTIVATEAPP); presented frames are
-// drawn into it through a last pass that applies the gamma ramp. Installed as the native window hooks.
+// The gl backend's window: one SDL2 window for the main window. Its events become the main window's
+// messages (closing it: WM_CLOSE; focus: WM_ACTIVATEAPP); presented frames (drawn by the devices' OpenGL
+// context) are copied into its surface through the gamma ramp. Installed as the native window hooks.
 #pragma once
 
 #include "platform/native_window.h"

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -113,32 +114,44 @@ TEST_F(D3DFrame, QueriesAnswerNotReadyAsScriptedThenTheCount)
     d3d->Release();
 }
 
-TEST_F(D3DFrame, PresentWaitsForTheNextTickUnlessImmediate)
+// Frames are held to 60 a second from their starts: a short frame waits out the rest of its 1/60 s, a frame
+// late by less than a tick goes at once and keeps the schedule, a later one starts the schedule again, and
+// an immediate interval never waits.
+TEST_F(D3DFrame, PresentPacesFramesFromTheirStartsUnlessImmediate)
 {
+    struct Frame
+    {
+        ULONGLONG workMs;    // the frame's work before its present
+        ULONGLONG presentNs; // the clock when the present returns
+    };
     struct PacingCase
     {
         UINT interval;
-        ULONGLONG startMs;
-        ULONGLONG minEndNs;
-        ULONGLONG maxEndNs;
+        std::vector<Frame> frames;
     };
     const PacingCase cases[] = {
-        {D3DPRESENT_INTERVAL_ONE, 5, 16666666, 17000000},
-        {D3DPRESENT_INTERVAL_DEFAULT, 5, 16666666, 17000000},
-        {D3DPRESENT_INTERVAL_ONE, 20, 33333333, 34000000},
-        {D3DPRESENT_INTERVAL_IMMEDIATE, 5, 5000000, 5000000},
+        // The first present goes at once; its due times follow it by 1/60 s (the fake Sleep takes whole
+        // milliseconds, so a wait ends on the millisecond after the due time).
+        {D3DPRESENT_INTERVAL_ONE,
+         {{5, 5000000}, {5, 22000000}, {5, 39000000}, {20, 59000000}, {5, 72000000}, {40, 112000000},
+          {5, 129000000}}},
+        {D3DPRESENT_INTERVAL_DEFAULT, {{5, 5000000}, {1, 22000000}, {16, 39000000}}},
+        {D3DPRESENT_INTERVAL_IMMEDIATE, {{5, 5000000}, {5, 10000000}, {5, 15000000}}},
     };
     for (const PacingCase& c : cases)
     {
         SCOPED_TRACE(c.interval);
         FakeClockScope clock;
         ASSERT_TRUE(CreateDevice(0x46, 64, 64, c.interval));
-        clock.AdvanceMilliseconds(c.startMs);
-        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        EXPECT_GE(ULONGLONG(now.QuadPart), c.minEndNs);
-        EXPECT_LE(ULONGLONG(now.QuadPart), c.maxEndNs);
+        for (std::size_t i = 0; i < c.frames.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            clock.AdvanceMilliseconds(c.frames[i].workMs);
+            ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            LARGE_INTEGER now;
+            QueryPerformanceCounter(&now);
+            EXPECT_EQ(ULONGLONG(now.QuadPart), c.frames[i].presentNs);
+        }
         device_->Release();
         device_ = nullptr;
     }

@@ -1,5 +1,6 @@
 // Resources of the headless device: levels, locks with packed rows, copies between pools and surfaces.
 #include "platform/d3d9_control.h"
+#include "platform/d3d9_resources.h"
 
 #include "tests/support/d3d_device.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 namespace
 {
@@ -247,6 +249,48 @@ TEST_F(D3DResources, BufferLocksAndTheDiscardRule)
     EXPECT_EQ(PLAT_D3D_FvfStride(0x152), 36u);
     EXPECT_EQ(PLAT_D3D_FvfStride(0x44), 20u);
     EXPECT_EQ(PLAT_D3D_FvfStride(0x444), 52u);
+}
+
+// What an unlock tells a rasteriser of the bytes outside its span, which draws made before may still read.
+TEST(BufferMemoryPromise, EachUnlockSaysWhatItsLocksPromised)
+{
+    using Promise = HeadlessBufferMemory::Promise;
+    struct Case
+    {
+        const char* name;
+        std::vector<DWORD> nested; // the flags of locks taken one inside the other
+        Promise promise;
+    };
+    const Case cases[] = {
+        {"a plain lock", {0}, Promise::None},
+        {"no overwrite", {D3DLOCK_NOOVERWRITE}, Promise::NoOverwrite},
+        {"a discard", {D3DLOCK_DISCARD}, Promise::Discard},
+        {"no overwrite inside a plain lock", {0, D3DLOCK_NOOVERWRITE}, Promise::None},
+        {"a plain lock inside no overwrite", {D3DLOCK_NOOVERWRITE, 0}, Promise::None},
+        {"no overwrite twice", {D3DLOCK_NOOVERWRITE, D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK},
+         Promise::NoOverwrite},
+        {"a discard inside no overwrite", {D3DLOCK_NOOVERWRITE, D3DLOCK_DISCARD}, Promise::Discard},
+        {"no overwrite inside a discard", {D3DLOCK_DISCARD, D3DLOCK_NOOVERWRITE}, Promise::Discard},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HeadlessBufferMemory memory(64, D3DUSAGE_DYNAMIC, "IDirect3DVertexBuffer9");
+        // The unlock before sets a promise of its own, which the next locks must not inherit.
+        void* data = nullptr;
+        ASSERT_EQ(memory.Lock(0, 8, &data, D3DLOCK_DISCARD), D3D_OK);
+        ASSERT_EQ(memory.Unlock(), D3D_OK);
+        for (const DWORD flags : c.nested)
+        {
+            ASSERT_EQ(memory.Lock(8, 8, &data, flags), D3D_OK);
+        }
+        for (std::size_t i = 0; i < c.nested.size(); ++i)
+        {
+            ASSERT_EQ(memory.Unlock(), D3D_OK);
+        }
+        EXPECT_EQ(memory.ChangedPromise(), c.promise);
+        EXPECT_EQ(memory.ChangedLength(), c.promise == Promise::Discard ? 64u : 8u);
+    }
 }
 
 TEST_F(D3DResources, InjectedCreationFailuresHitTheKthCall)

@@ -180,6 +180,44 @@ TEST_F(DirectInputTest, TypedCapitalsHoldShiftUntilTheFrameAfterTheirKeyIsReleas
     }
 }
 
+// The Shift state each key release meets when its window handles it.
+std::string g_releases;
+
+LRESULT ShiftProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYUP)
+    {
+        g_releases += std::to_string(wParam) + ((GetAsyncKeyState(VK_SHIFT) & 0x8000) ? "S " : " ");
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A frame slower than the typing (the gl backend's) finds the key's release and Shift's both due: Shift
+// still goes up only once the window has taken the release, so the capital is not lost.
+TEST(InputKeys, ATypedCapitalKeepsShiftUntilItsWindowHasTakenTheReleaseInASlowFrame)
+{
+    ExpectPassesInChild(
+        []
+        {
+            WNDCLASSA windowClass{};
+            windowClass.lpfnWndProc = ShiftProbeProc;
+            windowClass.lpszClassName = "ShiftProbe";
+            RegisterClassA(&windowClass);
+            HWND window = CreateWindowExA(0, "ShiftProbe", "Probe", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr,
+                                          nullptr, nullptr, nullptr);
+            ASSERT_EQ(PLAT_MainWindow(), window);
+            FakeClockScope clock;
+            UseInputScript("type Ab");
+            void* input = nullptr;
+            ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &input, nullptr), DI_OK);
+            PumpMessages();
+            clock.AdvanceMilliseconds(200);
+            PumpMessages();
+            EXPECT_EQ(g_releases, "65S 16 66 ");
+            static_cast<IDirectInput8A*>(input)->Release();
+        });
+}
+
 TEST_F(DirectInputTest, FocusLossTakesTheAcquisitionUntilTheFocusReturns)
 {
     UseInputScript("key down E; @10 focus lost; @20 key up E; @30 focus gained; @40 key down Q");

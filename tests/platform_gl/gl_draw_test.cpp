@@ -525,6 +525,11 @@ TEST_F(GlDraw, ADynamicBufferFilledADrawAtATimeDrawsEachPart)
     device_->DrawPrimitive(D3DPT_TRIANGLELIST, 12, 4);
     write(0, 32, 0xFFFFFF00, 0);
     device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+    // A discard starts the buffer again: the draws before it keep what they drew.
+    write(1, 40, 0xFF00FFFF, D3DLOCK_DISCARD);
+    device_->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2);
+    write(2, 48, 0xFFFF00FF, D3DLOCK_NOOVERWRITE);
+    device_->DrawPrimitive(D3DPT_TRIANGLELIST, 12, 2);
     const std::vector<BYTE> frame = Finish();
     buffer->Release();
     ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "the first quad");
@@ -532,5 +537,7 @@ TEST_F(GlDraw, ADynamicBufferFilledADrawAtATimeDrawsEachPart)
     ExpectPixel(Pixel(frame, 20, 4), {0, 0, 255, 255}, "the third, two unlocks later");
     ExpectPixel(Pixel(frame, 28, 4), {255, 255, 255, 255}, "the fourth, in the same draw");
     ExpectPixel(Pixel(frame, 36, 4), {255, 255, 0, 255}, "the first range written again");
+    ExpectPixel(Pixel(frame, 44, 4), {0, 255, 255, 255}, "after a discard");
+    ExpectPixel(Pixel(frame, 52, 4), {255, 0, 255, 255}, "appended after the discard");
 }
 } // namespace

@@ -487,6 +487,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                     {"mi_IOId", static_cast<uint32_t>(kLeverId)},
                                     {"mk_owner", kDemoRouteLever},
                                     {"mi_LimitMessagesOn", 1},
+                                    {"mi_LockAtLimit", 2},
                                     {"mao_EventObjects", 0, {kDemoRouteDoor}},
                                     {"mai_ActionAtMin", 0, {1}},
                                     {"maf_EventDelays", 0, {Word(0.2f)}}});
@@ -534,7 +535,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     const std::vector<uint32_t> savePoint = AddSavePoint(archive, graphicKey);
     keys.insert(keys.end(), savePoint.begin(), savePoint.end());
 
-    // The hazard: a damage zone across the court that hits every actor in it, the player too.
+    // The hazard: a damage zone across the gallery that hits every actor in it, the player too.
     {
         GaoDesc d = Plain("Hazard", kMessageQueue, kDemoRouteHazardBox.at);
         const Vec3 h = kDemoRouteHazardBox.half;

@@ -3,12 +3,12 @@
 // start (x -5 to 5, y 0 to -56, walls 3 high), played with the game's own models:
 // - "Hall" (y 0 to -16): the start, a ledge across the way to hang from and climb ("Ledge", 2.8 high, its
 //   north edge a low hang edge), a wall to run up on the east side ("RunWall"), a lever by the east wall
-//   ("Lever", turned by the player with the push button and the stick) that opens the door in the doorway
-//   south ("Door", rising 3);
-// - "Gallery" (to y -32): a pickup on the way ("Pickup"), the Disciple's sector, whose entry arms the
-//   Disciple's spawner at the gallery's far end;
+//   ("Lever", turned a quarter turn by the player with the push button and the stick, where it locks) that
+//   opens the door in the doorway south ("Door", rising 3);
+// - "Gallery" (to y -32): a damage zone across the way behind the door ("Hazard"), a pickup beyond it
+//   ("Pickup"), the Disciple's sector, whose entry arms the Disciple's spawner at the gallery's far end;
 // - "Court" (to y -48): the checkpoint sector at its entry, the Horde's sector, whose entry arms the Horde's
-//   spawner at the court's far end, and a damage zone across the way ("Hazard");
+//   spawner at the court's far end;
 // - "Exit" (to y -56): the exit, a map-change trigger that ends the level: the game goes back to its start
 //   list.
 // A camera zone over each room stands the game's camera north of the player, looking down the corridor.
@@ -54,14 +54,14 @@ inline constexpr uint32_t kDemoRouteDoor = 0x0E004040;
 inline constexpr float kDemoRouteDoorRise = 3.0f;
 inline constexpr uint32_t kDemoRouteLever = 0x0E004048;
 inline constexpr Vec3 kDemoRouteLeverAt{3.7f, -15.0f, 0.0f};
-inline constexpr float kDemoRouteLeverLimit = 45.0f; // degrees: one push of the handle
+inline constexpr float kDemoRouteLeverLimit = 90.0f; // degrees: a quarter turn, where it locks
 inline constexpr uint32_t kDemoRoutePickup = 0x0E004050;
-inline constexpr Vec3 kDemoRoutePickupAt{0.0f, -20.0f, 1.0f};
+inline constexpr Vec3 kDemoRoutePickupAt{0.0f, -21.0f, 1.0f};
 
 inline constexpr uint32_t kDemoRouteDiscipleSector = 0x0E004060;
 inline constexpr uint32_t kDemoRouteDiscipleSpawner = 0x0E004064;
 inline constexpr uint32_t kDemoRouteDiscipleLocation = 0x0E004068;
-inline constexpr Vec3 kDemoRouteDiscipleAt{0.0f, -29.0f, 0.0f};
+inline constexpr Vec3 kDemoRouteDiscipleAt{0.0f, -30.0f, 0.0f};
 inline constexpr uint32_t kDemoRouteCheckpoint = 0x0E004070;
 // The world the checkpoint records. The level is one world, which a new game enters by its key: a checkpoint
 // naming that key would take the restore at every new game's start, so it names a key of its own, in no list.
@@ -87,7 +87,10 @@ struct DemoRouteBox
     Vec3 half;
 };
 // Their volumes reach a unit below the floor: an actor on the floor has his position at z = 0.
-inline constexpr DemoRouteBox kDemoRouteDiscipleBox{{0.0f, -20.0f, 0.5f}, {5.0f, 2.0f, 1.5f}};
+// The hazard lies between the door and the Disciple's sector, so that no enemy following the player comes
+// into it.
+inline constexpr DemoRouteBox kDemoRouteHazardBox{{0.0f, -18.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
+inline constexpr DemoRouteBox kDemoRouteDiscipleBox{{0.0f, -23.0f, 0.5f}, {5.0f, 1.5f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteCheckpointBox{{0.0f, -34.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
 // The save point's sector: across the south part of the checkpoint's box, clear of the checkpoint's place where
 // a restore puts the player (so that a loaded game does not ask again), reached after the checkpoint is taken.
@@ -96,7 +99,6 @@ inline constexpr DemoRouteBox kDemoRouteSaveBox{
      kDemoRouteCheckpointBox.at.z},
     {kDemoRouteCheckpointBox.half.x, 0.4f * kDemoRouteCheckpointBox.half.y, kDemoRouteCheckpointBox.half.z}};
 inline constexpr Vec3 kDemoRouteSavePickupAt{kDemoRouteSaveBox.at.x, kDemoRouteSaveBox.at.y, 1.0f};
-inline constexpr DemoRouteBox kDemoRouteHazardBox{{0.0f, -38.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteHordeBox{{0.0f, -36.2f, 0.5f}, {5.0f, 0.8f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteExitBox{{0.0f, -52.5f, 0.5f}, {5.0f, 2.5f, 1.5f}};
 

@@ -52,7 +52,10 @@ const Step kSteps[] = {
     {"stop", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteLeverAt.y + 2.6f; }},
     {"take", [](const Seen& s, Memory&) { return s.a.action == kDemoWaitAction; }},
     {"turn", [](const Seen& s, Memory&) { return s.a.action == kLeverHold; }},
-    {"turned", [](const Seen& s, Memory&) { return s.lever.ay < -0.7f; }},
+    // The stick follows him round the pivot: south-west from the twelfth of a turn, south from 70 degrees.
+    {"round", [](const Seen& s, Memory&) { return s.lever.ay < -0.5f; }},
+    {"square", [](const Seen& s, Memory&) { return s.lever.ay < -0.94f; }},
+    {"turned", [](const Seen& s, Memory&) { return s.lever.ay < -0.999f && s.lever.ax > -1e-3f; }},
     {"west", [](const Seen& s, Memory&) { return s.a.y >= -13.0f; }},
     {"doorway", [](const Seen& s, Memory&) { return s.a.x <= 0.9f && s.door.z >= 4.4f; }},
 };

@@ -62,8 +62,9 @@ struct LevelRun
 };
 
 // Runs the level with the object dump and the draw journal over fixed frames and the closer's input script,
-// whose page gates open as the pages come up; each frame's game time and lines of the watched objects go to step, which answers the gates to open (files in the
-// game's folder that the script waits for) and false once the run has shown enough (300 s at most).
+// whose page gates open as the pages come up; each frame's game time and lines of the watched objects go to
+// step, which answers the gates to open (files in the game's folder that the script waits for) and false once
+// the run has shown enough (300 s at most).
 LevelRun PlayLevel(GameFolder& game, MenuCloser& closer, const std::vector<std::uint32_t>& watched,
                    const std::function<bool(long long milliseconds, const std::map<std::string, DumpedObject>&,
                                             std::vector<std::string>&)>& step)
@@ -160,11 +161,11 @@ bool Inside(const DumpedObject& line, const DemoRouteBox& box)
 // The level from its start to its exit on the pad, through the real launcher over fixed frames, the input
 // from the script under tests/: the start-up holds the player four seconds; he runs south, jumps to the ledge
 // and hangs from it, lets go, runs round it and up the wall, takes the lever's handle and pushes it to its
-// limit, which opens the door; through the door his way south crosses the pickup's sector (the pickup is
-// collected), the Disciple's sector (the Disciple is made at the gallery's far end and comes for him), the
-// checkpoint, the Horde's sector (the Horde is made beyond it), the hazard (it hurts him, and the life gauge
-// shows) and ends at the exit, whose map change ends the level. The game ends with status 0 and no error in
-// its log.
+// limit, a quarter turn, which opens the door; through the door his way south crosses the hazard (it hurts
+// him, and the life gauge shows), the pickup's sector (the pickup is collected), the Disciple's sector (the
+// Disciple is made at the gallery's far end and comes for him), the checkpoint, the Horde's sector (the
+// Horde is made beyond it) and ends at the exit, whose map change takes the input away. The game ends
+// with status 0 and no error in its log.
 TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
 {
     GameFolder game;
@@ -255,15 +256,19 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
         top = std::max(top, a->z);
     }
     EXPECT_GE(top - wallRun->z, 0.5f);
-    // The lever: pushed (his push action) round its pivot to its limit, the eighth of a turn, which opens the
-    // door: it rises by its lift after the lever reached it, and not before.
+    // The lever: pushed (his push action) round its pivot to its limit, a quarter turn, where it locks and
+    // opens the door: it rises by its lift after the lever reached it, and not before.
     const auto push = first([](const DumpedObject& a) { return a.action == kLeverPush; });
     ASSERT_NE(push, actor.end()) << "he never pushed the lever";
     const std::vector<DumpedObject> leverLines = lines(KeyText(kDemoRouteLever));
     const auto limit = std::find_if(leverLines.begin(), leverLines.end(),
-                                    [](const DumpedObject& l) { return l.ay < -0.7f; });
+                                    [](const DumpedObject& l) { return l.ay < -0.999f && l.ax > -1e-3f; });
     ASSERT_NE(limit, leverLines.end()) << "the lever never reached its limit";
-    EXPECT_NEAR(limit->ax, -0.7071f, 0.02f);
+    // Locked there: it never turns back.
+    for (auto l = limit; l != leverLines.end(); ++l)
+    {
+        EXPECT_NEAR(l->ax, 0.0f, 1e-3f) << l->milliseconds << " ms";
+    }
     const std::vector<DumpedObject> doorLines = lines(KeyText(kDemoRouteDoor));
     ASSERT_FALSE(doorLines.empty());
     const float shut = doorLines.front().z;
@@ -309,7 +314,11 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
         EXPECT_GE(copy.front().milliseconds, entered->milliseconds) << "made before he entered its sector";
         EXPECT_LT(std::hypot(copy.front().x - enemy.at.x, copy.front().y - enemy.at.y), 1.5f)
             << "made at " << copy.front().x << " " << copy.front().y;
-        const float moved = std::hypot(copy.back().x - copy.front().x, copy.back().y - copy.front().y);
+        float moved = 0.0f;
+        for (const DumpedObject& c : copy)
+        {
+            moved = std::max(moved, Flat(c, copy.front()));
+        }
         EXPECT_GT(moved, 1.0f) << "it stood where it was made";
     }
     // The hazard: crossing it hurts him (his hurt reaction) while he is in it.
@@ -317,10 +326,9 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
     ASSERT_NE(hurt, actor.end()) << "the hazard never hurt him";
     EXPECT_LT(std::fabs(hurt->y - kDemoRouteHazardBox.at.y), kDemoRouteHazardBox.half.y + 1.0f);
     // The life gauge: the interface shows it once his life changes, from the frames after the hazard's hurt
-    // on, over what the frames before the Disciple was made drew (other pictures of the level may share a
-    // size with the gauge's).
-    const long long made = lines(CopyOf(KeyText(kDemoDiscipleTemplate))).front().frame;
-    const std::size_t before = LifeGaugeDraws(run.draws, made - 30);
+    // on, over what the frames before it drew (other pictures of the level may share a size with the
+    // gauge's).
+    const std::size_t before = LifeGaugeDraws(run.draws, hurt->frame - 30);
     for (long long frame = hurt->frame + 10; frame <= hurt->frame + 60; ++frame)
     {
         EXPECT_GE(LifeGaugeDraws(run.draws, frame), before + 2) << "frame " << frame;

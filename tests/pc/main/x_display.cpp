@@ -1,6 +1,7 @@
 #include "tests/pc/main/x_display.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <csignal>
 #include <cstring>
@@ -11,7 +12,8 @@
 
 namespace
 {
-bool Titled(Display* display, Window window, const char* title)
+// The window of that title under `window` (itself included), or 0.
+Window Titled(Display* display, Window window, const char* title)
 {
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name)
@@ -20,7 +22,7 @@ bool Titled(Display* display, Window window, const char* title)
         XFree(name);
         if (same)
         {
-            return true;
+            return window;
         }
     }
     Window root;
@@ -29,9 +31,9 @@ bool Titled(Display* display, Window window, const char* title)
     unsigned count = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &count))
     {
-        return false;
+        return 0;
     }
-    bool found = false;
+    Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i)
     {
         found = Titled(display, children[i], title);
@@ -61,9 +63,42 @@ bool XWindowTitled(const char* title)
     {
         return false;
     }
-    const bool found = Titled(display, DefaultRootWindow(display), title);
+    const bool found = Titled(display, DefaultRootWindow(display), title) != 0;
     XCloseDisplay(display);
     return found;
+}
+
+std::vector<std::uint32_t> XWindowPixels(const char* title, int* width, int* height)
+{
+    std::vector<std::uint32_t> pixels;
+    *width = *height = 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+    {
+        return pixels;
+    }
+    XSync(display, False);
+    XWindowAttributes attributes{};
+    const Window window = Titled(display, DefaultRootWindow(display), title);
+    XImage* image = window && XGetWindowAttributes(display, window, &attributes)
+                        ? XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                    AllPlanes, ZPixmap)
+                        : nullptr;
+    if (image)
+    {
+        *width = attributes.width;
+        *height = attributes.height;
+        for (int y = 0; y < attributes.height; ++y)
+        {
+            for (int x = 0; x < attributes.width; ++x)
+            {
+                pixels.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu);
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
 }
 
 PrivateXServer::PrivateXServer()

@@ -2,13 +2,18 @@
 // with Xlib's).
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
 // Whether DISPLAY names an X server that answers.
 bool XDisplayAvailable();
 // Whether a window of that title exists on the display.
 bool XWindowTitled(const char* title);
-
-#include <string>
-#include <sys/types.h>
+// What the window of that title shows, as 0xRRGGBB values row by row (on a 24-bit display); empty when no
+// such window shows.
+std::vector<std::uint32_t> XWindowPixels(const char* title, int* width, int* height);
 
 // An X server of the test's own (Xvfb, on a display number it chooses), so that a test may end it.
 class PrivateXServer
