@@ -30,6 +30,7 @@
 #include "tools/demo/demogameinterface.h"
 #include "tools/demo/demohorde.h"
 #include "tools/demo/demomanagers.h"
+#include "tools/demo/demomenus.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demoplayer.h"
 #include "tools/demo/demovisual.h"
@@ -322,6 +323,29 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
     }
     return keys;
 }
+
+// The save point: the reward pickup and its receiver, a sector sending it the reward code as the player
+// enters (the pickup clears the sector's one-shot byte at its start, so every entry asks).
+std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
+{
+    constexpr uint32_t kPickupInstance = 0x0E004C01, kSectorInstance = 0x0E004C03, kLook = 0x0E004C08;
+    constexpr uint32_t kReward = 1, kGiveReward = 20;
+    constexpr int32_t kSectorId = 41074;
+    constexpr uint32_t kColour = 0xFFF0E0D0u;
+    archive.Add(kLook, WriteDemoCubeMaterial(Form::Direct, kColour), WriteDemoCubeMaterial(Form::Streamed, kColour));
+    AddDemoModelInstanceObject(archive, kDemoRouteSavePickup,
+                               DemoCubeBlock("SavePickup", kMessageQueue, kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f},
+                                             graphicKey, kLook),
+                               scripts::IO_Pickup::kModel, kPickupInstance,
+                               {{"mi_PickupMode", kReward},
+                                {"mf_PulseTime", Word(1.0f)},
+                                {"mf_HoverDivisor", Word(4.0f)},
+                                {"mk_owner", kDemoRouteSavePickup},
+                                {"mo_Receiver", kDemoRouteSaveSector}});
+    AddSector(archive, kDemoRouteSaveSector, "SaveSector", kSectorInstance, kDemoRouteSaveBox, kCodesSector,
+              kSectorId, {{"mao_Targets", 0, {kDemoRouteSavePickup}}, {"mai_EntryCodes", 0, {kGiveReward}}});
+    return {kDemoRouteSavePickup, kDemoRouteSaveSector};
+}
 } // namespace
 
 void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
@@ -355,7 +379,10 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                   scripts::Sector_Manager::kObjectKey,
                                   scripts::DemoSectorStarter::kObjectKey,
                                   kDemoDiscipleTemplate,
-                                  kDemoHordeTemplate};
+                                  kDemoHordeTemplate,
+                                  // the pause, save and game-over pages draw only the menu images the list's
+                                  // main world loaded
+                                  kDemoMenuImagesObject};
     const std::vector<uint32_t> camera = DemoCameraObjects();
     keys.insert(keys.end(), camera.begin(), camera.end());
 
@@ -503,8 +530,10 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     keys.insert(keys.end(), {kDemoRouteDiscipleLocation, kDemoRouteDiscipleSpawner, kDemoRouteDiscipleSector});
 
     AddSector(archive, kDemoRouteCheckpoint, "Checkpoint", kCheckpointInstance, kDemoRouteCheckpointBox,
-              kCheckpointSector, kCheckpointId, {{"mk_CheckpointWorld", kDemoLevelWorld}});
+              kCheckpointSector, kCheckpointId, {{"mk_CheckpointWorld", kDemoRouteCheckpointWorld}});
     keys.push_back(kDemoRouteCheckpoint);
+    const std::vector<uint32_t> savePoint = AddSavePoint(archive, graphicKey);
+    keys.insert(keys.end(), savePoint.begin(), savePoint.end());
 
     // The hazard: a damage zone across the gallery that hits every actor in it, the player too.
     {
@@ -546,6 +575,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     archive.Add(kObjectList, WriteKeyList(keys, Form::Direct, true), WriteKeyList(keys, Form::Streamed, true));
     archive.ShareWorldTail(kDemoMainWorld, kDemoLevelWorld);
     archive.AddWorldBin(kDemoLevelWorld);
+    ShareDemoMenuImages(archive, kDemoLevelWorld);
 }
 
 } // namespace tvm_tools

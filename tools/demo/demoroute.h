@@ -63,6 +63,14 @@ inline constexpr uint32_t kDemoRouteDiscipleSpawner = 0x0E004064;
 inline constexpr uint32_t kDemoRouteDiscipleLocation = 0x0E004068;
 inline constexpr Vec3 kDemoRouteDiscipleAt{0.0f, -30.0f, 0.0f};
 inline constexpr uint32_t kDemoRouteCheckpoint = 0x0E004070;
+// The world the checkpoint records. The level is one world, which a new game enters by its key: a checkpoint
+// naming that key would take the restore at every new game's start, so it names a key of its own, in no list.
+inline constexpr uint32_t kDemoRouteCheckpointWorld = 0x0E004C00;
+// The save point just past the checkpoint: a reward pickup whose receiver, the sector about it, makes it ask
+// the in-game menu for the save question as the player enters. The receiver's key is the game's first save
+// location (the Global's key table), which the saved game carries as its place.
+inline constexpr uint32_t kDemoRouteSavePickup = 0x0E004074;
+inline constexpr uint32_t kDemoRouteSaveSector = 0x33010FBB;
 inline constexpr uint32_t kDemoRouteHazard = 0x0E004078;
 inline constexpr uint32_t kDemoRouteHordeSector = 0x0E004080;
 inline constexpr uint32_t kDemoRouteHordeSpawner = 0x0E004084;
@@ -84,6 +92,13 @@ struct DemoRouteBox
 inline constexpr DemoRouteBox kDemoRouteHazardBox{{0.0f, -18.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteDiscipleBox{{0.0f, -23.0f, 0.5f}, {5.0f, 1.5f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteCheckpointBox{{0.0f, -34.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
+// The save point's sector: across the south part of the checkpoint's box, clear of the checkpoint's place where
+// a restore puts the player (so that a loaded game does not ask again), reached after the checkpoint is taken.
+inline constexpr DemoRouteBox kDemoRouteSaveBox{
+    {kDemoRouteCheckpointBox.at.x, kDemoRouteCheckpointBox.at.y - 0.9f * kDemoRouteCheckpointBox.half.y,
+     kDemoRouteCheckpointBox.at.z},
+    {kDemoRouteCheckpointBox.half.x, 0.4f * kDemoRouteCheckpointBox.half.y, kDemoRouteCheckpointBox.half.z}};
+inline constexpr Vec3 kDemoRouteSavePickupAt{kDemoRouteSaveBox.at.x, kDemoRouteSaveBox.at.y, 1.0f};
 inline constexpr DemoRouteBox kDemoRouteHordeBox{{0.0f, -36.2f, 0.5f}, {5.0f, 0.8f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteExitBox{{0.0f, -52.5f, 0.5f}, {5.0f, 2.5f, 1.5f}};
 

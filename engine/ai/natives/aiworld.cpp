@@ -291,17 +291,37 @@ void AI_Wor_ActivateObjects(int worldIndex, std::uint32_t mask)
     {
         return;
     }
-    WOR_Table_ForEach(&world->allObjects,
-                      [&](OBJ_GameObject* object)
-                      {
-                          if (!(object->identityFlags & mask))
-                          {
-                              return;
-                          }
-                          object->secondFlags &= ~kTakenOutByScript;
-                          WOR_ActivateObject(object, world);
-                          MDF_UnfreezeObject(object);
-                      });
+    const auto activate = [&](OBJ_GameObject* object)
+    {
+        if (!(object->identityFlags & mask))
+        {
+            return;
+        }
+        object->secondFlags &= ~kTakenOutByScript;
+        WOR_ActivateObject(object, world);
+        MDF_UnfreezeObject(object);
+    };
+    WOR_Table_ForEach(&world->allObjects, activate);
+    // The super world runs the objects of the worlds merged into it, and a copy made at run time is listed
+    // by the world of the object it was placed by, not by the super world: a copy that a deactivation of the
+    // super world took out comes back too (a copy asleep for another reason stays asleep).
+    if (world == g_SuperWorld)
+    {
+        for (const std::uint32_t key : WOR_LoadedKeys())
+        {
+            if (WOR_World* merged = WOR_FindLoadedWorld(key); merged && merged != world)
+            {
+                WOR_Table_ForEach(&merged->allObjects,
+                                  [&](OBJ_GameObject* object)
+                                  {
+                                      if (object->secondFlags & kTakenOutByScript)
+                                      {
+                                          activate(object);
+                                      }
+                                  });
+            }
+        }
+    }
     world->broadPhaseRebuild = 1;
     if (world->resortNeeded)
     {

@@ -12,6 +12,7 @@
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldtables.h"
 #include "engine/world/engine.h"
@@ -256,6 +257,68 @@ TEST_F(WorldListNativeTest, AnObjectMovesIntoALoadedWorldByKey)
     AI_Obj_SetWorldByKey(object, static_cast<std::int32_t>(wlfix::kW1));
     EXPECT_EQ(object->world, nullptr);
     object->world = w2;
+}
+
+// A copy made at run time is listed by the world of the object it was placed by, not by the super world
+// that runs it: taken out with the super world's objects (a pause), it comes back with them.
+TEST_F(WorldListNativeTest, ACopyListedByAMergedWorldComesBackWhenTheSuperWorldIsReactivated)
+{
+    WOR_LoadWorldList(nullptr, wlfix::kListA, 0);
+    WOR_World* w2 = WOR_FindLoadedWorld(wlfix::kW2);
+    ASSERT_NE(w2, nullptr);
+    auto* copy = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)));
+    auto* placer = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW2)));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(placer, nullptr);
+    WOR_World* const home = copy->world;
+    copy->identityFlags |= OBJ_ID_GENERATED;
+    copy->world = g_SuperWorld;
+    placer->world = w2;
+    OBJ_SetWorldFromObject(copy, placer);
+    ASSERT_FALSE(WOR_Table_Contains(&g_SuperWorld->allObjects, copy));
+    ASSERT_TRUE(WOR_Table_Contains(&w2->allObjects, copy));
+    const int index = WOR_IndexOfLoadedWorld(g_SuperWorld);
+    ASSERT_GE(index, 0);
+    ASSERT_NE(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+    AI_Wor_DeactivateObjects(index, 0xFFFFFFFFu);
+    ASSERT_EQ(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+    AI_Wor_ActivateObjects(index, 0xFFFFFFFFu);
+    EXPECT_NE(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+    EXPECT_EQ(copy->secondFlags & OBJ_SF_ACTIVATION_BLOCKED, 0u);
+    EXPECT_TRUE(WOR_Table_Contains(&g_SuperWorld->active, copy));
+    // Back as loaded, so that the worlds free it once.
+    WOR_Table_Remove(&w2->allObjects, copy);
+    WOR_Table_Push(&g_SuperWorld->allObjects, copy);
+    copy->identityFlags &= ~OBJ_ID_GENERATED;
+    copy->world = home;
+}
+
+// Only what the deactivation took out comes back from a merged world's table: a copy that no deactivation
+// touched and that is not running stays as it is.
+TEST_F(WorldListNativeTest, ACopyListedByAMergedWorldThatNoDeactivationTookOutStaysAsItIs)
+{
+    WOR_LoadWorldList(nullptr, wlfix::kListA, 0);
+    WOR_World* w2 = WOR_FindLoadedWorld(wlfix::kW2);
+    ASSERT_NE(w2, nullptr);
+    auto* copy = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)));
+    auto* placer = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW2)));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(placer, nullptr);
+    WOR_World* const home = copy->world;
+    copy->identityFlags |= OBJ_ID_GENERATED;
+    copy->world = g_SuperWorld;
+    placer->world = w2;
+    OBJ_SetWorldFromObject(copy, placer);
+    WOR_DeactivateObject(copy, g_SuperWorld);
+    ASSERT_EQ(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+    AI_Wor_ActivateObjects(WOR_IndexOfLoadedWorld(g_SuperWorld), 0xFFFFFFFFu);
+    EXPECT_EQ(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+    EXPECT_FALSE(WOR_Table_Contains(&g_SuperWorld->active, copy));
+    WOR_Table_Remove(&w2->allObjects, copy);
+    WOR_Table_Push(&g_SuperWorld->allObjects, copy);
+    copy->identityFlags &= ~OBJ_ID_GENERATED;
+    copy->world = home;
+    WOR_ActivateObject(copy, g_SuperWorld);
 }
 
 } // namespace aiworldlist_test

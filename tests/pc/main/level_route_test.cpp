@@ -2,7 +2,9 @@
 #include "tests/engine/world/modifierdump.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/gl_captures.h"
+#include "tests/pc/main/level_route_steps.h"
 #include "tests/pc/main/life_gauge.h"
+#include "tests/pc/main/menu_closer.h"
 #include "tests/pc/main/object_lines.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tests/support/line_follower.h"
@@ -38,8 +40,7 @@ using namespace tvm_tools;
 
 namespace level_route_test
 {
-// The player's actions at the lever: holding its handle, pushing it; his reaction to a hurt.
-constexpr int kLeverHold = 293;
+// The player's action pushing the lever; his reaction to a hurt.
 constexpr int kLeverPush = 294;
 constexpr int kHurtReaction = 419;
 
@@ -48,20 +49,6 @@ void InstallLevel(const GameFolder& game)
 {
     const std::vector<std::uint8_t> bytes = LayOutBig(DemoEngineArchive({kDemoLevelWorld})).bytes;
     game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The key the copies of a template made at run time are watched under.
-std::string CopyOf(const std::string& templateKey)
-{
-    return "copy of " + templateKey;
 }
 
 // What a run of the level gave: the dump's lines of the watched objects (the copies made at run time under
@@ -74,27 +61,28 @@ struct LevelRun
     std::vector<JournalDraw> draws;
 };
 
-// Runs the level with the object dump and the draw journal over fixed frames and the input script; each
-// frame's game time and lines of the watched objects go to step, which answers the gates to open (files in the
-// game's folder that the script waits for) and false once the run has shown enough (300 s at most).
-LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vector<std::uint32_t>& watched,
+// Runs the level with the object dump and the draw journal over fixed frames and the closer's input script,
+// whose page gates open as the pages come up; each frame's game time and lines of the watched objects go to
+// step, which answers the gates to open (files in the game's folder that the script waits for) and false once
+// the run has shown enough (300 s at most).
+LevelRun PlayLevel(GameFolder& game, MenuCloser& closer, const std::vector<std::uint32_t>& watched,
                    const std::function<bool(long long milliseconds, const std::map<std::string, DumpedObject>&,
                                             std::vector<std::string>&)>& step)
 {
     InstallLevel(game);
-    game.Write("route.input", script);
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path journal = game.Path() / "draws.txt";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_DRAW_JOURNAL", journal.string()},
                                                       {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_INPUT_SCRIPT", (game.Path() / "route.input").string()}}));
+                                                      {"TVM_INPUT_SCRIPT", closer.Script().string()}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     std::vector<std::string> names = KeyTexts(watched);
     LevelRun result;
     LineFollower follower(dump);
     std::map<std::string, DumpedObject> frame;
+    std::string page;
     long long current = -1, currentTime = 0;
     bool more = true;
     // Every frame goes to step, those without a watched object too (after the level has gone).
@@ -103,6 +91,8 @@ LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vecto
         {
             return;
         }
+        closer.Advance(static_cast<unsigned long>(current), page);
+        page.clear();
         std::vector<std::string> gates;
         more = step(currentTime, frame, gates);
         for (const std::string& gate : gates)
@@ -126,6 +116,10 @@ LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vecto
                 flush();
                 current = number;
                 currentTime = std::stoll(f[1]);
+            }
+            if (f[2] == "menu" && f.size() > 3)
+            {
+                page = f[3];
             }
             const bool copy = f[2] == "ffffffff" && f.size() > 3;
             if (copy)
@@ -153,13 +147,6 @@ LevelRun PlayLevel(GameFolder& game, const std::string& script, const std::vecto
     return result;
 }
 
-// One step of the route: the gate the script waits for and when the run has come to it.
-struct Step
-{
-    const char* gate;
-    std::function<bool(const DumpedObject& actor)> reached;
-};
-
 float Flat(const DumpedObject& a, const DumpedObject& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -184,42 +171,13 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
     const std::string actorKey = KeyText(kDemoActor);
     const std::vector<std::uint32_t> watched = {kDemoActor, kDemoRouteDoor, kDemoRouteLever, kDemoRoutePickup,
                                                 kDemoDiscipleTemplate, kDemoHordeTemplate};
-    const std::string script = ReadFile(std::filesystem::path(TVM_TESTS_DIR) / "pc/main/level_route.input");
-    ASSERT_FALSE(script.empty());
-    long long hangAt = -1;
-    bool climbed = false;
-    DumpedObject lever, door;
-    const Step steps[] = {
-        {"go", [](const DumpedObject& a) { return a.milliseconds >= 4100; }},
-        {"jump", [](const DumpedObject& a) { return a.y <= kDemoRouteLedgeFront + 1.5f; }},
-        {"hang", [&](const DumpedObject& a) {
-             hangAt = a.action == kDemoLowHangAction && hangAt < 0 ? a.milliseconds : hangAt;
-             return hangAt >= 0 && a.milliseconds >= hangAt + 1500;
-         }},
-        {"east", [](const DumpedObject& a) { return a.z <= 0.01f && a.action != 143 && a.action != 44; }},
-        {"south", [](const DumpedObject& a) { return a.x >= 2.3f; }},
-        {"wall", [](const DumpedObject& a) { return a.y <= kDemoRouteRunWallNorth - 0.3f; }},
-        // Facing east: the sight (X.y, -X.x) along +x.
-        {"walling", [](const DumpedObject& a) { return a.ay >= 0.99f; }},
-        {"tolever", [&](const DumpedObject& a) {
-             climbed = climbed || a.z > 1.0f;
-             return climbed && a.z <= 0.01f && a.action == kDemoWaitAction;
-         }},
-        {"stop", [](const DumpedObject& a) { return a.y <= kDemoRouteLeverAt.y + 2.6f; }},
-        {"take", [](const DumpedObject& a) { return a.action == kDemoWaitAction; }},
-        {"turn", [](const DumpedObject& a) { return a.action == kLeverHold; }},
-        // The stick follows him round the pivot: south-west from the twelfth of a turn, south from 70 degrees.
-        {"round", [&](const DumpedObject&) { return lever.ay < -0.5f; }},
-        {"square", [&](const DumpedObject&) { return lever.ay < -0.94f; }},
-        {"turned", [&](const DumpedObject&) { return lever.ay < -0.999f && lever.ax > -1e-3f; }},
-        {"west", [](const DumpedObject& a) { return a.y >= -13.0f; }},
-        {"doorway", [&](const DumpedObject& a) { return a.x <= 0.9f && door.z >= 4.4f; }},
-    };
-    std::size_t next = 0;
+    // At the save point the game asks whether to save: without a profile the route declines.
+    MenuCloser closer(game, std::vector<std::string>{"../level_route.input", "save_decline.txt"},
+                      {{"P_MessageBox", 63}, {nullptr, 3}});
+    LevelRouteSteps steps;
     long long exitAt = -1;
-    std::string gates = "gates opened:";
     const LevelRun run = PlayLevel(
-        game, script, watched,
+        game, closer, watched,
         [&](long long now, const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open) {
             const auto actor = frame.find(actorKey);
             if (actor == frame.end())
@@ -228,27 +186,23 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
                 return exitAt < 0 || now < exitAt + 4000;
             }
             const DumpedObject& a = actor->second;
-            if (const auto l = frame.find(KeyText(kDemoRouteLever)); l != frame.end())
+            const auto seen = [&](std::uint32_t key) {
+                const auto line = frame.find(KeyText(key));
+                return line == frame.end() ? nullptr : &line->second;
+            };
+            if (const char* gate = steps.Next(a, seen(kDemoRouteLever), seen(kDemoRouteDoor)))
             {
-                lever = l->second;
-            }
-            if (const auto d = frame.find(KeyText(kDemoRouteDoor)); d != frame.end())
-            {
-                door = d->second;
-            }
-            if (next < std::size(steps) && steps[next].reached(a))
-            {
-                open.push_back(steps[next].gate);
-                gates += " " + std::string(steps[next].gate) + "@" + std::to_string(a.milliseconds);
-                ++next;
+                open.push_back(gate);
             }
             // Four seconds after he reached the exit end the run.
             exitAt = exitAt < 0 && Inside(a, kDemoRouteExitBox) ? a.milliseconds : exitAt;
             return a.milliseconds < 80000 && (exitAt < 0 || now < exitAt + 4000);
         });
-    SCOPED_TRACE(gates);
+    SCOPED_TRACE(steps.Opened());
+    SCOPED_TRACE(closer.Gates());
+    EXPECT_TRUE(closer.Done()) << "the save question never came";
     EXPECT_TRUE(run.run.exited && run.run.status == 0) << run.run.err;
-    EXPECT_EQ(next, std::size(steps)) << "the route stopped before its last step";
+    EXPECT_TRUE(steps.Done()) << "the route stopped before its last step";
     // A first run finds no default profile: those two lines are the only errors.
     std::string log = run.log;
     for (const char* firstRun : {"[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -29,12 +30,28 @@ const std::regex kObjectKey("[0-9a-f]{8}");
 } // namespace
 
 MenuCloser::MenuCloser(const GameFolder& game, const std::string& script, std::vector<MenuGate> gates)
-    : m_game(game), m_script(std::filesystem::path(TVM_TESTS_DIR) / "pc/main/input" / script),
-      m_gates(std::move(gates))
+    : MenuCloser(game, std::vector<std::string>{script}, std::move(gates))
 {
+}
+
+MenuCloser::MenuCloser(const GameFolder& game, const std::vector<std::string>& parts, std::vector<MenuGate> gates)
+    : m_game(game), m_gates(std::move(gates))
+{
+    const std::filesystem::path folder = std::filesystem::path(TVM_TESTS_DIR) / "pc/main/input";
+    std::string text;
+    for (const std::string& part : parts)
+    {
+        std::ifstream in(folder / part);
+        EXPECT_TRUE(in) << folder / part;
+        text += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    m_script = parts.size() == 1 ? folder / parts.front() : game.Path() / "menu_input.txt";
+    if (parts.size() != 1)
+    {
+        std::ofstream(m_script) << text;
+    }
     // The gates the script waits for, in order: exactly the ones this run opens.
-    std::ifstream in(m_script);
-    EXPECT_TRUE(in) << m_script;
+    std::istringstream in(text);
     std::size_t waits = 0;
     static const std::regex wait("wait gate (\\d+)");
     for (std::string line; std::getline(in, line);)
@@ -78,6 +95,11 @@ bool MenuCloser::Done() const
     return m_step == m_gates.size();
 }
 
+std::string CopyOf(const std::string& templateKey)
+{
+    return "copy of " + templateKey;
+}
+
 MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
                                  const std::function<bool(const MenuRunFrames&)>& enough,
                                  const std::set<std::string>& keep)
@@ -119,9 +141,11 @@ MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
             else if (std::regex_match(f[2], kObjectKey))
             {
                 frames.objects[frame].insert(f[2]);
-                if (keep.count(f[2]))
+                // A copy made at run time has no key of its own: it is kept under its template's.
+                const std::string kept = f[2] == "ffffffff" ? CopyOf(f[3]) : f[2];
+                if (keep.count(kept))
                 {
-                    frames.lines[frame][f[2]] = f;
+                    frames.lines[frame][kept] = f;
                 }
             }
         }

@@ -27,6 +27,9 @@ class MenuCloser
 public:
     // The script's name under the input folder and its gates; the script must wait for exactly these.
     MenuCloser(const GameFolder& game, const std::string& script, std::vector<MenuGate> gates);
+    // A script made of the parts (paths under the input folder), one after the other, written into the game's
+    // folder; its "gate N" waits are numbered through the parts.
+    MenuCloser(const GameFolder& game, const std::vector<std::string>& parts, std::vector<MenuGate> gates);
 
     // The script file (for TVM_INPUT_SCRIPT).
     const std::filesystem::path& Script() const { return m_script; }
@@ -59,9 +62,13 @@ struct MenuRunFrames
     std::string err;
 };
 
+// The name under which the lines of a copy made at run time from the template (its key as the dump writes it)
+// are kept.
+std::string CopyOf(const std::string& templateKey);
+
 // Runs the game in its folder with the object dump, fixed frames and the closer's script, opening the
 // closer's gates as the frames go by, until `enough` says the frames seen suffice (300 s at most); keeps the
-// fields of the dump lines of `keep` (keys as the dump writes them); then ends the game with SIGTERM and
+// fields of the dump lines of `keep` (keys as the dump writes them, or CopyOf them); then ends the game with SIGTERM and
 // checks that it ended with status 0 and logged no error but a first run's.
 MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
                                  const std::function<bool(const MenuRunFrames&)>& enough,

@@ -1,0 +1,36 @@
+// The level's route as its pad input (level_route.input) walks it: the gates the input waits for, in order,
+// each opened once the dump shows the player (and the lever and the door) there. The rows that play the level
+// share it, whether they start in the level or come to it through the menus.
+#pragma once
+
+#include "tests/pc/main/object_lines.h"
+
+#include <cstddef>
+#include <string>
+
+class LevelRouteSteps
+{
+public:
+    // Told each frame's line of the player, with the lever's and the door's when the frame has them (the
+    // last ones seen stand in otherwise); the gate to open now, or null. The route's clock starts at the
+    // first frame told.
+    const char* Next(const DumpedObject& actor, const DumpedObject* lever, const DumpedObject* door);
+    bool Done() const;
+    std::size_t Reached() const { return m_next; }
+    // The gates opened and the game time of each, for failure messages.
+    const std::string& Opened() const { return m_opened; }
+
+    // What the steps remember from frame to frame: when he first hung, whether he has been up the wall.
+    struct Memory
+    {
+        long long hangAt = -1;
+        bool climbed = false;
+    };
+
+private:
+    std::size_t m_next = 0;
+    long long m_start = -1;
+    Memory m_memory;
+    DumpedObject m_lever, m_door;
+    std::string m_opened = "gates opened:";
+};

@@ -1,0 +1,297 @@
+// The save at the level's checkpoint and "Load game" from the main menu, played through the real launcher,
+// headless over fixed frames, by scripted input: a first run makes the profile, starts a new game, walks the
+// level's route to the save point and answers the save pages; a second run in the same folder picks the
+// profile, loads the saved game and shows the level as it was at the save.
+#include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/level_route_steps.h"
+#include "tests/pc/main/menu_closer.h"
+#include "tests/pc/main/object_lines.h"
+
+#include "scripts/camera/universe_model.h"
+#include "tools/demo/demoactor.h"
+#include "tools/demo/demodisciple.h"
+#include "tools/demo/demohorde.h"
+#include "tools/demo/demoroute.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace tvm_tools;
+
+namespace
+{
+constexpr std::size_t kHeaderBytes = 40;
+constexpr std::size_t kBlockBytes = 51740;
+constexpr std::size_t kShortSizeAt = 132, kShortSlotsAt = 140, kShortSlot = 12;
+constexpr std::uint8_t kCommitted = 0x02, kIntSet = 0x20, kShortSet = 0x40;
+
+// The save point's answers after the new game's, each once its page has faded in: UP to the question's
+// "Yes" and RETURN, RETURN on the save page's new-save row, RETURN on the result's box.
+std::vector<MenuGate> SaveGates()
+{
+    std::vector<MenuGate> gates = kNewGameGates;
+    const std::vector<MenuGate> answers = {{"P_MessageBox", 63}, {nullptr, 3}, {nullptr, 10}, {nullptr, 3},
+                                           {"P_SaveGame", 63},   {nullptr, 3}, {"P_MessageBox", 63},
+                                           {nullptr, 3}};
+    gates.insert(gates.end(), answers.begin(), answers.end());
+    return gates;
+}
+
+// The second run: RETURN on the profile list's one profile; on the main menu DOWN to "Load game" and RETURN;
+// RETURN on the load page's one save.
+const std::vector<MenuGate> kLoadGates = {{"P_ProfileMenu", 63}, {nullptr, 3}, {"P_MainMenu", 63}, {nullptr, 3},
+                                          {nullptr, 10},         {nullptr, 3}, {"P_LoadSavedGame", 63},
+                                          {nullptr, 3}};
+
+// The objects the rows follow.
+const std::string kActor = KeyText(kDemoActor);
+const std::string kDoor = KeyText(kDemoRouteDoor);
+const std::string kLever = KeyText(kDemoRouteLever);
+
+// The two enemies: the spawner whose record holds their counts, and the name their copies are kept under.
+struct Enemy
+{
+    const char* name;
+    std::uint32_t spawner;
+    std::string copy;
+};
+const Enemy kEnemies[] = {{"the Disciple", kDemoRouteDiscipleSpawner, CopyOf(KeyText(kDemoDiscipleTemplate))},
+                          {"the Horde", kDemoRouteHordeSpawner, CopyOf(KeyText(kDemoHordeTemplate))}};
+
+// A kept line of the frame, read as the dump's object.
+std::optional<DumpedObject> LineOf(const MenuRunFrames& frames, long frame, const std::string& key)
+{
+    const auto at = frames.lines.find(frame);
+    if (at == frames.lines.end())
+    {
+        return std::nullopt;
+    }
+    const auto line = at->second.find(key);
+    if (line == at->second.end())
+    {
+        return std::nullopt;
+    }
+    std::vector<std::string> f = line->second;
+    f[2] = key;
+    return DumpedObjectOf(f, {key});
+}
+
+// The profile's folder under the profiles' folder, in whatever letter case the typed name reached it.
+std::optional<std::filesystem::path> ProfileFolder(const GameFolder& game, const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(game.Path() / "TVMSBProfiles"))
+    {
+        std::string folder = entry.path().filename().string();
+        std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (folder == name)
+        {
+            return entry.path();
+        }
+    }
+    return std::nullopt;
+}
+
+// The saved game's check: the reflected CRC-32 from 0xFFFFFFFF, not inverted at the end.
+std::uint32_t Check(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes)
+    {
+        crc ^= static_cast<std::uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+    }
+    return crc;
+}
+
+std::uint32_t WordAt(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return word;
+}
+
+// A stored record of the saved game's block: its flags, byte, 16-bit and integer values.
+struct StoredRecord
+{
+    std::uint8_t flags = 0, byte = 0;
+    std::uint16_t shortValue = 0;
+    std::uint32_t value = 0;
+};
+
+std::optional<StoredRecord> RecordOf(const std::string& block, std::uint32_t key)
+{
+    const std::size_t count = WordAt(block, kShortSizeAt) / kShortSlot;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::size_t at = kShortSlotsAt + i * kShortSlot;
+        if (WordAt(block, at) == key)
+        {
+            StoredRecord record;
+            record.flags = static_cast<std::uint8_t>(block[at + 4]);
+            record.byte = static_cast<std::uint8_t>(block[at + 5]);
+            std::memcpy(&record.shortValue, block.data() + at + 6, 2);
+            record.value = WordAt(block, at + 8);
+            return record;
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
+
+// The first run goes from the profile page into a new game and along the level's route (the pad input the
+// level's own row plays) to the save point past the checkpoint, where the game pauses under the save question;
+// "Yes", the new-save row and the result's box write the profile's first save, and the game goes on. The file
+// is "Save0.SAV" in the profile's folder: the header's magic, place (the save point's location 1), size and
+// check, and a block whose records hold what the door, the lever and the spawners saved at the checkpoint. The
+// second run, in the same folder, picks the profile, takes "Load game" and the save: the level comes back with
+// the player at the checkpoint, the door open, the lever at its limit, and each enemy living at the save made
+// again while one dead at the save, or not yet made, is not. Both end with status 0 and no error in the log.
+// Disabled while the level entered through "New game" stops the player in a forced fight and the objects the
+// title world and the level share (the Global, the in-game menu) no longer run in the level: the save point's
+// question never comes there.
+TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
+{
+    GameFolder game(GameStart::Menu);
+    float shutDoor = 0.0f;
+    // The first run: the route's gates open as the dump shows the player there, once the level is in.
+    {
+        MenuCloser closer(game, std::vector<std::string>{"new_game.txt", "../level_route.input", "save_answers.txt"},
+                          SaveGates());
+        LevelRouteSteps steps;
+        long answered = -1;
+        const MenuRunFrames frames = RunThroughTheMenus(
+            game, closer,
+            [&](const MenuRunFrames& seen)
+            {
+                const std::optional<DumpedObject> door = LineOf(seen, seen.last, kDoor);
+                const std::optional<DumpedObject> actor = LineOf(seen, seen.last, kActor);
+                if (door && actor)
+                {
+                    const std::optional<DumpedObject> lever = LineOf(seen, seen.last, kLever);
+                    if (const char* gate = steps.Next(*actor, lever ? &*lever : nullptr, &*door))
+                    {
+                        std::ofstream{game.Path() / gate};
+                    }
+                }
+                answered = answered < 0 && closer.Done() ? seen.last : answered;
+                // Three seconds after the last answer the game has gone on.
+                return answered >= 0 && seen.last > answered + 180;
+            },
+            {kActor, kDoor, kLever});
+        SCOPED_TRACE(closer.Gates());
+        SCOPED_TRACE(steps.Opened());
+        for (const auto& [frame, lines] : frames.lines)
+        {
+            if (lines.count(kDoor) != 0)
+            {
+                shutDoor = LineOf(frames, frame, kDoor)->z;
+                break;
+            }
+        }
+        ASSERT_TRUE(steps.Done()) << "the route stopped before the save point";
+        ASSERT_TRUE(closer.Done()) << "the save pages never came up";
+        // After the answers no page stays open and the game runs again: the player goes on south.
+        EXPECT_EQ(frames.page.count(frames.last), 0u);
+        const std::optional<DumpedObject> after = LineOf(frames, frames.last, kActor);
+        ASSERT_TRUE(after.has_value());
+        EXPECT_LT(after->y, kDemoRouteSaveBox.at.y - kDemoRouteSaveBox.half.y) << "he never went on after the save";
+    }
+
+    const std::optional<std::filesystem::path> profile = ProfileFolder(game, "ann");
+    ASSERT_TRUE(profile.has_value()) << "no profile made";
+    std::ifstream file(*profile / "Save0.SAV", std::ios::binary);
+    ASSERT_TRUE(file) << "no save in " << *profile;
+    const std::string bytes(std::istreambuf_iterator<char>(file), {});
+    ASSERT_EQ(bytes.size(), kHeaderBytes + kBlockBytes);
+    EXPECT_EQ(bytes.substr(0, 4), "SAV4");
+    EXPECT_EQ(WordAt(bytes, 4), 1u) << "the place: the save point's location";
+    EXPECT_EQ(WordAt(bytes, 36), kBlockBytes);
+    const std::string block = bytes.substr(kHeaderBytes);
+    EXPECT_EQ(WordAt(bytes, 32), Check(block));
+    EXPECT_EQ(WordAt(block, 0) & 63, 1u) << "the save kind: the location";
+    EXPECT_EQ(WordAt(block, 12), 0x00080064u);
+    // The universe's first saved word is the last checkpoint taken, which the load goes back to.
+    EXPECT_EQ(WordAt(block, 32), kDemoRouteCheckpointWorld);
+    EXPECT_EQ(WordAt(block, kShortSizeAt) % kShortSlot, 0u);
+    // The records, committed with their values: the door's and the lever's states; the Disciple's spawner one
+    // child living (the 16-bit value's bits 8 to 11), none dead.
+    for (const std::uint32_t key : {kDemoRouteDoor, kDemoRouteLever})
+    {
+        const std::optional<StoredRecord> record = RecordOf(block, key);
+        ASSERT_TRUE(record.has_value()) << std::hex << key;
+        EXPECT_EQ(record->flags & (kCommitted | kIntSet), kCommitted | kIntSet) << std::hex << key;
+    }
+    // Each spawner's counts as it saved them: its dead (bits 0 to 7) and living (bits 8 to 11) children.
+    struct Counts
+    {
+        int dead = 0, living = 0;
+    };
+    std::vector<Counts> counts;
+    for (const Enemy& enemy : kEnemies)
+    {
+        const std::optional<StoredRecord> record = RecordOf(block, enemy.spawner);
+        Counts c;
+        if (record && (record->flags & kShortSet))
+        {
+            c = {record->shortValue & 0xFF, record->shortValue >> 8 & 0xF};
+        }
+        counts.push_back(c);
+    }
+
+    // The second run: the level as the save left it, watched for five seconds after it came.
+    MenuCloser closer(game, "load_game.txt", kLoadGates);
+    long levelAt = -1;
+    const MenuRunFrames frames = RunThroughTheMenus(
+        game, closer,
+        [&](const MenuRunFrames& seen)
+        {
+            levelAt = levelAt < 0 && LineOf(seen, seen.last, kDoor) ? seen.last : levelAt;
+            return levelAt >= 0 && seen.last > levelAt + 300;
+        },
+        {kActor, kDoor, kLever, kEnemies[0].copy, kEnemies[1].copy});
+    SCOPED_TRACE(closer.Gates());
+    ASSERT_TRUE(closer.Done()) << "the load pages never came up";
+    ASSERT_GE(levelAt, 0) << "the level never loaded";
+    const std::optional<DumpedObject> door = LineOf(frames, frames.last, kDoor);
+    const std::optional<DumpedObject> lever = LineOf(frames, frames.last, kLever);
+    ASSERT_TRUE(door && lever);
+    // From his first frames in the level the player stands at the checkpoint's place (later the Disciple
+    // may come and push him).
+    for (long frame = levelAt + 10; frame <= levelAt + 60; ++frame)
+    {
+        const std::optional<DumpedObject> a = LineOf(frames, frame, kActor);
+        ASSERT_TRUE(a.has_value()) << "frame " << frame;
+        EXPECT_LT(std::hypot(a->x - kDemoRouteCheckpointBox.at.x, a->y - kDemoRouteCheckpointBox.at.y), 0.5f)
+            << "frame " << frame << ": " << a->x << " " << a->y;
+    }
+    EXPECT_NEAR(door->z, shutDoor + kDemoRouteDoorRise, 0.05f) << "the door open";
+    EXPECT_LT(lever->ay, -0.7f) << "the lever at its limit";
+    // An enemy living at the save is made again; one dead at the save, or not yet made, is not.
+    for (std::size_t e = 0; e < std::size(kEnemies); ++e)
+    {
+        SCOPED_TRACE(kEnemies[e].name);
+        bool made = false;
+        for (const auto& [frame, lines] : frames.lines)
+        {
+            made = made || lines.count(kEnemies[e].copy) != 0;
+        }
+        EXPECT_EQ(made, counts[e].living > 0) << counts[e].living << " living, " << counts[e].dead << " dead at the save";
+    }
+    // The route leaves one of each at the save: the Disciple, made in the gallery, living; the Horde, whose
+    // sector lies past the save point, not yet made.
+    EXPECT_EQ(counts[0].living, 1);
+    EXPECT_EQ(counts[1].living + counts[1].dead, 0);
+}
