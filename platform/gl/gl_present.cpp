@@ -1,5 +1,6 @@
 #include "platform/gl/gl_present.h"
 
+#include "platform/gl/gamma_ramp.h"
 #include "platform/gl/gl_program.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -97,17 +98,13 @@ void PLAT_GlPresentPass::Draw(const BYTE* pixels, UINT width, UINT height, const
 void PLAT_GlPresentPass::Draw(unsigned texture, const D3DGAMMARAMP& gamma, int viewportWidth,
                               int viewportHeight)
 {
+    const D3DGAMMARAMP shown = PLAT_ShownGammaRamp(gamma);
     std::vector<WORD> ramp(256 * 3);
-    bool set = false;
     for (int i = 0; i < 256; ++i)
     {
-        set = set || gamma.red[i] || gamma.green[i] || gamma.blue[i];
-    }
-    for (int i = 0; i < 256; ++i)
-    {
-        ramp[i * 3] = set ? gamma.red[i] : WORD(i * 257);
-        ramp[i * 3 + 1] = set ? gamma.green[i] : WORD(i * 257);
-        ramp[i * 3 + 2] = set ? gamma.blue[i] : WORD(i * 257);
+        ramp[i * 3] = shown.red[i];
+        ramp[i * 3 + 1] = shown.green[i];
+        ramp[i * 3 + 2] = shown.blue[i];
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE1);

@@ -1,5 +1,6 @@
 #include "platform/gl/sdl_window.h"
 
+#include "platform/gl/gamma_ramp.h"
 #include "platform/gl/x_display_loss.h"
 #include "platform/message.h"
 #include "platform/sdl/sdl_events.h"
@@ -61,8 +62,7 @@ void OnEvent(const SDL_Event& event, void* user)
     }
 }
 
-// Each channel's 8-bit value through its ramp, rounded to 8 bits; a ramp of all zeros (never set) is the
-// identity.
+// Each channel's 8-bit value through its ramp, rounded to 8 bits.
 struct RampTables
 {
     BYTE red[256];
@@ -72,18 +72,14 @@ struct RampTables
 
 RampTables Tables(const D3DGAMMARAMP& gamma)
 {
-    bool set = false;
-    for (int i = 0; i < 256; ++i)
-    {
-        set = set || gamma.red[i] || gamma.green[i] || gamma.blue[i];
-    }
-    auto level = [set](int i, WORD value) { return BYTE(set ? (unsigned(value) * 255 + 32767) / 65535 : i); };
+    const D3DGAMMARAMP shown = PLAT_ShownGammaRamp(gamma);
+    auto level = [](WORD value) { return BYTE((unsigned(value) * 255 + 32767) / 65535); };
     RampTables tables;
     for (int i = 0; i < 256; ++i)
     {
-        tables.red[i] = level(i, gamma.red[i]);
-        tables.green[i] = level(i, gamma.green[i]);
-        tables.blue[i] = level(i, gamma.blue[i]);
+        tables.red[i] = level(shown.red[i]);
+        tables.green[i] = level(shown.green[i]);
+        tables.blue[i] = level(shown.blue[i]);
     }
     return tables;
 }
