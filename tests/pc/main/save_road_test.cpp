@@ -6,6 +6,7 @@
 #include "tests/pc/main/level_route_steps.h"
 #include "tests/pc/main/menu_closer.h"
 #include "tests/pc/main/object_lines.h"
+#include "tests/support/profile_bytes.h"
 
 #include "scripts/camera/universe_model.h"
 #include "tools/demo/demoactor.h"
@@ -99,21 +100,6 @@ std::optional<std::filesystem::path> ProfileFolder(const GameFolder& game, const
         }
     }
     return std::nullopt;
-}
-
-// The saved game's check: the reflected CRC-32 from 0xFFFFFFFF, not inverted at the end.
-std::uint32_t Check(const std::string& bytes)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes)
-    {
-        crc ^= static_cast<std::uint8_t>(c);
-        for (int bit = 0; bit < 8; ++bit)
-        {
-            crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-        }
-    }
-    return crc;
 }
 
 std::uint32_t WordAt(const std::string& bytes, std::size_t at)
@@ -220,7 +206,7 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
     EXPECT_EQ(WordAt(bytes, 4), 1u) << "the place: the save point's location";
     EXPECT_EQ(WordAt(bytes, 36), kBlockBytes);
     const std::string block = bytes.substr(kHeaderBytes);
-    EXPECT_EQ(WordAt(bytes, 32), Check(block));
+    EXPECT_EQ(WordAt(bytes, 32), ProfileCheck(block));
     EXPECT_EQ(WordAt(block, 0) & 63, 1u) << "the save kind: the location";
     EXPECT_EQ(WordAt(block, 12), 0x00080064u);
     // The universe's first saved word is the last checkpoint taken, which the load goes back to.
