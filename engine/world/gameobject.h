@@ -73,6 +73,9 @@ inline constexpr std::uint32_t OBJ_SF_WANTS_PAIR_LIST = 0x100000;
 inline constexpr std::uint32_t OBJ_SF_HIDDEN = 0x200000;
 inline constexpr std::uint32_t OBJ_SF_REMOVED = 0x400000;
 inline constexpr std::uint32_t OBJ_SF_ACTIVATION_BLOCKED = 0x4000000;
+// The object's block asked for it hidden or removed: a reset puts those bits back.
+inline constexpr std::uint32_t OBJ_SF_HIDDEN_AT_LOAD = 0x20000000;
+inline constexpr std::uint32_t OBJ_SF_REMOVED_AT_LOAD = 0x40000000;
 
 // Pass bits: merged into the super world, whose tables then hold the object.
 inline constexpr std::uint8_t OBJ_STATE_MERGED = 0x10;

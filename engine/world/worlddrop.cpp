@@ -4,6 +4,7 @@
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -38,6 +39,38 @@ void WOR_DropWorld(WOR_World* world)
     }
     WOR_World_Forget(world);
     g_dropped.push_back(world);
+}
+
+void WOR_TakeUpDroppedObjects(WOR_World* loaded)
+{
+    if (g_dropped.empty() || !loaded)
+    {
+        return;
+    }
+    std::unordered_set<const OBJ_GameObject*> dropped;
+    for (WOR_World* world : g_dropped)
+    {
+        WOR_Table_ForEach(&world->allObjects, [&](OBJ_GameObject* object) { dropped.insert(object); });
+    }
+    // Leaving the super world marked it removed and hidden; read anew it would be neither, unless its block
+    // says so. Merged into the super world again, it then runs and shows as the world's own objects do.
+    WOR_Table_ForEach(&loaded->allObjects,
+                      [&](OBJ_GameObject* object)
+                      {
+                          if (!dropped.count(object) || (object->passBits & OBJ_STATE_MERGED))
+                          {
+                              return;
+                          }
+                          object->secondFlags &= ~(OBJ_SF_HIDDEN | OBJ_SF_REMOVED);
+                          if (object->secondFlags & OBJ_SF_HIDDEN_AT_LOAD)
+                          {
+                              object->secondFlags |= OBJ_SF_HIDDEN;
+                          }
+                          if (object->secondFlags & OBJ_SF_REMOVED_AT_LOAD)
+                          {
+                              object->secondFlags |= OBJ_SF_REMOVED;
+                          }
+                      });
 }
 
 void WOR_FreeDroppedWorlds()

@@ -10,5 +10,8 @@ void WOR_BeginDropHold();
 void WOR_EndDropHold();
 // Destroys the world, or keeps it detached while drops are held.
 void WOR_DropWorld(WOR_World* world);
+// A world just loaded may list objects of a kept world, which the loader hands out again instead of reading
+// them anew: they come back shown and present as their blocks give them.
+void WOR_TakeUpDroppedObjects(WOR_World* loaded);
 // Frees the kept worlds; an object that a world loaded since took up again stays with that world.
 void WOR_FreeDroppedWorlds();

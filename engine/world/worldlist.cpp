@@ -373,6 +373,7 @@ WOR_World* WOR_LoadWorldForMerge(std::uint32_t worldKey)
         return nullptr;
     }
     WOR_DropSharedOwnership(world);
+    WOR_TakeUpDroppedObjects(world);
     WOR_Table_ForEach(&world->allObjects,
                       [&](OBJ_GameObject* object)
                       {

@@ -24,6 +24,7 @@
 #include "engine/world/objparts.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
+#include "engine/world/worlddrop.h"
 #include "engine/world/worldsetup.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -351,6 +352,7 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
     }
     NAV_HoldGridList(loaded->waypointNetworks);
     WOR_DropSharedOwnership(loaded);
+    WOR_TakeUpDroppedObjects(loaded);
     if (!target)
     {
         target = loaded;

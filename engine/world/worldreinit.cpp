@@ -37,8 +37,6 @@ namespace
 {
 constexpr std::uint8_t kViewReset = 0x2;
 constexpr std::uint32_t kReasonDuplicate = 13;
-constexpr std::uint32_t kSecondFlagsShownAtLoad = 0x20000000;
-constexpr std::uint32_t kSecondFlagsRemovedAtLoad = 0x40000000;
 constexpr std::uint32_t kSecondFlagsClearedByReset = 0x20000 | 0x80000000;
 constexpr std::uint16_t kExtendedFlagCleared = 0x8;
 constexpr std::uint8_t kStatePassBits[3] = {0x20, 0x40, 0x80};
@@ -186,7 +184,7 @@ void ResetVisibilityAndActivity(OBJ_GameObject* object)
 {
     object->thirdFlags &= static_cast<std::uint8_t>(~0x1);
     object->secondFlags &= ~kSecondFlagsClearedByReset;
-    if (object->secondFlags & kSecondFlagsShownAtLoad)
+    if (object->secondFlags & OBJ_SF_HIDDEN_AT_LOAD)
     {
         object->secondFlags |= OBJ_SF_HIDDEN;
     }
@@ -195,7 +193,7 @@ void ResetVisibilityAndActivity(OBJ_GameObject* object)
         object->secondFlags &= ~OBJ_SF_HIDDEN;
         WOR_AddToPassiveLists(object, object->world);
     }
-    if (object->secondFlags & kSecondFlagsRemovedAtLoad)
+    if (object->secondFlags & OBJ_SF_REMOVED_AT_LOAD)
     {
         object->secondFlags |= OBJ_SF_REMOVED;
     }

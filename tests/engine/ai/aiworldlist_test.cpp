@@ -123,8 +123,9 @@ TEST_F(WorldListNativeTest, AWorldAScriptsListDropsIsFreedOnceNoScriptRuns)
     EXPECT_EQ(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)), nullptr) << "no script asked: freed at once";
 }
 
-// A world dropped and loaded again in one run: the new world keeps what it took up when the old one goes.
-TEST_F(WorldListNativeTest, AWorldDroppedAndLoadedAgainInOneRunKeepsItsObject)
+// A world dropped and loaded again in one run: the new world keeps what it took up when the old one goes,
+// and the object runs and shows in the super world as one read anew would.
+TEST_F(WorldListNativeTest, AWorldDroppedAndLoadedAgainInOneRunKeepsItsObjectRunning)
 {
     const auto listKey = [](std::uint32_t key) { return static_cast<std::int32_t>(key); };
     RunNative([&](AiAssembler& a) { a.Int(listKey(wlfix::kListA)); });
@@ -137,6 +138,9 @@ TEST_F(WorldListNativeTest, AWorldDroppedAndLoadedAgainInOneRunKeepsItsObject)
     EXPECT_TRUE(WOR_Table_Contains(&w1->allObjects, object));
     EXPECT_TRUE(WOR_Table_Contains(&g_SuperWorld->allObjects, object));
     EXPECT_EQ(object->worldCount, 1);
+    EXPECT_TRUE(WOR_Table_Contains(&g_SuperWorld->active, object));
+    EXPECT_EQ(object->secondFlags & (OBJ_SF_ACTIVE | OBJ_SF_FILED | OBJ_SF_HIDDEN | OBJ_SF_REMOVED),
+              OBJ_SF_ACTIVE | OBJ_SF_FILED);
 }
 
 TEST_F(WorldListNativeTest, AFloatKeyIsRoundedToTheNearestTiesToEven)
