@@ -8,6 +8,8 @@
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demomodifiers.h"
+#include "tools/demo/demoplayerbody.h"
+#include "tools/demo/demotracks.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,9 +19,7 @@ namespace tvm_tools
 {
 namespace
 {
-constexpr uint16_t kKey = 0x0080;
 constexpr uint16_t kBoneTarget = 0xFFFF;
-constexpr float kDegree = static_cast<float>(M_PI) / 180.0f;
 constexpr uint32_t kDynamic = 0x4;
 constexpr uint32_t kZoneSet = 0x200;
 constexpr uint32_t kMessageQueue = 0x8000;
@@ -29,83 +29,68 @@ constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
 constexpr uint8_t kWithoutGravity = 0x10;
 
-EveEventDesc Position(uint16_t duration, float x, float y = 0.0f, float z = 0.0f)
+// The root going by `by` over the frames (0: holding still).
+EveTrackDesc Root(uint16_t frames, const Vec3& by = {})
 {
-    EveEventDesc e;
-    e.duration = duration;
-    e.flags = kKey;
-    e.payload = EvePayload::Key;
-    e.key.format = 0x0001;
-    e.key.vectors = {{x, y, z}};
-    return e;
+    return DemoBoneTrack(kBoneTarget, {DemoPlaceKey(frames, {}), DemoPlaceKey(0, by)});
 }
 
-// A turn about x by the angle: the bones stand along z.
-EveEventDesc Turn(uint16_t duration, float degrees)
+// Bone 1 from one angle to the other and back in a second, bone 2 against it.
+std::vector<EveTrackDesc> Sway(float degrees, bool bothBones)
 {
-    EveEventDesc e;
-    e.duration = duration;
-    e.flags = kKey;
-    e.payload = EvePayload::Key;
-    e.key.format = 0x0010;
-    const float half = 0.5f * degrees * kDegree;
-    e.key.rotation = {std::sin(half), 0, 0, std::cos(half)};
-    return e;
+    std::vector<EveTrackDesc> tracks = {
+        DemoBoneTrack(1, {DemoTurnKey(30, -degrees), DemoTurnKey(30, degrees), DemoTurnKey(0, -degrees)})};
+    if (bothBones)
+    {
+        tracks.push_back(DemoBoneTrack(2, {DemoTurnKey(30, degrees), DemoTurnKey(30, -degrees), DemoTurnKey(0, degrees)}));
+    }
+    return tracks;
 }
 
-EveTrackDesc Track(uint16_t bone, std::vector<EveEventDesc> events)
+EveListDesc List(EveTrackDesc root, std::vector<EveTrackDesc> bones)
 {
-    EveTrackDesc t;
-    t.flags = kEveNoTarget;
-    t.bone = bone;
-    t.events = std::move(events);
-    return t;
+    EveListDesc list;
+    list.tracks = {std::move(root)};
+    list.tracks.insert(list.tracks.end(), bones.begin(), bones.end());
+    return list;
 }
 
 // Idle: the root holds still; bone 1 sways from -15 to +15 degrees and back in a second.
 EveListDesc Idle()
 {
-    EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(0, 0)}),
-                   Track(1, {Turn(30, -15), Turn(30, 15), Turn(0, -15)})};
-    return list;
+    return List(Root(60), Sway(15, false));
 }
 
 // Walk: two seconds along x at 1 unit a second; bones 1 and 2 turn by 30 degrees a second.
 EveListDesc Walk()
 {
     EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(60, 1), Position(0, 2)}),
-                   Track(1, {Turn(60, 0), Turn(60, 30), Turn(0, 60)}),
-                   Track(2, {Turn(60, 0), Turn(60, 30), Turn(0, 60)})};
+    list.tracks = {DemoBoneTrack(kBoneTarget, {DemoPlaceKey(60, {}), DemoPlaceKey(60, {1, 0, 0}), DemoPlaceKey(0, {2, 0, 0})}),
+                   DemoBoneTrack(1, {DemoTurnKey(60, 0), DemoTurnKey(60, 30), DemoTurnKey(0, 60)}),
+                   DemoBoneTrack(2, {DemoTurnKey(60, 0), DemoTurnKey(60, 30), DemoTurnKey(0, 60)})};
     return list;
 }
 
-// A second of going forward by the stride: the root moves along -y (the sight), bones 1 and 2 swing.
-EveListDesc Forward(float stride)
+// The player's lists, his figure posed in the gait: a second of the root going by `by` (along -y, the
+// sight, on the ground), bones 1 and 2 swinging; a second of idling; a quarter of a second of standing still.
+EveListDesc Going(const Vec3& by, DemoPlayerGait gait)
 {
-    EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(0, 0, -stride)}),
-                   Track(1, {Turn(30, -20), Turn(30, 20), Turn(0, -20)}),
-                   Track(2, {Turn(30, 20), Turn(30, -20), Turn(0, 20)})};
+    EveListDesc list = List(Root(60, by), Sway(20, true));
+    PoseDemoPlayer(list, gait, 60);
     return list;
 }
 
-// A second of climbing by the rise: the root moves up, bones 1 and 2 swing.
-EveListDesc Climb(float rise)
+EveListDesc Idling(DemoPlayerGait gait)
 {
-    EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(0, 0, 0, rise)}),
-                   Track(1, {Turn(30, -20), Turn(30, 20), Turn(0, -20)}),
-                   Track(2, {Turn(30, 20), Turn(30, -20), Turn(0, 20)})};
+    EveListDesc list = Idle();
+    PoseDemoPlayer(list, gait, 60);
     return list;
 }
 
-// A quarter of a second of standing still.
 EveListDesc Still()
 {
-    EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(15, 0), Position(0, 0)})};
+    EveListDesc list = List(Root(15), {});
+    PoseDemoPlayer(list, DemoPlayerGait::Still, 15);
     return list;
 }
 
@@ -181,9 +166,12 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t walkList = base + 19, runList = base + 20, stillList = base + 21, hanging = base + 22;
     const uint32_t playerKit = base + 23;
     const uint32_t climbing = kDemoWallRunItems, climbList = kDemoWallRunItems + 1;
+    const uint32_t waitList = kDemoPlayerPoseLists, hangList = kDemoPlayerPoseLists + 1;
 
     GaoDesc actor = DemoActorObject(base);
     actor.animation.kitKey = playerKit;
+    actor.animation.channelTableKey = kDemoPlayerChannelMap;
+    actor.animation.skeletonKey = kDemoPlayerSkeleton;
     actor.extended.modifiers = DemoActorModifiers();
     // A body on its feet zone (his start-up gives it its mass and gravity) that hears the hurts sent to it,
     // as the player does.
@@ -231,7 +219,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         return action;
     };
     // Hanging, the body leaves gravity out (the item's dynamics mode).
-    ActActionDesc hang = looping(idle, kInPlace | kWithoutGravity);
+    ActActionDesc hang = looping(hangList, kInPlace | kWithoutGravity);
     ActActionDesc brief;
     brief.items = {Item(stillList, 1)};
     brief.items[0].mode = kInPlace;
@@ -244,7 +232,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {actions[0], main},
         {actions[1], once},
         {actions[2], reached},
-        {waiting, looping(idle, kToDynamics)},
+        {waiting, looping(waitList, kToDynamics)},
         {walking, looping(walkList, kToDynamics)},
         {running, looping(runList, kToDynamics)},
         {hanging, hang},
@@ -277,21 +265,20 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         AddBoth(archive, key, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed));
     }
-    const std::pair<uint32_t, EveListDesc> lists[] = {{idle, Idle()},
-                                                      {walk, Walk()},
-                                                      {walkList, Forward(kDemoWalkStride)},
-                                                      {runList, Forward(kDemoRunStride)},
-                                                      {climbList, Climb(kDemoClimbStride)},
-                                                      {stillList, Still()}};
+    const std::pair<uint32_t, EveListDesc> lists[] = {
+        {idle, Idle()},
+        {walk, Walk()},
+        {waitList, Idling(DemoPlayerGait::Wait)},
+        {hangList, Idling(DemoPlayerGait::Hang)},
+        {walkList, Going({0.0f, -kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
+        {runList, Going({0.0f, -kDemoRunStride, 0.0f}, DemoPlayerGait::Run)},
+        {climbList, Going({0.0f, 0.0f, kDemoClimbStride}, DemoPlayerGait::WallRun)},
+        {stillList, Still()}};
     for (const auto& [key, list] : lists)
     {
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));
     }
     AddDemoFeetZone(archive, zoneSet, zoneDefinition);
-    archive.Add(map, WriteChannelMap({{0, 1, 0}, {1, 2, 0}, {2, 3, 0}}));
-    archive.Add(skeleton, WriteTableRef(table, 0));
-    const std::vector<uint32_t> chain(std::begin(bones), std::end(bones));
-    AddBoth(archive, table, WriteKeyList(chain, Form::Direct), WriteKeyList(chain, Form::Streamed));
     for (int i = 0; i < 3; ++i)
     {
         GaoDesc bone;
@@ -307,7 +294,13 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         AddBoth(archive, bones[i], WriteGao(bone, Form::Direct), WriteGao(bone, Form::Streamed));
     }
     archive.Add(trailMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
-    archive.AppendToBin(worldKey, {map, skeleton, table, bones[0], bones[1], bones[2], trailMaterial});
+    // The Mannequin's and the Dancer's skeleton is the chain; the player's carries his figure on it. The
+    // player is set up first, the Dancer next: the bin holds the items in the order they ask for them.
+    const DemoSkeleton chain{{std::begin(bones), std::end(bones)}, {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}}, {trailMaterial}};
+    std::vector<uint32_t> items = AddDemoPlayerSkeleton(archive, chain);
+    const std::vector<uint32_t> chainItems = WriteDemoSkeleton(archive, chain, map, skeleton, table);
+    items.insert(items.end(), chainItems.begin(), chainItems.end());
+    archive.AppendToBin(worldKey, items);
 }
 
 uint32_t AddDemoActorWeapon(WorldArchive& archive)

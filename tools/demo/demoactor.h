@@ -5,7 +5,8 @@
 // Action 1 is a one-shot; action 2 is what walk reaches through a transition of blend byte 3. The
 // Mannequin, without AI, plays action 0 for ever. The actor runs an instance of the player's model, which
 // the player start (tools/demo/demoplayer.h) makes the main actor and gives a body: it stands on its feet
-// zone, and its own kit holds the actions the player's behaviours play (placeholders: waiting, walking and
+// zone, its own skeleton carries the figure of a person on the chain (tools/demo/demoplayerbody.h), and its
+// own kit holds the actions the player's behaviours play (placeholders: waiting, walking and
 // running forward along its sight, running up a wall, hanging, and a short still action for every other
 // number).
 #pragma once
@@ -50,6 +51,8 @@ inline constexpr int32_t kDemoWallRunEntryAction = 61;
 inline constexpr int32_t kDemoWallRunAction = 62;
 inline constexpr uint32_t kDemoWallRunItems = 0x0E003710;
 inline constexpr float kDemoClimbStride = 2.0f;
+// The lists of his waiting and his hanging, which pose his figure (tools/demo/demoplayerbody.h).
+inline constexpr uint32_t kDemoPlayerPoseLists = 0x0E004F20;
 inline constexpr uint32_t kDemoActionSlots = 1000;
 // How far the walk and the run go along the sight in one of their lists' seconds at 60 frames a second
 // (the ground behaviour plays them slower: the walk at 20 to 75 % of that, the run at 12 to 16 frames a

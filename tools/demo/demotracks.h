@@ -24,6 +24,13 @@ EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds);
 // The root motion of a walking enemy's step: one track on the character's own frame, `frames` long, that
 // moves it `forward` along its sight and `left` to its left (0 and 0 for a step in place).
 EveListDesc DemoStepTracks(uint16_t frames, float forward, float left = 0.0f);
+// A key placing its bone (its object, on the object's own track) at `at`, `duration` frames before the next.
+EveEventDesc DemoPlaceKey(uint16_t duration, const Vec3& at);
+// A key turning its bone about x by the angle in degrees, `duration` frames before the next: a bone standing
+// along z leans along y.
+EveEventDesc DemoTurnKey(uint16_t duration, float degrees);
+// A track of the keys on the bone of that index in the channel list (0xFFFF: the object itself).
+EveTrackDesc DemoBoneTrack(uint16_t bone, std::vector<EveEventDesc> events);
 // An action of one item that plays one event-track list once, in the given mode.
 ActActionDesc DemoOneListAction(uint32_t list, uint8_t mode);
 

@@ -346,17 +346,17 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
 }
 
 // The level's first ten seconds under the gl backend, offscreen, with frames captured at fixed times: the
-// player at his start in the hall (120, 240), his jump to the
-// ledge (300), hanging from it (420) and running round it after the let-go (590). The pad's steps are given
-// at the frames the play-through reaches them. Checks the run and the pictures' size; what they show is
-// looked at by hand.
+// level fading in (120), the player at his start in the hall (240), his jump to the ledge (300), hanging from
+// it (360), back on the floor after the let-go (420), running east round it (480) and south by the run wall
+// to the lever (540, 590). The pad's steps are given at the frames the play-through reaches them. Checks the
+// run and the pictures' size; what they show is looked at by hand.
 TEST(LevelRoute, TheFirstTenSecondsUnderTheGlBackend)
 {
     GameFolder game;
     InstallLevel(game);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
-    const std::set<unsigned> frames = {120, 240, 300, 420, 590};
+    const std::set<unsigned> frames = {120, 240, 300, 360, 420, 480, 540, 590};
     struct PadStep
     {
         unsigned frame;
