@@ -101,6 +101,16 @@ EveListDesc Climb(float rise)
     return list;
 }
 
+// The pull-up: up by the rise over 0.6 s, then forward by the step over 0.4 s, so that the feet clear the
+// edge before they go over it.
+EveListDesc PullUp()
+{
+    EveListDesc list;
+    list.tracks = {Track(kBoneTarget, {Position(36, 0), Position(24, 0, 0, kDemoPullUpRise),
+                                       Position(0, 0, -kDemoPullUpStep, kDemoPullUpRise)})};
+    return list;
+}
+
 // A quarter of a second of standing still.
 EveListDesc Still()
 {
@@ -181,6 +191,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t walkList = base + 19, runList = base + 20, stillList = base + 21, hanging = base + 22;
     const uint32_t playerKit = base + 23;
     const uint32_t climbing = kDemoWallRunItems, climbList = kDemoWallRunItems + 1;
+    const uint32_t pullingUp = kDemoPullUpItems, pullUpList = kDemoPullUpItems + 1;
 
     GaoDesc actor = DemoActorObject(base);
     actor.animation.kitKey = playerKit;
@@ -235,6 +246,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     ActActionDesc brief;
     brief.items = {Item(stillList, 1)};
     brief.items[0].mode = kInPlace;
+    ActActionDesc pullUp;
+    pullUp.items = {Item(pullUpList, 1)};
+    pullUp.items[0].mode = kToDynamics | kWithoutGravity;
+    pullUp.items[0].flags = 0x01 | 0x02 | 0x04;
     // The attack from movement holds the player for its 0.75 s (item flag 1), as an attack does.
     ActActionDesc strike;
     strike.items = {Item(stillList, 3)};
@@ -249,6 +264,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {running, looping(runList, kToDynamics)},
         {hanging, hang},
         {climbing, looping(climbList, kToDynamics)},
+        {pullingUp, pullUp},
         {still, brief},
         {kDemoStrikeAction, strike},
     };
@@ -259,6 +275,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     playerSlots[kDemoLowHangAction] = playerSlots[kDemoHighHangAction] = hanging;
     playerSlots[kDemoWalkAction] = walking;
     playerSlots[kDemoWallRunEntryAction] = playerSlots[kDemoWallRunAction] = climbing;
+    for (const int32_t action : kDemoPullUpActions)
+    {
+        playerSlots[static_cast<std::size_t>(action)] = pullingUp;
+    }
     playerSlots[kDemoRunAction] = playerSlots[kDemoRunAction + 1] = playerSlots[kDemoRunAction + 2] = running;
     // The turn-round actions the player's start-up gives his ground behaviour turn him on the run.
     for (const int32_t turn : kDemoTurnRoundActions)
@@ -282,6 +302,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                                                       {walkList, Forward(kDemoWalkStride)},
                                                       {runList, Forward(kDemoRunStride)},
                                                       {climbList, Climb(kDemoClimbStride)},
+                                                      {pullUpList, PullUp()},
                                                       {stillList, Still()}};
     for (const auto& [key, list] : lists)
     {
