@@ -1,6 +1,7 @@
 // Black-box runs of the road into the level as the game has it: the start list's page builder holds a black
 // screen and asks for the main menu's world list, whose title scene opens the first page; the player's
-// "New game" goes through the main menu's and the Global's map change to the level's world list.
+// "New game" goes through the main menu's and the Global's map change to the New-game list, whose world sends the
+// game on to the route's list.
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/menu_closer.h"
 
@@ -85,8 +86,8 @@ bool ProfileMade(const GameFolder& game, const std::string& name)
 
 // The first run of a new player: the start list's black screen, then the title world, whose main menu opens
 // the profile page; the name and RETURN make the profile and bring the main menu up, RETURN takes "New
-// game", RETURN "Normal"; the main menu's map change (a half-second fade) loads the level's world list, and
-// no page stands open in the level.
+// game", RETURN "Normal"; the main menu's map change (a half-second fade) loads the New-game list, whose
+// world sends the game on to the route's list, and no page stands open in the level.
 TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
 {
     GameFolder game(GameStart::Menu);
@@ -106,8 +107,9 @@ TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
     SCOPED_TRACE(closer.Gates());
     ASSERT_TRUE(closer.Done()) << "the pages never came up";
     EXPECT_TRUE(ProfileMade(game, "ann"));
-    // The start list, the main menu's, then the level's, each once.
-    std::vector<std::uint32_t> worlds = {tvm_tools::kDemoMenuStartWorld, tvm_tools::kDemoTitleWorld};
+    // The start list, the main menu's, the New-game list's world, then the route's, each once.
+    std::vector<std::uint32_t> worlds = {tvm_tools::kDemoMenuStartWorld, tvm_tools::kDemoTitleWorld,
+                                         tvm_tools::kDemoNewGameWorld};
     for (const std::uint32_t world : tvm_tools::DemoLevelWorlds())
     {
         worlds.push_back(world);
