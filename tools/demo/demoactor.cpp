@@ -27,6 +27,7 @@ constexpr uint32_t kWantsPairList = 0x100000;
 // An item's motion modes: its root motion becomes the body's speed, or it plays in place.
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
+constexpr uint8_t kByItself = 1;
 constexpr uint8_t kWithoutGravity = 0x10;
 
 EveEventDesc Position(uint16_t duration, float x, float y = 0.0f, float z = 0.0f)
@@ -246,10 +247,15 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     ActActionDesc brief;
     brief.items = {Item(stillList, 1)};
     brief.items[0].mode = kInPlace;
+    // The pull-up moves him itself (no dynamics, no gravity) with the hang's edge tracking and inputs off
+    // (item flags 1, 2 and 4); its still end gives him back to gravity and to the hang, which finds no edge
+    // at his hands and lets go onto what he climbed.
     ActActionDesc pullUp;
-    pullUp.items = {Item(pullUpList, 1)};
-    pullUp.items[0].mode = kToDynamics | kWithoutGravity;
+    pullUp.items = {Item(pullUpList, 1), Item(stillList, 1)};
+    pullUp.items[0].mode = kByItself | kWithoutGravity;
     pullUp.items[0].flags = 0x01 | 0x02 | 0x04;
+    pullUp.items[1].mode = kToDynamics;
+    pullUp.loopItem = 1;
     // The attack from movement holds the player for its 0.75 s (item flag 1), as an attack does.
     ActActionDesc strike;
     strike.items = {Item(stillList, 3)};
