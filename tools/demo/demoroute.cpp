@@ -350,8 +350,10 @@ std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
     return {kDemoRouteSavePickup, kDemoRouteSaveSector};
 }
 
-// The main world's objects a world of the level shares: the player with his start, sword and ray object, the
-// camera, the fight managers, the interface, the pause menu, the level managers and the enemy templates.
+// The main world's objects both worlds of the level share: the player with his start, sword and ray object,
+// the camera, the fight managers, the interface, the pause menu and the level managers. The enemy templates
+// are the route's alone: one whose start ran in the New-game list's world would keep what it made there
+// (its weapons) past that world.
 std::vector<uint32_t> SharedKeys()
 {
     std::vector<uint32_t> keys = {kDemoActor,
@@ -371,8 +373,6 @@ std::vector<uint32_t> SharedKeys()
                                   scripts::IO_Manager::kObjectKey,
                                   scripts::Sector_Manager::kObjectKey,
                                   scripts::DemoSectorStarter::kObjectKey,
-                                  kDemoDiscipleTemplate,
-                                  kDemoHordeTemplate,
                                   // the pause, save and game-over pages draw only the menu images the list's
                                   // main world loaded
                                   kDemoMenuImagesObject};
@@ -433,6 +433,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     archive.Add(kDemoLevelWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
 
     std::vector<uint32_t> keys = SharedKeys();
+    keys.insert(keys.end(), {kDemoDiscipleTemplate, kDemoHordeTemplate});
     for (const Look& look : kLooks)
     {
         archive.Add(look.key, WriteDemoCubeMaterial(Form::Direct, look.colour),

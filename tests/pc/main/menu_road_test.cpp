@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,18 +52,6 @@ std::vector<std::string> PagesInOrder(const MenuRunFrames& frames)
         }
     }
     return pages;
-}
-
-// The worlds the debug output says were loaded, in order.
-std::vector<std::uint32_t> LoadedWorlds(const std::string& err)
-{
-    std::vector<std::uint32_t> worlds;
-    static const std::regex line("Loading world: 0x([0-9A-F]{8})");
-    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
-    {
-        worlds.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1].str(), nullptr, 16)));
-    }
-    return worlds;
 }
 
 // Whether the profile folder holds a profile of the name, in any letter case (a typed capital may reach
