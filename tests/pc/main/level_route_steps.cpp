@@ -52,7 +52,7 @@ const Step kSteps[] = {
          m.climbed = m.climbed || s.a.z > 1.0f;
          return m.climbed && s.a.z <= 0.01f && s.a.action == kDemoWaitAction;
      }},
-    {"stop", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteLeverAt.y + 2.6f; }},
+    {"stop", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteLeverAt.y + 2.1f; }},
     {"take", [](const Seen& s, Memory&) { return s.a.action == kDemoWaitAction; }},
     {"turn", [](const Seen& s, Memory&) { return s.a.action == kLeverHold; }},
     // The stick follows him round the pivot: south-west from the twelfth of a turn, south from 70 degrees.
