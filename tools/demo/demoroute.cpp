@@ -429,8 +429,6 @@ void AddNewGameWorld(WorldArchive& archive)
     std::vector<uint32_t> keys = SharedKeys();
     keys.push_back(kNewGameOnward);
     archive.Add(kNewGameObjects, WriteKeyList(keys, Form::Direct, true), WriteKeyList(keys, Form::Streamed, true));
-    archive.ShareWorldTail(kDemoMainWorld, kDemoNewGameWorld);
-    archive.AddWorldBin(kDemoNewGameWorld);
 }
 } // namespace
 
