@@ -27,6 +27,7 @@ constexpr uint32_t kWantsPairList = 0x100000;
 // An item's motion modes: its root motion becomes the body's speed, or it plays in place.
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
+constexpr uint8_t kByItself = 1;
 constexpr uint8_t kWithoutGravity = 0x10;
 
 // The root going by `by` over the frames (0: holding still).
@@ -84,6 +85,17 @@ EveListDesc Idling(DemoPlayerGait gait)
 {
     EveListDesc list = Idle();
     PoseDemoPlayer(list, gait, 60);
+    return list;
+}
+
+// The pull-up: up by the rise over 0.6 s, then forward by the step over 0.4 s, so that the feet clear the
+// edge before they go over it; his figure keeps its hang.
+EveListDesc PullUp()
+{
+    EveListDesc list = List(DemoBoneTrack(kBoneTarget, {DemoPlaceKey(36, {}), DemoPlaceKey(24, {0.0f, 0.0f, kDemoPullUpRise}),
+                                                        DemoPlaceKey(0, {0.0f, -kDemoPullUpStep, kDemoPullUpRise})}),
+                            {});
+    PoseDemoPlayer(list, DemoPlayerGait::Hang, 60);
     return list;
 }
 
@@ -167,6 +179,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t playerKit = base + 23;
     const uint32_t climbing = kDemoWallRunItems, climbList = kDemoWallRunItems + 1;
     const uint32_t waitList = kDemoPlayerPoseLists, hangList = kDemoPlayerPoseLists + 1;
+    const uint32_t pullingUp = kDemoPullUpItems, pullUpList = kDemoPullUpItems + 1;
 
     GaoDesc actor = DemoActorObject(base);
     actor.animation.kitKey = playerKit;
@@ -223,6 +236,15 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     ActActionDesc brief;
     brief.items = {Item(stillList, 1)};
     brief.items[0].mode = kInPlace;
+    // The pull-up moves him itself (no dynamics, no gravity) with the hang's edge tracking and inputs off
+    // (item flags 1, 2 and 4); its still end gives him back to gravity and to the hang, which finds no edge
+    // at his hands and lets go onto what he climbed.
+    ActActionDesc pullUp;
+    pullUp.items = {Item(pullUpList, 1), Item(stillList, 1)};
+    pullUp.items[0].mode = kByItself | kWithoutGravity;
+    pullUp.items[0].flags = 0x01 | 0x02 | 0x04;
+    pullUp.items[1].mode = kToDynamics;
+    pullUp.loopItem = 1;
     // The attack from movement holds the player for its 0.75 s (item flag 1), as an attack does.
     ActActionDesc strike;
     strike.items = {Item(stillList, 3)};
@@ -237,6 +259,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {running, looping(runList, kToDynamics)},
         {hanging, hang},
         {climbing, looping(climbList, kToDynamics)},
+        {pullingUp, pullUp},
         {still, brief},
         {kDemoStrikeAction, strike},
     };
@@ -247,6 +270,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     playerSlots[kDemoLowHangAction] = playerSlots[kDemoHighHangAction] = hanging;
     playerSlots[kDemoWalkAction] = walking;
     playerSlots[kDemoWallRunEntryAction] = playerSlots[kDemoWallRunAction] = climbing;
+    for (const int32_t action : kDemoPullUpActions)
+    {
+        playerSlots[static_cast<std::size_t>(action)] = pullingUp;
+    }
     playerSlots[kDemoRunAction] = playerSlots[kDemoRunAction + 1] = playerSlots[kDemoRunAction + 2] = running;
     // The turn-round actions the player's start-up gives his ground behaviour turn him on the run.
     for (const int32_t turn : kDemoTurnRoundActions)
@@ -273,6 +300,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {walkList, Going({0.0f, -kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
         {runList, Going({0.0f, -kDemoRunStride, 0.0f}, DemoPlayerGait::Run)},
         {climbList, Going({0.0f, 0.0f, kDemoClimbStride}, DemoPlayerGait::WallRun)},
+        {pullUpList, PullUp()},
         {stillList, Still()}};
     for (const auto& [key, list] : lists)
     {

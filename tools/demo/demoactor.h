@@ -53,6 +53,14 @@ inline constexpr uint32_t kDemoWallRunItems = 0x0E003710;
 inline constexpr float kDemoClimbStride = 2.0f;
 // The lists of his waiting and his hanging, which pose his figure (tools/demo/demoplayerbody.h).
 inline constexpr uint32_t kDemoPlayerPoseLists = 0x0E004F20;
+// The pull-up from a hang (the low and the high hang's): it lifts him by the rise (the low hang's 1.4 from
+// the hands down to the feet, and a little to clear the edge), then forward by the step onto what he hung
+// from, far enough past the edge that his landing there takes no edge for one to catch; the action and its
+// list under the keys from kDemoPullUpItems on.
+inline constexpr int32_t kDemoPullUpActions[] = {142, 171};
+inline constexpr uint32_t kDemoPullUpItems = 0x0E004D20;
+inline constexpr float kDemoPullUpRise = 1.45f;
+inline constexpr float kDemoPullUpStep = 1.5f;
 inline constexpr uint32_t kDemoActionSlots = 1000;
 // How far the walk and the run go along the sight in one of their lists' seconds at 60 frames a second
 // (the ground behaviour plays them slower: the walk at 20 to 75 % of that, the run at 12 to 16 frames a
