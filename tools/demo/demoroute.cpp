@@ -588,7 +588,8 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     keys.insert(keys.end(), {kDemoRouteDiscipleLocation, kDemoRouteDiscipleSpawner, kDemoRouteDiscipleSector});
 
     AddSector(archive, kDemoRouteCheckpoint, "Checkpoint", kCheckpointInstance, kDemoRouteCheckpointBox,
-              kCheckpointSector, kCheckpointId, {{"mk_CheckpointWorld", kDemoRouteCheckpointWorld}});
+              kCheckpointSector, kCheckpointId,
+              {{"mk_CheckpointWorld", kDemoRouteCheckpointWorld}, {"mk_Map", kDemoRouteList}});
     keys.push_back(kDemoRouteCheckpoint);
     const std::vector<uint32_t> savePoint = AddSavePoint(archive, graphicKey);
     keys.insert(keys.end(), savePoint.begin(), savePoint.end());

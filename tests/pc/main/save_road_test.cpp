@@ -33,7 +33,13 @@ namespace
 {
 constexpr std::size_t kHeaderBytes = 40;
 constexpr std::size_t kBlockBytes = 51740;
-constexpr std::size_t kShortSizeAt = 132, kShortSlotsAt = 140, kShortSlot = 12;
+// The block's two record tables, each a byte size and its slots: short records, and the extended ones that
+// also hold vectors (a lever's angles).
+struct RecordTable
+{
+    std::size_t sizeAt, slotsAt, slot;
+};
+constexpr RecordTable kShortRecords{132, 140, 12}, kExtendedRecords{136, 48140, 36};
 constexpr std::uint8_t kCommitted = 0x02, kIntSet = 0x20, kShortSet = 0x40;
 
 // The save point's answers after the new game's, each once its page has faded in: UP to the question's
@@ -48,11 +54,10 @@ std::vector<MenuGate> SaveGates()
     return gates;
 }
 
-// The second run: RETURN on the profile list's one profile; on the main menu DOWN to "Load game" and RETURN;
-// RETURN on the load page's one save.
-const std::vector<MenuGate> kLoadGates = {{"P_ProfileMenu", 63}, {nullptr, 3}, {"P_MainMenu", 63}, {nullptr, 3},
-                                          {nullptr, 10},         {nullptr, 3}, {"P_LoadSavedGame", 63},
-                                          {nullptr, 3}};
+// The second run: RETURN on the profile list's one profile; RETURN on the main menu's "Load game", where a
+// profile with saves starts; RETURN on the load page's one save.
+const std::vector<MenuGate> kLoadGates = {{"P_ProfileMenu", 63}, {nullptr, 3}, {"P_MainMenu", 63},
+                                          {nullptr, 3},          {"P_LoadSavedGame", 63}, {nullptr, 3}};
 
 // The objects the rows follow.
 const std::string kActor = KeyText(kDemoActor);
@@ -119,18 +124,21 @@ struct StoredRecord
 
 std::optional<StoredRecord> RecordOf(const std::string& block, std::uint32_t key)
 {
-    const std::size_t count = WordAt(block, kShortSizeAt) / kShortSlot;
-    for (std::size_t i = 0; i < count; ++i)
+    for (const RecordTable& table : {kShortRecords, kExtendedRecords})
     {
-        const std::size_t at = kShortSlotsAt + i * kShortSlot;
-        if (WordAt(block, at) == key)
+        const std::size_t count = WordAt(block, table.sizeAt) / table.slot;
+        for (std::size_t i = 0; i < count; ++i)
         {
-            StoredRecord record;
-            record.flags = static_cast<std::uint8_t>(block[at + 4]);
-            record.byte = static_cast<std::uint8_t>(block[at + 5]);
-            std::memcpy(&record.shortValue, block.data() + at + 6, 2);
-            record.value = WordAt(block, at + 8);
-            return record;
+            const std::size_t at = table.slotsAt + i * table.slot;
+            if (WordAt(block, at) == key)
+            {
+                StoredRecord record;
+                record.flags = static_cast<std::uint8_t>(block[at + 4]);
+                record.byte = static_cast<std::uint8_t>(block[at + 5]);
+                std::memcpy(&record.shortValue, block.data() + at + 6, 2);
+                record.value = WordAt(block, at + 8);
+                return record;
+            }
         }
     }
     return std::nullopt;
@@ -210,7 +218,10 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
     EXPECT_EQ(WordAt(block, 12), 0x00080064u);
     // The universe's first saved word is the last checkpoint taken, which the load goes back to.
     EXPECT_EQ(WordAt(block, 32), kDemoRouteCheckpointWorld);
-    EXPECT_EQ(WordAt(block, kShortSizeAt) % kShortSlot, 0u);
+    for (const RecordTable& table : {kShortRecords, kExtendedRecords})
+    {
+        EXPECT_EQ(WordAt(block, table.sizeAt) % table.slot, 0u);
+    }
     // The records, committed with their values: the door's and the lever's states; the Disciple's spawner one
     // child living (the 16-bit value's bits 8 to 11), none dead.
     for (const std::uint32_t key : {kDemoRouteDoor, kDemoRouteLever})
