@@ -506,7 +506,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                     {"mf_OpenDuration", Word(1.0f)},
                                     {"mf_CloseDuration", Word(1.0f)},
                                     {"mf_OpenWait", Word(2.0f)},
-                                    {"mi_StayOpen", 1},
+                                    {"mi_ManualClose", 1},
                                     {"mi_CollisionSwitching", 1},
                                     {"mi_CollisionClosed", 1},
                                     {"mi_CollisionClosing", 1}});

@@ -92,6 +92,39 @@ std::optional<DumpedObject> LineOf(const MenuRunFrames& frames, long frame, cons
     return DumpedObjectOf(f, {key});
 }
 
+// The first frame of the level's save question: the first message box after the level came.
+long SaveQuestionFrame(const MenuRunFrames& frames)
+{
+    const auto level = std::find_if(frames.lines.begin(), frames.lines.end(),
+                                    [](const auto& frame) { return frame.second.count(kDoor) != 0; });
+    if (level == frames.lines.end())
+    {
+        return -1;
+    }
+    for (auto at = frames.page.lower_bound(level->first); at != frames.page.end(); ++at)
+    {
+        if (at->second == "P_MessageBox")
+        {
+            return at->first;
+        }
+    }
+    return -1;
+}
+
+// Whether the dump listed the object in the last frame before the given one that lists the player (the frames
+// of the pause before a question may list neither).
+bool ListedBefore(const MenuRunFrames& frames, long frame, const std::string& key)
+{
+    for (auto at = std::make_reverse_iterator(frames.lines.lower_bound(frame)); at != frames.lines.rend(); ++at)
+    {
+        if (at->second.count(kActor) != 0)
+        {
+            return at->second.count(key) != 0;
+        }
+    }
+    return false;
+}
+
 // The profile's folder under the profiles' folder, in whatever letter case the typed name reached it.
 std::optional<std::filesystem::path> ProfileFolder(const GameFolder& game, const std::string& name)
 {
@@ -159,6 +192,8 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
 {
     GameFolder game(GameStart::Menu);
     float shutDoor = 0.0f;
+    // Which enemies the dump listed living as the save question came up (the game pauses under it).
+    std::vector<bool> livingAtTheSave;
     // The first run: the route's gates open as the dump shows the player there, once the level is in.
     {
         MenuCloser closer(game, std::vector<std::string>{"new_game.txt", "../level_route.input", "save_answers.txt"},
@@ -183,9 +218,15 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
                 // Three seconds after the last answer the game has gone on.
                 return answered >= 0 && seen.last > answered + 180;
             },
-            {kActor, kDoor, kLever});
+            {kActor, kDoor, kLever, kEnemies[0].copy, kEnemies[1].copy});
         SCOPED_TRACE(closer.Gates());
         SCOPED_TRACE(steps.Opened());
+        const long asked = SaveQuestionFrame(frames);
+        ASSERT_GE(asked, 0) << "the save question never came up";
+        for (const Enemy& enemy : kEnemies)
+        {
+            livingAtTheSave.push_back(ListedBefore(frames, asked, enemy.copy));
+        }
         for (const auto& [frame, lines] : frames.lines)
         {
             if (lines.count(kDoor) != 0)
@@ -275,7 +316,8 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
     }
     EXPECT_NEAR(door->z, shutDoor + kDemoRouteDoorRise, 0.05f) << "the door open";
     EXPECT_LT(lever->ay, -0.7f) << "the lever at its limit";
-    // An enemy living at the save is made again; one dead at the save, or not yet made, is not.
+    // An enemy the dump showed living at the save is made again, and its spawner saved it living; one dead at
+    // the save, or not yet made, is not.
     for (std::size_t e = 0; e < std::size(kEnemies); ++e)
     {
         SCOPED_TRACE(kEnemies[e].name);
@@ -284,10 +326,8 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
         {
             made = made || lines.count(kEnemies[e].copy) != 0;
         }
-        EXPECT_EQ(made, counts[e].living > 0) << counts[e].living << " living, " << counts[e].dead << " dead at the save";
+        EXPECT_EQ(counts[e].living > 0, livingAtTheSave[e])
+            << counts[e].living << " living, " << counts[e].dead << " dead in the spawner's record";
+        EXPECT_EQ(made, livingAtTheSave[e]) << (livingAtTheSave[e] ? "living" : "not living") << " at the save";
     }
-    // The route leaves one of each at the save: the Disciple, made in the gallery, living; the Horde, whose
-    // sector lies past the save point, not yet made.
-    EXPECT_EQ(counts[0].living, 1);
-    EXPECT_EQ(counts[1].living + counts[1].dead, 0);
 }
