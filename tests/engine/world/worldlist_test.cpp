@@ -268,6 +268,35 @@ TEST_P(SynchronousListTest, ANewSceneDropsTheDeferredObjectsOfTheOldOne)
     DISP_Sort_Reset();
 }
 
+// The worlds merged into the super world follow the lists: the first load's, then the switch's (which the
+// loader merges, when there is one), without the world the switch dropped.
+TEST_P(SynchronousListTest, TheMergedWorldsAreThoseOfTheCurrentList)
+{
+    StartSuperWorld(GetParam());
+    // The keys of the merged worlds.
+    const auto merged = []
+    {
+        const std::vector<WOR_World*> worlds = WOR_MergedWorlds();
+        Keys keys;
+        for (std::uint32_t key : {kW1, kW2, kW3, kVariantA, kVariantB})
+        {
+            WOR_World* world = WOR_FindLoadedWorld(key);
+            if (world && std::find(worlds.begin(), worlds.end(), world) != worlds.end())
+            {
+                keys.push_back(key);
+            }
+        }
+        EXPECT_EQ(keys.size(), worlds.size()) << "a merged world of none of the keys";
+        return keys;
+    };
+    EXPECT_EQ(merged(), Keys{});
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    EXPECT_EQ(merged(), (Keys{kW1, kW2}));
+    WOR_VariantItem = 0;
+    WOR_RequestWorldList(kListB);
+    EXPECT_EQ(merged(), (Keys{kW2, kW3, kVariantA, kVariantB}));
+}
+
 INSTANTIATE_TEST_SUITE_P(LoaderOrNot, SynchronousListTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "WithLoader" : "WithoutLoader"; });
