@@ -547,7 +547,7 @@ void DynamicLoading::PurgeLoadedWorlds(bool all)
         for (OBJ_GameObject* object : spawned)
         {
             WOR_RemoveObject(m_superWorld, object);
-            OBJ_GameObject_Remove(object, 0);
+            WOR_DropSpawnedObject(object);
         }
     }
 }

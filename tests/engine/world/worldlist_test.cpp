@@ -7,7 +7,9 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/liveobjects.h"
 #include "engine/world/world.h"
+#include "engine/world/worlddrop.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/worldlist_fixture.h"
@@ -153,6 +155,39 @@ TEST_F(WorldListTest, ListFilesNameWorldsAndNestedListsOnce)
         std::uint32_t main = 0;
         EXPECT_EQ(ListKeys(c.list, &main), Sorted(c.keys));
         EXPECT_EQ(main, c.main);
+    }
+}
+
+// A list load purges the objects made at run time from the super world. While a script's drop is held (its
+// list change), the worlds it drops are kept until no script runs, and so are those objects: the kept worlds'
+// objects may still name them (a manager its probes, destroyed again by its removal event), and a new world's
+// objects loaded meanwhile must not take their addresses. Without a hold they go at once. (The list that
+// follows A loads no world, so that no new object can take a freed one's address.)
+TEST_F(WorldListTest, ObjectsMadeAtRunTimeThatAListLoadPurgesGoWithTheWorldsItsScriptDropped)
+{
+    StartSuperWorld(true);
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "held" : "not held");
+        WOR_RequestWorldList(kListA);
+        OBJ_GameObject* made = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_GENERATED);
+        made->world = g_SuperWorld;
+        WOR_AddObject(g_SuperWorld, made, made->identityFlags);
+        if (held)
+        {
+            WOR_BeginDropHold();
+        }
+        WOR_RequestWorldList(kListCut);
+        if (held)
+        {
+            WOR_EndDropHold();
+        }
+        ASSERT_EQ(LoadedWorldKeys(), (Keys{kW2}));
+        EXPECT_FALSE(WOR_Table_Contains(&g_SuperWorld->allObjects, made));
+        EXPECT_EQ(OBJ_IsLive(made), held);
+        WOR_FreeDroppedWorlds();
+        EXPECT_FALSE(OBJ_IsLive(made));
     }
 }
 
