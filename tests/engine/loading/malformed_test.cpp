@@ -11,13 +11,13 @@
 #include "fuzz/targets/big_archive_target.h"
 #include "tests/engine/loading/loader_fixture.h"
 #include "tests/support/big_archive_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/archive/lebytes.h"
 #include "tools/archive/patch.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -265,11 +265,11 @@ TEST_P(MalformedArchive, EndsInACleanFailure)
     const Case c = Cases()[GetParam()];
     TempDir dir;
     const std::string path = WriteArchiveFile(dir, c.bytes);
-    // The child starts afresh and starts the loader's threads itself: a forked copy of a process whose
-    // earlier tests started the reader would inherit it without its thread, and wait on it for ever. The
-    // child runs the test again up to here, in a folder of its own that it removes.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
+    // The child starts the loader's threads itself, in a fresh process: a fork of a process whose earlier
+    // tests started the reader would have it without its thread, and wait on it for ever. The folder made
+    // again there is removed there.
+    ExpectPassesInFreshProcess(
+        [&]
         {
             alarm(kTimeoutSeconds);
             InstallRecordingHooks();
@@ -280,11 +280,7 @@ TEST_P(MalformedArchive, EndsInACleanFailure)
             FUZZ_ExerciseBigArchive(path.c_str());
             std::error_code ignored;
             std::filesystem::remove_all(dir.Path(), ignored);
-            std::fflush(nullptr);
-            _exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "")
-        << c.name << " (a child ended by SIGALRM timed out)";
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedArchive, ::testing::Range<std::size_t>(0, Cases().size()),
