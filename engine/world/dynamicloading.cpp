@@ -12,6 +12,7 @@
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loaderlock.h"
 #include "engine/loading/speedmode.h"
+#include "engine/world/broadphase.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/shellhooks.h"
@@ -551,7 +552,9 @@ void DynamicLoading::PurgeLoadedWorlds(bool all)
                           });
         for (OBJ_GameObject* object : spawned)
         {
+            // Out of its broad phase too: while a script's drop holds it, it is freed only later.
             WOR_RemoveObject(m_superWorld, object);
+            WOR_BroadPhase_Remove(object, m_superWorld);
             WOR_DropSpawnedObject(object);
         }
     }

@@ -3,6 +3,7 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
+#include "engine/world/broadphase.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
@@ -12,6 +13,7 @@
 #include "engine/world/worlddrop.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
+#include "tests/engine/world/object_fixture.h"
 #include "tests/engine/world/worldlist_fixture.h"
 #include "tests/support/alloc_balance.h"
 
@@ -158,11 +160,11 @@ TEST_F(WorldListTest, ListFilesNameWorldsAndNestedListsOnce)
     }
 }
 
-// A list load purges the objects made at run time from the super world. While a script's drop is held (its
-// list change), the worlds it drops are kept until no script runs, and so are those objects: the kept worlds'
-// objects may still name them (a manager its probes, destroyed again by its removal event), and a new world's
-// objects loaded meanwhile must not take their addresses. Without a hold they go at once. (The list that
-// follows A loads no world, so that no new object can take a freed one's address.)
+// A list load purges the objects made at run time from the super world, its tables and its broad phase. While
+// a script's drop is held (its list change), the worlds it drops are kept until no script runs, and so are
+// those objects: the kept worlds' objects may still name them (a manager its probes, destroyed again by its
+// removal event), and a new world's objects loaded meanwhile must not take their addresses. Without a hold they
+// go at once. (The list that follows A loads no world, so that no new object can take a freed one's address.)
 TEST_F(WorldListTest, ObjectsMadeAtRunTimeThatAListLoadPurgesGoWithTheWorldsItsScriptDropped)
 {
     StartSuperWorld(true);
@@ -171,9 +173,17 @@ TEST_F(WorldListTest, ObjectsMadeAtRunTimeThatAListLoadPurgesGoWithTheWorldsItsS
     {
         SCOPED_TRACE(held ? "held" : "not held");
         WOR_RequestWorldList(kListA);
-        OBJ_GameObject* made = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_GENERATED);
+        OBJ_GameObject* made = PlaceSphere({0.0f, 0.0f, 0.0f}, 1.0f, OBJ_ID_GENERATED);
         made->world = g_SuperWorld;
+        made->secondFlags |= OBJ_SF_COLLISION_MAP;
         WOR_AddObject(g_SuperWorld, made, made->identityFlags);
+        WOR_BroadPhase_Insert(made, g_SuperWorld->broadPhase);
+        const WOR_BroadPhase* broadPhase = g_SuperWorld->broadPhase;
+        const auto inBroadPhase = [&] {
+            return std::find(std::begin(broadPhase->slots), std::end(broadPhase->slots), made) !=
+                   std::end(broadPhase->slots);
+        };
+        ASSERT_TRUE(inBroadPhase());
         if (held)
         {
             WOR_BeginDropHold();
@@ -185,6 +195,7 @@ TEST_F(WorldListTest, ObjectsMadeAtRunTimeThatAListLoadPurgesGoWithTheWorldsItsS
         }
         ASSERT_EQ(LoadedWorldKeys(), (Keys{kW2}));
         EXPECT_FALSE(WOR_Table_Contains(&g_SuperWorld->allObjects, made));
+        EXPECT_FALSE(inBroadPhase());
         EXPECT_EQ(OBJ_IsLive(made), held);
         WOR_FreeDroppedWorlds();
         EXPECT_FALSE(OBJ_IsLive(made));
