@@ -430,10 +430,8 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
 
 // One play-through of the demo as a player new to the game goes: from the profile page through "New game"
 // into the level, along its route to its exit, whose map change takes the game back to its start list and so
-// to the main menu. The menu theme sounds under the menus and again after the exit. Disabled: after the
-// New-game road the level's spawners make no enemy, and the exit's list change leaves a freed object in the
-// super world's attached table (ASan in the hierarchy pass).
-TEST(LevelRoute, DISABLED_OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMainMenu)
+// to the main menu. The menu theme sounds under the menus and again after the exit.
+TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMainMenu)
 {
     GameFolder game(GameStart::Menu);
     LevelRouteSteps steps;
