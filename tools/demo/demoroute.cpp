@@ -296,27 +296,33 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
                                 {"mi_Used", 1}});
 }
 
-// The camera stands behind the player (north of him) and above the walls, so that the hall's north wall never
-// comes between them at the start.
-constexpr float kCamBehind = 3.0f, kCamHeight = 3.2f;
-
+// Each room's camera stands behind the player (north of him, looking down the corridor) and above the walls,
+// so that the hall's north wall never comes between them at the start. In the hall it stands higher and
+// further back, over the ledge, to show the run wall, the lever and the door beyond it; past the hall it
+// stays low enough to look under the raised door through the doorway behind the player.
 std::vector<uint32_t> AddCamZones(WorldArchive& archive)
 {
-    const float rooms[][2] = {{0.0f, kDemoRouteHallEnd},
-                              {kDemoRouteHallEnd, kDemoRouteGalleryEnd},
-                              {kDemoRouteGalleryEnd, kDemoRouteCourtEnd},
-                              {kDemoRouteCourtEnd, kDemoRouteSouth}};
-    const char* const names[] = {"CamZoneHall", "CamZoneGallery", "CamZoneCourt", "CamZoneExit"};
+    struct Room
+    {
+        const char* name;
+        float north, south;
+        float behind, height;
+    };
+    constexpr float kBehind = 3.0f, kHeight = 3.2f;
+    const Room rooms[] = {{"CamZoneHall", 0.0f, kDemoRouteHallEnd, 3.5f, 4.2f},
+                          {"CamZoneGallery", kDemoRouteHallEnd, kDemoRouteGalleryEnd, kBehind, kHeight},
+                          {"CamZoneCourt", kDemoRouteGalleryEnd, kDemoRouteCourtEnd, kBehind, kHeight},
+                          {"CamZoneExit", kDemoRouteCourtEnd, kDemoRouteSouth, kBehind, kHeight}};
     std::vector<uint32_t> keys;
     for (uint32_t i = 0; i < std::size(rooms); ++i)
     {
-        const float north = rooms[i][0], south = rooms[i][1];
-        const DemoCamZone zone{names[i],
+        const Room& room = rooms[i];
+        const DemoCamZone zone{room.name,
                                kCamZones + 2 * i,
-                               {0.0f, (north + south) / 2, kCamHeight},
-                               {kDemoRouteHalfWidth, (north - south) / 2, kCamHeight},
+                               {0.0f, (room.north + room.south) / 2, room.height},
+                               {kDemoRouteHalfWidth, (room.north - room.south) / 2, room.height},
                                1,
-                               {0.0f, kCamBehind, 0.0f},
+                               {0.0f, room.behind, 0.0f},
                                0.0f};
         AddDemoCamZone(archive, zone, kCamZoneInstances + 2 * i);
         keys.push_back(zone.key);

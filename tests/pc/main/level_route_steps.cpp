@@ -46,6 +46,14 @@ const Step kSteps[] = {
     {"wall", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteRunWallNorth - 0.3f && s.a.z <= 0.01f; }},
     // Facing east: the sight (X.y, -X.x) along +x.
     {"walling", [](const Seen& s, Memory&) { return s.a.ay >= 0.99f; }},
+    // The walling button is held until the run is over: its whole climb, however late the press came.
+    {"walled",
+     [](const Seen& s, Memory& m)
+     {
+         const bool running = s.a.action == kDemoWallRunEntryAction || s.a.action == kDemoWallRunAction;
+         m.onTheWall = m.onTheWall || running;
+         return m.onTheWall && !running;
+     }},
     {"tolever",
      [](const Seen& s, Memory& m)
      {

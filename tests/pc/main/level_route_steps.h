@@ -23,10 +23,12 @@ public:
     // The gates opened and the game time of each, for failure messages.
     const std::string& Opened() const { return m_opened; }
 
-    // What the steps remember from frame to frame: when he first hung, whether he has been up the wall.
+    // What the steps remember from frame to frame: when he first hung, whether he has run on the wall and
+    // been up it.
     struct Memory
     {
         long long hangAt = -1;
+        bool onTheWall = false;
         bool climbed = false;
     };
 

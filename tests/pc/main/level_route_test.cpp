@@ -9,6 +9,7 @@
 #include "tests/support/audio_analysis.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tests/support/line_follower.h"
+#include "tests/support/png_golden.h"
 #include "tests/support/png_image.h"
 
 #include "scripts/camera/mainmenu_model.h"
@@ -206,6 +207,33 @@ bool Inside(const DumpedObject& line, const DemoRouteBox& box)
     return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
 }
 
+// How far an enemy's steps took it toward the player: of each step from one of its lines to the next, the
+// part along the way to where he stood in that frame, steps away from him counting nothing. Not the distance
+// from where it was made: how late its entry lets it go depends on the run, and once he stands at the exit it
+// stops short of him, so an enemy made near the exit has little ground to cover.
+float GroundCoveredTowardHim(const std::vector<DumpedObject>& enemy, const std::vector<DumpedObject>& actor)
+{
+    std::map<long long, const DumpedObject*> him;
+    for (const DumpedObject& a : actor)
+    {
+        him[a.frame] = &a;
+    }
+    float covered = 0.0f;
+    for (std::size_t i = 1; i < enemy.size(); ++i)
+    {
+        const DumpedObject &from = enemy[i - 1], &to = enemy[i];
+        const auto seen = him.find(to.frame);
+        if (seen == him.end() || Flat(from, *seen->second) < 1e-3f)
+        {
+            continue;
+        }
+        const DumpedObject& a = *seen->second;
+        const float along = (to.x - from.x) * (a.x - from.x) + (to.y - from.y) * (a.y - from.y);
+        covered += std::max(0.0f, along / Flat(from, a));
+    }
+    return covered;
+}
+
 // The route's pad input played through the level, each gate opened once the dump shows the player there; with
 // the menus first (a new profile, "New game", "Normal"), until five seconds after the main menu is back from
 // the exit (its theme fades in and plays both its parts), else until four seconds after he reached the exit.
@@ -384,12 +412,7 @@ void ExpectTheRoute(const LevelRun& run)
         EXPECT_GE(copy.front().milliseconds, entered->milliseconds) << "made before he entered its sector";
         EXPECT_LT(std::hypot(copy.front().x - enemy.at.x, copy.front().y - enemy.at.y), 1.5f)
             << "made at " << copy.front().x << " " << copy.front().y;
-        float moved = 0.0f;
-        for (const DumpedObject& c : copy)
-        {
-            moved = std::max(moved, Flat(c, copy.front()));
-        }
-        EXPECT_GT(moved, 1.0f) << "it stood where it was made";
+        EXPECT_GT(GroundCoveredTowardHim(copy, actor), 0.5f) << "it never came at him";
     }
     // The hazard: crossing it hurts him (his hurt reaction) while he is in it.
     const auto hurt = first([](const DumpedObject& a) { return a.action == kHurtReaction; });
@@ -468,25 +491,61 @@ TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMain
     EXPECT_GE(quiet * kSoundWindow, 20u * 44100u) << "the theme went on in the level";
 }
 
+// The pixels of the player's orange figure in a captured frame: how many, and where they lie on average.
+struct FigurePixels
+{
+    std::size_t count = 0;
+    double x = 0.0, y = 0.0;
+};
+
+FigurePixels PlayersFigure(const PngImage& picture)
+{
+    FigurePixels figure;
+    for (unsigned y = 0; y < picture.height; ++y)
+    {
+        for (unsigned x = 0; x < picture.width; ++x)
+        {
+            const std::uint8_t* rgb = picture.At(x, y);
+            if (rgb[0] > 180 && rgb[1] > 90 && rgb[1] < 170 && rgb[2] < 80)
+            {
+                ++figure.count;
+                figure.x += x;
+                figure.y += y;
+            }
+        }
+    }
+    if (figure.count != 0)
+    {
+        figure.x /= static_cast<double>(figure.count);
+        figure.y /= static_cast<double>(figure.count);
+    }
+    return figure;
+}
+
 // The level's first ten seconds under the gl backend, offscreen, with frames captured at fixed times: the
-// level fading in (120), the player at his start in the hall (240), his jump to the ledge (300), hanging from
-// it (360), pulling himself up onto it (420) and going south over it and off its far side (480, 540, 590). The
-// pad's steps are given at the frames the play-through reaches them. Checks the run and the pictures' size;
-// what they show is looked at by hand.
-TEST(LevelRoute, TheFirstTenSecondsUnderTheGlBackend)
+// level fading in (180), the player at his start in the hall, the ledge ahead, the run wall on the left and
+// the door beyond (240), his jump to the ledge (300), hanging from it (360), pulling himself up onto it (420)
+// and going south over it and off its far side (480, 540, 590). The pad's steps are given at the frames the
+// play-through reaches them, later than that as the machine's load has it, so the frames of the first four
+// seconds, before the start-up lets the input through, are compared with their pictures
+// (tests/golden/level/, regenerated with -R 'GlCaptures' as the README says), and the later ones, which
+// show the player a frame or more on or back, are checked for his figure in the middle of the view (the
+// camera follows him) and looked at by hand: TVM_KEEP_CAPTURES=FOLDER keeps them all.
+TEST(GlCaptures, TheLevelsFirstTenSecondsShowThePlayerOnHisRoute)
 {
     GameFolder game;
     InstallLevel(game);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
-    const std::set<unsigned> frames = {120, 240, 300, 360, 420, 480, 540, 590};
+    const std::set<unsigned> frames = {180, 240, 300, 360, 420, 480, 540, 590};
+    constexpr unsigned kInputFrom = 247;
     struct PadStep
     {
         unsigned frame;
         const char* gate;
         const char* statements;
     };
-    const PadStep steps[] = {{247, "go", "pad0 axis y -32768"},
+    const PadStep steps[] = {{kInputFrom, "go", "pad0 axis y -32768"},
                              {283, "jump", "pad0 down 0; @100 pad0 up 0; pad0 axis y 0"},
                              {400, "climb", "pad0 down 0; @100 pad0 up 0"},
                              {480, "south", "pad0 axis y -32768"}};
@@ -517,15 +576,25 @@ TEST(LevelRoute, TheFirstTenSecondsUnderTheGlBackend)
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     for (const unsigned frame : frames)
     {
-        const std::optional<PngImage> picture = ReadPngImage(shots / CapturedFrameName(frame));
-        ASSERT_TRUE(picture.has_value()) << CapturedFrameName(frame);
+        const std::string name = CapturedFrameName(frame);
+        const std::optional<PngImage> picture = ReadPngImage(shots / name);
+        ASSERT_TRUE(picture.has_value()) << name;
         EXPECT_EQ(picture->width, 800u);
         EXPECT_EQ(picture->height, 600u);
         if (const char* keep = std::getenv("TVM_KEEP_CAPTURES"))
         {
-            std::filesystem::copy_file(shots / CapturedFrameName(frame), std::filesystem::path(keep) / CapturedFrameName(frame),
+            std::filesystem::copy_file(shots / name, std::filesystem::path(keep) / name,
                                        std::filesystem::copy_options::overwrite_existing);
         }
+        if (frame < kInputFrom)
+        {
+            EXPECT_TRUE(MatchesGolden(*picture, "level/" + name)) << name;
+            continue;
+        }
+        const FigurePixels figure = PlayersFigure(*picture);
+        EXPECT_GE(figure.count, 1000u) << name << ": the player's figure in view";
+        EXPECT_NEAR(figure.x, picture->width / 2.0, picture->width / 4.0) << name;
+        EXPECT_NEAR(figure.y, picture->height / 2.0, picture->height / 4.0) << name;
     }
 }
 

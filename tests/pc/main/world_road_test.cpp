@@ -87,6 +87,12 @@ std::string Text(const std::vector<std::uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// Whether the actor's line shows him where the line before did.
+bool StandsStill(const DumpedObject& line, const DumpedObject& before)
+{
+    return std::fabs(line.x - before.x) <= 1e-4f && std::fabs(line.y - before.y) <= 1e-4f;
+}
+
 std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t n = 0;
@@ -167,7 +173,8 @@ std::vector<std::vector<std::string>> ReadTrace(const std::filesystem::path& pat
 // runs the sanitized game slowly), then ends it.
 ProgramRun RunTracing(GameFolder& game, const std::filesystem::path& trace, unsigned long frame)
 {
-    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_TRACE", trace.string()}}));
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_TRACE", trace.string()}, {"TVM_FIXED_FRAME", "1"}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     LineFollower follower(trace);
     unsigned long last = 0;
@@ -1776,20 +1783,24 @@ TEST(WorldRoad, KEYS_TheDefaultKeysWalkTheActorAndTheSpaceBarMakesHimJump)
 
 // The run up a wall in the running game, over fixed frames: once the start-up lets the input through, the
 // stick walks the actor south until he is level with RunWall, then east toward it, 2 m away; once he faces it
-// the walling button (the pad's button 7) is held. Within ten frames of coming within 1.3 of the wall he
+// the stick lets go, and once he stands the walling button (the pad's button 7) goes down with the stick
+// pushing him at the wall again, both in one input step, so that his first step shows the button held
+// however late the step came. Within ten frames of coming within 1.3 of the wall with the button held he
 // takes its entry action; facing it, he then climbs it by at least half a metre, his X axis along the wall
 // all the way up.
 TEST(WorldRoad, P7_TheActorRunsUpTheWallWithTheWallingButtonHeld)
 {
     GameFolder game;
     const std::filesystem::path south = game.Path() / "south", east = game.Path() / "east",
-                                walling = game.Path() / "walling";
+                                turned = game.Path() / "turned", walling = game.Path() / "walling";
     long long wallingAt = -1;
+    std::optional<DumpedObject> before;
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
     const std::vector<DumpedObject> lines =
         FollowActor(game,
                     "pad attach; wait " + south.string() + "; pad0 axis y -32768; wait " + east.string() +
-                        "; pad0 axis y 0; pad0 axis x -32768; wait " + walling.string() + "; pad0 down 7",
+                        "; pad0 axis y 0; pad0 axis x -32768; wait " + turned.string() + "; pad0 axis x 0; wait " +
+                        walling.string() + "; pad0 down 7; pad0 axis x -32768",
                     [&](const DumpedObject& line)
                     {
                         if (line.milliseconds >= kInputHoldMs + 100 && !std::filesystem::exists(south))
@@ -1801,15 +1812,26 @@ TEST(WorldRoad, P7_TheActorRunsUpTheWallWithTheWallingButtonHeld)
                             touch(east);
                         }
                         // Facing east: the sight (X.y, -X.x) along +x.
-                        if (wallingAt < 0 && std::filesystem::exists(east) && line.ay >= 0.99f)
+                        if (std::filesystem::exists(east) && line.ay >= 0.99f && !std::filesystem::exists(turned))
+                        {
+                            touch(turned);
+                        }
+                        if (wallingAt < 0 && std::filesystem::exists(turned) && before && StandsStill(line, *before))
                         {
                             touch(walling);
                             wallingAt = line.milliseconds;
                         }
+                        before = line;
                         return wallingAt < 0 || line.milliseconds < wallingAt + 4000;
                     });
-    ASSERT_GE(wallingAt, 0) << "the actor never turned to the wall";
-    const auto near = std::find_if(lines.begin(), lines.end(),
+    ASSERT_GE(wallingAt, 0) << "the actor never turned to the wall and stood";
+    // The button is down from his first step after the walling gate.
+    const auto stood = std::find_if(lines.begin(), lines.end(),
+                                    [&](const DumpedObject& line) { return line.milliseconds >= wallingAt; });
+    const auto pressed = std::adjacent_find(stood, lines.end(), [](const DumpedObject& a, const DumpedObject& b)
+                                            { return !StandsStill(b, a); });
+    ASSERT_NE(pressed, lines.end()) << "he never stepped at the wall";
+    const auto near = std::find_if(pressed, lines.end(),
                                    [](const DumpedObject& line) { return kDemoRunWallX - line.x <= 1.3f; });
     ASSERT_NE(near, lines.end()) << "the actor never came within 1.3 of the wall";
     const auto entry =
@@ -1960,15 +1982,19 @@ bool DuringDemoShake(long long milliseconds)
     const long long every = static_cast<long long>(scripts::DemoCinematicDriver::kShakeEvery * 1000.0f);
     return milliseconds >= every && milliseconds % every < 400;
 }
+
+// The frames the camera's smoothed target takes to settle on an actor who stopped.
+constexpr long long kCatchUpFrames = 10;
 } // namespace
 
 // The game's camera over fixed frames while the pad walks the actor from zone A into zone B: from the second
 // frame on, while the actor is in A, the camera stands where A puts it, the actor's position plus A's offset
 // kept within A's reach along x, at A's own height, within the lag of its smoothed target (larger while the
-// actor runs); the pad holds
+// actor runs and for the few frames after he stops); the pad holds
 // still for the first four seconds, then runs the actor south short of the ledge and west into B, and leaves it
-// there; a second after the actor stops in B the camera has blended to where B puts it, the actor's position
-// plus B's offset at B's own height. Its X-axis row stays horizontal but in the demo's camera shakes.
+// there; a second after the actor stops in B (the first frame the dump shows him still, however late the
+// stick's release came) the camera has blended to where B puts it, the actor's position plus B's offset at
+// B's own height. Its X-axis row stays horizontal but in the demo's camera shakes.
 TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
 {
     GameFolder game;
@@ -1994,7 +2020,7 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
     LineFollower follower(dump);
     std::map<long long, DumpedObject> actor;
     std::map<long long, DumpedObject> camera;
-    long long stoppedAt = -1, last = 0;
+    long long stopFrame = -1, stoppedAt = -1, last = 0;
     for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt < 0 || last < stoppedAt + 2000); ++i)
     {
         for (const std::string& text : follower.NewLines())
@@ -2019,9 +2045,14 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
             {
                 touch(west);
             }
-            if (stoppedAt < 0 && std::filesystem::exists(west) && line->x <= kDemoCamZoneBPlace.x)
+            if (stopFrame < 0 && std::filesystem::exists(west) && line->x <= kDemoCamZoneBPlace.x)
             {
                 touch(stop);
+                stopFrame = line->frame;
+            }
+            const auto before = actor.find(line->frame - 1);
+            if (stopFrame >= 0 && stoppedAt < 0 && before != actor.end() && StandsStill(*line, before->second))
+            {
                 stoppedAt = last;
             }
         }
@@ -2031,7 +2062,7 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
     const ProgramRun ended = launcher.Finish();
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
-    ASSERT_GE(stoppedAt, 0) << "the actor never reached zone B";
+    ASSERT_GE(stoppedAt, 0) << "the actor never stopped in zone B";
 
     int inA = 0, settledInB = 0;
     for (const auto& [frame, at] : camera)
@@ -2048,9 +2079,14 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
         {
             EXPECT_NEAR(at.az, 0.0f, 1e-4f) << "the X-axis row is horizontal";
         }
-        const auto before = actor.find(frame - 1);
-        const bool moving = before != actor.end() && (std::fabs(a.x - before->second.x) > 1e-4f ||
-                                                      std::fabs(a.y - before->second.y) > 1e-4f);
+        // The smoothed target catches up with an actor who stops dead (against the ledge, say) within a
+        // few frames.
+        bool moving = false;
+        for (long long f = frame; f > frame - kCatchUpFrames && !moving; --f)
+        {
+            const auto now = actor.find(f), before = actor.find(f - 1);
+            moving = now != actor.end() && before != actor.end() && !StandsStill(now->second, before->second);
+        }
         const float lag = moving ? 0.3f : 0.05f;
         if (!inB(a, kApproach) && (stoppedAt < 0 || at.milliseconds < stoppedAt))
         {
@@ -2618,8 +2654,10 @@ TEST(WorldRoad, L5_TheLeversLimitRaisesThePlatformTwoUnitsAtOneASecond)
 // The cinematic in the running game: the stick walks the actor south-east from his start onto the
 // flyover's mark. From the frame after its track starts the camera object stands where the cinematic does, and the
 // cinematic runs through its keys a second apart (the line between them, within 0.05); after the track has
-// ended the camera is back at zone A's placement within a second. The shake asked for at 8 s turns the
-// camera's X-axis row from frame to frame while its translation stays within 0.05 of that placement.
+// ended the camera is back at zone A's placement within a second. The first shake asked for after that (one
+// every 4 s) turns the camera's X-axis row from frame to frame while its translation stays within 0.05 of
+// that placement. The run goes on long enough for a track that starts late: when the actor reaches the
+// mark depends on when the stick's step came.
 TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
 {
     namespace driver = scripts::DemoCinematicDriver;
@@ -2640,7 +2678,7 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
     std::map<std::string, std::map<long long, DumpedObject>> lines;
     LineFollower follower(dump);
     long long last = 0;
-    constexpr long long kEnd = 9000;
+    constexpr long long kEnd = 13000;
     for (int i = 0; i < 15000 && launcher.Running() && last < kEnd; ++i)
     {
         for (const std::string& text : follower.NewLines())
@@ -2723,6 +2761,9 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
         return std::max({std::fabs(at.x - x), std::fabs(at.y - (a.y + kDemoCamOffsetA.y)),
                          std::fabs(at.z - kDemoCamZoneAPlace.z)});
     };
+    const long long every = static_cast<long long>(driver::kShakeEvery * 1000.0f);
+    const long long shake = (trackEnd + 1000 + every - 1) / every * every;
+    ASSERT_LE(shake + 300, kEnd) << "the track started too late to see a shake after it";
     int shaken = 0;
     const DumpedObject* before = nullptr;
     for (const auto& [frame, at] : camera)
@@ -2732,7 +2773,7 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
         {
             EXPECT_LT(zoneMiss(frame, at), 0.05f) << "back in zone A";
             ++back;
-            if (before && at.milliseconds >= 8000 && at.milliseconds < 8300 &&
+            if (before && at.milliseconds >= shake && at.milliseconds < shake + 300 &&
                 std::fabs(at.ax - before->ax) + std::fabs(at.ay - before->ay) + std::fabs(at.az - before->az) > 1e-4f)
             {
                 ++shaken;
@@ -2741,13 +2782,14 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
         before = &at;
     }
     EXPECT_GE(back, 60);
-    EXPECT_GE(shaken, 5) << "the shake of 8 s turns the camera";
+    EXPECT_GE(shaken, 5) << "the shake of " << shake << " ms turns the camera";
 }
 
 // The free-camera zone in the running game: the stick walks the actor east-south-east into zone C, west out
 // of it into zone A and back into C, standing 2.5 s after each walk. Settled in C (from 1.5 s after he
-// stops) the camera stands 8 + the zone's preferred distance off him horizontally and, above him, at the
-// zone's height curve for that distance (within 0.1 each); settled in A it stands where A puts it.
+// stops, the first frame the dump shows him still once the stick was let go) the camera stands 8 + the
+// zone's preferred distance off him horizontally and, above him, at the zone's height curve for that
+// distance (within 0.1 each); settled in A it stands where A puts it.
 TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
 {
     GameFolder game;
@@ -2779,6 +2821,7 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     constexpr long long kSettle = 1500, kStand = 2500;
     long long stoppedAt[3] = {-1, -1, -1};
     int walk = 0;
+    bool stopping = false;
     long long next = kInputHoldMs + 100, last = 0;
     std::map<long long, DumpedObject> actor, camera;
     LineFollower follower(dump);
@@ -2802,9 +2845,15 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
             {
                 touch(walks[walk].start);
             }
-            if (walk < 3 && std::filesystem::exists(dir / walks[walk].start) && walks[walk].done(*line))
+            if (walk < 3 && !stopping && std::filesystem::exists(dir / walks[walk].start) && walks[walk].done(*line))
             {
                 touch(walks[walk].stop);
+                stopping = true;
+            }
+            const auto before = actor.find(line->frame - 1);
+            if (stopping && before != actor.end() && StandsStill(*line, before->second))
+            {
+                stopping = false;
                 stoppedAt[walk] = last;
                 next = last + kStand;
                 ++walk;
