@@ -32,7 +32,8 @@ struct OpenArchive
     CRT_FILE* stream;
     std::uint64_t size;
     BIG_FatBlock* blocks;
-    LOA_SortedPairs fat; // {key, position}
+    LOA_SortedPairs fat;       // {key, position}
+    LOA_SortedPairs positions; // {position, key}: the scripts ask an object's key by where it was read from
     char description[kDescriptionLength + 1];
 };
 
@@ -139,6 +140,9 @@ void ReadEntries()
     LOA_SortedPairs fat;
     LOA_InitSortedPairs(&fat, capacity);
     fat.increment = kFatIncrement;
+    LOA_SortedPairs positions;
+    LOA_InitSortedPairs(&positions, capacity);
+    positions.increment = kFatIncrement;
     s_archive.header.cleared16 = 0;
 
     BulkInsert bulk;
@@ -153,7 +157,7 @@ void ReadEntries()
                 LOA_FreeSortedPairs(pairs);
             }
         }
-    } unpublished{&fat};
+    } unpublished{&fat}, unpublishedPositions{&positions};
     std::uint8_t chunk[kEntriesPerChunk * kEntrySize];
     for (std::uint32_t i = 0; i < blockCount; ++i)
     {
@@ -170,15 +174,19 @@ void ReadEntries()
                 if (key != LOA_kNone)
                 {
                     LOA_InsertSortedPair(key, position, &fat);
+                    LOA_InsertSortedPair(position, key, &positions);
                 }
             }
             done += n;
         }
     }
     LOA_SortPairs(&fat);
+    LOA_SortPairs(&positions);
     std::lock_guard<std::mutex> lock(s_indexLock);
     s_archive.fat = fat;
+    s_archive.positions = positions;
     unpublished.pairs = nullptr;
+    unpublishedPositions.pairs = nullptr;
 }
 
 // The bytes of a special item in a fresh allocation (following its language table), or NULL when the
@@ -307,15 +315,19 @@ void BIG_Close()
         crt_fclose(stream);
     }
     LOA_SortedPairs fat;
+    LOA_SortedPairs positions;
     LOA_SortedPairs binSizes;
     {
         std::lock_guard<std::mutex> lock(s_indexLock);
         fat = s_archive.fat;
+        positions = s_archive.positions;
         binSizes = s_binSizes;
         s_archive.fat = LOA_SortedPairs{};
+        s_archive.positions = LOA_SortedPairs{};
         s_binSizes = LOA_SortedPairs{};
     }
     LOA_FreeSortedPairs(&fat);
+    LOA_FreeSortedPairs(&positions);
     LOA_FreeSortedPairs(&binSizes);
     MEM_Free(s_archive.blocks);
     // The rest is the main thread's alone; stream, size and tables were cleared under their locks.
@@ -355,14 +367,7 @@ std::uint32_t BIG_GetFilePos(std::uint32_t key)
 std::uint32_t BIG_GetKeyOfPos(std::uint32_t position)
 {
     std::lock_guard<std::mutex> lock(s_indexLock);
-    for (std::uint32_t i = 0; i < s_archive.fat.count; ++i)
-    {
-        if (s_archive.fat.pairs[i].value == position)
-        {
-            return s_archive.fat.pairs[i].key;
-        }
-    }
-    return LOA_kNone;
+    return LOA_SearchSortedPairs(position, &s_archive.positions);
 }
 
 void BIG_SetLanguage(std::uint32_t index)
