@@ -8,10 +8,12 @@
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demomodifiers.h"
+#include "tools/demo/demotracks.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 namespace tvm_tools
 {
@@ -28,6 +30,27 @@ constexpr uint32_t kWantsPairList = 0x100000;
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
 constexpr uint8_t kWithoutGravity = 0x10;
+// Zone sets: the fighting body and the sword are also detection-zone objects, met by blades.
+constexpr uint32_t kDetected = 0x400;
+
+// The player's own skeleton: the chain's three bones and the two weapon sockets; the sword's zones; the
+// fight actions and their lists.
+constexpr uint32_t kPlayerMap = 0x0E004E10, kPlayerSkeleton = 0x0E004E11, kPlayerBones = 0x0E004E12;
+constexpr uint32_t kHandSocket = 0x0E004E13, kSheathSocket = 0x0E004E14;
+constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
+constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
+constexpr uint32_t kStrikeList = 0x0E004E1A, kDrawingStrikeList = 0x0E004E1B, kDrawList = 0x0E004E1C;
+constexpr uint32_t kSheatheList = 0x0E004E1D;
+// The sockets from the root: the hand at the right of the chest, the sheath behind the left hip.
+constexpr Vec3 kHandAt{0.3f, -0.2f, 1.0f};
+constexpr Vec3 kSheathAt{-0.2f, 0.2f, 0.9f};
+// The blade's tip in the sword's frame, which the hand socket holds as the body is turned: ahead along the
+// sight and down to the hips of one standing within reach.
+constexpr Vec3 kSwordTip{0.0f, -1.5f, -0.6f};
+// The animation events the player's model answers (Talvan::ProcessEventMessages): the weapon of attach point
+// 0, the main weapon, switched on and off; the sword put in its sheath or in the hand (draw type 1).
+constexpr int32_t kWeaponOn = 213, kWeaponOff = 214, kToSheath = 229, kToHand = 230;
+constexpr int32_t kMainWeapon = 1;
 
 EveEventDesc Position(uint16_t duration, float x, float y = 0.0f, float z = 0.0f)
 {
@@ -101,11 +124,15 @@ EveListDesc Climb(float rise)
     return list;
 }
 
-// A quarter of a second of standing still.
-EveListDesc Still()
+// A quarter of a second of standing still, or the frames given, with the animation events given.
+EveListDesc Still(uint16_t frames = 15, std::span<const DemoAnimationEvent> events = {})
 {
     EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(15, 0), Position(0, 0)})};
+    list.tracks = {Track(kBoneTarget, {Position(frames, 0), Position(0, 0)})};
+    if (!events.empty())
+    {
+        list.tracks.push_back(DemoAnimationEventTrack(events));
+    }
     return list;
 }
 
@@ -152,6 +179,23 @@ void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefin
     archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
                 item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
 }
+void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& tip)
+{
+    ZoneDefinitionDesc definition;
+    definition.idMap[3] = 0;
+    definition.zones = {ZoneDesc{0x1 | 0x4, 1, 0, 0, "", {0.0f, 0.0f, 0.0f}, tip, 0.0f, 0.0f}};
+    ZoneSetDesc set;
+    set.definitionKey = zoneDefinition;
+    set.slotIndices = {0};
+    set.definitionSlots = 1;
+    const auto item = [](const ColItem& written, std::vector<uint32_t> keys)
+    { return WrittenItem{written.bytes, {}, std::move(keys)}; };
+    archive.Add(zoneDefinition, item(WriteZoneDefinition(definition, {}), {}),
+                item(WriteZoneDefinition(definition, {Form::Streamed}), {}));
+    archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
+                item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
+}
+
 GaoDesc DemoActorObject(uint32_t base)
 {
     GaoDesc actor;
@@ -184,10 +228,12 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
 
     GaoDesc actor = DemoActorObject(base);
     actor.animation.kitKey = playerKit;
+    actor.animation.channelTableKey = kPlayerMap;
+    actor.animation.skeletonKey = kPlayerSkeleton;
     actor.extended.modifiers = DemoActorModifiers();
     // A body on its feet zone (the player start gives it its mass and gravity) that hears the hurts sent to
     // it, as the player does.
-    actor.identity |= kDynamic | kZoneSet | kMessageQueue;
+    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue;
     actor.secondMask |= kWantsPairList;
     actor.zoneSetKey = zoneSet;
     // The player's model with its description's start values and tracks, and the data the model leaves
@@ -236,10 +282,19 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     brief.items = {Item(stillList, 1)};
     brief.items[0].mode = kInPlace;
     // The attack from movement holds the player for its 0.75 s (item flag 1), as an attack does.
-    ActActionDesc strike;
-    strike.items = {Item(stillList, 3)};
-    strike.items[0].mode = kInPlace;
-    strike.items[0].flags = 1;
+    const auto held = [&](uint32_t list, uint8_t flags)
+    {
+        ActActionDesc action;
+        action.items = {Item(list, 1)};
+        action.items[0].mode = kInPlace;
+        action.items[0].flags = flags;
+        return action;
+    };
+    const DemoAnimationEvent strikeEvents[] = {{kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
+    const DemoAnimationEvent drawingStrikeEvents[] = {
+        {2, kToHand, kMainWeapon}, {kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
+    const DemoAnimationEvent drawEvents[] = {{5, kToHand, kMainWeapon}};
+    const DemoAnimationEvent sheatheEvents[] = {{5, kToSheath, kMainWeapon}};
     const std::pair<uint32_t, ActActionDesc> all[] = {
         {actions[0], main},
         {actions[1], once},
@@ -250,7 +305,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {hanging, hang},
         {climbing, looping(climbList, kToDynamics)},
         {still, brief},
-        {kDemoStrikeAction, strike},
+        {kDemoStrikeAction, held(kStrikeList, 1)},
+        {kDrawingStrikeAction, held(kDrawingStrikeList, 1)},
+        {kDrawAction, held(kDrawList, 0)},
+        {kSheatheAction, held(kSheatheList, 0)},
     };
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
@@ -270,7 +328,16 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[static_cast<std::size_t>(stance)] = waiting;
     }
-    playerSlots[kDemoDrawAttackAction] = playerSlots[kDemoAttackAction] = kDemoStrikeAction;
+    playerSlots[kDemoDrawAttackAction] = kDrawingStrikeAction;
+    playerSlots[kDemoAttackAction] = kDemoStrikeAction;
+    for (const int32_t draw : kDemoDrawActions)
+    {
+        playerSlots[static_cast<std::size_t>(draw)] = kDrawAction;
+    }
+    for (const int32_t sheathe : kDemoSheatheActions)
+    {
+        playerSlots[static_cast<std::size_t>(sheathe)] = kSheatheAction;
+    }
     AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
             WriteActionKit(playerSlots, Form::Streamed));
     for (const auto& [key, action] : all)
@@ -282,7 +349,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                                                       {walkList, Forward(kDemoWalkStride)},
                                                       {runList, Forward(kDemoRunStride)},
                                                       {climbList, Climb(kDemoClimbStride)},
-                                                      {stillList, Still()}};
+                                                      {stillList, Still()},
+                                                      {kStrikeList, Still(45, strikeEvents)},
+                                                      {kDrawingStrikeList, Still(45, drawingStrikeEvents)},
+                                                      {kDrawList, Still(15, drawEvents)},
+                                                      {kSheatheList, Still(15, sheatheEvents)}};
     for (const auto& [key, list] : lists)
     {
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));
@@ -307,14 +378,35 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         AddBoth(archive, bones[i], WriteGao(bone, Form::Direct), WriteGao(bone, Form::Streamed));
     }
     archive.Add(trailMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
-    archive.AppendToBin(worldKey, {map, skeleton, table, bones[0], bones[1], bones[2], trailMaterial});
+    // The player's skeleton: the chain and the two sockets on the root.
+    const std::pair<uint32_t, Vec3> sockets[] = {{kHandSocket, kHandAt}, {kSheathSocket, kSheathAt}};
+    for (const auto& [key, at] : sockets)
+    {
+        GaoDesc socket;
+        socket.identity = 0x1000 | 0x400000;
+        socket.fatherKey = bones[0];
+        socket.local = Translation(at.x, at.y, at.z);
+        AddBoth(archive, key, WriteGao(socket, Form::Direct), WriteGao(socket, Form::Streamed));
+    }
+    archive.Add(kPlayerMap, WriteChannelMap({{0, 1, 0},
+                                             {1, 2, 0},
+                                             {2, 3, 0},
+                                             {3, static_cast<uint8_t>(kDemoMainHandChannel), 0},
+                                             {4, static_cast<uint8_t>(kDemoSheathChannel), 0}}));
+    archive.Add(kPlayerSkeleton, WriteTableRef(kPlayerBones, 0));
+    const std::vector<uint32_t> playerBones = {bones[0], bones[1], bones[2], kHandSocket, kSheathSocket};
+    AddBoth(archive, kPlayerBones, WriteKeyList(playerBones, Form::Direct), WriteKeyList(playerBones, Form::Streamed));
+    archive.AppendToBin(worldKey, {map, skeleton, table, bones[0], bones[1], bones[2], trailMaterial, kPlayerMap,
+                                   kPlayerSkeleton, kPlayerBones, kHandSocket, kSheathSocket});
 }
 
 uint32_t AddDemoActorWeapon(WorldArchive& archive)
 {
+    AddDemoBladeZone(archive, kSwordZoneSet, kSwordZones, kSwordTip);
     GaoDesc sword;
     sword.name = "ActorSword";
-    sword.identity = 0x1000;
+    sword.identity = 0x1000 | 0x2000 | kDetected;
+    sword.zoneSetKey = kSwordZoneSet;
     sword.matrix = Translation(kDemoActorStart.x, kDemoActorStart.y, kDemoActorStart.z + 1.0f);
     archive.Add(kDemoActorWeapon, WriteGao(sword, Form::Direct), WriteGao(sword, Form::Streamed));
     return kDemoActorWeapon;

@@ -6,6 +6,7 @@
 #include "tools/demo/demomodelobject.h"
 
 #include <bit>
+#include <iterator>
 
 namespace tvm_tools
 {
@@ -20,12 +21,17 @@ constexpr uint32_t kSlots = 200;
 // Every action a short still one but the moves: the attack approaches, the approaches along a path and the
 // forward step go forward by 2 in a second; the strafes to the left (54, and 57 from the guard stance) and
 // to the right (55, 58) go sideways by 1 in half a second.
+// The attacks hold still for a second, their blade striking from the 10th to the 25th frame.
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{3, 5, 11, 12, 53}, 60, 2.0f},
     {{54, 57}, 30, 0.0f, 1.0f},
     {{55, 58}, 30, 0.0f, -1.0f},
+    {{std::begin(kDemoDiscipleAttacks), std::end(kDemoDiscipleAttacks)}, 60, 0.0f, 0.0f, 10, 25},
 };
+// The blade's tip in the weapon's frame, which the model turns half a turn about x in the hand: ahead of
+// the hand along the sight and down to the hips of one standing within its reach.
+constexpr Vec3 kBladeTip{0.0f, 1.5f, -0.6f};
 // Every item lets the Disciple turn its sight toward the way it wants to go while the item plays; without
 // it the sight only turns while a pause runs.
 constexpr uint8_t kItemTurns = 0x1;
@@ -54,7 +60,8 @@ std::vector<AiOverride> FightValues()
             {"f_Attack_ComboReach", word(6.25f)},
             {"f_Attack_ReachBonus", word(1.0f)},
             {"mi_Attack_ValueFactor", 1},
-            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))}};
+            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))},
+            {"o_WeaponSlot_Template", 0, {kDemoDiscipleWeapon}}};
 }
 } // namespace
 
@@ -66,6 +73,7 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
                          DemoStandingFigure(kLook, kLookColour, 0.4f, 1.9f));
     AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance,
                        FightValues());
+    AddDemoEnemyWeapon(archive, kDemoDiscipleWeapon, "DiscipleBlade", kBladeTip, kDemoDiscipleDamage);
 
     GaoDesc location;
     location.name = "DiscipleLocation";
@@ -85,7 +93,7 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
                         {"mi_ArmOnLoad", 1},
                         {"mi_Used", 1}});
     archive.AppendToBin(worldKey, items);
-    return {kDemoDiscipleTemplate, kDemoDiscipleLocation, kDemoDiscipleSpawner};
+    return {kDemoDiscipleWeapon, kDemoDiscipleTemplate, kDemoDiscipleLocation, kDemoDiscipleSpawner};
 }
 
 } // namespace tvm_tools

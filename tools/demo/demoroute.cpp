@@ -378,7 +378,9 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                   scripts::IO_Manager::kObjectKey,
                                   scripts::Sector_Manager::kObjectKey,
                                   scripts::DemoSectorStarter::kObjectKey,
+                                  kDemoDiscipleWeapon,
                                   kDemoDiscipleTemplate,
+                                  kDemoHordeWeapon,
                                   kDemoHordeTemplate,
                                   // the pause, save and game-over pages draw only the menu images the list's
                                   // main world loaded
