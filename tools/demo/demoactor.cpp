@@ -33,9 +33,7 @@ constexpr uint8_t kWithoutGravity = 0x10;
 // Zone sets: the fighting body and the sword are also detection-zone objects, met by blades.
 constexpr uint32_t kDetected = 0x400;
 
-// The player's own skeleton: the chain's three bones and the two weapon sockets; the sword's zones; the
-// fight actions and their lists.
-constexpr uint32_t kPlayerMap = 0x0E004E10, kPlayerSkeleton = 0x0E004E11, kPlayerBones = 0x0E004E12;
+// The weapon sockets on the skeleton's root; the sword's zones; the fight actions and their lists.
 constexpr uint32_t kHandSocket = 0x0E004E13, kSheathSocket = 0x0E004E14;
 constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
 constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
@@ -228,8 +226,6 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
 
     GaoDesc actor = DemoActorObject(base);
     actor.animation.kitKey = playerKit;
-    actor.animation.channelTableKey = kPlayerMap;
-    actor.animation.skeletonKey = kPlayerSkeleton;
     actor.extended.modifiers = DemoActorModifiers();
     // A body on its feet zone (the player start gives it its mass and gravity) that hears the hurts sent to
     // it, as the player does.
@@ -359,9 +355,13 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));
     }
     AddDemoFeetZone(archive, zoneSet, zoneDefinition);
-    archive.Add(map, WriteChannelMap({{0, 1, 0}, {1, 2, 0}, {2, 3, 0}}));
+    archive.Add(map, WriteChannelMap({{0, 1, 0},
+                                      {1, 2, 0},
+                                      {2, 3, 0},
+                                      {3, static_cast<uint8_t>(kDemoMainHandChannel), 0},
+                                      {4, static_cast<uint8_t>(kDemoSheathChannel), 0}}));
     archive.Add(skeleton, WriteTableRef(table, 0));
-    const std::vector<uint32_t> chain(std::begin(bones), std::end(bones));
+    const std::vector<uint32_t> chain = {bones[0], bones[1], bones[2], kHandSocket, kSheathSocket};
     AddBoth(archive, table, WriteKeyList(chain, Form::Direct), WriteKeyList(chain, Form::Streamed));
     for (int i = 0; i < 3; ++i)
     {
@@ -378,7 +378,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         AddBoth(archive, bones[i], WriteGao(bone, Form::Direct), WriteGao(bone, Form::Streamed));
     }
     archive.Add(trailMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
-    // The player's skeleton: the chain and the two sockets on the root.
+    // The weapon sockets on the root, as the player's model finds them by channel.
     const std::pair<uint32_t, Vec3> sockets[] = {{kHandSocket, kHandAt}, {kSheathSocket, kSheathAt}};
     for (const auto& [key, at] : sockets)
     {
@@ -388,16 +388,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         socket.local = Translation(at.x, at.y, at.z);
         AddBoth(archive, key, WriteGao(socket, Form::Direct), WriteGao(socket, Form::Streamed));
     }
-    archive.Add(kPlayerMap, WriteChannelMap({{0, 1, 0},
-                                             {1, 2, 0},
-                                             {2, 3, 0},
-                                             {3, static_cast<uint8_t>(kDemoMainHandChannel), 0},
-                                             {4, static_cast<uint8_t>(kDemoSheathChannel), 0}}));
-    archive.Add(kPlayerSkeleton, WriteTableRef(kPlayerBones, 0));
-    const std::vector<uint32_t> playerBones = {bones[0], bones[1], bones[2], kHandSocket, kSheathSocket};
-    AddBoth(archive, kPlayerBones, WriteKeyList(playerBones, Form::Direct), WriteKeyList(playerBones, Form::Streamed));
-    archive.AppendToBin(worldKey, {map, skeleton, table, bones[0], bones[1], bones[2], trailMaterial, kPlayerMap,
-                                   kPlayerSkeleton, kPlayerBones, kHandSocket, kSheathSocket});
+    archive.AppendToBin(worldKey,
+                        {map, skeleton, table, bones[0], bones[1], bones[2], kHandSocket, kSheathSocket, trailMaterial});
 }
 
 uint32_t AddDemoActorWeapon(WorldArchive& archive)

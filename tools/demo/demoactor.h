@@ -1,5 +1,5 @@
 // The demo's actor and the Mannequin: animated objects whose skeleton is a three-bone chain (root, bone 1,
-// bone 2, ids 1 to 3). The Mannequin's kit, which the Dancer shares, holds three actions. Action 0, which
+// bone 2, ids 1 to 3) with the sword's two sockets on the root (channels 51 and 60). The Mannequin's kit, which the Dancer shares, holds three actions. Action 0, which
 // the set-up starts: "idle" (1 s, bone 1 swaying by 15 degrees each way, played twice), then "walk" (2 s,
 // the root moving along x at 1 unit a second, bones 1 and 2 turning 30 degrees a second), looping to idle.
 // Action 1 is a one-shot; action 2 is what walk reaches through a transition of blend byte 3. The
