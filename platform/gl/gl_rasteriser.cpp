@@ -58,7 +58,8 @@ public:
 
 private:
     void Attach(GLenum attachment, HeadlessSurface* surface);
-    bool BindTarget(const PLAT_D3DDrawState& state);
+    // `usesDepth`: the call tests or writes depth or stencil.
+    bool BindTarget(const PLAT_D3DDrawState& state, bool usesDepth);
     GLuint Buffer(GLenum target, const HeadlessResource* owner, const HeadlessBufferMemory& memory);
     void BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw);
     void BindTextures(const PLAT_D3DDrawState& state);
@@ -377,7 +378,7 @@ void GlRasteriser::Forget(const HeadlessResource* resource)
     }
 }
 
-bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
+bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state, bool usesDepth)
 {
     if (!Claim())
     {
@@ -400,15 +401,21 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
     const GLenum depthPoint =
         depth && depth->Desc().Format == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     const GLuint colourName = colour ? colour->name : 0;
-    const GLuint depthName = depthImage ? depthImage->name : 0;
-    if (attached_.colour != colourName || attached_.colourLevel != colourLevel)
+    const bool newColour = attached_.colour != colourName || attached_.colourLevel != colourLevel;
+    // The driver draws every pixel about twice as slowly while a depth surface is attached, tested or
+    // not, so a target's depth surface joins it only once a call uses it (the full-screen passes never
+    // do). Once joined it stays until the target changes: taking it off between draws would end the
+    // driver's batch each time.
+    const bool keepsDepth = !newColour && attached_.depth != 0;
+    const GLuint depthName = depthImage && (usesDepth || keepsDepth) ? depthImage->name : 0;
+    if (newColour)
     {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourName,
                                colourLevel);
         attached_.colour = colourName;
         attached_.colourLevel = colourLevel;
     }
-    if (attached_.depth != depthName || attached_.depthPoint != depthPoint)
+    if (attached_.depth != depthName || (depthName != 0 && attached_.depthPoint != depthPoint))
     {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, depthPoint, GL_TEXTURE_2D, depthName, depthLevel);
@@ -423,7 +430,7 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
         viewport_ = v;
     }
     state.renderTarget->SetCopy(HeadlessSurface::Newer::Rasterised);
-    if (depth)
+    if (depthName != 0)
     {
         depth->SetCopy(HeadlessSurface::Newer::Rasterised);
     }
@@ -441,7 +448,7 @@ void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>
     {
         CatchUp(state.renderTarget, true);
     }
-    if (!BindTarget(state))
+    if (!BindTarget(state, (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0))
     {
         return;
     }
@@ -707,7 +714,8 @@ void GlRasteriser::ApplyStateUniforms(const PLAT_D3DDrawState& state, PLAT_GlPro
 
 void GlRasteriser::Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
 {
-    if (!BindTarget(state))
+    const DWORD* rs = state.renderStates;
+    if (!BindTarget(state, rs[D3DRS_ZENABLE] != 0 || rs[D3DRS_STENCILENABLE] != 0))
     {
         return;
     }

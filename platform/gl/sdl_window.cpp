@@ -90,18 +90,12 @@ RampTables Tables(const D3DGAMMARAMP& gamma)
 // The caller holds the state's lock.
 void ShowFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma)
 {
-    // An update of a lost display could wait for ever.
-    if (PLAT_DisplayLost())
-    {
-        return;
-    }
     if (!state.frame || UINT(state.frame->w) != width || UINT(state.frame->h) != height)
     {
         SDL_FreeSurface(state.frame);
         state.frame = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
     }
-    SDL_Surface* window = SDL_GetWindowSurface(state.window);
-    if (!state.frame || !window)
+    if (!state.frame)
     {
         return;
     }
@@ -119,6 +113,17 @@ void ShowFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT heigh
             to[2] = tables.red[from[2]];
             to[3] = 0xFF;
         }
+    }
+    // An X call on a lost display could wait for ever: asked last, after the ramp's work, so that a loss
+    // during it is seen.
+    if (PLAT_DisplayLost())
+    {
+        return;
+    }
+    SDL_Surface* window = SDL_GetWindowSurface(state.window);
+    if (!window)
+    {
+        return;
     }
     SDL_SetSurfaceBlendMode(state.frame, SDL_BLENDMODE_NONE);
     if (window->w == state.frame->w && window->h == state.frame->h)

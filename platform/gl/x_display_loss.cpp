@@ -34,6 +34,15 @@ void OnIoErrorExit(Display*, void*)
 {
     Lost();
 }
+
+// A server going down destroys the window before it closes the connection: requests on the window then
+// fail (the default handler would end the process). Any failed request leaves a window that cannot be
+// trusted to show frames, so it is taken as the loss. Runs inside Xlib: no X calls here.
+int OnError(Display*, XErrorEvent*)
+{
+    Lost();
+    return 0;
+}
 } // namespace
 
 void PLAT_WatchDisplayLoss(SDL_Window* window)
@@ -45,6 +54,7 @@ void PLAT_WatchDisplayLoss(SDL_Window* window)
         return;
     }
     g_connection.store(ConnectionNumber(info.info.x11.display));
+    XSetErrorHandler(OnError);
     XSetIOErrorHandler(OnIoError);
     XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
 }

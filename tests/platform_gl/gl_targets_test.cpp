@@ -2,6 +2,7 @@
 // a texture then sample it, StretchRect, an occlusion query, point sprites, indexed buffers, presentation.
 #include "tests/platform_gl/gl_scene.h"
 
+#include "platform/d3d9_depth.h"
 #include "platform/d3d9_resources.h"
 #include "platform/gl/gl_rasteriser.h"
 
@@ -97,6 +98,31 @@ TEST_F(GlTargets, ATargetLargerThanTheDepthSurfaceIsDrawnWhole)
         ExpectPixel(Pixel(bytes, x, y, 128), {255, 0, 0, 255},
                     ("(" + std::to_string(x) + ", " + std::to_string(y) + ")").c_str());
     }
+}
+
+// Draws without the depth test (full-screen passes, another target in between) leave the depth surface as
+// it was: a later draw with the test on is still hidden behind what was drawn before them, and the depth
+// read shows the earlier surface, not the passes.
+TEST_F(GlTargets, DrawsWithoutTheDepthTestKeepTheDepthForLaterTestedDraws)
+{
+    BeginInTexture(); // another target between the back buffer's clear and its draws
+    Quad(0, 0, 32, 64, 0xFFFF0000, 0.3f);
+    ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
+    device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+    Quad(0, 0, 64, 64, 0xFF0000FF, 0.9f);
+    ASSERT_EQ(device_->SetRenderTarget(0, back_), D3D_OK);
+    Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF202020, 0.9f); // a full-screen pass over the back buffer
+    device_->SetRenderState(D3DRS_ZENABLE, TRUE);
+    Quad(16, 0, 64, 64, 0xFF00FF00, 0.6f);
+    PLAT_D3DDepthImage depth;
+    ASSERT_TRUE(PLAT_D3D_ReadDepth(device_, &depth));
+    const std::vector<BYTE> frame = Finish();
+    // Below the texture's quad, which the shared depth surface also holds.
+    ExpectPixel(Pixel(frame, 24, 40), {32, 32, 32, 255}, "behind the first quad");
+    ExpectPixel(Pixel(frame, 40, 40), {0, 255, 0, 255}, "in front of the clear");
+    ASSERT_EQ(depth.depths.size(), 64u * 64u);
+    EXPECT_NEAR(depth.depths[40 * 64 + 24], 0.3f, 1e-4f);
+    EXPECT_NEAR(depth.depths[40 * 64 + 40], 0.6f, 1e-4f);
 }
 
 TEST_F(GlTargets, StretchRectCopiesWhatWasDrawn)

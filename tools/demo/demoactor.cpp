@@ -227,8 +227,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     GaoDesc actor = DemoActorObject(base);
     actor.animation.kitKey = playerKit;
     actor.extended.modifiers = DemoActorModifiers();
-    // A body on its feet zone (the player start gives it its mass and gravity) that hears the hurts sent to
-    // it, as the player does.
+    // A body on its feet zone (his start-up gives it its mass and gravity) that hears the hurts sent to it,
+    // as the player does.
     actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue;
     actor.secondMask |= kWantsPairList;
     actor.zoneSetKey = zoneSet;

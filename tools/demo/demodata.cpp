@@ -130,9 +130,11 @@ std::string DemoLocalSettingsText()
 namespace
 {
 // The universe as its description gives it, but with the in-game interface switched on (the options
-// menu's setting), which the scenes' universe leaves off.
+// menu's setting), which the scenes' universe leaves off, and the game's progress past the main weapon's
+// finding (the progress bit that shows it), where the demo's games start.
 const scripts::ModelDescription& DemoUniverse()
 {
+    constexpr uint32_t kMainWeaponShown = 2;
     static const std::vector<scripts::VarRow> vars = [] {
         std::vector<scripts::VarRow> rows(std::begin(scripts::Universe::kVars), std::end(scripts::Universe::kVars));
         for (scripts::VarRow& row : rows)
@@ -140,6 +142,10 @@ const scripts::ModelDescription& DemoUniverse()
             if (std::string_view(row.name) == "mb_InterfaceEnabled")
             {
                 row.init = 1;
+            }
+            else if (std::string_view(row.name) == "Univ_GameStateBits")
+            {
+                row.init = kMainWeaponShown;
             }
         }
         return rows;

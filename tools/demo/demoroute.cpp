@@ -4,8 +4,6 @@
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/demo/demointerfaceskin_model.h"
-#include "scripts/demo/demojoiner_model.h"
-#include "scripts/demo/demosectorstarter_model.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
@@ -32,7 +30,6 @@
 #include "tools/demo/demomanagers.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demomodelobject.h"
-#include "tools/demo/demoplayer.h"
 #include "tools/demo/demovisual.h"
 #include "tools/demo/startworld.h"
 
@@ -324,6 +321,23 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
     return keys;
 }
 
+// The player's start-up leaves his input off: the sector over the whole corridor switches it on (his event
+// 234) as it first finds him, in a new game and after a restore alike. The delay lets his start-up run first,
+// which empties his queue; his first four seconds still read no input.
+void AddInputSector(WorldArchive& archive)
+{
+    constexpr uint32_t kInstance = 0x0E004B01;
+    constexpr int32_t kSectorId = 41020;
+    constexpr uint32_t kInputOn = 234;
+    const DemoRouteBox corridor{{0.0f, kDemoRouteSouth / 2, 0.5f},
+                                {kDemoRouteHalfWidth, -kDemoRouteSouth / 2, 1.5f}};
+    AddSector(archive, kDemoRouteInputSector, "InputSector", kInstance, corridor, kCodesSector, kSectorId,
+              {{"mao_Targets", 0, {kDemoActor}},
+               {"mai_EntryCodes", 0, {kInputOn}},
+               {"mai_TargetValues", 0, {1}},
+               {"maf_Delays", 0, {Word(0.5f)}}});
+}
+
 // The save point: the reward pickup and its receiver, a sector sending it the reward code as the player
 // enters (the pickup clears the sector's one-shot byte at its start, so every entry asks).
 std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
@@ -359,17 +373,16 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     world.fadeThreshold = 0;
     archive.Add(kDemoLevelWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
 
-    // The main world's objects the level shares: the player with his start, sword and ray object, the
-    // camera, the fight managers, the interface, the pause menu, the level managers and the enemy templates.
+    // The main world's objects the level shares: the player with his sword and ray object, the camera, the
+    // fight managers, the interface, the pause menu, the level managers and the enemy templates. The player
+    // starts himself up: he registers through the interface object, takes his body and joins the managers.
     std::vector<uint32_t> keys = {kDemoActor,
-                                  kDemoPlayerStart,
                                   kDemoActorWeapon,
                                   kDemoRayObject,
                                   kDemoProbeTemplate,
                                   scripts::Combat_Manager::kObjectKey,
                                   scripts::Enemies_FightManager::kObjectKey,
                                   scripts::Actor_Manager::kObjectKey,
-                                  scripts::DemoJoiner::kObjectKey,
                                   scripts::GameInterfaceManager::kObjectKey,
                                   scripts::DemoInterfaceSkin::kCarrierKey,
                                   scripts::DemoInterfaceSkin::kObjectKey,
@@ -377,7 +390,6 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                   scripts::VCR_Manager::kObjectKey,
                                   scripts::IO_Manager::kObjectKey,
                                   scripts::Sector_Manager::kObjectKey,
-                                  scripts::DemoSectorStarter::kObjectKey,
                                   kDemoDiscipleWeapon,
                                   kDemoDiscipleTemplate,
                                   kDemoHordeWeapon,
@@ -570,6 +582,9 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                             {"mf_FadeTime", Word(0.5f)}});
     }
     keys.push_back(kDemoRouteExit);
+
+    AddInputSector(archive);
+    keys.push_back(kDemoRouteInputSector);
 
     const std::vector<uint32_t> zones = AddCamZones(archive);
     keys.insert(keys.end(), zones.begin(), zones.end());

@@ -77,6 +77,8 @@ inline constexpr uint32_t kDemoRouteHordeSpawner = 0x0E004084;
 inline constexpr uint32_t kDemoRouteHordeLocation = 0x0E004088;
 inline constexpr Vec3 kDemoRouteHordeAt{0.0f, -47.0f, 0.0f};
 inline constexpr uint32_t kDemoRouteExit = 0x0E004090;
+// The sector over the whole corridor that switches the player's input on.
+inline constexpr uint32_t kDemoRouteInputSector = 0x0E004B00;
 // Where the exit sends the game: the start list, whose start leads to the main menu.
 inline constexpr int32_t kDemoRouteExitList = scripts::Universe::kStartWorldList;
 

@@ -1,0 +1,129 @@
+// The demo level's start as the game's start-up runs it, with the level as the start list: the level runs
+// the game's models (the demo models only where no game model does the job), and they start the player up.
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/aiload.h"
+#include "engine/base/engclock.h"
+#include "engine/loading/bigread.h"
+#include "engine/loading/speedmode.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/engine.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
+#include "scripts/all/tables.h"
+#include "scripts/demo/demointerfaceskin_model.h"
+#include "scripts/demo/models.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
+#include "scripts/levels/sector_manager_model.h"
+#include "scripts/levels/sector_manager_vars.h"
+#include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_vars.h"
+#include "tests/engine/world/demo_fixture.h"
+#include "tests/support/ai_fixture.h"
+#include "tools/archive/bigwriter.h"
+#include "tools/demo/demoactor.h"
+#include "tools/demo/demodata.h"
+#include "tools/demo/demoroute.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace demo_level_start_test
+{
+class DemoLevelStartTest : public DemoTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        m_tables = std::make_unique<AiScriptGuard>(scripts::PlaceRows(scripts::AllTables()));
+        ASSERT_TRUE(OpenBytes(tvm_tools::LayOutBig(tvm_tools::DemoEngineArchive({tvm_tools::kDemoLevelWorld})).bytes));
+        LOA_BeginSpeedMode(BIG_GetHeader()->universeKey);
+        ENG_UniverseInstance = AI_LoadInstanceByKey(BIG_GetHeader()->universeKey);
+        LOA_EndSpeedMode();
+        ASSERT_NE(ENG_UniverseInstance, nullptr);
+        // The universe's first turn loads the start list anew, as the game's first frame does.
+        ASSERT_NE(LoadStartListAiObject(tvm_tools::kDemoActor), nullptr);
+    }
+    void TearDown() override
+    {
+        DemoTest::TearDown();
+        ENG_UniverseInstance = nullptr;
+        m_tables.reset();
+    }
+
+    // Frames of 1/60 s on the clock's 1-ms grid, the universe first.
+    static void RunFrames(int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            const std::int64_t step = (frame % 3 == 2) ? 16000 : 17000;
+            TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
+            TIM_Clock.gameTime += step;
+            ENG_EngineUpdate();
+        }
+    }
+
+private:
+    std::unique_ptr<AiScriptGuard> m_tables;
+};
+
+// The game's models do the demo's former jobs: the player is the main actor (his registration through the
+// interface object), the sector manager watches him and the combat manager has him as the player's side (his
+// start-up), the main weapon is shown (the demo universe's progress), and his input goes on by the level's
+// sector once his start-up has run.
+TEST_F(DemoLevelStartTest, ThePlayerStartsHimselfUpThroughTheGamesModels)
+{
+    RunFrames(1);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(player, nullptr);
+    AI_Instance* self = player->extended->ai;
+    ASSERT_TRUE(scripts::IsOfModel(self, scripts::Talvan::kModel));
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mb_InputOn), 0) << "his start-up holds it off";
+    RunFrames(60);
+    EXPECT_EQ(AI_Glob_GetObject(0), player);
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mb_InitDone), 1);
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mb_HasMainWeapon), 2);
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mb_InputOn), 1);
+
+    const scripts::ObjRef ref = scripts::RefOf(player);
+    const OBJ_GameObject* sectors = SuperWorldObject(scripts::Sector_Manager::kObjectKey);
+    ASSERT_NE(sectors, nullptr);
+    std::set<scripts::ObjRef> watched;
+    for (std::uint32_t j = 0; j < scripts::Sector_Manager::kWatched; ++j)
+    {
+        watched.insert(scripts::GetAt(sectors->extended->ai, scripts::Sector_Manager::mao_Watched, j));
+    }
+    EXPECT_EQ(watched.count(ref), 1u) << "the sector manager watches him";
+    const OBJ_GameObject* combat = SuperWorldObject(scripts::Combat_Manager::kObjectKey);
+    ASSERT_NE(combat, nullptr);
+    EXPECT_EQ(scripts::GetAt(combat->extended->ai, scripts::Combat_Manager::mao_Allies, 0), ref);
+}
+
+// The only demo model the level runs is the interface skin: the game's interface makes its effect without a
+// material and leaves it to the game's data, which the demo's have no other way to give.
+TEST_F(DemoLevelStartTest, TheLevelRunsNoDemoModelButTheInterfaceSkin)
+{
+    RunFrames(1);
+    std::set<std::string> demo;
+    WOR_Table_ForEach(&g_SuperWorld->ai,
+                      [&](OBJ_GameObject* object)
+                      {
+                          for (const scripts::ModelDescription* model : scripts::demo::kModels)
+                          {
+                              if (scripts::IsOfModel(object->extended->ai, *model))
+                              {
+                                  demo.insert(model->name);
+                              }
+                          }
+                      });
+    EXPECT_EQ(demo, std::set<std::string>{scripts::DemoInterfaceSkin::kModel.name});
+}
+
+} // namespace demo_level_start_test
