@@ -1,5 +1,7 @@
 #include "engine/world/worlddrop.h"
 
+#include "engine/world/animation.h"
+#include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
@@ -51,6 +53,30 @@ void WOR_TakeUpDroppedObjects(WOR_World* loaded)
     for (WOR_World* world : g_dropped)
     {
         WOR_Table_ForEach(&world->allObjects, [&](OBJ_GameObject* object) { dropped.insert(object); });
+    }
+    // An animated object's channels are its own, made in the world that first prepared it: a world that
+    // takes the object up takes them too, or they would go with the dropped world under the object's poses.
+    std::vector<OBJ_GameObject*> channels;
+    WOR_Table_ForEach(&loaded->allObjects,
+                      [&](OBJ_GameObject* object)
+                      {
+                          const ANI_AnimData* animation = dropped.count(object) ? ANI_Get(object) : nullptr;
+                          const ANI_ChannelList* list = animation ? animation->channelList : nullptr;
+                          for (std::uint32_t i = 0; i < ANI_GetChannelCount(list); ++i)
+                          {
+                              OBJ_GameObject* channel = ANI_GetChannel(list, i);
+                              if (channel && dropped.count(channel))
+                              {
+                                  channels.push_back(channel);
+                              }
+                          }
+                      });
+    for (OBJ_GameObject* channel : channels)
+    {
+        if (!WOR_Table_Contains(&loaded->allObjects, channel))
+        {
+            WOR_Table_Push(&loaded->allObjects, channel);
+        }
     }
     // Leaving the super world marked it removed and hidden; read anew it would be neither, unless its block
     // says so. Merged into the super world again, it then runs and shows as the world's own objects do.

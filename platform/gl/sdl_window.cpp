@@ -20,7 +20,7 @@ struct SdlWindowState
     HWND owner = nullptr;
     std::thread::id ownerThread;
     SDL_Window* window = nullptr;
-    SDL_Surface* frame = nullptr; // the last frame through the ramp, at the frame's size
+    SDL_Surface* frame = nullptr; // a frame through the ramp that cannot go straight into the window
 };
 
 SdlWindowState& State()
@@ -84,38 +84,33 @@ RampTables Tables(const D3DGAMMARAMP& gamma)
     return tables;
 }
 
+// The frame's pixels through the ramp into a surface of the frame's size whose pixels are B, G, R and
+// alpha or unused bytes in memory (ARGB8888 or XRGB8888 on a little-endian machine), as the device's
+// colours are; alpha shows as opaque.
+void ThroughRamp(const BYTE* pixels, UINT width, UINT height, const RampTables& tables, SDL_Surface* to)
+{
+    for (UINT y = 0; y < height; ++y)
+    {
+        const BYTE* from = pixels + std::size_t(y) * width * 4;
+        BYTE* row = static_cast<BYTE*>(to->pixels) + std::size_t(y) * std::size_t(to->pitch);
+        for (UINT x = 0; x < width; ++x, from += 4, row += 4)
+        {
+            row[0] = tables.blue[from[0]];
+            row[1] = tables.green[from[1]];
+            row[2] = tables.red[from[2]];
+            row[3] = 0xFF;
+        }
+    }
+}
+
 // Shows a frame in the window: the frame's pixels through the gamma ramp go into the window's own surface,
 // scaled to the window's size where it differs. The frames are drawn elsewhere (by the devices' OpenGL
 // context): a second context for the window would only upload each frame again and draw it once more.
 // The caller holds the state's lock.
 void ShowFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma)
 {
-    if (!state.frame || UINT(state.frame->w) != width || UINT(state.frame->h) != height)
-    {
-        SDL_FreeSurface(state.frame);
-        state.frame = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
-    }
-    if (!state.frame)
-    {
-        return;
-    }
-    // The device's colours are B, G, R, A in memory, as ARGB8888 is on a little-endian machine; alpha shows
-    // as opaque.
-    const RampTables tables = Tables(gamma);
-    for (UINT y = 0; y < height; ++y)
-    {
-        const BYTE* from = pixels + std::size_t(y) * width * 4;
-        BYTE* to = static_cast<BYTE*>(state.frame->pixels) + std::size_t(y) * std::size_t(state.frame->pitch);
-        for (UINT x = 0; x < width; ++x, from += 4, to += 4)
-        {
-            to[0] = tables.blue[from[0]];
-            to[1] = tables.green[from[1]];
-            to[2] = tables.red[from[2]];
-            to[3] = 0xFF;
-        }
-    }
-    // An X call on a lost display could wait for ever: asked last, after the ramp's work, so that a loss
-    // during it is seen.
+    // An X call on a lost display could wait for ever: asked right before each (the window's surface is
+    // made on first use), so that a loss during the ramp's work is seen too.
     if (PLAT_DisplayLost())
     {
         return;
@@ -125,14 +120,40 @@ void ShowFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT heigh
     {
         return;
     }
-    SDL_SetSurfaceBlendMode(state.frame, SDL_BLENDMODE_NONE);
-    if (window->w == state.frame->w && window->h == state.frame->h)
+    const RampTables tables = Tables(gamma);
+    const Uint32 format = window->format->format;
+    if (UINT(window->w) == width && UINT(window->h) == height &&
+        (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888))
     {
-        SDL_BlitSurface(state.frame, nullptr, window, nullptr);
+        // A frame of the window's size and layout goes straight in: no copy of it to blit.
+        ThroughRamp(pixels, width, height, tables, window);
     }
     else
     {
-        SDL_BlitScaled(state.frame, nullptr, window, nullptr);
+        if (!state.frame || UINT(state.frame->w) != width || UINT(state.frame->h) != height)
+        {
+            SDL_FreeSurface(state.frame);
+            state.frame =
+                SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
+        }
+        if (!state.frame)
+        {
+            return;
+        }
+        ThroughRamp(pixels, width, height, tables, state.frame);
+        SDL_SetSurfaceBlendMode(state.frame, SDL_BLENDMODE_NONE);
+        if (window->w == state.frame->w && window->h == state.frame->h)
+        {
+            SDL_BlitSurface(state.frame, nullptr, window, nullptr);
+        }
+        else
+        {
+            SDL_BlitScaled(state.frame, nullptr, window, nullptr);
+        }
+    }
+    if (PLAT_DisplayLost())
+    {
+        return;
     }
     SDL_UpdateWindowSurface(state.window);
 }

@@ -1,8 +1,10 @@
-// The description of the demo's player start, an object without a block: its event 4 makes the demo's actor
-// the main actor and gives it a body (the dynamics the player's data gives it in the game), which the level
-// does in the game; once the player's start-up has run, its track switches his input on, as the level's
-// event does after a load in the game (his start-up still holds it for its first four seconds). The actor's
-// own tracks run the player. Its keys are the demo main world's, so its files travel in that world's bin.
+// The description of the demo room's player start, an object without a block: its event 4 makes the demo's
+// actor the main actor and gives it a body without friction, and shows the main weapon; once the player's
+// start-up has run, its track switches his input on (his start-up still holds it for its first four seconds).
+// The demo level leaves all of it to the game's own models: the player's start-up registers him and gives
+// him his body, a sector switches his input on and the demo universe starts with the weapon shown. The
+// actor's own tracks run the player. Its keys are the demo main world's, so its files travel in that world's
+// bin.
 #pragma once
 
 #include "scripts/kit/description.h"

@@ -79,6 +79,6 @@ TEST_F(PoisoningCachedDeathTest, BlocksKeptInAThreadCacheStayGuarded)
     }
 }
 
-#endif
-
 } // namespace poisoning_test
+
+#endif

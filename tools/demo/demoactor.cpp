@@ -8,6 +8,7 @@
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demomodifiers.h"
+#include "tools/demo/demoplayerbody.h"
 #include "tools/demo/demotracks.h"
 
 #include <algorithm>
@@ -19,9 +20,7 @@ namespace tvm_tools
 {
 namespace
 {
-constexpr uint16_t kKey = 0x0080;
 constexpr uint16_t kBoneTarget = 0xFFFF;
-constexpr float kDegree = static_cast<float>(M_PI) / 180.0f;
 constexpr uint32_t kDynamic = 0x4;
 constexpr uint32_t kZoneSet = 0x200;
 constexpr uint32_t kMessageQueue = 0x8000;
@@ -29,19 +28,16 @@ constexpr uint32_t kWantsPairList = 0x100000;
 // An item's motion modes: its root motion becomes the body's speed, or it plays in place.
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
+constexpr uint8_t kByItself = 1;
 constexpr uint8_t kWithoutGravity = 0x10;
 // Zone sets: the fighting body and the sword are also detection-zone objects, met by blades.
 constexpr uint32_t kDetected = 0x400;
 
-// The weapon sockets on the skeleton's root; the sword's zones; the fight actions and their lists.
-constexpr uint32_t kHandSocket = 0x0E004E13, kSheathSocket = 0x0E004E14;
+// The sword's zones; the fight actions and their lists.
 constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
 constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
 constexpr uint32_t kStrikeList = 0x0E004E1A, kDrawingStrikeList = 0x0E004E1B, kDrawList = 0x0E004E1C;
 constexpr uint32_t kSheatheList = 0x0E004E1D;
-// The sockets from the root: the hand at the right of the chest, the sheath behind the left hip.
-constexpr Vec3 kHandAt{0.3f, -0.2f, 1.0f};
-constexpr Vec3 kSheathAt{-0.2f, 0.2f, 0.9f};
 // The blade's tip in the sword's frame, which the hand socket holds as the body is turned: ahead along the
 // sight and down to the hips of one standing within reach.
 constexpr Vec3 kSwordTip{0.0f, -1.5f, -0.6f};
@@ -50,83 +46,80 @@ constexpr Vec3 kSwordTip{0.0f, -1.5f, -0.6f};
 constexpr int32_t kWeaponOn = 213, kWeaponOff = 214, kToSheath = 229, kToHand = 230;
 constexpr int32_t kMainWeapon = 1;
 
-EveEventDesc Position(uint16_t duration, float x, float y = 0.0f, float z = 0.0f)
+// The root going by `by` over the frames (0: holding still).
+EveTrackDesc Root(uint16_t frames, const Vec3& by = {})
 {
-    EveEventDesc e;
-    e.duration = duration;
-    e.flags = kKey;
-    e.payload = EvePayload::Key;
-    e.key.format = 0x0001;
-    e.key.vectors = {{x, y, z}};
-    return e;
+    return DemoBoneTrack(kBoneTarget, {DemoPlaceKey(frames, {}), DemoPlaceKey(0, by)});
 }
 
-// A turn about x by the angle: the bones stand along z.
-EveEventDesc Turn(uint16_t duration, float degrees)
+// Bone 1 from one angle to the other and back in a second, bone 2 against it.
+std::vector<EveTrackDesc> Sway(float degrees, bool bothBones)
 {
-    EveEventDesc e;
-    e.duration = duration;
-    e.flags = kKey;
-    e.payload = EvePayload::Key;
-    e.key.format = 0x0010;
-    const float half = 0.5f * degrees * kDegree;
-    e.key.rotation = {std::sin(half), 0, 0, std::cos(half)};
-    return e;
+    std::vector<EveTrackDesc> tracks = {
+        DemoBoneTrack(1, {DemoTurnKey(30, -degrees), DemoTurnKey(30, degrees), DemoTurnKey(0, -degrees)})};
+    if (bothBones)
+    {
+        tracks.push_back(DemoBoneTrack(2, {DemoTurnKey(30, degrees), DemoTurnKey(30, -degrees), DemoTurnKey(0, degrees)}));
+    }
+    return tracks;
 }
 
-EveTrackDesc Track(uint16_t bone, std::vector<EveEventDesc> events)
+EveListDesc List(EveTrackDesc root, std::vector<EveTrackDesc> bones)
 {
-    EveTrackDesc t;
-    t.flags = kEveNoTarget;
-    t.bone = bone;
-    t.events = std::move(events);
-    return t;
+    EveListDesc list;
+    list.tracks = {std::move(root)};
+    list.tracks.insert(list.tracks.end(), bones.begin(), bones.end());
+    return list;
 }
 
 // Idle: the root holds still; bone 1 sways from -15 to +15 degrees and back in a second.
 EveListDesc Idle()
 {
-    EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(0, 0)}),
-                   Track(1, {Turn(30, -15), Turn(30, 15), Turn(0, -15)})};
-    return list;
+    return List(Root(60), Sway(15, false));
 }
 
 // Walk: two seconds along x at 1 unit a second; bones 1 and 2 turn by 30 degrees a second.
 EveListDesc Walk()
 {
     EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(60, 1), Position(0, 2)}),
-                   Track(1, {Turn(60, 0), Turn(60, 30), Turn(0, 60)}),
-                   Track(2, {Turn(60, 0), Turn(60, 30), Turn(0, 60)})};
+    list.tracks = {DemoBoneTrack(kBoneTarget, {DemoPlaceKey(60, {}), DemoPlaceKey(60, {1, 0, 0}), DemoPlaceKey(0, {2, 0, 0})}),
+                   DemoBoneTrack(1, {DemoTurnKey(60, 0), DemoTurnKey(60, 30), DemoTurnKey(0, 60)}),
+                   DemoBoneTrack(2, {DemoTurnKey(60, 0), DemoTurnKey(60, 30), DemoTurnKey(0, 60)})};
     return list;
 }
 
-// A second of going forward by the stride: the root moves along -y (the sight), bones 1 and 2 swing.
-EveListDesc Forward(float stride)
+// The player's lists, his figure posed in the gait: a second of the root going by `by` (along -y, the
+// sight, on the ground), bones 1 and 2 swinging; a second of idling; a quarter of a second of standing still.
+EveListDesc Going(const Vec3& by, DemoPlayerGait gait)
 {
-    EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(0, 0, -stride)}),
-                   Track(1, {Turn(30, -20), Turn(30, 20), Turn(0, -20)}),
-                   Track(2, {Turn(30, 20), Turn(30, -20), Turn(0, 20)})};
+    EveListDesc list = List(Root(60, by), Sway(20, true));
+    PoseDemoPlayer(list, gait, 60);
     return list;
 }
 
-// A second of climbing by the rise: the root moves up, bones 1 and 2 swing.
-EveListDesc Climb(float rise)
+EveListDesc Idling(DemoPlayerGait gait)
 {
-    EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(60, 0), Position(0, 0, 0, rise)}),
-                   Track(1, {Turn(30, -20), Turn(30, 20), Turn(0, -20)}),
-                   Track(2, {Turn(30, 20), Turn(30, -20), Turn(0, 20)})};
+    EveListDesc list = Idle();
+    PoseDemoPlayer(list, gait, 60);
+    return list;
+}
+
+// The pull-up: up by the rise over 0.6 s, then forward by the step over 0.4 s, so that the feet clear the
+// edge before they go over it; his figure keeps its hang.
+EveListDesc PullUp()
+{
+    EveListDesc list = List(DemoBoneTrack(kBoneTarget, {DemoPlaceKey(36, {}), DemoPlaceKey(24, {0.0f, 0.0f, kDemoPullUpRise}),
+                                                        DemoPlaceKey(0, {0.0f, -kDemoPullUpStep, kDemoPullUpRise})}),
+                            {});
+    PoseDemoPlayer(list, DemoPlayerGait::Hang, 60);
     return list;
 }
 
 // A quarter of a second of standing still, or the frames given, with the animation events given.
 EveListDesc Still(uint16_t frames = 15, std::span<const DemoAnimationEvent> events = {})
 {
-    EveListDesc list;
-    list.tracks = {Track(kBoneTarget, {Position(frames, 0), Position(0, 0)})};
+    EveListDesc list = List(Root(frames), {});
+    PoseDemoPlayer(list, DemoPlayerGait::Still, frames);
     if (!events.empty())
     {
         list.tracks.push_back(DemoAnimationEventTrack(events));
@@ -223,9 +216,13 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t walkList = base + 19, runList = base + 20, stillList = base + 21, hanging = base + 22;
     const uint32_t playerKit = base + 23;
     const uint32_t climbing = kDemoWallRunItems, climbList = kDemoWallRunItems + 1;
+    const uint32_t waitList = kDemoPlayerPoseLists, hangList = kDemoPlayerPoseLists + 1;
+    const uint32_t pullingUp = kDemoPullUpItems, pullUpList = kDemoPullUpItems + 1;
 
     GaoDesc actor = DemoActorObject(base);
     actor.animation.kitKey = playerKit;
+    actor.animation.channelTableKey = kDemoPlayerChannelMap;
+    actor.animation.skeletonKey = kDemoPlayerSkeleton;
     actor.extended.modifiers = DemoActorModifiers();
     // A body on its feet zone (his start-up gives it its mass and gravity) that hears the hurts sent to it,
     // as the player does.
@@ -273,10 +270,19 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         return action;
     };
     // Hanging, the body leaves gravity out (the item's dynamics mode).
-    ActActionDesc hang = looping(idle, kInPlace | kWithoutGravity);
+    ActActionDesc hang = looping(hangList, kInPlace | kWithoutGravity);
     ActActionDesc brief;
     brief.items = {Item(stillList, 1)};
     brief.items[0].mode = kInPlace;
+    // The pull-up moves him itself (no dynamics, no gravity) with the hang's edge tracking and inputs off
+    // (item flags 1, 2 and 4); its still end gives him back to gravity and to the hang, which finds no edge
+    // at his hands and lets go onto what he climbed.
+    ActActionDesc pullUp;
+    pullUp.items = {Item(pullUpList, 1), Item(stillList, 1)};
+    pullUp.items[0].mode = kByItself | kWithoutGravity;
+    pullUp.items[0].flags = 0x01 | 0x02 | 0x04;
+    pullUp.items[1].mode = kToDynamics;
+    pullUp.loopItem = 1;
     // The attack from movement holds the player for its 0.75 s (item flag 1), as an attack does.
     const auto held = [&](uint32_t list, uint8_t flags)
     {
@@ -295,11 +301,12 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {actions[0], main},
         {actions[1], once},
         {actions[2], reached},
-        {waiting, looping(idle, kToDynamics)},
+        {waiting, looping(waitList, kToDynamics)},
         {walking, looping(walkList, kToDynamics)},
         {running, looping(runList, kToDynamics)},
         {hanging, hang},
         {climbing, looping(climbList, kToDynamics)},
+        {pullingUp, pullUp},
         {still, brief},
         {kDemoStrikeAction, held(kStrikeList, 1)},
         {kDrawingStrikeAction, held(kDrawingStrikeList, 1)},
@@ -313,6 +320,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     playerSlots[kDemoLowHangAction] = playerSlots[kDemoHighHangAction] = hanging;
     playerSlots[kDemoWalkAction] = walking;
     playerSlots[kDemoWallRunEntryAction] = playerSlots[kDemoWallRunAction] = climbing;
+    for (const int32_t action : kDemoPullUpActions)
+    {
+        playerSlots[static_cast<std::size_t>(action)] = pullingUp;
+    }
     playerSlots[kDemoRunAction] = playerSlots[kDemoRunAction + 1] = playerSlots[kDemoRunAction + 2] = running;
     // The turn-round actions the player's start-up gives his ground behaviour turn him on the run.
     for (const int32_t turn : kDemoTurnRoundActions)
@@ -340,29 +351,25 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         AddBoth(archive, key, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed));
     }
-    const std::pair<uint32_t, EveListDesc> lists[] = {{idle, Idle()},
-                                                      {walk, Walk()},
-                                                      {walkList, Forward(kDemoWalkStride)},
-                                                      {runList, Forward(kDemoRunStride)},
-                                                      {climbList, Climb(kDemoClimbStride)},
-                                                      {stillList, Still()},
-                                                      {kStrikeList, Still(45, strikeEvents)},
-                                                      {kDrawingStrikeList, Still(45, drawingStrikeEvents)},
-                                                      {kDrawList, Still(15, drawEvents)},
-                                                      {kSheatheList, Still(15, sheatheEvents)}};
+    const std::pair<uint32_t, EveListDesc> lists[] = {
+        {idle, Idle()},
+        {walk, Walk()},
+        {waitList, Idling(DemoPlayerGait::Wait)},
+        {hangList, Idling(DemoPlayerGait::Hang)},
+        {walkList, Going({0.0f, -kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
+        {runList, Going({0.0f, -kDemoRunStride, 0.0f}, DemoPlayerGait::Run)},
+        {climbList, Going({0.0f, 0.0f, kDemoClimbStride}, DemoPlayerGait::WallRun)},
+        {pullUpList, PullUp()},
+        {stillList, Still()},
+        {kStrikeList, Still(45, strikeEvents)},
+        {kDrawingStrikeList, Still(45, drawingStrikeEvents)},
+        {kDrawList, Still(15, drawEvents)},
+        {kSheatheList, Still(15, sheatheEvents)}};
     for (const auto& [key, list] : lists)
     {
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));
     }
     AddDemoFeetZone(archive, zoneSet, zoneDefinition);
-    archive.Add(map, WriteChannelMap({{0, 1, 0},
-                                      {1, 2, 0},
-                                      {2, 3, 0},
-                                      {3, static_cast<uint8_t>(kDemoMainHandChannel), 0},
-                                      {4, static_cast<uint8_t>(kDemoSheathChannel), 0}}));
-    archive.Add(skeleton, WriteTableRef(table, 0));
-    const std::vector<uint32_t> chain = {bones[0], bones[1], bones[2], kHandSocket, kSheathSocket};
-    AddBoth(archive, table, WriteKeyList(chain, Form::Direct), WriteKeyList(chain, Form::Streamed));
     for (int i = 0; i < 3; ++i)
     {
         GaoDesc bone;
@@ -378,18 +385,13 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         AddBoth(archive, bones[i], WriteGao(bone, Form::Direct), WriteGao(bone, Form::Streamed));
     }
     archive.Add(trailMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
-    // The weapon sockets on the root, as the player's model finds them by channel.
-    const std::pair<uint32_t, Vec3> sockets[] = {{kHandSocket, kHandAt}, {kSheathSocket, kSheathAt}};
-    for (const auto& [key, at] : sockets)
-    {
-        GaoDesc socket;
-        socket.identity = 0x1000 | 0x400000;
-        socket.fatherKey = bones[0];
-        socket.local = Translation(at.x, at.y, at.z);
-        AddBoth(archive, key, WriteGao(socket, Form::Direct), WriteGao(socket, Form::Streamed));
-    }
-    archive.AppendToBin(worldKey,
-                        {map, skeleton, table, bones[0], bones[1], bones[2], kHandSocket, kSheathSocket, trailMaterial});
+    // The Mannequin's and the Dancer's skeleton is the chain; the player's carries his figure on it. The
+    // player is set up first, the Dancer next: the bin holds the items in the order they ask for them.
+    const DemoSkeleton chain{{std::begin(bones), std::end(bones)}, {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}}, {trailMaterial}};
+    std::vector<uint32_t> items = AddDemoPlayerSkeleton(archive, chain);
+    const std::vector<uint32_t> chainItems = WriteDemoSkeleton(archive, chain, map, skeleton, table);
+    items.insert(items.end(), chainItems.begin(), chainItems.end());
+    archive.AppendToBin(worldKey, items);
 }
 
 uint32_t AddDemoActorWeapon(WorldArchive& archive)

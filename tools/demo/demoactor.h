@@ -1,11 +1,12 @@
 // The demo's actor and the Mannequin: animated objects whose skeleton is a three-bone chain (root, bone 1,
-// bone 2, ids 1 to 3) with the sword's two sockets on the root (channels 51 and 60). The Mannequin's kit, which the Dancer shares, holds three actions. Action 0, which
+// bone 2, ids 1 to 3). The Mannequin's kit, which the Dancer shares, holds three actions. Action 0, which
 // the set-up starts: "idle" (1 s, bone 1 swaying by 15 degrees each way, played twice), then "walk" (2 s,
 // the root moving along x at 1 unit a second, bones 1 and 2 turning 30 degrees a second), looping to idle.
 // Action 1 is a one-shot; action 2 is what walk reaches through a transition of blend byte 3. The
 // Mannequin, without AI, plays action 0 for ever. The actor runs an instance of the player's model, which
 // the player start (tools/demo/demoplayer.h) makes the main actor and gives a body: it stands on its feet
-// zone, and its own kit holds the actions the player's behaviours play (placeholders: waiting, walking and
+// zone, its own skeleton carries the figure of a person on the chain (tools/demo/demoplayerbody.h), and its
+// own kit holds the actions the player's behaviours play (placeholders: waiting, walking and
 // running forward along its sight, running up a wall, hanging, and a short still action for every other
 // number).
 #pragma once
@@ -31,7 +32,6 @@ inline constexpr Vec3 kDemoMannequinStart{4.0f, -8.0f, 0.0f};
 // animations put it in his hand socket (channel 51) as they draw it and in its sheath (channel 60) as they
 // sheathe it.
 inline constexpr uint32_t kDemoActorWeapon = 0x0E002100;
-inline constexpr int32_t kDemoMainHandChannel = 51, kDemoSheathChannel = 60;
 // The attacks that the attack button starts from movement, in the kit each held for 0.75 s: with the
 // sword sheathed the strike that draws it, once drawn the combo's first step. The blade hurts from the
 // strike's 10th to its 30th frame; the drawing strike puts the sword in his hand at its 2nd.
@@ -60,6 +60,16 @@ inline constexpr int32_t kDemoWallRunEntryAction = 61;
 inline constexpr int32_t kDemoWallRunAction = 62;
 inline constexpr uint32_t kDemoWallRunItems = 0x0E003710;
 inline constexpr float kDemoClimbStride = 2.0f;
+// The lists of his waiting and his hanging, which pose his figure (tools/demo/demoplayerbody.h).
+inline constexpr uint32_t kDemoPlayerPoseLists = 0x0E004F20;
+// The pull-up from a hang (the low and the high hang's): it lifts him by the rise (the low hang's 1.4 from
+// the hands down to the feet, and a little to clear the edge), then forward by the step onto what he hung
+// from, far enough past the edge that his landing there takes no edge for one to catch; the action and its
+// list under the keys from kDemoPullUpItems on.
+inline constexpr int32_t kDemoPullUpActions[] = {142, 171};
+inline constexpr uint32_t kDemoPullUpItems = 0x0E004D20;
+inline constexpr float kDemoPullUpRise = 1.45f;
+inline constexpr float kDemoPullUpStep = 1.5f;
 inline constexpr uint32_t kDemoActionSlots = 1000;
 // How far the walk and the run go along the sight in one of their lists' seconds at 60 frames a second
 // (the ground behaviour plays them slower: the walk at 20 to 75 % of that, the run at 12 to 16 frames a

@@ -23,15 +23,15 @@ WrittenItem Block(uint32_t type, uint32_t version, const std::vector<uint8_t>& b
 }
 } // namespace
 
-WrittenItem WriteDemoCubeGeometry(Form form)
+WrittenItem WriteDemoCubeGeometry(Form form, const Vec3& size)
 {
-    constexpr float h = kDemoCubeHalfSize;
+    const Vec3 h{kDemoCubeHalfSize * size.x, kDemoCubeHalfSize * size.y, kDemoCubeHalfSize * size.z};
     Geometry geometry;
     geometry.coloursPresent = 0;
     // Corner i has x from bit 0, y from bit 1 and z from bit 2.
     for (int i = 0; i < 8; ++i)
     {
-        geometry.positions.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
+        geometry.positions.push_back({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
     }
     geometry.coordinates = {{0.0f, 0.0f}};
     // Each face's corners in turn around it, seen from outside.

@@ -16,8 +16,9 @@ inline constexpr uint32_t kDemoCubeMaterial = 0x0E000F02;
 inline constexpr uint32_t kDemoCubeColour = 0xFF808080u;
 inline constexpr float kDemoCubeHalfSize = 0.5f;
 
-// The cube's geometry: 8 corners, 12 triangles in one element of material 0.
-WrittenItem WriteDemoCubeGeometry(Form form);
+// The cube's geometry: 8 corners, 12 triangles in one element of material 0; stretched to the size, a box
+// centred on its object's origin.
+WrittenItem WriteDemoCubeGeometry(Form form, const Vec3& size = {1.0f, 1.0f, 1.0f});
 // The cube's material: its colour and one untextured level of colour source 2 (the material's colour).
 WrittenItem WriteDemoCubeMaterial(Form form, uint32_t colour = kDemoCubeColour);
 

@@ -4,10 +4,8 @@
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/demo/demoactor.h"
-#include "tools/demo/democube.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demotracks.h"
-#include "tools/demo/demovisual.h"
 
 #include <stdexcept>
 
@@ -64,77 +62,30 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
     }
 }
 
-// The root on channel 1, one bone on each channel given, then the figure's blocks; their items.
+// The root on channel 1, one bone on each channel given, then the figure; their items.
 std::vector<uint32_t> AddSkeleton(WorldArchive& archive, uint32_t base, std::span<const DemoBone> bones,
                                   const DemoFigure& figure)
 {
-    const uint32_t map = base + 0x18, skeleton = base + 0x19, table = base + 0x1A, firstBone = base + 0x20;
-    if (bones.size() + figure.blocks.size() >= 0x20 || figure.blocks.size() > 0x100u - kDemoFigureChannel)
+    const uint32_t firstBone = base + 0x20;
+    if (bones.size() + figure.joints.size() + 2 * figure.blocks.size() >= 0x20)
     {
         throw std::invalid_argument("a demo skeleton's bones and blocks fit below the gaits' lists");
     }
-    std::vector<ChannelMapEntry> channels = {{0, 1, 0}};
-    std::vector<uint32_t> keys = {firstBone};
+    DemoSkeleton skeleton{{firstBone}, {{0, 1, 0}}, {}};
     GaoDesc root;
     root.identity = 0x1000;
     archive.Add(firstBone, WriteGao(root, Form::Direct), WriteGao(root, Form::Streamed));
-    const auto add = [&](uint8_t channel, GaoDesc bone)
-    {
-        const auto key = static_cast<uint32_t>(firstBone + keys.size());
-        channels.push_back({static_cast<uint8_t>(keys.size()), channel, 0});
-        keys.push_back(key);
-        bone.identity |= 0x1000 | 0x400000;
-        bone.fatherKey = firstBone;
-        archive.Add(key, WriteGao(bone, Form::Direct), WriteGao(bone, Form::Streamed));
-    };
     for (const DemoBone& b : bones)
     {
         GaoDesc bone;
         bone.local = Translation(b.at.x, b.at.y, b.at.z);
-        add(b.channel, bone);
+        AddDemoSkeletonBone(archive, skeleton, static_cast<uint32_t>(firstBone + skeleton.keys.size()), b.channel,
+                            bone, 0);
     }
-    for (std::size_t i = 0; i < figure.blocks.size(); ++i)
-    {
-        GaoDesc block;
-        block.identity = 0x4000;
-        const Vec3 size = figure.blocks[i].size;
-        block.local = DemoScaledPlacement(figure.blocks[i].at, size);
-        // The box the view tests, as the demo cube's blocks have it.
-        block.volume = {Vec3{-0.5f * size.x, -0.5f * size.y, -0.5f * size.z}, Vec3{0.5f * size.x, 0.5f * size.y, 0.5f * size.z}};
-        block.visual.graphicKey = kDemoCubeGraphic;
-        block.visual.materialKey = figure.materialKey;
-        block.visual.flags = kDemoVisualFlags;
-        add(static_cast<uint8_t>(kDemoFigureChannel + i), block);
-    }
-    archive.Add(map, WriteChannelMap(channels));
-    archive.Add(skeleton, WriteTableRef(table, 0));
-    archive.Add(table, WriteKeyList(keys, Form::Direct), WriteKeyList(keys, Form::Streamed));
-    std::vector<uint32_t> items = {map, skeleton, table};
-    items.insert(items.end(), keys.begin(), keys.end());
-    if (!figure.blocks.empty())
-    {
-        archive.Add(figure.materialKey, WriteDemoCubeMaterial(Form::Direct, figure.colour),
-                    WriteDemoCubeMaterial(Form::Streamed, figure.colour));
-        items.push_back(figure.materialKey);
-    }
-    return items;
+    AddDemoFigure(archive, skeleton, figure, static_cast<uint32_t>(firstBone + skeleton.keys.size()));
+    return WriteDemoSkeleton(archive, skeleton, base + 0x18, base + 0x19, base + 0x1A);
 }
 } // namespace
-
-DemoFigure DemoStandingFigure(uint32_t materialKey, uint32_t colour, float halfWidth, float height)
-{
-    const float w = halfWidth, h = height;
-    DemoFigure figure{materialKey, colour, {}};
-    for (const float side : {-1.0f, 1.0f})
-    {
-        figure.blocks.push_back({{side * 0.45f * w, 0.0f, 0.22f * h}, {0.5f * w, 0.5f * w, 0.44f * h}});
-        figure.blocks.push_back({{side * 0.95f * w, 0.0f, 0.6f * h}, {0.35f * w, 0.35f * w, 0.36f * h}});
-    }
-    figure.blocks.push_back({{0.0f, 0.0f, 0.61f * h}, {1.5f * w, 0.8f * w, 0.34f * h}});
-    figure.blocks.push_back({{0.0f, 0.0f, 0.87f * h}, {0.16f * h, 0.16f * h, 0.16f * h}});
-    figure.blocks.push_back({{0.0f, -0.1f * h, 0.89f * h}, {0.12f * h, 0.06f * h, 0.04f * h}});
-    return figure;
-}
 
 GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float height)
 {

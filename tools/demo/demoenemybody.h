@@ -4,11 +4,12 @@
 // the figure a person sees: blocks of the demo cube in the family's colour, each on a bone of its own.
 // Keys from a base on: the kit at base + 0x10, the gaits' actions from base + 0x11 (to 0x17), the channel map,
 // skeleton and bone table at base + 0x18 to 0x1A, the zone set and its definition at 0x1B and 0x1C, the
-// bones from base + 0x20 (the figure's blocks after them, below base + 0x40) and the gaits' event lists
-// from base + 0x40.
+// bones from base + 0x20 (the figure's blocks and their geometries after them, below base + 0x40) and the
+// gaits' event lists from base + 0x40.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
+#include "tools/demo/demofigure.h"
 
 #include <cstdint>
 #include <span>
@@ -33,28 +34,6 @@ struct DemoBone
     uint8_t channel;
     Vec3 at; // from the root
 };
-
-// One block of the figure: the demo cube stretched to the size, its centre where it stands from the root.
-struct DemoBlock
-{
-    Vec3 at;
-    Vec3 size;
-};
-
-// The figure: its blocks in one colour (0xAABBGGRR) of the demo cube's material, written under the key.
-// Each block is a bone of its own on a channel no model reads (from kDemoFigureChannel on), so that what a
-// model holds on its bones never takes a block's scales. No blocks: the body shows nothing.
-struct DemoFigure
-{
-    uint32_t materialKey = 0;
-    uint32_t colour = 0;
-    std::vector<DemoBlock> blocks;
-};
-inline constexpr uint8_t kDemoFigureChannel = 200;
-
-// A figure standing on the root, `height` tall and `halfWidth` either side of it, facing its sight (-y):
-// legs, a body, arms, a head, and a brow before the head that shows where it looks.
-DemoFigure DemoStandingFigure(uint32_t materialKey, uint32_t colour, float halfWidth, float height);
 
 // The object of an enemy standing at `at` (a template under the floor, whose copies are placed where they
 // are made): an animated actor with dynamics, zones, a message queue and a pair list, its bounding volume

@@ -72,6 +72,9 @@ constexpr uint32_t kHazardInstance = 0x0E004079;
 constexpr uint32_t kHordeSectorInstance = 0x0E004081, kHordeSpawnerInstance = 0x0E004085;
 constexpr uint32_t kHordeLocationInstance = 0x0E004089;
 constexpr uint32_t kExitInstance = 0x0E004091;
+// The New-game list's world: its object list and the map change that sends the game on.
+constexpr uint32_t kNewGameObjects = 0x0E004D11;
+constexpr uint32_t kNewGameOnward = 0x0E004D12, kNewGameOnwardInstance = 0x0E004D13;
 // The looks: the demo cube's material in a colour (0xAABBGGRR) for each kind of thing, and the floor's slab.
 constexpr uint32_t kFloorLook = 0x0E0040C0, kClimbLook = 0x0E0040C1, kDoorLook = 0x0E0040C2, kLeverLook = 0x0E0040C3,
                    kPickupLook = 0x0E0040C4;
@@ -360,22 +363,14 @@ std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
               kSectorId, {{"mao_Targets", 0, {kDemoRouteSavePickup}}, {"mai_EntryCodes", 0, {kGiveReward}}});
     return {kDemoRouteSavePickup, kDemoRouteSaveSector};
 }
-} // namespace
 
-void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
+// The main world's objects both worlds of the level share: the player with his sword and ray object, the
+// camera, the fight managers, the interface, the pause menu and the level managers. The player starts himself
+// up: he registers through the interface object, takes his body and joins the managers. The enemy templates
+// are the route's alone: one whose start ran in the New-game list's world would keep what it made there
+// (its weapons) past that world.
+std::vector<uint32_t> SharedKeys()
 {
-    namespace objects = scripts::objects;
-    WowDesc world;
-    world.name = "200 level";
-    world.capacity = 48;
-    world.objectListKey = kObjectList;
-    world.networkKey = kGridList;
-    world.fadeThreshold = 0;
-    archive.Add(kDemoLevelWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
-
-    // The main world's objects the level shares: the player with his sword and ray object, the camera, the
-    // fight managers, the interface, the pause menu, the level managers and the enemy templates. The player
-    // starts himself up: he registers through the interface object, takes his body and joins the managers.
     std::vector<uint32_t> keys = {kDemoActor,
                                   kDemoActorWeapon,
                                   kDemoRayObject,
@@ -390,16 +385,65 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                   scripts::VCR_Manager::kObjectKey,
                                   scripts::IO_Manager::kObjectKey,
                                   scripts::Sector_Manager::kObjectKey,
-                                  kDemoDiscipleWeapon,
-                                  kDemoDiscipleTemplate,
-                                  kDemoHordeWeapon,
-                                  kDemoHordeTemplate,
                                   // the pause, save and game-over pages draw only the menu images the list's
                                   // main world loaded
                                   kDemoMenuImagesObject};
     const std::vector<uint32_t> camera = DemoCameraObjects();
     keys.insert(keys.end(), camera.begin(), camera.end());
+    return keys;
+}
 
+// A map-change trigger, armed from the start, over the box: once the player stands in it the game goes to the
+// world list, entered at the world, after the fade. The first one written adds the model's items.
+void AddMapChange(WorldArchive& archive, uint32_t key, const char* name, uint32_t instance, const DemoRouteBox& box,
+                  uint32_t list, int32_t entry, float fade, bool first)
+{
+    GaoDesc trigger = Plain(name, kMessageQueue, box.at);
+    trigger.volume = {Vec3{-box.half.x, -box.half.y, -box.half.z}, box.half};
+    const std::vector<AiOverride> values = {{"mb_Armed", 1},
+                                            {"mi_World", list},
+                                            {"mi_Entry", static_cast<uint32_t>(entry)},
+                                            {"mf_FadeTime", Word(fade)}};
+    if (first)
+    {
+        AddDemoModelObject(archive, key, trigger, scripts::Trig_ChangeMap::kModel, instance, values);
+    }
+    else
+    {
+        AddDemoModelInstanceObject(archive, key, trigger, scripts::Trig_ChangeMap::kModel, instance, values);
+    }
+}
+
+// The New-game list's one world: the shared objects and a map change over the player's start that sends the
+// game on to the route's list at once.
+void AddNewGameWorld(WorldArchive& archive)
+{
+    WowDesc world;
+    world.name = "200 new game";
+    world.capacity = 48;
+    world.objectListKey = kNewGameObjects;
+    archive.Add(kDemoNewGameWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
+    AddMapChange(archive, kNewGameOnward, "NewGameOnward", kNewGameOnwardInstance,
+                 {kDemoActorStart, {2.0f, 2.0f, 1000.0f}}, kDemoRouteList, static_cast<int32_t>(kDemoLevelWorld), 0.0f,
+                 false);
+    std::vector<uint32_t> keys = SharedKeys();
+    keys.push_back(kNewGameOnward);
+    archive.Add(kNewGameObjects, WriteKeyList(keys, Form::Direct, true), WriteKeyList(keys, Form::Streamed, true));
+}
+} // namespace
+
+void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
+{
+    WowDesc world;
+    world.name = "200 level";
+    world.capacity = 48;
+    world.objectListKey = kObjectList;
+    world.networkKey = kGridList;
+    world.fadeThreshold = 0;
+    archive.Add(kDemoLevelWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
+
+    std::vector<uint32_t> keys = SharedKeys();
+    keys.insert(keys.end(), {kDemoDiscipleWeapon, kDemoDiscipleTemplate, kDemoHordeWeapon, kDemoHordeTemplate});
     for (const Look& look : kLooks)
     {
         archive.Add(look.key, WriteDemoCubeMaterial(Form::Direct, look.colour),
@@ -569,18 +613,10 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
               kHordeSectorId, {{"mao_Targets", 0, {kDemoRouteHordeSpawner}}, {"mai_EntryCodes", 0, {0}}});
     keys.insert(keys.end(), {kDemoRouteHordeLocation, kDemoRouteHordeSpawner, kDemoRouteHordeSector});
 
-    // The exit: a map-change trigger over the exit room's south end, armed from the start, that sends the game
-    // back to its start list through a half-second fade once the player stands in it.
-    {
-        GaoDesc exit = Plain("Exit", kMessageQueue, kDemoRouteExitBox.at);
-        const Vec3 h = kDemoRouteExitBox.half;
-        exit.volume = {Vec3{-h.x, -h.y, -h.z}, h};
-        AddDemoModelObject(archive, kDemoRouteExit, exit, scripts::Trig_ChangeMap::kModel, kExitInstance,
-                           {{"mb_Armed", 1},
-                            {"mi_World", static_cast<uint32_t>(kDemoRouteExitList)},
-                            {"mi_Entry", static_cast<uint32_t>(-1)},
-                            {"mf_FadeTime", Word(0.5f)}});
-    }
+    // The exit: a map-change trigger over the exit room's south end that sends the game back to its start list
+    // through a half-second fade once the player stands in it.
+    AddMapChange(archive, kDemoRouteExit, "Exit", kExitInstance, kDemoRouteExitBox,
+                 static_cast<uint32_t>(kDemoRouteExitList), -1, 0.5f, true);
     keys.push_back(kDemoRouteExit);
 
     AddInputSector(archive);
@@ -593,6 +629,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     archive.ShareWorldTail(kDemoMainWorld, kDemoLevelWorld);
     archive.AddWorldBin(kDemoLevelWorld);
     ShareDemoMenuImages(archive, kDemoLevelWorld);
+    AddNewGameWorld(archive);
 }
 
 } // namespace tvm_tools

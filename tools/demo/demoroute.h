@@ -1,5 +1,6 @@
-// The demo level: world list 0x4D07964B (the list the main menu's "New game" goes to) with one world,
-// 0x2B08277A (its entry world), a sequence of four rooms along a corridor running south from the player's
+// The demo level: the main menu's "New game" goes to world list 0x4D07964B, whose one world (the shared
+// player, camera and managers and a map change over the player's start) sends the game on at once to the
+// route's list, 0x0E004D00, entered at its one world, 0x2B08277A: a sequence of four rooms along a corridor running south from the player's
 // start (x -5 to 5, y 0 to -56, walls 3 high), played with the game's own models:
 // - "Hall" (y 0 to -16): the start, a ledge across the way to hang from and climb ("Ledge", 2.8 high, its
 //   north edge a low hang edge), a wall to run up on the east side ("RunWall"), a lever by the east wall
@@ -104,8 +105,8 @@ inline constexpr Vec3 kDemoRouteSavePickupAt{kDemoRouteSaveBox.at.x, kDemoRouteS
 inline constexpr DemoRouteBox kDemoRouteHordeBox{{0.0f, -36.2f, 0.5f}, {5.0f, 0.8f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteExitBox{{0.0f, -52.5f, 0.5f}, {5.0f, 2.5f, 1.5f}};
 
-// Adds the level's world, its object list, its objects and their items, and its bin (after the main world's,
-// whose shared objects it names).
+// Adds the level's two worlds (the New-game list's and the route's), their object lists, their objects and
+// their items, and their bins (after the main world's, whose shared objects they name).
 void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey);
 
 } // namespace tvm_tools

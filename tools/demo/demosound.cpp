@@ -26,7 +26,7 @@ std::string Description()
 {
     // The one bank serves every world list the demo loads.
     std::string set;
-    for (const uint32_t list : {kDemoStartList, kDemoMainMenuList, kDemoLevelList})
+    for (const uint32_t list : {kDemoStartList, kDemoMainMenuList, kDemoLevelList, kDemoRouteList})
     {
         char line[64];
         std::snprintf(line, sizeof line, "bankset 0x%08x demo\n", list);

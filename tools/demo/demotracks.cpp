@@ -25,12 +25,7 @@ EveListDesc DemoPropTracks()
     EveTrackDesc turns = moves;
     for (int i = 0; i < 4; ++i)
     {
-        EveEventDesc move;
-        move.duration = kSecond;
-        move.flags = kKey;
-        move.payload = EvePayload::Key;
-        move.key.format = 0x0001;
-        move.key.vectors = {corners[i]};
+        const EveEventDesc move = DemoPlaceKey(kSecond, corners[i]);
         moves.events.push_back(move);
 
         EveEventDesc turn = move;
@@ -54,14 +49,8 @@ EveListDesc PlacesTrack(const std::vector<Vec3>& places, uint16_t seconds, uint1
     moves.flags = flags | kEveNoTarget;
     for (size_t i = 0; i < places.size(); ++i)
     {
-        EveEventDesc move;
         const bool last = holdLast && i + 1 == places.size();
-        move.duration = last ? 0 : static_cast<uint16_t>(seconds * kSecond);
-        move.flags = kKey;
-        move.payload = EvePayload::Key;
-        move.key.format = 0x0001;
-        move.key.vectors = {places[i]};
-        moves.events.push_back(move);
+        moves.events.push_back(DemoPlaceKey(last ? 0 : static_cast<uint16_t>(seconds * kSecond), places[i]));
     }
     EveListDesc list;
     list.tracks = {moves};
@@ -79,27 +68,13 @@ EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds)
     return PlacesTrack(places, seconds, kHold, true);
 }
 
-namespace
-{
-EveEventDesc StepKey(uint16_t duration, float x, float y)
-{
-    EveEventDesc e;
-    e.duration = duration;
-    e.flags = 0x0080;
-    e.payload = EvePayload::Key;
-    e.key.format = 0x0001;
-    e.key.vectors = {{x, y, 0}};
-    return e;
-}
-} // namespace
-
 EveListDesc DemoStepTracks(uint16_t frames, float forward, float left)
 {
     EveListDesc list;
     EveTrackDesc root;
     root.flags = kEveNoTarget;
     root.bone = 0xFFFF;
-    root.events = {StepKey(frames, 0.0f, 0.0f), StepKey(0, left, -forward)};
+    root.events = {DemoPlaceKey(frames, {0.0f, 0.0f, 0.0f}), DemoPlaceKey(0, {left, -forward, 0.0f})};
     list.tracks = {root};
     return list;
 }
@@ -132,6 +107,38 @@ EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events)
         track.events.push_back(send);
     }
     return track;
+}
+
+EveEventDesc DemoPlaceKey(uint16_t duration, const Vec3& at)
+{
+    EveEventDesc e;
+    e.duration = duration;
+    e.flags = kKey;
+    e.payload = EvePayload::Key;
+    e.key.format = 0x0001;
+    e.key.vectors = {at};
+    return e;
+}
+
+EveEventDesc DemoTurnKey(uint16_t duration, float degrees)
+{
+    EveEventDesc e;
+    e.duration = duration;
+    e.flags = kKey;
+    e.payload = EvePayload::Key;
+    e.key.format = 0x0010;
+    const float half = 0.5f * degrees * static_cast<float>(M_PI) / 180.0f;
+    e.key.rotation = {std::sin(half), 0, 0, std::cos(half)};
+    return e;
+}
+
+EveTrackDesc DemoBoneTrack(uint16_t bone, std::vector<EveEventDesc> events)
+{
+    EveTrackDesc t;
+    t.flags = kEveNoTarget;
+    t.bone = bone;
+    t.events = std::move(events);
+    return t;
 }
 
 ActActionDesc DemoOneListAction(uint32_t list, uint8_t mode)

@@ -36,6 +36,13 @@ struct DemoAnimationEvent
 };
 // A track on the character's own frame that sends the events in turn (their frames in increasing order).
 EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events);
+// A key placing its bone (its object, on the object's own track) at `at`, `duration` frames before the next.
+EveEventDesc DemoPlaceKey(uint16_t duration, const Vec3& at);
+// A key turning its bone about x by the angle in degrees, `duration` frames before the next: a bone standing
+// along z leans along y.
+EveEventDesc DemoTurnKey(uint16_t duration, float degrees);
+// A track of the keys on the bone of that index in the channel list (0xFFFF: the object itself).
+EveTrackDesc DemoBoneTrack(uint16_t bone, std::vector<EveEventDesc> events);
 // An action of one item that plays one event-track list once, in the given mode.
 ActActionDesc DemoOneListAction(uint32_t list, uint8_t mode);
 

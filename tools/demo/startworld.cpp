@@ -317,14 +317,19 @@ std::vector<uint32_t> DemoMenuStart()
 WorldArchive DemoStartWorld(const std::vector<uint32_t>& startWorlds)
 {
     WorldArchive archive;
-    // The progress gates' windows run in this order: the start, the main menu, the level, then the later list.
-    const std::vector<ListKeyEntry> lists = {
-        {kDemoStartList, "start"}, {kDemoMainMenuList, "main menu"}, {kDemoLevelList, "level"}, {kDemoLaterList, "later"}};
+    // The progress gates' windows run in this order: the start, the main menu, the level, its route, then the
+    // later list.
+    const std::vector<ListKeyEntry> lists = {{kDemoStartList, "start"},
+                                             {kDemoMainMenuList, "main menu"},
+                                             {kDemoLevelList, "level"},
+                                             {kDemoRouteList, "route"},
+                                             {kDemoLaterList, "later"}};
     archive.Add(kListKeyTableStreaming, WriteListKeyTable(0, lists));
     archive.Add(kListKeyTableDirect, WriteListKeyTable(0, lists));
     archive.Add(kWorldTableKey, WriteWorldTable({{kDemoStartList, startWorlds},
                                                  {kDemoMainMenuList, {kDemoTitleWorld}},
-                                                 {kDemoLevelList, DemoLevelWorlds()}}));
+                                                 {kDemoLevelList, {kDemoNewGameWorld}},
+                                                 {kDemoRouteList, DemoLevelWorlds()}}));
     AddFirstWorld(archive);
     AddDemoMenuWorlds(archive, kGraphic, kMaterial, AddMainWorld(archive));
     AddDemoRoute(archive, kGraphic, kMaterial);

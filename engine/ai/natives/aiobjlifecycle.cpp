@@ -12,6 +12,7 @@
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/liveobjects.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objlists.h"
 #include "engine/world/world.h"
@@ -271,7 +272,9 @@ std::int32_t AI_Obj_Destroy(OBJ_GameObject* object)
         return AI_kGoOn;
     }
     const std::int32_t code = object == AI_CurObject ? AI_kObjectGone : AI_kGoOn;
-    if (AI_Obj_WasDestroyed(object))
+    // A reference a script kept past its object's removal names nothing left to destroy: a world's close
+    // frees the objects made at run time before their makers' removal events, which destroy them again.
+    if (AI_Obj_WasDestroyed(object) || !OBJ_IsLive(object))
     {
         return code;
     }

@@ -208,6 +208,18 @@ TEST_F(ObjLifeTest, AGeneratedObjectLeavesAtOnceAndIsFreedAtTheEndOfTheUpdate)
     EXPECT_TRUE(balance.AtStart());
 }
 
+// A reference kept past its object's removal (a manager's removal event after its world's close freed what it
+// made) destroys nothing: the freed address is not written to.
+TEST_F(ObjLifeTest, ADestroyOfAnObjectAlreadyFreedDoesNothing)
+{
+    OBJ_GameObject* copy = AI_Obj_Duplicate(Plain(OBJ_ID_VISUAL), {1, 1, 1}, nullptr);
+    ASSERT_NE(copy, nullptr);
+    WOR_RemoveFromItsWorlds(copy);
+    OBJ_GameObject_Remove(copy, 0);
+    EXPECT_EQ(AI_Obj_Destroy(copy), AI_kGoOn);
+    EXPECT_FALSE(AI_Obj_WasDestroyed(copy));
+}
+
 // A carrier generated at run time and destroyed lets go of what was attached to it where it stands, so
 // nothing keeps its address once it is freed.
 TEST_F(ObjLifeTest, ADestroyedGeneratedCarrierLetsGoOfItsChildren)

@@ -9,6 +9,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/trailmdf.h"
+#include "engine/world/action.h"
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
@@ -20,6 +21,7 @@
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demoenemybody.h"
 #include "tools/demo/demohorde.h"
+#include "tools/demo/demoplayerbody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,11 +148,12 @@ TEST_F(DemoActorTest, PlaysWhenLoadedWithTheStartList)
     const ANI_AnimData* animation = ANI_Get(actor);
     ASSERT_NE(animation, nullptr);
     ASSERT_NE(animation->channelList, nullptr);
-    EXPECT_EQ(ANI_GetChannelCount(animation->channelList), 3u);
+    // The chain's three channels, his figure's six joints and nine blocks.
+    EXPECT_EQ(ANI_GetChannelCount(animation->channelList), 18u);
     // One bone matrix per channel: the pose pass places the channels (and what hangs on them) from these.
     EXPECT_EQ(actor->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS), OBJ_ID_BONE_ARRAY);
     ASSERT_NE(actor->base->bones, nullptr);
-    EXPECT_EQ(actor->base->bones->count, 3u);
+    EXPECT_EQ(actor->base->bones->count, 18u);
     // 1.5 s: the idle item's counter has gone from 2 to 1.
     for (int frame = 0; frame < 90; ++frame)
     {
@@ -234,6 +237,117 @@ TEST_F(DemoActorTest, EachDemoEnemyShowsAFigureInAColourOfItsFamily)
     EXPECT_NE(families[0].material, families[2].material);
     EXPECT_GT(families[0].top, families[1].top) << "the Brute stands above the Disciple";
     EXPECT_GT(families[1].top, families[2].top) << "the Disciple above the Horde";
+}
+
+// The player's figure: nine blocks on channels of their own from kDemoFigureChannel on, drawable, in one
+// material, standing a person's height on his feet. His gaits pose it: walking, the feet and the hands swing
+// along his sight, each side against the other and each hand against the foot of its side; hanging, the
+// raised hands hold the edge above him. A blended change of action (as his model asks on landing) keeps the
+// figure whole: the blend keeps rotations and places only, so a block carries its size in its geometry.
+TEST_F(DemoActorTest, ThePlayerShowsAPersonsFigureThatHisGaitsPose)
+{
+    LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED);
+    Play(2);
+    OBJ_GameObject* actor = MainWorldObject(kDemoActor);
+    ASSERT_NE(actor, nullptr);
+    std::vector<OBJ_GameObject*> blocks;
+    for (int channel = kDemoFigureChannel; OBJ_GameObject* block = ANI_GetChannelObject(actor, channel); ++channel)
+    {
+        blocks.push_back(block);
+    }
+    ASSERT_EQ(blocks.size(), 9u) << "legs and feet, arms, body, head and brow";
+    const DISP_GraphicObject* material = OBJ_VisualOf(blocks[0])->material;
+    for (const OBJ_GameObject* block : blocks)
+    {
+        const OBJ_Visual* visual = OBJ_VisualOf(block);
+        ASSERT_NE(visual, nullptr);
+        EXPECT_NE(visual->graphicObject, nullptr);
+        EXPECT_NE(visual->flags & 0x8, 0u) << "drawn";
+        EXPECT_EQ(visual->material, material);
+    }
+    // The blocks' lowest and highest points above his root, and the lowest block's (a foot's) and the arms'.
+    struct Extent
+    {
+        float low = 1e9f, high = -1e9f;
+    };
+    const auto extent = [&](const OBJ_GameObject* block) {
+        Extent e;
+        const auto& m = block->matrices[0].m;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const float v[3] = {corner & 1 ? block->volume->loadedMax.x : block->volume->loadedMin.x,
+                                corner & 2 ? block->volume->loadedMax.y : block->volume->loadedMin.y,
+                                corner & 4 ? block->volume->loadedMax.z : block->volume->loadedMin.z};
+            const float z = v[0] * m[0][2] + v[1] * m[1][2] + v[2] * m[2][2] + m[3][2] - actor->matrices[0].m[3][2];
+            e.low = std::min(e.low, z);
+            e.high = std::max(e.high, z);
+        }
+        return e;
+    };
+    const auto figure = [&] {
+        Extent all;
+        for (const OBJ_GameObject* block : blocks)
+        {
+            const Extent e = extent(block);
+            all.low = std::min(all.low, e.low);
+            all.high = std::max(all.high, e.high);
+        }
+        return all;
+    };
+    const auto standsOnHisFeet = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Extent all = figure();
+        EXPECT_NEAR(all.low, 0.0f, 0.03f);
+        EXPECT_NEAR(all.high, kDemoPlayerHeight, 0.05f);
+    };
+    standsOnHisFeet("waiting");
+
+    // Along his sight (-y) from his root: each side's foot (the lowest block on its leg) and hand.
+    const auto ahead = [&](const OBJ_GameObject* block) { return actor->matrices[0].m[3][1] - block->matrices[0].m[3][1]; };
+    const std::size_t feet[2] = {1, 4}, arms[2] = {2, 5};
+    ACT_SetAction(actor, kDemoWalkAction, 1, nullptr);
+    bool leftLeads = false, rightLeads = false, handsAgainstFeet = true;
+    Play(60, [&] {
+        const float feetApart = ahead(blocks[feet[0]]) - ahead(blocks[feet[1]]);
+        const float handsApart = ahead(blocks[arms[0]]) - ahead(blocks[arms[1]]);
+        leftLeads = leftLeads || feetApart > 0.2f;
+        rightLeads = rightLeads || feetApart < -0.2f;
+        handsAgainstFeet = handsAgainstFeet && (std::fabs(feetApart) < 0.05f || feetApart * handsApart < 0.0f);
+    });
+    EXPECT_TRUE(leftLeads && rightLeads) << "the feet swing along his sight in turn";
+    EXPECT_TRUE(handsAgainstFeet) << "each hand swings against the foot of its side";
+
+    ACT_SetAction(actor, kDemoLowHangAction, 1, nullptr);
+    Play(10);
+    const Extent hanging = figure();
+    EXPECT_NEAR(hanging.high, kDemoPlayerHangReach, 0.05f) << "the hands at the edge";
+    for (const std::size_t arm : arms)
+    {
+        EXPECT_NEAR(extent(blocks[arm]).high, hanging.high, 0.01f) << "the hands are highest";
+    }
+
+    // Each block drawn at its geometry's size: its placement's scale stays what it was loaded with.
+    const auto scales = [&] {
+        std::vector<float> all;
+        for (const OBJ_GameObject* block : blocks)
+        {
+            const MATH_Matrix& m = block->matrices[0];
+            const bool scaled = m.flags & MATH_MF_SCALE;
+            all.insert(all.end(), {scaled ? m.m[0][3] : 1.0f, scaled ? m.m[1][3] : 1.0f, scaled ? m.m[2][3] : 1.0f});
+        }
+        return all;
+    };
+    const std::vector<float> loaded = scales();
+    const ACT_Transition blended{static_cast<std::uint16_t>(kDemoWaitAction), 0x50, 12};
+    ACT_SetAction(actor, kDemoWalkAction, 1, nullptr);
+    Play(30);
+    ACT_SetAction(actor, kDemoWaitAction, 1, &blended);
+    for (int step = 0; step < 3; ++step)
+    {
+        Play(10);
+        EXPECT_EQ(scales(), loaded) << "a blend keeps rotations and places only";
+    }
+    standsOnHisFeet("after a blended change");
 }
 
 } // namespace demoactor_test

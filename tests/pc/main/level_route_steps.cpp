@@ -3,6 +3,7 @@
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoroute.h"
 
+#include <cmath>
 #include <iterator>
 
 using namespace tvm_tools;
@@ -38,9 +39,11 @@ const Step kSteps[] = {
          m.hangAt = s.a.action == kDemoLowHangAction && m.hangAt < 0 ? s.ms : m.hangAt;
          return m.hangAt >= 0 && s.ms >= m.hangAt + 1500;
      }},
-    {"east", [](const Seen& s, Memory&) { return s.a.z <= 0.01f && s.a.action != 143 && s.a.action != 44; }},
-    {"south", [](const Seen& s, Memory&) { return s.a.x >= 2.3f; }},
-    {"wall", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteRunWallNorth - 0.3f; }},
+    // Pulled up: standing on the ledge's top.
+    {"ontop", [](const Seen& s, Memory&) { return OnTheLedge(s.a); }},
+    // Over its far edge the stick lets go, so that he lands and stops short of the run wall's end.
+    {"off", [](const Seen& s, Memory&) { return s.a.y < kDemoRouteLedgeBack; }},
+    {"wall", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteRunWallNorth - 0.3f && s.a.z <= 0.01f; }},
     // Facing east: the sight (X.y, -X.x) along +x.
     {"walling", [](const Seen& s, Memory&) { return s.a.ay >= 0.99f; }},
     {"tolever",
@@ -49,7 +52,7 @@ const Step kSteps[] = {
          m.climbed = m.climbed || s.a.z > 1.0f;
          return m.climbed && s.a.z <= 0.01f && s.a.action == kDemoWaitAction;
      }},
-    {"stop", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteLeverAt.y + 2.6f; }},
+    {"stop", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteLeverAt.y + 2.1f; }},
     {"take", [](const Seen& s, Memory&) { return s.a.action == kDemoWaitAction; }},
     {"turn", [](const Seen& s, Memory&) { return s.a.action == kLeverHold; }},
     // The stick follows him round the pivot: south-west from the twelfth of a turn, south from 70 degrees.
@@ -60,6 +63,12 @@ const Step kSteps[] = {
     {"doorway", [](const Seen& s, Memory&) { return s.a.x <= 0.9f && s.door.z >= 4.4f; }},
 };
 } // namespace
+
+bool OnTheLedge(const DumpedObject& actor)
+{
+    return actor.action == kDemoWaitAction && std::fabs(actor.z - kDemoRouteLedgeHeight) < 0.05f &&
+           actor.y < kDemoRouteLedgeFront && actor.y > kDemoRouteLedgeBack;
+}
 
 const char* LevelRouteSteps::Next(const DumpedObject& actor, const DumpedObject* lever, const DumpedObject* door)
 {

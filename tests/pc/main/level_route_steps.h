@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <string>
 
+// Whether the line shows the player standing on the ledge's top, pulled up onto it.
+bool OnTheLedge(const DumpedObject& actor);
+
 class LevelRouteSteps
 {
 public:

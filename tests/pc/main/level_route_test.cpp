@@ -6,15 +6,18 @@
 #include "tests/pc/main/life_gauge.h"
 #include "tests/pc/main/menu_closer.h"
 #include "tests/pc/main/object_lines.h"
+#include "tests/support/audio_analysis.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tests/support/line_follower.h"
 #include "tests/support/png_image.h"
 
+#include "scripts/camera/mainmenu_model.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demohorde.h"
+#include "tools/demo/demomenuworld.h"
 #include "tools/demo/demoroute.h"
 
 #include <gtest/gtest.h>
@@ -51,30 +54,34 @@ void InstallLevel(const GameFolder& game)
     game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
 }
 
-// What a run of the level gave: the dump's lines of the watched objects (the copies made at run time under
-// their templates' keys), how the game ended, its log and its draws.
+// What a run of the game gave: the dump's lines of the watched objects (the copies made at run time under
+// their templates' keys), the page on top in each frame, how the game ended, its draws and the sound it played.
 struct LevelRun
 {
     std::map<std::string, std::vector<DumpedObject>> lines;
+    std::map<long long, std::string> pages;
     ProgramRun run;
-    std::string log;
     std::vector<JournalDraw> draws;
+    AudioWav sound;
 };
 
-// Runs the level with the object dump and the draw journal over fixed frames and the closer's input script,
-// whose page gates open as the pages come up; each frame's game time and lines of the watched objects go to
-// step, which answers the gates to open (files in the game's folder that the script waits for) and false once
-// the run has shown enough (300 s at most).
-LevelRun PlayLevel(GameFolder& game, MenuCloser& closer, const std::vector<std::uint32_t>& watched,
-                   const std::function<bool(long long milliseconds, const std::map<std::string, DumpedObject>&,
-                                            std::vector<std::string>&)>& step)
+// Runs the game with the object dump, the draw journal and the sound dump over fixed frames and the closer's
+// input script, whose page gates open as the pages come up; each frame's game time and lines of the watched
+// objects go to step, which answers the gates to open (files in the game's folder that the script waits for)
+// and false once the run has shown enough (300 s at most). The run ends with status 0 and no error in its log
+// but a first run's.
+LevelRun PlayThrough(GameFolder& game, MenuCloser& closer, const std::vector<std::uint32_t>& watched,
+                     const std::function<bool(long long milliseconds, const std::map<std::string, DumpedObject>&,
+                                              std::vector<std::string>&)>& step)
 {
-    InstallLevel(game);
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path journal = game.Path() / "draws.txt";
+    const std::filesystem::path sound = game.Path() / "sound.wav";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_DRAW_JOURNAL", journal.string()},
+                                                      {"TVM_AUDIO_DUMP", sound.string()},
+                                                      {"TVM_DEBUG_OUTPUT", "1"},
                                                       {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_INPUT_SCRIPT", closer.Script().string()}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
@@ -85,7 +92,7 @@ LevelRun PlayLevel(GameFolder& game, MenuCloser& closer, const std::vector<std::
     std::string page;
     long long current = -1, currentTime = 0;
     bool more = true;
-    // Every frame goes to step, those without a watched object too (after the level has gone).
+    // Every frame goes to step, those without a watched object too (before the level came and after it went).
     const auto flush = [&] {
         if (current < 0)
         {
@@ -120,6 +127,7 @@ LevelRun PlayLevel(GameFolder& game, MenuCloser& closer, const std::vector<std::
             if (f[2] == "menu" && f.size() > 3)
             {
                 page = f[3];
+                result.pages[current] = page;
             }
             const bool copy = f[2] == "ffffffff" && f.size() > 3;
             if (copy)
@@ -142,9 +150,50 @@ LevelRun PlayLevel(GameFolder& game, MenuCloser& closer, const std::vector<std::
     }
     launcher.Signal(SIGTERM);
     result.run = launcher.Finish();
-    result.log = game.Read("TVM.LOG");
+    EXPECT_TRUE(result.run.exited && result.run.status == 0) << result.run.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
     result.draws = ReadDrawJournal(journal);
+    EXPECT_TRUE(AudioReadWav(sound.string(), &result.sound)) << sound;
     return result;
+}
+
+
+// The stretches of the sound dump where something sounds, in 100-ms windows of its first channel (an empty
+// list for a dump that is not there), and whether the demo's menu theme plays in one: both of its parts' tones
+// (660 and 880 Hz) sound in some window of it.
+struct Sounding
+{
+    std::size_t first, end; // windows
+};
+constexpr std::size_t kSoundWindow = 4410;
+
+std::vector<Sounding> SoundingStretches(const AudioWav& wav, const std::vector<float>& left)
+{
+    std::vector<Sounding> stretches;
+    for (std::size_t w = 0; wav.rate == 44100 && (w + 1) * kSoundWindow <= left.size(); ++w)
+    {
+        if (AudioRms(left, w * kSoundWindow, kSoundWindow) < 0.01)
+        {
+            continue;
+        }
+        if (stretches.empty() || stretches.back().end != w)
+        {
+            stretches.push_back({w, w});
+        }
+        stretches.back().end = w + 1;
+    }
+    return stretches;
+}
+
+bool ThemePlays(const std::vector<float>& left, const Sounding& stretch)
+{
+    bool a = false, b = false;
+    for (std::size_t w = stretch.first; w < stretch.end; ++w)
+    {
+        a = a || AudioToneLevel(left, w * kSoundWindow, kSoundWindow, 660.0, 44100.0) > 0.05;
+        b = b || AudioToneLevel(left, w * kSoundWindow, kSoundWindow, 880.0, 44100.0) > 0.05;
+    }
+    return a && b;
 }
 
 float Flat(const DumpedObject& a, const DumpedObject& b)
@@ -157,33 +206,39 @@ bool Inside(const DumpedObject& line, const DemoRouteBox& box)
     return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
 }
 
-// The level from its start to its exit on the pad, through the real launcher over fixed frames, the input
-// from the script under tests/: the start-up holds the player four seconds; he runs south, jumps to the ledge
-// and hangs from it, lets go, runs round it and up the wall, takes the lever's handle and pushes it to its
-// limit, a quarter turn, which opens the door; through the door his way south crosses the hazard (it hurts
-// him, and the life gauge shows), the pickup's sector (the pickup is collected), the Disciple's sector (the
-// Disciple is made at the gallery's far end and comes for him), the checkpoint, the Horde's sector (the
-// Horde is made beyond it) and ends at the exit, whose map change takes the input away. The game ends
-// with status 0 and no error in its log.
-TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
+// The route's pad input played through the level, each gate opened once the dump shows the player there; with
+// the menus first (a new profile, "New game", "Normal"), until five seconds after the main menu is back from
+// the exit (its theme fades in and plays both its parts), else until four seconds after he reached the exit.
+// At the save point he declines the save. The route's steps and their gates in the run's traces.
+LevelRun PlayTheRoute(GameFolder& game, bool throughTheMenus, LevelRouteSteps& steps)
 {
-    GameFolder game;
     const std::string actorKey = KeyText(kDemoActor);
+    const std::string menuKey = KeyText(scripts::MainMenu::kObjectKey);
     const std::vector<std::uint32_t> watched = {kDemoActor, kDemoRouteDoor, kDemoRouteLever, kDemoRoutePickup,
-                                                kDemoDiscipleTemplate, kDemoHordeTemplate};
-    // At the save point the game asks whether to save: without a profile the route declines.
-    MenuCloser closer(game, std::vector<std::string>{"../level_route.input", "save_decline.txt"},
-                      {{"P_MessageBox", 63}, {nullptr, 3}});
-    LevelRouteSteps steps;
-    long long exitAt = -1;
-    const LevelRun run = PlayLevel(
+                                                kDemoDiscipleTemplate, kDemoHordeTemplate,
+                                                scripts::MainMenu::kObjectKey};
+    std::vector<std::string> parts = {"../level_route.input", "save_decline.txt"};
+    std::vector<MenuGate> gates = {{"P_MessageBox", 63}, {nullptr, 3}};
+    if (throughTheMenus)
+    {
+        parts.insert(parts.begin(), "new_game.txt");
+        gates.insert(gates.begin(), kNewGameGates.begin(), kNewGameGates.end());
+    }
+    else
+    {
+        InstallLevel(game);
+    }
+    MenuCloser closer(game, parts, gates);
+    long long exitAt = -1, backAt = -1;
+    LevelRun run = PlayThrough(
         game, closer, watched,
         [&](long long now, const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open) {
             const auto actor = frame.find(actorKey);
             if (actor == frame.end())
             {
-                // The level has gone: the exit's map change is under way.
-                return exitAt < 0 || now < exitAt + 4000;
+                // Before the level, or after it.
+                backAt = exitAt >= 0 && backAt < 0 && frame.count(menuKey) != 0 ? now : backAt;
+                return throughTheMenus ? backAt < 0 || now < backAt + 5000 : exitAt < 0 || now < exitAt + 4000;
             }
             const DumpedObject& a = actor->second;
             const auto seen = [&](std::uint32_t key) {
@@ -194,31 +249,33 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
             {
                 open.push_back(gate);
             }
-            // Four seconds after he reached the exit end the run.
             exitAt = exitAt < 0 && Inside(a, kDemoRouteExitBox) ? a.milliseconds : exitAt;
-            return a.milliseconds < 80000 && (exitAt < 0 || now < exitAt + 4000);
+            // Through the menus the level should long have gone twenty seconds after he reached the exit.
+            return exitAt < 0 || now < exitAt + (throughTheMenus ? 20000 : 4000);
         });
-    SCOPED_TRACE(steps.Opened());
-    SCOPED_TRACE(closer.Gates());
-    EXPECT_TRUE(closer.Done()) << "the save question never came";
-    EXPECT_TRUE(run.run.exited && run.run.status == 0) << run.run.err;
-    EXPECT_TRUE(steps.Done()) << "the route stopped before its last step";
-    // A first run finds no default profile: those two lines are the only errors.
-    std::string log = run.log;
-    for (const char* firstRun : {"[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",
-                                 "[Error] Error while loading the default profile\n"})
-    {
-        if (const std::size_t at = log.find(firstRun); at != std::string::npos)
-        {
-            log.erase(at, std::string(firstRun).size());
-        }
-    }
-    EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+    EXPECT_TRUE(closer.Done()) << "the menus or the save question never came\n" << closer.Gates();
+    EXPECT_TRUE(steps.Done()) << "the route stopped before its last step\n" << steps.Opened();
+    return run;
+}
 
-    const auto lines = [&](const std::string& key) {
-        const auto found = run.lines.find(key);
-        return found == run.lines.end() ? std::vector<DumpedObject>{} : found->second;
-    };
+// The lines the run kept of the key, none when it kept none.
+std::vector<DumpedObject> LinesOf(const LevelRun& run, const std::string& key)
+{
+    const auto found = run.lines.find(key);
+    return found == run.lines.end() ? std::vector<DumpedObject>{} : found->second;
+}
+
+// What the level's route shows in the dump and the draws: the start-up holds the player four seconds; he
+// runs south, jumps to the ledge, hangs from it and pulls himself up onto it, goes off its far side and up the
+// wall, takes the lever's handle and pushes it to its limit, a quarter turn, which opens the door; through the
+// door his way south crosses the hazard (it hurts him, and the life gauge shows), the pickup's sector (the
+// pickup is collected), the Disciple's sector (the Disciple is made at the gallery's far end and comes for
+// him), the checkpoint, the save point, the Horde's sector (the Horde is made beyond it) and ends at the exit,
+// whose map change takes the input away.
+void ExpectTheRoute(const LevelRun& run)
+{
+    const std::string actorKey = KeyText(kDemoActor);
+    const auto lines = [&](const std::string& key) { return LinesOf(run, key); };
     const std::vector<DumpedObject> actor = lines(actorKey);
     ASSERT_FALSE(actor.empty());
     const auto first = [&](const std::function<bool(const DumpedObject&)>& what) {
@@ -228,13 +285,13 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
     // The start: held where he starts for four seconds.
     for (const DumpedObject& a : actor)
     {
-        if (a.milliseconds < 4000)
+        if (a.milliseconds < actor.front().milliseconds + 4000)
         {
             EXPECT_NEAR(a.y, kDemoActorStart.y, 1e-3f) << "frame " << a.frame;
         }
     }
     // The ledge: hanging with his hands on its edge (the low hang's 1.4 below them) for the second and a half
-    // the pad leaves him, then back on the floor.
+    // the pad leaves him.
     const auto hang = first([](const DumpedObject& a) { return a.action == kDemoLowHangAction; });
     ASSERT_NE(hang, actor.end()) << "he never hung from the ledge";
     EXPECT_NEAR(hang->y, kDemoRouteLedgeFront, 0.8f);
@@ -244,6 +301,20 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
         hanging += std::fabs(a->z - (kDemoRouteLedgeHeight - 1.4f)) < 0.05f ? 1 : 0;
     }
     EXPECT_GE(hanging, 80) << "about a second and a half of frames with the hands on the edge";
+    // The pull-up: from the hang he rises to the top's height without falling back, goes over its edge and
+    // stands on the top.
+    const auto pull = std::find_if(hang, actor.end(), [](const DumpedObject& a) {
+        return std::find(std::begin(kDemoPullUpActions), std::end(kDemoPullUpActions), a.action) !=
+               std::end(kDemoPullUpActions);
+    });
+    ASSERT_NE(pull, actor.end()) << "he never pulled himself up";
+    const auto onTop = std::find_if(pull, actor.end(), OnTheLedge);
+    ASSERT_NE(onTop, actor.end()) << "he never stood on the ledge";
+    for (auto a = std::next(pull); a != onTop; ++a)
+    {
+        EXPECT_TRUE(a->z >= std::prev(a)->z - 1e-3f || a->z >= kDemoRouteLedgeHeight - 0.01f)
+            << "he sinks during the pull-up, frame " << a->frame;
+    }
     // The wall: run up its face by at least half a metre.
     const auto wallRun = first([](const DumpedObject& a) {
         return a.action == kDemoWallRunAction && kDemoRouteRunWallX - a.x < 1.3f;
@@ -333,7 +404,7 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
         EXPECT_GE(LifeGaugeDraws(run.draws, frame), before + 2) << "frame " << frame;
     }
     // The exit: reached, and the level ends there: its map change takes the input away, so that he stops
-    // there with the stick still held forward and stands still to the end of the run.
+    // there with the stick still held forward and stands still until the level goes.
     const auto reached = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
     ASSERT_NE(reached, actor.end()) << "he never reached the exit";
     const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) { return a.action == kDemoWaitAction; });
@@ -345,18 +416,72 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
     }
 }
 
+// The level from its start to its exit on the pad, started in the level (the data set's start list), through
+// the real launcher over fixed frames, the input from the script under tests/. The game ends with status 0
+// and no error in its log.
+TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
+{
+    GameFolder game;
+    LevelRouteSteps steps;
+    const LevelRun run = PlayTheRoute(game, false, steps);
+    SCOPED_TRACE(steps.Opened());
+    ExpectTheRoute(run);
+}
+
+// One play-through of the demo as a player new to the game goes: from the profile page through "New game"
+// into the level, along its route to its exit, whose map change takes the game back to its start list and so
+// to the main menu. The menu theme sounds under the menus and again after the exit. Disabled: after the
+// New-game road the level's spawners make no enemy, and the exit's list change leaves a freed object in the
+// super world's attached table (ASan in the hierarchy pass).
+TEST(LevelRoute, DISABLED_OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMainMenu)
+{
+    GameFolder game(GameStart::Menu);
+    LevelRouteSteps steps;
+    const LevelRun run = PlayTheRoute(game, true, steps);
+    SCOPED_TRACE(steps.Opened());
+    ExpectTheRoute(run);
+    const std::vector<DumpedObject> actor = LinesOf(run, KeyText(kDemoActor));
+    ASSERT_FALSE(actor.empty());
+    // Then the game goes back to its start list, whose start brings the main menu's list up again: the level's
+    // objects go and the title's main menu comes back under its first page.
+    const std::vector<std::uint32_t> worlds = LoadedWorlds(run.run.err);
+    ASSERT_GE(worlds.size(), 2u);
+    EXPECT_EQ(std::vector<std::uint32_t>(worlds.end() - 2, worlds.end()),
+              (std::vector<std::uint32_t>{kDemoMenuStartWorld, kDemoTitleWorld}))
+        << "the start list's and the main menu's worlds after the level's";
+    EXPECT_EQ(std::count(worlds.begin(), worlds.end(), kDemoLevelWorld), 1);
+    const std::vector<DumpedObject> menu = LinesOf(run, KeyText(scripts::MainMenu::kObjectKey));
+    const auto back = std::find_if(menu.begin(), menu.end(), [&](const DumpedObject& m) { return m.frame > actor.back().frame; });
+    ASSERT_NE(back, menu.end()) << "the main menu never came back";
+    EXPECT_FALSE(run.pages.empty() || run.pages.rbegin()->first < back->frame) << "no page after the level";
+
+    // The sound: the menu theme plays under the menus, stops while the level runs (twenty seconds and more of
+    // it go by without it) and plays again once the main menu is back.
+    const std::vector<float> left = AudioChannel(run.sound.samples, std::max<int>(run.sound.channels, 1), 0);
+    const std::vector<Sounding> stretches = SoundingStretches(run.sound, left);
+    ASSERT_GE(stretches.size(), 2u) << "the theme under the menus, and again after the level";
+    EXPECT_TRUE(ThemePlays(left, stretches.front())) << "under the menus";
+    EXPECT_TRUE(ThemePlays(left, stretches.back())) << "back at the main menu";
+    std::size_t quiet = 0;
+    for (std::size_t i = 1; i < stretches.size(); ++i)
+    {
+        quiet = std::max(quiet, stretches[i].first - stretches[i - 1].end);
+    }
+    EXPECT_GE(quiet * kSoundWindow, 20u * 44100u) << "the theme went on in the level";
+}
+
 // The level's first ten seconds under the gl backend, offscreen, with frames captured at fixed times: the
-// player at his start in the hall (120, 240), his jump to the
-// ledge (300), hanging from it (420) and running round it after the let-go (590). The pad's steps are given
-// at the frames the play-through reaches them. Checks the run and the pictures' size; what they show is
-// looked at by hand.
+// level fading in (120), the player at his start in the hall (240), his jump to the ledge (300), hanging from
+// it (360), pulling himself up onto it (420) and going south over it and off its far side (480, 540, 590). The
+// pad's steps are given at the frames the play-through reaches them. Checks the run and the pictures' size;
+// what they show is looked at by hand.
 TEST(LevelRoute, TheFirstTenSecondsUnderTheGlBackend)
 {
     GameFolder game;
     InstallLevel(game);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
-    const std::set<unsigned> frames = {120, 240, 300, 420, 590};
+    const std::set<unsigned> frames = {120, 240, 300, 360, 420, 480, 540, 590};
     struct PadStep
     {
         unsigned frame;
@@ -365,9 +490,8 @@ TEST(LevelRoute, TheFirstTenSecondsUnderTheGlBackend)
     };
     const PadStep steps[] = {{247, "go", "pad0 axis y -32768"},
                              {283, "jump", "pad0 down 0; @100 pad0 up 0; pad0 axis y 0"},
-                             {400, "letgo", "pad0 down 1; @100 pad0 up 1"},
-                             {425, "east", "pad0 axis x -32768"},
-                             {475, "south", "pad0 axis x 0; pad0 axis y -32768"}};
+                             {400, "climb", "pad0 down 0; @100 pad0 up 0"},
+                             {480, "south", "pad0 axis y -32768"}};
     std::string input = "pad attach; ";
     for (const PadStep& step : steps)
     {

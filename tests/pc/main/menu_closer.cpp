@@ -38,30 +38,30 @@ MenuCloser::MenuCloser(const GameFolder& game, const std::vector<std::string>& p
     : m_game(game), m_gates(std::move(gates))
 {
     const std::filesystem::path folder = std::filesystem::path(TVM_TESTS_DIR) / "pc/main/input";
+    // Each part numbers its gates from 0, in order; in the whole script they follow the parts before.
     std::string text;
+    std::size_t waits = 0;
+    static const std::regex wait("wait gate (\\d+)");
     for (const std::string& part : parts)
     {
         std::ifstream in(folder / part);
         EXPECT_TRUE(in) << folder / part;
-        text += std::string(std::istreambuf_iterator<char>(in), {});
+        const std::size_t first = waits;
+        for (std::string line; std::getline(in, line);)
+        {
+            std::smatch match;
+            if (std::regex_match(line, match, wait))
+            {
+                EXPECT_EQ(std::stoul(match[1].str()), waits - first) << part << ": " << line;
+                line = "wait gate " + std::to_string(waits++);
+            }
+            text += line + "\n";
+        }
     }
     m_script = parts.size() == 1 ? folder / parts.front() : game.Path() / "menu_input.txt";
     if (parts.size() != 1)
     {
         std::ofstream(m_script) << text;
-    }
-    // The gates the script waits for, in order: exactly the ones this run opens.
-    std::istringstream in(text);
-    std::size_t waits = 0;
-    static const std::regex wait("wait gate (\\d+)");
-    for (std::string line; std::getline(in, line);)
-    {
-        std::smatch match;
-        if (std::regex_match(line, match, wait))
-        {
-            EXPECT_EQ(std::stoul(match[1].str()), waits) << line;
-            ++waits;
-        }
     }
     EXPECT_EQ(waits, m_gates.size()) << m_script;
 }
@@ -157,4 +157,15 @@ MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
     ExpectNoErrorButTheFirstRunOnes(game);
     frames.err = run.err;
     return frames;
+}
+
+std::vector<std::uint32_t> LoadedWorlds(const std::string& err)
+{
+    std::vector<std::uint32_t> worlds;
+    static const std::regex line("Loading world: 0x([0-9A-F]{8})");
+    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
+    {
+        worlds.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1].str(), nullptr, 16)));
+    }
+    return worlds;
 }

@@ -7,6 +7,7 @@
 #include "tests/pc/main/game_folder.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,7 +29,7 @@ public:
     // The script's name under the input folder and its gates; the script must wait for exactly these.
     MenuCloser(const GameFolder& game, const std::string& script, std::vector<MenuGate> gates);
     // A script made of the parts (paths under the input folder), one after the other, written into the game's
-    // folder; its "gate N" waits are numbered through the parts.
+    // folder; each part numbers its "gate N" waits from 0, and the script numbers them through the parts.
     MenuCloser(const GameFolder& game, const std::vector<std::string>& parts, std::vector<MenuGate> gates);
 
     // The script file (for TVM_INPUT_SCRIPT).
@@ -73,6 +74,9 @@ std::string CopyOf(const std::string& templateKey);
 MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
                                  const std::function<bool(const MenuRunFrames&)>& enough,
                                  const std::set<std::string>& keep = {});
+
+// The worlds a run's debug output says were loaded, in order.
+std::vector<std::uint32_t> LoadedWorlds(const std::string& err);
 
 // The gates of new_game.txt. A button acts on its key-up, which a page ignores until it has faded in; a page
 // change fades the old page out and the new one in over 60 frames.

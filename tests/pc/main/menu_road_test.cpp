@@ -1,6 +1,7 @@
 // Black-box runs of the road into the level as the game has it: the start list's page builder holds a black
 // screen and asks for the main menu's world list, whose title scene opens the first page; the player's
-// "New game" goes through the main menu's and the Global's map change to the level's world list.
+// "New game" goes through the main menu's and the Global's map change to the New-game list, whose world sends the
+// game on to the route's list.
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/menu_closer.h"
 
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,18 +54,6 @@ std::vector<std::string> PagesInOrder(const MenuRunFrames& frames)
     return pages;
 }
 
-// The worlds the debug output says were loaded, in order.
-std::vector<std::uint32_t> LoadedWorlds(const std::string& err)
-{
-    std::vector<std::uint32_t> worlds;
-    static const std::regex line("Loading world: 0x([0-9A-F]{8})");
-    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
-    {
-        worlds.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1].str(), nullptr, 16)));
-    }
-    return worlds;
-}
-
 // Whether the profile folder holds a profile of the name, in any letter case (a typed capital may reach
 // the field as a small letter on a slow run).
 bool ProfileMade(const GameFolder& game, const std::string& name)
@@ -85,8 +73,8 @@ bool ProfileMade(const GameFolder& game, const std::string& name)
 
 // The first run of a new player: the start list's black screen, then the title world, whose main menu opens
 // the profile page; the name and RETURN make the profile and bring the main menu up, RETURN takes "New
-// game", RETURN "Normal"; the main menu's map change (a half-second fade) loads the level's world list, and
-// no page stands open in the level.
+// game", RETURN "Normal"; the main menu's map change (a half-second fade) loads the New-game list, whose
+// world sends the game on to the route's list, and no page stands open in the level.
 TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
 {
     GameFolder game(GameStart::Menu);
@@ -106,8 +94,9 @@ TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
     SCOPED_TRACE(closer.Gates());
     ASSERT_TRUE(closer.Done()) << "the pages never came up";
     EXPECT_TRUE(ProfileMade(game, "ann"));
-    // The start list, the main menu's, then the level's, each once.
-    std::vector<std::uint32_t> worlds = {tvm_tools::kDemoMenuStartWorld, tvm_tools::kDemoTitleWorld};
+    // The start list, the main menu's, the New-game list's world, then the route's, each once.
+    std::vector<std::uint32_t> worlds = {tvm_tools::kDemoMenuStartWorld, tvm_tools::kDemoTitleWorld,
+                                         tvm_tools::kDemoNewGameWorld};
     for (const std::uint32_t world : tvm_tools::DemoLevelWorlds())
     {
         worlds.push_back(world);

@@ -145,9 +145,8 @@ std::optional<StoredRecord> RecordOf(const std::string& block, std::uint32_t key
 // second run, in the same folder, picks the profile, takes "Load game" and the save: the level comes back with
 // the player at the checkpoint, the door open, the lever at its limit, and each enemy living at the save made
 // again while one dead at the save, or not yet made, is not. Both end with status 0 and no error in the log.
-// Disabled while the level entered through "New game" stops the player in a forced fight and the objects the
-// title world and the level share (the Global, the in-game menu) no longer run in the level: the save point's
-// question never comes there.
+// Disabled: after the New-game road the level's spawners make no enemy, the save page's result box never
+// comes up, and the exit's list change leaves a freed object in the super world's attached table.
 TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
 {
     GameFolder game(GameStart::Menu);

@@ -1,8 +1,9 @@
 // The demo's actor playing the player in-process: the demo archive loaded with the start list as the game
 // loads it, the compiled scripts in place, 9 s of engine frames at 1/60 s with the black-box row's input on
 // pad 0: nothing for the first four seconds (the player's start-up holds the input), forward toward the ledge, the jump button within
-// 1.5 m of it, the let-go button two seconds after the catch. The actor runs along its sight, jumps,
-// hangs with its hands on the ledge's edge on the low set's hang action and drops back to the floor.
+// 1.5 m of it, the let-go or the jump button two seconds after the catch. The actor runs along its sight,
+// jumps, hangs with its hands on the ledge's edge on the low set's hang action and drops back to the floor
+// or pulls himself up onto the ledge.
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/engclock.h"
@@ -18,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace demoplayer_run_test
 {
@@ -79,13 +82,28 @@ private:
     std::unique_ptr<AiScriptGuard> m_tables;
 };
 
-TEST_F(DemoPlayerRunTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
+// How the hang ends, two seconds after the catch: the let-go button drops him back to the floor; the jump
+// button pulls him up onto the ledge (the hang's pull-up action lifts him by its rise, then forward by its
+// step), where he stands on its top.
+struct Ending
 {
+    const char* name;
+    int button;
+    bool onTop;
+};
+
+class DemoPlayerHangTest : public DemoPlayerRunTest, public testing::WithParamInterface<Ending>
+{
+};
+
+TEST_P(DemoPlayerHangTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGoOrPullsHimselfUp)
+{
+    const Ending ending = GetParam();
     OBJ_GameObject* actor = LoadStartListAiObject(tvm_tools::kDemoActor);
     ASSERT_NE(actor, nullptr);
     constexpr float kHangZ = tvm_tools::kDemoLedgeHeight - 1.4f;
     std::vector<Line> lines;
-    long long jumpAt = -1, hangAt = -1, letGoAt = -1;
+    long long jumpAt = -1, hangAt = -1, endAt = -1;
     for (long long frame = 1; frame <= 540; ++frame)
     {
         g_previous = g_buttons;
@@ -107,10 +125,10 @@ TEST_F(DemoPlayerRunTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
         {
             hangAt = frame;
         }
-        if (letGoAt < 0 && hangAt >= 0 && frame >= hangAt + 120)
+        if (endAt < 0 && hangAt >= 0 && frame >= hangAt + 120)
         {
-            letGoAt = frame;
-            g_buttons = 1u << 1;
+            endAt = frame;
+            g_buttons = 1u << static_cast<unsigned>(ending.button);
         }
         // The input hold runs on the unscaled clock, which moves with the game's.
         TIM_Clock.realTimeSeconds += 1.0f / 60.0f;
@@ -121,15 +139,16 @@ TEST_F(DemoPlayerRunTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
     }
     ASSERT_GE(jumpAt, 0) << "the actor never came within reach of the ledge";
     ASSERT_GE(hangAt, 0) << "the actor never hung from the ledge";
-    ASSERT_GE(letGoAt, 0);
+    ASSERT_GE(endAt, 0);
 
     bool ran = false;
-    float highest = 0.0f, lastY = tvm_tools::kDemoActorStart.y;
+    float highest = 0.0f, lastY = tvm_tools::kDemoActorStart.y, lastZ = kHangZ;
     int hanging = 0;
+    bool pulled = false;
     for (const Line& line : lines)
     {
-        SCOPED_TRACE(testing::Message() << "frame " << line.frame << ": " << line.y << " " << line.z << " action "
-                                        << line.action);
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << ": " << line.y << " " << line.z
+                                        << " action " << line.action);
         if (line.frame <= 240)
         {
             EXPECT_NEAR(line.y, tvm_tools::kDemoActorStart.y, 1e-3f) << "the input is held for four seconds";
@@ -144,18 +163,41 @@ TEST_F(DemoPlayerRunTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
             continue;
         }
         highest = std::max(highest, line.z);
-        if (line.frame >= hangAt && line.frame < letGoAt)
+        if (line.frame >= hangAt && line.frame < endAt)
         {
             EXPECT_EQ(line.action, tvm_tools::kDemoLowHangAction);
             EXPECT_NEAR(line.z, kHangZ, 0.05f) << "the hands on the edge";
             ++hanging;
         }
+        if (ending.onTop && line.frame >= endAt)
+        {
+            pulled = pulled || std::count(std::begin(tvm_tools::kDemoPullUpActions),
+                                          std::end(tvm_tools::kDemoPullUpActions), line.action) != 0;
+            // Up to the top's height, then over its edge and down onto it.
+            EXPECT_TRUE(line.z >= lastZ - 1e-3f || line.z >= tvm_tools::kDemoLedgeHeight - 0.01f)
+                << "he never sinks on the way up";
+            lastZ = line.z;
+        }
     }
     EXPECT_TRUE(ran);
     EXPECT_GE(highest, kHangZ - 0.05f);
     EXPECT_EQ(hanging, 120);
-    EXPECT_NEAR(lines.back().z, 0.0f, 0.01f) << "back on the floor after the let-go";
     EXPECT_NE(lines.back().action, tvm_tools::kDemoLowHangAction);
+    if (ending.onTop)
+    {
+        EXPECT_TRUE(pulled) << "the pull-up action never played";
+        EXPECT_NEAR(lines.back().z, tvm_tools::kDemoLedgeHeight, 0.01f) << "standing on the ledge's top";
+        EXPECT_LT(lines.back().y, tvm_tools::kDemoLedgeFront) << "past its edge";
+        EXPECT_EQ(lines.back().action, tvm_tools::kDemoWaitAction);
+    }
+    else
+    {
+        EXPECT_NEAR(lines.back().z, 0.0f, 0.01f) << "back on the floor after the let-go";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, DemoPlayerHangTest,
+                         testing::Values(Ending{"LetGo", 1, false}, Ending{"PullUp", 0, true}),
+                         [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 } // namespace demoplayer_run_test

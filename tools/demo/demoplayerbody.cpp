@@ -1,0 +1,144 @@
+#include "tools/demo/demoplayerbody.h"
+
+#include "tools/demo/demotracks.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace tvm_tools
+{
+namespace
+{
+constexpr uint32_t kTable = 0x0E004F02;
+constexpr uint32_t kLook = 0x0E004F03;
+constexpr uint32_t kFirstBone = 0x0E004F08; // the joints, then the blocks
+constexpr uint32_t kColour = 0xFF2080F0u;   // orange, apart from the level's looks and the enemies'
+// The sword's sockets on the figure's root, which the player's model finds by channel: the hand at his right
+// before the chest, the sheath behind his left hip.
+constexpr uint32_t kHandSocket = 0x0E004E13, kSheathSocket = 0x0E004E14;
+constexpr Vec3 kHandAt{-0.3f, -0.2f, 1.0f};
+constexpr Vec3 kSheathAt{0.2f, 0.15f, 0.9f};
+
+constexpr float kHipHeight = 0.95f;
+constexpr float kShoulder = 0.5f; // above the hips
+constexpr float kArm = 0.62f;
+constexpr Vec3 kStanding{0.0f, 0.0f, kHipHeight};
+// Hanging, the hips low enough for the raised hands to reach the edge, and forward, so that the body hangs
+// against the face below it.
+constexpr Vec3 kHanging{0.0f, -0.45f, kDemoPlayerHangReach - kShoulder - kArm};
+
+DemoFigure Figure()
+{
+    // The figure's root stands where the object does and plays no key: a key on a bone hung on the object
+    // itself plays against the action's reference, which the root motion carries away.
+    const float hips = kHipHeight, top = kDemoPlayerHeight - hips;
+    DemoFigure figure{kLook, kColour, {{kDemoOnObject, {}}, {kDemoPlayerFigureRoot, {0.0f, 0.0f, hips}}}, {}};
+    for (const float side : {1.0f, -1.0f})
+    {
+        figure.joints.push_back({kDemoPlayerHips, {side * 0.1f, 0.0f, 0.0f}});
+    }
+    for (const float side : {1.0f, -1.0f})
+    {
+        figure.joints.push_back({kDemoPlayerHips, {side * 0.26f, 0.0f, kShoulder}});
+    }
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto leg = static_cast<uint8_t>(kDemoPlayerLegs[side]);
+        const auto arm = static_cast<uint8_t>(kDemoPlayerArms[side]);
+        figure.blocks.push_back({{0.0f, 0.0f, -0.5f * hips}, {0.15f, 0.18f, hips}, leg});
+        // The foot reaches forward, so that a person sees which way he faces.
+        figure.blocks.push_back({{0.0f, -0.07f, 0.035f - hips}, {0.14f, 0.28f, 0.07f}, leg});
+        figure.blocks.push_back({{0.0f, 0.0f, 0.01f - 0.5f * kArm}, {0.1f, 0.12f, kArm}, arm});
+    }
+    const auto on = static_cast<uint8_t>(kDemoPlayerHips);
+    figure.blocks.push_back({{0.0f, 0.0f, 0.27f}, {0.36f, 0.22f, 0.58f}, on});
+    figure.blocks.push_back({{0.0f, 0.0f, top - 0.15f}, {0.24f, 0.26f, 0.28f}, on});
+    figure.blocks.push_back({{0.0f, -0.14f, top - 0.11f}, {0.16f, 0.05f, 0.05f}, on});
+    return figure;
+}
+
+// A joint's swing: its angle about x swings from centre - amplitude to centre + amplitude and back once a
+// cycle. The legs' and arms' angles are those a person sees (forward, along the sight, positive) and each
+// side swings against the other; the hips lean forward for a positive angle.
+struct Swing
+{
+    float centre;
+    float amplitude;
+};
+
+struct Pose
+{
+    uint16_t cycles;
+    Vec3 hips; // where they stand from the figure's root
+    Swing lean;
+    Swing legs;
+    Swing arms; // against the leg of their side
+};
+
+Pose PoseOf(DemoPlayerGait gait)
+{
+    switch (gait)
+    {
+    case DemoPlayerGait::Wait:
+        return {1, kStanding, {0.0f, 1.5f}, {0.0f, 0.0f}, {4.0f, 0.0f}};
+    case DemoPlayerGait::Walk:
+        return {2, kStanding, {3.0f, 0.0f}, {0.0f, 25.0f}, {0.0f, 18.0f}};
+    case DemoPlayerGait::Run:
+        return {6, kStanding, {12.0f, 0.0f}, {10.0f, 40.0f}, {20.0f, 35.0f}};
+    case DemoPlayerGait::WallRun:
+        return {2, kStanding, {-6.0f, 0.0f}, {30.0f, 35.0f}, {160.0f, 20.0f}};
+    case DemoPlayerGait::Hang:
+        return {1, kHanging, {0.0f, 0.0f}, {5.0f, 6.0f}, {170.0f, 0.0f}};
+    case DemoPlayerGait::Still:
+        break;
+    }
+    return {1, kStanding, {0.0f, 0.0f}, {0.0f, 0.0f}, {10.0f, 0.0f}};
+}
+} // namespace
+
+std::vector<uint32_t> AddDemoPlayerSkeleton(WorldArchive& archive, DemoSkeleton chain)
+{
+    AddDemoFigure(archive, chain, Figure(), kFirstBone);
+    const std::tuple<uint32_t, int32_t, Vec3> sockets[] = {{kHandSocket, kDemoMainHandChannel, kHandAt},
+                                                           {kSheathSocket, kDemoSheathChannel, kSheathAt}};
+    for (const auto& [key, channel, at] : sockets)
+    {
+        GaoDesc socket;
+        socket.local = Translation(at.x, at.y, at.z);
+        AddDemoSkeletonBone(archive, chain, key, static_cast<uint8_t>(channel), socket, kDemoPlayerFigureRoot);
+    }
+    return WriteDemoSkeleton(archive, chain, kDemoPlayerChannelMap, kDemoPlayerSkeleton, kTable);
+}
+
+void PoseDemoPlayer(EveListDesc& list, DemoPlayerGait gait, uint16_t frames)
+{
+    const Pose pose = PoseOf(gait);
+    // A key at each half cycle, the swings at their ends in turn.
+    const int halves = 2 * pose.cycles;
+    std::vector<EveEventDesc> lean, legs[2], arms[2];
+    for (int i = 0; i <= halves; ++i)
+    {
+        const auto at = [&](int k) { return static_cast<int>(std::lround(static_cast<double>(k) * frames / halves)); };
+        const auto duration = static_cast<uint16_t>(i < halves ? at(i + 1) - at(i) : 0);
+        const float phase = i % 2 ? 1.0f : -1.0f;
+        const float hips = pose.lean.centre + phase * pose.lean.amplitude;
+        lean.push_back(DemoTurnKey(duration, hips));
+        for (int side = 0; side < 2; ++side)
+        {
+            const float swing = side ? -phase : phase;
+            // A limb hanging down swings forward for a negative turn, and hangs from the leaning hips.
+            legs[side].push_back(DemoTurnKey(duration, -(pose.legs.centre + swing * pose.legs.amplitude) - hips));
+            arms[side].push_back(DemoTurnKey(duration, -(pose.arms.centre - swing * pose.arms.amplitude) - hips));
+        }
+    }
+    list.tracks.push_back(
+        DemoBoneTrack(kDemoPlayerHips, {DemoPlaceKey(frames, pose.hips), DemoPlaceKey(0, pose.hips)}));
+    list.tracks.push_back(DemoBoneTrack(kDemoPlayerHips, std::move(lean)));
+    for (int side = 0; side < 2; ++side)
+    {
+        list.tracks.push_back(DemoBoneTrack(kDemoPlayerLegs[side], std::move(legs[side])));
+        list.tracks.push_back(DemoBoneTrack(kDemoPlayerArms[side], std::move(arms[side])));
+    }
+}
+
+} // namespace tvm_tools
