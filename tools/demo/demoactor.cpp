@@ -38,9 +38,9 @@ constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
 constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
 constexpr uint32_t kStrikeList = 0x0E004E1A, kDrawingStrikeList = 0x0E004E1B, kDrawList = 0x0E004E1C;
 constexpr uint32_t kSheatheList = 0x0E004E1D;
-// The blade's tip in the sword's frame, which the hand socket holds as the body is turned: ahead along the
-// sight and down to the hips of one standing within reach.
-constexpr Vec3 kSwordTip{0.0f, -1.5f, -0.6f};
+// The blade in the sword's frame: along its Z axis, 0.7 either side of its middle, as the player's model
+// takes his blades (its wall test runs the segment from -0.7 along Z, 1.4 long).
+constexpr Vec3 kSwordGrip{0.0f, 0.0f, -0.7f}, kSwordTip{0.0f, 0.0f, 0.7f};
 // The animation events the player's model answers (Talvan::ProcessEventMessages): the weapon of attach point
 // 0, the main weapon, switched on and off; the sword put in its sheath or in the hand (draw type 1).
 constexpr int32_t kWeaponOn = 213, kWeaponOff = 214, kToSheath = 229, kToHand = 230;
@@ -170,11 +170,12 @@ void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefin
     archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
                 item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
 }
-void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& tip)
+void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& grip,
+                      const Vec3& tip)
 {
     ZoneDefinitionDesc definition;
     definition.idMap[3] = 0;
-    definition.zones = {ZoneDesc{0x1 | 0x4, 1, 0, 0, "", {0.0f, 0.0f, 0.0f}, tip, 0.0f, 0.0f}};
+    definition.zones = {ZoneDesc{0x1 | 0x4, 1, 0, 0, "", grip, tip, 0.0f, 0.0f}};
     ZoneSetDesc set;
     set.definitionKey = zoneDefinition;
     set.slotIndices = {0};
@@ -396,7 +397,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
 
 uint32_t AddDemoActorWeapon(WorldArchive& archive)
 {
-    AddDemoBladeZone(archive, kSwordZoneSet, kSwordZones, kSwordTip);
+    AddDemoBladeZone(archive, kSwordZoneSet, kSwordZones, kSwordGrip, kSwordTip);
     GaoDesc sword;
     sword.name = "ActorSword";
     sword.identity = 0x1000 | 0x2000 | kDetected;

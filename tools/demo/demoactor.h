@@ -84,9 +84,10 @@ GaoDesc DemoActorObject(uint32_t base);
 // A body's zones as the actor has them, under the two keys: zone 0, the feet (the sphere its dynamics
 // stands on), zones 1 and 4 at the chest and the hips, and zone 2, the detection zone.
 void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition);
-// A weapon's zones under the two keys: zone 3, the blade, a box whose corners are the grip (the weapon's
-// origin) and the tip, the segment its holder's model sweeps for what it hits.
-void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& tip);
+// A weapon's zones under the two keys: zone 3, the blade, a box whose corners are the grip and the tip (in
+// the weapon's frame), the segment its holder's model sweeps for what it hits.
+void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& grip,
+                      const Vec3& tip);
 
 // Adds the actor's and the Mannequin's items under keys from base on; the actor's key is kDemoActor. The items its set-up
 // reads after the world has loaded go at the end of the world's bin. The last bone's trail is drawn with

@@ -6,7 +6,6 @@
 #include "tools/demo/demomodelobject.h"
 
 #include <bit>
-#include <iterator>
 
 namespace tvm_tools
 {
@@ -21,17 +20,18 @@ constexpr uint32_t kSlots = 200;
 // Every action a short still one but the moves: the attack approaches, the approaches along a path and the
 // forward step go forward by 2 in a second; the strafes to the left (54, and 57 from the guard stance) and
 // to the right (55, 58) go sideways by 1 in half a second.
-// The attacks hold still for a second, their blade striking from the 10th to the 25th frame.
+// The attacks (37 to 47) hold it for half a second and strike from their 8th to their 24th frame.
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{3, 5, 11, 12, 53}, 60, 2.0f},
     {{54, 57}, 30, 0.0f, 1.0f},
     {{55, 58}, 30, 0.0f, -1.0f},
-    {{std::begin(kDemoDiscipleAttacks), std::end(kDemoDiscipleAttacks)}, 60, 0.0f, 0.0f, 10, 25},
+    {{37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47}, 15, 0.0f, 0.0f, 4, 12},
 };
-// The blade's tip in the weapon's frame, which the model turns half a turn about x in the hand: ahead of
-// the hand along the sight and down to the hips of one standing within its reach.
-constexpr Vec3 kBladeTip{0.0f, 1.5f, -0.6f};
+// The blade's tip in the weapon's frame, which the model holds as the hand is: ahead along the sight and down
+// to the hips of one standing as far as the model strikes from (its reaches below: up to 2.69 with the
+// bonus; the hand stands 0.3 aside).
+constexpr Vec3 kBladeTip{0.0f, -2.4f, -0.5f};
 // Every item lets the Disciple turn its sight toward the way it wants to go while the item plays; without
 // it the sight only turns while a pause runs.
 constexpr uint8_t kItemTurns = 0x1;

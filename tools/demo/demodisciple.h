@@ -22,9 +22,7 @@ inline constexpr Vec3 kDemoDiscipleAt{7.5f, -8.5f, 0.0f};
 // Its blade, the template of the weapon its model puts in its hand (channel 10) as it is made.
 inline constexpr uint32_t kDemoDiscipleWeapon = 0x0E004E00;
 // What one of its hits takes from the life it meets.
-inline constexpr int32_t kDemoDiscipleDamage = 10;
-// Its attacks (each a still second whose blade hurts from its 10th to its 25th frame).
-inline constexpr int kDemoDiscipleAttacks[] = {37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47};
+inline constexpr int32_t kDemoDiscipleDamage = 5;
 
 // Adds the spawner, the template, its weapon, the location and their items; gives the keys of the objects of
 // the world's list.

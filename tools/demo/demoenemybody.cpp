@@ -20,6 +20,9 @@ constexpr uint32_t kDetected = 0x400;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kWantsPairList = 0x100000;
 constexpr uint32_t kDeactivated = 0x400000;
+// The block's state byte: its bit 2 gives the object state bits 0 and 2, and the blades' sweeps take only
+// objects with state bit 0 or 1.
+constexpr uint8_t kFighterState = 0x4;
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
 
@@ -93,6 +96,7 @@ GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float
     body.name = name;
     body.identity = 0x1000 | 0x2000 | 0x2 | kDynamic | kHasZoneSet | kDetected | kMessageQueue;
     body.secondMask |= kWantsPairList;
+    body.stateByte = kFighterState;
     body.matrix = Translation(at.x, at.y, at.z);
     body.volume = {Vec3{-halfWidth, -halfWidth, 0.0f}, Vec3{halfWidth, halfWidth, height}};
     return body;
@@ -115,7 +119,7 @@ std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, Gao
 void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, const Vec3& tip, int32_t damage)
 {
     const uint32_t instance = key + 1, zoneSet = key + 3, zoneDefinition = key + 4;
-    AddDemoBladeZone(archive, zoneSet, zoneDefinition, tip);
+    AddDemoBladeZone(archive, zoneSet, zoneDefinition, {}, tip);
     GaoDesc weapon;
     weapon.name = name;
     weapon.identity = 0x1000 | 0x2000 | kDetected | kMessageQueue;

@@ -84,7 +84,8 @@ EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events)
     // The message goes to the object the track plays on (native 8067: id, first and second integer).
     constexpr uint16_t kSendToSelf = 8067;
     constexpr int32_t kEventMessage = 2;
-    constexpr uint16_t kAiCall = 0x0040, kResolveAtLoad = 0x0010;
+    // Each call runs once as the track reaches it: an AI event without the flag runs every frame it lasts.
+    constexpr uint16_t kAiCall = 0x0040, kOnce = 0x0001, kResolveAtLoad = 0x0010;
     EveTrackDesc track;
     track.flags = kResolveAtLoad | kEveNoTarget;
     track.bone = 0xFFFF;
@@ -101,7 +102,7 @@ EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events)
         a.Int(kEventMessage).Int(events[i].event).Int(events[i].arg).Native(kSendToSelf);
         EveEventDesc send;
         send.duration = i + 1 < events.size() ? static_cast<uint16_t>(events[i + 1].frame - events[i].frame) : 0;
-        send.flags = kAiCall;
+        send.flags = kAiCall | kOnce;
         send.payload = EvePayload::AI;
         send.nodes = AiNodeBytes(a.Finish().nodes);
         track.events.push_back(send);
