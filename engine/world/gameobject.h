@@ -77,6 +77,13 @@ inline constexpr std::uint32_t OBJ_SF_ACTIVATION_BLOCKED = 0x4000000;
 inline constexpr std::uint32_t OBJ_SF_HIDDEN_AT_LOAD = 0x20000000;
 inline constexpr std::uint32_t OBJ_SF_REMOVED_AT_LOAD = 0x40000000;
 
+// The hidden and removed bits that the "at load" bits of `secondFlags` ask for.
+inline constexpr std::uint32_t OBJ_VisibilityAtLoad(std::uint32_t secondFlags)
+{
+    return ((secondFlags & OBJ_SF_HIDDEN_AT_LOAD) ? OBJ_SF_HIDDEN : 0u) |
+           ((secondFlags & OBJ_SF_REMOVED_AT_LOAD) ? OBJ_SF_REMOVED : 0u);
+}
+
 // Pass bits: merged into the super world, whose tables then hold the object.
 inline constexpr std::uint8_t OBJ_STATE_MERGED = 0x10;
 

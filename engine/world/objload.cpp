@@ -186,14 +186,7 @@ private:
         {
             flags &= ~OBJ_SF_PAIR_LIST;
         }
-        if (mask & 0x20000000)
-        {
-            flags |= OBJ_SF_HIDDEN;
-        }
-        if (mask & 0x40000000)
-        {
-            flags |= OBJ_SF_REMOVED;
-        }
+        flags |= OBJ_VisibilityAtLoad(mask);
         flags |= mask & 0xFF00;
         o->secondFlags = flags;
         if (!(flags & OBJ_SF_PAIR_LIST) && (flags & OBJ_SF_WANTS_PAIR_LIST))

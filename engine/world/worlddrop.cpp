@@ -87,15 +87,8 @@ void WOR_TakeUpDroppedObjects(WOR_World* loaded)
                           {
                               return;
                           }
-                          object->secondFlags &= ~(OBJ_SF_HIDDEN | OBJ_SF_REMOVED);
-                          if (object->secondFlags & OBJ_SF_HIDDEN_AT_LOAD)
-                          {
-                              object->secondFlags |= OBJ_SF_HIDDEN;
-                          }
-                          if (object->secondFlags & OBJ_SF_REMOVED_AT_LOAD)
-                          {
-                              object->secondFlags |= OBJ_SF_REMOVED;
-                          }
+                          object->secondFlags = (object->secondFlags & ~(OBJ_SF_HIDDEN | OBJ_SF_REMOVED)) |
+                                                OBJ_VisibilityAtLoad(object->secondFlags);
                       });
 }
 
