@@ -37,7 +37,10 @@ constexpr uint32_t kDetected = 0x400;
 constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
 constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
 constexpr uint32_t kStrikeList = 0x0E004E1A, kDrawingStrikeList = 0x0E004E1B, kDrawList = 0x0E004E1C;
-constexpr uint32_t kSheatheList = 0x0E004E1D;
+constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E;
+// The knock-backs of a blow (from the front, the right, behind, the left): the model lands them in their second
+// item, then plays the landing (the next number, a short still action here).
+constexpr int32_t kKnockBacks[] = {449, 451, 453, 455};
 // The blade in the sword's frame: along its Z axis, 0.7 either side of its middle, as the player's model
 // takes his blades (its wall test runs the segment from -0.7 along Z, 1.4 long).
 constexpr Vec3 kSwordGrip{0.0f, 0.0f, -0.7f}, kSwordTip{0.0f, 0.0f, 0.7f};
@@ -293,6 +296,9 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         action.items[0].flags = flags;
         return action;
     };
+    // A knock-back: the flight, then the item it lands in, each a quarter second on his feet.
+    ActActionDesc knockBack;
+    knockBack.items = {Item(stillList, 1), Item(stillList, 1)};
     const DemoAnimationEvent strikeEvents[] = {{kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
     const DemoAnimationEvent drawingStrikeEvents[] = {
         {2, kToHand, kMainWeapon}, {kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
@@ -313,6 +319,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kDrawingStrikeAction, held(kDrawingStrikeList, 1)},
         {kDrawAction, held(kDrawList, 0)},
         {kSheatheAction, held(kSheatheList, 0)},
+        {kKnockBackAction, knockBack},
     };
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
@@ -345,6 +352,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     for (const int32_t sheathe : kDemoSheatheActions)
     {
         playerSlots[static_cast<std::size_t>(sheathe)] = kSheatheAction;
+    }
+    for (const int32_t knockBackAction : kKnockBacks)
+    {
+        playerSlots[static_cast<std::size_t>(knockBackAction)] = kKnockBackAction;
     }
     AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
             WriteActionKit(playerSlots, Form::Streamed));

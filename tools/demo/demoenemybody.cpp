@@ -20,9 +20,6 @@ constexpr uint32_t kDetected = 0x400;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kWantsPairList = 0x100000;
 constexpr uint32_t kDeactivated = 0x400000;
-// The block's state byte: its bit 2 gives the object state bits 0 and 2, and the blades' sweeps take only
-// objects with state bit 0 or 1.
-constexpr uint8_t kFighterState = 0x4;
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
 
@@ -96,7 +93,7 @@ GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float
     body.name = name;
     body.identity = 0x1000 | 0x2000 | 0x2 | kDynamic | kHasZoneSet | kDetected | kMessageQueue;
     body.secondMask |= kWantsPairList;
-    body.stateByte = kFighterState;
+    body.stateByte = kDemoFighterState;
     body.matrix = Translation(at.x, at.y, at.z);
     body.volume = {Vec3{-halfWidth, -halfWidth, 0.0f}, Vec3{halfWidth, halfWidth, height}};
     return body;
