@@ -20,7 +20,7 @@ constexpr uint32_t kSlots = 200;
 // Every action a short still one but the moves: the attack approaches, the approaches along a path and the
 // forward step go forward by 2 in a second; the strafes to the left (54, and 57 from the guard stance) and
 // to the right (55, 58) go sideways by 1 in half a second.
-// The attacks (37 to 47) hold it for half a second and strike from their 8th to their 24th frame.
+// The attacks (37 to 47) strike from their 4th to their 12th frame.
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{3, 5, 11, 12, 53}, 60, 2.0f},
